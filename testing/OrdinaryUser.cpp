@@ -7,7 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace zeltest {
+namespace zeltest
+{
 
 OrdinaryUserHome::OrdinaryUserHome()
 {

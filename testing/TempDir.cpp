@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
-namespace zeltest {
+namespace zeltest
+{
 
 TempDir::TempDir()
 {

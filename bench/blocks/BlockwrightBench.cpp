@@ -69,7 +69,8 @@ struct Program
                 network.m_Instructions.push_back(Inst(510, {Address(0x1, 1, n % 64)}));
                 network.m_Instructions.push_back(Inst(511, {Address(0x20, 1, n)}));
                 if (rung % 5 == 4)
-                    network.m_Instructions.push_back(Inst(781, {Address(0x10, 4, 2 * n), Address(0x10, 4, 2 * n + 2000)}));
+                    network.m_Instructions.push_back(
+                        Inst(781, {Address(0x10, 4, 2 * n), Address(0x10, 4, 2 * n + 2000)}));
                 else
                     network.m_Instructions.push_back(Inst(511, {Address(0x20, 1, n + 1)}));
                 network.m_Instructions.push_back(Inst(532, {Address(0x2, 1, n % 64)}));
@@ -87,7 +88,8 @@ struct Program
     {
         BYTE* pBlock = nullptr;
         LONG nBlock = 0;
-        if (builder->AssembleBlock(project.p, sig, 1, 1, 9, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr, nullptr) != S_OK)
+        if (builder->AssembleBlock(project.p, sig, 1, 1, 9, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr, nullptr) !=
+            S_OK)
             return {};
         std::vector<BYTE> bytes(pBlock, pBlock + nBlock);
         CoTaskMemFree(pBlock);
@@ -132,8 +134,8 @@ void BM_DisassembleProgramBlock(benchmark::State& state)
         LONG version = 0;
         BOOL ordered = FALSE;
         if (program.builder->DisassembleBlock(target.p, program.sig, program.block.data(),
-                                              static_cast<LONG>(program.block.size()), nullptr, 0, 0, FALSE,
-                                              &version, &ordered) != S_OK)
+                                              static_cast<LONG>(program.block.size()), nullptr, 0, 0, FALSE, &version,
+                                              &ordered) != S_OK)
             state.SkipWithError("the block does not decode");
         state.PauseTiming();
         target.Release();

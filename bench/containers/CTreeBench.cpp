@@ -23,7 +23,8 @@ struct Operation
 // find their key; the tree is first filled with kKeys keys.
 const std::vector<Operation>& Mix()
 {
-    static const std::vector<Operation> s_mix = [] {
+    static const std::vector<Operation> s_mix = []
+    {
         std::mt19937 rng(4242u);
         std::uniform_int_distribution<std::uint32_t> keys(0, 2 * kKeys);
         std::vector<Operation> mix;
@@ -36,7 +37,8 @@ const std::vector<Operation>& Mix()
 
 const std::vector<std::uint32_t>& Fill()
 {
-    static const std::vector<std::uint32_t> s_fill = [] {
+    static const std::vector<std::uint32_t> s_fill = []
+    {
         std::mt19937 rng(777u);
         std::uniform_int_distribution<std::uint32_t> keys(0, 2 * kKeys);
         std::vector<std::uint32_t> fill;

@@ -46,9 +46,6 @@ void BM_SortSymbols(benchmark::State& state)
         benchmark::DoNotOptimize(rows.ElementAt(0));
     }
 }
-BENCHMARK(BM_SortSymbols)
-    ->ArgName("column")
-    ->DenseRange(SELECT_NAME, SELECT_COMMENT)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortSymbols)->ArgName("column")->DenseRange(SELECT_NAME, SELECT_COMMENT)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -47,7 +47,8 @@ struct DenseNetwork
                 GRID_CELL_LOCATION target = GridCell(row, column);
                 GRID_CELL_LOCATION cursor;
                 GRID_RECTANGLE rect;
-                if (g_FbdDataMgr.SetElementInst(m_Id, 0, target, ID_AND2, 0, PD_EDIT_INSERT, &cursor, &rect, 0, 1, 1, 0, 1) != 0 ||
+                if (g_FbdDataMgr.SetElementInst(m_Id, 0, target, ID_AND2, 0, PD_EDIT_INSERT, &cursor, &rect, 0, 1, 1, 0,
+                                                1) != 0 ||
                     target != GridCell(row, column))
                     return;
             }

@@ -24,9 +24,8 @@ void PutWordAt(const std::string& path, long offset, DWORD value)
     FILE* file = std::fopen(path.c_str(), "r+b");
     if (file == nullptr)
         return;
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    const unsigned char bytes[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                    static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     std::fseek(file, offset, SEEK_SET);
     std::fwrite(bytes, 1, sizeof(bytes), file);
     std::fclose(file);
@@ -55,8 +54,7 @@ void ReadChain(benchmark::State& state, bool circle)
             const DWORD size = file.BlockSize();
             PutWordAt(path, static_cast<long>(blocks) * size + 12, first);
             for (DWORD b = 1; b <= blocks; ++b)
-                PutWordAt(path, static_cast<long>(b) * size + 8,
-                          static_cast<DWORD>(entries.size() + 1));
+                PutWordAt(path, static_cast<long>(b) * size + 8, static_cast<DWORD>(entries.size() + 1));
         }
     }
     CLinkFile file(path, false, 1, 2);

@@ -105,26 +105,29 @@ void SemaphoreFramesOverABareSocket(benchmark::State& state)
         state.SkipWithError("no socket pair");
         return;
     }
-    std::thread echo([fd = fds[1]] {
-        ZelFrameDecoder decoder;
-        ZelFrame call;
-        while (ZelReceiveFrame(fd, decoder, &call))
+    std::thread echo(
+        [fd = fds[1]]
         {
-            ZelFrame reply;
-            reply.kind = kZelFrameReply;
-            reply.method = call.method;
-            reply.callId = call.callId;
-            ZelWireWriter w;
-            w.Long(S_OK);
-            reply.payload = std::move(w.Data());
-            if (!ZelSendFrame(fd, reply))
-                break;
-        }
-    });
+            ZelFrameDecoder decoder;
+            ZelFrame call;
+            while (ZelReceiveFrame(fd, decoder, &call))
+            {
+                ZelFrame reply;
+                reply.kind = kZelFrameReply;
+                reply.method = call.method;
+                reply.callId = call.callId;
+                ZelWireWriter w;
+                w.Long(S_OK);
+                reply.payload = std::move(w.Data());
+                if (!ZelSendFrame(fd, reply))
+                    break;
+            }
+        });
     const LONG pid = static_cast<LONG>(::getpid());
     ZelFrameDecoder decoder;
     DWORD callId = 0;
-    auto call = [&](WORD method) {
+    auto call = [&](WORD method)
+    {
         ZelFrame frame;
         frame.kind = kZelFrameCall;
         frame.method = method;

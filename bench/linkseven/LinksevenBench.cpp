@@ -28,8 +28,8 @@ void Download64K(benchmark::State& state)
     plc->SetPDUSize(static_cast<int>(state.range(0)));
     CComPtr<ICommZelL7> server;
     ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(&server));
-    static_cast<CCommZelL7*>(server.p)->SetTransportCreator(
-        [plc](REFCLSID, ICommZelL4** pp) { return CSimTransport::Create(plc, pp); });
+    static_cast<CCommZelL7*>(server.p)->SetTransportCreator([plc](REFCLSID, ICommZelL4** pp)
+                                                            { return CSimTransport::Create(plc, pp); });
     server->SetAccessPointByName(u"SIM");
     sCOMMZel_NETWORK_INFO dest{};
     dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
@@ -59,7 +59,10 @@ void PlanScatteredReads(benchmark::State& state)
         item = sCOMMZel_MEM_STRUCT{};
         const DWORD area = areas[random() % 9];
         item.m_sAddress.m_dwMemoryArea = area;
-        item.m_sAddress.m_eMemType = area == 7 ? 4 : area == 31 ? 31 : area == 30 ? 30 : static_cast<LONG>(1 + random() % 8);
+        item.m_sAddress.m_eMemType = area == 7    ? 4
+                                     : area == 31 ? 31
+                                     : area == 30 ? 30
+                                                  : static_cast<LONG>(1 + random() % 8);
         item.m_sAddress.m_nByteOffset = static_cast<LONG>(random() % (area == 132 ? 10000 : 250));
         item.m_sAddress.m_nBitOffset = static_cast<LONG>(random() % 8);
         item.m_nNumberOfAddr = static_cast<LONG>(1 + random() % 4);

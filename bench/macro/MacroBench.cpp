@@ -52,12 +52,18 @@ std::vector<Source> Program(int count)
         {
         case 0: // family A, three operands
             instruction->SetID(345);
-            for (const CBaseOperand* p : {static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw0), static_cast<const CBaseOperand*>(&vw2), static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw4)})
+            for (const CBaseOperand* p :
+                 {static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw0),
+                  static_cast<const CBaseOperand*>(&vw2), static_cast<const CBaseOperand*>(nullptr),
+                  static_cast<const CBaseOperand*>(&vw4)})
                 instruction->AddOperand(p);
             break;
         case 1: // family E, OUT is IN2
             instruction->SetID(347);
-            for (const CBaseOperand* p : {static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw0), static_cast<const CBaseOperand*>(&vw4), static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw4)})
+            for (const CBaseOperand* p :
+                 {static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw0),
+                  static_cast<const CBaseOperand*>(&vw4), static_cast<const CBaseOperand*>(nullptr),
+                  static_cast<const CBaseOperand*>(&vw4)})
                 instruction->AddOperand(p);
             break;
         case 2: // IEC TON
@@ -66,7 +72,10 @@ std::vector<Source> Program(int count)
             const PdAddressOperand timer = Addr(AREA_T, OPSIZE_WORD, static_cast<DWORD>(i % 256));
             const PdAddressOperand q = Addr(AREA_M, OPSIZE_BIT, base);
             instruction->SetID(505);
-            for (const CBaseOperand* p : {static_cast<const CBaseOperand*>(&timer), static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&pt), static_cast<const CBaseOperand*>(&q), static_cast<const CBaseOperand*>(&vw2)})
+            for (const CBaseOperand* p :
+                 {static_cast<const CBaseOperand*>(&timer), static_cast<const CBaseOperand*>(nullptr),
+                  static_cast<const CBaseOperand*>(&pt), static_cast<const CBaseOperand*>(&q),
+                  static_cast<const CBaseOperand*>(&vw2)})
                 instruction->AddOperand(p);
             break;
         }
@@ -80,7 +89,9 @@ std::vector<Source> Program(int count)
         }
         default: // family B
             instruction->SetID(356);
-            for (const CBaseOperand* p : {static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw0), static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw2)})
+            for (const CBaseOperand* p :
+                 {static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw0),
+                  static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&vw2)})
                 instruction->AddOperand(p);
             break;
         }
@@ -108,8 +119,7 @@ void BM_ExpandAndRecognise(benchmark::State& state)
         PdInstruction target(nullptr, true);
         for (const Source& source : program)
         {
-            list.MacroExpansion(source.mode, 2, 0, *source.instruction, Pd_ID(), 0, 0, 0, errors,
-                                source.version);
+            list.MacroExpansion(source.mode, 2, 0, *source.instruction, Pd_ID(), 0, 0, 0, errors, source.version);
             int position = 0;
             while (position < list.GetSize())
             {

@@ -47,7 +47,8 @@ void Lines(PdLineNetwork& network, int n)
     {
         PdLineElement element;
         element.SetInstId(ids[line]);
-        const PdAddressOperand operand = Bit(ids[line] == 532 ? AREA_Q : AREA_I, static_cast<DWORD>((n * 4 + line) % 64));
+        const PdAddressOperand operand =
+            Bit(ids[line] == 532 ? AREA_Q : AREA_I, static_cast<DWORD>((n * 4 + line) % 64));
         element.AddOperand(&operand);
         network.AddElement(&element);
     }
@@ -186,15 +187,51 @@ void ToStl(benchmark::State& state, LANGUAGE from, bool byNetwork)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * networks);
 }
 
-void BM_LadToStl(benchmark::State& state) { ToStl(state, PD_LANG_LAD, false); }
-void BM_FbdToStl(benchmark::State& state) { ToStl(state, PD_LANG_FBD, false); }
-void BM_LadToStlByNetwork(benchmark::State& state) { ToStl(state, PD_LANG_LAD, true); }
-void BM_FbdToStlByNetwork(benchmark::State& state) { ToStl(state, PD_LANG_FBD, true); }
+void BM_LadToStl(benchmark::State& state)
+{
+    ToStl(state, PD_LANG_LAD, false);
+}
+void BM_FbdToStl(benchmark::State& state)
+{
+    ToStl(state, PD_LANG_FBD, false);
+}
+void BM_LadToStlByNetwork(benchmark::State& state)
+{
+    ToStl(state, PD_LANG_LAD, true);
+}
+void BM_FbdToStlByNetwork(benchmark::State& state)
+{
+    ToStl(state, PD_LANG_FBD, true);
+}
 
-BENCHMARK(BM_LadToStl)->ArgName("networks")->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FbdToStl)->ArgName("networks")->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LadToStlByNetwork)->ArgName("networks")->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FbdToStlByNetwork)->ArgName("networks")->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LadToStl)
+    ->ArgName("networks")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FbdToStl)
+    ->ArgName("networks")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LadToStlByNetwork)
+    ->ArgName("networks")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FbdToStlByNetwork)
+    ->ArgName("networks")
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

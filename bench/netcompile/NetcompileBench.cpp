@@ -139,11 +139,9 @@ void FbdCell(PdCellNetwork& network, int row, int col, WORD id, GRID_GRAPHIC kin
 void LogicBox(PdCellNetwork& network, int row, int col, bool isAnd, int first, int second, bool negated)
 {
     const WORD id = isAnd ? 50 : 85;
-    const auto in = [](int bit) {
-        return bit < 0 ? std::make_pair(AREA_NONE, DWORD{0}) : std::make_pair(AREA_I, static_cast<DWORD>(bit));
-    };
-    FbdCell(network, row, col, id, BOX_POWER, 0, 1, 0, negated ? 1 : 2, 2,
-            {in(first), in(second), {AREA_NONE, 0}});
+    const auto in = [](int bit)
+    { return bit < 0 ? std::make_pair(AREA_NONE, DWORD{0}) : std::make_pair(AREA_I, static_cast<DWORD>(bit)); };
+    FbdCell(network, row, col, id, BOX_POWER, 0, 1, 0, negated ? 1 : 2, 2, {in(first), in(second), {AREA_NONE, 0}});
     FbdCell(network, row + 1, col, id, BOX_POWER, 0, 0, 1, 2, 0, {});
 }
 
@@ -282,12 +280,18 @@ void DumpProgram(const Program& program, const char* path)
         ADDRESS_STRUCT address;
         PdReference reference;
         xref.GetReference(i, address, reference);
-        const DWORD fields[] = {static_cast<DWORD>(address.m_eArea), static_cast<DWORD>(address.m_eSize),
-                                address.m_ulOffset, reference.GetInstId(), reference.GetSubId(),
+        const DWORD fields[] = {static_cast<DWORD>(address.m_eArea),
+                                static_cast<DWORD>(address.m_eSize),
+                                address.m_ulOffset,
+                                reference.GetInstId(),
+                                reference.GetSubId(),
                                 static_cast<DWORD>(reference.GetPath().m_eKind),
-                                reference.GetPath().m_Lad.m_nNetwork, reference.GetPath().m_Lad.m_nCell,
-                                reference.GetPath().m_Fbd.m_nNetwork, reference.GetPath().m_Fbd.m_nCell,
-                                reference.GetPath().m_Stl.m_nNetwork, reference.GetPath().m_Stl.m_nLine};
+                                reference.GetPath().m_Lad.m_nNetwork,
+                                reference.GetPath().m_Lad.m_nCell,
+                                reference.GetPath().m_Fbd.m_nNetwork,
+                                reference.GetPath().m_Fbd.m_nCell,
+                                reference.GetPath().m_Stl.m_nNetwork,
+                                reference.GetPath().m_Stl.m_nLine};
         put(fields, sizeof fields);
     }
     std::fclose(out);
@@ -352,10 +356,16 @@ void CompileAll(benchmark::State& state, int commit)
     state.counters["code_bytes"] = static_cast<double>(bytes);
 }
 
-void BM_CompileAll(benchmark::State& state) { CompileAll(state, 1); }
+void BM_CompileAll(benchmark::State& state)
+{
+    CompileAll(state, 1);
+}
 BENCHMARK(BM_CompileAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CompileAllUncommitted(benchmark::State& state) { CompileAll(state, 0); }
+void BM_CompileAllUncommitted(benchmark::State& state)
+{
+    CompileAll(state, 0);
+}
 BENCHMARK(BM_CompileAllUncommitted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

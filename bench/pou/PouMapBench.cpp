@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 // A project stand-in whose unit symbols are indexed by name and by unit number, so that the
 // benchmark measures the map and not a linear fake.
@@ -23,9 +24,7 @@ public:
     const GUID& GetClsId() const override { return g_pdProgramHostID; }
     void* QueryBase(const GUID& clsid) const override
     {
-        return clsid == g_pdProgramHostID
-                   ? static_cast<IPdProgramHost*>(const_cast<BenchHost*>(this))
-                   : nullptr;
+        return clsid == g_pdProgramHostID ? static_cast<IPdProgramHost*>(const_cast<BenchHost*>(this)) : nullptr;
     }
     PdObject* Clone() const override { return nullptr; }
     void Empty() override {}
@@ -66,8 +65,7 @@ public:
         m_ByNumber[Key(symbol.m_Address)] = symbol.m_strName.GetString();
         return true;
     }
-    bool Replace(bool, const GUID& table, const PdUnitSymbol& oldSymbol,
-                 const PdUnitSymbol& newSymbol) override
+    bool Replace(bool, const GUID& table, const PdUnitSymbol& oldSymbol, const PdUnitSymbol& newSymbol) override
     {
         Remove(true, table, oldSymbol);
         return Insert(true, table, newSymbol);
@@ -100,8 +98,7 @@ void BM_InsertUnits(benchmark::State& state)
         auto map = std::make_unique<PdPouMap>(host.get());
         state.ResumeTiming();
         for (int i = 0; i < count; ++i)
-            map->InsertAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(i), PD_PROT_DEFAULT, GUID_NULL),
-                          &unit);
+            map->InsertAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(i), PD_PROT_DEFAULT, GUID_NULL), &unit);
         benchmark::DoNotOptimize(map->GetCount());
         state.PauseTiming();
         map.reset();

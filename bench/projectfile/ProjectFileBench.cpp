@@ -27,7 +27,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr int Units = 200;
 constexpr int NetworksPerUnit = 10;
@@ -191,7 +192,8 @@ void FillSaveProject(PdProject& project, int scale)
             PdNetwork* pNetwork = unit.GetNetwork(n);
             pNetwork->ReplaceCompInsts(instructions);
             pNetwork->SetComment(PdString(("Network " + std::to_string(n) + " of unit " + std::to_string(u) +
-                                           ": starts the conveyor when the guard is closed").c_str()));
+                                           ": starts the conveyor when the guard is closed")
+                                              .c_str()));
         }
         pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(u), PD_PROT_DEFAULT, GUID_NULL), &unit);
     }
@@ -254,7 +256,6 @@ void BM_SaveLargeProject(benchmark::State& state)
 }
 BENCHMARK(BM_SaveLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-
 // The opening of the same project from its file; the argument multiplies every part (goal:
 // under 50 ms at 1, and linear: the time per unit stays the same as the project grows).
 void BM_OpenLargeProject(benchmark::State& state)
@@ -271,9 +272,8 @@ void BM_OpenLargeProject(benchmark::State& state)
     for (auto _ : state)
         OpenPass(path, state);
     state.counters["units"] = 64.0 * scale;
-    state.counters["ms_per_unit"] =
-        benchmark::Counter(64.0 * scale * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_unit"] = benchmark::Counter(64.0 * scale * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_OpenLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 

@@ -81,8 +81,7 @@ class TimedLink final : public IPdOnlineLink
 {
 public:
     explicit TimedLink(std::unique_ptr<IPdOnlineLink> inner) : m_pInner(std::move(inner)) {}
-    template <class F>
-    HRESULT Timed(F&& call)
+    template <class F> HRESULT Timed(F&& call)
     {
         std::lock_guard guard(g_CallLock);
         const auto start = Clock::now();
@@ -90,19 +89,46 @@ public:
         g_LinkNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
         return hr;
     }
-    HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override { return Timed([&] { return m_pInner->StatusOn(d); }); }
-    HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override { return Timed([&] { return m_pInner->StatusOff(d); }); }
-    HRESULT GetOpMode(sCOMMZel_NETWORK_INFO d, LONG* p) override { return Timed([&] { return m_pInner->GetOpMode(d, p); }); }
+    HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override
+    {
+        return Timed([&] { return m_pInner->StatusOn(d); });
+    }
+    HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override
+    {
+        return Timed([&] { return m_pInner->StatusOff(d); });
+    }
+    HRESULT GetOpMode(sCOMMZel_NETWORK_INFO d, LONG* p) override
+    {
+        return Timed([&] { return m_pInner->GetOpMode(d, p); });
+    }
     HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n, int* r, int* b) override
     {
         return Timed([&] { return m_pInner->SingleTransmitRead(d, p, n, r, b); });
     }
-    HRESULT DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override { return Timed([&] { return m_pInner->DataRead(d, p, n); }); }
-    HRESULT DataWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override { return Timed([&] { return m_pInner->DataWrite(d, p, n); }); }
-    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override { return Timed([&] { return m_pInner->DebugWrite(d, p, n); }); }
-    HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override { return Timed([&] { return m_pInner->Force(d, p, n); }); }
-    HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override { return Timed([&] { return m_pInner->UnForce(d, p, n); }); }
-    HRESULT UnForceAll(sCOMMZel_NETWORK_INFO d) override { return Timed([&] { return m_pInner->UnForceAll(d); }); }
+    HRESULT DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override
+    {
+        return Timed([&] { return m_pInner->DataRead(d, p, n); });
+    }
+    HRESULT DataWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override
+    {
+        return Timed([&] { return m_pInner->DataWrite(d, p, n); });
+    }
+    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override
+    {
+        return Timed([&] { return m_pInner->DebugWrite(d, p, n); });
+    }
+    HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override
+    {
+        return Timed([&] { return m_pInner->Force(d, p, n); });
+    }
+    HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override
+    {
+        return Timed([&] { return m_pInner->UnForce(d, p, n); });
+    }
+    HRESULT UnForceAll(sCOMMZel_NETWORK_INFO d) override
+    {
+        return Timed([&] { return m_pInner->UnForceAll(d); });
+    }
     HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO d, STATUS_FORCE_LOCATIONS** a, int* b, STATUS_FORCE_LOCATIONS** c,
                             int* e, sCOMMZel_MEM_STRUCT** f, int* g) override
     {
@@ -112,16 +138,34 @@ public:
     {
         return Timed([&] { return m_pInner->ThreadDefineExeStatus(d, p, n); });
     }
-    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** p, int* n) override { return Timed([&] { return m_pInner->ThreadGatherExeStatus(d, p, n); }); }
-    HRESULT LockSemaphore(LONG pid) override { return Timed([&] { return m_pInner->LockSemaphore(pid); }); }
-    HRESULT UnlockSemaphore(LONG pid) override { return Timed([&] { return m_pInner->UnlockSemaphore(pid); }); }
+    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** p, int* n) override
+    {
+        return Timed([&] { return m_pInner->ThreadGatherExeStatus(d, p, n); });
+    }
+    HRESULT LockSemaphore(LONG pid) override
+    {
+        return Timed([&] { return m_pInner->LockSemaphore(pid); });
+    }
+    HRESULT UnlockSemaphore(LONG pid) override
+    {
+        return Timed([&] { return m_pInner->UnlockSemaphore(pid); });
+    }
     HRESULT UploadBlock(sCOMMZel_NETWORK_INFO d, LONG t, LONG n, LONG s, BYTE** p, int* b) override
     {
         return Timed([&] { return m_pInner->UploadBlock(d, t, n, s, p, b); });
     }
-    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** p, int* n) override { return Timed([&] { return m_pInner->GatherExecutionStatus(d, p, n); }); }
-    HRESULT ClearBlock(sCOMMZel_NETWORK_INFO d, LONG t, LONG n) override { return Timed([&] { return m_pInner->ClearBlock(d, t, n); }); }
-    HRESULT Authorize(sCOMMZel_NETWORK_INFO d, const char* p) override { return Timed([&] { return m_pInner->Authorize(d, p); }); }
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** p, int* n) override
+    {
+        return Timed([&] { return m_pInner->GatherExecutionStatus(d, p, n); });
+    }
+    HRESULT ClearBlock(sCOMMZel_NETWORK_INFO d, LONG t, LONG n) override
+    {
+        return Timed([&] { return m_pInner->ClearBlock(d, t, n); });
+    }
+    HRESULT Authorize(sCOMMZel_NETWORK_INFO d, const char* p) override
+    {
+        return Timed([&] { return m_pInner->Authorize(d, p); });
+    }
     HRESULT GetStatusFeatures(sCOMMZel_NETWORK_INFO, STATUS_FEATURES& f) override
     {
         f = STATUS_FEATURES{};
@@ -152,10 +196,12 @@ void BM_StatusRefreshOfTenNetworks(benchmark::State& state)
     ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&comm));
     comm->SetAccessPointByName(u"SIM");
     ICommZel* pComm = comm;
-    PdSetOnlineLinkFactory([pComm](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT {
-        link = std::make_unique<TimedLink>(PdMakeCommZelLink(pComm));
-        return S_OK;
-    });
+    PdSetOnlineLinkFactory(
+        [pComm](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT
+        {
+            link = std::make_unique<TimedLink>(PdMakeCommZelLink(pComm));
+            return S_OK;
+        });
     PdNetworkInfo dest;
     dest.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
     dest.SetStationAddress(2);

@@ -57,9 +57,15 @@ void RefreshChart(benchmark::State& state, int nHeight)
     }
     PdSetChartExec(nullptr);
 }
-void BM_RefreshChartOf200Rows(benchmark::State& state) { RefreshChart(state, 800); }
+void BM_RefreshChartOf200Rows(benchmark::State& state)
+{
+    RefreshChart(state, 800);
+}
 BENCHMARK(BM_RefreshChartOf200Rows)->Unit(benchmark::kMillisecond);
 
-void BM_RefreshChartOf200RowsAllOnScreen(benchmark::State& state) { RefreshChart(state, 22 * kChartRows + 60); }
-BENCHMARK(BM_RefreshChartOf200RowsAllOnScreen)->Unit(benchmark::kMillisecond);
+void BM_RefreshChartOf200RowsAllOnScreen(benchmark::State& state)
+{
+    RefreshChart(state, 22 * kChartRows + 60);
 }
+BENCHMARK(BM_RefreshChartOf200RowsAllOnScreen)->Unit(benchmark::kMillisecond);
+} // namespace

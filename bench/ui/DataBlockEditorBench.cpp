@@ -20,7 +20,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 // A new project whose data block page holds `lines` lines of values.
 class DataBlockProject
@@ -34,11 +35,13 @@ public:
         int count = 0;
         int length = 0;
         TXT_GetLineCount(m_page, 0, count);
-        if (count > 0) {
+        if (count > 0)
+        {
             TXT_GetLineLength(m_page, 0, count - 1, length);
             TXT_DelBlock(m_page, 0, 0, 0, count - 1, length);
         }
-        if (lines > 0) {
+        if (lines > 0)
+        {
             int endLine = 0;
             int endColumn = 0;
             TXT_InsBlock(m_page, 0, 0, 0, endLine, endColumn, Lines(lines, 0));
@@ -47,7 +50,8 @@ public:
     ~DataBlockProject()
     {
         unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
         }
     }
     static CString Lines(int count, int base)
@@ -97,12 +101,14 @@ void BM_KeystrokeToRepaintIn2000Lines(benchmark::State& state)
     PressKey(view.GetWidget(), Qt::Key_7, QStringLiteral("7"));
     const CString typed = view.GetModel()->GetLineText(1000);
     PressKey(view.GetWidget(), Qt::Key_Backspace, QString());
-    if (typed.Find('7') < 0 || typed == before || view.GetModel()->GetLineText(1000) != before) {
+    if (typed.Find('7') < 0 || typed == before || view.GetModel()->GetLineText(1000) != before)
+    {
         state.SkipWithError("the keystroke did not reach the line");
         return;
     }
     bool add = true;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         // Typing and taking the character back again keeps the page as it was.
         if (add)
             PressKey(view.GetWidget(), Qt::Key_7, QStringLiteral("7"));
@@ -124,7 +130,8 @@ void BM_Paste1000Lines(benchmark::State& state)
     ShowAndPaint(view);
     const CString text = DataBlockProject::Lines(1000, 100);
     auto* area = qobject_cast<QAbstractScrollArea*>(view.GetWidget());
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         view.SetCaret(5, 0);
         view.ReplaceSelection(text);
         area->viewport()->repaint();
@@ -139,7 +146,8 @@ BENCHMARK(BM_Paste1000Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_Open10000Lines(benchmark::State& state)
 {
     DataBlockProject project(10000);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         PdDBView view;
         view.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 800, 600), 0xE900);
         view.SetDBId(project.Page());
@@ -150,7 +158,7 @@ void BM_Open10000Lines(benchmark::State& state)
 }
 BENCHMARK(BM_Open10000Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr int kVisibleCols = 40;
 constexpr int kVisibleRows = 32;
@@ -21,7 +22,8 @@ void FillRows(CZelGrid& grid, int rows, int cols)
     grid.SetRowCount(rows);
     CString v;
     for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c) {
+        for (int c = 1; c <= cols; ++c)
+        {
             v.Format("%d.%d", r, c);
             grid.SetValueRange(CZelGridRange::Cell(r, c), v);
         }
@@ -44,7 +46,8 @@ void BM_RepaintVisibleGrid(benchmark::State& state)
     view->show();
     QCoreApplication::processEvents();
     int painted = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         grid.ResetPaintedCellCount();
         view->viewport()->repaint();
         painted = grid.GetPaintedCellCount();
@@ -56,7 +59,8 @@ BENCHMARK(BM_RepaintVisibleGrid)->Unit(benchmark::kMillisecond);
 // Sizes and fills a grid of 10,000 rows and 8 columns (80,000 cells) under the redraw lock.
 void BM_Fill10000Rows(benchmark::State& state)
 {
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         CZelGrid grid;
         grid.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 600, 400), 1);
         FillRows(grid, 10000, 8);
@@ -65,4 +69,4 @@ void BM_Fill10000Rows(benchmark::State& state)
 }
 BENCHMARK(BM_Fill10000Rows)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

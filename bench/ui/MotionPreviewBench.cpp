@@ -58,4 +58,4 @@ void BM_PreviewRedrawAfterAFieldChange(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewRedrawAfterAFieldChange)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

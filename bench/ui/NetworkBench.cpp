@@ -23,7 +23,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A network held in memory: rows x columns of contacts, each with an operand above, power
 // flow on every line while status is shown. Only the calls of painting and editing are served.
@@ -77,8 +78,8 @@ public:
         *cell = rect.start.cell;
         return Inside(rect, *cell) ? 0 : PE_SC_NO_MORE_ELEMENTS;
     }
-    LONG GetNextElementLoc(const Pd_ID&, GRID_RECTANGLE rect, WORD network, GRID_CELL_LOCATION cell,
-                           WORD* nextNetwork, GRID_CELL_LOCATION* next) override
+    LONG GetNextElementLoc(const Pd_ID&, GRID_RECTANGLE rect, WORD network, GRID_CELL_LOCATION cell, WORD* nextNetwork,
+                           GRID_CELL_LOCATION* next) override
     {
         *nextNetwork = network;
         *next = Step(rect, cell);
@@ -164,7 +165,8 @@ void BM_PaintDense32x32NetworkWhole(benchmark::State& state)
     const int height = (32 * 3 + 1) * PEGraphicsProperties::LineHeight() + 1;
     PEGraphicsProperties::SetClientRect(CRect(0, 0, width, height));
     QImage image(width, height, QImage::Format_RGB32);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         QPainter painter(&image);
         CDC dc(&painter);
         PECodeGraphicsMatrix matrix(nullptr, PE_KIND_LAD, Pou(), 0, nullptr, FALSE);
@@ -219,7 +221,8 @@ void BM_KeystrokeToRepaint(benchmark::State& state)
     PEGraphicsOperandEditor* editor = shown.ctrl.GetOperandEditor();
     editor->StartEditAtCursor(TRUE);
     QApplication::processEvents();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         QTest::keyClick(editor->GetWidget(), Qt::Key_A);
         shown.ctrl.GetWidget()->repaint();
     }
@@ -252,9 +255,11 @@ void BM_PowerFlowTenNetworks(benchmark::State& state)
     view.GetWidget()->show();
     QApplication::processEvents();
     int cells = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const int before = model.m_nReads;
-        for (auto& network : networks) {
+        for (auto& network : networks)
+        {
             network->ShowStatus();
             network->GetWidget()->repaint();
         }
@@ -266,4 +271,4 @@ void BM_PowerFlowTenNetworks(benchmark::State& state)
 }
 BENCHMARK(BM_PowerFlowTenNetworks)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -27,23 +27,33 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 using namespace plindorabench;
 
-CString ProjectPath() { return CString((WorkFolder() / "Line64.pdp").string().c_str()); }
+CString ProjectPath()
+{
+    return CString((WorkFolder() / "Line64.pdp").string().c_str());
+}
 
-bool MakeProject() { return MakeStlProject(ProjectPath(), 4); }
+bool MakeProject()
+{
+    return MakeStlProject(ProjectPath(), 4);
+}
 
 void BM_StartupToShownMainWindow(benchmark::State& state)
 {
-    if (!MakeProject()) {
+    if (!MakeProject())
+    {
         state.SkipWithError("the project could not be made");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         auto app = StartApp({ProjectPath()});
-        if (!app || !app->GetMainFrame()->GetWidget()->isVisible()) {
+        if (!app || !app->GetMainFrame()->GetWidget()->isVisible())
+        {
             state.SkipWithError("the main window did not come up");
             return;
         }
@@ -54,7 +64,10 @@ void BM_StartupToShownMainWindow(benchmark::State& state)
 }
 BENCHMARK(BM_StartupToShownMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-CString LargeProjectPath() { return CString((WorkFolder() / "Open6400.pdp").string().c_str()); }
+CString LargeProjectPath()
+{
+    return CString((WorkFolder() / "Open6400.pdp").string().c_str());
+}
 
 // The program editor's view of the main program with its first network's statement list laid
 // out and shown; null while it is not.
@@ -70,17 +83,20 @@ PdEditorView* MainProgramOnScreen()
 
 void BM_OpenLargeProjectToFirstNetworks(benchmark::State& state)
 {
-    if (!MakeStlProject(LargeProjectPath(), 100)) {
+    if (!MakeStlProject(LargeProjectPath(), 100))
+    {
         state.SkipWithError("the project could not be made");
         return;
     }
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         auto app = StartApp({LargeProjectPath()});
         // What the event loop does before the user sees the window: pending layouts and
         // the first paint.
         QApplication::processEvents();
         PdEditorView* view = app ? MainProgramOnScreen() : nullptr;
-        if (!view) {
+        if (!view)
+        {
             state.SkipWithError("the main program's first networks are not on the screen");
             if (app)
                 StopApp(app);
@@ -96,12 +112,14 @@ BENCHMARK(BM_OpenLargeProjectToFirstNetworks)->Unit(benchmark::kMillisecond)->It
 
 void BM_CompileAllThroughTheFrame(benchmark::State& state)
 {
-    if (!MakeProject()) {
+    if (!MakeProject())
+    {
         state.SkipWithError("the project could not be made");
         return;
     }
     auto app = StartApp({ProjectPath()});
-    if (!app) {
+    if (!app)
+    {
         state.SkipWithError("the program did not start");
         return;
     }
@@ -109,9 +127,11 @@ void BM_CompileAllThroughTheFrame(benchmark::State& state)
     unsigned short units = 0;
     TAB_GetCount(1003, units);
     state.counters["units"] = units;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         frame->RouteCommand(ID_PD_PLC_COMPILE_ALL);
-        if (frame->GetOutputWindow().GetLineCount() < units) {
+        if (frame->GetOutputWindow().GetLineCount() < units)
+        {
             state.SkipWithError("the output window holds too few lines");
             break;
         }
@@ -120,6 +140,9 @@ void BM_CompileAllThroughTheFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CompileAllThroughTheFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) { return plindorabench::RunBenchmarks(argc, argv, "plindora"); }
+int main(int argc, char** argv)
+{
+    return plindorabench::RunBenchmarks(argc, argv, "plindora");
+}

@@ -19,11 +19,13 @@
 #include <string>
 #include <unistd.h>
 
-namespace plindorabench {
+namespace plindorabench
+{
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 int g_argc = 1;
 char g_name[] = "Plindora";
@@ -31,9 +33,12 @@ char* g_argv[] = {g_name, nullptr};
 
 fs::path g_workFolder;
 
-}  // namespace
+} // namespace
 
-const fs::path& WorkFolder() { return g_workFolder; }
+const fs::path& WorkFolder()
+{
+    return g_workFolder;
+}
 
 std::unique_ptr<PdPlindoraApp> StartApp(std::vector<CString> args)
 {
@@ -48,7 +53,8 @@ std::unique_ptr<PdPlindoraApp> StartApp(std::vector<CString> args)
 void CloseProjects()
 {
     unsigned short project = 0;
-    while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+    while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+    {
     }
 }
 
@@ -68,28 +74,33 @@ bool MakeStlProject(const CString& path, unsigned short networks)
     if (!app)
         return false;
     PRJ_SetLanguage(6);
-    for (int i = 0; i < 61; ++i) {
+    for (int i = 0; i < 61; ++i)
+    {
         Pd_ID unit;
         if (TAB_Insert(1001, unit) < 0)
             break;
     }
     unsigned short count = 0;
     TAB_GetCount(1003, count);
-    for (unsigned short i = 0; i < count; ++i) {
+    for (unsigned short i = 0; i < count; ++i)
+    {
         Pd_ID unit;
         if (TAB_GetId(1003, i, unit) < 0)
             continue;
         POU_InsNet(unit, 1, static_cast<unsigned short>(networks - 1));
-        for (unsigned short n = 0; n < networks; ++n) {
+        for (unsigned short n = 0; n < networks; ++n)
+        {
             int endLine = 0;
             int endColumn = 0;
             TXT_InsBlock(unit, n, 0, 0, endLine, endColumn, "LD I0.0\r\nA I0.1\r\nO M0.0\r\n= Q0.0");
         }
     }
-    ZelSetFileDialogRunner([path](ZelFileRequest& request) {
-        request.path = path;
-        return IDOK;
-    });
+    ZelSetFileDialogRunner(
+        [path](ZelFileRequest& request)
+        {
+            request.path = path;
+            return IDOK;
+        });
     const bool saved = app->GetMainFrame()->SaveProjectAs() == 1;
     StopApp(app);
     if (saved)
@@ -118,4 +129,4 @@ int RunBenchmarks(int argc, char** argv, const char* name, const std::function<v
     return 0;
 }
 
-}  // namespace plindorabench
+} // namespace plindorabench

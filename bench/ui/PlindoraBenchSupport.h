@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-namespace plindorabench {
+namespace plindorabench
+{
 
 // The benchmark's own folder below the temporary folder (named by RunBenchmarks).
 const std::filesystem::path& WorkFolder();
@@ -29,4 +30,4 @@ bool MakeStlProject(const CString& path, unsigned short networks);
 // called after the last benchmark, and removes the folder.
 int RunBenchmarks(int argc, char** argv, const char* name, const std::function<void()>& cleanUp = {});
 
-}  // namespace plindorabench
+} // namespace plindorabench

@@ -24,29 +24,39 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 using namespace plindorabench;
 
-CString ProjectPath() { return CString((WorkFolder() / "Print64.pdp").string().c_str()); }
+CString ProjectPath()
+{
+    return CString((WorkFolder() / "Print64.pdp").string().c_str());
+}
 
 // The 64 units of 100 networks, made once and saved.
-bool MakeProject() { return MakeStlProject(ProjectPath(), 100); }
+bool MakeProject()
+{
+    return MakeStlProject(ProjectPath(), 100);
+}
 
 void BM_PrintWholeProjectToPdf(benchmark::State& state)
 {
-    if (!MakeProject()) {
+    if (!MakeProject())
+    {
         state.SkipWithError("the project could not be made");
         return;
     }
     auto app = StartApp({ProjectPath()});
-    if (!app) {
+    if (!app)
+    {
         state.SkipWithError("the program did not start");
         return;
     }
     app->GetMainFrame()->RouteCommand(ID_PD_VIEW_PROGRAM_EDITOR);
     QApplication::processEvents();
-    if (!app->GetEditorDocument(0)) {
+    if (!app->GetEditorDocument(0))
+    {
         state.SkipWithError("the program editor did not open");
         StopApp(app);
         return;
@@ -55,7 +65,8 @@ void BM_PrintWholeProjectToPdf(benchmark::State& state)
     TAB_GetCount(1004, units);
     unsigned long networks = 0;
     PdPrintOptions options;
-    for (unsigned short i = 0; i < units; ++i) {
+    for (unsigned short i = 0; i < units; ++i)
+    {
         Pd_ID unit;
         TAB_GetId(1004, i, unit);
         unsigned short count = 0;
@@ -67,14 +78,16 @@ void BM_PrintWholeProjectToPdf(benchmark::State& state)
     state.counters["units"] = units;
     state.counters["networks"] = static_cast<double>(networks);
     LONG pages = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         QPrinter printer(QPrinter::HighResolution);
         PdPreparePrinter(printer, PdGetPageSetup());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString((WorkFolder() / "print.pdf").string()));
         PdPrintOptions job = options;
         pages = app->GetMainFrame()->PrintComponentsTo(printer, job);
-        if (pages <= 0) {
+        if (pages <= 0)
+        {
             state.SkipWithError("nothing was printed");
             break;
         }
@@ -85,6 +98,9 @@ void BM_PrintWholeProjectToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_PrintWholeProjectToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) { return plindorabench::RunBenchmarks(argc, argv, "print"); }
+int main(int argc, char** argv)
+{
+    return plindorabench::RunBenchmarks(argc, argv, "print");
+}

@@ -17,7 +17,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int kNetworks = 5000;
 
@@ -40,7 +41,8 @@ void BM_OpenPouOf5000Networks(benchmark::State& state)
 {
     PEFakeShell shell;
     PEFakeModel model(kNetworks);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         PEBenchView bench;
         QCoreApplication::processEvents();
         if (bench.view.GetPartCount() == 0)
@@ -56,12 +58,14 @@ void BM_ScrollStepAndRepaint(benchmark::State& state)
     PEBenchView bench;
     bench.view.ScrollTo(TRUE, bench.view.GetTable().NetworkTop(kNetworks / 2));
     QCoreApplication::processEvents();
-    if (bench.view.GetFirstLaidOut() == 0) {
+    if (bench.view.GetFirstLaidOut() == 0)
+    {
         state.SkipWithError("the view did not scroll");
         return;
     }
     int step = PdEditorView::kScrollStep;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         bench.view.ScrollBy(TRUE, step);
         bench.window.repaint();
         step = -step;
@@ -78,7 +82,8 @@ void BM_HeightTableAfterAnEdit(benchmark::State& state)
         table.SetHeights(i, heights);
     benchmark::DoNotOptimize(table.TotalHeight());
     int network = 17;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         // An edit makes one network a line higher; every position below it follows.
         heights[PE_PART_COMMENT] += 1;
         table.SetHeights(network, heights);
@@ -89,4 +94,4 @@ void BM_HeightTableAfterAnEdit(benchmark::State& state)
 }
 BENCHMARK(BM_HeightTableAfterAnEdit)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

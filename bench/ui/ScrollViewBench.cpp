@@ -12,7 +12,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr int kLines = 100000;
 constexpr int kLineHeight = 16;
@@ -36,7 +37,8 @@ public:
         const int last = std::min(kLines - 1, static_cast<int>(clip.bottom) / kLineHeight);
         pDC->FillSolidRect(clip, RGB(255, 255, 255));
         CString text;
-        for (int line = first; line <= last; ++line) {
+        for (int line = first; line <= last; ++line)
+        {
             text.Format("Network %d   LD I%d.%d   = Q%d.%d", line / 8 + 1, line % 16, line % 8, line % 12, line % 8);
             pDC->TextOut(4, line * kLineHeight, text);
         }
@@ -53,7 +55,8 @@ void BM_WheelStepAndRepaint(benchmark::State& state)
     view.ScrollToPosition(CPoint(0, kLines * kLineHeight / 2));
     QCoreApplication::processEvents();
     int direction = -120;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, direction), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view.Viewport(), &wheel);
@@ -69,7 +72,8 @@ void BM_RubberBandOnFullScreen(benchmark::State& state)
 {
     CMemDC dc(1920, 1080);
     int x = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const CRect band(100 + x, 100, 1200 + x, 800);
         dc.DrawDragRect(band, 2);
         dc.DrawDragRect(band, 2);
@@ -78,4 +82,4 @@ void BM_RubberBandOnFullScreen(benchmark::State& state)
 }
 BENCHMARK(BM_RubberBandOnFullScreen)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

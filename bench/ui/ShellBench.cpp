@@ -25,8 +25,8 @@
 #include <memory>
 #include <string>
 
-namespace {
-
+namespace
+{
 
 using namespace plindorabench;
 
@@ -41,15 +41,18 @@ PdPlindoraApp* App()
     if (!app)
         return nullptr;
     unsigned short units = 0;
-    for (TAB_GetCount(1003, units); units < 64; TAB_GetCount(1003, units)) {
+    for (TAB_GetCount(1003, units); units < 64; TAB_GetCount(1003, units))
+    {
         Pd_ID id;
         if (TAB_Insert(1001, id) < 0)
             break;
     }
-    for (Pd_IDType type : {Pd_IDType(3000), Pd_IDType(4000)}) {
+    for (Pd_IDType type : {Pd_IDType(3000), Pd_IDType(4000)})
+    {
         const unsigned short wanted = type == 3000 ? 8 : 16;
         unsigned short count = 0;
-        for (TAB_GetCount(type, count); count < wanted; TAB_GetCount(type, count)) {
+        for (TAB_GetCount(type, count); count < wanted; TAB_GetCount(type, count))
+        {
             Pd_ID id;
             if (TAB_Insert(type, id) < 0)
                 break;
@@ -61,7 +64,8 @@ PdPlindoraApp* App()
 void BM_ProjectTreeOf64Units(benchmark::State& state)
 {
     PdPlindoraApp* app = App();
-    if (!app) {
+    if (!app)
+    {
         state.SkipWithError("the program did not start");
         return;
     }
@@ -69,7 +73,8 @@ void BM_ProjectTreeOf64Units(benchmark::State& state)
     QTreeWidget* view = bar->GetTreeCtrl().GetTreeWidget();
     bar->Show(TRUE);
     // Every folder of the project open, so that all units are drawn.
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         bar->RebuildTree();
         QTreeWidgetItem* project = view->topLevelItem(0);
         for (int i = 0; project && i < project->childCount(); ++i)
@@ -92,10 +97,12 @@ void BM_CommandTableFromState(benchmark::State& state)
     s.bProject = TRUE;
     s.nProgramStatus = 1;
     int applied = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         applied = 0;
         for (const PdCommandRule& row : PdCommandRuleTable())
-            for (UINT id = row.first; id <= row.last; ++id) {
+            for (UINT id = row.first; id <= row.last; ++id)
+            {
                 CCmdUI ui(id);
                 applied += PdApplyCommandRule(id, s, ui);
                 benchmark::DoNotOptimize(ui.m_bEnabled);
@@ -110,15 +117,18 @@ BENCHMARK(BM_CommandTableFromState)->Unit(benchmark::kMicrosecond);
 void BM_CommandTableThroughTheFrame(benchmark::State& state)
 {
     PdPlindoraApp* app = App();
-    if (!app) {
+    if (!app)
+    {
         state.SkipWithError("the program did not start");
         return;
     }
     CMainFrame* frame = app->GetMainFrame();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         QCoreApplication::processEvents();
         for (const PdCommandRule& row : PdCommandRuleTable())
-            for (UINT id = row.first; id <= row.last; ++id) {
+            for (UINT id = row.first; id <= row.last; ++id)
+            {
                 CCmdUI ui(id);
                 frame->OnCmdMsg(id, &ui);
                 benchmark::DoNotOptimize(ui.m_bEnabled);
@@ -127,12 +137,14 @@ void BM_CommandTableThroughTheFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CommandTableThroughTheFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    return plindorabench::RunBenchmarks(argc, argv, "shell", [] {
-        if (app)
-            plindorabench::StopApp(app);
-    });
+    return plindorabench::RunBenchmarks(argc, argv, "shell",
+                                        []
+                                        {
+                                            if (app)
+                                                plindorabench::StopApp(app);
+                                        });
 }

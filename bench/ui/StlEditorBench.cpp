@@ -19,7 +19,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 // A new statement-list project with a subroutine whose first network holds `lines` lines.
 class StlUnitProject
@@ -33,7 +34,8 @@ public:
         TAB_Insert(1001, m_unit);
         std::string text;
         for (int i = 0; i < lines / 2; ++i)
-            text += "LD I" + std::to_string(i % 16) + "." + std::to_string(i % 8) + "\r\n= Q0." + std::to_string(i % 8) + "\r\n";
+            text += "LD I" + std::to_string(i % 16) + "." + std::to_string(i % 8) + "\r\n= Q0." +
+                    std::to_string(i % 8) + "\r\n";
         int endLine = 0;
         int endColumn = 0;
         TXT_InsBlock(m_unit, 0, 0, 0, endLine, endColumn, CString(text.c_str()));
@@ -41,7 +43,8 @@ public:
     ~StlUnitProject()
     {
         unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
         }
     }
     const Pd_ID& Unit() const { return m_unit; }
@@ -79,12 +82,14 @@ void BM_StlKeystrokeToRepaintIn2000Lines(benchmark::State& state)
     QTest::keyClick(widget, Qt::Key_7);
     const CString typed = ctrl.GetModel()->GetLineText(1000);
     QTest::keyClick(widget, Qt::Key_Backspace);
-    if (typed.Find('7') < 0 || ctrl.GetModel()->GetLineText(1000) != before) {
+    if (typed.Find('7') < 0 || ctrl.GetModel()->GetLineText(1000) != before)
+    {
         state.SkipWithError("the keystroke did not reach the line");
         return;
     }
     bool add = true;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         QTest::keyClick(widget, add ? Qt::Key_7 : Qt::Key_Backspace);
         add = !add;
         widget->repaint();
@@ -92,7 +97,7 @@ void BM_StlKeystrokeToRepaintIn2000Lines(benchmark::State& state)
 }
 BENCHMARK(BM_StlKeystrokeToRepaintIn2000Lines)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -17,7 +17,8 @@
 #include <filesystem>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kRows = 4000;
 
@@ -28,7 +29,8 @@ public:
     BenchSymbols()
     {
         rows.resize(kRows);
-        for (int i = 0; i < kRows; ++i) {
+        for (int i = 0; i < kRows; ++i)
+        {
             rows[i].strName.Format("Symbol_%04d", i);
             rows[i].strAddress.Format("VW%d", 2 * i);
             rows[i].strComment.Format("Comment of symbol %d", i);
@@ -116,7 +118,8 @@ void BM_OpenSymbolTable4000(benchmark::State& state)
     BenchSymbols symbols;
     PdSetEditorHost(&host);
     PdSetSymbolAccess(&symbols);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Window w;
         w.Open();
         benchmark::DoNotOptimize(w.frame.m_TabManager.GetActiveSymView()->GetGrid().GetRowCount());
@@ -139,7 +142,8 @@ void BM_ScrollPageSymbolTable4000(benchmark::State& state)
     QTableView* view = w.frame.m_TabManager.GetActiveSymView()->GetGrid().GetView();
     QScrollBar* bar = view->verticalScrollBar();
     int pages = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         int next = bar->value() + bar->pageStep();
         if (next > bar->maximum())
             next = 0;
@@ -154,7 +158,7 @@ void BM_ScrollPageSymbolTable4000(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollPageSymbolTable4000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -38,9 +38,9 @@ struct Setup
         ::setenv("ZEL_REGISTRY_DIR", dir.c_str(), 1);
         UseSimulatedController(plc);
         features->m_record->Set("GetTotalOutputTable", 2);
-        CCommZel::SetFeatureServerFactory([this](IDeviceZelFeatureServer** pp) -> HRESULT {
-            return features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp));
-        });
+        CCommZel::SetFeatureServerFactory(
+            [this](IDeviceZelFeatureServer** pp) -> HRESULT
+            { return features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp)); });
         ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&comm));
         comm->SetAccessPointByName(u"SIM");
         sCOMMZel_AP_DATA ap{};

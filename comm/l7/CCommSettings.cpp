@@ -15,7 +15,7 @@ struct Setting
 };
 
 // The record field each setting fills, in record order.
-constexpr LONG sCOMMZel_TIMEOUTS::* kTimeoutFields[kCommTimeoutCount] = {
+constexpr LONG sCOMMZel_TIMEOUTS::*kTimeoutFields[kCommTimeoutCount] = {
     &sCOMMZel_TIMEOUTS::RECEIVE_MASTER_TIMEOUT,
     &sCOMMZel_TIMEOUTS::MASTER_SLIDER_SLEEP,
     &sCOMMZel_TIMEOUTS::RCV_Tarvic_SERIAL_CHAR_DELAY,
@@ -68,7 +68,7 @@ constexpr LONG sCOMMZel_TIMEOUTS::* kTimeoutFields[kCommTimeoutCount] = {
     &sCOMMZel_TIMEOUTS::SNP_BC_RADIO_TIMEOUT,
     &sCOMMZel_TIMEOUTS::RCV_BC_RADIO_SHORT_TIMEOUT,
 };
-constexpr LONG sCOMMZel_RETRIES::* kRetryFields[kCommRetryCount] = {
+constexpr LONG sCOMMZel_RETRIES::*kRetryFields[kCommRetryCount] = {
     &sCOMMZel_RETRIES::Tarvic_MASTER_RETRY,
     &sCOMMZel_RETRIES::QnDOS_MASTER_RETRY,
     &sCOMMZel_RETRIES::MM_ADVTarvic_MASTER_RETRY,
@@ -81,27 +81,61 @@ constexpr LONG sCOMMZel_RETRIES::* kRetryFields[kCommRetryCount] = {
 
 // In the order of the fields of sCOMMZel_TIMEOUTS.
 const Setting kTimeouts[kCommTimeoutCount] = {
-    {"MasterRCV", 15000},         {"SliderSleep", 0},            {"TarvicRCVCharDelay", 200},
-    {"TarvicSNDTimeout", 1000},   {"TarvicQuiet", 20},           {"ModemRCVCharDelay", 4000},
-    {"ModemSNDTimeout", 2000},    {"RadioRCVCharDelay", 7000},   {"RadioSNDTimeout", 1000},
-    {"Radio10bitLLCharDelay", 1000}, {"Radio11bitLLCharDelay", 125}, {"TarvicLLCharDelay", 10},
-    {"ModemLLCharDelay", 500},    {"Modem10bitLLCharDelay", 2000}, {"Modem10bitQuiet", 50},
-    {"Modem10bitSlot", 1000},     {"ModemConnect", 30000},       {"ModemCallBack", 30000},
-    {"ModemDisconnect", 120000},  {"ModemInitialInfo", 7000},    {"ModemInformation", 10000},
-    {"QnDOSRCV", 13000},          {"QnDOSRCVSHORT", 2000},       {"QnDOSSND", 13000},
-    {"QnDOSVxDLL", 60000},        {"QnDOSLLAbort", 5},           {"QnDOSLL", 120000},
-    {"SerialRCV", 5000},          {"SerialFind", 2000},          {"SerialSave", 7000},
-    {"SerialPIN", 120000},        {"SerialRCVDelay", 2000},      {"TCPIPRCV", 3000},
-    {"TCPIPLL", 5000},            {"TCPIPUpDown", 13000},        {"BCRCVTimeout", 13000},
-    {"BCSNDTimeout", 1000},       {"BCSNPTimeout", 3000},        {"BCRCVShort", 200},
-    {"BCKeepAlive", 240000},      {"BCUSBRCVTimeout", 13000},    {"BCUSBRCVShort", 3000},
-    {"BCUSBSNDTimeout", 1000},    {"BCMODRCVTimeout", 13000},    {"BCMODSNDTimeout", 2000},
-    {"BCMODSNPTimeout", 5000},    {"BCMODRCVShort", 5000},       {"BCRADRCVTimeout", 13000},
-    {"BCRADSNDTimeout", 1000},    {"BCRADSNPTimeout", 3000},     {"BCRADRCVShort", 3000},
+    {"MasterRCV", 15000},
+    {"SliderSleep", 0},
+    {"TarvicRCVCharDelay", 200},
+    {"TarvicSNDTimeout", 1000},
+    {"TarvicQuiet", 20},
+    {"ModemRCVCharDelay", 4000},
+    {"ModemSNDTimeout", 2000},
+    {"RadioRCVCharDelay", 7000},
+    {"RadioSNDTimeout", 1000},
+    {"Radio10bitLLCharDelay", 1000},
+    {"Radio11bitLLCharDelay", 125},
+    {"TarvicLLCharDelay", 10},
+    {"ModemLLCharDelay", 500},
+    {"Modem10bitLLCharDelay", 2000},
+    {"Modem10bitQuiet", 50},
+    {"Modem10bitSlot", 1000},
+    {"ModemConnect", 30000},
+    {"ModemCallBack", 30000},
+    {"ModemDisconnect", 120000},
+    {"ModemInitialInfo", 7000},
+    {"ModemInformation", 10000},
+    {"QnDOSRCV", 13000},
+    {"QnDOSRCVSHORT", 2000},
+    {"QnDOSSND", 13000},
+    {"QnDOSVxDLL", 60000},
+    {"QnDOSLLAbort", 5},
+    {"QnDOSLL", 120000},
+    {"SerialRCV", 5000},
+    {"SerialFind", 2000},
+    {"SerialSave", 7000},
+    {"SerialPIN", 120000},
+    {"SerialRCVDelay", 2000},
+    {"TCPIPRCV", 3000},
+    {"TCPIPLL", 5000},
+    {"TCPIPUpDown", 13000},
+    {"BCRCVTimeout", 13000},
+    {"BCSNDTimeout", 1000},
+    {"BCSNPTimeout", 3000},
+    {"BCRCVShort", 200},
+    {"BCKeepAlive", 240000},
+    {"BCUSBRCVTimeout", 13000},
+    {"BCUSBRCVShort", 3000},
+    {"BCUSBSNDTimeout", 1000},
+    {"BCMODRCVTimeout", 13000},
+    {"BCMODSNDTimeout", 2000},
+    {"BCMODSNPTimeout", 5000},
+    {"BCMODRCVShort", 5000},
+    {"BCRADRCVTimeout", 13000},
+    {"BCRADSNDTimeout", 1000},
+    {"BCRADSNPTimeout", 3000},
+    {"BCRADRCVShort", 3000},
 };
 
 const Setting kRetries[kCommRetryCount] = {
-    {"TarvicMaster", 2}, {"QnDOSMaster", 0},    {"MMADVTarvicMaster", 1}, {"BrightMaster", 3},
+    {"TarvicMaster", 2},   {"QnDOSMaster", 0},   {"MMADVTarvicMaster", 1}, {"BrightMaster", 3},
     {"EthernetMaster", 1}, {"SerialOverrun", 3}, {"BCSetNetParams", 10},   {"BCAutobaud", 3},
 };
 
@@ -128,8 +162,7 @@ void Store(const std::string& key, const Setting& setting, LONG value)
     {
         if (value > 0)
             CCommSettings::Write(key.c_str(), setting.name, static_cast<DWORD>(value));
-        else if (value == 0 &&
-                 static_cast<LONG>(CCommSettings::Read(key.c_str(), setting.name, 0)) < 0)
+        else if (value == 0 && static_cast<LONG>(CCommSettings::Read(key.c_str(), setting.name, 0)) < 0)
             CCommSettings::Write(key.c_str(), setting.name, 0);
         return;
     }
@@ -154,13 +187,15 @@ void CCommSettings::Write(const char* path, const char* name, DWORD value, DWORD
 void CCommSettings::ReadTimeouts(sCOMMZel_TIMEOUTS* timeouts)
 {
     for (int i = 0; i < kCommTimeoutCount; ++i)
-        timeouts->*kTimeoutFields[i] = static_cast<LONG>(Read(kTimeoutsKey.c_str(), kTimeouts[i].name, kTimeouts[i].defaultValue));
+        timeouts->*kTimeoutFields[i] =
+            static_cast<LONG>(Read(kTimeoutsKey.c_str(), kTimeouts[i].name, kTimeouts[i].defaultValue));
 }
 
 void CCommSettings::ReadRetries(sCOMMZel_RETRIES* retries)
 {
     for (int i = 0; i < kCommRetryCount; ++i)
-        retries->*kRetryFields[i] = static_cast<LONG>(Read(kRetriesKey.c_str(), kRetries[i].name, kRetries[i].defaultValue));
+        retries->*kRetryFields[i] =
+            static_cast<LONG>(Read(kRetriesKey.c_str(), kRetries[i].name, kRetries[i].defaultValue));
 }
 
 void CCommSettings::ReadBrightData(sCOMMZel_BRIGHT_DATA* data)

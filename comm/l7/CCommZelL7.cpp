@@ -37,31 +37,55 @@ HRESULT CCommZelL7::MapPLCError(BYTE errorClass, BYTE errorCode)
 {
     switch ((errorClass << 8) | errorCode)
     {
-    case 0x0000: return S_OK;
-    case 0x8001: return eCOMMZel_ERROR_SWITCH_POS;
-    case 0x8104: return eCOMMZel_ERROR_PDU_STRUCTURE;
-    case 0x8401: return eCOMMZel_ERROR_UPLOAD_SEQ;
-    case 0x8404: return eCOMMZel_ERROR_BUSY;
-    case 0x8500: return eCOMMZel_ERROR_PDU_LENGTH;
-    case 0xD063: return eCOMMZel_ERROR_BUSY;
-    case 0xD0A1: return eCOMMZel_ERROR_PROTECTION;
-    case 0xD201: return eCOMMZel_ERROR_SYNTAX_NAME;
-    case 0xD202: return eCOMMZel_ERROR_COMPILE;
-    case 0xD203: return eCOMMZel_ERROR_BLOCK_TYPE;
-    case 0xD207: return eCOMMZel_ERROR_BLOCK_IN_EEPROM;
-    case 0xD209: return eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT;
-    case 0xD20D: return eCOMMZel_ERROR_SDB_PARAMETER;
+    case 0x0000:
+        return S_OK;
+    case 0x8001:
+        return eCOMMZel_ERROR_SWITCH_POS;
+    case 0x8104:
+        return eCOMMZel_ERROR_PDU_STRUCTURE;
+    case 0x8401:
+        return eCOMMZel_ERROR_UPLOAD_SEQ;
+    case 0x8404:
+        return eCOMMZel_ERROR_BUSY;
+    case 0x8500:
+        return eCOMMZel_ERROR_PDU_LENGTH;
+    case 0xD063:
+        return eCOMMZel_ERROR_BUSY;
+    case 0xD0A1:
+        return eCOMMZel_ERROR_PROTECTION;
+    case 0xD201:
+        return eCOMMZel_ERROR_SYNTAX_NAME;
+    case 0xD202:
+        return eCOMMZel_ERROR_COMPILE;
+    case 0xD203:
+        return eCOMMZel_ERROR_BLOCK_TYPE;
+    case 0xD207:
+        return eCOMMZel_ERROR_BLOCK_IN_EEPROM;
+    case 0xD209:
+        return eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT;
+    case 0xD20D:
+        return eCOMMZel_ERROR_SDB_PARAMETER;
     case 0xD20F:
-    case 0xD230: return eCOMMZel_ERROR_MAX_BLOCK_SIZE;
-    case 0xD240: return eCOMMZel_ERROR_COORD_RULES;
-    case 0xD241: return eCOMMZel_ERROR_PROTECTION;
-    case 0xD601: return eCOMMZel_ERROR_SYNTAX_PASSWORD;
-    case 0xD602: return eCOMMZel_ERROR_PASSWORD;
-    case 0xD603: return eCOMMZel_ERROR_LINK_LEGITIMIZED;
-    case 0xD604: return eCOMMZel_ERROR_LINK_RELEASED;
-    case 0xD605: return eCOMMZel_ERROR_NO_PASSWORD;
-    case 0xDC01: return eCOMMZel_ERROR_TOD_CLOCK;
-    default: return eCOMMZel_ERROR_UNKNOWN;
+    case 0xD230:
+        return eCOMMZel_ERROR_MAX_BLOCK_SIZE;
+    case 0xD240:
+        return eCOMMZel_ERROR_COORD_RULES;
+    case 0xD241:
+        return eCOMMZel_ERROR_PROTECTION;
+    case 0xD601:
+        return eCOMMZel_ERROR_SYNTAX_PASSWORD;
+    case 0xD602:
+        return eCOMMZel_ERROR_PASSWORD;
+    case 0xD603:
+        return eCOMMZel_ERROR_LINK_LEGITIMIZED;
+    case 0xD604:
+        return eCOMMZel_ERROR_LINK_RELEASED;
+    case 0xD605:
+        return eCOMMZel_ERROR_NO_PASSWORD;
+    case 0xDC01:
+        return eCOMMZel_ERROR_TOD_CLOCK;
+    default:
+        return eCOMMZel_ERROR_UNKNOWN;
     }
 }
 
@@ -344,7 +368,8 @@ HRESULT CCommZelL7::SearchOnce()
     CComPtr<IConnectionPointContainer> container;
     CComPtr<IConnectionPoint> point;
     DWORD cookie = 0;
-    if (SUCCEEDED(m_link.Transport()->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
+    if (SUCCEEDED(
+            m_link.Transport()->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
         SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &point)))
         point->Advise(static_cast<INotifyZel*>(this), &cookie);
     hr = m_link.Transport()->LifeList(reinterpret_cast<LONG_PTR>(m_hAbortEvent));
@@ -406,10 +431,12 @@ HRESULT CCommZelL7::GetAllDevices(BOOL bAutoBaud, sCOMMZel_DEVICE** ppsDeviceLis
             const eCOMMZel_BAUDRATES first = record.m_eBaudRate;
             // The trial rates are the search's, not the user's: whoever set the rate before
             // is who set it after.
-            const std::string device(record.m_szDeviceName, strnlen(record.m_szDeviceName, sizeof(record.m_szDeviceName)));
+            const std::string device(record.m_szDeviceName,
+                                     strnlen(record.m_szDeviceName, sizeof(record.m_szDeviceName)));
             std::string origin;
             const bool hadOrigin = CDeviceConfig::GetValue(device, kBaudrateOriginValue, &origin);
-            const eCOMMZel_BAUDRATES rates[] = {eCOMMZel_BAUDRATE_9_6K, eCOMMZel_BAUDRATE_19_2K, eCOMMZel_BAUDRATE_187_5K};
+            const eCOMMZel_BAUDRATES rates[] = {eCOMMZel_BAUDRATE_9_6K, eCOMMZel_BAUDRATE_19_2K,
+                                                eCOMMZel_BAUDRATE_187_5K};
             const int count = record.m_eDeviceType == eCOMMZel_DEVICE_TYPE_Tarvic_CABLE ? 2 : 3;
             for (int i = 0; i < count && !IsAbortRequested(); ++i)
             {

@@ -16,9 +16,8 @@
 #include <mutex>
 #include <vector>
 
-class CCommZelL7 final
-    : public ZelComObject<CCommZelL7, ICommZelL7, ICommZelL7NonPublic, ICommZelL7Modem, INotifyZel,
-                          IConnectionPointContainer>
+class CCommZelL7 final : public ZelComObject<CCommZelL7, ICommZelL7, ICommZelL7NonPublic, ICommZelL7Modem, INotifyZel,
+                                             IConnectionPointContainer>
 {
 public:
     static constexpr CLSID clsid = CLSID_CommZelL7;
@@ -59,7 +58,8 @@ public:
     HRESULT UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
                         BYTE** pbyBlockBuffer, int* pnBytesReturned) override;
     HRESULT InsertBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber) override;
-    HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus) override;
+    HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                        LONG eBlockStatus) override;
     HRESULT Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs, int* pnNumofSDBs) override;
     HRESULT Directory2(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, sCOMMZel_DIR2_DATA** paData,
                        int* pnNumberOfBlocks) override;
@@ -102,7 +102,8 @@ public:
     HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE* pbyBlockBuffer, int nBlockLen, BYTE* pbyEdgeTable,
                          int nEdgeLen) override;
     HRESULT GetFeatureList(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyBuffer, int* pnBytesReturned) override;
-    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs, int nEntries) override;
+    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                  int nEntries) override;
     HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) override;
 
     // ICommZelL7Modem
@@ -161,8 +162,8 @@ private:
     HRESULT DownloadCore(const sCOMMZel_NETWORK_INFO& destination, LONG blockType, LONG blockNumber, const BYTE* block,
                          int nBytes, const BYTE* edgeTable, int edgeLength);
     HRESULT WriteHistoryBitList(const sCOMMZel_NETWORK_INFO& destination, const BYTE* table, int length);
-    HRESULT Directory3Core(const sCOMMZel_NETWORK_INFO& destination, LONG blockType, LONG blockNumber,
-                           LONG blockStatus, sCOMMZel_DIR3_DATA* data);
+    HRESULT Directory3Core(const sCOMMZel_NETWORK_INFO& destination, LONG blockType, LONG blockNumber, LONG blockStatus,
+                           sCOMMZel_DIR3_DATA* data);
     HRESULT ReadClock(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_SYSTEMTIME* time);
     HRESULT ReadAnswers(sCOMMZel_MEM_STRUCT* asMemory, int items, LONG firstCount, int* pnBytesReturned);
     HRESULT WriteItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* items, int count, bool debug);

@@ -138,7 +138,8 @@ HRESULT CCommZelL7::DownloadCore(const sCOMMZel_NETWORK_INFO& destination, LONG 
         // The execution length is the block header's 16-bit value at bytes 34..35; a block
         // too short to have it loads with 0.
         const WORD execution = nBytes >= 36 ? GetWord(block + 34) : 0;
-        m_nJobLength = BuildLoadBegin(m_job, NextPDUReference(), masterMaster, fileName, static_cast<DWORD>(nBytes), execution);
+        m_nJobLength =
+            BuildLoadBegin(m_job, NextPDUReference(), masterMaster, fileName, static_cast<DWORD>(nBytes), execution);
         FireTransfer(true, nBytes);
         hr = ExchangePDU(destination, 10, 11);
     }
@@ -207,7 +208,8 @@ HRESULT CCommZelL7::DownloadCore(const sCOMMZel_NETWORK_INFO& destination, LONG 
     if (SUCCEEDED(hr))
     {
         const std::string insertName = ShortBlockName(blockType, blockNumber, letter);
-        m_nJobLength = BuildProgramInvocation(m_job, NextPDUReference(), insertName, edgeTable != nullptr ? "+INSE" : "_INSE");
+        m_nJobLength =
+            BuildProgramInvocation(m_job, NextPDUReference(), insertName, edgeTable != nullptr ? "+INSE" : "_INSE");
         hr = ExchangePDU(destination, 10, 11);
     }
     return FinishCall(UnlockPortWith(hr));
@@ -338,7 +340,8 @@ HRESULT CCommZelL7::InsertBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
     hr = LockPort();
     if (FAILED(hr))
         return hr;
-    const std::string name = ShortBlockName(eBlockType, nBlockNumber, BlockLetter(nBlockNumber, eCOMMZel_BLOCK_STATUS_PASSIVE, true, false));
+    const std::string name =
+        ShortBlockName(eBlockType, nBlockNumber, BlockLetter(nBlockNumber, eCOMMZel_BLOCK_STATUS_PASSIVE, true, false));
     m_nJobLength = BuildProgramInvocation(m_job, NextPDUReference(), name, "_INSE");
     hr = ExchangePDU(sDestInfo, 10, 11);
     return FinishCall(UnlockPortWith(hr));
@@ -355,7 +358,8 @@ HRESULT CCommZelL7::DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
     hr = LockPort();
     if (FAILED(hr))
         return hr;
-    const std::string name = ShortBlockName(eBlockType, nBlockNumber, BlockLetter(nBlockNumber, eBlockStatus, false, true));
+    const std::string name =
+        ShortBlockName(eBlockType, nBlockNumber, BlockLetter(nBlockNumber, eBlockStatus, false, true));
     m_nJobLength = BuildProgramInvocation(m_job, NextPDUReference(), name, "_DELE");
     hr = ExchangePDU(sDestInfo, 10, 11);
     return FinishCall(UnlockPortWith(hr));
@@ -446,7 +450,8 @@ HRESULT CCommZelL7::Directory3Core(const sCOMMZel_NETWORK_INFO& destination, LON
                                    LONG blockStatus, sCOMMZel_DIR3_DATA* data)
 {
     const std::string name = ShortBlockName(blockType, blockNumber, BlockLetter(blockNumber, blockStatus, true, false));
-    m_nJobLength = BuildUserDataShort(m_job, NextPDUReference(), 3, 3, reinterpret_cast<const BYTE*>(name.data()), 8, true);
+    m_nJobLength =
+        BuildUserDataShort(m_job, NextPDUReference(), 3, 3, reinterpret_cast<const BYTE*>(name.data()), 8, true);
     HRESULT hr = ExchangePDU(destination, 20, 21);
     if (SUCCEEDED(hr))
     {
@@ -553,7 +558,8 @@ HRESULT CCommZelL7::GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyEdg
             break;
         const PduReader reply = Response();
         const int length = reply.Word(24);
-        if (!reply.Has(24, 2) || !reply.Has(26, length) || collected.size() + length > static_cast<size_t>(kMaxBlockBytes))
+        if (!reply.Has(24, 2) || !reply.Has(26, length) ||
+            collected.size() + length > static_cast<size_t>(kMaxBlockBytes))
         {
             hr = eCOMMZel_ERROR_RECEIVE_ERROR;
             break;

@@ -51,7 +51,8 @@ HRESULT CCommZelL7::SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode)
     hr = LockPort();
     if (FAILED(hr))
         return hr;
-    m_nJobLength = eOpMode == eCOMMZel_OPMODE_STOP ? BuildStop(m_job, NextPDUReference()) : BuildRun(m_job, NextPDUReference());
+    m_nJobLength =
+        eOpMode == eCOMMZel_OPMODE_STOP ? BuildStop(m_job, NextPDUReference()) : BuildRun(m_job, NextPDUReference());
     hr = ExchangePDU(sDestInfo, 10, 11);
     return FinishCall(UnlockPortWith(hr));
 }
@@ -188,8 +189,10 @@ HRESULT CCommZelL7::SetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_S
         data[12] = ToBcd(psDSTStatus->m_nDeltaMinute);
         const sCOMMZel_SYSTEMTIME& from = psDSTStatus->m_sConvertFromTime;
         const sCOMMZel_SYSTEMTIME& to = psDSTStatus->m_sConvertToTime;
-        data[13] = ToBcd(from.wMonth), data[14] = ToBcd(from.wDay), data[15] = ToBcd(from.wHour), data[16] = ToBcd(from.wMinute);
-        data[17] = ToBcd(to.wMonth), data[18] = ToBcd(to.wDay), data[19] = ToBcd(to.wHour), data[20] = ToBcd(to.wMinute);
+        data[13] = ToBcd(from.wMonth), data[14] = ToBcd(from.wDay), data[15] = ToBcd(from.wHour),
+        data[16] = ToBcd(from.wMinute);
+        data[17] = ToBcd(to.wMonth), data[18] = ToBcd(to.wDay), data[19] = ToBcd(to.wHour),
+        data[20] = ToBcd(to.wMinute);
     }
     m_nJobLength = BuildUserDataLong(m_job, NextPDUReference(), 26, 0, data, 22, true);
     // This job's data head is 0x0A 0x00 with the length.

@@ -84,7 +84,8 @@ HRESULT CCommZelL7::ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength,
         CComPtr<ICommZelL4ModemProgram> program;
         if (!m_link.HasTransport())
             hr = eCOMMZel_ERROR_NOTOPEN;
-        else if (FAILED(m_link.Transport()->QueryInterface(ICommZelL4ModemProgram::iid, reinterpret_cast<void**>(&program))))
+        else if (FAILED(m_link.Transport()->QueryInterface(ICommZelL4ModemProgram::iid,
+                                                           reinterpret_cast<void**>(&program))))
             hr = E_NOINTERFACE;
         else if (bBrightcord)
         {
@@ -93,9 +94,8 @@ HRESULT CCommZelL7::ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength,
         }
         else
         {
-            sCOMMZel_SERIAL_CONNECTION line{eCOMMZel_SERIAL_BAUDRATE_NONE, b10bit ? eCOMMZel_SERIAL_PARITY_NONE
-                                                                              : eCOMMZel_SERIAL_PARITY_EVEN,
-                                            8, 0};
+            sCOMMZel_SERIAL_CONNECTION line{eCOMMZel_SERIAL_BAUDRATE_NONE,
+                                            b10bit ? eCOMMZel_SERIAL_PARITY_NONE : eCOMMZel_SERIAL_PARITY_EVEN, 8, 0};
             const sCOMMZel_SERIAL_CONNECTION port = line;
             hr = program->OpenPort(record.m_nComPort, port);
             if (SUCCEEDED(hr))

@@ -35,7 +35,8 @@ HRESULT CheckForceItem(const sCOMMZel_MEM_STRUCT& item)
     const DWORD area = item.m_sAddress.m_dwMemoryArea;
     if (type == eCOMMZel_MEM_TYPE_C || type == eCOMMZel_MEM_TYPE_T || type == eCOMMZel_MEM_TYPE_HC)
         return eCOMMZel_ERROR_DATA_TYPE;
-    if (area == eCOMMZel_MEM_AREA_SD || area == eCOMMZel_MEM_AREA_S || area == eCOMMZel_MEM_AREA_SM || IsElementArea(area))
+    if (area == eCOMMZel_MEM_AREA_SD || area == eCOMMZel_MEM_AREA_S || area == eCOMMZel_MEM_AREA_SM ||
+        IsElementArea(area))
         return eCOMMZel_ERROR_ADDRESS;
     if (type == eCOMMZel_MEM_TYPE_BOOL && (area == eCOMMZel_MEM_AREA_M || area == eCOMMZel_MEM_AREA_V))
         return eCOMMZel_ERROR_AREA_TYPE_MISMATCH;
@@ -336,7 +337,8 @@ HRESULT CCommZelL7::WriteItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZe
         const LONG type = item.m_sAddress.m_eMemType;
         // Counters and timers take a 3-byte value; shorter ones are widened into a copy.
         BYTE widened[3] = {0, 0, 0};
-        if ((area == eCOMMZel_MEM_AREA_C || area == eCOMMZel_MEM_AREA_T) && item.m_nDataLength < 3 && item.m_pData != nullptr)
+        if ((area == eCOMMZel_MEM_AREA_C || area == eCOMMZel_MEM_AREA_T) && item.m_nDataLength < 3 &&
+            item.m_pData != nullptr)
         {
             if (item.m_nDataLength == 2)
                 widened[1] = item.m_pData[0], widened[2] = item.m_pData[1];

@@ -38,9 +38,8 @@ struct BaudText
     const char* text;
     LONG value;
 };
-const BaudText kBaudTexts[] = {{"0", 0},   {"1", 2},   {"2", 3},    {"3", 4},     {"4", 5},
-                               {"6", 6},   {"7", 7},   {"8", 8},    {"10", 10},   {"11", 11},
-                               {"12", 12}, {"100", 100}, {"101", 101}, {"102", 102}};
+const BaudText kBaudTexts[] = {{"0", 0}, {"1", 2},   {"2", 3},   {"3", 4},   {"4", 5},     {"6", 6},     {"7", 7},
+                               {"8", 8}, {"10", 10}, {"11", 11}, {"12", 12}, {"100", 100}, {"101", 101}, {"102", 102}};
 
 } // namespace
 
@@ -214,7 +213,8 @@ HRESULT CDeviceConfig::SetAccessPoint(const sCOMMZel_AP_DATA& record, bool modem
         const HRESULT hr = DetectDevice();
         if (FAILED(hr))
             return hr;
-        if (record.m_eBaudRate != eCOMMZel_BAUDRATE_NONE && m_effective.m_eDeviceType != eCOMMZel_DEVICE_TYPE_Sulvic_TELE)
+        if (record.m_eBaudRate != eCOMMZel_BAUDRATE_NONE &&
+            m_effective.m_eDeviceType != eCOMMZel_DEVICE_TYPE_Sulvic_TELE)
             for (const BaudText& entry : kBaudTexts)
                 if (entry.value == record.m_eBaudRate)
                 {
@@ -236,7 +236,8 @@ bool CDeviceConfig::PrepareSoftEntry()
     const std::string device = m_effective.m_szDeviceName;
     std::string current;
     if (!LogDeviceGetValue(device, "SOFT_ENTRY", &current) || current.empty() ||
-        !LogDeviceSetValue(device, "OLD_SOFT_ENTRY", current) || !LogDeviceSetValue(device, "SOFT_ENTRY", "search_baud"))
+        !LogDeviceSetValue(device, "OLD_SOFT_ENTRY", current) ||
+        !LogDeviceSetValue(device, "SOFT_ENTRY", "search_baud"))
     {
         RestoreSoftEntry();
         return false;
@@ -271,15 +272,16 @@ bool CDeviceConfig::DeviceBaudRate(LONG* baud) const
 
 void CDeviceConfig::TakeLearnedBaudRate()
 {
-    if (m_effective.m_eProtocol == eCOMMZel_PROTOCOL_H1 || m_effective.m_eDeviceType == eCOMMZel_DEVICE_TYPE_Sulvic_TELE)
+    if (m_effective.m_eProtocol == eCOMMZel_PROTOCOL_H1 ||
+        m_effective.m_eDeviceType == eCOMMZel_DEVICE_TYPE_Sulvic_TELE)
         return;
     // Only a rate the cable recorded from the network is taken here; a rate the user changed is
     // left to the next SetAccessPoint, whose comparison of the old and new records re-creates
     // the transport.
     std::string origin;
     LONG baud = 0;
-    if (LogDeviceGetValue(m_effective.m_szDeviceName, kBaudrateOriginValue, &origin) && origin == kBaudrateOriginNetwork &&
-        DeviceBaudRate(&baud))
+    if (LogDeviceGetValue(m_effective.m_szDeviceName, kBaudrateOriginValue, &origin) &&
+        origin == kBaudrateOriginNetwork && DeviceBaudRate(&baud))
         m_effective.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(baud);
 }
 
@@ -334,7 +336,8 @@ HRESULT CDeviceConfig::GetRecord(sCOMMZel_AP_DATA* record, bool modemOverride)
         if (cpType == "H1")
             m_effective.m_eProtocol = eCOMMZel_PROTOCOL_H1;
         else if (cpType == "Tarvic")
-            m_effective.m_eProtocol = IsYes(device, "L4_Force_Dpt") ? eCOMMZel_PROTOCOL_ADV_Tarvic : eCOMMZel_PROTOCOL_Tarvic;
+            m_effective.m_eProtocol =
+                IsYes(device, "L4_Force_Dpt") ? eCOMMZel_PROTOCOL_ADV_Tarvic : eCOMMZel_PROTOCOL_Tarvic;
         else
             m_effective.m_eProtocol = eCOMMZel_PROTOCOL_DPT;
         m_effective.m_nHSA = ReadNumber(device, "HIGHEST_ADR", 126);

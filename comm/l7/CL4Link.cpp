@@ -32,7 +32,16 @@ bool CarriesSd2Frames(LONG deviceType)
 {
     switch (deviceType)
     {
-    case 1: case 2: case 4: case 9: case 10: case 11: case 14: case 15: case 16: case 17:
+    case 1:
+    case 2:
+    case 4:
+    case 9:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
         return true;
     default:
         return false;
@@ -411,7 +420,8 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
         return eCOMMZel_ERROR_NOTOPEN;
     // A station may offer more than its link carries: the size is what both can take.
     sCOMMZel_AP_DATA record{};
-    const int linkLimit = SUCCEEDED(GetAccessPointData(&record)) && CarriesSd2Frames(record.m_eDeviceType) ? kMaxFramedPDU : kMaxPDU;
+    const int linkLimit =
+        SUCCEEDED(GetAccessPointData(&record)) && CarriesSd2Frames(record.m_eDeviceType) ? kMaxFramedPDU : kMaxPDU;
     auto settle = [&](int n)
     {
         n = std::clamp(ReadMaxPDUSize(n), kMinPDU, linkLimit);
@@ -576,6 +586,7 @@ HRESULT CL4Link::GetAccessPointData(sCOMMZel_AP_DATA* record)
         std::strcpy(record->m_szDeviceName, "<None>");
     }
     record->m_hMsgFrameWnd = m_msgWnd;
-    record->m_bUseBrightBaud = record->m_eDeviceType == eCOMMZel_DEVICE_TYPE_BRIGHT_CABLE ? CCommSettings::BrightBaud() : 0;
+    record->m_bUseBrightBaud =
+        record->m_eDeviceType == eCOMMZel_DEVICE_TYPE_BRIGHT_CABLE ? CCommSettings::BrightBaud() : 0;
     return S_OK;
 }

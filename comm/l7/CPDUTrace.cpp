@@ -31,14 +31,22 @@ const char* TypeUnit(BYTE type)
 {
     switch (type)
     {
-    case 1: return " bit(s) at ";
-    case 2: return " byte(s) at ";
-    case 4: return " word(s) at ";
-    case 6: return " dword(s) at ";
-    case 30: return " counter(s) at ";
-    case 31: return " timer(s) at ";
-    case 32: return " high speed counter(s) at ";
-    default: return " unknown(s) at ";
+    case 1:
+        return " bit(s) at ";
+    case 2:
+        return " byte(s) at ";
+    case 4:
+        return " word(s) at ";
+    case 6:
+        return " dword(s) at ";
+    case 30:
+        return " counter(s) at ";
+    case 31:
+        return " timer(s) at ";
+    case 32:
+        return " high speed counter(s) at ";
+    default:
+        return " unknown(s) at ";
     }
 }
 
@@ -46,19 +54,32 @@ const char* AreaName(BYTE area)
 {
     switch (area)
     {
-    case 3: return "SD";
-    case 4: return "S";
-    case 5: return "SM";
-    case 6: return "AI";
-    case 7: return "AQ";
-    case 30: return "C";
-    case 31: return "T";
-    case 32: return "HC";
-    case 129: return "I";
-    case 130: return "Q";
-    case 131: return "M";
-    case 132: return "V";
-    default: return "xx";
+    case 3:
+        return "SD";
+    case 4:
+        return "S";
+    case 5:
+        return "SM";
+    case 6:
+        return "AI";
+    case 7:
+        return "AQ";
+    case 30:
+        return "C";
+    case 31:
+        return "T";
+    case 32:
+        return "HC";
+    case 129:
+        return "I";
+    case 130:
+        return "Q";
+    case 131:
+        return "M";
+    case 132:
+        return "V";
+    default:
+        return "xx";
     }
 }
 
@@ -68,7 +89,8 @@ std::string Item(const PduReader& pdu, int offset)
     if (!pdu.Has(offset, 10))
         return "";
     const BYTE type = pdu.Byte(offset + 1);
-    const DWORD address = (DWORD(pdu.Byte(offset + 7)) << 16) | (DWORD(pdu.Byte(offset + 8)) << 8) | pdu.Byte(offset + 9);
+    const DWORD address =
+        (DWORD(pdu.Byte(offset + 7)) << 16) | (DWORD(pdu.Byte(offset + 8)) << 8) | pdu.Byte(offset + 9);
     std::string text = Format("\n%d", pdu.Word(offset + 2)) + TypeUnit(type) + AreaName(pdu.Byte(offset + 6));
     if (type == 1)
         text += Format("%u.%u", address / 8, address % 8);
@@ -86,10 +108,17 @@ int Values(const PduReader& pdu, int offset, BYTE type, int elements, std::strin
     switch (type)
     {
     case 1:
-    case 2: per = 1; break;
-    case 4: per = 2; break;
-    case 6: per = 4; break;
-    default: return 0;
+    case 2:
+        per = 1;
+        break;
+    case 4:
+        per = 2;
+        break;
+    case 6:
+        per = 4;
+        break;
+    default:
+        return 0;
     }
     int taken = 0;
     for (int e = 0; e < elements && pdu.Has(offset + taken, per); ++e, taken += per)
@@ -132,12 +161,23 @@ int DataItem(const PduReader& pdu, int offset, BYTE type, std::string& text)
         int perLine = 16;
         switch (type)
         {
-        case 4: per = 2; break;
-        case 6: per = 4; break;
-        case 30: per = 3; perLine = 15; break;
+        case 4:
+            per = 2;
+            break;
+        case 6:
+            per = 4;
+            break;
+        case 30:
+            per = 3;
+            perLine = 15;
+            break;
         case 31:
-        case 32: per = 5; perLine = 15; break;
-        default: break;
+        case 32:
+            per = 5;
+            perLine = 15;
+            break;
+        default:
+            break;
         }
         for (int i = 0; i + per <= n && pdu.Has(start + i, per); i += per)
         {
@@ -164,14 +204,29 @@ std::string BlockName(const PduReader& pdu, int offset)
     const char* prefix = "";
     switch (type)
     {
-    case '8': prefix = " (OB"; break;
-    case 'A': prefix = " (DB"; break;
-    case 'B': prefix = " (SDB"; break;
-    case 'C': prefix = " (FC"; break;
-    case 'D': prefix = " (SFC"; break;
-    case 'E': prefix = " (FB"; break;
-    case 'F': prefix = " (SFB"; break;
-    default: break;
+    case '8':
+        prefix = " (OB";
+        break;
+    case 'A':
+        prefix = " (DB";
+        break;
+    case 'B':
+        prefix = " (SDB";
+        break;
+    case 'C':
+        prefix = " (FC";
+        break;
+    case 'D':
+        prefix = " (SFC";
+        break;
+    case 'E':
+        prefix = " (FB";
+        break;
+    case 'F':
+        prefix = " (SFB";
+        break;
+    default:
+        break;
     }
     return Format("%s%d)", prefix, number);
 }
@@ -228,29 +283,52 @@ std::string CPDUTrace::ErrorText(int code)
 {
     switch (code)
     {
-    case 0x8001: return "Error: Switch in wrong position";
-    case 0x8104: return "Error: Command error or not supported";
-    case 0x8401: return "Error: Upload sequence error";
-    case 0x8404: return "Error: CPU busy or CPU fatal error.";
-    case 0x8500: return "Error: Length field error in request";
-    case 0xD0A1: return "Error: Password required";
-    case 0xD201: return "Error: Error in block name or length";
-    case 0xD202: return "Error: Compiler error";
-    case 0xD203: return "Error: Unknown block type";
-    case 0xD207: return "Error: Block in EPROM";
-    case 0xD209: return "Error: Block not found";
-    case 0xD20D: return "Error: SDB parameter error";
-    case 0xD20F: return "Error: Block too large";
-    case 0xD230: return "Error: Length field errors";
-    case 0xD240: return "Error: Download sequence error";
-    case 0xD241: return "Error: Protection error";
-    case 0xD601: return "Error: Password syntax error";
-    case 0xD602: return "Error: Password incorrect";
-    case 0xD603: return "Error: Password already established";
-    case 0xD604: return "Error: Password already released";
-    case 0xD605: return "Error: No password in CPU";
-    case 0xDC01: return "Error: Illegal time value";
-    default: return Format("Error: Unknown error 0x%04X", code & 0xFFFF);
+    case 0x8001:
+        return "Error: Switch in wrong position";
+    case 0x8104:
+        return "Error: Command error or not supported";
+    case 0x8401:
+        return "Error: Upload sequence error";
+    case 0x8404:
+        return "Error: CPU busy or CPU fatal error.";
+    case 0x8500:
+        return "Error: Length field error in request";
+    case 0xD0A1:
+        return "Error: Password required";
+    case 0xD201:
+        return "Error: Error in block name or length";
+    case 0xD202:
+        return "Error: Compiler error";
+    case 0xD203:
+        return "Error: Unknown block type";
+    case 0xD207:
+        return "Error: Block in EPROM";
+    case 0xD209:
+        return "Error: Block not found";
+    case 0xD20D:
+        return "Error: SDB parameter error";
+    case 0xD20F:
+        return "Error: Block too large";
+    case 0xD230:
+        return "Error: Length field errors";
+    case 0xD240:
+        return "Error: Download sequence error";
+    case 0xD241:
+        return "Error: Protection error";
+    case 0xD601:
+        return "Error: Password syntax error";
+    case 0xD602:
+        return "Error: Password incorrect";
+    case 0xD603:
+        return "Error: Password already established";
+    case 0xD604:
+        return "Error: Password already released";
+    case 0xD605:
+        return "Error: No password in CPU";
+    case 0xDC01:
+        return "Error: Illegal time value";
+    default:
+        return Format("Error: Unknown error 0x%04X", code & 0xFFFF);
     }
 }
 
@@ -258,13 +336,20 @@ std::string CPDUTrace::AccessResultText(BYTE result)
 {
     switch (result)
     {
-    case 0x01: return "Hardware fault";
-    case 0x03: return "Illegal object access";
-    case 0x05: return "Invalid address";
-    case 0x06: return "Data type not supported";
-    case 0x0A: return "Object does not exist";
-    case 0xFF: return "Access result OK";
-    default: return Format("Unknown access error 0x%02X", result);
+    case 0x01:
+        return "Hardware fault";
+    case 0x03:
+        return "Illegal object access";
+    case 0x05:
+        return "Invalid address";
+    case 0x06:
+        return "Data type not supported";
+    case 0x0A:
+        return "Object does not exist";
+    case 0xFF:
+        return "Access result OK";
+    default:
+        return Format("Unknown access error 0x%02X", result);
     }
 }
 
@@ -322,9 +407,11 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
         cls = pdu.Byte(15) & 0x3F;
         sub = pdu.Byte(16);
     }
-    auto undefined = [&](int service) { return Format("Undefined\n  service = %d,  class = %d,  id1 = %d", service, cls, sub); };
+    auto undefined = [&](int service)
+    { return Format("Undefined\n  service = %d,  class = %d,  id1 = %d", service, cls, sub); };
     auto named = [&](const char* name) { return Format("%s %s", name, word); };
-    auto errorOr = [&](const std::string& name, const std::string& rest) { return error ? name + errorText : name + rest; };
+    auto errorOr = [&](const std::string& name, const std::string& rest)
+    { return error ? name + errorText : name + rest; };
 
     switch (function)
     {
@@ -403,7 +490,8 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
         if (isResponse)
             return "Last request was 'Ok' response";
         const BYTE* service = pdu.At(31, 5);
-        auto is = [&](const BYTE* at, const char* text, int n) { return at != nullptr && std::string(reinterpret_cast<const char*>(at), n) == text; };
+        auto is = [&](const BYTE* at, const char* text, int n)
+        { return at != nullptr && std::string(reinterpret_cast<const char*>(at), n) == text; };
         if (is(service, "_INSE", 5))
             return std::string("Insert Block request").append(BlockName(pdu, 20));
         if (is(service, "+INSE", 5))
@@ -432,16 +520,18 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
     case 3:
         if (sub == 1)
             return errorOr(named("Directory 1"),
-                           isResponse ? Format("\nOB  = %d   FB  = %d   FC  = %d   DB  = %d\nSDB = %d   SFC = %d   SFB = %d",
-                                               pdu.Word(28), pdu.Word(32), pdu.Word(36), pdu.Word(40), pdu.Word(44),
-                                               pdu.Word(48), pdu.Word(52))
-                                      : "");
+                           isResponse
+                               ? Format("\nOB  = %d   FB  = %d   FC  = %d   DB  = %d\nSDB = %d   SFC = %d   SFB = %d",
+                                        pdu.Word(28), pdu.Word(32), pdu.Word(36), pdu.Word(40), pdu.Word(44),
+                                        pdu.Word(48), pdu.Word(52))
+                               : "");
         if (sub == 2)
         {
             if (!isResponse)
             {
-                static const char* const kFor[] = {" for OB blocks", " for DB blocks", " for SDB blocks", " for FC blocks",
-                                                   " for SFC blocks", " for FB blocks", " for SFB blocks"};
+                static const char* const kFor[] = {" for OB blocks", " for DB blocks",  " for SDB blocks",
+                                                   " for FC blocks", " for SFC blocks", " for FB blocks",
+                                                   " for SFB blocks"};
                 const std::string chars = "8ABCDEF";
                 const auto at = chars.find(static_cast<char>(pdu.Byte(23)));
                 return named("Directory 2") + (at == std::string::npos ? "" : kFor[at]);
@@ -453,8 +543,8 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
             for (int i = 0; i < entries && pdu.Has(26 + 4 * i, 4); ++i)
             {
                 const int at = 26 + 4 * i;
-                text += Format("\nBlock %d  Mode = %X  Status = %X  Language = %02X", pdu.Word(at), pdu.Byte(at + 2) >> 4,
-                               pdu.Byte(at + 2) & 0x0F, pdu.Byte(at + 3));
+                text += Format("\nBlock %d  Mode = %X  Status = %X  Language = %02X", pdu.Word(at),
+                               pdu.Byte(at + 2) >> 4, pdu.Byte(at + 2) & 0x0F, pdu.Byte(at + 3));
             }
             return text;
         }
@@ -462,7 +552,8 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
         {
             if (isResponse)
                 return named("Directory 3") + errorText;
-            static const char* const kFor[] = {" for OB", " for DB", " for SDB", " for FC", " for SFC", " for FB", " for SFB"};
+            static const char* const kFor[] = {" for OB",  " for DB", " for SDB", " for FC",
+                                               " for SFC", " for FB", " for SFB"};
             const std::string chars = "8ABCDEF";
             const auto at = chars.find(static_cast<char>(pdu.Byte(23)));
             int number = 0;
@@ -485,15 +576,22 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
         if (sub == 1)
             return errorOr(named("Read Time-of-Day"), isResponse ? TimeRecord(pdu, 26) : "");
         if (sub == 2)
-            return isResponse ? named("Write Time-of-Day") + errorText : named("Write Time-of-Day") + TimeRecord(pdu, 22);
+            return isResponse ? named("Write Time-of-Day") + errorText
+                              : named("Write Time-of-Day") + TimeRecord(pdu, 22);
         return "";
     case 8:
         break;
     default:
         return undefined(0);
     }
-    static const char* const kBreak[] = {"Define Breakpoint", "Enable Breakpoint", "Breakpoint Resume", "Setup Snapshot",
-                                         "Take Snapshot", "Setup Trace", "Trace", "Single Step"};
+    static const char* const kBreak[] = {"Define Breakpoint",
+                                         "Enable Breakpoint",
+                                         "Breakpoint Resume",
+                                         "Setup Snapshot",
+                                         "Take Snapshot",
+                                         "Setup Trace",
+                                         "Trace",
+                                         "Single Step"};
     if (sub >= 1 && sub <= 8)
         return Format("%s %s", kBreak[sub - 1], word);
     switch (sub)
@@ -505,16 +603,18 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
     case 12:
     {
         if (isResponse)
-            return errorOr(sub == 11 ? "Force/Unforce response" : "Set Output Table response", AccessResults(pdu, 25, 26));
+            return errorOr(sub == 11 ? "Force/Unforce response" : "Set Output Table response",
+                           AccessResults(pdu, 25, 26));
         const int mode = pdu.Byte(26);
         std::string text;
         if (sub == 11)
             text = mode == 0 ? "Force request" : mode == 1 ? "Unforce request" : mode == 2 ? "Unforce All request" : "";
         else
         {
-            text = mode == 0 ? "Set Output Table request" : mode == 1 ? "Set Output Table (freeze) request"
-                           : mode == 2                 ? "Set Output Table (copy) request"
-                                                       : "";
+            text = mode == 0   ? "Set Output Table request"
+                   : mode == 1 ? "Set Output Table (freeze) request"
+                   : mode == 2 ? "Set Output Table (copy) request"
+                               : "";
             if (mode != 0)
                 return text;
         }
@@ -574,9 +674,9 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
         const int gather = pdu.Word(26);
         if (gather == 0)
             return named("STL Status Gather") + Format("\nSTL start statement = %d", pdu.Word(28));
-        static const char* const kGather[] = {"No area defined", "Too many statements", "Gather size exceeded",
-                                              "No gather data available", "CPU compiling", "Entity boundry crossed",
-                                              "Start out of range"};
+        static const char* const kGather[] = {
+            "No area defined", "Too many statements",    "Gather size exceeded", "No gather data available",
+            "CPU compiling",   "Entity boundry crossed", "Start out of range"};
         return named("STL Status Gather") + "\nSTL Error: " +
                (gather >= 1 && gather <= 7 ? std::string(kGather[gather - 1]) : Format("Unknown error %d", gather));
     }

@@ -50,9 +50,8 @@ bool ReadDword(HKEY root, const char* path, const char* name, DWORD* value)
 bool WriteDword(HKEY root, const char* path, const char* name, DWORD value)
 {
     Key key(root, path, true);
-    return key.Get() != nullptr &&
-           RegSetValueExA(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
-               ERROR_SUCCESS;
+    return key.Get() != nullptr && RegSetValueExA(key.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                                                  sizeof(value)) == ERROR_SUCCESS;
 }
 
 bool ReadString(HKEY root, const char* path, const char* name, std::string* value)
@@ -78,9 +77,9 @@ bool ReadString(HKEY root, const char* path, const char* name, std::string* valu
 bool WriteString(HKEY root, const char* path, const char* name, const std::string& value)
 {
     Key key(root, path, true);
-    return key.Get() != nullptr && RegSetValueExA(key.Get(), name, 0, REG_SZ,
-                                                  reinterpret_cast<const BYTE*>(value.c_str()),
-                                                  static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+    return key.Get() != nullptr &&
+           RegSetValueExA(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
 void DeleteValue(HKEY root, const char* path, const char* name)

@@ -42,14 +42,8 @@ public:
         return offset >= 0 && count >= 0 && offset <= m_nLength && count <= m_nLength - offset;
     }
     BYTE Byte(int offset, BYTE fallback = 0) const { return Has(offset, 1) ? m_pData[offset] : fallback; }
-    WORD Word(int offset, WORD fallback = 0) const
-    {
-        return Has(offset, 2) ? GetWord(m_pData + offset) : fallback;
-    }
-    DWORD Dword(int offset, DWORD fallback = 0) const
-    {
-        return Has(offset, 4) ? GetDword(m_pData + offset) : fallback;
-    }
+    WORD Word(int offset, WORD fallback = 0) const { return Has(offset, 2) ? GetWord(m_pData + offset) : fallback; }
+    DWORD Dword(int offset, DWORD fallback = 0) const { return Has(offset, 4) ? GetDword(m_pData + offset) : fallback; }
     const BYTE* At(int offset, int count) const { return Has(offset, count) ? m_pData + offset : nullptr; }
 
 private:

@@ -220,7 +220,8 @@ void ScramblePassword(const char* password, WORD mask, BYTE out[8])
     WORD previous = 0;
     for (int w = 0; w < 4; ++w)
     {
-        const WORD plain = static_cast<WORD>(static_cast<BYTE>(text[2 * w]) | (static_cast<BYTE>(text[2 * w + 1]) << 8));
+        const WORD plain =
+            static_cast<WORD>(static_cast<BYTE>(text[2 * w]) | (static_cast<BYTE>(text[2 * w + 1]) << 8));
         const WORD scrambled = static_cast<WORD>(plain ^ previous ^ mask);
         out[2 * w] = static_cast<BYTE>(scrambled);
         out[2 * w + 1] = static_cast<BYTE>(scrambled >> 8);

@@ -40,8 +40,7 @@ HRESULT CheckAreaType(const sCOMMZel_MEM_STRUCT& item)
     if ((area == eCOMMZel_MEM_AREA_AI || area == eCOMMZel_MEM_AREA_AQ) && type != eCOMMZel_MEM_TYPE_WORD &&
         type != eCOMMZel_MEM_TYPE_INT)
         return eCOMMZel_ERROR_AREA_TYPE_MISMATCH;
-    const bool elementType =
-        type == eCOMMZel_MEM_TYPE_C || type == eCOMMZel_MEM_TYPE_T || type == eCOMMZel_MEM_TYPE_HC;
+    const bool elementType = type == eCOMMZel_MEM_TYPE_C || type == eCOMMZel_MEM_TYPE_T || type == eCOMMZel_MEM_TYPE_HC;
     if ((elementType || IsElementArea(area)) && static_cast<DWORD>(type) != area)
         return eCOMMZel_ERROR_AREA_TYPE_MISMATCH;
     return S_OK;
@@ -172,8 +171,7 @@ BYTE ValueByte(const sCOMMZel_MEM_STRUCT& item, LONG index)
 
 } // namespace
 
-int AppendValue(const sCOMMZel_MEM_STRUCT& item, LONG elements, LONG firstElement,
-                std::vector<BYTE>& out)
+int AppendValue(const sCOMMZel_MEM_STRUCT& item, LONG elements, LONG firstElement, std::vector<BYTE>& out)
 {
     const LONG type = item.m_sAddress.m_eMemType;
     int counted = 0;

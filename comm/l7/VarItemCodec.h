@@ -26,5 +26,4 @@ int ResponseDataBytes(BYTE transportSize, WORD length);
 // Appends the item's value bytes in the controller's order; returns the length counted for
 // the data item (bytes, before the ×8 of the non-bit types). Reads no more than
 // m_nDataLength bytes of m_pData: missing bytes are sent as 0.
-int AppendValue(const sCOMMZel_MEM_STRUCT& item, LONG elements, LONG firstElement,
-                std::vector<BYTE>& out);
+int AppendValue(const sCOMMZel_MEM_STRUCT& item, LONG elements, LONG firstElement, std::vector<BYTE>& out);

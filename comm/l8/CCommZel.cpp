@@ -46,14 +46,26 @@ public:
         m_owner = nullptr;
     }
 
-    HRESULT FoundStation(sCOMMZel_DEVICE* p) override { return Pass([&](CCommZel* o) { return o->FoundStation(p); }); }
+    HRESULT FoundStation(sCOMMZel_DEVICE* p) override
+    {
+        return Pass([&](CCommZel* o) { return o->FoundStation(p); });
+    }
     HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST* p) override
     {
         return Pass([&](CCommZel* o) { return o->StationData(p); });
     }
-    HRESULT UpdateAddress(sCOMMZel_DEVICE* p) override { return Pass([&](CCommZel* o) { return o->UpdateAddress(p); }); }
-    HRESULT TransferTotal(int* p) override { return Pass([&](CCommZel* o) { return o->TransferTotal(p); }); }
-    HRESULT Transferred(int* p) override { return Pass([&](CCommZel* o) { return o->Transferred(p); }); }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE* p) override
+    {
+        return Pass([&](CCommZel* o) { return o->UpdateAddress(p); });
+    }
+    HRESULT TransferTotal(int* p) override
+    {
+        return Pass([&](CCommZel* o) { return o->TransferTotal(p); });
+    }
+    HRESULT Transferred(int* p) override
+    {
+        return Pass([&](CCommZel* o) { return o->Transferred(p); });
+    }
 
 private:
     template <class F> HRESULT Pass(F&& f)
@@ -156,8 +168,8 @@ HRESULT CCommZel::FinalConstruct()
     // without language texts (its error texts are then the stand-in), but its modem methods
     // answer with the failure.
     m_hrConstruct = m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&m_l7Modem));
-    const HRESULT line = m_modemLine.SetInterfaces(static_cast<ICommZel*>(this), static_cast<ICommZelModem*>(this),
-                                                   m_l7Modem);
+    const HRESULT line =
+        m_modemLine.SetInterfaces(static_cast<ICommZel*>(this), static_cast<ICommZelModem*>(this), m_l7Modem);
     if (SUCCEEDED(m_hrConstruct))
         m_hrConstruct = line;
     const HRESULT languages = LoadLanguages();
@@ -237,8 +249,8 @@ HRESULT CCommZel::CheckDestination(const sCOMMZel_NETWORK_INFO& dest)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     const LONG pid = dest.m_lProcessID;
-    auto own = std::find_if(m_semaphores.begin(), m_semaphores.end(),
-                            [&](const SemaphoreEntry& e) { return e.owner == pid; });
+    auto own =
+        std::find_if(m_semaphores.begin(), m_semaphores.end(), [&](const SemaphoreEntry& e) { return e.owner == pid; });
     if (own == m_semaphores.end())
         return eCOMMZel_ERROR_SEMAPHORE_NOT_SET;
     if (SameDestination(own->dest, dest))
@@ -692,8 +704,8 @@ HRESULT CCommZel::ValidateBaudRate(LONG eBaud, LONG* pbIsValid)
 // ---- variables and forces ------------------------------------------------------------------
 
 // The protocol server takes the port for each of the requests it makes.
-HRESULT CCommZel::SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count,
-                                     int* pnElements, int* pnBytes)
+HRESULT CCommZel::SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count, int* pnElements,
+                                     int* pnBytes)
 {
     if (items == nullptr || pnElements == nullptr || pnBytes == nullptr)
         return E_POINTER;
@@ -831,11 +843,20 @@ HRESULT CCommZel::BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddr,
     int column = -1;
     switch (psAddr->size)
     {
-    case eCOMMZel_OPERAND_SIZE_BIT: column = 0; break;
-    case eCOMMZel_OPERAND_SIZE_BYTE: column = 1; break;
-    case eCOMMZel_OPERAND_SIZE_WORD: column = 2; break;
-    case eCOMMZel_OPERAND_SIZE_DWORD: column = 3; break;
-    default: break;
+    case eCOMMZel_OPERAND_SIZE_BIT:
+        column = 0;
+        break;
+    case eCOMMZel_OPERAND_SIZE_BYTE:
+        column = 1;
+        break;
+    case eCOMMZel_OPERAND_SIZE_WORD:
+        column = 2;
+        break;
+    case eCOMMZel_OPERAND_SIZE_DWORD:
+        column = 3;
+        break;
+    default:
+        break;
     }
     for (const Row& row : kRows)
     {
@@ -880,27 +901,73 @@ HRESULT CCommZel::DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize, sCOMM
             LONG byType = 0;
             switch (type)
             {
-            case eCOMMZel_MEM_TYPE_BOOL: byType = eCOMMZel_OPERAND_SIZE_BIT; break;
-            case eCOMMZel_MEM_TYPE_BYTE: byType = eCOMMZel_OPERAND_SIZE_BYTE; break;
-            case eCOMMZel_MEM_TYPE_WORD: byType = eCOMMZel_OPERAND_SIZE_WORD; break;
-            case eCOMMZel_MEM_TYPE_DWORD: byType = eCOMMZel_OPERAND_SIZE_DWORD; break;
-            default: break;
+            case eCOMMZel_MEM_TYPE_BOOL:
+                byType = eCOMMZel_OPERAND_SIZE_BIT;
+                break;
+            case eCOMMZel_MEM_TYPE_BYTE:
+                byType = eCOMMZel_OPERAND_SIZE_BYTE;
+                break;
+            case eCOMMZel_MEM_TYPE_WORD:
+                byType = eCOMMZel_OPERAND_SIZE_WORD;
+                break;
+            case eCOMMZel_MEM_TYPE_DWORD:
+                byType = eCOMMZel_OPERAND_SIZE_DWORD;
+                break;
+            default:
+                break;
             }
             switch (item.m_sAddress.m_dwMemoryArea)
             {
-            case eCOMMZel_MEM_AREA_SD: psAddr->memoryArea = eCOMMZel_SD_MEM_ONLY; psAddr->size = byType; break;
-            case eCOMMZel_MEM_AREA_S: psAddr->memoryArea = eCOMMZel_SCR_MEM_ONLY; psAddr->size = byType; break;
-            case eCOMMZel_MEM_AREA_SM: psAddr->memoryArea = eCOMMZel_SM_MEM_ONLY; psAddr->size = byType; break;
-            case eCOMMZel_MEM_AREA_AI: psAddr->memoryArea = eCOMMZel_AI_MEM_ONLY; psAddr->size = 4; break;
-            case eCOMMZel_MEM_AREA_AQ: psAddr->memoryArea = eCOMMZel_AQ_MEM_ONLY; psAddr->size = 4; break;
-            case eCOMMZel_MEM_AREA_C: psAddr->memoryArea = eCOMMZel_C_MEM_ONLY; psAddr->size = 4; break;
-            case eCOMMZel_MEM_AREA_T: psAddr->memoryArea = eCOMMZel_T_MEM_ONLY; psAddr->size = 4; break;
-            case eCOMMZel_MEM_AREA_HC: psAddr->memoryArea = eCOMMZel_HC_MEM_ONLY; psAddr->size = 8; break;
-            case eCOMMZel_MEM_AREA_I: psAddr->memoryArea = eCOMMZel_I_MEM_ONLY; psAddr->size = byType; break;
-            case eCOMMZel_MEM_AREA_Q: psAddr->memoryArea = eCOMMZel_Q_MEM_ONLY; psAddr->size = byType; break;
-            case eCOMMZel_MEM_AREA_M: psAddr->memoryArea = eCOMMZel_M_MEM_ONLY; psAddr->size = byType; break;
-            case eCOMMZel_MEM_AREA_V: psAddr->memoryArea = eCOMMZel_V_MEM_ONLY; psAddr->size = byType; break;
-            default: break;
+            case eCOMMZel_MEM_AREA_SD:
+                psAddr->memoryArea = eCOMMZel_SD_MEM_ONLY;
+                psAddr->size = byType;
+                break;
+            case eCOMMZel_MEM_AREA_S:
+                psAddr->memoryArea = eCOMMZel_SCR_MEM_ONLY;
+                psAddr->size = byType;
+                break;
+            case eCOMMZel_MEM_AREA_SM:
+                psAddr->memoryArea = eCOMMZel_SM_MEM_ONLY;
+                psAddr->size = byType;
+                break;
+            case eCOMMZel_MEM_AREA_AI:
+                psAddr->memoryArea = eCOMMZel_AI_MEM_ONLY;
+                psAddr->size = 4;
+                break;
+            case eCOMMZel_MEM_AREA_AQ:
+                psAddr->memoryArea = eCOMMZel_AQ_MEM_ONLY;
+                psAddr->size = 4;
+                break;
+            case eCOMMZel_MEM_AREA_C:
+                psAddr->memoryArea = eCOMMZel_C_MEM_ONLY;
+                psAddr->size = 4;
+                break;
+            case eCOMMZel_MEM_AREA_T:
+                psAddr->memoryArea = eCOMMZel_T_MEM_ONLY;
+                psAddr->size = 4;
+                break;
+            case eCOMMZel_MEM_AREA_HC:
+                psAddr->memoryArea = eCOMMZel_HC_MEM_ONLY;
+                psAddr->size = 8;
+                break;
+            case eCOMMZel_MEM_AREA_I:
+                psAddr->memoryArea = eCOMMZel_I_MEM_ONLY;
+                psAddr->size = byType;
+                break;
+            case eCOMMZel_MEM_AREA_Q:
+                psAddr->memoryArea = eCOMMZel_Q_MEM_ONLY;
+                psAddr->size = byType;
+                break;
+            case eCOMMZel_MEM_AREA_M:
+                psAddr->memoryArea = eCOMMZel_M_MEM_ONLY;
+                psAddr->size = byType;
+                break;
+            case eCOMMZel_MEM_AREA_V:
+                psAddr->memoryArea = eCOMMZel_V_MEM_ONLY;
+                psAddr->size = byType;
+                break;
+            default:
+                break;
             }
             return S_OK;
         });
@@ -980,8 +1047,8 @@ HRESULT CCommZel::GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnCo
 HRESULT CCommZel::LockSemaphore(LONG pid)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    auto it = std::find_if(m_semaphores.begin(), m_semaphores.end(),
-                           [&](const SemaphoreEntry& e) { return e.owner == pid; });
+    auto it =
+        std::find_if(m_semaphores.begin(), m_semaphores.end(), [&](const SemaphoreEntry& e) { return e.owner == pid; });
     SemaphoreEntry entry = it != m_semaphores.end() ? *it : SemaphoreEntry{pid, 0, {}};
     if (it != m_semaphores.end())
         m_semaphores.erase(it);
@@ -993,8 +1060,8 @@ HRESULT CCommZel::LockSemaphore(LONG pid)
 HRESULT CCommZel::UnlockSemaphore(LONG pid)
 {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
-    auto it = std::find_if(m_semaphores.begin(), m_semaphores.end(),
-                           [&](const SemaphoreEntry& e) { return e.owner == pid; });
+    auto it =
+        std::find_if(m_semaphores.begin(), m_semaphores.end(), [&](const SemaphoreEntry& e) { return e.owner == pid; });
     if (it == m_semaphores.end())
         return S_OK;
     SemaphoreEntry entry = *it;

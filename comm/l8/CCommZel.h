@@ -27,9 +27,8 @@
 class CCommZelEventRelay;
 class CSysRead;
 
-class CCommZel final
-    : public ZelComObject<CCommZel, ICommZel, ICommZelUDM, ICommZelModem, ICommZelSilentModem, ICommZelAsi,
-                          IConnectionPointContainer, INotifyZel, ICommZelHostEvent>
+class CCommZel final : public ZelComObject<CCommZel, ICommZel, ICommZelUDM, ICommZelModem, ICommZelSilentModem,
+                                           ICommZelAsi, IConnectionPointContainer, INotifyZel, ICommZelHostEvent>
 {
 public:
     static constexpr CLSID clsid = CLSID_CommZel;
@@ -106,7 +105,8 @@ public:
                         BYTE** ppbyBlockBuffer, int* pnBytesReturned) override;
     HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, BYTE* pbyBlockBuffer,
                           int nBytes) override;
-    HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus) override;
+    HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                        LONG eBlockStatus) override;
     HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
                                sCOMMZel_SYSTEMTIME* psCreateTime, sCOMMZel_SYSTEMTIME* psModifyTime) override;
     HRESULT Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs, int* pnNumofSDBs) override;
@@ -178,8 +178,8 @@ public:
     HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_FORCE_LOCATIONS** ppInputForceInfo,
                             int* nNumInElements, sCOMMZel_FORCE_LOCATIONS** ppOutputForceInfo, int* nNumOutElements,
                             sCOMMZel_MEM_STRUCT** ppMemoryForceInfo, int* nNumMemoryElements) override;
-    HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** paOutputTable, int* pnElements,
-                            BYTE* pbyFreezeFlag, int* pnTableSize) override;
+    HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** paOutputTable, int* pnElements, BYTE* pbyFreezeFlag,
+                            int* pnTableSize) override;
     HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE* pbyOutputTable, int nSize) override;
     HRESULT PowerUpReset(sCOMMZel_NETWORK_INFO sDestInfo) override;
     HRESULT GetRMEInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_RME_INFORMATION* psData) override;
@@ -194,7 +194,8 @@ public:
     HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) override;
     HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
                                  sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* nNumModElements) override;
-    HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset, sCOMMZel_DP_MODULE_INFO** ppsData) override;
+    HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                            sCOMMZel_DP_MODULE_INFO** ppsData) override;
     HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
                                 sCOMMZel_MOTION_MODULE_INFO** ppsData) override;
     HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
@@ -322,8 +323,7 @@ private:
 
     // The device feature server, created when first needed (null when there is none).
     CComPtr<IDeviceZelFeatureServer> FeatureServer();
-    HRESULT SelectActualDevice(const sCOMMZel_NETWORK_INFO& dest, const std::string& type,
-                               const std::string& release);
+    HRESULT SelectActualDevice(const sCOMMZel_NETWORK_INFO& dest, const std::string& type, const std::string& release);
     HRESULT IdentifyAndSelect(const sCOMMZel_NETWORK_INFO& dest);
     CComPtr<IDeviceZelFeatures> ActualDevice() const;
     HRESULT RebuildSystemBlock(const sCOMMZel_NETWORK_INFO& dest);

@@ -54,8 +54,8 @@ constexpr size_t kBlockHeaderSize = 36;
 
 std::string RightTrimmed(std::string text)
 {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n' || text.back() == '\0'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n' ||
+                             text.back() == '\0'))
         text.pop_back();
     return text;
 }
@@ -158,8 +158,8 @@ CComPtr<IDeviceZelFeatureServer> CCommZel::FeatureServer()
         if (FeatureFactory())
             FeatureFactory()(&m_features);
         else
-            CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_INPROC_SERVER,
-                             IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&m_features));
+            CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_INPROC_SERVER, IDeviceZelFeatureServer::iid,
+                             reinterpret_cast<void**>(&m_features));
     }
     return m_features;
 }
@@ -727,8 +727,8 @@ LONG CCommZel::BasePlcType(const char* deviceType)
         const char* text;
         LONG type;
     } kTable[] = {
-        {"PDS K9", 0}, {"CPU L1", 1}, {"CPU L2", 2}, {"CPU L3", 3}, {"CPU L4", 4}, {"CPU M1", 5}, {"CPU M2", 6},
-        {"CPU M3", 7}, {"CPU M4", 8}, {"K8", 9},     {"TD", 10},    {"CPU ", 8},
+        {"PDS K9", 0}, {"CPU L1", 1}, {"CPU L2", 2}, {"CPU L3", 3}, {"CPU L4", 4}, {"CPU M1", 5},
+        {"CPU M2", 6}, {"CPU M3", 7}, {"CPU M4", 8}, {"K8", 9},     {"TD", 10},    {"CPU ", 8},
     };
     const std::string text(deviceType);
     for (const auto& row : kTable)
@@ -799,7 +799,8 @@ sCOMMZel_DEVICE_LIFE_LIST CCommZel::IdentifyStation(const sCOMMZel_DEVICE& devic
     entry.m_eBasePLCType = BasePlcType(entry.m_aszDeviceType);
     if (tcp && hr == eCOMMZel_ERROR_INVALID_IP_ADDRESS)
         entry.m_eBasePLCType = eCOMMZel_BASE_PLC_TYPE_NOT_PRESENT;
-    const DWORD key = tcp ? static_cast<DWORD>(device.m_sEthernetInfo.m_lIPAddress) : static_cast<DWORD>(device.m_nAddr);
+    const DWORD key =
+        tcp ? static_cast<DWORD>(device.m_sEthernetInfo.m_lIPAddress) : static_cast<DWORD>(device.m_nAddr);
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_identities.emplace(key, entry); // the first identity of a key stays
     return entry;

@@ -88,10 +88,14 @@ int Points(BYTE identity, int code)
     const bool analog = (identity & 0x10) != 0;
     switch (code)
     {
-    case 1: return analog ? 2 : 8;
-    case 2: return analog ? 4 : 16;
-    case 3: return analog ? 8 : 32;
-    default: return 0;
+    case 1:
+        return analog ? 2 : 8;
+    case 2:
+        return analog ? 4 : 16;
+    case 3:
+        return analog ? 8 : 32;
+    default:
+        return 0;
     }
 }
 
@@ -353,7 +357,6 @@ HRESULT CCommZel::ReadModuleRecord(const sCOMMZel_NETWORK_INFO& d, int off, Reco
             return hr;
         });
 }
-
 
 HRESULT CCommZel::GetDPModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_DP_MODULE_INFO** ppsData)
 {

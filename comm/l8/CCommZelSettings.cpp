@@ -25,7 +25,10 @@ constexpr Declared kLanguages[] = {
     {"Communications\\Languages", "409", true, "English", 0},
     {"Communications\\Languages", "407", true, "Deutsch", 0},
     {"Communications\\Languages", "40A", true, "Espa\xF1ol", 0},
-    {"Communications\\Languages", "40C", true, "Fran\xE7" "ais", 0},
+    {"Communications\\Languages", "40C", true,
+     "Fran\xE7"
+     "ais",
+     0},
     {"Communications\\Languages", "410", true, "Italiano", 0},
     {"Communications\\Languages", "804", true, "\xD6\xD0\xCE\xC4", 0},
 };
@@ -73,9 +76,9 @@ bool ReadText(const char* keyPath, const char* name, std::string* text)
         return false;
     char buffer[256] = {};
     DWORD type = 0, size = sizeof buffer - 1;
-    const bool ok = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
-                        ERROR_SUCCESS &&
-                    type == REG_SZ;
+    const bool ok =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
+        type == REG_SZ;
     RegCloseKey(key);
     if (ok)
         *text = buffer;
@@ -137,8 +140,8 @@ HRESULT SetDefaultConnTimeout(DWORD seconds)
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, Path("General\\PhoneBook").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                         &key, nullptr) != ERROR_SUCCESS)
         return REGDB_E_WRITEREGDB;
-    const LONG status =
-        RegSetValueExA(key, "DefaultConnTimeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seconds), sizeof seconds);
+    const LONG status = RegSetValueExA(key, "DefaultConnTimeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&seconds),
+                                       sizeof seconds);
     RegCloseKey(key);
     return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
 }

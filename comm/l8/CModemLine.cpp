@@ -121,9 +121,9 @@ bool CModemLine::DebugSwitch()
         ERROR_SUCCESS)
         return false;
     DWORD type = 0, value = 0, size = sizeof value;
-    const bool on = RegQueryValueExA(key, "DebugModem", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-                        ERROR_SUCCESS &&
-                    type == REG_DWORD && value != 0;
+    const bool on =
+        RegQueryValueExA(key, "DebugModem", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+        type == REG_DWORD && value != 0;
     RegCloseKey(key);
     return on;
 }
@@ -163,7 +163,8 @@ HRESULT CModemLine::PlaceCall(const sCOMMZel_MODEM_CONNECTION& connection, int b
     if (m_pThread == nullptr || !m_bThreadStarted)
         NewWorker();
     m_bThreadStarted = false;
-    const std::string dialable(connection.m_szDialable, strnlen(connection.m_szDialable, sizeof connection.m_szDialable));
+    const std::string dialable(connection.m_szDialable,
+                               strnlen(connection.m_szDialable, sizeof connection.m_szDialable));
     m_bDebug = DebugSwitch();
     if (m_bDebug)
     {
@@ -200,22 +201,24 @@ HRESULT CModemLine::StartCellAuthorization()
 HRESULT CModemLine::SendPin(const std::string& pinCommand, const std::string& pin, DWORD timeoutMs)
 {
     if (m_pThread != nullptr)
-        m_pThread->PostJob([thread = m_pThread.get(), pinCommand, pin = std::string(pin), timeoutMs]() mutable
-                           {
-                               thread->SendPin(pinCommand, pin, timeoutMs);
-                               std::fill(pin.begin(), pin.end(), '\0');
-                           });
+        m_pThread->PostJob(
+            [thread = m_pThread.get(), pinCommand, pin = std::string(pin), timeoutMs]() mutable
+            {
+                thread->SendPin(pinCommand, pin, timeoutMs);
+                std::fill(pin.begin(), pin.end(), '\0');
+            });
     return S_OK;
 }
 
 HRESULT CModemLine::SendPassword(const std::string& password)
 {
     if (m_pThread != nullptr)
-        m_pThread->PostJob([thread = m_pThread.get(), password = std::string(password)]() mutable
-                           {
-                               thread->SendPassword(password);
-                               std::fill(password.begin(), password.end(), '\0');
-                           });
+        m_pThread->PostJob(
+            [thread = m_pThread.get(), password = std::string(password)]() mutable
+            {
+                thread->SendPassword(password);
+                std::fill(password.begin(), password.end(), '\0');
+            });
     return S_OK;
 }
 
@@ -360,10 +363,10 @@ void CModemLine::OnCallState(TelephonyCall& call, DWORD state, DWORD mode, DWORD
     {
         DWORD state;
         LPARAM text;
-    } kStates[] = {{LINECALLSTATE_IDLE, 281},       {LINECALLSTATE_OFFERING, 411}, {LINECALLSTATE_ACCEPTED, 282},
-                   {LINECALLSTATE_DIALTONE, 283},   {LINECALLSTATE_DIALING, 284},  {LINECALLSTATE_RINGBACK, 285},
-                   {LINECALLSTATE_BUSY, 286},       {LINECALLSTATE_SPECIALINFO, 287},
-                   {LINECALLSTATE_CONNECTED, 288},  {LINECALLSTATE_PROCEEDING, 289}};
+    } kStates[] = {{LINECALLSTATE_IDLE, 281},      {LINECALLSTATE_OFFERING, 411},    {LINECALLSTATE_ACCEPTED, 282},
+                   {LINECALLSTATE_DIALTONE, 283},  {LINECALLSTATE_DIALING, 284},     {LINECALLSTATE_RINGBACK, 285},
+                   {LINECALLSTATE_BUSY, 286},      {LINECALLSTATE_SPECIALINFO, 287}, {LINECALLSTATE_CONNECTED, 288},
+                   {LINECALLSTATE_PROCEEDING, 289}};
     if (state != LINECALLSTATE_DISCONNECTED)
     {
         LPARAM text = 429;
@@ -403,11 +406,11 @@ void CModemLine::OnCallState(TelephonyCall& call, DWORD state, DWORD mode, DWORD
     {
         DWORD mode;
         LPARAM text;
-    } kModes[] = {{LINEDISCONNECTMODE_REJECT, 352},        {LINEDISCONNECTMODE_BUSY, 353},
-                  {LINEDISCONNECTMODE_NOANSWER, 354},      {LINEDISCONNECTMODE_BADADDRESS, 355},
-                  {LINEDISCONNECTMODE_UNREACHABLE, 356},   {LINEDISCONNECTMODE_CONGESTION, 357},
-                  {LINEDISCONNECTMODE_INCOMPATIBLE, 358},  {LINEDISCONNECTMODE_UNAVAIL, 359},
-                  {LINEDISCONNECTMODE_NODIALTONE, 360},    {LINEDISCONNECTMODE_NUMBERCHANGED, 361},
+    } kModes[] = {{LINEDISCONNECTMODE_REJECT, 352},       {LINEDISCONNECTMODE_BUSY, 353},
+                  {LINEDISCONNECTMODE_NOANSWER, 354},     {LINEDISCONNECTMODE_BADADDRESS, 355},
+                  {LINEDISCONNECTMODE_UNREACHABLE, 356},  {LINEDISCONNECTMODE_CONGESTION, 357},
+                  {LINEDISCONNECTMODE_INCOMPATIBLE, 358}, {LINEDISCONNECTMODE_UNAVAIL, 359},
+                  {LINEDISCONNECTMODE_NODIALTONE, 360},   {LINEDISCONNECTMODE_NUMBERCHANGED, 361},
                   {LINEDISCONNECTMODE_OUTOFORDER, 362}};
     LPARAM text = 351;
     for (const auto& row : kModes)
@@ -456,8 +459,8 @@ void CModemLine::OnLineNewCall(TelephonyLineObject& line, ULONG_PTR newCall, DWO
     if (&line != &m_line)
         return;
     char text[160];
-    std::snprintf(text, sizeof text, "%s %ld/%lu", CTapiThread::DialogText(328).c_str(), static_cast<long>(line.DeviceIndex()),
-                  static_cast<unsigned long>(addressId));
+    std::snprintf(text, sizeof text, "%s %ld/%lu", CTapiThread::DialogText(328).c_str(),
+                  static_cast<long>(line.DeviceIndex()), static_cast<unsigned long>(addressId));
     PostStatusText(text);
     if (m_call.Handle() != newCall)
         m_call.Attach(newCall);

@@ -67,7 +67,9 @@ bool LoadKey(unsigned char key[crypto_secretbox_KEYBYTES])
     }
     if (fd < 0)
         return false;
-    struct stat info{};
+    struct stat info
+    {
+    };
     const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
                       (info.st_mode & 077) == 0 && info.st_size == crypto_secretbox_KEYBYTES;
     const bool read = ours && ReadAll(fd, key, crypto_secretbox_KEYBYTES);

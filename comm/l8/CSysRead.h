@@ -30,8 +30,7 @@ public:
         item.m_sAddress.m_dwMemoryArea = area;
         item.m_sAddress.m_nByteOffset = offset;
         item.m_nNumberOfAddr = count;
-        item.m_nDataLength =
-            count * (type == eCOMMZel_MEM_TYPE_DWORD ? 4 : type == eCOMMZel_MEM_TYPE_WORD ? 2 : 1);
+        item.m_nDataLength = count * (type == eCOMMZel_MEM_TYPE_DWORD ? 4 : type == eCOMMZel_MEM_TYPE_WORD ? 2 : 1);
         m_items.push_back(item);
         m_sizes.push_back(item.m_nDataLength);
     }
@@ -94,4 +93,3 @@ private:
     std::vector<sCOMMZel_MEM_STRUCT> m_items;
     std::vector<LONG> m_sizes;
 };
-

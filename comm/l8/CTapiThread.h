@@ -31,7 +31,6 @@ inline constexpr UINT WM_MODEM_CALLBACK = 0x505;
 inline constexpr UINT WM_MODEM_PIN = 0x506;
 inline constexpr UINT WM_MODEM_REMOTE_HANGUP = 0x509;
 
-
 class CTapiThread final : public ITelephonyCallSink, public ITelephonyLineSink
 {
 public:

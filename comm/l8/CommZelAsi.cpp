@@ -33,8 +33,8 @@ sCOMMZel_MEM_STRUCT Item(DWORD area, LONG type, int byteOffset, int bitOffset, i
 }
 
 // One debug write of one item: a BOOL or BYTE to Q, a WORD to AQ; data low byte first.
-HRESULT Write(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest, LONG type, int byteOffset, int bitOffset,
-              BYTE first, BYTE second = 0)
+HRESULT Write(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest, LONG type, int byteOffset, int bitOffset, BYTE first,
+              BYTE second = 0)
 {
     const bool word = type == eCOMMZel_MEM_TYPE_WORD;
     BYTE data[2] = {first, second};
@@ -119,8 +119,7 @@ HRESULT Exchange(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest, const CommZe
             return hr;
         Sleep(wait);
         std::vector<BYTE> words;
-        hr = Read(comm, dest, Item(eCOMMZel_MEM_AREA_AI, eCOMMZel_MEM_TYPE_WORD, at.input, 0, 8, kBlockBytes),
-                  &words);
+        hr = Read(comm, dest, Item(eCOMMZel_MEM_AREA_AI, eCOMMZel_MEM_TYPE_WORD, at.input, 0, 8, kBlockBytes), &words);
         if (FAILED(hr))
             return hr;
         // A short answer leaves the rest of its block zero rather than reading past it.
@@ -139,26 +138,45 @@ HRESULT CommZelAsiStatus(BYTE status)
 {
     switch (status)
     {
-    case 0: return S_OK;
-    case 129: return eCOMMZel_ERROR_INCORRECT_ADDR;
-    case 130: return eCOMMZel_ERROR_NOT_LAS;
-    case 131: return eCOMMZel_ERROR_INTERFACE;
-    case 132: return eCOMMZel_ERROR_CMND_NOT_ALLOWED;
+    case 0:
+        return S_OK;
+    case 129:
+        return eCOMMZel_ERROR_INCORRECT_ADDR;
+    case 130:
+        return eCOMMZel_ERROR_NOT_LAS;
+    case 131:
+        return eCOMMZel_ERROR_INTERFACE;
+    case 132:
+        return eCOMMZel_ERROR_CMND_NOT_ALLOWED;
     case 133:
-    case 162: return eCOMMZel_ERROR_ZERO_ADDRESS;
-    case 134: return eCOMMZel_ERROR_BAD_CONFIG_DATA;
-    case 161: return eCOMMZel_ERROR_ADDR_NOT_FOUND;
-    case 163: return eCOMMZel_ERROR_NEW_ADDR_EXIST;
-    case 164: return eCOMMZel_ERROR_CANNOT_DELETE_ADDR;
-    case 165: return eCOMMZel_ERROR_CANNOT_SET_ADDR;
-    case 166: return eCOMMZel_ERROR_CANNOT_STORE_ADDR;
-    case 167: return eCOMMZel_ERROR_READ_EX_ID1;
-    case 168: return eCOMMZel_ERROR_ADDR_CONFLICT;
-    case 177: return eCOMMZel_ERROR_LENGTH;
-    case 178: return eCOMMZel_ERROR_PROTOCOL;
-    case 248: return eCOMMZel_ERROR_UNKNOWN_NUMBER;
-    case 249: return eCOMMZel_ERROR_EEPROM;
-    default: return eCOMMZel_ERROR_UNKNOWN;
+    case 162:
+        return eCOMMZel_ERROR_ZERO_ADDRESS;
+    case 134:
+        return eCOMMZel_ERROR_BAD_CONFIG_DATA;
+    case 161:
+        return eCOMMZel_ERROR_ADDR_NOT_FOUND;
+    case 163:
+        return eCOMMZel_ERROR_NEW_ADDR_EXIST;
+    case 164:
+        return eCOMMZel_ERROR_CANNOT_DELETE_ADDR;
+    case 165:
+        return eCOMMZel_ERROR_CANNOT_SET_ADDR;
+    case 166:
+        return eCOMMZel_ERROR_CANNOT_STORE_ADDR;
+    case 167:
+        return eCOMMZel_ERROR_READ_EX_ID1;
+    case 168:
+        return eCOMMZel_ERROR_ADDR_CONFLICT;
+    case 177:
+        return eCOMMZel_ERROR_LENGTH;
+    case 178:
+        return eCOMMZel_ERROR_PROTOCOL;
+    case 248:
+        return eCOMMZel_ERROR_UNKNOWN_NUMBER;
+    case 249:
+        return eCOMMZel_ERROR_EEPROM;
+    default:
+        return eCOMMZel_ERROR_UNKNOWN;
     }
 }
 
@@ -205,8 +223,8 @@ HRESULT CommZelAsiMasterVersion(ICommZel* comm, const sCOMMZel_NETWORK_INFO& des
     return hr;
 }
 
-HRESULT CommZelAsiChangeSlaveAddress(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest,
-                                     const CommZelAsiOffsets& at, BYTE oldAddress, BYTE newAddress)
+HRESULT CommZelAsiChangeSlaveAddress(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest, const CommZelAsiOffsets& at,
+                                     BYTE oldAddress, BYTE newAddress)
 {
     if (comm == nullptr)
         return E_POINTER;
@@ -215,13 +233,13 @@ HRESULT CommZelAsiChangeSlaveAddress(ICommZel* comm, const sCOMMZel_NETWORK_INFO
     if (oldAddress == 0 && newAddress == 0)
         return E_INVALIDARG;
     BYTE response[kBlockBytes] = {};
-    const HRESULT hr = Exchange(comm, dest, at, kCommandChangeAddress,
-                                static_cast<WORD>(oldAddress | (newAddress << 8)), response);
+    const HRESULT hr =
+        Exchange(comm, dest, at, kCommandChangeAddress, static_cast<WORD>(oldAddress | (newAddress << 8)), response);
     return FAILED(hr) ? hr : CommZelAsiStatus(response[1]);
 }
 
-HRESULT CommZelAsiExtTotalConfiguration(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest,
-                                        const CommZelAsiOffsets& at, sASI_EXT_TOTAL_CONFIG** ppConfig)
+HRESULT CommZelAsiExtTotalConfiguration(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest, const CommZelAsiOffsets& at,
+                                        sASI_EXT_TOTAL_CONFIG** ppConfig)
 {
     if (comm == nullptr || ppConfig == nullptr)
         return E_POINTER;

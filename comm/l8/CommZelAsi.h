@@ -18,11 +18,11 @@ struct CommZelAsiOffsets
 // The master's version text (at most 14 characters) in task memory.
 HRESULT CommZelAsiMasterVersion(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest, const CommZelAsiOffsets& at,
                                 WCHAR** ppVersion);
-HRESULT CommZelAsiChangeSlaveAddress(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest,
-                                     const CommZelAsiOffsets& at, BYTE oldAddress, BYTE newAddress);
+HRESULT CommZelAsiChangeSlaveAddress(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest, const CommZelAsiOffsets& at,
+                                     BYTE oldAddress, BYTE newAddress);
 // A new record in task memory, the caller's from before the exchange (also on failure).
-HRESULT CommZelAsiExtTotalConfiguration(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest,
-                                        const CommZelAsiOffsets& at, sASI_EXT_TOTAL_CONFIG** ppConfig);
+HRESULT CommZelAsiExtTotalConfiguration(ICommZel* comm, const sCOMMZel_NETWORK_INFO& dest, const CommZelAsiOffsets& at,
+                                        sASI_EXT_TOTAL_CONFIG** ppConfig);
 
 // The result that a master status byte stands for.
 HRESULT CommZelAsiStatus(BYTE status);

@@ -37,9 +37,8 @@ namespace
 
 constexpr size_t kItemHead = offsetof(sCOMMZel_MEM_STRUCT, m_pData);
 
-class CCommZelProxy final
-    : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, ICommZelModem, ICommZelSilentModem, ICommZelAsi,
-                          IConnectionPointContainer>
+class CCommZelProxy final : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, ICommZelModem,
+                                                ICommZelSilentModem, ICommZelAsi, IConnectionPointContainer>
 {
 public:
     CCommZelProxy(int fd, DWORD callTimeoutMs) : m_fd(fd), m_callTimeout(std::chrono::milliseconds(callTimeoutMs))
@@ -322,7 +321,8 @@ public:
         w.Long(type);
         return ArrayCall(kCommRemoteDirectory2, w, paData, pnBlocks);
     }
-    HRESULT Directory3(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, sCOMMZel_DIR3_DATA* psData) override
+    HRESULT Directory3(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status,
+                       sCOMMZel_DIR3_DATA* psData) override
     {
         if (psData == nullptr)
             return E_POINTER;
@@ -471,7 +471,10 @@ public:
         const HRESULT hr = Call(kCommRemoteAuthorize, w, &reply);
         return hr;
     }
-    HRESULT ReleaseAuthorization(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteReleaseAuthorization, d); }
+    HRESULT ReleaseAuthorization(sCOMMZel_NETWORK_INFO d) override
+    {
+        return DestCall(kCommRemoteReleaseAuthorization, d);
+    }
     HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO d, LONG* pbIsAuthorized) override
     {
         ZelWireWriter w;
@@ -618,9 +621,18 @@ public:
         *pbIsValid = valid;
         return hr;
     }
-    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteDebugWrite, d, items, count); }
-    HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteForce, d, items, count); }
-    HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteUnForce, d, items, count); }
+    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
+    {
+        return Items(kCommRemoteDebugWrite, d, items, count);
+    }
+    HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
+    {
+        return Items(kCommRemoteForce, d, items, count);
+    }
+    HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
+    {
+        return Items(kCommRemoteUnForce, d, items, count);
+    }
     HRESULT UnForceAll(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteUnForceAll, d); }
     HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteFreezeOutputTable, d); }
     // Server objects of the host do not cross the process boundary: the device feature
@@ -748,7 +760,10 @@ public:
     {
         return LocaleCall(kCommRemoteModemDisconnect, lLocaleID, lhMainWnd);
     }
-    HRESULT IsConfigured(LONG* pbIsConfigured) override { return FlagCall(kCommRemoteModemIsConfigured, pbIsConfigured); }
+    HRESULT IsConfigured(LONG* pbIsConfigured) override
+    {
+        return FlagCall(kCommRemoteModemIsConfigured, pbIsConfigured);
+    }
     HRESULT IsConnected(LONG* pbIsConnected) override { return FlagCall(kCommRemoteModemIsConnected, pbIsConnected); }
     HRESULT ProgramRemote(LONG bBrightcord, LONG b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
                           BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer, LONG lProcessID) override
@@ -1537,10 +1552,9 @@ private:
                     else
                         sink->Transferred(&bytes);
                 });
-            CommZelSendProgress(Advised(),
-                                frame.method == kCommRemoteEventTransferTotal ? COMMZEL_PROGRESS_TOTAL
-                                                                              : COMMZEL_PROGRESS_DONE,
-                                bytes);
+            CommZelSendProgress(
+                Advised(),
+                frame.method == kCommRemoteEventTransferTotal ? COMMZEL_PROGRESS_TOTAL : COMMZEL_PROGRESS_DONE, bytes);
             return;
         }
         case kCommRemoteEventStationData:
@@ -1578,7 +1592,7 @@ private:
     std::thread m_reader;
     std::mutex m_sendLock; // one frame at a time on the socket
     std::mutex m_abortLock;
-    HANDLE m_hAbort = nullptr;      // the client's abort event
+    HANDLE m_hAbort = nullptr; // the client's abort event
     HANDLE m_hStopWatch = nullptr;
     std::thread m_abortWatch;
     std::mutex m_callLock;
@@ -1587,8 +1601,8 @@ private:
     std::condition_variable m_readerFree; // the reader let go of the socket, or it broke
     std::condition_variable m_callsIdle;  // the connection broke (the reader also looks by itself)
     DWORD m_nextCall = 0;
-    bool m_bCallActive = false;     // the running call reads the socket (under m_lock)
-    bool m_bReaderReading = false;  // the reader thread reads it (under m_lock)
+    bool m_bCallActive = false;    // the running call reads the socket (under m_lock)
+    bool m_bReaderReading = false; // the reader thread reads it (under m_lock)
     bool m_bBroken = false;
     // The frames read so far; used by whoever reads the socket (a call or the reader thread).
     ZelFrameDecoder m_decoder;

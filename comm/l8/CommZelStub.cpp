@@ -220,11 +220,21 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         else
             switch (method)
             {
-            case kCommRemoteDataRead: hr = target->DataRead(dest, array, count); break;
-            case kCommRemoteDataWrite: hr = target->DataWrite(dest, array, count); break;
-            case kCommRemoteDebugWrite: hr = target->DebugWrite(dest, array, count); break;
-            case kCommRemoteForce: hr = target->Force(dest, array, count); break;
-            default: hr = target->UnForce(dest, array, count); break;
+            case kCommRemoteDataRead:
+                hr = target->DataRead(dest, array, count);
+                break;
+            case kCommRemoteDataWrite:
+                hr = target->DataWrite(dest, array, count);
+                break;
+            case kCommRemoteDebugWrite:
+                hr = target->DebugWrite(dest, array, count);
+                break;
+            case kCommRemoteForce:
+                hr = target->Force(dest, array, count);
+                break;
+            default:
+                hr = target->UnForce(dest, array, count);
+                break;
             }
         out.Dword(static_cast<DWORD>(count));
         for (sCOMMZel_MEM_STRUCT& item : items)
@@ -255,16 +265,26 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
             return finish(refusal);
         switch (method)
         {
-        case kCommRemoteSendPoll: return finish(target->SendPoll(dest));
-        case kCommRemoteConnectAddress: return finish(target->ConnectAddress(dest));
-        case kCommRemoteDisconnectAddress: return finish(target->DisconnectAddress(dest));
-        case kCommRemoteStatusOn: return finish(target->StatusOn(dest));
-        case kCommRemoteStatusOff: return finish(target->StatusOff(dest));
-        case kCommRemoteReleaseAuthorization: return finish(target->ReleaseAuthorization(dest));
-        case kCommRemoteUnForceAll: return finish(target->UnForceAll(dest));
-        case kCommRemotePowerUpReset: return finish(target->PowerUpReset(dest));
-        case kCommRemoteAreIMsAdjacent: return finish(target->AreIMsAdjacent(dest));
-        default: return finish(target->FreezeOutputTable(dest));
+        case kCommRemoteSendPoll:
+            return finish(target->SendPoll(dest));
+        case kCommRemoteConnectAddress:
+            return finish(target->ConnectAddress(dest));
+        case kCommRemoteDisconnectAddress:
+            return finish(target->DisconnectAddress(dest));
+        case kCommRemoteStatusOn:
+            return finish(target->StatusOn(dest));
+        case kCommRemoteStatusOff:
+            return finish(target->StatusOff(dest));
+        case kCommRemoteReleaseAuthorization:
+            return finish(target->ReleaseAuthorization(dest));
+        case kCommRemoteUnForceAll:
+            return finish(target->UnForceAll(dest));
+        case kCommRemotePowerUpReset:
+            return finish(target->PowerUpReset(dest));
+        case kCommRemoteAreIMsAdjacent:
+            return finish(target->AreIMsAdjacent(dest));
+        default:
+            return finish(target->FreezeOutputTable(dest));
         }
     }
     case kCommRemoteSetClockData:
@@ -387,8 +407,9 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
             return bad();
         // The server never reads more than the size it is told; an empty table still has a place.
         table.push_back(0);
-        return finish(FAILED(refusal) ? refusal
-                                      : target->WriteOutputTable(dest, table.data(), static_cast<int>(table.size() - 1)));
+        return finish(FAILED(refusal)
+                          ? refusal
+                          : target->WriteOutputTable(dest, table.data(), static_cast<int>(table.size() - 1)));
     }
     case kCommRemoteGetRMEInformation:
     case kCommRemoteGetDeviceErrorInfo:
@@ -461,21 +482,24 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         return finish(hr, out.Data());
     }
     case kCommRemoteGetDPModuleInfo:
-        return ModuleReply<sCOMMZel_DP_MODULE_INFO>(in, peerPid, out, finish, bad,
-                                                    [&](auto d, int o, auto pp) { return target->GetDPModuleInfo(d, o, pp); });
+        return ModuleReply<sCOMMZel_DP_MODULE_INFO>(
+            in, peerPid, out, finish, bad, [&](auto d, int o, auto pp) { return target->GetDPModuleInfo(d, o, pp); });
     case kCommRemoteGetMotionModuleInfo:
-        return ModuleReply<sCOMMZel_MOTION_MODULE_INFO>(
-            in, peerPid, out, finish, bad, [&](auto d, int o, auto pp) { return target->GetMotionModuleInfo(d, o, pp); });
+        return ModuleReply<sCOMMZel_MOTION_MODULE_INFO>(in, peerPid, out, finish, bad,
+                                                        [&](auto d, int o, auto pp)
+                                                        { return target->GetMotionModuleInfo(d, o, pp); });
     case kCommRemoteGetModemModuleInfo:
-        return ModuleReply<sCOMMZel_MODEM_MODULE_INFO>(
-            in, peerPid, out, finish, bad, [&](auto d, int o, auto pp) { return target->GetModemModuleInfo(d, o, pp); });
+        return ModuleReply<sCOMMZel_MODEM_MODULE_INFO>(in, peerPid, out, finish, bad,
+                                                       [&](auto d, int o, auto pp)
+                                                       { return target->GetModemModuleInfo(d, o, pp); });
     case kCommRemoteGetUnknownIntModule:
-        return ModuleReply<sCOMMZel_INTELLIGENT_MODULE_HEADER>(
-            in, peerPid, out, finish, bad, [&](auto d, int o, auto pp) { return target->GetUnknownIntModule(d, o, pp); });
+        return ModuleReply<sCOMMZel_INTELLIGENT_MODULE_HEADER>(in, peerPid, out, finish, bad,
+                                                               [&](auto d, int o, auto pp)
+                                                               { return target->GetUnknownIntModule(d, o, pp); });
     case kCommRemoteGetEthernetModuleInfo:
-        return ModuleReply<sCOMMZel_ETHERNET_MODULE_INFO>(
-            in, peerPid, out, finish, bad,
-            [&](auto d, int o, auto pp) { return target->GetEthernetModuleInfo(d, o, pp); });
+        return ModuleReply<sCOMMZel_ETHERNET_MODULE_INFO>(in, peerPid, out, finish, bad,
+                                                          [&](auto d, int o, auto pp)
+                                                          { return target->GetEthernetModuleInfo(d, o, pp); });
     case kCommRemoteMustReadForceInfo:
     case kCommRemoteGetUDMInformation:
     {
@@ -525,10 +549,11 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         if (!in.Bytes(&block) || !in.Bytes(&table) || !in.Ok())
             return bad();
         BYTE empty[1] = {};
-        hr = FAILED(refusal) ? refusal
-                             : target->SetEdgeTable(dest, number, block.empty() ? empty : block.data(),
-                                                    static_cast<int>(block.size()), table.empty() ? empty : table.data(),
-                                                    static_cast<int>(table.size()));
+        hr = FAILED(refusal)
+                 ? refusal
+                 : target->SetEdgeTable(dest, number, block.empty() ? empty : block.data(),
+                                        static_cast<int>(block.size()), table.empty() ? empty : table.data(),
+                                        static_cast<int>(table.size()));
         return finish(hr);
     }
     case kCommRemoteBuildAnyPointerFromAddrStruct:
@@ -608,8 +633,8 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
                 return finish(E_ACCESSDENIED);
             BYTE none = 0;
             BYTE* configData = !hasConfig ? nullptr : config.empty() ? &none : config.data();
-            hr = modem->ProgramRemote(brightcord, tenBit, static_cast<int>(pin.size()), pin.empty() ? nullptr : pin.data(),
-                                      static_cast<int>(config.size()), configData,
+            hr = modem->ProgramRemote(brightcord, tenBit, static_cast<int>(pin.size()),
+                                      pin.empty() ? nullptr : pin.data(), static_cast<int>(config.size()), configData,
                                       static_cast<int>(suffix.size()), suffix.empty() ? nullptr : suffix.data(), pid);
             std::fill(pin.begin(), pin.end(), BYTE(0));
             return finish(hr);
@@ -785,7 +810,9 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         for (DWORD i = 0; i < items; ++i)
         {
             out.Bytes(&memory[i], kItemHead);
-            out.Bytes(memory[i].m_pData, memory[i].m_pData != nullptr ? static_cast<size_t>(std::max<LONG>(memory[i].m_nDataLength, 0)) : 0);
+            out.Bytes(memory[i].m_pData, memory[i].m_pData != nullptr
+                                             ? static_cast<size_t>(std::max<LONG>(memory[i].m_nDataLength, 0))
+                                             : 0);
             CoTaskMemFree(memory[i].m_pData);
         }
         CoTaskMemFree(inputs);
@@ -835,7 +862,8 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         for (sCOMMZel_MEM_STRUCT& item : items)
         {
             out.Bytes(&item, kItemHead);
-            out.Bytes(item.m_pData, item.m_pData != nullptr ? static_cast<size_t>(std::max<LONG>(item.m_nDataLength, 0)) : 0);
+            out.Bytes(item.m_pData,
+                      item.m_pData != nullptr ? static_cast<size_t>(std::max<LONG>(item.m_nDataLength, 0)) : 0);
             CoTaskMemFree(item.m_pData);
         }
         return finish(hr, out.Data());

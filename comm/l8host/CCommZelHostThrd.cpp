@@ -443,9 +443,19 @@ void CCommZelHostThrd::CCommZelAptThrd::ThreadProc()
                                const auto command = static_cast<UINT>(wParam & 0xFFFF);
                                const auto pid = static_cast<LONG>(lParam);
                                if (command == ID_HOST_ADD_PROCESS)
-                                   Post([this, pid] { if (server != nullptr) server->AddProcessID(pid); });
+                                   Post(
+                                       [this, pid]
+                                       {
+                                           if (server != nullptr)
+                                               server->AddProcessID(pid);
+                                       });
                                else if (command == ID_HOST_DEL_PROCESS)
-                                   Post([this, pid] { if (server != nullptr) server->DelProcessID(pid); });
+                                   Post(
+                                       [this, pid]
+                                       {
+                                           if (server != nullptr)
+                                               server->DelProcessID(pid);
+                                       });
                            });
     for (;;)
     {
@@ -487,7 +497,7 @@ void CCommZelHostThrd::CCommZelAptThrd::ThreadProc()
 }
 
 std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::GetAccessInterface(const std::u16string& name,
-                                                                                         bool* created)
+                                                                                        bool* created)
 {
     const std::string key = KeyOf(name);
     std::lock_guard<std::mutex> hold(m_lock);
@@ -689,30 +699,29 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
         // apartment's thread and back. Every other call runs there, so that this thread goes
         // on reading the client's abort signal beside it.
         const bool here = frame.method == kCommRemoteLockSemaphore || frame.method == kCommRemoteUnlockSemaphore;
-        auto job =
-             [point, connection, call = std::move(frame)]
-             {
-                 ZelFrame reply;
-                 reply.kind = kZelFrameReply;
-                 reply.method = call.method;
-                 reply.callId = call.callId;
-                 if (point->server == nullptr)
-                 {
-                     ZelWireWriter w;
-                     w.Long(E_FAIL);
-                     reply.payload = std::move(w.Data());
-                 }
-                 else
-                 {
-                     point->current = connection;
-                     const HRESULT hr = CommZelStubDispatch(point->server, call.method, call.payload,
-                                                            connection->pid, &reply.payload);
-                     point->current.reset();
-                     if (SUCCEEDED(hr))
-                         NoteAdvice(*connection, call);
-                 }
-                 connection->Send(reply);
-             };
+        auto job = [point, connection, call = std::move(frame)]
+        {
+            ZelFrame reply;
+            reply.kind = kZelFrameReply;
+            reply.method = call.method;
+            reply.callId = call.callId;
+            if (point->server == nullptr)
+            {
+                ZelWireWriter w;
+                w.Long(E_FAIL);
+                reply.payload = std::move(w.Data());
+            }
+            else
+            {
+                point->current = connection;
+                const HRESULT hr =
+                    CommZelStubDispatch(point->server, call.method, call.payload, connection->pid, &reply.payload);
+                point->current.reset();
+                if (SUCCEEDED(hr))
+                    NoteAdvice(*connection, call);
+            }
+            connection->Send(reply);
+        };
         const bool queued = here ? point->RunOrPost(std::move(job)) : point->Post(std::move(job));
         // An apartment that has ended answers nothing more: the client sees the host go.
         if (!queued)
@@ -759,21 +768,21 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
         }
         std::promise<void> left;
         const bool queued = point->Post(
-             [point, connection, pid = connection->pid, lastOfProcess, &left]
-             {
-                 if (point->server != nullptr)
-                 {
-                     for (const LONG_PTR value : connection->advised)
-                         point->server->Unadvise(value);
-                     connection->advised.clear();
-                     if (lastOfProcess)
-                     {
-                         point->server->DelProcessID(pid);
-                         point->server->CloseAllDevices(pid);
-                     }
-                 }
-                 left.set_value();
-             });
+            [point, connection, pid = connection->pid, lastOfProcess, &left]
+            {
+                if (point->server != nullptr)
+                {
+                    for (const LONG_PTR value : connection->advised)
+                        point->server->Unadvise(value);
+                    connection->advised.clear();
+                    if (lastOfProcess)
+                    {
+                        point->server->DelProcessID(pid);
+                        point->server->CloseAllDevices(pid);
+                    }
+                }
+                left.set_value();
+            });
         if (queued)
             left.get_future().wait();
         bool last = false;

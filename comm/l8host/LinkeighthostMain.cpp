@@ -45,8 +45,9 @@ const char* RegistrationSwitch(const char* arg)
     return nullptr;
 }
 
-const ZelClassRegistration kHostClass{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID, COMMZELHOST_REMOTE_PROGID_INDEPENDENT,
-                                      "Zelkor L8 Communications Host Class", nullptr};
+const ZelClassRegistration kHostClass{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
+                                      COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class",
+                                      nullptr};
 
 } // namespace
 

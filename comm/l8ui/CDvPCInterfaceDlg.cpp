@@ -132,8 +132,7 @@ int Number(const std::string& text, int fallback)
         return fallback;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    return end != nullptr && *end == '\0' && value >= -1000000 && value <= 1000000 ? static_cast<int>(value)
-                                                                                 : fallback;
+    return end != nullptr && *end == '\0' && value >= -1000000 && value <= 1000000 ? static_cast<int>(value) : fallback;
 }
 
 QString Text(const HLANGLIB& lib, UINT id)
@@ -173,8 +172,8 @@ DvPCCableSettings DvPCCableSettings::Read(const std::string& device)
         if (const int n = Number(text, -1); n >= 0 && n <= 126)
             s.address = n;
     if (ReadText(path, "HIGHEST_ADR", &text))
-        if (const int n = Number(text, -1); std::find(std::begin(kHighestAddresses), std::end(kHighestAddresses), n) !=
-                                            std::end(kHighestAddresses))
+        if (const int n = Number(text, -1);
+            std::find(std::begin(kHighestAddresses), std::end(kHighestAddresses), n) != std::end(kHighestAddresses))
             s.highestAddress = n;
     if (ReadText(path, "Baudrate", &text))
         for (const CableRate& rate : kCableRates)
@@ -184,7 +183,8 @@ DvPCCableSettings DvPCCableSettings::Read(const std::string& device)
         if (const int n = Number(text, -1); n >= 1 && n <= kHighestPort)
             s.comPort = n;
     if (ReadText(path, "Timeout", &text))
-        if (const int n = Number(text, -1); std::find(std::begin(kTimeouts), std::end(kTimeouts), n) != std::end(kTimeouts))
+        if (const int n = Number(text, -1);
+            std::find(std::begin(kTimeouts), std::end(kTimeouts), n) != std::end(kTimeouts))
             s.timeoutSeconds = n;
     return s;
 }
@@ -291,7 +291,8 @@ void CDvPCCableProperties::CreateControls(QDialog* pDialog)
     m_pPort->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_pPort->setMinimumContentsLength(40);
     const std::string missing = CLangString(m_hLangLib, kTextPortMissing).GetString();
-    for (const serial::PortEntry& entry : serial::ListPorts(serial::DeviceTree::System(), {m_settings.comPort})) {
+    for (const serial::PortEntry& entry : serial::ListPorts(serial::DeviceTree::System(), {m_settings.comPort}))
+    {
         m_pPort->addItem(QString::fromStdString(serial::PortLabel(entry, "(" + missing + ")")), entry.number);
         m_pPort->setItemData(m_pPort->count() - 1, QString::fromStdString(entry.path), kPortPathRole);
         m_pPort->setItemData(m_pPort->count() - 1, m_pPort->itemText(m_pPort->count() - 1), Qt::ToolTipRole);
@@ -318,7 +319,8 @@ BOOL CDvPCCableProperties::OnInitDialog()
     CDialog::OnInitDialog();
     CommZelSetCaption(*this, m_hLangLib, kTextPropertiesCaption);
     if (QWidget* w = GetWidget())
-        w->setWindowTitle(ZelQString(CLangString::Format(m_hLangLib, kTextPropertiesCaption, CString(m_device.c_str()))));
+        w->setWindowTitle(
+            ZelQString(CLangString::Format(m_hLangLib, kTextPropertiesCaption, CString(m_device.c_str()))));
     CommZelSetItemText(*this, IDOK, m_hLangLib, kTextOk);
     CommZelSetItemText(*this, IDCANCEL, m_hLangLib, kTextCancel);
     m_pAddress->setValue(m_settings.address);
@@ -338,10 +340,12 @@ void CDvPCCableProperties::OnOK()
     chosen.highestAddress = m_pHighest->currentData().toInt();
     chosen.baudText = m_pBaud->currentData().toString().toStdString();
     chosen.comPort = m_pPort->currentData(kPortNumberRole).toInt();
-    if (chosen.comPort == 0) {
+    if (chosen.comPort == 0)
+    {
         // A device without a number yet: the device map gives it one that stays its own.
         chosen.comPort = serial::AssignPortNumber(m_pPort->currentData(kPortPathRole).toString().toStdString());
-        if (chosen.comPort == 0) {
+        if (chosen.comPort == 0)
+        {
             CommZelMessage(CLangString(m_hLangLib, kTextNotStored), MB_OK | MB_ICONWARNING,
                            CLangString::Format(m_hLangLib, kTextPropertiesCaption, CString(m_device.c_str())));
             m_pPort->setFocus();
@@ -509,7 +513,8 @@ void CDvPCInterfaceDlg::OnOK()
         stored = settings.Write(device) && stored;
     for (const auto& [point, device] : m_assignments)
         if (device != DvPCDeviceOfAccessPoint(point))
-            stored = IsKeyName(point) && WriteText(std::string(kLogNames) + "\\" + point, "LogDevice", device) && stored;
+            stored =
+                IsKeyName(point) && WriteText(std::string(kLogNames) + "\\" + point, "LogDevice", device) && stored;
     if (!stored)
     {
         CommZelMessage(CLangString(m_hLangLib, kTextNotStored), MB_OK | MB_ICONWARNING,

@@ -487,8 +487,7 @@ bool CIPAddressBrowser::AskToKeepChanges()
     }
     else if (address == 0)
         return true;
-    if (CommZelMessage(CLangString(m_hLangLib, 665), MB_YESNO | MB_ICONQUESTION, CLangString(m_hLangLib, 656)) !=
-        IDYES)
+    if (CommZelMessage(CLangString(m_hLangLib, 665), MB_YESNO | MB_ICONQUESTION, CLangString(m_hLangLib, 656)) != IDYES)
         return true;
     return OnSave() != FALSE;
 }

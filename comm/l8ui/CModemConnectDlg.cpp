@@ -47,7 +47,6 @@ constexpr int IDC_MC_SETTINGS = 1009;
 constexpr int IDC_MC_CONNECT = 1010;
 constexpr int IDC_MC_BITMAP = 1011;
 
-
 // The worker's news waits here until the dialog's thread takes it.
 constexpr UINT WM_MODEM_INBOX = 0x50B;
 constexpr int kPhoneMax = 80;
@@ -196,9 +195,9 @@ void CModemConnectDlg::SetButtonText(UINT nID)
 
 void CModemConnectDlg::EnableControls(BOOL bEnable, BOOL bKeepListLabel)
 {
-    static const int kAll[] = {IDC_MC_LIST,          IDC_MC_LIST_LABEL,   IDC_MC_PHONE, IDC_MC_PHONE_LABEL,
-                               IDC_MC_TIMEOUT,       IDC_MC_TIMEOUT_LABEL, IDC_MC_TIMEOUT_UNIT,
-                               IDC_MC_SETTINGS,      IDC_MC_CONNECT,      IDCANCEL};
+    static const int kAll[] = {
+        IDC_MC_LIST,          IDC_MC_LIST_LABEL,   IDC_MC_PHONE,    IDC_MC_PHONE_LABEL, IDC_MC_TIMEOUT,
+        IDC_MC_TIMEOUT_LABEL, IDC_MC_TIMEOUT_UNIT, IDC_MC_SETTINGS, IDC_MC_CONNECT,     IDCANCEL};
     if (m_bSilent)
     {
         for (int id : kAll)
@@ -220,8 +219,8 @@ void CModemConnectDlg::EnableControls(BOOL bEnable, BOOL bKeepListLabel)
     else
     {
         if (!bKeepListLabel)
-            for (int id : {IDC_MC_LIST_LABEL, IDC_MC_PHONE_LABEL, IDC_MC_TIMEOUT_LABEL, IDC_MC_TIMEOUT_UNIT,
-                           IDC_MC_SETTINGS})
+            for (int id :
+                 {IDC_MC_LIST_LABEL, IDC_MC_PHONE_LABEL, IDC_MC_TIMEOUT_LABEL, IDC_MC_TIMEOUT_UNIT, IDC_MC_SETTINGS})
                 EnableItem(id, bEnable);
         for (int id : {IDC_MC_CONNECT, IDCANCEL, IDC_MC_LIST, IDC_MC_PHONE, IDC_MC_TIMEOUT})
             EnableItem(id, bEnable);
@@ -261,7 +260,8 @@ bool CModemConnectDlg::IsRadioAccessPoint()
     sCOMMZel_AP_DATA ap{};
     if (FAILED(m_pComm->GetAccessPointData(&ap)))
         return false;
-    return ap.m_eDeviceType == eCOMMZel_DEVICE_TYPE_RADIO_MODEM || ap.m_eDeviceType == eCOMMZel_DEVICE_TYPE_BRIGHT_RADIO;
+    return ap.m_eDeviceType == eCOMMZel_DEVICE_TYPE_RADIO_MODEM ||
+           ap.m_eDeviceType == eCOMMZel_DEVICE_TYPE_BRIGHT_RADIO;
 }
 
 // ---- opening --------------------------------------------------------------------------------
@@ -288,9 +288,8 @@ BOOL CModemConnectDlg::OnInitDialog()
         });
     // A hang-up of the far end once this dialog has gone reaches the client's main window.
     if (m_hMainWnd != 0)
-        m_pLine->SetMainWindow(
-            [hMain = reinterpret_cast<HWND>(static_cast<intptr_t>(m_hMainWnd))](UINT m, WPARAM w, LPARAM l)
-            { ZelWindowTable::Post(hMain, m, w, l); });
+        m_pLine->SetMainWindow([hMain = reinterpret_cast<HWND>(static_cast<intptr_t>(m_hMainWnd))](
+                                   UINT m, WPARAM w, LPARAM l) { ZelWindowTable::Post(hMain, m, w, l); });
     LONG connected = 0;
     m_bConnected = SUCCEEDED(m_pLine->IsModemConnected(&connected)) && connected != 0;
     if (!m_bConnected)
@@ -309,9 +308,12 @@ BOOL CModemConnectDlg::OnInitDialog()
     m_nConnectTimeout = static_cast<int>(commzelsettings::DefaultConnTimeout());
 
     CommZelSetCaption(*this, m_hLangLib, 456);
-    const std::pair<int, UINT> texts[] = {{IDC_MC_LIST_LABEL, 457},    {IDC_MC_PHONE_LABEL, 458},
-                                          {IDC_MC_TIMEOUT_LABEL, 459}, {IDC_MC_TIMEOUT_UNIT, 461},
-                                          {IDC_MC_INTRO, 462},         {IDC_MC_SETTINGS, 463},
+    const std::pair<int, UINT> texts[] = {{IDC_MC_LIST_LABEL, 457},
+                                          {IDC_MC_PHONE_LABEL, 458},
+                                          {IDC_MC_TIMEOUT_LABEL, 459},
+                                          {IDC_MC_TIMEOUT_UNIT, 461},
+                                          {IDC_MC_INTRO, 462},
+                                          {IDC_MC_SETTINGS, 463},
                                           {IDCANCEL, 257}};
     for (const auto& [id, text] : texts)
         CommZelSetItemText(*this, id, m_hLangLib, text);
@@ -433,7 +435,8 @@ void CModemConnectDlg::OnConnectButton()
     if (m_bConnected)
     {
         m_pLine->ReleaseAllAuthorizations();
-        if (ap.m_eDeviceType == eCOMMZel_DEVICE_TYPE_RADIO_MODEM || ap.m_eDeviceType == eCOMMZel_DEVICE_TYPE_BRIGHT_RADIO)
+        if (ap.m_eDeviceType == eCOMMZel_DEVICE_TYPE_RADIO_MODEM ||
+            ap.m_eDeviceType == eCOMMZel_DEVICE_TYPE_BRIGHT_RADIO)
         {
             m_pLine->DisconnectLayer7();
             m_pComm->ClearDeviceIdentitiesCache();

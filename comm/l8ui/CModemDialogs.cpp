@@ -58,9 +58,7 @@ void FillChoices(QComboBox* box, const RadioChoice* choices, size_t count, DWORD
 
 // ---- radio modem -------------------------------------------------------------------------
 
-CRadioModemDlg::CRadioModemDlg(CConnectionRecord& record, CWnd* pParent) : CDialog(IDD, pParent), m_record(record)
-{
-}
+CRadioModemDlg::CRadioModemDlg(CConnectionRecord& record, CWnd* pParent) : CDialog(IDD, pParent), m_record(record) {}
 
 void CRadioModemDlg::CreateControls(QDialog* pDialog)
 {
@@ -104,8 +102,8 @@ BOOL CRadioModemDlg::OnInitDialog()
     FillChoices(m_pBaud, kRadioBauds, std::size(kRadioBauds), m_record.m_radioBaudRate);
     FillChoices(m_pParity, kRadioParities, std::size(kRadioParities), m_record.m_radioParity);
     CommZelSetCaption(*this, g_hLangLib, 511);
-    const std::pair<int, UINT> texts[] = {{1080, 512}, {1082, 513}, {1084, 514}, {1086, 515},
-                                          {1087, 516}, {IDOK, 256},  {IDCANCEL, 257}};
+    const std::pair<int, UINT> texts[] = {{1080, 512}, {1082, 513}, {1084, 514},    {1086, 515},
+                                          {1087, 516}, {IDOK, 256}, {IDCANCEL, 257}};
     for (const auto& [id, text] : texts)
         CommZelSetItemText(*this, id, g_hLangLib, text);
     if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(1088)))

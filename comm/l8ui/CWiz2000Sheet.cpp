@@ -528,8 +528,7 @@ BOOL CWiz2000PhonePage::OnInitDialog()
     int selected = -1;
     for (const TelephonyCountry& country : Telephony().Countries())
     {
-        m_pCountries->addItem(QString("%1 (%2)").arg(ZelQString(country.name.c_str())).arg(country.code),
-                              country.code);
+        m_pCountries->addItem(QString("%1 (%2)").arg(ZelQString(country.name.c_str())).arg(country.code), country.code);
         if (selected < 0 && country.code == wanted)
             selected = m_pCountries->count() - 1;
     }

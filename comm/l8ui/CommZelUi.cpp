@@ -35,7 +35,8 @@ bool OnWindowThread(const std::function<void()>& work)
     if (QThread::currentThread() == app->thread())
         work();
     else
-        QMetaObject::invokeMethod(app, [&work] { ZelGuard(work); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [&work] { ZelGuard(work); }, Qt::BlockingQueuedConnection);
     return true;
 }
 
@@ -94,8 +95,9 @@ void CommZelUiInstall()
     const CommZelUserInterface ui = CommZelUiRunners();
     CCommZel::SetModemDialogs(ui.sheet, ui.dialog);
     CCommZel::SetIPAddressBrowser(
-        [browser = ui.browser](LONG locale, LONG helpContext, bool showSAPs, CCommZel::IPAddressChoice* choice)
-        { return browser(locale, helpContext, showSAPs, &choice->ipAddress, &choice->localTsap, &choice->remoteTsap); });
+        [browser = ui.browser](LONG locale, LONG helpContext, bool showSAPs, CCommZel::IPAddressChoice* choice) {
+            return browser(locale, helpContext, showSAPs, &choice->ipAddress, &choice->localTsap, &choice->remoteTsap);
+        });
 }
 
 namespace
@@ -181,7 +183,8 @@ long CommZelHostRun(CCommZelHostThrd& server, void* hQuit, int& argc, char** arg
         [&]
         {
             hr = server.Run();
-            QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QApplication::quit(); }, Qt::QueuedConnection);
         });
     QApplication::exec();
     // The loop may also end otherwise: the host then ends as on its quit event.

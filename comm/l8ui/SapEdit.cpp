@@ -262,7 +262,8 @@ void SapEdit::ClearSelection(int nStart, int nEnd)
 {
     std::string text = GetWindowText().GetString();
     for (int p = nStart; p < nEnd && static_cast<size_t>(p) < text.size(); ++p)
-        text[static_cast<size_t>(p)] = IsLiteral(p) ? m_positions[static_cast<size_t>(p)].chars[0] : m_strPlaceholder[0];
+        text[static_cast<size_t>(p)] =
+            IsLiteral(p) ? m_positions[static_cast<size_t>(p)].chars[0] : m_strPlaceholder[0];
     SetWindowText(text.c_str());
     const int next = NextEditable(nStart);
     m_nCaret = next < 0 ? nStart : next;

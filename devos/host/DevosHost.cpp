@@ -61,8 +61,7 @@ void KeepUntilExit()
     static HostKeeper keeper;
 }
 
-bool StartDriver(const char16_t* name, PDRIVER_INITIALIZE entry, DRIVER_OBJECT** driver,
-                 DEVICE_OBJECT** pdo)
+bool StartDriver(const char16_t* name, PDRIVER_INITIALIZE entry, DRIVER_OBJECT** driver, DEVICE_OBJECT** pdo)
 {
     *driver = KhLoadDriver(name, entry);
     if (*driver == nullptr)

@@ -33,7 +33,10 @@ LONG Fail(LONG error)
     return -1;
 }
 
-LONG DriverError(ULONG result) { return static_cast<LONG>(result & 0xFFFFu); }
+LONG DriverError(ULONG result)
+{
+    return static_cast<LONG>(result & 0xFFFFu);
+}
 
 ULONG ReadResult(const BYTE* buffer)
 {
@@ -192,7 +195,8 @@ LONG SCP_receive(LONG handleNumber, LONG timeout, WORD* received, WORD size, BYT
     std::vector<BYTE> answer(size, 0);
     ULONG returned = 0;
     const BYTE input[4] = {};
-    const NTSTATUS status = KhDeviceIoControl(handle->file, SCP_RECEIVE, input, sizeof(input), answer.data(), size, &returned);
+    const NTSTATUS status =
+        KhDeviceIoControl(handle->file, SCP_RECEIVE, input, sizeof(input), answer.data(), size, &returned);
     if (!NT_SUCCESS(status))
         return Fail(SCP_ERR_REQUEST);
     if (returned == 4 && ReadResult(answer.data()) >= 0x80000000u)
@@ -218,4 +222,7 @@ LONG SCP_close(LONG handleNumber)
     return 0;
 }
 
-LONG SCP_get_errno() { return t_errno; }
+LONG SCP_get_errno()
+{
+    return t_errno;
+}

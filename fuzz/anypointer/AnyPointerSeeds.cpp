@@ -8,8 +8,8 @@
 int main(int argc, char** argv)
 {
     zelfuzz::SeedWriter seeds(argc, argv);
-    const MEMORY_AREA_MASK areas[] = {AREA_I, AREA_Q, AREA_M, AREA_SM, AREA_V, AREA_T, AREA_C, AREA_HC,
-                                      AREA_AI, AREA_AQ, AREA_S, AREA_L, AREA_AC};
+    const MEMORY_AREA_MASK areas[] = {AREA_I,  AREA_Q,  AREA_M,  AREA_SM, AREA_V, AREA_T, AREA_C,
+                                      AREA_HC, AREA_AI, AREA_AQ, AREA_S,  AREA_L, AREA_AC};
     const OPERAND_SIZE sizes[] = {OPSIZE_BIT, OPSIZE_BYTE, OPSIZE_WORD, OPSIZE_DWORD};
     for (MEMORY_AREA_MASK area : areas)
     {
@@ -23,7 +23,8 @@ int main(int argc, char** argv)
             BYTE record[AnyPointerCodec::RECORD_SIZE];
             if (AnyPointerCodec::Encode(address, 3, record) != S_OK)
                 continue;
-            seeds.Add("area" + std::to_string(static_cast<unsigned>(area)) + "_size" + std::to_string(static_cast<int>(size)),
+            seeds.Add("area" + std::to_string(static_cast<unsigned>(area)) + "_size" +
+                          std::to_string(static_cast<int>(size)),
                       record, sizeof record);
         }
     }

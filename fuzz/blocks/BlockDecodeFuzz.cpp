@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image.insert(image.end(), area1.begin(), area1.end());
         if ((image[2] & 0x80) != 0 && !area3.empty())
         {
-            const BYTE prefix[8] = {0, 0, 0, 0, 0, 0, static_cast<BYTE>(area3.size() >> 8),
-                                    static_cast<BYTE>(area3.size())};
+            const BYTE prefix[8] = {
+                0, 0, 0, 0, 0, 0, static_cast<BYTE>(area3.size() >> 8), static_cast<BYTE>(area3.size())};
             image.insert(image.end(), prefix, prefix + 8);
         }
         image.insert(image.end(), area3.begin(), area3.end());
@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     project.Attach(static_cast<FakeBlockProject*>(pUnknown));
     LONG version = 0;
     BOOL ordered = FALSE;
-    const HRESULT hr = servers.builder->DisassembleBlock(project.p, servers.sig, image.data(),
-                                                         static_cast<LONG>(image.size()), body, static_cast<LONG>(length),
-                                                         0, FALSE, &version, &ordered);
+    const HRESULT hr =
+        servers.builder->DisassembleBlock(project.p, servers.sig, image.data(), static_cast<LONG>(image.size()), body,
+                                          static_cast<LONG>(length), 0, FALSE, &version, &ordered);
     if (FAILED(hr) && project->m_nStoreCalls != 0)
         std::abort();
     return 0;

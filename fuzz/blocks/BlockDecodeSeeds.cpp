@@ -10,10 +10,10 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
-std::string Assembled(zelfuzz::BlockServers& servers, FakeBlockProject& project, LONG type, LONG number,
-                      LONG version)
+std::string Assembled(zelfuzz::BlockServers& servers, FakeBlockProject& project, LONG type, LONG number, LONG version)
 {
     BYTE* pBlock = nullptr;
     LONG nBlock = 0;

@@ -9,7 +9,8 @@
 
 #include <cstdlib>
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 struct BlockServers
 {

@@ -18,7 +18,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void ReadStream(const std::uint8_t* data, std::size_t size)
 {
@@ -130,9 +131,9 @@ void ReadRecipe(const std::uint8_t* data, std::size_t size)
 void ReadASiBlock(const std::uint8_t* data, std::size_t size)
 {
     EX_ASiWizardConfiguration config;
-    zelfuzz::ReadBackDescription(data, size, config, [](const auto& first, const auto& again, const auto&) {
-        return again.GetSlaves().size() == first.GetSlaves().size();
-    });
+    zelfuzz::ReadBackDescription(data, size, config,
+                                 [](const auto& first, const auto& again, const auto&)
+                                 { return again.GetSlaves().size() == first.GetSlaves().size(); });
 }
 
 void ReadASiStream(const std::uint8_t* data, std::size_t size)
@@ -168,24 +169,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     switch (data[0])
     {
-        case 0:
-            ReadStream(data + 1, size - 1);
-            break;
-        case 1:
-            ReadDefinition(data + 1, size - 1);
-            break;
-        case 2:
-            ReadInstance(data + 1, size - 1);
-            break;
-        case 3:
-            ReadRecipe(data + 1, size - 1);
-            break;
-        case 4:
-            ReadASiBlock(data + 1, size - 1);
-            break;
-        default:
-            ReadASiStream(data + 1, size - 1);
-            break;
+    case 0:
+        ReadStream(data + 1, size - 1);
+        break;
+    case 1:
+        ReadDefinition(data + 1, size - 1);
+        break;
+    case 2:
+        ReadInstance(data + 1, size - 1);
+        break;
+    case 3:
+        ReadRecipe(data + 1, size - 1);
+        break;
+    case 4:
+        ReadASiBlock(data + 1, size - 1);
+        break;
+    default:
+        ReadASiStream(data + 1, size - 1);
+        break;
     }
     return 0;
 }

@@ -10,7 +10,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // An operand of the parameter's size: a bit of I, else V memory; every third one indirect
 // through an accumulator-held pointer, every fifth a literal.

@@ -4,9 +4,11 @@
 // objects), so that a target is free to define its own LLVMFuzzerInitialize.
 #include <win/DebugOutput.h>
 
-namespace {
+namespace
+{
 
-const bool g_bQuiet = [] {
+const bool g_bQuiet = []
+{
     ZelSetDebugOutputHook([](const char*) {});
     return true;
 }();

@@ -16,15 +16,19 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void ReadBlock(const std::uint8_t* data, std::size_t size)
 {
     EX_DataLogWizardConfiguration log;
-    zelfuzz::ReadBackDescription(data, size, log, [](const auto& first, const auto& again, const auto& reader) {
-        return reader.GetRemaining() == 0 && again.GenerateOptionControlWord() == first.GenerateOptionControlWord() &&
-               again.GetNumberFields() == first.GetNumberFields();
-    });
+    zelfuzz::ReadBackDescription(data, size, log,
+                                 [](const auto& first, const auto& again, const auto& reader)
+                                 {
+                                     return reader.GetRemaining() == 0 &&
+                                            again.GenerateOptionControlWord() == first.GenerateOptionControlWord() &&
+                                            again.GetNumberFields() == first.GetNumberFields();
+                                 });
 }
 
 void ReadStream(const std::uint8_t* data, std::size_t size)
@@ -81,15 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     switch (data[0])
     {
-        case 0:
-            ReadBlock(data + 1, size - 1);
-            break;
-        case 1:
-            ReadStream(data + 1, size - 1);
-            break;
-        default:
-            ReadEntries(data + 1, size - 1);
-            break;
+    case 0:
+        ReadBlock(data + 1, size - 1);
+        break;
+    case 1:
+        ReadStream(data + 1, size - 1);
+        break;
+    default:
+        ReadEntries(data + 1, size - 1);
+        break;
     }
     return 0;
 }

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void WriteSeed(const std::string& dir, const std::string& name, BYTE selector, const BYTE* pData, size_t nSize)
 {

@@ -14,7 +14,7 @@
 namespace docfuzz
 {
 
-inline const char* const Formats[] = {PD_CF_NETWORK, PD_CF_POU_SBR, PD_CF_POU_INT,
+inline const char* const Formats[] = {PD_CF_NETWORK,   PD_CF_POU_SBR,   PD_CF_POU_INT,
                                       PD_CF_CHT_TABLE, PD_CF_SYM_TABLE, PD_CF_DB};
 inline constexpr int FormatCount = 6;
 

@@ -2,13 +2,13 @@
 // operands of every kind writes, plain and in their envelope.
 #include <Datawarden/network/PdElementClipboard.h>
 
-
 #include <fuzz/SeedWriter.h>
 
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 COperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
 {
@@ -59,7 +59,6 @@ int main(int argc, char** argv)
     constant.m_nKind = OPERAND_LITERAL;
     constant.m_Literal = literal;
     AddBoth(seeds, "box",
-            Stream(620, BOX_POWER,
-                   {Address(AREA_V, OPSIZE_WORD, 100), constant, Address(AREA_AC, OPSIZE_DWORD, 1)}));
+            Stream(620, BOX_POWER, {Address(AREA_V, OPSIZE_WORD, 100), constant, Address(AREA_AC, OPSIZE_DWORD, 1)}));
     return seeds.Finish();
 }

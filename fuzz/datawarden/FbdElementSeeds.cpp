@@ -53,7 +53,9 @@ int main(int argc, char** argv)
     PdCopyGridText(andBox.record.regions[0].text1, "IN1");
     PdCopyGridText(andBox.record.regions[0].text2, "OUT");
     andBox.powerFlowRows = 3;
-    andBox.operands = {{0, Symbol("Start")}, {1, Symbol("Enable")}, {2, Address(AREA_I, OPSIZE_BIT, 3)},
+    andBox.operands = {{0, Symbol("Start")},
+                       {1, Symbol("Enable")},
+                       {2, Address(AREA_I, OPSIZE_BIT, 3)},
                        {3, Address(AREA_Q, OPSIZE_BIT, 0)}};
     andBox.ticks = {{2, 0}, {1, 0}, {2, 0}, {2, 2}};
     AddBoth(seeds, "and3", andBox);
@@ -70,8 +72,8 @@ int main(int argc, char** argv)
     constant.m_nKind = OPERAND_LITERAL;
     constant.m_Literal = literal;
     counter.operands = {{0, Address(AREA_C, OPSIZE_WORD, 5)}, {1, Address(AREA_I, OPSIZE_BIT, 0)},
-                        {2, Address(AREA_I, OPSIZE_BIT, 1)}, {3, constant}, {4, Address(AREA_M, OPSIZE_BIT, 2)},
-                        {5, Address(AREA_V, OPSIZE_WORD, 100)}};
+                        {2, Address(AREA_I, OPSIZE_BIT, 1)},  {3, constant},
+                        {4, Address(AREA_M, OPSIZE_BIT, 2)},  {5, Address(AREA_V, OPSIZE_WORD, 100)}};
     counter.ticks = {{3, 0}, {2, 0}};
     AddBoth(seeds, "counter", counter);
 

@@ -24,11 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the driver sends is kept there.
     CommPort port(link);
     serial::FakeSerialPort* line = nullptr;
-    port.SetOpener([&line](const std::string&) {
-        auto opened = std::make_unique<serial::FakeSerialPort>();
-        line = opened.get();
-        return std::unique_ptr<serial::ISerialPort>(std::move(opened));
-    });
+    port.SetOpener(
+        [&line](const std::string&)
+        {
+            auto opened = std::make_unique<serial::FakeSerialPort>();
+            line = opened.get();
+            return std::unique_ptr<serial::ISerialPort>(std::move(opened));
+        });
     if (port.CommInit(1, -1, 0, "") != COMM_OK || line == nullptr)
         std::abort();
     link.Attach(&port);

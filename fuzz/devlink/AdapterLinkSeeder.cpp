@@ -32,15 +32,14 @@ int main(int argc, char** argv)
     const std::vector<BYTE> version = {0x05, 0x01, 0x00, 0x06, 'V', '0', '0', '.', '8', '5'};
     const std::vector<BYTE> escaped = {0x05, 0x10, 0x10, 0x06, 0x10, 0x03};
     seeds.Add("character-version", Text(0, {start, AdapterLink::BuildFrame(version), dle}));
-    seeds.Add("character-escaped", Text(0, {start, AdapterLink::BuildFrame(escaped), start,
-                                            AdapterLink::BuildFrame({0x01, 0x02})}));
+    seeds.Add("character-escaped",
+              Text(0, {start, AdapterLink::BuildFrame(escaped), start, AdapterLink::BuildFrame({0x01, 0x02})}));
     seeds.Add("character-nak", Text(0, {{LINK_NAK}, start, {LINK_NAK}}));
-    seeds.Add("windowed-connect", Text(1, {AdapterLink::BuildWindowFrame(WIN_CONNECT, {}),
-                                           AdapterLink::BuildWindowFrame(WIN_ACCEPT, {})}));
-    seeds.Add("windowed-data", Text(1, {AdapterLink::BuildWindowFrame(WIN_ACCEPT, {}),
-                                        AdapterLink::BuildWindowFrame(0x00, version),
-                                        AdapterLink::BuildWindowFrame(0x22, {0x7E, 0x7D, 0x01}),
-                                        AdapterLink::BuildWindowFrame(0x89, {}),
-                                        AdapterLink::BuildWindowFrame(WIN_DISCONNECT, {})}));
+    seeds.Add("windowed-connect",
+              Text(1, {AdapterLink::BuildWindowFrame(WIN_CONNECT, {}), AdapterLink::BuildWindowFrame(WIN_ACCEPT, {})}));
+    seeds.Add("windowed-data",
+              Text(1, {AdapterLink::BuildWindowFrame(WIN_ACCEPT, {}), AdapterLink::BuildWindowFrame(0x00, version),
+                       AdapterLink::BuildWindowFrame(0x22, {0x7E, 0x7D, 0x01}), AdapterLink::BuildWindowFrame(0x89, {}),
+                       AdapterLink::BuildWindowFrame(WIN_DISCONNECT, {})}));
     return seeds.Finish();
 }

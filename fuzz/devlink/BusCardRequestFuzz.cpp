@@ -85,11 +85,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::filesystem::temp_directory_path() / ("buscard-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(registry);
     ::setenv("ZEL_REGISTRY_DIR", registry.c_str(), 1);
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(
-            std::filesystem::temp_directory_path() / ("buscard-fuzz-" + std::to_string(::getpid())), error);
-    });
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("buscard-fuzz-" + std::to_string(::getpid())), error);
+        });
     g_bus = new buscard::CFdlBus(187500);
     buscard::FdlStation slave;
     slave.address = 5;
@@ -99,8 +101,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     master.typeBits = 0x30;
     g_bus->AddStation(master);
     const std::string key = std::string(kLogDevicesPath) + "\\PCIBUS";
-    for (const auto& [value, text] : {std::pair{"ts_adr", "2"}, {"highest_adr", "15"}, {"baudrate", "3"},
-                                      {"soft_entry", "no"}, {"act_station", "yes"}})
+    for (const auto& [value, text] : {std::pair{"ts_adr", "2"},
+                                      {"highest_adr", "15"},
+                                      {"baudrate", "3"},
+                                      {"soft_entry", "no"},
+                                      {"act_station", "yes"}})
         KhRegSetString(key, value, std::u16string(text, text + std::strlen(text)));
     auto* card = new buscard::CBusCardSim(*g_bus, 0xFE000000, 11, 4, buscard::CBusCardSim::Kind::Pci);
     card->Plug();
@@ -150,12 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t replyLength = std::min<std::size_t>(data[0] % 64, size - at);
     const std::vector<BYTE> reply(data + at, data + at + replyLength);
     at += replyLength;
-    g_bus->WithStation(5, [&reply](buscard::FdlStation& station) {
-        station.replies.clear();
-        station.replies[60] = reply;
-        station.replies[255] = reply;
-        station.received.clear();
-    });
+    g_bus->WithStation(5,
+                       [&reply](buscard::FdlStation& station)
+                       {
+                           station.replies.clear();
+                           station.replies[60] = reply;
+                           station.replies[255] = reply;
+                           station.received.clear();
+                       });
     BYTE open[8] = {};
     Put32(open, 0, LowMemoryArena::Address32(g_name));
     Call(pcicardk::IOCTL_L2_OPEN, open, 8);

@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     resource[APB_OPCODE] = 0x00;
     resource[APB_REQ_LEN] = 0xFF;
     resource[APB_LSAP] = 62;
-    seeds.Add("sap-and-resource", std::string(1, '\0') + Record(0, activate) + Record(2, resource) +
-                                      Record(3, Srd(12, 2, 16)));
+    seeds.Add("sap-and-resource",
+              std::string(1, '\0') + Record(0, activate) + Record(2, resource) + Record(3, Srd(12, 2, 16)));
     return seeds.Finish();
 }

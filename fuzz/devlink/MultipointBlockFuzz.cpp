@@ -55,11 +55,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::filesystem::temp_directory_path() / ("multipoint-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(registry);
     ::setenv("ZEL_REGISTRY_DIR", registry.c_str(), 1);
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(
-            std::filesystem::temp_directory_path() / ("multipoint-fuzz-" + std::to_string(::getpid())), error);
-    });
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("multipoint-fuzz-" + std::to_string(::getpid())), error);
+        });
     KhRegSetDword(std::string(kServices) + "sbus#01", "vmdid", 2);
     KhRegSetDword(std::string(kServices) + "sbus#02", "vmdid", 5);
     KhRegSetString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", u"sbus#01");
@@ -90,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::size_t at = 0;
     const auto next = [&]() -> BYTE { return at < size ? data[at++] : 0; };
-    const auto take = [&](std::size_t n) {
+    const auto take = [&](std::size_t n)
+    {
         n = std::min(n, size - at);
         Bytes bytes(data + at, data + at + n);
         at += n;

@@ -78,8 +78,8 @@ public:
         KEVENT done;
         KeInitializeEvent(&done, NotificationEvent, FALSE);
         IO_STATUS_BLOCK status;
-        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE,
-                                                 &done, &status);
+        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done,
+                                                 &status);
         IoGetNextIrpStackLocation(irp)->FileObject = m_file;
         if (IoCallDriver(m_file->DeviceObject, irp) == STATUS_PENDING)
             KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
@@ -102,8 +102,8 @@ public:
         KeInitializeEvent(&request->done, NotificationEvent, FALSE);
         request->words[0] = m_handle;
         request->words[1] = LowMemoryArena::Address32(apb);
-        IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16,
-                                                 request->words, 16, FALSE, &request->done, &request->status);
+        IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16, request->words,
+                                                 16, FALSE, &request->done, &request->status);
         IoGetNextIrpStackLocation(irp)->FileObject = m_file;
         IoCallDriver(m_file->DeviceObject, irp);
         m_sent.push_back(std::move(request));
@@ -123,11 +123,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::filesystem::temp_directory_path() / ("softbus-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(registry);
     ::setenv("ZEL_REGISTRY_DIR", registry.c_str(), 1);
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(
-            std::filesystem::temp_directory_path() / ("softbus-fuzz-" + std::to_string(::getpid())), error);
-    });
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("softbus-fuzz-" + std::to_string(::getpid())), error);
+        });
     const struct
     {
         const char* service;

@@ -38,9 +38,9 @@ int main(int argc, char** argv)
     zelfuzz::SeedWriter seeds(argc, argv);
     const std::string activate = Record(1, Apb({{4, 0x10}, {15, 0x30}, {16, 244}, {17, 0xFF}, {18, 0xFF}}));
     const std::string provide = Record(1, Apb({{4, 0x00}, {18, 0xFF}, {23, 0x30}}), {}, true);
-    const std::string send = Record(0, Apb({{4, 0x25}, {18, 3}, {19, 0x85}, {21, 0x0D}, {22, 0x30}, {23, 0x11},
-                                            {24, 0xF1}, {25, 0x07}}),
-                                    {0xAA, 0xBB, 0xCC}, true);
+    const std::string send =
+        Record(0, Apb({{4, 0x25}, {18, 3}, {19, 0x85}, {21, 0x0D}, {22, 0x30}, {23, 0x11}, {24, 0xF1}, {25, 0x07}}),
+               {0xAA, 0xBB, 0xCC}, true);
     seeds.Add("activate-provide-send", activate + provide + send);
     seeds.Add("sap-read", activate + Record(1, Apb({{4, 0x10}, {8, 3}, {15, 0x30}})));
     seeds.Add("live-list", Record(0, Apb({{4, 0x10}, {8, 0x1A}, {18, 127}}), std::vector<BYTE>(127, 0), true));

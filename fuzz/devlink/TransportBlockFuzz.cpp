@@ -55,16 +55,14 @@ void Send(FILE_OBJECT* file, Bytes block)
     Wr32(block.data(), 0, 0);
     BYTE output[4] = {};
     ULONG returned = 0;
-    KhDeviceIoControl(file, SCP_SEND, block.data(), static_cast<ULONG>(block.size()), output, sizeof output,
-                      &returned);
+    KhDeviceIoControl(file, SCP_SEND, block.data(), static_cast<ULONG>(block.size()), output, sizeof output, &returned);
 }
 
 void Receive(FILE_OBJECT* file, ULONG room)
 {
     Bytes buffer(std::max<ULONG>(room, 4), 0);
     ULONG returned = 0;
-    KhDeviceIoControl(file, SCP_RECEIVE, buffer.data(), 4, buffer.data(), static_cast<ULONG>(buffer.size()),
-                      &returned);
+    KhDeviceIoControl(file, SCP_RECEIVE, buffer.data(), 4, buffer.data(), static_cast<ULONG>(buffer.size()), &returned);
     if (returned > buffer.size())
         std::abort();
 }
@@ -92,11 +90,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::filesystem::temp_directory_path() / ("transport-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(registry);
     ::setenv("ZEL_REGISTRY_DIR", registry.c_str(), 1);
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(
-            std::filesystem::temp_directory_path() / ("transport-fuzz-" + std::to_string(::getpid())), error);
-    });
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("transport-fuzz-" + std::to_string(::getpid())), error);
+        });
     KhRegSetString(std::string(kLogDevicesPath) + "\\CABLE", "Unit", u"FAKEL2");
     DRIVER_OBJECT* fake = KhLoadDriver(u"fakel2", &fakel2::Entry);
     DEVICE_OBJECT* fakePdo = nullptr;
@@ -125,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FILE_OBJECT* file = OpenTransport();
     std::size_t at = 0;
     const auto next = [&]() -> BYTE { return at < size ? data[at++] : 0; };
-    const auto take = [&](std::size_t n) {
+    const auto take = [&](std::size_t n)
+    {
         n = std::min(n, size - at);
         Bytes bytes(data + at, data + at + n);
         at += n;
@@ -166,13 +167,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The close waits for the jobs still out: they go unanswered, as on a silent line.
     std::atomic<bool> closed{false};
-    std::thread line([&closed] {
-        while (!closed)
+    std::thread line(
+        [&closed]
         {
-            if (!fakel2::Confirm(0x9F))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+            while (!closed)
+            {
+                if (!fakel2::Confirm(0x9F))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
     KhCloseFile(file);
     closed = true;
     line.join();

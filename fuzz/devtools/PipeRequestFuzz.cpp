@@ -16,13 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int calls = 0;
     IfsettoolApi api;
     // A request without its service name passes a null name on, as the library expects.
-    api.NT_ServiceInstall = [&calls](const char* name) {
+    api.NT_ServiceInstall = [&calls](const char* name)
+    {
         if (name != nullptr && std::string(name).size() > 259)
             std::abort();
         ++calls;
         return 0L;
     };
-    api.NT_ServicesUpdateLinks = [&calls] {
+    api.NT_ServicesUpdateLinks = [&calls]
+    {
         ++calls;
         return 0L;
     };

@@ -13,10 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string commandLine(reinterpret_cast<const char*>(data), size);
     int installs = 0;
-    const int result = ParseSetupCommandLine(commandLine, [&installs](int, int) {
-        ++installs;
-        return 0;
-    });
+    const int result = ParseSetupCommandLine(commandLine,
+                                             [&installs](int, int)
+                                             {
+                                                 ++installs;
+                                                 return 0;
+                                             });
     // The same reading, done plainly: tokens between the separators, first letters counted.
     const std::string separators = " -,\t\n";
     int expected = 0;

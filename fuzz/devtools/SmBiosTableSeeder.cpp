@@ -12,8 +12,7 @@ namespace
 {
 
 // A structure: type, formatted length, handle, the formatted bytes, then its strings.
-std::string Structure(int type, int handle, const std::string& formatted,
-                      std::initializer_list<const char*> strings)
+std::string Structure(int type, int handle, const std::string& formatted, std::initializer_list<const char*> strings)
 {
     std::string bytes;
     bytes.push_back(static_cast<char>(type));

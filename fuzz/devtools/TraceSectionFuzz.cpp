@@ -45,18 +45,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     ::setenv("ZEL_REGISTRY_DIR", (g_folder / "registry").c_str(), 1);
     ::setenv("ZEL_TRACE_DIR", (g_folder / "trace").c_str(), 1);
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         std::abort();
-    for (const auto& [name, value] : {std::pair{"Level", "0xff"}, {"Format", "text"}, {"Output", "SM"},
-                                      {"sm_size", "64"}})
+    for (const auto& [name, value] :
+         {std::pair{"Level", "0xff"}, {"Format", "text"}, {"Output", "SM"}, {"sm_size", "64"}})
         RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), std::strlen(value) + 1);
     RegCloseKey(key);
-    std::atexit([] {
-        trc_close();
-        std::error_code error;
-        std::filesystem::remove_all(g_folder, error);
-    });
+    std::atexit(
+        []
+        {
+            trc_close();
+            std::error_code error;
+            std::filesystem::remove_all(g_folder, error);
+        });
     return 0;
 }
 

@@ -26,8 +26,8 @@ void Settings(const char* size)
 {
     HKEY key = nullptr;
     RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    for (const auto& [name, value] : {std::pair{"Level", "0xff"}, {"Format", "text"}, {"Output", "SM"},
-                                      {"sm_size", size}})
+    for (const auto& [name, value] :
+         {std::pair{"Level", "0xff"}, {"Format", "text"}, {"Output", "SM"}, {"sm_size", size}})
         RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), std::strlen(value) + 1);
     RegCloseKey(key);
     trc_settings_changed();

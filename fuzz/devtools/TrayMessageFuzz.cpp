@@ -58,11 +58,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!g_endpoint->Listen())
         std::abort();
     g_socket = TrayWindowPath(TrayOwnWindow());
-    std::atexit([] {
-        g_endpoint->Close();
-        std::error_code error;
-        std::filesystem::remove_all(g_runtime, error);
-    });
+    std::atexit(
+        []
+        {
+            g_endpoint->Close();
+            std::error_code error;
+            std::filesystem::remove_all(g_runtime, error);
+        });
     return 0;
 }
 
@@ -81,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!Send(piece, length))
             std::abort();
         if (length >= 16 && Word(piece) == 0x5A545243)
-            expected.push_back({Word(piece + 4), Word(piece + 8),
-                                static_cast<LPARAM>(static_cast<LONG>(Word(piece + 12)))});
+            expected.push_back(
+                {Word(piece + 4), Word(piece + 8), static_cast<LPARAM>(static_cast<LONG>(Word(piece + 12)))});
     }
     const std::vector<TrayMessage> messages = g_endpoint->Receive();
     if (messages.size() != expected.size())

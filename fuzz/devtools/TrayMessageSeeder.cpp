@@ -23,8 +23,7 @@ std::string Record(std::uint32_t message, std::uint32_t code, std::uint32_t para
 int main(int argc, char** argv)
 {
     zelfuzz::SeedWriter seeds(argc, argv);
-    seeds.Add("applet-commands", Record(0x40B, 1, 0) + Record(0x40B, 2, 0) + Record(0x40B, 3, 0) +
-                                     Record(0x40B, 4, 0));
+    seeds.Add("applet-commands", Record(0x40B, 1, 0) + Record(0x40B, 2, 0) + Record(0x40B, 3, 0) + Record(0x40B, 4, 0));
     seeds.Add("watchdog-news", Record(0x40C, 1, 1) + Record(0x40C, 2, 0));
     seeds.Add("probe-then-command", std::string(1, '\0') + Record(0x40B, 1, 0));
     return seeds.Finish();

@@ -2,7 +2,8 @@
 // input picks one.
 #pragma once
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 enum class HostbridgeFile : unsigned char
 {

@@ -25,10 +25,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     g_folder = std::filesystem::temp_directory_path() / ("keypad-picture-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(g_folder);
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(g_folder, error);
-    });
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(g_folder, error);
+        });
     return 0;
 }
 

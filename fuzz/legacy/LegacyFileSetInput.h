@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 using LegacySlots = std::vector<std::optional<std::vector<BYTE>>*>;
 
@@ -46,8 +47,7 @@ inline void ReadSlots(const BYTE* data, std::size_t size, const LegacySlots& slo
     }
 }
 
-template <typename Files>
-std::string WriteSlots(BYTE format, Files files)
+template <typename Files> std::string WriteSlots(BYTE format, Files files)
 {
     std::string out(1, char(format));
     for (std::optional<std::vector<BYTE>>* slot : Slots(files))

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
-template <typename F>
-void Guarded(F&& read)
+template <typename F> void Guarded(F&& read)
 {
     try
     {

@@ -89,7 +89,10 @@ public:
     HRESULT Unadvise(LONG_PTR) override { return E_NOTIMPL; }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE*, int, BYTE*, int) override { return E_NOTIMPL; }
-    HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME* p) override { return std::memset(p, 1, sizeof *p), S_OK; }
+    HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME* p) override
+    {
+        return std::memset(p, 1, sizeof *p), S_OK;
+    }
     HRESULT SetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME*) override { return S_OK; }
     HRESULT GetAccessPointData(sCOMMZel_AP_DATA* p) override { return std::memset(p, 0, sizeof *p), S_OK; }
     HRESULT SetAccessPoint(sCOMMZel_AP_DATA*) override { return S_OK; }
@@ -185,10 +188,7 @@ public:
     {
         return E_NOTIMPL;
     }
-    HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MODEM_MODULE_INFO**) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MODEM_MODULE_INFO**) override { return E_NOTIMPL; }
     HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO, int, sCOMMZel_INTELLIGENT_MODULE_HEADER**) override
     {
         return E_NOTIMPL;

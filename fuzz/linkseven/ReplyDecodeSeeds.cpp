@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string Answer(CSimController& plc, const BYTE* job, int length)
 {

@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     timeouts.delay = 0;
     timeouts.connect = 0;
     timeouts.initialInfo = 0;
-    CTapiThread line(
-        [&](int) -> std::unique_ptr<IModemPort> { return std::make_unique<DialogueModem>(data, size); },
-        [&](UINT message, WPARAM, LPARAM) { foreign = foreign || message < WM_MODEM_STATUS || message > WM_MODEM_REMOTE_HANGUP; },
-        timeouts);
+    CTapiThread line([&](int) -> std::unique_ptr<IModemPort> { return std::make_unique<DialogueModem>(data, size); },
+                     [&](UINT message, WPARAM, LPARAM)
+                     { foreign = foreign || message < WM_MODEM_STATUS || message > WM_MODEM_REMOTE_HANGUP; },
+                     timeouts);
     line.InitiateCall("5551234", 9600);
     if (foreign)
         std::abort();

@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 void Fill(CCompMemFile& file, const std::uint8_t* data, std::size_t size)
 {
@@ -94,9 +95,9 @@ void ReadControl(const std::uint8_t* data, std::size_t size)
 void ReadParam(const std::uint8_t* data, std::size_t size)
 {
     EX_PTOWizardConfiguration config;
-    if (zelfuzz::ReadBackDescription(data, size, config, [](const auto& first, const auto& again, const auto&) {
-            return again.GetNumProfiles() == first.GetNumProfiles();
-        }))
+    if (zelfuzz::ReadBackDescription(data, size, config,
+                                     [](const auto& first, const auto& again, const auto&)
+                                     { return again.GetNumProfiles() == first.GetNumProfiles(); }))
         Segments(config);
 }
 
@@ -131,18 +132,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     switch (data[0] % 4)
     {
-        case 0:
-            ReadProfile(data + 1, size - 1);
-            break;
-        case 1:
-            ReadControl(data + 1, size - 1);
-            break;
-        case 2:
-            ReadParam(data + 1, size - 1);
-            break;
-        default:
-            ReadStream(data + 1, size - 1);
-            break;
+    case 0:
+        ReadProfile(data + 1, size - 1);
+        break;
+    case 1:
+        ReadControl(data + 1, size - 1);
+        break;
+    case 2:
+        ReadParam(data + 1, size - 1);
+        break;
+    default:
+        ReadStream(data + 1, size - 1);
+        break;
     }
     return 0;
 }

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void WriteSeed(const std::string& dir, const std::string& name, char selector, const BYTE* data, std::size_t size)
 {
@@ -18,8 +19,7 @@ void WriteSeed(const std::string& dir, const std::string& name, char selector, c
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-void WriteStreamSeed(const std::string& dir, const std::string& name, char selector, CCompMemFile& file,
-                     DWORD skip)
+void WriteStreamSeed(const std::string& dir, const std::string& name, char selector, CCompMemFile& file, DWORD skip)
 {
     std::vector<BYTE> bytes(file.GetLength());
     file.SeekToBegin();

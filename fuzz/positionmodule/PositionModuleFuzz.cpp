@@ -17,13 +17,14 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 void ReadParameter(const std::uint8_t* data, std::size_t size)
 {
     EX_EMQ6WizardConfiguration config;
-    zelfuzz::ReadBackDescription(data, size, config,
-                                 [](const auto&, const auto&, const auto& reader) { return reader.GetRemaining() == 0; });
+    zelfuzz::ReadBackDescription(
+        data, size, config, [](const auto&, const auto&, const auto& reader) { return reader.GetRemaining() == 0; });
 }
 
 void ReadStream(const std::uint8_t* data, std::size_t size)
@@ -103,15 +104,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     switch (data[0])
     {
-        case 0:
-            ReadParameter(data + 1, size - 1);
-            break;
-        case 1:
-            ReadStream(data + 1, size - 1);
-            break;
-        default:
-            ReadOnline(data + 1, size - 1);
-            break;
+    case 0:
+        ReadParameter(data + 1, size - 1);
+        break;
+    case 1:
+        ReadStream(data + 1, size - 1);
+        break;
+    default:
+        ReadOnline(data + 1, size - 1);
+        break;
     }
     return 0;
 }

@@ -57,8 +57,7 @@ std::vector<std::pair<std::string, std::string>> NamedKeys(const std::string& te
 std::string Read(const std::string& section, const std::string& key)
 {
     char buffer[512];
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", buffer, sizeof(buffer),
-                             g_path.c_str());
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01missing", buffer, sizeof(buffer), g_path.c_str());
     return buffer;
 }
 
@@ -70,10 +69,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::filesystem::temp_directory_path() / ("profile-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     g_path = (folder / "fuzz.ini").string();
-    std::atexit([] {
-        std::error_code error;
-        std::filesystem::remove_all(std::filesystem::path(g_path).parent_path(), error);
-    });
+    std::atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(std::filesystem::path(g_path).parent_path(), error);
+        });
     return 0;
 }
 

@@ -18,18 +18,22 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 const std::string& FilePath(bool bLibrary)
 {
     static const std::string project = "/tmp/ProjectFileFuzz." + std::to_string(getpid()) + ".pdp";
     static const std::string library = "/tmp/ProjectFileFuzz." + std::to_string(getpid()) + ".pdl";
     // The run's two files go with it.
-    static const bool bRemoved = [] {
-        std::atexit([] {
-            std::remove(FilePath(false).c_str());
-            std::remove(FilePath(true).c_str());
-        });
+    static const bool bRemoved = []
+    {
+        std::atexit(
+            []
+            {
+                std::remove(FilePath(false).c_str());
+                std::remove(FilePath(true).c_str());
+            });
         return true;
     }();
     (void)bRemoved;

@@ -20,7 +20,8 @@
 #include <utility>
 #include <vector>
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 inline std::string BodyOf(const PdProject& project)
 {
@@ -74,11 +75,13 @@ inline std::vector<std::pair<std::string, std::string>> OlderBodies(bool& bAllRe
         CCompMemFile file;
         file.Write(body.data(), static_cast<UINT>(body.size()));
         file.SeekToBegin();
-        const LONG status = ZelCatchStatus([&] {
-            PdProject project;
-            project.Retrieve(file);
-            return file.GetRemaining() == 0 ? LONG{0} : LONG{-1};
-        });
+        const LONG status = ZelCatchStatus(
+            [&]
+            {
+                PdProject project;
+                project.Retrieve(file);
+                return file.GetRemaining() == 0 ? LONG{0} : LONG{-1};
+            });
         if (status != 0)
         {
             std::fprintf(stderr, "the body of version %d does not read back whole (0x%X)\n", v,

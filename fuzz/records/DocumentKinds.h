@@ -7,8 +7,8 @@
 #include "Sysbase/code/PdPou.h"
 #include "Sysbase/data/PdStatusChart.h"
 
-
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 enum class DocumentKind : unsigned char
 {

@@ -12,7 +12,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 template <typename Document>
 void Add(zelfuzz::SeedWriter& seeds, const std::string& name, zelfuzz::DocumentKind kind, const Document& document)

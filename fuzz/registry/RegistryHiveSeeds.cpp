@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     seeds.Add("empty.hive", zelreg::SerializeHive(zelreg::RegistryKey("")));
 
     zelreg::RegistryKey root("");
-    zelreg::RegistryKey& common = root.AddSubkey("Software").AddSubkey("Halvren").AddSubkey("Brunnel").AddSubkey("Common");
+    zelreg::RegistryKey& common =
+        root.AddSubkey("Software").AddSubkey("Halvren").AddSubkey("Brunnel").AddSubkey("Common");
     common.SetValue("Language", REG_DWORD, std::string("\x09\x04\0\0", 4));
     common.SetValue("", REG_SZ, "default value");
     const char path[] = "a\tb\nc\\d=e \"quoted\"\0tail";

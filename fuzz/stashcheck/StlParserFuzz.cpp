@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 void Check(bool condition)
 {

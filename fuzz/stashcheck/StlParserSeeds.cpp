@@ -26,9 +26,9 @@ int main(int argc, char** argv)
                   "END_ORGANIZATION_BLOCK\r\nSUBROUTINE_BLOCK SBR0\r\nVAR_OUTPUT\r\n  done : BOOL; // out\r\n"
                   "END_VAR\r\nVAR_INPUT\r\n  level : WORD;\r\nEND_VAR\r\nBEGIN\r\nNetwork 1\r\nLD I0.1\r\n"
                   "END_SUBROUTINE_BLOCK\r\n");
-    seeds.Add("import_older_form",
-              std::string(1, '\1') + "Network 1\r\nLD I0.0\r\nMEND\r\nSBR 2 // sub\r\nNetwork 1\r\nLD I0.1\r\nRET\r\n"
-                                     "INT 0\r\nNetwork 1\r\nLD SM0.0\r\nRETI\r\n");
+    seeds.Add("import_older_form", std::string(1, '\1') +
+                                       "Network 1\r\nLD I0.0\r\nMEND\r\nSBR 2 // sub\r\nNetwork 1\r\nLD I0.1\r\nRET\r\n"
+                                       "INT 0\r\nNetwork 1\r\nLD SM0.0\r\nRETI\r\n");
     const char* operands[] = {"I0.0", "  my  motor ", "'my motor'", "sym:VB4", "16#_F_F", "-INF", "I0.0 // n"};
     n = 0;
     for (const char* text : operands)

@@ -12,7 +12,6 @@
 
 #include "FakeStatusSigServer.h"
 
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,17 +32,17 @@ private:
     std::size_t m_nPos = 0;
 };
 
-const OPERAND_SIZE g_Sizes[] = {OPSIZE_BIT, OPSIZE_BYTE, OPSIZE_WORD, OPSIZE_DWORD, OPSIZE_STRING,
-                                OPSIZE_UNDEFINED};
-const MEMORY_AREA_MASK g_Areas[] = {AREA_V, AREA_T, AREA_C, AREA_HC, AREA_I, AREA_Q, AREA_AC,
-                                    AREA_L, AREA_M, AREA_INT, AREA_SBR, AREA_SM};
+const OPERAND_SIZE g_Sizes[] = {OPSIZE_BIT, OPSIZE_BYTE, OPSIZE_WORD, OPSIZE_DWORD, OPSIZE_STRING, OPSIZE_UNDEFINED};
+const MEMORY_AREA_MASK g_Areas[] = {AREA_V,  AREA_T, AREA_C, AREA_HC,  AREA_I,   AREA_Q,
+                                    AREA_AC, AREA_L, AREA_M, AREA_INT, AREA_SBR, AREA_SM};
 // Contacts, coils, moves, the IEC timers, compares (integer, real, string), the call.
-const WORD g_Ids[] = {510, 513, 516, 523, 532, 534, 535, 536, 537, 781, 700, 796, 801,
-                      588, 600, 624, 642, 645, 1001, 300};
+const WORD g_Ids[] = {510, 513, 516, 523, 532, 534, 535, 536, 537,  781,
+                      700, 796, 801, 588, 600, 624, 642, 645, 1001, 300};
 
 zeltest::FakeStatusSigServer* Server()
 {
-    static zeltest::FakeStatusSigServer* s_pServer = [] {
+    static zeltest::FakeStatusSigServer* s_pServer = []
+    {
         auto* pServer = new zeltest::FakeStatusSigServer;
         g_pISigServer = pServer;
         return pServer;
@@ -141,32 +140,40 @@ void RunNetwork(const std::uint8_t* data, std::size_t size)
     forced.SetAt(forcedAddress, nullptr);
 
     // Every outcome is a status code or a mapped, stored network; nothing else may escape.
-    ZelCatchStatus([&] {
-        int last = list.GetSize() - 1;
-        list.MapStatusDataOffsets(0, last, (mode & 1) != 0 ? -1 : static_cast<LONG>(mode));
-        list.MapStatusDataOffsets();
-        return LONG{0};
-    });
-    ZelCatchStatus([&] {
-        PdStatusCursor cursor{block.data(), length, 0};
-        list.StoreStatusData(forced, cursor, (mode >> 1) & 1, 0, (mode >> 2) % 3);
-        return LONG{0};
-    });
-    ZelCatchStatus([&] {
-        for (int i = 0; i < list.GetSize(); ++i)
-            list[i].AdjustInstDisplayAttributes();
-        return LONG{0};
-    });
-    ZelCatchStatus([&] {
-        PdEosTree requests;
-        PdEosTree strings;
-        list.GetStatusRequests(requests, strings, 0, 0xFFFF);
-        BYTE* pBuffer = block.empty() ? nullptr : block.data();
-        FillEosData(steer, requests, &pBuffer, &length);
-        FillEosData(steer, strings, &pBuffer, &length);
-        list.StoreStatusData(forced, requests, strings, 0, 0xFFFF);
-        return LONG{0};
-    });
+    ZelCatchStatus(
+        [&]
+        {
+            int last = list.GetSize() - 1;
+            list.MapStatusDataOffsets(0, last, (mode & 1) != 0 ? -1 : static_cast<LONG>(mode));
+            list.MapStatusDataOffsets();
+            return LONG{0};
+        });
+    ZelCatchStatus(
+        [&]
+        {
+            PdStatusCursor cursor{block.data(), length, 0};
+            list.StoreStatusData(forced, cursor, (mode >> 1) & 1, 0, (mode >> 2) % 3);
+            return LONG{0};
+        });
+    ZelCatchStatus(
+        [&]
+        {
+            for (int i = 0; i < list.GetSize(); ++i)
+                list[i].AdjustInstDisplayAttributes();
+            return LONG{0};
+        });
+    ZelCatchStatus(
+        [&]
+        {
+            PdEosTree requests;
+            PdEosTree strings;
+            list.GetStatusRequests(requests, strings, 0, 0xFFFF);
+            BYTE* pBuffer = block.empty() ? nullptr : block.data();
+            FillEosData(steer, requests, &pBuffer, &length);
+            FillEosData(steer, strings, &pBuffer, &length);
+            list.StoreStatusData(forced, requests, strings, 0, 0xFFFF);
+            return LONG{0};
+        });
     list.CleanStatus(0, 0);
 }
 

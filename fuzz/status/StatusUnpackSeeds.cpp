@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A block of records of the given lengths (count byte included), filled with a pattern
 // that holds plausible pointers (area code in the top byte) and values.
@@ -35,8 +36,12 @@ int main(int argc, char** argv)
         // block; a last byte that is even.
         for (int width = 0; width < 3; ++width)
         {
-            const std::string steer = {1, static_cast<char>(width), 3, static_cast<char>(width + 1),
-                                       static_cast<char>(b), static_cast<char>(blocks[b].size())};
+            const std::string steer = {1,
+                                       static_cast<char>(width),
+                                       3,
+                                       static_cast<char>(width + 1),
+                                       static_cast<char>(b),
+                                       static_cast<char>(blocks[b].size())};
             seeds.Add("block" + std::to_string(b) + "_" + std::to_string(width), steer + block + std::string(1, 0));
         }
         // A network: instruction count, then per instruction its id, scheme, flags, parameter

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-
-namespace {
+namespace
+{
 
 // Reads a sequence of typed values chosen by the stream's own bytes until it runs short.
 void ReadEverything(CCompMemFile& file)
@@ -21,17 +21,39 @@ void ReadEverything(CCompMemFile& file)
             CByteArray bytes;
             switch (file.ReadByte() % 12)
             {
-            case 0: file.ReadWord(); break;
-            case 1: file.ReadDWord(); break;
-            case 2: file.ReadShort(); break;
-            case 3: file.ReadFloat(); break;
-            case 4: file.ReadDouble(); break;
-            case 5: file.ReadGuid(); break;
-            case 6: file.ReadSystemTime(); break;
-            case 7: file.ReadByteString(text); break;
-            case 8: file.ReadWordString(text); break;
-            case 9: file.ReadByteArray(bytes); break;
-            case 10: file.RequireBytes(file.ReadDWord(), file.ReadWord()); break;
+            case 0:
+                file.ReadWord();
+                break;
+            case 1:
+                file.ReadDWord();
+                break;
+            case 2:
+                file.ReadShort();
+                break;
+            case 3:
+                file.ReadFloat();
+                break;
+            case 4:
+                file.ReadDouble();
+                break;
+            case 5:
+                file.ReadGuid();
+                break;
+            case 6:
+                file.ReadSystemTime();
+                break;
+            case 7:
+                file.ReadByteString(text);
+                break;
+            case 8:
+                file.ReadWordString(text);
+                break;
+            case 9:
+                file.ReadByteArray(bytes);
+                break;
+            case 10:
+                file.RequireBytes(file.ReadDWord(), file.ReadWord());
+                break;
             default:
             {
                 BYTE buffer[64];

@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // One value of each kind, each behind the selector byte that makes the fuzz target read it.
 void WriteValues(CCompMemFile& file)

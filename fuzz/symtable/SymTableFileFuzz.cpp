@@ -5,14 +5,14 @@
 #include "Sysbase/symbols/PdGlbTable.h"
 #include "Sysbase/symbols/PdSymTableFile.h"
 
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void PutLe(std::vector<BYTE>& out, DWORD value, int bytes)
 {

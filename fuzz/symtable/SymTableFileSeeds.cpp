@@ -8,7 +8,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 void AddBoth(zelfuzz::SeedWriter& seeds, const std::string& name, const PdGlbTable& table)
 {

@@ -15,7 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Access
 {

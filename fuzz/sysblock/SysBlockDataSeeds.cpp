@@ -13,7 +13,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 void AddParameters(zelfuzz::SeedWriter& seeds, const char* prefix, EXSBData& block)
 {
@@ -27,7 +28,8 @@ void AddParameters(zelfuzz::SeedWriter& seeds, const char* prefix, EXSBData& blo
         {
             std::string seed(1, static_cast<char>(i));
             seed.append(reinterpret_cast<const char*>(pBytes), static_cast<std::size_t>(length));
-            seeds.Add(std::string(prefix) + "." + std::to_string(param.number) + "." + std::to_string(param.index), seed);
+            seeds.Add(std::string(prefix) + "." + std::to_string(param.number) + "." + std::to_string(param.index),
+                      seed);
         }
         CoTaskMemFree(pBytes);
     }

@@ -4,7 +4,8 @@
 
 #include <array>
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 struct SysBlockParameter
 {
@@ -12,8 +13,22 @@ struct SysBlockParameter
     int index;
 };
 
-inline constexpr std::array<SysBlockParameter, 17> SysBlockParameters = {{
-    {3, 0}, {128, 0}, {128, 1}, {14, 0}, {15, 0}, {2, 0}, {142, 0}, {143, 0}, {144, 0},
-    {145, 0}, {146, 0}, {147, 0}, {6, 0}, {6, 1}, {6, 2}, {6, 3}, {6, 4}}};
+inline constexpr std::array<SysBlockParameter, 17> SysBlockParameters = {{{3, 0},
+                                                                          {128, 0},
+                                                                          {128, 1},
+                                                                          {14, 0},
+                                                                          {15, 0},
+                                                                          {2, 0},
+                                                                          {142, 0},
+                                                                          {143, 0},
+                                                                          {144, 0},
+                                                                          {145, 0},
+                                                                          {146, 0},
+                                                                          {147, 0},
+                                                                          {6, 0},
+                                                                          {6, 1},
+                                                                          {6, 2},
+                                                                          {6, 3},
+                                                                          {6, 4}}};
 
 } // namespace zelfuzz

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace
+{
 
-template <typename Record>
-void StoreAgain(const Record& record)
+template <typename Record> void StoreAgain(const Record& record)
 {
     zelfuzz::ByteRecordStream out(nullptr, 0);
     record.Store(out);

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <string>
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 enum class TextDisplayInput : unsigned char
 {

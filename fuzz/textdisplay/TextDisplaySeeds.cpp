@@ -18,23 +18,22 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::string Tagged(zelfuzz::TextDisplayInput kind, const std::string& bytes)
 {
     return std::string(1, static_cast<char>(kind)) + bytes;
 }
 
-template <typename Record>
-std::string Stored(const Record& record)
+template <typename Record> std::string Stored(const Record& record)
 {
     zelfuzz::ByteRecordStream out(nullptr, 0);
     record.Store(out);
     return out.Written();
 }
 
-template <typename Record>
-std::string Param(const Record& record, std::size_t nSize)
+template <typename Record> std::string Param(const Record& record, std::size_t nSize)
 {
     std::vector<BYTE> image(nSize);
     BYTE* p = image.data();

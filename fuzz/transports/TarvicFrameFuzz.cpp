@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<BYTE> rebuilt(length + 16);
     size_t n = parsed.kind == tarvic::Kind::Sd1
                    ? tarvic::BuildSd1(rebuilt.data(), rebuilt.size(), parsed.da, parsed.sa, parsed.fc)
-                   : tarvic::BuildSd2(rebuilt.data(), rebuilt.size(), parsed.da, parsed.sa, parsed.fc, parsed.pdu, parsed.pduLength);
+                   : tarvic::BuildSd2(rebuilt.data(), rebuilt.size(), parsed.da, parsed.sa, parsed.fc, parsed.pdu,
+                                      parsed.pduLength);
     if (crc && (parsed.kind == tarvic::Kind::Sd2 || crcOnSd1))
         n = tarvic::AppendCrc(rebuilt.data(), n, rebuilt.size());
     if (n != parsed.frameLength || std::memcmp(rebuilt.data(), frame, n) != 0)

@@ -10,18 +10,19 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+namespace
+{
 
 std::unique_ptr<EX_CPQ09_ITConfigFile> FileFor(std::uint8_t selector)
 {
     switch (selector % 3)
     {
-        case 0:
-            return std::make_unique<EX_CPQ09_EMailConfigFile>();
-        case 1:
-            return std::make_unique<EX_CPQ09_FTPConfigFile>();
-        default:
-            return std::make_unique<EX_CPQ09_UserConfigFile>();
+    case 0:
+        return std::make_unique<EX_CPQ09_EMailConfigFile>();
+    case 1:
+        return std::make_unique<EX_CPQ09_FTPConfigFile>();
+    default:
+        return std::make_unique<EX_CPQ09_UserConfigFile>();
     }
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void WriteFileSeed(const std::string& dir, const std::string& name, char selector, const EX_CPQ09_ITConfigFile& file)
 {

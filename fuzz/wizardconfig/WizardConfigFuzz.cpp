@@ -19,7 +19,8 @@
 #include <cstdlib>
 #include <memory>
 
-namespace {
+namespace
+{
 
 class FuzzModule final : public EX_IMWizardConfiguration
 {
@@ -31,20 +32,20 @@ std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
 {
     switch (selector % 7)
     {
-        case 0:
-            return std::make_unique<EX_UnknownWizardConfiguration>(255);
-        case 1:
-            return std::make_unique<EXNETWizardConfiguration>();
-        case 2:
-            return std::make_unique<EX_EMQ4WizardConfiguration>();
-        case 4:
-            return std::make_unique<EXPIDWizardConfiguration>();
-        case 5:
-            return std::make_unique<EX_InternetWizardConfiguration>();
-        case 6:
-            return std::make_unique<EX_EMQ2WizardConfiguration>();
-        default:
-            return std::make_unique<FuzzModule>();
+    case 0:
+        return std::make_unique<EX_UnknownWizardConfiguration>(255);
+    case 1:
+        return std::make_unique<EXNETWizardConfiguration>();
+    case 2:
+        return std::make_unique<EX_EMQ4WizardConfiguration>();
+    case 4:
+        return std::make_unique<EXPIDWizardConfiguration>();
+    case 5:
+        return std::make_unique<EX_InternetWizardConfiguration>();
+    case 6:
+        return std::make_unique<EX_EMQ2WizardConfiguration>();
+    default:
+        return std::make_unique<FuzzModule>();
     }
 }
 

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class SeedModule final : public EX_IMWizardConfiguration
 {

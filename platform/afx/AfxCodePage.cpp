@@ -3,7 +3,8 @@
 
 #include "win/CodePage.h"
 
-namespace afxcp {
+namespace afxcp
+{
 
 UINT ActiveCodePage()
 {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace afxcp {
+namespace afxcp
+{
 
 // The process code page that the string functions work in.
 UINT ActiveCodePage();

@@ -6,7 +6,8 @@
 
 IMPLEMENT_DYNAMIC(CDynLinkLibrary, CObject)
 
-namespace {
+namespace
+{
 
 struct LibraryChain
 {
@@ -55,8 +56,7 @@ void AfxTermExtensionModule(AFX_EXTENSION_MODULE& state, BOOL bAll)
     {
         LibraryChain& chain = Chain();
         std::lock_guard lock(chain.mutex);
-        std::erase_if(chain.libraries,
-                      [&](CDynLinkLibrary* p) { return p->m_hModule == state.hModule; });
+        std::erase_if(chain.libraries, [&](CDynLinkLibrary* p) { return p->m_hModule == state.hModule; });
     }
     state.bInitialized = FALSE;
 }

@@ -74,24 +74,48 @@ CDumpContext& CDumpContext::operator<<(const CObject& ob)
     return *this << &ob;
 }
 
-namespace {
+namespace
+{
 
-template <class T>
-std::string Decimal(T value)
+template <class T> std::string Decimal(T value)
 {
     return std::to_string(value);
 }
 
 } // namespace
 
-CDumpContext& CDumpContext::operator<<(BYTE by) { return *this << Decimal(static_cast<unsigned>(by)).c_str(); }
-CDumpContext& CDumpContext::operator<<(WORD w) { return *this << Decimal(static_cast<unsigned>(w)).c_str(); }
-CDumpContext& CDumpContext::operator<<(int n) { return *this << Decimal(n).c_str(); }
-CDumpContext& CDumpContext::operator<<(UINT u) { return *this << Decimal(u).c_str(); }
-CDumpContext& CDumpContext::operator<<(long l) { return *this << Decimal(l).c_str(); }
-CDumpContext& CDumpContext::operator<<(unsigned long ul) { return *this << Decimal(ul).c_str(); }
-CDumpContext& CDumpContext::operator<<(long long ll) { return *this << Decimal(ll).c_str(); }
-CDumpContext& CDumpContext::operator<<(unsigned long long ull) { return *this << Decimal(ull).c_str(); }
+CDumpContext& CDumpContext::operator<<(BYTE by)
+{
+    return *this << Decimal(static_cast<unsigned>(by)).c_str();
+}
+CDumpContext& CDumpContext::operator<<(WORD w)
+{
+    return *this << Decimal(static_cast<unsigned>(w)).c_str();
+}
+CDumpContext& CDumpContext::operator<<(int n)
+{
+    return *this << Decimal(n).c_str();
+}
+CDumpContext& CDumpContext::operator<<(UINT u)
+{
+    return *this << Decimal(u).c_str();
+}
+CDumpContext& CDumpContext::operator<<(long l)
+{
+    return *this << Decimal(l).c_str();
+}
+CDumpContext& CDumpContext::operator<<(unsigned long ul)
+{
+    return *this << Decimal(ul).c_str();
+}
+CDumpContext& CDumpContext::operator<<(long long ll)
+{
+    return *this << Decimal(ll).c_str();
+}
+CDumpContext& CDumpContext::operator<<(unsigned long long ull)
+{
+    return *this << Decimal(ull).c_str();
+}
 
 CDumpContext& CDumpContext::operator<<(float f)
 {

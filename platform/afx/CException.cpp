@@ -8,7 +8,8 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
-namespace {
+namespace
+{
 
 BOOL CopyMessage(const char* text, LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext)
 {
@@ -48,14 +49,12 @@ BOOL CMemoryException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pn
     return CopyMessage("Out of memory.", lpszError, nMaxError, pnHelpContext);
 }
 
-BOOL CInvalidArgException::GetErrorMessage(LPSTR lpszError, UINT nMaxError,
-                                           UINT* pnHelpContext) const
+BOOL CInvalidArgException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {
     return CopyMessage("Invalid argument.", lpszError, nMaxError, pnHelpContext);
 }
 
-CArchiveException::CArchiveException(int cause, LPCSTR lpszArchiveName)
-    : m_cause(cause), m_strFileName(lpszArchiveName)
+CArchiveException::CArchiveException(int cause, LPCSTR lpszArchiveName) : m_cause(cause), m_strFileName(lpszArchiveName)
 {
 }
 
@@ -76,7 +75,10 @@ void AfxThrowMemoryException()
     throw &s_memoryException;
 }
 
-void AfxThrowInvalidArgException() { throw new CInvalidArgException(); }
+void AfxThrowInvalidArgException()
+{
+    throw new CInvalidArgException();
+}
 
 void AfxThrowArchiveException(int cause, LPCSTR lpszArchiveName)
 {

@@ -90,7 +90,8 @@ void AfxThrowFileException(int cause, LONG lOsError, LPCSTR lpszFileName)
     throw new CFileException(cause, lOsError, lpszFileName);
 }
 
-namespace {
+namespace
+{
 
 int OpenFlagsFor(UINT nOpenFlags)
 {

@@ -158,8 +158,8 @@ void CMemFile::GrowFile(DWORD dwNewLen)
     const std::uint64_t newSize = m_nBufferSize + steps * m_nGrowBytes;
     if (newSize > UINT32_MAX)
         AfxThrowMemoryException();
-    BYTE* lpNew = m_lpBuffer == nullptr ? Alloc(static_cast<DWORD>(newSize))
-                                        : Realloc(m_lpBuffer, static_cast<DWORD>(newSize));
+    BYTE* lpNew =
+        m_lpBuffer == nullptr ? Alloc(static_cast<DWORD>(newSize)) : Realloc(m_lpBuffer, static_cast<DWORD>(newSize));
     if (lpNew == nullptr)
         AfxThrowMemoryException();
     m_lpBuffer = lpNew;

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 std::atomic<AFX_LOADSTRING_HOOK> g_loadStringHook{nullptr};
 
@@ -35,8 +36,7 @@ int ClampIndex(int i, int length)
 
 // Calls f(index, length) for every character of s from the start; stops when f
 // returns false. Knows the lead/trail pairs of a double-byte code page.
-template <class F>
-void ForEachChar(const std::string& s, UINT cp, F&& f)
+template <class F> void ForEachChar(const std::string& s, UINT cp, F&& f)
 {
     for (std::size_t i = 0; i < s.size();)
     {
@@ -71,28 +71,31 @@ std::size_t FindSub(const std::string& s, std::string_view sub, std::size_t star
     if (!afxcp::IsDoubleByte(cp))
         return s.find(sub, start);
     std::size_t found = std::string::npos;
-    ForEachChar(s, cp, [&](std::size_t i, std::size_t) {
-        if (i >= start && i + sub.size() <= s.size() && s.compare(i, sub.size(), sub) == 0)
-        {
-            found = i;
-            return false;
-        }
-        return true;
-    });
+    ForEachChar(s, cp,
+                [&](std::size_t i, std::size_t)
+                {
+                    if (i >= start && i + sub.size() <= s.size() && s.compare(i, sub.size(), sub) == 0)
+                    {
+                        found = i;
+                        return false;
+                    }
+                    return true;
+                });
     if (found == std::string::npos && sub.empty() && start <= s.size())
         return start;
     return found;
 }
 
-template <class Map>
-void MapCase(std::string& s, Map map)
+template <class Map> void MapCase(std::string& s, Map map)
 {
     const UINT cp = afxcp::ActiveCodePage();
-    ForEachChar(s, cp, [&](std::size_t i, std::size_t n) {
-        if (n == 1)
-            s[i] = static_cast<char>(map(cp, static_cast<unsigned char>(s[i])));
-        return true;
-    });
+    ForEachChar(s, cp,
+                [&](std::size_t i, std::size_t n)
+                {
+                    if (n == 1)
+                        s[i] = static_cast<char>(map(cp, static_cast<unsigned char>(s[i])));
+                    return true;
+                });
 }
 
 } // namespace
@@ -249,14 +252,16 @@ int CString::Find(char ch, int nStart) const
         return -1;
     const UINT cp = afxcp::ActiveCodePage();
     int found = -1;
-    ForEachChar(m_str, cp, [&](std::size_t i, std::size_t n) {
-        if (n == 1 && static_cast<int>(i) >= nStart && m_str[i] == ch)
-        {
-            found = static_cast<int>(i);
-            return false;
-        }
-        return true;
-    });
+    ForEachChar(m_str, cp,
+                [&](std::size_t i, std::size_t n)
+                {
+                    if (n == 1 && static_cast<int>(i) >= nStart && m_str[i] == ch)
+                    {
+                        found = static_cast<int>(i);
+                        return false;
+                    }
+                    return true;
+                });
     return found;
 }
 
@@ -272,11 +277,13 @@ int CString::Find(LPCSTR lpszSub, int nStart) const
 int CString::ReverseFind(char ch) const
 {
     int found = -1;
-    ForEachChar(m_str, afxcp::ActiveCodePage(), [&](std::size_t i, std::size_t n) {
-        if (n == 1 && m_str[i] == ch)
-            found = static_cast<int>(i);
-        return true;
-    });
+    ForEachChar(m_str, afxcp::ActiveCodePage(),
+                [&](std::size_t i, std::size_t n)
+                {
+                    if (n == 1 && m_str[i] == ch)
+                        found = static_cast<int>(i);
+                    return true;
+                });
     return found;
 }
 
@@ -293,14 +300,16 @@ int CString::Replace(char chOld, char chNew)
     if (chOld == chNew)
         return 0;
     int count = 0;
-    ForEachChar(m_str, afxcp::ActiveCodePage(), [&](std::size_t i, std::size_t n) {
-        if (n == 1 && m_str[i] == chOld)
-        {
-            m_str[i] = chNew;
-            ++count;
-        }
-        return true;
-    });
+    ForEachChar(m_str, afxcp::ActiveCodePage(),
+                [&](std::size_t i, std::size_t n)
+                {
+                    if (n == 1 && m_str[i] == chOld)
+                    {
+                        m_str[i] = chNew;
+                        ++count;
+                    }
+                    return true;
+                });
     return count;
 }
 
@@ -313,8 +322,7 @@ int CString::Replace(LPCSTR lpszOld, LPCSTR lpszNew)
     std::string result;
     int count = 0;
     std::size_t from = 0;
-    for (std::size_t pos = FindSub(m_str, oldText, 0); pos != std::string::npos;
-         pos = FindSub(m_str, oldText, from))
+    for (std::size_t pos = FindSub(m_str, oldText, 0); pos != std::string::npos; pos = FindSub(m_str, oldText, from))
     {
         result.append(m_str, from, pos - from);
         result += newText;
@@ -333,13 +341,15 @@ int CString::Remove(char ch)
     std::string result;
     result.reserve(m_str.size());
     int count = 0;
-    ForEachChar(m_str, afxcp::ActiveCodePage(), [&](std::size_t i, std::size_t n) {
-        if (n == 1 && m_str[i] == ch)
-            ++count;
-        else
-            result.append(m_str, i, n);
-        return true;
-    });
+    ForEachChar(m_str, afxcp::ActiveCodePage(),
+                [&](std::size_t i, std::size_t n)
+                {
+                    if (n == 1 && m_str[i] == ch)
+                        ++count;
+                    else
+                        result.append(m_str, i, n);
+                    return true;
+                });
     m_str = std::move(result);
     return count;
 }
@@ -364,8 +374,7 @@ int CString::Delete(int nIndex, int nCount)
 {
     nIndex = std::max(nIndex, 0);
     if (nIndex < GetLength() && nCount > 0)
-        m_str.erase(static_cast<std::size_t>(nIndex),
-                    static_cast<std::size_t>(std::min(nCount, GetLength() - nIndex)));
+        m_str.erase(static_cast<std::size_t>(nIndex), static_cast<std::size_t>(std::min(nCount, GetLength() - nIndex)));
     return GetLength();
 }
 
@@ -385,11 +394,13 @@ CString& CString::MakeReverse()
 {
     std::string result(m_str.size(), '\0');
     std::size_t out = m_str.size();
-    ForEachChar(m_str, afxcp::ActiveCodePage(), [&](std::size_t i, std::size_t n) {
-        out -= n;
-        m_str.copy(result.data() + out, n, i);
-        return true;
-    });
+    ForEachChar(m_str, afxcp::ActiveCodePage(),
+                [&](std::size_t i, std::size_t n)
+                {
+                    out -= n;
+                    m_str.copy(result.data() + out, n, i);
+                    return true;
+                });
     m_str = std::move(result);
     return *this;
 }
@@ -428,18 +439,20 @@ CString& CString::TrimRight(LPCSTR lpszTargets)
 {
     // Walk forward so that a trail byte equal to a target is never cut off.
     std::size_t runStart = std::string::npos;
-    ForEachChar(m_str, afxcp::ActiveCodePage(), [&](std::size_t i, std::size_t n) {
-        if (n == 1 && InSet(lpszTargets, m_str[i]))
-        {
-            if (runStart == std::string::npos)
-                runStart = i;
-        }
-        else
-        {
-            runStart = std::string::npos;
-        }
-        return true;
-    });
+    ForEachChar(m_str, afxcp::ActiveCodePage(),
+                [&](std::size_t i, std::size_t n)
+                {
+                    if (n == 1 && InSet(lpszTargets, m_str[i]))
+                    {
+                        if (runStart == std::string::npos)
+                            runStart = i;
+                    }
+                    else
+                    {
+                        runStart = std::string::npos;
+                    }
+                    return true;
+                });
     if (runStart != std::string::npos)
         m_str.erase(runStart);
     return *this;
@@ -569,7 +582,8 @@ int ZelMbsCmp(LPCSTR lpsz1, LPCSTR lpsz2)
     return Sign(std::strcmp(lpsz1, lpsz2));
 }
 
-namespace {
+namespace
+{
 
 // Lower-case tables of the single-byte code pages, built once: comparisons sit in the hot
 // path of every sorted table.
@@ -630,7 +644,8 @@ int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2)
     }
     // Double-byte code pages: a lead byte and its trail byte form one character that is
     // never case-folded.
-    auto next = [cp, lower](const unsigned char*& p) -> unsigned {
+    auto next = [cp, lower](const unsigned char*& p) -> unsigned
+    {
         unsigned c = *p;
         if (afxcp::IsLeadByte(cp, static_cast<unsigned char>(c)) && p[1] != 0)
         {
@@ -666,24 +681,78 @@ bool ZelMbsFoldCase(LPCSTR text, std::string& folded)
     return true;
 }
 
-bool operator==(const CString& s1, const CString& s2) { return s1.Compare(s2) == 0; }
-bool operator==(const CString& s1, LPCSTR s2) { return s1.Compare(s2) == 0; }
-bool operator==(LPCSTR s1, const CString& s2) { return s2.Compare(s1) == 0; }
-bool operator!=(const CString& s1, const CString& s2) { return s1.Compare(s2) != 0; }
-bool operator!=(const CString& s1, LPCSTR s2) { return s1.Compare(s2) != 0; }
-bool operator!=(LPCSTR s1, const CString& s2) { return s2.Compare(s1) != 0; }
-bool operator<(const CString& s1, const CString& s2) { return s1.Compare(s2) < 0; }
-bool operator<(const CString& s1, LPCSTR s2) { return s1.Compare(s2) < 0; }
-bool operator<(LPCSTR s1, const CString& s2) { return s2.Compare(s1) > 0; }
-bool operator>(const CString& s1, const CString& s2) { return s1.Compare(s2) > 0; }
-bool operator>(const CString& s1, LPCSTR s2) { return s1.Compare(s2) > 0; }
-bool operator>(LPCSTR s1, const CString& s2) { return s2.Compare(s1) < 0; }
-bool operator<=(const CString& s1, const CString& s2) { return s1.Compare(s2) <= 0; }
-bool operator<=(const CString& s1, LPCSTR s2) { return s1.Compare(s2) <= 0; }
-bool operator<=(LPCSTR s1, const CString& s2) { return s2.Compare(s1) >= 0; }
-bool operator>=(const CString& s1, const CString& s2) { return s1.Compare(s2) >= 0; }
-bool operator>=(const CString& s1, LPCSTR s2) { return s1.Compare(s2) >= 0; }
-bool operator>=(LPCSTR s1, const CString& s2) { return s2.Compare(s1) <= 0; }
+bool operator==(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) == 0;
+}
+bool operator==(const CString& s1, LPCSTR s2)
+{
+    return s1.Compare(s2) == 0;
+}
+bool operator==(LPCSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) == 0;
+}
+bool operator!=(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) != 0;
+}
+bool operator!=(const CString& s1, LPCSTR s2)
+{
+    return s1.Compare(s2) != 0;
+}
+bool operator!=(LPCSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) != 0;
+}
+bool operator<(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) < 0;
+}
+bool operator<(const CString& s1, LPCSTR s2)
+{
+    return s1.Compare(s2) < 0;
+}
+bool operator<(LPCSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) > 0;
+}
+bool operator>(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) > 0;
+}
+bool operator>(const CString& s1, LPCSTR s2)
+{
+    return s1.Compare(s2) > 0;
+}
+bool operator>(LPCSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) < 0;
+}
+bool operator<=(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) <= 0;
+}
+bool operator<=(const CString& s1, LPCSTR s2)
+{
+    return s1.Compare(s2) <= 0;
+}
+bool operator<=(LPCSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) >= 0;
+}
+bool operator>=(const CString& s1, const CString& s2)
+{
+    return s1.Compare(s2) >= 0;
+}
+bool operator>=(const CString& s1, LPCSTR s2)
+{
+    return s1.Compare(s2) >= 0;
+}
+bool operator>=(LPCSTR s1, const CString& s2)
+{
+    return s2.Compare(s1) <= 0;
+}
 
 CString operator+(const CString& s1, const CString& s2)
 {

@@ -31,8 +31,8 @@ public:
     }
     bool Create(HKEY parent, const std::string& path)
     {
-        return RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                               KEY_ALL_ACCESS, nullptr, &m_key, nullptr) == ERROR_SUCCESS;
+        return RegCreateKeyExA(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                               &m_key, nullptr) == ERROR_SUCCESS;
     }
     // A string value (the default value for a null name); false when absent
     // or not a string.
@@ -40,12 +40,10 @@ public:
     {
         DWORD type = 0;
         DWORD size = 0;
-        if (RegQueryValueExA(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
+        if (RegQueryValueExA(m_key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
             return false;
         std::vector<BYTE> data(size + 1, 0);
-        if (RegQueryValueExA(m_key, name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
+        if (RegQueryValueExA(m_key, name, nullptr, &type, data.data(), &size) != ERROR_SUCCESS || type != REG_SZ)
             return false;
         value->assign(reinterpret_cast<const char*>(data.data()), size);
         while (!value->empty() && value->back() == '\0')
@@ -80,8 +78,7 @@ bool WriteClassesValue(const std::string& path, const char* name, const std::str
 bool DeleteTree(HKEY parent, const std::string& path)
 {
     const LONG result = RegDeleteTreeA(parent, path.c_str());
-    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND ||
-           result == ERROR_PATH_NOT_FOUND;
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND;
 }
 
 std::string ClsidKey(REFCLSID clsid)
@@ -109,8 +106,7 @@ HRESULT WriteCommonEntries(const ZelClassRegistration& entry)
     const std::string clsidKey = ClsidKey(entry.clsid);
     const std::string description = entry.description != nullptr ? entry.description : "";
     if ((entry.progId != nullptr && !IsProgIdName(entry.progId)) ||
-        (entry.versionIndependentProgId != nullptr &&
-         !IsProgIdName(entry.versionIndependentProgId)))
+        (entry.versionIndependentProgId != nullptr && !IsProgIdName(entry.versionIndependentProgId)))
         return E_INVALIDARG;
 
     bool ok = WriteClassesValue(clsidKey, nullptr, description);
@@ -208,8 +204,7 @@ HRESULT ZelRegisterLocalServer(const ZelClassRegistration& entry, const char* pr
     HRESULT hr = WriteCommonEntries(entry);
     if (FAILED(hr))
         return hr;
-    if (!WriteClassesValue(ClsidKey(entry.clsid) + "\\LocalServer32", nullptr,
-                           AbsolutePath(programPath)))
+    if (!WriteClassesValue(ClsidKey(entry.clsid) + "\\LocalServer32", nullptr, AbsolutePath(programPath)))
         return REGDB_E_WRITEREGDB;
     return S_OK;
 }
@@ -257,8 +252,8 @@ HRESULT ZelClsidFromProgId(const char* progId, CLSID* clsid)
     // A version-independent ProgID names its current version; that version's
     // CLSID wins when it is there.
     std::string current;
-    if (ReadClassesValue(std::string(progId) + "\\CurVer", nullptr, &current) &&
-        IsProgIdName(current.c_str()) && current != progId && ReadProgIdClsid(current, clsid))
+    if (ReadClassesValue(std::string(progId) + "\\CurVer", nullptr, &current) && IsProgIdName(current.c_str()) &&
+        current != progId && ReadProgIdClsid(current, clsid))
         return S_OK;
     return ReadProgIdClsid(progId, clsid) ? S_OK : CO_E_CLASSSTRING;
 }

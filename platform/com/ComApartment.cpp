@@ -21,8 +21,7 @@ HRESULT CoInitialize(void* reserved)
 
 HRESULT CoInitializeEx(void* reserved, DWORD coInit)
 {
-    const DWORD model =
-        (coInit & COINIT_APARTMENTTHREADED) != 0 ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
+    const DWORD model = (coInit & COINIT_APARTMENTTHREADED) != 0 ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
     if (t_apartment.initCount > 0)
     {
         if (t_apartment.model != model)

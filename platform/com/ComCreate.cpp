@@ -52,8 +52,7 @@ HRESULT BeginCall(const std::string& path, GetClassObjectFn* entry)
             return CO_E_DLLNOTFOUND;
         ServerLibrary library;
         library.handle = handle;
-        library.getClassObject =
-            reinterpret_cast<GetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
+        library.getClassObject = reinterpret_cast<GetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
         library.canUnloadNow = reinterpret_cast<CanUnloadNowFn>(dlsym(handle, "DllCanUnloadNow"));
         if (library.getClassObject == nullptr)
         {
@@ -77,8 +76,7 @@ void EndCall(const std::string& path)
 
 } // namespace
 
-HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, void* pvReserved, REFIID riid,
-                         void** ppv)
+HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, void* pvReserved, REFIID riid, void** ppv)
 {
     if (ppv == nullptr)
         return E_POINTER;
@@ -110,15 +108,14 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, void* pvReserved, 
     return hr;
 }
 
-HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid,
-                         void** ppv)
+HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv)
 {
     if (ppv == nullptr)
         return E_POINTER;
     *ppv = nullptr;
     IClassFactory* factory = nullptr;
-    HRESULT hr = CoGetClassObject(rclsid, dwClsContext, nullptr, IClassFactory::iid,
-                                  reinterpret_cast<void**>(&factory));
+    HRESULT hr =
+        CoGetClassObject(rclsid, dwClsContext, nullptr, IClassFactory::iid, reinterpret_cast<void**>(&factory));
     if (FAILED(hr))
         return hr;
     if (factory == nullptr)
@@ -143,8 +140,7 @@ void CoFreeUnusedLibraries()
     for (auto it = Libraries().begin(); it != Libraries().end();)
     {
         ServerLibrary& library = it->second;
-        const bool unload =
-            library.calls == 0 && library.canUnloadNow != nullptr && library.canUnloadNow() == S_OK;
+        const bool unload = library.calls == 0 && library.canUnloadNow != nullptr && library.canUnloadNow() == S_OK;
         if (!unload)
         {
             ++it;

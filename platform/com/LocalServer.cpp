@@ -98,7 +98,8 @@ HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int
     pid_t child = 0;
     if (const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ);
         error != 0)
-        return Fail(ZEL_E_SERVER_NOT_STARTED, "The program " + program + " cannot be started: " + std::strerror(error) + ".");
+        return Fail(ZEL_E_SERVER_NOT_STARTED,
+                    "The program " + program + " cannot be started: " + std::strerror(error) + ".");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     bool reaped = false;
     int status = 0;
@@ -120,7 +121,8 @@ HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int
     // same time; say how it ended only when nobody answers.
     if (reaped && WIFEXITED(status))
         return Fail(ZEL_E_SERVER_NOT_STARTED, "The program " + program + " ended as it started, with exit code " +
-                                                  std::to_string(WEXITSTATUS(status)) + "; its messages are on its standard error.");
+                                                  std::to_string(WEXITSTATUS(status)) +
+                                                  "; its messages are on its standard error.");
     if (reaped && WIFSIGNALED(status))
         return Fail(ZEL_E_SERVER_NOT_STARTED, "The program " + program + " ended as it started, by signal " +
                                                   std::to_string(WTERMSIG(status)) + ".");

@@ -46,6 +46,12 @@ void ExFreePoolWithTag(PVOID block, ULONG tag)
     std::free(header);
 }
 
-void ExFreePool(PVOID block) { ExFreePoolWithTag(block, 0); }
+void ExFreePool(PVOID block)
+{
+    ExFreePoolWithTag(block, 0);
+}
 
-LONG KhOutstandingPoolBlocks() { return g_outstanding.load(); }
+LONG KhOutstandingPoolBlocks()
+{
+    return g_outstanding.load();
+}

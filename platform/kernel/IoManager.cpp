@@ -58,7 +58,8 @@ NTSTATUS RootDispatch(DEVICE_OBJECT*, IRP* irp)
 
 DRIVER_OBJECT& RootBus()
 {
-    static DRIVER_OBJECT root = [] {
+    static DRIVER_OBJECT root = []
+    {
         DRIVER_OBJECT d;
         d.name = u"\\Driver\\KhRoot";
         std::fill(std::begin(d.MajorFunction), std::end(d.MajorFunction), &RootDispatch);
@@ -67,7 +68,10 @@ DRIVER_OBJECT& RootBus()
     return root;
 }
 
-std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Widen(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
 
 NTSTATUS SendSimple(DEVICE_OBJECT* device, UCHAR major, UCHAR minor, FILE_OBJECT* file, KPROCESSOR_MODE mode)
 {
@@ -236,10 +240,13 @@ void IoCopyCurrentIrpStackLocationToNext(IRP* irp)
     next->Control = 0;
 }
 
-void IoSkipCurrentIrpStackLocation(IRP* irp) { ++irp->CurrentLocation; }
+void IoSkipCurrentIrpStackLocation(IRP* irp)
+{
+    ++irp->CurrentLocation;
+}
 
-void IoSetCompletionRoutine(IRP* irp, PIO_COMPLETION_ROUTINE routine, PVOID context, BOOLEAN onSuccess,
-                            BOOLEAN onError, BOOLEAN onCancel)
+void IoSetCompletionRoutine(IRP* irp, PIO_COMPLETION_ROUTINE routine, PVOID context, BOOLEAN onSuccess, BOOLEAN onError,
+                            BOOLEAN onCancel)
 {
     IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
     next->CompletionRoutine = routine;
@@ -248,7 +255,10 @@ void IoSetCompletionRoutine(IRP* irp, PIO_COMPLETION_ROUTINE routine, PVOID cont
                                        (onCancel ? SL_INVOKE_ON_CANCEL : 0));
 }
 
-void IoMarkIrpPending(IRP* irp) { IoGetCurrentIrpStackLocation(irp)->Control |= SL_PENDING_RETURNED; }
+void IoMarkIrpPending(IRP* irp)
+{
+    IoGetCurrentIrpStackLocation(irp)->Control |= SL_PENDING_RETURNED;
+}
 
 NTSTATUS IoCallDriver(DEVICE_OBJECT* device, IRP* irp)
 {
@@ -312,9 +322,9 @@ void IoCompleteRequest(IRP* irp, CCHAR)
         irp->PendingReturned = (location.Control & SL_PENDING_RETURNED) != 0 ? TRUE : FALSE;
         if (location.CompletionRoutine != nullptr && ShouldInvoke(location, *irp))
         {
-            DEVICE_OBJECT* device =
-                irp->CurrentLocation < irp->StackCount ? irp->stack[static_cast<size_t>(irp->CurrentLocation)].DeviceObject
-                                                       : nullptr;
+            DEVICE_OBJECT* device = irp->CurrentLocation < irp->StackCount
+                                        ? irp->stack[static_cast<size_t>(irp->CurrentLocation)].DeviceObject
+                                        : nullptr;
             // The routine may take the request back for more work (and complete it again later).
             irp->completed = false;
             if (location.CompletionRoutine(device, irp, location.Context) == STATUS_MORE_PROCESSING_REQUIRED)
@@ -330,11 +340,20 @@ void IoCompleteRequest(IRP* irp, CCHAR)
         FinishOwned(irp);
 }
 
-PDRIVER_CANCEL IoSetCancelRoutine(IRP* irp, PDRIVER_CANCEL routine) { return irp->CancelRoutine.exchange(routine); }
+PDRIVER_CANCEL IoSetCancelRoutine(IRP* irp, PDRIVER_CANCEL routine)
+{
+    return irp->CancelRoutine.exchange(routine);
+}
 
-void IoAcquireCancelSpinLock(KIRQL* irql) { KeAcquireSpinLock(&g_cancelLock, irql); }
+void IoAcquireCancelSpinLock(KIRQL* irql)
+{
+    KeAcquireSpinLock(&g_cancelLock, irql);
+}
 
-void IoReleaseCancelSpinLock(KIRQL irql) { KeReleaseSpinLock(&g_cancelLock, irql); }
+void IoReleaseCancelSpinLock(KIRQL irql)
+{
+    KeReleaseSpinLock(&g_cancelLock, irql);
+}
 
 BOOLEAN IoCancelIrp(IRP* irp)
 {

@@ -91,8 +91,8 @@ template <typename T> void WriteRegister(volatile T* reg, T value)
 }
 } // namespace
 
-NTSTATUS IoConnectInterrupt(KINTERRUPT** interrupt, PKSERVICE_ROUTINE routine, PVOID context, KSPIN_LOCK*,
-                            ULONG vector, KIRQL irql, KIRQL, KINTERRUPT_MODE, BOOLEAN, KAFFINITY, BOOLEAN)
+NTSTATUS IoConnectInterrupt(KINTERRUPT** interrupt, PKSERVICE_ROUTINE routine, PVOID context, KSPIN_LOCK*, ULONG vector,
+                            KIRQL irql, KIRQL, KINTERRUPT_MODE, BOOLEAN, KAFFINITY, BOOLEAN)
 {
     std::lock_guard<std::mutex> hold(g_lines);
     if (g_failConnections > 0)
@@ -159,12 +159,30 @@ void KhRemoveRegisterWindow(int cookie)
     g_windows.erase(cookie);
 }
 
-UCHAR READ_REGISTER_UCHAR(volatile UCHAR* reg) { return ReadRegister(reg); }
-USHORT READ_REGISTER_USHORT(volatile USHORT* reg) { return ReadRegister(reg); }
-ULONG READ_REGISTER_ULONG(volatile ULONG* reg) { return ReadRegister(reg); }
-void WRITE_REGISTER_UCHAR(volatile UCHAR* reg, UCHAR value) { WriteRegister(reg, value); }
-void WRITE_REGISTER_USHORT(volatile USHORT* reg, USHORT value) { WriteRegister(reg, value); }
-void WRITE_REGISTER_ULONG(volatile ULONG* reg, ULONG value) { WriteRegister(reg, value); }
+UCHAR READ_REGISTER_UCHAR(volatile UCHAR* reg)
+{
+    return ReadRegister(reg);
+}
+USHORT READ_REGISTER_USHORT(volatile USHORT* reg)
+{
+    return ReadRegister(reg);
+}
+ULONG READ_REGISTER_ULONG(volatile ULONG* reg)
+{
+    return ReadRegister(reg);
+}
+void WRITE_REGISTER_UCHAR(volatile UCHAR* reg, UCHAR value)
+{
+    WriteRegister(reg, value);
+}
+void WRITE_REGISTER_USHORT(volatile USHORT* reg, USHORT value)
+{
+    WriteRegister(reg, value);
+}
+void WRITE_REGISTER_ULONG(volatile ULONG* reg, ULONG value)
+{
+    WriteRegister(reg, value);
+}
 
 void KhAddPhysicalRange(ULONGLONG physical, PVOID memory, ULONG length)
 {
@@ -240,7 +258,16 @@ ULONG HalGetBusDataByOffset(int busDataType, ULONG bus, ULONG slot, PVOID buffer
     return n;
 }
 
-bool KhCallerIsAdministrator(KPROCESSOR_MODE mode) { return mode == KernelMode || t_administrator > 0; }
+bool KhCallerIsAdministrator(KPROCESSOR_MODE mode)
+{
+    return mode == KernelMode || t_administrator > 0;
+}
 
-KhAdministratorScope::KhAdministratorScope() { ++t_administrator; }
-KhAdministratorScope::~KhAdministratorScope() { --t_administrator; }
+KhAdministratorScope::KhAdministratorScope()
+{
+    ++t_administrator;
+}
+KhAdministratorScope::~KhAdministratorScope()
+{
+    --t_administrator;
+}

@@ -83,8 +83,8 @@ NTSTATUS KhRegQueryString(const std::string& path, const std::string& value, std
     Key key(path, false);
     DWORD type = 0;
     DWORD size = 0;
-    if (key.Get() == nullptr || RegQueryValueExA(key.Get(), value.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
+    if (key.Get() == nullptr ||
+        RegQueryValueExA(key.Get(), value.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
         return STATUS_OBJECT_NAME_NOT_FOUND;
     std::vector<BYTE> bytes(size + 1, 0);
     if (RegQueryValueExA(key.Get(), value.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
@@ -98,9 +98,8 @@ NTSTATUS KhRegQueryString(const std::string& path, const std::string& value, std
 NTSTATUS KhRegSetDword(const std::string& path, const std::string& value, ULONG data)
 {
     Key key(path, true);
-    if (key.Get() == nullptr ||
-        RegSetValueExA(key.Get(), value.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data)) !=
-            ERROR_SUCCESS)
+    if (key.Get() == nullptr || RegSetValueExA(key.Get(), value.c_str(), 0, REG_DWORD,
+                                               reinterpret_cast<const BYTE*>(&data), sizeof(data)) != ERROR_SUCCESS)
         return STATUS_ACCESS_DENIED;
     return STATUS_SUCCESS;
 }
@@ -140,5 +139,5 @@ NTSTATUS KhRegDeleteTree(const std::string& path)
     if (!MachineSubKey(path, &subKey))
         return STATUS_OBJECT_NAME_NOT_FOUND;
     return RegDeleteTreeA(HKEY_LOCAL_MACHINE, subKey.c_str()) == ERROR_SUCCESS ? STATUS_SUCCESS
-                                                                                : STATUS_OBJECT_NAME_NOT_FOUND;
+                                                                               : STATUS_OBJECT_NAME_NOT_FOUND;
 }

@@ -67,7 +67,10 @@ struct HeldMutexes
 thread_local HeldMutexes t_heldMutexes{};
 thread_local HANDLE_THREAD t_currentThread = nullptr;
 
-std::thread::id Me() { return std::this_thread::get_id(); }
+std::thread::id Me()
+{
+    return std::this_thread::get_id();
+}
 
 // The deadline of a wait: none (null), now (0), relative (< 0) or absolute (> 0).
 bool DeadlineOf(const LARGE_INTEGER* timeout, LONGLONG now, LONGLONG* deadline)
@@ -78,7 +81,10 @@ bool DeadlineOf(const LARGE_INTEGER* timeout, LONGLONG now, LONGLONG* deadline)
     return true;
 }
 
-DISPATCHER_HEADER* Header(PVOID object) { return static_cast<DISPATCHER_HEADER*>(object); }
+DISPATCHER_HEADER* Header(PVOID object)
+{
+    return static_cast<DISPATCHER_HEADER*>(object);
+}
 
 bool IsSignalledLocked(PVOID object)
 {
@@ -95,7 +101,8 @@ void CheckMutexOrder(KMUTEX* mutex)
     for (const KMUTEX* held : t_heldMutexes)
     {
         if (held->level != 0 && held->level >= mutex->level)
-            KeBugCheckEx(MUTEX_LEVEL_NUMBER_VIOLATION, held->level, mutex->level, reinterpret_cast<ULONG_PTR>(mutex), 0);
+            KeBugCheckEx(MUTEX_LEVEL_NUMBER_VIOLATION, held->level, mutex->level, reinterpret_cast<ULONG_PTR>(mutex),
+                         0);
     }
 }
 
@@ -111,7 +118,8 @@ void AcquireLocked(PVOID object)
     case KhObjectType::Semaphore:
         --header->signalState;
         break;
-    case KhObjectType::Mutex: {
+    case KhObjectType::Mutex:
+    {
         auto* mutex = static_cast<KMUTEX*>(object);
         if (mutex->owner != Me())
         {
@@ -315,11 +323,20 @@ void KhFlushDpcs()
     d.changed.wait(hold, [&d] { return d.dpcs.empty() && !d.dpcRunning; });
 }
 
-ULONG KeQueryTimeIncrement() { return 100000; }
+ULONG KeQueryTimeIncrement()
+{
+    return 100000;
+}
 
-void KeQueryTickCount(LARGE_INTEGER* tickCount) { tickCount->QuadPart = KhNow() / KeQueryTimeIncrement(); }
+void KeQueryTickCount(LARGE_INTEGER* tickCount)
+{
+    tickCount->QuadPart = KhNow() / KeQueryTimeIncrement();
+}
 
-void KeQuerySystemTime(LARGE_INTEGER* time) { time->QuadPart = KhNow(); }
+void KeQuerySystemTime(LARGE_INTEGER* time)
+{
+    time->QuadPart = KhNow();
+}
 
 LARGE_INTEGER KeQueryPerformanceCounter(LARGE_INTEGER* frequency)
 {
@@ -332,7 +349,10 @@ LARGE_INTEGER KeQueryPerformanceCounter(LARGE_INTEGER* frequency)
 
 // IRQL and spin locks.
 
-KIRQL KeGetCurrentIrql() { return t_irql; }
+KIRQL KeGetCurrentIrql()
+{
+    return t_irql;
+}
 
 void KeRaiseIrql(KIRQL newIrql, KIRQL* oldIrql)
 {
@@ -349,7 +369,10 @@ void KeLowerIrql(KIRQL newIrql)
     t_irql = newIrql;
 }
 
-void KeInitializeSpinLock(KSPIN_LOCK* lock) { lock->owner = std::thread::id{}; }
+void KeInitializeSpinLock(KSPIN_LOCK* lock)
+{
+    lock->owner = std::thread::id{};
+}
 
 void KeAcquireSpinLock(KSPIN_LOCK* lock, KIRQL* oldIrql)
 {
@@ -391,7 +414,8 @@ void KeReleaseSpinLockFromDpcLevel(KSPIN_LOCK* lock)
 void KeInitializeEvent(KEVENT* event, EVENT_TYPE type, BOOLEAN state)
 {
     std::lock_guard<std::mutex> hold(D().lock);
-    event->header.type = type == NotificationEvent ? KhObjectType::NotificationEvent : KhObjectType::SynchronizationEvent;
+    event->header.type =
+        type == NotificationEvent ? KhObjectType::NotificationEvent : KhObjectType::SynchronizationEvent;
     event->header.signalState = state ? 1 : 0;
 }
 
@@ -577,19 +601,26 @@ BOOLEAN KeRemoveQueueDpc(KDPC* dpc)
     return TRUE;
 }
 
-void KeInitializeTimer(KTIMER* timer) { KeInitializeTimerEx(timer, NotificationTimer); }
+void KeInitializeTimer(KTIMER* timer)
+{
+    KeInitializeTimerEx(timer, NotificationTimer);
+}
 
 void KeInitializeTimerEx(KTIMER* timer, TIMER_TYPE type)
 {
     std::lock_guard<std::mutex> hold(D().lock);
-    timer->header.type = type == NotificationTimer ? KhObjectType::NotificationTimer : KhObjectType::SynchronizationTimer;
+    timer->header.type =
+        type == NotificationTimer ? KhObjectType::NotificationTimer : KhObjectType::SynchronizationTimer;
     timer->header.signalState = 0;
     timer->inserted = false;
     timer->dpc = nullptr;
     timer->period = 0;
 }
 
-BOOLEAN KeSetTimer(KTIMER* timer, LARGE_INTEGER dueTime, KDPC* dpc) { return KeSetTimerEx(timer, dueTime, 0, dpc); }
+BOOLEAN KeSetTimer(KTIMER* timer, LARGE_INTEGER dueTime, KDPC* dpc)
+{
+    return KeSetTimerEx(timer, dueTime, 0, dpc);
+}
 
 BOOLEAN KeSetTimerEx(KTIMER* timer, LARGE_INTEGER dueTime, LONG periodMs, KDPC* dpc)
 {
@@ -631,24 +662,26 @@ BOOLEAN KeReadStateTimer(const KTIMER* timer)
 NTSTATUS PsCreateSystemThread(HANDLE_THREAD* thread, PKSTART_ROUTINE routine, PVOID context)
 {
     auto* record = new KhThread;
-    record->thread = std::thread([record, routine, context] {
-        t_currentThread = record;
-        t_irql = PASSIVE_LEVEL;
-        try
+    record->thread = std::thread(
+        [record, routine, context]
         {
-            routine(context);
-        }
-        catch (const KhThreadExit&)
-        {
-        }
-        catch (const KeBugCheckError&)
-        {
-            // Recorded by the check; the thread ends and the system goes on.
-        }
-        std::lock_guard<std::mutex> hold(D().lock);
-        record->ended = true;
-        D().changed.notify_all();
-    });
+            t_currentThread = record;
+            t_irql = PASSIVE_LEVEL;
+            try
+            {
+                routine(context);
+            }
+            catch (const KhThreadExit&)
+            {
+            }
+            catch (const KeBugCheckError&)
+            {
+                // Recorded by the check; the thread ends and the system goes on.
+            }
+            std::lock_guard<std::mutex> hold(D().lock);
+            record->ended = true;
+            D().changed.notify_all();
+        });
     *thread = record;
     return STATUS_SUCCESS;
 }
@@ -691,4 +724,7 @@ void KhCloseThread(HANDLE_THREAD thread)
     delete thread;
 }
 
-HANDLE_THREAD KeGetCurrentThread() { return t_currentThread; }
+HANDLE_THREAD KeGetCurrentThread()
+{
+    return t_currentThread;
+}

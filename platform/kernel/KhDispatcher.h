@@ -17,9 +17,9 @@ struct Dispatcher
     std::condition_variable changed;
     // The clock.
     bool manual = false;
-    LONGLONG manualNow = 0;           // manual time, 100-ns units
+    LONGLONG manualNow = 0; // manual time, 100-ns units
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    LONGLONG realOffset = 0;          // added to real time so switching modes never goes back
+    LONGLONG realOffset = 0; // added to real time so switching modes never goes back
     // Timers and DPCs.
     std::deque<KTIMER*> timers;
     std::deque<KDPC*> dpcs;

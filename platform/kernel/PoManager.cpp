@@ -27,15 +27,13 @@ NTSTATUS PowerRequestDone(DEVICE_OBJECT*, IRP* irp, PVOID context)
     auto* request = static_cast<PowerRequest*>(context);
     IO_STATUS_BLOCK status = irp->IoStatus;
     if (request->callback != nullptr)
-        request->callback(request->device, request->minor, request->state, request->context,
-                          &status);
+        request->callback(request->device, request->minor, request->state, request->context, &status);
     delete request;
     IoFreeIrp(irp);
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
-IRP* BuildPowerIrp(DEVICE_OBJECT* top, UCHAR minor, POWER_STATE_TYPE type, POWER_STATE state,
-                   PowerRequest* request)
+IRP* BuildPowerIrp(DEVICE_OBJECT* top, UCHAR minor, POWER_STATE_TYPE type, POWER_STATE state, PowerRequest* request)
 {
     IRP* irp = IoAllocateIrp(top->StackSize, FALSE);
     irp->IoStatus.Status = STATUS_NOT_SUPPORTED;
@@ -101,8 +99,7 @@ NTSTATUS PoRequestPowerIrp(DEVICE_OBJECT* device, UCHAR minorFunction, POWER_STA
     return STATUS_PENDING;
 }
 
-NTSTATUS KhSendPowerRequest(DEVICE_OBJECT* physicalDevice, UCHAR minorFunction,
-                            POWER_STATE_TYPE type, ULONG state)
+NTSTATUS KhSendPowerRequest(DEVICE_OBJECT* physicalDevice, UCHAR minorFunction, POWER_STATE_TYPE type, ULONG state)
 {
     Waiter waiter;
     KeInitializeEvent(&waiter.done, NotificationEvent, FALSE);

@@ -17,12 +17,12 @@ using zelreg::RegistryHive;
 using zelreg::RegistryKey;
 using zelreg::RegistryValue;
 
-namespace {
+namespace
+{
 
 constexpr size_t MaxKeyNameLength = 255;
 constexpr size_t MaxValueNameLength = 16383;
-constexpr REGSAM WriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE |
-                               WRITE_DAC | WRITE_OWNER;
+constexpr REGSAM WriteRights = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
 
 enum class HiveKind
 {
@@ -35,7 +35,9 @@ std::string HomeFolder()
 {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         return home;
-    struct passwd entry{};
+    struct passwd entry
+    {
+    };
     struct passwd* found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(::getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr)
@@ -181,8 +183,7 @@ REGSAM GrantedAccess(REGSAM desired, bool writable)
         access |= KEY_ALL_ACCESS;
     if (access & MAXIMUM_ALLOWED)
         access |= writable ? KEY_ALL_ACCESS : KEY_READ;
-    return access &
-           ~(GENERIC_READ | GENERIC_EXECUTE | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED);
+    return access & ~(GENERIC_READ | GENERIC_EXECUTE | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED);
 }
 
 bool NeedsWrite(REGSAM desired)
@@ -190,15 +191,17 @@ bool NeedsWrite(REGSAM desired)
     return (desired & (WriteRights | GENERIC_WRITE | GENERIC_ALL)) != 0;
 }
 
-std::vector<std::string> Join(const std::vector<std::string>& base,
-                              const std::vector<std::string>& more)
+std::vector<std::string> Join(const std::vector<std::string>& base, const std::vector<std::string>& more)
 {
     std::vector<std::string> path = base;
     path.insert(path.end(), more.begin(), more.end());
     return path;
 }
 
-std::string_view NameOrDefault(LPCSTR name) { return name == nullptr ? std::string_view() : name; }
+std::string_view NameOrDefault(LPCSTR name)
+{
+    return name == nullptr ? std::string_view() : name;
+}
 
 // Copies a name into a caller's buffer of *chars bytes; *chars receives its length.
 LONG CopyName(const std::string& name, LPSTR out, LPDWORD chars)
@@ -235,19 +238,19 @@ LONG CopyData(const RegistryValue& value, LPDWORD type, LPBYTE data, LPDWORD cbD
 }
 
 // Opens path below an existing handle's key, after the access check.
-LONG OpenPath(const OpenKey& parent, const std::vector<std::string>& names, REGSAM desired,
-              PHKEY result)
+LONG OpenPath(const OpenKey& parent, const std::vector<std::string>& names, REGSAM desired, PHKEY result)
 {
     OpenKey opened{parent.hive, Join(parent.path, names), 0};
     const bool writable = parent.hive->CanWrite();
     if (NeedsWrite(desired) && !writable)
         return ERROR_ACCESS_DENIED;
-    const LONG error = parent.hive->Read([&](const RegistryKey& root) -> LONG {
-        if (zelreg::FindPath(root, parent.path) == nullptr)
-            return ERROR_KEY_DELETED;
-        return zelreg::FindPath(root, opened.path) != nullptr ? ERROR_SUCCESS
-                                                              : ERROR_FILE_NOT_FOUND;
-    });
+    const LONG error = parent.hive->Read(
+        [&](const RegistryKey& root) -> LONG
+        {
+            if (zelreg::FindPath(root, parent.path) == nullptr)
+                return ERROR_KEY_DELETED;
+            return zelreg::FindPath(root, opened.path) != nullptr ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        });
     if (error != ERROR_SUCCESS)
         return error;
     opened.access = GrantedAccess(desired, writable);
@@ -256,18 +259,19 @@ LONG OpenPath(const OpenKey& parent, const std::vector<std::string>& names, REGS
 }
 
 // Runs a read of the handle's key after checking that the handle may read.
-LONG ReadKey(HKEY hKey, REGSAM needed,
-             const std::function<LONG(const RegistryKey&, const OpenKey&)>& fn)
+LONG ReadKey(HKEY hKey, REGSAM needed, const std::function<LONG(const RegistryKey&, const OpenKey&)>& fn)
 {
     OpenKey open;
     if (LONG error = Resolve(hKey, open))
         return error;
     if ((open.access & needed) != needed)
         return ERROR_ACCESS_DENIED;
-    return open.hive->Read([&](const RegistryKey& root) -> LONG {
-        const RegistryKey* key = zelreg::FindPath(root, open.path);
-        return key == nullptr ? ERROR_KEY_DELETED : fn(*key, open);
-    });
+    return open.hive->Read(
+        [&](const RegistryKey& root) -> LONG
+        {
+            const RegistryKey* key = zelreg::FindPath(root, open.path);
+            return key == nullptr ? ERROR_KEY_DELETED : fn(*key, open);
+        });
 }
 
 // The key at path in the hive's system layer, during a change; null when the layer lacks it.
@@ -280,18 +284,19 @@ const RegistryKey* SystemKey(const OpenKey& open, const std::vector<std::string>
 // Runs a change of the handle's key after checking that the handle may make it; fn also
 // gets the key as the system layer holds it (null when it does not), whose keys and values
 // a change may override but not remove.
-LONG ModifyKey(HKEY hKey, REGSAM anyOf,
-               const std::function<LONG(RegistryKey&, const RegistryKey*, bool&)>& fn)
+LONG ModifyKey(HKEY hKey, REGSAM anyOf, const std::function<LONG(RegistryKey&, const RegistryKey*, bool&)>& fn)
 {
     OpenKey open;
     if (LONG error = Resolve(hKey, open))
         return error;
     if ((open.access & anyOf) == 0)
         return ERROR_ACCESS_DENIED;
-    return open.hive->Modify([&](RegistryKey& root, bool& changed) -> LONG {
-        RegistryKey* key = zelreg::FindPath(root, open.path);
-        return key == nullptr ? ERROR_KEY_DELETED : fn(*key, SystemKey(open, open.path), changed);
-    });
+    return open.hive->Modify(
+        [&](RegistryKey& root, bool& changed) -> LONG
+        {
+            RegistryKey* key = zelreg::FindPath(root, open.path);
+            return key == nullptr ? ERROR_KEY_DELETED : fn(*key, SystemKey(open, open.path), changed);
+        });
 }
 
 } // namespace
@@ -310,8 +315,8 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD, REGSAM samDesired, PHKEY res
     return OpenPath(parent, names, samDesired, result);
 }
 
-LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM samDesired,
-                     const LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition)
+LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM samDesired, const LPSECURITY_ATTRIBUTES,
+                     PHKEY result, LPDWORD disposition)
 {
     if (result == nullptr || subKey == nullptr)
         return ERROR_INVALID_PARAMETER;
@@ -333,23 +338,25 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM samDe
         return ERROR_ACCESS_DENIED;
     bool created = false;
     OpenKey key{parent.hive, Join(parent.path, names), 0};
-    const LONG error = parent.hive->Modify([&](RegistryKey& root, bool& changed) -> LONG {
-        RegistryKey* at = zelreg::FindPath(root, parent.path);
-        if (at == nullptr)
-            return ERROR_KEY_DELETED;
-        for (const std::string& name : names)
+    const LONG error = parent.hive->Modify(
+        [&](RegistryKey& root, bool& changed) -> LONG
         {
-            RegistryKey* next = at->FindSubkey(name);
-            if (next == nullptr)
+            RegistryKey* at = zelreg::FindPath(root, parent.path);
+            if (at == nullptr)
+                return ERROR_KEY_DELETED;
+            for (const std::string& name : names)
             {
-                next = &at->AddSubkey(name);
-                created = true;
+                RegistryKey* next = at->FindSubkey(name);
+                if (next == nullptr)
+                {
+                    next = &at->AddSubkey(name);
+                    created = true;
+                }
+                at = next;
             }
-            at = next;
-        }
-        changed = created;
-        return ERROR_SUCCESS;
-    });
+            changed = created;
+            return ERROR_SUCCESS;
+        });
     if (error != ERROR_SUCCESS)
         return error;
     key.access = GrantedAccess(samDesired, parent.hive->CanWrite());
@@ -366,19 +373,20 @@ LONG RegOpenKeyA(HKEY hKey, LPCSTR subKey, PHKEY result)
 
 LONG RegCreateKeyA(HKEY hKey, LPCSTR subKey, PHKEY result)
 {
-    return RegCreateKeyExA(hKey, subKey == nullptr ? "" : subKey, 0, nullptr, 0, MAXIMUM_ALLOWED,
-                           nullptr, result, nullptr);
+    return RegCreateKeyExA(hKey, subKey == nullptr ? "" : subKey, 0, nullptr, 0, MAXIMUM_ALLOWED, nullptr, result,
+                           nullptr);
 }
 
-LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
-                      LPDWORD cbData)
+LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD cbData)
 {
     if (data != nullptr && cbData == nullptr)
         return ERROR_INVALID_PARAMETER;
-    return ReadKey(hKey, KEY_QUERY_VALUE, [&](const RegistryKey& key, const OpenKey&) -> LONG {
-        const RegistryValue* value = key.FindValue(NameOrDefault(valueName));
-        return value == nullptr ? ERROR_FILE_NOT_FOUND : CopyData(*value, type, data, cbData);
-    });
+    return ReadKey(hKey, KEY_QUERY_VALUE,
+                   [&](const RegistryKey& key, const OpenKey&) -> LONG
+                   {
+                       const RegistryValue* value = key.FindValue(NameOrDefault(valueName));
+                       return value == nullptr ? ERROR_FILE_NOT_FOUND : CopyData(*value, type, data, cbData);
+                   });
 }
 
 LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD cb)
@@ -391,14 +399,16 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD, DWORD type, const BYTE* 
     std::string bytes(reinterpret_cast<const char*>(data), data == nullptr ? 0 : cb);
     if ((type == REG_SZ || type == REG_EXPAND_SZ) && (bytes.empty() || bytes.back() != '\0'))
         bytes.push_back('\0');
-    return ModifyKey(hKey, KEY_SET_VALUE, [&](RegistryKey& key, const RegistryKey*, bool& changed) -> LONG {
-        changed = key.SetValue(name, type, std::move(bytes));
-        return ERROR_SUCCESS;
-    });
+    return ModifyKey(hKey, KEY_SET_VALUE,
+                     [&](RegistryKey& key, const RegistryKey*, bool& changed) -> LONG
+                     {
+                         changed = key.SetValue(name, type, std::move(bytes));
+                         return ERROR_SUCCESS;
+                     });
 }
 
-LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD, LPSTR keyClass,
-                   LPDWORD classChars, PFILETIME lastWriteTime)
+LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD, LPSTR keyClass, LPDWORD classChars,
+                   PFILETIME lastWriteTime)
 {
     if (name == nullptr || nameChars == nullptr)
         return ERROR_INVALID_PARAMETER;
@@ -424,62 +434,66 @@ LONG RegEnumKeyA(HKEY hKey, DWORD index, LPSTR name, DWORD nameChars)
     return RegEnumKeyExA(hKey, index, name, &nameChars, nullptr, nullptr, nullptr, nullptr);
 }
 
-LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameChars, LPDWORD,
-                   LPDWORD type, LPBYTE data, LPDWORD cbData)
+LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameChars, LPDWORD, LPDWORD type, LPBYTE data,
+                   LPDWORD cbData)
 {
     if (valueName == nullptr || valueNameChars == nullptr || (data != nullptr && cbData == nullptr))
         return ERROR_INVALID_PARAMETER;
-    return ReadKey(hKey, KEY_QUERY_VALUE, [&](const RegistryKey& key, const OpenKey&) -> LONG {
-        if (index >= key.Values().size())
-            return ERROR_NO_MORE_ITEMS;
-        const RegistryValue& value = key.Values()[index];
-        if (LONG error = CopyName(value.m_name, valueName, valueNameChars))
-            return error;
-        return CopyData(value, type, data, cbData);
-    });
+    return ReadKey(hKey, KEY_QUERY_VALUE,
+                   [&](const RegistryKey& key, const OpenKey&) -> LONG
+                   {
+                       if (index >= key.Values().size())
+                           return ERROR_NO_MORE_ITEMS;
+                       const RegistryValue& value = key.Values()[index];
+                       if (LONG error = CopyName(value.m_name, valueName, valueNameChars))
+                           return error;
+                       return CopyData(value, type, data, cbData);
+                   });
 }
 
-LONG RegQueryInfoKeyA(HKEY hKey, LPSTR keyClass, LPDWORD classChars, LPDWORD, LPDWORD subKeys,
-                      LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
-                      LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
-                      PFILETIME lastWriteTime)
+LONG RegQueryInfoKeyA(HKEY hKey, LPSTR keyClass, LPDWORD classChars, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLen,
+                      LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen, LPDWORD maxValueLen,
+                      LPDWORD securityDescriptor, PFILETIME lastWriteTime)
 {
-    return ReadKey(hKey, KEY_QUERY_VALUE, [&](const RegistryKey& key, const OpenKey& open) -> LONG {
-        size_t longestKey = 0;
-        for (const auto& subkey : key.Subkeys())
-            longestKey = std::max(longestKey, subkey->Name().size());
-        size_t longestName = 0;
-        size_t longestData = 0;
-        for (const RegistryValue& value : key.Values())
-        {
-            longestName = std::max(longestName, value.m_name.size());
-            longestData = std::max(longestData, value.m_data.size());
-        }
-        if (keyClass != nullptr && classChars != nullptr && *classChars > 0)
-            keyClass[0] = '\0';
-        if (classChars != nullptr)
-            *classChars = 0;
-        if (subKeys != nullptr)
-            *subKeys = static_cast<DWORD>(key.Subkeys().size());
-        if (maxSubKeyLen != nullptr)
-            *maxSubKeyLen = static_cast<DWORD>(longestKey);
-        if (maxClassLen != nullptr)
-            *maxClassLen = 0;
-        if (values != nullptr)
-            *values = static_cast<DWORD>(key.Values().size());
-        if (maxValueNameLen != nullptr)
-            *maxValueNameLen = static_cast<DWORD>(longestName);
-        if (maxValueLen != nullptr)
-            *maxValueLen = static_cast<DWORD>(longestData);
-        if (securityDescriptor != nullptr)
-            *securityDescriptor = 0;
-        if (lastWriteTime != nullptr)
-            *lastWriteTime = open.hive->LastWriteTime();
-        return ERROR_SUCCESS;
-    });
+    return ReadKey(hKey, KEY_QUERY_VALUE,
+                   [&](const RegistryKey& key, const OpenKey& open) -> LONG
+                   {
+                       size_t longestKey = 0;
+                       for (const auto& subkey : key.Subkeys())
+                           longestKey = std::max(longestKey, subkey->Name().size());
+                       size_t longestName = 0;
+                       size_t longestData = 0;
+                       for (const RegistryValue& value : key.Values())
+                       {
+                           longestName = std::max(longestName, value.m_name.size());
+                           longestData = std::max(longestData, value.m_data.size());
+                       }
+                       if (keyClass != nullptr && classChars != nullptr && *classChars > 0)
+                           keyClass[0] = '\0';
+                       if (classChars != nullptr)
+                           *classChars = 0;
+                       if (subKeys != nullptr)
+                           *subKeys = static_cast<DWORD>(key.Subkeys().size());
+                       if (maxSubKeyLen != nullptr)
+                           *maxSubKeyLen = static_cast<DWORD>(longestKey);
+                       if (maxClassLen != nullptr)
+                           *maxClassLen = 0;
+                       if (values != nullptr)
+                           *values = static_cast<DWORD>(key.Values().size());
+                       if (maxValueNameLen != nullptr)
+                           *maxValueNameLen = static_cast<DWORD>(longestName);
+                       if (maxValueLen != nullptr)
+                           *maxValueLen = static_cast<DWORD>(longestData);
+                       if (securityDescriptor != nullptr)
+                           *securityDescriptor = 0;
+                       if (lastWriteTime != nullptr)
+                           *lastWriteTime = open.hive->LastWriteTime();
+                       return ERROR_SUCCESS;
+                   });
 }
 
-namespace {
+namespace
+{
 
 // Deletes the key at the end of names below the handle's key (the handle's
 // own key when names is empty), with or without what lies below it.
@@ -498,24 +512,26 @@ LONG DeleteKey(HKEY hKey, LPCSTR subKey, bool tree)
         return ERROR_ACCESS_DENIED; // a hive's root key cannot be deleted
     const std::string target = path.back();
     path.pop_back();
-    return open.hive->Modify([&](RegistryKey& root, bool& changed) -> LONG {
-        if (zelreg::FindPath(root, open.path) == nullptr)
-            return ERROR_KEY_DELETED;
-        RegistryKey* parent = zelreg::FindPath(root, path);
-        RegistryKey* key = parent == nullptr ? nullptr : parent->FindSubkey(target);
-        if (key == nullptr)
-            return ERROR_FILE_NOT_FOUND;
-        if (!tree && !key->Subkeys().empty())
-            return ERROR_ACCESS_DENIED;
-        // What the machine's own file holds stays: the user's layer cannot take it away.
-        std::vector<std::string> full = path;
-        full.push_back(target);
-        if (SystemKey(open, full) != nullptr)
-            return ERROR_ACCESS_DENIED;
-        parent->RemoveSubkey(target);
-        changed = true;
-        return ERROR_SUCCESS;
-    });
+    return open.hive->Modify(
+        [&](RegistryKey& root, bool& changed) -> LONG
+        {
+            if (zelreg::FindPath(root, open.path) == nullptr)
+                return ERROR_KEY_DELETED;
+            RegistryKey* parent = zelreg::FindPath(root, path);
+            RegistryKey* key = parent == nullptr ? nullptr : parent->FindSubkey(target);
+            if (key == nullptr)
+                return ERROR_FILE_NOT_FOUND;
+            if (!tree && !key->Subkeys().empty())
+                return ERROR_ACCESS_DENIED;
+            // What the machine's own file holds stays: the user's layer cannot take it away.
+            std::vector<std::string> full = path;
+            full.push_back(target);
+            if (SystemKey(open, full) != nullptr)
+                return ERROR_ACCESS_DENIED;
+            parent->RemoveSubkey(target);
+            changed = true;
+            return ERROR_SUCCESS;
+        });
 }
 
 } // namespace
@@ -532,9 +548,9 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR subKey)
     if (subKey != nullptr)
         return DeleteKey(hKey, subKey, true);
     return ModifyKey(hKey, KEY_SET_VALUE | KEY_CREATE_SUB_KEY | DELETE,
-                     [](RegistryKey& key, const RegistryKey* system, bool& changed) -> LONG {
-                         if (system != nullptr &&
-                             (!system->Subkeys().empty() || !system->Values().empty()))
+                     [](RegistryKey& key, const RegistryKey* system, bool& changed) -> LONG
+                     {
+                         if (system != nullptr && (!system->Subkeys().empty() || !system->Values().empty()))
                              return ERROR_ACCESS_DENIED;
                          changed = !key.Subkeys().empty() || !key.Values().empty();
                          key.Clear();
@@ -544,12 +560,14 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR subKey)
 
 LONG RegDeleteValueA(HKEY hKey, LPCSTR valueName)
 {
-    return ModifyKey(hKey, KEY_SET_VALUE, [&](RegistryKey& key, const RegistryKey* system, bool& changed) -> LONG {
-        if (system != nullptr && system->FindValue(NameOrDefault(valueName)) != nullptr)
-            return ERROR_ACCESS_DENIED;
-        changed = key.RemoveValue(NameOrDefault(valueName));
-        return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    });
+    return ModifyKey(hKey, KEY_SET_VALUE,
+                     [&](RegistryKey& key, const RegistryKey* system, bool& changed) -> LONG
+                     {
+                         if (system != nullptr && system->FindValue(NameOrDefault(valueName)) != nullptr)
+                             return ERROR_ACCESS_DENIED;
+                         changed = key.RemoveValue(NameOrDefault(valueName));
+                         return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+                     });
 }
 
 LONG RegCloseKey(HKEY hKey)
@@ -559,9 +577,7 @@ LONG RegCloseKey(HKEY hKey)
         return ERROR_SUCCESS;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    return registry.handles.erase(reinterpret_cast<std::uintptr_t>(hKey)) == 1
-               ? ERROR_SUCCESS
-               : ERROR_INVALID_HANDLE;
+    return registry.handles.erase(reinterpret_cast<std::uintptr_t>(hKey)) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 LONG RegFlushKey(HKEY hKey)
@@ -575,8 +591,8 @@ LONG RegSetValueA(HKEY hKey, LPCSTR subKey, DWORD type, LPCSTR data, DWORD)
     if (type != REG_SZ || data == nullptr)
         return ERROR_INVALID_PARAMETER;
     HKEY key = nullptr;
-    if (LONG error = RegCreateKeyExA(hKey, subKey == nullptr ? "" : subKey, 0, nullptr, 0,
-                                     KEY_SET_VALUE, nullptr, &key, nullptr))
+    if (LONG error = RegCreateKeyExA(hKey, subKey == nullptr ? "" : subKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                     nullptr))
         return error;
     const LONG error = RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
                                       static_cast<DWORD>(std::strlen(data) + 1));

@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zelreg {
+namespace zelreg
+{
 
-namespace {
+namespace
+{
 
 std::mutex g_hookMutex;
 std::function<void()> g_beforeRename;
@@ -45,7 +47,9 @@ bool MayWrite(const std::filesystem::path& path)
 
 bool Exists(const std::filesystem::path& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(path.c_str(), &info) == 0;
 }
 
@@ -119,7 +123,8 @@ private:
 
 } // namespace
 
-namespace {
+namespace
+{
 
 std::mutex g_batchMutex;
 int g_batchDepth = 0;
@@ -179,13 +184,11 @@ std::function<void()> SetBeforeRenameHook(std::function<void()> hook)
 
 bool RegistryHive::FileStamp::operator==(const FileStamp& other) const
 {
-    return exists == other.exists && device == other.device && inode == other.inode &&
-           size == other.size && modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec;
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
-RegistryHive::RegistryHive(std::filesystem::path file, mode_t fileMode,
-                           std::filesystem::path systemFile)
+RegistryHive::RegistryHive(std::filesystem::path file, mode_t fileMode, std::filesystem::path systemFile)
     : m_file(std::move(file)), m_lockFile(m_file.string() + ".lock"), m_fileMode(fileMode),
       m_systemFile(std::move(systemFile))
 {
@@ -194,7 +197,9 @@ RegistryHive::RegistryHive(std::filesystem::path file, mode_t fileMode,
 RegistryHive::FileStamp RegistryHive::StampOf(const std::filesystem::path& path)
 {
     FileStamp stamp;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (path.empty() || ::stat(path.c_str(), &info) != 0)
         return stamp;
     stamp.exists = true;
@@ -205,15 +210,16 @@ RegistryHive::FileStamp RegistryHive::StampOf(const std::filesystem::path& path)
     return stamp;
 }
 
-LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree,
-                        FileStamp& stamp)
+LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree, FileStamp& stamp)
 {
     tree = std::make_unique<RegistryKey>();
     stamp = FileStamp{};
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? ERROR_SUCCESS : ErrorFromErrno(errno);
-    struct stat info{};
+    struct stat info
+    {
+    };
     std::string text;
     bool ok = ::fstat(fd, &info) == 0;
     if (ok)
@@ -237,8 +243,8 @@ LONG RegistryHive::Load(const std::filesystem::path& path, std::unique_ptr<Regis
     std::string reason;
     if (!ParseHive(text, *tree, reason))
     {
-        const std::string line = "Registry: the hive file " + path.string() +
-                                 " is damaged and is left as it is (" + reason + ")\n";
+        const std::string line =
+            "Registry: the hive file " + path.string() + " is damaged and is left as it is (" + reason + ")\n";
         OutputDebugStringA(line.c_str());
         tree.reset();
         return ERROR_BADDB;
@@ -393,15 +399,15 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     return result;
 }
 
-LONG RegistryHive::WriteFile(const RegistryKey& tree, const RegistryKey* system,
-                             FileStamp& stamp) const
+LONG RegistryHive::WriteFile(const RegistryKey& tree, const RegistryKey* system, FileStamp& stamp) const
 {
-    const std::string text =
-        system != nullptr ? SerializeHive(*Subtract(tree, *system)) : SerializeHive(tree);
-    const std::string temp = m_file.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(g_tempCounter.fetch_add(1));
+    const std::string text = system != nullptr ? SerializeHive(*Subtract(tree, *system)) : SerializeHive(tree);
+    const std::string temp =
+        m_file.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter.fetch_add(1));
     mode_t mode = m_fileMode;
-    struct stat old{};
+    struct stat old
+    {
+    };
     if (::stat(m_file.c_str(), &old) == 0)
         mode = old.st_mode & 07777;
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -410,7 +416,9 @@ LONG RegistryHive::WriteFile(const RegistryKey& tree, const RegistryKey* system,
     int error = 0;
     if (!WriteAll(fd, text) || ::fchmod(fd, mode) != 0 || ::fdatasync(fd) != 0)
         error = errno;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (error == 0 && ::fstat(fd, &info) != 0)
         error = errno;
     ::close(fd);
@@ -472,12 +480,13 @@ bool RegistryHive::CanWrite() const
 FILETIME RegistryHive::LastWriteTime() const
 {
     FILETIME time{};
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(m_file.c_str(), &info) != 0)
         return time;
     // 100-nanosecond ticks since 1601-01-01.
-    const std::uint64_t ticks = (static_cast<std::uint64_t>(info.st_mtim.tv_sec) + 11644473600ull) *
-                                    10'000'000ull +
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(info.st_mtim.tv_sec) + 11644473600ull) * 10'000'000ull +
                                 static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100;
     time.dwLowDateTime = static_cast<DWORD>(ticks);
     time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);

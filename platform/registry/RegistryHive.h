@@ -12,7 +12,8 @@
 #include <mutex>
 #include <sys/types.h>
 
-namespace zelreg {
+namespace zelreg
+{
 
 class RegistryHive final
 {
@@ -20,8 +21,7 @@ public:
     // fileMode is the permission of a newly created hive file. With a systemFile, the hive is
     // that file (read only, when it is there) with `file` over it: reads see both, the
     // values of `file` winning, and `file` keeps only what differs from the system file.
-    RegistryHive(std::filesystem::path file, mode_t fileMode,
-                 std::filesystem::path systemFile = {});
+    RegistryHive(std::filesystem::path file, mode_t fileMode, std::filesystem::path systemFile = {});
 
     const std::filesystem::path& File() const { return m_file; }
 
@@ -65,8 +65,7 @@ private:
     };
 
     static FileStamp StampOf(const std::filesystem::path& path);
-    static LONG Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree,
-                     FileStamp& stamp);
+    static LONG Load(const std::filesystem::path& path, std::unique_ptr<RegistryKey>& tree, FileStamp& stamp);
     // The system layer as it is on disk now (null when there is none).
     LONG LoadSystem(std::shared_ptr<const RegistryKey>& system, FileStamp& stamp);
     // The user's tree over the system layer.

@@ -4,11 +4,16 @@
 #include <algorithm>
 #include <charconv>
 
-namespace zelreg {
+namespace zelreg
+{
 
-namespace {
+namespace
+{
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 const char* const HeaderLine = "ZELKOR-REGISTRY 1";
 
@@ -17,10 +22,13 @@ struct TypeName
     DWORD type;
     const char* name;
 };
-const TypeName TypeNames[] = {{0, "none"},   {1, "sz"},       {2, "expand_sz"}, {3, "binary"},
-                              {4, "dword"},  {7, "multi_sz"}, {11, "qword"}};
+const TypeName TypeNames[] = {{0, "none"},  {1, "sz"},       {2, "expand_sz"}, {3, "binary"},
+                              {4, "dword"}, {7, "multi_sz"}, {11, "qword"}};
 
-bool IsStringType(DWORD type) { return type == 1 || type == 2 || type == 7; }
+bool IsStringType(DWORD type)
+{
+    return type == 1 || type == 2 || type == 7;
+}
 
 void AppendEscaped(std::string& out, std::string_view bytes)
 {
@@ -249,8 +257,8 @@ bool RegistryKey::RemoveSubkey(std::string_view name)
         return false;
     RegistryKey* key = found->second;
     m_subkeyIndex.erase(found);
-    m_subkeys.erase(std::find_if(m_subkeys.begin(), m_subkeys.end(),
-                                 [key](const auto& owned) { return owned.get() == key; }));
+    m_subkeys.erase(
+        std::find_if(m_subkeys.begin(), m_subkeys.end(), [key](const auto& owned) { return owned.get() == key; }));
     return true;
 }
 
@@ -288,8 +296,7 @@ bool RegistryKey::SetValue(std::string_view name, DWORD type, std::string data)
 bool RegistryKey::RemoveValue(std::string_view name)
 {
     auto found = std::find_if(m_values.begin(), m_values.end(),
-                              [name](const RegistryValue& value)
-                              { return EqualsNoCase(value.m_name, name); });
+                              [name](const RegistryValue& value) { return EqualsNoCase(value.m_name, name); });
     if (found == m_values.end())
         return false;
     m_values.erase(found);
@@ -364,7 +371,8 @@ bool ParseHive(std::string_view text, RegistryKey& root, std::string& error)
     size_t start = 0;
     std::string name;
     std::string data;
-    auto fail = [&](const char* reason) {
+    auto fail = [&](const char* reason)
+    {
         error = "line " + std::to_string(lineNumber) + ": " + reason;
         return false;
     };

@@ -9,7 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zelreg {
+namespace zelreg
+{
 
 // ASCII case-insensitive comparison, and the folded form used as an index key.
 bool EqualsNoCase(std::string_view a, std::string_view b);

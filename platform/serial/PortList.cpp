@@ -139,13 +139,15 @@ std::vector<PortEntry> ListPorts(const DeviceTree& tree, const std::vector<int>&
     }
     std::sort(ttyS.begin(), ttyS.end(), [](const PortEntry& a, const PortEntry& b) { return a.number < b.number; });
     // ttyUSB2 before ttyUSB10.
-    std::sort(adapters.begin(), adapters.end(), [](const PortEntry& a, const PortEntry& b) {
-        const std::string ka = a.kernel.substr(0, 6);
-        const std::string kb = b.kernel.substr(0, 6);
-        if (ka != kb)
-            return ka > kb; // ttyUSB before ttyACM
-        return std::atoi(a.kernel.c_str() + 6) < std::atoi(b.kernel.c_str() + 6);
-    });
+    std::sort(adapters.begin(), adapters.end(),
+              [](const PortEntry& a, const PortEntry& b)
+              {
+                  const std::string ka = a.kernel.substr(0, 6);
+                  const std::string kb = b.kernel.substr(0, 6);
+                  if (ka != kb)
+                      return ka > kb; // ttyUSB before ttyACM
+                  return std::atoi(a.kernel.c_str() + 6) < std::atoi(b.kernel.c_str() + 6);
+              });
     std::vector<PortEntry> list = ttyS;
     list.insert(list.end(), adapters.begin(), adapters.end());
     for (int number : keep)
@@ -167,8 +169,8 @@ int AssignPortNumber(const std::string& path, const DeviceTree& tree)
     if (path.empty())
         return 0;
     const std::string name = BaseName(path);
-    if (const int k = Numbered(name, "ttyS"); k >= 0 && k < kHighestNumber &&
-                                              (path == tree.devDir + "/" + name || path == "/dev/" + name))
+    if (const int k = Numbered(name, "ttyS");
+        k >= 0 && k < kHighestNumber && (path == tree.devDir + "/" + name || path == "/dev/" + name))
         return k + 1;
     const std::map<std::string, int> map = ReadMap();
     if (auto it = map.find(path); it != map.end())
@@ -236,7 +238,9 @@ OpenFailure FailureOf(int error)
 
 std::string DeviceGroup(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0)
         return {};
     group entry{};

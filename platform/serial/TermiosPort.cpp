@@ -48,10 +48,13 @@ public:
 
     bool Configure(const Settings& settings) override
     {
-        struct termios2 tio{};
+        struct termios2 tio
+        {
+        };
         if (::ioctl(m_fd, TCGETS2, &tio) != 0)
             return false;
-        tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | PARMRK);
+        tio.c_iflag &=
+            ~static_cast<tcflag_t>(IGNBRK | BRKINT | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY | PARMRK);
         tio.c_iflag &= ~static_cast<tcflag_t>(INPCK);
         tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
         tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -59,10 +62,18 @@ public:
         tio.c_cflag |= CLOCAL | CREAD | BOTHER;
         switch (settings.dataBits)
         {
-        case 5: tio.c_cflag |= CS5; break;
-        case 6: tio.c_cflag |= CS6; break;
-        case 7: tio.c_cflag |= CS7; break;
-        default: tio.c_cflag |= CS8; break;
+        case 5:
+            tio.c_cflag |= CS5;
+            break;
+        case 6:
+            tio.c_cflag |= CS6;
+            break;
+        case 7:
+            tio.c_cflag |= CS7;
+            break;
+        default:
+            tio.c_cflag |= CS8;
+            break;
         }
         if (settings.parity != Parity::None)
         {
@@ -82,11 +93,15 @@ public:
 
     bool GetSettings(Settings* settings) override
     {
-        struct termios2 tio{};
+        struct termios2 tio
+        {
+        };
         if (::ioctl(m_fd, TCGETS2, &tio) != 0)
             return false;
         settings->baudRate = tio.c_ospeed;
-        settings->parity = (tio.c_cflag & PARENB) == 0 ? Parity::None : (tio.c_cflag & PARODD) != 0 ? Parity::Odd : Parity::Even;
+        settings->parity = (tio.c_cflag & PARENB) == 0   ? Parity::None
+                           : (tio.c_cflag & PARODD) != 0 ? Parity::Odd
+                                                         : Parity::Even;
         const tcflag_t size = tio.c_cflag & CSIZE;
         settings->dataBits = size == CS5 ? 5 : size == CS6 ? 6 : size == CS7 ? 7 : 8;
         settings->stopBits = (tio.c_cflag & CSTOPB) != 0 ? 2 : 1;
@@ -107,7 +122,8 @@ public:
             }
             if (n < 0 && errno != EAGAIN && errno != EINTR)
                 return IoResult::Failed;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return IoResult::TimedOut;
             pollfd p{m_fd, POLLOUT, 0};

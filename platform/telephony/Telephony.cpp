@@ -33,9 +33,17 @@ public:
     bool SetCurrentLocation(LONG permanentId) override { return permanentId == 0; }
     std::vector<TelephonyCountry> Countries() override
     {
-        return {{"Austria", 43},        {"Canada", 1},  {"China", 86},          {"France", 33},
-                {"Germany", 49},        {"Italy", 39},  {"Japan", 81},          {"Spain", 34},
-                {"Switzerland", 41},    {"United Kingdom", 44}, {"United States of America", 1}};
+        return {{"Austria", 43},
+                {"Canada", 1},
+                {"China", 86},
+                {"France", 33},
+                {"Germany", 49},
+                {"Italy", 39},
+                {"Japan", 81},
+                {"Spain", 34},
+                {"Switzerland", 41},
+                {"United Kingdom", 44},
+                {"United States of America", 1}};
     }
     bool Translate(LONG lineId, const std::string& canonical, std::string* displayable, std::string* dialable) override
     {

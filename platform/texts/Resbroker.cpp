@@ -20,7 +20,8 @@
 #include <mutex>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 struct ComponentEntry
 {
@@ -61,8 +62,8 @@ bool IsValidLanguageCode(std::string_view code)
         return false;
     for (char c : code)
     {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '-' || c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!ok)
             return false;
     }
@@ -226,8 +227,7 @@ void* Resbroker_GetSignatureObject()
     return state.m_signatureServer;
 }
 
-LONG Resbroker_GetComponentApplicationResources(const char* component,
-                                                RESBROKER_COMPONENT_INFO* info, int reserved)
+LONG Resbroker_GetComponentApplicationResources(const char* component, RESBROKER_COMPONENT_INFO* info, int reserved)
 {
     if (component == nullptr || info == nullptr)
         return E_POINTER;

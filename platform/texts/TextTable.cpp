@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
-namespace zeltexts {
-namespace {
+namespace zeltexts
+{
+namespace
+{
 
 std::string Unescape(std::string_view text)
 {

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace zeltexts {
+namespace zeltexts
+{
 
 class TextTable final
 {

@@ -21,14 +21,20 @@ void CCmdUI::SetText(LPCSTR text)
     m_strText = text ? text : "";
 }
 
-void CCmdTarget::OnCommand(UINT nID, CommandHandler handler) { m_commands[nID] = std::move(handler); }
+void CCmdTarget::OnCommand(UINT nID, CommandHandler handler)
+{
+    m_commands[nID] = std::move(handler);
+}
 
 void CCmdTarget::OnCommandRange(UINT nFirst, UINT nLast, RangeHandler handler)
 {
     m_ranges.push_back({nFirst, nLast, std::move(handler), nullptr});
 }
 
-void CCmdTarget::OnUpdateCommandUI(UINT nID, UpdateHandler handler) { m_updates[nID] = std::move(handler); }
+void CCmdTarget::OnUpdateCommandUI(UINT nID, UpdateHandler handler)
+{
+    m_updates[nID] = std::move(handler);
+}
 
 void CCmdTarget::OnUpdateCommandUIRange(UINT nFirst, UINT nLast, std::function<void(CCmdUI*)> handler)
 {
@@ -37,13 +43,16 @@ void CCmdTarget::OnUpdateCommandUIRange(UINT nFirst, UINT nLast, std::function<v
 
 BOOL CCmdTarget::DispatchOwn(UINT nID, CCmdUI* pCmdUI)
 {
-    if (pCmdUI) {
-        if (auto it = m_updates.find(nID); it != m_updates.end()) {
+    if (pCmdUI)
+    {
+        if (auto it = m_updates.find(nID); it != m_updates.end())
+        {
             it->second(pCmdUI);
             return TRUE;
         }
         for (const Range& r : m_ranges)
-            if (r.update && nID >= r.first && nID <= r.last) {
+            if (r.update && nID >= r.first && nID <= r.last)
+            {
                 r.update(pCmdUI);
                 return TRUE;
             }
@@ -51,20 +60,23 @@ BOOL CCmdTarget::DispatchOwn(UINT nID, CCmdUI* pCmdUI)
         BOOL hasCommand = m_commands.count(nID) != 0;
         for (const Range& r : m_ranges)
             hasCommand = hasCommand || (r.command && nID >= r.first && nID <= r.last);
-        if (hasCommand) {
+        if (hasCommand)
+        {
             pCmdUI->Enable(TRUE);
             return TRUE;
         }
         return FALSE;
     }
-    if (auto it = m_commands.find(nID); it != m_commands.end()) {
+    if (auto it = m_commands.find(nID); it != m_commands.end())
+    {
         // A copy: the handler may rebind its own command.
         CommandHandler handler = it->second;
         handler();
         return TRUE;
     }
     for (const Range& r : m_ranges)
-        if (r.command && nID >= r.first && nID <= r.last) {
+        if (r.command && nID >= r.first && nID <= r.last)
+        {
             RangeHandler handler = r.command;
             handler(nID);
             return TRUE;
@@ -72,7 +84,10 @@ BOOL CCmdTarget::DispatchOwn(UINT nID, CCmdUI* pCmdUI)
     return FALSE;
 }
 
-BOOL CCmdTarget::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) { return DispatchOwn(nID, pCmdUI); }
+BOOL CCmdTarget::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    return DispatchOwn(nID, pCmdUI);
+}
 
 void ZelUpdateCommand(CCmdTarget* pTarget, CCmdUI* pCmdUI)
 {
@@ -88,7 +103,8 @@ void ZelApplyCmdUI(const CCmdUI& cmdUI, QAction* pAction)
         return;
     if (cmdUI.m_bEnableChanged)
         pAction->setEnabled(cmdUI.m_bEnabled);
-    if (cmdUI.m_bCheckChanged) {
+    if (cmdUI.m_bCheckChanged)
+    {
         pAction->setCheckable(true);
         pAction->setChecked(cmdUI.m_nCheck != 0);
     }

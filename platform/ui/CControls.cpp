@@ -17,7 +17,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 // Hands each item of a list or combo box to its owner's DrawItem and MeasureItem.
 class OwnerDrawDelegate final : public QStyledItemDelegate
@@ -37,7 +38,8 @@ public:
             dis.itemState |= ODS_SELECTED;
         if (!(option.state & QStyle::State_Enabled))
             dis.itemState |= ODS_DISABLED;
-        if (option.state & QStyle::State_HasFocus) {
+        if (option.state & QStyle::State_HasFocus)
+        {
             dis.itemState |= ODS_FOCUS;
             dis.itemAction |= ODA_FOCUS;
         }
@@ -64,27 +66,35 @@ private:
     CWnd* m_pOwner;
 };
 
-}  // namespace
+} // namespace
 
 // --- CEdit
 
-QWidget* CEdit::CreateWidget(QWidget* pParent) { return new QLineEdit(pParent); }
+QWidget* CEdit::CreateWidget(QWidget* pParent)
+{
+    return new QLineEdit(pParent);
+}
 
-QLineEdit* CEdit::GetEdit() const { return qobject_cast<QLineEdit*>(GetWidget()); }
+QLineEdit* CEdit::GetEdit() const
+{
+    return qobject_cast<QLineEdit*>(GetWidget());
+}
 
 void CEdit::PreSubclassWindow()
 {
     QLineEdit* edit = GetEdit();
     if (!edit)
         return;
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
-        m_bModified = TRUE;
-        if (m_bInUpdate)
-            return;
-        m_bInUpdate = TRUE;
-        ZelGuard([this] { OnUpdate(); });
-        m_bInUpdate = FALSE;
-    });
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [this]
+                     {
+                         m_bModified = TRUE;
+                         if (m_bInUpdate)
+                             return;
+                         m_bInUpdate = TRUE;
+                         ZelGuard([this] { OnUpdate(); });
+                         m_bInUpdate = FALSE;
+                     });
 }
 
 void CEdit::GetSel(int& nStart, int& nEnd) const
@@ -93,10 +103,13 @@ void CEdit::GetSel(int& nStart, int& nEnd) const
     QLineEdit* edit = GetEdit();
     if (!edit)
         return;
-    if (edit->hasSelectedText()) {
+    if (edit->hasSelectedText())
+    {
         nStart = edit->selectionStart();
         nEnd = edit->selectionEnd();
-    } else {
+    }
+    else
+    {
         nStart = nEnd = edit->cursorPosition();
     }
 }
@@ -142,9 +155,15 @@ CString CEdit::GetWindowText() const
 
 // --- CComboBox
 
-QWidget* CComboBox::CreateWidget(QWidget* pParent) { return new QComboBox(pParent); }
+QWidget* CComboBox::CreateWidget(QWidget* pParent)
+{
+    return new QComboBox(pParent);
+}
 
-QComboBox* CComboBox::GetCombo() const { return qobject_cast<QComboBox*>(GetWidget()); }
+QComboBox* CComboBox::GetCombo() const
+{
+    return qobject_cast<QComboBox*>(GetWidget());
+}
 
 void CComboBox::PreSubclassWindow()
 {
@@ -153,13 +172,15 @@ void CComboBox::PreSubclassWindow()
         return;
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this] { ZelGuard([this] { OnSelChange(); }); });
     // The edit field's changes, also of an edit field made after the control attached.
-    QObject::connect(combo, &QComboBox::editTextChanged, combo, [this] {
-        if (m_bInUpdate)
-            return;
-        m_bInUpdate = TRUE;
-        ZelGuard([this] { OnEditUpdate(); });
-        m_bInUpdate = FALSE;
-    });
+    QObject::connect(combo, &QComboBox::editTextChanged, combo,
+                     [this]
+                     {
+                         if (m_bInUpdate)
+                             return;
+                         m_bInUpdate = TRUE;
+                         ZelGuard([this] { OnEditUpdate(); });
+                         m_bInUpdate = FALSE;
+                     });
 }
 
 int CComboBox::AddString(const CString& text)
@@ -197,9 +218,15 @@ void CComboBox::ResetContent()
         combo->clear();
 }
 
-int CComboBox::GetCount() const { return GetCombo() ? GetCombo()->count() : 0; }
+int CComboBox::GetCount() const
+{
+    return GetCombo() ? GetCombo()->count() : 0;
+}
 
-int CComboBox::GetCurSel() const { return GetCombo() ? GetCombo()->currentIndex() : -1; }
+int CComboBox::GetCurSel() const
+{
+    return GetCombo() ? GetCombo()->currentIndex() : -1;
+}
 
 int CComboBox::SetCurSel(int nIndex)
 {
@@ -290,9 +317,15 @@ void CComboBox::SetOwnerDraw(BOOL bOwnerDraw)
 
 // --- CButton
 
-QWidget* CButton::CreateWidget(QWidget* pParent) { return new QPushButton(pParent); }
+QWidget* CButton::CreateWidget(QWidget* pParent)
+{
+    return new QPushButton(pParent);
+}
 
-QAbstractButton* CButton::GetButton() const { return qobject_cast<QAbstractButton*>(GetWidget()); }
+QAbstractButton* CButton::GetButton() const
+{
+    return qobject_cast<QAbstractButton*>(GetWidget());
+}
 
 void CButton::PreSubclassWindow()
 {
@@ -306,13 +339,20 @@ void CButton::SetWindowText(const CString& text)
         button->setText(ZelQString(text));
 }
 
-CString CButton::GetWindowText() const { return GetButton() ? ZelCString(GetButton()->text()) : CString(); }
+CString CButton::GetWindowText() const
+{
+    return GetButton() ? ZelCString(GetButton()->text()) : CString();
+}
 
-int CButton::GetCheck() const { return GetButton() && GetButton()->isChecked() ? 1 : 0; }
+int CButton::GetCheck() const
+{
+    return GetButton() && GetButton()->isChecked() ? 1 : 0;
+}
 
 void CButton::SetCheck(int nCheck)
 {
-    if (QAbstractButton* button = GetButton()) {
+    if (QAbstractButton* button = GetButton())
+    {
         button->setCheckable(true);
         button->setChecked(nCheck != 0);
     }
@@ -326,7 +366,8 @@ void CButton::OnClicked()
 
 void CButton::OnPaint()
 {
-    if (!m_bOwnerDraw) {
+    if (!m_bOwnerDraw)
+    {
         Default();
         return;
     }
@@ -350,9 +391,15 @@ void CButton::OnPaint()
 
 // --- CStatic
 
-QWidget* CStatic::CreateWidget(QWidget* pParent) { return new QLabel(pParent); }
+QWidget* CStatic::CreateWidget(QWidget* pParent)
+{
+    return new QLabel(pParent);
+}
 
-QLabel* CStatic::GetLabel() const { return qobject_cast<QLabel*>(GetWidget()); }
+QLabel* CStatic::GetLabel() const
+{
+    return qobject_cast<QLabel*>(GetWidget());
+}
 
 void CStatic::SetWindowText(const CString& text)
 {
@@ -360,7 +407,10 @@ void CStatic::SetWindowText(const CString& text)
         label->setText(ZelQString(text));
 }
 
-CString CStatic::GetWindowText() const { return GetLabel() ? ZelCString(GetLabel()->text()) : CString(); }
+CString CStatic::GetWindowText() const
+{
+    return GetLabel() ? ZelCString(GetLabel()->text()) : CString();
+}
 
 void CStatic::SetBitmap(const QPixmap& pixmap)
 {
@@ -370,9 +420,15 @@ void CStatic::SetBitmap(const QPixmap& pixmap)
 
 // --- CListBox
 
-QWidget* CListBox::CreateWidget(QWidget* pParent) { return new QListWidget(pParent); }
+QWidget* CListBox::CreateWidget(QWidget* pParent)
+{
+    return new QListWidget(pParent);
+}
 
-QListWidget* CListBox::GetList() const { return qobject_cast<QListWidget*>(GetWidget()); }
+QListWidget* CListBox::GetList() const
+{
+    return qobject_cast<QListWidget*>(GetWidget());
+}
 
 void CListBox::PreSubclassWindow()
 {
@@ -415,7 +471,10 @@ void CListBox::ResetContent()
         list->clear();
 }
 
-int CListBox::GetCount() const { return GetList() ? GetList()->count() : 0; }
+int CListBox::GetCount() const
+{
+    return GetList() ? GetList()->count() : 0;
+}
 
 int CListBox::GetCurSel() const
 {
@@ -430,7 +489,8 @@ int CListBox::SetCurSel(int nIndex)
     QListWidget* list = GetList();
     if (!list)
         return -1;
-    if (nIndex < 0 || nIndex >= list->count()) {
+    if (nIndex < 0 || nIndex >= list->count())
+    {
         list->clearSelection();
         list->setCurrentRow(-1);
         return nIndex == -1 ? 0 : -1;
@@ -474,13 +534,23 @@ void CListBox::SetOwnerDraw(BOOL bOwnerDraw)
 
 // --- CTreeCtrl
 
-namespace {
+namespace
+{
 
-QTreeWidgetItem* ItemOf(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
-HTREEITEM HandleOf(QTreeWidgetItem* item) { return reinterpret_cast<HTREEITEM>(item); }
-bool IsSpecial(HTREEITEM h) { return h == TVI_ROOT || h == TVI_FIRST || h == TVI_LAST; }
+QTreeWidgetItem* ItemOf(HTREEITEM h)
+{
+    return reinterpret_cast<QTreeWidgetItem*>(h);
+}
+HTREEITEM HandleOf(QTreeWidgetItem* item)
+{
+    return reinterpret_cast<HTREEITEM>(item);
+}
+bool IsSpecial(HTREEITEM h)
+{
+    return h == TVI_ROOT || h == TVI_FIRST || h == TVI_LAST;
+}
 
-}  // namespace
+} // namespace
 
 QWidget* CTreeCtrl::CreateWidget(QWidget* pParent)
 {
@@ -489,7 +559,10 @@ QWidget* CTreeCtrl::CreateWidget(QWidget* pParent)
     return tree;
 }
 
-QTreeWidget* CTreeCtrl::GetTree() const { return qobject_cast<QTreeWidget*>(GetWidget()); }
+QTreeWidget* CTreeCtrl::GetTree() const
+{
+    return qobject_cast<QTreeWidget*>(GetWidget());
+}
 
 void CTreeCtrl::PreSubclassWindow()
 {
@@ -510,7 +583,8 @@ HTREEITEM CTreeCtrl::InsertItem(const CString& text, HTREEITEM hParent, HTREEITE
     int index = parent->childCount();
     if (hAfter == TVI_FIRST)
         index = 0;
-    else if (!IsSpecial(hAfter) && hAfter && ItemOf(hAfter)->parent() == (parent == tree->invisibleRootItem() ? nullptr : parent))
+    else if (!IsSpecial(hAfter) && hAfter &&
+             ItemOf(hAfter)->parent() == (parent == tree->invisibleRootItem() ? nullptr : parent))
         index = parent->indexOfChild(ItemOf(hAfter)) + 1;
     parent->insertChild(index, item);
     return HandleOf(item);

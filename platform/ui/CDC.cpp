@@ -13,7 +13,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The laid-out lines of the single-line texts drawn last, by font and text: a grid repaints
 // the same cell texts over and over, and laying a text out costs far more than drawing it.
@@ -64,10 +65,10 @@ StaticTextCache& LaidOutTexts()
     return s_Cache;
 }
 
-
 Qt::PenStyle QtPenStyle(int nStyle)
 {
-    switch (nStyle) {
+    switch (nStyle)
+    {
     case PS_DASH:
         return Qt::DashLine;
     case PS_DOT:
@@ -103,7 +104,7 @@ int QtTextFlags(UINT nFormat)
     return flags;
 }
 
-}  // namespace
+} // namespace
 
 CDC::CDC() = default;
 
@@ -128,23 +129,34 @@ QPainter* CDC::Live() const
 
 // The paint passes -----------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 int g_nPaintPasses = 0;
 
-}  // namespace
+} // namespace
 
-ZelPaintPass::ZelPaintPass() { ++g_nPaintPasses; }
+ZelPaintPass::ZelPaintPass()
+{
+    ++g_nPaintPasses;
+}
 
-ZelPaintPass::~ZelPaintPass() { --g_nPaintPasses; }
+ZelPaintPass::~ZelPaintPass()
+{
+    --g_nPaintPasses;
+}
 
-BOOL ZelPaintPass::IsOn() { return g_nPaintPasses > 0 ? TRUE : FALSE; }
+BOOL ZelPaintPass::IsOn()
+{
+    return g_nPaintPasses > 0 ? TRUE : FALSE;
+}
 
 void ZelPaintPass::AfterPaint(std::function<void()> fn)
 {
     if (!fn)
         return;
-    if (!IsOn() || !QCoreApplication::instance()) {
+    if (!IsOn() || !QCoreApplication::instance())
+    {
         fn();
         return;
     }
@@ -159,7 +171,10 @@ QFont CDC::GetQFont() const
     return QApplication::font();
 }
 
-QFontMetrics CDC::Metrics() const { return QFontMetrics(GetQFont()); }
+QFontMetrics CDC::Metrics() const
+{
+    return QFontMetrics(GetQFont());
+}
 
 CFont* CDC::SelectObject(CFont* pFont)
 {
@@ -197,11 +212,13 @@ void CDC::ApplyPen()
     if (!Live())
         return;
     ApplyRop2();
-    if (m_bNullPen) {
+    if (m_bNullPen)
+    {
         Live()->setPen(Qt::NoPen);
         return;
     }
-    if (!m_pPen) {
+    if (!m_pPen)
+    {
         Live()->setPen(QPen(m_nRop2 == R2_NOT || m_nRop2 == R2_WHITE ? Qt::white : Qt::black));
         return;
     }
@@ -246,7 +263,8 @@ UINT CDC::SetTextAlign(UINT nFlags)
 
 void CDC::LineTo(int x, int y)
 {
-    if (Live()) {
+    if (Live())
+    {
         ApplyPen();
         // The end point is not part of the line.
         int ex = x - (x > m_pos.x ? 1 : x < m_pos.x ? -1 : 0);
@@ -325,7 +343,10 @@ void CDC::DrawPixmap(int x, int y, const QPixmap& pixmap)
         Live()->drawPixmap(x, y, pixmap);
 }
 
-BOOL CDC::TextOut(int x, int y, const CString& text) { return ExtTextOut(x, y, 0, nullptr, text); }
+BOOL CDC::TextOut(int x, int y, const CString& text)
+{
+    return ExtTextOut(x, y, 0, nullptr, text);
+}
 
 BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, const CRect* pRect, const CString& text)
 {
@@ -369,14 +390,16 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
     bool singleLine = (nFormat & DT_SINGLELINE) != 0;
     // A single line is one line high; only a text that may break is measured whole.
     QRect bounds;
-    if (!singleLine || (nFormat & DT_CALCRECT) || m_bkMode == OPAQUE) {
+    if (!singleLine || (nFormat & DT_CALCRECT) || m_bkMode == OPAQUE)
+    {
         if ((nFormat & DT_WORDBREAK) && !singleLine && area.width() <= 0)
             area.setWidth(1);
         bounds = fm.boundingRect(area.isEmpty() ? QRect(area.topLeft(), QSize(1 << 20, 1 << 20)) : area,
                                  flags & ~Qt::TextDontClip, text);
     }
     int height = singleLine ? fm.height() : std::max(bounds.height(), fm.height());
-    if (nFormat & DT_CALCRECT) {
+    if (nFormat & DT_CALCRECT)
+    {
         pRect->right = pRect->left + bounds.width();
         pRect->bottom = pRect->top + height;
         return height;
@@ -386,12 +409,14 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
     if (m_bkMode == OPAQUE)
         Live()->fillRect(bounds.intersected(area), ZelQColor(m_bkColor));
     Live()->setPen(ZelQColor(m_textColor));
-    if (singleLine) {
+    if (singleLine)
+    {
         // One line that fits: placed by hand and drawn without a text layout. A line wider
         // than the rectangle takes the clipping layout below.
         const QStaticText& laid = LaidOutTexts().Get(text, Live()->font());
         int width = qCeil(laid.size().width());
-        if (width <= area.width() || (nFormat & DT_NOCLIP)) {
+        if (width <= area.width() || (nFormat & DT_NOCLIP))
+        {
             int x = area.left();
             if (nFormat & DT_CENTER)
                 x = area.left() + (area.width() - width) / 2;
@@ -410,7 +435,10 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
     return height;
 }
 
-CSize CDC::GetTextExtent(const CString& text) const { return GetTextExtent(ZelQString(text)); }
+CSize CDC::GetTextExtent(const CString& text) const
+{
+    return GetTextExtent(ZelQString(text));
+}
 
 CSize CDC::GetTextExtent(const QString& text) const
 {
@@ -446,7 +474,8 @@ BOOL CDC::RestoreDC(int nSavedDC)
     if (Live())
         Live()->restore();
     --m_nSaved;
-    if (!m_saved.empty()) {
+    if (!m_saved.empty())
+    {
         m_nRop2 = m_saved.back().nRop2;
         m_nArcDirection = m_saved.back().nArcDirection;
         m_viewportOrg = m_saved.back().viewportOrg;
@@ -477,7 +506,10 @@ CMemDC::~CMemDC()
     m_pOwnPainter->end();
 }
 
-QImage CMemDC::ToImage() const { return m_pImage->copy(); }
+QImage CMemDC::ToImage() const
+{
+    return m_pImage->copy();
+}
 
 // Pen mixing, clip regions, shapes and blits.
 
@@ -486,8 +518,9 @@ void CDC::ApplyRop2()
     if (!Live())
         return;
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-    switch (m_nRop2) {
-    case R2_NOT:  // the pen is made white: destination XOR white inverts it
+    switch (m_nRop2)
+    {
+    case R2_NOT: // the pen is made white: destination XOR white inverts it
     case R2_XORPEN:
         mode = QPainter::RasterOp_SourceXorDestination;
         break;
@@ -516,7 +549,8 @@ int CDC::SetArcDirection(int nDirection)
     return old;
 }
 
-namespace {
+namespace
+{
 
 QPolygon ZelQtPolygon(const POINT* pPoints, int nCount)
 {
@@ -541,7 +575,7 @@ double ZelEllipseAngle(const QRectF& box, CPoint p)
     return qRadiansToDegrees(std::atan2(dy / b, dx / a));
 }
 
-}  // namespace
+} // namespace
 
 BOOL CDC::Polyline(const POINT* pPoints, int nCount)
 {
@@ -562,7 +596,7 @@ BOOL CDC::Polygon(const POINT* pPoints, int nCount)
         return TRUE;
     ApplyPen();
     Live()->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
-                                  : QBrush(Qt::white));
+                              : QBrush(Qt::white));
     Live()->drawPolygon(ZelQtPolygon(pPoints, nCount));
     Live()->setBrush(Qt::NoBrush);
     return TRUE;
@@ -576,7 +610,7 @@ BOOL CDC::Ellipse(const CRect& rect)
         return TRUE;
     ApplyPen();
     Live()->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
-                                  : QBrush(Qt::white));
+                              : QBrush(Qt::white));
     Live()->drawEllipse(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
     Live()->setBrush(Qt::NoBrush);
     return TRUE;
@@ -619,7 +653,8 @@ void CDC::DrawDragRect(const CRect& rect, int nWidth)
     if (rect.IsRectEmpty() || nWidth <= 0)
         return;
     const int w = std::min({nWidth, rect.Width() / 2, rect.Height() / 2});
-    if (w <= 0) {
+    if (w <= 0)
+    {
         InvertRect(rect);
         return;
     }
@@ -649,10 +684,12 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, i
         return FALSE;
     const QRect target(x, y, nWidth, nHeight);
     // The operations without a source.
-    if (dwRop == BLACKNESS || dwRop == WHITENESS || dwRop == DSTINVERT) {
+    if (dwRop == BLACKNESS || dwRop == WHITENESS || dwRop == DSTINVERT)
+    {
         if (!Live())
             return TRUE;
-        if (dwRop == DSTINVERT) {
+        if (dwRop == DSTINVERT)
+        {
             InvertRect(CRect(target));
             return TRUE;
         }
@@ -672,7 +709,8 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, i
     // A copy: the source may be the very picture this context paints on.
     const QImage block = source->copy(xSrc + origin.x, ySrc + origin.y, nSrcWidth, nSrcHeight);
     QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
-    switch (dwRop) {
+    switch (dwRop)
+    {
     case SRCCOPY:
         break;
     case SRCINVERT:
@@ -702,7 +740,8 @@ QRect CDC::DeviceBounds() const
     return QRect(0, 0, device->width(), device->height());
 }
 
-namespace {
+namespace
+{
 
 int ZelRegionKind(const QRegion& region)
 {
@@ -711,13 +750,14 @@ int ZelRegionKind(const QRegion& region)
     return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-}  // namespace
+} // namespace
 
 int CDC::SelectClipRgn(const CRgn* pRgn, int nMode)
 {
     if (!Live())
         return RGN_ERROR;
-    if (!pRgn) {
+    if (!pRgn)
+    {
         if (nMode != RGN_COPY)
             return RGN_ERROR;
         Live()->setClipping(false);
@@ -728,7 +768,8 @@ int CDC::SelectClipRgn(const CRgn* pRgn, int nMode)
     const QRegion current =
         Live()->hasClipping() ? Live()->clipRegion() : QRegion(DeviceBounds().translated(-m_viewportOrg.ToQt()));
     QRegion next;
-    switch (nMode) {
+    switch (nMode)
+    {
     case RGN_COPY:
         next = region;
         break;
@@ -766,11 +807,13 @@ int CDC::GetClipBox(CRect* pRect) const
 {
     if (!pRect)
         return RGN_ERROR;
-    if (!Live()) {
+    if (!Live())
+    {
         *pRect = CRect();
         return NULLREGION;
     }
-    if (!Live()->hasClipping()) {
+    if (!Live()->hasClipping())
+    {
         *pRect = CRect(DeviceBounds().translated(-m_viewportOrg.ToQt()));
         return SIMPLEREGION;
     }
@@ -807,11 +850,13 @@ int CDC::GetDeviceCaps(int nIndex) const
     const auto* printer = dynamic_cast<const QPrinter*>(device);
     QRect sheet;
     QRect printable;
-    if (printer) {
+    if (printer)
+    {
         sheet = printer->pageLayout().fullRectPixels(printer->resolution());
         printable = printer->pageLayout().paintRectPixels(printer->resolution());
     }
-    switch (nIndex) {
+    switch (nIndex)
+    {
     case HORZSIZE:
         return device ? device->widthMM() : qRound(screen->physicalSize().width());
     case VERTSIZE:

@@ -24,11 +24,15 @@ void ZelSetCtrlId(QWidget* pWidget, int nID)
         pWidget->setProperty("zelId", nID);
 }
 
-int ZelGetCtrlId(const QWidget* pWidget) { return pWidget ? pWidget->property("zelId").toInt() : 0; }
+int ZelGetCtrlId(const QWidget* pWidget)
+{
+    return pWidget ? pWidget->property("zelId").toInt() : 0;
+}
 
 // --- data exchange
 
-namespace {
+namespace
+{
 
 QWidget* ItemOf(CDataExchange* pDX, int nIDC)
 {
@@ -57,7 +61,7 @@ QString GetText(QWidget* w)
     return w ? w->windowTitle() : QString();
 }
 
-}  // namespace
+} // namespace
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control)
 {
@@ -83,7 +87,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     QWidget* w = ItemOf(pDX, nIDC);
     if (!w)
         return;
-    if (!pDX->m_bSaveAndValidate) {
+    if (!pDX->m_bSaveAndValidate)
+    {
         SetText(w, QString::number(value));
         return;
     }
@@ -91,7 +96,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(text.constData(), &end, 10);
-    if (text.isEmpty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+    if (text.isEmpty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX)
+    {
         // The text is no whole number: the exchange fails and nothing is stored.
         CString message;
         if (!message.LoadString(61704))
@@ -111,7 +117,8 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
         return;
     if (pDX->m_bSaveAndValidate)
         value = button->isChecked() ? 1 : 0;
-    else {
+    else
+    {
         button->setCheckable(true);
         button->setChecked(value != 0);
     }
@@ -144,9 +151,15 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParent) : m_nIDTemplate(nIDTemplate), 
 
 CDialog::~CDialog() = default;
 
-QWidget* CDialog::CreateWidget(QWidget* pParent) { return new QDialog(pParent); }
+QWidget* CDialog::CreateWidget(QWidget* pParent)
+{
+    return new QDialog(pParent);
+}
 
-QDialog* CDialog::GetDialog() const { return qobject_cast<QDialog*>(GetWidget()); }
+QDialog* CDialog::GetDialog() const
+{
+    return qobject_cast<QDialog*>(GetWidget());
+}
 
 void CDialog::EnsureCreated()
 {
@@ -164,7 +177,8 @@ void CDialog::WireStandardButtons()
 {
     // Buttons with the ids of OK and Cancel end the dialog through OnOK and OnCancel.
     const auto buttons = GetWidget()->findChildren<QAbstractButton*>();
-    for (QAbstractButton* b : buttons) {
+    for (QAbstractButton* b : buttons)
+    {
         int id = ZelGetCtrlId(b);
         if (id == IDOK)
             QObject::connect(b, &QAbstractButton::clicked, b, [this] { ZelGuard([this] { OnOK(); }); });
@@ -220,7 +234,10 @@ void CDialog::OnOK()
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
 
 BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
 {
@@ -257,12 +274,14 @@ void CPropertySheet::CreatePageWindow(CPropertyPage* pPage)
     QWidget* w = pPage->CreateWidget(m_pStack);
     pPage->AttachWidget(w, FALSE);
     pPage->m_bInitDone = FALSE;
-    if (auto* d = qobject_cast<QDialog*>(w)) {
+    if (auto* d = qobject_cast<QDialog*>(w))
+    {
         d->setWindowFlags(Qt::Widget);
         ZelGuard([&] { pPage->CreateControls(d); });
     }
     m_pStack->addWidget(w);
-    if (m_pTabs) {
+    if (m_pTabs)
+    {
         const QSignalBlocker block(m_pTabs);
         m_pTabs->addTab(ZelQString(pPage->m_strCaption));
         if (m_nActive >= 0)
@@ -278,7 +297,10 @@ int CPropertySheet::GetPageIndex(const CPropertyPage* pPage) const
     return -1;
 }
 
-void CPropertySheet::RemovePage(CPropertyPage* pPage) { RemovePage(GetPageIndex(pPage)); }
+void CPropertySheet::RemovePage(CPropertyPage* pPage)
+{
+    RemovePage(GetPageIndex(pPage));
+}
 
 void CPropertySheet::RemovePage(int nIndex)
 {
@@ -286,11 +308,13 @@ void CPropertySheet::RemovePage(int nIndex)
     if (!page)
         return;
     m_pages.erase(m_pages.begin() + nIndex);
-    if (m_pTabs) {
+    if (m_pTabs)
+    {
         const QSignalBlocker block(m_pTabs);
         m_pTabs->removeTab(nIndex);
     }
-    if (QWidget* w = page->GetWidget()) {
+    if (QWidget* w = page->GetWidget())
+    {
         if (m_pStack)
             m_pStack->removeWidget(w);
         page->DestroyWindow();
@@ -316,13 +340,17 @@ CPropertyPage* CPropertySheet::GetPage(int nIndex) const
     return nIndex >= 0 && nIndex < GetPageCount() ? m_pages[nIndex] : nullptr;
 }
 
-CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(m_nActive); }
+CPropertyPage* CPropertySheet::GetActivePage() const
+{
+    return GetPage(m_nActive);
+}
 
 void CPropertySheet::CreateControls(QDialog* pDialog)
 {
     pDialog->setWindowTitle(ZelQString(m_strCaption));
     m_pLayout = new QVBoxLayout(pDialog);
-    if (!m_bWizard) {
+    if (!m_bWizard)
+    {
         m_pTabs = new QTabBar(pDialog);
         ZelSetCtrlId(m_pTabs, ID_SHEET_TABCONTROL);
         m_pLayout->addWidget(m_pTabs);
@@ -334,7 +362,8 @@ void CPropertySheet::CreateControls(QDialog* pDialog)
     m_pButtonRow = new QHBoxLayout;
     m_pLayout->addLayout(m_pButtonRow);
     m_pButtonRow->addStretch();
-    auto add = [&](const char* text, int nID, auto fn) {
+    auto add = [&](const char* text, int nID, auto fn)
+    {
         auto* b = new QPushButton(QString::fromLatin1(text), pDialog);
         ZelSetCtrlId(b, nID);
         m_pButtonRow->addWidget(b);
@@ -343,11 +372,14 @@ void CPropertySheet::CreateControls(QDialog* pDialog)
             QObject::connect(b, &QPushButton::clicked, b, [this, fn] { ZelGuard([this, fn] { (this->*fn)(); }); });
         return b;
     };
-    if (m_bWizard) {
+    if (m_bWizard)
+    {
         m_pBack = add("< Back", ID_WIZBACK, &CPropertySheet::PressBack);
         m_pNext = add("Next >", ID_WIZNEXT, &CPropertySheet::PressNext);
         m_pFinish = add("Finish", ID_WIZFINISH, &CPropertySheet::PressFinish);
-    } else {
+    }
+    else
+    {
         m_pOk = add("OK", IDOK, &CPropertySheet::OnOK);
         if (!m_bHideApply)
             m_pApply = add("Apply", ID_SHEET_APPLY, &CPropertySheet::PressApply);
@@ -371,21 +403,25 @@ BOOL CPropertySheet::SetActivePage(int nIndex)
         return FALSE;
     if (nIndex == m_nActive)
         return TRUE;
-    if (CPropertyPage* current = GetActivePage(); current && !current->OnKillActive()) {
-        if (m_pTabs) {
+    if (CPropertyPage* current = GetActivePage(); current && !current->OnKillActive())
+    {
+        if (m_pTabs)
+        {
             const QSignalBlocker block(m_pTabs);
             m_pTabs->setCurrentIndex(m_nActive);
         }
         return FALSE;
     }
     m_nActive = nIndex;
-    if (!next->m_bInitDone) {
+    if (!next->m_bInitDone)
+    {
         next->m_bInitDone = TRUE;
         next->OnInitDialog();
     }
     if (m_pStack)
         m_pStack->setCurrentIndex(nIndex);
-    if (m_pTabs && m_pTabs->currentIndex() != nIndex) {
+    if (m_pTabs && m_pTabs->currentIndex() != nIndex)
+    {
         const QSignalBlocker block(m_pTabs);
         m_pTabs->setCurrentIndex(nIndex);
     }

@@ -16,7 +16,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 const char* const kCommandProperty = "zelCmd";
 }
 
@@ -79,9 +80,15 @@ BOOL CView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd() = default;
 
-QWidget* CFrameWnd::CreateWidget(QWidget* pParent) { return new QMainWindow(pParent); }
+QWidget* CFrameWnd::CreateWidget(QWidget* pParent)
+{
+    return new QMainWindow(pParent);
+}
 
-QMainWindow* CFrameWnd::GetMainWindow() const { return qobject_cast<QMainWindow*>(GetWidget()); }
+QMainWindow* CFrameWnd::GetMainWindow() const
+{
+    return qobject_cast<QMainWindow*>(GetWidget());
+}
 
 BOOL CFrameWnd::CreateFrame(const CString& title, QWidget* pParent)
 {
@@ -133,7 +140,8 @@ QAction* CFrameWnd::AddCommand(QMenu* pMenu, UINT nID, const CString& text, cons
         return nullptr;
     QAction* action = pMenu->addAction(ZelQString(text));
     WireAction(action, nID);
-    if (!shortcut.isEmpty()) {
+    if (!shortcut.isEmpty())
+    {
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
     }
@@ -143,7 +151,10 @@ QAction* CFrameWnd::AddCommand(QMenu* pMenu, UINT nID, const CString& text, cons
     return action;
 }
 
-QIcon CFrameWnd::GetCommandIcon(UINT nID) const { return QIcon(); }
+QIcon CFrameWnd::GetCommandIcon(UINT nID) const
+{
+    return QIcon();
+}
 
 QToolBar* CFrameWnd::AddToolBar(UINT nBarID, const CString& title, const std::vector<UINT>& commands)
 {
@@ -152,8 +163,10 @@ QToolBar* CFrameWnd::AddToolBar(UINT nBarID, const CString& title, const std::ve
         return nullptr;
     QToolBar* bar = main->addToolBar(ZelQString(title));
     bar->setObjectName(QStringLiteral("bar%1").arg(nBarID));
-    for (UINT nID : commands) {
-        if (nID == 0) {
+    for (UINT nID : commands)
+    {
+        if (nID == 0)
+        {
             bar->addSeparator();
             continue;
         }
@@ -186,7 +199,8 @@ QStatusBar* CFrameWnd::CreateStatusBar(const std::vector<UINT>& indicators)
         return nullptr;
     QStatusBar* bar = main->statusBar();
     m_indicators = indicators;
-    for (std::size_t i = 0; i < indicators.size(); ++i) {
+    for (std::size_t i = 0; i < indicators.size(); ++i)
+    {
         auto* pane = new QLabel(bar);
         if (i == 0)
             bar->addWidget(pane, 1);
@@ -250,7 +264,8 @@ void CFrameWnd::UpdateCommandUI()
     for (QAction* a : actions)
         if (a->property(kCommandProperty).isValid())
             byId[a->property(kCommandProperty).toUInt()].push_back(a);
-    for (auto& [nID, list] : byId) {
+    for (auto& [nID, list] : byId)
+    {
         CCmdUI cmdUI(nID);
         ZelGuard([&] { ZelUpdateCommand(this, &cmdUI); });
         for (QAction* a : list)
@@ -267,7 +282,8 @@ BOOL CFrameWnd::SaveBarState(LPCSTR profileKey, LPCSTR section) const
     std::string path = std::string("Software\\") + profileKey + "\\" + section;
     const ZelRegistryWriteBatch batch; // the key when new and its value in one save
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return FALSE;
     LONG rc = RegSetValueExA(key, "BarState", 0, REG_BINARY, reinterpret_cast<const BYTE*>(state.constData()),
                              static_cast<DWORD>(state.size()));
@@ -287,7 +303,8 @@ BOOL CFrameWnd::LoadBarState(LPCSTR profileKey, LPCSTR section)
     DWORD type = 0, size = 0;
     LONG rc = RegQueryValueExA(key, "BarState", nullptr, &type, nullptr, &size);
     QByteArray state;
-    if (rc == ERROR_SUCCESS && type == REG_BINARY && size > 0) {
+    if (rc == ERROR_SUCCESS && type == REG_BINARY && size > 0)
+    {
         state.resize(static_cast<qsizetype>(size));
         rc = RegQueryValueExA(key, "BarState", nullptr, &type, reinterpret_cast<BYTE*>(state.data()), &size);
     }
@@ -344,7 +361,8 @@ void CMDIFrameWnd::RemoveChild(CMDIChildWnd* pChild)
     if (!m_pArea || !pChild)
         return;
     for (QMdiSubWindow* sub : m_pArea->subWindowList())
-        if (sub->widget() == pChild->GetWidget()) {
+        if (sub->widget() == pChild->GetWidget())
+        {
             sub->setWidget(nullptr);
             m_pArea->removeSubWindow(sub);
             delete sub;
@@ -406,7 +424,8 @@ CDocTemplate::CDocTemplate(UINT nIDResource, DocFactory doc, FrameFactory frame,
 CDocTemplate::~CDocTemplate()
 {
     // Views go before their frames' widgets, documents last.
-    for (Entry& e : m_docs) {
+    for (Entry& e : m_docs)
+    {
         if (e.frame && e.frame->m_pMDIFrame)
             e.frame->m_pMDIFrame->RemoveChild(e.frame.get());
         e.view.reset();
@@ -427,7 +446,8 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCSTR pathName, CMDIFrameWnd* pMainFr
     e.frame = m_frameFactory ? m_frameFactory() : std::make_unique<CMDIChildWnd>();
     e.frame->m_pTemplate = this;
     e.frame->CreateFrame(e.doc->GetTitle(), nullptr);
-    if (e.frame->OnCreateClient(e.doc.get())) {
+    if (e.frame->OnCreateClient(e.doc.get()))
+    {
         // The frame made and owns its views (a tabbed editor window).
         if (pMainFrame)
             pMainFrame->AddChild(e.frame.get());

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 QFont FontFromLog(const LOGFONT& lf, double pointSize, int pixelSize)
 {
@@ -42,7 +43,7 @@ PictureTable& Pictures()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* pLogFont)
 {
@@ -112,7 +113,8 @@ BOOL CBrush::CreateSolidBrush(COLORREF color)
 
 CBrush* CBrush::NullBrush()
 {
-    static CBrush brush = [] {
+    static CBrush brush = []
+    {
         CBrush b;
         b.m_bNull = TRUE;
         return b;
@@ -193,7 +195,8 @@ int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int nMode)
 {
     if (!a || (nMode != RGN_COPY && !b))
         return RGN_ERROR;
-    switch (nMode) {
+    switch (nMode)
+    {
     case RGN_COPY:
         SetQRegion(a->m_region);
         break;
@@ -221,7 +224,10 @@ int CRgn::OffsetRgn(int dx, int dy)
     return GetKind();
 }
 
-BOOL CRgn::PtInRegion(int x, int y) const { return m_region.contains(QPoint(x, y)) ? TRUE : FALSE; }
+BOOL CRgn::PtInRegion(int x, int y) const
+{
+    return m_region.contains(QPoint(x, y)) ? TRUE : FALSE;
+}
 
 BOOL CRgn::RectInRegion(const RECT* pRect) const
 {

@@ -32,7 +32,8 @@ int CImageList::Add(const QPixmap& strip, COLORREF crMask)
     if (crMask != CLR_NONE)
         source.setMask(strip.createMaskFromColor(ZelQColor(crMask), Qt::MaskInColor));
     const int first = GetImageCount();
-    for (int x = 0; x + m_size.cx <= source.width(); x += m_size.cx) {
+    for (int x = 0; x + m_size.cx <= source.width(); x += m_size.cx)
+    {
         QPixmap image = source.copy(x, 0, m_size.cx, std::min<int>(m_size.cy, source.height()));
         if (image.height() != m_size.cy)
             image = image.scaled(m_size.cx, m_size.cy);
@@ -64,7 +65,8 @@ BOOL CImageList::Replace(int nImage, const QPixmap& image)
 
 BOOL CImageList::Remove(int nImage)
 {
-    if (nImage == -1) {
+    if (nImage == -1)
+    {
         m_images.clear();
         return TRUE;
     }
@@ -92,7 +94,8 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, CPoint pt, UINT nStyle) const
     if (!(nStyle & ILD_TRANSPARENT) && m_bkColor != CLR_NONE)
         painter->fillRect(target, ZelQColor(m_bkColor));
     painter->drawPixmap(target.topLeft(), m_images[static_cast<std::size_t>(nImage)]);
-    if (nStyle & ILD_BLEND50) {
+    if (nStyle & ILD_BLEND50)
+    {
         // Half the highlight colour over the image's own pixels only.
         QPixmap tint(m_images[static_cast<std::size_t>(nImage)].size());
         tint.fill(Qt::transparent);

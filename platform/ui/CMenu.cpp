@@ -9,7 +9,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr const char* kMenuCommand = "zelCmd";
 
@@ -29,7 +30,7 @@ UINT MenuItemId(const QAction* action)
     return id.isValid() ? id.toUInt() : 0;
 }
 
-}  // namespace
+} // namespace
 
 ZelPopupMenuRunner ZelSetPopupMenuRunner(ZelPopupMenuRunner runner)
 {
@@ -40,7 +41,10 @@ ZelPopupMenuRunner ZelSetPopupMenuRunner(ZelPopupMenuRunner runner)
 
 CMenu::CMenu() = default;
 
-CMenu::~CMenu() { DestroyMenu(); }
+CMenu::~CMenu()
+{
+    DestroyMenu();
+}
 
 BOOL CMenu::CreatePopupMenu()
 {
@@ -67,7 +71,8 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, const CString& text)
 {
     if (!m_pMenu || (nFlags & MF_POPUP))
         return FALSE;
-    if (nFlags & MF_SEPARATOR) {
+    if (nFlags & MF_SEPARATOR)
+    {
         m_pMenu->addSeparator();
         return TRUE;
     }
@@ -100,13 +105,16 @@ QAction* CMenu::FindItem(UINT nItem, UINT nFlags) const
     const QList<QAction*> actions = m_pMenu->actions();
     if (nFlags & MF_BYPOSITION)
         return nItem < static_cast<UINT>(actions.size()) ? actions[static_cast<qsizetype>(nItem)] : nullptr;
-    for (QAction* action : actions) {
+    for (QAction* action : actions)
+    {
         if (!action->isSeparator() && !action->menu() && MenuItemId(action) == nItem)
             return action;
-        if (QMenu* sub = action->menu()) {
+        if (QMenu* sub = action->menu())
+        {
             CMenu probe;
             probe.m_pMenu = sub;
-            if (QAction* found = probe.FindItem(nItem, nFlags)) {
+            if (QAction* found = probe.FindItem(nItem, nFlags))
+            {
                 probe.m_pMenu = nullptr;
                 return found;
             }
@@ -166,7 +174,10 @@ UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
     return state;
 }
 
-int CMenu::GetMenuItemCount() const { return m_pMenu ? static_cast<int>(m_pMenu->actions().size()) : -1; }
+int CMenu::GetMenuItemCount() const
+{
+    return m_pMenu ? static_cast<int>(m_pMenu->actions().size()) : -1;
+}
 
 UINT CMenu::GetMenuItemID(int nPos) const
 {
@@ -214,16 +225,20 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd)
     if (!m_pMenu)
         return FALSE;
     UINT chosen = 0;
-    if (PopupRunner()) {
+    if (PopupRunner())
+    {
         chosen = PopupRunner()(m_pMenu);
-    } else {
+    }
+    else
+    {
         QAction* action = m_pMenu->exec(QPoint(x, y));
         chosen = action ? MenuItemId(action) : 0;
         if (chosen == static_cast<UINT>(-1))
             chosen = 0;
     }
     // A disabled item cannot be chosen, whoever chooses.
-    if (chosen) {
+    if (chosen)
+    {
         QAction* action = FindItem(chosen, MF_BYCOMMAND);
         if (!action || !action->isEnabled())
             chosen = 0;

@@ -17,11 +17,13 @@ CString PdRangeCleanUp(const CString& text, const char* keepSet, int& nDropped)
         return text;
     int first = -1;
     for (int i = 0; i < text.GetLength(); ++i)
-        if (std::strchr(keepSet, text[i]) && text[i] != '\0') {
+        if (std::strchr(keepSet, text[i]) && text[i] != '\0')
+        {
             first = i;
             break;
         }
-    if (first < 0) {
+    if (first < 0)
+    {
         nDropped = text.GetLength();
         return CString("0");
     }
@@ -53,7 +55,10 @@ void CRangeEdit::SetRange(int nMinimum, int nMaximum)
     m_bLastEmpty = FALSE;
 }
 
-int CRangeEdit::GetValue() const { return std::atoi(GetWindowText().GetString()); }
+int CRangeEdit::GetValue() const
+{
+    return std::atoi(GetWindowText().GetString());
+}
 
 void CRangeEdit::SetValue(int nValue)
 {
@@ -68,10 +73,13 @@ void CRangeEdit::OnUpdate()
         return;
     QLineEdit* edit = GetEdit();
     CString text = GetWindowText();
-    if (text.GetLength() > 1) {
-        if (m_bNegativesAllowed) {
+    if (text.GetLength() > 1)
+    {
+        if (m_bNegativesAllowed)
+        {
             int minus = text.Find('-', 1);
-            if (minus > 0) {
+            if (minus > 0)
+            {
                 text = text.Mid(minus);
                 SetWindowText(text);
                 SetSel(1, 1);
@@ -81,7 +89,8 @@ void CRangeEdit::OnUpdate()
         int start = 0, end = 0;
         GetSel(start, end);
         CString cleaned = PdRangeCleanUp(text, m_bNegativesAllowed ? "-123456789" : "123456789", dropped);
-        if (cleaned != text) {
+        if (cleaned != text)
+        {
             SetWindowText(cleaned);
             if (cleaned == "0")
                 SetSel(1, 1);
@@ -90,7 +99,8 @@ void CRangeEdit::OnUpdate()
             text = cleaned;
         }
     }
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         m_nLastValid = -1;
         m_bLastEmpty = TRUE;
         return;
@@ -99,7 +109,8 @@ void CRangeEdit::OnUpdate()
     if (text == "-" && m_bNegativesAllowed)
         return;
     int value = 0;
-    if (PdRangeParse(text, value) && value >= m_nMinimum && value <= m_nMaximum) {
+    if (PdRangeParse(text, value) && value >= m_nMinimum && value <= m_nMaximum)
+    {
         m_nLastValid = value;
         m_bLastEmpty = FALSE;
         return;
@@ -116,7 +127,8 @@ void CRangeEdit::OnUpdate()
 
 void CRangeEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar != '-' || !m_bNegativesAllowed) {
+    if (nChar != '-' || !m_bNegativesAllowed)
+    {
         Default();
         return;
     }
@@ -125,7 +137,8 @@ void CRangeEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     if (start != end && (start == 0 || end == 0))
         ReplaceSel(CString());
     CString text = GetWindowText();
-    if (text.Find('-') >= 0) {
+    if (text.Find('-') >= 0)
+    {
         Default();
         return;
     }
@@ -146,22 +159,26 @@ void CRangeCombo::OnEditUpdate()
     if (!edit)
         return;
     CString text = ZelCString(edit->text());
-    if (text.GetLength() > 1) {
+    if (text.GetLength() > 1)
+    {
         int dropped = 0;
         CString cleaned = PdRangeCleanUp(text, "123456789", dropped);
-        if (cleaned != text) {
+        if (cleaned != text)
+        {
             edit->setText(ZelQString(cleaned));
             edit->setCursorPosition(static_cast<int>(edit->text().size()));
             text = cleaned;
         }
     }
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         m_nLastValid = -1;
         m_bLastEmpty = TRUE;
         return;
     }
     int value = 0;
-    if (PdRangeParse(text, value) && value >= m_nMinimum && value <= m_nMaximum) {
+    if (PdRangeParse(text, value) && value >= m_nMinimum && value <= m_nMaximum)
+    {
         m_nLastValid = value;
         m_bLastEmpty = FALSE;
         return;

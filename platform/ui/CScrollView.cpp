@@ -14,7 +14,8 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 
 UINT ScrollMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 {
@@ -30,7 +31,7 @@ UINT ScrollMouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
     return flags;
 }
 
-}  // namespace
+} // namespace
 
 // The widget of a scrolling view. Events of the viewport reach the scroll area's own event
 // functions (not its event filters), so the view's handlers are called from here.
@@ -124,11 +125,20 @@ private:
 
 CScrollView::CScrollView() = default;
 
-CScrollView::~CScrollView() { m_pCaretTimer.reset(); }
+CScrollView::~CScrollView()
+{
+    m_pCaretTimer.reset();
+}
 
-QWidget* CScrollView::CreateWidget(QWidget* pParent) { return new CZelScrollArea(this, pParent); }
+QWidget* CScrollView::CreateWidget(QWidget* pParent)
+{
+    return new CZelScrollArea(this, pParent);
+}
 
-CZelScrollArea* CScrollView::Area() const { return dynamic_cast<CZelScrollArea*>(GetWidget()); }
+CZelScrollArea* CScrollView::Area() const
+{
+    return dynamic_cast<CZelScrollArea*>(GetWidget());
+}
 
 void CScrollView::SetScrollSizes(int nMapMode, CSize sizeTotal, CSize sizePage, CSize sizeLine)
 {
@@ -201,7 +211,8 @@ void CScrollView::EnsureVisible(const CRect& rect)
 void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
     // A printed page starts at the picture's origin; the screen shows the scrolled part.
-    if (pDC && !pInfo && !pDC->IsPrinting()) {
+    if (pDC && !pInfo && !pDC->IsPrinting())
+    {
         const CPoint pos = GetScrollPosition();
         pDC->SetViewportOrg(-pos.x, -pos.y);
     }
@@ -231,7 +242,8 @@ void CScrollView::PaintViewport(QWidget* pViewport)
         OnPrepareDC(&dc);
         OnDraw(&dc);
     }
-    if (IsCaretVisible() && m_bCaretPhase) {
+    if (IsCaretVisible() && m_bCaretPhase)
+    {
         painter.resetTransform();
         painter.setClipping(false);
         painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -255,10 +267,12 @@ void CScrollView::CreateSolidCaret(int nWidth, int nHeight)
     m_pCaretTimer = std::make_unique<QTimer>();
     const int flash = QApplication::styleHints()->cursorFlashTime();
     m_pCaretTimer->setInterval(flash > 0 ? flash / 2 : 500);
-    QObject::connect(m_pCaretTimer.get(), &QTimer::timeout, [this] {
-        m_bCaretPhase = !m_bCaretPhase;
-        RepaintCaret();
-    });
+    QObject::connect(m_pCaretTimer.get(), &QTimer::timeout,
+                     [this]
+                     {
+                         m_bCaretPhase = !m_bCaretPhase;
+                         RepaintCaret();
+                     });
 }
 
 void CScrollView::DestroyCaret()
@@ -298,7 +312,8 @@ void CScrollView::HideCaret()
 {
     if (!m_bCaretCreated)
         return;
-    if (m_nCaretHidden++ == 0) {
+    if (m_nCaretHidden++ == 0)
+    {
         if (m_pCaretTimer)
             m_pCaretTimer->stop();
         RepaintCaret();

@@ -5,7 +5,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 constexpr int kMaxPanes = 16;
 }
 
@@ -18,11 +19,13 @@ QWidget* CSplitterWnd::CreateWidget(QWidget* pParent)
     m_pRows->setChildrenCollapsible(false);
     m_columns.clear();
     m_cells.clear();
-    for (int r = 0; r < m_nRows; ++r) {
+    for (int r = 0; r < m_nRows; ++r)
+    {
         auto* row = new QSplitter(Qt::Horizontal, m_pRows);
         row->setChildrenCollapsible(false);
         m_columns.push_back(row);
-        for (int c = 0; c < m_nCols; ++c) {
+        for (int c = 0; c < m_nCols; ++c)
+        {
             auto* cell = new QWidget(row);
             auto* layout = new QVBoxLayout(cell);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -94,7 +97,8 @@ void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin)
     m_colIdeal[static_cast<std::size_t>(col)] = std::max(0, cxIdeal);
     m_colMin[static_cast<std::size_t>(col)] = std::max(0, cxMin);
     for (std::size_t r = 0; r < m_columns.size(); ++r)
-        m_cells[r * static_cast<std::size_t>(m_nCols) + static_cast<std::size_t>(col)]->setMinimumWidth(std::max(0, cxMin));
+        m_cells[r * static_cast<std::size_t>(m_nCols) + static_cast<std::size_t>(col)]->setMinimumWidth(
+            std::max(0, cxMin));
 }
 
 void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const
@@ -131,13 +135,15 @@ void CSplitterWnd::RecalcLayout()
         return;
     // Panes without an ideal size share what the others leave.
     // The bars take their own room between the panes.
-    auto share = [](const std::vector<int>& ideal, const QSplitter* splitter) {
+    auto share = [](const std::vector<int>& ideal, const QSplitter* splitter)
+    {
         const int room = splitter->orientation() == Qt::Vertical ? splitter->height() : splitter->width();
         const int total = room - splitter->handleWidth() * std::max(0, static_cast<int>(ideal.size()) - 1);
         QList<int> sizes;
         int fixed = 0;
         int open = 0;
-        for (int v : ideal) {
+        for (int v : ideal)
+        {
             fixed += v;
             open += v == 0 ? 1 : 0;
         }

@@ -18,7 +18,8 @@
 
 CWinApp* CWinApp::s_pApp = nullptr;
 
-namespace {
+namespace
+{
 
 // QApplication whose notify is the last dispatch point: whatever a handler throws past our
 // own guards stops here.
@@ -42,8 +43,7 @@ ZelModalRunner& Runner()
 
 std::atomic<int> g_nBeeps{0};
 
-}  // namespace
-
+} // namespace
 
 CWinApp::CWinApp(int& argc, char** argv)
 {
@@ -80,7 +80,10 @@ BOOL CWinApp::OnIdle(LONG lCount)
     return FALSE;
 }
 
-void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate) { m_templates.push_back(std::move(pTemplate)); }
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate)
+{
+    m_templates.push_back(std::move(pTemplate));
+}
 
 CDocTemplate* CWinApp::GetDocTemplate(int nIndex) const
 {
@@ -89,15 +92,22 @@ CDocTemplate* CWinApp::GetDocTemplate(int nIndex) const
     return m_templates[nIndex].get();
 }
 
-BOOL CWinApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) { return DispatchOwn(nID, pCmdUI); }
+BOOL CWinApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    return DispatchOwn(nID, pCmdUI);
+}
 
 void CWinApp::ReportException(std::exception_ptr e)
 {
     ++m_nReported;
-    if (m_reporter) {
-        try {
+    if (m_reporter)
+    {
+        try
+        {
             m_reporter(e);
-        } catch (...) {
+        }
+        catch (...)
+        {
             OutputDebugStringA("The exception reporter failed itself\n");
         }
         return;
@@ -116,13 +126,20 @@ CWnd* AfxGetMainWnd()
 CString ZelDescribeException(std::exception_ptr e)
 {
     CString text;
-    try {
+    try
+    {
         std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
+    }
+    catch (const std::exception& ex)
+    {
         text = ex.what();
-    } catch (LONG code) {
+    }
+    catch (LONG code)
+    {
         text.Format("0x%08X", static_cast<unsigned>(code));
-    } catch (...) {
+    }
+    catch (...)
+    {
         text = "unknown exception";
     }
     return text;
@@ -130,14 +147,20 @@ CString ZelDescribeException(std::exception_ptr e)
 
 BOOL ZelGuard(const std::function<void()>& fn)
 {
-    try {
+    try
+    {
         fn();
         return TRUE;
-    } catch (...) {
+    }
+    catch (...)
+    {
         std::exception_ptr e = std::current_exception();
-        if (CWinApp* app = CWinApp::Get()) {
+        if (CWinApp* app = CWinApp::Get())
+        {
             app->ReportException(e);
-        } else {
+        }
+        else
+        {
             CString line;
             line.Format("Exception caught at a dispatch point: %s\n", ZelDescribeException(e).GetString());
             OutputDebugStringA(line);
@@ -153,12 +176,14 @@ ZelModalRunner ZelSetModalRunner(ZelModalRunner runner)
     return old;
 }
 
-namespace {
+namespace
+{
 
 // The answer of a box that cannot ask now: the choice that changes nothing.
 int CautiousAnswer(UINT nType)
 {
-    switch (nType & 0x0F) {
+    switch (nType & 0x0F)
+    {
     case MB_OKCANCEL:
     case MB_YESNOCANCEL:
         return IDCANCEL;
@@ -177,11 +202,12 @@ std::set<std::tuple<std::string, std::string, UINT>>& DeferredBoxes()
     return s_boxes;
 }
 
-}  // namespace
+} // namespace
 
 int ZelRunModal(QWidget* pDialog)
 {
-    if (ZelPaintPass::IsOn()) {
+    if (ZelPaintPass::IsOn())
+    {
         // A modal loop inside a paint would paint the windows again under the painter
         // still drawing; a dialog is never run from a paint.
         OutputDebugStringA("A modal dialog asked for inside a paint was not run\n");
@@ -193,7 +219,8 @@ int ZelRunModal(QWidget* pDialog)
     return dialog ? dialog->exec() : IDCANCEL;
 }
 
-namespace {
+namespace
+{
 
 // A caption shows no mnemonics: a button's text that doubles as a caption ("&Finish") loses
 // its marker, and "&&" stands for one "&".
@@ -201,7 +228,8 @@ CString WithoutMnemonics(const CString& text)
 {
     std::string out;
     const std::string in = text.Str();
-    for (size_t i = 0; i < in.size(); ++i) {
+    for (size_t i = 0; i < in.size(); ++i)
+    {
         if (in[i] == '&' && i + 1 < in.size())
             ++i;
         else if (in[i] == '&')
@@ -211,25 +239,29 @@ CString WithoutMnemonics(const CString& text)
     return CString(out.c_str());
 }
 
-}  // namespace
+} // namespace
 
 int AfxMessageBox(const CString& text, UINT nType, const CString& shownCaption)
 {
     const CString caption = WithoutMnemonics(shownCaption);
-    if (ZelPaintPass::IsOn()) {
+    if (ZelPaintPass::IsOn())
+    {
         // A message box runs an event loop of its own, which would paint the windows again
         // under the painter still drawing. A report is shown once the paint has ended; a
         // question cannot wait for its answer and gets the answer that changes nothing.
-        if ((nType & 0x0F) != MB_OK) {
+        if ((nType & 0x0F) != MB_OK)
+        {
             OutputDebugStringA("A question asked inside a paint was answered with its cautious choice: " + text + "\n");
             return CautiousAnswer(nType);
         }
         auto key = std::make_tuple(text.Str(), caption.Str(), nType);
         if (DeferredBoxes().insert(key).second)
-            ZelPaintPass::AfterPaint([text, caption, nType, key] {
-                AfxMessageBox(text, nType, caption);
-                DeferredBoxes().erase(key);
-            });
+            ZelPaintPass::AfterPaint(
+                [text, caption, nType, key]
+                {
+                    AfxMessageBox(text, nType, caption);
+                    DeferredBoxes().erase(key);
+                });
         return IDOK;
     }
     if (Runner().messageBox)
@@ -238,8 +270,8 @@ int AfxMessageBox(const CString& text, UINT nType, const CString& shownCaption)
     box.setText(ZelQString(text));
     box.setWindowTitle(ZelQString(caption));
     UINT icon = nType & 0xF0;
-    box.setIcon(icon == MB_ICONSTOP ? QMessageBox::Critical
-                : icon == MB_ICONQUESTION ? QMessageBox::Question
+    box.setIcon(icon == MB_ICONSTOP          ? QMessageBox::Critical
+                : icon == MB_ICONQUESTION    ? QMessageBox::Question
                 : icon == MB_ICONEXCLAMATION ? QMessageBox::Warning
                 : icon == MB_ICONINFORMATION ? QMessageBox::Information
                                              : QMessageBox::NoIcon);
@@ -254,7 +286,8 @@ int AfxMessageBox(const CString& text, UINT nType, const CString& shownCaption)
     int result = box.exec();
     if (owner)
         owner->activateWindow();
-    switch (result) {
+    switch (result)
+    {
     case QMessageBox::Cancel:
         return IDCANCEL;
     case QMessageBox::Yes:
@@ -280,4 +313,7 @@ void MessageBeep(UINT nType)
     QApplication::beep();
 }
 
-int ZelGetBeepCount() { return g_nBeeps.load(); }
+int ZelGetBeepCount()
+{
+    return g_nBeeps.load();
+}

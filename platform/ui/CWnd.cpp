@@ -17,34 +17,54 @@
 #include <deque>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 constexpr QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::User + 0x5A1);
 const char* const kCtrlIdProperty = "zelId";
 
 UINT VirtualKeyOf(int qtKey)
 {
-    switch (qtKey) {
-    case Qt::Key_Backspace: return VK_BACK;
+    switch (qtKey)
+    {
+    case Qt::Key_Backspace:
+        return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    default: break;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    default:
+        break;
     }
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return 0x70 + (qtKey - Qt::Key_F1);
@@ -52,40 +72,64 @@ UINT VirtualKeyOf(int qtKey)
         return static_cast<UINT>(qtKey);
     // Punctuation has key codes of its own, as the system's keyboard names them; taken as
     // they are, '.', '#', '(' and their like would read as Delete, End, Down and the rest.
-    switch (qtKey) {
-    case Qt::Key_Plus: return 0x6B;  // the numeric keypad's + (and Shift with = on most layouts)
-    case Qt::Key_Asterisk: return 0x6A;
+    switch (qtKey)
+    {
+    case Qt::Key_Plus:
+        return 0x6B; // the numeric keypad's + (and Shift with = on most layouts)
+    case Qt::Key_Asterisk:
+        return 0x6A;
     case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return 0xBA;
-    case Qt::Key_Equal: return 0xBB;
+    case Qt::Key_Colon:
+        return 0xBA;
+    case Qt::Key_Equal:
+        return 0xBB;
     case Qt::Key_Comma:
-    case Qt::Key_Less: return 0xBC;
+    case Qt::Key_Less:
+        return 0xBC;
     case Qt::Key_Minus:
-    case Qt::Key_Underscore: return 0xBD;
+    case Qt::Key_Underscore:
+        return 0xBD;
     case Qt::Key_Period:
-    case Qt::Key_Greater: return 0xBE;
+    case Qt::Key_Greater:
+        return 0xBE;
     case Qt::Key_Slash:
-    case Qt::Key_Question: return 0xBF;
+    case Qt::Key_Question:
+        return 0xBF;
     case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return 0xC0;
+    case Qt::Key_AsciiTilde:
+        return 0xC0;
     case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return 0xDB;
+    case Qt::Key_BraceLeft:
+        return 0xDB;
     case Qt::Key_Backslash:
-    case Qt::Key_Bar: return 0xDC;
+    case Qt::Key_Bar:
+        return 0xDC;
     case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return 0xDD;
+    case Qt::Key_BraceRight:
+        return 0xDD;
     case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return 0xDE;
-    case Qt::Key_Exclam: return '1';
-    case Qt::Key_At: return '2';
-    case Qt::Key_NumberSign: return '3';
-    case Qt::Key_Dollar: return '4';
-    case Qt::Key_Percent: return '5';
-    case Qt::Key_AsciiCircum: return '6';
-    case Qt::Key_Ampersand: return '7';
-    case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_ParenRight: return '0';
-    default: break;
+    case Qt::Key_QuoteDbl:
+        return 0xDE;
+    case Qt::Key_Exclam:
+        return '1';
+    case Qt::Key_At:
+        return '2';
+    case Qt::Key_NumberSign:
+        return '3';
+    case Qt::Key_Dollar:
+        return '4';
+    case Qt::Key_Percent:
+        return '5';
+    case Qt::Key_AsciiCircum:
+        return '6';
+    case Qt::Key_Ampersand:
+        return '7';
+    case Qt::Key_ParenLeft:
+        return '9';
+    case Qt::Key_ParenRight:
+        return '0';
+    default:
+        break;
     }
     return static_cast<UINT>(qtKey & 0xFFFF);
 }
@@ -125,13 +169,13 @@ struct WindowTable
     ULONG_PTR nextHandle = 0x10000;
     std::deque<QueuedMessage> queue;
     bool wakePending = false;
-    MessageDispatcher* dispatcher = nullptr;  // lives on the user-interface thread
+    MessageDispatcher* dispatcher = nullptr; // lives on the user-interface thread
 
     HWND Register(CWnd* pWnd)
     {
         QMutexLocker lock(&mutex);
         if (!dispatcher && QCoreApplication::instance())
-            dispatcher = new MessageDispatcher;  // lives until the process ends
+            dispatcher = new MessageDispatcher; // lives until the process ends
         HWND h = reinterpret_cast<HWND>(nextHandle);
         nextHandle += 4;
         windows[h] = pWnd;
@@ -157,7 +201,8 @@ struct WindowTable
         if (single)
             std::erase_if(queue, [&m](const QueuedMessage& q) { return q.hWnd == m.hWnd && q.nMsg == m.nMsg; });
         queue.push_back(m);
-        if (!wakePending) {
+        if (!wakePending)
+        {
             wakePending = true;
             QCoreApplication::postEvent(dispatcher, new QEvent(kMessageEvent));
         }
@@ -165,12 +210,14 @@ struct WindowTable
     }
     void Deliver()
     {
-        for (;;) {
+        for (;;)
+        {
             QueuedMessage m;
             CWnd* target = nullptr;
             {
                 QMutexLocker lock(&mutex);
-                if (queue.empty()) {
+                if (queue.empty())
+                {
                     wakePending = false;
                     return;
                 }
@@ -206,7 +253,7 @@ public:
     explicit CZelPlainWidget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
 };
 
-}  // namespace
+} // namespace
 
 // Hands the widget's events to the window's handlers.
 class CWndEventBridge final : public QObject
@@ -218,8 +265,7 @@ public:
 private:
     // A handler may cause events of the same window (a focus change inside a key handler):
     // their own answers must not become this event's.
-    template <typename Fn>
-    bool Run(Fn fn)
+    template <typename Fn> bool Run(Fn fn)
     {
         const BOOL outer = m_pWnd->m_bDefault;
         m_pWnd->m_bDefault = FALSE;
@@ -234,14 +280,17 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_pWnd->GetWidget())
         return false;
-    switch (event->type()) {
-    case QEvent::Paint: {
+    switch (event->type())
+    {
+    case QEvent::Paint:
+    {
         bool consumed = Run([this] { m_pWnd->OnPaint(); });
         if (consumed)
             ++m_pWnd->m_nPaintCount;
         return consumed;
     }
-    case QEvent::KeyPress: {
+    case QEvent::KeyPress:
+    {
         auto* e = static_cast<QKeyEvent*>(event);
         UINT vk = VirtualKeyOf(e->key());
         UINT rep = e->isAutoRepeat() ? 1 : 1;
@@ -249,26 +298,30 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
         if (consumed)
             return true;
         QString text = e->text();
-        if (!text.isEmpty() && text[0].isPrint()) {
+        if (!text.isEmpty() && text[0].isPrint())
+        {
             UINT ch = text[0].unicode();
             return Run([&] { m_pWnd->OnChar(ch, rep, 0); });
         }
         return false;
     }
-    case QEvent::KeyRelease: {
+    case QEvent::KeyRelease:
+    {
         auto* e = static_cast<QKeyEvent*>(event);
         return Run([&] { m_pWnd->OnKeyUp(VirtualKeyOf(e->key()), 1, 0); });
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
+    case QEvent::MouseMove:
+    {
         auto* e = static_cast<QMouseEvent*>(event);
         CPoint pt(e->position().toPoint());
         UINT flags = MouseFlags(e);
         bool left = e->button() == Qt::LeftButton;
         bool right = e->button() == Qt::RightButton;
-        if (event->type() == QEvent::MouseMove) {
+        if (event->type() == QEvent::MouseMove)
+        {
             bool consumed = Run([&] { m_pWnd->OnMouseMove(flags, pt); });
             QWidget* w = m_pWnd->GetWidget();
             const QCursor* cursor = nullptr;
@@ -280,13 +333,13 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
             return consumed;
         }
         if (event->type() == QEvent::MouseButtonPress)
-            return left ? Run([&] { m_pWnd->OnLButtonDown(flags, pt); })
-                 : right ? Run([&] { m_pWnd->OnRButtonDown(flags, pt); })
-                         : false;
+            return left    ? Run([&] { m_pWnd->OnLButtonDown(flags, pt); })
+                   : right ? Run([&] { m_pWnd->OnRButtonDown(flags, pt); })
+                           : false;
         if (event->type() == QEvent::MouseButtonRelease)
-            return left ? Run([&] { m_pWnd->OnLButtonUp(flags, pt); })
-                 : right ? Run([&] { m_pWnd->OnRButtonUp(flags, pt); })
-                         : false;
+            return left    ? Run([&] { m_pWnd->OnLButtonUp(flags, pt); })
+                   : right ? Run([&] { m_pWnd->OnRButtonUp(flags, pt); })
+                           : false;
         return left ? Run([&] { m_pWnd->OnLButtonDblClk(flags, pt); }) : false;
     }
     case QEvent::FocusIn:
@@ -295,19 +348,23 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         Run([this] { m_pWnd->OnKillFocus(nullptr); });
         return false;
-    case QEvent::Close: {
-        if (Run([this] { m_pWnd->OnClose(); })) {
+    case QEvent::Close:
+    {
+        if (Run([this] { m_pWnd->OnClose(); }))
+        {
             event->ignore();
             return true;
         }
         return false;
     }
-    case QEvent::ContextMenu: {
+    case QEvent::ContextMenu:
+    {
         auto* e = static_cast<QContextMenuEvent*>(event);
         const CPoint at = e->reason() == QContextMenuEvent::Keyboard ? CPoint(-1, -1) : CPoint(e->globalPos());
         return Run([&] { m_pWnd->OnContextMenu(m_pWnd, at); });
     }
-    case QEvent::Resize: {
+    case QEvent::Resize:
+    {
         auto* e = static_cast<QResizeEvent*>(event);
         ZelGuard([&] { m_pWnd->OnSize(0, e->size().width(), e->size().height()); });
         return false;
@@ -327,7 +384,8 @@ CWnd::~CWnd()
     m_timers.clear();
     if (m_hWnd)
         Table().Unregister(m_hWnd);
-    if (QWidget* w = m_pWidget.data()) {
+    if (QWidget* w = m_pWidget.data())
+    {
         if (m_pBridge)
             w->removeEventFilter(m_pBridge.get());
         if (m_bOwnsWidget)
@@ -335,7 +393,10 @@ CWnd::~CWnd()
     }
 }
 
-QWidget* CWnd::CreateWidget(QWidget* pParent) { return new CZelPlainWidget(pParent); }
+QWidget* CWnd::CreateWidget(QWidget* pParent)
+{
+    return new CZelPlainWidget(pParent);
+}
 
 void CWnd::AttachWidget(QWidget* pWidget, BOOL bOwned)
 {
@@ -401,11 +462,15 @@ BOOL CWnd::DestroyWindow()
     return TRUE;
 }
 
-CWnd* CWnd::FromHandle(HWND hWnd) { return Table().Find(hWnd); }
+CWnd* CWnd::FromHandle(HWND hWnd)
+{
+    return Table().Find(hWnd);
+}
 
 CWnd* CWnd::FromWidget(const QWidget* pWidget)
 {
-    for (const QWidget* w = pWidget; w; w = w->parentWidget()) {
+    for (const QWidget* w = pWidget; w; w = w->parentWidget())
+    {
         QVariant v = w->property("zelWnd");
         if (v.isValid())
             return static_cast<CWnd*>(v.value<void*>());
@@ -450,7 +515,8 @@ CWnd* CWnd::GetParent() const
 {
     if (!m_pWidget)
         return nullptr;
-    for (QWidget* w = m_pWidget->parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget* w = m_pWidget->parentWidget(); w; w = w->parentWidget())
+    {
         QVariant v = w->property("zelWnd");
         if (v.isValid())
             return static_cast<CWnd*>(v.value<void*>());
@@ -464,7 +530,10 @@ void CWnd::SetWindowText(const CString& text)
         m_pWidget->setWindowTitle(ZelQString(text));
 }
 
-CString CWnd::GetWindowText() const { return m_pWidget ? ZelCString(m_pWidget->windowTitle()) : CString(); }
+CString CWnd::GetWindowText() const
+{
+    return m_pWidget ? ZelCString(m_pWidget->windowTitle()) : CString();
+}
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
@@ -493,7 +562,10 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
     return wasDisabled;
 }
 
-BOOL CWnd::IsWindowEnabled() const { return m_pWidget && m_pWidget->isEnabled(); }
+BOOL CWnd::IsWindowEnabled() const
+{
+    return m_pWidget && m_pWidget->isEnabled();
+}
 
 BOOL CWnd::ShowWindow(BOOL bShow)
 {
@@ -503,7 +575,10 @@ BOOL CWnd::ShowWindow(BOOL bShow)
     return was;
 }
 
-BOOL CWnd::IsWindowVisible() const { return m_pWidget && m_pWidget->isVisible(); }
+BOOL CWnd::IsWindowVisible() const
+{
+    return m_pWidget && m_pWidget->isVisible();
+}
 
 void CWnd::SetFocus()
 {
@@ -511,9 +586,15 @@ void CWnd::SetFocus()
         m_pWidget->setFocus(Qt::OtherFocusReason);
 }
 
-BOOL CWnd::HasFocus() const { return m_pWidget && m_pWidget->hasFocus(); }
+BOOL CWnd::HasFocus() const
+{
+    return m_pWidget && m_pWidget->hasFocus();
+}
 
-CWnd* CWnd::GetFocus() { return FromWidget(QApplication::focusWidget()); }
+CWnd* CWnd::GetFocus()
+{
+    return FromWidget(QApplication::focusWidget());
+}
 
 void CWnd::SetCapture()
 {
@@ -527,7 +608,10 @@ void CWnd::ReleaseCapture()
         w->releaseMouse();
 }
 
-BOOL CWnd::HasCapture() const { return m_pWidget && QWidget::mouseGrabber() == m_pWidget.data(); }
+BOOL CWnd::HasCapture() const
+{
+    return m_pWidget && QWidget::mouseGrabber() == m_pWidget.data();
+}
 
 void CWnd::GetClientRect(CRect* pRect) const
 {
@@ -539,7 +623,8 @@ void CWnd::GetWindowRect(CRect* pRect) const
 {
     if (!pRect)
         return;
-    if (!m_pWidget) {
+    if (!m_pWidget)
+    {
         *pRect = CRect();
         return;
     }
@@ -612,11 +697,15 @@ BOOL CWnd::PostMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
     return ZelWindowTable::Post(m_hWnd, nMsg, wParam, lParam);
 }
 
-void CWnd::OnMessage(UINT nMsg, MessageHandler handler) { m_messages[nMsg] = std::move(handler); }
+void CWnd::OnMessage(UINT nMsg, MessageHandler handler)
+{
+    m_messages[nMsg] = std::move(handler);
+}
 
 LRESULT CWnd::WindowProc(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (auto it = m_messages.find(nMsg); it != m_messages.end()) {
+    if (auto it = m_messages.find(nMsg); it != m_messages.end())
+    {
         MessageHandler handler = it->second;
         return handler(wParam, lParam);
     }
@@ -629,7 +718,8 @@ void CWnd::OnPaint()
 {
     // Only the plain widgets of our own windows paint through OnDraw; controls paint
     // themselves unless a derived class draws them.
-    if (!dynamic_cast<CZelPlainWidget*>(m_pWidget.data())) {
+    if (!dynamic_cast<CZelPlainWidget*>(m_pWidget.data()))
+    {
         Default();
         return;
     }
@@ -669,12 +759,14 @@ int ZelWindowTable::PendingCount()
 int ZelWindowTable::RemovePending(HWND hWnd, UINT nMsg)
 {
     QMutexLocker lock(&Table().mutex);
-    return static_cast<int>(std::erase_if(Table().queue, [hWnd, nMsg](const QueuedMessage& q) {
-        return q.hWnd == hWnd && q.nMsg == nMsg;
-    }));
+    return static_cast<int>(std::erase_if(Table().queue, [hWnd, nMsg](const QueuedMessage& q)
+                                          { return q.hWnd == hWnd && q.nMsg == nMsg; }));
 }
 
-void ZelWindowTable::DeliverPending() { Table().Deliver(); }
+void ZelWindowTable::DeliverPending()
+{
+    Table().Deliver();
+}
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse)
 {
@@ -682,11 +774,11 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse)
     if (!w)
         return 0;
     auto& timer = m_timers[nIDEvent];
-    if (!timer) {
+    if (!timer)
+    {
         timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, w, [this, nIDEvent] {
-            ZelGuard([this, nIDEvent] { OnTimer(nIDEvent); });
-        });
+        QObject::connect(timer.get(), &QTimer::timeout, w,
+                         [this, nIDEvent] { ZelGuard([this, nIDEvent] { OnTimer(nIDEvent); }); });
     }
     timer->start(static_cast<int>(nElapse));
     return nIDEvent;

@@ -16,18 +16,30 @@
 
 void CZelGridStyle::Merge(const CZelGridStyle& o)
 {
-    if (o.value) value = o.value;
-    if (o.textColor) textColor = o.textColor;
-    if (o.interiorColor) interiorColor = o.interiorColor;
-    if (o.font) font = o.font;
-    if (o.horzAlign) horzAlign = o.horzAlign;
-    if (o.wrapText) wrapText = o.wrapText;
-    if (o.readOnly) readOnly = o.readOnly;
-    if (o.enabled) enabled = o.enabled;
-    if (o.control) control = o.control;
-    if (o.choices) choices = o.choices;
-    if (o.itemData) itemData = o.itemData;
-    if (o.userFlags) userFlags = o.userFlags;
+    if (o.value)
+        value = o.value;
+    if (o.textColor)
+        textColor = o.textColor;
+    if (o.interiorColor)
+        interiorColor = o.interiorColor;
+    if (o.font)
+        font = o.font;
+    if (o.horzAlign)
+        horzAlign = o.horzAlign;
+    if (o.wrapText)
+        wrapText = o.wrapText;
+    if (o.readOnly)
+        readOnly = o.readOnly;
+    if (o.enabled)
+        enabled = o.enabled;
+    if (o.control)
+        control = o.control;
+    if (o.choices)
+        choices = o.choices;
+    if (o.itemData)
+        itemData = o.itemData;
+    if (o.userFlags)
+        userFlags = o.userFlags;
 }
 
 // --- model: model row r is grid row r + 1 (row 0 is the header row, shown by the header)
@@ -44,7 +56,10 @@ int CZelGridModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size()) - 1;
 }
 
-int CZelGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_nCols - 1; }
+int CZelGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_nCols - 1;
+}
 
 QVariant CZelGridModel::data(const QModelIndex& index, int role) const
 {
@@ -69,16 +84,17 @@ Qt::ItemFlags CZelGridModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     // Asked for every painted cell: read the three style layers in place, the cell's first.
     const CZelGridStyle* layers[3] = {CellStyle(index.row() + 1, index.column() + 1),
-                                      &m_colStyles[static_cast<std::size_t>(index.column() + 1)],
-                                      &m_pGrid->m_standard};
-    auto pick = [&](auto member, auto fallback) {
+                                      &m_colStyles[static_cast<std::size_t>(index.column() + 1)], &m_pGrid->m_standard};
+    auto pick = [&](auto member, auto fallback)
+    {
         for (const CZelGridStyle* layer : layers)
             if (layer && (layer->*member))
                 return *(layer->*member);
         return fallback;
     };
     Qt::ItemFlags f = Qt::ItemIsSelectable;
-    if (m_pGrid->m_pCellData) {
+    if (m_pGrid->m_pCellData)
+    {
         // The owner's store decides the cell: compose it whole.
         CZelGrid::ComposedCell& last = m_pGrid->m_lastComposed;
         last.row = index.row() + 1;
@@ -87,7 +103,8 @@ Qt::ItemFlags CZelGridModel::flags(const QModelIndex& index) const
         const CZelGridStyle& style = last.style;
         if (style.enabled.value_or(TRUE))
             f |= Qt::ItemIsEnabled;
-        if (!style.readOnly.value_or(FALSE) && m_pGrid->EditKindOf(style.control.value_or(GX_IDS_CTRL_EDIT)) != GX_IDS_CTRL_STATIC)
+        if (!style.readOnly.value_or(FALSE) &&
+            m_pGrid->EditKindOf(style.control.value_or(GX_IDS_CTRL_EDIT)) != GX_IDS_CTRL_STATIC)
             f |= Qt::ItemIsEditable;
         return f;
     }
@@ -171,7 +188,8 @@ void CZelGridModel::CellChanged(int nRow, int nCol)
     m_pGrid->m_lastComposed.row = -1;
     if (m_pGrid->IsLockUpdate())
         return;
-    if (nRow == 0 || nCol == 0) {
+    if (nRow == 0 || nCol == 0)
+    {
         emit headerDataChanged(nRow == 0 ? Qt::Horizontal : Qt::Vertical, std::max(0, (nRow == 0 ? nCol : nRow) - 1),
                                std::max(0, (nRow == 0 ? nCol : nRow) - 1));
         return;
@@ -190,8 +208,8 @@ void CZelGridModel::ResetAll()
 
 // --- header texts come from row 0 and column 0
 
-namespace {
-
+namespace
+{
 
 class CZelGridHeader final : public QHeaderView
 {
@@ -201,10 +219,12 @@ public:
         if (o != Qt::Horizontal)
             return;
         setSectionsClickable(true);
-        connect(this, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
-            if (m_bPressed)
-                m_nResized = logical;
-        });
+        connect(this, &QHeaderView::sectionResized, this,
+                [this](int logical, int, int)
+                {
+                    if (m_bPressed)
+                        m_nResized = logical;
+                });
     }
 
 protected:
@@ -212,7 +232,8 @@ protected:
     {
         m_bPressed = true;
         m_nResized = -1;
-        if (orientation() == Qt::Horizontal && e->button() == Qt::RightButton) {
+        if (orientation() == Qt::Horizontal && e->button() == Qt::RightButton)
+        {
             int logical = logicalIndexAt(e->position().toPoint());
             if (logical >= 0)
                 ZelGuard([&] { m_pGrid->OnHeaderClick(logical + 1, TRUE); });
@@ -225,7 +246,8 @@ protected:
     {
         QHeaderView::mouseReleaseEvent(e);
         m_bPressed = false;
-        if (orientation() == Qt::Horizontal && m_nResized >= 0) {
+        if (orientation() == Qt::Horizontal && m_nResized >= 0)
+        {
             int logical = m_nResized;
             m_nResized = -1;
             ZelGuard([&] { m_pGrid->OnColWidthDragged(logical + 1, sectionSize(logical)); });
@@ -248,17 +270,20 @@ protected:
         painter->restore();
         // A header cell with a control of the owner's (a scale, a marker) gets its drawing.
         const CZelGridStyle style = m_pGrid->ComposeStyle(row, col, FALSE);
-        if (IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr) {
+        if (IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr)
+        {
             painter->save();
             CDC dc(painter);
-            ZelGuard([&] {
-                if (ctrl->Draw(&dc, CRect(rect), row, col, style))
-                    return;
-                CRect textRect(rect);
-                textRect.DeflateRect(2, 1);
-                textRect.left += ctrl->GetTextOffset();
-                ctrl->DrawOver(&dc, textRect, row, col, style);
-            });
+            ZelGuard(
+                [&]
+                {
+                    if (ctrl->Draw(&dc, CRect(rect), row, col, style))
+                        return;
+                    CRect textRect(rect);
+                    textRect.DeflateRect(2, 1);
+                    textRect.left += ctrl->GetTextOffset();
+                    ctrl->DrawOver(&dc, textRect, row, col, style);
+                });
             painter->restore();
         }
     }
@@ -269,7 +294,7 @@ private:
     int m_nResized = -1;
 };
 
-}  // namespace
+} // namespace
 
 // Paints the visible cells and makes their in-place editors.
 class CZelGridDelegate final : public QStyledItemDelegate
@@ -283,10 +308,13 @@ public:
         int row = index.row() + 1, col = index.column() + 1;
         CZelGrid::ComposedCell& last = m_pGrid->m_lastComposed;
         CZelGridStyle style;
-        if (last.row == row && last.col == col && m_pGrid->m_pCellData) {
+        if (last.row == row && last.col == col && m_pGrid->m_pCellData)
+        {
             style = std::move(last.style);
             last.row = last.col = -1;
-        } else {
+        }
+        else
+        {
             style = m_pGrid->ComposeStyle(row, col, FALSE);
         }
         // The view sets its own pen and brush for what it draws next; only a cell font needs
@@ -298,19 +326,22 @@ public:
         BOOL selected = (option.state & QStyle::State_Selected) && !current;
         int curRow = 0, curCol = 0;
         BOOL currentRow = m_pGrid->m_currentRowFill && m_pGrid->GetCurrentCell(curRow, curCol) && curRow == row;
-        if (currentRow) {
+        if (currentRow)
+        {
             style.interiorColor = *m_pGrid->m_currentRowFill;
             if (m_pGrid->m_currentRowText)
                 style.textColor = *m_pGrid->m_currentRowText;
         }
         const QPalette& pal = option.palette;
-        QColor interior = selected ? pal.color(QPalette::Highlight)
+        QColor interior = selected              ? pal.color(QPalette::Highlight)
                           : style.interiorColor ? ZelQColor(*style.interiorColor)
                                                 : pal.color(QPalette::Base);
         painter->fillRect(option.rect, interior);
-        if (style.font) {
+        if (style.font)
+        {
             // Cells mostly share one font: it is made once and kept while it stays the same.
-            if (!m_bFontMade || std::memcmp(&m_lastLogFont, &*style.font, sizeof(LOGFONT)) != 0) {
+            if (!m_bFontMade || std::memcmp(&m_lastLogFont, &*style.font, sizeof(LOGFONT)) != 0)
+            {
                 m_lastLogFont = *style.font;
                 m_lastFont.CreateFontIndirect(&m_lastLogFont);
                 m_bFontMade = true;
@@ -318,16 +349,18 @@ public:
             dc.SelectObject(&m_lastFont);
         }
         IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr;
-        if (ctrl) {
+        if (ctrl)
+        {
             BOOL drawn = FALSE;
             ZelGuard([&] { drawn = ctrl->Draw(&dc, rect, row, col, style); });
-            if (drawn) {
+            if (drawn)
+            {
                 painter->setFont(viewFont);
                 return;
             }
         }
         dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(selected ? ZelColorRef(pal.color(QPalette::HighlightedText))
+        dc.SetTextColor(selected          ? ZelColorRef(pal.color(QPalette::HighlightedText))
                         : style.textColor ? *style.textColor
                                           : ZelColorRef(pal.color(QPalette::Text)));
         CRect textRect = rect;
@@ -342,7 +375,8 @@ public:
             ZelGuard([&] { ctrl->DrawOver(&dc, textRect, row, col, style); });
         if (style.userFlags)
             ZelGuard([&] { m_pGrid->OnDrawCellText(&dc, row, col, textRect, style); });
-        if (current) {
+        if (current)
+        {
             CRect frame = rect;
             frame.DeflateRect(1, 1);
             dc.DrawFocusRect(frame);
@@ -360,18 +394,22 @@ public:
         CZelGridStyle style = m_pGrid->ComposeStyle(row, col);
         QWidget* editor = nullptr;
         UINT kind = style.control.value_or(GX_IDS_CTRL_EDIT);
-        if (IZelGridCellControl* ctrl = m_pGrid->GetRegisteredControl(kind)) {
+        if (IZelGridCellControl* ctrl = m_pGrid->GetRegisteredControl(kind))
+        {
             ZelGuard([&] { editor = ctrl->CreateEditor(parent, row, col, style); });
             kind = ctrl->GetEditKind();
-            if (editor) {
+            if (editor)
+            {
                 const_cast<CZelGridDelegate*>(this)->m_pEditor = editor;
                 const_cast<CZelGridDelegate*>(this)->m_editIndex = index;
                 ZelGuard([&] { m_pGrid->OnEditorCreated(row, col, editor); });
                 return editor;
             }
         }
-        switch (kind) {
-        case GX_IDS_CTRL_COMBOBOX: {
+        switch (kind)
+        {
+        case GX_IDS_CTRL_COMBOBOX:
+        {
             auto* combo = new QComboBox(parent);
             if (style.choices)
                 for (const CString& c : *style.choices)
@@ -395,13 +433,15 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         QString text = index.data(Qt::EditRole).toString();
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+        {
             int i = combo->findText(text, Qt::MatchStartsWith);
             if (i >= 0 && combo->currentIndex() != i)
                 combo->setCurrentIndex(i);
             return;
         }
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        {
             edit->setText(text);
             edit->selectAll();
         }
@@ -424,7 +464,8 @@ public:
         if (ended)
             const_cast<CZelGridDelegate*>(this)->m_pEditor = nullptr;
         QStyledItemDelegate::destroyEditor(editor, index);
-        if (ended && index.isValid()) {
+        if (ended && index.isValid())
+        {
             const CZelGridStyle style = m_pGrid->ComposeStyle(index.row() + 1, index.column() + 1, FALSE);
             if (IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr)
                 ZelGuard([&] { ctrl->OnEditorClosed(); });
@@ -451,11 +492,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         static const std::pair<int, UINT> keys[] = {
-            {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
-            {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Up, VK_UP},
-            {Qt::Key_Down, VK_DOWN}, {Qt::Key_Home, VK_HOME}, {Qt::Key_End, VK_END}, {Qt::Key_PageUp, VK_PRIOR},
+            {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},   {Qt::Key_Return, VK_RETURN},
+            {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Left, VK_LEFT},
+            {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Up, VK_UP},         {Qt::Key_Down, VK_DOWN},
+            {Qt::Key_Home, VK_HOME},     {Qt::Key_End, VK_END},       {Qt::Key_PageUp, VK_PRIOR},
             {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Insert, VK_INSERT},
-            {Qt::Key_F2, VK_F2}, {Qt::Key_F8, VK_F8}, {Qt::Key_F11, VK_F11}};
+            {Qt::Key_F2, VK_F2},         {Qt::Key_F8, VK_F8},         {Qt::Key_F11, VK_F11}};
         UINT vk = 0;
         for (auto [q, v] : keys)
             if (e->key() == q)
@@ -509,7 +551,8 @@ QWidget* CZelGrid::CreateWidget(QWidget* pParent)
     view->setWordWrap(false);
     // The current cell's row follows the current cell; the owner hears of every move.
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
-                     [this, view](const QModelIndex& cur, const QModelIndex&) {
+                     [this, view](const QModelIndex& cur, const QModelIndex&)
+                     {
                          if (m_currentRowFill)
                              view->viewport()->update();
                          if (cur.isValid())
@@ -518,26 +561,33 @@ QWidget* CZelGrid::CreateWidget(QWidget* pParent)
     // A header click makes its column current in the current row instead of selecting it.
     QObject::disconnect(view->horizontalHeader(), SIGNAL(sectionPressed(int)), view, nullptr);
     QObject::disconnect(view->horizontalHeader(), SIGNAL(sectionEntered(int)), view, nullptr);
-    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view, [this](int logical) {
-        ZelGuard([&] { OnHeaderClick(logical + 1, FALSE); });
-        int row = 0, col = 0;
-        if (GetRowCount() > 0 && GetCurrentCell(row, col)) {
-            ClearSelection();
-            SetCurrentCell(row, logical + 1);
-            if (QTableView* v = GetView())
-                v->scrollTo(m_pModel->index(row - 1, logical));
-        }
-    });
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view,
+                     [this](int logical)
+                     {
+                         ZelGuard([&] { OnHeaderClick(logical + 1, FALSE); });
+                         int row = 0, col = 0;
+                         if (GetRowCount() > 0 && GetCurrentCell(row, col))
+                         {
+                             ClearSelection();
+                             SetCurrentCell(row, logical + 1);
+                             if (QTableView* v = GetView())
+                                 v->scrollTo(m_pModel->index(row - 1, logical));
+                         }
+                     });
     // The plain item-view style: the cells are painted here, and the fancier styles spend most
     // of a repaint on row panels that the cells cover anyway.
-    if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
+    if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows")))
+    {
         plain->setParent(view);
         view->setStyle(plain);
     }
     return view;
 }
 
-QTableView* CZelGrid::GetView() const { return qobject_cast<QTableView*>(GetWidget()); }
+QTableView* CZelGrid::GetView() const
+{
+    return qobject_cast<QTableView*>(GetWidget());
+}
 
 BOOL CZelGrid::SetRowCount(int nRows)
 {
@@ -563,8 +613,14 @@ BOOL CZelGrid::SetColCount(int nCols)
     return TRUE;
 }
 
-int CZelGrid::GetRowCount() const { return m_pModel->rowCount(); }
-int CZelGrid::GetColCount() const { return m_pModel->columnCount(); }
+int CZelGrid::GetRowCount() const
+{
+    return m_pModel->rowCount();
+}
+int CZelGrid::GetColCount() const
+{
+    return m_pModel->columnCount();
+}
 
 BOOL CZelGrid::InsertRows(int nRow, int nCount)
 {
@@ -628,8 +684,14 @@ BOOL CZelGrid::HideCols(int nFrom, int nTo, BOOL bHide)
     return TRUE;
 }
 
-BOOL CZelGrid::IsRowHidden(int nRow) const { return GetView() && GetView()->isRowHidden(nRow - 1); }
-BOOL CZelGrid::IsColHidden(int nCol) const { return GetView() && GetView()->isColumnHidden(nCol - 1); }
+BOOL CZelGrid::IsRowHidden(int nRow) const
+{
+    return GetView() && GetView()->isRowHidden(nRow - 1);
+}
+BOOL CZelGrid::IsColHidden(int nCol) const
+{
+    return GetView() && GetView()->isColumnHidden(nCol - 1);
+}
 
 void CZelGrid::SetColWidth(int nCol, int nWidth)
 {
@@ -637,7 +699,10 @@ void CZelGrid::SetColWidth(int nCol, int nWidth)
         view->setColumnWidth(nCol - 1, nWidth);
 }
 
-int CZelGrid::GetColWidth(int nCol) const { return GetView() && nCol >= 1 ? GetView()->columnWidth(nCol - 1) : 0; }
+int CZelGrid::GetColWidth(int nCol) const
+{
+    return GetView() && nCol >= 1 ? GetView()->columnWidth(nCol - 1) : 0;
+}
 
 void CZelGrid::SetRowHeaderWidth(int nWidth)
 {
@@ -645,7 +710,8 @@ void CZelGrid::SetRowHeaderWidth(int nWidth)
     if (!view)
         return;
     QHeaderView* header = view->verticalHeader();
-    if (nWidth > 0) {
+    if (nWidth > 0)
+    {
         header->setFixedWidth(nWidth);
         return;
     }
@@ -670,7 +736,8 @@ void CZelGrid::SetRowHeight(int nRow, int nHeight)
     QTableView* view = GetView();
     if (!view || nHeight < 0)
         return;
-    if (nRow == 0) {
+    if (nRow == 0)
+    {
         view->horizontalHeader()->setFixedHeight(nHeight);
         return;
     }
@@ -740,10 +807,12 @@ void CZelGrid::SetCellData(IZelGridCellData* pData)
 
 BOOL CZelGrid::SetStyleRange(const CZelGridRange& range, const CZelGridStyle& style)
 {
-    if (!range.IsValid() || !m_pModel->IsInside(range.top, range.left) || !m_pModel->IsInside(range.bottom, range.right))
+    if (!range.IsValid() || !m_pModel->IsInside(range.top, range.left) ||
+        !m_pModel->IsInside(range.bottom, range.right))
         return FALSE;
     for (int r = range.top; r <= range.bottom; ++r)
-        for (int c = range.left; c <= range.right; ++c) {
+        for (int c = range.left; c <= range.right; ++c)
+        {
             if (style.value && !StoreValue(r, c, *style.value, FALSE))
                 continue;
             CZelGridStyle rest = style;
@@ -756,7 +825,8 @@ BOOL CZelGrid::SetStyleRange(const CZelGridRange& range, const CZelGridStyle& st
 
 BOOL CZelGrid::SetValueRange(const CZelGridRange& range, const CString& value, BOOL bNotify)
 {
-    if (!range.IsValid() || !m_pModel->IsInside(range.top, range.left) || !m_pModel->IsInside(range.bottom, range.right))
+    if (!range.IsValid() || !m_pModel->IsInside(range.top, range.left) ||
+        !m_pModel->IsInside(range.bottom, range.right))
         return FALSE;
     BOOL all = TRUE;
     for (int r = range.top; r <= range.bottom; ++r)
@@ -767,7 +837,8 @@ BOOL CZelGrid::SetValueRange(const CZelGridRange& range, const CString& value, B
 
 BOOL CZelGrid::StoreValue(int nRow, int nCol, const CString& value, BOOL bNotify)
 {
-    if (m_pCellData && nRow >= 1 && nCol >= 1 && m_pModel->IsInside(nRow, nCol)) {
+    if (m_pCellData && nRow >= 1 && nCol >= 1 && m_pModel->IsInside(nRow, nCol))
+    {
         // The owner's store keeps the value; the grid only tells and repaints.
         CString old = GetValueRowCol(nRow, nCol);
         if (bNotify && m_pSink && !m_pSink->OnCellChanging(nRow, nCol, old, value))
@@ -775,7 +846,8 @@ BOOL CZelGrid::StoreValue(int nRow, int nCol, const CString& value, BOOL bNotify
         if (!m_pCellData->StoreValueRowCol(nRow, nCol, value))
             return FALSE;
         m_pModel->CellChanged(nRow, nCol);
-        if (bNotify) {
+        if (bNotify)
+        {
             if (m_pSink)
                 m_pSink->OnCellChanged(nRow, nCol, old);
             OnModifyCell(nRow, nCol);
@@ -790,7 +862,8 @@ BOOL CZelGrid::StoreValue(int nRow, int nCol, const CString& value, BOOL bNotify
         return FALSE;
     cell->value = value;
     m_pModel->CellChanged(nRow, nCol);
-    if (bNotify) {
+    if (bNotify)
+    {
         if (m_pSink)
             m_pSink->OnCellChanged(nRow, nCol, old);
         OnModifyCell(nRow, nCol);
@@ -800,7 +873,8 @@ BOOL CZelGrid::StoreValue(int nRow, int nCol, const CString& value, BOOL bNotify
 
 CString CZelGrid::GetValueRowCol(int nRow, int nCol) const
 {
-    if (m_pCellData && nRow >= 1 && nCol >= 1 && m_pModel->IsInside(nRow, nCol)) {
+    if (m_pCellData && nRow >= 1 && nCol >= 1 && m_pModel->IsInside(nRow, nCol))
+    {
         CZelGridStyle style;
         if (m_pCellData->GetStyleRowCol(nRow, nCol, style) && style.value)
             return *style.value;
@@ -817,7 +891,8 @@ CZelGridStyle CZelGrid::ComposeStyle(int nRow, int nCol, BOOL bWithChoices) cons
     style.Merge(m_pModel->ColStyles()[static_cast<std::size_t>(nCol)]);
     if (const CZelGridStyle* cell = m_pModel->CellStyle(nRow, nCol))
         style.Merge(*cell);
-    if (m_pCellData && nRow >= 1 && nCol >= 1) {
+    if (m_pCellData && nRow >= 1 && nCol >= 1)
+    {
         CZelGridStyle own;
         if (m_pCellData->GetStyleRowCol(nRow, nCol, own))
             style.Merge(own);
@@ -850,7 +925,8 @@ BOOL CZelGrid::GetCurrentCell(int& nRow, int& nCol) const
 {
     QTableView* view = GetView();
     QModelIndex i = view ? view->currentIndex() : QModelIndex();
-    if (!i.isValid()) {
+    if (!i.isValid())
+    {
         nRow = nCol = 0;
         return FALSE;
     }
@@ -870,7 +946,8 @@ void CZelGrid::SelectRange(const CZelGridRange& range)
     QTableView* view = GetView();
     if (!view || !range.IsValid())
         return;
-    QItemSelection sel(m_pModel->index(range.top - 1, range.left - 1), m_pModel->index(range.bottom - 1, range.right - 1));
+    QItemSelection sel(m_pModel->index(range.top - 1, range.left - 1),
+                       m_pModel->index(range.bottom - 1, range.right - 1));
     view->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
 }
 
@@ -881,12 +958,14 @@ CZelGridRange CZelGrid::GetSelection() const
     if (!view)
         return range;
     const QModelIndexList list = view->selectionModel()->selectedIndexes();
-    if (list.isEmpty()) {
+    if (list.isEmpty())
+    {
         int r = 0, c = 0;
         return GetCurrentCell(r, c) ? CZelGridRange::Cell(r, c) : range;
     }
     range = {INT32_MAX, INT32_MAX, -1, -1};
-    for (const QModelIndex& i : list) {
+    for (const QModelIndex& i : list)
+    {
         range.top = std::min(range.top, i.row() + 1);
         range.left = std::min(range.left, i.column() + 1);
         range.bottom = std::max(range.bottom, i.row() + 1);
@@ -919,7 +998,10 @@ QWidget* CZelGrid::GetActiveEditor() const
     return delegate ? delegate->m_pEditor.data() : nullptr;
 }
 
-BOOL CZelGrid::IsActiveEditing() const { return GetActiveEditor() != nullptr; }
+BOOL CZelGrid::IsActiveEditing() const
+{
+    return GetActiveEditor() != nullptr;
+}
 
 BOOL CZelGrid::EndEditing(BOOL bStore)
 {
@@ -938,14 +1020,17 @@ BOOL CZelGrid::LockUpdate(BOOL bLock)
 {
     BOOL was = m_nLock > 0;
     QTableView* view = GetView();
-    if (bLock) {
+    if (bLock)
+    {
         if (m_nLock++ == 0 && view)
             view->setUpdatesEnabled(false);
         return was;
     }
-    if (m_nLock > 0 && --m_nLock == 0) {
+    if (m_nLock > 0 && --m_nLock == 0)
+    {
         m_pModel->ResetAll();
-        if (view) {
+        if (view)
+        {
             view->setUpdatesEnabled(true);
             view->viewport()->update();
         }
@@ -966,7 +1051,8 @@ void CZelGrid::RedrawRowCol(int nRow, int nCol)
     QTableView* view = GetView();
     if (!view || IsLockUpdate())
         return;
-    if (nRow == 0 || nCol == 0) {
+    if (nRow == 0 || nCol == 0)
+    {
         view->viewport()->update();
         return;
     }
@@ -980,10 +1066,12 @@ BOOL CZelGrid::Copy()
         return FALSE;
     m_clip.clear();
     QStringList lines;
-    for (int r = range.top; r <= range.bottom; ++r) {
+    for (int r = range.top; r <= range.bottom; ++r)
+    {
         std::vector<CString> row;
         QStringList cells;
-        for (int c = range.left; c <= range.right; ++c) {
+        for (int c = range.left; c <= range.right; ++c)
+        {
             row.push_back(GetValueRowCol(r, c));
             cells << ZelQString(row.back());
         }
@@ -1023,21 +1111,26 @@ BOOL CZelGrid::Paste()
     std::vector<std::vector<CString>> block;
     QClipboard* cb = QApplication::clipboard();
     QString text = cb ? cb->text() : QString();
-    if (!text.isEmpty()) {
-        for (const QString& line : text.split(QLatin1Char('\n'))) {
+    if (!text.isEmpty())
+    {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+        {
             std::vector<CString> cells;
             for (const QString& cell : line.split(QLatin1Char('\t')))
                 cells.push_back(ZelCString(cell));
             block.push_back(std::move(cells));
         }
-    } else {
+    }
+    else
+    {
         block = m_clip;
     }
     if (block.empty())
         return FALSE;
     LockUpdate(TRUE);
     for (std::size_t i = 0; i < block.size(); ++i)
-        for (std::size_t j = 0; j < block[i].size(); ++j) {
+        for (std::size_t j = 0; j < block[i].size(); ++j)
+        {
             int r = row + static_cast<int>(i), c = col + static_cast<int>(j);
             if (r > GetRowCount() || c > GetColCount() || ComposeStyle(r, c).readOnly.value_or(FALSE))
                 continue;

@@ -7,12 +7,13 @@
 #include <QPolygon>
 #include <QScrollBar>
 
-namespace {
+namespace
+{
 
 // The strip's four scroll buttons: first, previous, next, last.
 constexpr int kButtonCount = 4;
 
-}  // namespace
+} // namespace
 
 CZelTabBeam::CZelTabBeam()
 {
@@ -73,7 +74,8 @@ void CZelTabBeam::EnsureVisible(int nIndex)
 {
     if (nIndex < 0 || nIndex >= GetCount())
         return;
-    if (nIndex < m_nFirstVisible) {
+    if (nIndex < m_nFirstVisible)
+    {
         m_nFirstVisible = nIndex;
         return;
     }
@@ -99,7 +101,8 @@ int CZelTabBeam::CalcLastVisibleTab() const
         return -1;
     int x = m_nLeftOffset + 1;
     int last = m_nFirstVisible;
-    for (int i = m_nFirstVisible; i < GetCount(); ++i) {
+    for (int i = m_nFirstVisible; i < GetCount(); ++i)
+    {
         x += GetTab(i).width + (i == m_nFirstVisible ? 2 * m_nMargin : m_nMargin);
         if (x > client.Width())
             break;
@@ -112,7 +115,8 @@ int CZelTabBeam::HitTest(CPoint point) const
 {
     if (point.x < m_nLeftOffset)
         return -2;
-    for (int i = m_nFirstVisible; i < GetCount(); ++i) {
+    for (int i = m_nFirstVisible; i < GetCount(); ++i)
+    {
         CRect r = GetTabRect(i);
         if (point.x >= r.left + m_nMargin / 2 && point.x < r.right - m_nMargin / 2)
             return i;
@@ -131,7 +135,8 @@ void CZelTabBeam::OnPaint()
     GetClientRect(&client);
     dc.FillSolidRect(client, GetSysColor(COLOR_BTNFACE));
     // The four scroll buttons with their arrows.
-    for (int b = 0; b < kButtonCount; ++b) {
+    for (int b = 0; b < kButtonCount; ++b)
+    {
         CRect r(b * m_nButtonWidth, 0, (b + 1) * m_nButtonWidth, m_nHeight);
         dc.Draw3dRect(r, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
         const int cy = r.top + r.Height() / 2;
@@ -148,7 +153,8 @@ void CZelTabBeam::OnPaint()
     }
     // Tabs from the last visible one to the first, then the active one on top.
     const int last = CalcLastVisibleTab();
-    auto drawTab = [&](int i) {
+    auto drawTab = [&](int i)
+    {
         const CZelTab& tab = GetTab(i);
         const BOOL active = i == m_nActive;
         CRect r = GetTabRect(i);
@@ -176,12 +182,21 @@ void CZelTabBeam::OnPaint()
 
 void CZelTabBeam::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (point.x < m_nLeftOffset) {
-        switch (point.x / std::max(1, m_nButtonWidth)) {
-        case 0: SetFirstVisible(0); break;
-        case 1: SetFirstVisible(m_nFirstVisible - 1); break;
-        case 2: SetFirstVisible(std::min(m_nFirstVisible + 1, std::max(0, GetCount() - 1))); break;
-        default: {
+    if (point.x < m_nLeftOffset)
+    {
+        switch (point.x / std::max(1, m_nButtonWidth))
+        {
+        case 0:
+            SetFirstVisible(0);
+            break;
+        case 1:
+            SetFirstVisible(m_nFirstVisible - 1);
+            break;
+        case 2:
+            SetFirstVisible(std::min(m_nFirstVisible + 1, std::max(0, GetCount() - 1)));
+            break;
+        default:
+        {
             int first = m_nFirstVisible;
             while (first < GetCount() - 1 && CalcLastVisibleTab() < GetCount() - 1)
                 SetFirstVisible(++first);
@@ -284,7 +299,8 @@ void CZelTabWnd::ShowPane(int nIndex)
     CWnd* pane = GetPane(nIndex);
     if (!pane)
         return;
-    if (m_pActivePane && m_pActivePane != pane) {
+    if (m_pActivePane && m_pActivePane != pane)
+    {
         DetachScrollBars(m_pActivePane);
         m_pActivePane->ShowWindow(FALSE);
     }
@@ -296,7 +312,8 @@ void CZelTabWnd::ShowPane(int nIndex)
     RecalcLayout(FALSE);
 }
 
-namespace {
+namespace
+{
 
 // The scrolling part of a pane: the pane itself or the first scroll area inside it.
 QAbstractScrollArea* ScrollAreaOf(CWnd* pPane)
@@ -309,7 +326,7 @@ QAbstractScrollArea* ScrollAreaOf(CWnd* pPane)
     return w->findChild<QAbstractScrollArea*>();
 }
 
-}  // namespace
+} // namespace
 
 void CZelTabWnd::AttachScrollBars(CWnd* pPane)
 {
@@ -324,9 +341,8 @@ void CZelTabWnd::AttachScrollBars(CWnd* pPane)
     m_pHScroll->setPageStep(own->pageStep());
     m_pHScroll->setSingleStep(own->singleStep());
     m_pHScroll->setValue(own->value());
-    QObject::connect(own, &QScrollBar::rangeChanged, m_pHScroll, [this](int lo, int hi) {
-        m_pHScroll->setRange(lo, hi);
-    });
+    QObject::connect(own, &QScrollBar::rangeChanged, m_pHScroll,
+                     [this](int lo, int hi) { m_pHScroll->setRange(lo, hi); });
     QObject::connect(own, &QScrollBar::valueChanged, m_pHScroll, &QScrollBar::setValue);
     QObject::connect(m_pHScroll, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
 }
@@ -366,7 +382,8 @@ void CZelTabWnd::RecalcLayout(BOOL bNotify)
     const int band = GetBandHeight();
     CRect split = SplitterRect();
     m_pBeam->MoveWindow(CRect(0, client.bottom - band + m_nBorder, split.left, client.bottom - m_nBorder));
-    if (m_pHScroll) {
+    if (m_pHScroll)
+    {
         const int size = GetSystemMetrics(SM_CXVSCROLL);
         m_pHScroll->setGeometry(split.right, client.bottom - band + m_nBorder,
                                 std::max(0, client.right - split.right - size), band - 2 * m_nBorder);
@@ -376,7 +393,10 @@ void CZelTabWnd::RecalcLayout(BOOL bNotify)
     Invalidate();
 }
 
-void CZelTabWnd::OnSize(UINT nType, int cx, int cy) { RecalcLayout(FALSE); }
+void CZelTabWnd::OnSize(UINT nType, int cx, int cy)
+{
+    RecalcLayout(FALSE);
+}
 
 void CZelTabWnd::OnPaint()
 {
@@ -395,7 +415,8 @@ void CZelTabWnd::OnPaint()
 
 void CZelTabWnd::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (SplitterRect().PtInRect(point)) {
+    if (SplitterRect().PtInRect(point))
+    {
         m_bSplitting = TRUE;
         SetCapture();
     }

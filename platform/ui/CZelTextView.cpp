@@ -22,31 +22,48 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
+namespace
+{
 
 // Horizontal extent of the own scrolling mode, in characters.
 constexpr int kMaxLineLength = 300;
 
 UINT TextViewVirtualKey(int qtKey)
 {
-    switch (qtKey) {
-    case Qt::Key_Backspace: return VK_BACK;
+    switch (qtKey)
+    {
+    case Qt::Key_Backspace:
+        return VK_BACK;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backtab:
+        return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    default: break;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    default:
+        break;
     }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
         return static_cast<UINT>('A' + (qtKey - Qt::Key_A));
@@ -59,7 +76,8 @@ CString TextViewLineBreaks(const CString& text)
     std::string out;
     const std::string& in = text.Str();
     out.reserve(in.size() + 16);
-    for (std::size_t i = 0; i < in.size(); ++i) {
+    for (std::size_t i = 0; i < in.size(); ++i)
+    {
         if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r'))
             out += '\r';
         out += in[i];
@@ -67,7 +85,7 @@ CString TextViewLineBreaks(const CString& text)
     return CString(out.c_str());
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // The model
@@ -119,7 +137,8 @@ BOOL CZelTextModel::InsertText(int nLine, int nColumn, const CString& text, int*
     int endLine = nLine;
     int endColumn = nColumn;
     const BOOL ok = buffer->InsertText(nLine, nColumn, text, &endLine, &endColumn);
-    if (ok) {
+    if (ok)
+    {
         if (pEndLine)
             *pEndLine = endLine;
         if (pEndColumn)
@@ -152,7 +171,8 @@ void CZelTextModel::RemoveObserver(CZelTextView* pView)
 
 void CZelTextModel::NotifyObservers()
 {
-    if (m_nHold > 0) {
+    if (m_nHold > 0)
+    {
         m_bPendingNotify = TRUE;
         return;
     }
@@ -165,7 +185,8 @@ void CZelTextModel::NotifyObservers()
 
 void CZelTextModel::HoldRedraw(BOOL bHold)
 {
-    if (bHold) {
+    if (bHold)
+    {
         ++m_nHold;
         return;
     }
@@ -176,7 +197,10 @@ void CZelTextModel::HoldRedraw(BOOL bHold)
 // ---------------------------------------------------------------------------------------
 // The controller
 
-BOOL CZelTextController::OnCommand(UINT nID) { return GetView()->RunCommand(nID); }
+BOOL CZelTextController::OnCommand(UINT nID)
+{
+    return GetView()->RunCommand(nID);
+}
 
 UINT CZelTextController::TranslateKey(UINT vk, BOOL bShift, BOOL bCtrl) const
 {
@@ -370,7 +394,8 @@ protected:
     void dropEvent(QDropEvent* e) override
     {
         ToView([this] { m_pView->StopAutoScroll(); });
-        if (!e->mimeData()->hasText()) {
+        if (!e->mimeData()->hasText())
+        {
             e->ignore();
             return;
         }
@@ -405,7 +430,8 @@ private:
     }
     void Over(QDragMoveEvent* e)
     {
-        if (!e->mimeData()->hasText()) {
+        if (!e->mimeData()->hasText())
+        {
             e->ignore();
             return;
         }
@@ -455,9 +481,15 @@ CZelTextView::~CZelTextView()
     }
 }
 
-QWidget* CZelTextView::CreateWidget(QWidget* pParent) { return new CZelTextArea(this, pParent); }
+QWidget* CZelTextView::CreateWidget(QWidget* pParent)
+{
+    return new CZelTextArea(this, pParent);
+}
 
-CZelTextArea* CZelTextView::Area() const { return dynamic_cast<CZelTextArea*>(GetWidget()); }
+CZelTextArea* CZelTextView::Area() const
+{
+    return dynamic_cast<CZelTextArea*>(GetWidget());
+}
 
 void CZelTextView::SetModel(CZelTextModel* pModel)
 {
@@ -492,7 +524,8 @@ void CZelTextView::Refresh()
 void CZelTextView::SetScrollMode(int nMode)
 {
     m_nScrollMode = nMode;
-    if (CZelTextArea* area = Area()) {
+    if (CZelTextArea* area = Area())
+    {
         const Qt::ScrollBarPolicy policy = nMode == ScrollOwn ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
         area->setVerticalScrollBarPolicy(policy);
         area->setHorizontalScrollBarPolicy(policy);
@@ -501,20 +534,27 @@ void CZelTextView::SetScrollMode(int nMode)
     UpdateScrollBars();
 }
 
-void CZelTextView::OnSize(UINT, int, int) { UpdateScrollBars(); }
+void CZelTextView::OnSize(UINT, int, int)
+{
+    UpdateScrollBars();
+}
 
 void CZelTextView::SetViewportOffset(int x, int y)
 {
     m_offset = CPoint(std::max(0, x), std::max(0, y));
     if (m_nScrollMode == ScrollOwn)
-        if (CZelTextArea* area = Area()) {
+        if (CZelTextArea* area = Area())
+        {
             area->verticalScrollBar()->setValue(m_offset.y / std::max(1, m_nLineHeight));
             area->horizontalScrollBar()->setValue(m_offset.x / std::max(1, m_nCharWidth));
         }
     Refresh();
 }
 
-int CZelTextView::GetFirstVisibleLine() const { return std::max(0, static_cast<int>(m_offset.y) / std::max(1, m_nLineHeight)); }
+int CZelTextView::GetFirstVisibleLine() const
+{
+    return std::max(0, static_cast<int>(m_offset.y) / std::max(1, m_nLineHeight));
+}
 
 int CZelTextView::GetVisibleLineCount() const
 {
@@ -523,7 +563,10 @@ int CZelTextView::GetVisibleLineCount() const
     return std::max(1, height / std::max(1, m_nLineHeight));
 }
 
-int CZelTextView::GetFirstVisibleColumn() const { return std::max(0, static_cast<int>(m_offset.x) / std::max(1, m_nCharWidth)); }
+int CZelTextView::GetFirstVisibleColumn() const
+{
+    return std::max(0, static_cast<int>(m_offset.x) / std::max(1, m_nCharWidth));
+}
 
 int CZelTextView::GetVisibleColumnCount() const
 {
@@ -556,7 +599,8 @@ void CZelTextView::Scrolled()
     CZelTextArea* area = Area();
     if (!area || m_nScrollMode != ScrollOwn)
         return;
-    m_offset = CPoint(area->horizontalScrollBar()->value() * m_nCharWidth, area->verticalScrollBar()->value() * m_nLineHeight);
+    m_offset =
+        CPoint(area->horizontalScrollBar()->value() * m_nCharWidth, area->verticalScrollBar()->value() * m_nLineHeight);
     Refresh();
 }
 
@@ -605,14 +649,16 @@ void CZelTextView::SetTextFont(const QFont& font)
 {
     // Measuring the 256 advances is costly; the same font keeps its measures (parts that are
     // reloaded network after network while printing set the same font every time).
-    if (!m_bMetricsSet || font != m_font) {
+    if (!m_bMetricsSet || font != m_font)
+    {
         m_font = font;
         m_cfont.SetQFont(font);
         const QFontMetrics metrics(font);
         m_nLineHeight = std::max(1, metrics.height());
         m_nAscent = metrics.ascent();
         m_nCharWidth = std::max(1, metrics.averageCharWidth());
-        for (int c = 0; c < 256; ++c) {
+        for (int c = 0; c < 256; ++c)
+        {
             const char byte[2] = {static_cast<char>(c), 0};
             const QString q = c < 32 ? QStringLiteral(" ") : ZelQString(CString(byte));
             m_advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(q);
@@ -629,7 +675,8 @@ int CZelTextView::ColumnToX(const CString& text, int nColumn) const
     const int tabWidth = std::max(1, (m_pModel ? m_pModel->GetTabSize() : 4) * m_nCharWidth);
     const int n = std::min<int>(nColumn, static_cast<int>(s.size()));
     int x = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
+    {
         const auto c = static_cast<unsigned char>(s[static_cast<std::size_t>(i)]);
         x = c == '\t' ? (x / tabWidth + 1) * tabWidth : x + m_advance[c];
     }
@@ -643,7 +690,8 @@ int CZelTextView::XToColumn(const CString& text, int x) const
 {
     const std::string& s = text.Str();
     int column = 0;
-    for (; column < static_cast<int>(s.size()); ++column) {
+    for (; column < static_cast<int>(s.size()); ++column)
+    {
         const int left = ColumnToX(text, column);
         const int right = ColumnToX(text, column + 1);
         if (x < (left + right) / 2)
@@ -675,7 +723,8 @@ COLORREF CZelTextView::GetErrorMarkColor(int nMark, BOOL bSelected) const
 
 void CZelTextView::ClampCaret()
 {
-    if (!m_pModel) {
+    if (!m_pModel)
+    {
         m_nCaretLine = m_nCaretColumn = m_nAnchorLine = m_nAnchorColumn = 0;
         return;
     }
@@ -690,12 +739,14 @@ void CZelTextView::SetCaret(int nLine, int nColumn, BOOL bExtend)
 {
     m_nCaretLine = nLine;
     m_nCaretColumn = nColumn;
-    if (!bExtend) {
+    if (!bExtend)
+    {
         m_nAnchorLine = nLine;
         m_nAnchorColumn = nColumn;
     }
     ClampCaret();
-    if (!bExtend) {
+    if (!bExtend)
+    {
         m_nAnchorLine = m_nCaretLine;
         m_nAnchorColumn = m_nCaretColumn;
     }
@@ -711,11 +762,15 @@ void CZelTextView::CaretMoved()
         m_pController->OnCaretUpdate();
 }
 
-BOOL CZelTextView::HasSelection() const { return m_nCaretLine != m_nAnchorLine || m_nCaretColumn != m_nAnchorColumn; }
+BOOL CZelTextView::HasSelection() const
+{
+    return m_nCaretLine != m_nAnchorLine || m_nCaretColumn != m_nAnchorColumn;
+}
 
 void CZelTextView::GetSelection(int& nLine1, int& nColumn1, int& nLine2, int& nColumn2) const
 {
-    const bool caretFirst = m_nCaretLine < m_nAnchorLine || (m_nCaretLine == m_nAnchorLine && m_nCaretColumn < m_nAnchorColumn);
+    const bool caretFirst =
+        m_nCaretLine < m_nAnchorLine || (m_nCaretLine == m_nAnchorLine && m_nCaretColumn < m_nAnchorColumn);
     nLine1 = caretFirst ? m_nCaretLine : m_nAnchorLine;
     nColumn1 = caretFirst ? m_nCaretColumn : m_nAnchorColumn;
     nLine2 = caretFirst ? m_nAnchorLine : m_nCaretLine;
@@ -763,8 +818,9 @@ CString CZelTextView::GetSelectedText()
 CString CZelTextView::GetWordAt(int nLine, int nColumn, int* pStart, int* pEnd)
 {
     const CString text = m_pModel ? m_pModel->GetLineText(nLine) : CString();
-    const CString delimiters = m_pController ? m_pController->GetWhitespaceDelimiters() + m_pController->GetPunctuationDelimiters()
-                                             : CString(" \t\r\n");
+    const CString delimiters =
+        m_pController ? m_pController->GetWhitespaceDelimiters() + m_pController->GetPunctuationDelimiters()
+                      : CString(" \t\r\n");
     const std::string& s = text.Str();
     const auto isDelimiter = [&](int i) { return delimiters.Find(s[static_cast<std::size_t>(i)]) >= 0; };
     int start = std::clamp(nColumn, 0, static_cast<int>(s.size()));
@@ -772,7 +828,8 @@ CString CZelTextView::GetWordAt(int nLine, int nColumn, int* pStart, int* pEnd)
     if ((start == static_cast<int>(s.size()) || isDelimiter(start)) && start > 0 && !isDelimiter(start - 1))
         --start;
     int end = start;
-    if (start < static_cast<int>(s.size()) && !isDelimiter(start)) {
+    if (start < static_cast<int>(s.size()) && !isDelimiter(start))
+    {
         while (start > 0 && !isDelimiter(start - 1))
             --start;
         while (end < static_cast<int>(s.size()) && !isDelimiter(end))
@@ -801,12 +858,15 @@ int CZelTextView::WordBoundary(int nLine, int nColumn, int nDirection)
     const auto blank = [&](int i) { return delimiters.Find(s[static_cast<std::size_t>(i)]) >= 0; };
     int c = nColumn;
     const int n = static_cast<int>(s.size());
-    if (nDirection > 0) {
+    if (nDirection > 0)
+    {
         while (c < n && !blank(c))
             ++c;
         while (c < n && blank(c))
             ++c;
-    } else {
+    }
+    else
+    {
         while (c > 0 && blank(c - 1))
             --c;
         while (c > 0 && !blank(c - 1))
@@ -836,20 +896,24 @@ BOOL CZelTextView::ReplaceSelection(const CString& text)
         return FALSE;
     m_pModel->HoldRedraw(TRUE);
     BOOL ok = TRUE;
-    if (HasSelection()) {
+    if (HasSelection())
+    {
         int l1, c1, l2, c2;
         GetSelection(l1, c1, l2, c2);
         ok = m_pModel->DeleteText(l1, c1, l2, c2);
-        if (ok) {
+        if (ok)
+        {
             m_nCaretLine = m_nAnchorLine = l1;
             m_nCaretColumn = m_nAnchorColumn = c1;
         }
     }
-    if (ok && !text.IsEmpty()) {
+    if (ok && !text.IsEmpty())
+    {
         int endLine = m_nCaretLine;
         int endColumn = m_nCaretColumn;
         ok = m_pModel->InsertText(m_nCaretLine, m_nCaretColumn, text, &endLine, &endColumn);
-        if (ok) {
+        if (ok)
+        {
             m_nCaretLine = m_nAnchorLine = endLine;
             m_nCaretColumn = m_nAnchorColumn = endColumn;
         }
@@ -876,7 +940,8 @@ BOOL CZelTextView::TypeChar(UINT nChar)
     const CString text = ZelCString(QString(QChar(static_cast<char16_t>(nChar))));
     if (text.IsEmpty())
         return FALSE;
-    if (!HasSelection() && m_pModel->IsOvertype() && m_nCaretColumn < m_pModel->GetLineLength(m_nCaretLine)) {
+    if (!HasSelection() && m_pModel->IsOvertype() && m_nCaretColumn < m_pModel->GetLineLength(m_nCaretLine))
+    {
         // Overtype: the character under the caret goes.
         m_nAnchorLine = m_nCaretLine;
         m_nAnchorColumn = m_nCaretColumn + 1;
@@ -884,7 +949,10 @@ BOOL CZelTextView::TypeChar(UINT nChar)
     return ReplaceSelection(text);
 }
 
-BOOL CZelTextView::InsertNewLine() { return ReplaceSelection("\r\n"); }
+BOOL CZelTextView::InsertNewLine()
+{
+    return ReplaceSelection("\r\n");
+}
 
 BOOL CZelTextView::DeleteChar()
 {
@@ -895,10 +963,12 @@ BOOL CZelTextView::DeleteChar()
     const int length = m_pModel->GetLineLength(m_nCaretLine);
     if (m_nCaretColumn < length)
         m_nAnchorColumn = m_nCaretColumn + 1;
-    else if (m_nCaretLine < m_pModel->GetLineCount() - 1) {
+    else if (m_nCaretLine < m_pModel->GetLineCount() - 1)
+    {
         m_nAnchorLine = m_nCaretLine + 1;
         m_nAnchorColumn = 0;
-    } else
+    }
+    else
         return FALSE;
     return DeleteSelection();
 }
@@ -911,10 +981,12 @@ BOOL CZelTextView::Backspace()
         return DeleteSelection();
     if (m_nCaretColumn > 0)
         m_nAnchorColumn = m_nCaretColumn - 1;
-    else if (m_nCaretLine > 0) {
+    else if (m_nCaretLine > 0)
+    {
         m_nAnchorLine = m_nCaretLine - 1;
         m_nAnchorColumn = m_pModel->GetLineLength(m_nAnchorLine);
-    } else
+    }
+    else
         return FALSE;
     return DeleteSelection();
 }
@@ -936,9 +1008,15 @@ BOOL CZelTextView::DeleteLine()
     return ok;
 }
 
-BOOL CZelTextView::CanCut() { return HasSelection() && m_pModel && !m_pModel->IsReadOnly(); }
+BOOL CZelTextView::CanCut()
+{
+    return HasSelection() && m_pModel && !m_pModel->IsReadOnly();
+}
 
-BOOL CZelTextView::CanPaste() { return m_pModel && !m_pModel->IsReadOnly() && !ZelGetClipboardText().IsEmpty(); }
+BOOL CZelTextView::CanPaste()
+{
+    return m_pModel && !m_pModel->IsReadOnly() && !ZelGetClipboardText().IsEmpty();
+}
 
 BOOL CZelTextView::Copy()
 {
@@ -977,26 +1055,32 @@ BOOL CZelTextView::DropText(int nLine, int nColumn, const CString& text, BOOL bM
     int line = nLine;
     int column = nColumn;
     m_pModel->HoldRedraw(TRUE);
-    if (bMove && HasSelection()) {
+    if (bMove && HasSelection())
+    {
         int l1, c1, l2, c2;
         GetSelection(l1, c1, l2, c2);
         const bool inside = (line > l1 || (line == l1 && column >= c1)) && (line < l2 || (line == l2 && column <= c2));
-        if (inside) {
+        if (inside)
+        {
             m_pModel->HoldRedraw(FALSE);
             return FALSE;
         }
-        if (!m_pModel->DeleteText(l1, c1, l2, c2)) {
+        if (!m_pModel->DeleteText(l1, c1, l2, c2))
+        {
             m_pModel->HoldRedraw(FALSE);
             ClampCaret();
             Refresh();
             return FALSE;
         }
         // The drop place moves with the text that followed the removed block.
-        if (line > l2 || (line == l2 && column >= c2)) {
-            if (line == l2) {
+        if (line > l2 || (line == l2 && column >= c2))
+        {
+            if (line == l2)
+            {
                 column = c1 + (column - c2);
                 line = l1;
-            } else
+            }
+            else
                 line -= l2 - l1;
         }
     }
@@ -1006,7 +1090,8 @@ BOOL CZelTextView::DropText(int nLine, int nColumn, const CString& text, BOOL bM
     m_pModel->HoldRedraw(FALSE);
     if (ok)
         SetSelection(line, column, endLine, endColumn);
-    else {
+    else
+    {
         ClampCaret();
         CaretMoved();
     }
@@ -1026,62 +1111,126 @@ BOOL CZelTextView::RunCommand(UINT nID)
         return FALSE;
     const int lastLine = m_pModel->GetLineCount() - 1;
     const int page = std::max(1, GetVisibleLineCount() - 1);
-    switch (nID) {
-    case ZTC_LINE_UP: MoveCaretBy(-1, FALSE); return TRUE;
-    case ZTC_LINE_DOWN: MoveCaretBy(1, FALSE); return TRUE;
-    case ZTC_SELECT_UP: MoveCaretBy(-1, TRUE); return TRUE;
-    case ZTC_SELECT_DOWN: MoveCaretBy(1, TRUE); return TRUE;
-    case ZTC_PAGE_UP: MoveCaretBy(-page, FALSE); return TRUE;
-    case ZTC_PAGE_DOWN: MoveCaretBy(page, FALSE); return TRUE;
-    case ZTC_SELECT_PAGE_UP: MoveCaretBy(-page, TRUE); return TRUE;
-    case ZTC_SELECT_PAGE_DOWN: MoveCaretBy(page, TRUE); return TRUE;
+    switch (nID)
+    {
+    case ZTC_LINE_UP:
+        MoveCaretBy(-1, FALSE);
+        return TRUE;
+    case ZTC_LINE_DOWN:
+        MoveCaretBy(1, FALSE);
+        return TRUE;
+    case ZTC_SELECT_UP:
+        MoveCaretBy(-1, TRUE);
+        return TRUE;
+    case ZTC_SELECT_DOWN:
+        MoveCaretBy(1, TRUE);
+        return TRUE;
+    case ZTC_PAGE_UP:
+        MoveCaretBy(-page, FALSE);
+        return TRUE;
+    case ZTC_PAGE_DOWN:
+        MoveCaretBy(page, FALSE);
+        return TRUE;
+    case ZTC_SELECT_PAGE_UP:
+        MoveCaretBy(-page, TRUE);
+        return TRUE;
+    case ZTC_SELECT_PAGE_DOWN:
+        MoveCaretBy(page, TRUE);
+        return TRUE;
     case ZTC_CHAR_LEFT:
-    case ZTC_SELECT_LEFT: {
+    case ZTC_SELECT_LEFT:
+    {
         const BOOL extend = nID == ZTC_SELECT_LEFT;
-        if (!extend && HasSelection()) {
+        if (!extend && HasSelection())
+        {
             int l1, c1, l2, c2;
             GetSelection(l1, c1, l2, c2);
             SetCaret(l1, c1);
-        } else if (m_nCaretColumn > 0)
+        }
+        else if (m_nCaretColumn > 0)
             SetCaret(m_nCaretLine, m_nCaretColumn - 1, extend);
         else if (m_nCaretLine > 0)
             SetCaret(m_nCaretLine - 1, m_pModel->GetLineLength(m_nCaretLine - 1), extend);
         return TRUE;
     }
     case ZTC_CHAR_RIGHT:
-    case ZTC_SELECT_RIGHT: {
+    case ZTC_SELECT_RIGHT:
+    {
         const BOOL extend = nID == ZTC_SELECT_RIGHT;
-        if (!extend && HasSelection()) {
+        if (!extend && HasSelection())
+        {
             int l1, c1, l2, c2;
             GetSelection(l1, c1, l2, c2);
             SetCaret(l2, c2);
-        } else if (m_nCaretColumn < m_pModel->GetLineLength(m_nCaretLine))
+        }
+        else if (m_nCaretColumn < m_pModel->GetLineLength(m_nCaretLine))
             SetCaret(m_nCaretLine, m_nCaretColumn + 1, extend);
         else if (m_nCaretLine < lastLine)
             SetCaret(m_nCaretLine + 1, 0, extend);
         return TRUE;
     }
-    case ZTC_WORD_LEFT: SetCaret(m_nCaretLine, WordBoundary(m_nCaretLine, m_nCaretColumn, -1)); return TRUE;
-    case ZTC_WORD_RIGHT: SetCaret(m_nCaretLine, WordBoundary(m_nCaretLine, m_nCaretColumn, 1)); return TRUE;
-    case ZTC_SELECT_WORD_LEFT: SetCaret(m_nCaretLine, WordBoundary(m_nCaretLine, m_nCaretColumn, -1), TRUE); return TRUE;
-    case ZTC_SELECT_WORD_RIGHT: SetCaret(m_nCaretLine, WordBoundary(m_nCaretLine, m_nCaretColumn, 1), TRUE); return TRUE;
-    case ZTC_LINE_START: SetCaret(m_nCaretLine, 0); return TRUE;
-    case ZTC_LINE_END: SetCaret(m_nCaretLine, m_pModel->GetLineLength(m_nCaretLine)); return TRUE;
-    case ZTC_SELECT_LINE_START: SetCaret(m_nCaretLine, 0, TRUE); return TRUE;
-    case ZTC_SELECT_LINE_END: SetCaret(m_nCaretLine, m_pModel->GetLineLength(m_nCaretLine), TRUE); return TRUE;
-    case ZTC_TEXT_START: SetCaret(0, 0); return TRUE;
-    case ZTC_TEXT_END: SetCaret(lastLine, m_pModel->GetLineLength(lastLine)); return TRUE;
-    case ZTC_SELECT_TO_START: SetCaret(0, 0, TRUE); return TRUE;
-    case ZTC_SELECT_TO_END: SetCaret(lastLine, m_pModel->GetLineLength(lastLine), TRUE); return TRUE;
-    case ZTC_SCROLL_UP: ScrollBy(-1, 0); return TRUE;
-    case ZTC_SCROLL_DOWN: ScrollBy(1, 0); return TRUE;
-    case ZTC_ESCAPE: ClearSelection(); return TRUE;
-    case ZTC_SELECT_WORD: SelectWordAtCaret(); return TRUE;
-    case ZTC_TAB: ReplaceSelection("\t"); return TRUE;
-    case ZTC_BACKTAB: return TRUE;
-    case ZTC_BACKSPACE: Backspace(); return TRUE;
-    case ZTC_DELETE: DeleteChar(); return TRUE;
-    case ZTC_NEWLINE: InsertNewLine(); return TRUE;
+    case ZTC_WORD_LEFT:
+        SetCaret(m_nCaretLine, WordBoundary(m_nCaretLine, m_nCaretColumn, -1));
+        return TRUE;
+    case ZTC_WORD_RIGHT:
+        SetCaret(m_nCaretLine, WordBoundary(m_nCaretLine, m_nCaretColumn, 1));
+        return TRUE;
+    case ZTC_SELECT_WORD_LEFT:
+        SetCaret(m_nCaretLine, WordBoundary(m_nCaretLine, m_nCaretColumn, -1), TRUE);
+        return TRUE;
+    case ZTC_SELECT_WORD_RIGHT:
+        SetCaret(m_nCaretLine, WordBoundary(m_nCaretLine, m_nCaretColumn, 1), TRUE);
+        return TRUE;
+    case ZTC_LINE_START:
+        SetCaret(m_nCaretLine, 0);
+        return TRUE;
+    case ZTC_LINE_END:
+        SetCaret(m_nCaretLine, m_pModel->GetLineLength(m_nCaretLine));
+        return TRUE;
+    case ZTC_SELECT_LINE_START:
+        SetCaret(m_nCaretLine, 0, TRUE);
+        return TRUE;
+    case ZTC_SELECT_LINE_END:
+        SetCaret(m_nCaretLine, m_pModel->GetLineLength(m_nCaretLine), TRUE);
+        return TRUE;
+    case ZTC_TEXT_START:
+        SetCaret(0, 0);
+        return TRUE;
+    case ZTC_TEXT_END:
+        SetCaret(lastLine, m_pModel->GetLineLength(lastLine));
+        return TRUE;
+    case ZTC_SELECT_TO_START:
+        SetCaret(0, 0, TRUE);
+        return TRUE;
+    case ZTC_SELECT_TO_END:
+        SetCaret(lastLine, m_pModel->GetLineLength(lastLine), TRUE);
+        return TRUE;
+    case ZTC_SCROLL_UP:
+        ScrollBy(-1, 0);
+        return TRUE;
+    case ZTC_SCROLL_DOWN:
+        ScrollBy(1, 0);
+        return TRUE;
+    case ZTC_ESCAPE:
+        ClearSelection();
+        return TRUE;
+    case ZTC_SELECT_WORD:
+        SelectWordAtCaret();
+        return TRUE;
+    case ZTC_TAB:
+        ReplaceSelection("\t");
+        return TRUE;
+    case ZTC_BACKTAB:
+        return TRUE;
+    case ZTC_BACKSPACE:
+        Backspace();
+        return TRUE;
+    case ZTC_DELETE:
+        DeleteChar();
+        return TRUE;
+    case ZTC_NEWLINE:
+        InsertNewLine();
+        return TRUE;
     case ZTC_DELETE_WORD_LEFT:
         if (!HasSelection())
             m_nAnchorColumn = WordBoundary(m_nCaretLine, m_nCaretColumn, -1);
@@ -1092,12 +1241,23 @@ BOOL CZelTextView::RunCommand(UINT nID)
             m_nAnchorColumn = WordBoundary(m_nCaretLine, m_nCaretColumn, 1);
         DeleteSelection();
         return TRUE;
-    case ZTC_EDIT_COPY: Copy(); return TRUE;
-    case ZTC_EDIT_CUT: Cut(); return TRUE;
-    case ZTC_EDIT_PASTE: Paste(); return TRUE;
-    case ZTC_EDIT_CLEAR: DeleteSelection(); return TRUE;
-    case ZTC_EDIT_SELECT_ALL: SelectAll(); return TRUE;
-    default: return FALSE;
+    case ZTC_EDIT_COPY:
+        Copy();
+        return TRUE;
+    case ZTC_EDIT_CUT:
+        Cut();
+        return TRUE;
+    case ZTC_EDIT_PASTE:
+        Paste();
+        return TRUE;
+    case ZTC_EDIT_CLEAR:
+        DeleteSelection();
+        return TRUE;
+    case ZTC_EDIT_SELECT_ALL:
+        SelectAll();
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 
@@ -1110,7 +1270,8 @@ void CZelTextView::KeyPress(int qtKey, Qt::KeyboardModifiers mods, const QString
     const UINT vk = TextViewVirtualKey(qtKey == Qt::Key_Backtab ? Qt::Key_Tab : qtKey);
     const UINT command = m_pController ? m_pController->TranslateKey(vk, shift || qtKey == Qt::Key_Backtab, ctrl)
                                        : CZelTextController(this).TranslateKey(vk, shift, ctrl);
-    if (command) {
+    if (command)
+    {
         SendEditCommand(command);
         return;
     }
@@ -1123,7 +1284,8 @@ void CZelTextView::KeyPress(int qtKey, Qt::KeyboardModifiers mods, const QString
 
 void CZelTextView::PointToPosition(CPoint point, int& nLine, int& nColumn)
 {
-    if (!m_pModel) {
+    if (!m_pModel)
+    {
         nLine = nColumn = 0;
         return;
     }
@@ -1148,7 +1310,8 @@ void CZelTextView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods,
         flags |= MK_SHIFT;
     if (mods & Qt::ControlModifier)
         flags |= MK_CONTROL;
-    if (button == Qt::RightButton) {
+    if (button == Qt::RightButton)
+    {
         if (m_pController)
             m_pController->OnRButtonDown(flags | MK_RBUTTON, point);
         return;
@@ -1160,7 +1323,8 @@ void CZelTextView::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods,
     int line = 0;
     int column = 0;
     PointToPosition(point, line, column);
-    if (!(mods & Qt::ShiftModifier) && InSelection(line, column)) {
+    if (!(mods & Qt::ShiftModifier) && InSelection(line, column))
+    {
         m_bDragPending = TRUE;
         m_dragStart = point;
         return;
@@ -1173,9 +1337,11 @@ void CZelTextView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, CP
 {
     if (!(buttons & Qt::LeftButton))
         return;
-    if (m_bDragPending) {
+    if (m_bDragPending)
+    {
         const CPoint d(point.x - m_dragStart.x, point.y - m_dragStart.y);
-        if (std::abs(static_cast<int>(d.x)) + std::abs(static_cast<int>(d.y)) >= QApplication::startDragDistance()) {
+        if (std::abs(static_cast<int>(d.x)) + std::abs(static_cast<int>(d.y)) >= QApplication::startDragDistance())
+        {
             m_bDragPending = FALSE;
             StartDrag();
         }
@@ -1233,7 +1399,8 @@ void CZelTextView::UpdateAutoScroll(CPoint point, BOOL bDragOver)
     m_autoScrollPoint = point;
     m_bAutoScrollOver = bDragOver;
     // The first step comes with the move itself; the timer repeats it while the mouse stays.
-    if (!area->autoScroll.isActive() && AutoScrollStep(point, bDragOver)) {
+    if (!area->autoScroll.isActive() && AutoScrollStep(point, bDragOver))
+    {
         if (!bDragOver)
             AutoScrollTick();
         area->autoScroll.start();
@@ -1243,16 +1410,19 @@ void CZelTextView::UpdateAutoScroll(CPoint point, BOOL bDragOver)
 void CZelTextView::AutoScrollTick()
 {
     const BOOL selecting = m_bMouseSelecting && !m_bAutoScrollOver;
-    if (!selecting && !m_bAutoScrollOver) {
+    if (!selecting && !m_bAutoScrollOver)
+    {
         StopAutoScroll();
         return;
     }
     CZelTextArea* area = Area();
-    if (area && area->autoScroll.isActive() && !AutoScrollStep(m_autoScrollPoint, m_bAutoScrollOver)) {
+    if (area && area->autoScroll.isActive() && !AutoScrollStep(m_autoScrollPoint, m_bAutoScrollOver))
+    {
         StopAutoScroll();
         return;
     }
-    if (selecting && area) {
+    if (selecting && area)
+    {
         // The selection reaches the line (and column) at the edge the mouse went past.
         const QRect client = area->viewport()->rect();
         const CPoint inside(std::clamp(static_cast<int>(m_autoScrollPoint.x), client.left(), client.right()),
@@ -1279,14 +1449,16 @@ void CZelTextView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, C
         flags |= MK_SHIFT;
     if (mods & Qt::ControlModifier)
         flags |= MK_CONTROL;
-    if (button == Qt::RightButton) {
+    if (button == Qt::RightButton)
+    {
         if (m_pController)
             m_pController->OnRButtonUp(flags, point);
         return;
     }
     if (button != Qt::LeftButton)
         return;
-    if (m_bDragPending) {
+    if (m_bDragPending)
+    {
         // A click inside the selection that did not drag puts the caret there.
         m_bDragPending = FALSE;
         int line = 0;
@@ -1358,7 +1530,8 @@ void CZelTextView::DrawWavyLine(CDC* pDC, int x, int y, int width, COLORREF colo
     points.reserve(static_cast<std::size_t>(width / 2 + 2));
     int py = y;
     points.push_back({x, py});
-    for (int step = 0; step * 2 < width; ++step) {
+    for (int step = 0; step * 2 < width; ++step)
+    {
         py += (step * 2) % 4 == 0 ? 2 : -2;
         points.push_back({x + (step + 1) * 2, py});
     }
@@ -1373,11 +1546,13 @@ int CZelTextView::DrawTextSegment(CDC* pDC, int x, int y, int tabOriginX, const 
 {
     // x of the piece's columns, measured over the whole line from tabOriginX.
     (void)nColumn;
-    const int width = [&] {
+    const int width = [&]
+    {
         const std::string& s = piece.Str();
         const int tabWidth = std::max(1, (m_pModel ? m_pModel->GetTabSize() : 4) * m_nCharWidth);
         int px = x - tabOriginX;
-        for (const char ch : s) {
+        for (const char ch : s)
+        {
             const auto c = static_cast<unsigned char>(ch);
             px = c == '\t' ? (px / tabWidth + 1) * tabWidth : px + m_advance[c];
         }
@@ -1393,10 +1568,12 @@ int CZelTextView::DrawTextSegment(CDC* pDC, int x, int y, int tabOriginX, const 
     const int tabWidth = std::max(1, (m_pModel ? m_pModel->GetTabSize() : 4) * m_nCharWidth);
     int px = x - tabOriginX;
     std::size_t start = 0;
-    for (std::size_t i = 0; i <= s.size(); ++i) {
+    for (std::size_t i = 0; i <= s.size(); ++i)
+    {
         if (i < s.size() && s[i] != '\t')
             continue;
-        if (i > start) {
+        if (i > start)
+        {
             const CString stretch(s.substr(start, i - start).c_str());
             pDC->TextOut(tabOriginX + px, y, stretch);
             for (std::size_t k = start; k < i; ++k)
@@ -1422,44 +1599,53 @@ void CZelTextView::DrawTo(CDC* pDC, const CRect& client)
         m_pModel->PrepareLines(first, last);
     DrawMargin(pDC, first, last, client);
     pDC->SaveDC();
-    pDC->IntersectClipRect(CRect(m_nMarginWidth, 0, std::max(m_nMarginWidth, static_cast<int>(client.right)), client.bottom));
+    pDC->IntersectClipRect(
+        CRect(m_nMarginWidth, 0, std::max(m_nMarginWidth, static_cast<int>(client.right)), client.bottom));
     const int originX = m_nMarginWidth - m_offset.x;
     const BOOL whole = IsWholeSelected();
     int l1 = 0, c1 = 0, l2 = -1, c2 = 0;
     if (HasSelection())
         GetSelection(l1, c1, l2, c2);
     std::vector<ZelTextRun> runs;
-    for (int line = last; line >= first; --line) {
+    for (int line = last; line >= first; --line)
+    {
         const int y = line * m_nLineHeight - m_offset.y;
         const CString text = m_pModel->GetLineText(line);
         const int length = text.GetLength();
         m_pModel->GetLineRuns(line, runs);
         int selStart = INT_MAX;
         int selEnd = INT_MAX;
-        if (whole) {
+        if (whole)
+        {
             selStart = 0;
             selEnd = 10000;
-        } else if (line >= l1 && line <= l2) {
+        }
+        else if (line >= l1 && line <= l2)
+        {
             selStart = line == l1 ? c1 : 0;
             selEnd = line == l2 ? c2 : INT_MAX;
         }
         int column = 0;
-        for (std::size_t r = 0; r < runs.size() && column < length; ++r) {
+        for (std::size_t r = 0; r < runs.size() && column < length; ++r)
+        {
             const ZelTextRun& run = runs[r];
             const int end = run.nLength <= 0 ? length : std::min(length, column + run.nLength);
-            const ZelTextColor color =
-                run.nColorClass >= 0 && run.nColorClass < static_cast<int>(m_colors.size()) ? m_colors[static_cast<std::size_t>(run.nColorClass)]
-                : m_colors.empty() ? ZelTextColor{}
-                                   : m_colors[0];
+            const ZelTextColor color = run.nColorClass >= 0 && run.nColorClass < static_cast<int>(m_colors.size())
+                                           ? m_colors[static_cast<std::size_t>(run.nColorClass)]
+                                       : m_colors.empty() ? ZelTextColor{}
+                                                          : m_colors[0];
             // Up to three pieces: before, inside and after the selection.
             int from = column;
-            while (from < end) {
+            while (from < end)
+            {
                 int to = end;
                 BOOL selected = FALSE;
-                if (from >= selStart && from < selEnd) {
+                if (from >= selStart && from < selEnd)
+                {
                     selected = TRUE;
                     to = std::min(end, selEnd);
-                } else if (from < selStart)
+                }
+                else if (from < selStart)
                     to = std::min(end, selStart);
                 const int x = originX + ColumnToX(text, from);
                 DrawTextSegment(pDC, x, y, originX, text.Mid(from, to - from), from, color, run.nErrorMark, selected);
@@ -1468,13 +1654,15 @@ void CZelTextView::DrawTo(CDC* pDC, const CRect& client)
             column = end;
         }
         // Text beyond the runs keeps the default colour.
-        if (column < length) {
+        if (column < length)
+        {
             const ZelTextColor color = m_colors.empty() ? ZelTextColor{} : m_colors[0];
-            DrawTextSegment(pDC, originX + ColumnToX(text, column), y, originX, text.Mid(column, length - column), column,
-                            color, 0, column >= selStart && column < selEnd);
+            DrawTextSegment(pDC, originX + ColumnToX(text, column), y, originX, text.Mid(column, length - column),
+                            column, color, 0, column >= selStart && column < selEnd);
         }
         int x = originX + ColumnToX(text, length);
-        if (!whole && line >= l1 && line < l2) {
+        if (!whole && line >= l1 && line < l2)
+        {
             pDC->FillSolidRect(CRect(x, y, x + m_nCharWidth, y + m_nLineHeight), m_selBack);
             x += m_nCharWidth;
         }
@@ -1483,7 +1671,8 @@ void CZelTextView::DrawTo(CDC* pDC, const CRect& client)
     const int below = (last + 1) * m_nLineHeight - m_offset.y;
     pDC->FillSolidRect(CRect(m_nMarginWidth, std::max(0, below), client.right, client.bottom), fill);
     // The caret: a thin bar while the view has the focus.
-    if (HasFocus() && m_pModel && !m_bDragging) {
+    if (HasFocus() && m_pModel && !m_bDragging)
+    {
         const CPoint caret = PositionToPoint(m_nCaretLine, m_nCaretColumn);
         const COLORREF caretColor = m_colors.empty() ? RGB(0, 0, 0) : m_colors[0].text;
         pDC->FillSolidRect(CRect(caret.x, caret.y, caret.x + 2, caret.y + m_nLineHeight), caretColor);
@@ -1505,11 +1694,13 @@ int CZelTextView::PrintLines(CDC* pDC, int nFirst, int nLast, const ZelTextPrint
     const int tabWidth = std::max(1, m_pModel->GetTabSize() * std::max(1, static_cast<int>(tm.tmAveCharWidth)));
     const auto isDelimiter = [&](char c) { return layout.delimiters.Find(c) >= 0; };
     // The width of a piece written at x (tab stops counted from the tab origin).
-    const auto extent = [&](const std::string& piece, int x) {
+    const auto extent = [&](const std::string& piece, int x)
+    {
         int px = x - layout.nTabOrigin;
         const int startPx = px;
         std::size_t start = 0;
-        for (std::size_t i = 0; i <= piece.size(); ++i) {
+        for (std::size_t i = 0; i <= piece.size(); ++i)
+        {
             if (i < piece.size() && piece[i] != '\t')
                 continue;
             if (i > start)
@@ -1520,13 +1711,16 @@ int CZelTextView::PrintLines(CDC* pDC, int nFirst, int nLast, const ZelTextPrint
         }
         return px - startPx;
     };
-    const auto draw = [&](const std::string& piece, int x, int y) {
+    const auto draw = [&](const std::string& piece, int x, int y)
+    {
         int px = x;
         std::size_t start = 0;
-        for (std::size_t i = 0; i <= piece.size(); ++i) {
+        for (std::size_t i = 0; i <= piece.size(); ++i)
+        {
             if (i < piece.size() && piece[i] != '\t')
                 continue;
-            if (i > start) {
+            if (i > start)
+            {
                 const CString stretch(piece.substr(start, i - start).c_str());
                 pDC->TextOut(px, y, stretch);
                 px += static_cast<int>(pDC->GetTextExtent(stretch).cx);
@@ -1539,7 +1733,8 @@ int CZelTextView::PrintLines(CDC* pDC, int nFirst, int nLast, const ZelTextPrint
     pDC->SetBkMode(TRANSPARENT);
     int extraRows = 0;
     std::vector<ZelTextRun> runs;
-    for (int line = nFirst; line <= nLast; ++line) {
+    for (int line = nFirst; line <= nLast; ++line)
+    {
         const CString text = m_pModel->GetLineText(line);
         const std::string& s = text.Str();
         m_pModel->PrepareLines(line, line);
@@ -1549,23 +1744,29 @@ int CZelTextView::PrintLines(CDC* pDC, int nFirst, int nLast, const ZelTextPrint
         int x = layout.nLeft;
         int rowStart = layout.nLeft;
         int y = (line - nFirst + extraRows) * h;
-        const auto wrap = [&] {
+        const auto wrap = [&]
+        {
             ++extraRows;
             y += h;
             x = rowStart = layout.nLeft + layout.nIndent;
         };
         std::size_t column = 0;
-        for (std::size_t r = 0; r < runs.size() && column < s.size(); ++r) {
-            const std::size_t end =
-                runs[r].nLength <= 0 ? s.size() : std::min(s.size(), column + static_cast<std::size_t>(runs[r].nLength));
+        for (std::size_t r = 0; r < runs.size() && column < s.size(); ++r)
+        {
+            const std::size_t end = runs[r].nLength <= 0
+                                        ? s.size()
+                                        : std::min(s.size(), column + static_cast<std::size_t>(runs[r].nLength));
             const int cls = runs[r].nColorClass;
             COLORREF color = layout.monoColor;
             if (layout.bColor)
-                color = cls >= 0 && cls < static_cast<int>(m_colors.size()) ? m_colors[static_cast<std::size_t>(cls)].text : RGB(0, 0, 0);
+                color = cls >= 0 && cls < static_cast<int>(m_colors.size())
+                            ? m_colors[static_cast<std::size_t>(cls)].text
+                            : RGB(0, 0, 0);
             pDC->SetTextColor(color);
             // Alternate pieces of word characters and delimiters.
             std::size_t p = column;
-            while (p < end) {
+            while (p < end)
+            {
                 const bool delimiter = isDelimiter(s[p]);
                 std::size_t q = p;
                 while (q < end && isDelimiter(s[q]) == delimiter)
@@ -1573,14 +1774,16 @@ int CZelTextView::PrintLines(CDC* pDC, int nFirst, int nLast, const ZelTextPrint
                 std::string piece = s.substr(p, q - p);
                 p = q;
                 int width = extent(piece, x);
-                if (x + width > layout.nRight && x > rowStart) {
+                if (x + width > layout.nRight && x > rowStart)
+                {
                     wrap();
                     if (delimiter)
                         continue;
                     width = extent(piece, x);
                 }
                 // Still too wide: cut it into pieces that fit, each on its own row.
-                while (x + width > layout.nRight && piece.size() > 1) {
+                while (x + width > layout.nRight && piece.size() > 1)
+                {
                     std::size_t n = 1;
                     while (n < piece.size() && x + extent(piece.substr(0, n + 1), x) <= layout.nRight)
                         ++n;

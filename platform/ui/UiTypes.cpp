@@ -10,7 +10,8 @@
 COLORREF GetSysColor(int nIndex)
 {
     QPalette pal = QGuiApplication::palette();
-    switch (nIndex) {
+    switch (nIndex)
+    {
     case COLOR_SCROLLBAR:
         return ZelColorRef(pal.color(QPalette::Mid));
     case COLOR_BACKGROUND:
@@ -68,7 +69,10 @@ QString ZelQString(LPCSTR text)
     return QString::fromStdString(ZelToUtf8(text));
 }
 
-QString ZelQString(const CString& text) { return ZelQString(text.GetString()); }
+QString ZelQString(const CString& text)
+{
+    return ZelQString(text.GetString());
+}
 
 CString ZelCString(const QString& text)
 {

@@ -11,7 +11,8 @@
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::mutex g_formatsLock;
 std::vector<std::string>& Formats()
@@ -30,9 +31,12 @@ QString MimeOf(UINT nFormat)
     return QStringLiteral("application/x-zel-") + QString::fromStdString(formats[nFormat - kFirstFormat]);
 }
 
-QClipboard* Board() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
+QClipboard* Board()
+{
+    return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr;
+}
 
-}  // namespace
+} // namespace
 
 BOOL ZelSetClipboardText(const CString& text)
 {
@@ -92,4 +96,7 @@ BOOL ZelIsClipboardFormatAvailable(UINT nFormat)
     return board && !mime.isEmpty() && board->mimeData() && board->mimeData()->hasFormat(mime);
 }
 
-std::string ZelClipboardMimeType(UINT nFormat) { return MimeOf(nFormat).toStdString(); }
+std::string ZelClipboardMimeType(UINT nFormat)
+{
+    return MimeOf(nFormat).toStdString();
+}

@@ -8,7 +8,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The arrow every drag cursor starts from, drawn black on white so it shows on any ground.
 void DrawCursorArrow(QPainter& p)
@@ -32,7 +33,8 @@ void DrawCursorBadge(QPainter& p, bool plus)
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(14.5, 18.5, 10, 10));
-    if (plus) {
+    if (plus)
+    {
         p.drawLine(QPointF(17, 23.5), QPointF(22, 23.5));
         p.drawLine(QPointF(19.5, 21), QPointF(19.5, 26));
     }
@@ -41,7 +43,8 @@ void DrawCursorBadge(QPainter& p, bool plus)
 void DrawCursorSplitBar(QPainter& p, bool sideways)
 {
     p.save();
-    if (!sideways) {
+    if (!sideways)
+    {
         p.translate(32, 0);
         p.rotate(90);
     }
@@ -83,7 +86,8 @@ using ExtraIconPainter = std::function<void(QPainter&)>;
 ExtraIconPainter ExtraIconPainterOf(const char* name)
 {
     if (std::strcmp(name, "print") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             p.setPen(QPen(QColor(60, 60, 60), 1));
             p.setBrush(Qt::white);
             p.drawRect(QRectF(4.5, 1.5, 7, 5));
@@ -95,7 +99,8 @@ ExtraIconPainter ExtraIconPainterOf(const char* name)
             p.drawPoint(QPointF(12.5, 8.5));
         };
     if (std::strcmp(name, "preview") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             p.setPen(QPen(QColor(60, 60, 60), 1));
             p.setBrush(Qt::white);
             p.drawRect(QRectF(2.5, 1.5, 9, 12));
@@ -105,7 +110,8 @@ ExtraIconPainter ExtraIconPainterOf(const char* name)
             p.drawLine(QPointF(11.7, 11.7), QPointF(15, 15));
         };
     if (std::strcmp(name, "help") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             p.setPen(QPen(QColor(30, 80, 160), 1));
             p.setBrush(QColor(60, 120, 210));
             p.drawEllipse(QPointF(8, 8), 6.5, 6.5);
@@ -119,48 +125,56 @@ ExtraIconPainter ExtraIconPainterOf(const char* name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QCursor ZelDrawnCursor(const char* name)
 {
     if (!name)
         return QCursor(Qt::ArrowCursor);
-    if (std::strcmp(name, "dragcopy") == 0 || std::strcmp(name, "dragmove") == 0) {
+    if (std::strcmp(name, "dragcopy") == 0 || std::strcmp(name, "dragmove") == 0)
+    {
         const bool copy = name[4] == 'c';
-        return QCursor(DrawnCursorPixmap([copy](QPainter& p) {
-                           DrawCursorArrow(p);
-                           DrawCursorBadge(p, copy);
-                       }),
+        return QCursor(DrawnCursorPixmap(
+                           [copy](QPainter& p)
+                           {
+                               DrawCursorArrow(p);
+                               DrawCursorBadge(p, copy);
+                           }),
                        1, 1);
     }
     if (std::strcmp(name, "nodrop") == 0)
-        return QCursor(DrawnCursorPixmap([](QPainter& p) {
-                           p.setRenderHint(QPainter::Antialiasing);
-                           p.setPen(QPen(Qt::white, 5));
-                           p.setBrush(Qt::NoBrush);
-                           p.drawEllipse(QPointF(16, 16), 10, 10);
-                           p.drawLine(QPointF(9, 23), QPointF(23, 9));
-                           p.setPen(QPen(QColor(200, 0, 0), 3));
-                           p.drawEllipse(QPointF(16, 16), 10, 10);
-                           p.drawLine(QPointF(9, 23), QPointF(23, 9));
-                       }),
+        return QCursor(DrawnCursorPixmap(
+                           [](QPainter& p)
+                           {
+                               p.setRenderHint(QPainter::Antialiasing);
+                               p.setPen(QPen(Qt::white, 5));
+                               p.setBrush(Qt::NoBrush);
+                               p.drawEllipse(QPointF(16, 16), 10, 10);
+                               p.drawLine(QPointF(9, 23), QPointF(23, 9));
+                               p.setPen(QPen(QColor(200, 0, 0), 3));
+                               p.drawEllipse(QPointF(16, 16), 10, 10);
+                               p.drawLine(QPointF(9, 23), QPointF(23, 9));
+                           }),
                        16, 16);
-    if (std::strcmp(name, "splith") == 0 || std::strcmp(name, "splitv") == 0) {
+    if (std::strcmp(name, "splith") == 0 || std::strcmp(name, "splitv") == 0)
+    {
         const bool sideways = name[5] == 'h';
         return QCursor(DrawnCursorPixmap([sideways](QPainter& p) { DrawCursorSplitBar(p, sideways); }), 16, 16);
     }
     if (std::strcmp(name, "help") == 0)
-        return QCursor(DrawnCursorPixmap([](QPainter& p) {
-                           DrawCursorArrow(p);
-                           p.setPen(QPen(Qt::black, 1));
-                           p.setBrush(Qt::white);
-                           p.drawEllipse(QRectF(14.5, 14.5, 14, 14));
-                           QFont font;
-                           font.setBold(true);
-                           font.setPixelSize(11);
-                           p.setFont(font);
-                           p.drawText(QRectF(14.5, 14.5, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
-                       }),
+        return QCursor(DrawnCursorPixmap(
+                           [](QPainter& p)
+                           {
+                               DrawCursorArrow(p);
+                               p.setPen(QPen(Qt::black, 1));
+                               p.setBrush(Qt::white);
+                               p.drawEllipse(QRectF(14.5, 14.5, 14, 14));
+                               QFont font;
+                               font.setBold(true);
+                               font.setPixelSize(11);
+                               p.setFont(font);
+                               p.drawText(QRectF(14.5, 14.5, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+                           }),
                        1, 1);
     return QCursor(Qt::ArrowCursor);
 }
@@ -173,7 +187,8 @@ QIcon ZelDrawnExtraIcon(const char* name)
     if (!paint)
         return QIcon();
     QIcon icon;
-    for (int size : {16, 24, 32}) {
+    for (int size : {16, 24, 32})
+    {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);
@@ -192,7 +207,8 @@ QPixmap ZelDrawnToolbarStrip(const std::vector<const char*>& names, int size, CO
     QPixmap strip(size * count, size);
     strip.fill(ZelQColor(crMask));
     QPainter p(&strip);
-    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(names.size()); ++i)
+    {
         QIcon icon = ZelDrawnIcon(names[static_cast<std::size_t>(i)]);
         if (icon.isNull())
             icon = ZelDrawnExtraIcon(names[static_cast<std::size_t>(i)]);

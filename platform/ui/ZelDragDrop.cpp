@@ -12,7 +12,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-namespace {
+namespace
+{
 
 QString DragMimeTypeOf(UINT nFormat)
 {
@@ -35,7 +36,8 @@ Qt::DropActions DropActionsOf(DROPEFFECT effects)
 
 DROPEFFECT DropEffectOf(Qt::DropAction action)
 {
-    switch (action) {
+    switch (action)
+    {
     case Qt::CopyAction:
         return DROPEFFECT_COPY;
     case Qt::MoveAction:
@@ -84,7 +86,7 @@ Qt::DropAction ChooseDropAction(DROPEFFECT wanted, Qt::DropActions offered)
     return Qt::IgnoreAction;
 }
 
-}  // namespace
+} // namespace
 
 BOOL COleDataObject::IsDataAvailable(UINT nFormat) const
 {
@@ -96,7 +98,8 @@ BOOL COleDataObject::GetData(UINT nFormat, std::string& bytes) const
 {
     if (!IsDataAvailable(nFormat))
         return FALSE;
-    if (nFormat == CF_TEXT) {
+    if (nFormat == CF_TEXT)
+    {
         bytes = ZelCString(m_pData->text()).GetString();
         return TRUE;
     }
@@ -120,16 +123,23 @@ void COleDataSource::CacheData(UINT nFormat, const std::string& bytes)
         return;
     if (!m_pData)
         m_pData = std::make_unique<QMimeData>();
-    if (nFormat == CF_TEXT) {
+    if (nFormat == CF_TEXT)
+    {
         m_pData->setText(ZelQString(CString(bytes.c_str())));
         return;
     }
     m_pData->setData(mime, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-void COleDataSource::CacheText(const CString& text) { CacheData(CF_TEXT, text.GetString()); }
+void COleDataSource::CacheText(const CString& text)
+{
+    CacheData(CF_TEXT, text.GetString());
+}
 
-void COleDataSource::Empty() { m_pData = std::make_unique<QMimeData>(); }
+void COleDataSource::Empty()
+{
+    m_pData = std::make_unique<QMimeData>();
+}
 
 QMimeData* COleDataSource::Detach()
 {
@@ -157,27 +167,33 @@ public:
     {
         if (watched != m_pTarget->m_pTarget)
             return false;
-        switch (event->type()) {
+        switch (event->type())
+        {
         case QEvent::DragEnter:
-        case QEvent::DragMove: {
+        case QEvent::DragMove:
+        {
             auto* e = static_cast<QDragMoveEvent*>(event);
             COleDataObject data(e->mimeData());
             data.SetFromThisProcess(e->source() != nullptr);
             const CPoint point(e->position().toPoint());
             const DWORD keys = DragKeyStateOf(e->modifiers(), e->buttons());
             DROPEFFECT wanted = DROPEFFECT_NONE;
-            ZelGuard([&] {
-                if (event->type() == QEvent::DragMove) {
-                    // A target that scrolls keeps the drag alive over every point it passes.
-                    const DROPEFFECT scrolled = m_pTarget->OnDragScroll(m_pTarget->m_pWnd, keys, point);
-                    (void)scrolled;
-                }
-                wanted = event->type() == QEvent::DragEnter
-                             ? m_pTarget->OnDragEnter(m_pTarget->m_pWnd, &data, keys, point)
-                             : m_pTarget->OnDragOver(m_pTarget->m_pWnd, &data, keys, point);
-            });
+            ZelGuard(
+                [&]
+                {
+                    if (event->type() == QEvent::DragMove)
+                    {
+                        // A target that scrolls keeps the drag alive over every point it passes.
+                        const DROPEFFECT scrolled = m_pTarget->OnDragScroll(m_pTarget->m_pWnd, keys, point);
+                        (void)scrolled;
+                    }
+                    wanted = event->type() == QEvent::DragEnter
+                                 ? m_pTarget->OnDragEnter(m_pTarget->m_pWnd, &data, keys, point)
+                                 : m_pTarget->OnDragOver(m_pTarget->m_pWnd, &data, keys, point);
+                });
             const Qt::DropAction action = ChooseDropAction(wanted, e->possibleActions());
-            if (action == Qt::IgnoreAction) {
+            if (action == Qt::IgnoreAction)
+            {
                 e->ignore();
                 return true;
             }
@@ -188,7 +204,8 @@ public:
         case QEvent::DragLeave:
             ZelGuard([&] { m_pTarget->OnDragLeave(m_pTarget->m_pWnd); });
             return true;
-        case QEvent::Drop: {
+        case QEvent::Drop:
+        {
             auto* e = static_cast<QDropEvent*>(event);
             COleDataObject data(e->mimeData());
             data.SetFromThisProcess(e->source() != nullptr);
@@ -200,16 +217,20 @@ public:
             const Qt::DropAction action = ChooseDropAction(wanted, e->possibleActions());
             BOOL taken = FALSE;
             if (action != Qt::IgnoreAction)
-                ZelGuard([&] {
-                    const DROPEFFECT ex = m_pTarget->OnDropEx(m_pTarget->m_pWnd, &data, DropEffectOf(action),
-                                                              EffectsOf(e->possibleActions()), point);
-                    if (ex != static_cast<DROPEFFECT>(-1)) {
-                        taken = ex != DROPEFFECT_NONE;
-                        return;
-                    }
-                    taken = m_pTarget->OnDrop(m_pTarget->m_pWnd, &data, DropEffectOf(action), point);
-                });
-            if (!taken) {
+                ZelGuard(
+                    [&]
+                    {
+                        const DROPEFFECT ex = m_pTarget->OnDropEx(m_pTarget->m_pWnd, &data, DropEffectOf(action),
+                                                                  EffectsOf(e->possibleActions()), point);
+                        if (ex != static_cast<DROPEFFECT>(-1))
+                        {
+                            taken = ex != DROPEFFECT_NONE;
+                            return;
+                        }
+                        taken = m_pTarget->OnDrop(m_pTarget->m_pWnd, &data, DropEffectOf(action), point);
+                    });
+            if (!taken)
+            {
                 e->ignore();
                 return true;
             }
@@ -238,7 +259,10 @@ DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint)
     return DROPEFFECT_NONE;
 }
 
-COleDropTarget::~COleDropTarget() { Revoke(); }
+COleDropTarget::~COleDropTarget()
+{
+    Revoke();
+}
 
 BOOL COleDropTarget::Register(CWnd* pWnd)
 {
@@ -260,7 +284,8 @@ void COleDropTarget::Revoke()
 {
     if (!m_pWnd)
         return;
-    if (m_pTarget) {
+    if (m_pTarget)
+    {
         m_pTarget->removeEventFilter(m_pFilter.get());
         m_pTarget->setAcceptDrops(false);
     }
@@ -274,6 +299,12 @@ DROPEFFECT COleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, 
     return OnDragOver(pWnd, pDataObject, dwKeyState, point);
 }
 
-DROPEFFECT COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+DROPEFFECT COleDropTarget::OnDragOver(CWnd*, COleDataObject*, DWORD, CPoint)
+{
+    return DROPEFFECT_NONE;
+}
 
-BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint) { return FALSE; }
+BOOL COleDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
+{
+    return FALSE;
+}

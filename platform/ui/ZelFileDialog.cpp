@@ -8,13 +8,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
-namespace {
+namespace
+{
 ZelFileDialogRunner& FileRunner()
 {
     static ZelFileDialogRunner runner;
     return runner;
 }
-}  // namespace
+} // namespace
 
 ZelFileDialogRunner ZelSetFileDialogRunner(ZelFileDialogRunner runner)
 {
@@ -27,7 +28,8 @@ CString ZelQtNameFilters(const CString& filter)
 {
     const QStringList parts = ZelQString(filter).split(QLatin1Char('|'));
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    {
         if (parts[i].isEmpty())
             break;
         QString patterns = parts[i + 1];

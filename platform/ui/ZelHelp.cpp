@@ -10,7 +10,8 @@
 #include <map>
 #include <mutex>
 
-namespace {
+namespace
+{
 
 struct ZelHelpState
 {
@@ -31,8 +32,8 @@ bool ParseHelpContextId(const QString& text, DWORD& id)
 {
     bool ok = false;
     const QString t = text.trimmed();
-    const qulonglong value = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16)
-                                                                                    : t.toULongLong(&ok, 10);
+    const qulonglong value =
+        t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toULongLong(&ok, 16) : t.toULongLong(&ok, 10);
     if (!ok || value > 0xFFFFFFFFull)
         return false;
     id = static_cast<DWORD>(value);
@@ -47,7 +48,8 @@ void LoadHelpContextMap(ZelHelpState& state)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream in(&file);
-    while (!in.atEnd()) {
+    while (!in.atEnd())
+    {
         const QString line = in.readLine();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
@@ -91,9 +93,10 @@ BOOL OpenHelpPage(const QString& path)
     return ZelHelpWindow::Instance()->ShowPage(book, path);
 }
 
-}  // namespace
+} // namespace
 
-namespace ZelHelp {
+namespace ZelHelp
+{
 
 void SetBook(const CString& folder)
 {
@@ -157,4 +160,4 @@ void SetOpener(Opener opener)
     HelpServiceState().opener = std::move(opener);
 }
 
-}  // namespace ZelHelp
+} // namespace ZelHelp

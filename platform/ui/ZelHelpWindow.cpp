@@ -13,7 +13,8 @@
 
 QPointer<ZelHelpWindow> ZelHelpWindow::s_pWindow;
 
-namespace {
+namespace
+{
 
 // The full path of a file inside the book, else empty: a page may not leave the book.
 QString FileInBook(const QString& book, const QString& file)
@@ -26,12 +27,13 @@ QString FileInBook(const QString& book, const QString& file)
     return full;
 }
 
-}  // namespace
+} // namespace
 
 ZelHelpWindow* ZelHelpWindow::Instance()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (s_pWindow && s_pWindow->parentWidget() != modal) {
+    if (s_pWindow && s_pWindow->parentWidget() != modal)
+    {
         // Another owner: the window moves to it and keeps its page and history.
         const QByteArray geometry = s_pWindow->saveGeometry();
         s_pWindow->setParent(modal, Qt::Window);
@@ -57,7 +59,8 @@ ZelHelpWindow::ZelHelpWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
     layout->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QHBoxLayout;
     layout->addLayout(bar);
-    auto button = [&](const char* text, QStyle::StandardPixmap icon, const char* name) {
+    auto button = [&](const char* text, QStyle::StandardPixmap icon, const char* name)
+    {
         auto* b = new QToolButton(this);
         b->setText(QString::fromLatin1(text));
         b->setIcon(style()->standardIcon(icon));
@@ -86,11 +89,13 @@ ZelHelpWindow::ZelHelpWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
     connect(m_pBrowser, &QTextBrowser::forwardAvailable, m_pForward, &QWidget::setEnabled);
     connect(m_pBack, &QToolButton::clicked, m_pBrowser, &QTextBrowser::backward);
     connect(m_pForward, &QToolButton::clicked, m_pBrowser, &QTextBrowser::forward);
-    connect(m_pContents, &QToolButton::clicked, this, [this] {
-        const QString index = FileInBook(m_book, QDir(m_book).filePath(QStringLiteral("index.html")));
-        if (!index.isEmpty())
-            m_pBrowser->setSource(QUrl::fromLocalFile(index));
-    });
+    connect(m_pContents, &QToolButton::clicked, this,
+            [this]
+            {
+                const QString index = FileInBook(m_book, QDir(m_book).filePath(QStringLiteral("index.html")));
+                if (!index.isEmpty())
+                    m_pBrowser->setSource(QUrl::fromLocalFile(index));
+            });
     m_pBack->setEnabled(false);
     m_pForward->setEnabled(false);
     resize(720, 600);
@@ -133,9 +138,11 @@ QString ZelHelpWindow::CurrentAnchor() const
 void ZelHelpWindow::FollowLink(const QUrl& link)
 {
     const QUrl target = m_pBrowser->source().resolved(link);
-    if (target.isLocalFile()) {
+    if (target.isLocalFile())
+    {
         const QString file = FileInBook(m_book, target.toLocalFile());
-        if (!file.isEmpty()) {
+        if (!file.isEmpty())
+        {
             QUrl url = QUrl::fromLocalFile(file);
             url.setFragment(target.fragment());
             m_pNote->clear();
@@ -143,13 +150,14 @@ void ZelHelpWindow::FollowLink(const QUrl& link)
             return;
         }
         const QString root = QFileInfo(m_book).canonicalFilePath();
-        if (!root.isEmpty() && QDir::cleanPath(target.toLocalFile()).startsWith(root + QLatin1Char('/'))) {
+        if (!root.isEmpty() && QDir::cleanPath(target.toLocalFile()).startsWith(root + QLatin1Char('/')))
+        {
             m_pNote->setText(QStringLiteral("The help has no page %1.").arg(link.toDisplayString()));
             return;
         }
     }
-    m_pNote->setText(QStringLiteral("This link leads out of the help and is not followed: %1")
-                         .arg(link.toDisplayString()));
+    m_pNote->setText(
+        QStringLiteral("This link leads out of the help and is not followed: %1").arg(link.toDisplayString()));
 }
 
 void ZelHelpWindow::UpdateState()

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <functional>
 
-namespace {
+namespace
+{
 
 using Painter = std::function<void(QPainter&)>;
 
@@ -42,14 +43,16 @@ void Check(QPainter& p, qreal dx, const QColor& color)
 Painter PainterOf(const char* name)
 {
     if (std::strcmp(name, "new") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             Page(p, Qt::white);
             p.setPen(QPen(QColor(230, 170, 0), 1.5));
             p.drawLine(QPointF(11, 9), QPointF(15, 9));
             p.drawLine(QPointF(13, 7), QPointF(13, 11));
         };
     if (std::strcmp(name, "open") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             p.setPen(QPen(QColor(120, 90, 20), 1));
             p.setBrush(QColor(240, 200, 90));
             p.drawRect(QRectF(1.5, 4.5, 12, 9));
@@ -64,7 +67,8 @@ Painter PainterOf(const char* name)
             p.drawPath(lid);
         };
     if (std::strcmp(name, "save") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             p.setPen(QPen(QColor(30, 40, 80), 1));
             p.setBrush(QColor(60, 90, 170));
             p.drawRect(QRectF(1.5, 1.5, 13, 13));
@@ -74,25 +78,29 @@ Painter PainterOf(const char* name)
             p.drawRect(QRectF(4, 9.5, 8, 5));
         };
     if (std::strcmp(name, "compile") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             Page(p, QColor(245, 245, 250));
             Check(p, 0, QColor(20, 140, 40));
         };
     if (std::strcmp(name, "compileall") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             Page(p, QColor(245, 245, 250));
             Check(p, -2, QColor(20, 140, 40));
             Check(p, 2, QColor(20, 100, 160));
         };
     if (std::strcmp(name, "close") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             Page(p, Qt::white);
             p.setPen(QPen(QColor(190, 30, 30), 2, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(6, 7), QPointF(11, 12));
             p.drawLine(QPointF(11, 7), QPointF(6, 12));
         };
     if (std::strcmp(name, "output") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             p.setPen(QPen(QColor(60, 60, 60), 1));
             p.setBrush(Qt::white);
             p.drawRect(QRectF(1.5, 2.5, 13, 11));
@@ -101,7 +109,8 @@ Painter PainterOf(const char* name)
                 p.drawLine(QPointF(3.5, y + 0.5), QPointF(12.5 - (y % 4), y + 0.5));
         };
     if (std::strcmp(name, "about") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             p.setPen(QPen(QColor(20, 60, 140), 1));
             p.setBrush(QColor(60, 120, 210));
             p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
@@ -110,7 +119,8 @@ Painter PainterOf(const char* name)
             p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
         };
     if (std::strcmp(name, "program") == 0 || std::strcmp(name, "app") == 0)
-        return [](QPainter& p) {
+        return [](QPainter& p)
+        {
             // A ladder rung: two rails, a contact and a coil.
             p.setPen(QPen(QColor(30, 70, 140), 1.5));
             p.drawLine(QPointF(1.5, 1), QPointF(1.5, 15));
@@ -136,7 +146,7 @@ QPixmap Render(const Painter& paint, int size)
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 QIcon ZelDrawnIcon(const char* name)
 {

@@ -12,7 +12,8 @@
 #include <QPrinterInfo>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 ZelPrintDialogHook& PrintDialogHookSlot()
 {
@@ -33,12 +34,13 @@ void CopyPrinterSettings(const QPrinter& from, QPrinter& to)
     to.setResolution(from.resolution());
 }
 
-}  // namespace
+} // namespace
 
 QPrinter* ZelGetAppPrinter()
 {
     std::unique_ptr<QPrinter>& printer = AppPrinterSlot();
-    if (!printer) {
+    if (!printer)
+    {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
                                 : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -74,18 +76,21 @@ int ZelPrintView(CView* pView, QPrinter* pPrinter, CPrintInfo* pInfo)
     const QRect page = pPrinter->pageLayout().paintRectPixels(pPrinter->resolution());
     int printed = 0;
     ZelGuard([&] { pView->OnBeginPrinting(&dc, &info); });
-    for (UINT n = info.GetFromPage(); n <= info.GetToPage() && n >= info.GetMinPage(); ++n) {
+    for (UINT n = info.GetFromPage(); n <= info.GetToPage() && n >= info.GetMinPage(); ++n)
+    {
         info.m_nCurPage = n;
         info.m_bContinuePrinting = TRUE;
         info.m_rectDraw = CRect(0, 0, page.width(), page.height());
         painter.resetTransform();
         dc.SaveDC();
         ZelGuard([&] { pView->OnPrepareDC(&dc, &info); });
-        if (!info.m_bContinuePrinting) {
+        if (!info.m_bContinuePrinting)
+        {
             dc.RestoreDC(-1);
             break;
         }
-        if (printed > 0 && !pPrinter->newPage()) {
+        if (printed > 0 && !pPrinter->newPage())
+        {
             dc.RestoreDC(-1);
             break;
         }
@@ -111,7 +116,10 @@ int ZelPrintViewToPdf(CView* pView, const CString& path)
     return ZelPrintView(pView, &printer, &info);
 }
 
-void ZelSetPrintDialogHook(ZelPrintDialogHook hook) { PrintDialogHookSlot() = std::move(hook); }
+void ZelSetPrintDialogHook(ZelPrintDialogHook hook)
+{
+    PrintDialogHookSlot() = std::move(hook);
+}
 
 BOOL ZelRunPrintDialog(QWidget* pParent, CPrintInfo* pInfo)
 {
@@ -124,7 +132,8 @@ BOOL ZelRunPrintDialog(QWidget* pParent, CPrintInfo* pInfo)
     // Through the modal runner: a scripted run answers IDOK (1, the dialog's Accepted).
     if (ZelRunModal(&dialog) != QDialog::Accepted)
         return FALSE;
-    if (pInfo && printer->printRange() == QPrinter::PageRange) {
+    if (pInfo && printer->printRange() == QPrinter::PageRange)
+    {
         pInfo->m_nFromPage = static_cast<UINT>(printer->fromPage());
         pInfo->m_nToPage = static_cast<UINT>(printer->toPage());
     }
@@ -147,11 +156,13 @@ CZelPrintPreview::CZelPrintPreview(CView* pView, QWidget* pParent)
     CopyPrinterSettings(*ZelGetAppPrinter(), *m_pPrinter);
     m_pPrinter->setResolution(96);
     m_pWidget = new QPrintPreviewWidget(m_pPrinter.get(), pParent);
-    QObject::connect(m_pWidget, &QPrintPreviewWidget::paintRequested, [this](QPrinter* printer) {
-        CPrintInfo info;
-        info.m_bPreview = TRUE;
-        ZelPrintView(m_pView, printer, &info);
-    });
+    QObject::connect(m_pWidget, &QPrintPreviewWidget::paintRequested,
+                     [this](QPrinter* printer)
+                     {
+                         CPrintInfo info;
+                         info.m_bPreview = TRUE;
+                         ZelPrintView(m_pView, printer, &info);
+                     });
 }
 
 CZelPrintPreview::~CZelPrintPreview()
@@ -160,11 +171,20 @@ CZelPrintPreview::~CZelPrintPreview()
         delete m_pWidget;
 }
 
-void CZelPrintPreview::Refresh() { m_pWidget->updatePreview(); }
+void CZelPrintPreview::Refresh()
+{
+    m_pWidget->updatePreview();
+}
 
-int CZelPrintPreview::GetPageCount() const { return m_pWidget->pageCount(); }
+int CZelPrintPreview::GetPageCount() const
+{
+    return m_pWidget->pageCount();
+}
 
-void CZelPrintPreview::SetCurrentPage(int nPage) { m_pWidget->setCurrentPage(nPage); }
+void CZelPrintPreview::SetCurrentPage(int nPage)
+{
+    m_pWidget->setCurrentPage(nPage);
+}
 
 void CZelPrintPreview::RunModal(CView* pView, QWidget* pParent)
 {

@@ -37,7 +37,8 @@ BOOL ZelSingleInstance::Acquire()
     const int fd = open(m_strPath.GetString(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return TRUE;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    {
         close(fd);
         return FALSE;
     }

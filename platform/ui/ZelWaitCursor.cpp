@@ -6,13 +6,17 @@
 
 CWaitCursor::CWaitCursor()
 {
-    if (QGuiApplication::instance()) {
+    if (QGuiApplication::instance())
+    {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         m_bShown = true;
     }
 }
 
-CWaitCursor::~CWaitCursor() { Restore(); }
+CWaitCursor::~CWaitCursor()
+{
+    Restore();
+}
 
 void CWaitCursor::Restore()
 {

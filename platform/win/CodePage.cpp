@@ -10,13 +10,13 @@
 #include <string>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 std::atomic<UINT> g_acp{1252};
 
 constexpr char16_t ReplacementChar = 0xFFFD;
-constexpr const char* WideName =
-    std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+constexpr const char* WideName = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 UINT Resolve(UINT codePage)
 {
@@ -139,12 +139,17 @@ DWORD Decode(UINT codePage, std::string_view in, bool strict, std::u16string& ou
     return 0;
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // Encodes UTF-16 into a resolved code page; returns 0 or a Win32 error code.
-DWORD Encode(UINT codePage, std::u16string_view in, char defaultChar, bool& usedDefault,
-             std::string& out)
+DWORD Encode(UINT codePage, std::u16string_view in, char defaultChar, bool& usedDefault, std::string& out)
 {
     const IconvFor descriptor(codePage, false);
     iconv_t cd = descriptor.Get();
@@ -197,15 +202,19 @@ int Fail(DWORD error)
 
 } // namespace
 
-UINT GetACP() { return g_acp.load(); }
-
-UINT ZelSetACP(UINT codePage) { return g_acp.exchange(codePage); }
-
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide,
-                        int wideCount)
+UINT GetACP()
 {
-    if (bytes == nullptr || byteCount == 0 || byteCount < -1 || wideCount < 0 ||
-        (wide == nullptr && wideCount != 0))
+    return g_acp.load();
+}
+
+UINT ZelSetACP(UINT codePage)
+{
+    return g_acp.exchange(codePage);
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide, int wideCount)
+{
+    if (bytes == nullptr || byteCount == 0 || byteCount < -1 || wideCount < 0 || (wide == nullptr && wideCount != 0))
         return Fail(ERROR_INVALID_PARAMETER);
     const size_t length = byteCount == -1 ? std::strlen(bytes) + 1 : static_cast<size_t>(byteCount);
     std::u16string converted;
@@ -223,11 +232,10 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount,
     return needed;
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR bytes,
-                        int byteCount, LPCSTR defaultChar, LPBOOL usedDefaultChar)
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR bytes, int byteCount,
+                        LPCSTR defaultChar, LPBOOL usedDefaultChar)
 {
-    if (wide == nullptr || wideCount == 0 || wideCount < -1 || byteCount < 0 ||
-        (bytes == nullptr && byteCount != 0))
+    if (wide == nullptr || wideCount == 0 || wideCount < -1 || byteCount < 0 || (bytes == nullptr && byteCount != 0))
         return Fail(ERROR_INVALID_PARAMETER);
     const UINT resolved = Resolve(codePage);
     if (resolved == CP_UTF8 && (defaultChar != nullptr || usedDefaultChar != nullptr))
@@ -246,8 +254,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount,
     std::string converted;
     bool usedDefault = false;
     const char fallback = defaultChar != nullptr ? *defaultChar : '?';
-    if (DWORD error = Encode(resolved, std::u16string_view(wide, length), fallback, usedDefault,
-                             converted))
+    if (DWORD error = Encode(resolved, std::u16string_view(wide, length), fallback, usedDefault, converted))
         return Fail(error);
     if (converted.size() > static_cast<size_t>(INT_MAX))
         return Fail(ERROR_INVALID_PARAMETER);

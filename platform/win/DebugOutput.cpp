@@ -9,7 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // One lock serialises hook calls and file switching; it is recursive so that a
 // hook that traces itself does not dead-lock.

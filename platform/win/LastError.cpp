@@ -1,10 +1,17 @@
 // The calling thread's last error code.
 #include "win/LastError.h"
 
-namespace {
+namespace
+{
 thread_local DWORD t_lastError = 0;
 } // namespace
 
-DWORD GetLastError() { return t_lastError; }
+DWORD GetLastError()
+{
+    return t_lastError;
+}
 
-void SetLastError(DWORD error) { t_lastError = error; }
+void SetLastError(DWORD error)
+{
+    t_lastError = error;
+}

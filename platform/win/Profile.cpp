@@ -16,7 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::mutex g_zelProfileLock;
 
@@ -34,14 +35,18 @@ std::string ProfileTrim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool ProfileSameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool ProfileSameName(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
 
 std::vector<std::string> ProfileReadLines(const std::string& path)
 {
     std::vector<std::string> lines;
     std::ifstream in(path);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(in, line))
+    {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(line);
@@ -72,15 +77,18 @@ bool ProfileKeyOf(const std::string& line, std::string& key, std::string& value)
 bool ProfileLookup(const std::string& path, LPCSTR section, LPCSTR key, std::string& value)
 {
     bool inSection = false;
-    for (const std::string& line : ProfileReadLines(path)) {
+    for (const std::string& line : ProfileReadLines(path))
+    {
         std::string name;
-        if (ProfileSectionOf(line, name)) {
+        if (ProfileSectionOf(line, name))
+        {
             inSection = ProfileSameName(name, section);
             continue;
         }
         std::string k;
         std::string v;
-        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key)) {
+        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key))
+        {
             value = v;
             return true;
         }
@@ -88,7 +96,7 @@ bool ProfileLookup(const std::string& path, LPCSTR section, LPCSTR key, std::str
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string ZelProfileFolder()
 {
@@ -119,7 +127,10 @@ std::string ZelProfilePath(LPCSTR fileName)
     return exact;
 }
 
-std::string ZelWindowsFolder() { return ZelProfileFolder(); }
+std::string ZelWindowsFolder()
+{
+    return ZelProfileFolder();
+}
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size,
                                LPCSTR fileName)
@@ -127,7 +138,8 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, L
     if (!buffer || size == 0)
         return 0;
     std::string value = defaultText ? defaultText : "";
-    if (section && key) {
+    if (section && key)
+    {
         std::lock_guard guard(g_zelProfileLock);
         std::string found;
         if (ProfileLookup(ZelProfilePath(fileName), section, key, found))
@@ -171,8 +183,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     bool sectionSeen = false;
     bool written = false;
     // Inserts the key at the end of the section that ends here.
-    auto closeSection = [&] {
-        if (inSection && !written && key && value) {
+    auto closeSection = [&]
+    {
+        if (inSection && !written && key && value)
+        {
             // Before the blank lines that end the section.
             auto at = out.end();
             while (at != out.begin() && ProfileTrim(*(at - 1)).empty())
@@ -181,9 +195,11 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             written = true;
         }
     };
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines)
+    {
         std::string name;
-        if (ProfileSectionOf(line, name)) {
+        if (ProfileSectionOf(line, name))
+        {
             closeSection();
             inSection = ProfileSameName(name, section);
             sectionSeen = sectionSeen || inSection;
@@ -193,10 +209,11 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             continue;
         }
         if (inSection && !key)
-            continue;  // the whole section goes
+            continue; // the whole section goes
         std::string k;
         std::string v;
-        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key)) {
+        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key))
+        {
             if (value && !written)
                 out.push_back(k + "=" + value);
             written = true;
@@ -205,7 +222,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         out.push_back(line);
     }
     closeSection();
-    if (!sectionSeen && key && value) {
+    if (!sectionSeen && key && value)
+    {
         out.push_back(std::string("[") + section + "]");
         out.push_back(std::string(key) + "=" + value);
     }

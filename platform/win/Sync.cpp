@@ -13,20 +13,30 @@
 
 void InitializeCriticalSection(LPCRITICAL_SECTION) {}
 
-BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION, DWORD) { return TRUE; }
+BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION, DWORD)
+{
+    return TRUE;
+}
 
-void EnterCriticalSection(LPCRITICAL_SECTION section) { section->m_mutex.lock(); }
+void EnterCriticalSection(LPCRITICAL_SECTION section)
+{
+    section->m_mutex.lock();
+}
 
 BOOL TryEnterCriticalSection(LPCRITICAL_SECTION section)
 {
     return section->m_mutex.try_lock() ? TRUE : FALSE;
 }
 
-void LeaveCriticalSection(LPCRITICAL_SECTION section) { section->m_mutex.unlock(); }
+void LeaveCriticalSection(LPCRITICAL_SECTION section)
+{
+    section->m_mutex.unlock();
+}
 
 void DeleteCriticalSection(LPCRITICAL_SECTION) {}
 
-namespace {
+namespace
+{
 
 struct Event
 {

@@ -3,11 +3,17 @@
 
 #include <cstdlib>
 
-LPVOID CoTaskMemAlloc(SIZE_T size) { return std::malloc(size == 0 ? 1 : size); }
+LPVOID CoTaskMemAlloc(SIZE_T size)
+{
+    return std::malloc(size == 0 ? 1 : size);
+}
 
 LPVOID CoTaskMemRealloc(LPVOID block, SIZE_T size)
 {
     return std::realloc(block, size == 0 ? 1 : size);
 }
 
-void CoTaskMemFree(LPVOID block) { std::free(block); }
+void CoTaskMemFree(LPVOID block)
+{
+    std::free(block);
+}

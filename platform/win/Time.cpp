@@ -7,7 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr std::int64_t TicksPerSecond = 10'000'000;
 // Days from 1601-01-01 to 1970-01-01.
@@ -38,7 +39,10 @@ void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d)
     y += m <= 2;
 }
 
-bool IsLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(unsigned y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned DaysInMonth(unsigned y, unsigned m)
 {
@@ -81,11 +85,13 @@ void GetSystemTime(LPSYSTEMTIME time)
 ULONGLONG GetTickCount64()
 {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<ULONGLONG>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+DWORD GetTickCount()
+{
+    return static_cast<DWORD>(GetTickCount64());
+}
 
 void Sleep(DWORD ms)
 {
@@ -101,15 +107,14 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* time, LPFILETIME fileTime)
 {
     if (time == nullptr || fileTime == nullptr)
         return FALSE;
-    if (time->wYear < 1601 || time->wYear > 30827 || time->wMonth < 1 || time->wMonth > 12 ||
-        time->wDay < 1 || time->wDay > DaysInMonth(time->wYear, time->wMonth) || time->wHour > 23 ||
-        time->wMinute > 59 || time->wSecond > 59 || time->wMilliseconds > 999)
+    if (time->wYear < 1601 || time->wYear > 30827 || time->wMonth < 1 || time->wMonth > 12 || time->wDay < 1 ||
+        time->wDay > DaysInMonth(time->wYear, time->wMonth) || time->wHour > 23 || time->wMinute > 59 ||
+        time->wSecond > 59 || time->wMilliseconds > 999)
         return FALSE;
     const std::int64_t days = DaysFromCivil(time->wYear, time->wMonth, time->wDay) + EpochDays1601;
-    const std::int64_t seconds =
-        days * 86400 + time->wHour * 3600 + time->wMinute * 60 + time->wSecond;
-    const auto ticks = static_cast<std::uint64_t>(seconds * TicksPerSecond +
-                                                  std::int64_t{time->wMilliseconds} * 10'000);
+    const std::int64_t seconds = days * 86400 + time->wHour * 3600 + time->wMinute * 60 + time->wSecond;
+    const auto ticks =
+        static_cast<std::uint64_t>(seconds * TicksPerSecond + std::int64_t{time->wMilliseconds} * 10'000);
     fileTime->dwLowDateTime = static_cast<DWORD>(ticks);
     fileTime->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
     return TRUE;
@@ -119,8 +124,7 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME time)
 {
     if (fileTime == nullptr || time == nullptr)
         return FALSE;
-    const std::uint64_t ticks =
-        (static_cast<std::uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
     if (ticks >= 0x8000000000000000ull)
         return FALSE;
     const auto totalSeconds = static_cast<std::int64_t>(ticks / TicksPerSecond);
@@ -142,6 +146,12 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, LPSYSTEMTIME time)
     return TRUE;
 }
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD GetCurrentProcessId()
+{
+    return static_cast<DWORD>(::getpid());
+}
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+DWORD GetCurrentThreadId()
+{
+    return static_cast<DWORD>(::syscall(SYS_gettid));
+}

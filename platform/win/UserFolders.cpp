@@ -9,36 +9,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // A folder of this user alone: made 0700 when missing, else it must be a folder (not a
 // link to one) that this user owns and nobody else may enter. When it is not, `problem`
 // says why in plain words.
 bool PrivateFolder(const std::string& folder, std::string* problem)
 {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    {
         *problem = "The folder " + folder + " cannot be made: " + std::strerror(errno) + ".";
         return false;
     }
-    struct stat info{};
-    if (::lstat(folder.c_str(), &info) != 0) {
+    struct stat info
+    {
+    };
+    if (::lstat(folder.c_str(), &info) != 0)
+    {
         *problem = "The folder " + folder + " cannot be read: " + std::strerror(errno) + ".";
         return false;
     }
-    if (S_ISLNK(info.st_mode)) {
+    if (S_ISLNK(info.st_mode))
+    {
         *problem = folder + " is a link, not a folder of your own; it is not used.";
         return false;
     }
-    if (!S_ISDIR(info.st_mode)) {
+    if (!S_ISDIR(info.st_mode))
+    {
         *problem = folder + " is not a folder; it is not used.";
         return false;
     }
-    if (info.st_uid != ::getuid()) {
-        *problem = "The folder " + folder + " was made by another user (user id " +
-                   std::to_string(info.st_uid) + "); it is not used. Remove it, or set XDG_RUNTIME_DIR to a folder of your own.";
+    if (info.st_uid != ::getuid())
+    {
+        *problem = "The folder " + folder + " was made by another user (user id " + std::to_string(info.st_uid) +
+                   "); it is not used. Remove it, or set XDG_RUNTIME_DIR to a folder of your own.";
         return false;
     }
-    if ((info.st_mode & 077) != 0) {
+    if ((info.st_mode & 077) != 0)
+    {
         *problem = "The folder " + folder + " is open to other users; it is not used. Close it to them (chmod 700).";
         return false;
     }
@@ -48,8 +57,11 @@ bool PrivateFolder(const std::string& folder, std::string* problem)
 // A parent folder on the way: made 0700 when missing; an existing one is left as it is.
 bool ParentFolder(const std::string& folder, std::string* problem)
 {
-    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
-        struct stat info{};
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
+    {
+        struct stat info
+        {
+        };
         if (::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
             return true;
         *problem = folder + " is not a folder; the runtime folder cannot be made in it.";
@@ -59,13 +71,15 @@ bool ParentFolder(const std::string& folder, std::string* problem)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::string ZelUserHomeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home)
         return home;
-    struct passwd entry{};
+    struct passwd entry
+    {
+    };
     struct passwd* found = nullptr;
     char buffer[4096];
     if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
@@ -78,7 +92,8 @@ std::string ZelUserRuntimeFolder(std::string* problem)
     std::string ignored;
     std::string& why = problem != nullptr ? *problem : ignored;
     why.clear();
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+    {
         const std::string folder = std::string(runtime) + "/zelkor";
         return PrivateFolder(folder, &why) ? folder : std::string();
     }

@@ -55,25 +55,38 @@ const char* VersionLabel(LONG blockType, LONG number, LONG version)
     {
         switch (version)
         {
-        case -1: return " eBLOCKZel_OB_VERSION_1ST_GEN (Gen 1 OB)";
-        case 0: return " eBLOCKZel_OB_VERSION_2ND_GEN_0 (Gen 2 - temporary release)";
-        case 1: return " eBLOCKZel_OB_VERSION_2ND_GEN_1 (Gen 2 - 3.01+ no POU protection)";
-        case 3: return " eBLOCKZel_OB_VERSION_2ND_GEN_2 (Gen 2 - 3.2+)";
-        case 4: return " eBLOCKZel_OB_VERSION_2ND_GEN_3 (Gen 2 - 3.2.1+)";
-        case 5: return " eBLOCKZel_OB_VERSION_2ND_GEN_4 (Gen 2 - 3.2.3+)";
-        case 6: return " eBLOCKZel_OB_VERSION_2ND_GEN_5 (Gen 2 - 4.0+)";
-        default: return "Unknown Version";
+        case -1:
+            return " eBLOCKZel_OB_VERSION_1ST_GEN (Gen 1 OB)";
+        case 0:
+            return " eBLOCKZel_OB_VERSION_2ND_GEN_0 (Gen 2 - temporary release)";
+        case 1:
+            return " eBLOCKZel_OB_VERSION_2ND_GEN_1 (Gen 2 - 3.01+ no POU protection)";
+        case 3:
+            return " eBLOCKZel_OB_VERSION_2ND_GEN_2 (Gen 2 - 3.2+)";
+        case 4:
+            return " eBLOCKZel_OB_VERSION_2ND_GEN_3 (Gen 2 - 3.2.1+)";
+        case 5:
+            return " eBLOCKZel_OB_VERSION_2ND_GEN_4 (Gen 2 - 3.2.3+)";
+        case 6:
+            return " eBLOCKZel_OB_VERSION_2ND_GEN_5 (Gen 2 - 4.0+)";
+        default:
+            return "Unknown Version";
         }
     }
     if (blockType == 2)
     {
         switch (version)
         {
-        case 0: return " eBLOCKZel_DB_VERSION_0 (no Area3)";
-        case 1: return " eBLOCKZel_DB_VERSION_1 (has Area3)";
-        case 2: return " eBLOCKZel_DB_VERSION_2 (has Area3 + tab info)";
-        case -1: return " eBLOCKZel_DB_VERSION_WIZ_0(wizard generated block)";
-        default: return "Unknown Version";
+        case 0:
+            return " eBLOCKZel_DB_VERSION_0 (no Area3)";
+        case 1:
+            return " eBLOCKZel_DB_VERSION_1 (has Area3)";
+        case 2:
+            return " eBLOCKZel_DB_VERSION_2 (has Area3 + tab info)";
+        case -1:
+            return " eBLOCKZel_DB_VERSION_WIZ_0(wizard generated block)";
+        default:
+            return "Unknown Version";
         }
     }
     return version == 0 ? " eDEVICEZel_SDB_VERSION_0 (Original SDB)" : "Unknown Version";
@@ -83,19 +96,32 @@ const char* SdbParameterName(LONG id)
 {
     switch (id)
     {
-    case 2: return "eDEVICEZel_SDBPARAM_COM_BACKGROUND_ID";
-    case 3: return "eDEVICEZel_SDBPARAM_COMMPORT0_ID";
-    case 6: return "eDEVICEZel_SDBPARAM_RETENTIVERANGE_ID";
-    case 14: return "eDEVICEZel_SDBPARAM_INPUT_DELAY_ID";
-    case 15: return "eDEVICEZel_SDBPARAM_PASSWORD_ID";
-    case 128: return "eDEVICEZel_SDBPARAM_COMMPORT1_ID";
-    case 142: return "eDEVICEZel_SDBPARAM_AI_FILTER_ID";
-    case 143: return "eDEVICEZel_SDBPARAM_PULSE_BITS_ID";
-    case 144: return "eDEVICEZel_SDBPARAM_INTELIGENTMOD_ID";
-    case 145: return "eDEVICEZel_SDBPARAM_AO_TABLE_ID";
-    case 146: return "eDEVICEZel_SDBPARAM_RME_SELECT_ID";
-    case 147: return "eDEVICEZel_SDBPARAM_LED_CONFIG_ID";
-    default: return "Unknown SDB parameter!";
+    case 2:
+        return "eDEVICEZel_SDBPARAM_COM_BACKGROUND_ID";
+    case 3:
+        return "eDEVICEZel_SDBPARAM_COMMPORT0_ID";
+    case 6:
+        return "eDEVICEZel_SDBPARAM_RETENTIVERANGE_ID";
+    case 14:
+        return "eDEVICEZel_SDBPARAM_INPUT_DELAY_ID";
+    case 15:
+        return "eDEVICEZel_SDBPARAM_PASSWORD_ID";
+    case 128:
+        return "eDEVICEZel_SDBPARAM_COMMPORT1_ID";
+    case 142:
+        return "eDEVICEZel_SDBPARAM_AI_FILTER_ID";
+    case 143:
+        return "eDEVICEZel_SDBPARAM_PULSE_BITS_ID";
+    case 144:
+        return "eDEVICEZel_SDBPARAM_INTELIGENTMOD_ID";
+    case 145:
+        return "eDEVICEZel_SDBPARAM_AO_TABLE_ID";
+    case 146:
+        return "eDEVICEZel_SDBPARAM_RME_SELECT_ID";
+    case 147:
+        return "eDEVICEZel_SDBPARAM_LED_CONFIG_ID";
+    default:
+        return "Unknown SDB parameter!";
     }
 }
 
@@ -105,20 +131,34 @@ std::string WizardTypeName(int type)
 {
     switch (type)
     {
-    case 0: return "eIWIZZelDATA_WIZARD_TYPE_NONE";
-    case 1: return "eIWIZZelDATA_WIZARD_TYPE_TDQ3";
-    case 2: return "eIWIZZelDATA_WIZARD_TYPE_PID";
-    case 4: return "eIWIZZelDATA_WIZARD_TYPE_HSC";
-    case 8: return "eIWIZZelDATA_WIZARD_TYPE_NETRW";
-    case 16: return "eIWIZZelDATA_WIZARD_TYPE_EMQ6";
-    case 32: return "eIWIZZelDATA_WIZARD_TYPE_EMQ2";
-    case 64: return "eIWIZZelDATA_WIZARD_TYPE_ASI";
-    case 128: return "eIWIZZelDATA_WIZARD_TYPE_ETHERNET";
-    case 129: return "eIWIZZelDATA_WIZARD_TYPE_INTERNET";
-    case 130: return "eIWIZZelDATA_WIZARD_TYPE_RECIPE";
-    case 131: return "eIWIZZelDATA_WIZARD_TYPE_DATA\t\t";
-    case 132: return "eIWIZZelDATA_WIZARD_TYPE_PTO";
-    case 255: return "eIWIZZelDATA_WIZARD_TYPE_UNKNOWN";
+    case 0:
+        return "eIWIZZelDATA_WIZARD_TYPE_NONE";
+    case 1:
+        return "eIWIZZelDATA_WIZARD_TYPE_TDQ3";
+    case 2:
+        return "eIWIZZelDATA_WIZARD_TYPE_PID";
+    case 4:
+        return "eIWIZZelDATA_WIZARD_TYPE_HSC";
+    case 8:
+        return "eIWIZZelDATA_WIZARD_TYPE_NETRW";
+    case 16:
+        return "eIWIZZelDATA_WIZARD_TYPE_EMQ6";
+    case 32:
+        return "eIWIZZelDATA_WIZARD_TYPE_EMQ2";
+    case 64:
+        return "eIWIZZelDATA_WIZARD_TYPE_ASI";
+    case 128:
+        return "eIWIZZelDATA_WIZARD_TYPE_ETHERNET";
+    case 129:
+        return "eIWIZZelDATA_WIZARD_TYPE_INTERNET";
+    case 130:
+        return "eIWIZZelDATA_WIZARD_TYPE_RECIPE";
+    case 131:
+        return "eIWIZZelDATA_WIZARD_TYPE_DATA\t\t";
+    case 132:
+        return "eIWIZZelDATA_WIZARD_TYPE_PTO";
+    case 255:
+        return "eIWIZZelDATA_WIZARD_TYPE_UNKNOWN";
     default:
     {
         char text[48];
@@ -141,7 +181,8 @@ std::string SystemTimeText(ByteReader& in)
 std::string FixedName(ByteReader& in, std::size_t size)
 {
     const ByteVec bytes = in.Bytes(size);
-    return std::string(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), size));
+    return std::string(reinterpret_cast<const char*>(bytes.data()),
+                       strnlen(reinterpret_cast<const char*>(bytes.data()), size));
 }
 
 } // namespace
@@ -177,7 +218,9 @@ BlockDump::BlockDump()
         return;
     // A file that was there before keeps its mode on open: it is made owner-only before
     // anything is written, and one that is not the user's own plain file is not written.
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
         ((status.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0))
     {
@@ -217,8 +260,7 @@ void BlockDump::Printf(const char* format, ...)
     va_end(args);
 }
 
-void BlockDump::Hex(const char* prefix, const BYTE* pData, std::size_t nSize,
-                    const std::vector<bool>* pMasked)
+void BlockDump::Hex(const char* prefix, const BYTE* pData, std::size_t nSize, const std::vector<bool>* pMasked)
 {
     if (m_pFile == nullptr || pData == nullptr || nSize == 0)
         return;
@@ -280,13 +322,13 @@ std::vector<bool> BlockDump::SystemPasswords(const ByteVec& area1)
     return masked;
 }
 
-void BlockDump::Block(LONG blockType, LONG number, LONG version, const ByteVec& header,
-                      const ByteVec& area1, const ByteVec& area3)
+void BlockDump::Block(LONG blockType, LONG number, LONG version, const ByteVec& header, const ByteVec& area1,
+                      const ByteVec& area3)
 {
     if (m_pFile == nullptr)
         return;
-    Printf("\nBB Block Sizes H:%d, A1:%d,  A3:%d\n", static_cast<int>(header.size()),
-           static_cast<int>(area1.size()), static_cast<int>(area3.size()));
+    Printf("\nBB Block Sizes H:%d, A1:%d,  A3:%d\n", static_cast<int>(header.size()), static_cast<int>(area1.size()),
+           static_cast<int>(area3.size()));
     char name[32];
     if (blockType == 1)
         std::snprintf(name, sizeof name, "OB%d", static_cast<int>(number));
@@ -336,8 +378,8 @@ void BlockDump::Block(LONG blockType, LONG number, LONG version, const ByteVec& 
     {
         ByteReader in(area3);
         const WORD entries = area3.size() >= 2 ? in.WordLE() : 0;
-        Printf("333333333333333  Area 3 Len:%d (uncomp) Total Networks:%d\n",
-               static_cast<int>(area3.size()), static_cast<int>(entries));
+        Printf("333333333333333  Area 3 Len:%d (uncomp) Total Networks:%d\n", static_cast<int>(area3.size()),
+               static_cast<int>(entries));
         Text("3333333333333333333333333333333333333\n");
     }
     else if (blockType == 2 && number == 0xFFFF)
@@ -359,8 +401,8 @@ void BlockDump::Block(LONG blockType, LONG number, LONG version, const ByteVec& 
     Flush();
 }
 
-void BlockDump::PouHeader(LONG pouType, LONG index, LONG number, const std::string& name,
-                          bool isProtected, LONG blockVersion, const GUID& guid)
+void BlockDump::PouHeader(LONG pouType, LONG index, LONG number, const std::string& name, bool isProtected,
+                          LONG blockVersion, const GUID& guid)
 {
     if (m_pFile == nullptr)
         return;
@@ -390,10 +432,9 @@ void BlockDump::PouHeader(LONG pouType, LONG index, LONG number, const std::stri
         Printf("PSW Encrpyted in PLC:%s\n", blockVersion > 2 ? "Yes" : "No");
         Text("Pou is unencrypted in Client (not a BLOB)\n");
     }
-    Printf("GUID:{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}\n",
-           static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
-           guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
-           guid.Data4[6], guid.Data4[7]);
+    Printf("GUID:{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}\n", static_cast<unsigned long>(guid.Data1),
+           guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4],
+           guid.Data4[5], guid.Data4[6], guid.Data4[7]);
     Flush();
 }
 
@@ -402,8 +443,8 @@ void BlockDump::SubParameters(const ByteVec& interfaceBytes)
     if (m_pFile == nullptr)
         return;
     static const char* const kVarTypes[] = {"IN\n", "IN/OUT\n", "OUT\n", "VAR\n", "EXTERN\n"};
-    static const char* const kFormats[] = {"SIGNED", "UNSIGNED", "HEX", "BINARY", "REAL",
-                                           "ASCII", "STRING", "TIME", "BIT", "<none>"};
+    static const char* const kFormats[] = {"SIGNED", "UNSIGNED", "HEX",  "BINARY", "REAL",
+                                           "ASCII",  "STRING",   "TIME", "BIT",    "<none>"};
     if (interfaceBytes.size() >= 3)
     {
         const int count = interfaceBytes[1] | (interfaceBytes[2] << 8);
@@ -434,8 +475,7 @@ void BlockDump::SubParameters(const ByteVec& interfaceBytes)
     Flush();
 }
 
-void BlockDump::Network(LONG pouType, LONG number, LONG network, CInstructionList& list,
-                        const ByteVec& code)
+void BlockDump::Network(LONG pouType, LONG number, LONG network, CInstructionList& list, const ByteVec& code)
 {
     if (m_pFile == nullptr)
         return;
@@ -481,8 +521,8 @@ void BlockDump::SystemParameter(LONG index, LONG id, const ByteVec& data)
 {
     if (m_pFile == nullptr)
         return;
-    Printf("SDB Parameter #%d: Len=%d, ID = 0x%X = %s", static_cast<int>(index),
-           static_cast<int>(data.size() + 2), static_cast<unsigned>(id), SdbParameterName(id));
+    Printf("SDB Parameter #%d: Len=%d, ID = 0x%X = %s", static_cast<int>(index), static_cast<int>(data.size() + 2),
+           static_cast<unsigned>(id), SdbParameterName(id));
     std::vector<bool> masked(data.size(), id == kSdbPasswordId);
     Hex("@ ", data.data(), data.size(), &masked);
 }
@@ -628,12 +668,15 @@ void BlockDump::DbTab(int index, int count, LONG id, const std::string& name, LO
 }
 
 void BlockDump::DbLineItem(LONG tab, LONG line, LONG item, BYTE mark, bool arrayItem, bool last,
-                           const sBLOCKZel_ADDRESS_STRUCT& address, LONG literalType, LONG literalSize,
-                           DWORD value, const std::string& text)
+                           const sBLOCKZel_ADDRESS_STRUCT& address, LONG literalType, LONG literalSize, DWORD value,
+                           const std::string& text)
 {
     if (m_pFile == nullptr)
         return;
-    const char* entry = mark == 0 ? "New line (Fixed)" : mark == 1 ? "Existing line" : mark == 2 ? "Unsized line" : "Invalid";
+    const char* entry = mark == 0   ? "New line (Fixed)"
+                        : mark == 1 ? "Existing line"
+                        : mark == 2 ? "Unsized line"
+                                    : "Invalid";
     const char* kind = !arrayItem ? "Non-Array-Item" : last ? "End-of-Array" : "Array-Item";
     Printf("Tab(%d)Line(%d)Item(%d) Entry type:%s,  ItemType:%s\n", static_cast<int>(tab), static_cast<int>(line),
            static_cast<int>(item), entry, kind);
@@ -665,9 +708,11 @@ void BlockDump::WizardDataBlock(LONG number, std::size_t size, const ByteVec& ar
         return;
     Printf("TOTAL BLOCK SIZE \t%d bytes    (includes param & len)\n", static_cast<int>(size));
     if (number >= 0xFF00 && number <= 0xFF03)
-        Printf("\n\n******************\nDB%d: \tRecipe%d\n", static_cast<int>(number), static_cast<int>(number - 0xFF00));
+        Printf("\n\n******************\nDB%d: \tRecipe%d\n", static_cast<int>(number),
+               static_cast<int>(number - 0xFF00));
     else if (number >= 0xFF80 && number <= 0xFF83)
-        Printf("\n\n******************\nDB%d: \tData Log%d\n", static_cast<int>(number), static_cast<int>(number - 0xFF80));
+        Printf("\n\n******************\nDB%d: \tData Log%d\n", static_cast<int>(number),
+               static_cast<int>(number - 0xFF80));
     else if (number == 0xFFFF)
         Text("GPB\n");
     else

@@ -32,23 +32,21 @@ public:
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Rows of 16 bytes with the ASCII column; nothing for no bytes. Bytes whose flag in
     // masked is set are shown as "**".
-    void Hex(const char* prefix, const BYTE* pData, std::size_t nSize,
-             const std::vector<bool>* pMasked = nullptr);
+    void Hex(const char* prefix, const BYTE* pData, std::size_t nSize, const std::vector<bool>* pMasked = nullptr);
     // The sections of an image; passwords inside them are masked.
-    void Block(LONG blockType, LONG number, LONG version, const ByteVec& header,
-               const ByteVec& area1, const ByteVec& area3);
-    void PouHeader(LONG pouType, LONG index, LONG number, const std::string& name,
-                   bool isProtected, LONG blockVersion, const GUID& guid);
+    void Block(LONG blockType, LONG number, LONG version, const ByteVec& header, const ByteVec& area1,
+               const ByteVec& area3);
+    void PouHeader(LONG pouType, LONG index, LONG number, const std::string& name, bool isProtected, LONG blockVersion,
+                   const GUID& guid);
     void SubParameters(const ByteVec& interfaceBytes);
-    void Network(LONG pouType, LONG number, LONG network, CInstructionList& list,
-                 const ByteVec& code);
+    void Network(LONG pouType, LONG number, LONG network, CInstructionList& list, const ByteVec& code);
     void Entries(const std::vector<DWORD>& entries);
     void SystemParameter(LONG index, LONG id, const ByteVec& data);
     // Data block tabs (a banner before the first) and line items; tab passwords are not shown.
     void DbTab(int index, int count, LONG id, const std::string& name, LONG attributes);
     void DbLineItem(LONG tab, LONG line, LONG item, BYTE mark, bool arrayItem, bool last,
-                    const sBLOCKZel_ADDRESS_STRUCT& address, LONG literalType, LONG literalSize,
-                    DWORD value, const std::string& text);
+                    const sBLOCKZel_ADDRESS_STRUCT& address, LONG literalType, LONG literalSize, DWORD value,
+                    const std::string& text);
     // A recipe or data log data block (or the container): its size and areas.
     void WizardDataBlock(LONG number, std::size_t size, const ByteVec& area1, const ByteVec& area3);
     // Program block wizard data: its header (wizard type, names) and bytes.

@@ -8,8 +8,7 @@
 void ThrowBlockError(LONG hr, int line, const char* file)
 {
     char text[512];
-    std::snprintf(text, sizeof text,
-                  "\n\nTHROW: in block builder:\nValue: 0x%x\n Line: %d\n File: %s\n\n",
+    std::snprintf(text, sizeof text, "\n\nTHROW: in block builder:\nValue: 0x%x\n Line: %d\n File: %s\n\n",
                   static_cast<unsigned>(hr), line, file);
     OutputDebugStringA(text);
     throw BlockError{hr, line, file};

@@ -17,10 +17,10 @@ struct BlockError
 #define THROW_BLOCK(hr) ThrowBlockError(static_cast<LONG>(hr), __LINE__, __FILE__)
 
 // Throws a failing result of the project or the signature server unchanged.
-#define CHECK_BLOCK(expr)                                                                          \
-    do                                                                                             \
-    {                                                                                              \
-        const LONG zelBlockResult_ = static_cast<LONG>(expr);                                      \
-        if (zelBlockResult_ < 0)                                                                   \
-            THROW_BLOCK(zelBlockResult_);                                                          \
+#define CHECK_BLOCK(expr)                                                                                              \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const LONG zelBlockResult_ = static_cast<LONG>(expr);                                                          \
+        if (zelBlockResult_ < 0)                                                                                       \
+            THROW_BLOCK(zelBlockResult_);                                                                              \
     } while (false)

@@ -40,9 +40,8 @@ void BlockJournal::AddBlock(LONG type, LONG number, const sBLOCKZel_TIMESTAMP& c
     op.d = clientInfo;
 }
 
-void BlockJournal::AddPOU(LONG pouType, LONG pouNumber, const std::string& name, BYTE major,
-                          BYTE minor, LONG attributes, const BYTE* pScrambledPassword,
-                          BOOL isProtected)
+void BlockJournal::AddPOU(LONG pouType, LONG pouNumber, const std::string& name, BYTE major, BYTE minor,
+                          LONG attributes, const BYTE* pScrambledPassword, BOOL isProtected)
 {
     Op& op = New(Kind::Pou);
     op.a = pouType;
@@ -95,8 +94,8 @@ void BlockJournal::AddOperand(LONG pouType, LONG pouNumber, LONG network, LONG i
         op.bytes.assign(operand.sLiteral.pValue, operand.sLiteral.pValue + operand.sLiteral.nBytes);
 }
 
-void BlockJournal::AddLibrary(const sBLOCKZel_ADDRESS_STRUCT& address, const GUID& guid,
-                              LONG major, LONG minor, const ByteVec& record)
+void BlockJournal::AddLibrary(const sBLOCKZel_ADDRESS_STRUCT& address, const GUID& guid, LONG major, LONG minor,
+                              const ByteVec& record)
 {
     Op& op = New(Kind::Library);
     op.address = address;
@@ -174,8 +173,7 @@ void BlockJournal::AddDBLineItem(LONG tabId, LONG line, const sBLOCKZel_DBITEM_I
         op.bytes.assign(item.sLiteral.pValue, item.sLiteral.pValue + item.sLiteral.nBytes);
 }
 
-void BlockJournal::AddDBWizard(const ByteVec& definition, const ByteVec& instance,
-                               const sIWIZZelDATA_INFO& info)
+void BlockJournal::AddDBWizard(const ByteVec& definition, const ByteVec& instance, const sIWIZZelDATA_INFO& info)
 {
     Op& op = New(Kind::DbWizard);
     op.bytes = definition;
@@ -198,9 +196,8 @@ LONG BlockJournal::Replay(IBlockZelStore* pStore, IWizDataZel* pWizard, LONG num
         case Kind::Pou:
         {
             const std::u16string name = Wide(op.text);
-            hr = pStore->AddPOU(number, op.a, op.b, name.c_str(), static_cast<BYTE>(op.c),
-                                static_cast<BYTE>(op.d), op.e, op.password,
-                                op.bytes[0] != 0 ? TRUE : FALSE);
+            hr = pStore->AddPOU(number, op.a, op.b, name.c_str(), static_cast<BYTE>(op.c), static_cast<BYTE>(op.d),
+                                op.e, op.password, op.bytes[0] != 0 ? TRUE : FALSE);
             break;
         }
         case Kind::SubParameter:
@@ -248,12 +245,10 @@ LONG BlockJournal::Replay(IBlockZelStore* pStore, IWizDataZel* pWizard, LONG num
             break;
         case Kind::ObWizard:
             hr = pWizard == nullptr ? E_NOINTERFACE
-                                    : pWizard->AddOBWizard(number, op.bytes.data(),
-                                                           static_cast<LONG>(op.bytes.size()));
+                                    : pWizard->AddOBWizard(number, op.bytes.data(), static_cast<LONG>(op.bytes.size()));
             break;
         case Kind::SystemParameter:
-            hr = pStore->AddSystemParameter(number, op.a, static_cast<LONG>(op.bytes.size()),
-                                            op.bytes.data());
+            hr = pStore->AddSystemParameter(number, op.a, static_cast<LONG>(op.bytes.size()), op.bytes.data());
             break;
         case Kind::DbBinary:
             hr = pStore->AddDBBinaryData(number, op.bytes.data(), static_cast<LONG>(op.bytes.size()));
@@ -283,8 +278,7 @@ LONG BlockJournal::Replay(IBlockZelStore* pStore, IWizDataZel* pWizard, LONG num
             hr = pWizard == nullptr
                      ? E_NOINTERFACE
                      : pWizard->AddDBWizard(number, op.bytes.data(), static_cast<LONG>(op.bytes.size()),
-                                            op.bytes2.data(), static_cast<LONG>(op.bytes2.size()),
-                                            op.info);
+                                            op.bytes2.data(), static_cast<LONG>(op.bytes2.size()), op.info);
             break;
         }
         if (FAILED(hr))

@@ -14,20 +14,19 @@
 class BlockJournal
 {
 public:
-    void AddBlock(LONG type, LONG number, const sBLOCKZel_TIMESTAMP& created,
-                  const sBLOCKZel_TIMESTAMP& modified, LONG language, LONG clientInfo);
-    void AddPOU(LONG pouType, LONG pouNumber, const std::string& name, BYTE major, BYTE minor,
-                LONG attributes, const BYTE* pScrambledPassword, BOOL isProtected);
+    void AddBlock(LONG type, LONG number, const sBLOCKZel_TIMESTAMP& created, const sBLOCKZel_TIMESTAMP& modified,
+                  LONG language, LONG clientInfo);
+    void AddPOU(LONG pouType, LONG pouNumber, const std::string& name, BYTE major, BYTE minor, LONG attributes,
+                const BYTE* pScrambledPassword, BOOL isProtected);
     void AddSubParameter(LONG pouNumber, LONG index, const sBLOCKZel_SUBPARAM_INFO& param);
     void AddNetwork(LONG pouType, LONG pouNumber);
     void AddInstructionID(LONG pouType, LONG pouNumber, LONG network, LONG id);
     // The literal's value bytes are copied.
-    void AddOperand(LONG pouType, LONG pouNumber, LONG network, LONG instruction,
-                    const sBLOCKZel_OPERAND& operand);
+    void AddOperand(LONG pouType, LONG pouNumber, LONG network, LONG instruction, const sBLOCKZel_OPERAND& operand);
     // A library record; when the project refuses it at replay its record bytes join the
     // unknown data at the place of the record. Returns the library's index.
-    void AddLibrary(const sBLOCKZel_ADDRESS_STRUCT& address, const GUID& guid, LONG major,
-                    LONG minor, const ByteVec& record);
+    void AddLibrary(const sBLOCKZel_ADDRESS_STRUCT& address, const GUID& guid, LONG major, LONG minor,
+                    const ByteVec& record);
     void AppendUnknown(const ByteVec& record);
     // Hands the unknown data gathered so far to the project (when there is any).
     void FlushUnknown();
@@ -38,8 +37,7 @@ public:
     void AddDBTab(LONG tabId, const std::string& name, const BYTE* pPassword, LONG attributes);
     void AddDBLine(LONG tabId, const sBLOCKZel_DBLINE_INFO& line);
     void AddDBLineItem(LONG tabId, LONG line, const sBLOCKZel_DBITEM_INFO& item);
-    void AddDBWizard(const ByteVec& definition, const ByteVec& instance,
-                     const sIWIZZelDATA_INFO& info);
+    void AddDBWizard(const ByteVec& definition, const ByteVec& instance, const sIWIZZelDATA_INFO& info);
 
     std::size_t Size() const { return m_Ops.size(); }
     void Clear();

@@ -46,8 +46,8 @@ BlockStamp ToBlockStamp(const sBLOCKZel_TIMESTAMP& time)
     const unsigned day = time.nDay >= 1 && time.nDay <= 31 ? static_cast<unsigned>(time.nDay) : 1;
     const long long days = DaysFromCivil(time.nYear, month, day) - kEpoch1984;
     stamp.m_wDays = static_cast<WORD>(days);
-    const long long ms = static_cast<long long>(time.nHour) * 3600000 + time.nMin * 60000LL +
-                         time.nSec * 1000LL + time.nMilliSec;
+    const long long ms =
+        static_cast<long long>(time.nHour) * 3600000 + time.nMin * 60000LL + time.nSec * 1000LL + time.nMilliSec;
     stamp.m_dwMilliseconds = static_cast<DWORD>(ms) & 0x0FFFFFFF;
     return stamp;
 }

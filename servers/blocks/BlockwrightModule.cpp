@@ -30,8 +30,8 @@ HRESULT RegisterClassExtras()
                                         static_cast<DWORD>(path.size() + 1));
     HKEY hCategory = nullptr;
     const std::string category = std::string("Implemented Categories\\") + kImplementedCategory;
-    const LONG created = RegCreateKeyExA(hKey, category.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hCategory,
-                                         nullptr);
+    const LONG created =
+        RegCreateKeyExA(hKey, category.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hCategory, nullptr);
     if (hCategory != nullptr)
         RegCloseKey(hCategory);
     RegCloseKey(hKey);

@@ -140,8 +140,8 @@ void CBlockZel::FindBlock(IBlockZelRetrieve* pRetrieve)
         LONG language = 0;
         BOOL targetMx = FALSE;
         LONG clientInfo = 0;
-        CHECK_BLOCK(pRetrieve->GetBlockInfo(m_nBlockType, index, &number, &created, &modified,
-                                            &language, &targetMx, &clientInfo));
+        CHECK_BLOCK(pRetrieve->GetBlockInfo(m_nBlockType, index, &number, &created, &modified, &language, &targetMx,
+                                            &clientInfo));
         if (number != m_nBlockNumber)
             continue;
         m_Created = created;
@@ -163,9 +163,15 @@ HRESULT CBlockZel::ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourc
         const ByteVec* pSection = nullptr;
         switch (eSection)
         {
-        case eBLOCKZel_SECTION_HEADER: pSection = &m_Header; break;
-        case eBLOCKZel_SECTION_AREA1: pSection = &m_Area1; break;
-        case eBLOCKZel_SECTION_AREA3: pSection = &m_Area3; break;
+        case eBLOCKZel_SECTION_HEADER:
+            pSection = &m_Header;
+            break;
+        case eBLOCKZel_SECTION_AREA1:
+            pSection = &m_Area1;
+            break;
+        case eBLOCKZel_SECTION_AREA3:
+            pSection = &m_Area3;
+            break;
         default:
             if (pnSectionBytes != nullptr)
                 *pnSectionBytes = 0;
@@ -189,8 +195,8 @@ HRESULT CBlockZel::ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourc
     }
 }
 
-HRESULT CBlockZel::GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes,
-                                      sBLOCKZel_TIMESTAMP* pCreatedTime, sBLOCKZel_TIMESTAMP* pModifiedTime)
+HRESULT CBlockZel::GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes, sBLOCKZel_TIMESTAMP* pCreatedTime,
+                                      sBLOCKZel_TIMESTAMP* pModifiedTime)
 {
     try
     {
@@ -208,10 +214,9 @@ HRESULT CBlockZel::GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBy
     }
 }
 
-HRESULT CBlockZel::ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
-                                LONG eLanguage, BOOL bForceExpandedFormat, const BYTE* pArea1Data,
-                                LONG nArea1Bytes, const BYTE* pArea3Data, LONG nArea3Bytes,
-                                BYTE** ppbyDestBlock, LONG* pnDestBytes)
+HRESULT CBlockZel::ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion, LONG eLanguage,
+                                BOOL bForceExpandedFormat, const BYTE* pArea1Data, LONG nArea1Bytes,
+                                const BYTE* pArea3Data, LONG nArea3Bytes, BYTE** ppbyDestBlock, LONG* pnDestBytes)
 {
     try
     {
@@ -272,10 +277,10 @@ HRESULT CBlockZel::UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG n
     }
 }
 
-LONG CBlockZel::AssembleInto(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
-                             LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
-                             BOOL bForceExpandedFormat, BOOL bNoWizardInfo, BOOL bUseChineseOpcode,
-                             BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData, LONG* pnEdges)
+LONG CBlockZel::AssembleInto(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockType,
+                             LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
+                             BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData,
+                             LONG* pnEdges)
 {
     Clear();
     m_bChineseOpcodes = bUseChineseOpcode != FALSE;
@@ -338,10 +343,10 @@ LONG CBlockZel::AssembleInto(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISig
     return S_OK;
 }
 
-HRESULT CBlockZel::AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
-                                 LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
-                                 BOOL bForceExpandedFormat, BOOL bNoWizardInfo, BOOL bUseChineseOpcode,
-                                 BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData, LONG* pnEdges)
+HRESULT CBlockZel::AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockType,
+                                 LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
+                                 BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData,
+                                 LONG* pnEdges)
 {
     try
     {
@@ -355,24 +360,23 @@ HRESULT CBlockZel::AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* p
     }
 }
 
-HRESULT CBlockZel::CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
-                                  LONG nOBVersion, LONG nDBVersion, LONG* pnOBSize,
-                                  LONG* pnOBSizeNoWiz, LONG* pnDBArea3Size)
+HRESULT CBlockZel::CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nOBVersion,
+                                  LONG nDBVersion, LONG* pnOBSize, LONG* pnOBSizeNoWiz, LONG* pnDBArea3Size)
 {
     if (pnOBSize == nullptr || pnOBSizeNoWiz == nullptr || pnDBArea3Size == nullptr)
         return E_POINTER;
     try
     {
-        LONG hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_OB, 1, nOBVersion, FALSE,
-                               FALSE, FALSE, nullptr, pnOBSize, nullptr, nullptr);
+        LONG hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_OB, 1, nOBVersion, FALSE, FALSE,
+                               FALSE, nullptr, pnOBSize, nullptr, nullptr);
         if (FAILED(hr))
             return hr;
-        hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_OB, 1, nOBVersion, FALSE, TRUE,
-                          FALSE, nullptr, pnOBSizeNoWiz, nullptr, nullptr);
+        hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_OB, 1, nOBVersion, FALSE, TRUE, FALSE,
+                          nullptr, pnOBSizeNoWiz, nullptr, nullptr);
         if (FAILED(hr))
             return hr;
-        hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_DB, 1, nDBVersion, FALSE, FALSE,
-                          FALSE, nullptr, nullptr, nullptr, nullptr);
+        hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_DB, 1, nDBVersion, FALSE, FALSE, FALSE,
+                          nullptr, nullptr, nullptr, nullptr);
         if (FAILED(hr))
             return hr;
         *pnDBArea3Size = static_cast<LONG>(m_Area3.size());
@@ -386,8 +390,8 @@ HRESULT CBlockZel::CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* 
 
 HRESULT CBlockZel::DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISignatureServer,
                                     const BYTE* pbySourceBlock, LONG nSourceBytes, const BYTE* pbyEdges,
-                                    LONG nEdgeBytes, LONG nLanguage, BOOL InChineseUserMode,
-                                    LONG* pnBlockVersion, BOOL* pbPOUOrdered)
+                                    LONG nEdgeBytes, LONG nLanguage, BOOL InChineseUserMode, LONG* pnBlockVersion,
+                                    BOOL* pbPOUOrdered)
 {
     try
     {
@@ -438,8 +442,7 @@ HRESULT CBlockZel::DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISi
             DecodeDataBlock(journal);
             break;
         case eBLOCKZel_BLOCKTYPE_SDB:
-            journal.AddBlock(eBLOCKZel_BLOCKTYPE_SDB, m_nBlockNumber, m_Created, m_Modified,
-                             m_nLanguage, 0);
+            journal.AddBlock(eBLOCKZel_BLOCKTYPE_SDB, m_nBlockNumber, m_Created, m_Modified, m_nLanguage, 0);
             DecodeSystemBlock(journal);
             break;
         default:
@@ -453,9 +456,8 @@ HRESULT CBlockZel::DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISi
     }
 }
 
-HRESULT CBlockZel::GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
-                                     LONG nBlockNumber, LONG eOBVersion,
-                                     sBLOCKZel_INST_INFO** ppaInstructions, LONG* pnInstructions)
+HRESULT CBlockZel::GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockNumber,
+                                     LONG eOBVersion, sBLOCKZel_INST_INFO** ppaInstructions, LONG* pnInstructions)
 {
     try
     {
@@ -492,8 +494,8 @@ HRESULT CBlockZel::GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServe
 }
 
 HRESULT CBlockZel::AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* pIStore,
-                                ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType,
-                                LONG nPOUNumber, const BYTE* abyPassword)
+                                ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType, LONG nPOUNumber,
+                                const BYTE* abyPassword)
 {
     if (pIRetrieve == nullptr || pIStore == nullptr)
         return E_POINTER;
@@ -517,8 +519,8 @@ HRESULT CBlockZel::AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* p
         BYTE password[4] = {};
         BOOL encrypted = FALSE;
         GUID* pGuid = nullptr;
-        const HRESULT hr = retrieve->GetPOUInfo(nBlockNumber, nPOUType, nPOUNumber, &name, &number,
-                                                &major, &minor, &attributes, password, &encrypted, &pGuid);
+        const HRESULT hr = retrieve->GetPOUInfo(nBlockNumber, nPOUType, nPOUNumber, &name, &number, &major, &minor,
+                                                &attributes, password, &encrypted, &pGuid);
         SysFreeString(name);
         CoTaskMemFree(pGuid);
         CHECK_BLOCK(hr);

@@ -24,12 +24,12 @@
 #include <vector>
 
 // Instruction ids that frame the units of a program block.
-inline constexpr WORD kInstSbrLabel = 802;  // label of a subroutine, its number as operand
-inline constexpr WORD kInstIntLabel = 750;  // label of an interrupt routine, its number as operand
-inline constexpr WORD kInstEndMain = 806;   // end of the main program
-inline constexpr WORD kInstEndSbr = 804;    // end of a subroutine
-inline constexpr WORD kInstEndInt = 751;    // end of an interrupt routine
-inline constexpr WORD kInstSbrCall = 1001;  // call of a subroutine; signatures registered under it
+inline constexpr WORD kInstSbrLabel = 802; // label of a subroutine, its number as operand
+inline constexpr WORD kInstIntLabel = 750; // label of an interrupt routine, its number as operand
+inline constexpr WORD kInstEndMain = 806;  // end of the main program
+inline constexpr WORD kInstEndSbr = 804;   // end of a subroutine
+inline constexpr WORD kInstEndInt = 751;   // end of an interrupt routine
+inline constexpr WORD kInstSbrCall = 1001; // call of a subroutine; signatures registered under it
 
 // Block type codes of the image header.
 inline constexpr BYTE kHeaderProgramBlock = 0x08;
@@ -52,35 +52,28 @@ public:
     // IBlockZel
     HRESULT ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourceBytes, LONG eSection, BYTE** ppbySection,
                                   LONG* pnSectionBytes) override;
-    HRESULT ParseExtendedDBArea1(LONG nBlockNumber, const BYTE* pbyArea1, LONG nArea1Bytes,
-                                 BYTE** ppbyCPUHeaderData, LONG* pnCPUHeaderBytes,
-                                 BYTE** ppbyWizHeaderData, LONG* pnWizHeaderBytes,
+    HRESULT ParseExtendedDBArea1(LONG nBlockNumber, const BYTE* pbyArea1, LONG nArea1Bytes, BYTE** ppbyCPUHeaderData,
+                                 LONG* pnCPUHeaderBytes, BYTE** ppbyWizHeaderData, LONG* pnWizHeaderBytes,
                                  BYTE** ppbyRawData, LONG* pnRawDataBytes) override;
     HRESULT DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISignatureServer, const BYTE* pbySourceBlock,
                              LONG nSourceBytes, const BYTE* pbyEdges, LONG nEdgeBytes, LONG nLanguage,
-                             BOOL InChineseUserMode, LONG* pnBlockVersion,
-                             BOOL* pbPOUOrdered) override;
+                             BOOL InChineseUserMode, LONG* pnBlockVersion, BOOL* pbPOUOrdered) override;
     HRESULT AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockType,
-                          LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat,
-                          BOOL bNoWizardInfo, BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes,
-                          BYTE** ppbyEdgeData, LONG* pnEdges) override;
-    HRESULT AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* pIStore,
-                         ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType,
-                         LONG nPOUNumber, const BYTE* abyPassword) override;
+                          LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
+                          BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData,
+                          LONG* pnEdges) override;
+    HRESULT AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* pIStore, ISigZelServer* pISignatureServer,
+                         LONG nBlockNumber, LONG nPOUType, LONG nPOUNumber, const BYTE* abyPassword) override;
     HRESULT GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes, sBLOCKZel_TIMESTAMP* pCreatedTime,
                                sBLOCKZel_TIMESTAMP* pModifiedTime) override;
-    HRESULT UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG nEESize,
-                     BOOL bNoArea3) override;
-    HRESULT GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
-                              LONG nBlockNumber, LONG eOBVersion,
-                              sBLOCKZel_INST_INFO** ppaInstructions, LONG* pnInstructions) override;
+    HRESULT UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG nEESize, BOOL bNoArea3) override;
+    HRESULT GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockNumber,
+                              LONG eOBVersion, sBLOCKZel_INST_INFO** ppaInstructions, LONG* pnInstructions) override;
     HRESULT ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion, LONG eLanguage,
-                         BOOL bForceExpandedFormat, const BYTE* pArea1Data, LONG nArea1Bytes,
-                         const BYTE* pArea3Data, LONG nArea3Bytes, BYTE** ppbyDestBlock,
-                         LONG* pnDestBytes) override;
+                         BOOL bForceExpandedFormat, const BYTE* pArea1Data, LONG nArea1Bytes, const BYTE* pArea3Data,
+                         LONG nArea3Bytes, BYTE** ppbyDestBlock, LONG* pnDestBytes) override;
     HRESULT CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nOBVersion,
-                           LONG nDBVersion, LONG* pnOBSize, LONG* pnOBSizeNoWiz,
-                           LONG* pnDBArea3Size) override;
+                           LONG nDBVersion, LONG* pnOBSize, LONG* pnOBSizeNoWiz, LONG* pnDBArea3Size) override;
 
     // IGPBZel
     HRESULT InitializeGPB() override;
@@ -154,9 +147,9 @@ private:
     void AttachSigServer(ISigZelServer* pCaller);
     void FindBlock(IBlockZelRetrieve* pRetrieve);
     LONG AssembleInto(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockType,
-                      LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat,
-                      BOOL bNoWizardInfo, BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes,
-                      BYTE** ppbyEdgeData, LONG* pnEdges);
+                      LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
+                      BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData,
+                      LONG* pnEdges);
     LONG Caught(const char* method);
 
     // The image (CBlockZelImage.cpp).
@@ -173,8 +166,7 @@ private:
     void AssembleProgram(IBlockZelRetrieve* pRetrieve, IWizDataZel* pWizard, bool offsetsOnly);
     void RegisterProjectSubroutines(IBlockZelRetrieve* pRetrieve);
     void AssemblePou(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG index, bool offsetsOnly);
-    void ReadNetwork(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG pouNumber, LONG network,
-                     CInstructionList& list);
+    void ReadNetwork(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG pouNumber, LONG network, CInstructionList& list);
     void AppendFramingInstruction(WORD id, LONG number, bool withNumber);
     void AddRecord(LONG pouType, LONG pouNumber, LONG network, std::size_t byteOffset);
     void BuildArea3(IBlockZelRetrieve* pRetrieve, IWizDataZel* pWizard);
@@ -185,10 +177,8 @@ private:
     void ReadRecords(const ByteVec& content, std::size_t start, BlockJournal& journal);
     void RegisterRecordSubroutines();
     void SplitFirstGeneration();
-    void DecodePou(std::size_t index, IBlockZelStore* pStore, BlockJournal& journal,
-                   std::size_t& area1Pos);
-    void RegisterSubroutine(LONG number, const std::string& name,
-                            CComPtr<ISigZelSignature>& signature);
+    void DecodePou(std::size_t index, IBlockZelStore* pStore, BlockJournal& journal, std::size_t& area1Pos);
+    void RegisterSubroutine(LONG number, const std::string& name, CComPtr<ISigZelSignature>& signature);
 
     // Data and system data blocks (CBlockZelData.cpp).
     void AssembleDataBlock(IBlockZelRetrieve* pRetrieve);

@@ -27,18 +27,20 @@ sBLOCKZel_SYSTEMTIME Now()
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    return sBLOCKZel_SYSTEMTIME{now.wYear, now.wMonth, now.wDayOfWeek, now.wDay,
-                                now.wHour, now.wMinute, now.wSecond, now.wMilliseconds};
+    return sBLOCKZel_SYSTEMTIME{now.wYear, now.wMonth,  now.wDayOfWeek, now.wDay,
+                                now.wHour, now.wMinute, now.wSecond,    now.wMilliseconds};
 }
 
 sBLOCKZel_SYSTEMTIME FromUnixTime(time_t seconds)
 {
-    struct tm local{};
+    struct tm local
+    {
+    };
     localtime_r(&seconds, &local);
     return sBLOCKZel_SYSTEMTIME{static_cast<WORD>(local.tm_year + 1900), static_cast<WORD>(local.tm_mon + 1),
-                                static_cast<WORD>(local.tm_wday), static_cast<WORD>(local.tm_mday),
-                                static_cast<WORD>(local.tm_hour), static_cast<WORD>(local.tm_min),
-                                static_cast<WORD>(local.tm_sec), 0};
+                                static_cast<WORD>(local.tm_wday),        static_cast<WORD>(local.tm_mday),
+                                static_cast<WORD>(local.tm_hour),        static_cast<WORD>(local.tm_min),
+                                static_cast<WORD>(local.tm_sec),         0};
 }
 
 void PutTime(ByteVec& out, const sBLOCKZel_SYSTEMTIME& t)
@@ -50,8 +52,7 @@ void PutTime(ByteVec& out, const sBLOCKZel_SYSTEMTIME& t)
 sBLOCKZel_SYSTEMTIME ReadTime(ByteReader& in)
 {
     sBLOCKZel_SYSTEMTIME t;
-    for (WORD* p : {&t.wYear, &t.wMonth, &t.wDayOfWeek, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond,
-                    &t.wMilliseconds})
+    for (WORD* p : {&t.wYear, &t.wMonth, &t.wDayOfWeek, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond, &t.wMilliseconds})
         *p = in.WordLE();
     return t;
 }
@@ -232,15 +233,16 @@ HRESULT CBlockZel::AddUserFile(const char* pszFileName, const char* pszFilePath)
         if (!path.empty() && path.back() != '/')
             path += '/';
         path += pszFileName;
-        struct stat status{};
+        struct stat status
+        {
+        };
         std::ifstream file(path, std::ios::binary);
         if (!file || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
             return eBLOCKZel_ERROR_GPB_NOT_FOUND;
         ByteVec data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         if (file.bad() || data.size() != static_cast<std::size_t>(status.st_size))
             return eBLOCKZel_ERROR_FILE_ACCESS;
-        return AddFile(pszFileName, std::move(data), FromUnixTime(status.st_ctime),
-                       FromUnixTime(status.st_mtime));
+        return AddFile(pszFileName, std::move(data), FromUnixTime(status.st_ctime), FromUnixTime(status.st_mtime));
     }
     catch (...)
     {
@@ -276,8 +278,8 @@ HRESULT CBlockZel::FindUserFile(const char* pszFileName, sGPBZel_USER_FILE_INFO*
     return S_OK;
 }
 
-HRESULT CBlockZel::GetUserFile(const char* pszFileName, sGPBZel_USER_FILE_INFO* pInfo,
-                               BYTE** pUncompData, LONG* pnUnCompData)
+HRESULT CBlockZel::GetUserFile(const char* pszFileName, sGPBZel_USER_FILE_INFO* pInfo, BYTE** pUncompData,
+                               LONG* pnUnCompData)
 {
     if (pInfo == nullptr || pUncompData == nullptr || pnUnCompData == nullptr || pszFileName == nullptr)
         return E_POINTER;

@@ -27,22 +27,38 @@ std::string Narrow(BSTR text)
 // The item type code of a value (0 when it has none).
 BYTE ItemCode(LONG type, LONG size)
 {
-    const int row = size == OPSIZE_BYTE || size == OPSIZE_BIT ? 0 : size == OPSIZE_WORD ? 1 : size == OPSIZE_DWORD ? 2 : 3;
-    static const BYTE table[4][7] = {{1, 2, 3, 4, 29, 0, 0},
-                                     {9, 10, 11, 12, 30, 0, 0},
-                                     {19, 20, 21, 22, 31, 23, 28},
-                                     {0, 0, 0, 0, 0, 0, 28}};
+    const int row = size == OPSIZE_BYTE || size == OPSIZE_BIT ? 0
+                    : size == OPSIZE_WORD                     ? 1
+                    : size == OPSIZE_DWORD                    ? 2
+                                                              : 3;
+    static const BYTE table[4][7] = {
+        {1, 2, 3, 4, 29, 0, 0}, {9, 10, 11, 12, 30, 0, 0}, {19, 20, 21, 22, 31, 23, 28}, {0, 0, 0, 0, 0, 0, 28}};
     int column = -1;
     switch (type)
     {
-    case LITERAL_BINARY: column = 0; break;
-    case LITERAL_HEX: column = 1; break;
-    case LITERAL_UNSIGNED: column = 2; break;
-    case LITERAL_SIGNED: column = 3; break;
-    case LITERAL_ASCII: column = 4; break;
-    case LITERAL_REAL: column = 5; break;
-    case LITERAL_STRING: column = 6; break;
-    default: return 0;
+    case LITERAL_BINARY:
+        column = 0;
+        break;
+    case LITERAL_HEX:
+        column = 1;
+        break;
+    case LITERAL_UNSIGNED:
+        column = 2;
+        break;
+    case LITERAL_SIGNED:
+        column = 3;
+        break;
+    case LITERAL_ASCII:
+        column = 4;
+        break;
+    case LITERAL_REAL:
+        column = 5;
+        break;
+    case LITERAL_STRING:
+        column = 6;
+        break;
+    default:
+        return 0;
     }
     return table[row][column];
 }
@@ -222,8 +238,8 @@ void CBlockZel::AssembleDataBlock(IBlockZelRetrieve* pRetrieve)
                     if (item.m_byCode == 0)
                         THROW_BLOCK(eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE);
                 }
-                item.m_nExtent = isText ? item.m_strText.size() + (item.m_eType == LITERAL_STRING ? 1 : 0)
-                                        : SizeBytes(item.m_eSize);
+                item.m_nExtent =
+                    isText ? item.m_strText.size() + (item.m_eType == LITERAL_STRING ? 1 : 0) : SizeBytes(item.m_eSize);
                 item.m_nOffset = offset;
                 offset += item.m_nExtent;
                 highest = std::max(highest, offset);
@@ -272,9 +288,8 @@ void CBlockZel::AssembleDataBlock(IBlockZelRetrieve* pRetrieve)
         where.eSize = item.m_eSize;
         where.dwMemoryArea = AREA_V;
         where.dwOffset = static_cast<DWORD>(item.m_nOffset);
-        m_pDump->DbLineItem(item.m_byTabId, 0, static_cast<LONG>(item.m_nOrder), item.m_byMark,
-                            item.m_bArray, item.m_bLast, where, item.m_eType,
-                            item.m_eSize, item.m_dwValue, item.m_strText);
+        m_pDump->DbLineItem(item.m_byTabId, 0, static_cast<LONG>(item.m_nOrder), item.m_byMark, item.m_bArray,
+                            item.m_bLast, where, item.m_eType, item.m_eSize, item.m_dwValue, item.m_strText);
         PutByte(content, item.m_byCode);
         PutByte(content, item.m_byMark);
         if (m_nVersion == 2)
@@ -304,8 +319,8 @@ void CBlockZel::AssembleWizardDataBlock(IWizDataZel* pWizard, LONG wizardType)
     BYTE* pInstance = nullptr;
     LONG nInstance = 0;
     sIWIZZelDATA_INFO info;
-    const HRESULT hr = pWizard->GetDBWizardConfigData(m_nBlockNumber, &pDefinition, &nDefinition,
-                                                      &pInstance, &nInstance, &info);
+    const HRESULT hr =
+        pWizard->GetDBWizardConfigData(m_nBlockNumber, &pDefinition, &nDefinition, &pInstance, &nInstance, &info);
     ByteVec definition;
     ByteVec instance;
     if (pDefinition != nullptr && nDefinition > 0)
@@ -463,7 +478,8 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
         journal.AddDBTab(-2, std::string(), none, 0);
     }
     std::vector<std::pair<LONG, LONG>> lines; // tab id, current line
-    auto lineOf = [&](LONG tab) -> LONG& {
+    auto lineOf = [&](LONG tab) -> LONG&
+    {
         for (auto& entry : lines)
             if (entry.first == tab)
                 return entry.second;
@@ -471,7 +487,8 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
         return lines.back().second;
     };
     ByteReader data(m_Area1);
-    auto addLine = [&](LONG tab, LONG rowType, LONG size, std::size_t offset) {
+    auto addLine = [&](LONG tab, LONG rowType, LONG size, std::size_t offset)
+    {
         sBLOCKZel_DBLINE_INFO line;
         line.sAddress.eAddrMode = ADDR_DIRECT;
         line.sAddress.eSize = size;
@@ -481,7 +498,8 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
         journal.AddDBLine(tab, line);
         ++lineOf(tab);
     };
-    auto plainByte = [&]() {
+    auto plainByte = [&]()
+    {
         const std::size_t offset = data.Position();
         const BYTE value = data.Byte();
         if (value == 0)
@@ -515,30 +533,94 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
         bool last = false;
         switch (code)
         {
-        case 1: type = LITERAL_BINARY; break;
-        case 2: type = LITERAL_HEX; break;
-        case 3: type = LITERAL_UNSIGNED; break;
-        case 4: type = LITERAL_SIGNED; break;
-        case 9: type = LITERAL_BINARY; size = OPSIZE_WORD; break;
-        case 10: type = LITERAL_HEX; size = OPSIZE_WORD; break;
-        case 11: type = LITERAL_UNSIGNED; size = OPSIZE_WORD; break;
-        case 12: type = LITERAL_SIGNED; size = OPSIZE_WORD; break;
-        case 19: type = LITERAL_BINARY; size = OPSIZE_DWORD; break;
-        case 20: type = LITERAL_HEX; size = OPSIZE_DWORD; break;
-        case 21: type = LITERAL_UNSIGNED; size = OPSIZE_DWORD; break;
-        case 22: type = LITERAL_SIGNED; size = OPSIZE_DWORD; break;
-        case 23: type = LITERAL_REAL; size = OPSIZE_DWORD; break;
-        case 28: type = LITERAL_STRING; size = OPSIZE_STRING; break;
-        case 29: type = LITERAL_ASCII; break;
-        case 30: type = LITERAL_ASCII; size = OPSIZE_WORD; break;
-        case 31: type = LITERAL_ASCII; size = OPSIZE_DWORD; break;
-        case 5: case 6: case 7: case 8: type = LITERAL_ASCII; break;
-        case 13: case 14: case 15: case 16: type = LITERAL_ASCII; size = OPSIZE_WORD; break;
-        case 24: case 25: case 26: case 27: type = LITERAL_ASCII; size = OPSIZE_DWORD; break;
-        default: THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
+        case 1:
+            type = LITERAL_BINARY;
+            break;
+        case 2:
+            type = LITERAL_HEX;
+            break;
+        case 3:
+            type = LITERAL_UNSIGNED;
+            break;
+        case 4:
+            type = LITERAL_SIGNED;
+            break;
+        case 9:
+            type = LITERAL_BINARY;
+            size = OPSIZE_WORD;
+            break;
+        case 10:
+            type = LITERAL_HEX;
+            size = OPSIZE_WORD;
+            break;
+        case 11:
+            type = LITERAL_UNSIGNED;
+            size = OPSIZE_WORD;
+            break;
+        case 12:
+            type = LITERAL_SIGNED;
+            size = OPSIZE_WORD;
+            break;
+        case 19:
+            type = LITERAL_BINARY;
+            size = OPSIZE_DWORD;
+            break;
+        case 20:
+            type = LITERAL_HEX;
+            size = OPSIZE_DWORD;
+            break;
+        case 21:
+            type = LITERAL_UNSIGNED;
+            size = OPSIZE_DWORD;
+            break;
+        case 22:
+            type = LITERAL_SIGNED;
+            size = OPSIZE_DWORD;
+            break;
+        case 23:
+            type = LITERAL_REAL;
+            size = OPSIZE_DWORD;
+            break;
+        case 28:
+            type = LITERAL_STRING;
+            size = OPSIZE_STRING;
+            break;
+        case 29:
+            type = LITERAL_ASCII;
+            break;
+        case 30:
+            type = LITERAL_ASCII;
+            size = OPSIZE_WORD;
+            break;
+        case 31:
+            type = LITERAL_ASCII;
+            size = OPSIZE_DWORD;
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            type = LITERAL_ASCII;
+            break;
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+            type = LITERAL_ASCII;
+            size = OPSIZE_WORD;
+            break;
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+            type = LITERAL_ASCII;
+            size = OPSIZE_DWORD;
+            break;
+        default:
+            THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
         }
-        arrayItem = code == 6 || code == 7 || code == 14 || code == 15 || code == 25 || code == 26 ||
-                    code == 8 || code == 16 || code == 27;
+        arrayItem = code == 6 || code == 7 || code == 14 || code == 15 || code == 25 || code == 26 || code == 8 ||
+                    code == 16 || code == 27;
         last = code == 8 || code == 16 || code == 27;
         ByteVec value;
         if (code >= 28)
@@ -595,9 +677,8 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
 }
 
 HRESULT CBlockZel::ParseExtendedDBArea1(LONG nBlockNumber, const BYTE* pbyArea1, LONG nArea1Bytes,
-                                        BYTE** ppbyCPUHeaderData, LONG* pnCPUHeaderBytes,
-                                        BYTE** ppbyWizHeaderData, LONG* pnWizHeaderBytes,
-                                        BYTE** ppbyRawData, LONG* pnRawDataBytes)
+                                        BYTE** ppbyCPUHeaderData, LONG* pnCPUHeaderBytes, BYTE** ppbyWizHeaderData,
+                                        LONG* pnWizHeaderBytes, BYTE** ppbyRawData, LONG* pnRawDataBytes)
 {
     try
     {
@@ -606,7 +687,8 @@ HRESULT CBlockZel::ParseExtendedDBArea1(LONG nBlockNumber, const BYTE* pbyArea1,
             return E_INVALIDARG;
         m_Area1.assign(pbyArea1, pbyArea1 + nArea1Bytes);
         ByteReader in(m_Area1);
-        auto hand = [](const ByteVec& bytes, BYTE** pp, LONG* pn) {
+        auto hand = [](const ByteVec& bytes, BYTE** pp, LONG* pn)
+        {
             if (pp == nullptr || pn == nullptr)
                 return;
             *pp = static_cast<BYTE*>(CoTaskMemAlloc(bytes.empty() ? 1 : bytes.size()));

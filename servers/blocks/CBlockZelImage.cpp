@@ -11,12 +11,18 @@ BYTE CBlockZel::LanguageCode(LONG language)
 {
     switch (language)
     {
-    case eBLOCKZel_LANG_TYPE_Qn_LAD: return 0x13;
-    case eBLOCKZel_LANG_TYPE_Qn_STL: return 0x12;
-    case eBLOCKZel_LANG_TYPE_Qn_FBD: return 0x14;
-    case eBLOCKZel_LANG_TYPE_IEC_LD: return 0x23;
-    case eBLOCKZel_LANG_TYPE_IEC_FBD: return 0x24;
-    default: THROW_BLOCK(eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE);
+    case eBLOCKZel_LANG_TYPE_Qn_LAD:
+        return 0x13;
+    case eBLOCKZel_LANG_TYPE_Qn_STL:
+        return 0x12;
+    case eBLOCKZel_LANG_TYPE_Qn_FBD:
+        return 0x14;
+    case eBLOCKZel_LANG_TYPE_IEC_LD:
+        return 0x23;
+    case eBLOCKZel_LANG_TYPE_IEC_FBD:
+        return 0x24;
+    default:
+        THROW_BLOCK(eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE);
     }
 }
 
@@ -27,10 +33,17 @@ void CBlockZel::ComposeHeader()
     BYTE typeCode = 0;
     switch (m_nBlockType)
     {
-    case eBLOCKZel_BLOCKTYPE_OB: typeCode = kHeaderProgramBlock; break;
-    case eBLOCKZel_BLOCKTYPE_DB: typeCode = kHeaderDataBlock; break;
-    case eBLOCKZel_BLOCKTYPE_SDB: typeCode = kHeaderSystemBlock; break;
-    default: THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK_TYPE);
+    case eBLOCKZel_BLOCKTYPE_OB:
+        typeCode = kHeaderProgramBlock;
+        break;
+    case eBLOCKZel_BLOCKTYPE_DB:
+        typeCode = kHeaderDataBlock;
+        break;
+    case eBLOCKZel_BLOCKTYPE_SDB:
+        typeCode = kHeaderSystemBlock;
+        break;
+    default:
+        THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK_TYPE);
     }
     const BYTE language = LanguageCode(m_nLanguage);
     ByteVec& h = m_Header;
@@ -110,30 +123,51 @@ void CBlockZel::ParseImage(const BYTE* pBlock, LONG nLength, LONG language)
     m_bExpanded = (h[2] & 0x80) != 0;
     switch (h[5])
     {
-    case kHeaderProgramBlock: m_nBlockType = eBLOCKZel_BLOCKTYPE_OB; break;
-    case kHeaderDataBlock: m_nBlockType = eBLOCKZel_BLOCKTYPE_DB; break;
-    case kHeaderSystemBlock: m_nBlockType = eBLOCKZel_BLOCKTYPE_SDB; break;
-    default: THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK_TYPE);
+    case kHeaderProgramBlock:
+        m_nBlockType = eBLOCKZel_BLOCKTYPE_OB;
+        break;
+    case kHeaderDataBlock:
+        m_nBlockType = eBLOCKZel_BLOCKTYPE_DB;
+        break;
+    case kHeaderSystemBlock:
+        m_nBlockType = eBLOCKZel_BLOCKTYPE_SDB;
+        break;
+    default:
+        THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK_TYPE);
     }
     m_nBlockNumber = (h[6] << 8) | h[7];
     if (m_nBlockType == eBLOCKZel_BLOCKTYPE_OB)
     {
         switch (h[4])
         {
-        case 0x12: case 1: m_nLanguage = eBLOCKZel_LANG_TYPE_Qn_STL; break;
-        case 0x13: case 2: m_nLanguage = eBLOCKZel_LANG_TYPE_Qn_LAD; break;
-        case 0x14: m_nLanguage = eBLOCKZel_LANG_TYPE_Qn_FBD; break;
-        case 0x23: m_nLanguage = eBLOCKZel_LANG_TYPE_IEC_LD; break;
-        case 0x24: m_nLanguage = eBLOCKZel_LANG_TYPE_IEC_FBD; break;
-        case 0: m_nLanguage = language; break;
-        default: THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
+        case 0x12:
+        case 1:
+            m_nLanguage = eBLOCKZel_LANG_TYPE_Qn_STL;
+            break;
+        case 0x13:
+        case 2:
+            m_nLanguage = eBLOCKZel_LANG_TYPE_Qn_LAD;
+            break;
+        case 0x14:
+            m_nLanguage = eBLOCKZel_LANG_TYPE_Qn_FBD;
+            break;
+        case 0x23:
+            m_nLanguage = eBLOCKZel_LANG_TYPE_IEC_LD;
+            break;
+        case 0x24:
+            m_nLanguage = eBLOCKZel_LANG_TYPE_IEC_FBD;
+            break;
+        case 0:
+            m_nLanguage = language;
+            break;
+        default:
+            THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
         }
         if (language != -1)
         {
-            const bool blockIec = m_nLanguage == eBLOCKZel_LANG_TYPE_IEC_LD ||
-                                  m_nLanguage == eBLOCKZel_LANG_TYPE_IEC_FBD;
-            const bool callerIec = language == eBLOCKZel_LANG_TYPE_IEC_LD ||
-                                   language == eBLOCKZel_LANG_TYPE_IEC_FBD;
+            const bool blockIec =
+                m_nLanguage == eBLOCKZel_LANG_TYPE_IEC_LD || m_nLanguage == eBLOCKZel_LANG_TYPE_IEC_FBD;
+            const bool callerIec = language == eBLOCKZel_LANG_TYPE_IEC_LD || language == eBLOCKZel_LANG_TYPE_IEC_FBD;
             if (blockIec && !callerIec)
                 THROW_BLOCK(eBLOCKZel_CANNOT_OPEN_IEC1131_PRJ);
             if (!blockIec && callerIec)

@@ -24,14 +24,22 @@ BYTE FormatCode(LONG format)
 {
     switch (format & 0x0F)
     {
-    case 1: return 1;
-    case 3: return 7;
-    case 4: return 2;
-    case 5: return 3;
-    case 6: return 5;
-    case 7: return 4;
-    case 8: return 6;
-    default: return 0;
+    case 1:
+        return 1;
+    case 3:
+        return 7;
+    case 4:
+        return 2;
+    case 5:
+        return 3;
+    case 6:
+        return 5;
+    case 7:
+        return 4;
+    case 8:
+        return 6;
+    default:
+        return 0;
     }
 }
 
@@ -43,12 +51,23 @@ DWORD ParameterMemoryAreas(DWORD dataType, LONG varType)
     const int column = varType == 0 ? 0 : (varType == 1 ? 1 : 2);
     switch (dataType)
     {
-    case 0x2: case 0x80000002: return 0x2EF3;
-    case 0x4: return column == 0 ? 0x17E33 : 0x7E33;
-    case 0x8: case 0x40: case 0x48: return column == 0 ? 0x17EF7 : (column == 1 ? 0x7EF3 : 0x7EFB);
-    case 0x10: case 0x80: case 0x90: return column == 0 ? 0x1FFF3 : 0x7EF3;
-    case 0x1000: return column == 0 ? 0x17FF3 : 0x7EF3;
-    default: return column == 0 ? 0x12E33 : 0x2E33;
+    case 0x2:
+    case 0x80000002:
+        return 0x2EF3;
+    case 0x4:
+        return column == 0 ? 0x17E33 : 0x7E33;
+    case 0x8:
+    case 0x40:
+    case 0x48:
+        return column == 0 ? 0x17EF7 : (column == 1 ? 0x7EF3 : 0x7EFB);
+    case 0x10:
+    case 0x80:
+    case 0x90:
+        return column == 0 ? 0x1FFF3 : 0x7EF3;
+    case 0x1000:
+        return column == 0 ? 0x17FF3 : 0x7EF3;
+    default:
+        return column == 0 ? 0x12E33 : 0x2E33;
     }
 }
 
@@ -60,8 +79,7 @@ void CBlockZel::SetVersionFlags(LONG version)
     m_bLongLengths = version >= 8;
 }
 
-void CBlockZel::RegisterSubroutine(LONG number, const std::string& name,
-                                   CComPtr<ISigZelSignature>& signature)
+void CBlockZel::RegisterSubroutine(LONG number, const std::string& name, CComPtr<ISigZelSignature>& signature)
 {
     HRESULT hr = signature.CoCreateInstance(CLSID_SigZelSignature, nullptr, CLSCTX_ALL);
     CHECK_BLOCK(hr);
@@ -86,9 +104,8 @@ void CBlockZel::RegisterProjectSubroutines(IBlockZelRetrieve* pRetrieve)
         BYTE password[4] = {};
         BOOL encrypted = FALSE;
         GUID* pGuid = nullptr;
-        const HRESULT hr = pRetrieve->GetPOUInfo(m_nBlockNumber, eBLOCKZel_POUTYPES_SBR, index, &name,
-                                                 &number, &major, &minor, &attributes, password,
-                                                 &encrypted, &pGuid);
+        const HRESULT hr = pRetrieve->GetPOUInfo(m_nBlockNumber, eBLOCKZel_POUTYPES_SBR, index, &name, &number, &major,
+                                                 &minor, &attributes, password, &encrypted, &pGuid);
         const std::string text = Narrow(name);
         SysFreeString(name);
         CoTaskMemFree(pGuid);
@@ -149,8 +166,8 @@ ByteVec CBlockZel::SubroutineInterface(IBlockZelRetrieve* pRetrieve, LONG pouNum
     return bytes;
 }
 
-void CBlockZel::ReadNetwork(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG pouNumber,
-                            LONG network, CInstructionList& list)
+void CBlockZel::ReadNetwork(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG pouNumber, LONG network,
+                            CInstructionList& list)
 {
     list.Empty();
     LONG count = 0;
@@ -191,13 +208,13 @@ void CBlockZel::ReadNetwork(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG pou
             if (literal.m_eType == LITERAL_STRING)
             {
                 if (pValue != nullptr && nBytes > 0)
-                    literal.m_Data.m_strText = CString(std::string(reinterpret_cast<const char*>(pValue),
-                                                                   static_cast<std::size_t>(nBytes)).c_str());
+                    literal.m_Data.m_strText = CString(
+                        std::string(reinterpret_cast<const char*>(pValue), static_cast<std::size_t>(nBytes)).c_str());
             }
             else if (pValue != nullptr && nBytes >= 4)
             {
-                literal.m_Data.m_ulValue = static_cast<DWORD>(pValue[0]) | (pValue[1] << 8) |
-                                           (pValue[2] << 16) | (static_cast<DWORD>(pValue[3]) << 24);
+                literal.m_Data.m_ulValue = static_cast<DWORD>(pValue[0]) | (pValue[1] << 8) | (pValue[2] << 16) |
+                                           (static_cast<DWORD>(pValue[3]) << 24);
             }
             CoTaskMemFree(operand.sLiteral.pValue);
             CLiteralOperand value(literal);
@@ -251,8 +268,8 @@ void CBlockZel::AssemblePou(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG ind
     BYTE password[4] = {};
     BOOL encrypted = FALSE;
     GUID* pGuid = nullptr;
-    const HRESULT hr = pRetrieve->GetPOUInfo(m_nBlockNumber, pouType, index, &name, &number, &major,
-                                             &minor, &attributes, password, &encrypted, &pGuid);
+    const HRESULT hr = pRetrieve->GetPOUInfo(m_nBlockNumber, pouType, index, &name, &number, &major, &minor,
+                                             &attributes, password, &encrypted, &pGuid);
     PouRecord record;
     record.m_strName = Narrow(name);
     SysFreeString(name);
@@ -307,8 +324,7 @@ void CBlockZel::AssemblePou(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG ind
     else
     {
         AddRecord(pouType, number, 0, m_Area1.size());
-        AppendFramingInstruction(pouType == eBLOCKZel_POUTYPES_SBR ? kInstSbrLabel : kInstIntLabel,
-                                 number, true);
+        AppendFramingInstruction(pouType == eBLOCKZel_POUTYPES_SBR ? kInstSbrLabel : kInstIntLabel, number, true);
         pouStart = m_Area1.size();
     }
     std::size_t protectionAt = 0;
@@ -342,8 +358,7 @@ void CBlockZel::AssemblePou(IBlockZelRetrieve* pRetrieve, LONG pouType, LONG ind
         }
         CHECK_BLOCK(list.Assemble(code, m_Edges));
         PutBytes(m_Area1, code.GetData(), static_cast<std::size_t>(code.GetSize()));
-        m_pDump->Network(pouType, number, network, list,
-                         ByteVec(code.GetData(), code.GetData() + code.GetSize()));
+        m_pDump->Network(pouType, number, network, list, ByteVec(code.GetData(), code.GetData() + code.GetSize()));
         DWORD entry = static_cast<DWORD>(code.GetSize());
         if (network == 0)
             entry += static_cast<DWORD>(networkStart - pouStart);
@@ -417,10 +432,17 @@ void CBlockZel::BuildArea3(IBlockZelRetrieve* pRetrieve, IWizDataZel* pWizard)
         BYTE type = 0;
         switch (record.m_wType)
         {
-        case eBLOCKZel_POUTYPES_MAIN: type = 0; break;
-        case eBLOCKZel_POUTYPES_SBR: type = 1; break;
-        case eBLOCKZel_POUTYPES_INT: type = 2; break;
-        default: THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
+        case eBLOCKZel_POUTYPES_MAIN:
+            type = 0;
+            break;
+        case eBLOCKZel_POUTYPES_SBR:
+            type = 1;
+            break;
+        case eBLOCKZel_POUTYPES_INT:
+            type = 2;
+            break;
+        default:
+            THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
         }
         if (m_bExtendedRecords)
             type = static_cast<BYTE>(type + 10);
@@ -543,7 +565,8 @@ void CBlockZel::BuildFirstGenArea3()
 {
     ByteVec packed;
     std::size_t bit = 0;
-    auto put = [&](DWORD value, int bits) {
+    auto put = [&](DWORD value, int bits)
+    {
         for (int b = bits - 1; b >= 0; --b)
         {
             if (bit / 8 >= packed.size())

@@ -16,14 +16,23 @@ LONG StatusFormat(BYTE code)
 {
     switch (code & 0x0F)
     {
-    case 1: return 1;
-    case 2: return 4;
-    case 3: case 8: return 5;
-    case 4: return 7;
-    case 5: return 6;
-    case 6: return 8;
-    case 7: return 3;
-    default: return 2;
+    case 1:
+        return 1;
+    case 2:
+        return 4;
+    case 3:
+    case 8:
+        return 5;
+    case 4:
+        return 7;
+    case 5:
+        return 6;
+    case 6:
+        return 8;
+    case 7:
+        return 3;
+    default:
+        return 2;
     }
 }
 
@@ -93,7 +102,12 @@ void CBlockZel::ReadRecords(const ByteVec& content, std::size_t start, BlockJour
         ByteReader p(payload);
         switch (type)
         {
-        case 0: case 10: case 1: case 11: case 2: case 12:
+        case 0:
+        case 10:
+        case 1:
+        case 11:
+        case 2:
+        case 12:
         {
             PouRecord record;
             const BYTE kind = static_cast<BYTE>(type % 10);
@@ -231,7 +245,8 @@ void CBlockZel::SplitFirstGeneration()
     CInstructionList open(m_pSigServer);
     CInstructionList one(m_pSigServer);
     CEdgeTable scratch;
-    auto close = [&](CInstructionList& network) {
+    auto close = [&](CInstructionList& network)
+    {
         CByteArray code;
         CHECK_BLOCK(network.Assemble(code, scratch));
         entries.push_back(static_cast<DWORD>(code.GetSize()));
@@ -300,14 +315,14 @@ void CBlockZel::SplitFirstGeneration()
     m_Entries = entries;
 }
 
-void CBlockZel::DecodePou(std::size_t index, IBlockZelStore* pStore, BlockJournal& journal,
-                          std::size_t& pos)
+void CBlockZel::DecodePou(std::size_t index, IBlockZelStore* pStore, BlockJournal& journal, std::size_t& pos)
 {
     LONG type = eBLOCKZel_POUTYPES_MAIN;
     LONG number = 0;
     int starts = 0;
     int ends = 0;
-    auto reduceFirst = [&](std::size_t by) {
+    auto reduceFirst = [&](std::size_t by)
+    {
         if (m_Entries.empty() || m_Entries.front() < by)
             THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
         m_Entries.front() -= static_cast<DWORD>(by);
@@ -526,8 +541,7 @@ void CBlockZel::DecodeProgram(IBlockZelStore* pStore, BlockJournal& journal)
     {
         const DWORD length = m_bLongLengths ? head.DWordLE() : head.WordLE();
         ByteVec content;
-        if (length > 16 * 1024 * 1024 ||
-            !ZlibInflate(head.Here(), head.Remaining(), length, content))
+        if (length > 16 * 1024 * 1024 || !ZlibInflate(head.Here(), head.Remaining(), length, content))
             THROW_BLOCK(eBLOCKZel_UPLOAD_BINARY_CORRUPTION);
         ByteReader entries(content);
         for (WORD e = 0; e < entryCount; ++e)
@@ -544,7 +558,8 @@ void CBlockZel::DecodeProgram(IBlockZelStore* pStore, BlockJournal& journal)
         ByteReader packed(head.Here(), packedLength);
         head.Require(packedLength);
         std::size_t bit = 0;
-        auto take = [&](int bits) {
+        auto take = [&](int bits)
+        {
             DWORD value = 0;
             for (int b = 0; b < bits; ++b)
             {
@@ -568,9 +583,9 @@ void CBlockZel::DecodeProgram(IBlockZelStore* pStore, BlockJournal& journal)
     // A library names its units; only units the block holds get its GUID.
     for (const LibraryEntry& library : m_Libraries)
         for (const std::pair<WORD, BYTE>& pou : library.m_Pous)
-            if (std::any_of(m_Records.begin(), m_Records.end(), [&pou](const PouRecord& r) {
-                    return r.m_wType == pou.first && r.m_byNumber == pou.second;
-                }))
+            if (std::any_of(m_Records.begin(), m_Records.end(),
+                            [&pou](const PouRecord& r)
+                            { return r.m_wType == pou.first && r.m_byNumber == pou.second; }))
                 journal.SetPOUGuid(pou.first, pou.second, library.m_Guid);
     if (!m_Entries.empty() || pos != m_Area1.size())
         THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);

@@ -53,8 +53,7 @@ int CDeviceZelFeatureServer::Find(LPCOLESTR type, LPCOLESTR version) const
 {
     std::string typeKey;
     std::string versionKey;
-    if (!FeatTable::NormaliseType(View(type), &typeKey) ||
-        !FeatTable::NormaliseVersion(View(version), &versionKey))
+    if (!FeatTable::NormaliseType(View(type), &typeKey) || !FeatTable::NormaliseVersion(View(version), &versionKey))
         return -1;
     return m_table.IndexOf(typeKey, versionKey);
 }
@@ -67,8 +66,7 @@ HRESULT CDeviceZelFeatureServer::AddFromBuffer(LONG length, BYTE* bytes, LONG* i
         return E_INVALIDARG;
     try
     {
-        const std::string text(reinterpret_cast<const char*>(bytes),
-                               static_cast<std::size_t>(length));
+        const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
         *index = m_table.Add(FeatFileReader::ParseOne(text, "feature list"));
         return S_OK;
     }
@@ -83,8 +81,7 @@ HRESULT CDeviceZelFeatureServer::AddFromBuffer(LONG length, BYTE* bytes, LONG* i
     }
 }
 
-HRESULT CDeviceZelFeatureServer::GetAtFromString(LPCOLESTR type, LPCOLESTR version,
-                                                 IDeviceZelFeatures** features)
+HRESULT CDeviceZelFeatureServer::GetAtFromString(LPCOLESTR type, LPCOLESTR version, IDeviceZelFeatures** features)
 {
     if (features == nullptr || type == nullptr || version == nullptr)
         return E_POINTER;
@@ -105,22 +102,19 @@ HRESULT CDeviceZelFeatureServer::GetAtFromString(LPCOLESTR type, LPCOLESTR versi
             object->Release();
         return E_OUTOFMEMORY;
     }
-    const HRESULT hr =
-        object->QueryInterface(IDeviceZelFeatures::iid, reinterpret_cast<void**>(features));
+    const HRESULT hr = object->QueryInterface(IDeviceZelFeatures::iid, reinterpret_cast<void**>(features));
     object->Release();
     return hr;
 }
 
-HRESULT CDeviceZelFeatureServer::DeSerializeToBuffer(LPCOLESTR type, LPCOLESTR version,
-                                                     LONG* length, BYTE** bytes)
+HRESULT CDeviceZelFeatureServer::DeSerializeToBuffer(LPCOLESTR type, LPCOLESTR version, LONG* length, BYTE** bytes)
 {
     if (type == nullptr || version == nullptr || length == nullptr || bytes == nullptr)
         return E_POINTER;
     const int index = Find(type, version);
     if (index < 0)
         return eDEVICEZel_ERROR_NO_RECORD;
-    const std::string text =
-        FeatFileReader::Serialise(m_table.All()[static_cast<std::size_t>(index)]);
+    const std::string text = FeatFileReader::Serialise(m_table.All()[static_cast<std::size_t>(index)]);
     auto* buffer = static_cast<BYTE*>(CoTaskMemAlloc(text.size()));
     if (buffer == nullptr)
         return E_OUTOFMEMORY;
@@ -162,15 +156,13 @@ HRESULT CDeviceZelFeatureServer::GetAllTypesAndVersions(BOOL cpuOnly, LONG sortO
     std::iota(order.begin(), order.end(), std::size_t{0});
     if (sortOrder == 1)
     {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b)
-                         {
-                             return std::tie(records[a].type, records[a].version) <
-                                    std::tie(records[b].type, records[b].version);
-                         });
+        std::stable_sort(
+            order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b)
+            { return std::tie(records[a].type, records[a].version) < std::tie(records[b].type, records[b].version); });
     }
-    auto* entries = static_cast<sDEVICEZel_TYPE_AND_VERSION*>(CoTaskMemAlloc(
-        std::max<std::size_t>(order.size(), 1) * sizeof(sDEVICEZel_TYPE_AND_VERSION)));
+    auto* entries = static_cast<sDEVICEZel_TYPE_AND_VERSION*>(
+        CoTaskMemAlloc(std::max<std::size_t>(order.size(), 1) * sizeof(sDEVICEZel_TYPE_AND_VERSION)));
     if (entries == nullptr)
         return E_OUTOFMEMORY;
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -193,8 +185,8 @@ HRESULT CDeviceZelFeatureServer::GetProfilePath(LPOLESTR* path)
     if (path == nullptr)
         return E_POINTER;
     const auto slash = m_path.rfind('/');
-    const std::u16string folder = ZelToUtf16(
-        slash == std::string::npos ? std::string("./") : m_path.substr(0, slash + 1), CP_UTF8);
+    const std::u16string folder =
+        ZelToUtf16(slash == std::string::npos ? std::string("./") : m_path.substr(0, slash + 1), CP_UTF8);
     auto* buffer = static_cast<LPOLESTR>(CoTaskMemAlloc((folder.size() + 1) * sizeof(OLECHAR)));
     if (buffer == nullptr)
         return E_OUTOFMEMORY;

@@ -12,8 +12,7 @@
 namespace featzel
 {
 
-class CDeviceZelFeatureServer final
-    : public ZelComObject<CDeviceZelFeatureServer, IDeviceZelFeatureServer>
+class CDeviceZelFeatureServer final : public ZelComObject<CDeviceZelFeatureServer, IDeviceZelFeatureServer>
 {
 public:
     static constexpr CLSID clsid = CLSID_DeviceZelFeatureServer;
@@ -27,10 +26,8 @@ public:
     HRESULT LoadFrom(const std::string& path);
 
     HRESULT AddFromBuffer(LONG length, BYTE* bytes, LONG* index) override;
-    HRESULT GetAtFromString(LPCOLESTR type, LPCOLESTR version,
-                            IDeviceZelFeatures** features) override;
-    HRESULT DeSerializeToBuffer(LPCOLESTR type, LPCOLESTR version, LONG* length,
-                                BYTE** bytes) override;
+    HRESULT GetAtFromString(LPCOLESTR type, LPCOLESTR version, IDeviceZelFeatures** features) override;
+    HRESULT DeSerializeToBuffer(LPCOLESTR type, LPCOLESTR version, LONG* length, BYTE** bytes) override;
     HRESULT SerializeFeaturesOnClose() override;
     HRESULT GetAllTypesAndVersions(BOOL cpuOnly, LONG sortOrder, LONG* count,
                                    sDEVICEZel_TYPE_AND_VERSION** list) override;

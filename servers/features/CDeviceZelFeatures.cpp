@@ -89,8 +89,7 @@ HRESULT CDeviceZelFeatures::GetDeviceType(LPOLESTR* type)
 
 HRESULT CDeviceZelFeatures::GetDeviceVersion(LPOLESTR* version)
 {
-    return Answer(version,
-                  [](const FeatRecord& r, LPOLESTR* o) { return TaskString(r.version, o); });
+    return Answer(version, [](const FeatRecord& r, LPOLESTR* o) { return TaskString(r.version, o); });
 }
 
 HRESULT CDeviceZelFeatures::IsCPULx(BOOL* is)
@@ -133,15 +132,13 @@ HRESULT CDeviceZelFeatures::SerializeUsingBuffer(LONG length, BYTE* bytes)
         return E_POINTER;
     try
     {
-        const std::string text(reinterpret_cast<const char*>(bytes),
-                               static_cast<std::size_t>(length));
+        const std::string text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
         SetRecord(FeatFileReader::ParseOne(text, "feature list"));
         return S_OK;
     }
     catch (const FeatFileError& error)
     {
-        OutputDebugStringA(
-            (std::string("Refused device features: ") + error.what() + "\n").c_str());
+        OutputDebugStringA((std::string("Refused device features: ") + error.what() + "\n").c_str());
         return E_INVALIDARG;
     }
     catch (const std::bad_alloc&)
@@ -187,8 +184,8 @@ HRESULT CDeviceZelFeatures::IsBaudRateSupported(LONG port, LONG baudRate, BOOL* 
                   });
 }
 
-HRESULT CDeviceZelFeatures::IsDeviceProtocolSupported(LONG port, LONG deviceType, LONG protocol,
-                                                      LONG protocolType, BOOL* supported)
+HRESULT CDeviceZelFeatures::IsDeviceProtocolSupported(LONG port, LONG deviceType, LONG protocol, LONG protocolType,
+                                                      BOOL* supported)
 {
     return Answer(supported,
                   [&](const FeatRecord& r, BOOL* o)
@@ -254,8 +251,7 @@ HRESULT CDeviceZelFeatures::GetTimerResolution(LONG timer, LONG instructionId, L
                           return E_INVALIDARG;
                       for (const FeatTimerRange& range : r.timers)
                       {
-                          if (timer >= range.first && timer <= range.last &&
-                              range.retentive == retentive)
+                          if (timer >= range.first && timer <= range.last && range.retentive == retentive)
                           {
                               *o = range.milliseconds;
                               return S_OK;

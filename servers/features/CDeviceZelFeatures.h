@@ -11,17 +11,13 @@
 namespace featzel
 {
 
-class CDeviceZelFeatures final
-    : public ZelComObject<CDeviceZelFeatures, IDeviceZelFeatures2, IDeviceZelOpcode>
+class CDeviceZelFeatures final : public ZelComObject<CDeviceZelFeatures, IDeviceZelFeatures2, IDeviceZelOpcode>
 {
 public:
     static constexpr CLSID clsid = CLSID_DeviceZelFeatures;
 
     // Gives the object its record (the server does this for GetAtFromString).
-    void SetRecord(FeatRecord record)
-    {
-        m_record = std::make_unique<const FeatRecord>(std::move(record));
-    }
+    void SetRecord(FeatRecord record) { m_record = std::make_unique<const FeatRecord>(std::move(record)); }
 
     // IDeviceZelFeatures
     HRESULT GetDeviceType(LPOLESTR* type) override;
@@ -50,10 +46,7 @@ public:
     HRESULT IsSDBPasswordSupported(BOOL* s) override { return Flag(s, FeatFlag::Password); }
     HRESULT IsL4PWDSupported(BOOL* s) override { return Flag(s, FeatFlag::PasswordLevel4); }
     HRESULT IsOutputTableSupported(BOOL* s) override { return Positive(s, FeatCount::OutputTable); }
-    HRESULT IsAQOutputTableSupported(BOOL* s) override
-    {
-        return Positive(s, FeatCount::AqOutputTable);
-    }
+    HRESULT IsAQOutputTableSupported(BOOL* s) override { return Positive(s, FeatCount::AqOutputTable); }
     HRESULT IsDIFiltersSupported(BOOL* s) override { return Positive(s, FeatCount::DiFilters); }
     HRESULT IsAIFiltersSupported(BOOL* s) override { return Positive(s, FeatCount::AiFilters); }
     HRESULT IsPulseCatchSupported(BOOL* s) override { return Positive(s, FeatCount::PulseCatch); }
@@ -67,17 +60,11 @@ public:
     HRESULT GetTotalAIFilters(LONG* n) override { return Count(n, FeatCount::AiFilters); }
     HRESULT GetTotalPulseCatch(LONG* n) override { return Count(n, FeatCount::PulseCatch); }
     HRESULT GetTotalModules(LONG* n) override { return Count(n, FeatCount::Modules); }
-    HRESULT GetTotalIntelligentModules(LONG* n) override
-    {
-        return Count(n, FeatCount::IntelligentModules);
-    }
+    HRESULT GetTotalIntelligentModules(LONG* n) override { return Count(n, FeatCount::IntelligentModules); }
     HRESULT GetMemoryLimits(LONG memoryType, LONG* value) override;
     HRESULT GetTotalRecipeSets(LONG* n) override { return Count(n, FeatCount::Recipes); }
     HRESULT GetTotalDataLogs(LONG* n) override { return Count(n, FeatCount::DataLogs); }
-    HRESULT GetTotalDataLogRecordSize(LONG* n) override
-    {
-        return Count(n, FeatCount::DataLogRecordSize);
-    }
+    HRESULT GetTotalDataLogRecordSize(LONG* n) override { return Count(n, FeatCount::DataLogRecordSize); }
     HRESULT GetTotalPIDs(LONG* n) override { return Count(n, FeatCount::Pids); }
     HRESULT GetTotalSubroutines(LONG* n) override { return Count(n, FeatCount::Subroutines); }
     HRESULT GetTotalInterruptRoutines(LONG* n) override { return Count(n, FeatCount::Interrupts); }
@@ -118,10 +105,7 @@ public:
     // IDeviceZelFeatures2
     HRESULT IsCPUM3P(BOOL* is) override { return IsModel(is, FeatModel::M3P); }
     HRESULT GetSDBCommStructVersion(LONG* v) override { return Count(v, FeatCount::SdbComm); }
-    HRESULT GetSDBDIFilterStructVersion(LONG* v) override
-    {
-        return Count(v, FeatCount::SdbDiFilter);
-    }
+    HRESULT GetSDBDIFilterStructVersion(LONG* v) override { return Count(v, FeatCount::SdbDiFilter); }
     HRESULT GetSDBPulseStructVersion(LONG* v) override { return Count(v, FeatCount::SdbPulse); }
 
     // IDeviceZelOpcode

@@ -15,15 +15,9 @@ namespace
 {
 
 const std::vector<std::pair<std::string, int>> kMemoryNames = {
-    {"I", 0},           {"Q", 1},
-    {"M", 2},           {"SM", 3},
-    {"S", 4},           {"V", 5},
-    {"V-READABLE", 6},  {"T", 7},
-    {"C", 8},           {"AI", 9},
-    {"AQ", 10},         {"L", 11},
-    {"SD", 12},         {"PROGRAM-RME", 13},
-    {"BLOCKS", 15},     {"PROGRAM", 16},
-    {"ONBOARD-AI", 20}, {"ONBOARD-AQ", 21},
+    {"I", 0},       {"Q", 1},        {"M", 2},           {"SM", 3},          {"S", 4},  {"V", 5},   {"V-READABLE", 6},
+    {"T", 7},       {"C", 8},        {"AI", 9},          {"AQ", 10},         {"L", 11}, {"SD", 12}, {"PROGRAM-RME", 13},
+    {"BLOCKS", 15}, {"PROGRAM", 16}, {"ONBOARD-AI", 20}, {"ONBOARD-AQ", 21},
 };
 
 const std::map<std::string, FeatModel> kModels = {
@@ -50,24 +44,9 @@ static_assert(std::size(kFlagNames) == static_cast<std::size_t>(FeatFlag::Count)
 
 // In the order of FeatCount.
 const char* const kCountNames[] = {
-    "output-table",
-    "aq-output-table",
-    "di-filters",
-    "ai-filters",
-    "pulse-catch",
-    "modules",
-    "intelligent-modules",
-    "recipes",
-    "datalogs",
-    "datalog-record-size",
-    "pids",
-    "subroutines",
-    "interrupts",
-    "status-buffer",
-    "status-lines",
-    "pto-speed",
-    "sdb-comm",
-    "sdb-difilter",
+    "output-table",        "aq-output-table", "di-filters",   "ai-filters",          "pulse-catch", "modules",
+    "intelligent-modules", "recipes",         "datalogs",     "datalog-record-size", "pids",        "subroutines",
+    "interrupts",          "status-buffer",   "status-lines", "pto-speed",           "sdb-comm",    "sdb-difilter",
     "sdb-pulse",
 };
 static_assert(std::size(kCountNames) == static_cast<std::size_t>(FeatCount::Count));
@@ -99,8 +78,7 @@ std::string Trim(const std::string& text)
 class RecordParser
 {
 public:
-    RecordParser(const std::string& file, int line, const std::string& type)
-        : m_file(file), m_line(line)
+    RecordParser(const std::string& file, int line, const std::string& type) : m_file(file), m_line(line)
     {
         m_rec.type = type;
         m_rec.line = line;
@@ -118,8 +96,7 @@ public:
         {
             Once(key);
             Arity(w, 2);
-            m_rec.counts[static_cast<std::size_t>(countIt - std::begin(kCountNames))] =
-                Number(w[1], 0, 1L << 30);
+            m_rec.counts[static_cast<std::size_t>(countIt - std::begin(kCountNames))] = Number(w[1], 0, 1L << 30);
             return;
         }
         if (std::find(std::begin(kSingleKeys), std::end(kSingleKeys), key) != std::end(kSingleKeys))
@@ -143,8 +120,7 @@ public:
         else if (key == "timer")
             Timer(w);
         else if (key == "mc-size")
-            ForEachListed(w, 0, 7,
-                          [&](long v) { m_rec.cartridgeSizes.insert(static_cast<int>(v)); });
+            ForEachListed(w, 0, 7, [&](long v) { m_rec.cartridgeSizes.insert(static_cast<int>(v)); });
         else if (key == "supports")
             Supports(w);
         else if (key == "noopcodes")
@@ -175,10 +151,7 @@ public:
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& what) const
-    {
-        throw FeatFileError(m_file, m_line, what);
-    }
+    [[noreturn]] void Fail(const std::string& what) const { throw FeatFileError(m_file, m_line, what); }
     [[noreturn]] void FailAt(const std::string& key, const std::string& what)
     {
         auto it = m_keyLines.find(key);
@@ -218,14 +191,12 @@ private:
         if (ec != std::errc() || ptr != end || begin == end)
             Fail("bad number '" + text + "'");
         if (value < low || value > high)
-            Fail("'" + text + "' is outside " + std::to_string(low) + " to " +
-                 std::to_string(high));
+            Fail("'" + text + "' is outside " + std::to_string(low) + " to " + std::to_string(high));
         return value;
     }
 
     // Numbers and ranges "a-b"; "-" alone is the empty list.
-    template <class F>
-    void ForEachListed(const std::vector<std::string>& w, long low, long high, F&& take)
+    template <class F> void ForEachListed(const std::vector<std::string>& w, long low, long high, F&& take)
     {
         if (w.size() == 2 && w[1] == "-")
             return;
@@ -235,8 +206,7 @@ private:
         {
             const auto dash = w[i].find('-', 1);
             const long first = Number(w[i].substr(0, dash), low, high);
-            const long last =
-                dash == std::string::npos ? first : Number(w[i].substr(dash + 1), low, high);
+            const long last = dash == std::string::npos ? first : Number(w[i].substr(dash + 1), low, high);
             if (last < first)
                 Fail("range '" + w[i] + "' runs backwards");
             for (long v = first; v <= last; ++v)
@@ -273,8 +243,7 @@ private:
     {
         Arity(w, 2);
         const std::string& v = w[1];
-        if (v.size() != 4 ||
-            !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (v.size() != 4 || !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
             Fail("version '" + v + "' is not four digits");
         m_rec.version = v;
     }
@@ -318,8 +287,8 @@ private:
     void Memory(const std::vector<std::string>& w)
     {
         Arity(w, 3);
-        auto it = std::find_if(kMemoryNames.begin(), kMemoryNames.end(),
-                               [&](const auto& m) { return m.first == w[1]; });
+        auto it =
+            std::find_if(kMemoryNames.begin(), kMemoryNames.end(), [&](const auto& m) { return m.first == w[1]; });
         if (it == kMemoryNames.end())
             Fail("unknown memory '" + w[1] + "'");
         Once("memory " + w[1]);
@@ -338,8 +307,7 @@ private:
         {
             const auto dash = w[i].find('-', 1);
             const long first = Number(w[i].substr(0, dash), 0, 15);
-            const long last =
-                dash == std::string::npos ? first : Number(w[i].substr(dash + 1), 0, 15);
+            const long last = dash == std::string::npos ? first : Number(w[i].substr(dash + 1), 0, 15);
             if (last < first)
                 Fail("range '" + w[i] + "' runs backwards");
             for (long m = first; m <= last; ++m)
@@ -363,9 +331,8 @@ private:
         FeatTimerRange range;
         const auto dash = w[1].find('-', 1);
         range.first = static_cast<int>(Number(w[1].substr(0, dash), 0, 65535));
-        range.last = dash == std::string::npos
-                         ? range.first
-                         : static_cast<int>(Number(w[1].substr(dash + 1), 0, 65535));
+        range.last =
+            dash == std::string::npos ? range.first : static_cast<int>(Number(w[1].substr(dash + 1), 0, 65535));
         if (range.last < range.first)
             Fail("timer range '" + w[1] + "' runs backwards");
         range.milliseconds = static_cast<int>(Number(w[2], 1, 100));
@@ -401,8 +368,7 @@ private:
     {
         const std::string prefix = "CPU " + m_modelName;
         const std::string& t = m_rec.type;
-        if (t.compare(0, prefix.size(), prefix) != 0 ||
-            (t.size() > prefix.size() && t[prefix.size()] != ' '))
+        if (t.compare(0, prefix.size(), prefix) != 0 || (t.size() > prefix.size() && t[prefix.size()] != ' '))
             FailAt("model", "type text '" + t + "' does not begin with '" + prefix + "'");
     }
 
@@ -413,8 +379,7 @@ private:
             if (m_rec.ports.count(port) == 0)
             {
                 m_line = line;
-                Fail("protocol on port " + std::to_string(port) +
-                     ", which the record does not have");
+                Fail("protocol on port " + std::to_string(port) + ", which the record does not have");
             }
         }
     }
@@ -424,9 +389,8 @@ private:
     void AtMost(FeatCount c, long limit, const std::string& why)
     {
         if (CountOf(c) > limit)
-            FailAt(kCountNames[static_cast<int>(c)], std::string(kCountNames[static_cast<int>(c)]) +
-                                                         " " + std::to_string(CountOf(c)) +
-                                                         " exceeds " + why);
+            FailAt(kCountNames[static_cast<int>(c)], std::string(kCountNames[static_cast<int>(c)]) + " " +
+                                                         std::to_string(CountOf(c)) + " exceeds " + why);
     }
 
     // The limits of the system-block pages and of what they address.
@@ -434,31 +398,26 @@ private:
     {
         const long inputBits = 8 * m_rec.Memory(0);
         AtMost(FeatCount::OutputTable, m_rec.Memory(1), "the output bytes (memory Q)");
-        AtMost(FeatCount::AqOutputTable, m_rec.Memory(10) / 2,
-               "the analog output words (memory AQ)");
+        AtMost(FeatCount::AqOutputTable, m_rec.Memory(10) / 2, "the analog output words (memory AQ)");
         AtMost(FeatCount::AiFilters, m_rec.Memory(9) / 2, "the analog input words (memory AI)");
         AtMost(FeatCount::DiFilters, inputBits, "the inputs (memory I)");
         AtMost(FeatCount::PulseCatch, inputBits, "the inputs (memory I)");
-        if (CountOf(FeatCount::SdbDiFilter) > 1 || CountOf(FeatCount::SdbComm) > 1 ||
-            CountOf(FeatCount::SdbPulse) > 1)
+        if (CountOf(FeatCount::SdbDiFilter) > 1 || CountOf(FeatCount::SdbComm) > 1 || CountOf(FeatCount::SdbPulse) > 1)
         {
             for (FeatCount c : {FeatCount::SdbComm, FeatCount::SdbDiFilter, FeatCount::SdbPulse})
                 AtMost(c, 1, "1 (the record versions are 0 and 1)");
         }
         // The short forms of parameters 14 and 143 carry two bytes of inputs.
         if (CountOf(FeatCount::SdbDiFilter) == 0)
-            AtMost(FeatCount::DiFilters, 16,
-                   "16, the inputs of the short digital-filter parameter");
+            AtMost(FeatCount::DiFilters, 16, "16, the inputs of the short digital-filter parameter");
         if (CountOf(FeatCount::SdbPulse) == 0)
             AtMost(FeatCount::PulseCatch, 16, "16, the inputs of the short pulse-catch parameter");
         AtMost(FeatCount::Modules, 7, "7 module positions");
-        AtMost(FeatCount::IntelligentModules, CountOf(FeatCount::Modules),
-               "the module positions ('modules')");
+        AtMost(FeatCount::IntelligentModules, CountOf(FeatCount::Modules), "the module positions ('modules')");
         AtMost(FeatCount::Recipes, 4, "4, the recipes a project keeps");
         AtMost(FeatCount::DataLogs, 4, "4, the data logs a project keeps");
         if ((CountOf(FeatCount::DataLogs) > 0) != (CountOf(FeatCount::DataLogRecordSize) > 0))
-            FailAt("datalog-record-size",
-                   "datalog-record-size must be above 0 exactly when there are data logs");
+            FailAt("datalog-record-size", "datalog-record-size must be above 0 exactly when there are data logs");
         if (m_rec.Memory(20) * 2 > m_rec.Memory(9))
             FailAt("memory ONBOARD-AI", "the on-board analog inputs do not fit memory AI");
         if (m_rec.Memory(21) * 2 > m_rec.Memory(10))
@@ -482,10 +441,8 @@ private:
     void CheckServices()
     {
         const bool status = m_rec.Has(FeatFlag::ExecStatus) || m_rec.Has(FeatFlag::StlStatus);
-        if (status &&
-            (CountOf(FeatCount::StatusBuffer) == 0 || CountOf(FeatCount::StatusLines) == 0))
-            FailAt("supports",
-                   "exec-status or stl-status needs status-buffer and status-lines above 0");
+        if (status && (CountOf(FeatCount::StatusBuffer) == 0 || CountOf(FeatCount::StatusLines) == 0))
+            FailAt("supports", "exec-status or stl-status needs status-buffer and status-lines above 0");
         if ((m_rec.Has(FeatFlag::GatherStatus) || m_rec.Has(FeatFlag::DefineStatus)) &&
             !m_rec.Has(FeatFlag::ExecStatus))
             FailAt("supports", "gather-status and define-status need exec-status");
@@ -516,8 +473,7 @@ private:
         }
         const auto gap = std::find(owner.begin(), owner.end(), -1);
         if (gap != owner.end())
-            FailAt("memory T",
-                   "timer " + std::to_string(gap - owner.begin()) + " has no 'timer' range");
+            FailAt("memory T", "timer " + std::to_string(gap - owner.begin()) + " has no 'timer' range");
     }
 
     const std::string& m_file;
@@ -604,8 +560,7 @@ std::vector<FeatRecord> FeatFileReader::Parse(const std::string& text, const std
         if (!haveFormat)
         {
             if (line != kFormatLine)
-                throw FeatFileError(fileName, lineNo,
-                                    std::string("the first line must be '") + kFormatLine + "'");
+                throw FeatFileError(fileName, lineNo, std::string("the first line must be '") + kFormatLine + "'");
             haveFormat = true;
             continue;
         }
@@ -619,8 +574,7 @@ std::vector<FeatRecord> FeatFileReader::Parse(const std::string& text, const std
         }
         recordText += raw + "\n";
         if (w[0] == "device")
-            throw FeatFileError(fileName, lineNo,
-                                "record '" + current->Record().type + "' is not closed with 'end'");
+            throw FeatFileError(fileName, lineNo, "record '" + current->Record().type + "' is not closed with 'end'");
         if (w[0] != "end")
         {
             current->Key(w, lineNo);
@@ -636,16 +590,14 @@ std::vector<FeatRecord> FeatFileReader::Parse(const std::string& text, const std
         const auto key = std::make_pair(record.type, record.version);
         if (!seen.emplace(key, record.line).second)
             throw FeatFileError(fileName, record.line,
-                                "'" + record.type + "' version " + record.version +
-                                    " is already given at line " + std::to_string(seen[key]));
+                                "'" + record.type + "' version " + record.version + " is already given at line " +
+                                    std::to_string(seen[key]));
         records.push_back(std::move(record));
     }
     if (!haveFormat)
-        throw FeatFileError(fileName, std::max(lineNo, 1),
-                            std::string("the first line must be '") + kFormatLine + "'");
+        throw FeatFileError(fileName, std::max(lineNo, 1), std::string("the first line must be '") + kFormatLine + "'");
     if (current)
-        throw FeatFileError(fileName, lineNo,
-                            "record '" + current->Record().type + "' is not closed with 'end'");
+        throw FeatFileError(fileName, lineNo, "record '" + current->Record().type + "' is not closed with 'end'");
     if (records.empty())
         throw FeatFileError(fileName, lineNo, "the file names no controller");
     return records;

@@ -33,8 +33,7 @@ std::runtime_error SystemError(const std::string& what, const std::string& path)
 class FolderLock final
 {
 public:
-    explicit FolderLock(const std::string& folder)
-        : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    explicit FolderLock(const std::string& folder) : m_fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         if (m_fd < 0 || flock(m_fd, LOCK_EX) != 0)
             throw SystemError("cannot lock the folder", folder);
@@ -61,8 +60,7 @@ FeatTable FeatTable::Load(const std::string& path)
 std::string FeatTable::ServerFolder()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&FeatTable::ServerFolder), &info) == 0 ||
-        info.dli_fname == nullptr)
+    if (dladdr(reinterpret_cast<void*>(&FeatTable::ServerFolder), &info) == 0 || info.dli_fname == nullptr)
         return std::string("./");
     std::string path = info.dli_fname;
     const auto slash = path.rfind('/');
@@ -158,8 +156,7 @@ void FeatTable::SaveAdditions(const std::string& path)
     if (m_added.empty())
         return;
     const auto slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     FolderLock lock(folder);
 
     // Start from the file as it is now: another server may have written it meanwhile.

@@ -8,9 +8,8 @@ namespace
 {
 
 const ZelClassRegistration kClasses[] = {
-    {CLSID_DeviceZelFeatureServer, kDeviceZelFeatureServerProgId,
-     kDeviceZelFeatureServerVersionIndependentProgId, "Zelkor Device Feature Server Class",
-     "Apartment"},
+    {CLSID_DeviceZelFeatureServer, kDeviceZelFeatureServerProgId, kDeviceZelFeatureServerVersionIndependentProgId,
+     "Zelkor Device Feature Server Class", "Apartment"},
     {CLSID_DeviceZelFeatures, kDeviceZelFeaturesProgId, kDeviceZelFeaturesVersionIndependentProgId,
      "Zelkor Device Features Class", "Apartment"},
 };
@@ -19,8 +18,7 @@ const ZelClassRegistration kClasses[] = {
 
 ZEL_COM_EXPORT HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
-    return ZelGetClassObject<featzel::CDeviceZelFeatureServer, featzel::CDeviceZelFeatures>(
-        rclsid, riid, ppv);
+    return ZelGetClassObject<featzel::CDeviceZelFeatureServer, featzel::CDeviceZelFeatures>(rclsid, riid, ppv);
 }
 
 ZEL_COM_EXPORT HRESULT DllCanUnloadNow()

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-HRESULT CSigZelInstructionList::Load(const std::string& path, CComPtr<ISigZelSignatureList>& out,
-                                     std::string* error)
+HRESULT CSigZelInstructionList::Load(const std::string& path, CComPtr<ISigZelSignatureList>& out, std::string* error)
 {
     sigzel::SigTable table;
     try
@@ -25,8 +24,8 @@ HRESULT CSigZelInstructionList::Load(const std::string& path, CComPtr<ISigZelSig
     }
 
     CComPtr<ISigZelSignatureList> created;
-    HRESULT hr = ZelCreateInstance<CSigZelInstructionList>(ISigZelSignatureList::iid,
-                                                           reinterpret_cast<void**>(&created));
+    HRESULT hr =
+        ZelCreateInstance<CSigZelInstructionList>(ISigZelSignatureList::iid, reinterpret_cast<void**>(&created));
     if (FAILED(hr))
         return hr;
     auto* self = static_cast<CSigZelInstructionList*>(created.p);

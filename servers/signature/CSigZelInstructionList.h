@@ -18,8 +18,7 @@ class CSigZelInstructionList final
 {
 public:
     // Loads and checks the file; on a failure *error says why (file and line).
-    static HRESULT Load(const std::string& path, CComPtr<ISigZelSignatureList>& out,
-                        std::string* error);
+    static HRESULT Load(const std::string& path, CComPtr<ISigZelSignatureList>& out, std::string* error);
 
     // The loaded instruction signatures are not emptied: other servers may share them.
     HRESULT RemoveAll() override { return E_ACCESSDENIED; }

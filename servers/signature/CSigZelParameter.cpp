@@ -5,11 +5,12 @@ namespace
 {
 
 // DATA_TYPE_MASK groups by the operand size they need.
-constexpr DWORD kDwordTypes = 0x10 | 0x80 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000; // DWORD DINT UDINT ANY_REAL REAL ANY_TIME TIME
-constexpr DWORD kWordTypes = 0x8 | 0x40 | 0x200;                                    // WORD INT UINT
-constexpr DWORD kByteTypes = 0x4 | 0x100 | 0x40000;                                 // BYTE USINT CHAR
-constexpr DWORD kBitTypes = 0x2;                                                    // BOOL
-constexpr DWORD kStringTypes = SIGZEL_DATA_STRING | 0x80000;                        // STRING ANY_STRING
+constexpr DWORD kDwordTypes =
+    0x10 | 0x80 | 0x400 | 0x800 | 0x1000 | 0x2000 | 0x4000;  // DWORD DINT UDINT ANY_REAL REAL ANY_TIME TIME
+constexpr DWORD kWordTypes = 0x8 | 0x40 | 0x200;             // WORD INT UINT
+constexpr DWORD kByteTypes = 0x4 | 0x100 | 0x40000;          // BYTE USINT CHAR
+constexpr DWORD kBitTypes = 0x2;                             // BOOL
+constexpr DWORD kStringTypes = SIGZEL_DATA_STRING | 0x80000; // STRING ANY_STRING
 
 } // namespace
 
@@ -23,8 +24,7 @@ HRESULT CSigZelParameter::Create(const sigzel::SigParameter& record, std::u16str
                                  CComPtr<ISigZelParameter>& out)
 {
     CComPtr<ISigZelParameter> created;
-    const HRESULT hr =
-        ZelCreateInstance<CSigZelParameter>(ISigZelParameter::iid, reinterpret_cast<void**>(&created));
+    const HRESULT hr = ZelCreateInstance<CSigZelParameter>(ISigZelParameter::iid, reinterpret_cast<void**>(&created));
     if (FAILED(hr))
         return hr;
     auto* self = static_cast<CSigZelParameter*>(created.p);

@@ -9,8 +9,7 @@
 
 #include <string>
 
-class CSigZelParameter final
-    : public ZelComObject<CSigZelParameter, ISigZelParameter, ISigZelParameterAccess>
+class CSigZelParameter final : public ZelComObject<CSigZelParameter, ISigZelParameter, ISigZelParameterAccess>
 {
 public:
     static constexpr CLSID clsid = CLSID_SigZelParameter;
@@ -18,8 +17,7 @@ public:
     CSigZelParameter();
 
     // A new parameter object holding `record`, whose name is given as wide text.
-    static HRESULT Create(const sigzel::SigParameter& record, std::u16string name,
-                          CComPtr<ISigZelParameter>& out);
+    static HRESULT Create(const sigzel::SigParameter& record, std::u16string name, CComPtr<ISigZelParameter>& out);
 
     HRESULT GetName(BSTR* pName) override;
     HRESULT SetName(LPCOLESTR name) override;

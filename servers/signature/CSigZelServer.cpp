@@ -45,8 +45,7 @@ template <class I> HRESULT HandOutShared(I* object, I** out)
 
 // Takes `object` as the server's shared list or map when it is one of ours; null drops the
 // current one.
-template <class Access, class I, class Impl>
-HRESULT Share(I* object, CComPtr<I>& held, Impl*& impl)
+template <class Access, class I, class Impl> HRESULT Share(I* object, CComPtr<I>& held, Impl*& impl)
 {
     if (object == nullptr)
     {
@@ -77,15 +76,15 @@ HRESULT CSigZelServer::FinalConstruct()
 
 HRESULT CSigZelServer::CreateInstructionSignatures(LPCOLESTR fileName)
 {
-    const std::string path = fileName == nullptr || *fileName == 0 ? sigzel::SigTable::DefaultPath()
-                                                                   : PathFromWide(fileName);
+    const std::string path =
+        fileName == nullptr || *fileName == 0 ? sigzel::SigTable::DefaultPath() : PathFromWide(fileName);
     CComPtr<ISigZelSignatureList> list;
     std::string error;
     const HRESULT hr = CSigZelInstructionList::Load(path, list, &error);
     if (FAILED(hr))
     {
-        const std::string line = "Signserver: cannot load instruction signatures: " +
-                                 (error.empty() ? path : error) + "\n";
+        const std::string line =
+            "Signserver: cannot load instruction signatures: " + (error.empty() ? path : error) + "\n";
         OutputDebugStringA(line.c_str());
         return hr;
     }
@@ -150,8 +149,7 @@ HRESULT CSigZelServer::GetProfilePath(LPOLESTR* pPath)
     if (pPath == nullptr)
         return E_POINTER;
     *pPath = nullptr;
-    const std::string file =
-        m_instructions != nullptr ? m_instructions->Path() : sigzel::SigTable::DefaultPath();
+    const std::string file = m_instructions != nullptr ? m_instructions->Path() : sigzel::SigTable::DefaultPath();
     const std::u16string folder = ZelToUtf16(FolderOf(file), CP_UTF8);
     const std::size_t bytes = (folder.size() + 1) * sizeof(char16_t);
     auto* text = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
@@ -278,8 +276,7 @@ HRESULT CSigZelServer::Find(int instId, int subId, CSigZelSignature** signature)
     return FindInstruction(instId, signature);
 }
 
-template <class T, class Answer>
-HRESULT CSigZelServer::AnswerFrom(int instId, int subId, T* out, Answer answer) const
+template <class T, class Answer> HRESULT CSigZelServer::AnswerFrom(int instId, int subId, T* out, Answer answer) const
 {
     // An interface out-parameter must also be empty, so that no reference is lost.
     if constexpr (std::is_base_of_v<IUnknown, std::remove_pointer_t<T>>)
@@ -309,8 +306,7 @@ HRESULT CSigZelServer::GetSubroutineSignature(int subroutine, ISigZelSignature**
 }
 
 // The unit's number in the library, as the library's own server numbered its subroutines.
-HRESULT CSigZelServer::GetLibrarySignatureByIndex(int libraryNum, int unit,
-                                                  ISigZelSignature** ppSignature)
+HRESULT CSigZelServer::GetLibrarySignatureByIndex(int libraryNum, int unit, ISigZelSignature** ppSignature)
 {
     if (SigZelBadOut(ppSignature))
         return E_POINTER;
@@ -363,8 +359,7 @@ HRESULT CSigZelServer::HasASignature(int instId, int subId, int* pHasSignature)
     return SigZelPut(SUCCEEDED(Find(instId, subId, &signature)) ? 1 : 0, pHasSignature);
 }
 
-HRESULT CSigZelServer::GetSignatureParameter(int instId, int subId, int index,
-                                             ISigZelParameter** ppParameter)
+HRESULT CSigZelServer::GetSignatureParameter(int instId, int subId, int index, ISigZelParameter** ppParameter)
 {
     return AnswerFrom(instId, subId, ppParameter,
                       [index](CSigZelSignature& signature, ISigZelParameter** out)
@@ -373,15 +368,16 @@ HRESULT CSigZelServer::GetSignatureParameter(int instId, int subId, int index,
 
 HRESULT CSigZelServer::GetSignatureParameterCount(int instId, int subId, int* pCount)
 {
-    return AnswerFrom(instId, subId, pCount, [](CSigZelSignature& signature, int* out)
-                      { return SigZelPut(signature.ParamCount(), out); });
+    return AnswerFrom(instId, subId, pCount,
+                      [](CSigZelSignature& signature, int* out) { return SigZelPut(signature.ParamCount(), out); });
 }
 
 // ---- queries by id and sub-id --------------------------------------------------------------
 
 HRESULT CSigZelServer::GetSignatureName(int instId, int subId, BSTR* pName)
 {
-    return AnswerFrom(instId, subId, pName, [this](CSigZelSignature& signature, BSTR* out)
+    return AnswerFrom(instId, subId, pName,
+                      [this](CSigZelSignature& signature, BSTR* out)
                       { return SigZelHandOutText(signature.Mnemonic(m_mnemonic), out); });
 }
 
@@ -394,8 +390,7 @@ HRESULT CSigZelServer::GetIdsByName(int* pInstId, int* pSubId, LPCOLESTR name)
     const std::u16string_view wide(name);
     if (m_instructions != nullptr)
     {
-        if (const CSigZelSignature* signature =
-                m_instructions->ByName(ZelFromUtf16(wide, CP_ACP), m_mnemonic))
+        if (const CSigZelSignature* signature = m_instructions->ByName(ZelFromUtf16(wide, CP_ACP), m_mnemonic))
         {
             const int id = signature->Record().id;
             *pInstId = id;
@@ -434,13 +429,14 @@ HRESULT CSigZelServer::GetInstructionType(int instId, int subId, eSIGZel_INST_TY
 
 HRESULT CSigZelServer::GetInstructionSets(int instId, int subId, int* pSets)
 {
-    return AnswerFrom(instId, subId, pSets, [](CSigZelSignature& signature, int* out)
-                      { return SigZelPut(signature.Record().sets, out); });
+    return AnswerFrom(instId, subId, pSets,
+                      [](CSigZelSignature& signature, int* out) { return SigZelPut(signature.Record().sets, out); });
 }
 
 HRESULT CSigZelServer::GetInstructionIsOverloaded(int instId, int subId, int* pOverloaded)
 {
-    return AnswerFrom(instId, subId, pOverloaded, [](CSigZelSignature& signature, int* out)
+    return AnswerFrom(instId, subId, pOverloaded,
+                      [](CSigZelSignature& signature, int* out)
                       { return SigZelPut(signature.Record().overloaded ? 1 : 0, out); });
 }
 
@@ -515,18 +511,16 @@ HRESULT CSigZelServer::GetSupported(int instId, int subId, int* pSupported)
     return S_OK;
 }
 
-HRESULT CSigZelServer::GetParamProfileInfo(int instId, int subId, int* pTopIndex,
-                                           int* pPowerFlowIndex, int* pInputIndex, int* pEnoIndex,
-                                           int* pOutputIndex, int* pPowerFlowCount,
+HRESULT CSigZelServer::GetParamProfileInfo(int instId, int subId, int* pTopIndex, int* pPowerFlowIndex,
+                                           int* pInputIndex, int* pEnoIndex, int* pOutputIndex, int* pPowerFlowCount,
                                            int* pInputCount, int* pOutputCount, int generateOnCall)
 {
     CSigZelSignature* signature = nullptr;
     const HRESULT hr = Find(instId, subId, &signature);
     if (FAILED(hr))
         return hr;
-    return signature->GetParamProfileInfo(pTopIndex, pPowerFlowIndex, pInputIndex, pEnoIndex,
-                                          pOutputIndex, pPowerFlowCount, pInputCount,
-                                          pOutputCount, generateOnCall);
+    return signature->GetParamProfileInfo(pTopIndex, pPowerFlowIndex, pInputIndex, pEnoIndex, pOutputIndex,
+                                          pPowerFlowCount, pInputCount, pOutputCount, generateOnCall);
 }
 
 // ---- queries by id -------------------------------------------------------------------------
@@ -601,8 +595,7 @@ HRESULT CSigZelServer::GetCompileFormat(int opcode, eSIGZel_COMPILE_FORMAT* pFor
 
 // ---- run-time signatures -------------------------------------------------------------------
 
-HRESULT CSigZelServer::AddSignature(int instId, int subId, LPCOLESTR name,
-                                    ISigZelSignature* pSignature)
+HRESULT CSigZelServer::AddSignature(int instId, int subId, LPCOLESTR name, ISigZelSignature* pSignature)
 {
     if (instId < 0 || subId < 0)
         return E_INVALIDARG;

@@ -40,15 +40,13 @@ public:
 
     HRESULT GetSignature(int instId, int subId, ISigZelSignature** ppSignature) override;
     HRESULT GetSubroutineSignature(int subroutine, ISigZelSignature** ppSignature) override;
-    HRESULT GetLibrarySignatureByIndex(int libraryNum, int unit,
-                                       ISigZelSignature** ppSignature) override;
+    HRESULT GetLibrarySignatureByIndex(int libraryNum, int unit, ISigZelSignature** ppSignature) override;
     HRESULT GetInstructionSignatureByID(int instId, ISigZelSignature** ppSignature) override;
     HRESULT GetInstructionSignatureByOpcode(int opcode, ISigZelSignature** ppSignature) override;
     HRESULT GetInstructionSignatureCount(int* pCount) override;
     HRESULT GetInstructionSignatureByIndex(int index, ISigZelSignature** ppSignature) override;
     HRESULT HasASignature(int instId, int subId, int* pHasSignature) override;
-    HRESULT GetSignatureParameter(int instId, int subId, int index,
-                                  ISigZelParameter** ppParameter) override;
+    HRESULT GetSignatureParameter(int instId, int subId, int index, ISigZelParameter** ppParameter) override;
     HRESULT GetSignatureParameterCount(int instId, int subId, int* pCount) override;
 
     HRESULT GetSignatureName(int instId, int subId, BSTR* pName) override;
@@ -59,10 +57,9 @@ public:
     HRESULT GetSignatureSetsENO(int instId, int subId, int useStlVersion, int* pSetsEno) override;
     HRESULT HasRunModeEdgeBit(int instId, int subId, int* pEdgeBit) override;
     HRESULT GetSupported(int instId, int subId, int* pSupported) override;
-    HRESULT GetParamProfileInfo(int instId, int subId, int* pTopIndex, int* pPowerFlowIndex,
-                                int* pInputIndex, int* pEnoIndex, int* pOutputIndex,
-                                int* pPowerFlowCount, int* pInputCount, int* pOutputCount,
-                                int generateOnCall) override;
+    HRESULT GetParamProfileInfo(int instId, int subId, int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex,
+                                int* pEnoIndex, int* pOutputIndex, int* pPowerFlowCount, int* pInputCount,
+                                int* pOutputCount, int generateOnCall) override;
 
     HRESULT GetSTLVersion(int instId, int* pId) override;
     HRESULT GetSTLConversionVersion(int instId, int conversion, int* pId) override;
@@ -72,8 +69,7 @@ public:
     HRESULT GetOpCode(int instId, int subId, int numOperands, int* pOpcode) override;
     HRESULT GetCompileFormat(int opcode, eSIGZel_COMPILE_FORMAT* pFormat) override;
 
-    HRESULT AddSignature(int instId, int subId, LPCOLESTR name,
-                         ISigZelSignature* pSignature) override;
+    HRESULT AddSignature(int instId, int subId, LPCOLESTR name, ISigZelSignature* pSignature) override;
     HRESULT ChangeSignatureName(int instId, int subId, LPCOLESTR name) override;
     HRESULT MoveSubroutine(int oldSubId, int newSubId) override;
     HRESULT RemoveByInstId(int instId, int subId) override;
@@ -90,8 +86,7 @@ private:
     HRESULT VersionOf(int instId, int* out, int (*pick)(const CSigZelSignature&)) const;
     // Checks the out-parameter, finds the signature of (id, sub-id) as Find does and lets
     // `answer` fill the out-parameter from it.
-    template <class T, class Answer>
-    HRESULT AnswerFrom(int instId, int subId, T* out, Answer answer) const;
+    template <class T, class Answer> HRESULT AnswerFrom(int instId, int subId, T* out, Answer answer) const;
 
     CComPtr<ISigZelSignatureList> m_instructionList;
     CSigZelInstructionList* m_instructions = nullptr;

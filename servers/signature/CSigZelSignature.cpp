@@ -12,8 +12,7 @@ namespace
 {
 
 // Puts into *out the field that `pick` takes from a parameter, which must exist.
-template <class T, class Pick>
-HRESULT PutParamField(const CSigZelParameter* param, T* out, Pick pick)
+template <class T, class Pick> HRESULT PutParamField(const CSigZelParameter* param, T* out, Pick pick)
 {
     if (out == nullptr)
         return E_POINTER;
@@ -25,12 +24,10 @@ HRESULT PutParamField(const CSigZelParameter* param, T* out, Pick pick)
 
 } // namespace
 
-HRESULT CSigZelSignature::Create(const sigzel::SigInstruction& record,
-                                 CComPtr<ISigZelSignature>& out)
+HRESULT CSigZelSignature::Create(const sigzel::SigInstruction& record, CComPtr<ISigZelSignature>& out)
 {
     CComPtr<ISigZelSignature> created;
-    HRESULT hr =
-        ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&created));
+    HRESULT hr = ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&created));
     if (FAILED(hr))
         return hr;
     auto* self = static_cast<CSigZelSignature*>(created.p);
@@ -225,8 +222,7 @@ HRESULT CSigZelSignature::GetParameterName(int index, BSTR* pName)
 
 HRESULT CSigZelSignature::GetParameterSize(int index, int* pSize)
 {
-    return PutParamField(Param(index), pSize,
-                         [](const sigzel::SigParameter& par) { return par.size; });
+    return PutParamField(Param(index), pSize, [](const sigzel::SigParameter& par) { return par.size; });
 }
 
 HRESULT CSigZelSignature::GetParameterDefStatusType(int index, eSIGZel_LITERAL_TYPE* pType)
@@ -239,30 +235,25 @@ HRESULT CSigZelSignature::GetParameterDefStatusType(int index, eSIGZel_LITERAL_T
 HRESULT CSigZelSignature::GetParameterVarType(int index, eSIGZel_VAR_TYPE* pType)
 {
     return PutParamField(Param(index), pType,
-                         [](const sigzel::SigParameter& par)
-                         { return static_cast<eSIGZel_VAR_TYPE>(par.varType); });
+                         [](const sigzel::SigParameter& par) { return static_cast<eSIGZel_VAR_TYPE>(par.varType); });
 }
 
 HRESULT CSigZelSignature::GetParameterMemoryAreas(int index, DWORD* pAreas)
 {
-    return PutParamField(Param(index), pAreas,
-                         [](const sigzel::SigParameter& par) { return par.memoryAreas; });
+    return PutParamField(Param(index), pAreas, [](const sigzel::SigParameter& par) { return par.memoryAreas; });
 }
 
 HRESULT CSigZelSignature::GetParameterDataTypes(int index, DWORD* pTypes)
 {
-    return PutParamField(Param(index), pTypes,
-                         [](const sigzel::SigParameter& par) { return par.dataTypes; });
+    return PutParamField(Param(index), pTypes, [](const sigzel::SigParameter& par) { return par.dataTypes; });
 }
 
-HRESULT CSigZelSignature::GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex,
-                                              int* pInputIndex, int* pEnoIndex, int* pOutputIndex,
-                                              int* pPowerFlowCount, int* pInputCount,
+HRESULT CSigZelSignature::GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex, int* pEnoIndex,
+                                              int* pOutputIndex, int* pPowerFlowCount, int* pInputCount,
                                               int* pOutputCount, int generateOnCall)
 {
-    if (pTopIndex == nullptr || pPowerFlowIndex == nullptr || pInputIndex == nullptr ||
-        pEnoIndex == nullptr || pOutputIndex == nullptr || pPowerFlowCount == nullptr ||
-        pInputCount == nullptr || pOutputCount == nullptr)
+    if (pTopIndex == nullptr || pPowerFlowIndex == nullptr || pInputIndex == nullptr || pEnoIndex == nullptr ||
+        pOutputIndex == nullptr || pPowerFlowCount == nullptr || pInputCount == nullptr || pOutputCount == nullptr)
         return E_POINTER;
     const sigzel::SigParamProfile profile = Profile(generateOnCall != 0);
     *pTopIndex = profile.topIndex;

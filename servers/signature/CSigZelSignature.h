@@ -14,8 +14,7 @@
 class CSigZelParameter;
 
 class CSigZelSignature final
-    : public ZelComObject<CSigZelSignature, ISigZelSignature, ISigZelSignatureServerOnlyAccess,
-                          ISigZelSignatureAccess>
+    : public ZelComObject<CSigZelSignature, ISigZelSignature, ISigZelSignatureServerOnlyAccess, ISigZelSignatureAccess>
 {
 public:
     static constexpr CLSID clsid = CLSID_SigZelSignature;
@@ -52,9 +51,9 @@ public:
     HRESULT GetParameterVarType(int index, eSIGZel_VAR_TYPE* pType) override;
     HRESULT GetParameterMemoryAreas(int index, DWORD* pAreas) override;
     HRESULT GetParameterDataTypes(int index, DWORD* pTypes) override;
-    HRESULT GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex,
-                                int* pEnoIndex, int* pOutputIndex, int* pPowerFlowCount,
-                                int* pInputCount, int* pOutputCount, int generateOnCall) override;
+    HRESULT GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex, int* pEnoIndex,
+                                int* pOutputIndex, int* pPowerFlowCount, int* pInputCount, int* pOutputCount,
+                                int generateOnCall) override;
     HRESULT SetGuid(REFGUID guid) override;
     HRESULT SetEditors(int editors) override;
     HRESULT SetExecutionStatusScheme(int scheme) override;

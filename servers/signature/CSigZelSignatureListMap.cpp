@@ -5,8 +5,7 @@
 
 HRESULT CSigZelSignatureListMap::Create(CComPtr<ISigZelSignatureListMap>& out)
 {
-    return ZelCreateInstance<CSigZelSignatureListMap>(ISigZelSignatureListMap::iid,
-                                                      reinterpret_cast<void**>(&out));
+    return ZelCreateInstance<CSigZelSignatureListMap>(ISigZelSignatureListMap::iid, reinterpret_cast<void**>(&out));
 }
 
 HRESULT CSigZelSignatureListMap::Add(ISigZelSignatureList* pList, int* pLibraryNum)

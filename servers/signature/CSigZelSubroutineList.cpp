@@ -5,8 +5,7 @@
 
 HRESULT CSigZelSubroutineList::Create(CComPtr<ISigZelSignatureList>& out)
 {
-    return ZelCreateInstance<CSigZelSubroutineList>(ISigZelSignatureList::iid,
-                                                    reinterpret_cast<void**>(&out));
+    return ZelCreateInstance<CSigZelSubroutineList>(ISigZelSignatureList::iid, reinterpret_cast<void**>(&out));
 }
 
 HRESULT CSigZelSubroutineList::RemoveAll()

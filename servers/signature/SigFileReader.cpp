@@ -24,20 +24,44 @@ struct NamedBit
 };
 
 constexpr NamedBit kDataTypes[] = {
-    {"ANY_BIT", 0x1},       {"BOOL", 0x2},          {"BYTE", 0x4},        {"WORD", 0x8},
-    {"DWORD", 0x10},        {"ANY_INT", 0x20},      {"INT", 0x40},        {"DINT", 0x80},
-    {"USINT", 0x100},       {"UINT", 0x200},        {"UDINT", 0x400},     {"ANY_REAL", 0x800},
-    {"REAL", 0x1000},       {"ANY_TIME", 0x2000},   {"TIME", 0x4000},     {"SBR", 0x8000},
-    {"INTR", 0x10000},      {"OB", 0x20000},        {"CHAR", 0x40000},    {"ANY_STRING", 0x80000},
-    {"STRING", 0x100000},   {"NETR_STRUCT", 0x200000}, {"PID_STRUCT", 0x400000}, {"TON", 0x800000},
-    {"TOF", 0x1000000},     {"TP", 0x2000000},      {"CTU", 0x4000000},   {"CTD", 0x8000000},
-    {"CTUD", 0x10000000},   {"RS", 0x20000000},     {"SR", 0x40000000},   {"PF", 0x80000000},
+    {"ANY_BIT", 0x1},
+    {"BOOL", 0x2},
+    {"BYTE", 0x4},
+    {"WORD", 0x8},
+    {"DWORD", 0x10},
+    {"ANY_INT", 0x20},
+    {"INT", 0x40},
+    {"DINT", 0x80},
+    {"USINT", 0x100},
+    {"UINT", 0x200},
+    {"UDINT", 0x400},
+    {"ANY_REAL", 0x800},
+    {"REAL", 0x1000},
+    {"ANY_TIME", 0x2000},
+    {"TIME", 0x4000},
+    {"SBR", 0x8000},
+    {"INTR", 0x10000},
+    {"OB", 0x20000},
+    {"CHAR", 0x40000},
+    {"ANY_STRING", 0x80000},
+    {"STRING", 0x100000},
+    {"NETR_STRUCT", 0x200000},
+    {"PID_STRUCT", 0x400000},
+    {"TON", 0x800000},
+    {"TOF", 0x1000000},
+    {"TP", 0x2000000},
+    {"CTU", 0x4000000},
+    {"CTD", 0x8000000},
+    {"CTUD", 0x10000000},
+    {"RS", 0x20000000},
+    {"SR", 0x40000000},
+    {"PF", 0x80000000},
 };
 
 constexpr NamedBit kAreas[] = {
-    {"I", 0x1},      {"Q", 0x2},       {"AI", 0x4},      {"AQ", 0x8},     {"V", 0x10},
-    {"M", 0x20},     {"T", 0x40},      {"C", 0x80},      {"HC", 0x100},   {"SM", 0x200},
-    {"S", 0x400},    {"SD", 0x800},    {"AC", 0x1000},   {"L", 0x2000},   {"IND", 0x4000},
+    {"I", 0x1},       {"Q", 0x2},         {"AI", 0x4},      {"AQ", 0x8},      {"V", 0x10},
+    {"M", 0x20},      {"T", 0x40},        {"C", 0x80},      {"HC", 0x100},    {"SM", 0x200},
+    {"S", 0x400},     {"SD", 0x800},      {"AC", 0x1000},   {"L", 0x2000},    {"IND", 0x4000},
     {"ADDR", 0x8000}, {"CONST", 0x10000}, {"SBR", 0x20000}, {"INT", 0x40000}, {"OB", 0x80000},
 };
 
@@ -46,10 +70,11 @@ constexpr NamedBit kSets[] = {{"TESSALY", 1}, {"IEC", 2}, {"IECX", 4}};
 
 const std::map<std::string, int> kInstTypes = {{"contact", 0}, {"coil", 1}, {"function", 2}, {"block", 3}};
 const std::map<std::string, int> kVarTypes = {{"in", 0}, {"inout", 1}, {"out", 2}, {"var", 3}, {"ext", 4}};
-const std::map<std::string, int> kSizes = {{"bit", 1}, {"byte", 2}, {"word", 4}, {"dword", 8}, {"string", 16}, {"none", 32}};
-const std::map<std::string, int> kLiteralTypes = {
-    {"BOOL", 0}, {"UNSIGNED", 1}, {"SIGNED", 2}, {"TIME", 3}, {"HEX", 4},
-    {"BINARY", 5}, {"ASCII", 6}, {"REAL", 7}, {"STRING", 8}, {"NOFORMAT", 9}};
+const std::map<std::string, int> kSizes = {{"bit", 1},   {"byte", 2},    {"word", 4},
+                                           {"dword", 8}, {"string", 16}, {"none", 32}};
+const std::map<std::string, int> kLiteralTypes = {{"BOOL", 0},   {"UNSIGNED", 1}, {"SIGNED", 2}, {"TIME", 3},
+                                                  {"HEX", 4},    {"BINARY", 5},   {"ASCII", 6},  {"REAL", 7},
+                                                  {"STRING", 8}, {"NOFORMAT", 9}};
 
 class LineParser
 {
@@ -90,7 +115,8 @@ public:
         std::string part;
         while (std::getline(parts, part, '|'))
         {
-            const NamedBit* found = std::find_if(table, table + count, [&](const NamedBit& b) { return part == b.name; });
+            const NamedBit* found =
+                std::find_if(table, table + count, [&](const NamedBit& b) { return part == b.name; });
             if (found == table + count)
                 Fail(std::string("unknown ") + what + " '" + part + "'");
             mask |= found->bit;
@@ -295,13 +321,24 @@ void CheckOpcode(const SigInstruction& sig, const LineParser& p)
     bool ok = false;
     switch (sig.compileFormat)
     {
-    case 0: ok = op >= 0 && op <= 6; break;
-    case 1: ok = (op >= 0x87 && op <= 0x8F) || (op >= 0x90 && op <= 0xFF && op != 0xFE); break;
-    case 4: case 8: case 9: ok = (op >> 8) == 0xFE; break;
-    default: ok = op >= 0x90 && op <= 0xFF && op != 0xFE; break;
+    case 0:
+        ok = op >= 0 && op <= 6;
+        break;
+    case 1:
+        ok = (op >= 0x87 && op <= 0x8F) || (op >= 0x90 && op <= 0xFF && op != 0xFE);
+        break;
+    case 4:
+    case 8:
+    case 9:
+        ok = (op >> 8) == 0xFE;
+        break;
+    default:
+        ok = op >= 0x90 && op <= 0xFF && op != 0xFE;
+        break;
     }
     if (!ok)
-        p.Fail("signature " + id + ": opcode does not fit compile format " + std::string(1, char('A' + sig.compileFormat)));
+        p.Fail("signature " + id + ": opcode does not fit compile format " +
+               std::string(1, char('A' + sig.compileFormat)));
     if (sig.compileFormat == 3 || sig.compileFormat == 8)
         if (sig.params.empty() || sig.params.size() > 2)
             p.Fail("signature " + id + ": formats D and I carry one or two operands");
@@ -410,8 +447,9 @@ void SigFileReader::Validate(const std::vector<SigInstruction>& sigs, const std:
             for (const auto& par : sig.params)
                 if (!par.IsPowerFlow() && (par.memoryAreas != 0x10000u || par.size != 2))
                     p.Fail("signature " + id + ": run-mode edge bits are byte constants");
-        if (sig.setsEno && !std::any_of(sig.params.begin(), sig.params.end(),
-                                        [](const SigParameter& x) { return x.IsPowerFlowOnly() && x.varType == 2; }) &&
+        if (sig.setsEno &&
+            !std::any_of(sig.params.begin(), sig.params.end(),
+                         [](const SigParameter& x) { return x.IsPowerFlowOnly() && x.varType == 2; }) &&
             sig.editors != 4)
             p.Fail("signature " + id + " sets ENO but has no ENO pin");
         CheckShape(sig, p);
@@ -422,8 +460,10 @@ void SigFileReader::Validate(const std::vector<SigInstruction>& sigs, const std:
     for (const auto& sig : sigs)
     {
         LineParser p(fileName, sig.line);
-        const std::pair<const char*, int> links[] = {{"stl", sig.stlVersion}, {"and", sig.stlAndVersion},
-                                                     {"or", sig.stlOrVersion}, {"lad", sig.ladVersion},
+        const std::pair<const char*, int> links[] = {{"stl", sig.stlVersion},
+                                                     {"and", sig.stlAndVersion},
+                                                     {"or", sig.stlOrVersion},
+                                                     {"lad", sig.ladVersion},
                                                      {"fbd", sig.fbdVersion}};
         for (const auto& [name, target] : links)
             if (target >= 0 && byId.find(target) == byId.end())

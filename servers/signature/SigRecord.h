@@ -12,12 +12,12 @@ namespace sigzel
 struct SigParameter
 {
     std::string name;
-    int varType = 0;           // eSIGZel_VAR_TYPE
-    std::uint32_t dataTypes = 0;  // DATA_TYPE_MASK, bit 31 power flow
+    int varType = 0;               // eSIGZel_VAR_TYPE
+    std::uint32_t dataTypes = 0;   // DATA_TYPE_MASK, bit 31 power flow
     std::uint32_t memoryAreas = 0; // MEMORY_AREA_MASK
-    int size = 64;             // OPERAND_SIZE: 1, 2, 4, 8, 16 or 32 (no size)
-    int defStatusFormat = 9;   // eSIGZel_LITERAL_TYPE
-    int addrRangeQual = 0;     // -8 string input, -9 string output
+    int size = 64;                 // OPERAND_SIZE: 1, 2, 4, 8, 16 or 32 (no size)
+    int defStatusFormat = 9;       // eSIGZel_LITERAL_TYPE
+    int addrRangeQual = 0;         // -8 string input, -9 string output
 
     bool IsPowerFlow() const { return (dataTypes & 0x80000000u) != 0; }
     bool IsPowerFlowOnly() const { return dataTypes == 0x80000000u; }
@@ -27,17 +27,17 @@ struct SigParameter
 struct SigInstruction
 {
     int id = 0;
-    std::string mnemonic[2];   // [0] the maker's set, [1] international
-    int instType = 0;          // eSIGZel_INST_TYPE
-    int editors = 0;           // eSIGZel_EDITORS mask
-    int sets = 0;              // eSIGZel_INSTRUCTION_SETS mask
+    std::string mnemonic[2]; // [0] the maker's set, [1] international
+    int instType = 0;        // eSIGZel_INST_TYPE
+    int editors = 0;         // eSIGZel_EDITORS mask
+    int sets = 0;            // eSIGZel_INSTRUCTION_SETS mask
     int stlVersion = -1;
     int stlAndVersion = -1;
     int stlOrVersion = -1;
     int ladVersion = -1;
     int fbdVersion = -1;
     int opcode = -1;
-    int compileFormat = -1;    // eSIGZel_COMPILE_FORMAT
+    int compileFormat = -1; // eSIGZel_COMPILE_FORMAT
     int category = 0;
     int iecCategory = 0;
     int execScheme = 0;
@@ -47,7 +47,7 @@ struct SigInstruction
     bool overloaded = false;
     bool returnsStackInfo = false;
     std::vector<SigParameter> params;
-    int line = 0;              // line of the record in its file
+    int line = 0; // line of the record in its file
 };
 
 // Where a box keeps its power-flow and data parameters; an index is -1 when absent.

@@ -53,8 +53,7 @@ template <class Access> auto SigZelImplOf(IUnknown* unknown) -> decltype(std::de
     if (unknown == nullptr)
         return nullptr;
     Access* access = nullptr;
-    if (FAILED(unknown->QueryInterface(Access::iid, reinterpret_cast<void**>(&access))) ||
-        access == nullptr)
+    if (FAILED(unknown->QueryInterface(Access::iid, reinterpret_cast<void**>(&access))) || access == nullptr)
         return nullptr;
     auto* self = access->Self();
     access->Release();

@@ -9,12 +9,11 @@ namespace
 {
 
 const ZelClassRegistration kClasses[] = {
-    {CLSID_SigZelServer, SIGZEL_PROGID_SERVER_1, SIGZEL_PROGID_SERVER, "Zelkor Signature Server",
+    {CLSID_SigZelServer, SIGZEL_PROGID_SERVER_1, SIGZEL_PROGID_SERVER, "Zelkor Signature Server", "Apartment"},
+    {CLSID_SigZelSignature, SIGZEL_PROGID_SIGNATURE_1, SIGZEL_PROGID_SIGNATURE, "Zelkor Instruction Signature",
      "Apartment"},
-    {CLSID_SigZelSignature, SIGZEL_PROGID_SIGNATURE_1, SIGZEL_PROGID_SIGNATURE,
-     "Zelkor Instruction Signature", "Apartment"},
-    {CLSID_SigZelParameter, SIGZEL_PROGID_PARAMETER_1, SIGZEL_PROGID_PARAMETER,
-     "Zelkor Signature Parameter", "Apartment"},
+    {CLSID_SigZelParameter, SIGZEL_PROGID_PARAMETER_1, SIGZEL_PROGID_PARAMETER, "Zelkor Signature Parameter",
+     "Apartment"},
 };
 
 } // namespace

@@ -302,8 +302,7 @@ bool CAdapterSim::ReadWindowFrame(BYTE* control, std::vector<BYTE>* data)
     {
         BYTE length = 0;
         BYTE complement = 0;
-        if (!ReadByte(&length, 1000) || !ReadByte(&complement, 1000) ||
-            complement != static_cast<BYTE>(~length))
+        if (!ReadByte(&length, 1000) || !ReadByte(&complement, 1000) || complement != static_cast<BYTE>(~length))
             return false;
         body.push_back(length);
         body.push_back(complement);
@@ -350,8 +349,7 @@ void CAdapterSim::RunWindowed()
                 m_outgoing.pop_front();
                 m_unacked = true;
                 m_sentAt = now;
-                WriteWindowFrame(static_cast<BYTE>((m_vs << 4) | m_vr), m_unackedMessage,
-                                 m_corrupt.exchange(false));
+                WriteWindowFrame(static_cast<BYTE>((m_vs << 4) | m_vr), m_unackedMessage, m_corrupt.exchange(false));
                 continue;
             }
         }

@@ -52,8 +52,8 @@ std::vector<std::string> CFakeAtModem::Commands() const
 
 void CFakeAtModem::Reply(const std::string& text)
 {
-    if (!m_script.silent)
-        [[maybe_unused]] ssize_t n = ::write(m_master, text.data(), text.size());
+    if (!m_script.silent) [[maybe_unused]]
+        ssize_t n = ::write(m_master, text.data(), text.size());
 }
 
 void CFakeAtModem::Run()

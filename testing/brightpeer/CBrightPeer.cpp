@@ -22,7 +22,9 @@ CBrightPeer::CBrightPeer(DWORD rate, int idleSeconds) : m_rate(rate), m_idleSeco
         return;
     m_slavePath = ::ptsname(m_master);
     m_slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY);
-    struct termios2 tio{};
+    struct termios2 tio
+    {
+    };
     ::ioctl(m_slave, TCGETS2, &tio);
     tio.c_iflag = 0;
     tio.c_oflag = 0;
@@ -57,7 +59,9 @@ int CBrightPeer::Connections()
 // The rate the master set on its end of the line (a pseudo-terminal shares one setting).
 DWORD CBrightPeer::LineRate()
 {
-    struct termios2 tio{};
+    struct termios2 tio
+    {
+    };
     return ::ioctl(m_master, TCGETS2, &tio) == 0 ? tio.c_ospeed : 0;
 }
 
@@ -133,8 +137,28 @@ std::vector<BYTE> CBrightPeer::Answer(const BYTE* message, size_t length, BYTE d
         if (c1 == 0x31 && c2 == 0x31)
         {
             // A command to the cable: the answer is a user-data PDU with error code 0.
-            std::vector<BYTE> reply = {0x32, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00,
-                                       0x00, 0x01, 0x12, 0x08, 0x12, 0x88, n > 16 ? pdu[16] : BYTE(0), 0, 0, 0, 0x00, 0x00};
+            std::vector<BYTE> reply = {0x32,
+                                       0x07,
+                                       0x00,
+                                       0x00,
+                                       0x00,
+                                       0x00,
+                                       0x00,
+                                       0x0C,
+                                       0x00,
+                                       0x00,
+                                       0x00,
+                                       0x01,
+                                       0x12,
+                                       0x08,
+                                       0x12,
+                                       0x88,
+                                       n > 16 ? pdu[16] : BYTE(0),
+                                       0,
+                                       0,
+                                       0,
+                                       0x00,
+                                       0x00};
             if (n > 16 && pdu[16] == 0x16)
             {
                 reply.push_back(0x0A), reply.push_back(0), reply.push_back(0), reply.push_back(0), reply.push_back(0);

@@ -17,7 +17,9 @@ CBrightProgramPeer::CBrightProgramPeer(Answer answer, int idleSeconds) : m_answe
     m_slavePath = ::ptsname(m_master);
     // Held open so the line stays up between the transport's opens.
     m_slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY);
-    struct termios2 tio{};
+    struct termios2 tio
+    {
+    };
     ::ioctl(m_slave, TCGETS2, &tio);
     tio.c_iflag = 0;
     tio.c_oflag = 0;
@@ -45,7 +47,9 @@ std::vector<CBrightProgramPeer::Message> CBrightProgramPeer::Messages()
 
 DWORD CBrightProgramPeer::LineRate()
 {
-    struct termios2 tio{};
+    struct termios2 tio
+    {
+    };
     return ::ioctl(m_master, TCGETS2, &tio) == 0 ? tio.c_ospeed : 0;
 }
 
@@ -83,7 +87,9 @@ void CBrightProgramPeer::Run()
                 std::lock_guard<std::mutex> hold(m_lock);
                 m_messages.push_back(message);
             }
-            const char* reply = m_answer == Answer::Accept ? "OK\r\n" : m_answer == Answer::Refuse ? "ERR\r\n" : nullptr;
+            const char* reply = m_answer == Answer::Accept   ? "OK\r\n"
+                                : m_answer == Answer::Refuse ? "ERR\r\n"
+                                                             : nullptr;
             if (reply != nullptr && ::write(m_master, reply, std::char_traits<char>::length(reply)) < 0)
                 break;
         }

@@ -19,7 +19,10 @@ constexpr ULONG kLowDone = 20;
 constexpr ULONG kReturned = 36;
 constexpr ULONG kMonitorArm = 40;
 
-ULONG BitRateOfDivisor(USHORT divisor) { return 24000000u / (2u * (divisor + 1u)); }
+ULONG BitRateOfDivisor(USHORT divisor)
+{
+    return 24000000u / (2u * (divisor + 1u));
+}
 
 template <typename T> ULONG Load(const BYTE* at)
 {
@@ -48,7 +51,8 @@ void StoreWidth(BYTE* at, int width, ULONG value)
     case 1:
         *at = static_cast<BYTE>(value);
         break;
-    case 2: {
+    case 2:
+    {
         const auto word = static_cast<USHORT>(value);
         std::memcpy(at, &word, 2);
         break;
@@ -77,16 +81,17 @@ CBusCardSim::CBusCardSim(CFdlBus& bus, ULONGLONG physical, ULONG vector, BYTE ch
                                         [this](ULONG o, int w, ULONG v) { WriteBridge(o, w, v); }});
     m_windows[2] = KhAddRegisterWindow({m_memory, kMemorySize, [this](ULONG o, int w) { return ReadMemory(o, w); },
                                         [this](ULONG o, int w, ULONG v) { WriteMemory(o, w, v); }});
-    m_windows[3] = KhAddRegisterWindow(
-        {m_hwControl, 1,
-         [this](ULONG, int) {
-             std::lock_guard<std::mutex> hold(m_regs);
-             return static_cast<ULONG>(m_hwControlValue);
-         },
-         [this](ULONG, int, ULONG v) {
-             std::lock_guard<std::mutex> hold(m_regs);
-             m_hwControlValue = static_cast<BYTE>(v);
-         }});
+    m_windows[3] = KhAddRegisterWindow({m_hwControl, 1,
+                                        [this](ULONG, int)
+                                        {
+                                            std::lock_guard<std::mutex> hold(m_regs);
+                                            return static_cast<ULONG>(m_hwControlValue);
+                                        },
+                                        [this](ULONG, int, ULONG v)
+                                        {
+                                            std::lock_guard<std::mutex> hold(m_regs);
+                                            m_hwControlValue = static_cast<BYTE>(v);
+                                        }});
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -644,10 +649,22 @@ std::optional<std::vector<BYTE>> CBusCardSim::AskCard(BYTE source, BYTE dsap, BY
     return reply;
 }
 
-USHORT CBusCardSim::Word(ULONG offset) const { return static_cast<USHORT>(LoadWidth(m_memory + offset, 2)); }
-void CBusCardSim::SetWord(ULONG offset, USHORT value) { StoreWidth(m_memory + offset, 2, value); }
-ULONG CBusCardSim::Dword(ULONG offset) const { return LoadWidth(m_memory + offset, 4); }
-void CBusCardSim::SetDword(ULONG offset, ULONG value) { StoreWidth(m_memory + offset, 4, value); }
+USHORT CBusCardSim::Word(ULONG offset) const
+{
+    return static_cast<USHORT>(LoadWidth(m_memory + offset, 2));
+}
+void CBusCardSim::SetWord(ULONG offset, USHORT value)
+{
+    StoreWidth(m_memory + offset, 2, value);
+}
+ULONG CBusCardSim::Dword(ULONG offset) const
+{
+    return LoadWidth(m_memory + offset, 4);
+}
+void CBusCardSim::SetDword(ULONG offset, ULONG value)
+{
+    StoreWidth(m_memory + offset, 4, value);
+}
 
 void CBusCardSim::Unlink(ULONG head, ULONG element)
 {
@@ -702,7 +719,8 @@ void CBusCardSim::ServeLists()
         if (FailedNow())
             return;
         const auto isSend = [](BYTE opcode) { return (opcode & 0x1F) == 0x04 || (opcode & 0x1F) == 0x05; };
-        const auto working = [&](ULONG head) {
+        const auto working = [&](ULONG head)
+        {
             const ULONG first = Word(head);
             return first != head && first + 32 <= kMemorySize && (m_memory[first + 4] & 0x80) != 0;
         };
@@ -790,7 +808,8 @@ BYTE CBusCardSim::TransferBlock(ULONG block, BYTE capacity, bool typeBits, BYTE*
     const BYTE sendLength = b[18];
     if (sendLength != 0 && send + sendLength <= kMemorySize)
         request.data.assign(m_memory + send, m_memory + send + sendLength);
-    const bool counted = request.function == 3 || request.function == 5 || request.function == 12 || request.function == 13;
+    const bool counted =
+        request.function == 3 || request.function == 5 || request.function == 12 || request.function == 13;
     if (counted)
     {
         bool& bit = m_frameCount.try_emplace(request.destination, false).first->second;
@@ -854,8 +873,7 @@ int CBusCardSim::PollCycle()
             }
             const USHORT usr = static_cast<USHORT>(LoadWidth(b + 6, 2));
             const auto before = known.find(element);
-            const BYTE capacity =
-                before != known.end() && before->second.first == usr ? before->second.second : b[12];
+            const BYTE capacity = before != known.end() && before->second.first == usr ? before->second.second : b[12];
             BYTE received = 0;
             bool heard = false;
             const BYTE status = TransferBlock(element, capacity, false, &received, &heard);

@@ -177,11 +177,11 @@ std::vector<BYTE> CFdlBus::Answer(FdlStation& station, const FdlRequest& request
 {
     const BYTE me = station.address;
     const BYTE type = station.typeBits;
-    auto plain = [&](BYTE code) {
-        return EncodeResponse(request.source, me, static_cast<BYTE>(type | code), std::nullopt, std::nullopt, {});
-    };
+    auto plain = [&](BYTE code)
+    { return EncodeResponse(request.source, me, static_cast<BYTE>(type | code), std::nullopt, std::nullopt, {}); };
     const BYTE sap = request.dsap.value_or(255);
-    const bool served = station.saps.empty() || std::find(station.saps.begin(), station.saps.end(), sap) != station.saps.end();
+    const bool served =
+        station.saps.empty() || std::find(station.saps.begin(), station.saps.end(), sap) != station.saps.end();
     switch (request.function)
     {
     case 9: // request FDL status
@@ -198,7 +198,8 @@ std::vector<BYTE> CFdlBus::Answer(FdlStation& station, const FdlRequest& request
             station.received.push_back(request.data);
         return {};
     case 12: // send and request data, low and high
-    case 13: {
+    case 13:
+    {
         if (!served)
             return plain(0x03);
         station.received.push_back(request.data);

@@ -10,7 +10,8 @@
 
 #define HST_EXPORT extern "C" __attribute__((visibility("default")))
 
-namespace hostfake {
+namespace hostfake
+{
 
 FakeHost& FakeHost::Instance()
 {
@@ -189,8 +190,8 @@ using hostfake::FakeArray;
 using hostfake::FakeFilter;
 using hostfake::FakeHost;
 
-HST_EXPORT LONG HSTLogError(const char* catalogue, LONG number, LONG helpId, LONG mode,
-                            const char* const* inserts, LONG insertCount)
+HST_EXPORT LONG HSTLogError(const char* catalogue, LONG number, LONG helpId, LONG mode, const char* const* inserts,
+                            LONG insertCount)
 {
     hostfake::LoggedError error;
     error.catalogue = catalogue != nullptr ? catalogue : "";
@@ -281,9 +282,9 @@ HST_EXPORT LONG HSTRelIDArrayAdd(HSTARRAY array, LONG relation)
 HST_EXPORT void HSTRelIDArrayDelete(HSTARRAY array)
 {
     auto& arrays = FakeHost::Instance().arrays;
-    arrays.erase(std::remove_if(arrays.begin(), arrays.end(),
-                                [array](const auto& each) { return each.get() == array; }),
-                 arrays.end());
+    arrays.erase(
+        std::remove_if(arrays.begin(), arrays.end(), [array](const auto& each) { return each.get() == array; }),
+        arrays.end());
 }
 
 HST_EXPORT HSTARRAY HSTObjectArrayCreate()
@@ -386,8 +387,7 @@ HST_EXPORT LONG HSTGetFilterItemCount(HSTFILTER filter)
     return static_cast<LONG>(static_cast<FakeFilter*>(filter)->items.size());
 }
 
-HST_EXPORT LONG HSTGetFilterItemType(HSTFILTER filter, LONG index, LONG* kind, LONG* attribute,
-                                     LONG* comparison)
+HST_EXPORT LONG HSTGetFilterItemType(HSTFILTER filter, LONG index, LONG* kind, LONG* attribute, LONG* comparison)
 {
     const auto& items = static_cast<FakeFilter*>(filter)->items;
     if (index < 0 || static_cast<size_t>(index) >= items.size())
@@ -436,8 +436,7 @@ HST_EXPORT LONG HSTDBOrdinal602()
 namespace
 {
 
-template <typename Map, typename Value>
-LONG FindAttribute(const Map& map, HSTOBJ object, LONG id, Value* value)
+template <typename Map, typename Value> LONG FindAttribute(const Map& map, HSTOBJ object, LONG id, Value* value)
 {
     const auto found = map.find({object, id});
     if (found == map.end() || value == nullptr)
@@ -648,10 +647,10 @@ HST_EXPORT void HSTTypeArrayDelete(HSTARRAY array)
     HSTRelIDArrayDelete(array);
 }
 
-namespace {
+namespace
+{
 
-template <typename Vector>
-LONG RemoveEntryAt(Vector& entries, LONG index)
+template <typename Vector> LONG RemoveEntryAt(Vector& entries, LONG index)
 {
     if (index < 0 || static_cast<size_t>(index) >= entries.size())
         return -1;
@@ -925,9 +924,9 @@ HST_EXPORT LONG HSTAddFilterNumItem(HSTFILTER filter, LONG attribute, LONG compa
 HST_EXPORT void HSTDestroyFilter(HSTFILTER filter)
 {
     auto& filters = FakeHost::Instance().filters;
-    filters.erase(std::remove_if(filters.begin(), filters.end(),
-                                 [filter](const auto& kept) { return kept.get() == filter; }),
-                  filters.end());
+    filters.erase(
+        std::remove_if(filters.begin(), filters.end(), [filter](const auto& kept) { return kept.get() == filter; }),
+        filters.end());
 }
 
 namespace
@@ -947,8 +946,8 @@ bool MatchesFakeFilter(HSTOBJ object, HSTFILTER filter)
             const auto text = host.textAttributes.find({object, item.attribute});
             const auto name = host.names.find(object);
             const std::string value = text != host.textAttributes.end() ? text->second
-                                      : name != host.names.end()         ? name->second
-                                                                         : std::string();
+                                      : name != host.names.end()        ? name->second
+                                                                        : std::string();
             if (value != item.text)
                 return false;
         }
@@ -997,14 +996,15 @@ HST_EXPORT LONG HSTGetObjectArray(LONG type, HSTOBJ inEnvironment, HSTFILTER fil
     FakeHost& host = FakeHost::Instance();
     if (array == nullptr)
         return -1;
-    const auto inside = [&](HSTOBJ object) {
+    const auto inside = [&](HSTOBJ object)
+    {
         if (inEnvironment == nullptr)
             return true;
         if (object->envType == inEnvironment->objType && object->envId == inEnvironment->objId)
             return true;
-        return std::any_of(host.links.begin(), host.links.end(), [&](const auto& link) {
-            return std::get<0>(link) == inEnvironment && std::get<2>(link) == object;
-        });
+        return std::any_of(host.links.begin(), host.links.end(),
+                           [&](const auto& link)
+                           { return std::get<0>(link) == inEnvironment && std::get<2>(link) == object; });
     };
     for (HSTOBJ object : AllFakeObjects())
     {
@@ -1073,7 +1073,8 @@ HST_EXPORT LONG LogNameGetValue(const char* accessPoint, const char* key, char* 
 
 // The database library: tables kept in memory by path, with the ".dbf" file marking that a
 // table exists; queries understand the conjunctions of "FIELD = number" the module builds.
-namespace {
+namespace
+{
 
 struct FakeDbHandle
 {
@@ -1215,7 +1216,8 @@ HST_EXPORT HSTDBFIELD HSTDBOrdinal28(HSTDBTABLE table, const char* name)
     const auto found = std::find(data->fields.begin(), data->fields.end(), name);
     if (found == data->fields.end())
         return nullptr;
-    g_dbFields.push_back(std::make_unique<FakeDbField>(FakeDbField{handle, static_cast<size_t>(found - data->fields.begin())}));
+    g_dbFields.push_back(
+        std::make_unique<FakeDbField>(FakeDbField{handle, static_cast<size_t>(found - data->fields.begin())}));
     return g_dbFields.back().get();
 }
 
@@ -1357,9 +1359,9 @@ HST_EXPORT LONG HSTDBOrdinal59(HSTDBTABLE table)
     hostfake::FakeDbTable* data = DbTableOf(static_cast<FakeDbHandle*>(table));
     if (data == nullptr)
         return -1;
-    data->records.erase(std::remove_if(data->records.begin(), data->records.end(),
-                                       [](const auto& record) { return record.second; }),
-                        data->records.end());
+    data->records.erase(
+        std::remove_if(data->records.begin(), data->records.end(), [](const auto& record) { return record.second; }),
+        data->records.end());
     return 0;
 }
 

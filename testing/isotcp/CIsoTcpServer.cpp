@@ -115,8 +115,8 @@ bool CIsoTcpServer::Serve(int client)
     if (unit.code == isotcp::kConnectRequest)
     {
         char text[32];
-        std::snprintf(text, sizeof(text), "%02X%02X/%02X%02X", unit.callingTsap[0], unit.callingTsap[1], unit.calledTsap[0],
-                      unit.calledTsap[1]);
+        std::snprintf(text, sizeof(text), "%02X%02X/%02X%02X", unit.callingTsap[0], unit.callingTsap[1],
+                      unit.calledTsap[0], unit.calledTsap[1]);
         {
             std::lock_guard<std::mutex> hold(m_lock);
             m_connections.push_back(text);

@@ -152,7 +152,9 @@ void CLinkStation::Run()
                 // More than one frame in the buffer shows as too long: take the first.
                 if (frame.fault == tarvic::Fault::Length && !buffer.empty())
                 {
-                    size_t cut = buffer[0] == tarvic::kSD1 ? 6 : buffer[0] == tarvic::kSD2 && buffer.size() > 1 ? buffer[1] + 6u : 1;
+                    size_t cut = buffer[0] == tarvic::kSD1                        ? 6
+                                 : buffer[0] == tarvic::kSD2 && buffer.size() > 1 ? buffer[1] + 6u
+                                                                                  : 1;
                     if (cut < buffer.size())
                     {
                         std::vector<BYTE> first(buffer.begin(), buffer.begin() + static_cast<long>(cut));
@@ -212,7 +214,8 @@ void CLinkStation::HandleFrame(const BYTE* data, size_t length)
                 answer = Answer(frame.da, station, poll, frame.sa, frame.pdu, frame.pduLength);
                 station.lastAnswer = answer;
                 const bool shortAck = answer.size() == 1;
-                if (!poll && shortAck && length > 13 && (frame.pdu[1] == 2 || frame.pdu[1] == 3) && m_bDropAck.exchange(false))
+                if (!poll && shortAck && length > 13 && (frame.pdu[1] == 2 || frame.pdu[1] == 3) &&
+                    m_bDropAck.exchange(false))
                     drop = true;
                 else if (!poll && shortAck && m_bDropRequestAck.exchange(false))
                     drop = true;
@@ -260,9 +263,20 @@ std::vector<BYTE> CLinkStation::OwnRequest(Station& station, BYTE address, BYTE 
     {
         ++station.ownReference;
         const BYTE function = station.loading ? 0x1B : 0x1C;
-        station.ownRequest = {0x32, 0x01, 0x00, 0x00, static_cast<BYTE>(station.ownReference >> 8),
-                              static_cast<BYTE>(station.ownReference & 0xFF), 0x00, 0x02, 0x00, 0x00, function, 0x00};
-        Note(std::to_string(address) + ": asks for " + Hex(function) + " with reference " + std::to_string(station.ownReference));
+        station.ownRequest = {0x32,
+                              0x01,
+                              0x00,
+                              0x00,
+                              static_cast<BYTE>(station.ownReference >> 8),
+                              static_cast<BYTE>(station.ownReference & 0xFF),
+                              0x00,
+                              0x02,
+                              0x00,
+                              0x00,
+                              function,
+                              0x00};
+        Note(std::to_string(address) + ": asks for " + Hex(function) + " with reference " +
+             std::to_string(station.ownReference));
     }
     return Sd2(master, address, kResponseFc, station.ownRequest);
 }
@@ -293,7 +307,8 @@ std::vector<BYTE> CLinkStation::Answer(BYTE address, Station& station, bool poll
     if (type == 2 || type == 3)
     {
         // The master's answer to this station's own request.
-        if (station.ownRequest.empty() || length < 13 || pdu[4] != station.ownRequest[4] || pdu[5] != station.ownRequest[5])
+        if (station.ownRequest.empty() || length < 13 || pdu[4] != station.ownRequest[4] ||
+            pdu[5] != station.ownRequest[5])
         {
             Note(std::to_string(address) + ": answer without a matching request refused");
             return Sd1(master, address, 0x02);

@@ -89,8 +89,8 @@ void CSimController::SetUpAsCpuM4X()
     // SMB 6: the controller's identification and error byte, then one pair per expansion slot
     // (bit 7 of the identification: no module there).
     BYTE* ids = m_areas[5].data() + 6;
-    ids[0] = 0x80;        // a large controller, no error
-    ids[1] = 0x32;        // 3 bytes of inputs, 2 bytes of outputs on board
+    ids[0] = 0x80; // a large controller, no error
+    ids[1] = 0x32; // 3 bytes of inputs, 2 bytes of outputs on board
     for (int slot = 1; slot < 8; ++slot)
     {
         ids[2 * slot] = 0x80;
@@ -548,7 +548,8 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         std::vector<BYTE> parameter = {0x1E, static_cast<BYTE>(m_upload.sent + n < m_upload.bytes.size() ? 1 : 0)};
         Put(parameter, static_cast<WORD>(n));
         parameter.insert(parameter.end(), {0x00, 0xFB});
-        parameter.insert(parameter.end(), m_upload.bytes.begin() + m_upload.sent, m_upload.bytes.begin() + m_upload.sent + n);
+        parameter.insert(parameter.end(), m_upload.bytes.begin() + m_upload.sent,
+                         m_upload.bytes.begin() + m_upload.sent + n);
         m_upload.sent += n;
         journal.append(":").append(std::to_string(n));
         return done(parameter, {});
@@ -754,9 +755,11 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
                 WORD previous = 0;
                 for (int w = 0; w < 4; ++w)
                 {
-                    const WORD plain = static_cast<WORD>(static_cast<BYTE>(text[2 * w]) | (static_cast<BYTE>(text[2 * w + 1]) << 8));
+                    const WORD plain =
+                        static_cast<WORD>(static_cast<BYTE>(text[2 * w]) | (static_cast<BYTE>(text[2 * w + 1]) << 8));
                     const WORD expected = static_cast<WORD>(plain ^ previous ^ m_wMask);
-                    if (data[2 * w] != static_cast<BYTE>(expected) || data[2 * w + 1] != static_cast<BYTE>(expected >> 8))
+                    if (data[2 * w] != static_cast<BYTE>(expected) ||
+                        data[2 * w + 1] != static_cast<BYTE>(expected >> 8))
                         return false;
                     previous = expected;
                 }
@@ -768,7 +771,7 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
             {
                 for (auto it = m_blocks.begin(); it != m_blocks.end();)
                     it = (it->first[0] == '8' || it->first[0] == 'A') && it->first.back() == 'A' ? m_blocks.erase(it)
-                                                                                                : std::next(it);
+                                                                                                 : std::next(it);
                 m_commands.push_back("clear");
                 return reply({});
             }
@@ -934,7 +937,7 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
         std::memcpy(out.data() + 20, "2.01", 4);
         out[24] = 1, out[25] = 2, out[26] = 3, out[27] = 4;
         out[28] = 0, out[29] = 0, out[30] = 0x80, out[31] = 0x00; // 32768 bytes left
-        out[35] = 0x40;                                            // 64 bytes of blocks
+        out[35] = 0x40;                                           // 64 bytes of blocks
         return reply(out);
     }
     case 25:
@@ -961,9 +964,9 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
         const bool byInstruction =
             sub == 17 && (!m_programStatus.empty() || (m_executionStatus.empty() && !m_scan.Program().empty()));
         const std::vector<BYTE>& source = byInstruction ? m_gathered
-                                          : sub == 17    ? m_executionStatus
-                                          : sub == 18    ? m_featureList
-                                                         : m_edgeTable;
+                                          : sub == 17   ? m_executionStatus
+                                          : sub == 18   ? m_featureList
+                                                        : m_edgeTable;
         if (request[19] == 0 && request[18] == 0)
         {
             m_continuedSent = 0;

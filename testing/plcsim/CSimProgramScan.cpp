@@ -26,9 +26,9 @@ BYTE BitMask(BYTE kind)
 CSimProgramScan::CSimProgramScan()
 {
     // The layout of the larger controllers; SetTimerRanges gives a controller type's own.
-    m_ranges = {{0, 0, 1, true},     {1, 4, 10, true},   {5, 31, 100, true},  {32, 32, 1, false},
-                {33, 36, 10, false}, {37, 63, 100, false}, {64, 64, 1, true},   {65, 68, 10, true},
-                {69, 95, 100, true}, {96, 96, 1, false},  {97, 100, 10, false}, {101, 255, 100, false}};
+    m_ranges = {{0, 0, 1, true},     {1, 4, 10, true},     {5, 31, 100, true},   {32, 32, 1, false},
+                {33, 36, 10, false}, {37, 63, 100, false}, {64, 64, 1, true},    {65, 68, 10, true},
+                {69, 95, 100, true}, {96, 96, 1, false},   {97, 100, 10, false}, {101, 255, 100, false}};
 }
 
 void CSimProgramScan::SetProgram(std::vector<Instruction> program)

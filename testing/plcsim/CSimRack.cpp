@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr BYTE kAreaSD = 3;
 constexpr BYTE kAreaSM = 5;
@@ -59,13 +60,14 @@ bool ParseOffset(const char* text, DWORD& offset)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CSimRack::CSimRack(CSimController& plc, const Options& options) : m_plc(plc)
 {
-    if (options.modules) {
-        m_pPosition = std::make_unique<CSimPositionModule>(plc, kPositionModule, kPositionOutputByte,
-                                                           options.positionConfig);
+    if (options.modules)
+    {
+        m_pPosition =
+            std::make_unique<CSimPositionModule>(plc, kPositionModule, kPositionOutputByte, options.positionConfig);
         PlaceIntelligent(plc, 1, "CPQ9-1", 4, 3);
         PlaceIntelligent(plc, 2, "CPQ9-1 INTERNET", 5, 4);
         PlaceIntelligent(plc, 3, "EMQ2", 6, 5);
@@ -105,11 +107,13 @@ void CSimRack::OnWrite(BYTE area, DWORD offset)
 bool CSimRack::ParseOption(int argc, char** argv, int& i, Options& options, std::string& error)
 {
     const char* option = argv[i];
-    if (std::strcmp(option, "--no-modules") == 0) {
+    if (std::strcmp(option, "--no-modules") == 0)
+    {
         options.modules = false;
         return true;
     }
-    if (std::strcmp(option, "--no-pid") == 0) {
+    if (std::strcmp(option, "--no-pid") == 0)
+    {
         options.pidTables.clear();
         return true;
     }
@@ -117,21 +121,25 @@ bool CSimRack::ParseOption(int argc, char** argv, int& i, Options& options, std:
     if (!pid && std::strcmp(option, "--position") != 0)
         return false;
     DWORD offset = 0;
-    if (i + 1 >= argc || !ParseOffset(argv[i + 1], offset)) {
+    if (i + 1 >= argc || !ParseOffset(argv[i + 1], offset))
+    {
         error = std::string(option) + " needs a V byte address (VB0 to VB" + std::to_string(kHighestOffset) + ")";
         return true;
     }
     ++i;
-    if (!pid) {
+    if (!pid)
+    {
         options.positionConfig = offset;
         return true;
     }
     // The first --pid replaces the default loop; later ones add loops.
-    if (!options.pidGiven) {
+    if (!options.pidGiven)
+    {
         options.pidTables.clear();
         options.pidGiven = true;
     }
-    if (options.pidTables.size() >= kMaxLoops) {
+    if (options.pidTables.size() >= kMaxLoops)
+    {
         error = "at most eight PID loops";
         return true;
     }
@@ -151,13 +159,17 @@ std::string CSimRack::Describe(const Options& options)
 {
     std::string text;
     if (options.modules)
-        text += "Rack: EMQ6 position module at 0 (QB2, configuration at VB" + std::to_string(options.positionConfig) +
-                "), CPQ9-1 Ethernet at 1, CPQ9-1 INTERNET at 2, EMQ2 modem at 3, CPQ9-2 AS-Interface master at 4 and 5.\n";
+        text +=
+            "Rack: EMQ6 position module at 0 (QB2, configuration at VB" + std::to_string(options.positionConfig) +
+            "), CPQ9-1 Ethernet at 1, CPQ9-1 INTERNET at 2, EMQ2 modem at 3, CPQ9-2 AS-Interface master at 4 and 5.\n";
     else
         text += "Rack: no expansion module.\n";
-    if (options.pidTables.empty()) {
+    if (options.pidTables.empty())
+    {
         text += "PID loops: none.\n";
-    } else {
+    }
+    else
+    {
         text += "PID loops: tables at";
         for (DWORD table : options.pidTables)
             text += " VB" + std::to_string(table);

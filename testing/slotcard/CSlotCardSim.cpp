@@ -48,42 +48,40 @@ CSlotCardSim::CSlotCardSim(ULONGLONG physical, ULONG vector, USHORT subsystem)
     {
         m_bridge = static_cast<BYTE*>(LowMemoryArena::Allocate(kBridgeSize));
         KhAddPhysicalRange(m_physical + kMemorySize + 0x1000, m_bridge, kBridgeSize);
-        m_windows[2] = KhAddRegisterWindow({m_bridge, kBridgeSize,
-                                            [this](ULONG o, int)
-                                            {
-                                                std::lock_guard<std::mutex> hold(m_lock);
-                                                return o == XBRIDGE_CONTROL
-                                                           ? m_control
-                                                           : static_cast<ULONG>(m_bridge[o]);
-                                            },
-                                            [this](ULONG o, int, ULONG v)
-                                            {
-                                                std::lock_guard<std::mutex> hold(m_lock);
-                                                if (o == XBRIDGE_CONTROL)
-                                                {
-                                                    m_control = v;
-                                                    m_hostLock = (v & 0x800u) == 0;
-                                                    return;
-                                                }
-                                                m_bridge[o] = static_cast<BYTE>(v);
-                                                if (o != XBRIDGE_INT)
-                                                    return;
-                                                m_intEnabled = v == 0x41;
-                                                if (m_intEnabled && m_irqPending)
-                                                {
-                                                    m_raise = true;
-                                                    m_wake.notify_all();
-                                                }
-                                            }});
+        m_windows[2] =
+            KhAddRegisterWindow({m_bridge, kBridgeSize,
+                                 [this](ULONG o, int)
+                                 {
+                                     std::lock_guard<std::mutex> hold(m_lock);
+                                     return o == XBRIDGE_CONTROL ? m_control : static_cast<ULONG>(m_bridge[o]);
+                                 },
+                                 [this](ULONG o, int, ULONG v)
+                                 {
+                                     std::lock_guard<std::mutex> hold(m_lock);
+                                     if (o == XBRIDGE_CONTROL)
+                                     {
+                                         m_control = v;
+                                         m_hostLock = (v & 0x800u) == 0;
+                                         return;
+                                     }
+                                     m_bridge[o] = static_cast<BYTE>(v);
+                                     if (o != XBRIDGE_INT)
+                                         return;
+                                     m_intEnabled = v == 0x41;
+                                     if (m_intEnabled && m_irqPending)
+                                     {
+                                         m_raise = true;
+                                         m_wake.notify_all();
+                                     }
+                                 }});
     }
     // The card's header fields go through the handlers; the station block is plain memory
     // that the softbus reads and writes under the host lock.
-    m_windows[0] = KhAddRegisterWindow({m_memory, kStationBlock,
-                                        [this](ULONG o, int w) { return ReadMemory(o, w); },
+    m_windows[0] = KhAddRegisterWindow({m_memory, kStationBlock, [this](ULONG o, int w) { return ReadMemory(o, w); },
                                         [this](ULONG o, int w, ULONG v) { WriteMemory(o, w, v); }});
-    m_windows[1] = KhAddRegisterWindow(
-        {m_registers, kRegisterSize, [this](ULONG o, int w) { return ReadRegister(o, w); },
-         [this](ULONG o, int w, ULONG v) { WriteRegister(o, w, v); }});
+    m_windows[1] =
+        KhAddRegisterWindow({m_registers, kRegisterSize, [this](ULONG o, int w) { return ReadRegister(o, w); },
+                             [this](ULONG o, int w, ULONG v) { WriteRegister(o, w, v); }});
     m_thread = std::thread([this] { Run(); });
 }
 
@@ -325,8 +323,8 @@ void CSlotCardSim::Recover()
     m_startRequest = true;
 }
 
-void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service,
-                        const std::vector<BYTE>& data, bool interrupt)
+void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data,
+                        bool interrupt)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -364,8 +362,8 @@ std::vector<std::vector<BYTE>> CSlotCardSim::Received() const
     std::lock_guard<std::mutex> hold(m_lock);
     std::vector<std::vector<BYTE>> messages;
     const BYTE* block = m_memory + kStationBlock;
-    for (WORD at = Get16(kStationBlock + kReceiveQueue);
-         at != kReceiveQueue && messages.size() < 16; at = Get16(kStationBlock + at))
+    for (WORD at = Get16(kStationBlock + kReceiveQueue); at != kReceiveQueue && messages.size() < 16;
+         at = Get16(kStationBlock + at))
     {
         ULONG dataAt = 0;
         std::memcpy(&dataAt, block + at + 14, 4);

@@ -26,7 +26,10 @@ struct PeerIrp
     ULONG words[4];
 };
 
-ULONG Address(const void* pointer) { return LowMemoryArena::Address32(pointer); }
+ULONG Address(const void* pointer)
+{
+    return LowMemoryArena::Address32(pointer);
+}
 
 void PutAddress(BYTE* apb, int offset, const void* pointer)
 {
@@ -56,7 +59,10 @@ NTSTATUS PeerDone(DEVICE_OBJECT*, IRP* irp, PVOID context)
 
 CSoftController::CSoftController(std::u16string logicalDevice) : m_logicalDevice(std::move(logicalDevice)) {}
 
-CSoftController::~CSoftController() { Stop(); }
+CSoftController::~CSoftController()
+{
+    Stop();
+}
 
 bool CSoftController::Control(ULONG code, void* buffer, ULONG length)
 {
@@ -369,7 +375,8 @@ void CSoftController::ConnectionPdu(const BYTE* pdu, size_t length)
         SendAnswers();
         return;
     case 0xF0:
-    case 0xF1: {
+    case 0xF1:
+    {
         m_message.insert(m_message.end(), pdu + 2, pdu + length);
         if (pdu[0] == 0xF0)
         {
@@ -385,14 +392,16 @@ void CSoftController::ConnectionPdu(const BYTE* pdu, size_t length)
         for (size_t at = 0; at < answer.size() || at == 0; at += kChunk)
         {
             const size_t end = std::min(answer.size(), at + kChunk);
-            m_answer.emplace_back(answer.begin() + static_cast<std::ptrdiff_t>(at), answer.begin() + static_cast<std::ptrdiff_t>(end));
+            m_answer.emplace_back(answer.begin() + static_cast<std::ptrdiff_t>(at),
+                                  answer.begin() + static_cast<std::ptrdiff_t>(end));
             if (answer.empty())
                 break;
         }
         SendAnswers();
         return;
     }
-    case 0x80: { // disconnect request
+    case 0x80:
+    { // disconnect request
         const BYTE confirm = 0xC0;
         SendPdu(&confirm, 1);
         m_connected = false;

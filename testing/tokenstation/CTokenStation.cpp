@@ -31,8 +31,7 @@ std::string Hex(BYTE value)
 
 } // namespace
 
-CTokenStation::CTokenStation(const std::vector<BYTE>& addresses, int idleSeconds)
-    : m_idleSeconds(idleSeconds)
+CTokenStation::CTokenStation(const std::vector<BYTE>& addresses, int idleSeconds) : m_idleSeconds(idleSeconds)
 {
     for (BYTE address : addresses)
         m_stations[address] = Station{};
@@ -172,8 +171,7 @@ void CTokenStation::AddGapMaster(BYTE address, BYTE next)
 // driver's address, unless it keeps the driver out.
 void CTokenStation::MasterTick()
 {
-    if (m_gapHolding &&
-        std::chrono::steady_clock::now() - m_gapSince > std::chrono::milliseconds(5))
+    if (m_gapHolding && std::chrono::steady_clock::now() - m_gapSince > std::chrono::milliseconds(5))
     {
         m_gapHolding = false;
         Write({0xDC, m_gapNext, m_gapAddress});
@@ -288,8 +286,8 @@ void CTokenStation::Parse()
     for (;;)
     {
         size_t skip = 0;
-        while (skip < m_input.size() && m_input[skip] != 0x10 && m_input[skip] != 0x68 &&
-               m_input[skip] != 0xDC && m_input[skip] != 0xE5)
+        while (skip < m_input.size() && m_input[skip] != 0x10 && m_input[skip] != 0x68 && m_input[skip] != 0xDC &&
+               m_input[skip] != 0xE5)
             ++skip;
         m_input.erase(m_input.begin(), m_input.begin() + static_cast<long>(skip));
         if (m_input.empty())
@@ -334,8 +332,7 @@ void CTokenStation::Parse()
                 Note("bad");
                 continue;
             }
-            HandleSd2(frame[4], frame[5], frame[6],
-                      std::vector<BYTE>(frame.begin() + 7, frame.end() - 2));
+            HandleSd2(frame[4], frame[5], frame[6], std::vector<BYTE>(frame.begin() + 7, frame.end() - 2));
         }
         else if (frame[0] == 0xDC)
         {
@@ -442,15 +439,13 @@ void CTokenStation::HandleSd2(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>
     Note(who + "request FC " + Hex(fc));
     // The data unit starts with the SAP bytes when DA or SA carries the extension bit.
     size_t saps = ((da & 0x80) ? 1 : 0) + ((sa & 0x80) ? 1 : 0);
-    std::vector<BYTE> request(
-        unit.begin() + static_cast<long>(saps < unit.size() ? saps : unit.size()), unit.end());
+    std::vector<BYTE> request(unit.begin() + static_cast<long>(saps < unit.size() ? saps : unit.size()), unit.end());
     if (request.empty() && saps > 0)
     {
         // A poll with service access points.
         if (!station.pending.empty() && --station.pollsLeft <= 0)
         {
-            std::vector<BYTE> answer =
-                Sd2(static_cast<BYTE>(sa & 0x7F), it->first, m_answerFc, station.pending);
+            std::vector<BYTE> answer = Sd2(static_cast<BYTE>(sa & 0x7F), it->first, m_answerFc, station.pending);
             station.pending.clear();
             Answer(station, answer);
             return;

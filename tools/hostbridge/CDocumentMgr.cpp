@@ -56,8 +56,8 @@ void CDocumentMgr::ReadFile(MasterCopy& master)
     ++m_fileReads;
 }
 
-std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LONG containerId,
-                                                         const std::string& path, LONG kind)
+std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LONG containerId, const std::string& path,
+                                                         LONG kind)
 {
     fs::file_time_type time{};
     const bool timed = TableFileTime(path, time);
@@ -111,8 +111,7 @@ const CDocumentMgr::MasterCopy* CDocumentMgr::GetCurrentMasterCopy(LONG containe
     {
         if (master.containerType == containerType && master.containerId == containerId)
         {
-            TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetCurrentMasterCopy: master copy found\n",
-                        kHbModuleName);
+            TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetCurrentMasterCopy: master copy found\n", kHbModuleName);
             return &master;
         }
     }
@@ -132,8 +131,7 @@ void CDocumentMgr::SaveMasterCopy(LONG containerType, LONG containerId, const st
     MasterCopy* master = Find(containerType, containerId, path);
     if (master == nullptr)
     {
-        TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::SaveMasterCopy: master copy is not available\n",
-                    kHbModuleName);
+        TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::SaveMasterCopy: master copy is not available\n", kHbModuleName);
         return;
     }
     fs::file_time_type time{};
@@ -147,8 +145,7 @@ void CDocumentMgr::SaveMasterCopy(LONG containerType, LONG containerId, const st
     }
     else
     {
-        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::SaveMasterCopy: master copy is up to date\n",
-                    kHbModuleName);
+        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::SaveMasterCopy: master copy is up to date\n", kHbModuleName);
     }
     master->kind = kind;
     master->content = bytes;

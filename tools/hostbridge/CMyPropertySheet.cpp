@@ -229,7 +229,8 @@ std::string CMyPropertySheet::LocationText() const
         std::snprintf(place, sizeof place, "(R%d/S%d.%d)", static_cast<int>(location.rack),
                       static_cast<int>(location.slot), static_cast<int>(location.subslot));
     else
-        std::snprintf(place, sizeof place, "(R%d/S%d)", static_cast<int>(location.rack), static_cast<int>(location.slot));
+        std::snprintf(place, sizeof place, "(R%d/S%d)", static_cast<int>(location.rack),
+                      static_cast<int>(location.slot));
     return text + place;
 }
 

@@ -101,11 +101,9 @@ CLinkFile* HbAddLinkFile(std::unique_ptr<CLinkFile> file)
     return LinkFiles().front().get();
 }
 
-CNetShelf::CNetShelf(HbObjectSet* set, LONG containerType, LONG containerId,
-                     std::string containerPath, LONG kind)
+CNetShelf::CNetShelf(HbObjectSet* set, LONG containerType, LONG containerId, std::string containerPath, LONG kind)
     : m_pSet(set), m_containerType(containerType), m_containerId(containerId),
-      m_containerPath(std::move(containerPath)), m_kind(kind),
-      m_pDocument(std::make_unique<TableDocument>())
+      m_containerPath(std::move(containerPath)), m_kind(kind), m_pDocument(std::make_unique<TableDocument>())
 {
 }
 
@@ -181,8 +179,7 @@ LONG CNetShelf::Open()
     if (m_kind >= 1 && FindLinkFile(m_containerId, m_containerType) == nullptr)
     {
         const std::string links = PathOf(".lnk");
-        HbAddLinkFile(std::make_unique<CLinkFile>(links, !fs::exists(links, error), m_containerId,
-                                                  m_containerType));
+        HbAddLinkFile(std::make_unique<CLinkFile>(links, !fs::exists(links, error), m_containerId, m_containerType));
     }
     m_pLinkFile = FindLinkFile(m_containerId, m_containerType);
     // Shelves of the older kind keep them in a table of the host's database, made when missing.
@@ -229,7 +226,7 @@ void CNetShelf::BindRecords()
         if (record == nullptr)
         {
             HbIdentity identity{element->m_identity[0], element->m_identity[1], element->m_identity[2],
-                                element->m_identity[3], m_containerType, m_containerId};
+                                element->m_identity[3], m_containerType,        m_containerId};
             auto created = std::make_unique<HbRecord>(identity, 0, m_pSet, this);
             record = created.get();
             m_live[identity.objId] = std::move(created);
@@ -319,8 +316,7 @@ LONG CNetShelf::ReadCounter(DWORD& value)
     const std::string bytes = ReadWholeFile(PathOf(".id"));
     if (bytes.size() < 4)
         return 0;
-    value = static_cast<DWORD>(static_cast<BYTE>(bytes[0])) |
-            (static_cast<DWORD>(static_cast<BYTE>(bytes[1])) << 8) |
+    value = static_cast<DWORD>(static_cast<BYTE>(bytes[0])) | (static_cast<DWORD>(static_cast<BYTE>(bytes[1])) << 8) |
             (static_cast<DWORD>(static_cast<BYTE>(bytes[2])) << 16) |
             (static_cast<DWORD>(static_cast<BYTE>(bytes[3])) << 24);
     return 0;
@@ -336,7 +332,8 @@ LONG CNetShelf::NewObject(LONG type, HbRecord** out)
     // A counter beyond the range of ids is damaged and counts for nothing.
     if (last >= 0x7FFFFFFFu)
         last = 0;
-    const auto above = [&last](LONG id) {
+    const auto above = [&last](LONG id)
+    {
         if (id > 0)
             last = std::max(last, static_cast<DWORD>(id));
     };
@@ -360,7 +357,8 @@ LONG CNetShelf::NewObject(LONG type, HbRecord** out)
     m_live[identity.objId] = std::move(created);
     NamedTableElement* element = nullptr;
     LONG result = record->GetElement(&element);
-    auto undo = [&]() {
+    auto undo = [&]()
+    {
         if (record->Element() != nullptr)
             m_pDocument->Stations().Remove(record->Element());
         m_live.erase(identity.objId);
@@ -374,8 +372,7 @@ LONG CNetShelf::NewObject(LONG type, HbRecord** out)
     const HbHostApi& host = HbHost();
     HSTOBJ container = HbHostObject(m_containerType, m_containerId);
     HSTARRAY relations = host.RelIDArrayCreate != nullptr ? host.RelIDArrayCreate() : nullptr;
-    if (relations == nullptr || host.GetRelIDs == nullptr ||
-        host.GetRelIDs(m_containerType, relations, 1, type) < 0)
+    if (relations == nullptr || host.GetRelIDs == nullptr || host.GetRelIDs(m_containerType, relations, 1, type) < 0)
     {
         result = 42;
     }
@@ -571,8 +568,8 @@ std::unique_ptr<HbRecord> CNetShelf::RemoveRecord(LONG objId)
 LONG CNetShelf::DeleteAll(LONG type)
 {
     const HbHostApi& host = HbHost();
-    if (host.ObjectArrayCreate == nullptr || host.ObjectArraySize == nullptr ||
-        host.ObjectArrayGetAt == nullptr || host.ObjectArrayDelete == nullptr || host.DeleteObject == nullptr)
+    if (host.ObjectArrayCreate == nullptr || host.ObjectArraySize == nullptr || host.ObjectArrayGetAt == nullptr ||
+        host.ObjectArrayDelete == nullptr || host.DeleteObject == nullptr)
         return -1;
     HSTARRAY objects = host.ObjectArrayCreate();
     if (objects == nullptr)

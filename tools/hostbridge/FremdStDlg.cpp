@@ -104,7 +104,8 @@ LONG FremdStDlg::Refresh()
         if (node->objType == kPageTypeEthernetNode && PageByteOf(node, kPageAttrWithIp, ip) && ip != 0)
             row.type = HbModuleString(131);
         std::vector<HSTOBJ> subnets;
-        if (!HbHostLinked(node, kPageRelSubnet, 0, subnets) || subnets.empty() || !HbHostName(subnets.front(), row.subnet))
+        if (!HbHostLinked(node, kPageRelSubnet, 0, subnets) || subnets.empty() ||
+            !HbHostName(subnets.front(), row.subnet))
             row.subnet = HbModuleString(288);
         const int index = m_list.Append(row.name, reinterpret_cast<std::intptr_t>(node));
         m_list.SetText(index, 1, row.type);
@@ -259,8 +260,8 @@ void FremdStDlg::OnNew(const HbNodeTypeRunner& runTypeChoice)
                 SysFreeString(text);
             }
             const LONG stationType = m_handle->objType;
-            const LONG owner = stationType == kTypeDvStation     ? 1
-                               : stationType == kTypeKvStation   ? 0x40
+            const LONG owner = stationType == kTypeDvStation      ? 1
+                               : stationType == kTypeKvStation    ? 0x40
                                : stationType == kTypeFremdStation ? 0x80
                                                                   : 0;
             if (host.SetLongAttribute != nullptr)
@@ -272,7 +273,8 @@ void FremdStDlg::OnNew(const HbNodeTypeRunner& runTypeChoice)
                 host.SetByteAttribute(node, kPageAttrPtpNumber, m_highestPtp);
             }
             const std::string path = NodePath(name);
-            const LONG edited = host.DoVerb != nullptr ? host.DoVerb(node, "EDITATTR", 0, 0, 0, path.c_str(), m_flags) : -1;
+            const LONG edited =
+                host.DoVerb != nullptr ? host.DoVerb(node, "EDITATTR", 0, 0, 0, path.c_str(), m_flags) : -1;
             if (edited != 0 && host.DeleteObject != nullptr)
                 host.DeleteObject(node);
         }
@@ -296,9 +298,9 @@ void FremdStDlg::OnProperties()
         return;
     const int row = m_selected;
     const std::string path = NodePath(m_rows[static_cast<size_t>(row)].name);
-    const LONG result = HbHost().DoVerb != nullptr
-                            ? HbHost().DoVerb(m_rows[static_cast<size_t>(row)].node, "EDITATTR", 0, 0, 0, path.c_str(), m_flags)
-                            : -1;
+    const LONG result = HbHost().DoVerb != nullptr ? HbHost().DoVerb(m_rows[static_cast<size_t>(row)].node, "EDITATTR",
+                                                                     0, 0, 0, path.c_str(), m_flags)
+                                                   : -1;
     if (result < 0)
         LogCommonError13();
     if (result == 0 && (m_flags & kPageNoChanges) == 0)

@@ -83,8 +83,7 @@ std::string HbHostDateTimeText(const BYTE in[6])
                                        (static_cast<unsigned long>(in[2]) << 8) | in[3];
     char text[64];
     std::snprintf(text, sizeof text, "%2.2d.%2.2d.%4.4d   %2.2lu:%2.2lu:%2.2lu", date.tm_mday, date.tm_mon + 1,
-                  date.tm_year + 1900, milliseconds / 3600000, (milliseconds / 60000) % 60,
-                  (milliseconds / 1000) % 60);
+                  date.tm_year + 1900, milliseconds / 3600000, (milliseconds / 60000) % 60, (milliseconds / 1000) % 60);
     return text;
 }
 

@@ -67,9 +67,8 @@ void DeleteNamesake(HSTOBJ destination, const std::string& name)
         if (other->GetName() != name)
             continue;
         HbRecord* record = other->m_pRecord;
-        if (record == nullptr &&
-            shelf->GetRecord(other->m_identity[0], other->m_identity[1], shelf->ContainerType(), shelf->ContainerId(),
-                             &record, true) != 0)
+        if (record == nullptr && shelf->GetRecord(other->m_identity[0], other->m_identity[1], shelf->ContainerType(),
+                                                  shelf->ContainerId(), &record, true) != 0)
             return;
         if (record != nullptr)
             HbHost().DeleteObject(record->Handle());
@@ -96,7 +95,8 @@ bool ClearNamesakeForMove(NamedTableElement& element, LONG* mode, HSTOBJ destina
         if (host.LogError == nullptr)
             return false;
         const char* inserts[] = {kHbModuleName, name.c_str()};
-        const LONG answer = host.LogError(kHbCommonCatalogue, 83, 83, HbReporter::Instance().GetErrorMode(), inserts, 2);
+        const LONG answer =
+            host.LogError(kHbCommonCatalogue, 83, 83, HbReporter::Instance().GetErrorMode(), inserts, 2);
         LONG next = 0;
         switch (answer)
         {
@@ -187,8 +187,7 @@ LONG RelinkMovedTargets(NamedTableElement& element, NamedTableElement* old)
         {
             if (copy == nullptr)
                 continue;
-            if (element.RemoveLink(target.relation, target.object) != 0 ||
-                element.AddLink(target.relation, copy) != 0)
+            if (element.RemoveLink(target.relation, target.object) != 0 || element.AddLink(target.relation, copy) != 0)
                 return -1;
             continue;
         }
@@ -226,7 +225,8 @@ LONG MoveWithinEnvironment(NamedTableElement& element, LONG* mode, HSTOBJ handle
         return -1;
     if (parent != nullptr && element.RemoveLink(relation, parent) != 0)
         return -1;
-    const auto restoreParent = [&] {
+    const auto restoreParent = [&]
+    {
         element.SetParentCache(nullptr);
         if (parent != nullptr)
             element.AddLink(relation, parent);
@@ -277,8 +277,8 @@ HbRecord* NamedTableElement::Duplicate(HSTOBJ destination, LONG /*replace*/)
     // name there; a name that is taken all the same gets a number, as two stations of one
     // name would share one folder. Classes whose names need not be unique keep theirs.
     const bool withParent = (source.m_flags & 0xF0) == 0xF0;
-    const std::string name = !source.NamesMustBeUnique() ? source.GetName()
-                                                         : CopyName(shelf->Document().Stations(), source.GetName());
+    const std::string name =
+        !source.NamesMustBeUnique() ? source.GetName() : CopyName(shelf->Document().Stations(), source.GetName());
     LONG identity[7];
     std::copy(std::begin(copy->m_identity), std::end(copy->m_identity), identity);
     // What the class declares now completes what the copied station carried.
@@ -332,7 +332,8 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
             const HbHostApi& host = HbHost();
             HSTOBJ environment =
                 host.GetObject != nullptr ? host.GetObject(handle->envType, handle->envId, 0, 0, 0, 0) : nullptr;
-            if (environment != nullptr && host.GetCopiedObject != nullptr && host.GetCopiedObject(environment) != nullptr)
+            if (environment != nullptr && host.GetCopiedObject != nullptr &&
+                host.GetCopiedObject(environment) != nullptr)
                 element->m_flags |= 0xF0;
             if ((element->m_flags & 0xF0) != 0xF0 && element->NamesMustBeUnique())
                 DeleteNamesake(destination, element->GetName());
@@ -343,7 +344,8 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
             const bool own = destination->envType == 0 && destination->envId == 0;
             CNetShelf* target = HbShelfOf(own ? destination->objType : destination->envType,
                                           own ? destination->objId : destination->envId, opened);
-            if (target != nullptr && target->Document().Stations().IsNameTaken(nullptr, kAttrObjName, element->GetName()))
+            if (target != nullptr &&
+                target->Document().Stations().IsNameTaken(nullptr, kAttrObjName, element->GetName()))
             {
                 HbReporter::Instance().ReportWithText(81, element->GetName());
                 return nullptr;
@@ -399,7 +401,8 @@ OM_EXPORT LONG OMCopyObjectUpdateLinks(HSTOBJ handle)
             if (std::find(updated.begin(), updated.end(), it->object) != updated.end())
                 continue;
             updated.push_back(it->object);
-            if (HbHost().CopyObjectUpdateLinks != nullptr && HbHost().CopyObjectUpdateLinks(it->object) < 0 && result == 0)
+            if (HbHost().CopyObjectUpdateLinks != nullptr && HbHost().CopyObjectUpdateLinks(it->object) < 0 &&
+                result == 0)
                 result = -1;
         }
         else if (const LONG linked = copy->Element()->AddLink(it->relation, other); linked != 0 && result == 0)
@@ -459,10 +462,11 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
                 return nullptr;
             }
         }
-        const bool sameEnvironment = destination != nullptr &&
-                                     ((destination->envType == 0 && destination->envId == 0)
-                                          ? destination->objType == handle->envType && destination->objId == handle->envId
-                                          : destination->envType == handle->envType && destination->envId == handle->envId);
+        const bool sameEnvironment =
+            destination != nullptr &&
+            ((destination->envType == 0 && destination->envId == 0)
+                 ? destination->objType == handle->envType && destination->objId == handle->envId
+                 : destination->envType == handle->envType && destination->envId == handle->envId);
         if (sameEnvironment)
         {
             if (MoveWithinEnvironment(*element, mode, handle, destination) != 0)
@@ -478,7 +482,8 @@ OM_EXPORT HSTOBJ OMMoveObjectDuplicate(HSTOBJ handle, LONG* mode, HSTOBJ destina
         HSTOBJ parent = element->GetParent();
         if (parent != nullptr && element->RemoveLink(element->ParentRelation(), parent) != 0)
             return nullptr;
-        const auto restoreParent = [&] {
+        const auto restoreParent = [&]
+        {
             if (parent != nullptr)
                 element->AddLink(element->ParentRelation(), parent);
         };
@@ -524,9 +529,10 @@ OM_EXPORT LONG OMMoveObjectUpdateLinks(HSTOBJ handle)
     if (const LONG result = HbResolveHandle(handle, 1, &element); result != 0)
         return HbConventionA(result);
     // The deep-linked objects are those of the object moved from, when there is one.
-    NamedTableElement* from = element->m_pRecord->m_pCopy != nullptr && element->m_pRecord->m_pCopy->Element() != nullptr
-                                  ? element->m_pRecord->m_pCopy->Element()
-                                  : element;
+    NamedTableElement* from =
+        element->m_pRecord->m_pCopy != nullptr && element->m_pRecord->m_pCopy->Element() != nullptr
+            ? element->m_pRecord->m_pCopy->Element()
+            : element;
     if (RelinkMovedTargets(*element, from != element ? from : nullptr) != 0)
         return HbConventionA(-1);
     if (HbHost().MoveObjectUpdateLinks != nullptr)

@@ -254,8 +254,8 @@ LONG NamedTableElement::GetLinkedTargets(std::vector<LinkedTarget>& targets)
         HSTOBJ object = HbResolveLinkTarget(entry);
         if (object == nullptr)
             continue;
-        const bool deep = (entry.flag & 2) != 0 ||
-                          (HbHost().IsDeep != nullptr && HbHost().IsDeep(m_pRecord->m_identity.objType, entry.relation) > 0);
+        const bool deep = (entry.flag & 2) != 0 || (HbHost().IsDeep != nullptr &&
+                                                    HbHost().IsDeep(m_pRecord->m_identity.objType, entry.relation) > 0);
         targets.push_back({object, entry.relation, deep});
     }
     return 0;
@@ -290,8 +290,8 @@ LONG NamedTableElement::CheckLinks(LONG mode)
         if (HbHost().CheckLink == nullptr)
             return -1;
         const LONG targetId = entry.objId != 0 ? entry.objId : m_pRecord->m_identity.envId;
-        const LONG checked = HbHost().CheckLink(mode, &m_pRecord->m_identity, entry.objType, targetId,
-                                                entry.unitType, entry.unitId, entry.relation);
+        const LONG checked = HbHost().CheckLink(mode, &m_pRecord->m_identity, entry.objType, targetId, entry.unitType,
+                                                entry.unitId, entry.relation);
         if (checked != 0)
             result = checked;
     }

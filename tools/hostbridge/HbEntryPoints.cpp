@@ -155,11 +155,16 @@ LONG AddressAttributeBase(LONG type)
 {
     switch (type)
     {
-    case 0x145201: return 2200;
-    case 0x145202: return 2100;
-    case 0x145204: return 1400;
-    case 0x145203: return 4000;
-    default: return 0;
+    case 0x145201:
+        return 2200;
+    case 0x145202:
+        return 2100;
+    case 0x145204:
+        return 1400;
+    case 0x145203:
+        return 4000;
+    default:
+        return 0;
     }
 }
 
@@ -170,8 +175,7 @@ std::string ConflictAddress(HSTOBJ source, HSTOBJ target)
     BYTE address = 0;
     if (host.GetByteAttribute != nullptr)
     {
-        if (source == nullptr ||
-            host.GetByteAttribute(source, AddressAttributeBase(source->objType) + 2, &address) < 0)
+        if (source == nullptr || host.GetByteAttribute(source, AddressAttributeBase(source->objType) + 2, &address) < 0)
         {
             address = 0;
             if (target != nullptr)
@@ -232,8 +236,7 @@ LONG ConventionC(LONG result, LONG id, const std::string& value)
     return result > 0 ? Reporter().ReportWithNumberAndText(result, id, value) : result;
 }
 
-template <typename Fn>
-LONG Guarded(Fn&& fn)
+template <typename Fn> LONG Guarded(Fn&& fn)
 {
     try
     {
@@ -451,26 +454,28 @@ OM_EXPORT HSTOBJ OMCreateObject(LONG type, const HbIdentity* environment)
 OM_EXPORT LONG OMDeleteObject(HSTOBJ handle)
 {
     EntryTrace("OMDeleteObject");
-    return Guarded([&]() -> LONG {
-        NamedTableElement* element = nullptr;
-        if (const LONG result = HbResolveHandle(handle, 1, &element); result != 0)
-            return HbConventionA(result);
-        HbStationFolder folder(*element);
-        LONG result = folder.IsValid() ? HbCheckStationFolder(folder.BasePath()) : 0;
-        if (result != 0)
+    return Guarded(
+        [&]() -> LONG
         {
-            Reporter().Report(result);
-            result = -1;
-            if (HbHost().GetTraceErrorID != nullptr && HbHost().GetTraceErrorID(0) == 30)
-                return 0;
-            return result;
-        }
-        if (const LONG deleted = element->Delete(); deleted != 0)
-            return HbConventionA(deleted);
-        if (folder.IsValid())
-            folder.Remove();
-        return 0;
-    });
+            NamedTableElement* element = nullptr;
+            if (const LONG result = HbResolveHandle(handle, 1, &element); result != 0)
+                return HbConventionA(result);
+            HbStationFolder folder(*element);
+            LONG result = folder.IsValid() ? HbCheckStationFolder(folder.BasePath()) : 0;
+            if (result != 0)
+            {
+                Reporter().Report(result);
+                result = -1;
+                if (HbHost().GetTraceErrorID != nullptr && HbHost().GetTraceErrorID(0) == 30)
+                    return 0;
+                return result;
+            }
+            if (const LONG deleted = element->Delete(); deleted != 0)
+                return HbConventionA(deleted);
+            if (folder.IsValid())
+                folder.Remove();
+            return 0;
+        });
 }
 
 OM_EXPORT LONG OMDeleteAll(LONG type, LONG)
@@ -492,38 +497,40 @@ OM_EXPORT LONG OMDeleteAll(LONG type, LONG)
 OM_EXPORT LONG OMSetName(HSTOBJ handle, const char* newName)
 {
     EntryTrace("OMSetName");
-    return Guarded([&]() -> LONG {
-        NamedTableElement* element = nullptr;
-        if (const LONG result = HbResolveHandle(handle, 1, &element); result != 0)
-            return HbConventionA(result);
-        const std::string name = newName != nullptr ? newName : "";
-        const bool files = HbCreationAllowed();
-        HbStationFolder folder(*element);
-        if (files && folder.IsValid())
+    return Guarded(
+        [&]() -> LONG
         {
-            if (const LONG check = HbCheckStationFolder(folder.BasePath()); check != 0)
+            NamedTableElement* element = nullptr;
+            if (const LONG result = HbResolveHandle(handle, 1, &element); result != 0)
+                return HbConventionA(result);
+            const std::string name = newName != nullptr ? newName : "";
+            const bool files = HbCreationAllowed();
+            HbStationFolder folder(*element);
+            if (files && folder.IsValid())
             {
-                Reporter().Report(check);
-                return -1;
+                if (const LONG check = HbCheckStationFolder(folder.BasePath()); check != 0)
+                {
+                    Reporter().Report(check);
+                    return -1;
+                }
+                // Nothing is renamed when a file or the folder would take the place of another.
+                if (const LONG clash = folder.CheckRename(name); clash != 0)
+                    return HbConventionA(clash);
             }
-            // Nothing is renamed when a file or the folder would take the place of another.
-            if (const LONG clash = folder.CheckRename(name); clash != 0)
-                return HbConventionA(clash);
-        }
-        const std::string oldName = element->GetName();
-        if (const LONG result = element->SetName(name); result != 0)
-            return HbConventionA(result);
-        if (files && folder.IsValid())
-        {
-            // A folder that cannot follow keeps the station its old name.
-            if (const LONG moved = folder.RenameTo(name); moved != 0)
+            const std::string oldName = element->GetName();
+            if (const LONG result = element->SetName(name); result != 0)
+                return HbConventionA(result);
+            if (files && folder.IsValid())
             {
-                element->SetName(oldName);
-                return HbConventionA(moved);
+                // A folder that cannot follow keeps the station its old name.
+                if (const LONG moved = folder.RenameTo(name); moved != 0)
+                {
+                    element->SetName(oldName);
+                    return HbConventionA(moved);
+                }
             }
-        }
-        return 0;
-    });
+            return 0;
+        });
 }
 
 OM_EXPORT LONG OMGetName(HSTOBJ handle, BSTR* name)
@@ -589,7 +596,7 @@ OM_EXPORT HSTOBJ OMFindObject(LONG type, HSTOBJ inEnvironment, HSTFILTER filter)
     const bool own = inEnvironment->envType == 0 && inEnvironment->envId == 0;
     LONG result = 0;
     CNetShelf* shelf = HbShelfOf(own ? inEnvironment->objType : inEnvironment->envType,
-                               own ? inEnvironment->objId : inEnvironment->envId, result);
+                                 own ? inEnvironment->objId : inEnvironment->envId, result);
     if (shelf == nullptr)
     {
         Reporter().Report(result);
@@ -672,17 +679,19 @@ OM_EXPORT LONG OMAddLink(HSTOBJ source, LONG relation, HSTOBJ target)
     EntryTrace("OMAddLink");
     // The trace reads the source only while its record lives; the target is the host's handle.
     const HSTOBJ live = HbLiveHandle(source);
-    TraceLineAt(kHbTraceProgress, "%s: AddLink: source type = %ld, relId = %ld, dest type %ld\n",
-                kHbModuleName, static_cast<long>(live != nullptr ? live->objType : 0),
-                static_cast<long>(relation), static_cast<long>(target != nullptr ? target->objType : 0));
-    return Guarded([&]() -> LONG {
-        NamedTableElement* element = nullptr;
-        if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
-            return HbConventionA(result);
-        if (auto* station = dynamic_cast<StationV0*>(element))
-            return HbConventionD(station->AddLink(relation, target), source, target);
-        return HbConventionD(element->AddLink(relation, target), source, target);
-    });
+    TraceLineAt(kHbTraceProgress, "%s: AddLink: source type = %ld, relId = %ld, dest type %ld\n", kHbModuleName,
+                static_cast<long>(live != nullptr ? live->objType : 0), static_cast<long>(relation),
+                static_cast<long>(target != nullptr ? target->objType : 0));
+    return Guarded(
+        [&]() -> LONG
+        {
+            NamedTableElement* element = nullptr;
+            if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
+                return HbConventionA(result);
+            if (auto* station = dynamic_cast<StationV0*>(element))
+                return HbConventionD(station->AddLink(relation, target), source, target);
+            return HbConventionD(element->AddLink(relation, target), source, target);
+        });
 }
 
 OM_EXPORT LONG OMRemoveLink(HSTOBJ source, LONG relation, HSTOBJ target)
@@ -691,39 +700,45 @@ OM_EXPORT LONG OMRemoveLink(HSTOBJ source, LONG relation, HSTOBJ target)
     const HSTOBJ live = HbLiveHandle(source);
     TraceLineAt(kHbTraceProgress, "%s: RemoveLink: type = %ld, relId = %ld\n", kHbModuleName,
                 static_cast<long>(live != nullptr ? live->objType : 0), static_cast<long>(relation));
-    return Guarded([&]() -> LONG {
-        NamedTableElement* element = nullptr;
-        if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
-            return HbConventionA(result);
-        if (auto* station = dynamic_cast<StationV0*>(element))
-            return HbConventionA(station->RemoveLink(relation, target));
-        return HbConventionA(element->RemoveLink(relation, target));
-    });
+    return Guarded(
+        [&]() -> LONG
+        {
+            NamedTableElement* element = nullptr;
+            if (const LONG result = HbResolveHandle(source, 1, &element); result != 0)
+                return HbConventionA(result);
+            if (auto* station = dynamic_cast<StationV0*>(element))
+                return HbConventionA(station->RemoveLink(relation, target));
+            return HbConventionA(element->RemoveLink(relation, target));
+        });
 }
 
 OM_EXPORT LONG OMGetLinks(HSTOBJ source, HSTARRAY relations, HSTOBJ target)
 {
     EntryTrace("OMGetLinks");
-    return Guarded([&]() -> LONG {
-        NamedTableElement* element = nullptr;
-        if (const LONG result = HbResolveHandle(source, 3, &element); result != 0)
-            return HbConventionA(result);
-        return HbConventionA(element->GetLinks(relations, target));
-    });
+    return Guarded(
+        [&]() -> LONG
+        {
+            NamedTableElement* element = nullptr;
+            if (const LONG result = HbResolveHandle(source, 3, &element); result != 0)
+                return HbConventionA(result);
+            return HbConventionA(element->GetLinks(relations, target));
+        });
 }
 
 OM_EXPORT LONG OMGetLinkedObjects(HSTOBJ source, LONG relation, LONG targetType, HSTARRAY objects)
 {
     EntryTrace("OMGetLinkedObjects");
-    return Guarded([&]() -> LONG {
-        NamedTableElement* element = nullptr;
-        if (const LONG result = HbResolveHandle(source, 3, &element); result != 0)
+    return Guarded(
+        [&]() -> LONG
+        {
+            NamedTableElement* element = nullptr;
+            if (const LONG result = HbResolveHandle(source, 3, &element); result != 0)
+                return HbConventionA(result);
+            const LONG result = element->GetLinkedObjects(relation, targetType, objects);
+            TraceLineAt(kHbTraceProgress, "%s: GetLinkedObjects:End return value: %ld\n", kHbModuleName,
+                        static_cast<long>(result));
             return HbConventionA(result);
-        const LONG result = element->GetLinkedObjects(relation, targetType, objects);
-        TraceLineAt(kHbTraceProgress, "%s: GetLinkedObjects:End return value: %ld\n", kHbModuleName,
-                    static_cast<long>(result));
-        return HbConventionA(result);
-    });
+        });
 }
 
 // ---- Attributes ----

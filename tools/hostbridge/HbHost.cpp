@@ -12,8 +12,7 @@ std::vector<std::pair<std::string, bool>>& BoundHostNames()
     return names;
 }
 
-template <typename Fn>
-void BindHostCall(Fn& slot, const char* name)
+template <typename Fn> void BindHostCall(Fn& slot, const char* name)
 {
     slot = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
     BoundHostNames().emplace_back(name, slot != nullptr);

@@ -146,7 +146,7 @@ void HbForgetProgramFolder()
 
 LONG HbStartMainProgram(const HbIdentity& identity, const std::string& project)
 {
-    const LONG words[6] = {identity.objType, identity.objId,  identity.unitType,
+    const LONG words[6] = {identity.objType, identity.objId,   identity.unitType,
                            identity.unitId,  identity.envType, identity.envId};
     const char* keys[6] = {"ObjType", "ObjID", "UnitType", "UnitID", "envType", "envID"};
     for (int i = 0; i < 6; ++i)
@@ -169,13 +169,15 @@ LONG HbStartMainProgram(const HbIdentity& identity, const std::string& project)
         HbReporter::Instance().ReportWithInserts(56, {program, OsErrorText(error)});
         return -1;
     }
-    TraceLineAt(kHbTraceProgress, "%s: started %s * %s\n", kHbModuleName, program.c_str(),
-                project.c_str());
+    TraceLineAt(kHbTraceProgress, "%s: started %s * %s\n", kHbModuleName, program.c_str(), project.c_str());
     // The module does not wait for the program; a thread of its own collects its end.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }).detach();
+    std::thread(
+        [pid]
+        {
+            int status = 0;
+            waitpid(pid, &status, 0);
+        })
+        .detach();
     return 0;
 }
 

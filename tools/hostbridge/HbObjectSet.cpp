@@ -45,8 +45,7 @@ CNetShelf* HbObjectSet::AddHead(std::unique_ptr<CNetShelf> shelf)
 
 LONG HbObjectSet::SaveAll(LONG mode)
 {
-    TraceLineAt(kHbTraceProgress, "%s: OMSaveObjectSet, ObjectSet-Id = %p\n", kHbModuleName,
-                static_cast<void*>(this));
+    TraceLineAt(kHbTraceProgress, "%s: OMSaveObjectSet, ObjectSet-Id = %p\n", kHbModuleName, static_cast<void*>(this));
     LastMode() = mode;
     for (const auto& shelf : m_shelves)
     {
@@ -59,8 +58,7 @@ LONG HbObjectSet::SaveAll(LONG mode)
 
 LONG HbObjectSet::BroadcastAll()
 {
-    TraceLineAt(kHbTraceProgress, "%s: OMCloseObjectSet, ObjectSet-Id = %p\n", kHbModuleName,
-                static_cast<void*>(this));
+    TraceLineAt(kHbTraceProgress, "%s: OMCloseObjectSet, ObjectSet-Id = %p\n", kHbModuleName, static_cast<void*>(this));
     for (const auto& shelf : m_shelves)
     {
         if (const LONG result = shelf->Close(); result != 0)
@@ -137,8 +135,7 @@ HbObjectSet* HbObjectSet::OpenNew(WORD mode)
 void HbObjectSet::Destroy(HbObjectSet* set)
 {
     auto& sets = OpenSets();
-    const auto it = std::find_if(sets.begin(), sets.end(),
-                                 [set](const auto& open) { return open.get() == set; });
+    const auto it = std::find_if(sets.begin(), sets.end(), [set](const auto& open) { return open.get() == set; });
     if (CurrentSet() == set)
         CurrentSet() = nullptr;
     if (it != sets.end())

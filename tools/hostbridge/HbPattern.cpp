@@ -108,7 +108,8 @@ private:
     bool ParseInterval(int& min, int& max)
     {
         size_t pos = m_pos + 1;
-        const auto number = [&](int& value) {
+        const auto number = [&](int& value)
+        {
             const size_t start = pos;
             value = 0;
             while (pos < m_text.size() && m_text[pos] >= '0' && m_text[pos] <= '9' && pos - start < 5)

@@ -17,8 +17,8 @@ void RegistryTrouble(const char* what, const std::string& item)
 
 } // namespace
 
-bool ReadRegistryText(const std::string& keyPath, const char* subkey, const std::string& valueName,
-                      std::string& text, bool mustNotBeEmpty)
+bool ReadRegistryText(const std::string& keyPath, const char* subkey, const std::string& valueName, std::string& text,
+                      bool mustNotBeEmpty)
 {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -47,8 +47,8 @@ bool ReadRegistryText(const std::string& keyPath, const char* subkey, const std:
         return false;
     }
     std::vector<char> buffer(size + 1, '\0');
-    const LONG read = RegQueryValueExA(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                                       &size);
+    const LONG read =
+        RegQueryValueExA(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
     RegCloseKey(key);
     if (read != ERROR_SUCCESS)
     {
@@ -67,8 +67,8 @@ bool ReadRegistryText(const std::string& keyPath, const char* subkey, const std:
 LONG WriteRegistryText(const std::string& keyPath, const std::string& valueName, const std::string& text)
 {
     HKEY key = nullptr;
-    LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr);
+    LONG result =
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
         return result;
     result = RegSetValueExA(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),

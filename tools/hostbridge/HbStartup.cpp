@@ -41,8 +41,8 @@ bool StartRegistryText(const char* keyPath, const std::string& name, std::string
     char value[65] = {};
     DWORD size = 64;
     DWORD type = 0;
-    const bool read = RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
-                      ERROR_SUCCESS;
+    const bool read =
+        RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
     RegCloseKey(key);
     if (read)
         text = value;

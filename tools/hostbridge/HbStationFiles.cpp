@@ -22,8 +22,7 @@ constexpr LONG kNameTaken = 782;
 // The new name of a file of the folder: "<old>.<rest>" becomes "<new>.<rest>".
 std::string RenamedFile(const std::string& file, const std::string& oldName, const std::string& newName)
 {
-    if (file.size() > oldName.size() && file.compare(0, oldName.size(), oldName) == 0 &&
-        file[oldName.size()] == '.')
+    if (file.size() > oldName.size() && file.compare(0, oldName.size(), oldName) == 0 && file[oldName.size()] == '.')
         return newName + file.substr(oldName.size());
     return file;
 }
@@ -119,7 +118,8 @@ LONG HbStationFolder::RenameTo(const std::string& newName)
     // All or nothing: a file or the folder that cannot take the new name puts back every file
     // renamed before it.
     std::vector<std::pair<fs::path, fs::path>> done;
-    const auto undo = [&done]() {
+    const auto undo = [&done]()
+    {
         std::error_code ignored;
         for (auto it = done.rbegin(); it != done.rend(); ++it)
             fs::rename(it->second, it->first, ignored);

@@ -15,8 +15,7 @@ bool ReadTraceNumber(HKEY key, const char* name, DWORD* value)
 {
     DWORD type = 0;
     DWORD size = sizeof(*value);
-    return RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
-               ERROR_SUCCESS &&
+    return RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
            type == REG_DWORD;
 }
 
@@ -87,12 +86,11 @@ void HbTrace::Start()
     char file[256] = {};
     DWORD type = 0;
     DWORD size = sizeof file - 1;
-    const bool complete = ReadTraceNumber(key, "DoTrace", &on) &&
-                          ReadTraceNumber(key, "LevelMin", &low) &&
-                          ReadTraceNumber(key, "LevelMax", &high) &&
-                          RegQueryValueExA(key, "TraceFile", nullptr, &type,
-                                           reinterpret_cast<BYTE*>(file), &size) == ERROR_SUCCESS &&
-                          type == REG_SZ;
+    const bool complete =
+        ReadTraceNumber(key, "DoTrace", &on) && ReadTraceNumber(key, "LevelMin", &low) &&
+        ReadTraceNumber(key, "LevelMax", &high) &&
+        RegQueryValueExA(key, "TraceFile", nullptr, &type, reinterpret_cast<BYTE*>(file), &size) == ERROR_SUCCESS &&
+        type == REG_SZ;
     RegCloseKey(key);
     if (!complete || on == 0)
         return;

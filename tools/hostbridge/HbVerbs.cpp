@@ -153,9 +153,9 @@ LONG EditSequence(HSTOBJ handle, const std::string& verb, const std::string& par
     else if (const LONG resolved = HbResolveHandle(entered, 1, &element); resolved == 0)
     {
         auto* station = dynamic_cast<StationV0*>(element);
-        result = station == nullptr                                 ? 1
-                 : verb == "EDITATTR"                               ? EditAttrRun(*station, entered, parameter, parent, flags, unsynchronised)
-                                                                    : VerbRun(*station, verb, parameter, parent, flags);
+        result = station == nullptr   ? 1
+                 : verb == "EDITATTR" ? EditAttrRun(*station, entered, parameter, parent, flags, unsynchronised)
+                                      : VerbRun(*station, verb, parameter, parent, flags);
         if (result == 0)
         {
             if (host.GetCurrentObjectSet() != newSet && host.SetCurrentObjectSet != nullptr)
@@ -170,13 +170,14 @@ LONG EditSequence(HSTOBJ handle, const std::string& verb, const std::string& par
         readOnly = true;
         LONG environment = 0;
         HSTOBJ container = HbHostObject(handle->envType, handle->envId);
-        const bool quiet = container != nullptr && HbHostLongAttribute(container, 0x2005, &environment) >= 0 &&
-                           (environment & 4) != 0;
+        const bool quiet =
+            container != nullptr && HbHostLongAttribute(container, 0x2005, &environment) >= 0 && (environment & 4) != 0;
         if (!quiet && !OpenReadonlySilently(verb))
         {
             HbReporter::Instance().Report(kCodeReadOnly);
             // The message is shown at once, not when the host next looks.
-            if (host.GetActiveTraceBuffer != nullptr && host.GetLastTraceEntry != nullptr && host.FlushDelayedError != nullptr)
+            if (host.GetActiveTraceBuffer != nullptr && host.GetLastTraceEntry != nullptr &&
+                host.FlushDelayedError != nullptr)
             {
                 LONG service = 0;
                 LONG errorId = 0;
@@ -240,8 +241,8 @@ OM_EXPORT LONG OMGetVerbs(HSTOBJ handle, BSTR* verbs, BSTR* second)
     return extended;
 }
 
-OM_EXPORT LONG OMDoVerb(HSTOBJ handle, const char* verbText, LONG word3, LONG word4, LONG word5,
-                        const char* parameter, LONG flags)
+OM_EXPORT LONG OMDoVerb(HSTOBJ handle, const char* verbText, LONG word3, LONG word4, LONG word5, const char* parameter,
+                        LONG flags)
 {
     TraceLine("***** - OMDoVerb\n");
     const std::string verb = verbText != nullptr ? verbText : "";

@@ -226,8 +226,8 @@ LONG LdbGenerator::BuildRecord(LdbConnection& connection, std::string& record) c
     if (subnetType == kSubnetSulvic || subnetType == kSubnetProfibus)
     {
         BYTE address = 0;
-        if (!ByteAttribute(connection.partnerNode, subnetType == kSubnetSulvic ? kAttrSulvicAddress : kAttrProfibusAddress,
-                           address))
+        if (!ByteAttribute(connection.partnerNode,
+                           subnetType == kSubnetSulvic ? kAttrSulvicAddress : kAttrProfibusAddress, address))
             return kLdbHostData;
         connection.addressKind = subnetType == kSubnetSulvic ? 0 : 1;
         record[110] = static_cast<char>(address);
@@ -266,9 +266,11 @@ LONG LdbGenerator::BuildRecord(LdbConnection& connection, std::string& record) c
         HbHost().GetLongBinaryAttribute(connection.partnerModule, kAttrLocation, location, sizeof location) < 0 ||
         !ShortAttribute(connection.connection, kAttrRemoteTsap, remoteTsap))
         return kLdbHostData;
-    auto word = [&location](int index) {
+    auto word = [&location](int index)
+    {
         return static_cast<DWORD>(location[4 * index]) | (static_cast<DWORD>(location[4 * index + 1]) << 8) |
-               (static_cast<DWORD>(location[4 * index + 2]) << 16) | (static_cast<DWORD>(location[4 * index + 3]) << 24);
+               (static_cast<DWORD>(location[4 * index + 2]) << 16) |
+               (static_cast<DWORD>(location[4 * index + 3]) << 24);
     };
     record[118] = 2;
     record[120] = static_cast<char>(remoteTsap & 0xFF);

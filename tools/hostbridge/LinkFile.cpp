@@ -28,8 +28,8 @@ void PutLinkWord(BYTE* at, DWORD value)
 
 DWORD GetLinkWord(const BYTE* at)
 {
-    return static_cast<DWORD>(at[0]) | (static_cast<DWORD>(at[1]) << 8) |
-           (static_cast<DWORD>(at[2]) << 16) | (static_cast<DWORD>(at[3]) << 24);
+    return static_cast<DWORD>(at[0]) | (static_cast<DWORD>(at[1]) << 8) | (static_cast<DWORD>(at[2]) << 16) |
+           (static_cast<DWORD>(at[3]) << 24);
 }
 
 constexpr LONG kCreateWhileOpen = 53;
@@ -38,8 +38,7 @@ constexpr LONG kOsError = 56;
 
 } // namespace
 
-CLinkFile::CLinkFile(std::string path, bool create, LONG containerId, LONG containerType,
-                     DWORD blockFactor)
+CLinkFile::CLinkFile(std::string path, bool create, LONG containerId, LONG containerType, DWORD blockFactor)
     : m_path(std::move(path)), m_create(create), m_blockSize(512 * (blockFactor == 0 ? 1 : blockFactor)),
       m_containerId(containerId), m_containerType(containerType)
 {
@@ -111,9 +110,8 @@ LONG CLinkFile::OpenExisting()
     if (Lock() != 0)
         return -1;
     DWORD header[5] = {};
-    const bool good = ReadHeader(header) == 0 && header[0] == kLinkFileMagic &&
-                      header[1] == kLinkFileVersion && header[2] >= 512 && header[2] % 512 == 0 &&
-                      header[2] <= 512 * 64;
+    const bool good = ReadHeader(header) == 0 && header[0] == kLinkFileMagic && header[1] == kLinkFileVersion &&
+                      header[2] >= 512 && header[2] % 512 == 0 && header[2] <= 512 * 64;
     Unlock();
     if (!good)
     {
@@ -132,7 +130,9 @@ LONG CLinkFile::Lock()
         return 0;
     if (m_fd < 0)
         return -1;
-    struct flock lock{};
+    struct flock lock
+    {
+    };
     lock.l_type = m_readOnly ? F_RDLCK : F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
@@ -152,7 +152,9 @@ LONG CLinkFile::Unlock()
 {
     if (!m_locked)
         return -1;
-    struct flock lock{};
+    struct flock lock
+    {
+    };
     lock.l_type = F_UNLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
@@ -230,7 +232,9 @@ LONG CLinkFile::AllocateBlock(DWORD& offset)
 
 DWORD CLinkFile::FileBlocks()
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (fstat(m_fd, &info) != 0 || info.st_size <= 0)
         return 0;
     return static_cast<DWORD>(std::min<unsigned long long>(static_cast<unsigned long long>(info.st_size) / m_blockSize,
@@ -513,15 +517,15 @@ void CLinkList::WriteEntries(const std::vector<HbLinkEntry>& entries, BYTE* bloc
     }
 }
 
-void CLinkList::ReadEntries(std::vector<HbLinkEntry>& entries, const BYTE* block, DWORD perBlock,
-                            DWORD& remaining, size_t& index)
+void CLinkList::ReadEntries(std::vector<HbLinkEntry>& entries, const BYTE* block, DWORD perBlock, DWORD& remaining,
+                            size_t& index)
 {
     const DWORD take = std::min(remaining, perBlock);
     for (DWORD i = 0; i < take; ++i, ++index)
     {
         const BYTE* at = block + kLinkBlockHeader + i * kLinkEntrySize;
-        HbLinkEntry entry{static_cast<LONG>(GetLinkWord(at)), static_cast<LONG>(GetLinkWord(at + 4)),
-                          static_cast<LONG>(GetLinkWord(at + 8)), static_cast<LONG>(GetLinkWord(at + 12)),
+        HbLinkEntry entry{static_cast<LONG>(GetLinkWord(at)),      static_cast<LONG>(GetLinkWord(at + 4)),
+                          static_cast<LONG>(GetLinkWord(at + 8)),  static_cast<LONG>(GetLinkWord(at + 12)),
                           static_cast<LONG>(GetLinkWord(at + 16)), static_cast<LONG>(GetLinkWord(at + 20))};
         if (index < entries.size())
             entries[index] = entry;
@@ -538,8 +542,8 @@ HSTOBJ HbResolveLinkTarget(const HbLinkEntry& entry)
     return HbHost().GetObject(entry.objType, entry.objId, entry.unitType, entry.unitId, 0, 0);
 }
 
-LONG CLinkList::GetLinkedObjectsCounting(const HbIdentity& source, LONG relation, LONG targetType,
-                                         HSTARRAY objects, HSTARRAY types)
+LONG CLinkList::GetLinkedObjectsCounting(const HbIdentity& source, LONG relation, LONG targetType, HSTARRAY objects,
+                                         HSTARRAY types)
 {
     std::vector<HbLinkEntry> entries;
     if (GetLinkedEntries(relation, targetType, entries) != 0)
@@ -558,8 +562,8 @@ LONG CLinkList::GetLinkedObjectsCounting(const HbIdentity& source, LONG relation
         if (types == nullptr || host.TypeArrayAdd == nullptr)
             continue;
         const bool own = entry.objId != 0;
-        const LONG values[6] = {entry.objType, own ? entry.objId : source.envId, entry.unitType, entry.unitId,
-                                own ? source.envType : 0, own ? source.envId : 0};
+        const LONG values[6] = {entry.objType, own ? entry.objId : source.envId, entry.unitType,
+                                entry.unitId,  own ? source.envType : 0,         own ? source.envId : 0};
         for (LONG value : values)
             host.TypeArrayAdd(types, value);
     }

@@ -106,13 +106,8 @@ std::string LinkMGR::Path() const
 
 LinkMGR::Values LinkMGR::LinkValues(const HbIdentity& source, LONG relation, const HbIdentity& target)
 {
-    return {source.objType,
-            source.envType == 0 ? 0 : source.objId,
-            target.unitType,
-            target.unitId,
-            target.objType,
-            target.envType == 0 ? 0 : target.objId,
-            relation};
+    return {source.objType, source.envType == 0 ? 0 : source.objId, target.unitType, target.unitId,
+            target.objType, target.envType == 0 ? 0 : target.objId, relation};
 }
 
 HSTOBJ LinkMGR::ResolveTarget(const HbIdentity& source, const Values& values)
@@ -120,8 +115,7 @@ HSTOBJ LinkMGR::ResolveTarget(const HbIdentity& source, const Values& values)
     if (HbHost().GetObject == nullptr)
         return nullptr;
     if (values[kToi] != 0)
-        return HbHost().GetObject(values[kTot], values[kToi], values[kTut], values[kTui], source.envType,
-                                  source.envId);
+        return HbHost().GetObject(values[kTot], values[kToi], values[kTut], values[kTui], source.envType, source.envId);
     return HbHost().GetObject(values[kTot], EnvironmentIdOf(source), values[kTut], values[kTui], 0, 0);
 }
 
@@ -131,7 +125,8 @@ LONG LinkMGR::Create()
     const HbDbField fields[] = {{"SOT", 'N', 11, 0}, {"SOI", 'N', 11, 0}, {"TUT", 'N', 11, 0}, {"TUI", 'N', 11, 0},
                                 {"TOT", 'N', 11, 0}, {"TOI", 'N', 11, 0}, {"RID", 'N', 11, 0}, {"", 0, 0, 0}};
     HSTDBTABLE table = nullptr;
-    if (host.DbCreateTable == nullptr || host.DbCreateTable(m_directory.c_str(), m_name.c_str(), fields, 0, &table) != 0)
+    if (host.DbCreateTable == nullptr ||
+        host.DbCreateTable(m_directory.c_str(), m_name.c_str(), fields, 0, &table) != 0)
     {
         HbReporter::Instance().ReportWithText(34, Path());
         return -1;
@@ -243,8 +238,7 @@ LinkMGR::Values LinkMGR::ReadValues() const
     return values;
 }
 
-template <typename Visit>
-LONG LinkMGR::Query(const std::string& filter, Visit visit)
+template <typename Visit> LONG LinkMGR::Query(const std::string& filter, Visit visit)
 {
     const HbHostApi& host = HbHost();
     if (host.DbStartQuery == nullptr || host.DbNextMatch == nullptr || host.DbFreeQuery == nullptr ||
@@ -278,13 +272,13 @@ LONG LinkMGR::Query(const std::string& filter, Visit visit)
 LONG LinkMGR::TableHas(const Values& values)
 {
     bool found = false;
-    const LONG result =
-        Query(LinkFilter("SOT,SOI,TUT,TUI,TOT,TOI,RID", {values[0], values[1], values[2], values[3], values[4],
-                                                          values[5], values[6]}),
-              [&found](const Values&) {
-                  found = true;
-                  return false;
-              });
+    const LONG result = Query(LinkFilter("SOT,SOI,TUT,TUI,TOT,TOI,RID",
+                                         {values[0], values[1], values[2], values[3], values[4], values[5], values[6]}),
+                              [&found](const Values&)
+                              {
+                                  found = true;
+                                  return false;
+                              });
     if (result != 0 && result != kNoMatch)
         return result < 0 ? result : -1;
     return found ? 1 : 0;
@@ -374,11 +368,13 @@ LONG LinkMGR::Commit()
         {
             const Values& v = change.values;
             LONG record = -2;
-            const LONG queried = Query(LinkFilter("SOT,SOI,TUT,TUI,TOT,TOI,RID", {v[0], v[1], v[2], v[3], v[4], v[5], v[6]}),
-                                       [&record, &host, this](const Values&) {
-                                           record = host.DbRecordNumber(m_table);
-                                           return false;
-                                       });
+            const LONG queried =
+                Query(LinkFilter("SOT,SOI,TUT,TUI,TOT,TOI,RID", {v[0], v[1], v[2], v[3], v[4], v[5], v[6]}),
+                      [&record, &host, this](const Values&)
+                      {
+                          record = host.DbRecordNumber(m_table);
+                          return false;
+                      });
             if (queried != 0 && queried != kNoMatch)
                 record = -1;
             if (record < 1 || host.DbGoTo(m_table, record) != 0 || host.DbDeleteRecord(m_table) != 0)
@@ -437,14 +433,14 @@ LONG LinkMGR::QueryLinks(HbRecord& source, HSTARRAY relations, HSTOBJ target)
 {
     const Values key = LinkValues(source.m_identity, 0, *target);
     std::set<LONG> found;
-    const LONG queried =
-        Query(LinkFilter("SOT,SOI,TUT,TUI,TOT,TOI", {key[0], key[1], key[2], key[3], key[4], key[5]}),
-              [&](const Values& values) {
-                  const Change* change = FindPending(values);
-                  if (change == nullptr || change->state != State::Remove)
-                      found.insert(values[kRid]);
-                  return true;
-              });
+    const LONG queried = Query(LinkFilter("SOT,SOI,TUT,TUI,TOT,TOI", {key[0], key[1], key[2], key[3], key[4], key[5]}),
+                               [&](const Values& values)
+                               {
+                                   const Change* change = FindPending(values);
+                                   if (change == nullptr || change->state != State::Remove)
+                                       found.insert(values[kRid]);
+                                   return true;
+                               });
     if (queried != 0 && queried != kNoMatch)
     {
         Close();
@@ -492,13 +488,13 @@ LONG LinkMGR::QueryLinkedObjects(HbRecord& source, LONG relation, LONG targetTyp
         filter = byType ? LinkFilter("SOT,SOI,TOT,RID", {sot, soi, targetType, relation})
                         : LinkFilter("SOT,SOI,RID", {sot, soi, relation});
     // Whether a link's target type and relation pass the abstract-type and deep tests.
-    const auto passes = [&](const Values& values) {
+    const auto passes = [&](const Values& values)
+    {
         if (abstractType && (HbHost().IsDerived == nullptr || HbHost().IsDerived(values[kTot], targetType) <= 0))
             return false;
         if (relation == -1)
         {
-            const LONG inverse =
-                HbHost().GetInverseRelID != nullptr ? HbHost().GetInverseRelID(sot, values[kRid]) : -1;
+            const LONG inverse = HbHost().GetInverseRelID != nullptr ? HbHost().GetInverseRelID(sot, values[kRid]) : -1;
             if (inverse == -1 || !IsDeepFor(values[kTot], inverse))
                 return false;
         }
@@ -507,16 +503,19 @@ LONG LinkMGR::QueryLinkedObjects(HbRecord& source, LONG relation, LONG targetTyp
         return true;
     };
     std::vector<HSTOBJ> collected;
-    const auto collect = [&](const Values& values) {
+    const auto collect = [&](const Values& values)
+    {
         HSTOBJ object = ResolveTarget(identity, values);
         if (object != nullptr && std::find(collected.begin(), collected.end(), object) == collected.end())
             collected.push_back(object);
     };
-    const LONG queried = Query(filter, [&](const Values& values) {
-        if (passes(values) && FindPending(values) == nullptr)
-            collect(values);
-        return true;
-    });
+    const LONG queried = Query(filter,
+                               [&](const Values& values)
+                               {
+                                   if (passes(values) && FindPending(values) == nullptr)
+                                       collect(values);
+                                   return true;
+                               });
     if (queried != 0 && queried != kNoMatch)
     {
         Close();
@@ -546,16 +545,19 @@ LONG LinkMGR::CheckLinks(LONG mode, const HbIdentity& source)
         return -1;
     LONG result = 0;
     const LONG soi = source.envType == 0 ? 0 : source.objId;
-    const LONG queried = Query(LinkFilter("SOT,SOI", {source.objType, soi}), [&](const Values& values) {
-        if (HbHost().CheckLink == nullptr)
-            return false;
-        const LONG targetId = values[kToi] != 0 ? values[kToi] : EnvironmentIdOf(source);
-        if (const LONG checked = HbHost().CheckLink(mode, &source, values[kTot], targetId, values[kTut],
-                                                    values[kTui], values[kRid]);
-            checked != 0)
-            result = checked;
-        return true;
-    });
+    const LONG queried =
+        Query(LinkFilter("SOT,SOI", {source.objType, soi}),
+              [&](const Values& values)
+              {
+                  if (HbHost().CheckLink == nullptr)
+                      return false;
+                  const LONG targetId = values[kToi] != 0 ? values[kToi] : EnvironmentIdOf(source);
+                  if (const LONG checked = HbHost().CheckLink(mode, &source, values[kTot], targetId, values[kTut],
+                                                              values[kTui], values[kRid]);
+                      checked != 0)
+                      result = checked;
+                  return true;
+              });
     Close();
     if (queried != 0 && queried != kNoMatch)
         return -1;

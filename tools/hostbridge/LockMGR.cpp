@@ -15,7 +15,9 @@ namespace
 // a shelf in one host process must.
 LONG SetByteLock(int fd, LONG offset, short type)
 {
-    struct flock lock{};
+    struct flock lock
+    {
+    };
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = offset;

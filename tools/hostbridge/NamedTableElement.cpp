@@ -16,8 +16,7 @@ namespace
 constexpr LONG kAttrBusRate = 0x89C;
 constexpr const char* kBusParameterKey = "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\NTOBJX\\NETZE\\Sulvic";
 
-template <typename Map>
-void SerializeTable(HbArchive& ar, Map& table)
+template <typename Map> void SerializeTable(HbArchive& ar, Map& table)
 {
     if (ar.IsStoring())
     {
@@ -74,8 +73,7 @@ std::string FormatNumber(const std::string& format, long value)
 {
     // The caller's format names one number; anything else is printed plainly.
     char text[256] = {};
-    const bool single = format.find('%') != std::string::npos &&
-                        format.find('%') == format.rfind('%') &&
+    const bool single = format.find('%') != std::string::npos && format.find('%') == format.rfind('%') &&
                         format.find_first_of("sSnp*") == std::string::npos;
     if (single)
         std::snprintf(text, sizeof text, format.c_str(), value);
@@ -216,17 +214,14 @@ void NamedTableElement::DeclareAttributes()
     const auto now = static_cast<LONG>(std::time(nullptr));
     DeclareString(HbStringAttribute::Declare(kAttrObjName, "ObjName", true, "NewName"));
     DeclareString(HbStringAttribute::Declare(kAttrObjectTypeName, "ObjectTypeName", true, "NewType"));
-    DeclareTimestamp(HbTimestampAttribute::Declare(kAttrCreationTime, "creation  time", true, now,
-                                                   now, now));
-    DeclareTimestamp(HbTimestampAttribute::Declare(kAttrLastModified, "last modified", true, now,
-                                                   now, now));
+    DeclareTimestamp(HbTimestampAttribute::Declare(kAttrCreationTime, "creation  time", true, now, now, now));
+    DeclareTimestamp(HbTimestampAttribute::Declare(kAttrLastModified, "last modified", true, now, now, now));
     DeclareString(HbStringAttribute::Declare(kAttrCreator, "ObjectCreator", true, ""));
     DeclareString(HbStringAttribute::Declare(kAttrComment, "Comment", true, ""));
     DeclareLong(HbLongAttribute::Declare(kAttrTag, "Tag", true, 1, 0, 0x7FFFFFFF, true));
     DeclareLong(HbLongAttribute::Declare(kAttrVersion, "Version", true, 3, 0, 0x7FFFFFFF, true));
     DeclareLong(HbLongAttribute::Declare(kAttrSize, "Groesse", true, kHbBaseSize, 0, 0x7FFFFFFF, true));
-    DeclareLong(HbLongAttribute::Declare(kAttrApiFlags, "HST API Kennungen", true, 0, 0, 0x7FFFFFFF,
-                                         true));
+    DeclareLong(HbLongAttribute::Declare(kAttrApiFlags, "HST API Kennungen", true, 0, 0, 0x7FFFFFFF, true));
     DeclareByte(HbByteAttribute::Declare(kAttrChangeEnable, "Aenderungsfreigabe", true, 1, 0, 1, true));
 }
 
@@ -239,8 +234,8 @@ LONG NamedTableElement::GetLongAttribute(LONG id, LONG& value)
     if (id == kAttrSize)
     {
         value = static_cast<LONG>(64 * (m_strings.size() + m_timestamps.size() + m_longs.size()) +
-                                  20 * (m_exchange[0].size() + m_exchange[1].size()) +
-                                  56 * m_shorts.size() + 52 * m_bytes.size()) +
+                                  20 * (m_exchange[0].size() + m_exchange[1].size()) + 56 * m_shorts.size() +
+                                  52 * m_bytes.size()) +
                 found->second.current;
     }
     return 0;
@@ -326,8 +321,7 @@ LONG NamedTableElement::GetTimestampAttribute(LONG id, BYTE out[6])
     return 0;
 }
 
-LONG NamedTableElement::GetFormatStringAttribute(LONG id, const std::string& format,
-                                                 std::string& result)
+LONG NamedTableElement::GetFormatStringAttribute(LONG id, const std::string& format, std::string& result)
 {
     std::string text;
     if (const auto l = m_longs.find(id); l != m_longs.end())
@@ -406,8 +400,7 @@ LONG NamedTableElement::SetTimestampAttribute(LONG id, const BYTE in[6])
 namespace
 {
 
-template <typename Map>
-LONG ResetIn(Map& table, LONG id)
+template <typename Map> LONG ResetIn(Map& table, LONG id)
 {
     const auto found = table.find(id);
     if (found == table.end())
@@ -416,8 +409,7 @@ LONG ResetIn(Map& table, LONG id)
     return found->second.Write(found->second.defaultValue);
 }
 
-template <typename Map, typename T>
-LONG InitIn(Map& table, LONG id, const T& value)
+template <typename Map, typename T> LONG InitIn(Map& table, LONG id, const T& value)
 {
     const auto found = table.find(id);
     if (found == table.end())
@@ -477,7 +469,8 @@ LONG NamedTableElement::InitStringAttribute(LONG id, const std::string& text)
 
 void NamedTableElement::MergeAttributes(NamedTableElement& source, NamedTableElement& destination)
 {
-    auto merge = [](auto& from, auto& to) {
+    auto merge = [](auto& from, auto& to)
+    {
         if (from.size() == to.size())
             return;
         for (const auto& [id, attribute] : from)
@@ -557,8 +550,7 @@ LONG NamedTableElement::SetName(const std::string& name)
 {
     if (NamesMustBeUnique() && !HbIsFolderName(name))
         return 782;
-    if (NamesMustBeUnique() && m_pTable != nullptr &&
-        !m_pTable->IsNameAcceptable(this, kAttrObjName, name))
+    if (NamesMustBeUnique() && m_pTable != nullptr && !m_pTable->IsNameAcceptable(this, kAttrObjName, name))
         return 782;
     return SetStringAttribute(kAttrObjName, name, 0);
 }

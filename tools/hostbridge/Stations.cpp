@@ -81,14 +81,12 @@ void DeclareStationSet(StationV0& station, LONG type)
 {
     const char* typeName = type == kTypeFremdStation ? "Station Type(alt)" : "Station Type";
     const LONG high = type == kTypeFremdStation ? 3 : 0x7FFFFFFF;
-    station.DeclareLong(HbLongAttribute::Declare(kAttrStationType, typeName, true,
-                                                 StationTypeAttribute(type), 0, high, true));
+    station.DeclareLong(
+        HbLongAttribute::Declare(kAttrStationType, typeName, true, StationTypeAttribute(type), 0, high, true));
     station.DeclareByte(HbByteAttribute::Declare(kAttrPtpCapable, "PTP Capable", true, 1, 0, 1, true));
-    const LONG hardware = type == kTypeFremdStation ? 0x1000004
-                          : type == kTypeDvStation  ? 0x1000001
-                                                    : 0x1000002;
-    station.DeclareLong(HbLongAttribute::Declare(kAttrStationTypeHw, "Station Type(HW)", true,
-                                                 hardware, 0, 0x7FFFFFFF, true));
+    const LONG hardware = type == kTypeFremdStation ? 0x1000004 : type == kTypeDvStation ? 0x1000001 : 0x1000002;
+    station.DeclareLong(
+        HbLongAttribute::Declare(kAttrStationTypeHw, "Station Type(HW)", true, hardware, 0, 0x7FFFFFFF, true));
 }
 
 bool VersionAbove(NamedTableElement& station, LONG shelfKind)
@@ -152,8 +150,7 @@ void HbRegisterStationClasses()
     HbArchive::RegisterClass("FremdStation", [] { return std::make_unique<FremdStation>(); });
     HbArchive::RegisterClass("DvStation", [] { return std::make_unique<DvStation>(); });
     HbArchive::RegisterClass("KvStation", [] { return std::make_unique<KvStation>(); });
-    HbArchive::RegisterClass("NamedTableElement",
-                             [] { return std::make_unique<NamedTableElement>(); });
+    HbArchive::RegisterClass("NamedTableElement", [] { return std::make_unique<NamedTableElement>(); });
 }
 
 void StationV0::Serialize(HbArchive& ar)
@@ -389,8 +386,7 @@ bool DvStation::FindOtherAssigned(std::string& name)
     const std::string self = HbThisComputerName();
     for (size_t i = 0; NamedTableElement* element = m_pTable->At(i); ++i)
     {
-        if (element == this || element->m_pRecord == nullptr ||
-            (element->m_pRecord->m_flags & kHbRecordDeleted) != 0)
+        if (element == this || element->m_pRecord == nullptr || (element->m_pRecord->m_flags & kHbRecordDeleted) != 0)
             continue;
         std::string computer;
         if (element->GetStringAttribute(kAttrComputerName, computer) == 0 && computer == self)
@@ -409,7 +405,8 @@ DvStation* DvStation::FindByComputerName(const std::string& name)
     for (size_t i = 0; NamedTableElement* element = m_pTable->At(i); ++i)
     {
         auto* station = dynamic_cast<DvStation*>(element);
-        if (station == nullptr || (element->m_pRecord != nullptr && (element->m_pRecord->m_flags & kHbRecordDeleted) != 0))
+        if (station == nullptr ||
+            (element->m_pRecord != nullptr && (element->m_pRecord->m_flags & kHbRecordDeleted) != 0))
             continue;
         std::string computer;
         if (station->AssignedComputer(computer) && computer == name)
@@ -469,8 +466,8 @@ LONG DvStation::GetIcon() const
     if (host.AddFilterNumItem != nullptr)
         host.AddFilterNumItem(filter, kNodeActive, 32, 1);
     HSTARRAY nodes = host.ObjectArrayCreate();
-    const bool found = host.GetObjectArray(11, m_pRecord->Handle(), filter, 0, nodes) >= 0 &&
-                       host.ObjectArraySize(nodes) > 0;
+    const bool found =
+        host.GetObjectArray(11, m_pRecord->Handle(), filter, 0, nodes) >= 0 && host.ObjectArraySize(nodes) > 0;
     host.ObjectArrayDelete(nodes);
     if (host.DestroyFilter != nullptr)
         host.DestroyFilter(filter);

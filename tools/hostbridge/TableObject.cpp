@@ -26,8 +26,7 @@ bool HbIsFolderName(const std::string& name)
         return false;
     for (const char c : name)
     {
-        if (std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos ||
-            static_cast<unsigned char>(c) < 0x20)
+        if (std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20)
             return false;
     }
     return true;
@@ -101,14 +100,12 @@ std::unique_ptr<NamedTableElement> TableObject::Remove(NamedTableElement* elemen
     return std::unique_ptr<NamedTableElement>(element);
 }
 
-bool TableObject::IsNameAcceptable(const NamedTableElement* ignored, LONG attributeId,
-                                   const std::string& name) const
+bool TableObject::IsNameAcceptable(const NamedTableElement* ignored, LONG attributeId, const std::string& name) const
 {
     return HbIsFolderName(name) && !IsNameTaken(ignored, attributeId, name);
 }
 
-bool TableObject::IsNameTaken(const NamedTableElement* ignored, LONG attributeId,
-                              const std::string& name) const
+bool TableObject::IsNameTaken(const NamedTableElement* ignored, LONG attributeId, const std::string& name) const
 {
     for (size_t i = 0; NamedTableElement* element = At(i); ++i)
     {
@@ -180,8 +177,7 @@ bool TableObject::Matches(NamedTableElement& element, HSTFILTER filter)
     if (filter == nullptr)
         return true;
     const HbHostApi& host = HbHost();
-    if (host.GetFilterItemCount == nullptr || host.GetFilterItemType == nullptr ||
-        host.GetFilterItemCount(filter) != 1)
+    if (host.GetFilterItemCount == nullptr || host.GetFilterItemType == nullptr || host.GetFilterItemCount(filter) != 1)
         return false;
     LONG kind = 0;
     LONG attribute = 0;
@@ -201,8 +197,7 @@ bool TableObject::Matches(NamedTableElement& element, HSTFILTER filter)
         }
         // No element of the module answers a six-byte read of 0xA007.
         std::string value;
-        equal = attribute != 0xA007 && element.GetStringAttribute(attribute, value) == 0 &&
-                HostTextEquals(text, value);
+        equal = attribute != 0xA007 && element.GetStringAttribute(attribute, value) == 0 && HostTextEquals(text, value);
         SysFreeString(text);
     }
     else if (kind == 2)

@@ -99,8 +99,8 @@ std::string HbThisComputerName()
 void HbMarkAccessChanged()
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kAccessKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kAccessKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return;
     RegSetValueExA(key, "AccessChanged", 0, REG_SZ, reinterpret_cast<const BYTE*>("YES"), 3);
     RegCloseKey(key);
@@ -201,8 +201,8 @@ LONG ZuordnungDlg::ReadNodes()
         node->present = false;
     for (HSTOBJ node : StationNodes(m_station))
     {
-        const auto known = std::find_if(m_nodes.begin(), m_nodes.end(),
-                                        [node](const auto& entry) { return entry->node == node; });
+        const auto known =
+            std::find_if(m_nodes.begin(), m_nodes.end(), [node](const auto& entry) { return entry->node == node; });
         if (known != m_nodes.end())
         {
             (*known)->present = true;
@@ -327,9 +327,10 @@ LONG ZuordnungDlg::AutoAssign()
     {
         if (!node->present || !NodeHasSubnet(node->node))
             continue;
-        const auto sameKind = std::count_if(m_nodes.begin(), m_nodes.end(), [&node](const auto& other) {
-            return other->present && other->type == node->type && other->protocol == node->protocol;
-        });
+        const auto sameKind =
+            std::count_if(m_nodes.begin(), m_nodes.end(),
+                          [&node](const auto& other)
+                          { return other->present && other->type == node->type && other->protocol == node->protocol; });
         if (sameKind > 1)
             continue;
         const std::string name = UniqueLogDevName(node->type, node->protocol);
@@ -440,7 +441,9 @@ LONG ZuordnungDlg::Apply(bool thisComputer)
             HbHostText(node->node, kNodeSubnetNumber, subnet);
             SetDeviceValue(device, "LOC_SUBNET_NB", subnet);
             result = SetDeviceValue(device, "SUBNET_TYP",
-                                    node->type == kNodeProfibus ? "dp" : node->type == kNodeSulvic ? "sulvic" : "");
+                                    node->type == kNodeProfibus ? "dp"
+                                    : node->type == kNodeSulvic ? "sulvic"
+                                                                : "");
         }
         if (HbHost().SetLongAttribute != nullptr)
             HbHost().SetLongAttribute(node->node, kNodeActive, node->active ? 1 : 0);
@@ -516,7 +519,8 @@ void ZuordnungDlg::CreateNodes()
     const HbHostApi& host = HbHost();
     for (const LogDevEntry& device : m_toCreate)
     {
-        HSTOBJ node = host.CreateObject != nullptr && m_handle != nullptr ? host.CreateObject(device.type, m_handle) : nullptr;
+        HSTOBJ node =
+            host.CreateObject != nullptr && m_handle != nullptr ? host.CreateObject(device.type, m_handle) : nullptr;
         if (node == nullptr)
             continue;
         if (device.type == kNodeProfibus && host.SetLongAttribute != nullptr)
@@ -592,15 +596,16 @@ void ZuordnungDlg::LinkNodes()
             std::string address;
             if (!HbHostText(subnet, kNodeEthernetAddress, address) || host.SetStringAttribute == nullptr)
                 continue;
-            auto write = [&](const std::string& text) {
+            auto write = [&](const std::string& text)
+            {
                 BSTR value = ZelBstrFromBytes(text, CP_ACP);
                 host.SetStringAttribute(entry.node, kNodeEthernetAddress, value);
                 SysFreeString(value);
             };
             write(address);
             BYTE unique = 0;
-            for (int tries = 0; tries < kEthernetTries && HostByte(entry.node, kNodeAddressUnique, unique) && unique == 0;
-                 ++tries)
+            for (int tries = 0;
+                 tries < kEthernetTries && HostByte(entry.node, kNodeAddressUnique, unique) && unique == 0; ++tries)
             {
                 if (address.size() < 12)
                     break;
@@ -1012,9 +1017,9 @@ void ZuordnungDlg::UpdateButtons()
                                     : nullptr;
     if (node != nullptr && device != nullptr)
     {
-        const bool fits = device->type == node->objType ||
-                          (device->type == kTypeAnyBusDevice &&
-                           (node->objType == kNodeSulvic || node->objType == kNodeProfibus));
+        const bool fits =
+            device->type == node->objType ||
+            (device->type == kTypeAnyBusDevice && (node->objType == kNodeSulvic || node->objType == kNodeProfibus));
         m_assignEnabled = fits && NodeHasSubnet(node);
     }
     if (const NodePair* pair = PairAt(m_pairList.Selected()))

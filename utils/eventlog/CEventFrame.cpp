@@ -5,12 +5,19 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int kMaxWidth = 1024;
 
-bool IsFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsFlag(char c)
+{
+    return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 bool IsNumberConversion(char c)
 {
     return c == 'd' || c == 'i' || c == 'u' || c == 'x' || c == 'X' || c == 'o';
@@ -31,15 +38,13 @@ int ReadNumber(const char*& p)
 
 // Formats one value with a format that this file builds itself from checked parts, so the
 // format and the argument always agree.
-template <class T>
-std::string Snprintf(const std::string& format, T value)
+template <class T> std::string Snprintf(const std::string& format, T value)
 {
     std::vector<char> buffer(2 * kMaxWidth + 64);
     int written = std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
     if (written < 0)
         return std::string();
-    return std::string(buffer.data(), std::min<size_t>(static_cast<size_t>(written),
-                                                       buffer.size() - 1));
+    return std::string(buffer.data(), std::min<size_t>(static_cast<size_t>(written), buffer.size() - 1));
 }
 
 } // namespace

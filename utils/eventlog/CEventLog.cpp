@@ -1,7 +1,8 @@
 // The pending events of the library.
 #include "CEventLog.h"
 
-namespace {
+namespace
+{
 
 // Built when the library loads; its events are destroyed when it unloads.
 CEventLog g_EventLog;
@@ -15,4 +16,7 @@ const CLogEvent* CEventLog::GetAt(int index) const
     return m_events[static_cast<size_t>(index)].get();
 }
 
-CEventLog& CEventLog::Instance() { return g_EventLog; }
+CEventLog& CEventLog::Instance()
+{
+    return g_EventLog;
+}

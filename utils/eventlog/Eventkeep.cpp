@@ -12,7 +12,8 @@
 #include "CEventLog.h"
 #include "Eventkeep/CEventFrame.h"
 
-namespace {
+namespace
+{
 
 // Frame texts of the messages.
 constexpr int kTextDownloadLadFbd = 10609; // name, network
@@ -28,10 +29,19 @@ constexpr int kTextDownload = 11094;       // number, inner text
 constexpr int kTextRmeLadFbd = 11095;      // name, network, row, column, code low
 constexpr int kTextRmeStl = 11096;         // name, network, line, code low
 
-CString Text(int id) { return EXString(id); }
+CString Text(int id)
+{
+    return EXString(id);
+}
 // The text of a status code is the text whose id is the whole code.
-CString CodeText(LONG code) { return EXString(static_cast<int>(code)); }
-unsigned CodeLow(LONG code) { return static_cast<unsigned>(code) & 0xFFFFu; }
+CString CodeText(LONG code)
+{
+    return EXString(static_cast<int>(code));
+}
+unsigned CodeLow(LONG code)
+{
+    return static_cast<unsigned>(code) & 0xFFFFu;
+}
 
 // The item text and a blank, or nothing for item -1.
 CString ItemText(int item)
@@ -50,8 +60,7 @@ std::unique_ptr<CLogEvent> NewEvent(DWORD pathType, LONG code)
 }
 
 // Runs a send; an event that cannot be made leaves the log as it was.
-template <class F>
-ULONG Send(F&& compose)
+template <class F> ULONG Send(F&& compose)
 {
     try
     {
@@ -65,71 +74,72 @@ ULONG Send(F&& compose)
     return 0;
 }
 
-ULONG SendLadFbd(DWORD pathType, LONG code, const Pd_ID& pou, WORD network, BYTE row,
-                 BYTE column, int item)
+ULONG SendLadFbd(DWORD pathType, LONG code, const Pd_ID& pou, WORD network, BYTE row, BYTE column, int item)
 {
-    return Send([&] {
-        auto event = NewEvent(pathType, code);
-        EVENT_LADFBD_PATH& path = event->m_path.ladFbd;
-        path.pouId = pou;
-        path.network = network;
-        path.row = row;
-        path.column = column;
-        CString location;
-        if (row == EVENT_NO_POSITION && column == EVENT_NO_POSITION)
+    return Send(
+        [&]
         {
+            auto event = NewEvent(pathType, code);
+            EVENT_LADFBD_PATH& path = event->m_path.ladFbd;
+            path.pouId = pou;
+            path.network = network;
+            path.row = row;
+            path.column = column;
+            CString location;
+            if (row == EVENT_NO_POSITION && column == EVENT_NO_POSITION)
+            {
+                path.depth = EVENT_DEPTH_NETWORK;
+                location = CEventFrame::Fill(Text(kTextNetwork), {network + 1, CodeLow(code)});
+            }
+            else
+            {
+                path.depth = EVENT_DEPTH_CELL;
+                location = CEventFrame::Fill(Text(kTextCell), {network + 1, row + 1, column + 1, CodeLow(code)}) +
+                           ItemText(item);
+            }
+            event->m_strText = location + CodeText(code);
+            return event;
+        });
+}
+
+ULONG SendLadFbdDownload(DWORD pathType, LONG code, WORD number, const Pd_ID& pou, LPCSTR name, WORD network)
+{
+    if (name == nullptr)
+        return 0;
+    return Send(
+        [&]
+        {
+            auto event = NewEvent(pathType, code);
+            EVENT_LADFBD_PATH& path = event->m_path.ladFbd;
+            path.pouId = pou;
+            path.network = network;
             path.depth = EVENT_DEPTH_NETWORK;
-            location = CEventFrame::Fill(Text(kTextNetwork), {network + 1, CodeLow(code)});
-        }
-        else
+            CString inner = CEventFrame::Fill(Text(kTextDownloadLadFbd), {name, network + 1}) + ": " + CodeText(code);
+            event->m_strText = CEventFrame::Fill(Text(kTextDownload), {number, inner});
+            return event;
+        });
+}
+
+ULONG SendLadFbdRme(DWORD pathType, LONG code, const Pd_ID& pou, LPCSTR name, WORD network, BYTE row, BYTE column,
+                    WORD value)
+{
+    if (name == nullptr)
+        return 0;
+    return Send(
+        [&]
         {
+            auto event = NewEvent(pathType, code);
+            EVENT_LADFBD_PATH& path = event->m_path.ladFbd;
+            path.pouId = pou;
+            path.network = network;
+            path.row = row;
+            path.column = column;
             path.depth = EVENT_DEPTH_CELL;
-            location = CEventFrame::Fill(Text(kTextCell), {network + 1, row + 1, column + 1,
-                                                           CodeLow(code)}) +
-                       ItemText(item);
-        }
-        event->m_strText = location + CodeText(code);
-        return event;
-    });
-}
-
-ULONG SendLadFbdDownload(DWORD pathType, LONG code, WORD number, const Pd_ID& pou, LPCSTR name,
-                         WORD network)
-{
-    if (name == nullptr)
-        return 0;
-    return Send([&] {
-        auto event = NewEvent(pathType, code);
-        EVENT_LADFBD_PATH& path = event->m_path.ladFbd;
-        path.pouId = pou;
-        path.network = network;
-        path.depth = EVENT_DEPTH_NETWORK;
-        CString inner = CEventFrame::Fill(Text(kTextDownloadLadFbd), {name, network + 1}) +
-                        ": " + CodeText(code);
-        event->m_strText = CEventFrame::Fill(Text(kTextDownload), {number, inner});
-        return event;
-    });
-}
-
-ULONG SendLadFbdRme(DWORD pathType, LONG code, const Pd_ID& pou, LPCSTR name, WORD network,
-                    BYTE row, BYTE column, WORD value)
-{
-    if (name == nullptr)
-        return 0;
-    return Send([&] {
-        auto event = NewEvent(pathType, code);
-        EVENT_LADFBD_PATH& path = event->m_path.ladFbd;
-        path.pouId = pou;
-        path.network = network;
-        path.row = row;
-        path.column = column;
-        path.depth = EVENT_DEPTH_CELL;
-        event->m_strText =
-            CEventFrame::Fill(Text(kTextRmeLadFbd),
-                              {name, network + 1, row + 1, column + 1, CodeLow(code)}) +
-            CEventFrame::Fill(CodeText(code), {value});
-        return event;
-    });
+            event->m_strText =
+                CEventFrame::Fill(Text(kTextRmeLadFbd), {name, network + 1, row + 1, column + 1, CodeLow(code)}) +
+                CEventFrame::Fill(CodeText(code), {value});
+            return event;
+        });
 }
 
 } // namespace
@@ -146,42 +156,46 @@ ULONG LOG_SendFBDEvent(LONG code, Pd_ID pou, WORD network, BYTE row, BYTE column
 
 ULONG LOG_SendSTLEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item)
 {
-    return Send([&] {
-        auto event = NewEvent(EVENT_PATH_STL, code);
-        event->m_path.stl.pouId = pou;
-        event->m_path.stl.network = network;
-        event->m_path.stl.line = line;
-        event->m_strText =
-            CEventFrame::Fill(Text(kTextStl), {network + 1, line + 1, CodeLow(code)}) +
-            ItemText(item) + CodeText(code);
-        return event;
-    });
+    return Send(
+        [&]
+        {
+            auto event = NewEvent(EVENT_PATH_STL, code);
+            event->m_path.stl.pouId = pou;
+            event->m_path.stl.network = network;
+            event->m_path.stl.line = line;
+            event->m_strText = CEventFrame::Fill(Text(kTextStl), {network + 1, line + 1, CodeLow(code)}) +
+                               ItemText(item) + CodeText(code);
+            return event;
+        });
 }
 
 ULONG LOG_SendDBEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line, int item)
 {
-    return Send([&] {
-        auto event = NewEvent(EVENT_PATH_DATA_BLOCK, code);
-        event->m_path.db.dbId = dataBlock;
-        event->m_path.db.line = line;
-        event->m_strText =
-            CEventFrame::Fill(Text(kTextDataBlock), {name, line + 1, CodeLow(code)}) +
-            ItemText(item) + CodeText(code);
-        return event;
-    });
+    return Send(
+        [&]
+        {
+            auto event = NewEvent(EVENT_PATH_DATA_BLOCK, code);
+            event->m_path.db.dbId = dataBlock;
+            event->m_path.db.line = line;
+            event->m_strText = CEventFrame::Fill(Text(kTextDataBlock), {name, line + 1, CodeLow(code)}) +
+                               ItemText(item) + CodeText(code);
+            return event;
+        });
 }
 
-ULONG LOG_SendDBOverlapEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line,
-                             const CString& otherName, DWORD otherLine)
+ULONG LOG_SendDBOverlapEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line, const CString& otherName,
+                             DWORD otherLine)
 {
-    return Send([&] {
-        auto event = NewEvent(EVENT_PATH_DATA_BLOCK, code);
-        event->m_path.db.dbId = dataBlock;
-        event->m_path.db.line = line;
-        event->m_strText = CEventFrame::Fill(Text(kTextDataBlock), {name, line + 1, CodeLow(code)}) +
-                           CEventFrame::Fill(CodeText(code), {otherLine + 1, otherName});
-        return event;
-    });
+    return Send(
+        [&]
+        {
+            auto event = NewEvent(EVENT_PATH_DATA_BLOCK, code);
+            event->m_path.db.dbId = dataBlock;
+            event->m_path.db.line = line;
+            event->m_strText = CEventFrame::Fill(Text(kTextDataBlock), {name, line + 1, CodeLow(code)}) +
+                               CEventFrame::Fill(CodeText(code), {otherLine + 1, otherName});
+            return event;
+        });
 }
 
 ULONG LOG_SendLADDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network)
@@ -194,77 +208,79 @@ ULONG LOG_SendFBDDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, W
     return SendLadFbdDownload(EVENT_PATH_FBD, code, number, pou, name, network);
 }
 
-ULONG LOG_SendSTLDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network,
-                               DWORD line)
+ULONG LOG_SendSTLDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network, DWORD line)
 {
     if (name == nullptr)
         return 0;
-    return Send([&] {
-        auto event = NewEvent(EVENT_PATH_STL, code);
-        event->m_path.stl.pouId = pou;
-        event->m_path.stl.network = network;
-        event->m_path.stl.line = line;
-        CString inner =
-            CEventFrame::Fill(Text(kTextDownloadStl), {name, network + 1, line + 1}) + ": " +
-            CodeText(code);
-        event->m_strText = CEventFrame::Fill(Text(kTextDownload), {number, inner});
-        return event;
-    });
+    return Send(
+        [&]
+        {
+            auto event = NewEvent(EVENT_PATH_STL, code);
+            event->m_path.stl.pouId = pou;
+            event->m_path.stl.network = network;
+            event->m_path.stl.line = line;
+            CString inner =
+                CEventFrame::Fill(Text(kTextDownloadStl), {name, network + 1, line + 1}) + ": " + CodeText(code);
+            event->m_strText = CEventFrame::Fill(Text(kTextDownload), {number, inner});
+            return event;
+        });
 }
 
-ULONG LOG_SendLADRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, BYTE row, BYTE column,
-                          WORD value)
+ULONG LOG_SendLADRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, BYTE row, BYTE column, WORD value)
 {
     return SendLadFbdRme(EVENT_PATH_LAD, code, pou, name, network, row, column, value);
 }
 
-ULONG LOG_SendFBDRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, BYTE row, BYTE column,
-                          WORD value)
+ULONG LOG_SendFBDRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, BYTE row, BYTE column, WORD value)
 {
     return SendLadFbdRme(EVENT_PATH_FBD, code, pou, name, network, row, column, value);
 }
 
-ULONG LOG_SendSTLRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, DWORD line,
-                          WORD value)
+ULONG LOG_SendSTLRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, DWORD line, WORD value)
 {
     if (name == nullptr)
         return 0;
-    return Send([&] {
-        auto event = NewEvent(EVENT_PATH_STL, code);
-        event->m_path.stl.pouId = pou;
-        event->m_path.stl.network = network;
-        event->m_path.stl.line = line;
-        event->m_strText =
-            CEventFrame::Fill(Text(kTextRmeStl), {name, network + 1, line + 1, CodeLow(code)}) +
-            CEventFrame::Fill(CodeText(code), {value});
-        return event;
-    });
+    return Send(
+        [&]
+        {
+            auto event = NewEvent(EVENT_PATH_STL, code);
+            event->m_path.stl.pouId = pou;
+            event->m_path.stl.network = network;
+            event->m_path.stl.line = line;
+            event->m_strText = CEventFrame::Fill(Text(kTextRmeStl), {name, network + 1, line + 1, CodeLow(code)}) +
+                               CEventFrame::Fill(CodeText(code), {value});
+            return event;
+        });
 }
 
 ULONG LOG_SendSDBEvent(LOG_EVENT_CLASS eventClass, LONG code, WORD value)
 {
-    return Send([&] {
-        auto event = NewEvent(EVENT_PATH_NONE, code);
-        event->m_eClass = eventClass;
-        if (eventClass == LOG_EVENT_CLASS_ERROR || eventClass == LOG_EVENT_CLASS_WARNING)
+    return Send(
+        [&]
         {
-            const int frame = eventClass == LOG_EVENT_CLASS_ERROR ? kTextSdbError : kTextSdbWarning;
-            CString codeText = CEventFrame::Fill(CodeText(code), {value});
-            event->m_strText = CEventFrame::Fill(Text(frame), {CodeLow(code), codeText});
-        }
-        return event;
-    });
+            auto event = NewEvent(EVENT_PATH_NONE, code);
+            event->m_eClass = eventClass;
+            if (eventClass == LOG_EVENT_CLASS_ERROR || eventClass == LOG_EVENT_CLASS_WARNING)
+            {
+                const int frame = eventClass == LOG_EVENT_CLASS_ERROR ? kTextSdbError : kTextSdbWarning;
+                CString codeText = CEventFrame::Fill(CodeText(code), {value});
+                event->m_strText = CEventFrame::Fill(Text(frame), {CodeLow(code), codeText});
+            }
+            return event;
+        });
 }
 
 ULONG LOG_SendInfo(LPCSTR text)
 {
     if (text == nullptr)
         return 0;
-    return Send([&] {
-        auto event = NewEvent(EVENT_PATH_NONE, 0);
-        event->m_strText = text;
-        return event;
-    });
+    return Send(
+        [&]
+        {
+            auto event = NewEvent(EVENT_PATH_NONE, 0);
+            event->m_strText = text;
+            return event;
+        });
 }
 
 ULONG LOG_GetNumEvents(int* count)
@@ -281,8 +297,8 @@ ULONG LOG_GetEventAt(int index, LPSTR text, EVENT_PATH_UNION* path)
         return 0;
     if (text != nullptr)
     {
-        const size_t count = std::min<size_t>(static_cast<size_t>(event->m_strText.GetLength()),
-                                              EVENT_TEXT_BUFFER_SIZE - 1);
+        const size_t count =
+            std::min<size_t>(static_cast<size_t>(event->m_strText.GetLength()), EVENT_TEXT_BUFFER_SIZE - 1);
         std::memcpy(text, event->m_strText.GetString(), count);
         text[count] = '\0';
     }
@@ -303,4 +319,7 @@ ULONG LOG_TruncateEvents(int count)
     return 0;
 }
 
-ULONG LOG_DumpEvents() { return 0; }
+ULONG LOG_DumpEvents()
+{
+    return 0;
+}

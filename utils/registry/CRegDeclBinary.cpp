@@ -6,7 +6,8 @@
 
 #include "Regcommon/CRegDeclHive.h"
 
-namespace {
+namespace
+{
 
 std::unique_ptr<BYTE[]> NewZeroedBuffer(int size)
 {
@@ -17,8 +18,7 @@ std::unique_ptr<BYTE[]> NewZeroedBuffer(int size)
 
 } // namespace
 
-CRegDeclBinary::CRegDeclBinary(LPCSTR name, int size)
-    : m_pData(NewZeroedBuffer(size)), m_nSize(size > 0 ? size : 0)
+CRegDeclBinary::CRegDeclBinary(LPCSTR name, int size) : m_pData(NewZeroedBuffer(size)), m_nSize(size > 0 ? size : 0)
 {
     Initialize(name);
 }

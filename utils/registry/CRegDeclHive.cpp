@@ -8,7 +8,8 @@
 #include <registry/Registry.h>
 #include <registry/RegistryWriteBatch.h>
 
-namespace {
+namespace
+{
 
 // The registry takes key paths without a trailing backslash.
 std::string KeyPath(LPCSTR path)
@@ -19,7 +20,10 @@ std::string KeyPath(LPCSTR path)
     return result;
 }
 
-LPCSTR ValueName(LPCSTR name) { return name != nullptr ? name : ""; }
+LPCSTR ValueName(LPCSTR name)
+{
+    return name != nullptr ? name : "";
+}
 
 void PutLittleEndian(BYTE* bytes, DWORD value)
 {
@@ -68,7 +72,10 @@ void CRegDeclHive::BindNext(int count)
         s_aChildren.BindAsChild();
 }
 
-void CRegDeclHive::EndKey() { s_aParentStack.RemoveLast(); }
+void CRegDeclHive::EndKey()
+{
+    s_aParentStack.RemoveLast();
+}
 
 void CRegDeclHive::BeginFinalWrites()
 {
@@ -93,8 +100,7 @@ LONG CRegDeclHive::OpenWith(HKEY root, LPCSTR path, bool create, bool writable)
     std::string keyPath = KeyPath(path);
     REGSAM access = writable ? (KEY_READ | KEY_WRITE) : KEY_READ;
     HKEY key = nullptr;
-    LONG result = create ? RegCreateKeyExA(root, keyPath.c_str(), 0, nullptr, 0, access, nullptr,
-                                           &key, nullptr)
+    LONG result = create ? RegCreateKeyExA(root, keyPath.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr)
                          : RegOpenKeyExA(root, keyPath.c_str(), 0, access, &key);
     if (result == ERROR_SUCCESS)
         m_hOpenKey = key;
@@ -130,8 +136,7 @@ BOOL CRegDeclHive::Read(LPCSTR name, CString& out)
         return FALSE;
     std::vector<BYTE> buffer(kStringBufferSize);
     DWORD size = kStringBufferSize;
-    if (RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, buffer.data(), &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, buffer.data(), &size) != ERROR_SUCCESS)
         return FALSE;
     // The text ends at the first zero byte, whatever type the value has.
     const char* text = reinterpret_cast<const char*>(buffer.data());
@@ -145,8 +150,7 @@ BOOL CRegDeclHive::Read(LPCSTR name, int& out)
         return FALSE;
     BYTE bytes[4] = {};
     DWORD size = sizeof(bytes);
-    if (RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, bytes, &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, bytes, &size) != ERROR_SUCCESS)
         return FALSE;
     out = static_cast<int>(GetLittleEndian(bytes, size));
     return TRUE;
@@ -159,18 +163,15 @@ BOOL CRegDeclHive::Read(LPCSTR name, std::unique_ptr<BYTE[]>& buffer, int& size)
     if (!buffer || size <= 0)
     {
         DWORD needed = 0;
-        if (RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, nullptr, &needed) !=
-                ERROR_SUCCESS ||
+        if (RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, nullptr, &needed) != ERROR_SUCCESS ||
             needed == 0)
             return FALSE;
         buffer = std::make_unique<BYTE[]>(needed);
         size = static_cast<int>(needed);
     }
     DWORD got = static_cast<DWORD>(size);
-    return RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, buffer.get(), &got) ==
-                   ERROR_SUCCESS
-               ? TRUE
-               : FALSE;
+    return RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, buffer.get(), &got) == ERROR_SUCCESS ? TRUE
+                                                                                                                : FALSE;
 }
 
 BOOL CRegDeclHive::Write(LPCSTR name, LPCSTR text)
@@ -180,8 +181,8 @@ BOOL CRegDeclHive::Write(LPCSTR name, LPCSTR text)
     const char* value = text != nullptr ? text : "";
     // String values are stored with their terminating zero.
     DWORD size = static_cast<DWORD>(std::strlen(value) + 1);
-    return RegSetValueExA(m_hOpenKey, ValueName(name), 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(value), size) == ERROR_SUCCESS
+    return RegSetValueExA(m_hOpenKey, ValueName(name), 0, REG_SZ, reinterpret_cast<const BYTE*>(value), size) ==
+                   ERROR_SUCCESS
                ? TRUE
                : FALSE;
 }
@@ -192,18 +193,15 @@ BOOL CRegDeclHive::Write(LPCSTR name, int value)
         return FALSE;
     BYTE bytes[4];
     PutLittleEndian(bytes, static_cast<DWORD>(value));
-    return RegSetValueExA(m_hOpenKey, ValueName(name), 0, REG_DWORD, bytes, sizeof(bytes)) ==
-                   ERROR_SUCCESS
-               ? TRUE
-               : FALSE;
+    return RegSetValueExA(m_hOpenKey, ValueName(name), 0, REG_DWORD, bytes, sizeof(bytes)) == ERROR_SUCCESS ? TRUE
+                                                                                                            : FALSE;
 }
 
 BOOL CRegDeclHive::Write(LPCSTR name, const BYTE* bytes, int size)
 {
     if (m_hOpenKey == nullptr || size < 0 || (bytes == nullptr && size > 0))
         return FALSE;
-    return RegSetValueExA(m_hOpenKey, ValueName(name), 0, REG_BINARY, bytes,
-                          static_cast<DWORD>(size)) == ERROR_SUCCESS
+    return RegSetValueExA(m_hOpenKey, ValueName(name), 0, REG_BINARY, bytes, static_cast<DWORD>(size)) == ERROR_SUCCESS
                ? TRUE
                : FALSE;
 }
@@ -263,8 +261,7 @@ LONG CRegDeclHive::QueryBinary(LPCSTR path, LPCSTR name, BYTE* buffer, int size)
     {
         std::vector<BYTE> bytes(needed > 0 ? needed : 1);
         DWORD got = needed;
-        result = RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, bytes.data(),
-                                  &got);
+        result = RegQueryValueExA(m_hOpenKey, ValueName(name), nullptr, nullptr, bytes.data(), &got);
         if (result == ERROR_SUCCESS)
             std::memcpy(buffer, bytes.data(), std::min<size_t>(got, static_cast<size_t>(size)));
     }
@@ -325,8 +322,8 @@ int CRegDeclHive::GetSubKeyCount(LPCSTR path)
     if (!OpenKeyForRead(m_hRootKey, path))
         return 0;
     DWORD subKeys = 0;
-    LONG result = RegQueryInfoKeyA(m_hOpenKey, nullptr, nullptr, nullptr, &subKeys, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    LONG result = RegQueryInfoKeyA(m_hOpenKey, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
     Close();
     return result == ERROR_SUCCESS ? static_cast<int>(subKeys) : 0;
 }
@@ -336,8 +333,8 @@ int CRegDeclHive::GetValueCount(LPCSTR path)
     if (!OpenKeyForRead(m_hRootKey, path))
         return 0;
     DWORD values = 0;
-    LONG result = RegQueryInfoKeyA(m_hOpenKey, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   nullptr, &values, nullptr, nullptr, nullptr, nullptr);
+    LONG result = RegQueryInfoKeyA(m_hOpenKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                                   nullptr, nullptr, nullptr);
     Close();
     return result == ERROR_SUCCESS ? static_cast<int>(values) : 0;
 }

@@ -14,7 +14,8 @@
 #include "Regcommon/CRegDeclInt.h"
 #include "Regcommon/CRegDeclString.h"
 
-namespace {
+namespace
+{
 
 // Registry kinds of the name lists: 0 for keys, else the registry's value type.
 constexpr int kKindKeys = 0;
@@ -314,8 +315,7 @@ BOOL CRegDeclKey::ReadStringValue(LPCSTR name, LPSTR buffer, int size, LPCSTR de
     return TRUE;
 }
 
-BOOL CRegDeclKey::ReadStringFormName(LPCSTR format, int number, CString& out,
-                                     LPCSTR defaultText)
+BOOL CRegDeclKey::ReadStringFormName(LPCSTR format, int number, CString& out, LPCSTR defaultText)
 {
     if (format == nullptr)
         return FALSE;
@@ -470,8 +470,7 @@ BOOL CRegDeclKey::ReadNames(int kind, LPCSTR path, CStringArray& out, int declar
     CString keyPath = PathOrOwn(path);
     if (declared != 0)
     {
-        if (kind != kKindKeys && kind != kKindStrings && kind != kKindBinaries &&
-            kind != kKindInts)
+        if (kind != kKindKeys && kind != kKindStrings && kind != kKindBinaries && kind != kKindInts)
             return FALSE;
         for (int i = 0; i < m_aChildren.GetSize(); ++i)
         {
@@ -488,11 +487,8 @@ BOOL CRegDeclKey::ReadNames(int kind, LPCSTR path, CStringArray& out, int declar
     {
         DWORD length = kNameBufferSize;
         DWORD type = 0;
-        LONG result = kind == kKindKeys
-                          ? RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr,
-                                          nullptr)
-                          : RegEnumValueA(key, index, name, &length, nullptr, &type, nullptr,
-                                          nullptr);
+        LONG result = kind == kKindKeys ? RegEnumKeyExA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr)
+                                        : RegEnumValueA(key, index, name, &length, nullptr, &type, nullptr, nullptr);
         if (result != ERROR_SUCCESS)
             break;
         if (kind != kKindKeys && (type != static_cast<DWORD>(kind) || name[0] == '\0'))
@@ -531,8 +527,7 @@ BOOL CRegDeclKey::ReadBinaryNames(LPCSTR path, CStringArray& out, int declared)
 BOOL CRegDeclKey::ReadValueNames(LPCSTR path, CStringArray& out, int declared)
 {
     out.RemoveAll();
-    return ReadNames(kKindStrings, path, out, declared) &&
-                   ReadNames(kKindInts, path, out, declared) &&
+    return ReadNames(kKindStrings, path, out, declared) && ReadNames(kKindInts, path, out, declared) &&
                    ReadNames(kKindBinaries, path, out, declared)
                ? TRUE
                : FALSE;
@@ -577,9 +572,7 @@ void CRegDeclKey::MirrorRegistry()
     RemoveExistingChildren(intNames, m_mapInts);
 
     // A name that is declared as a value of another kind keeps its declaration.
-    auto declaredValue = [this](const CString& name) {
-        return m_mapValues.find(name.Str()) != m_mapValues.end();
-    };
+    auto declaredValue = [this](const CString& name) { return m_mapValues.find(name.Str()) != m_mapValues.end(); };
     for (int i = 0; i < stringNames.GetSize(); ++i)
     {
         const CString& name = stringNames.GetAt(i);

@@ -4,8 +4,7 @@
 #include "Regcommon/CRegDeclHive.h"
 
 CRegDeclString::CRegDeclString(LPCSTR name, LPCSTR defaultText)
-    : m_strValue(defaultText != nullptr ? defaultText : ""),
-      m_strDefault(defaultText != nullptr ? defaultText : "")
+    : m_strValue(defaultText != nullptr ? defaultText : ""), m_strDefault(defaultText != nullptr ? defaultText : "")
 {
     Initialize(name);
 }

@@ -16,17 +16,17 @@ CRDCLg_oRegCmnCUser::CRDCLg_oRegCmnCUser()
 {
     SetRootKey(HKEY_CURRENT_USER);
     s_aChildren.SetIndex(0);
-    BindNext();   // Software\Halvren\Brunnel\Common
-    BindNext();   //   Languages
-    BindNext();   //     CurrentLangId
-    EndKey();     //
-    BindNext();   //   Regional
-    BindNext(4);  //     Date, Time, System, Decimal
-    EndKey();     //
-    BindNext();   //   Settings
-    BindNext();   //     CurrentMnemonic
-    EndKey();     //
-    EndKey();     //
+    BindNext();  // Software\Halvren\Brunnel\Common
+    BindNext();  //   Languages
+    BindNext();  //     CurrentLangId
+    EndKey();    //
+    BindNext();  //   Regional
+    BindNext(4); //     Date, Time, System, Decimal
+    EndKey();    //
+    BindNext();  //   Settings
+    BindNext();  //     CurrentMnemonic
+    EndKey();    //
+    EndKey();    //
     FinishDeclaration();
 }
 
@@ -48,7 +48,8 @@ CRDCLg_oRegCmnLMach::CRDCLg_oRegCmnLMach()
     FinishDeclaration();
 }
 
-namespace {
+namespace
+{
 
 CRDCLg_oRegCmnCUser g_oRegCmnCUser;
 CRDCLg_oRegCmnLMach g_oRegCmnLMach;
@@ -84,8 +85,7 @@ CRegDeclKey* LanguagesKey()
 // The number of installed languages as cached when the tree was built.
 int InstalledCount()
 {
-    return g_pCmnLMach != nullptr ? g_pCmnLMach->m_Common.m_Languages.m_NumLanguages.m_nValue
-                                  : 0;
+    return g_pCmnLMach != nullptr ? g_pCmnLMach->m_Common.m_Languages.m_NumLanguages.m_nValue : 0;
 }
 
 CRegDeclKey* LanguageKey(int number)
@@ -108,9 +108,15 @@ CString StringOf(CRegDeclKey* language, LPCSTR name)
 
 } // namespace
 
-CRDCLg_oRegCmnCUser* GetCmnCUser() { return g_pCmnCUser; }
+CRDCLg_oRegCmnCUser* GetCmnCUser()
+{
+    return g_pCmnCUser;
+}
 
-CRDCLg_oRegCmnLMach* GetCmnLMach() { return g_pCmnLMach; }
+CRDCLg_oRegCmnLMach* GetCmnLMach()
+{
+    return g_pCmnLMach;
+}
 
 int REG_GetInstalledLanguages(CDWordArray* languages)
 {

@@ -14,13 +14,22 @@ namespace
 constexpr int kColumns = 32;
 constexpr size_t kIndexFrom = 48;
 
-bool OnGrid(int row, int column) { return row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < kColumns; }
+bool OnGrid(int row, int column)
+{
+    return row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < kColumns;
+}
 
 } // namespace
 
-FBD_MATRIX_CELL::FBD_MATRIX_CELL() : m_Operands(g_pProject) { m_Operands.StopUseReports(); }
+FBD_MATRIX_CELL::FBD_MATRIX_CELL() : m_Operands(g_pProject)
+{
+    m_Operands.StopUseReports();
+}
 
-FBD_MATRIX_CELL::~FBD_MATRIX_CELL() { m_Operands.Empty(); }
+FBD_MATRIX_CELL::~FBD_MATRIX_CELL()
+{
+    m_Operands.Empty();
+}
 
 const CBaseOperand* FBD_MATRIX_CELL::OperandAt(int index) const
 {
@@ -47,10 +56,12 @@ std::unique_ptr<FBD_MATRIX_CELL> FBD_CELL_STOCK::New(WORD id, GRID_GRAPHIC kind)
 
 void FBD_CELL_STOCK::Give(std::unique_ptr<FBD_MATRIX_CELL> pCell) noexcept
 {
-    m_Kept.Keep(std::move(pCell), [](FBD_MATRIX_CELL& cell) {
-        cell.m_Operands.Empty();
-        cell.m_pInstruction.reset();
-    });
+    m_Kept.Keep(std::move(pCell),
+                [](FBD_MATRIX_CELL& cell)
+                {
+                    cell.m_Operands.Empty();
+                    cell.m_pInstruction.reset();
+                });
 }
 
 FBD_NETWORK_LAYER::FBD_NETWORK_LAYER(PROGRAMMING_MODE mode, FBD_CELL_STOCK* pStock) : m_nMode(mode), m_pStock(pStock)

@@ -54,10 +54,12 @@ LONG NcSetInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, con
 {
     if (Recording(manager))
         return manager.SetInstructions(pou, network, list);
-    return ZelCatchStatus([&]() {
-        PdPouObjMgr::Network(pou, network).ReplaceCompInsts(list);
-        g_pProject->SetDirty(TRUE);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdPouObjMgr::Network(pou, network).ReplaceCompInsts(list);
+            g_pProject->SetDirty(TRUE);
+        });
 }
 
 PdInstructionList& NcCodeListFor(const PdPouObjMgr& manager, const Pd_ID& pou, WORD network, PdInstructionList& staging)
@@ -74,11 +76,13 @@ LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network)
 {
     if (Recording(manager))
         return manager.DelInstructions(pou, network);
-    return ZelCatchStatus([&]() {
-        PdPouObjMgr::Network(pou, network).RemoveCompInsts();
-        PdPouObjMgr::Pou(pou).SetTimeModified(nullptr);
-        g_pProject->SetDirty(TRUE);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdPouObjMgr::Network(pou, network).RemoveCompInsts();
+            PdPouObjMgr::Pou(pou).SetTimeModified(nullptr);
+            g_pProject->SetDirty(TRUE);
+        });
 }
 
 bool NcUnitsRecording(const PdPouObjMgr& manager)
@@ -185,11 +189,13 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
             return false;
         // A cell that cannot be built or stored is no match either.
         bool same = false;
-        if (ZelCatchStatus([&]() {
-                drawn.GetOperands().Empty();
-                Build(m_aCells[at->second], drawn);
-                same = SameCell(*pShown, drawn);
-            }) != 0 ||
+        if (ZelCatchStatus(
+                [&]()
+                {
+                    drawn.GetOperands().Empty();
+                    Build(m_aCells[at->second], drawn);
+                    same = SameCell(*pShown, drawn);
+                }) != 0 ||
             !same)
             return false;
     }
@@ -198,8 +204,10 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
 
 LONG NcStampRedrawn(const Pd_ID& pou)
 {
-    return ZelCatchStatus([&]() {
-        PdPouObjMgr::Pou(pou).SetTimeModified(nullptr);
-        g_pProject->SetDirty(TRUE);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdPouObjMgr::Pou(pou).SetTimeModified(nullptr);
+            g_pProject->SetDirty(TRUE);
+        });
 }

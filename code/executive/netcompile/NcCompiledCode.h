@@ -26,7 +26,8 @@ LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network);
 // the end (NcSetInstructions of that list only marks the project changed), and a compile that
 // fails removes it, as it removes the code it replaces. Inside a recording it is the staging
 // list, which NcSetInstructions stores through the object manager.
-PdInstructionList& NcCodeListFor(const PdPouObjMgr& manager, const Pd_ID& pou, WORD network, PdInstructionList& staging);
+PdInstructionList& NcCodeListFor(const PdPouObjMgr& manager, const Pd_ID& pou, WORD network,
+                                 PdInstructionList& staging);
 
 // Whether an undo recording of the units is open: then the object manager makes the changes.
 bool NcUnitsRecording(const PdPouObjMgr& manager);

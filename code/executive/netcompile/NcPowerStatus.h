@@ -56,8 +56,7 @@ inline bool LinePowered(const GRID_MATRIX_ELEMENT& e)
 // Walks a vertical line up from its lower end at (row, column): from the lowest cell that
 // has an element right of it or passes power, every segment up to the line's upper end is
 // marked powered. at(row, column) gives the cell's record or null.
-template <typename At>
-LONG MarkVerticalLine(int row, int column, At at)
+template <typename At> LONG MarkVerticalLine(int row, int column, At at)
 {
     bool flowing = false;
     for (int r = row; r >= 0; --r)

@@ -23,7 +23,10 @@
 namespace
 {
 
-inline bool InRange(DWORD code, DWORD first, DWORD last) { return code >= first && code <= last; }
+inline bool InRange(DWORD code, DWORD first, DWORD last)
+{
+    return code >= first && code <= last;
+}
 
 const CAddressOperand* DirectLocal(const CBaseOperand* pOperand)
 {
@@ -100,7 +103,8 @@ LONG PdZelCompileUtils::ChangeOverloadedInstID(PdInstruction& instruction, OVERL
     const int t = static_cast<int>(type);
     if (t < 0 || t > 3)
         return SC_NC_INTERNAL;
-    auto set = [&](int typed) -> LONG {
+    auto set = [&](int typed) -> LONG
+    {
         if (typed == 0)
             return SC_NC_INTERNAL;
         instruction.SetID(static_cast<WORD>(typed));
@@ -116,12 +120,10 @@ LONG PdZelCompileUtils::ChangeOverloadedInstID(PdInstruction& instruction, OVERL
         int typed[4];
     };
     static constexpr Row rows[] = {
-        {320, {0, 345, 346, 330}}, {321, {0, 347, 348, 331}}, {322, {0, 350, 351, 332}},
-        {323, {0, 353, 354, 333}}, {324, {355, 356, 357, 0}}, {325, {358, 359, 360, 0}},
-        {400, {380, 381, 382, 0}}, {401, {383, 384, 385, 0}}, {402, {386, 387, 388, 0}},
-        {403, {389, 390, 391, 0}}, {410, {415, 416, 417, 418}}, {411, {419, 420, 421, 0}},
-        {460, {470, 471, 472, 0}}, {461, {473, 474, 475, 0}}, {462, {476, 477, 478, 0}},
-        {463, {479, 480, 481, 0}},
+        {320, {0, 345, 346, 330}}, {321, {0, 347, 348, 331}}, {322, {0, 350, 351, 332}},   {323, {0, 353, 354, 333}},
+        {324, {355, 356, 357, 0}}, {325, {358, 359, 360, 0}}, {400, {380, 381, 382, 0}},   {401, {383, 384, 385, 0}},
+        {402, {386, 387, 388, 0}}, {403, {389, 390, 391, 0}}, {410, {415, 416, 417, 418}}, {411, {419, 420, 421, 0}},
+        {460, {470, 471, 472, 0}}, {461, {473, 474, 475, 0}}, {462, {476, 477, 478, 0}},   {463, {479, 480, 481, 0}},
     };
     for (const Row& row : rows)
     {
@@ -133,8 +135,7 @@ LONG PdZelCompileUtils::ChangeOverloadedInstID(PdInstruction& instruction, OVERL
 
 LONG PdZelCompileUtils::DetermineOverloadedOperands(WORD id, const PdOperandList& operands,
                                                     std::vector<const CBaseOperand*>& deciding,
-                                                    LITERAL_TYPE& literalType,
-                                                    int& isSigned) const
+                                                    LITERAL_TYPE& literalType, int& isSigned) const
 {
     std::vector<int> indexes;
     if (id >= 200 && id <= 205)
@@ -161,8 +162,8 @@ LONG PdZelCompileUtils::DetermineOverloadedOperands(WORD id, const PdOperandList
     return 0;
 }
 
-LONG PdZelCompileUtils::CheckLiteralOperand(const CBaseOperand* pOperand, OPERAND_SIZE size,
-                                            LITERAL_TYPE literalType, int move)
+LONG PdZelCompileUtils::CheckLiteralOperand(const CBaseOperand* pOperand, OPERAND_SIZE size, LITERAL_TYPE literalType,
+                                            int move)
 {
     const CLiteralOperand* pLiteral = CLiteralOperand::From(pOperand);
     if (pLiteral == nullptr)
@@ -189,8 +190,8 @@ LONG PdZelCompileUtils::CheckLiteralOperand(const CBaseOperand* pOperand, OPERAN
     if (size == OPSIZE_DWORD && literalType == LITERAL_UNSIGNED && isSignedLiteral && value < 0)
         return SC_NC_OVERLOAD_TYPE;
     // A signed double word refuses unsigned literals beyond its range, as the word does.
-    if (size == OPSIZE_DWORD && literalType == LITERAL_SIGNED && !isSignedLiteral &&
-        literal.m_eType != LITERAL_REAL && literal.m_Data.m_ulValue > 2147483647UL)
+    if (size == OPSIZE_DWORD && literalType == LITERAL_SIGNED && !isSignedLiteral && literal.m_eType != LITERAL_REAL &&
+        literal.m_Data.m_ulValue > 2147483647UL)
         return SC_NC_OVERLOAD_TYPE;
     return 0;
 }
@@ -209,8 +210,7 @@ LONG PdZelCompileUtils::CheckInstTypeAgainstInst(WORD id, OVERLOADED_INST_TYPE t
 }
 
 LONG PdZelCompileUtils::DetermineOverloadedInstType(Pd_ID pou, WORD id, PdOperandList& operands,
-                                                    OVERLOADED_INST_TYPE& type,
-                                                    eSIGZel_LITERAL_TYPE& sigLiteralType)
+                                                    OVERLOADED_INST_TYPE& type, eSIGZel_LITERAL_TYPE& sigLiteralType)
 {
     LITERAL_TYPE literalType = LITERAL_NOFORMAT;
     struct Out
@@ -238,7 +238,8 @@ LONG PdZelCompileUtils::DetermineOverloadedInstType(Pd_ID pou, WORD id, PdOperan
     type = OVERLOADED_WORD;
     OPERAND_SIZE size = OPSIZE_UNDEFINED;
     bool real = false;
-    auto fix = [&](OPERAND_SIZE s) -> bool {
+    auto fix = [&](OPERAND_SIZE s) -> bool
+    {
         if (size != OPSIZE_UNDEFINED && size != s)
             return false;
         size = s;
@@ -333,7 +334,8 @@ LONG PdZelCompileUtils::ConvertOperand(int toSymbol, const CBaseOperand* pOperan
     out = static_cast<COperand>(*pOperand);
     constexpr WORD GLOBAL_SCOPE = 1;
     constexpr WORD LOCAL_SCOPE = 2;
-    auto named = [&](const CString& name, WORD scope, ADDRESSING_MODE mode) {
+    auto named = [&](const CString& name, WORD scope, ADDRESSING_MODE mode)
+    {
         VARIABLE_STRUCT variable;
         variable.m_eKind = mode;
         variable.m_wFlags = scope;
@@ -390,8 +392,8 @@ LONG PdZelCompileUtils::ConvertOperand(int toSymbol, const CBaseOperand* pOperan
 int PdZelCompileUtils::IsReservedLocalMemoryBit(const CBaseOperand* pOperand)
 {
     const CAddressOperand* pAddress = DirectLocal(pOperand);
-    return pAddress != nullptr && pAddress->GetAddressingMode() == ADDR_DIRECT &&
-                   pAddress->GetSize() == OPSIZE_BIT && pAddress->GetByteOffset() >= 60
+    return pAddress != nullptr && pAddress->GetAddressingMode() == ADDR_DIRECT && pAddress->GetSize() == OPSIZE_BIT &&
+                   pAddress->GetByteOffset() >= 60
                ? 1
                : 0;
 }
@@ -399,9 +401,8 @@ int PdZelCompileUtils::IsReservedLocalMemoryBit(const CBaseOperand* pOperand)
 int PdZelCompileUtils::IsSpecialReservedLocalMemoryBit(const CBaseOperand* pOperand)
 {
     const CAddressOperand* pAddress = DirectLocal(pOperand);
-    return pAddress != nullptr && pAddress->GetAddressingMode() == ADDR_DIRECT &&
-                   pAddress->GetSize() == OPSIZE_BIT && pAddress->GetByteOffset() == 60 &&
-                   pAddress->GetBitOffset() == 0
+    return pAddress != nullptr && pAddress->GetAddressingMode() == ADDR_DIRECT && pAddress->GetSize() == OPSIZE_BIT &&
+                   pAddress->GetByteOffset() == 60 && pAddress->GetBitOffset() == 0
                ? 1
                : 0;
 }
@@ -444,9 +445,9 @@ int PdZelCompileUtils::IsMultiPowerBox(const PdInstruction& instruction)
     if (!server)
         return 0;
     int top = 0, power = 0, input = 0, eno = 0, output = 0, powerCount = 0, inputs = 0, outputs = 0;
-    const HRESULT hr = server->GetParamProfileInfo(instruction.GetID(), instruction.GetSubID(), &top, &power,
-                                                   &input, &eno, &output, &powerCount, &inputs, &outputs,
-                                                   instruction.GetID() == NC_ID_CALL ? 1 : 0);
+    const HRESULT hr =
+        server->GetParamProfileInfo(instruction.GetID(), instruction.GetSubID(), &top, &power, &input, &eno, &output,
+                                    &powerCount, &inputs, &outputs, instruction.GetID() == NC_ID_CALL ? 1 : 0);
     return SUCCEEDED(hr) && powerCount > 1 ? 1 : 0;
 }
 
@@ -504,8 +505,8 @@ LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE 
     if (!signature)
         return SC_NC_INTERNAL;
     int topIndex = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
-    hr = server->GetParamProfileInfo(NC_ID_CALL, number, &topIndex, &power, &input, &eno, &output, &powers,
-                                     &inputs, &outputs, 1);
+    hr = server->GetParamProfileInfo(NC_ID_CALL, number, &topIndex, &power, &input, &eno, &output, &powers, &inputs,
+                                     &outputs, 1);
     if (FAILED(hr))
         return hr;
     for (int r = top; r < 32; ++r)
@@ -663,11 +664,11 @@ LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WOR
             return SUCCEEDED(pFeatures->IsHSCSupported(counter, &supported)) && !supported ? SC_NC_HSC_RANGE : 0;
         if (!LiteralValue(pOperand, mode))
             return 0;
-        return SUCCEEDED(pFeatures->IsHSCModeSupported(counter, mode, &supported)) && !supported ? SC_NC_HSC_RANGE
-                                                                                                 : 0;
+        return SUCCEEDED(pFeatures->IsHSCModeSupported(counter, mode, &supported)) && !supported ? SC_NC_HSC_RANGE : 0;
     }
 
-    const auto checkAddress = [&](const ADDRESS_STRUCT& address) -> LONG {
+    const auto checkAddress = [&](const ADDRESS_STRUCT& address) -> LONG
+    {
         const DWORD area = static_cast<DWORD>(address.m_eArea);
         if (area == AREA_HC)
         {
@@ -699,7 +700,8 @@ LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WOR
     if (value.m_nKind == OPERAND_VARIABLE)
     {
         const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pOperand);
-        const PdSymbol* pSymbol = pVariable != nullptr ? pVariable->GetSymbol(PdSymbolContext::For(&operands)) : nullptr;
+        const PdSymbol* pSymbol =
+            pVariable != nullptr ? pVariable->GetSymbol(PdSymbolContext::For(&operands)) : nullptr;
         if (pSymbol == nullptr || !pSymbol->IsValid())
             return 0;
         value = pSymbol->GetValue();
@@ -720,7 +722,8 @@ STATUSCODE PdZelCompileUtils::ValidateBoxOperand(PdElement& element, WORD index,
     eSIGZel_VAR_TYPE kind = eSIGZel_VAR_INPUT;
     DWORD types = 0;
     DWORD areas = 0;
-    if (FAILED(signature->GetParameterVarType(index, &kind)) || FAILED(signature->GetParameterDataTypes(index, &types)) ||
+    if (FAILED(signature->GetParameterVarType(index, &kind)) ||
+        FAILED(signature->GetParameterDataTypes(index, &types)) ||
         FAILED(signature->GetParameterMemoryAreas(index, &areas)))
         return status;
     constexpr DWORD kPowerFlow = 0x80000000u;

@@ -137,8 +137,7 @@ LONG PdZelDBCompiler::CompileDB(const Pd_ID& dataBlock, WORD& errorCount, WORD& 
     return status;
 }
 
-LONG PdZelDBCompiler::CompileDBTab(const Pd_ID& page, WORD& errorCount, WORD& size, CByteArray& image,
-                                   CFile& errorFile)
+LONG PdZelDBCompiler::CompileDBTab(const Pd_ID& page, WORD& errorCount, WORD& size, CByteArray& image, CFile& errorFile)
 {
     m_Page = page;
     size = 0;
@@ -239,7 +238,8 @@ LONG PdZelDBCompiler::CompileDBTab(const Pd_ID& page, WORD& errorCount, WORD& si
                 status = CheckRangeAndOverlap(at, literal, line);
                 if (status == SC_DB_OVERLAP)
                 {
-                    position += isString ? static_cast<DWORD>(StringBytes(literal)) : static_cast<DWORD>(SizeBytes(used));
+                    position +=
+                        isString ? static_cast<DWORD>(StringBytes(literal)) : static_cast<DWORD>(SizeBytes(used));
                     LogOverlappingRow(line, m_Overlapped);
                     continue;
                 }

@@ -14,8 +14,14 @@
 namespace
 {
 
-bool InRange(int id, int first, int last) { return id >= first && id <= last; }
-bool IsAndOrBox(WORD id) { return InRange(id, 49, 80) || InRange(id, 84, 115); }
+bool InRange(int id, int first, int last)
+{
+    return id >= first && id <= last;
+}
+bool IsAndOrBox(WORD id)
+{
+    return InRange(id, 49, 80) || InRange(id, 84, 115);
+}
 
 // The AND or OR instruction of the form that a tick shows.
 WORD InstructionOfTick(GRID_TICK_TYPE tick, bool isAnd)
@@ -23,10 +29,14 @@ WORD InstructionOfTick(GRID_TICK_TYPE tick, bool isAnd)
     const WORD base = isAnd ? NC_ID_A : NC_ID_O;
     switch (tick)
     {
-    case NEG_TICK: return static_cast<WORD>(base + 3);
-    case IMMEDIATE_TICK: return static_cast<WORD>(base + 6);
-    case NEG_IMMEDIATE_TICK: return static_cast<WORD>(base + 9);
-    default: return base;
+    case NEG_TICK:
+        return static_cast<WORD>(base + 3);
+    case IMMEDIATE_TICK:
+        return static_cast<WORD>(base + 6);
+    case NEG_IMMEDIATE_TICK:
+        return static_cast<WORD>(base + 9);
+    default:
+        return base;
     }
 }
 
@@ -255,7 +265,8 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
 
     // The gap between D's content and the box: 0, 1 or 2 columns.
     int gap = 0;
-    auto test = [&](int b) {
+    auto test = [&](int b)
+    {
         const FBD_MATRIX_CELL* pAtE = pD->FindCell(b, e);
         const FBD_MATRIX_CELL* pBefore = pD->FindCell(b, e - 1);
         const bool outputPin = !andOr && pBefore != nullptr && pBefore->Line().tick2 != NO_TICK;
@@ -463,7 +474,8 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
         if (LONG status = KeepBranchesClear(*pB, *pT))
             return status;
     }
-    auto shiftLower = [&](int n) {
+    auto shiftLower = [&](int n)
+    {
         const FBD_MATRIX_CELL* pEnd = pB->CurrentCell();
         const bool byWire = keepsBranches && pEnd != nullptr && pEnd->Id() == NC_ID_WIRE;
         return byWire ? pB->ExtendWire(n) : pB->ShiftLayerRight(n);
@@ -484,7 +496,8 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
     ISigZelServer* pServer = SigServer();
     LONG status = 0;
     auto removeAt = [&](size_t index) { m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index)); };
-    auto buildJoinBox = [&]() -> LONG {
+    auto buildJoinBox = [&]() -> LONG
+    {
         PdInstruction box(m_pInput->GetContainer());
         box.SetID(static_cast<WORD>(isAnd ? 50 : 85));
         box.AddOperand(nullptr);
@@ -494,7 +507,8 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
             return s;
         return AddInstructionInCurrentLayerToPreviousLayer();
     };
-    auto operandInput = [&](FBD_MATRIX_CELL* pCell, const CBaseOperand* pOperand) {
+    auto operandInput = [&](FBD_MATRIX_CELL* pCell, const CBaseOperand* pOperand)
+    {
         PdInstruction input(m_pInput->GetContainer());
         input.SetID(pCell != nullptr ? InstructionOfTick(pCell->Line().tick1, isAnd) : (isAnd ? NC_ID_A : NC_ID_O));
         input.AddOperand(pOperand);

@@ -22,10 +22,22 @@ constexpr WORD ID_TBRANCH = 5;
 constexpr GRID_VERTICAL LINK_UP = 1;
 constexpr GRID_VERTICAL LINK_DOWN = 2;
 
-bool IsAndBox(WORD id) { return id >= 49 && id <= 80; }
-bool IsOrBox(WORD id) { return id >= 85 && id <= 115; }
-bool IsCompareBox(WORD id) { return id >= 210 && id <= 235; }
-bool IsLoadCompare(WORD id) { return id >= 570 && id <= 645 && (id - 570) % 3 == 0; }
+bool IsAndBox(WORD id)
+{
+    return id >= 49 && id <= 80;
+}
+bool IsOrBox(WORD id)
+{
+    return id >= 85 && id <= 115;
+}
+bool IsCompareBox(WORD id)
+{
+    return id >= 210 && id <= 235;
+}
+bool IsLoadCompare(WORD id)
+{
+    return id >= 570 && id <= 645 && (id - 570) % 3 == 0;
+}
 
 // The pin marks of a row: the tick left of the row's first text record is its input pin,
 // the tick right of it its output pin.
@@ -55,7 +67,10 @@ const CBaseOperand* OperandAt(const PdOperandList* pList, int index)
 }
 
 // A compile step failed: the trace line, then the code travels as an exception.
-[[noreturn]] void Fail(LONG code, int line) { ThrowStatusCode(code, line, __FILE__); }
+[[noreturn]] void Fail(LONG code, int line)
+{
+    ThrowStatusCode(code, line, __FILE__);
+}
 
 } // namespace
 
@@ -81,13 +96,15 @@ std::unique_ptr<Flow> FlowList::NewFlow()
 void FlowList::Keep(std::unique_ptr<Flow> pFlow) noexcept
 {
     // Its code is let go now, not when the flow is used again.
-    m_aSpare.Keep(std::move(pFlow), [](Flow& flow) {
-        flow.m_pNode = nullptr;
-        flow.m_Code.clear();
-        flow.m_pOperand = nullptr;
-        flow.m_nPinKind = 0;
-        flow.m_nRow = -1;
-    });
+    m_aSpare.Keep(std::move(pFlow),
+                  [](Flow& flow)
+                  {
+                      flow.m_pNode = nullptr;
+                      flow.m_Code.clear();
+                      flow.m_pOperand = nullptr;
+                      flow.m_nPinKind = 0;
+                      flow.m_nRow = -1;
+                  });
 }
 
 void FlowList::Clean()
@@ -145,7 +162,10 @@ Flow* FlowList::PutAt(int index, std::unique_ptr<Flow> pFlow)
     return pSlot.get();
 }
 
-Flow* FlowList::PutNew(int index) { return PutAt(index, NewFlow()); }
+Flow* FlowList::PutNew(int index)
+{
+    return PutAt(index, NewFlow());
+}
 
 void FlowList::RemoveFlow(const CircuitNode* pNode)
 {
@@ -218,7 +238,10 @@ CircuitNode* CircuitNodeList::FindColNode(int row, int col) const
     return nullptr;
 }
 
-CircuitNodeList::~CircuitNodeList() { Clean(); }
+CircuitNodeList::~CircuitNodeList()
+{
+    Clean();
+}
 
 int CircuitNodeList::AddNode(PdCellElement* pElement)
 {
@@ -509,8 +532,7 @@ int PdZelFBDCompiler::IsElement(PdCellElement* pCell)
         }
         if (pOperands != nullptr)
             return 1;
-        return pCell->GetGraphicType() == BOX_NO_POWER && pCell->GetBoxTop() > 0 && pCell->GetBoxBottom() > 0 ? 1
-                                                                                                                : 0;
+        return pCell->GetGraphicType() == BOX_NO_POWER && pCell->GetBoxTop() > 0 && pCell->GetBoxBottom() > 0 ? 1 : 0;
     }
     case HORIZONTAL:
         return 1;
@@ -523,8 +545,8 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
 {
     if (id == NC_ID_CALL && !m_bInternalStore)
     {
-        const LONG status = m_Utils.ValidatePOUCall(m_Pou, m_nNetwork, static_cast<BYTE>(m_nRow),
-                                                    static_cast<BYTE>(m_nCol), 1);
+        const LONG status =
+            m_Utils.ValidatePOUCall(m_Pou, m_nNetwork, static_cast<BYTE>(m_nRow), static_cast<BYTE>(m_nCol), 1);
         if (status == SC_NC_NO_POU_SYMBOL)
             return LogError(SC_NC_CALL_UNDEFINED, m_nRow, m_nCol, -1);
         if (status == SC_NC_CALL_MISMATCH)
@@ -595,8 +617,8 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     return 0;
 }
 
-LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize,
-                                      int commit, int internalStore)
+LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
+                                      int internalStore)
 {
     errorCount = 0;
     codeSize = 0;
@@ -722,8 +744,9 @@ LONG PdZelFBDCompiler::IdentifyFlows()
         if (pNode == nullptr || pNode->Element() == nullptr)
             return LogError(SC_NC_NO_MEMORY, 255, 255, -1);
         const PdCellElement* pCell = pNode->Element();
-        const LONG status = pCell->GetGraphicType() == HORIZONTAL ? IdentifyFlowsHorizontal(pCell->Row(), pCell->Col())
-                                                                  : IdentifyFlowsInstruction(pCell->Row(), pCell->Col());
+        const LONG status = pCell->GetGraphicType() == HORIZONTAL
+                                ? IdentifyFlowsHorizontal(pCell->Row(), pCell->Col())
+                                : IdentifyFlowsInstruction(pCell->Row(), pCell->Col());
         if (status != 0)
             return status;
     }
@@ -864,8 +887,7 @@ LONG PdZelFBDCompiler::AddOperandFlow(int row, int col, int side, int index, con
         const LONG status = m_Utils.ConvertOperand(0, pOperand, converted, m_Pou);
         if (status != 0)
             return LogError(status, 255, 255, -1);
-        if (converted.m_nKind == OPERAND_ADDRESS &&
-            converted.m_Address.m_eArea != (side == 0 ? AREA_I : AREA_Q))
+        if (converted.m_nKind == OPERAND_ADDRESS && converted.m_Address.m_eArea != (side == 0 ? AREA_I : AREA_Q))
         {
             const PdCellElement* pBoxCell = pBox->Element();
             LogError(SC_NC_IMMEDIATE_AREA, pBoxCell->Row(), pBoxCell->Col(), operandIndex);
@@ -948,7 +970,8 @@ LONG PdZelFBDCompiler::AddVerticalsAsNodes()
                                 pT->m_In.AddFlow(pV);
                                 pT->m_In.GetAt(pT->m_In.GetSize() - 1)->m_nRow = r;
                             }
-                            outPosition = pV->m_Out.GetSize() == 0 ? pV->m_Out.AddFlow(pT) : pV->m_Out.AddFlowAt(outPosition, pT);
+                            outPosition =
+                                pV->m_Out.GetSize() == 0 ? pV->m_Out.AddFlow(pT) : pV->m_Out.AddFlowAt(outPosition, pT);
                             if (pV->m_Out.GetSize() == 2)
                                 pV->Element()->SetInstructionId(ID_TBRANCH, 0);
                         }
@@ -978,7 +1001,10 @@ Flow* PdZelFBDCompiler::FindFlow(CircuitNode* pNode, int side, int index) const
     return nullptr;
 }
 
-void PdZelFBDCompiler::DeleteNode(CircuitNode* pNode, int expected) { m_Nodes.RemoveNode(pNode, expected); }
+void PdZelFBDCompiler::DeleteNode(CircuitNode* pNode, int expected)
+{
+    m_Nodes.RemoveNode(pNode, expected);
+}
 
 LONG PdZelFBDCompiler::EliminateExtraneousNodes()
 {

@@ -20,13 +20,25 @@
 namespace
 {
 
-bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+bool InRange(int id, int first, int last)
+{
+    return id >= first && id <= last;
+}
 
 // The form of a load, AND or OR: 0 plain, 1 negated, 2 immediate, 3 negated immediate.
-int FormOf(WORD id) { return (id - NC_ID_LD) / 3; }
+int FormOf(WORD id)
+{
+    return (id - NC_ID_LD) / 3;
+}
 // 0 load, 1 AND, 2 OR.
-int FamilyOf(WORD id) { return (id - NC_ID_LD) % 3; }
-bool IsBitLogic(WORD id) { return InRange(id, NC_ID_LD, 521); }
+int FamilyOf(WORD id)
+{
+    return (id - NC_ID_LD) % 3;
+}
+bool IsBitLogic(WORD id)
+{
+    return InRange(id, NC_ID_LD, 521);
+}
 
 GRID_TICK_TYPE TickOfForm(int form)
 {
@@ -34,10 +46,19 @@ GRID_TICK_TYPE TickOfForm(int form)
     return form >= 0 && form < 4 ? ticks[form] : NORMAL_TICK;
 }
 
-bool IsAndBox(WORD id) { return InRange(id, 49, 80); }
-bool IsOrBox(WORD id) { return InRange(id, 84, 115); }
+bool IsAndBox(WORD id)
+{
+    return InRange(id, 49, 80);
+}
+bool IsOrBox(WORD id)
+{
+    return InRange(id, 84, 115);
+}
 
-void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text) { PdCopyGridText(field, text); }
+void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text)
+{
+    PdCopyGridText(field, text);
+}
 
 const CBaseOperand* FirstOperand(const PdInstruction& instruction)
 {
@@ -61,7 +82,10 @@ void PutOperand(PdOperandList& list, int index, const CBaseOperand* pOperand)
 // ---------------------------------------------------------------------------------------
 // Helpers.
 
-ISigZelServer* PdZelFBDCompiler::SigServer() const { return ServerOf(m_pInput->GetContainer()); }
+ISigZelServer* PdZelFBDCompiler::SigServer() const
+{
+    return ServerOf(m_pInput->GetContainer());
+}
 
 ISigZelServer* PdZelFBDCompiler::ServerOf(const PdObject* pContainer) const
 {
@@ -450,15 +474,23 @@ LONG PdZelFBDCompiler::ApplyNegate()
     GRID_TICK_TYPE& tick = pCell->Line().tick1;
     switch (tick)
     {
-    case NEG_TICK: tick = NORMAL_TICK; break;
-    case NORMAL_TICK: tick = NEG_TICK; break;
-    case IMMEDIATE_TICK: tick = NEG_IMMEDIATE_TICK; break;
-    case NEG_IMMEDIATE_TICK: tick = IMMEDIATE_TICK; break;
-    default: return SC_NC_BAD_STRUCTURE;
+    case NEG_TICK:
+        tick = NORMAL_TICK;
+        break;
+    case NORMAL_TICK:
+        tick = NEG_TICK;
+        break;
+    case IMMEDIATE_TICK:
+        tick = NEG_IMMEDIATE_TICK;
+        break;
+    case NEG_IMMEDIATE_TICK:
+        tick = IMMEDIATE_TICK;
+        break;
+    default:
+        return SC_NC_BAD_STRUCTURE;
     }
     return 0;
 }
-
 
 LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, int enoContinues)
 {
@@ -534,8 +566,10 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         pLayer->SetLayerPoint(1, 0, 0, 0);
     }
     const PdOperandList* pOperands = instruction.GetModelOperands();
-    auto hasOperand = [&](int index) {
-        return pOperands != nullptr && index >= 0 && index < pOperands->GetSize() && pOperands->GetAt(static_cast<WORD>(index)) != nullptr;
+    auto hasOperand = [&](int index)
+    {
+        return pOperands != nullptr && index >= 0 && index < pOperands->GetSize() &&
+               pOperands->GetAt(static_cast<WORD>(index)) != nullptr;
     };
 
     std::vector<FBD_MATRIX_CELL*> made;
@@ -892,8 +926,8 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             m_bGridExhausted = 0;
             for (const auto& pLayer : m_aLayers)
             {
-                if (pLayer != nullptr && (pLayer->GetLayerHeight() >= FBD_GRID_SIZE - 1 ||
-                                          pLayer->GetLayerWidth() >= FBD_GRID_SIZE - 1))
+                if (pLayer != nullptr &&
+                    (pLayer->GetLayerHeight() >= FBD_GRID_SIZE - 1 || pLayer->GetLayerWidth() >= FBD_GRID_SIZE - 1))
                     m_bGridExhausted = 1;
             }
             return AbortReverseCompile(Refusal(status));
@@ -1197,7 +1231,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
                     return status;
                 status = BuildStandardInstruction(recognized, enoContinues);
             }
-                if (status != 0)
+            if (status != 0)
                 return status;
             continue;
         }
@@ -1279,8 +1313,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
 bool PdZelFBDCompiler::PictureShown()
 {
     PdNetwork* pNetwork = nullptr;
-    if (m_aLayers.empty() || m_aLayers.front() == nullptr ||
-        m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
+    if (m_aLayers.empty() || m_aLayers.front() == nullptr || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
     // The stores of CommitMatrix, in their order.
     NcDrawnPicture picture(*pNetwork);

@@ -9,10 +9,19 @@ namespace
 
 using namespace ncstatus;
 
-bool InRange(int id, int first, int last) { return id >= first && id <= last; }
-bool Negating(GRID_TICK_TYPE tick) { return tick == NEG_TICK || tick == NEG_IMMEDIATE_TICK; }
+bool InRange(int id, int first, int last)
+{
+    return id >= first && id <= last;
+}
+bool Negating(GRID_TICK_TYPE tick)
+{
+    return tick == NEG_TICK || tick == NEG_IMMEDIATE_TICK;
+}
 
-int HasPower(const FBD_MATRIX_CELL* pCell) { return pCell != nullptr && Passes(pCell->m_Element) ? 1 : 0; }
+int HasPower(const FBD_MATRIX_CELL* pCell)
+{
+    return pCell != nullptr && Passes(pCell->m_Element) ? 1 : 0;
+}
 
 // The box's result for a power input: 0 no power, 1 power, 2 not evaluated, 3 error.
 int Evaluate(FBD_MATRIX_CELL& cell, int powerIn, int requested)
@@ -23,7 +32,10 @@ int Evaluate(FBD_MATRIX_CELL& cell, int powerIn, int requested)
     return cell.m_pInstruction->ENO(powerIn, requested);
 }
 
-void SetStatus(FBD_MATRIX_CELL& cell, int status) { cell.m_Operands.SetStatusFlags(status); }
+void SetStatus(FBD_MATRIX_CELL& cell, int status)
+{
+    cell.m_Operands.SetStatusFlags(status);
+}
 
 } // namespace
 
@@ -110,7 +122,8 @@ LONG PdZelFBDCompiler::BoxAndOrStatus(int row, int column, FBD_NETWORK_LAYER& la
         return 0;
     }
     const bool isOr = InRange(pCell->Id(), 85, 115);
-    auto inputPower = [&](FBD_MATRIX_CELL& input, int index, int& value) -> LONG {
+    auto inputPower = [&](FBD_MATRIX_CELL& input, int index, int& value) -> LONG
+    {
         if (pOperands->OperandAt(index) != nullptr)
         {
             value = input.Line().power1 != 0 ? 1 : 0;
@@ -255,7 +268,9 @@ LONG PdZelFBDCompiler::BoxStatus(int row, int column, FBD_NETWORK_LAYER& layer, 
     LONG& power = pCell->m_Element.Status(ST_POWER);
     switch (value)
     {
-    case 0: SetStatus(*pOperands, 0); break;
+    case 0:
+        SetStatus(*pOperands, 0);
+        break;
     case 1:
         power |= BOX_OUT;
         SetStatus(*pOperands, 1);
@@ -270,7 +285,8 @@ LONG PdZelFBDCompiler::BoxStatus(int row, int column, FBD_NETWORK_LAYER& layer, 
         power |= BOX_ERROR;
         SetStatus(*pOperands, 3);
         break;
-    default: return SC_NC_INTERNAL;
+    default:
+        return SC_NC_INTERNAL;
     }
     return 0;
 }
@@ -314,8 +330,10 @@ LONG PdZelFBDCompiler::VerticalStatus(int row, int column, FBD_NETWORK_LAYER& la
 {
     if (!power)
         return 0;
-    return MarkVerticalLine(row, column, [&layer](int r, int c) -> GRID_MATRIX_ELEMENT* {
-        FBD_MATRIX_CELL* pCell = layer.FindCell(r, c);
-        return pCell != nullptr ? &pCell->m_Element : nullptr;
-    });
+    return MarkVerticalLine(row, column,
+                            [&layer](int r, int c) -> GRID_MATRIX_ELEMENT*
+                            {
+                                FBD_MATRIX_CELL* pCell = layer.FindCell(r, c);
+                                return pCell != nullptr ? &pCell->m_Element : nullptr;
+                            });
 }

@@ -41,13 +41,25 @@ constexpr PACMAN_DIRECTION MOVE_RIGHT = PACMAN_TURN_RIGHT;
 constexpr GRID_VERTICAL LINK_UP = 1;
 constexpr GRID_VERTICAL LINK_DOWN = 2;
 
-bool IsAndOnlyId(WORD id) { return id >= 24 && id <= 26; }
-bool IsStandAloneId(WORD id) { return id == 538 || id == 796 || id == 798 || id == 799 || id == 801; }
+bool IsAndOnlyId(WORD id)
+{
+    return id >= 24 && id <= 26;
+}
+bool IsStandAloneId(WORD id)
+{
+    return id == 538 || id == 796 || id == 798 || id == 799 || id == 801;
+}
 // The counter boxes: each power input's row ends at the box and brings its own load.
-bool IsCounterBox(WORD id) { return (id >= 300 && id <= 302) || (id >= 310 && id <= 312); }
+bool IsCounterBox(WORD id)
+{
+    return (id >= 300 && id <= 302) || (id >= 310 && id <= 312);
+}
 
 // A compile step failed: the trace line, then the code travels as an exception.
-[[noreturn]] void Fail(LONG code, int line) { ThrowStatusCode(code, line, __FILE__); }
+[[noreturn]] void Fail(LONG code, int line)
+{
+    ThrowStatusCode(code, line, __FILE__);
+}
 
 } // namespace
 
@@ -330,7 +342,8 @@ LONG PdZelLADCompiler::OpenNetwork()
             if ((id == NC_ID_SR || id == NC_ID_RS) && pCell->GetBoxTop() != 0)
             {
                 // The rows of a set/reset box end at one junction on its right edge.
-                auto mark = [&](int row, GRID_VERTICAL links) {
+                auto mark = [&](int row, GRID_VERTICAL links)
+                {
                     OwnCell(row, c)->SetVertType(links);
                     m_Walk[row][c].m_eLinks = links;
                 };
@@ -378,8 +391,8 @@ LONG PdZelLADCompiler::GetOperands(PdOperandList& operands)
     return 0;
 }
 
-LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize,
-                                      int commit, int internalStore)
+LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
+                                      int internalStore)
 {
     errorCount = 0;
     codeSize = 0;
@@ -505,7 +518,8 @@ LONG PdZelLADCompiler::CreateNodeList()
     m_pOutputNode = nullptr;
     std::fill(&m_LeftNodeOf[0][0], &m_LeftNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
     std::fill(&m_RightNodeOf[0][0], &m_RightNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
-    auto newNode = [this]() {
+    auto newNode = [this]()
+    {
         std::unique_ptr<NODE> pNode = m_aSpareNodes.Take();
         m_aNodes.push_back(pNode != nullptr ? std::move(pNode) : std::make_unique<NODE>());
         m_aNodes.back()->m_nNumber = static_cast<WORD>(m_aNodes.size() - 1);
@@ -634,12 +648,14 @@ inline LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, in
 {
     m_nRow = 0;
     m_nCol = 0;
-    auto links = [this](int r, int c) -> GRID_VERTICAL {
+    auto links = [this](int r, int c) -> GRID_VERTICAL
+    {
         if (r < 0 || c < 0 || r >= LAD_GRID_SIZE || c >= LAD_GRID_SIZE || !m_Walk[r][c].m_bPresent)
             return 0;
         return m_Walk[r][c].m_eLinks & 3;
     };
-    auto elementAt = [this](int r, int c) {
+    auto elementAt = [this](int r, int c)
+    {
         if (r < 0 || c < 0 || r >= LAD_GRID_SIZE || c >= LAD_GRID_SIZE)
             return false;
         const WALK_CELL& walk = m_Walk[r][c];
@@ -747,8 +763,7 @@ int PdZelLADCompiler::GetElementIndex(const ELEMENT* pElement) const
 
 inline void PdZelLADCompiler::ForgetElementCell(const ELEMENT* pElement)
 {
-    if (pElement->m_pCell != nullptr &&
-        m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] == pElement)
+    if (pElement->m_pCell != nullptr && m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] == pElement)
         m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] = nullptr;
 }
 
@@ -758,9 +773,8 @@ void PdZelLADCompiler::RemoveElement(ELEMENT* pElement, size_t hint)
     // The callers walk the list and mostly remove the element they stand on: a dense rung
     // has a thousand elements, and looking each one up from the front made the merges
     // quadratic.
-    const int index = hint < m_aElements.size() && m_aElements[hint].get() == pElement
-                          ? static_cast<int>(hint)
-                          : GetElementIndex(pElement);
+    const int index = hint < m_aElements.size() && m_aElements[hint].get() == pElement ? static_cast<int>(hint)
+                                                                                       : GetElementIndex(pElement);
     if (index >= 0)
     {
         RecycleElement(std::move(m_aElements[static_cast<size_t>(index)]));
@@ -770,29 +784,33 @@ void PdZelLADCompiler::RemoveElement(ELEMENT* pElement, size_t hint)
 
 void PdZelLADCompiler::RecycleNode(std::unique_ptr<NODE> pNode) noexcept
 {
-    m_aSpareNodes.Keep(std::move(pNode), [](NODE& node) {
-        node.m_nNumber = 0;
-        node.m_aLeft.clear();
-        node.m_aRight.clear();
-    });
+    m_aSpareNodes.Keep(std::move(pNode),
+                       [](NODE& node)
+                       {
+                           node.m_nNumber = 0;
+                           node.m_aLeft.clear();
+                           node.m_aRight.clear();
+                       });
 }
 
 void PdZelLADCompiler::RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcept
 {
-    m_aSpareElements.Keep(std::move(pElement), [this](ELEMENT& element) {
-        for (auto& pInstruction : element.m_Code)
-            m_Stock.Give(std::move(pInstruction));
-        element.m_Code.clear();
-        element.m_dwFlags = 0;
-        element.m_pLeft = nullptr;
-        element.m_pRight = nullptr;
-        element.m_pCell = nullptr;
-        element.m_pLeftCell = nullptr;
-        element.m_pRightCell = nullptr;
-        element.m_nStackRead = 0;
-        element.m_nStackDepth = 0;
-        element.m_pStackFirst = nullptr;
-    });
+    m_aSpareElements.Keep(std::move(pElement),
+                          [this](ELEMENT& element)
+                          {
+                              for (auto& pInstruction : element.m_Code)
+                                  m_Stock.Give(std::move(pInstruction));
+                              element.m_Code.clear();
+                              element.m_dwFlags = 0;
+                              element.m_pLeft = nullptr;
+                              element.m_pRight = nullptr;
+                              element.m_pCell = nullptr;
+                              element.m_pLeftCell = nullptr;
+                              element.m_pRightCell = nullptr;
+                              element.m_nStackRead = 0;
+                              element.m_nStackDepth = 0;
+                              element.m_pStackFirst = nullptr;
+                          });
 }
 
 void PdZelLADCompiler::RemoveNode(NODE* pNode)
@@ -860,12 +878,10 @@ void PdZelLADCompiler::EliminateExtraneousNodes()
 
 LONG PdZelLADCompiler::EliminateHorizontalWires()
 {
-    auto replaceEntry = [](std::vector<PdCellElement*>& list, PdCellElement* from, PdCellElement* to) {
-        std::replace(list.begin(), list.end(), from, to);
-    };
-    auto removeEntry = [](std::vector<PdCellElement*>& list, PdCellElement* cell) {
-        list.erase(std::remove(list.begin(), list.end(), cell), list.end());
-    };
+    auto replaceEntry = [](std::vector<PdCellElement*>& list, PdCellElement* from, PdCellElement* to)
+    { std::replace(list.begin(), list.end(), from, to); };
+    auto removeEntry = [](std::vector<PdCellElement*>& list, PdCellElement* cell)
+    { list.erase(std::remove(list.begin(), list.end(), cell), list.end()); };
     for (size_t i = 0; i < m_aElements.size();)
     {
         ELEMENT* pWire = m_aElements[i].get();
@@ -973,8 +989,8 @@ inline LONG PdZelLADCompiler::CheckForOpenCircuit(ELEMENT* pElement)
     return LogError(SC_NC_OPEN_CIRCUIT, m_nRow, m_nCol, -1);
 }
 
-inline void PdZelLADCompiler::UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode,
-                                                        PdCellElement* pRightCell, ELEMENT* pRemoved)
+inline void PdZelLADCompiler::UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode, PdCellElement* pRightCell,
+                                                        ELEMENT* pRemoved)
 {
     pKept->m_pRightCell = pRightCell;
     pKept->m_pRight = pRightNode;
@@ -992,12 +1008,14 @@ int PdZelLADCompiler::CombineSerial(LONG* pStatus)
     // the elements keep their order.
     size_t kept = 0;
     size_t i = 0;
-    auto keep = [&]() {
+    auto keep = [&]()
+    {
         if (kept != i)
             m_aElements[kept] = std::move(m_aElements[i]);
         ++kept;
     };
-    auto finish = [&]() {
+    auto finish = [&]()
+    {
         for (; i < m_aElements.size(); ++i)
             keep();
         m_aElements.resize(kept);
@@ -1240,9 +1258,9 @@ LONG PdZelLADCompiler::Expand(PdInstruction& instruction, int form, INSTRUCTION_
     m_Expansion.Empty();
     m_Expansion.SetContainer(m_pOutput->GetContainer());
     CWordArray errors;
-    const LONG status = m_Expansion.MacroExpansion(m_nMode, PD_LANG_LAD, form, instruction, m_Pou, m_nNetwork,
-                                                   static_cast<WORD>(m_nRow), static_cast<WORD>(m_nCol), errors,
-                                                   version);
+    const LONG status =
+        m_Expansion.MacroExpansion(m_nMode, PD_LANG_LAD, form, instruction, m_Pou, m_nNetwork,
+                                   static_cast<WORD>(m_nRow), static_cast<WORD>(m_nCol), errors, version);
     m_nErrorCount += errors.GetSize();
     if (status != 0 && PdZelCompileUtils::GetErrorClass(status) != 8)
         return status;
@@ -1319,7 +1337,8 @@ inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRU
     return true;
 }
 
-inline bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const
+inline bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key,
+                                          int& answer) const
 {
     for (const SERVER_ANSWER& known : m_aServerAnswers[question])
     {
@@ -1552,7 +1571,8 @@ LONG PdZelLADCompiler::DecrementScratchBit()
 LONG PdZelLADCompiler::SerialMerge(ELEMENT* pL, ELEMENT* pE)
 {
     const bool anchored = !IsRail(pL->m_pLeft);
-    auto appendCode = [&]() {
+    auto appendCode = [&]()
+    {
         for (auto& pInstruction : pE->m_Code)
             pL->m_Code.push_back(std::move(pInstruction));
         pE->m_Code.clear();
@@ -1606,7 +1626,8 @@ LONG PdZelLADCompiler::SerialMerge(ELEMENT* pL, ELEMENT* pE)
 LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n2)
 {
     const bool atRail = IsRail(n1);
-    auto refuseAtRail = [&](ELEMENT* pX, WORD id) -> LONG {
+    auto refuseAtRail = [&](ELEMENT* pX, WORD id) -> LONG
+    {
         const int r = pX->m_pCell->Row();
         const int c = pX->m_pCell->Col();
         if (id == 430 || id == 432 || id == 433 || id == 435)
@@ -1664,8 +1685,7 @@ LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n
             return status;
         stepped = true;
     }
-    else if (eMid || (fMid && !n2Output) ||
-             ((pE->m_dwFlags & EF_OWN) != 0 && (pE->m_dwFlags & EF_RUNG_END) != 0))
+    else if (eMid || (fMid && !n2Output) || ((pE->m_dwFlags & EF_OWN) != 0 && (pE->m_dwFlags & EF_RUNG_END) != 0))
     {
         if (!atRail)
         {
@@ -1681,7 +1701,8 @@ LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n
         if (LONG status = DecrementScratchBit())
             return status;
     }
-    auto appendF = [&]() {
+    auto appendF = [&]()
+    {
         for (auto& pInstruction : pF->m_Code)
             pE->m_Code.push_back(std::move(pInstruction));
         pF->m_Code.clear();
@@ -1851,15 +1872,17 @@ LONG PdZelLADCompiler::SpecialSubroutineProcessing()
     {
         const int subId = (*m_pOutput)[i].GetSubID();
         int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
-        if (!server || FAILED(server->GetParamProfileInfo(NC_ID_CALL, subId, &top, &power, &input, &eno,
-                                                          &output, &powers, &inputs, &outputs, 1)) ||
+        if (!server ||
+            FAILED(server->GetParamProfileInfo(NC_ID_CALL, subId, &top, &power, &input, &eno, &output, &powers, &inputs,
+                                               &outputs, 1)) ||
             powers <= 1)
         {
             ++i;
             continue;
         }
         PdInstruction kept((*m_pOutput)[i]);
-        auto assignOf = [&](const PdAddressOperand& bit) {
+        auto assignOf = [&](const PdAddressOperand& bit)
+        {
             PdInstruction assign(m_pOutput->GetContainer());
             assign.SetID(NC_ID_ASSIGN);
             assign.AddOperand(&bit);
@@ -1923,8 +1946,8 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
 {
     if (id == NC_ID_CALL && !m_bInternalStore)
     {
-        const LONG status = m_Utils.ValidatePOUCall(m_Pou, m_nNetwork, static_cast<BYTE>(m_nRow),
-                                                    static_cast<BYTE>(m_nCol), 1);
+        const LONG status =
+            m_Utils.ValidatePOUCall(m_Pou, m_nNetwork, static_cast<BYTE>(m_nRow), static_cast<BYTE>(m_nCol), 1);
         if (status == SC_NC_NO_POU_SYMBOL)
             return LogError(SC_NC_CALL_UNDEFINED, m_nRow, m_nCol, -1);
         if (status == SC_NC_CALL_MISMATCH)

@@ -22,17 +22,32 @@ namespace
 constexpr GRID_VERTICAL LINK_UP = 1;
 constexpr GRID_VERTICAL LINK_DOWN = 2;
 
-bool InRange(WORD id, WORD first, WORD last) { return id >= first && id <= last; }
+bool InRange(WORD id, WORD first, WORD last)
+{
+    return id >= first && id <= last;
+}
 
-bool IsContactId(WORD id) { return InRange(id, 20, 23) || InRange(id, 170, 195); }
-bool IsAndOnlyContactId(WORD id) { return InRange(id, 24, 26); }
+bool IsContactId(WORD id)
+{
+    return InRange(id, 20, 23) || InRange(id, 170, 195);
+}
+bool IsAndOnlyContactId(WORD id)
+{
+    return InRange(id, 24, 26);
+}
 bool IsCoilId(WORD id)
 {
     return InRange(id, 27, 34) || id == 365 || id == 366 || id == 431 || id == 434 || id == 438 || id == 439;
 }
-bool IsVersionCoilId(WORD id) { return id == 367 || id == 430 || InRange(id, 435, 437); }
+bool IsVersionCoilId(WORD id)
+{
+    return id == 367 || id == 430 || InRange(id, 435, 437);
+}
 
-void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text) { PdCopyGridText(field, text); }
+void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text)
+{
+    PdCopyGridText(field, text);
+}
 
 CString SignatureName(ISigZelServer* pServer, int id, int subId)
 {
@@ -68,11 +83,10 @@ int IndexOf(int row, int col, const NETWORK_LAYER& layer)
     const MATRIX_ELEMENT* pLast = layer.m_aCells.back().get();
     if (row > pLast->m_nRow || (row == pLast->m_nRow && col >= pLast->m_nCol))
         return static_cast<int>(layer.m_aCells.size());
-    auto at = std::upper_bound(layer.m_aCells.begin(), layer.m_aCells.end(), std::make_pair(row, col),
-                               [](const std::pair<int, int>& key, const std::unique_ptr<MATRIX_ELEMENT>& cell) {
-                                   return key.first != cell->m_nRow ? key.first < cell->m_nRow
-                                                                    : key.second < cell->m_nCol;
-                               });
+    auto at =
+        std::upper_bound(layer.m_aCells.begin(), layer.m_aCells.end(), std::make_pair(row, col),
+                         [](const std::pair<int, int>& key, const std::unique_ptr<MATRIX_ELEMENT>& cell)
+                         { return key.first != cell->m_nRow ? key.first < cell->m_nRow : key.second < cell->m_nCol; });
     return static_cast<int>(at - layer.m_aCells.begin());
 }
 
@@ -451,8 +465,8 @@ LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, co
                 return status;
             if (first && eno >= 0)
             {
-                const LONG status = enoContinues ? BuildHorizontal(r, boxCol + 1, layer)
-                                                 : BuildOptionalPowerFlow(r, boxCol + 1, layer);
+                const LONG status =
+                    enoContinues ? BuildHorizontal(r, boxCol + 1, layer) : BuildOptionalPowerFlow(r, boxCol + 1, layer);
                 if (status != 0)
                     return status;
             }
@@ -486,15 +500,17 @@ void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& 
     // A spare cell is a new one; two full grids of them are kept, the rest freed.
     for (auto& pCell : cells)
     {
-        m_aSpareCells.Keep(std::move(pCell), [](MATRIX_ELEMENT& cell) {
-            cell.m_nRow = -1;
-            cell.m_nCol = -1;
-            cell.m_Element = GRID_MATRIX_ELEMENT();
-            cell.m_pOperands.reset();
-            cell.m_pInstruction.reset();
-            cell.m_nWord = 1;
-            cell.m_nVersion = 0;
-        });
+        m_aSpareCells.Keep(std::move(pCell),
+                           [](MATRIX_ELEMENT& cell)
+                           {
+                               cell.m_nRow = -1;
+                               cell.m_nCol = -1;
+                               cell.m_Element = GRID_MATRIX_ELEMENT();
+                               cell.m_pOperands.reset();
+                               cell.m_pInstruction.reset();
+                               cell.m_nWord = 1;
+                               cell.m_nVersion = 0;
+                           });
     }
     cells.clear();
 }
@@ -508,15 +524,17 @@ void PdZelLADCompiler::DropLayer(size_t index)
     ForgetPlaces(*pLayer);
     SpareCells(pLayer->m_aCells);
     // A spare layer has no cells, places or ENO records; its storage stays for the next one.
-    m_aSpareLayers.Keep(std::move(pLayer), [](NETWORK_LAYER& layer) {
-        layer.m_aENOs.clear();
-        layer.m_nCurRow = 0;
-        layer.m_nCurCol = 0;
-        layer.m_nENOCount = 0;
-        layer.m_bHasOutput = 0;
-        layer.m_bAndOnly = 0;
-        layer.m_bENOBox = 0;
-    });
+    m_aSpareLayers.Keep(std::move(pLayer),
+                        [](NETWORK_LAYER& layer)
+                        {
+                            layer.m_aENOs.clear();
+                            layer.m_nCurRow = 0;
+                            layer.m_nCurCol = 0;
+                            layer.m_nENOCount = 0;
+                            layer.m_bHasOutput = 0;
+                            layer.m_bAndOnly = 0;
+                            layer.m_bENOBox = 0;
+                        });
 }
 
 void PdZelLADCompiler::FreeMemory()
@@ -1143,9 +1161,8 @@ LONG PdZelLADCompiler::ProcessENO(const CBaseOperand* pBit)
     if (pAddress == nullptr)
         return SC_NC_BAD_STRUCTURE;
     NETWORK_LAYER& layer = *m_aLayers.back();
-    auto it = std::find_if(layer.m_aENOs.begin(), layer.m_aENOs.end(), [&](const ENO_RECORD& record) {
-        return record.m_Bit.GetOffset() == pAddress->GetOffset();
-    });
+    auto it = std::find_if(layer.m_aENOs.begin(), layer.m_aENOs.end(),
+                           [&](const ENO_RECORD& record) { return record.m_Bit.GetOffset() == pAddress->GetOffset(); });
     if (it == layer.m_aENOs.end())
         return SC_NC_BAD_STRUCTURE;
     it->m_aRows.push_back(static_cast<WORD>(layer.m_nCurRow));
@@ -1239,7 +1256,8 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
     }
     NETWORK_LAYER& picture = *m_aLayers.front();
     const int firstRow = picture.m_nCurRow;
-    auto powerCell = [&](int row, bool first) -> LONG {
+    auto powerCell = [&](int row, bool first) -> LONG
+    {
         auto pCell = NewCell();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
         e.instId = id;
@@ -1308,7 +1326,8 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
         --powers;
         return Place(row, boxCol, std::move(pCell), picture);
     };
-    auto noPowerCell = [&](int row) -> LONG {
+    auto noPowerCell = [&](int row) -> LONG
+    {
         auto pCell = NewCell();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
         e.instId = id;

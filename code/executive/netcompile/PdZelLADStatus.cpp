@@ -9,7 +9,10 @@ namespace
 
 using namespace ncstatus;
 
-bool IsSetResetCoil(WORD id) { return id >= 29 && id <= 34; }
+bool IsSetResetCoil(WORD id)
+{
+    return id >= 29 && id <= 34;
+}
 
 void SetOperandStatus(MATRIX_ELEMENT& cell, int status)
 {
@@ -21,8 +24,8 @@ void SetOperandStatus(MATRIX_ELEMENT& cell, int status)
 int Result(MATRIX_ELEMENT& cell, int powerIn, int mark)
 {
     const WORD id = cell.m_Element.instId;
-    const bool byArrival = ((id == 367 || id == 430 || (id >= 435 && id <= 437)) && cell.m_nVersion == 0) ||
-                           id == 432 || id == 433;
+    const bool byArrival =
+        ((id == 367 || id == 430 || (id >= 435 && id <= 437)) && cell.m_nVersion == 0) || id == 432 || id == 433;
     if (byArrival || cell.m_pInstruction == nullptr)
         return powerIn;
     return cell.m_pInstruction->ENO(powerIn, mark);
@@ -126,10 +129,12 @@ LONG PdZelLADCompiler::VerticalStatus(int row, int col, NETWORK_LAYER& layer, in
 {
     if (!powered)
         return 0;
-    return MarkVerticalLine(row, col, [&layer](int r, int c) -> GRID_MATRIX_ELEMENT* {
-        MATRIX_ELEMENT* pCell = GetElement(r, c, layer);
-        return pCell != nullptr ? &pCell->m_Element : nullptr;
-    });
+    return MarkVerticalLine(row, col,
+                            [&layer](int r, int c) -> GRID_MATRIX_ELEMENT*
+                            {
+                                MATRIX_ELEMENT* pCell = GetElement(r, c, layer);
+                                return pCell != nullptr ? &pCell->m_Element : nullptr;
+                            });
 }
 
 LONG PdZelLADCompiler::ColorMatrixForStatus()

@@ -401,14 +401,14 @@ LONG PdZelStlCompiler::AddXrefEntries()
                     if (symbol.IsAddress())
                         reference.SetAddress(symbol.GetAddress());
                     else
-                        {
+                    {
                         reference.m_nKind = OPERAND_LITERAL;
                         reference.m_Literal = symbol.GetLiteral();
                     }
                 }
             }
-            status = xref.AddSTLReference(m_Pou, m_nNetwork, static_cast<WORD>(line), static_cast<WORD>(k),
-                                          reference, pLine->GetInstId(), 0);
+            status = xref.AddSTLReference(m_Pou, m_nNetwork, static_cast<WORD>(line), static_cast<WORD>(k), reference,
+                                          pLine->GetInstId(), 0);
             if (status != 0)
                 return status;
         }

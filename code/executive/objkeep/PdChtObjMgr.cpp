@@ -11,8 +11,7 @@ namespace
 {
 
 // {2D9C51A7-6B0E-4F3C-8E21-4C7A90B1D3E5}
-constexpr GUID ChtObjMgrId = {
-    0x2D9C51A7, 0x6B0E, 0x4F3C, {0x8E, 0x21, 0x4C, 0x7A, 0x90, 0xB1, 0xD3, 0xE5}};
+constexpr GUID ChtObjMgrId = {0x2D9C51A7, 0x6B0E, 0x4F3C, {0x8E, 0x21, 0x4C, 0x7A, 0x90, 0xB1, 0xD3, 0xE5}};
 
 // Charts are numbered 0 to 31.
 constexpr WORD MaxCharts = 32;
@@ -20,9 +19,7 @@ constexpr WORD MaxCharts = 32;
 PdStatusChartMap* MapOf(PdProject& project)
 {
     PdObject* pObject = project.GetStatusChartMapObject();
-    return pObject != nullptr
-               ? static_cast<PdStatusChartMap*>(pObject->QueryBase(g_pdStatChartMapID))
-               : nullptr;
+    return pObject != nullptr ? static_cast<PdStatusChartMap*>(pObject->QueryBase(g_pdStatChartMapID)) : nullptr;
 }
 
 // One chart, put back in place so that the map and its trend clients keep their pointers.
@@ -56,8 +53,7 @@ void RestoreChart(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
     pChart->Retrieve(*pFile);
 }
 
-const bool g_bChartAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART, {&StoreChart, &RestoreChart}), true);
+const bool g_bChartAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART, {&StoreChart, &RestoreChart}), true);
 
 void Modified()
 {
@@ -308,19 +304,16 @@ LONG PdChtObjMgr::GetOffset(const Pd_ID& id, Pd_IDType type, WORD& offset) const
 
 LONG PdChtObjMgr::CanDelete(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus(
-        [&]()
-        { bCan = (Chart(id).GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0 ? 1 : 0; });
+    return ZelCatchStatus([&]()
+                          { bCan = (Chart(id).GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0 ? 1 : 0; });
 }
 
 LONG PdChtObjMgr::CanCopy(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus([&]()
-                          { bCan = (Chart(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
+    return ZelCatchStatus([&]() { bCan = (Chart(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
 }
 
-LONG PdChtObjMgr::RecordOn(const Pd_ID& id, const CHT_RECTANGLE& rect,
-                           const CHT_UNDO_OPTION& option)
+LONG PdChtObjMgr::RecordOn(const Pd_ID& id, const CHT_RECTANGLE& rect, const CHT_UNDO_OPTION& option)
 {
     return OpenTableRecording(id, PdUndoDetail::Of(rect, option, rect.appended), m_Events);
 }

@@ -20,14 +20,12 @@ namespace
 {
 
 // {CF8623A4-D748-45C0-B934-692854C2E0BA}
-constexpr GUID DbObjMgrId = {
-    0xCF8623A4, 0xD748, 0x45C0, {0xB9, 0x34, 0x69, 0x28, 0x54, 0xC2, 0xE0, 0xBA}};
+constexpr GUID DbObjMgrId = {0xCF8623A4, 0xD748, 0x45C0, {0xB9, 0x34, 0x69, 0x28, 0x54, 0xC2, 0xE0, 0xBA}};
 
 PdDataBlockMap* MapOf(PdProject& project)
 {
     PdObject* pObject = project.GetDBMapObject();
-    return pObject != nullptr ? static_cast<PdDataBlockMap*>(pObject->QueryBase(g_pdDataBlockMapID))
-                              : nullptr;
+    return pObject != nullptr ? static_cast<PdDataBlockMap*>(pObject->QueryBase(g_pdDataBlockMapID)) : nullptr;
 }
 
 PdDataBlock* FindBlock(PdProject& project, const Pd_ID& id)
@@ -83,8 +81,7 @@ void RestorePage(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
     }
 }
 
-const bool g_bDbAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_DB, {&StorePage, &RestorePage}), true);
+const bool g_bDbAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_DB, {&StorePage, &RestorePage}), true);
 
 // The line lists of a page a change alters.
 enum DbLineLists : unsigned
@@ -134,15 +131,17 @@ public:
         if (pBlock == nullptr)
             THROW_STATUS(SC_OBJ_NO_DATA_BLOCK);
         PdDataBlock& block = *pBlock;
-        Restore(m_Data, block.GetSize(), [&](WORD n) { return block.RemoveAt(n); },
-                [&](WORD n, const std::optional<PdDBLine>& line)
-                { return block.InsertAt(n, line.has_value() ? &*line : nullptr); });
-        Restore(m_Text, block.GetCodeLines().GetSize(), [&](WORD n) { return block.RemoveCodeLine(n); },
-                [&](WORD n, const PdString& text)
-                { return block.InsertCodeLine(n) && block.ReplaceCodeLine(n, text); });
-        Restore(m_Comments, block.GetNumComments(), [&](WORD n) { return block.RemoveComment(n); },
-                [&](WORD n, const PdComment& comment)
-                { return block.InsertComment(n) && block.ReplaceComment(n, comment); });
+        Restore(
+            m_Data, block.GetSize(), [&](WORD n) { return block.RemoveAt(n); },
+            [&](WORD n, const std::optional<PdDBLine>& line)
+            { return block.InsertAt(n, line.has_value() ? &*line : nullptr); });
+        Restore(
+            m_Text, block.GetCodeLines().GetSize(), [&](WORD n) { return block.RemoveCodeLine(n); },
+            [&](WORD n, const PdString& text) { return block.InsertCodeLine(n) && block.ReplaceCodeLine(n, text); });
+        Restore(
+            m_Comments, block.GetNumComments(), [&](WORD n) { return block.RemoveComment(n); },
+            [&](WORD n, const PdComment& comment)
+            { return block.InsertComment(n) && block.ReplaceComment(n, comment); });
         block.SetTimeCreated(&m_Created);
         block.SetTimeModified(&m_Modified);
     }
@@ -431,15 +430,13 @@ LONG PdDbObjMgr::GetOffset(const Pd_ID& id, Pd_IDType type, WORD& offset) const
 
 LONG PdDbObjMgr::CanDelete(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus(
-        [&]()
-        { bCan = (Block(id).GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0 ? 1 : 0; });
+    return ZelCatchStatus([&]()
+                          { bCan = (Block(id).GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0 ? 1 : 0; });
 }
 
 LONG PdDbObjMgr::CanCopy(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus([&]()
-                          { bCan = (Block(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
+    return ZelCatchStatus([&]() { bCan = (Block(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
 }
 
 LONG PdDbObjMgr::GetName(const Pd_ID& id, CString& name) const
@@ -510,8 +507,7 @@ LONG PdDbObjMgr::GetProtection(const Pd_ID& id, Pd_PROTECTION& protection) const
     return ZelCatchStatus([&]() { protection = Block(id).GetProtection(); });
 }
 
-LONG PdDbObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection,
-                               const CByteArray& password)
+LONG PdDbObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password)
 {
     return Edit(
         [&]()
@@ -795,8 +791,8 @@ LONG PdDbObjMgr::SetAddress(const Pd_ID& id, WORD line, const ADDRESS_STRUCT& ad
             TouchLines(block, id, line, 1, DB_LIST_DATA);
             PdDBLine& data = block[line];
             const CAddressOperand operand(address);
-            const bool stored = data.GetOperandCnt() > 0 ? data.ReplaceOperand(0, &operand)
-                                                         : data.InsertOperand(0, &operand);
+            const bool stored =
+                data.GetOperandCnt() > 0 ? data.ReplaceOperand(0, &operand) : data.InsertOperand(0, &operand);
             if (!stored)
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
             Changed(block);
@@ -811,8 +807,7 @@ LONG PdDbObjMgr::GetLiteral(const Pd_ID& id, WORD line, WORD n, LITERAL_STRUCT& 
             const PdDataBlock& block = Block(id);
             CheckRow(block, line);
             const PdDBLine* pLine = block.GetElement(line);
-            const CBaseOperand* pOperand =
-                pLine != nullptr && n != PD_LAST_OPERAND ? pLine->GetOperand(n) : nullptr;
+            const CBaseOperand* pOperand = pLine != nullptr && n != PD_LAST_OPERAND ? pLine->GetOperand(n) : nullptr;
             if (n == 0 || pOperand == nullptr || pOperand->GetOperandType() != OPERAND_LITERAL)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
             literal = static_cast<COperand>(*pOperand).m_Literal;
@@ -836,8 +831,8 @@ LONG PdDbObjMgr::SetLiteral(const Pd_ID& id, WORD line, WORD n, const LITERAL_ST
                     THROW_STATUS(SC_OBJ_ROW_FAILED);
             }
             const CLiteralOperand operand(literal);
-            const bool stored = n < data.GetOperandCnt() ? data.ReplaceOperand(n, &operand)
-                                                         : data.InsertOperand(n, &operand);
+            const bool stored =
+                n < data.GetOperandCnt() ? data.ReplaceOperand(n, &operand) : data.InsertOperand(n, &operand);
             if (!stored)
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
             Changed(block);

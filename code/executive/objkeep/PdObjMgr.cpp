@@ -66,15 +66,14 @@ LONG PdObjMgr::GetNetwork(const Pd_ID& id, WORD network, PdCellElementMap*& pCel
     return ZelCatchStatus([&]() { pCells = &CellNetwork(id, network).GetElements(); });
 }
 
-LONG PdObjMgr::GetCell(const Pd_ID& id, WORD network, WORD row, WORD col,
-                       PdCellElement*& pCell) const
+LONG PdObjMgr::GetCell(const Pd_ID& id, WORD network, WORD row, WORD col, PdCellElement*& pCell) const
 {
     pCell = nullptr;
     return ZelCatchStatus([&]() { pCell = &Cell(CellNetwork(id, network), row, col); });
 }
 
-LONG PdObjMgr::StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col,
-                         const GRID_MATRIX_ELEMENT& element, int bKeepCode)
+LONG PdObjMgr::StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col, const GRID_MATRIX_ELEMENT& element,
+                         int bKeepCode)
 {
     return Edit(
         [&]()
@@ -94,8 +93,8 @@ LONG PdObjMgr::StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col,
                     THROW_STATUS(SC_OBJ_NO_ELEMENT);
                 PdCellElement* pHeld = nullptr;
                 const int held = net.GetElements().GetAt(row, col, pHeld);
-                const int stored = held ? net.ReplaceElement(row, col, &cell)
-                                        : net.GetElements().InsertAt(row, col, &cell);
+                const int stored =
+                    held ? net.ReplaceElement(row, col, &cell) : net.GetElements().InsertAt(row, col, &cell);
                 if (!stored)
                     THROW_STATUS(SC_OBJ_NO_ELEMENT);
             }
@@ -117,8 +116,7 @@ LONG PdObjMgr::DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col)
         });
 }
 
-LONG PdObjMgr::GetOperands(const Pd_ID& id, WORD network, WORD row, WORD col,
-                           PdOperandList*& pOperands) const
+LONG PdObjMgr::GetOperands(const Pd_ID& id, WORD network, WORD row, WORD col, PdOperandList*& pOperands) const
 {
     pOperands = nullptr;
     return ZelCatchStatus(
@@ -130,15 +128,15 @@ LONG PdObjMgr::GetOperands(const Pd_ID& id, WORD network, WORD row, WORD col,
         });
 }
 
-LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
-                            const COperand& operand, int bKeepCode)
+LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index, const COperand& operand,
+                            int bKeepCode)
 {
     std::unique_ptr<CBaseOperand> pModel(PdBaseOperand::CreateOperand(operand));
     return StoreOperand(id, network, row, col, index, pModel.get(), bKeepCode);
 }
 
-LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
-                            const CBaseOperand* pOperand, int bKeepCode)
+LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index, const CBaseOperand* pOperand,
+                            int bKeepCode)
 {
     return Edit(
         [&]()
@@ -151,8 +149,7 @@ LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, W
         });
 }
 
-LONG PdObjMgr::InsertOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
-                             int bKeepCode)
+LONG PdObjMgr::InsertOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index, int bKeepCode)
 {
     return Edit(
         [&]()

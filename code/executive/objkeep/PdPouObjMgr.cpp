@@ -22,8 +22,7 @@ namespace
 {
 
 // {DB5608BB-D48C-11D5-9CC2-00065B86EC20}
-constexpr GUID PouObjMgrId = {
-    0xDB5608BB, 0xD48C, 0x11D5, {0x9C, 0xC2, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+constexpr GUID PouObjMgrId = {0xDB5608BB, 0xD48C, 0x11D5, {0x9C, 0xC2, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 PdPouMap* MapOf(PdProject& project)
 {
@@ -43,9 +42,7 @@ PdPou* FindPou(PdProject& project, const Pd_ID& id)
 PdGlbTable* UnitSymbolTable(PdProject& project, const PdPou& pou, int& row)
 {
     PdObject* pObject = project.GetSymTableMapObject();
-    auto* pTables =
-        pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID))
-                           : nullptr;
+    auto* pTables = pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID)) : nullptr;
     if (pTables == nullptr)
         return nullptr;
     PdGlbTable* pTable = nullptr;
@@ -120,8 +117,7 @@ void RestorePou(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
     }
 }
 
-const bool g_bPouAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_POU, {&StorePou, &RestorePou}), true);
+const bool g_bPouAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_POU, {&StorePou, &RestorePou}), true);
 
 // The user's choice whether a bookmark search runs across units (on when it cannot be read).
 bool BookmarksSpanPou()
@@ -310,8 +306,7 @@ LONG PdPouObjMgr::GetCount(Pd_IDType type, WORD& count) const
         [&]()
         {
             PdPouMap& map = Map();
-            count =
-                type == PD_IDTYPE_POU_ALL ? static_cast<WORD>(map.GetCount()) : map.GetCnt(type);
+            count = type == PD_IDTYPE_POU_ALL ? static_cast<WORD>(map.GetCount()) : map.GetCnt(type);
         });
 }
 
@@ -381,16 +376,13 @@ LONG PdPouObjMgr::CanDelete(const Pd_ID& id, int& bCan) const
         [&]()
         {
             const PdPou& pou = Pou(id);
-            bCan = !pou.IsOB() && (pou.GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0
-                       ? 1
-                       : 0;
+            bCan = !pou.IsOB() && (pou.GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0 ? 1 : 0;
         });
 }
 
 LONG PdPouObjMgr::CanCopy(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus([&]()
-                          { bCan = (Pou(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
+    return ZelCatchStatus([&]() { bCan = (Pou(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
 }
 
 LONG PdPouObjMgr::GetName(const Pd_ID& id, PdString& name) const
@@ -496,8 +488,7 @@ LONG PdPouObjMgr::GetProtection(const Pd_ID& id, Pd_PROTECTION& protection) cons
     return ZelCatchStatus([&]() { protection = Pou(id).GetProtection(); });
 }
 
-LONG PdPouObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection,
-                                const CByteArray& password)
+LONG PdPouObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password)
 {
     return Edit(
         [&]()
@@ -542,9 +533,7 @@ LONG PdPouObjMgr::IsValidNet(const Pd_ID& id, WORD network, int& bValid, LANGUAG
         [&]()
         {
             const PdNetwork* pNetwork = Pou(id).GetNetwork(network);
-            bValid = pNetwork != nullptr && (language == 0 || pNetwork->GetLanguage() == language)
-                         ? 1
-                         : 0;
+            bValid = pNetwork != nullptr && (language == 0 || pNetwork->GetLanguage() == language) ? 1 : 0;
         });
 }
 
@@ -794,8 +783,7 @@ LONG PdPouObjMgr::FindBookmark(Pd_ID& id, WORD& network, int& bFound, int bForwa
 
 LONG PdPouObjMgr::GetSITCount(const Pd_ID& id, WORD network, WORD& count) const
 {
-    return ZelCatchStatus(
-        [&]() { count = static_cast<WORD>(Network(id, network).GetSymUseCnt()); });
+    return ZelCatchStatus([&]() { count = static_cast<WORD>(Network(id, network).GetSymUseCnt()); });
 }
 
 LONG PdPouObjMgr::GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& name) const
@@ -943,8 +931,7 @@ LONG PdPouObjMgr::PrepOneForLoad(const Pd_ID& id) const
         for (int c = comments.GetLast(); c >= 0; --c)
         {
             PdComment* pComment = nullptr;
-            if (comments.GetAt(c, pComment) && pComment != nullptr &&
-                pComment->m_Text.GetLength() > 0)
+            if (comments.GetAt(c, pComment) && pComment != nullptr && pComment->m_Text.GetLength() > 0)
                 break;
             comments.RemoveAt(c);
         }

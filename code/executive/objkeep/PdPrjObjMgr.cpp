@@ -36,8 +36,7 @@ PdWizardConfigList* WizardListOf(PdProject& project)
     return project.GetWizardListPointer();
 }
 
-const bool g_bWizardAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_WIZARD_LIST, PdWholeAreaOps<&WizardListOf>()), true);
+const bool g_bWizardAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_WIZARD_LIST, PdWholeAreaOps<&WizardListOf>()), true);
 
 // The recorder of the project's own settings: its document is the project (the null id in
 // the project list); a change of the wizard list is taken into that document's open
@@ -98,8 +97,7 @@ LONG PdPrjObjMgr::Add(WORD& handle, const CString& model, const CString& version
         });
 }
 
-LONG PdPrjObjMgr::Add(WORD& handle, const CString& accessPoint, const CString& model,
-                      const CString& version)
+LONG PdPrjObjMgr::Add(WORD& handle, const CString& accessPoint, const CString& model, const CString& version)
 {
     const LONG status = Add(handle, model, version);
     if (status != 0)
@@ -298,8 +296,7 @@ LONG PdPrjObjMgr::SetTimeStampLock(BOOL bLock)
     return ZelCatchStatus([&]() { Current().LockTimeStamp(bLock); });
 }
 
-LONG PdPrjObjMgr::OpenPrj(const CString& path, const CString& password, const CString& accessPoint,
-                          WORD& handle)
+LONG PdPrjObjMgr::OpenPrj(const CString& path, const CString& password, const CString& accessPoint, WORD& handle)
 {
     const int previous = g_Project;
     PdProject* pPrevious = g_pProject;
@@ -339,8 +336,8 @@ LONG PdPrjObjMgr::SwitchToSymbols(DWORD tableId)
         {
             PdProject& project = Current();
             PdGlbTableMap* pTables = project.GetSymTableMap();
-            const Pd_ID id(static_cast<Pd_IDType>(tableId >> 16),
-                           static_cast<WORD>(tableId & 0xFFFF), PD_PROT_DEFAULT, GUID_NULL);
+            const Pd_ID id(static_cast<Pd_IDType>(tableId >> 16), static_cast<WORD>(tableId & 0xFFFF), PD_PROT_DEFAULT,
+                           GUID_NULL);
             PdGlbTable* pTable = nullptr;
             if (pTables == nullptr || !pTables->GetAt(id, pTable) || pTable == nullptr)
                 THROW_STATUS(SC_OBJ_NO_SYM_TABLE);
@@ -363,11 +360,9 @@ LONG PdPrjObjMgr::SaveLib(int index, const CString& path)
     return ZelCatchStatus([&]() { return g_Projects.SaveLib(index, path); });
 }
 
-LONG PdPrjObjMgr::VerifyLib(const CString& path, GUID& guid, int bSkipChecks,
-                            int bCheckCurrentProject)
+LONG PdPrjObjMgr::VerifyLib(const CString& path, GUID& guid, int bSkipChecks, int bCheckCurrentProject)
 {
-    return ZelCatchStatus(
-        [&]() { return g_Projects.VerifyLib(path, guid, bSkipChecks, bCheckCurrentProject); });
+    return ZelCatchStatus([&]() { return g_Projects.VerifyLib(path, guid, bSkipChecks, bCheckCurrentProject); });
 }
 
 LONG PdPrjObjMgr::CreateLibProject(const GUID& guid, int& index)
@@ -443,74 +438,62 @@ LONG PdPrjObjMgr::GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type, int& count)
     return ZelCatchStatus([&]() { count = Current().GetNumWizardConfigsOfType(type); });
 }
 
-LONG PdPrjObjMgr::WizardConfigAt(WizardGetter getter, int index,
-                                 std::unique_ptr<PdWizardConfiguration>& config)
+LONG PdPrjObjMgr::WizardConfigAt(WizardGetter getter, int index, std::unique_ptr<PdWizardConfiguration>& config)
 {
     return ZelCatchStatus([&]() { config = (Current().*getter)(index); });
 }
 
-LONG PdPrjObjMgr::GetTDQ3WizardConfigAt(int index,
-                                        std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetTDQ3WizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetTDQ3WizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetPIDWizardConfigAt(int index,
-                                       std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetPIDWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetPIDWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetNETWizardConfigAt(int index,
-                                       std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetNETWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetNETWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetMotionModuleWizardConfigAt(
-    int index, std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetMotionModuleWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetMotionModuleWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetModemModuleWizardConfigAt(int index,
-                                               std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetModemModuleWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetModemModuleWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetASiWizardConfigAt(int index,
-                                       std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetASiWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetASiWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetEthernetWizardConfigAt(int index,
-                                            std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetEthernetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetEthernetWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetInternetWizardConfigAt(int index,
-                                            std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetInternetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetInternetWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetRecipeWizardConfigAt(int index,
-                                          std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetRecipeWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetRecipeWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetDataLogWizardConfigAt(int index,
-                                           std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetDataLogWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetDataLogWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetPTOWizardConfigAt(int index,
-                                       std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetPTOWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetPTOWizardConfigAt, index, config);
 }
@@ -605,8 +588,7 @@ using PdCallMoves = std::vector<std::pair<Pd_ID, Pd_ID>>;
 // Turns the calls of the units that name a library id of the moves into calls of the copy.
 // Two steps through numbers no call uses, so that a copy's new number that is also another
 // unit's old number is not moved twice.
-void RenumberLibCalls(const PdPrjUnitEdit& edit, const std::vector<PdPou*>& units,
-                      const PdCallMoves& moves)
+void RenumberLibCalls(const PdPrjUnitEdit& edit, const std::vector<PdPou*>& units, const PdCallMoves& moves)
 {
     const auto parked = [](size_t i)
     { return Pd_ID(PD_IDTYPE_INT, static_cast<WORD>(0xFFFF - i), PD_PROT_DEFAULT, GUID_NULL); };
@@ -624,16 +606,15 @@ void RenumberLibCalls(const PdPrjUnitEdit& edit, const std::vector<PdPou*>& unit
 VERSION_TAG LibraryVersion(const PdPouMap& lib)
 {
     PdPou* pFirst = nullptr;
-    if (lib.GetCnt(PD_IDTYPE_SBR) > 0 && lib.GetAt(lib.GetId(PD_IDTYPE_SBR, 0), pFirst) &&
-        pFirst != nullptr)
+    if (lib.GetCnt(PD_IDTYPE_SBR) > 0 && lib.GetAt(lib.GetId(PD_IDTYPE_SBR, 0), pFirst) && pFirst != nullptr)
         return pFirst->GetVersion();
     return VERSION_TAG();
 }
 
 } // namespace
 
-LONG PdPrjObjMgr::CheckLibPouDependencies(const GUID& library, const Pd_ID& target,
-                                          VERSION_TAG& version, PdLibPouMap& pous) const
+LONG PdPrjObjMgr::CheckLibPouDependencies(const GUID& library, const Pd_ID& target, VERSION_TAG& version,
+                                          PdLibPouMap& pous) const
 {
     return ZelCatchStatus(
         [&]()
@@ -700,8 +681,7 @@ LONG PdPrjObjMgr::CopyLibPous(const GUID& library, const PdLibPouMap& pous, Pd_I
         });
 }
 
-LONG PdPrjObjMgr::UpdateLibPouReferences(const GUID& library, const PdLibPouMap& pous,
-                                         int bCopiesOnly)
+LONG PdPrjObjMgr::UpdateLibPouReferences(const GUID& library, const PdLibPouMap& pous, int bCopiesOnly)
 {
     const PdPrjUnitEdit edit;
     return edit.Run(
@@ -740,8 +720,7 @@ LONG PdPrjObjMgr::UpdateLibPouReferences(const GUID& library, const PdLibPouMap&
         });
 }
 
-LONG PdPrjObjMgr::GenerateLibrarySymbolMap(const EXLibPOUIdentifier& pou,
-                                           PdLibSymbolMap& symbols) const
+LONG PdPrjObjMgr::GenerateLibrarySymbolMap(const EXLibPOUIdentifier& pou, PdLibSymbolMap& symbols) const
 {
     return ZelCatchStatus(
         [&]()
@@ -777,14 +756,13 @@ LONG PdPrjObjMgr::GetWizardToIntelligentModuleMapping(EX_IMWizardInfoArray& info
             {
                 const PdWizardConfiguration* pConfig = pList->GetAt(i);
                 if (pConfig != nullptr && IsIntelligentModuleType(pConfig->GetConfigType()))
-                    info.CreateAndAddElement(pConfig->GetConfigType(),
-                                             static_cast<int>(pConfig->GetUniqueIdentifier()), 0);
+                    info.CreateAndAddElement(pConfig->GetConfigType(), static_cast<int>(pConfig->GetUniqueIdentifier()),
+                                             0);
             }
         });
 }
 
-LONG PdPrjObjMgr::GetWizardTypeForModuleIdString(const CString& text,
-                                                 WIZARD_CONFIG_TYPE& type) const
+LONG PdPrjObjMgr::GetWizardTypeForModuleIdString(const CString& text, WIZARD_CONFIG_TYPE& type) const
 {
     return ZelCatchStatus(
         [&]()
@@ -796,8 +774,8 @@ LONG PdPrjObjMgr::GetWizardTypeForModuleIdString(const CString& text,
             {
                 const char* m_pText;
                 WIZARD_CONFIG_TYPE m_nType;
-            } modules[] = {{"CPQ09-1 INTERNET", 129}, {"CPQ09-1", 128}, {"EMQ6", 16},
-                           {"EMQ2", 32},              {"CPQ09-2 ASI", 64}};
+            } modules[] = {
+                {"CPQ09-1 INTERNET", 129}, {"CPQ09-1", 128}, {"EMQ6", 16}, {"EMQ2", 32}, {"CPQ09-2 ASI", 64}};
             type = 0;
             for (const auto& module : modules)
             {
@@ -823,8 +801,7 @@ namespace
 PdGlbTableMap* TablesOf(const PdProject& project)
 {
     PdObject* pObject = project.GetSymTableMapObject();
-    return pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID))
-                              : nullptr;
+    return pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID)) : nullptr;
 }
 
 // Bytes an address of the size fills.
@@ -832,9 +809,12 @@ LONG BytesOf(OPERAND_SIZE size)
 {
     switch (size)
     {
-    case OPSIZE_WORD: return 2;
-    case OPSIZE_DWORD: return 4;
-    default: return 1;
+    case OPSIZE_WORD:
+        return 2;
+    case OPSIZE_DWORD:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -864,8 +844,7 @@ LONG PdPrjObjMgr::GetLibInUseAt(int index, GUID& guid) const
         });
 }
 
-LONG PdPrjObjMgr::GetInstLibraryProperties(const GUID& library,
-                                           EXInstuctionLibProperties& props) const
+LONG PdPrjObjMgr::GetInstLibraryProperties(const GUID& library, EXInstuctionLibProperties& props) const
 {
     return ZelCatchStatus(
         [&]()
@@ -874,8 +853,7 @@ LONG PdPrjObjMgr::GetInstLibraryProperties(const GUID& library,
             props = EXInstuctionLibProperties();
             props.m_guid = library;
             PdGlbTable* pTable = nullptr;
-            if (library == GUID_NULL || pTables == nullptr || !pTables->GetAt(library, pTable) ||
-                pTable == nullptr)
+            if (library == GUID_NULL || pTables == nullptr || !pTables->GetAt(library, pTable) || pTable == nullptr)
                 return;
             const PdGlbTable& table = *pTable;
             props.m_bFound = 1;
@@ -1016,8 +994,7 @@ PdPou* FindUnitByName(const PdPouMap& map, const CString& name)
 CString VersionText(const VERSION_TAG& version)
 {
     CString text;
-    text.Format("%u.%u", static_cast<unsigned>(version.m_byMajor),
-                static_cast<unsigned>(version.m_byMinor));
+    text.Format("%u.%u", static_cast<unsigned>(version.m_byMajor), static_cast<unsigned>(version.m_byMinor));
     return text;
 }
 
@@ -1094,7 +1071,7 @@ LONG PdPrjObjMgr::VersionCheckLibraryUsage(const GUID& library, CString& report,
 
             // The project's copies of the library's units, against the library's units.
             std::vector<std::pair<Pd_ID, PdPou*>> outdated; // copy's id, library unit
-            std::vector<PdPou*> pending;                     // library units in use
+            std::vector<PdPou*> pending;                    // library units in use
             for (PdPouMap::POSITION pos = own.GetStartPosition(); pos != nullptr;)
             {
                 Pd_ID id;
@@ -1113,8 +1090,8 @@ LONG PdPrjObjMgr::VersionCheckLibraryUsage(const GUID& library, CString& report,
                 pending.push_back(pUnit);
                 if (!(pCopy->GetVersion() == pUnit->GetVersion()))
                 {
-                    lines.push_back(ReportLine(kUnitVersion, {name, VersionText(pCopy->GetVersion()),
-                                                              VersionText(pUnit->GetVersion())}));
+                    lines.push_back(ReportLine(
+                        kUnitVersion, {name, VersionText(pCopy->GetVersion()), VersionText(pUnit->GetVersion())}));
                     outdated.emplace_back(id, pUnit);
                     bDiffers = true;
                 }
@@ -1163,15 +1140,15 @@ LONG PdPrjObjMgr::VersionCheckLibraryUsage(const GUID& library, CString& report,
             }
             else if (pOwnTable != nullptr && !(pOwnTable->GetVersion() == libVersion))
             {
-                lines.push_back(ReportLine(kTableVersion, {libName, VersionText(pOwnTable->GetVersion()),
-                                                           VersionText(libVersion)}));
+                lines.push_back(ReportLine(kTableVersion,
+                                           {libName, VersionText(pOwnTable->GetVersion()), VersionText(libVersion)}));
                 bTableOutdated = bDiffers = true;
             }
 
             if (!bDiffers)
             {
-                lines.push_back(ReportLine(bUsesUnits || pOwnTable != nullptr ? kUsageUpToDate : kUsageNone,
-                                           {libName}));
+                lines.push_back(
+                    ReportLine(bUsesUnits || pOwnTable != nullptr ? kUsageUpToDate : kUsageNone, {libName}));
                 return;
             }
             if (!bUpdate)

@@ -152,9 +152,7 @@ LONG PdPrjObjMgr::SetDeviceIDs(const PdString& type, const PdString& version)
 {
     return ZelCatchStatus(
         [&]()
-        {
-            return Current().SetDeviceIDs(CString(type.m_Text.GetString()), CString(version.m_Text.GetString()));
-        });
+        { return Current().SetDeviceIDs(CString(type.m_Text.GetString()), CString(version.m_Text.GetString())); });
 }
 
 LONG PdPrjObjMgr::GetBaudRate(BAUD_RATE& rate) const
@@ -244,8 +242,8 @@ LONG PdPrjObjMgr::SwitchToValues(DWORD tableId)
         {
             PdProject& project = Current();
             PdGlbTableMap* pTables = project.GetSymTableMap();
-            const Pd_ID id(static_cast<Pd_IDType>(tableId >> 16), static_cast<WORD>(tableId & 0xFFFF),
-                           PD_PROT_DEFAULT, GUID_NULL);
+            const Pd_ID id(static_cast<Pd_IDType>(tableId >> 16), static_cast<WORD>(tableId & 0xFFFF), PD_PROT_DEFAULT,
+                           GUID_NULL);
             PdGlbTable* pTable = nullptr;
             if (pTables == nullptr || !pTables->GetAt(id, pTable) || pTable == nullptr)
                 THROW_STATUS(SC_OBJ_NO_SYM_TABLE);

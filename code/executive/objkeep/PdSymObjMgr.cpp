@@ -16,8 +16,7 @@ namespace
 {
 
 // {7E3B2C90-1F4A-4D8E-A6B5-3C2D1E0F9A81}
-constexpr GUID SymObjMgrId = {
-    0x7E3B2C90, 0x1F4A, 0x4D8E, {0xA6, 0xB5, 0x3C, 0x2D, 0x1E, 0x0F, 0x9A, 0x81}};
+constexpr GUID SymObjMgrId = {0x7E3B2C90, 0x1F4A, 0x4D8E, {0xA6, 0xB5, 0x3C, 0x2D, 0x1E, 0x0F, 0x9A, 0x81}};
 
 constexpr int MaxOwnTables = 32;
 constexpr int MaxLibTables = 65534;
@@ -25,8 +24,7 @@ constexpr int MaxLibTables = 65534;
 PdGlbTableMap* MapOf(PdProject& project)
 {
     PdObject* pObject = project.GetSymTableMapObject();
-    return pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID))
-                              : nullptr;
+    return pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID)) : nullptr;
 }
 
 bool StoreSymTable(PdProject& project, const Pd_ID& id, CCompMemFile& file)
@@ -50,8 +48,7 @@ void RestoreSymTable(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
         pMap->Retrieve(id, *pFile);
 }
 
-const bool g_bSymAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_TABLE, {&StoreSymTable, &RestoreSymTable}), true);
+const bool g_bSymAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_TABLE, {&StoreSymTable, &RestoreSymTable}), true);
 
 void Modified()
 {
@@ -236,8 +233,7 @@ LONG PdSymObjMgr::GetProtection(const Pd_ID& id, Pd_PROTECTION& protection) cons
     return ZelCatchStatus([&]() { protection = Table(id).GetProtection(); });
 }
 
-LONG PdSymObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection,
-                                const CByteArray& password)
+LONG PdSymObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password)
 {
     return Edit(
         [&]()
@@ -364,8 +360,7 @@ LONG PdSymObjMgr::GetSymbol(const CString& name, PdGlobal& symbol, const GUID& t
         });
 }
 
-LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol,
-                            const GUID& table) const
+LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const GUID& table) const
 {
     return ZelCatchStatus(
         [&]()
@@ -407,16 +402,14 @@ LONG PdSymObjMgr::IsNameDup(const Pd_ID& id, WORD row, const CString& name, int&
         });
 }
 
-LONG PdSymObjMgr::IsAddrDup(const Pd_ID& id, WORD row, const ADDRESS_STRUCT& address,
-                            int& bDup) const
+LONG PdSymObjMgr::IsAddrDup(const Pd_ID& id, WORD row, const ADDRESS_STRUCT& address, int& bDup) const
 {
     return ZelCatchStatus(
         [&]()
         {
             PdGlbTable& table = Table(id);
             const PdGlobal* pOwn = static_cast<const PdGlbTable&>(table).GetAt(row);
-            const PdGlobal* pFound =
-                static_cast<const PdGlbTable&>(table).FindAddress(address, TRUE);
+            const PdGlobal* pFound = static_cast<const PdGlbTable&>(table).FindAddress(address, TRUE);
             bDup = pFound != nullptr && pFound != pOwn ? 1 : 0;
         });
 }
@@ -453,8 +446,7 @@ LONG PdSymObjMgr::LoadSymbolTable(const Pd_ID& id, const CString& path)
         });
 }
 
-LONG PdSymObjMgr::RecordOn(const Pd_ID& id, const SYM_RECTANGLE& rect,
-                           const SYM_UNDO_OPTION& option)
+LONG PdSymObjMgr::RecordOn(const Pd_ID& id, const SYM_RECTANGLE& rect, const SYM_UNDO_OPTION& option)
 {
     return OpenTableRecording(id, PdUndoDetail::Of(rect, option, rect.flag), m_Events);
 }
@@ -476,8 +468,7 @@ GUID ScopeOf(const Pd_ID& pou)
 {
     PdPou* pPou = nullptr;
     PdObject* pObject = g_pProject->GetPouMapObject();
-    auto* pMap = pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID))
-                                    : nullptr;
+    auto* pMap = pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID)) : nullptr;
     if (pMap == nullptr || !pMap->GetAt(pou, pPou) || pPou == nullptr)
         THROW_STATUS(SC_OBJ_NO_POU);
     return pPou->GetGUID();
@@ -485,8 +476,7 @@ GUID ScopeOf(const Pd_ID& pou)
 
 bool SameAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b)
 {
-    return a.m_eMode == b.m_eMode && a.m_eArea == b.m_eArea && a.m_eSize == b.m_eSize &&
-           a.m_ulOffset == b.m_ulOffset;
+    return a.m_eMode == b.m_eMode && a.m_eArea == b.m_eArea && a.m_eSize == b.m_eSize && a.m_ulOffset == b.m_ulOffset;
 }
 
 // Calls the predicate on every row of every table in id order until it answers true; that
@@ -514,13 +504,22 @@ template <class Pred> bool FindRow(PdGlbTableMap& map, Pred&& pred, Pd_ID& table
 
 LONG PdSymObjMgr::GetSymbol(const CString& name, PdGlobal& symbol, const Pd_ID& pou) const
 {
-    return ZelCatchStatus([&]() { Map(); return GetSymbol(name, symbol, ScopeOf(pou)); });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Map();
+            return GetSymbol(name, symbol, ScopeOf(pou));
+        });
 }
 
-LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol,
-                            const Pd_ID& pou) const
+LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const Pd_ID& pou) const
 {
-    return ZelCatchStatus([&]() { Map(); return GetSymbol(address, symbol, ScopeOf(pou)); });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Map();
+            return GetSymbol(address, symbol, ScopeOf(pou));
+        });
 }
 
 LONG PdSymObjMgr::GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const
@@ -569,9 +568,7 @@ LONG PdSymObjMgr::IsNameUsed(const CString& name, int& bUsed) const
             if (name.GetLength() == 0)
                 return;
             PdObject* pObject = g_pProject->GetPouMapObject();
-            auto* pPous = pObject != nullptr
-                              ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID))
-                              : nullptr;
+            auto* pPous = pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID)) : nullptr;
             if (pPous == nullptr)
                 return;
             for (PdPouMap::POSITION pos = pPous->GetStartPosition(); pos != nullptr && !bUsed;)
@@ -608,10 +605,8 @@ LONG PdSymObjMgr::IsRowDupAddr(const Pd_ID& id, WORD row, int& bDup) const
             WORD found = 0;
             bDup = FindRow(
                        Map(),
-                       [&](const PdGlobal& other) {
-                           return &other != pRow && other.IsAddress() &&
-                                  SameAddress(other.GetAddress(), address);
-                       },
+                       [&](const PdGlobal& other)
+                       { return &other != pRow && other.IsAddress() && SameAddress(other.GetAddress(), address); },
                        table, found)
                        ? 1
                        : 0;
@@ -686,10 +681,9 @@ LONG PdSymObjMgr::AllocateLibraryAddresses(const GUID& library, const ADDRESS_ST
                     pFirst = pRow;
             }
             Touch(PD_UNDO_AREA_SYM_TABLE, pTable->GetID());
-            const LONG delta =
-                pFirst != nullptr ? static_cast<LONG>(start.m_ulOffset) -
-                                        static_cast<LONG>(pFirst->GetAddress().m_ulOffset)
-                                  : 0;
+            const LONG delta = pFirst != nullptr ? static_cast<LONG>(start.m_ulOffset) -
+                                                       static_cast<LONG>(pFirst->GetAddress().m_ulOffset)
+                                                 : 0;
             for (int i = 0; i < table.GetSize() && delta != 0; ++i)
             {
                 PdGlobal moved = *table.GetAt(i);
@@ -714,9 +708,7 @@ LONG PdSymObjMgr::AddUndefinedSymbols(const Pd_ID& id)
             PdGlbTableMap& map = Map();
             PdGlbTable& table = Table(id);
             PdObject* pObject = g_pProject->GetPouMapObject();
-            auto* pPous = pObject != nullptr
-                              ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID))
-                              : nullptr;
+            auto* pPous = pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID)) : nullptr;
             if (pPous == nullptr)
                 return;
             // Names in order, each once.
@@ -759,15 +751,13 @@ LONG PdSymObjMgr::AddUndefinedSymbols(const Pd_ID& id)
         });
 }
 
-LONG PdSymObjMgr::AddLibrarySymbolTable(const PdLibSymbolMap& symbols,
-                                        const EXCompilerProperties& props, int bReplace)
+LONG PdSymObjMgr::AddLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props, int bReplace)
 {
     Pd_ID id;
     return AddLibrarySymbolTable(symbols, props, bReplace, id);
 }
 
-LONG PdSymObjMgr::AddLibrarySymbolTable(const PdLibSymbolMap& symbols,
-                                        const EXCompilerProperties& props, int bReplace,
+LONG PdSymObjMgr::AddLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props, int bReplace,
                                         Pd_ID& id)
 {
     return Edit(

@@ -20,8 +20,7 @@ namespace
 {
 
 // {915BAE51-D9F4-11D5-9CC6-00065B86EC20}
-constexpr GUID TxtObjMgrId = {
-    0x915BAE51, 0xD9F4, 0x11D5, {0x9C, 0xC6, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+constexpr GUID TxtObjMgrId = {0x915BAE51, 0xD9F4, 0x11D5, {0x9C, 0xC6, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 // The part lists of a statement-list network a change alters.
 enum TxtLineLists : unsigned
@@ -267,8 +266,7 @@ LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdStri
         });
 }
 
-LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line,
-                          const PdLineElement*& pElement) const
+LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement*& pElement) const
 {
     pElement = nullptr;
     return ZelCatchStatus(
@@ -280,8 +278,7 @@ LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line,
         });
 }
 
-LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line,
-                          const PdComment*& pComment) const
+LONG PdTxtObjMgr::GetLine(const Pd_ID& id, WORD network, WORD line, const PdComment*& pComment) const
 {
     pComment = nullptr;
     return ZelCatchStatus(
@@ -305,8 +302,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdSt
         });
 }
 
-LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line,
-                            const PdLineElement& element, int)
+LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement& element, int)
 {
     return Edit(
         [&]()
@@ -330,15 +326,14 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdCo
         });
 }
 
-LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD index,
-                               const COperand& operand, int bRecord)
+LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD index, const COperand& operand,
+                               int bRecord)
 {
     std::unique_ptr<CBaseOperand> pModel(PdBaseOperand::CreateOperand(operand));
     return StoreOperand(id, network, line, index, pModel.get(), bRecord);
 }
 
-LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD index,
-                               const CBaseOperand* pOperand, int)
+LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD index, const CBaseOperand* pOperand, int)
 {
     return Edit(
         [&]()

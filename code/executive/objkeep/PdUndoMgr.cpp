@@ -19,8 +19,7 @@ namespace
 {
 
 // {5C1F7B0E-2A61-4E0B-9B0C-7E4D2F3A9B10}
-constexpr GUID UndoMgrId = {
-    0x5C1F7B0E, 0x2A61, 0x4E0B, {0x9B, 0x0C, 0x7E, 0x4D, 0x2F, 0x3A, 0x9B, 0x10}};
+constexpr GUID UndoMgrId = {0x5C1F7B0E, 0x2A61, 0x4E0B, {0x9B, 0x0C, 0x7E, 0x4D, 0x2F, 0x3A, 0x9B, 0x10}};
 
 // Length of the plain header that carries the body length of a compressed snapshot.
 constexpr LONG SnapshotHeader = 4;
@@ -259,10 +258,7 @@ PdUndoMgr::PdUndoMgr(int bRegister) : m_bRecords(bRegister ? 1 : 0)
     m_bRegistered = 0;
 }
 
-PdUndoMgr::PdUndoMgr(const PdUndoMgr& other)
-    : m_bRecording(other.m_bRecording), m_bRecords(other.m_bRecords)
-{
-}
+PdUndoMgr::PdUndoMgr(const PdUndoMgr& other) : m_bRecording(other.m_bRecording), m_bRecords(other.m_bRecords) {}
 
 PdUndoMgr& PdUndoMgr::operator=(const PdUndoMgr& other)
 {
@@ -302,9 +298,7 @@ void PdUndoMgr::Unregister()
     if (!m_bRegistered)
         return;
     auto& reg = Store().m_Registry;
-    reg.erase(
-        std::remove_if(reg.begin(), reg.end(), [this](const auto& e) { return e.second == this; }),
-        reg.end());
+    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const auto& e) { return e.second == this; }), reg.end());
     m_bRegistered = 0;
 }
 
@@ -335,8 +329,8 @@ LONG PdUndoMgr::RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event)
     return OpenRecording(GetUndoList(), path.id, path, event, PdUndoDetail());
 }
 
-LONG PdUndoMgr::OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_PATH& path,
-                              const EDT_UNDO_EVENT& event, const PdUndoDetail& detail)
+LONG PdUndoMgr::OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_PATH& path, const EDT_UNDO_EVENT& event,
+                              const PdUndoDetail& detail)
 {
     UndoStore& store = Store();
     // An edit asked for with no project open is the user's request that cannot be served.
@@ -476,8 +470,8 @@ LONG PdUndoMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT& event)
     return UndoDocument(GetUndoList(), path.id, path, event, detail);
 }
 
-LONG PdUndoMgr::UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& path,
-                             EDT_UNDO_EVENT& event, PdUndoDetail& detail)
+LONG PdUndoMgr::UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& path, EDT_UNDO_EVENT& event,
+                             PdUndoDetail& detail)
 {
     return ZelCatchStatus(
         [&]() -> LONG
@@ -562,12 +556,18 @@ PdUndoList PdUndoListOf(PdUndoArea area)
 {
     switch (area)
     {
-    case PD_UNDO_AREA_POU: return PD_UNDO_LIST_UNIT;
-    case PD_UNDO_AREA_LOC_TABLE: return PD_UNDO_LIST_VAR;
-    case PD_UNDO_AREA_SYM_TABLE: return PD_UNDO_LIST_SYM;
-    case PD_UNDO_AREA_CHART: return PD_UNDO_LIST_CHT;
-    case PD_UNDO_AREA_DB: return PD_UNDO_LIST_DB;
-    default: return PD_UNDO_LIST_PRJ;
+    case PD_UNDO_AREA_POU:
+        return PD_UNDO_LIST_UNIT;
+    case PD_UNDO_AREA_LOC_TABLE:
+        return PD_UNDO_LIST_VAR;
+    case PD_UNDO_AREA_SYM_TABLE:
+        return PD_UNDO_LIST_SYM;
+    case PD_UNDO_AREA_CHART:
+        return PD_UNDO_LIST_CHT;
+    case PD_UNDO_AREA_DB:
+        return PD_UNDO_LIST_DB;
+    default:
+        return PD_UNDO_LIST_PRJ;
     }
 }
 
@@ -607,9 +607,8 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
         UndoStore& store = Store();
         // The document's own transaction, then the one this manager has open elsewhere.
         const auto by = store.m_OpenBy.find(this);
-        const DocKey keys[] = {
-            MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
-            by != store.m_OpenBy.end() ? by->second : DocKey{}};
+        const DocKey keys[] = {MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
+                               by != store.m_OpenBy.end() ? by->second : DocKey{}};
         for (const DocKey& key : keys)
         {
             if (key.m_pProject != g_pProject)
@@ -666,9 +665,8 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id,
     {
         UndoStore& store = Store();
         const auto by = store.m_OpenBy.find(this);
-        const DocKey keys[] = {
-            MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
-            by != store.m_OpenBy.end() ? by->second : DocKey{}};
+        const DocKey keys[] = {MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
+                               by != store.m_OpenBy.end() ? by->second : DocKey{}};
         for (size_t k = 0; k < std::size(keys); ++k)
         {
             const DocKey& key = keys[k];

@@ -14,14 +14,12 @@ namespace
 {
 
 // {3B8E6F21-5C7D-4A19-9E42-B07A1C6D8F53}
-constexpr GUID VarObjMgrId = {
-    0x3B8E6F21, 0x5C7D, 0x4A19, {0x9E, 0x42, 0xB0, 0x7A, 0x1C, 0x6D, 0x8F, 0x53}};
+constexpr GUID VarObjMgrId = {0x3B8E6F21, 0x5C7D, 0x4A19, {0x9E, 0x42, 0xB0, 0x7A, 0x1C, 0x6D, 0x8F, 0x53}};
 
 PdPou* FindPou(PdProject& project, const Pd_ID& id)
 {
     PdObject* pObject = project.GetPouMapObject();
-    auto* pMap = pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID))
-                                    : nullptr;
+    auto* pMap = pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID)) : nullptr;
     PdPou* pPou = nullptr;
     return pMap != nullptr && pMap->GetAt(id, pPou) ? pPou : nullptr;
 }
@@ -51,8 +49,7 @@ void RestoreLocals(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
     pPou->SetTimeModified(&modified);
 }
 
-const bool g_bVarAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_LOC_TABLE, {&StoreLocals, &RestoreLocals}), true);
+const bool g_bVarAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_LOC_TABLE, {&StoreLocals, &RestoreLocals}), true);
 
 void Changed(const Pd_ID& id, int bStamp)
 {
@@ -195,8 +192,7 @@ LONG PdVarObjMgr::Commit(const Pd_ID& id)
         });
 }
 
-LONG PdVarObjMgr::RecordOn(const Pd_ID& id, const VAR_RECTANGLE& rect,
-                           const VAR_UNDO_OPTION& option)
+LONG PdVarObjMgr::RecordOn(const Pd_ID& id, const VAR_RECTANGLE& rect, const VAR_UNDO_OPTION& option)
 {
     return OpenTableRecording(id, PdUndoDetail::Of(rect, option), m_Events);
 }

@@ -97,8 +97,8 @@ PdCrossRefElementList& PdXrefObjMgr::List()
     return *pList;
 }
 
-LONG PdXrefObjMgr::AddSTLReference(const Pd_ID& id, WORD network, WORD line, WORD,
-                                   const COperand& operand, WORD instId, WORD subId)
+LONG PdXrefObjMgr::AddSTLReference(const Pd_ID& id, WORD network, WORD line, WORD, const COperand& operand, WORD instId,
+                                   WORD subId)
 {
     XR_STL_PATH path;
     path.m_Pou = id;
@@ -107,8 +107,8 @@ LONG PdXrefObjMgr::AddSTLReference(const Pd_ID& id, WORD network, WORD line, WOR
     return Add(operand, PdReference(instId, subId, path));
 }
 
-LONG PdXrefObjMgr::AddLADReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD,
-                                   const COperand& operand, WORD instId, WORD subId)
+LONG PdXrefObjMgr::AddLADReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD, const COperand& operand,
+                                   WORD instId, WORD subId)
 {
     XR_LAD_PATH path;
     path.m_Pou = id;
@@ -117,8 +117,8 @@ LONG PdXrefObjMgr::AddLADReference(const Pd_ID& id, WORD network, WORD row, WORD
     return Add(operand, PdReference(instId, subId, path));
 }
 
-LONG PdXrefObjMgr::AddFBDReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD,
-                                   const COperand& operand, WORD instId, WORD subId)
+LONG PdXrefObjMgr::AddFBDReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD, const COperand& operand,
+                                   WORD instId, WORD subId)
 {
     XR_FBD_PATH path;
     path.m_Pou = id;
@@ -127,14 +127,12 @@ LONG PdXrefObjMgr::AddFBDReference(const Pd_ID& id, WORD network, WORD row, WORD
     return Add(operand, PdReference(instId, subId, path));
 }
 
-LONG PdXrefObjMgr::AddDBReference(const Pd_ID& id, DWORD line, const ADDRESS_STRUCT& address,
-                                  LONG value)
+LONG PdXrefObjMgr::AddDBReference(const Pd_ID& id, DWORD line, const ADDRESS_STRUCT& address, LONG value)
 {
     XR_DB_PATH path;
     path.m_DataBlock = id;
     path.m_nLine = line;
-    return ZelCatchStatus(
-        [&]() { List().AddReference(address, PdReference(static_cast<DWORD>(value), path)); });
+    return ZelCatchStatus([&]() { List().AddReference(address, PdReference(static_cast<DWORD>(value), path)); });
 }
 
 void PdXrefObjMgr::SetCurrentPou(const Pd_ID& id)
@@ -203,8 +201,7 @@ BOOL PdXrefObjMgr::OffsetsAreCurrent() const
 
 BOOL PdXrefObjMgr::isElementConflicted(const COperand& operand, WORD count) const
 {
-    if (operand.m_nKind != OPERAND_ADDRESS || g_pProject == nullptr ||
-        g_pProject->GetElementList() == nullptr)
+    if (operand.m_nKind != OPERAND_ADDRESS || g_pProject == nullptr || g_pProject->GetElementList() == nullptr)
         return FALSE;
     const PdCrossRefElementList& list = *g_pProject->GetElementList();
     LONG first = 0;
@@ -250,8 +247,7 @@ WORD PdXrefObjMgr::GetEdgeUsageLines(WORD columns)
     return lines;
 }
 
-LONG PdXrefObjMgr::GetByteUsageRow(WORD row, ADDRESS_STRUCT& address, char* pBuffer,
-                                   WORD length) const
+LONG PdXrefObjMgr::GetByteUsageRow(WORD row, ADDRESS_STRUCT& address, char* pBuffer, WORD length) const
 {
     return ZelCatchStatus(
         [&]() -> LONG
@@ -263,8 +259,7 @@ LONG PdXrefObjMgr::GetByteUsageRow(WORD row, ADDRESS_STRUCT& address, char* pBuf
         });
 }
 
-LONG PdXrefObjMgr::GetBitUsageRow(WORD row, ADDRESS_STRUCT& address, char* pBuffer,
-                                  WORD length) const
+LONG PdXrefObjMgr::GetBitUsageRow(WORD row, ADDRESS_STRUCT& address, char* pBuffer, WORD length) const
 {
     return ZelCatchStatus(
         [&]() -> LONG
@@ -282,8 +277,8 @@ LONG PdXrefObjMgr::GetEdgeUsageRow(WORD row, DWORD& first, char* pBuffer, WORD l
         [&]() -> LONG
         {
             CString text;
-            const LONG status = List().GetEdgeUsageRow(row, first, text, static_cast<WORD>(m_nColumns),
-                                                       g_pProject->GetEditor());
+            const LONG status =
+                List().GetEdgeUsageRow(row, first, text, static_cast<WORD>(m_nColumns), g_pProject->GetEditor());
             CopyText(text, pBuffer, length);
             return status;
         });

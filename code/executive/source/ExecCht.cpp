@@ -9,7 +9,10 @@ long CHT_GetCount(Pd_IDType kind, unsigned short& count)
     return FilterStatus(ExecRetrieve().SRV_CHT_GetCount(kind, count));
 }
 
-long CHT_StoreStatus() { return FilterStatus(ExecStore().SRV_CHT_StoreStatus()); }
+long CHT_StoreStatus()
+{
+    return FilterStatus(ExecStore().SRV_CHT_StoreStatus());
+}
 
 long CHT_IsModified(const Pd_ID& chart, int& modified)
 {
@@ -45,14 +48,12 @@ long CHT_SetAddress(const Pd_ID& chart, unsigned short row, const CString& addre
 
 long CHT_SetFormat(const Pd_ID& chart, unsigned short row, const CString& format)
 {
-    return ExecChartPauseGuard(ExecResume::Reported,
-                               [&] { return ExecStore().SRV_CHT_SetFormat(chart, row, format); });
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecStore().SRV_CHT_SetFormat(chart, row, format); });
 }
 
 long CHT_SetWrite(const Pd_ID& chart, unsigned short row, const CString& value)
 {
-    return ExecChartPauseGuard(ExecResume::Reported,
-                               [&] { return ExecStore().SRV_CHT_SetWrite(chart, row, value); });
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecStore().SRV_CHT_SetWrite(chart, row, value); });
 }
 
 long CHT_SetTimeBase(const Pd_ID& chart, unsigned short row, const TRD_TIMEBASE& timeBase)
@@ -82,26 +83,22 @@ long CHT_SetLockRange(const Pd_ID& chart, unsigned short row, const int& lock)
 
 long CHT_IncrementAddress(const Pd_ID& chart, unsigned short row)
 {
-    return ExecChartPauseGuard(ExecResume::Reported,
-                               [&] { return ExecStore().SRV_CHT_IncrementAddress(chart, row); });
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecStore().SRV_CHT_IncrementAddress(chart, row); });
 }
 
 long CHT_IncrementFormat(const Pd_ID& chart, unsigned short row)
 {
-    return ExecChartPauseGuard(ExecResume::Reported,
-                               [&] { return ExecStore().SRV_CHT_IncrementFormat(chart, row); });
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecStore().SRV_CHT_IncrementFormat(chart, row); });
 }
 
 long CHT_InsertRow(const Pd_ID& chart, unsigned short row, unsigned short count)
 {
-    return ExecChartPauseGuard(ExecResume::Reported,
-                               [&] { return ExecStore().SRV_CHT_InsertRow(chart, row, count); });
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecStore().SRV_CHT_InsertRow(chart, row, count); });
 }
 
 long CHT_DeleteRect(const Pd_ID& chart, const CHT_RECTANGLE& rect)
 {
-    return ExecChartPauseGuard(ExecResume::Reported,
-                               [&] { return ExecStore().SRV_CHT_DeleteRect(chart, rect); });
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecStore().SRV_CHT_DeleteRect(chart, rect); });
 }
 
 long CHT_CutRect(const Pd_ID& chart, const CHT_RECTANGLE& rect)
@@ -132,24 +129,45 @@ long CHT_StatusOn(void* view, const Pd_ID& chart, unsigned short first, unsigned
     return FilterStatus(ExecStore().SRV_CHT_StatusOn(view, chart, first, last));
 }
 
-long CHT_StatusOff(void* view) { return FilterStatus(ExecStore().SRV_CHT_StatusOff(view)); }
+long CHT_StatusOff(void* view)
+{
+    return FilterStatus(ExecStore().SRV_CHT_StatusOff(view));
+}
 
-long CHT_SetViewReady(int ready) { return FilterStatus(ExecStore().SRV_CHT_SetViewReady(ready)); }
+long CHT_SetViewReady(int ready)
+{
+    return FilterStatus(ExecStore().SRV_CHT_SetViewReady(ready));
+}
 
-long CHT_SetTrendReady(int ready) { return FilterStatus(ExecStore().SRV_CHT_SetTrendReady(ready)); }
+long CHT_SetTrendReady(int ready)
+{
+    return FilterStatus(ExecStore().SRV_CHT_SetTrendReady(ready));
+}
 
 long CHT_SetStatusRectangle(void* view, const Pd_ID& chart, unsigned short first, unsigned short last)
 {
     return FilterStatus(ExecStore().SRV_CHT_SetStatusRegion(view, chart, first, last));
 }
 
-long CHT_IsStatusOn(int& on) { return FilterStatus(ExecRetrieve().SRV_CHT_IsStatusOn(on)); }
+long CHT_IsStatusOn(int& on)
+{
+    return FilterStatus(ExecRetrieve().SRV_CHT_IsStatusOn(on));
+}
 
-long CHT_SingleRead(const Pd_ID& chart) { return FilterStatus(ExecStore().SRV_CHT_SingleRead(chart)); }
+long CHT_SingleRead(const Pd_ID& chart)
+{
+    return FilterStatus(ExecStore().SRV_CHT_SingleRead(chart));
+}
 
-long CHT_Write(const Pd_ID& chart) { return FilterStatus(ExecStore().SRV_CHT_Write(chart)); }
+long CHT_Write(const Pd_ID& chart)
+{
+    return FilterStatus(ExecStore().SRV_CHT_Write(chart));
+}
 
-long CHT_ReadAllForced(const Pd_ID& chart) { return FilterStatus(ExecStore().SRV_CHT_ReadAllForced(chart)); }
+long CHT_ReadAllForced(const Pd_ID& chart)
+{
+    return FilterStatus(ExecStore().SRV_CHT_ReadAllForced(chart));
+}
 
 long CHT_CanForceUnforce(const Pd_ID& chart, unsigned short row, int& possible)
 {
@@ -168,13 +186,18 @@ long CHT_IsUndoAvailable(const Pd_ID& chart, int& available)
 
 long CHT_Undo(const Pd_ID& chart, CHT_RECTANGLE& changed, CHT_UNDO_OPTION& option)
 {
-    return ExecChartPauseGuard(ExecResume::Reported,
-                               [&] { return ExecStore().SRV_CHT_Undo(chart, changed, option); });
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecStore().SRV_CHT_Undo(chart, changed, option); });
 }
 
-long CHT_FlushUndo(const Pd_ID& chart) { return FilterStatus(ExecStore().SRV_CHT_FlushUndo(chart)); }
+long CHT_FlushUndo(const Pd_ID& chart)
+{
+    return FilterStatus(ExecStore().SRV_CHT_FlushUndo(chart));
+}
 
-long CHT_PauseChart(int pause) { return FilterStatus(ExecStore().SRV_CHT_PauseChart(pause)); }
+long CHT_PauseChart(int pause)
+{
+    return FilterStatus(ExecStore().SRV_CHT_PauseChart(pause));
+}
 
 long CHT_SetViewType(const Pd_ID& chart, int trendView)
 {
@@ -193,7 +216,10 @@ long CHT_SetPauseTrend(int pause)
     return FilterStatus(0);
 }
 
-long CHT_GetPauseTrend(int& paused) { return FilterStatus(ExecRetrieve().SRV_CHT_GetPauseTrend(paused)); }
+long CHT_GetPauseTrend(int& paused)
+{
+    return FilterStatus(ExecRetrieve().SRV_CHT_GetPauseTrend(paused));
+}
 
 long CHT_SetTrendTimeBase(const Pd_ID& chart, TRD_TIMEBASE timeBase)
 {
@@ -220,7 +246,10 @@ long CHT_TrendClear(const Pd_ID& chart, unsigned short row)
     return FilterStatus(ExecStore().SRV_CHT_TrendClear(chart, row));
 }
 
-long CHT_TrendClearAll(const Pd_ID& chart) { return FilterStatus(ExecStore().SRV_CHT_TrendClearAll(chart)); }
+long CHT_TrendClearAll(const Pd_ID& chart)
+{
+    return FilterStatus(ExecStore().SRV_CHT_TrendClearAll(chart));
+}
 
 long CHT_GetTrendDataTypes(const Pd_ID& chart, unsigned short row, const CString& address, CStringArray& types)
 {
@@ -233,7 +262,10 @@ long CHT_TrendIsAddressValid(const Pd_ID& chart, unsigned short row, const CStri
     return FilterStatus(ExecStore().SRV_CHT_SetTrendAddress(chart, row, address, valid));
 }
 
-long CHT_TabChange(const Pd_ID& chart) { return FilterStatus(ExecStore().SRV_CHT_TabChange(chart)); }
+long CHT_TabChange(const Pd_ID& chart)
+{
+    return FilterStatus(ExecStore().SRV_CHT_TabChange(chart));
+}
 
 long CHT_GetRow(const Pd_ID& chart, unsigned short row, CHT_ELEMENT& element, CHT_REFRESH_TYPE refresh)
 {
@@ -256,7 +288,10 @@ long CHT_SetFindOptions(FIND_REPLACE_OPTIONS& options, CHT_FIND_LOCATION& locati
     return FilterStatus(ExecRetrieve().SRV_CHT_SetFindOptions(options, location));
 }
 
-long CHT_Find(CHT_FIND_LOCATION& location) { return FilterStatus(ExecRetrieve().SRV_CHT_Find(location, 1)); }
+long CHT_Find(CHT_FIND_LOCATION& location)
+{
+    return FilterStatus(ExecRetrieve().SRV_CHT_Find(location, 1));
+}
 
 long CHT_Replace(CHT_FIND_LOCATION& location)
 {

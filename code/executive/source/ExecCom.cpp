@@ -26,7 +26,10 @@ long COM_CacheActualDevObj()
     return ExecRetrieve().SRV_COM_CacheActualDevObj();
 }
 
-long COM_ReleaseActualDevObj() { return FilterStatus(ExecRetrieve().SRV_COM_ReleaseActualDevObj()); }
+long COM_ReleaseActualDevObj()
+{
+    return FilterStatus(ExecRetrieve().SRV_COM_ReleaseActualDevObj());
+}
 
 long COM_GetNonFatalError(unsigned short errorCode, unsigned short programAddress, char* text, size_t textSize,
                           int flag)
@@ -63,11 +66,20 @@ long COM_GetOpMode(unsigned short* mode)
     return FilterStatus(ExecRetrieve().SRV_COM_GetOpMode(mode));
 }
 
-long COM_SetOpMode(unsigned short mode) { return FilterStatus(ExecStore().SRV_COM_SetOpMode(mode)); }
+long COM_SetOpMode(unsigned short mode)
+{
+    return FilterStatus(ExecStore().SRV_COM_SetOpMode(mode));
+}
 
-long COM_ProgramEEPROM(int which) { return FilterStatus(ExecStore().SRV_COM_ProgramEEPROM(which)); }
+long COM_ProgramEEPROM(int which)
+{
+    return FilterStatus(ExecStore().SRV_COM_ProgramEEPROM(which));
+}
 
-void COM_LogDownloadCompileError(long& status) { ExecStore().SRV_COM_LogDownloadCompileError(status); }
+void COM_LogDownloadCompileError(long& status)
+{
+    ExecStore().SRV_COM_LogDownloadCompileError(status);
+}
 
 long COM_GetPlcTimeStamps(SYSTEMTIME* created, SYSTEMTIME* modified)
 {
@@ -118,7 +130,10 @@ long COM_ModemDisconnect(HWND window)
     return FilterStatus(ExecRetrieve().SRV_COM_ModemDisconnect(window));
 }
 
-long COM_ModemConnect(HWND window) { return FilterStatus(ExecRetrieve().SRV_COM_ModemConnect(window)); }
+long COM_ModemConnect(HWND window)
+{
+    return FilterStatus(ExecRetrieve().SRV_COM_ModemConnect(window));
+}
 
 long COM_GetRemoteAddress(PdNetworkInfo& address)
 {
@@ -130,19 +145,25 @@ long COM_SetRemoteAddress(const PdNetworkInfo& address)
     return FilterStatus(ExecStore().SRV_PRJ_SetCommRemoteAddress(address));
 }
 
-long COM_GetASiMasterVersion(PdNetworkInfo& destination, int status, int control, int input, int output, CString& version)
+long COM_GetASiMasterVersion(PdNetworkInfo& destination, int status, int control, int input, int output,
+                             CString& version)
 {
-    return FilterStatus(ExecRetrieve().SRV_COM_GetASiMasterVersion(destination, status, control, input, output, version));
+    return FilterStatus(
+        ExecRetrieve().SRV_COM_GetASiMasterVersion(destination, status, control, input, output, version));
 }
 
-long COM_ChangeASiSlaveAddress(PdNetworkInfo& destination, int status, int control, int input, int output, unsigned char oldAddress, unsigned char newAddress)
+long COM_ChangeASiSlaveAddress(PdNetworkInfo& destination, int status, int control, int input, int output,
+                               unsigned char oldAddress, unsigned char newAddress)
 {
-    return FilterStatus(ExecRetrieve().SRV_COM_ChangeASiSlaveAddress(destination, status, control, input, output, oldAddress, newAddress));
+    return FilterStatus(ExecRetrieve().SRV_COM_ChangeASiSlaveAddress(destination, status, control, input, output,
+                                                                     oldAddress, newAddress));
 }
 
-long COM_GetASiExtTotalConfiguration(PdNetworkInfo& destination, int status, int control, int input, int output, sASI_EXT_TOTAL_CONFIG*& config)
+long COM_GetASiExtTotalConfiguration(PdNetworkInfo& destination, int status, int control, int input, int output,
+                                     sASI_EXT_TOTAL_CONFIG*& config)
 {
-    return FilterStatus(ExecRetrieve().SRV_COM_GetASiExtTotalConfiguration(destination, status, control, input, output, &config));
+    return FilterStatus(
+        ExecRetrieve().SRV_COM_GetASiExtTotalConfiguration(destination, status, control, input, output, &config));
 }
 
 long COM_GetStatusInfo(unsigned short* fatal, unsigned short* nonFatal, unsigned short* mode)

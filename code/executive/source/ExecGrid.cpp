@@ -7,10 +7,12 @@
 namespace
 {
 // A required output pointer of the grid functions is missing.
-long NullOutput() { return FilterStatus(EXEC_NULL_OUTPUT); }
+long NullOutput()
+{
+    return FilterStatus(EXEC_NULL_OUTPUT);
+}
 
-template <class... Pointers>
-bool AnyNull(Pointers*... pointers)
+template <class... Pointers> bool AnyNull(Pointers*... pointers)
 {
     return ((pointers == nullptr) || ...);
 }
@@ -23,12 +25,10 @@ long GRID_OpenPOU(Pd_ID unit, unsigned short network)
                                 [&] { return ExecStore().TxtOpenPou(unit); });
 }
 
-long GRID_GetHelpId(Pd_ID unit, unsigned short network, unsigned char row, unsigned char column,
-                    DWORD& helpId)
+long GRID_GetHelpId(Pd_ID unit, unsigned short network, unsigned char row, unsigned char column, DWORD& helpId)
 {
-    return ExecDispatchLanguage(
-        [&] { return ExecRetrieve().SRV_FBD_GetHelpId(unit, network, row, column, helpId); },
-        [&] { return ExecRetrieve().SRV_LAD_GetHelpId(unit, network, row, column, helpId); });
+    return ExecDispatchLanguage([&] { return ExecRetrieve().SRV_FBD_GetHelpId(unit, network, row, column, helpId); },
+                                [&] { return ExecRetrieve().SRV_LAD_GetHelpId(unit, network, row, column, helpId); });
 }
 
 long GRID_CloseCurrentNetwork()
@@ -45,8 +45,7 @@ long GRID_SizeCursor(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell
                                 [&] { return ExecRetrieve().SRV_LAD_SizeCursor(unit, network, cell, *rect); });
 }
 
-long GRID_SizeVisibleRectangle(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location,
-                               GRID_RECTANGLE* rect)
+long GRID_SizeVisibleRectangle(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, GRID_RECTANGLE* rect)
 {
     if (AnyNull(rect))
         return NullOutput();
@@ -101,13 +100,12 @@ long GRID_GetElement(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell
 {
     if (AnyNull(element))
         return NullOutput();
-    return ExecDispatchLanguage(
-        [&] { return ExecRetrieve().SRV_FBD_GetElement(unit, network, cell, *element); },
-        [&] { return ExecRetrieve().SRV_LAD_GetElement(unit, network, cell, *element); });
+    return ExecDispatchLanguage([&] { return ExecRetrieve().SRV_FBD_GetElement(unit, network, cell, *element); },
+                                [&] { return ExecRetrieve().SRV_LAD_GetElement(unit, network, cell, *element); });
 }
 
-long GRID_CanDropInstruction(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell,
-                             unsigned short instruction, unsigned short variant, Pd_EDIT_MODE mode, int* possible)
+long GRID_CanDropInstruction(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, unsigned short instruction,
+                             unsigned short variant, Pd_EDIT_MODE mode, int* possible)
 {
     if (AnyNull(possible))
         return NullOutput();
@@ -122,18 +120,20 @@ long GRID_CanDropInstruction(Pd_ID unit, unsigned short network, GRID_CELL_LOCAT
         });
 }
 
-long GRID_SetElementInst(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location,
-                         unsigned short instruction, unsigned short variant, Pd_EDIT_MODE mode,
-                         GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed)
+long GRID_SetElementInst(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, unsigned short instruction,
+                         unsigned short variant, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* newCell,
+                         GRID_RECTANGLE* changed)
 {
     if (AnyNull(newCell, changed))
         return NullOutput();
     return ExecDispatchLanguage(
-        [&] {
+        [&]
+        {
             return ExecStore().SRV_FBD_SetElementInst(unit, network, location.cell, instruction, variant, mode,
                                                       *newCell, *changed);
         },
-        [&] {
+        [&]
+        {
             return ExecStore().SRV_LAD_SetElementInst(unit, network, location.cell, instruction, variant, mode,
                                                       *newCell, *changed);
         });
@@ -143,8 +143,7 @@ namespace
 {
 // Deleting and cutting elements serve only the two graphic languages; only a failing
 // language question ends the call, a warning goes on to the language test.
-template <class Fbd, class Lad>
-long GraphicOnly(Fbd&& fbd, Lad&& lad)
+template <class Fbd, class Lad> long GraphicOnly(Fbd&& fbd, Lad&& lad)
 {
     const ExecLanguage asked = ExecAskLanguage();
     if (asked.status < 0)
@@ -187,13 +186,11 @@ long GRID_SetVertical(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cel
 
 long GRID_DeleteVertical(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, GRID_VERTICAL vertical)
 {
-    return ExecDispatchLanguage(
-        [&] { return ExecStore().SRV_FBD_DeleteVertical(unit, network, cell, vertical); },
-        [&] { return ExecStore().SRV_LAD_DeleteVertical(unit, network, cell, vertical); });
+    return ExecDispatchLanguage([&] { return ExecStore().SRV_FBD_DeleteVertical(unit, network, cell, vertical); },
+                                [&] { return ExecStore().SRV_LAD_DeleteVertical(unit, network, cell, vertical); });
 }
 
-long GRID_CanChangeVertical(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, int* canSet,
-                            int* canDelete)
+long GRID_CanChangeVertical(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, int* canSet, int* canDelete)
 {
     if (AnyNull(canSet, canDelete))
         return NullOutput();
@@ -206,9 +203,8 @@ long GRID_GetClosestElement(Pd_ID unit, GRID_RECTANGLE rect, unsigned short* net
 {
     if (AnyNull(network, cell))
         return NullOutput();
-    return ExecDispatchLanguage(
-        [&] { return ExecRetrieve().SRV_FBD_GetClosestElement(unit, rect, *network, *cell); },
-        [&] { return ExecRetrieve().SRV_LAD_GetClosestElement(unit, rect, *network, *cell); });
+    return ExecDispatchLanguage([&] { return ExecRetrieve().SRV_FBD_GetClosestElement(unit, rect, *network, *cell); },
+                                [&] { return ExecRetrieve().SRV_LAD_GetClosestElement(unit, rect, *network, *cell); });
 }
 
 long GRID_GetNextElementLoc(Pd_ID unit, GRID_RECTANGLE rect, unsigned short network, GRID_CELL_LOCATION cell,
@@ -217,29 +213,25 @@ long GRID_GetNextElementLoc(Pd_ID unit, GRID_RECTANGLE rect, unsigned short netw
     if (AnyNull(nextNetwork, nextCell))
         return NullOutput();
     return ExecDispatchLanguage(
-        [&] {
-            return ExecRetrieve().SRV_FBD_GetNextElementLoc(unit, rect, network, cell, *nextNetwork, *nextCell);
-        },
-        [&] {
-            return ExecRetrieve().SRV_LAD_GetNextElementLoc(unit, rect, network, cell, *nextNetwork, *nextCell);
-        });
+        [&] { return ExecRetrieve().SRV_FBD_GetNextElementLoc(unit, rect, network, cell, *nextNetwork, *nextCell); },
+        [&] { return ExecRetrieve().SRV_LAD_GetNextElementLoc(unit, rect, network, cell, *nextNetwork, *nextCell); });
 }
 
 long GRID_IsOperand(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, int* isOperand)
 {
     if (AnyNull(isOperand))
         return NullOutput();
-    return ExecDispatchLanguage(
-        [&] { return ExecRetrieve().SRV_FBD_IsOperand(unit, network, location.cell, *isOperand); },
-        [&] { return ExecRetrieve().SRV_LAD_IsOperand(unit, network, location, *isOperand); });
+    return ExecDispatchLanguage([&]
+                                { return ExecRetrieve().SRV_FBD_IsOperand(unit, network, location.cell, *isOperand); },
+                                [&] { return ExecRetrieve().SRV_LAD_IsOperand(unit, network, location, *isOperand); });
 }
 
 long GRID_GetOperand(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, OPERAND_ELEMENT& element)
 {
     element = OPERAND_ELEMENT{};
-    return ExecDispatchLanguage(
-        [&] { return ExecRetrieve().SRV_FBD_GetOperand(unit, network, location.cell, element); },
-        [&] { return ExecRetrieve().SRV_LAD_GetOperand(unit, network, location, element); });
+    return ExecDispatchLanguage([&]
+                                { return ExecRetrieve().SRV_FBD_GetOperand(unit, network, location.cell, element); },
+                                [&] { return ExecRetrieve().SRV_LAD_GetOperand(unit, network, location, element); });
 }
 
 long GRID_SetOperand(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, const char* text)
@@ -247,13 +239,11 @@ long GRID_SetOperand(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION l
     if (AnyNull(text))
         return NullOutput();
     const CString operand(text);
-    return ExecDispatchLanguage(
-        [&] { return ExecStore().SRV_FBD_SetOperand(unit, network, location.cell, operand); },
-        [&] { return ExecStore().SRV_LAD_SetOperand(unit, network, location, operand); });
+    return ExecDispatchLanguage([&] { return ExecStore().SRV_FBD_SetOperand(unit, network, location.cell, operand); },
+                                [&] { return ExecStore().SRV_LAD_SetOperand(unit, network, location, operand); });
 }
 
-long GRID_GetClosestOperand(Pd_ID unit, GRID_RECTANGLE rect, unsigned short* network,
-                            GRID_OPERAND_LOCATION* location)
+long GRID_GetClosestOperand(Pd_ID unit, GRID_RECTANGLE rect, unsigned short* network, GRID_OPERAND_LOCATION* location)
 {
     // The network pointer is written through as well: it is tested with the location.
     if (AnyNull(network, location))
@@ -283,9 +273,7 @@ long GRID_GetNextOperandLoc(Pd_ID unit, GRID_RECTANGLE rect, unsigned short netw
             return ExecRetrieve().SRV_FBD_GetNextOperandLoc(unit, rect, network, location.cell, *nextNetwork,
                                                             next->cell);
         },
-        [&] {
-            return ExecRetrieve().SRV_LAD_GetNextOperandLoc(unit, rect, network, location, *nextNetwork, *next);
-        });
+        [&] { return ExecRetrieve().SRV_LAD_GetNextOperandLoc(unit, rect, network, location, *nextNetwork, *next); });
 }
 
 long GRID_GetNextInstOperandLoc(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location,
@@ -298,8 +286,7 @@ long GRID_GetNextInstOperandLoc(Pd_ID unit, unsigned short network, GRID_OPERAND
         [&] { return ExecRetrieve().SRV_LAD_GetNextInstOperandLoc(unit, network, location, *next); });
 }
 
-long GRID_GetOperandDataType(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location,
-                             DATA_TYPE_MASK& types)
+long GRID_GetOperandDataType(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, DATA_TYPE_MASK& types)
 {
     return ExecDispatchLanguage(
         [&] { return ExecRetrieve().SRV_FBD_GetOperandDataType(unit, network, location.cell, types); },
@@ -308,23 +295,20 @@ long GRID_GetOperandDataType(Pd_ID unit, unsigned short network, GRID_OPERAND_LO
 
 long GRID_WriteOperand(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, CString value)
 {
-    return ExecDispatchLanguage(
-        [&] { return ExecStore().SRV_FBD_WriteOperand(unit, network, location.cell, value); },
-        [&] { return ExecStore().SRV_LAD_WriteOperand(unit, network, location, value); });
+    return ExecDispatchLanguage([&] { return ExecStore().SRV_FBD_WriteOperand(unit, network, location.cell, value); },
+                                [&] { return ExecStore().SRV_LAD_WriteOperand(unit, network, location, value); });
 }
 
 long GRID_ForceOperand(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, CString value)
 {
-    return ExecDispatchLanguage(
-        [&] { return ExecStore().SRV_FBD_ForceOperand(unit, network, location.cell, value); },
-        [&] { return ExecStore().SRV_LAD_ForceOperand(unit, network, location, value); });
+    return ExecDispatchLanguage([&] { return ExecStore().SRV_FBD_ForceOperand(unit, network, location.cell, value); },
+                                [&] { return ExecStore().SRV_LAD_ForceOperand(unit, network, location, value); });
 }
 
 long GRID_UnforceOperand(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location)
 {
-    return ExecDispatchLanguage(
-        [&] { return ExecStore().SRV_FBD_UnforceOperand(unit, network, location.cell); },
-        [&] { return ExecStore().SRV_LAD_UnforceOperand(unit, network, location); });
+    return ExecDispatchLanguage([&] { return ExecStore().SRV_FBD_UnforceOperand(unit, network, location.cell); },
+                                [&] { return ExecStore().SRV_LAD_UnforceOperand(unit, network, location); });
 }
 
 long GRID_GetOperandFlags(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location, OPERAND_FLAGS* flags)
@@ -368,9 +352,8 @@ long GRID_DeleteSelection(Pd_ID unit, GRID_RECTANGLE rect)
 
 long GRID_DebugProperties(int kind, const Pd_ID& unit, unsigned short network, const GRID_OPERAND_LOCATION& location)
 {
-    return ExecDispatchLanguage(
-        [&] { return ExecRetrieve().SRV_FBD_DebugProperties(kind, unit, network, location); },
-        [&] { return ExecRetrieve().SRV_LAD_DebugProperties(kind, unit, network, location); });
+    return ExecDispatchLanguage([&] { return ExecRetrieve().SRV_FBD_DebugProperties(kind, unit, network, location); },
+                                [&] { return ExecRetrieve().SRV_LAD_DebugProperties(kind, unit, network, location); });
 }
 
 long GRID_IsTriggerPaused(int* paused)
@@ -380,7 +363,10 @@ long GRID_IsTriggerPaused(int* paused)
     return FilterStatus(ExecRetrieve().SRV_LAD_IsTriggerPaused(*paused));
 }
 
-long GRID_PauseTrigger(int pause) { return FilterStatus(ExecStore().SRV_LAD_PauseTrigger(pause)); }
+long GRID_PauseTrigger(int pause)
+{
+    return FilterStatus(ExecStore().SRV_LAD_PauseTrigger(pause));
+}
 
 long FBD_GetClosestInstTick(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* tick,
                             GRID_ALIGN* align)
@@ -414,8 +400,7 @@ long FBD_CanToggleTick(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION ce
     return FilterStatus(ExecRetrieve().SRV_FBD_CanToggleTick(unit, network, cell, align, *first, *second));
 }
 
-long FBD_ToggleTick(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, GRID_TICK_TYPE tick,
-                    GRID_ALIGN align)
+long FBD_ToggleTick(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, GRID_TICK_TYPE tick, GRID_ALIGN align)
 {
     return FilterStatus(ExecStore().SRV_FBD_ToggleTick(unit, network, cell, tick, align));
 }
@@ -434,8 +419,8 @@ long FBD_AddInputParameter(Pd_ID unit, unsigned short network, GRID_CELL_LOCATIO
     return FilterStatus(ExecStore().SRV_FBD_AddInputParameter(unit, network, cell, *newCell, *changed));
 }
 
-long FBD_RemoveInputParameter(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell,
-                              GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed)
+long FBD_RemoveInputParameter(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* newCell,
+                              GRID_RECTANGLE* changed)
 {
     if (AnyNull(newCell, changed))
         return NullOutput();

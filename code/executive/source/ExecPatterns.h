@@ -49,8 +49,7 @@ enum class ExecResume
 // chart is resumed on every path once it was paused, also when the edit fails or throws, so
 // a failing edit never leaves the status display frozen. Returns the filtered status: the
 // first failure, else (Reported) the resume's status or (Ignored) the edit's.
-template <class Edit>
-long ExecChartPauseGuard(ExecResume resume, Edit&& edit)
+template <class Edit> long ExecChartPauseGuard(ExecResume resume, Edit&& edit)
 {
     int on = 0;
     long status = ExecRetrieve().SRV_CHT_IsStatusOn(on);
@@ -97,8 +96,7 @@ inline ExecLanguage ExecAskLanguage()
 
 // The language dispatch: FBD and LAD call their verb, STL answers stl(), any other language
 // is not served. A failing language question ends the call with its status.
-template <class Fbd, class Lad, class Stl>
-long ExecDispatchLanguage(Fbd&& fbd, Lad&& lad, Stl&& stl)
+template <class Fbd, class Lad, class Stl> long ExecDispatchLanguage(Fbd&& fbd, Lad&& lad, Stl&& stl)
 {
     const ExecLanguage asked = ExecAskLanguage();
     if (asked.status != 0)
@@ -116,8 +114,7 @@ long ExecDispatchLanguage(Fbd&& fbd, Lad&& lad, Stl&& stl)
     }
 }
 
-template <class Fbd, class Lad>
-long ExecDispatchLanguage(Fbd&& fbd, Lad&& lad)
+template <class Fbd, class Lad> long ExecDispatchLanguage(Fbd&& fbd, Lad&& lad)
 {
     return ExecDispatchLanguage(std::forward<Fbd>(fbd), std::forward<Lad>(lad), [] { return 0L; });
 }

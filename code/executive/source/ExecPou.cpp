@@ -4,7 +4,10 @@
 
 #include "ExecPatterns.h"
 
-long POU_IsNameUnique(CString& name) { return FilterStatus(ExecRetrieve().SRV_POU_IsNameUnique(name)); }
+long POU_IsNameUnique(CString& name)
+{
+    return FilterStatus(ExecRetrieve().SRV_POU_IsNameUnique(name));
+}
 
 long POU_GetVersion(const Pd_ID& unit, CString& version)
 {
@@ -26,16 +29,25 @@ long POU_CompilePous(unsigned short& errors, unsigned short& size, int option)
     return FilterStatus(ExecStore().SRV_POU_CompilePous(errors, size, option));
 }
 
-long POU_PostCompile(unsigned short& count) { return FilterStatus(ExecStore().SRV_POU_PostCompile(count)); }
+long POU_PostCompile(unsigned short& count)
+{
+    return FilterStatus(ExecStore().SRV_POU_PostCompile(count));
+}
 
 long POU_ReverseCompileNetwork(const Pd_ID& unit, unsigned short network)
 {
     return FilterStatus(ExecStore().SRV_POU_ReverseCompileNetwork(unit, network));
 }
 
-long POU_ReverseCompilePou(const Pd_ID& unit) { return FilterStatus(ExecStore().SRV_POU_ReverseCompilePou(unit)); }
+long POU_ReverseCompilePou(const Pd_ID& unit)
+{
+    return FilterStatus(ExecStore().SRV_POU_ReverseCompilePou(unit));
+}
 
-long POU_ReverseCompilePous() { return FilterStatus(ExecStore().SRV_POU_ReverseCompilePous()); }
+long POU_ReverseCompilePous()
+{
+    return FilterStatus(ExecStore().SRV_POU_ReverseCompilePous());
+}
 
 long POU_PrepPouForEditor(const Pd_ID& unit, const PROGRAMMING_EDITOR& editor)
 {
@@ -98,9 +110,15 @@ long POU_GetDependencyAt(const Pd_ID& unit, int index, Pd_ID& dependency, CStrin
     return FilterStatus(ExecRetrieve().SRV_POU_GetDependencyAt(unit, index, dependency, name));
 }
 
-long POU_IsExecutionStatusOn(int& on) { return FilterStatus(ExecRetrieve().SRV_POU_IsEXEStatusOn(on)); }
+long POU_IsExecutionStatusOn(int& on)
+{
+    return FilterStatus(ExecRetrieve().SRV_POU_IsEXEStatusOn(on));
+}
 
-long POU_IsPLCInRunMode(int& running) { return FilterStatus(ExecRetrieve().SRV_LAD_IsPLCInRunMode(running)); }
+long POU_IsPLCInRunMode(int& running)
+{
+    return FilterStatus(ExecRetrieve().SRV_LAD_IsPLCInRunMode(running));
+}
 
 long POU_GetNetCnt(const Pd_ID& unit, unsigned short& count)
 {
@@ -221,8 +239,7 @@ long POU_StatusOn(void* window, const Pd_ID& unit, STAT_RECTANGLE& region, SYSTE
                   int b)
 {
     const HWND view = static_cast<HWND>(window);
-    return ExecDispatchLanguage(
-        [&] { return ExecStore().SRV_FBD_StatusOn(view, unit, region, first, second, a, b); },
-        [&] { return ExecStore().SRV_LAD_StatusOn(view, unit, region, first, second, a, b); },
-        [&] { return ExecStore().TxtStatusOn(view, unit, region, first, second, a, b); });
+    return ExecDispatchLanguage([&] { return ExecStore().SRV_FBD_StatusOn(view, unit, region, first, second, a, b); },
+                                [&] { return ExecStore().SRV_LAD_StatusOn(view, unit, region, first, second, a, b); },
+                                [&] { return ExecStore().TxtStatusOn(view, unit, region, first, second, a, b); });
 }

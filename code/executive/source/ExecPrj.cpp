@@ -16,11 +16,13 @@ namespace
 {
 // A required pointer of a project function is missing: the code goes the way the verb's
 // status would have gone (thrown by the filter).
-long NullArgument() { return FilterStatus(EXEC_NULL_ARGUMENT); }
+long NullArgument()
+{
+    return FilterStatus(EXEC_NULL_ARGUMENT);
+}
 
 // The six print-option reads share their check.
-template <class Verb>
-long GetPrintOptions(EDITOR_PRINT_PROPERTIES* options, Verb verb)
+template <class Verb> long GetPrintOptions(EDITOR_PRINT_PROPERTIES* options, Verb verb)
 {
     if (!options)
         return NullArgument();
@@ -28,7 +30,10 @@ long GetPrintOptions(EDITOR_PRINT_PROPERTIES* options, Verb verb)
 }
 } // namespace
 
-long PRJ_InitNewPdProject() { return ExecStore().SRV_PRJ_InitNewPdProject(); }
+long PRJ_InitNewPdProject()
+{
+    return ExecStore().SRV_PRJ_InitNewPdProject();
+}
 
 long PRJ_New(const char* path, const char* second, unsigned short* project, const CString& deviceType,
              const CString& deviceVersion)
@@ -52,7 +57,10 @@ long PRJ_ValidateProjectFile(const CString& path, const CString& password)
     return FilterStatus(ExecRetrieve().SRV_PRJ_VerifyPrj(path, password));
 }
 
-long PRJ_Save() { return FilterStatus(ExecRetrieve().SRV_PRJ_Save()); }
+long PRJ_Save()
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_Save());
+}
 
 long PRJ_SaveAs(const char* path)
 {
@@ -62,7 +70,10 @@ long PRJ_SaveAs(const char* path)
     return FilterStatus(ExecRetrieve().SRV_PRJ_SaveAs(pathText));
 }
 
-long PRJ_Close(unsigned short project) { return FilterStatus(ExecStore().SRV_PRJ_Close(project)); }
+long PRJ_Close(unsigned short project)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_Close(project));
+}
 
 long PRJ_GetCurrentProject(unsigned short* project)
 {
@@ -101,7 +112,10 @@ long PRJ_Export(Pd_ID object, const char* path)
     return FilterStatus(ExecRetrieve().SRV_PRJ_Export(object, pathText));
 }
 
-long PRJ_GetName(CString& name) { return FilterStatus(ExecRetrieve().SRV_PRJ_GetName(name)); }
+long PRJ_GetName(CString& name)
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_GetName(name));
+}
 
 long PRJ_GetPath(CString& path)
 {
@@ -111,7 +125,10 @@ long PRJ_GetPath(CString& path)
     return status;
 }
 
-long PRJ_SetName(const CString& name) { return FilterStatus(ExecStore().SRV_PRJ_SetName(name)); }
+long PRJ_SetName(const CString& name)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetName(name));
+}
 
 long PRJ_IsDefaultName(int* flag)
 {
@@ -120,7 +137,10 @@ long PRJ_IsDefaultName(int* flag)
     return FilterStatus(ExecRetrieve().SRV_PRJ_IsDefaultName(*flag));
 }
 
-long PRJ_SetDefaultName(int flag) { return FilterStatus(ExecStore().SRV_PRJ_SetDefaultName(flag)); }
+long PRJ_SetDefaultName(int flag)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetDefaultName(flag));
+}
 
 long PRJ_IsDirty(int* flag)
 {
@@ -129,11 +149,20 @@ long PRJ_IsDirty(int* flag)
     return FilterStatus(ExecRetrieve().SRV_PRJ_IsDirty(*flag));
 }
 
-long PRJ_SetDirty(int flag) { return FilterStatus(ExecStore().SRV_PRJ_SetDirty(flag)); }
+long PRJ_SetDirty(int flag)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetDirty(flag));
+}
 
-long PRJ_SetPassword(const CString& password) { return FilterStatus(ExecStore().SRV_PRJ_SetPassword(password)); }
+long PRJ_SetPassword(const CString& password)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetPassword(password));
+}
 
-long PRJ_IsProtected(int& flag) { return FilterStatus(ExecRetrieve().SRV_PRJ_IsProtected(flag)); }
+long PRJ_IsProtected(int& flag)
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_IsProtected(flag));
+}
 
 long PRJ_IsAuthorized(int* authorized)
 {
@@ -142,9 +171,15 @@ long PRJ_IsAuthorized(int* authorized)
     return FilterStatus(ExecRetrieve().SRV_PRJ_IsAuthorized(*authorized));
 }
 
-long PRJ_IsPLCPasswordProtected(int& flag) { return ExecRetrieve().SRV_PRJ_IsPLCPasswordProtected(flag); }
+long PRJ_IsPLCPasswordProtected(int& flag)
+{
+    return ExecRetrieve().SRV_PRJ_IsPLCPasswordProtected(flag);
+}
 
-long PRJ_IsPLCUploadRestricted(int& flag) { return ExecRetrieve().SRV_PRJ_IsPLCUploadRestricted(flag); }
+long PRJ_IsPLCUploadRestricted(int& flag)
+{
+    return ExecRetrieve().SRV_PRJ_IsPLCUploadRestricted(flag);
+}
 
 long PRJ_GetProgrammingMode(PROGRAMMING_MODE* mode)
 {
@@ -153,9 +188,15 @@ long PRJ_GetProgrammingMode(PROGRAMMING_MODE* mode)
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetProgrammingMode(*mode));
 }
 
-long PRJ_GetLanguage(LANGUAGE& language) { return FilterStatus(ExecRetrieve().SRV_PRJ_GetLang(language)); }
+long PRJ_GetLanguage(LANGUAGE& language)
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_GetLang(language));
+}
 
-long PRJ_SetLanguage(LANGUAGE language) { return FilterStatus(ExecStore().SRV_PRJ_SetLang(language)); }
+long PRJ_SetLanguage(LANGUAGE language)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetLang(language));
+}
 
 long PRJ_GetEditor(PROGRAMMING_EDITOR* editor)
 {
@@ -164,7 +205,10 @@ long PRJ_GetEditor(PROGRAMMING_EDITOR* editor)
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetEditor(*editor));
 }
 
-long PRJ_SetEditor(PROGRAMMING_EDITOR editor) { return FilterStatus(ExecStore().SRV_PRJ_SetEditor(editor)); }
+long PRJ_SetEditor(PROGRAMMING_EDITOR editor)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetEditor(editor));
+}
 
 long PRJ_GetAddressMode(OPRND_ADDRESS_MODE* mode)
 {
@@ -173,7 +217,10 @@ long PRJ_GetAddressMode(OPRND_ADDRESS_MODE* mode)
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetAddressMode(*mode));
 }
 
-long PRJ_SetAddressMode(OPRND_ADDRESS_MODE mode) { return FilterStatus(ExecStore().SRV_PRJ_SetAddressMode(mode)); }
+long PRJ_SetAddressMode(OPRND_ADDRESS_MODE mode)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetAddressMode(mode));
+}
 
 long PRJ_GetStatusOperandMode(STATUS_OPERAND_MODE* mode)
 {
@@ -187,9 +234,15 @@ long PRJ_SetStatusOperandMode(STATUS_OPERAND_MODE mode)
     return FilterStatus(ExecStore().SRV_PRJ_SetStatusOperandMode(mode));
 }
 
-long PRJ_SwitchToSymbols() { return FilterStatus(ExecStore().SRV_PRJ_SwitchToSymbols(0)); }
+long PRJ_SwitchToSymbols()
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SwitchToSymbols(0));
+}
 
-long PRJ_SwitchToValues() { return FilterStatus(ExecStore().SRV_PRJ_SwitchToValues(0)); }
+long PRJ_SwitchToValues()
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SwitchToValues(0));
+}
 
 long PRJ_GetCompilerProperties(EXCompilerProperties& properties)
 {
@@ -220,32 +273,38 @@ long PRJ_SetPrintProperties(PRINT_PROPERTIES properties)
 
 long PRJ_GetLadPrintOptions(EDITOR_PRINT_PROPERTIES* options)
 {
-    return GetPrintOptions(options, [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetLadPrintOptions(o); });
+    return GetPrintOptions(options,
+                           [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetLadPrintOptions(o); });
 }
 
 long PRJ_GetFBDPrintOptions(EDITOR_PRINT_PROPERTIES* options)
 {
-    return GetPrintOptions(options, [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetFBDPrintOptions(o); });
+    return GetPrintOptions(options,
+                           [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetFBDPrintOptions(o); });
 }
 
 long PRJ_GetSTLPrintOptions(EDITOR_PRINT_PROPERTIES* options)
 {
-    return GetPrintOptions(options, [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetSTLPrintOptions(o); });
+    return GetPrintOptions(options,
+                           [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetSTLPrintOptions(o); });
 }
 
 long PRJ_GetSymPrintOptions(EDITOR_PRINT_PROPERTIES* options)
 {
-    return GetPrintOptions(options, [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetSymPrintOptions(o); });
+    return GetPrintOptions(options,
+                           [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetSymPrintOptions(o); });
 }
 
 long PRJ_GetChtPrintOptions(EDITOR_PRINT_PROPERTIES* options)
 {
-    return GetPrintOptions(options, [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetChtPrintOptions(o); });
+    return GetPrintOptions(options,
+                           [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetChtPrintOptions(o); });
 }
 
 long PRJ_GetDBPrintOptions(EDITOR_PRINT_PROPERTIES* options)
 {
-    return GetPrintOptions(options, [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetDBPrintOptions(o); });
+    return GetPrintOptions(options,
+                           [](EDITOR_PRINT_PROPERTIES& o) { return ExecRetrieve().SRV_PRJ_GetDBPrintOptions(o); });
 }
 
 long PRJ_SetLadPrintOptions(EDITOR_PRINT_PROPERTIES options)
@@ -278,13 +337,25 @@ long PRJ_SetDBPrintOptions(EDITOR_PRINT_PROPERTIES options)
     return FilterStatus(ExecStore().SRV_PRJ_SetDBPrintOptions(options));
 }
 
-long PRJ_DrawPanel(int panel, CDC* dc) { return FilterStatus(ExecStore().SRV_PRJ_DrawPanel(panel, dc)); }
+long PRJ_DrawPanel(int panel, CDC* dc)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_DrawPanel(panel, dc));
+}
 
-long PRJ_SetAccessPoint(const CString& name) { return ExecStore().SRV_PRJ_SetAccessPoint(name); }
+long PRJ_SetAccessPoint(const CString& name)
+{
+    return ExecStore().SRV_PRJ_SetAccessPoint(name);
+}
 
-long PRJ_GetAccessPoint(CString& name) { return ExecStore().SRV_PRJ_GetAccessPoint(name); }
+long PRJ_GetAccessPoint(CString& name)
+{
+    return ExecStore().SRV_PRJ_GetAccessPoint(name);
+}
 
-long PRJ_GetCommZelHostGUID(GUID& guid) { return ExecStore().SRV_PRJ_GetCommZelHostGUID(guid); }
+long PRJ_GetCommZelHostGUID(GUID& guid)
+{
+    return ExecStore().SRV_PRJ_GetCommZelHostGUID(guid);
+}
 
 long PRJ_GetDeviceIDs(CString& type, CString& version)
 {
@@ -318,7 +389,10 @@ long PRJ_GetBaudRate(BAUD_RATE* rate)
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetBaudRate(*rate));
 }
 
-long PRJ_SetBaudRate(BAUD_RATE rate) { return FilterStatus(ExecStore().SRV_PRJ_SetBaudRate(rate)); }
+long PRJ_SetBaudRate(BAUD_RATE rate)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetBaudRate(rate));
+}
 
 long PRJ_GetCommEntryPoint(char* buffer, int size)
 {
@@ -342,9 +416,15 @@ long PRJ_SetCommEntryPoint(const char* entryPoint)
     return FilterStatus(ExecStore().SRV_PRJ_SetCommEntryPoint(text));
 }
 
-long PRJ_GetSystemBlockData(EXSBData& data) { return FilterStatus(ExecRetrieve().SRV_PRJ_GetSystemBlockData(data)); }
+long PRJ_GetSystemBlockData(EXSBData& data)
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_GetSystemBlockData(data));
+}
 
-long PRJ_SetSystemBlockData(const EXSBData& data) { return FilterStatus(ExecStore().SRV_PRJ_SetSystemBlockData(data)); }
+long PRJ_SetSystemBlockData(const EXSBData& data)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetSystemBlockData(data));
+}
 
 long PRJ_ValidateSystemBlock(unsigned short* first, unsigned short* count)
 {
@@ -353,14 +433,20 @@ long PRJ_ValidateSystemBlock(unsigned short* first, unsigned short* count)
     return FilterStatus(ExecStore().SRV_PRJ_ValidateSystemBlock(*first, *count));
 }
 
-long PRJ_StampCompile(eBLOCKZel_BLOCKTYPES block, int number) { return ExecStore().SRV_PRJ_StampCompile(block, number); }
+long PRJ_StampCompile(eBLOCKZel_BLOCKTYPES block, int number)
+{
+    return ExecStore().SRV_PRJ_StampCompile(block, number);
+}
 
 long PRJ_NeedsCompile(eBLOCKZel_BLOCKTYPES block, int number, int& needs)
 {
     return ExecStore().SRV_PRJ_NeedsCompile(block, number, needs);
 }
 
-long PRJ_SetTimeStampLock(int lock) { return FilterStatus(ExecStore().SRV_PRJ_SetTimeStampLock(lock)); }
+long PRJ_SetTimeStampLock(int lock)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetTimeStampLock(lock));
+}
 
 long PRJ_ComparePrjToPlcTimeStamps(int* result)
 {
@@ -384,7 +470,10 @@ long PRJ_GetPrjComparedTimeStamps(SYSTEMTIME* created, SYSTEMTIME* modified)
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetPrjComparedTimeStamps(*created, *modified));
 }
 
-long PRJ_UnforceAll() { return FilterStatus(ExecStore().SRV_PRJ_UnforceAll()); }
+long PRJ_UnforceAll()
+{
+    return FilterStatus(ExecStore().SRV_PRJ_UnforceAll());
+}
 
 long PRJ_InRunModeEdit(int* flag)
 {
@@ -393,9 +482,15 @@ long PRJ_InRunModeEdit(int* flag)
     return FilterStatus(ExecRetrieve().SRV_PRJ_InRunModeEdit(*flag));
 }
 
-long PRJ_SetRunModeEdit(int flag) { return FilterStatus(ExecStore().SRV_PRJ_SetRunModeEdit(flag)); }
+long PRJ_SetRunModeEdit(int flag)
+{
+    return FilterStatus(ExecStore().SRV_PRJ_SetRunModeEdit(flag));
+}
 
-long PRJ_IsRunModeEditSupported(int& flag) { return FilterStatus(ExecRetrieve().SRV_PRJ_IsRunModeEditSupported(flag)); }
+long PRJ_IsRunModeEditSupported(int& flag)
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_IsRunModeEditSupported(flag));
+}
 
 long PRJ_HasPLCModeChanged(int* flag)
 {
@@ -404,7 +499,10 @@ long PRJ_HasPLCModeChanged(int* flag)
     return FilterStatus(ExecRetrieve().SRV_PRJ_HasPLCModeChanged(*flag));
 }
 
-long PRJ_SetUDMState(int state) { return FilterStatus(ExecRetrieve().SRV_PRJ_SetUDMState(state)); }
+long PRJ_SetUDMState(int state)
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_SetUDMState(state));
+}
 
 long PRJ_GetUDMStateStruct(void** state)
 {
@@ -441,11 +539,20 @@ long PRJ_GetLibInfo(GUID& library, LIB_CATEGORY_INFO& info)
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetLibInfo(library, info));
 }
 
-long PRJ_CreateUserLibrary() { return FilterStatus(ExecStore().SRV_PRJ_CreateUserLibrary()); }
+long PRJ_CreateUserLibrary()
+{
+    return FilterStatus(ExecStore().SRV_PRJ_CreateUserLibrary());
+}
 
-long PRJ_LoadInstructionLibs() { return FilterStatus(ExecRetrieve().SRV_PRJ_LoadInstructionLibs()); }
+long PRJ_LoadInstructionLibs()
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_LoadInstructionLibs());
+}
 
-long PRJ_ReloadInstructionLibs() { return FilterStatus(ExecRetrieve().SRV_PRJ_ReloadInstructionLibs()); }
+long PRJ_ReloadInstructionLibs()
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_ReloadInstructionLibs());
+}
 
 long PRJ_ValidateUserLibrary(CString& path, GUID& guid, int option)
 {
@@ -462,6 +569,12 @@ long PRJ_VersionCheckLibraryUsage(const GUID& library, CString& text, int option
     return FilterStatus(ExecStore().SRV_PRJ_VersionCheckLibraryUsage(library, text, option));
 }
 
-long PRJ_GetNumLibsInUse(int& count) { return FilterStatus(ExecRetrieve().SRV_PRJ_GetNumLibsInUse(count)); }
+long PRJ_GetNumLibsInUse(int& count)
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_GetNumLibsInUse(count));
+}
 
-long PRJ_GetLibInUseAt(int index, GUID& guid) { return FilterStatus(ExecRetrieve().SRV_PRJ_GetLibInUseAt(index, guid)); }
+long PRJ_GetLibInUseAt(int index, GUID& guid)
+{
+    return FilterStatus(ExecRetrieve().SRV_PRJ_GetLibInUseAt(index, guid));
+}

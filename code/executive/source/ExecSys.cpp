@@ -1,7 +1,10 @@
 // The SYS_ functions: raw forwards to the system verbs.
 #include <Execgate/ExecSys.h>
 
-long SYS_SetMnemonic(MNEMONIC_SET set) { return ExecStore().SRV_SYS_SetMnemonic(set); }
+long SYS_SetMnemonic(MNEMONIC_SET set)
+{
+    return ExecStore().SRV_SYS_SetMnemonic(set);
+}
 
 long SYS_GetNumFormatTypes(unsigned short* count)
 {
@@ -10,7 +13,10 @@ long SYS_GetNumFormatTypes(unsigned short* count)
     return ExecRetrieve().SRV_SYS_GetNumFormatTypes(count);
 }
 
-long SYS_SetMainWindowHandle(void* window) { return ExecStore().SRV_SYS_SetMainWindowHandle(window); }
+long SYS_SetMainWindowHandle(void* window)
+{
+    return ExecStore().SRV_SYS_SetMainWindowHandle(window);
+}
 
 long SYS_GetSigProfilePath(unsigned char* buffer, int size)
 {
@@ -33,7 +39,10 @@ long SYS_GetFormatType(unsigned short index, char* buffer, unsigned short size)
     return ExecRetrieve().SRV_SYS_GetFormatType(index, buffer, size);
 }
 
-long SYS_CtrlF11DebugEvent() { return ExecRetrieve().SRV_SYS_CtrlF11DebugEvent(); }
+long SYS_CtrlF11DebugEvent()
+{
+    return ExecRetrieve().SRV_SYS_CtrlF11DebugEvent();
+}
 
 long SYS_GetDataTypes(DATA_TYPE_MASK filter, CStringArray& names, CUIntArray& masks)
 {

@@ -14,11 +14,13 @@ constexpr EDT_CLIP_TYPE kClipWholeDb = 4;
 // The kind every wizard verb is asked with.
 constexpr Pd_IDType kWizardKind = 7014;
 
-bool InRange(Pd_IDType kind, Pd_IDType first, Pd_IDType last) { return kind >= first && kind <= last; }
+bool InRange(Pd_IDType kind, Pd_IDType first, Pd_IDType last)
+{
+    return kind >= first && kind <= last;
+}
 
 // The answer of the current project, or 0 when no project is open.
-template <class Query>
-long AskCurrentProject(int& allowed, Query query)
+template <class Query> long AskCurrentProject(int& allowed, Query query)
 {
     allowed = g_pProject ? query(*g_pProject) : 0;
     return 0;
@@ -332,8 +334,7 @@ long TAB_Copy(const Pd_ID& id)
 namespace
 {
 // The requests that program units and data blocks serve alike, each with its own verb.
-template <class Pou, class Db>
-long PouOrDb(Pd_IDType kind, Pou&& pou, Db&& db)
+template <class Pou, class Db> long PouOrDb(Pd_IDType kind, Pou&& pou, Db&& db)
 {
     switch (ExecKindOf(kind))
     {

@@ -17,7 +17,10 @@ constexpr PdNodeType kCrossReferenceFolder = 43;
 constexpr PdNodeType kOwnGuidNodeA = 112;
 constexpr PdNodeType kOwnGuidNodeB = 113;
 
-PdNode* Node(unsigned long handle) { return g_Projects.GetNode(static_cast<DWORD>(handle)); }
+PdNode* Node(unsigned long handle)
+{
+    return g_Projects.GetNode(static_cast<DWORD>(handle));
+}
 
 // The block address of a program unit: the main program, a subroutine or an interrupt
 // routine by kind, any other unit kind without an area.

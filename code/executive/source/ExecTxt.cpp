@@ -8,8 +8,7 @@ namespace
 {
 // Calls the data-block verb for a data block, the statement-list verb for a program unit, and
 // answers EXEC_KIND_NOT_SERVED for every other kind.
-template <class Db, class Stl>
-long DispatchDocument(const Pd_ID& document, Db&& db, Stl&& stl)
+template <class Db, class Stl> long DispatchDocument(const Pd_ID& document, Db&& db, Stl&& stl)
 {
     switch (ExecKindOf(document.type))
     {
@@ -59,23 +58,21 @@ long TXT_GetBlock(const Pd_ID& document, unsigned short network, int firstLine, 
                   int lastColumn, PdClrString& text)
 {
     return FilterStatus(DispatchDocument(
-        document,
-        [&] { return ExecStore().DBGetBlock(document, firstLine, firstColumn, lastLine, lastColumn, text); },
-        [&] {
-            return ExecStore().TxtGetBlock(document, network, firstLine, firstColumn, lastLine, lastColumn, text);
-        }));
+        document, [&] { return ExecStore().DBGetBlock(document, firstLine, firstColumn, lastLine, lastColumn, text); },
+        [&]
+        { return ExecStore().TxtGetBlock(document, network, firstLine, firstColumn, lastLine, lastColumn, text); }));
 }
 
-long TXT_InsBlock(const Pd_ID& document, unsigned short network, int line, int column, int& endLine,
-                  int& endColumn, const CString& text)
+long TXT_InsBlock(const Pd_ID& document, unsigned short network, int line, int column, int& endLine, int& endColumn,
+                  const CString& text)
 {
     return FilterStatus(DispatchDocument(
         document, [&] { return ExecStore().DBSetBlock(document, line, column, endLine, endColumn, text, 1); },
         [&] { return ExecStore().TxtSetBlock(document, network, line, column, endLine, endColumn, text, 1); }));
 }
 
-long TXT_RepBlock(const Pd_ID& document, unsigned short network, int line, int column, int& endLine,
-                  int& endColumn, const CString& text)
+long TXT_RepBlock(const Pd_ID& document, unsigned short network, int line, int column, int& endLine, int& endColumn,
+                  const CString& text)
 {
     return FilterStatus(DispatchDocument(
         document, [&] { return ExecStore().DBRepBlock(document, line, column, endLine, endColumn, text, 1); },
@@ -86,11 +83,8 @@ long TXT_DelBlock(const Pd_ID& document, unsigned short network, int firstLine, 
                   int lastColumn)
 {
     return FilterStatus(DispatchDocument(
-        document,
-        [&] { return ExecStore().DBDelBlock(document, firstLine, firstColumn, lastLine, lastColumn, 1); },
-        [&] {
-            return ExecStore().TxtDelBlock(document, network, firstLine, firstColumn, lastLine, lastColumn, 1);
-        }));
+        document, [&] { return ExecStore().DBDelBlock(document, firstLine, firstColumn, lastLine, lastColumn, 1); },
+        [&] { return ExecStore().TxtDelBlock(document, network, firstLine, firstColumn, lastLine, lastColumn, 1); }));
 }
 
 long TXT_FormatLine(const Pd_ID& document, unsigned short network, int line)
@@ -107,8 +101,7 @@ long TXT_IsOperand(const Pd_ID& document, unsigned short network, int line, int 
         [&] { return ExecStore().TxtIsOperand(document, network, line, column, isOperand); }));
 }
 
-long TXT_GetOperandDataType(const Pd_ID& document, unsigned short network, int line, int column,
-                            DATA_TYPE_MASK& types)
+long TXT_GetOperandDataType(const Pd_ID& document, unsigned short network, int line, int column, DATA_TYPE_MASK& types)
 {
     return FilterStatus(DispatchDocument(
         document, [&] { return ExecStore().DBGetOperandDataType(document, line, column, types); },
@@ -165,8 +158,8 @@ long TXT_DebugProperties(int kind, const Pd_ID& document, unsigned short network
     return FilterStatus(ExecStore().TxtDebugProperties(kind, document, network, line, column));
 }
 
-long TXT_IncrementAddress(const Pd_ID& document, unsigned short network, int line, int column, int& first,
-                          int& second, int& third, CString& text)
+long TXT_IncrementAddress(const Pd_ID& document, unsigned short network, int line, int column, int& first, int& second,
+                          int& third, CString& text)
 {
     return FilterStatus(ExecStore().DBAutoIncrement(document, line, column, first, second, third, text));
 }

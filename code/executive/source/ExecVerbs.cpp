@@ -10,9 +10,16 @@ namespace
 class StoreAdapter final : public IPdStoreVerbs
 {
 public:
-#define EXEC_ROW_IN_Store(Ret, Name, Params, Args) Ret Name Params override { return g_Store.Name Args; }
-#define EXEC_PENDING_IN_Store(Ret, Name, Params) \
-    Ret Name Params override { return ExecVerbAnswer<Ret>(EXEC_VERB_NOT_SERVED); }
+#define EXEC_ROW_IN_Store(Ret, Name, Params, Args)                                                                     \
+    Ret Name Params override                                                                                           \
+    {                                                                                                                  \
+        return g_Store.Name Args;                                                                                      \
+    }
+#define EXEC_PENDING_IN_Store(Ret, Name, Params)                                                                       \
+    Ret Name Params override                                                                                           \
+    {                                                                                                                  \
+        return ExecVerbAnswer<Ret>(EXEC_VERB_NOT_SERVED);                                                              \
+    }
 #define EXEC_ROW_IN_Retrieve(Ret, Name, Params, Args)
 #define EXEC_PENDING_IN_Retrieve(Ret, Name, Params)
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call) EXEC_ROW_IN_##Cls(Ret, Name, Params, Args)
@@ -32,9 +39,16 @@ public:
 class RetrieveAdapter final : public IPdRetrieveVerbs
 {
 public:
-#define EXEC_ROW_IN_Retrieve(Ret, Name, Params, Args) Ret Name Params override { return g_Retrieve.Name Args; }
-#define EXEC_PENDING_IN_Retrieve(Ret, Name, Params) \
-    Ret Name Params override { return ExecVerbAnswer<Ret>(EXEC_VERB_NOT_SERVED); }
+#define EXEC_ROW_IN_Retrieve(Ret, Name, Params, Args)                                                                  \
+    Ret Name Params override                                                                                           \
+    {                                                                                                                  \
+        return g_Retrieve.Name Args;                                                                                   \
+    }
+#define EXEC_PENDING_IN_Retrieve(Ret, Name, Params)                                                                    \
+    Ret Name Params override                                                                                           \
+    {                                                                                                                  \
+        return ExecVerbAnswer<Ret>(EXEC_VERB_NOT_SERVED);                                                              \
+    }
 #define EXEC_ROW_IN_Store(Ret, Name, Params, Args)
 #define EXEC_PENDING_IN_Store(Ret, Name, Params)
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call) EXEC_ROW_IN_##Cls(Ret, Name, Params, Args)
@@ -67,11 +81,23 @@ IPdRetrieveVerbs* s_pRetrieve = &s_retrieveAdapter;
 IExecShell* s_pShell = &s_quietShell;
 } // namespace
 
-IPdStoreVerbs& ExecStore() { return *s_pStore; }
-IPdRetrieveVerbs& ExecRetrieve() { return *s_pRetrieve; }
-IExecShell& ExecShell() { return *s_pShell; }
+IPdStoreVerbs& ExecStore()
+{
+    return *s_pStore;
+}
+IPdRetrieveVerbs& ExecRetrieve()
+{
+    return *s_pRetrieve;
+}
+IExecShell& ExecShell()
+{
+    return *s_pShell;
+}
 
-void ExecSetShell(IExecShell* shell) { s_pShell = shell ? shell : &s_quietShell; }
+void ExecSetShell(IExecShell* shell)
+{
+    s_pShell = shell ? shell : &s_quietShell;
+}
 
 ExecVerbsOverride::ExecVerbsOverride(IPdStoreVerbs* store, IPdRetrieveVerbs* retrieve, IExecShell* shell)
     : m_pStore(s_pStore), m_pRetrieve(s_pRetrieve), m_pShell(s_pShell)

@@ -120,7 +120,10 @@ long WIZ_IsValidOperand(CString& text, unsigned short instruction, unsigned char
     return FilterStatus(ExecRetrieve().SRV_WIZ_IsValidOperand(text, instruction, position, *type));
 }
 
-long WIZ_IsVW0Referenced() { return FilterStatus(ExecRetrieve().SRV_WIZ_IsVW0Referenced()); }
+long WIZ_IsVW0Referenced()
+{
+    return FilterStatus(ExecRetrieve().SRV_WIZ_IsVW0Referenced());
+}
 
 long WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERAND_SIZE size, int count, int start, int& offset)
 {
@@ -137,7 +140,10 @@ long WIZ_GetOpStringFromAddressDetails(MEMORY_AREA_MASK area, OPERAND_SIZE size,
     return FilterStatus(ExecRetrieve().SRV_WIZ_GetOpStringFromAddressDetails(area, size, offset, text));
 }
 
-long WIZ_GenerateUniquePOUName(CString& name) { return FilterStatus(ExecRetrieve().SRV_WIZ_GenerateUniquePOUName(name)); }
+long WIZ_GenerateUniquePOUName(CString& name)
+{
+    return FilterStatus(ExecRetrieve().SRV_WIZ_GenerateUniquePOUName(name));
+}
 
 long WIZ_GenerateUniqueSymbolicName(CString& name)
 {
@@ -174,7 +180,10 @@ long WIZ_DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& refere
     return FilterStatus(ExecStore().SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig(reference));
 }
 
-long WIZ_ValidatePIDConfigs() { return FilterStatus(ExecRetrieve().SRV_WIZ_ValidatePIDConfigs()); }
+long WIZ_ValidatePIDConfigs()
+{
+    return FilterStatus(ExecRetrieve().SRV_WIZ_ValidatePIDConfigs());
+}
 
 long WIZ_ReadOnlineEMQ6Configuration(int start, PdWizardConfiguration& config)
 {
@@ -222,60 +231,56 @@ long WIZ_SuggestTDQ3ComponentNames(PdWizardConfiguration& config)
 // ---- the kinds listed by count, list text, read back, suggestion and store ----
 
 // The five functions of a kind whose list text hands out the key by pointer.
-#define WIZ_KIND_FUNCTIONS(Count, CountVerb, UI, UIVerb, Read, ReadVerb, Suggest, SuggestVerb, Store, StoreVerb) \
-    long Count(int* count)                                                                                       \
-    {                                                                                                            \
-        return WizCount(count, [](int& c) { return ExecRetrieve().CountVerb(c); });                              \
-    }                                                                                                            \
-    long UI(int index, int* key, CString& text)                                                                  \
-    {                                                                                                            \
-        if (key == nullptr)                                                                                      \
-            return FilterStatus(EXEC_NULL_ARGUMENT);                                                             \
-        return FilterStatus(ExecRetrieve().UIVerb(index, *key, text));                                           \
-    }                                                                                                            \
-    long Read(PdWizardConfiguration* config, int key)                                                            \
-    {                                                                                                            \
-        return WizReadRecording(config, [key](PdWizardConfiguration& c) { return ExecRetrieve().ReadVerb(key, c); }); \
-    }                                                                                                            \
-    long Suggest(PdWizardConfiguration* config)                                                                  \
-    {                                                                                                            \
-        return WizOnConfig(config, [](PdWizardConfiguration& c) { return ExecRetrieve().SuggestVerb(c); });      \
-    }                                                                                                            \
-    long Store(const PdWizardConfiguration& config)                                                              \
-    {                                                                                                            \
-        return WizStore(config, [](PdWizardConfiguration& copy) { return ExecStore().StoreVerb(copy); });        \
+#define WIZ_KIND_FUNCTIONS(Count, CountVerb, UI, UIVerb, Read, ReadVerb, Suggest, SuggestVerb, Store, StoreVerb)       \
+    long Count(int* count)                                                                                             \
+    {                                                                                                                  \
+        return WizCount(count, [](int& c) { return ExecRetrieve().CountVerb(c); });                                    \
+    }                                                                                                                  \
+    long UI(int index, int* key, CString& text)                                                                        \
+    {                                                                                                                  \
+        if (key == nullptr)                                                                                            \
+            return FilterStatus(EXEC_NULL_ARGUMENT);                                                                   \
+        return FilterStatus(ExecRetrieve().UIVerb(index, *key, text));                                                 \
+    }                                                                                                                  \
+    long Read(PdWizardConfiguration* config, int key)                                                                  \
+    {                                                                                                                  \
+        return WizReadRecording(config, [key](PdWizardConfiguration& c) { return ExecRetrieve().ReadVerb(key, c); });  \
+    }                                                                                                                  \
+    long Suggest(PdWizardConfiguration* config)                                                                        \
+    {                                                                                                                  \
+        return WizOnConfig(config, [](PdWizardConfiguration& c) { return ExecRetrieve().SuggestVerb(c); });            \
+    }                                                                                                                  \
+    long Store(const PdWizardConfiguration& config)                                                                    \
+    {                                                                                                                  \
+        return WizStore(config, [](PdWizardConfiguration& copy) { return ExecStore().StoreVerb(copy); });              \
     }
 
 WIZ_KIND_FUNCTIONS(WIZ_GetCountMotionModuleConfigs, SRV_WIZ_GetNumMotionModuleWizardConfigs,
-                   WIZ_GetUIForMotionModuleConfigAt, SRV_WIZ_GetUIForMotionModuleConfigAt,
-                   WIZ_GetMotionModuleConfigAt, SRV_WIZ_GetMotionModuleWizardConfigAt,
-                   WIZ_SuggestEMQ6ComponentNames, SRV_WIZ_SuggestEMQ6ComponentNames,
-                   WIZ_StoreMotionWizardConfig, SRV_WIZ_StoreMotionModuleConfig)
+                   WIZ_GetUIForMotionModuleConfigAt, SRV_WIZ_GetUIForMotionModuleConfigAt, WIZ_GetMotionModuleConfigAt,
+                   SRV_WIZ_GetMotionModuleWizardConfigAt, WIZ_SuggestEMQ6ComponentNames,
+                   SRV_WIZ_SuggestEMQ6ComponentNames, WIZ_StoreMotionWizardConfig, SRV_WIZ_StoreMotionModuleConfig)
 WIZ_KIND_FUNCTIONS(WIZ_GetCountEthernetWizardConfigs, SRV_WIZ_GetNumEthernetWizardConfigs,
                    WIZ_GetUIForEthernetWizardConfigAt, SRV_WIZ_GetUIForEthernetWizardConfigAt,
-                   WIZ_GetEthernetWizardConfigAt, SRV_WIZ_GetEthernetWizardConfigAt,
-                   WIZ_SuggestEthernetComponentNames, SRV_WIZ_SuggestEthernetComponentNames,
-                   WIZ_StoreEthernetWizardConfig, SRV_WIZ_StoreEthernetWizardConfig)
-WIZ_KIND_FUNCTIONS(WIZ_GetCountASiWizardConfigs, SRV_WIZ_GetNumASiWizardConfigs,
-                   WIZ_GetUIForASiWizardConfigAt, SRV_WIZ_GetUIForASiWizardConfigAt,
-                   WIZ_GetASiWizardConfigAt, SRV_WIZ_GetASiWizardConfigAt,
-                   WIZ_SuggestASiComponentNames, SRV_WIZ_SuggestASiComponentNames,
-                   WIZ_StoreASiWizardConfig, SRV_WIZ_StoreASiWizardConfig)
+                   WIZ_GetEthernetWizardConfigAt, SRV_WIZ_GetEthernetWizardConfigAt, WIZ_SuggestEthernetComponentNames,
+                   SRV_WIZ_SuggestEthernetComponentNames, WIZ_StoreEthernetWizardConfig,
+                   SRV_WIZ_StoreEthernetWizardConfig)
+WIZ_KIND_FUNCTIONS(WIZ_GetCountASiWizardConfigs, SRV_WIZ_GetNumASiWizardConfigs, WIZ_GetUIForASiWizardConfigAt,
+                   SRV_WIZ_GetUIForASiWizardConfigAt, WIZ_GetASiWizardConfigAt, SRV_WIZ_GetASiWizardConfigAt,
+                   WIZ_SuggestASiComponentNames, SRV_WIZ_SuggestASiComponentNames, WIZ_StoreASiWizardConfig,
+                   SRV_WIZ_StoreASiWizardConfig)
 WIZ_KIND_FUNCTIONS(WIZ_GetCountInternetWizardConfigs, SRV_WIZ_GetNumInternetWizardConfigs,
                    WIZ_GetUIForInternetWizardConfigAt, SRV_WIZ_GetUIForInternetWizardConfigAt,
-                   WIZ_GetInternetWizardConfigAt, SRV_WIZ_GetInternetWizardConfigAt,
-                   WIZ_SuggestInternetComponentNames, SRV_WIZ_SuggestInternetComponentNames,
-                   WIZ_StoreInternetWizardConfig, SRV_WIZ_StoreInternetWizardConfig)
-WIZ_KIND_FUNCTIONS(WIZ_GetCountRecipeWizardConfigs, SRV_WIZ_GetNumRecipeWizardConfigs,
-                   WIZ_GetUIForRecipeWizardConfigAt, SRV_WIZ_GetUIForRecipeWizardConfigAt,
-                   WIZ_GetRecipeWizardConfigAt, SRV_WIZ_GetRecipeWizardConfigAt,
-                   WIZ_SuggestRecipeComponentNames, SRV_WIZ_SuggestRecipeComponentNames,
-                   WIZ_StoreRecipeWizardConfig, SRV_WIZ_StoreRecipeWizardConfig)
+                   WIZ_GetInternetWizardConfigAt, SRV_WIZ_GetInternetWizardConfigAt, WIZ_SuggestInternetComponentNames,
+                   SRV_WIZ_SuggestInternetComponentNames, WIZ_StoreInternetWizardConfig,
+                   SRV_WIZ_StoreInternetWizardConfig)
+WIZ_KIND_FUNCTIONS(WIZ_GetCountRecipeWizardConfigs, SRV_WIZ_GetNumRecipeWizardConfigs, WIZ_GetUIForRecipeWizardConfigAt,
+                   SRV_WIZ_GetUIForRecipeWizardConfigAt, WIZ_GetRecipeWizardConfigAt, SRV_WIZ_GetRecipeWizardConfigAt,
+                   WIZ_SuggestRecipeComponentNames, SRV_WIZ_SuggestRecipeComponentNames, WIZ_StoreRecipeWizardConfig,
+                   SRV_WIZ_StoreRecipeWizardConfig)
 WIZ_KIND_FUNCTIONS(WIZ_GetCountDataLogWizardConfigs, SRV_WIZ_GetNumDataLogWizardConfigs,
                    WIZ_GetUIForDataLogWizardConfigAt, SRV_WIZ_GetUIForDataLogWizardConfigAt,
-                   WIZ_GetDataLogWizardConfigAt, SRV_WIZ_GetDataLogWizardConfigAt,
-                   WIZ_SuggestDataLogComponentNames, SRV_WIZ_SuggestDataLogComponentNames,
-                   WIZ_StoreDataLogWizardConfig, SRV_WIZ_StoreDataLogWizardConfig)
+                   WIZ_GetDataLogWizardConfigAt, SRV_WIZ_GetDataLogWizardConfigAt, WIZ_SuggestDataLogComponentNames,
+                   SRV_WIZ_SuggestDataLogComponentNames, WIZ_StoreDataLogWizardConfig, SRV_WIZ_StoreDataLogWizardConfig)
 #undef WIZ_KIND_FUNCTIONS
 
 // Pulse outputs: read by pulse generator.
@@ -287,7 +292,8 @@ long WIZ_GetMotionPTOConfigAt(PdWizardConfiguration* config, ePULSE_GENERATOR ge
 
 long WIZ_SuggestPTOComponentNames(PdWizardConfiguration* config)
 {
-    return WizOnConfig(config, [](PdWizardConfiguration& c) { return ExecRetrieve().SRV_WIZ_SuggestPTOComponentNames(c); });
+    return WizOnConfig(config,
+                       [](PdWizardConfiguration& c) { return ExecRetrieve().SRV_WIZ_SuggestPTOComponentNames(c); });
 }
 
 long WIZ_StorePTOWizardConfig(const PdWizardConfiguration& config)
@@ -314,12 +320,14 @@ long WIZ_GetModemModuleConfigAt(PdWizardConfiguration* config, int key)
 
 long WIZ_SuggestEMQ2ComponentNames(PdWizardConfiguration* config)
 {
-    return WizOnConfig(config, [](PdWizardConfiguration& c) { return ExecRetrieve().SRV_WIZ_SuggestEMQ2ComponentNames(c); });
+    return WizOnConfig(config,
+                       [](PdWizardConfiguration& c) { return ExecRetrieve().SRV_WIZ_SuggestEMQ2ComponentNames(c); });
 }
 
 long WIZ_StoreModemWizardConfig(const PdWizardConfiguration& config)
 {
-    return WizStore(config, [](PdWizardConfiguration& copy) { return ExecStore().SRV_WIZ_StoreModemModuleConfig(copy); });
+    return WizStore(config,
+                    [](PdWizardConfiguration& copy) { return ExecStore().SRV_WIZ_StoreModemModuleConfig(copy); });
 }
 
 // PID loops.
@@ -359,7 +367,8 @@ long WIZ_GetUIForAutoTunePIDWizardConfigAt(int index, int& key, CString& text)
 // Network read/write: one configuration per project, read without a key.
 long WIZ_GetNETWizardConfig(PdWizardConfiguration* config)
 {
-    return WizReadRecording(config, [](PdWizardConfiguration& c) { return ExecRetrieve().SRV_WIZ_GetNETWizardConfig(c); });
+    return WizReadRecording(config,
+                            [](PdWizardConfiguration& c) { return ExecRetrieve().SRV_WIZ_GetNETWizardConfig(c); });
 }
 
 long WIZ_StoreNETWizardConfig(const PdWizardConfiguration& config)

@@ -31,16 +31,25 @@ long UsageRow(unsigned short row, CString& label, CString& usage, unsigned short
 }
 } // namespace
 
-long XREF_IsXrefCurrent(int& current) { return FilterStatus(ExecRetrieve().SRV_XREF_IsXrefCurrent(&current)); }
+long XREF_IsXrefCurrent(int& current)
+{
+    return FilterStatus(ExecRetrieve().SRV_XREF_IsXrefCurrent(&current));
+}
 
 long XREF_OffsetsAreCurrent(int& current)
 {
     return FilterStatus(ExecRetrieve().SRV_XREF_OffsetsAreCurrent(&current));
 }
 
-long XREF_SetTimeStamp() { return FilterStatus(ExecStore().SRV_XREF_SetTimeStamp()); }
+long XREF_SetTimeStamp()
+{
+    return FilterStatus(ExecStore().SRV_XREF_SetTimeStamp());
+}
 
-long XREF_GetTimeStamp(SYSTEMTIME& time) { return FilterStatus(ExecRetrieve().SRV_XREF_GetTimeStamp(&time)); }
+long XREF_GetTimeStamp(SYSTEMTIME& time)
+{
+    return FilterStatus(ExecRetrieve().SRV_XREF_GetTimeStamp(&time));
+}
 
 long XREF_GetNumberReferences(unsigned short& count)
 {
@@ -75,38 +84,55 @@ long XREF_GetNumberEdgeRows(unsigned short& count, unsigned short entriesPerRow)
 
 long XREF_GetByteUsageRow(unsigned short row, CString& label, CString& usage, unsigned short entriesPerRow)
 {
-    return UsageRow(row, label, usage, entriesPerRow, [](WORD r, char* a, char* u, WORD c) {
-        return ExecRetrieve().SRV_XREF_GetByteUsageRow(r, a, u, c);
-    });
+    return UsageRow(row, label, usage, entriesPerRow,
+                    [](WORD r, char* a, char* u, WORD c)
+                    { return ExecRetrieve().SRV_XREF_GetByteUsageRow(r, a, u, c); });
 }
 
 long XREF_GetBitUsageRow(unsigned short row, CString& label, CString& usage, unsigned short entriesPerRow)
 {
-    return UsageRow(row, label, usage, entriesPerRow, [](WORD r, char* a, char* u, WORD c) {
-        return ExecRetrieve().SRV_XREF_GetBitUsageRow(r, a, u, c);
-    });
+    return UsageRow(row, label, usage, entriesPerRow,
+                    [](WORD r, char* a, char* u, WORD c)
+                    { return ExecRetrieve().SRV_XREF_GetBitUsageRow(r, a, u, c); });
 }
 
 long XREF_GetEdgeUsageRow(unsigned short row, CString& label, CString& usage, unsigned short entriesPerRow)
 {
-    return UsageRow(row, label, usage, entriesPerRow, [](WORD r, char* a, char* u, WORD c) {
-        return ExecRetrieve().SRV_XREF_GetEdgeRow(r, a, u, c);
-    });
+    return UsageRow(row, label, usage, entriesPerRow,
+                    [](WORD r, char* a, char* u, WORD c) { return ExecRetrieve().SRV_XREF_GetEdgeRow(r, a, u, c); });
 }
 
-long XREF_SetCurrentPou(const Pd_ID& unit) { return FilterStatus(ExecStore().SRV_XREF_SetCurrentPou(unit)); }
+long XREF_SetCurrentPou(const Pd_ID& unit)
+{
+    return FilterStatus(ExecStore().SRV_XREF_SetCurrentPou(unit));
+}
 
-long XREF_Clear() { return FilterStatus(ExecRetrieve().SRV_XREF_Clear()); }
+long XREF_Clear()
+{
+    return FilterStatus(ExecRetrieve().SRV_XREF_Clear());
+}
 
 long XREF_SetFindOptions(FIND_REPLACE_OPTIONS& options, XREF_FIND_LOCATION& location)
 {
     return FilterStatus(ExecRetrieve().SRV_XREF_SetFindOptions(options, location));
 }
 
-long XREF_XREF_Find(XREF_FIND_LOCATION& location) { return FilterStatus(ExecRetrieve().SRV_XREF_XREF_Find(location, 1)); }
+long XREF_XREF_Find(XREF_FIND_LOCATION& location)
+{
+    return FilterStatus(ExecRetrieve().SRV_XREF_XREF_Find(location, 1));
+}
 
-long XREF_BYTE_Find(XREF_FIND_LOCATION& location) { return FilterStatus(ExecRetrieve().SRV_XREF_BYTE_Find(location, 1)); }
+long XREF_BYTE_Find(XREF_FIND_LOCATION& location)
+{
+    return FilterStatus(ExecRetrieve().SRV_XREF_BYTE_Find(location, 1));
+}
 
-long XREF_BIT_Find(XREF_FIND_LOCATION& location) { return FilterStatus(ExecRetrieve().SRV_XREF_BIT_Find(location, 1)); }
+long XREF_BIT_Find(XREF_FIND_LOCATION& location)
+{
+    return FilterStatus(ExecRetrieve().SRV_XREF_BIT_Find(location, 1));
+}
 
-long XREF_Edge_Find(XREF_FIND_LOCATION& location) { return FilterStatus(ExecRetrieve().SRV_XREF_Edge_Find(location, 1)); }
+long XREF_Edge_Find(XREF_FIND_LOCATION& location)
+{
+    return FilterStatus(ExecRetrieve().SRV_XREF_Edge_Find(location, 1));
+}

@@ -149,7 +149,8 @@ void CCommonClipboard::AddChartRow(const PdStatus& row)
         return;
     const COperand& operand = row.GetOperand();
     PdGlobal symbol;
-    auto asRaw = [&symbol](const CString& text) {
+    auto asRaw = [&symbol](const CString& text)
+    {
         symbol.SetBadValue(PdString(text));
         symbol.SetIllegalSyntaxValue(1);
     };
@@ -190,10 +191,18 @@ void CCommonClipboard::BlankUnselectedColumns(PdGlobal& symbol, const SYM_RECTAN
             continue;
         switch (column)
         {
-        case kSymName: symbol.SetName(PdString("")); break;
-        case kSymValue: symbol.SetDirectAddress(1); break;
-        case kSymType: symbol.SetIllegalDataType(0); break;
-        default: symbol.SetComment(PdString("")); break;
+        case kSymName:
+            symbol.SetName(PdString(""));
+            break;
+        case kSymValue:
+            symbol.SetDirectAddress(1);
+            break;
+        case kSymType:
+            symbol.SetIllegalDataType(0);
+            break;
+        default:
+            symbol.SetComment(PdString(""));
+            break;
         }
     }
 }
@@ -214,10 +223,17 @@ CString CCommonClipboard::BuildChartRowText(const CHT_ELEMENT& element, const CH
             if (!element.addressText.IsEmpty())
                 text += ":" + element.addressText.Str();
             break;
-        case kChtFormat: text += element.formatText.Str(); break;
-        case 3: text += element.currentText.Str(); break;
-        case kChtNewValue: text += element.newValueText.Str(); break;
-        default: break;
+        case kChtFormat:
+            text += element.formatText.Str();
+            break;
+        case 3:
+            text += element.currentText.Str();
+            break;
+        case kChtNewValue:
+            text += element.newValueText.Str();
+            break;
+        default:
+            break;
         }
     }
     text += "\r\n";
@@ -239,7 +255,9 @@ CString CCommonClipboard::BuildSymbolRowText(const PdGlobal& symbol, const SYM_R
         first = false;
         switch (column)
         {
-        case kSymName: text += symbol.GetName().m_Text.Str(); break;
+        case kSymName:
+            text += symbol.GetName().m_Text.Str();
+            break;
         case kSymValue:
             if (symbol.IsIllegalSyntaxValue())
                 text += symbol.GetBadValue().m_Text.Str();
@@ -252,7 +270,9 @@ CString CCommonClipboard::BuildSymbolRowText(const PdGlobal& symbol, const SYM_R
             if (!symbol.IsIllegalDataType())
                 text += build.BuildTypeString(symbol.GetDataType()).Str();
             break;
-        default: text += symbol.GetComment(1).m_Text.Str(); break;
+        default:
+            text += symbol.GetComment(1).m_Text.Str();
+            break;
         }
     }
     text += "\r\n";
@@ -666,8 +686,11 @@ long CCommonClipboard::ParseSymbolRow(const CClipboardRow& cells, LONG firstColu
             symbol.SetIllegalUseValue(ok ? 0 : 1);
             break;
         }
-        case kSymComment: symbol.SetComment(PdString(cell)); break;
-        default: break;
+        case kSymComment:
+            symbol.SetComment(PdString(cell));
+            break;
+        default:
+            break;
         }
     }
     return 0;
@@ -755,7 +778,12 @@ long CCommonClipboard::ParseStatusValue(const CString& text, PdStatus& status, c
     CString typed = text;
     typed.TrimLeft();
 
-    enum { kText, kString, kLiteral } outcome = kText;
+    enum
+    {
+        kText,
+        kString,
+        kLiteral
+    } outcome = kText;
     std::vector<BYTE> stringBytes;
     if (status.GetStatusFormat() == static_cast<STATUS_FORMAT>(6))
     {
@@ -819,13 +847,27 @@ long CCommonClipboard::ParseStatusValue(const CString& text, PdStatus& status, c
             int format = 0;
             switch (literal.m_eType)
             {
-            case LITERAL_BOOL: format = 3; break;
-            case LITERAL_UNSIGNED: format = 1; break;
-            case LITERAL_HEX: format = 2; break;
-            case LITERAL_BINARY: format = 3; break;
-            case LITERAL_ASCII: format = 5; break;
-            case LITERAL_REAL: format = 4; break;
-            default: format = 0; break;
+            case LITERAL_BOOL:
+                format = 3;
+                break;
+            case LITERAL_UNSIGNED:
+                format = 1;
+                break;
+            case LITERAL_HEX:
+                format = 2;
+                break;
+            case LITERAL_BINARY:
+                format = 3;
+                break;
+            case LITERAL_ASCII:
+                format = 5;
+                break;
+            case LITERAL_REAL:
+                format = 4;
+                break;
+            default:
+                format = 0;
+                break;
             }
             status.SetStatusFormat(static_cast<STATUS_FORMAT>(format));
         }
@@ -887,8 +929,7 @@ long CCommonClipboard::ParseFbdOperandValue(const Pd_ID& pou, WORD network, GRID
     OPERAND_FLAGS flags;
     GRID_TICK_TYPE tick{};
     eSIGZel_LITERAL_TYPE expected{};
-    const long result =
-        g_FbdDataMgr.GetOperand(pou, network, cell, operand, pElementOperand, &flags, tick, expected);
+    const long result = g_FbdDataMgr.GetOperand(pou, network, cell, operand, pElementOperand, &flags, tick, expected);
     if (result < 0)
         return result;
     return ParseOperandValue(text, status, operand, static_cast<LITERAL_TYPE>(expected));
@@ -925,8 +966,9 @@ CString BuildOperandStatusText(const CBaseOperand* pOperand)
     const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
     const CBaseOperand* pTarget = pModel->GetOperandPtr(1);
     if (pTarget != nullptr && pTarget->GetOperandType() == OPERAND_ADDRESS)
-        text = CString((text.Str() + " (" + build.BuildAddressString(static_cast<COperand>(*pTarget).m_Address).Str() +
-                        ")").c_str());
+        text = CString(
+            (text.Str() + " (" + build.BuildAddressString(static_cast<COperand>(*pTarget).m_Address).Str() + ")")
+                .c_str());
     return text;
 }
 

@@ -80,10 +80,9 @@ long PdFindReplace::SearchCodeElement()
             p.column = p.charPos;
         return found;
     }
-    PdCellElement* pElement =
-        g.elementMap != nullptr && p.row >= 0 && p.column >= 0
-            ? g.elementMap->GetAt(static_cast<WORD>(p.row), static_cast<WORD>(p.column))
-            : nullptr;
+    PdCellElement* pElement = g.elementMap != nullptr && p.row >= 0 && p.column >= 0
+                                  ? g.elementMap->GetAt(static_cast<WORD>(p.row), static_cast<WORD>(p.column))
+                                  : nullptr;
     if (pElement != nullptr)
     {
         g.element = pElement;
@@ -92,8 +91,8 @@ long PdFindReplace::SearchCodeElement()
         pElement->GetInstructionId(id, subId);
         g.instId = id;
         g.subId = subId;
-        g.operandCount = g.elementMap->GetElementOperandCnt(static_cast<WORD>(p.row), static_cast<WORD>(p.column),
-                                                            g.language);
+        g.operandCount =
+            g.elementMap->GetElementOperandCnt(static_cast<WORD>(p.row), static_cast<WORD>(p.column), g.language);
         if (!Backward())
         {
             if (p.operandIndex == -1)
@@ -262,8 +261,12 @@ long PdFindReplace::GetCurrentOperandText(CString& text)
     }
     switch (value.m_nKind)
     {
-    case OPERAND_LITERAL: text = build.BuildLiteralString(value.m_Literal); break;
-    case OPERAND_ADDRESS: text = build.BuildAddressString(value.m_Address); break;
+    case OPERAND_LITERAL:
+        text = build.BuildLiteralString(value.m_Literal);
+        break;
+    case OPERAND_ADDRESS:
+        text = build.BuildAddressString(value.m_Address);
+        break;
     case OPERAND_VARIABLE:
     {
         text = build.BuildSymbolString(value.m_Variable);
@@ -279,7 +282,8 @@ long PdFindReplace::GetCurrentOperandText(CString& text)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return text.IsEmpty() ? SC_FIND_NOTHING_MORE : 0;
 }

@@ -48,9 +48,11 @@ bool Equal(const GRID_FIND_LOCATION_POSITION& a, const GRID_FIND_LOCATION_POSITI
         return false;
     switch (a.region)
     {
-    case EDT_REGION_POU_COMMENT: return a.charPos == b.charPos;
+    case EDT_REGION_POU_COMMENT:
+        return a.charPos == b.charPos;
     case EDT_REGION_NET_TITLE:
-    case EDT_REGION_NET_COMMENT: return a.network == b.network && a.charPos == b.charPos;
+    case EDT_REGION_NET_COMMENT:
+        return a.network == b.network && a.charPos == b.charPos;
     case EDT_REGION_NET_CODE:
         if (a.network != b.network)
             return false;
@@ -58,8 +60,10 @@ bool Equal(const GRID_FIND_LOCATION_POSITION& a, const GRID_FIND_LOCATION_POSITI
             return a.row == b.row && a.charPos == b.charPos;
         return a.column == b.column && a.row == b.row && a.operandParam == b.operandParam &&
                a.operandIndex == b.operandIndex;
-    case EDT_REGION_NET_SIT: return true;
-    default: return false;
+    case EDT_REGION_NET_SIT:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -125,12 +129,19 @@ long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, GRID_FIND_LOCAT
     switch (editor)
     {
     case 0:
-    case 3: language = kLangLad; break;
+    case 3:
+        language = kLangLad;
+        break;
     case 1:
-    case 7: language = kLangStl; break;
+    case 7:
+        language = kLangStl;
+        break;
     case 2:
-    case 4: language = kLangFbd; break;
-    default: return SC_FIND_BAD_EDITOR;
+    case 4:
+        language = kLangFbd;
+        break;
+    default:
+        return SC_FIND_BAD_EDITOR;
     }
     editorAtStart = editor;
     lastPouPass = 0;
@@ -609,8 +620,7 @@ long PdFindReplace::SearchNetwork()
 
 // A search step in one of the unit's texts: nothing more when its option is off (or, for a
 // network's text, when no network is current); else the text fetched is searched.
-template <class Fetch>
-long PdFindReplace::SearchFetchedText(bool enabled, Fetch fetch)
+template <class Fetch> long PdFindReplace::SearchFetchedText(bool enabled, Fetch fetch)
 {
     GRID_FIND_LOCATION& g = gridLocation;
     g.operandHit = 0;
@@ -634,17 +644,15 @@ long PdFindReplace::SearchPouComments()
 long PdFindReplace::SearchNetworkTitle()
 {
     const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
-    return SearchFetchedText(textOptions.findInNetTitle != 0 && at.network >= 0, [&](PdString& text) {
-        return g_PouDataMgr.GetTitle(at.pou, static_cast<WORD>(at.network), text);
-    });
+    return SearchFetchedText(textOptions.findInNetTitle != 0 && at.network >= 0, [&](PdString& text)
+                             { return g_PouDataMgr.GetTitle(at.pou, static_cast<WORD>(at.network), text); });
 }
 
 long PdFindReplace::SearchNetworkComments()
 {
     const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
-    return SearchFetchedText(textOptions.findInNetComment != 0 && at.network >= 0, [&](PdString& text) {
-        return g_PouDataMgr.GetComment(at.pou, static_cast<WORD>(at.network), text);
-    });
+    return SearchFetchedText(textOptions.findInNetComment != 0 && at.network >= 0, [&](PdString& text)
+                             { return g_PouDataMgr.GetComment(at.pou, static_cast<WORD>(at.network), text); });
 }
 
 long PdFindReplace::SearchInString(const CString& text)
@@ -889,9 +897,12 @@ long PdFindReplace::SetRegion(LONG region, bool restart)
         p.row = 0;
         p.column = 0;
         return 0;
-    case EDT_REGION_NET_CODE: return SetUpCodeRegion();
-    case EDT_REGION_NET_SIT: return 0;
-    default: return SC_FIND_NOTHING_MORE;
+    case EDT_REGION_NET_CODE:
+        return SetUpCodeRegion();
+    case EDT_REGION_NET_SIT:
+        return 0;
+    default:
+        return SC_FIND_NOTHING_MORE;
     }
 }
 
@@ -961,8 +972,11 @@ long PdFindReplace::Replace(GRID_FIND_LOCATION& location, int& replaced)
         status = g_PouDataMgr.SetComment(p.pou, network, PdString(changed));
         break;
     }
-    case EDT_REGION_NET_CODE: status = ReplaceInCode(); break;
-    default: return SC_FIND_NOTHING_MORE;
+    case EDT_REGION_NET_CODE:
+        status = ReplaceInCode();
+        break;
+    default:
+        return SC_FIND_NOTHING_MORE;
     }
     if (status < 0)
         return status;

@@ -86,10 +86,18 @@ long ChartCell(const Pd_ID& id, WORD row, WORD column, CString& text)
         return status;
     switch (column)
     {
-    case 1: text = PdFindReplace::CreateOperand(element); break;
-    case 2: text = element.formatText; break;
-    case 3: text = element.currentText; break;
-    default: text = element.newValueText; break;
+    case 1:
+        text = PdFindReplace::CreateOperand(element);
+        break;
+    case 2:
+        text = element.formatText;
+        break;
+    case 3:
+        text = element.currentText;
+        break;
+    default:
+        text = element.newValueText;
+        break;
     }
     return 0;
 }
@@ -102,10 +110,18 @@ long SymbolCell(const Pd_ID& id, WORD row, WORD column, CString& text)
         return status;
     switch (column)
     {
-    case 3: text = element.strName; break;
-    case 4: text = element.strAddress; break;
-    case 5: text = element.strDataType; break;
-    default: text = element.strComment; break;
+    case 3:
+        text = element.strName;
+        break;
+    case 4:
+        text = element.strAddress;
+        break;
+    case 5:
+        text = element.strDataType;
+        break;
+    default:
+        text = element.strComment;
+        break;
     }
     return 0;
 }
@@ -114,10 +130,14 @@ long ChartWrite(const Pd_ID& id, WORD row, WORD column, const CString& text)
 {
     switch (column)
     {
-    case 1: return g_Store.SRV_CHT_SetAddress(id, row, text);
-    case 2: return g_Store.SRV_CHT_SetFormat(id, row, text);
-    case 4: return g_Store.SRV_CHT_SetWrite(id, row, text);
-    default: return SC_FIND_COLUMN_FIXED;
+    case 1:
+        return g_Store.SRV_CHT_SetAddress(id, row, text);
+    case 2:
+        return g_Store.SRV_CHT_SetFormat(id, row, text);
+    case 4:
+        return g_Store.SRV_CHT_SetWrite(id, row, text);
+    default:
+        return SC_FIND_COLUMN_FIXED;
     }
 }
 
@@ -130,9 +150,12 @@ long SymbolWrite(const Pd_ID& id, WORD row, WORD column, const CString& text)
         if (text.GetLength() > kSymbolNameLength)
             return SC_FIND_NAME_TOO_LONG;
         return g_Store.SRV_SYM_SetName(id, row, text);
-    case 4: return g_Store.SRV_SYM_SetValue(id, row, text);
-    case 5: return g_Store.SRV_SYM_SetDataType(id, row, text);
-    default: return g_Store.SRV_SYM_SetComment(id, row, text);
+    case 4:
+        return g_Store.SRV_SYM_SetValue(id, row, text);
+    case 5:
+        return g_Store.SRV_SYM_SetDataType(id, row, text);
+    default:
+        return g_Store.SRV_SYM_SetComment(id, row, text);
     }
 }
 
@@ -149,10 +172,18 @@ long VarCell(const Pd_ID& id, WORD row, WORD column, CString& text)
         return status;
     switch (column)
     {
-    case 1: text = element.strName; break;
-    case 2: text = element.strVarType; break;
-    case 3: text = element.strDataType; break;
-    default: text = element.strComment; break;
+    case 1:
+        text = element.strName;
+        break;
+    case 2:
+        text = element.strVarType;
+        break;
+    case 3:
+        text = element.strDataType;
+        break;
+    default:
+        text = element.strComment;
+        break;
     }
     return 0;
 }
@@ -165,9 +196,12 @@ long VarWrite(const Pd_ID& id, WORD row, WORD column, const CString& text)
         if (text.GetLength() > kSymbolNameLength)
             return SC_FIND_NAME_TOO_LONG;
         return g_Store.SRV_VAR_SetName(id, row, text);
-    case 3: return g_Store.SRV_VAR_SetDataType(id, row, text);
-    case 4: return g_Store.SRV_VAR_SetComment(id, row, text);
-    default: return SC_FIND_COLUMN_FIXED;
+    case 3:
+        return g_Store.SRV_VAR_SetDataType(id, row, text);
+    case 4:
+        return g_Store.SRV_VAR_SetComment(id, row, text);
+    default:
+        return SC_FIND_COLUMN_FIXED;
     }
 }
 
@@ -189,10 +223,18 @@ long XrefCell(const Pd_ID&, WORD row, WORD column, CString& text)
         return status;
     switch (column)
     {
-    case 1: text = PdFindReplace::CreateOperand(reference); break;
-    case 2: text = reference.m_strPou; break;
-    case 3: text = reference.m_strLocation; break;
-    default: text = reference.m_strContext; break;
+    case 1:
+        text = PdFindReplace::CreateOperand(reference);
+        break;
+    case 2:
+        text = reference.m_strPou;
+        break;
+    case 3:
+        text = reference.m_strLocation;
+        break;
+    default:
+        text = reference.m_strContext;
+        break;
     }
     return 0;
 }
@@ -244,54 +286,66 @@ long EdgeCell(const Pd_ID&, WORD row, WORD column, CString& text)
 
 const PdFindReplace::TableKind& VarKind()
 {
-    static const PdFindReplace::TableKind kind{1, 4, 0, VarRows, EveryColumn, VarCell, VarWrite,
-                                               nullptr, nullptr, 0, 1, true};
+    static const PdFindReplace::TableKind kind{1,        4,       0,       VarRows, EveryColumn, VarCell,
+                                               VarWrite, nullptr, nullptr, 0,       1,           true};
     return kind;
 }
 
 const PdFindReplace::TableKind& XrefKind()
 {
-    static const PdFindReplace::TableKind kind{1, 4, 0, XrefRows, EveryColumn, XrefCell, NoWrite,
-                                               nullptr, nullptr, 0, 2, false};
+    static const PdFindReplace::TableKind kind{1,       4,       0,       XrefRows, EveryColumn, XrefCell,
+                                               NoWrite, nullptr, nullptr, 0,        2,           false};
     return kind;
 }
 
 const PdFindReplace::TableKind& ByteKind()
 {
-    static const PdFindReplace::TableKind kind{1, kByteColumns, 0, ByteRows, EveryColumn, ByteCell, NoWrite,
-                                               nullptr, nullptr, 0, 2, false};
+    static const PdFindReplace::TableKind kind{1,       kByteColumns, 0,       ByteRows, EveryColumn, ByteCell,
+                                               NoWrite, nullptr,      nullptr, 0,        2,           false};
     return kind;
 }
 
 const PdFindReplace::TableKind& BitKind()
 {
-    static const PdFindReplace::TableKind kind{1, kBitColumns, 0, BitRows, EveryColumn, BitCell, NoWrite,
-                                               nullptr, nullptr, 0, 2, false};
+    static const PdFindReplace::TableKind kind{1,       kBitColumns, 0,       BitRows, EveryColumn, BitCell,
+                                               NoWrite, nullptr,     nullptr, 0,       2,           false};
     return kind;
 }
 
 const PdFindReplace::TableKind& EdgeKind()
 {
-    static const PdFindReplace::TableKind kind{1, kEdgeColumns, 0, EdgeRows, EveryColumn, EdgeCell, NoWrite,
-                                               nullptr, nullptr, 0, 2, false};
+    static const PdFindReplace::TableKind kind{1,       kEdgeColumns, 0,       EdgeRows, EveryColumn, EdgeCell,
+                                               NoWrite, nullptr,      nullptr, 0,        2,           false};
     return kind;
 }
 
 const PdFindReplace::TableKind& ChartKind()
 {
-    static const PdFindReplace::TableKind kind{1,          4,          4000,
-                                               ChartRows,  EveryColumn, ChartCell,
-                                               ChartWrite, &PdFindReplace::IncrementChtTab,
-                                               &PdFindReplace::DecrementChtTab, 0};
+    static const PdFindReplace::TableKind kind{1,
+                                               4,
+                                               4000,
+                                               ChartRows,
+                                               EveryColumn,
+                                               ChartCell,
+                                               ChartWrite,
+                                               &PdFindReplace::IncrementChtTab,
+                                               &PdFindReplace::DecrementChtTab,
+                                               0};
     return kind;
 }
 
 const PdFindReplace::TableKind& SymbolKind()
 {
-    static const PdFindReplace::TableKind kind{3,           6,           3000,
-                                               SymbolRows,  SymbolColumn, SymbolCell,
-                                               SymbolWrite, &PdFindReplace::IncrementSymTab,
-                                               &PdFindReplace::DecrementSymTab, 3000};
+    static const PdFindReplace::TableKind kind{3,
+                                               6,
+                                               3000,
+                                               SymbolRows,
+                                               SymbolColumn,
+                                               SymbolCell,
+                                               SymbolWrite,
+                                               &PdFindReplace::IncrementSymTab,
+                                               &PdFindReplace::DecrementSymTab,
+                                               3000};
     return kind;
 }
 
@@ -326,8 +380,8 @@ PdFindReplace::PdFindReplace()
 {
     tableOptions.Reset();
     const Pd_ID none(0, 0, 1, GUID_NULL);
-    for (TablePoint* pPoint : {&symStart, &chtStart, &varStart, &xrefStart, &symResume, &chtResume, &varResume,
-                               &xrefResume})
+    for (TablePoint* pPoint :
+         {&symStart, &chtStart, &varStart, &xrefStart, &symResume, &chtResume, &varResume, &xrefResume})
         pPoint->id = none;
     dbStartBlock = none;
     dbBlock = none;
@@ -350,17 +404,16 @@ bool PdFindReplace::ValidStringDelimiters(int before, int after)
     if (before == -1 || after == -1)
         return false;
     const auto signedChar = [](int ch) { return static_cast<int>(static_cast<signed char>(ch)); };
-    const bool beforeOk = before == 0 || signedChar(before) <= 32 ||
-                          !(IsWordChar(static_cast<char>(before)) || before == '#');
+    const bool beforeOk =
+        before == 0 || signedChar(before) <= 32 || !(IsWordChar(static_cast<char>(before)) || before == '#');
     const bool afterOk = after == 0 || signedChar(after) <= 32 || !IsWordChar(static_cast<char>(after));
     return beforeOk && afterOk;
 }
 
 bool PdFindReplace::IsWholeWordAt(const std::string& hay, size_t idx, size_t n, bool backward)
 {
-    const auto at = [&](size_t i) -> int {
-        return i < hay.size() ? static_cast<int>(static_cast<signed char>(hay[i])) : 0;
-    };
+    const auto at = [&](size_t i) -> int
+    { return i < hay.size() ? static_cast<int>(static_cast<signed char>(hay[i])) : 0; };
     int before = idx == 0 ? 0 : at(idx - 1);
     int after = at(idx + n);
     if (backward)
@@ -627,8 +680,7 @@ long PdFindReplace::SetTableOptions(const TableKind& kind, TableState state, con
     return 0;
 }
 
-long PdFindReplace::FindInTable(const TableKind& kind, TableState state, Pd_ID& id, WORD& row, WORD& column,
-                                int skip)
+long PdFindReplace::FindInTable(const TableKind& kind, TableState state, Pd_ID& id, WORD& row, WORD& column, int skip)
 {
     if (tableOptions.findText.IsEmpty())
         return SC_FIND_EMPTY_TEXT;

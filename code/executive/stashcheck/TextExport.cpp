@@ -25,10 +25,14 @@ const char* BlockKeyword(Pd_IDType type)
 {
     switch (type)
     {
-    case 1000: return "ORGANIZATION_BLOCK";
-    case 1001: return "SUBROUTINE_BLOCK";
-    case 1002: return "INTERRUPT_BLOCK";
-    default: return "??????";
+    case 1000:
+        return "ORGANIZATION_BLOCK";
+    case 1001:
+        return "SUBROUTINE_BLOCK";
+    case 1002:
+        return "INTERRUPT_BLOCK";
+    default:
+        return "??????";
     }
 }
 
@@ -36,10 +40,14 @@ const char* EndKeyword(Pd_IDType type)
 {
     switch (type)
     {
-    case 1000: return "END_ORGANIZATION_BLOCK";
-    case 1001: return "END_SUBROUTINE_BLOCK";
-    case 1002: return "END_INTERRUPT_BLOCK";
-    default: return "??????";
+    case 1000:
+        return "END_ORGANIZATION_BLOCK";
+    case 1001:
+        return "END_SUBROUTINE_BLOCK";
+    case 1002:
+        return "END_INTERRUPT_BLOCK";
+    default:
+        return "??????";
     }
 }
 

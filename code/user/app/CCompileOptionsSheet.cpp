@@ -20,10 +20,14 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 // Warning box of a page.
-void ShowPageMessage(UINT nTextId) { AfxMessageBox(PdLoadText(nTextId), MB_OK | MB_ICONWARNING, PdLoadText(IDS_PD_GENERAL)); }
+void ShowPageMessage(UINT nTextId)
+{
+    AfxMessageBox(PdLoadText(nTextId), MB_OK | MB_ICONWARNING, PdLoadText(IDS_PD_GENERAL));
+}
 
 QLabel* PageText(QWidget* parent, int id, UINT textId)
 {
@@ -32,7 +36,7 @@ QLabel* PageText(QWidget* parent, int id, UINT textId)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 // --- instructions
 
@@ -66,14 +70,18 @@ void CLibPropsInstructions::CreateControls(QDialog* pDialog)
     grid->addWidget(m_pLibrary, 2, 2, 2, 1);
     QObject::connect(m_pAdd, &QPushButton::clicked, pDialog, [this] { AddSelected(); });
     QObject::connect(m_pRemove, &QPushButton::clicked, pDialog, [this] { RemoveSelected(); });
-    QObject::connect(m_pProject, &QTreeWidget::itemSelectionChanged, pDialog, [this] {
-        m_pAdd->setEnabled(true);
-        m_pRemove->setEnabled(false);
-    });
-    QObject::connect(m_pLibrary, &QTreeWidget::itemSelectionChanged, pDialog, [this] {
-        m_pAdd->setEnabled(false);
-        m_pRemove->setEnabled(true);
-    });
+    QObject::connect(m_pProject, &QTreeWidget::itemSelectionChanged, pDialog,
+                     [this]
+                     {
+                         m_pAdd->setEnabled(true);
+                         m_pRemove->setEnabled(false);
+                     });
+    QObject::connect(m_pLibrary, &QTreeWidget::itemSelectionChanged, pDialog,
+                     [this]
+                     {
+                         m_pAdd->setEnabled(false);
+                         m_pRemove->setEnabled(true);
+                     });
 }
 
 BOOL CLibPropsInstructions::OnInitDialog()
@@ -81,18 +89,21 @@ BOOL CLibPropsInstructions::OnInitDialog()
     EXCompilerProperties& properties = m_sheet.GetProperties();
     auto* projectRoot = new QTreeWidgetItem(m_pProject, QStringList(ZelQString(PdLoadText(4801))));
     const WORD count = PdGetObjectCount(1001);
-    for (WORD i = 0; i < count; ++i) {
+    for (WORD i = 0; i < count; ++i)
+    {
         const Pd_ID id(1001, i, 0, GUID_NULL);
         // A protected subroutine is not offered.
         DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
-        if (const long status = TAB_GetDisplayProtection(id, style); status != 0) {
+        if (const long status = TAB_GetDisplayProtection(id, style); status != 0)
+        {
             PdReportError(4801, status);
             break;
         }
         if (style != DISPLAY_UNPROTECTED)
             continue;
         CString name;
-        if (const long status = TAB_GetName(id, name); status != 0) {
+        if (const long status = TAB_GetName(id, name); status != 0)
+        {
             PdReportError(4801, status);
             break;
         }
@@ -101,9 +112,11 @@ BOOL CLibPropsInstructions::OnInitDialog()
         item->setData(0, Qt::UserRole + 1, properties.IsPOUIncludedExplicit(name) ? 5 : 3);
     }
     auto* libraryRoot = new QTreeWidgetItem(m_pLibrary, QStringList(ZelQString(properties.m_strName)));
-    for (int i = 0; i < properties.GetNumIncludedPous(); ++i) {
+    for (int i = 0; i < properties.GetNumIncludedPous(); ++i)
+    {
         EXLibPOUIdentifier pou;
-        if (const LONG status = properties.GetIncludedPouAt(i, pou); status != 0) {
+        if (const LONG status = properties.GetIncludedPouAt(i, pou); status != 0)
+        {
             PdReportError(13984, status);
             break;
         }
@@ -131,7 +144,8 @@ void CLibPropsInstructions::AddSelected()
         return;
     QTreeWidgetItem* root = m_pLibrary->topLevelItem(0);
     for (int i = 0; i < root->childCount(); ++i)
-        if (root->child(i)->text(0) == item->text(0)) {
+        if (root->child(i)->text(0) == item->text(0))
+        {
             ShowPageMessage(14008);
             return;
         }
@@ -139,8 +153,8 @@ void CLibPropsInstructions::AddSelected()
     added->setData(0, Qt::UserRole, item->data(0, Qt::UserRole));
     root->setExpanded(true);
     item->setData(0, Qt::UserRole + 1, 5);
-    m_sheet.GetProperties().AddPouExplicit(ZelCString(item->text(0)),
-                                            Pd_ID(1001, static_cast<WORD>(item->data(0, Qt::UserRole).toInt()), 0, GUID_NULL));
+    m_sheet.GetProperties().AddPouExplicit(
+        ZelCString(item->text(0)), Pd_ID(1001, static_cast<WORD>(item->data(0, Qt::UserRole).toInt()), 0, GUID_NULL));
 }
 
 void CLibPropsInstructions::RemoveSelected()
@@ -160,22 +174,26 @@ void CLibPropsInstructions::RemoveSelected()
 BOOL CLibPropsInstructions::OnApply()
 {
     EXCompilerProperties& properties = m_sheet.GetProperties();
-    if (properties.GetNumIncludedPous() == 0) {
+    if (properties.GetNumIncludedPous() == 0)
+    {
         ShowPageMessage(13987);
         return FALSE;
     }
-    if (properties.m_strName.IsEmpty()) {
+    if (properties.m_strName.IsEmpty())
+    {
         ShowPageMessage(14009);
         return FALSE;
     }
-    if (properties.m_strPath.IsEmpty()) {
+    if (properties.m_strPath.IsEmpty())
+    {
         ShowPageMessage(14010);
         return FALSE;
     }
     if (properties.m_bProtect)
         while (properties.m_strPassword.GetLength() < 4)
             properties.m_strPassword += ' ';
-    if (const long status = PRJ_SwitchToSymbols(); status != 0) {
+    if (const long status = PRJ_SwitchToSymbols(); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return FALSE;
     }
@@ -220,30 +238,36 @@ void CLibPropsNameVersion::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(m_pPreview, 3467);
     grid->addWidget(m_pPreview, 4, 0, 1, 3);
     QObject::connect(m_pName, &QLineEdit::editingFinished, pDialog, [this] { UpdatePreview(); });
-    QObject::connect(m_pMajor, &QSpinBox::valueChanged, pDialog, [this](int value) {
-        m_sheet.GetProperties().m_version.m_nMajor = static_cast<BYTE>(std::max(1, value));
-        UpdatePreview();
-    });
-    QObject::connect(m_pMinor, &QSpinBox::valueChanged, pDialog, [this](int value) {
-        m_sheet.GetProperties().m_version.m_nMinor = static_cast<BYTE>(value);
-        UpdatePreview();
-    });
-    QObject::connect(browse, &QPushButton::clicked, pDialog, [this] {
-        PdPlindoraApp* app = PdGetApp();
-        ZelFileRequest request;
-        request.bOpen = FALSE;
-        request.defaultExt = "pdl";
-        const CString current = ZelCString(m_pPath->text());
-        request.fileName = current.Mid(current.ReverseFind('/') + 1);
-        request.filter = PdLoadText(14016);
-        request.title = PdLoadText(14070);
-        request.initialFolder = app ? app->GetLibraryFolder() : CString();
-        if (ZelRunFileDialog(request) != IDOK)
-            return;
-        m_pPath->setText(ZelQString(request.path));
-        if (app && request.path.ReverseFind('/') > 0)
-            app->SetLibraryFolder(request.path.Left(request.path.ReverseFind('/')));
-    });
+    QObject::connect(m_pMajor, &QSpinBox::valueChanged, pDialog,
+                     [this](int value)
+                     {
+                         m_sheet.GetProperties().m_version.m_nMajor = static_cast<BYTE>(std::max(1, value));
+                         UpdatePreview();
+                     });
+    QObject::connect(m_pMinor, &QSpinBox::valueChanged, pDialog,
+                     [this](int value)
+                     {
+                         m_sheet.GetProperties().m_version.m_nMinor = static_cast<BYTE>(value);
+                         UpdatePreview();
+                     });
+    QObject::connect(browse, &QPushButton::clicked, pDialog,
+                     [this]
+                     {
+                         PdPlindoraApp* app = PdGetApp();
+                         ZelFileRequest request;
+                         request.bOpen = FALSE;
+                         request.defaultExt = "pdl";
+                         const CString current = ZelCString(m_pPath->text());
+                         request.fileName = current.Mid(current.ReverseFind('/') + 1);
+                         request.filter = PdLoadText(14016);
+                         request.title = PdLoadText(14070);
+                         request.initialFolder = app ? app->GetLibraryFolder() : CString();
+                         if (ZelRunFileDialog(request) != IDOK)
+                             return;
+                         m_pPath->setText(ZelQString(request.path));
+                         if (app && request.path.ReverseFind('/') > 0)
+                             app->SetLibraryFolder(request.path.Left(request.path.ReverseFind('/')));
+                     });
 }
 
 BOOL CLibPropsNameVersion::OnInitDialog()
@@ -295,17 +319,21 @@ BOOL CLibPropsNameVersion::OnKillActive()
     EXCompilerProperties& properties = m_sheet.GetProperties();
     const CString name = ZelCString(m_pName->text());
     const CString path = ZelCString(m_pPath->text());
-    if (!name.IsEmpty() && name != properties.m_strName && !properties.m_bNewLibrary) {
+    if (!name.IsEmpty() && name != properties.m_strName && !properties.m_bNewLibrary)
+    {
         const CString question = PdLoadText(14011) + PdLoadText(14033);
-        switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL))) {
-        case IDCANCEL: return FALSE;
+        switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)))
+        {
+        case IDCANCEL:
+            return FALSE;
         case IDYES:
             properties.GenerateGUID();
             properties.m_strPath = path;
             properties.m_strName = name;
             break;
         default:
-            if (path != properties.m_strPath) {
+            if (path != properties.m_strPath)
+            {
                 ShowPageMessage(14032);
                 return FALSE;
             }
@@ -317,7 +345,8 @@ BOOL CLibPropsNameVersion::OnKillActive()
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
     const CString folder = machine ? machine->m_Product.m_Version.m_General.m_Paths.m_Lib.GetValue() : CString();
     const CString checked = CheckLibraryPath(path, folder);
-    if (checked.IsEmpty()) {
+    if (checked.IsEmpty())
+    {
         ShowPageMessage(14010);
         return FALSE;
     }
@@ -349,7 +378,8 @@ void CLibPropsProtection::CreateControls(QDialog* pDialog)
     m_pVerify = new QLineEdit(pDialog);
     ZelSetCtrlId(m_pVerify, 1201);
     grid->addWidget(m_pVerify, 4, 1);
-    for (QLineEdit* edit : {m_pPassword, m_pVerify}) {
+    for (QLineEdit* edit : {m_pPassword, m_pVerify})
+    {
         edit->setMaxLength(4);
         edit->setEchoMode(QLineEdit::Password);
         edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -378,7 +408,8 @@ void CLibPropsProtection::ApplyCheck()
     for (int id : {3478, 3462, 1201, 2579})
         if (QWidget* w = GetDlgItemWidget(id))
             w->setEnabled(on);
-    if (!on) {
+    if (!on)
+    {
         m_pPassword->clear();
         m_pVerify->clear();
     }
@@ -387,13 +418,15 @@ void CLibPropsProtection::ApplyCheck()
 BOOL CLibPropsProtection::OnKillActive()
 {
     EXCompilerProperties& properties = m_sheet.GetProperties();
-    if (!m_pProtect->isChecked()) {
+    if (!m_pProtect->isChecked())
+    {
         PdWipeString(properties.m_strPassword);
         return TRUE;
     }
     const CString password = ZelCString(m_pPassword->text());
     const CString verify = ZelCString(m_pVerify->text());
-    if (password.IsEmpty() || password.GetLength() > 4 || password != verify) {
+    if (password.IsEmpty() || password.GetLength() > 4 || password != verify)
+    {
         ShowPageMessage(!password.IsEmpty() && password.GetLength() <= 4 ? 13520 : 14031);
         m_pPassword->setFocus();
         return FALSE;
@@ -404,7 +437,8 @@ BOOL CLibPropsProtection::OnKillActive()
 
 // --- the sheet
 
-CCompileOptionsSheet::CCompileOptionsSheet(const CString& caption, const EXCompilerProperties& properties, CWnd* pParent)
+CCompileOptionsSheet::CCompileOptionsSheet(const CString& caption, const EXCompilerProperties& properties,
+                                           CWnd* pParent)
     : CPropertySheet(caption, pParent), m_properties(properties), m_instructions(*this), m_nameVersion(*this),
       m_protection(*this)
 {
@@ -413,7 +447,10 @@ CCompileOptionsSheet::CCompileOptionsSheet(const CString& caption, const EXCompi
     AddPage(&m_protection);
 }
 
-CCompileOptionsSheet::~CCompileOptionsSheet() { PdWipeString(m_properties.m_strPassword); }
+CCompileOptionsSheet::~CCompileOptionsSheet()
+{
+    PdWipeString(m_properties.m_strPassword);
+}
 
 BOOL CCompileOptionsSheet::OnInitDialog()
 {

@@ -25,7 +25,8 @@
 #include <functional>
 #include <utility>
 
-namespace {
+namespace
+{
 
 constexpr LONG kEmptyFindText = static_cast<LONG>(0xA0000A31);
 constexpr LONG kNothingMore = static_cast<LONG>(0xA000026C);
@@ -64,7 +65,10 @@ int ReadFindInt(const char* name, int nDefault)
     return key ? key->ReadIntValue(name, nDefault) : nDefault;
 }
 
-BOOL HasBlank(const CString& text) { return text.Find(' ') >= 0; }
+BOOL HasBlank(const CString& text)
+{
+    return text.Find(' ') >= 0;
+}
 
 BOOL IsEndReached(LONG status)
 {
@@ -94,7 +98,7 @@ QPushButton* MakeButton(QWidget* parent, int id)
     return button;
 }
 
-}  // namespace
+} // namespace
 
 CFindReplaceGoto::CFindReplaceGoto(CWnd* pOwner) : CDialog(321, nullptr)
 {
@@ -105,7 +109,8 @@ CFindReplaceGoto::CFindReplaceGoto(CWnd* pOwner) : CDialog(321, nullptr)
     m_replaceHistory.push_back(m_options.replaceText);
     m_bChanged = 0;
     // The range and spanning all tabs exclude each other.
-    if (m_options.range && m_options.spanTabs) {
+    if (m_options.range && m_options.spanTabs)
+    {
         m_options.spanTabs = 0;
         WriteInt("FRG_SpanTabs", 0);
     }
@@ -145,9 +150,15 @@ void CFindReplaceGoto::WriteInt(const char* name, int value)
         key->WriteIntValue(name, value);
 }
 
-PdFindTarget* CFindReplaceGoto::Target() const { return dynamic_cast<PdFindTarget*>(PdFindData().GetTarget()); }
+PdFindTarget* CFindReplaceGoto::Target() const
+{
+    return dynamic_cast<PdFindTarget*>(PdFindData().GetTarget());
+}
 
-int CFindReplaceGoto::Kind() const { return PdFindData().GetKind(); }
+int CFindReplaceGoto::Kind() const
+{
+    return PdFindData().GetKind();
+}
 
 // --- options
 
@@ -366,37 +377,48 @@ void CFindReplaceGoto::CreateControls(QDialog* pDialog)
     m_pStack->addWidget(gotoPage);
 
     // Wiring.
-    QObject::connect(m_pTabs, &QTabBar::currentChanged, pDialog, [this](int index) {
-        if (m_bRefreshing)
-            return;
-        m_nPage = index;
-        m_pStack->setCurrentIndex(index == 2 ? 1 : 0);
-        Refresh(TRUE);
-        PostMessage(0x801A, 0, 0);
-    });
-    QObject::connect(m_pFind, &QComboBox::editTextChanged, pDialog, [this](const QString& text) {
-        if (m_bRefreshing)
-            return;
-        SetFindText(ZelCString(text));
-        Refresh(FALSE);
-    });
-    QObject::connect(m_pReplace, &QComboBox::editTextChanged, pDialog, [this](const QString& text) {
-        if (m_bRefreshing)
-            return;
-        SetReplaceText(ZelCString(text));
-        UpdateEnabling();
-    });
-    QObject::connect(m_pDirection, &QComboBox::activated, pDialog, [this](int index) {
-        SetDirection(index);
-        Refresh(TRUE);
-    });
-    auto toggle = [this, pDialog](QCheckBox* box, std::function<void(int)> set) {
-        QObject::connect(box, &QCheckBox::clicked, pDialog, [this, set](bool on) {
-            if (m_bRefreshing)
-                return;
-            set(on ? 1 : 0);
-            Refresh(TRUE);
-        });
+    QObject::connect(m_pTabs, &QTabBar::currentChanged, pDialog,
+                     [this](int index)
+                     {
+                         if (m_bRefreshing)
+                             return;
+                         m_nPage = index;
+                         m_pStack->setCurrentIndex(index == 2 ? 1 : 0);
+                         Refresh(TRUE);
+                         PostMessage(0x801A, 0, 0);
+                     });
+    QObject::connect(m_pFind, &QComboBox::editTextChanged, pDialog,
+                     [this](const QString& text)
+                     {
+                         if (m_bRefreshing)
+                             return;
+                         SetFindText(ZelCString(text));
+                         Refresh(FALSE);
+                     });
+    QObject::connect(m_pReplace, &QComboBox::editTextChanged, pDialog,
+                     [this](const QString& text)
+                     {
+                         if (m_bRefreshing)
+                             return;
+                         SetReplaceText(ZelCString(text));
+                         UpdateEnabling();
+                     });
+    QObject::connect(m_pDirection, &QComboBox::activated, pDialog,
+                     [this](int index)
+                     {
+                         SetDirection(index);
+                         Refresh(TRUE);
+                     });
+    auto toggle = [this, pDialog](QCheckBox* box, std::function<void(int)> set)
+    {
+        QObject::connect(box, &QCheckBox::clicked, pDialog,
+                         [this, set](bool on)
+                         {
+                             if (m_bRefreshing)
+                                 return;
+                             set(on ? 1 : 0);
+                             Refresh(TRUE);
+                         });
     };
     toggle(m_pMatchCase, [this](int on) { SetMatchCase(on); });
     toggle(m_pWholeWord, [this](int on) { SetWholeWord(on); });
@@ -420,24 +442,30 @@ void CFindReplaceGoto::CreateControls(QDialog* pDialog)
     QObject::connect(m_pGoTo, &QPushButton::clicked, pDialog, [this] { OnGoTo(); });
     QObject::connect(m_pGoToEdit, &QLineEdit::textChanged, pDialog,
                      [this](const QString& text) { m_pGoTo->setEnabled(!text.isEmpty() && Kind() != 0); });
-    QObject::connect(m_pGoToEdit, &QLineEdit::returnPressed, pDialog, [this] {
-        if (!m_pGoToEdit->text().isEmpty())
-            OnGoTo();
-    });
+    QObject::connect(m_pGoToEdit, &QLineEdit::returnPressed, pDialog,
+                     [this]
+                     {
+                         if (!m_pGoToEdit->text().isEmpty())
+                             OnGoTo();
+                     });
     // Enter in a text box whose list is closed is the sheet's own: the page's operation runs
     // once, and the dialog's default button does not run it (or Find Next) a second time.
-    auto* enter = new PdEnterKeyFilter(pDialog, [this] {
-        if (m_nPage == 0 && m_pFindNext->isEnabled())
-            OnFindNext();
-        else if (m_nPage == 1 && m_pReplaceButton->isEnabled())
-            OnReplace();
-    });
+    auto* enter = new PdEnterKeyFilter(pDialog,
+                                       [this]
+                                       {
+                                           if (m_nPage == 0 && m_pFindNext->isEnabled())
+                                               OnFindNext();
+                                           else if (m_nPage == 1 && m_pReplaceButton->isEnabled())
+                                               OnReplace();
+                                       });
     m_pFind->lineEdit()->installEventFilter(enter);
     m_pReplace->lineEdit()->installEventFilter(enter);
-    OnMessage(0x801A, [this](WPARAM, LPARAM) -> LRESULT {
-        Relayout();
-        return 1;
-    });
+    OnMessage(0x801A,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  Relayout();
+                  return 1;
+              });
 }
 
 BOOL CFindReplaceGoto::OnInitDialog()
@@ -446,12 +474,12 @@ BOOL CFindReplaceGoto::OnInitDialog()
     const UINT tabs[3] = {10816, 10856, 10896};
     for (int i = 0; i < 3; ++i)
         m_pTabs->setTabText(i, ZelQString(PdLoadText(tabs[i])));
-    const std::pair<int, UINT> captions[] = {{1222, 10857}, {1223, 10858}, {1559, 10887}, {1231, 10867},
-                                             {1232, 10868}, {1233, 10869}, {1234, 10870}, {1557, 10875},
-                                             {1224, 10860}, {1225, 10861}, {1226, 10863}, {1229, 10866},
-                                             {1236, 10859}, {1230, 10888}, {1227, 10864}, {1237, 10889},
-                                             {1228, 10865}, {1238, 10899}, {1239, 10901}, {1240, 10902}};
-    for (auto [id, text] : captions) {
+    const std::pair<int, UINT> captions[] = {{1222, 10857}, {1223, 10858}, {1559, 10887}, {1231, 10867}, {1232, 10868},
+                                             {1233, 10869}, {1234, 10870}, {1557, 10875}, {1224, 10860}, {1225, 10861},
+                                             {1226, 10863}, {1229, 10866}, {1236, 10859}, {1230, 10888}, {1227, 10864},
+                                             {1237, 10889}, {1228, 10865}, {1238, 10899}, {1239, 10901}, {1240, 10902}};
+    for (auto [id, text] : captions)
+    {
         QWidget* w = GetDlgItemWidget(id);
         if (auto* label = qobject_cast<QLabel*>(w))
             label->setText(ZelQString(PdLoadText(text)));
@@ -492,7 +520,8 @@ void CFindReplaceGoto::ShowPage(int nPage)
     sheet->raise();
     sheet->activateWindow();
     QLineEdit* edit = m_nPage == 2 ? m_pGoToEdit : m_pFind->lineEdit();
-    if (edit != nullptr) {
+    if (edit != nullptr)
+    {
         edit->setFocus(Qt::ShortcutFocusReason);
         edit->selectAll();
     }
@@ -511,7 +540,8 @@ void CFindReplaceGoto::TakeTargetSelection()
     if (!target)
         return;
     CString text;
-    if (target->GetSelectedText(text)) {
+    if (target->GetSelectedText(text))
+    {
         // Only the first line of a selection.
         int end = text.GetLength();
         for (char c : {'\r', '\n'})
@@ -523,7 +553,8 @@ void CFindReplaceGoto::TakeTargetSelection()
     int last = 0;
     const BOOL range = target->GetSelectedRange(first, last);
     SetRange(range);
-    if (range) {
+    if (range)
+    {
         SetRangeBegin(first);
         SetRangeEnd(last);
     }
@@ -558,7 +589,8 @@ void CFindReplaceGoto::Refresh(BOOL bLists)
     const int limit = kind == PD_FIND_DATA_BLOCK ? 127 : 254;
     if (m_options.findText.GetLength() > limit)
         SetFindText(m_options.findText.Left(limit));
-    if (bLists) {
+    if (bLists)
+    {
         m_pFind->clear();
         for (const CString& entry : m_findHistory)
             m_pFind->addItem(ZelQString(entry));
@@ -567,9 +599,12 @@ void CFindReplaceGoto::Refresh(BOOL bLists)
             m_pFind->lineEdit()->selectAll();
         else
             m_pFind->lineEdit()->end(false);
-        if (m_nPage == 0) {
+        if (m_nPage == 0)
+        {
             SetReplaceText(CString(), FALSE);
-        } else {
+        }
+        else
+        {
             m_pReplace->clear();
             for (const CString& entry : m_replaceHistory)
                 m_pReplace->addItem(ZelQString(entry));
@@ -582,12 +617,14 @@ void CFindReplaceGoto::Refresh(BOOL bLists)
     m_pOptionsBox->setVisible(!m_bShort);
 
     // The summary of the options.
-    CString summary = PdLoadText(10875) + " " + ZelCString(m_pDirection->itemText(static_cast<int>(m_options.direction)));
+    CString summary =
+        PdLoadText(10875) + " " + ZelCString(m_pDirection->itemText(static_cast<int>(m_options.direction)));
     if (m_options.matchCase)
         summary += ", " + ZelCString(m_pMatchCase->text());
     if (m_options.wholeWord && !HasBlank(m_options.findText))
         summary += ", " + ZelCString(m_pWholeWord->text());
-    if (m_options.spanTabs) {
+    if (m_options.spanTabs)
+    {
         const UINT span = kind == 1 ? 10863 : kind == 3 ? 10884 : kind == 4 ? 10885 : kind == 5 ? 10886 : 0;
         if (span)
             summary += ", " + PdLoadText(span);
@@ -613,10 +650,13 @@ void CFindReplaceGoto::Refresh(BOOL bLists)
     m_pSpanTabs->setText(ZelQString(PdLoadText(kind == 1 ? 10863 : kind == 3 ? 10884 : kind == 4 ? 10885 : 10886)));
     UpdateEnabling();
     UpdateRangeControls();
-    if (kind == 0) {
+    if (kind == 0)
+    {
         m_pCancel->setDefault(true);
         m_pFindNext->setDefault(false);
-    } else {
+    }
+    else
+    {
         m_pFindNext->setDefault(true);
         m_pCancel->setDefault(false);
     }
@@ -675,7 +715,8 @@ void CFindReplaceGoto::UpdateRangeControls()
         target->GetRowRange(first, last);
     int begin = 0;
     int end = last;
-    if (m_options.range) {
+    if (m_options.range)
+    {
         begin = std::min<int>(m_options.rangeBegin, last);
         end = std::min<int>(m_options.rangeEnd, last);
         begin = std::min(begin, end);
@@ -695,7 +736,8 @@ void CFindReplaceGoto::RefreshGoTo()
         m_pGoToPrompt->setText(ZelQString(PdLoadText(kind == 1 ? 10898 : kind == 5 ? 10899 : 10900)));
     m_pGoToPrompt->setEnabled(kind != 0);
     m_pGoToEdit->setEnabled(kind != 0);
-    if (!m_pGoToEdit->text().isEmpty()) {
+    if (!m_pGoToEdit->text().isEmpty())
+    {
         int first = 0;
         int last = 0;
         if (PdFindTarget* target = Target())
@@ -715,7 +757,8 @@ LONG CFindReplaceGoto::DoFindNext(UINT nCaption, BOOL bReplace)
     FIND_REPLACE_OPTIONS copy = m_options;
     if (HasBlank(copy.findText))
         copy.wholeWord = 0;
-    if (copy.findText.IsEmpty()) {
+    if (copy.findText.IsEmpty())
+    {
         PdReportError(nCaption, kEmptyFindText);
         return kEmptyFindText;
     }
@@ -727,16 +770,19 @@ LONG CFindReplaceGoto::DoFindNext(UINT nCaption, BOOL bReplace)
             status = bReplace ? target->Replace(m_bChanged, copy) : target->FindNext(m_bChanged, copy);
         m_bChanged = 0;
     }
-    while (IsEndReached(status)) {
+    while (IsEndReached(status))
+    {
         m_bQuestion = 1;
-        if (AfxMessageBox(PdStatusText(status), MB_YESNO | MB_ICONQUESTION, PdLoadText(nCaption)) != IDYES) {
+        if (AfxMessageBox(PdStatusText(status), MB_YESNO | MB_ICONQUESTION, PdLoadText(nCaption)) != IDYES)
+        {
             m_bChanged = 1;
             return status;
         }
         CWaitCursor wait;
         status = target ? target->FindNext(0, copy) : 0;
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         AfxMessageBox(PdStatusText(status), MB_OK | MB_ICONWARNING, PdLoadText(nCaption));
         m_bChanged = 1;
     }
@@ -781,7 +827,8 @@ void CFindReplaceGoto::OnReplaceAll()
     if (HasBlank(copy.findText))
         copy.wholeWord = 0;
     copy.direction = 2;
-    if (copy.findText.IsEmpty()) {
+    if (copy.findText.IsEmpty())
+    {
         PdReportError(10879, kEmptyFindText);
         return;
     }

@@ -50,10 +50,11 @@
 
 #define PD_SOURCE_FILE "MainFrm"
 
-namespace {
+namespace
+{
 
-constexpr UINT kPanes[] = {ID_PD_PANE_PROGRESS, ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL,
-                           ID_PD_PANE_REMOTE,   ID_PD_PANE_MODE,   ID_PD_PANE_ERROR, ID_PD_PANE_POS1,
+constexpr UINT kPanes[] = {ID_PD_PANE_PROGRESS, ID_PD_PANE_DEVICE,   ID_PD_PANE_BAUD,  ID_PD_PANE_LOCAL,
+                           ID_PD_PANE_REMOTE,   ID_PD_PANE_MODE,     ID_PD_PANE_ERROR, ID_PD_PANE_POS1,
                            ID_PD_PANE_POS2,     ID_PD_PANE_OVERWRITE};
 
 // The overwrite indicator's text by the stored edit mode (0 insert, 1 overwrite).
@@ -66,21 +67,30 @@ UINT EditModeText()
 
 const char* IconNameOf(UINT nID)
 {
-    switch (nID) {
-    case ID_PD_FILE_NEW: return "new";
-    case ID_PD_FILE_OPEN: return "open";
-    case ID_PD_FILE_SAVE: return "save";
-    case ID_PD_FILE_CLOSE: return "close";
-    case ID_PD_PLC_COMPILE: return "compile";
-    case ID_PD_PLC_COMPILE_ALL: return "compileall";
-    case ID_PD_VIEW_OUTPUT: return "output";
-    case ID_PD_HELP_ABOUT: return "about";
-    default: return nullptr;
+    switch (nID)
+    {
+    case ID_PD_FILE_NEW:
+        return "new";
+    case ID_PD_FILE_OPEN:
+        return "open";
+    case ID_PD_FILE_SAVE:
+        return "save";
+    case ID_PD_FILE_CLOSE:
+        return "close";
+    case ID_PD_PLC_COMPILE:
+        return "compile";
+    case ID_PD_PLC_COMPILE_ALL:
+        return "compileall";
+    case ID_PD_VIEW_OUTPUT:
+        return "output";
+    case ID_PD_HELP_ABOUT:
+        return "about";
+    default:
+        return nullptr;
     }
 }
 
-
-}  // namespace
+} // namespace
 
 CMainFrame::CMainFrame()
 {
@@ -105,7 +115,10 @@ CMainFrame::~CMainFrame()
     PdFindData(nullptr, 0);
 }
 
-PdPlindoraApp* CMainFrame::App() const { return PdGetApp(); }
+PdPlindoraApp* CMainFrame::App() const
+{
+    return PdGetApp();
+}
 
 int CMainFrame::OnCreate()
 {
@@ -127,13 +140,16 @@ int CMainFrame::OnCreate()
     // Another editor in front: the place of the last one leaves the status bar; the new one
     // shows its own when its view reports it.
     if (QMdiArea* area = GetMdiArea())
-        QObject::connect(area, &QMdiArea::subWindowActivated, main, [this](QMdiSubWindow* sub) {
-            if (sub != m_pLastActiveEditor) {
-                m_pLastActiveEditor = sub;
-                SetPaneTextById(ID_PD_PANE_POS1, CString());
-                SetPaneTextById(ID_PD_PANE_POS2, CString());
-            }
-        });
+        QObject::connect(area, &QMdiArea::subWindowActivated, main,
+                         [this](QMdiSubWindow* sub)
+                         {
+                             if (sub != m_pLastActiveEditor)
+                             {
+                                 m_pLastActiveEditor = sub;
+                                 SetPaneTextById(ID_PD_PANE_POS1, CString());
+                                 SetPaneTextById(ID_PD_PANE_POS2, CString());
+                             }
+                         });
     FollowEditorWindows();
     SYS_SetMainWindowHandle(GetSafeHwnd());
     ZelSetMainWindow(GetSafeHwnd());
@@ -154,7 +170,8 @@ void CMainFrame::CreateBars()
     m_panes.push_back(message);
     m_indicators.push_back(0);
     m_paneById[0] = message;
-    for (UINT id : kPanes) {
+    for (UINT id : kPanes)
+    {
         auto* pane = new QLabel(bar);
         pane->setObjectName(QStringLiteral("pane%1").arg(id));
         pane->setFrameShape(QFrame::Panel);
@@ -170,16 +187,16 @@ void CMainFrame::CreateBars()
 
     // The output bar, docked at the bottom, hidden until a project is open.
     m_pOutput->CreateBar(main);
-    QDockWidget* dock = AddDockingBar(PdOutputWindow::kBarId, PdLoadText(4711), m_pOutput->GetWidget(),
-                                      Qt::BottomDockWidgetArea);
+    QDockWidget* dock =
+        AddDockingBar(PdOutputWindow::kBarId, PdLoadText(4711), m_pOutput->GetWidget(), Qt::BottomDockWidgetArea);
     dock->setAllowedAreas(Qt::AllDockWidgetAreas);
     m_pOutput->SetDock(dock);
     dock->hide();
 
     // The standard toolbar (the start layout shows New and Open of it only).
-    m_pToolBar = AddToolBar(ID_PD_TOOLBAR_STANDARD, PdLoadText(12076),
-                            {ID_PD_FILE_NEW, ID_PD_FILE_OPEN, ID_PD_FILE_SAVE, 0, ID_PD_PLC_COMPILE,
-                             ID_PD_PLC_COMPILE_ALL});
+    m_pToolBar =
+        AddToolBar(ID_PD_TOOLBAR_STANDARD, PdLoadText(12076),
+                   {ID_PD_FILE_NEW, ID_PD_FILE_OPEN, ID_PD_FILE_SAVE, 0, ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL});
     m_pToolBar->setAllowedAreas(Qt::TopToolBarArea);
     m_pToolBar->setIconSize(QSize(16, 16));
     CreateShellBars();
@@ -204,7 +221,8 @@ void CMainFrame::BuildMenus(BOOL bFull)
     // entries of commands that no one sees any more (a blank recent-file entry that stays
     // disabled among them). The entry being chosen may be one of them, so they go when the
     // event loop next runs, and are no longer the frame's until then.
-    for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+    for (QMenu* old : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    {
         old->setParent(nullptr);
         old->deleteLater();
     }
@@ -213,7 +231,8 @@ void CMainFrame::BuildMenus(BOOL bFull)
     m_pFileMenu = AddMenu("&File");
     AddCommand(m_pFileMenu, ID_PD_FILE_NEW, placeholder, QKeySequence(QStringLiteral("Ctrl+N")));
     AddCommand(m_pFileMenu, ID_PD_FILE_OPEN, placeholder, QKeySequence(QStringLiteral("Ctrl+O")));
-    if (bFull) {
+    if (bFull)
+    {
         AddCommand(m_pFileMenu, ID_PD_FILE_CLOSE, placeholder);
         AddCommand(m_pFileMenu, ID_PD_FILE_SAVE, placeholder, QKeySequence(QStringLiteral("Ctrl+S")));
         AddCommand(m_pFileMenu, ID_PD_FILE_SAVE_AS, placeholder);
@@ -225,7 +244,8 @@ void CMainFrame::BuildMenus(BOOL bFull)
     AddCommand(m_pFileMenu, ID_PD_APP_EXIT, placeholder);
     QObject::connect(m_pFileMenu, &QMenu::aboutToShow, m_pFileMenu, [this] { BuildRecentFileMenu(); });
 
-    if (bFull) {
+    if (bFull)
+    {
         QMenu* view = AddMenu("***&View");
         QMenu* component = view->addMenu(QStringLiteral("***Component"));
         for (UINT id : {ID_PD_VIEW_PROGRAM_EDITOR, ID_PD_VIEW_SYMBOL_TABLE, ID_PD_VIEW_STATUS_CHART,
@@ -257,7 +277,9 @@ void CMainFrame::BuildMenus(BOOL bFull)
         AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
         BuildShellMenus(view, plc);
         MarkUnbuiltCommands();
-    } else {
+    }
+    else
+    {
         QMenu* help = AddMenu("&Help");
         AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
     }
@@ -266,27 +288,42 @@ void CMainFrame::BuildMenus(BOOL bFull)
 
 void CMainFrame::TranslateMenu(QWidget* pMenu, BOOL bStatusChart) const
 {
-    static const std::pair<const char*, UINT> popups[] = {
-        {"&File", 33183},         {"***&Edit", 33184},      {"***&View", 33187},
-        {"***Symbol Table", 33154}, {"***Export", 33390},   {"***Component", 40147},
-        {"***Sort", 40148},       {"***Frame", 40154},      {"***Bookmarks", 40151},
-        {"***&PLC", 33188},       {"***&Debug", 33189},     {"***&Tools", 33190},
-        {"***&Window", 33191},    {"&Help", 33193},         {"***Insert", 33185},
-        {"***Delete", 33186},     {"***Toolbars", 33333},   {"***Zelkor on the &Web", 33194},
-        {"***Display Format", 40229}, {"***Time Base", 40230}};
+    static const std::pair<const char*, UINT> popups[] = {{"&File", 33183},
+                                                          {"***&Edit", 33184},
+                                                          {"***&View", 33187},
+                                                          {"***Symbol Table", 33154},
+                                                          {"***Export", 33390},
+                                                          {"***Component", 40147},
+                                                          {"***Sort", 40148},
+                                                          {"***Frame", 40154},
+                                                          {"***Bookmarks", 40151},
+                                                          {"***&PLC", 33188},
+                                                          {"***&Debug", 33189},
+                                                          {"***&Tools", 33190},
+                                                          {"***&Window", 33191},
+                                                          {"&Help", 33193},
+                                                          {"***Insert", 33185},
+                                                          {"***Delete", 33186},
+                                                          {"***Toolbars", 33333},
+                                                          {"***Zelkor on the &Web", 33194},
+                                                          {"***Display Format", 40229},
+                                                          {"***Time Base", 40230}};
     if (!pMenu)
         return;
     const QList<QAction*> actions = pMenu->actions();
-    for (QAction* action : actions) {
+    for (QAction* action : actions)
+    {
         if (action->isSeparator())
             continue;
-        if (QMenu* sub = action->menu()) {
+        if (QMenu* sub = action->menu())
+        {
             const CString current = ZelCString(action->text());
             if (current.IsEmpty())
                 continue;
             CString text = "***";
             for (const auto& [placeholder, id] : popups)
-                if (current.Find(placeholder) >= 0) {
+                if (current.Find(placeholder) >= 0)
+                {
                     GetCommandText(id, 0, text);
                     break;
                 }
@@ -348,9 +385,11 @@ void CMainFrame::BuildRecentFileMenu()
     // be the entry being chosen, so each goes when the event loop next runs; until then it is
     // no longer the frame's, so that its command's state and a search for its entry find only
     // the new ones (the blank entry of an empty list stays disabled).
-    for (QAction* action : m_pRecentMenu->actions()) {
+    for (QAction* action : m_pRecentMenu->actions())
+    {
         const QVariant id = action->property("zelCmd");
-        if (id.isValid() && id.toUInt() >= ID_PD_FILE_MRU_FIRST && id.toUInt() <= ID_PD_FILE_MRU_LAST) {
+        if (id.isValid() && id.toUInt() >= ID_PD_FILE_MRU_FIRST && id.toUInt() <= ID_PD_FILE_MRU_LAST)
+        {
             m_pRecentMenu->removeAction(action);
             action->setParent(nullptr);
             action->deleteLater();
@@ -359,7 +398,8 @@ void CMainFrame::BuildRecentFileMenu()
     QAction* before = nullptr;
     const QList<QAction*> actions = m_pRecentMenu->actions();
     for (qsizetype i = actions.size() - 1; i >= 0; --i)
-        if (actions[i]->isSeparator()) {
+        if (actions[i]->isSeparator())
+        {
             before = actions[i];
             break;
         }
@@ -374,12 +414,16 @@ void CMainFrame::EnterProjectLayout()
     BuildMenus(TRUE);
     for (QAction* action : m_pToolBar->actions())
         action->setVisible(true);
-    if (changed) {
+    if (changed)
+    {
         CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
         const int marker = user ? user->m_Product.ReadIntValue("FirstLayoutDone", 0) : 0;
-        if (marker && LoadBarState("Halvren\\Brunnel\\Verrick-Plindora", "WindowInfo\\FrameWnd")) {
+        if (marker && LoadBarState("Halvren\\Brunnel\\Verrick-Plindora", "WindowInfo\\FrameWnd"))
+        {
             // The stored arrangement of the bars is back.
-        } else {
+        }
+        else
+        {
             if (user)
                 user->m_Product.WriteIntValue("FirstLayoutDone", 1);
             if (PdPlindoraApp* app = App())
@@ -391,7 +435,8 @@ void CMainFrame::EnterProjectLayout()
         }
     }
     GetMainWindow()->statusBar()->show();
-    if (m_pTree) {
+    if (m_pTree)
+    {
         m_pTree->RebuildTree();
         m_pTree->Show(TRUE);
     }
@@ -403,7 +448,8 @@ void CMainFrame::EnterProjectLayout()
 
 void CMainFrame::EnterStartLayout()
 {
-    if (m_bProjectLayout) {
+    if (m_bProjectLayout)
+    {
         SaveBarState("Halvren\\Brunnel\\Verrick-Plindora", "WindowInfo\\FrameWnd");
         if (PdPlindoraApp* app = App())
             app->m_nPreviousProject = 1;
@@ -417,7 +463,8 @@ void CMainFrame::EnterStartLayout()
         ShowCustomToolBar(i, FALSE);
     BuildMenus(FALSE);
     // The start toolbar: New and Open.
-    for (QAction* action : m_pToolBar->actions()) {
+    for (QAction* action : m_pToolBar->actions())
+    {
         const QVariant id = action->property("zelCmd");
         action->setVisible(id.isValid() && (id.toUInt() == ID_PD_FILE_NEW || id.toUInt() == ID_PD_FILE_OPEN));
     }
@@ -432,20 +479,28 @@ void CMainFrame::UpdateTitle()
     CString title = PdLoadText(126);
     unsigned short project = 0;
     const long current = PRJ_GetCurrentProject(&project);
-    if (current == 0) {
+    if (current == 0)
+    {
         CString name;
         const long status = PRJ_GetName(name);
-        if (status < 0) {
+        if (status < 0)
+        {
             PdReportError(IDS_PD_GENERAL, status);
             return;
         }
         title += " - " + name;
-        if (PdPlindoraApp* app = App(); app && !app->GetProjectPath().IsEmpty()) {
-            struct stat info {};
-            if (stat(app->GetProjectPath().GetString(), &info) == 0 && access(app->GetProjectPath().GetString(), W_OK) != 0)
+        if (PdPlindoraApp* app = App(); app && !app->GetProjectPath().IsEmpty())
+        {
+            struct stat info
+            {
+            };
+            if (stat(app->GetProjectPath().GetString(), &info) == 0 &&
+                access(app->GetProjectPath().GetString(), W_OK) != 0)
                 title += " - " + PdLoadText(19100);
         }
-    } else if (current != PD_NO_PROJECT) {
+    }
+    else if (current != PD_NO_PROJECT)
+    {
         PdReportError(IDS_PD_GENERAL, current);
     }
     if (QWidget* w = GetWidget())
@@ -472,13 +527,18 @@ void CMainFrame::OnClose()
     CommitEditorEdits();
     unsigned short project = 0;
     const long status = PRJ_GetCurrentProject(&project);
-    if (status == PD_NO_PROJECT) {
+    if (status == PD_NO_PROJECT)
+    {
         if (PdPlindoraApp* app = App())
             app->CloseAllEditorDocuments();
-    } else if (status < 0) {
+    }
+    else if (status < 0)
+    {
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return;
-    } else if (CloseProject() != 1) {
+    }
+    else if (CloseProject() != 1)
+    {
         return;
     }
     QWidget* w = GetWidget();
@@ -498,7 +558,10 @@ void CMainFrame::OnClose()
 
 // --- status bar
 
-void CMainFrame::SetMessageText(UINT nTextId) { SetMessageText(PdLoadText(nTextId)); }
+void CMainFrame::SetMessageText(UINT nTextId)
+{
+    SetMessageText(PdLoadText(nTextId));
+}
 
 void CMainFrame::SetMessageText(const CString& text)
 {
@@ -509,7 +572,10 @@ void CMainFrame::SetMessageText(const CString& text)
             main->statusBar()->clearMessage();
 }
 
-CString CMainFrame::GetMessageText() const { return GetPaneTextById(0); }
+CString CMainFrame::GetMessageText() const
+{
+    return GetPaneTextById(0);
+}
 
 CString CMainFrame::GetPaneTextById(UINT nPaneId) const
 {
@@ -520,7 +586,8 @@ CString CMainFrame::GetPaneTextById(UINT nPaneId) const
 void CMainFrame::SetPaneTextById(UINT nPaneId, const CString& text)
 {
     auto it = m_paneById.find(nPaneId);
-    if (it != m_paneById.end()) {
+    if (it != m_paneById.end())
+    {
         it->second->setText(ZelQString(text));
         // Shown at once, except while a window paints: a paint inside a paint ends the
         // outer one's backing store under its painter.
@@ -542,7 +609,8 @@ void CMainFrame::ShowEditorPanes()
     for (UINT id : {ID_PD_PANE_PROGRESS, ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_REMOTE,
                     ID_PD_PANE_MODE, ID_PD_PANE_ERROR})
         m_paneById[id]->hide();
-    for (UINT id : {ID_PD_PANE_POS1, ID_PD_PANE_POS2}) {
+    for (UINT id : {ID_PD_PANE_POS1, ID_PD_PANE_POS2})
+    {
         m_paneById[id]->setMinimumWidth(100);
         m_paneById[id]->show();
     }
@@ -559,8 +627,9 @@ void CMainFrame::ShowStatusPanes()
         m_paneById[id]->hide();
     const int widths[] = {115, 70, 125, 125, 75, 100};
     int i = 0;
-    for (UINT id : {ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_REMOTE, ID_PD_PANE_MODE,
-                    ID_PD_PANE_ERROR}) {
+    for (UINT id :
+         {ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_REMOTE, ID_PD_PANE_MODE, ID_PD_PANE_ERROR})
+    {
         m_paneById[id]->setMinimumWidth(widths[i++]);
         m_paneById[id]->setText(QString());
         m_paneById[id]->show();
@@ -581,17 +650,19 @@ void CMainFrame::FormatConnectionPanes(CString (&texts)[4])
     long status = COM_GetAccessPointData(&access);
     if (status >= 0)
         status = PRJ_GetDeviceIDs(type, version);
-    if (status < 0) {
+    if (status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
-    if (access.m_eProtocol == 3) {
+    if (access.m_eProtocol == 3)
+    {
         texts[0] = "TCP/IP";
         return;
     }
     texts[0] = CString(access.m_szDeviceName).Left(49);
-    static const std::pair<int, UINT> rates[] = {{0, 10680}, {2, 10681}, {3, 10686}, {4, 10682}, {5, 10688},
-                                                 {6, 10689}, {7, 12505}, {8, 12506}, {10, 12507}, {11, 12508},
+    static const std::pair<int, UINT> rates[] = {{0, 10680},  {2, 10681},   {3, 10686},   {4, 10682},  {5, 10688},
+                                                 {6, 10689},  {7, 12505},   {8, 12506},   {10, 12507}, {11, 12508},
                                                  {12, 10684}, {100, 10683}, {101, 10685}, {102, 10687}};
     UINT rateText = 10663;
     for (auto [code, text] : rates)
@@ -634,8 +705,10 @@ void CMainFrame::CheckConnectionStatus()
     const long status = COM_GetStatusInfo(&fatal, &nonFatal, &mode);
     QLabel* modePane = m_paneById[ID_PD_PANE_MODE];
     QLabel* errorPane = m_paneById[ID_PD_PANE_ERROR];
-    if (!PdInRunModeEdit()) {
-        if (status != 0) {
+    if (!PdInRunModeEdit())
+    {
+        if (status != 0)
+        {
             // The controller's mode is not known: say so rather than keep an old mode.
             modePane->setText(ZelQString(PdLoadText(19201)));
             errorPane->setText(QString());
@@ -652,7 +725,8 @@ void CMainFrame::CheckConnectionStatus()
     }
     int changed = 0;
     PRJ_HasPLCModeChanged(&changed);
-    if (status == 0 && mode == 1 && !changed) {
+    if (status == 0 && mode == 1 && !changed)
+    {
         modePane->setText(ZelQString(PdLoadText(4688)));
         return;
     }
@@ -684,7 +758,10 @@ void CMainFrame::BeginStatusProgress(int lower, int upper, int step)
     m_pProgress->show();
 }
 
-void CMainFrame::StepStatusProgress() { SetStatusProgress(m_nProgressPos + m_nProgressStep); }
+void CMainFrame::StepStatusProgress()
+{
+    SetStatusProgress(m_nProgressPos + m_nProgressStep);
+}
 
 void CMainFrame::SetStatusProgress(int position)
 {
@@ -705,9 +782,11 @@ void CMainFrame::ClearStatusProgress()
 int CMainFrame::GetCommandText(UINT nID, int nKind, CString& text) const
 {
     int found = 0;
-    if (nKind >= 0 && nKind <= 2) {
+    if (nKind >= 0 && nKind <= 2)
+    {
         auto it = m_texts[nKind].find(nID);
-        if (it != m_texts[nKind].end()) {
+        if (it != m_texts[nKind].end())
+        {
             text = PdLoadText(it->second);
             found = 1;
         }
@@ -725,7 +804,10 @@ CString CMainFrame::GetCommandPrompt(UINT nID) const
     return GetCommandText(nID, 1, text) ? text : CString();
 }
 
-CString CMainFrame::GetCommandToolTip(UINT nID) const { return GetToolTipText(nID); }
+CString CMainFrame::GetCommandToolTip(UINT nID) const
+{
+    return GetToolTipText(nID);
+}
 
 QIcon CMainFrame::GetCommandIcon(UINT nID) const
 {
@@ -754,13 +836,18 @@ void CMainFrame::RunCommand(const std::function<void()>& fn)
 {
     // A status thrown inside a command (a setter's refusal) is the user's to read; only the
     // internal errors go on to the last-resort handler.
-    try {
+    try
+    {
         fn();
-    } catch (long status) {
+    }
+    catch (long status)
+    {
         if (PdIsInternalStatus(static_cast<LONG>(status)))
             throw;
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(status));
-    } catch (int status) {
+    }
+    catch (int status)
+    {
         if (PdIsInternalStatus(status))
             throw;
         PdReportError(IDS_PD_GENERAL, status);
@@ -782,44 +869,57 @@ void CMainFrame::BindCommands()
     bind(ID_PD_FILE_CLOSE, [this] { CloseProject(); });
     bind(ID_PD_FILE_SAVE, [this] { SaveProject(); });
     bind(ID_PD_FILE_SAVE_AS, [this] { SaveProjectAs(); });
-    bind(ID_PD_APP_EXIT, [this] {
-        if (QWidget* w = GetWidget())
-            w->close();
-    });
+    bind(ID_PD_APP_EXIT,
+         [this]
+         {
+             if (QWidget* w = GetWidget())
+                 w->close();
+         });
     bind(ID_PD_PLC_COMPILE, [this] { Compile(1, 0, 0); });
     bind(ID_PD_VIEW_SYMBOLIC_ADDRESSING, [this] { ToggleSymbolicAddressing(); });
     bind(ID_PD_APPLY_SYMBOLS, [this] { ApplySymbols(); });
     bind(ID_PD_PLC_COMPILE_ALL, [this] { CompileAll(); });
-    bind(ID_PD_VIEW_OUTPUT, [this] {
-        QDockWidget* dock = m_pOutput->GetDock();
-        dock->setVisible(dock->isHidden());
-    });
-    bind(ID_PD_VIEW_OUTPUT_HIDE, [this] {
-        QDockWidget* dock = m_pOutput->GetDock();
-        dock->setVisible(dock->isHidden());
-    });
-    bind(ID_PD_OUTPUT_CLEAR, [this] {
-        CWaitCursor wait;
-        m_pOutput->Clear();
-    });
+    bind(ID_PD_VIEW_OUTPUT,
+         [this]
+         {
+             QDockWidget* dock = m_pOutput->GetDock();
+             dock->setVisible(dock->isHidden());
+         });
+    bind(ID_PD_VIEW_OUTPUT_HIDE,
+         [this]
+         {
+             QDockWidget* dock = m_pOutput->GetDock();
+             dock->setVisible(dock->isHidden());
+         });
+    bind(ID_PD_OUTPUT_CLEAR,
+         [this]
+         {
+             CWaitCursor wait;
+             m_pOutput->Clear();
+         });
     bind(ID_PD_OUTPUT_COPY_ALL, [this] { m_pOutput->CopyAll(); });
-    const std::pair<UINT, int> editors[] = {{ID_PD_VIEW_PROGRAM_EDITOR, 0}, {ID_PD_VIEW_DATA_BLOCK, 1},
-                                            {ID_PD_VIEW_STATUS_CHART, 2},   {ID_PD_VIEW_SYMBOL_TABLE, 3},
+    const std::pair<UINT, int> editors[] = {{ID_PD_VIEW_PROGRAM_EDITOR, 0},
+                                            {ID_PD_VIEW_DATA_BLOCK, 1},
+                                            {ID_PD_VIEW_STATUS_CHART, 2},
+                                            {ID_PD_VIEW_SYMBOL_TABLE, 3},
                                             {ID_PD_VIEW_CROSS_REFERENCE, 4}};
     // The kind is captured by an initialiser: a structured binding cannot be captured by
     // every compiler the trees are built with (clang 14 refuses it).
     // Each opens its editor or says why it cannot: the commands are built.
     for (auto [id, editorKind] : editors)
-        BindShellCommand(id, [this, kind = editorKind] {
-            auto* pTemplate = App()->GetEditorTemplate(kind);
-            if (!pTemplate || !pTemplate->HasEditor()) {
-                ShowEditorNotAvailable(kind);
-                return;
-            }
-            if (!App()->GetEditorDocument(kind))
-                App()->OpenEditorWindow(kind);
-            BringUpEditor(kind + 1);
-        });
+        BindShellCommand(id,
+                         [this, kind = editorKind]
+                         {
+                             auto* pTemplate = App()->GetEditorTemplate(kind);
+                             if (!pTemplate || !pTemplate->HasEditor())
+                             {
+                                 ShowEditorNotAvailable(kind);
+                                 return;
+                             }
+                             if (!App()->GetEditorDocument(kind))
+                                 App()->OpenEditorWindow(kind);
+                             BringUpEditor(kind + 1);
+                         });
     bind(ID_PD_WINDOW_CASCADE, [this] { Cascade(); });
     bind(ID_PD_WINDOW_TILE_HORZ, [this] { TileWindows(TRUE); });
     bind(ID_PD_WINDOW_TILE_VERT, [this] { TileWindows(FALSE); });
@@ -828,79 +928,103 @@ void CMainFrame::BindCommands()
     bind(ID_PD_HELP_FINDER, [this] { App()->OnHelpContents(); });
 
     // Enabling: the project commands need a project.
-    auto needsProject = [](CCmdUI* pCmdUI) {
+    auto needsProject = [](CCmdUI* pCmdUI)
+    {
         unsigned short project = 0;
         pCmdUI->Enable(PRJ_GetCurrentProject(&project) == 0);
     };
     for (UINT id : {ID_PD_FILE_CLOSE, ID_PD_FILE_SAVE, ID_PD_FILE_SAVE_AS, ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL,
                     ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS})
         OnUpdateCommandUI(id, needsProject);
-    OnUpdateCommandUI(ID_PD_VIEW_OUTPUT, [this](CCmdUI* pCmdUI) {
-        pCmdUI->Enable(TRUE);
-        pCmdUI->SetCheck(m_pOutput->GetDock() && !m_pOutput->GetDock()->isHidden() ? 1 : 0);
-    });
+    OnUpdateCommandUI(ID_PD_VIEW_OUTPUT,
+                      [this](CCmdUI* pCmdUI)
+                      {
+                          pCmdUI->Enable(TRUE);
+                          pCmdUI->SetCheck(m_pOutput->GetDock() && !m_pOutput->GetDock()->isHidden() ? 1 : 0);
+                      });
 }
 
 void CMainFrame::BindMessages()
 {
     OnMessage(WM_PD_COMMIT_EDITS, [this](WPARAM, LPARAM) -> LRESULT { return CommitEditorEdits(); });
-    OnMessage(WM_PD_REFRESH_ALL, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        RefreshAll(static_cast<LPARAM>(wParam));
-        return 1;
-    });
-    OnMessage(WM_PD_REFRESH_EDITOR, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        CDocument* doc = App() ? App()->GetEditorDocument(static_cast<int>(wParam)) : nullptr;
-        if (auto* pd = dynamic_cast<PdDocument*>(doc))
-            pd->NotifyViews(lParam);
-        else if (doc)
-            doc->UpdateAllViews(nullptr, lParam);
-        return 1;
-    });
+    OnMessage(WM_PD_REFRESH_ALL,
+              [this](WPARAM wParam, LPARAM) -> LRESULT
+              {
+                  RefreshAll(static_cast<LPARAM>(wParam));
+                  return 1;
+              });
+    OnMessage(WM_PD_REFRESH_EDITOR,
+              [this](WPARAM wParam, LPARAM lParam) -> LRESULT
+              {
+                  CDocument* doc = App() ? App()->GetEditorDocument(static_cast<int>(wParam)) : nullptr;
+                  if (auto* pd = dynamic_cast<PdDocument*>(doc))
+                      pd->NotifyViews(lParam);
+                  else if (doc)
+                      doc->UpdateAllViews(nullptr, lParam);
+                  return 1;
+              });
     OnMessage(WM_PD_NOTIFY_EDITOR, [](WPARAM, LPARAM) -> LRESULT { return 1; });
-    OnMessage(WM_PD_GOTO_LOCATION, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        OnGoToLocation(reinterpret_cast<const EVENT_PATH_UNION*>(wParam));
-        return 1;
-    });
-    OnMessage(WM_PD_TRANSFER_PROGRESS, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (wParam == 5) {
-            m_nTransferTotal = static_cast<int>(lParam);
-            m_nTransferCount = 0;
-        } else if (wParam == 6) {
-            m_nTransferCount = static_cast<int>(lParam);
-        } else {
-            return 1;
-        }
-        if (m_nTransferTotal == 0)
-            ShowEditorPanes();
-        else if (m_nTransferCount == 0)
-            BeginStatusProgress(0, m_nTransferTotal, 1);
-        else
-            SetStatusProgress(m_nTransferCount);
-        return 1;
-    });
-    OnMessage(WM_PD_CLOSE_DEVICES, [](WPARAM, LPARAM) -> LRESULT {
-        CWaitCursor wait;
-        COM_CloseAllDevices(1);
-        COM_ClearDeviceIdentitiesCache();
-        return 1;
-    });
-    OnMessage(WM_PD_CHECK_CONNECTION, [this](WPARAM, LPARAM) -> LRESULT {
-        CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
-        const int enabled = machine ? machine->m_Product.m_Version.ReadIntValue("EnableBarStatus", 1) : 1;
-        if (enabled && (PdIsAnyStatusOn() || PdInRunModeEdit()))
-            CheckConnectionStatus();
-        return 1;
-    });
+    OnMessage(WM_PD_GOTO_LOCATION,
+              [this](WPARAM wParam, LPARAM) -> LRESULT
+              {
+                  OnGoToLocation(reinterpret_cast<const EVENT_PATH_UNION*>(wParam));
+                  return 1;
+              });
+    OnMessage(WM_PD_TRANSFER_PROGRESS,
+              [this](WPARAM wParam, LPARAM lParam) -> LRESULT
+              {
+                  if (wParam == 5)
+                  {
+                      m_nTransferTotal = static_cast<int>(lParam);
+                      m_nTransferCount = 0;
+                  }
+                  else if (wParam == 6)
+                  {
+                      m_nTransferCount = static_cast<int>(lParam);
+                  }
+                  else
+                  {
+                      return 1;
+                  }
+                  if (m_nTransferTotal == 0)
+                      ShowEditorPanes();
+                  else if (m_nTransferCount == 0)
+                      BeginStatusProgress(0, m_nTransferTotal, 1);
+                  else
+                      SetStatusProgress(m_nTransferCount);
+                  return 1;
+              });
+    OnMessage(WM_PD_CLOSE_DEVICES,
+              [](WPARAM, LPARAM) -> LRESULT
+              {
+                  CWaitCursor wait;
+                  COM_CloseAllDevices(1);
+                  COM_ClearDeviceIdentitiesCache();
+                  return 1;
+              });
+    OnMessage(WM_PD_CHECK_CONNECTION,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+                  const int enabled = machine ? machine->m_Product.m_Version.ReadIntValue("EnableBarStatus", 1) : 1;
+                  if (enabled && (PdIsAnyStatusOn() || PdInRunModeEdit()))
+                      CheckConnectionStatus();
+                  return 1;
+              });
     for (UINT message : {WM_PD_STATUS_OFF, WM_PD_STATUS_OFF_2})
-        OnMessage(message, [this](WPARAM wParam, LPARAM) -> LRESULT {
-            OnStatusLoopStopped(static_cast<LONG>(static_cast<DWORD>(wParam)));
-            return 1;
-        });
+        OnMessage(message,
+                  [this](WPARAM wParam, LPARAM) -> LRESULT
+                  {
+                      OnStatusLoopStopped(static_cast<LONG>(static_cast<DWORD>(wParam)));
+                      return 1;
+                  });
     OnMessage(WM_PD_STATUS_TEXT_MADE, [](WPARAM, LPARAM) -> LRESULT { return 1; });
-    OnMessage(WM_PD_START_COMPONENT, [this](WPARAM, LPARAM lParam) -> LRESULT {
-        const auto* name = reinterpret_cast<const CString*>(lParam);
-        return name && App()->StartComponentApplication(*name) ? 1 : 0;
-    });
+    OnMessage(WM_PD_START_COMPONENT,
+              [this](WPARAM, LPARAM lParam) -> LRESULT
+              {
+                  const auto* name = reinterpret_cast<const CString*>(lParam);
+                  return name && App()->StartComponentApplication(*name) ? 1 : 0;
+              });
 }
 
 void CMainFrame::SetPaperSizeFromPrinter(int)

@@ -34,7 +34,8 @@
 
 #define PD_SOURCE_FILE "MainFrm"
 
-namespace {
+namespace
+{
 
 constexpr LONG kDataBlockErrors = static_cast<LONG>(0xA0000134);
 constexpr LONG kBadUnitType = static_cast<LONG>(0xE0000AF2);
@@ -46,7 +47,10 @@ CString FolderOf(const CString& path)
     return slash > 0 ? path.Left(slash) : CString();
 }
 
-void LogText(UINT nTextId) { LOG_SendInfo(PdLoadText(nTextId).GetString()); }
+void LogText(UINT nTextId)
+{
+    LOG_SendInfo(PdLoadText(nTextId).GetString());
+}
 
 // Lets the window show what the last step wrote while a long run goes on.
 void Breathe()
@@ -55,9 +59,12 @@ void Breathe()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-}  // namespace
+} // namespace
 
-void CMainFrame::ShowLog() { m_pOutput->ShowLog(); }
+void CMainFrame::ShowLog()
+{
+    m_pOutput->ShowLog();
+}
 
 int CMainFrame::CommitEditorDocument(int nKind)
 {
@@ -92,7 +99,8 @@ void CMainFrame::RefreshAll(LPARAM lHint)
 int CMainFrame::CloseProject()
 {
     // Program edit in RUN ends first; a user who keeps it keeps the project open.
-    if (PdInRunModeEdit()) {
+    if (PdInRunModeEdit())
+    {
         OnProgramEditInRun();
         if (PdInRunModeEdit())
             return 0;
@@ -100,7 +108,8 @@ int CMainFrame::CloseProject()
     PdSetPrintSelectionStale(1);
     CommitEditorEdits();
     unsigned short project = 0;
-    if (const long status = PRJ_GetCurrentProject(&project); status < 0) {
+    if (const long status = PRJ_GetCurrentProject(&project); status < 0)
+    {
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
@@ -108,17 +117,21 @@ int CMainFrame::CloseProject()
     ClosePIDTunePanel();
     CloseMotionPanel();
     int dirty = 0;
-    if (PRJ_IsDirty(&dirty) >= 0 && dirty) {
+    if (PRJ_IsDirty(&dirty) >= 0 && dirty)
+    {
         // An exit the program forces itself offers no Cancel.
         const UINT buttons = App() && App()->IsForcedExit() ? MB_YESNO : MB_YESNOCANCEL;
-        switch (AfxMessageBox(PdLoadText(4715), buttons | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL))) {
-        case IDCANCEL: return 0;
+        switch (AfxMessageBox(PdLoadText(4715), buttons | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)))
+        {
+        case IDCANCEL:
+            return 0;
         case IDYES:
             // A save that fails stops the close: nothing the user typed is lost.
             if (!SaveProject())
                 return 0;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     m_pOutput->Clear();
@@ -135,11 +148,13 @@ int CMainFrame::CloseProject()
     int authorized = 0;
     if (PRJ_IsAuthorized(&authorized) >= 0 && authorized)
         COM_DeAuthorize();
-    if (const long status = PRJ_Close(project); status < 0) {
+    if (const long status = PRJ_Close(project); status < 0)
+    {
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
-    if (app) {
+    if (app)
+    {
         app->SetProjectPath(CString());
         app->SetPendingLegacyPath(CString());
     }
@@ -149,9 +164,12 @@ int CMainFrame::CloseProject()
 
 LONG CMainFrame::InitNewProject()
 {
-    if (const long status = PRJ_InitNewPdProject(); status < 0) {
+    if (const long status = PRJ_InitNewPdProject(); status < 0)
+    {
         PdReportError(IDS_PD_NEW_FAILED, status);
-    } else {
+    }
+    else
+    {
         PRINT_PROPERTIES properties{};
         if (PRJ_GetPrintProperties(&properties) >= 0)
             PRJ_SetPrintProperties(properties);
@@ -166,7 +184,8 @@ int CMainFrame::SaveProject()
 {
     CommitEditorEdits();
     int isDefault = 0;
-    if (const long status = PRJ_IsDefaultName(&isDefault); status < 0) {
+    if (const long status = PRJ_IsDefaultName(&isDefault); status < 0)
+    {
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
@@ -182,7 +201,8 @@ int CMainFrame::SaveProject()
     // The model saves to "<folder>/<name>.pdp"; a file whose extension is written otherwise
     // is saved under its own path, letter for letter.
     const long status = path.Right(4) == ".pdp" ? PRJ_Save() : PRJ_SaveAs(path.GetString());
-    if (status < 0) {
+    if (status < 0)
+    {
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
@@ -196,13 +216,15 @@ int CMainFrame::SaveProjectAs()
     CommitEditorEdits();
     PdPlindoraApp* app = App();
     // Started by the host tool: the host's dialog program names the new project.
-    if (app && app->IsIntegrated()) {
+    if (app && app->IsIntegrated())
+    {
         const CString chosen = app->RunHostDialogForNew();
         if (chosen.IsEmpty())
             return 1;
         CWaitCursor wait;
         // A Save As that fails changes nothing: the project keeps its file.
-        if (const long status = PRJ_SaveAs(chosen.GetString()); status < 0) {
+        if (const long status = PRJ_SaveAs(chosen.GetString()); status < 0)
+        {
             PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
             return 0;
         }
@@ -216,19 +238,22 @@ int CMainFrame::SaveProjectAs()
     if (PRJ_GetName(proposal) < 0)
         proposal.Empty();
     int isDefault = 0;
-    if (const long status = PRJ_IsDefaultName(&isDefault); status < 0) {
+    if (const long status = PRJ_IsDefaultName(&isDefault); status < 0)
+    {
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
     const CString folder = app ? app->GetSaveAsFolder() : CString();
     const CString ext = PdLoadText(4718);
-    if (isDefault) {
+    if (isDefault)
+    {
         const CString base = PdLoadText(4729);
         const WORD n = PdFindFreeFileNumber(folder + "/" + base, ext);
         proposal.Format("%s%d", base.GetString(), static_cast<int>(n));
     }
     CString path;
-    for (;;) {
+    for (;;)
+    {
         ZelFileRequest request;
         request.bOpen = FALSE;
         request.title = PdLoadText(4749);
@@ -252,11 +277,13 @@ int CMainFrame::SaveProjectAs()
     }
     CWaitCursor wait;
     // A Save As that fails changes nothing: the project keeps its file, name and folder.
-    if (const long status = PRJ_SaveAs(path.GetString()); status < 0) {
+    if (const long status = PRJ_SaveAs(path.GetString()); status < 0)
+    {
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
-    if (app) {
+    if (app)
+    {
         app->SetProjectDirectory(FolderOf(path));
         app->SetProjectPath(path);
         app->SetPendingLegacyPath(CString());
@@ -272,12 +299,14 @@ void CMainFrame::Compile(int programUnits, int dataBlock, int systemBlock)
     m_pOutput->Clear();
     LONG status = 0;
     unsigned short errors = 0;
-    if (programUnits) {
+    if (programUnits)
+    {
         status = CompileProgramBlocks(errors, 1);
         if (status == 0 && PdInRunModeEdit())
             status = PostCompile(errors);
     }
-    if (dataBlock && status == 0) {
+    if (dataBlock && status == 0)
+    {
         status = CompileDataBlock(errors);
         if (status == kDataBlockErrors)
             status = 0;
@@ -295,15 +324,18 @@ void CMainFrame::CompileAll()
     m_pOutput->Clear();
     unsigned short unitErrors = 0;
     LONG status = CompileProgramBlocks(unitErrors, 1);
-    if (status != 0) {
+    if (status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
     unsigned short programErrors = unitErrors;
     unsigned short testedErrors = unitErrors;
-    if (PdInRunModeEdit()) {
+    if (PdInRunModeEdit())
+    {
         unsigned short postErrors = 0;
-        if ((status = PostCompile(postErrors)) != 0) {
+        if ((status = PostCompile(postErrors)) != 0)
+        {
             PdReportError(IDS_PD_GENERAL, status);
             return;
         }
@@ -313,13 +345,15 @@ void CMainFrame::CompileAll()
     LOG_SendInfo("   ");
     unsigned short dbErrors = 0;
     status = CompileDataBlock(dbErrors);
-    if (status != 0 && status != kDataBlockErrors) {
+    if (status != 0 && status != kDataBlockErrors)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
     LOG_SendInfo("   ");
     unsigned short sbErrors = 0;
-    if ((status = CompileSystemBlock(sbErrors)) != 0) {
+    if ((status = CompileSystemBlock(sbErrors)) != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -341,7 +375,8 @@ LONG CMainFrame::CompileProgramBlocks(unsigned short& errors, int lockFlag)
     CWaitCursor wait;
     std::vector<Pd_ID> units;
     unsigned short size = 0;
-    auto restorePanes = [this, lockFlag] {
+    auto restorePanes = [this, lockFlag]
+    {
         SetMessageText(12220);
         ClearStatusProgress();
         if (lockFlag != 1)
@@ -351,12 +386,14 @@ LONG CMainFrame::CompileProgramBlocks(unsigned short& errors, int lockFlag)
         else
             ShowEditorPanes();
     };
-    try {
+    try
+    {
         PROGRAMMING_EDITOR editor = 0;
         PD_CHECK(PRJ_GetEditor(&editor));
         int networkTotal = 0;
         const WORD count = PdGetObjectCount(1003);
-        for (WORD i = 0; i < count; ++i) {
+        for (WORD i = 0; i < count; ++i)
+        {
             const Pd_ID id = PdGetObjectId(1003, i);
             units.push_back(id);
             unsigned short lastNet = 0;
@@ -372,14 +409,16 @@ LONG CMainFrame::CompileProgramBlocks(unsigned short& errors, int lockFlag)
             PD_CHECK(PRJ_SwitchToValues());
         LogText(11076);
         BeginStatusProgress(0, networkTotal, 1);
-        for (const Pd_ID& id : units) {
+        for (const Pd_ID& id : units)
+        {
             LOG_SendInfo(PdGetObjectDisplayName(id).GetString());
             ShowLog();
             Breathe();
             unsigned short lastNet = 0;
             PD_CHECK(POU_GetLastNet(id, lastNet));
             SetMessageText(12223);
-            for (unsigned n = 0; n <= lastNet; ++n) {
+            for (unsigned n = 0; n <= lastNet; ++n)
+            {
                 unsigned short netErrors = 0;
                 unsigned short netSize = 0;
                 int lock = lockFlag;
@@ -389,16 +428,21 @@ LONG CMainFrame::CompileProgramBlocks(unsigned short& errors, int lockFlag)
                 size = static_cast<unsigned short>(size + netSize);
                 errors = static_cast<unsigned short>(errors + netErrors);
             }
-            switch (id.type) {
-            case 1000: {
+            switch (id.type)
+            {
+            case 1000:
+            {
                 int mx = 0;
                 PD_CHECK(DEV_IsCPUMx(mx));
                 size = static_cast<unsigned short>(size + (mx ? 8 : 1));
                 break;
             }
             case 1001:
-            case 1002: size = static_cast<unsigned short>(size + 4); break;
-            default: PdThrowStatus(kBadUnitType, __LINE__, PD_SOURCE_FILE);
+            case 1002:
+                size = static_cast<unsigned short>(size + 4);
+                break;
+            default:
+                PdThrowStatus(kBadUnitType, __LINE__, PD_SOURCE_FILE);
             }
             DISPLAY_STYLE protection{};
             PD_CHECK(TAB_GetDisplayProtection(id, protection));
@@ -409,12 +453,16 @@ LONG CMainFrame::CompileProgramBlocks(unsigned short& errors, int lockFlag)
         PD_CHECK(GRID_CloseCurrentNetwork());
         restorePanes();
         CString result;
-        if (errors) {
+        if (errors)
+        {
             result.Format(PdLoadText(11083).GetString(), 0u, static_cast<unsigned>(errors));
-        } else {
+        }
+        else
+        {
             int maxWords = 0;
             PD_CHECK(DEV_GetLadMemWords(maxWords));
-            if (static_cast<int>(size) > maxWords) {
+            if (static_cast<int>(size) > maxWords)
+            {
                 CString warning;
                 warning.Format(PdLoadText(11088).GetString(), 820u, PdLoadText(820).GetString());
                 LOG_SendInfo(warning.GetString());
@@ -423,13 +471,16 @@ LONG CMainFrame::CompileProgramBlocks(unsigned short& errors, int lockFlag)
             result.Format(PdLoadText(11083).GetString(), static_cast<unsigned>(size), 0u);
         }
         LOG_SendInfo(result.GetString());
-        if (!errors) {
+        if (!errors)
+        {
             XREF_SetTimeStamp();
             PRJ_StampCompile(static_cast<eBLOCKZel_BLOCKTYPES>(1), 1);
         }
         ShowLog();
         return 0;
-    } catch (long status) {
+    }
+    catch (long status)
+    {
         if (PdIsInternalStatus(static_cast<LONG>(status)) && status != kBadUnitType)
             throw;
         ShowLog();
@@ -448,7 +499,8 @@ LONG CMainFrame::PostCompile(unsigned short& errors)
     LOG_SendInfo("   ");
     LogText(11097);
     status = POU_PostCompile(errors);
-    if (status >= 0) {
+    if (status >= 0)
+    {
         status = 0;
         CString line;
         if (errors)
@@ -468,7 +520,8 @@ LONG CMainFrame::CompileDataBlock(unsigned short& errors)
     LogText(11077);
     unsigned short size = 0;
     const long status = DB_Compile(Pd_ID(5000, 0, 1, GUID_NULL), &size, &errors);
-    if (status >= 0) {
+    if (status >= 0)
+    {
         CString line;
         line.Format(PdLoadText(11083).GetString(), static_cast<unsigned>(size), static_cast<unsigned>(errors));
         LOG_SendInfo(line.GetString());
@@ -476,7 +529,8 @@ LONG CMainFrame::CompileDataBlock(unsigned short& errors)
     ShowLog();
     if (errors)
         return kDataBlockErrors;
-    if (status >= 0) {
+    if (status >= 0)
+    {
         PRJ_StampCompile(static_cast<eBLOCKZel_BLOCKTYPES>(2), 1);
         return 0;
     }
@@ -503,12 +557,14 @@ LONG CMainFrame::CompileSystemBlock(unsigned short& errors)
 void CMainFrame::ToggleSymbolicAddressing()
 {
     CommitEditorEdits();
-    if (const long status = PRJ_SetTimeStampLock(1); status < 0) {
+    if (const long status = PRJ_SetTimeStampLock(1); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
     OPRND_ADDRESS_MODE mode = 0;
-    if (const long status = PRJ_GetAddressMode(&mode); status < 0) {
+    if (const long status = PRJ_GetAddressMode(&mode); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         mode = 0;
     }
@@ -528,14 +584,20 @@ void CMainFrame::ApplySymbols()
 {
     CommitEditorEdits();
     const long locked = PRJ_SetTimeStampLock(1);
-    if (locked < 0) {
+    if (locked < 0)
+    {
         PdReportError(IDS_PD_GENERAL, locked);
-    } else {
+    }
+    else
+    {
         OPRND_ADDRESS_MODE mode = 0;
         long status = PRJ_GetAddressMode(&mode);
-        if (status >= 0 && mode == 1) {
+        if (status >= 0 && mode == 1)
+        {
             status = PRJ_SwitchToSymbols();
-        } else if (status >= 0 && mode == 0) {
+        }
+        else if (status >= 0 && mode == 0)
+        {
             status = PRJ_SwitchToValues();
             if (status >= 0)
                 status = PRJ_SwitchToSymbols();
@@ -557,26 +619,30 @@ LONG CMainFrame::CreateProjectFromStation(UINT nStation)
     CWaitCursor wait;
     CString deviceType;
     CString deviceVersion;
-    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject()) {
+    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
+    {
         deviceType = machine->m_Product.m_Version.m_General.m_CurrentDeviceType.GetValue();
         deviceVersion = machine->m_Product.m_Version.m_General.m_CurrentDeviceVersion.GetValue();
     }
     unsigned short handle = 0;
-    if (const long status = PRJ_New("", PdGetAccessPoint().GetString(), &handle, deviceType, deviceVersion);
-        status < 0) {
+    if (const long status = PRJ_New("", PdGetAccessPoint().GetString(), &handle, deviceType, deviceVersion); status < 0)
+    {
         PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(status));
         return static_cast<LONG>(status);
     }
     // The project is current from here on; the user sees it, also when a later step fails
     // and leaves it partly built.
-    auto show = [this] {
-        if (PdPlindoraApp* app = App()) {
+    auto show = [this]
+    {
+        if (PdPlindoraApp* app = App())
+        {
             app->SetProjectPath(CString());
             app->ReopenEditorWindows();
         }
         UpdateTitle();
     };
-    auto failed = [&show](long status) {
+    auto failed = [&show](long status)
+    {
         PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(status));
         show();
         return static_cast<LONG>(status);
@@ -588,8 +654,9 @@ LONG CMainFrame::CreateProjectFromStation(UINT nStation)
         return failed(status);
     if (const long status = TAB_SetName(symbols, PdLoadText(12351)); status < 0)
         return failed(status);
-    for (const Pd_IDType kind : {Pd_IDType(1001), Pd_IDType(1002), Pd_IDType(1000), Pd_IDType(3000),
-                                 Pd_IDType(4000), Pd_IDType(5000)}) {
+    for (const Pd_IDType kind :
+         {Pd_IDType(1001), Pd_IDType(1002), Pd_IDType(1000), Pd_IDType(3000), Pd_IDType(4000), Pd_IDType(5000)})
+    {
         Pd_ID id;
         if (const long status = TAB_Insert(kind, id); status < 0)
             return failed(status);
@@ -611,14 +678,20 @@ LONG CMainFrame::CreateProjectFromStation(UINT nStation)
     SetMessageText(12222);
     void* record = nullptr;
     const long state = PRJ_GetUDMStateStruct(&record);
-    if (state < 0) {
+    if (state < 0)
+    {
         PdReportError(8042, static_cast<LONG>(state));
-    } else {
+    }
+    else
+    {
         CUpDownDlg dialog(static_cast<UDMGR_DATA*>(record), this);
         dialog.DoUpload(1, 0, 0);
-        if (state > 0) {
+        if (state > 0)
+        {
             PdReportError(8042, static_cast<LONG>(state));
-        } else {
+        }
+        else
+        {
             PdRefreshEditorTabs(5002, 0);
             RefreshTree();
             LogText(8051);
@@ -626,10 +699,12 @@ LONG CMainFrame::CreateProjectFromStation(UINT nStation)
         }
     }
     SetMessageText(12220);
-    if (state != 0) {
+    if (state != 0)
+    {
         PRJ_SetDirty(0);
         unsigned short current = 0;
-        if (PRJ_GetCurrentProject(&current) == 0) {
+        if (PRJ_GetCurrentProject(&current) == 0)
+        {
             if (PdPlindoraApp* app = App())
                 app->CloseAllEditorDocuments();
             PRJ_Close(current);

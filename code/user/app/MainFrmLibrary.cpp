@@ -23,7 +23,8 @@
 
 #define PD_SOURCE_FILE "MainFrm"
 
-namespace {
+namespace
+{
 
 constexpr LONG kLibraryRefused = static_cast<LONG>(0xA00008D2);
 
@@ -34,12 +35,13 @@ void LogFormatted(UINT nTextId, const CString& argument)
     LOG_SendInfo(line.GetString());
 }
 
-}  // namespace
+} // namespace
 
 void CMainFrame::CreateLibrary()
 {
     EXCompilerProperties properties;
-    if (const long status = PRJ_GetCompilerProperties(properties); status != 0) {
+    if (const long status = PRJ_GetCompilerProperties(properties); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -63,7 +65,8 @@ LONG CMainFrame::BuildLibrary()
 {
     CWaitCursor wait;
     EXCompilerProperties properties;
-    try {
+    try
+    {
         PD_CHECK(PRJ_GetCompilerProperties(properties));
         properties.SetCompileAsLibrary();
         PD_CHECK(PRJ_SetCompilerProperties(properties));
@@ -71,15 +74,18 @@ LONG CMainFrame::BuildLibrary()
         properties.RemoveDependentIncludes();
         std::map<CString, Pd_ID> units;
         DWORD networkTotal = 0;
-        auto networksOf = [](const Pd_ID& id) -> DWORD {
+        auto networksOf = [](const Pd_ID& id) -> DWORD
+        {
             unsigned short last = 0;
             PD_CHECK(POU_GetLastNet(id, last));
             return static_cast<DWORD>(last) + 1;
         };
-        for (BOOL again = TRUE; again;) {
+        for (BOOL again = TRUE; again;)
+        {
             again = FALSE;
             const WORD count = PdGetObjectCount(1003);
-            for (WORD i = 0; i < count && !again; ++i) {
+            for (WORD i = 0; i < count && !again; ++i)
+            {
                 const Pd_ID id = PdGetObjectId(1003, i);
                 CString name;
                 PD_CHECK(TAB_GetName(id, name));
@@ -90,11 +96,13 @@ LONG CMainFrame::BuildLibrary()
                 networkTotal += networksOf(id);
                 int dependencies = 0;
                 PD_CHECK(POU_GetNumDependencies(id, dependencies));
-                for (int d = 0; d < dependencies; ++d) {
+                for (int d = 0; d < dependencies; ++d)
+                {
                     Pd_ID dependency;
                     CString dependencyName;
                     PD_CHECK(POU_GetDependencyAt(id, d, dependency, dependencyName));
-                    if (!properties.IsPOUIncluded(dependencyName)) {
+                    if (!properties.IsPOUIncluded(dependencyName))
+                    {
                         properties.AddPouDependent(dependencyName, dependency);
                         again = TRUE;
                     }
@@ -107,13 +115,15 @@ LONG CMainFrame::BuildLibrary()
         BeginStatusProgress(0, static_cast<int>(networkTotal), 1);
         PRJ_SetCompilerProperties(properties);
         unsigned short errors = 0;
-        for (const auto& [name, id] : units) {
+        for (const auto& [name, id] : units)
+        {
             LOG_SendInfo(name.GetString());
             ShowLog();
             unsigned short last = 0;
             PD_CHECK(POU_GetLastNet(id, last));
             SetMessageText(12223);
-            for (unsigned n = 0; n <= last; ++n) {
+            for (unsigned n = 0; n <= last; ++n)
+            {
                 unsigned short netErrors = 0;
                 unsigned short netSize = 0;
                 LANGUAGE language = 0;
@@ -129,21 +139,27 @@ LONG CMainFrame::BuildLibrary()
         summary.Format(PdLoadText(13981).GetString(), static_cast<unsigned>(errors), 0u);
         LOG_SendInfo(summary.GetString());
         ShowLog();
-        if (errors == 0) {
+        if (errors == 0)
+        {
             XREF_SetTimeStamp();
             LogFormatted(14072, properties.GenerateNameStringWithVersion());
             ShowLog();
             const long status = PRJ_CreateUserLibrary();
-            if (status == 0) {
+            if (status == 0)
+            {
                 LogFormatted(14073, properties.m_strPath);
-            } else {
+            }
+            else
+            {
                 if (status != kLibraryRefused)
                     PdReportError(IDS_PD_GENERAL, status);
                 LogFormatted(14074, properties.m_strPath);
             }
             ShowLog();
         }
-    } catch (long) {
+    }
+    catch (long)
+    {
         ShowLog();
         SetMessageText(12220);
         ClearStatusProgress();
@@ -158,7 +174,8 @@ LONG CMainFrame::BuildLibrary()
 void CMainFrame::OnLibraryMemory()
 {
     int count = 0;
-    if (const long status = PRJ_GetNumLibsInUse(count); status != 0) {
+    if (const long status = PRJ_GetNumLibsInUse(count); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -168,13 +185,15 @@ void CMainFrame::OnLibraryMemory()
     sheet.HideApplyButton();
     // One page per library in use, in the order of the libraries in use.
     std::vector<std::unique_ptr<PdLibPropsAllocateMemoryPage>> pages;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         GUID library{};
         EXInstuctionLibProperties properties;
         long status = PRJ_GetLibInUseAt(i, library);
         if (status == 0)
             status = PRJ_GetInstLibraryProperties(library, properties);
-        if (status != 0) {
+        if (status != 0)
+        {
             PdReportError(IDS_PD_GENERAL, status);
             return;
         }
@@ -183,11 +202,13 @@ void CMainFrame::OnLibraryMemory()
     }
     if (sheet.DoModal() != IDOK)
         return;
-    for (const auto& page : pages) {
+    for (const auto& page : pages)
+    {
         if (!page->IsChanged())
             continue;
         const EXInstuctionLibProperties& properties = page->GetProperties();
-        if (const long status = SYM_AllocateLibraryAddresses(properties.m_guid, properties.m_addrData); status != 0) {
+        if (const long status = SYM_AllocateLibraryAddresses(properties.m_guid, properties.m_addrData); status != 0)
+        {
             PdReportError(IDS_PD_GENERAL, status);
             break;
         }

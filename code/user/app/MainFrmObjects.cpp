@@ -31,31 +31,42 @@
 
 #define PD_SOURCE_FILE "MainFrm"
 
-namespace {
+namespace
+{
 
-BOOL InTypeRange(Pd_IDType type, Pd_IDType first, Pd_IDType last) { return type >= first && type <= last; }
+BOOL InTypeRange(Pd_IDType type, Pd_IDType first, Pd_IDType last)
+{
+    return type >= first && type <= last;
+}
 
 // The editor kind (0 program, 1 data block, 2 charts, 3 symbol tables, 4 cross reference) of
 // a group type; -1 for the others.
 int EditorKindOfGroup(Pd_IDType group)
 {
-    switch (group) {
-    case 1004: return 0;
-    case 5002: return 1;
-    case 4002: return 2;
-    case 3003: return 3;
-    case 8001: return 4;
-    default: return -1;
+    switch (group)
+    {
+    case 1004:
+        return 0;
+    case 5002:
+        return 1;
+    case 4002:
+        return 2;
+    case 3003:
+        return 3;
+    case 8001:
+        return 4;
+    default:
+        return -1;
     }
 }
 
-}  // namespace
+} // namespace
 
 Pd_IDType CMainFrame::GetGroupType(const Pd_ID& id)
 {
-    static const std::pair<Pd_IDType, Pd_IDType> ranges[] = {
-        {1000, 1004}, {3000, 3003}, {4000, 4002}, {5000, 5002}, {6000, 6001},
-        {7000, 7014}, {8000, 8001}, {10000, 10001}, {11000, 11001}};
+    static const std::pair<Pd_IDType, Pd_IDType> ranges[] = {{1000, 1004}, {3000, 3003},   {4000, 4002},
+                                                             {5000, 5002}, {6000, 6001},   {7000, 7014},
+                                                             {8000, 8001}, {10000, 10001}, {11000, 11001}};
     for (auto [first, last] : ranges)
         if (InTypeRange(id.type, first, last))
             return last;
@@ -85,7 +96,8 @@ BOOL CMainFrame::InsertObject(Pd_IDType type)
     if (pTemplate && pTemplate->HasEditor() && !App()->GetEditorDocument(kind))
         return FALSE;
     Pd_ID id;
-    if (const long status = TAB_Insert(type, id); status != 0) {
+    if (const long status = TAB_Insert(type, id); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return FALSE;
     }
@@ -103,7 +115,8 @@ BOOL CMainFrame::OpenObject(const Pd_ID& id)
     if (kind < 0)
         return FALSE;
     PdMultiDocTemplate* pTemplate = App()->GetEditorTemplate(kind);
-    if (!pTemplate || !pTemplate->HasEditor()) {
+    if (!pTemplate || !pTemplate->HasEditor())
+    {
         ShowEditorNotAvailable(kind);
         return FALSE;
     }
@@ -114,17 +127,22 @@ BOOL CMainFrame::OpenObject(const Pd_ID& id)
     BringUpEditor(kind + 1);
     // The program units' folder value only brings the editor forward: its unit and cursor stay
     // where the user left them (an instruction from the tree goes in there).
-    if (id.type == 1003) {
+    if (id.type == 1003)
+    {
         RefreshTree();
         return TRUE;
     }
-    if (auto* doc = dynamic_cast<PdDocument*>(App()->GetEditorDocument(kind))) {
+    if (auto* doc = dynamic_cast<PdDocument*>(App()->GetEditorDocument(kind)))
+    {
         PdNavigationTarget target;
         target.id = id;
-        if (kind == 0 && id.type >= 1000 && id.type <= 1002) {
+        if (kind == 0 && id.type >= 1000 && id.type <= 1002)
+        {
             target.kind = 3;
             doc->SelectObject(target, 1);
-        } else {
+        }
+        else
+        {
             target.kind = kind == 3 ? 3 : kind == 2 ? 4 : kind == 1 ? 5 : 0;
             doc->SelectObject(target, 0);
         }
@@ -151,7 +169,8 @@ void CMainFrame::DeleteProjectObject(const Pd_ID& id)
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | PD_MB_DEFBUTTON2, PdLoadText(IDS_PD_GENERAL)) != IDYES)
         return;
     CWaitCursor wait;
-    if (const long status = TAB_Delete(id); status != 0) {
+    if (const long status = TAB_Delete(id); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -170,7 +189,8 @@ void CMainFrame::CutObject(const Pd_ID& id)
     if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | PD_MB_DEFBUTTON2, PdLoadText(IDS_PD_GENERAL)) != IDYES)
         return;
     CWaitCursor wait;
-    if (const long status = TAB_Cut(id); status != 0) {
+    if (const long status = TAB_Cut(id); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -193,19 +213,24 @@ void CMainFrame::PasteObject()
 {
     CWaitCursor wait;
     Pd_ID id;
-    if (const long status = TAB_Paste(id); status != 0) {
+    if (const long status = TAB_Paste(id); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
     OnObjectChanged(id);
 }
 
-void CMainFrame::SyncEditorTabs(Pd_IDType) { RefreshTree(); }
+void CMainFrame::SyncEditorTabs(Pd_IDType)
+{
+    RefreshTree();
+}
 
 void CMainFrame::OnSetProjectPassword()
 {
     int isProtected = 0;
-    if (const long status = PRJ_IsProtected(isProtected); status < 0) {
+    if (const long status = PRJ_IsProtected(isProtected); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -223,53 +248,65 @@ void CMainFrame::OnSetProjectPassword()
 
 void CMainFrame::BindObjectMessages()
 {
-    OnMessage(WM_PD_OPEN_OBJECT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        const Pd_ID id(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 0, GUID_NULL);
-        const Pd_IDType group = GetGroupType(id);
-        if (EditorKindOfGroup(group) >= 0) {
-            OpenObject(id);
-            return 1;
-        }
-        if (group == 10001) {
-            if (PdIsAnyStatusOn() || PdInRunModeEdit())
-                return 1;
-            if (id.offset == 1)
-                RouteCommand(ID_PD_TOOLS_DVPC_INTERFACE);
-            else
-                SetMessageText(IDS_PD_NOT_BUILT);
-            return 1;
-        }
-        if (group == 6001) {
-            OnSystemBlock(id.offset);
-            return 1;
-        }
-        // The control panels come with their own part of the program.
-        if (group == 11001)
-            SetMessageText(IDS_PD_NOT_BUILT);
-        return 1;
-    });
+    OnMessage(WM_PD_OPEN_OBJECT,
+              [this](WPARAM wParam, LPARAM lParam) -> LRESULT
+              {
+                  const Pd_ID id(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 0, GUID_NULL);
+                  const Pd_IDType group = GetGroupType(id);
+                  if (EditorKindOfGroup(group) >= 0)
+                  {
+                      OpenObject(id);
+                      return 1;
+                  }
+                  if (group == 10001)
+                  {
+                      if (PdIsAnyStatusOn() || PdInRunModeEdit())
+                          return 1;
+                      if (id.offset == 1)
+                          RouteCommand(ID_PD_TOOLS_DVPC_INTERFACE);
+                      else
+                          SetMessageText(IDS_PD_NOT_BUILT);
+                      return 1;
+                  }
+                  if (group == 6001)
+                  {
+                      OnSystemBlock(id.offset);
+                      return 1;
+                  }
+                  // The control panels come with their own part of the program.
+                  if (group == 11001)
+                      SetMessageText(IDS_PD_NOT_BUILT);
+                  return 1;
+              });
     OnMessage(WM_PD_SHOW_OBJECT_TAB, [](WPARAM, LPARAM) -> LRESULT { return 1; });
-    OnMessage(WM_PD_SYNC_EDITOR_TABS, [this](WPARAM, LPARAM) -> LRESULT {
-        for (Pd_IDType group : {Pd_IDType(1004), Pd_IDType(3003), Pd_IDType(5002)})
-            SyncEditorTabs(group);
-        return 1;
-    });
-    OnMessage(WM_PD_TREE_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
-        RefreshTree();
-        return 1;
-    });
+    OnMessage(WM_PD_SYNC_EDITOR_TABS,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  for (Pd_IDType group : {Pd_IDType(1004), Pd_IDType(3003), Pd_IDType(5002)})
+                      SyncEditorTabs(group);
+                  return 1;
+              });
+    OnMessage(WM_PD_TREE_REFRESH,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  RefreshTree();
+                  return 1;
+              });
 }
 
 void CMainFrame::ShowFindSheet(int nPage)
 {
-    if (!m_pFind) {
+    if (!m_pFind)
+    {
         m_pFind = std::make_unique<CFindReplaceGoto>(this);
         // A new find target tells a visible sheet, which reads it once the registration is
         // complete.
-        PdFindData::SetChangeHook([this] {
-            if (m_pFind && m_pFind->GetWidget() && m_pFind->GetWidget()->isVisible())
-                m_pFind->PostMessage(WM_PD_FIND_RELAYOUT, 0, 0);
-        });
+        PdFindData::SetChangeHook(
+            [this]
+            {
+                if (m_pFind && m_pFind->GetWidget() && m_pFind->GetWidget()->isVisible())
+                    m_pFind->PostMessage(WM_PD_FIND_RELAYOUT, 0, 0);
+            });
     }
     m_pFind->ShowPage(nPage);
 }
@@ -289,7 +326,8 @@ void CMainFrame::OnLibraryCheckVersion()
     if (!m_pTree || !m_pTree->GetSelectedLibraryGuid(library))
         return;
     LIB_CATEGORY_INFO info{};
-    if (const long status = PRJ_GetLibInfo(library, info); status != 0) {
+    if (const long status = PRJ_GetLibInfo(library, info); status != 0)
+    {
         if (PdIsInternalStatus(static_cast<LONG>(status)))
             PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
         PdReportError(IDS_PD_GENERAL, status);
@@ -298,7 +336,8 @@ void CMainFrame::OnLibraryCheckVersion()
     PdLibVersionCheckDlg dialog(CString(info.szName), library, this);
     if (dialog.DoModal() != IDOK)
         return;
-    for (const CString& line : PdSplitLibraryReport(dialog.GetReport())) {
+    for (const CString& line : PdSplitLibraryReport(dialog.GetReport()))
+    {
         const ULONG status = LOG_SendInfo(line.GetString());
         if (static_cast<LONG>(status) < 0)
             PdThrowStatus(static_cast<LONG>(status), __LINE__, "MainFrmCommands");
@@ -322,44 +361,55 @@ void CMainFrame::BindObjectCommands()
     m_builtCommands.insert(ID_PD_VIEW_STATUS_CHART);
     for (UINT id : {ID_PD_INSERT_DATA_BLOCK, ID_PD_INSERT_DATA_BLOCK_TREE})
         BindShellCommand(id, [this] { InsertObject(5000); });
-    BindShellCommand(ID_PD_SYSTEM_SYMBOL_TABLE, [this] {
-        // Only into an open symbol table editor.
-        if (!App() || !App()->GetEditorDocument(3))
-            return;
-        CWaitCursor wait;
-        Pd_ID table;
-        if (const long status = SYM_LoadSystemTable(table); status != 0) {
-            PdReportError(IDS_PD_GENERAL, status);
-            return;
-        }
-        OpenObject(table);
-    });
-    BindShellCommand(ID_PD_LIBRARY_HELP, [this] {
-        GUID library{};
-        if (!m_pTree || !m_pTree->GetSelectedLibraryGuid(library))
-            return;
-        LIB_CATEGORY_INFO info{};
-        if (const long status = PRJ_GetLibInfo(library, info); status != 0) {
-            if (PdIsInternalStatus(static_cast<LONG>(status)))
-                throw status;
-            PdReportError(IDS_PD_GENERAL, status);
-            return;
-        }
-        ShowHelpContext(static_cast<DWORD>(info.nHelpContext));
-    });
+    BindShellCommand(ID_PD_SYSTEM_SYMBOL_TABLE,
+                     [this]
+                     {
+                         // Only into an open symbol table editor.
+                         if (!App() || !App()->GetEditorDocument(3))
+                             return;
+                         CWaitCursor wait;
+                         Pd_ID table;
+                         if (const long status = SYM_LoadSystemTable(table); status != 0)
+                         {
+                             PdReportError(IDS_PD_GENERAL, status);
+                             return;
+                         }
+                         OpenObject(table);
+                     });
+    BindShellCommand(ID_PD_LIBRARY_HELP,
+                     [this]
+                     {
+                         GUID library{};
+                         if (!m_pTree || !m_pTree->GetSelectedLibraryGuid(library))
+                             return;
+                         LIB_CATEGORY_INFO info{};
+                         if (const long status = PRJ_GetLibInfo(library, info); status != 0)
+                         {
+                             if (PdIsInternalStatus(static_cast<LONG>(status)))
+                                 throw status;
+                             PdReportError(IDS_PD_GENERAL, status);
+                             return;
+                         }
+                         ShowHelpContext(static_cast<DWORD>(info.nHelpContext));
+                     });
     BindShellCommand(ID_PD_CONTEXT_HELP, [this] { ShowHelpContext(16010); });
     BindShellCommand(ID_PD_PLC_DB_FROM_RAM, [this] { OnCreateDataBlockFromRam(); });
-    BindShellCommand(ID_PD_BOOKMARKS_SPAN, [] {
-        if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject())
-            user->m_Product.WriteIntValue("BookmarksSpanPou", user->m_Product.ReadIntValue("BookmarksSpanPou", 1) ? 0 : 1);
-    });
-    BindShellCommand(ID_PD_DESCRIPTOR, [this] {
-        CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
-        if (!machine || !machine->m_Product.ReadIntValue("AllowDescriptorChange", 0))
-            return;
-        CWaitCursor wait;
-        CommitEditorEdits();
-        PdSetDescriptorView(PdIsDescriptorView() ? 0 : 1);
-        RefreshAll(0);
-    });
+    BindShellCommand(ID_PD_BOOKMARKS_SPAN,
+                     []
+                     {
+                         if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject())
+                             user->m_Product.WriteIntValue("BookmarksSpanPou",
+                                                           user->m_Product.ReadIntValue("BookmarksSpanPou", 1) ? 0 : 1);
+                     });
+    BindShellCommand(ID_PD_DESCRIPTOR,
+                     [this]
+                     {
+                         CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+                         if (!machine || !machine->m_Product.ReadIntValue("AllowDescriptorChange", 0))
+                             return;
+                         CWaitCursor wait;
+                         CommitEditorEdits();
+                         PdSetDescriptorView(PdIsDescriptorView() ? 0 : 1);
+                         RefreshAll(0);
+                     });
 }

@@ -31,7 +31,8 @@
 
 #define PD_SOURCE_FILE "MainFrm"
 
-namespace {
+namespace
+{
 
 constexpr LONG PD_NEEDS_PASSWORD = static_cast<LONG>(0xA0080010);
 // The status bar's and the message's word that status stopped without the controller.
@@ -47,7 +48,7 @@ bool IsLinkFailure(LONG status)
     return (static_cast<DWORD>(status) & 0xFFFFF000u) == 0xA0088000u;
 }
 
-}  // namespace
+} // namespace
 
 LONG CMainFrame::CallWithPasswordRetry(const std::function<LONG()>& call)
 {
@@ -74,7 +75,8 @@ void CMainFrame::OnToggleProgramStatus()
     CWaitCursor wait;
     ClearStatusLost();
     PdSetStatusSwitching(0, 1);
-    if (QToolBar* debug = GetCustomToolBar(1)) {
+    if (QToolBar* debug = GetCustomToolBar(1))
+    {
         m_bStateFresh = FALSE;
         UpdateCommandUI();
         debug->repaint();
@@ -109,14 +111,17 @@ void CMainFrame::OnStatusLoopStopped(LONG status)
     else
         ShowEditorPanes();
     RefreshAll(15);
-    if (bLost) {
+    if (bLost)
+    {
         m_bStatusLost = TRUE;
         if (PdPlindoraApp* app = App())
             if (auto* chart = dynamic_cast<PdDocument*>(app->GetEditorDocument(2)))
                 chart->NotifyViews(kHintStatusLost);
         SetMessageText(kStatusLostBar);
         PdReportErrorText(IDS_PD_GENERAL, status, PdLoadText(kStatusLostMessage) + "\n\n" + PdStatusText(status));
-    } else if (status != 0) {
+    }
+    else if (status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
     }
 }
@@ -134,13 +139,15 @@ void CMainFrame::OnToggleChartStatus()
     CWaitCursor wait;
     ClearStatusLost();
     PdSetStatusSwitching(1, 1);
-    if (QToolBar* debug = GetCustomToolBar(1)) {
+    if (QToolBar* debug = GetCustomToolBar(1))
+    {
         m_bStateFresh = FALSE;
         UpdateCommandUI();
         debug->repaint();
     }
     CommitEditorEdits();
-    if (PdPlindoraApp* app = App()) {
+    if (PdPlindoraApp* app = App())
+    {
         // Chart status reads the rows of the status chart on screen: started without the
         // chart window, the window comes up first so that there are rows to read.
         if (!PdIsChartStatusOn() && !app->GetEditorDocument(2))
@@ -166,15 +173,18 @@ void CMainFrame::BindShellCommands()
     bind(ID_PD_VIEW_SYSTEM_BLOCK, [this] { OnSystemBlock(0); });
     bind(ID_PD_TOOLS_OPTIONS, [this] { OnOptions(); });
     bind(ID_PD_TOOLS_CUSTOMIZE, [this] { OnCustomize(); });
-    auto report = [](LONG status, UINT caption = IDS_PD_GENERAL) {
+    auto report = [](LONG status, UINT caption = IDS_PD_GENERAL)
+    {
         if (status != 0)
             PdReportError(caption, status);
     };
     // Asks before a controller in RUN goes to STOP; FALSE when the user declined or the mode
     // could not be read or set.
-    auto stopFirst = [this, report](UINT caption) -> BOOL {
+    auto stopFirst = [this, report](UINT caption) -> BOOL
+    {
         unsigned short mode = 0;
-        if (const long status = COM_GetOpMode(&mode); status != 0) {
+        if (const long status = COM_GetOpMode(&mode); status != 0)
+        {
             report(status, caption);
             return FALSE;
         }
@@ -182,7 +192,8 @@ void CMainFrame::BindShellCommands()
             return TRUE;
         if (AfxMessageBox(PdLoadText(8032), MB_OKCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) != IDOK)
             return FALSE;
-        if (const long status = COM_SetOpMode(0); status != 0) {
+        if (const long status = COM_SetOpMode(0); status != 0)
+        {
             report(status, caption);
             return FALSE;
         }
@@ -190,152 +201,188 @@ void CMainFrame::BindShellCommands()
     };
 
     // RUN and STOP: their confirmation dialogs (MainFrmOnlineDialogs.cpp).
-    bind(ID_PD_PLC_POWER_UP_RESET, [this, report, stopFirst] {
-        CWaitCursor wait;
-        if (!stopFirst(IDS_PD_GENERAL))
-            return;
-        SetMessageText(12225);
-        const long status = COM_PowerUpReset();
-        if (status != 0)
-            report(status);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_nPowerUpWaitMs));
-        SetMessageText(12220);
-        unsigned short mode = 0;
-        COM_GetOpMode(&mode);
-        if (status == 0)
-            AfxMessageBox(PdLoadText(12425), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
-    });
-    bind(ID_PD_PLC_ERASE_CARTRIDGE, [this, report, stopFirst] {
-        SetMessageText(12229);
-        if (AfxMessageBox(PdLoadText(15820), MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) != IDYES)
-            return;
-        CWaitCursor wait;
-        if (!stopFirst(IDS_PD_GENERAL)) {
-            SetMessageText(12220);
-            return;
-        }
-        const LONG status = CallWithPasswordRetry([] { return static_cast<LONG>(COM_EraseEEPROM(0)); });
-        if (status != 0)
-            report(status);
-        else
-            AfxMessageBox(PdLoadText(15729), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
-        SetMessageText(12220);
-    });
-    bind(ID_PD_DEBUG_FIRST_SCAN, [this, report] {
-        CWaitCursor wait;
-        report(CallWithPasswordRetry([] { return static_cast<LONG>(COM_ExecuteScans(static_cast<unsigned short>(1))); }));
-    });
-    bind(ID_PD_DEBUG_UNFORCE_ALL, [this, report] {
-        CWaitCursor wait;
-        report(CallWithPasswordRetry([] { return static_cast<LONG>(PRJ_UnforceAll()); }));
-    });
+    bind(ID_PD_PLC_POWER_UP_RESET,
+         [this, report, stopFirst]
+         {
+             CWaitCursor wait;
+             if (!stopFirst(IDS_PD_GENERAL))
+                 return;
+             SetMessageText(12225);
+             const long status = COM_PowerUpReset();
+             if (status != 0)
+                 report(status);
+             else
+                 std::this_thread::sleep_for(std::chrono::milliseconds(m_nPowerUpWaitMs));
+             SetMessageText(12220);
+             unsigned short mode = 0;
+             COM_GetOpMode(&mode);
+             if (status == 0)
+                 AfxMessageBox(PdLoadText(12425), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
+         });
+    bind(ID_PD_PLC_ERASE_CARTRIDGE,
+         [this, report, stopFirst]
+         {
+             SetMessageText(12229);
+             if (AfxMessageBox(PdLoadText(15820), MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) != IDYES)
+                 return;
+             CWaitCursor wait;
+             if (!stopFirst(IDS_PD_GENERAL))
+             {
+                 SetMessageText(12220);
+                 return;
+             }
+             const LONG status = CallWithPasswordRetry([] { return static_cast<LONG>(COM_EraseEEPROM(0)); });
+             if (status != 0)
+                 report(status);
+             else
+                 AfxMessageBox(PdLoadText(15729), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
+             SetMessageText(12220);
+         });
+    bind(ID_PD_DEBUG_FIRST_SCAN,
+         [this, report]
+         {
+             CWaitCursor wait;
+             report(CallWithPasswordRetry(
+                 [] { return static_cast<LONG>(COM_ExecuteScans(static_cast<unsigned short>(1))); }));
+         });
+    bind(ID_PD_DEBUG_UNFORCE_ALL,
+         [this, report]
+         {
+             CWaitCursor wait;
+             report(CallWithPasswordRetry([] { return static_cast<LONG>(PRJ_UnforceAll()); }));
+         });
     // The status chart's write and force commands from the Debug menu and tool bar: when the
     // chart is not the active view (which carries them out itself), the chart window comes up
     // and its active chart carries them out.
     for (UINT id : {ID_PD_DEBUG_WRITE_ALL, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE, ID_PD_DEBUG_READ_ALL_FORCED})
-        bind(id, [this, id] {
-            PdPlindoraApp* app = App();
-            PdMultiDocTemplate* chart = app ? app->GetEditorTemplate(2) : nullptr;
-            if (!chart || !chart->HasEditor())
-                return;
-            if (!app->GetEditorDocument(2))
-                app->OpenEditorWindow(2);
-            BringUpEditor(3);
-            auto* doc = dynamic_cast<PdDocument*>(app->GetEditorDocument(2));
-            PdTabManager* manager = doc ? doc->GetTabManager() : nullptr;
-            if (CWnd* view = manager ? manager->GetActivePane() : nullptr)
-                view->OnCmdMsg(id, nullptr);
-        });
+        bind(id,
+             [this, id]
+             {
+                 PdPlindoraApp* app = App();
+                 PdMultiDocTemplate* chart = app ? app->GetEditorTemplate(2) : nullptr;
+                 if (!chart || !chart->HasEditor())
+                     return;
+                 if (!app->GetEditorDocument(2))
+                     app->OpenEditorWindow(2);
+                 BringUpEditor(3);
+                 auto* doc = dynamic_cast<PdDocument*>(app->GetEditorDocument(2));
+                 PdTabManager* manager = doc ? doc->GetTabManager() : nullptr;
+                 if (CWnd* view = manager ? manager->GetActivePane() : nullptr)
+                     view->OnCmdMsg(id, nullptr);
+             });
     bind(ID_PD_DEBUG_PROGRAM_STATUS, [this] { OnToggleProgramStatus(); });
     bind(ID_PD_DEBUG_CHART_STATUS, [this] { OnToggleChartStatus(); });
     for (UINT id : {ID_PD_DEBUG_PAUSE, ID_PD_DEBUG_PAUSE_BUTTON})
-        bind(id, [report] {
-            int paused = 0;
-            long status = GRID_IsTriggerPaused(&paused);
-            if (status == 0)
-                status = GRID_PauseTrigger(paused ? 0 : 1);
-            report(status);
-        });
-    bind(ID_PD_DEBUG_EXECUTION_STATUS, [] {
-        if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject())
-            user->m_Product.WriteIntValue("ExecutionStatus", user->m_Product.ReadIntValue("ExecutionStatus", 1) ? 0 : 1);
-    });
-    bind(ID_PD_DEBUG_STATUS_OPERAND_MODE, [report] {
-        STATUS_OPERAND_MODE mode = 0;
-        if (const long status = PRJ_GetStatusOperandMode(&mode); status != 0) {
-            report(status);
-            mode = 0;
-        }
-        report(PRJ_SetStatusOperandMode(mode ? 0 : 1));
-    });
-    bind(ID_PD_DEBUG_ENABLE_OUTPUTS, [] {
-        CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
-        if (!machine)
-            return;
-        CRegDeclInt& setting = machine->m_Product.m_Version.m_General.m_EnableOutputs;
-        if (setting.GetValue() == 1) {
-            setting.SetValue(0);
-            return;
-        }
-        const CString question = PdLoadText(12196) + PdLoadText(12197);
-        const int answer = AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL));
-        setting.SetValue(answer == IDYES ? 1 : 0);
-    });
-    bind(ID_PD_TOOLS_DVPC_INTERFACE, [this, report] {
-        CommitEditorEdits();
-        long status = COM_RunDvPCInterface();
-        sCOMMZel_AP_DATA access{};
-        if (status == 0)
-            status = COM_GetAccessPointData(&access);
-        report(status);
-    });
+        bind(id,
+             [report]
+             {
+                 int paused = 0;
+                 long status = GRID_IsTriggerPaused(&paused);
+                 if (status == 0)
+                     status = GRID_PauseTrigger(paused ? 0 : 1);
+                 report(status);
+             });
+    bind(ID_PD_DEBUG_EXECUTION_STATUS,
+         []
+         {
+             if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject())
+                 user->m_Product.WriteIntValue("ExecutionStatus",
+                                               user->m_Product.ReadIntValue("ExecutionStatus", 1) ? 0 : 1);
+         });
+    bind(ID_PD_DEBUG_STATUS_OPERAND_MODE,
+         [report]
+         {
+             STATUS_OPERAND_MODE mode = 0;
+             if (const long status = PRJ_GetStatusOperandMode(&mode); status != 0)
+             {
+                 report(status);
+                 mode = 0;
+             }
+             report(PRJ_SetStatusOperandMode(mode ? 0 : 1));
+         });
+    bind(ID_PD_DEBUG_ENABLE_OUTPUTS,
+         []
+         {
+             CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+             if (!machine)
+                 return;
+             CRegDeclInt& setting = machine->m_Product.m_Version.m_General.m_EnableOutputs;
+             if (setting.GetValue() == 1)
+             {
+                 setting.SetValue(0);
+                 return;
+             }
+             const CString question = PdLoadText(12196) + PdLoadText(12197);
+             const int answer = AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL));
+             setting.SetValue(answer == IDYES ? 1 : 0);
+         });
+    bind(ID_PD_TOOLS_DVPC_INTERFACE,
+         [this, report]
+         {
+             CommitEditorEdits();
+             long status = COM_RunDvPCInterface();
+             sCOMMZel_AP_DATA access{};
+             if (status == 0)
+                 status = COM_GetAccessPointData(&access);
+             report(status);
+         });
 
     // Bars.
-    bind(ID_PD_VIEW_INSTRUCTION_TREE, [this] {
-        if (m_pTree)
-            m_pTree->Show(!m_pTree->IsVisible());
-    });
+    bind(ID_PD_VIEW_INSTRUCTION_TREE,
+         [this]
+         {
+             if (m_pTree)
+                 m_pTree->Show(!m_pTree->IsVisible());
+         });
     const std::pair<UINT, int> bars[] = {{ID_PD_VIEW_TOOLBAR_STANDARD, 0},
                                          {ID_PD_VIEW_TOOLBAR_DEBUG, 1},
                                          {ID_PD_VIEW_TOOLBAR_COMMON, 2},
                                          {ID_PD_VIEW_TOOLBAR_INSTRUCTION, 3}};
-    for (const auto& bar : bars) {
+    for (const auto& bar : bars)
+    {
         const int position = bar.second; // a named copy: the lambda captures it
         bind(bar.first, [this, position] { ShowCustomToolBar(position, !IsCustomToolBarVisible(position)); });
     }
 
     // Objects.
     const std::pair<UINT, Pd_IDType> inserts[] = {
-        {ID_PD_INSERT_SUBROUTINE, 1001}, {ID_PD_INSERT_SUBROUTINE_TREE, 1001}, {ID_PD_INSERT_INTERRUPT, 1002},
-        {ID_PD_INSERT_INTERRUPT_TREE, 1002}, {ID_PD_INSERT_CHART, 4000},       {ID_PD_INSERT_CHART_TREE, 4000},
-        {ID_PD_INSERT_SYMBOL_TABLE, 3000},  {ID_PD_INSERT_SYMBOL_TABLE_TREE, 3000}};
-    for (const auto& insert : inserts) {
+        {ID_PD_INSERT_SUBROUTINE, 1001},   {ID_PD_INSERT_SUBROUTINE_TREE, 1001},
+        {ID_PD_INSERT_INTERRUPT, 1002},    {ID_PD_INSERT_INTERRUPT_TREE, 1002},
+        {ID_PD_INSERT_CHART, 4000},        {ID_PD_INSERT_CHART_TREE, 4000},
+        {ID_PD_INSERT_SYMBOL_TABLE, 3000}, {ID_PD_INSERT_SYMBOL_TABLE_TREE, 3000}};
+    for (const auto& insert : inserts)
+    {
         const Pd_IDType type = insert.second; // a named copy: the lambda captures it
-        bind(insert.first, [this, type] {
-            if (InsertObject(type) && (type == 1001 || type == 1002))
-                SendMessage(WM_PD_REFRESH_EDITOR, 3, 0);
-        });
+        bind(insert.first,
+             [this, type]
+             {
+                 if (InsertObject(type) && (type == 1001 || type == 1002))
+                     SendMessage(WM_PD_REFRESH_EDITOR, 3, 0);
+             });
     }
-    bind(ID_PD_TREE_RENAME, [this] {
-        if (m_pTree)
-            m_pTree->GetTreeCtrl().EditSelectedLabel();
-    });
+    bind(ID_PD_TREE_RENAME,
+         [this]
+         {
+             if (m_pTree)
+                 m_pTree->GetTreeCtrl().EditSelectedLabel();
+         });
     bind(ID_PD_SET_PASSWORD, [this] { OnSetProjectPassword(); });
     bind(ID_PD_FIND, [this] { ShowFindSheet(0); });
     bind(ID_PD_ADD_REMOVE_LIBRARY, [this] { OnAddRemoveLibraries(); });
     bind(ID_PD_CREATE_LIBRARY, [this] { CreateLibrary(); });
-    const std::pair<UINT, std::pair<Pd_IDType, Pd_IDType>> properties[] = {
-        {ID_PD_PROPERTIES_POU, {1000, 1004}}, {ID_PD_PROPERTIES_DATA_BLOCK, {5000, 5002}}};
+    const std::pair<UINT, std::pair<Pd_IDType, Pd_IDType>> properties[] = {{ID_PD_PROPERTIES_POU, {1000, 1004}},
+                                                                           {ID_PD_PROPERTIES_DATA_BLOCK, {5000, 5002}}};
     for (const auto& [id, range] : properties)
-        bind(id, [this, range = range] {
-            Pd_ID object;
-            if (!m_pTree || !m_pTree->GetSelectedObjectId(object) || object.type < range.first ||
-                object.type > range.second)
-                return;
-            PdPropertiesSheet sheet(object, this);
-            sheet.DoModal();
-        });
+        bind(id,
+             [this, range = range]
+             {
+                 Pd_ID object;
+                 if (!m_pTree || !m_pTree->GetSelectedObjectId(object) || object.type < range.first ||
+                     object.type > range.second)
+                     return;
+                 PdPropertiesSheet sheet(object, this);
+                 sheet.DoModal();
+             });
     bind(ID_PD_CHECK_VERSION, [this] { OnLibraryCheckVersion(); });
     bind(ID_PD_REPLACE, [this] { ShowFindSheet(1); });
     bind(ID_PD_GOTO, [this] { ShowFindSheet(2); });

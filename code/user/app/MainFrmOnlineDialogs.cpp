@@ -34,7 +34,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // The online services with the program's main frame behind them (looked up at each call, so
 // that no frame is held beyond its life); without a main frame the defaults answer.
@@ -64,7 +65,8 @@ public:
         CMainFrame* frame = Frame();
         if (!frame)
             return 0;
-        if (nMsg == WM_COMMAND) {
+        if (nMsg == WM_COMMAND)
+        {
             frame->RouteCommand(static_cast<UINT>(wParam & 0xFFFF));
             return 0;
         }
@@ -121,8 +123,7 @@ public:
 
 private:
     static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
-    template <class F>
-    static LONG Compile(int& nErrors, F compile)
+    template <class F> static LONG Compile(int& nErrors, F compile)
     {
         nErrors = 0;
         CMainFrame* frame = Frame();
@@ -138,14 +139,15 @@ private:
 // Brings an open panel's window forward.
 void ShowPanelWindow(CDialog& panel)
 {
-    if (QDialog* dialog = panel.GetDialog()) {
+    if (QDialog* dialog = panel.GetDialog())
+    {
         dialog->show();
         dialog->raise();
         dialog->activateWindow();
     }
 }
 
-}  // namespace
+} // namespace
 
 void CMainFrame::RunUpDownDialog(const std::function<void(CUpDownDlg&)>& request)
 {
@@ -177,123 +179,152 @@ void CMainFrame::BindOnlineDialogs()
     bind(ID_PD_DOWNLOAD, [this] { OnDownload(); });
     bind(ID_PD_PLC_CLEAR, [upDown] { upDown([](CUpDownDlg& d) { d.DoClear(); }); });
     bind(ID_PD_PLC_PROGRAM_CARTRIDGE, [upDown] { upDown([](CUpDownDlg& d) { d.DoMemoryCartridge(); }); });
-    bind(ID_PD_PLC_RUN, [this] {
-        CDialogRunMode dialog(this);
-        if (dialog.DoModal() == IDOK && m_pPIDTune)
-            m_pPIDTune->OnPLCRun();
-        PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
-    });
-    bind(ID_PD_PLC_STOP, [this] {
-        CDialogStopMode dialog(this);
-        if (dialog.DoModal() == IDOK && m_pPIDTune)
-            m_pPIDTune->OnPLCStop();
-        PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
-    });
-    bind(ID_PD_PLC_COMPARE, [this] {
-        CommitEditorEdits();
-        CDialogCompare dialog(this);
-        PdNetworkInfo target;
-        if (COM_GetRemoteAddress(target) == 0)
-            dialog.m_options.destination = target;
-        CString type;
-        CString version;
-        if (PRJ_GetDeviceIDs(type, version) == 0)
-            dialog.m_options.deviceType = type;
-        // Compare compiles the blocks it compares, which rewrites their code but changes
-        // nothing the user made: a project that had nothing to save has nothing afterwards.
-        int dirty = 1;
-        const bool clean = PRJ_IsDirty(&dirty) == 0 && dirty == 0;
-        dialog.DoModal();
-        if (dialog.m_bCompiled)
-            RefreshAll(0);
-        if (clean && dialog.m_bCompiled)
-            PRJ_SetDirty(0);
-    });
-    bind(ID_PD_PLC_TYPE, [this] {
-        CDialogCPUType dialog(this, ePLC_TYPE_ALL);
-        if (dialog.DoModal() == IDOK) {
-            if (PdTree* tree = GetTreeBar())
-                tree->Refresh();
-        }
-    });
-    bind(ID_PD_PLC_CLOCK, [this] {
-        CTODClockDialog dialog(this);
-        dialog.DoModal();
-    });
-    bind(ID_PD_PLC_INFORMATION, [this] {
-        unsigned short mode = 0;
-        if (const long status = COM_GetOpMode(&mode); status != 0) {
-            PdReportError(10585, status);
-            return;
-        }
-        PdNetworkInfo target;
-        if (const long status = COM_GetRemoteAddress(target); status != 0) {
-            PdReportError(IDS_PD_GENERAL, status);
-            return;
-        }
-        CDialogInformation dialog(target, this);
-        dialog.DoModal();
-    });
-    bind(ID_PD_DEBUG_MULTIPLE_SCANS, [this] {
-        CDialogScans dialog(this);
-        if (dialog.DoModal() != IDOK)
-            return;
-        CWaitCursor wait;
-        const unsigned short count = static_cast<unsigned short>(dialog.GetScanCount());
-        const LONG status = CallWithPasswordRetry([count] { return static_cast<LONG>(COM_ExecuteScans(count)); });
-        if (status != 0)
-            PdReportError(IDS_PD_GENERAL, status);
-    });
+    bind(ID_PD_PLC_RUN,
+         [this]
+         {
+             CDialogRunMode dialog(this);
+             if (dialog.DoModal() == IDOK && m_pPIDTune)
+                 m_pPIDTune->OnPLCRun();
+             PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
+         });
+    bind(ID_PD_PLC_STOP,
+         [this]
+         {
+             CDialogStopMode dialog(this);
+             if (dialog.DoModal() == IDOK && m_pPIDTune)
+                 m_pPIDTune->OnPLCStop();
+             PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
+         });
+    bind(ID_PD_PLC_COMPARE,
+         [this]
+         {
+             CommitEditorEdits();
+             CDialogCompare dialog(this);
+             PdNetworkInfo target;
+             if (COM_GetRemoteAddress(target) == 0)
+                 dialog.m_options.destination = target;
+             CString type;
+             CString version;
+             if (PRJ_GetDeviceIDs(type, version) == 0)
+                 dialog.m_options.deviceType = type;
+             // Compare compiles the blocks it compares, which rewrites their code but changes
+             // nothing the user made: a project that had nothing to save has nothing afterwards.
+             int dirty = 1;
+             const bool clean = PRJ_IsDirty(&dirty) == 0 && dirty == 0;
+             dialog.DoModal();
+             if (dialog.m_bCompiled)
+                 RefreshAll(0);
+             if (clean && dialog.m_bCompiled)
+                 PRJ_SetDirty(0);
+         });
+    bind(ID_PD_PLC_TYPE,
+         [this]
+         {
+             CDialogCPUType dialog(this, ePLC_TYPE_ALL);
+             if (dialog.DoModal() == IDOK)
+             {
+                 if (PdTree* tree = GetTreeBar())
+                     tree->Refresh();
+             }
+         });
+    bind(ID_PD_PLC_CLOCK,
+         [this]
+         {
+             CTODClockDialog dialog(this);
+             dialog.DoModal();
+         });
+    bind(ID_PD_PLC_INFORMATION,
+         [this]
+         {
+             unsigned short mode = 0;
+             if (const long status = COM_GetOpMode(&mode); status != 0)
+             {
+                 PdReportError(10585, status);
+                 return;
+             }
+             PdNetworkInfo target;
+             if (const long status = COM_GetRemoteAddress(target); status != 0)
+             {
+                 PdReportError(IDS_PD_GENERAL, status);
+                 return;
+             }
+             CDialogInformation dialog(target, this);
+             dialog.DoModal();
+         });
+    bind(ID_PD_DEBUG_MULTIPLE_SCANS,
+         [this]
+         {
+             CDialogScans dialog(this);
+             if (dialog.DoModal() != IDOK)
+                 return;
+             CWaitCursor wait;
+             const unsigned short count = static_cast<unsigned short>(dialog.GetScanCount());
+             const LONG status = CallWithPasswordRetry([count] { return static_cast<LONG>(COM_ExecuteScans(count)); });
+             if (status != 0)
+                 PdReportError(IDS_PD_GENERAL, status);
+         });
     // Program edit in RUN: entered by the edit-in-RUN upload; left after the user chose what
     // becomes of changes that were not downloaded.
-    bind(ID_PD_DEBUG_RUN_MODE_EDIT, [this, upDown] {
-        if (!PdInRunModeEdit()) {
-            upDown([](CUpDownDlg& d) { d.DoUpload(0, 1, 0); });
-            RefreshAll(0);
-            return;
-        }
-        int changed = 0;
-        PRJ_NeedsCompile(static_cast<eBLOCKZel_BLOCKTYPES>(1), 1, changed);
-        int choice = 3;
-        if (changed) {
-            PdEditChangesDialog dialog(this);
-            dialog.DoModal();
-            choice = dialog.GetChoice();
-        }
-        if (choice == 1)
-            return;
-        if (choice == 2) {
-            COM_CacheActualDevObj();
-            upDown([](CUpDownDlg& d) { d.DoDownload(1); });
-            COM_ReleaseActualDevObj();
-        }
-        if (const long status = PRJ_SetRunModeEdit(0); status < 0)
-            PdReportError(12400, status);
-        RefreshAll(0);
-    });
+    bind(ID_PD_DEBUG_RUN_MODE_EDIT,
+         [this, upDown]
+         {
+             if (!PdInRunModeEdit())
+             {
+                 upDown([](CUpDownDlg& d) { d.DoUpload(0, 1, 0); });
+                 RefreshAll(0);
+                 return;
+             }
+             int changed = 0;
+             PRJ_NeedsCompile(static_cast<eBLOCKZel_BLOCKTYPES>(1), 1, changed);
+             int choice = 3;
+             if (changed)
+             {
+                 PdEditChangesDialog dialog(this);
+                 dialog.DoModal();
+                 choice = dialog.GetChoice();
+             }
+             if (choice == 1)
+                 return;
+             if (choice == 2)
+             {
+                 COM_CacheActualDevObj();
+                 upDown([](CUpDownDlg& d) { d.DoDownload(1); });
+                 COM_ReleaseActualDevObj();
+             }
+             if (const long status = PRJ_SetRunModeEdit(0); status < 0)
+                 PdReportError(12400, status);
+             RefreshAll(0);
+         });
     bind(ID_PD_TOOLS_PID_PANEL, [this] { OpenPIDTunePanel(); });
     // Offered by its rule while the project has a PID loop; whether the controller answers is
     // asked when the command runs (a menu's refresh does not talk to the controller).
-    OnMessage(WM_PD_PID_PANEL_CLOSED, [this](WPARAM, LPARAM) -> LRESULT {
-        ClosePIDTunePanel();
-        return 0;
-    });
+    OnMessage(WM_PD_PID_PANEL_CLOSED,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  ClosePIDTunePanel();
+                  return 0;
+              });
     bind(ID_PD_TOOLS_MOTION_PANEL, [this] { OpenMotionPanel(); });
-    OnMessage(WM_PD_MOTION_PANEL_CLOSED, [this](WPARAM, LPARAM) -> LRESULT {
-        CloseMotionPanel();
-        return 0;
-    });
-    bind(ID_PD_TOOLS_COMMUNICATIONS, [this] {
-        CommitEditorEdits();
-        PdCommLinks dialog(this);
-        dialog.DoModal();
-        PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
-    });
+    OnMessage(WM_PD_MOTION_PANEL_CLOSED,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  CloseMotionPanel();
+                  return 0;
+              });
+    bind(ID_PD_TOOLS_COMMUNICATIONS,
+         [this]
+         {
+             CommitEditorEdits();
+             PdCommLinks dialog(this);
+             dialog.DoModal();
+             PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
+         });
 }
 
 void CMainFrame::OpenPIDTunePanel()
 {
-    if (m_pPIDTune) {
+    if (m_pPIDTune)
+    {
         ShowPanelWindow(*m_pPIDTune);
         return;
     }
@@ -325,7 +356,8 @@ void CMainFrame::OpenMotionPanel()
     // A panel closed a moment ago whose news has not arrived yet is let go first.
     if (m_pMotionPanel && m_pMotionPanel->IsClosing())
         CloseMotionPanel();
-    if (m_pMotionPanel) {
+    if (m_pMotionPanel)
+    {
         ShowPanelWindow(*m_pMotionPanel);
         return;
     }
@@ -360,7 +392,8 @@ BOOL CMainFrame::ConfirmProjectInController(UINT nCaptionId)
     }
     // A protected controller: one password, then the comparison once more; a cancel ends the
     // command (the panel never opens on a controller it could not compare with).
-    if (status == static_cast<LONG>(eCOMMZel_ERROR_PROTECTION)) {
+    if (status == static_cast<LONG>(eCOMMZel_ERROR_PROTECTION))
+    {
         CString password;
         if (!PdAskControllerPassword(this, password))
             return FALSE;
@@ -369,12 +402,14 @@ BOOL CMainFrame::ConfirmProjectInController(UINT nCaptionId)
         status = COM_Authorize(buffer.data());
         for (char& c : buffer)
             c = '\0';
-        if (status == 0) {
+        if (status == 0)
+        {
             CWaitCursor wait;
             status = PRJ_ComparePrjToPlcTimeStamps(&equal);
         }
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         PdReportError(nCaptionId, status);
         return FALSE;
     }
@@ -384,16 +419,20 @@ BOOL CMainFrame::ConfirmProjectInController(UINT nCaptionId)
     SYSTEMTIME plcCreated{};
     SYSTEMTIME plcModified{};
     status = COM_GetPlcTimeStamps(&plcCreated, &plcModified);
-    if (status == static_cast<LONG>(eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT)) {
+    if (status == static_cast<LONG>(eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT))
+    {
         plcCreated = SYSTEMTIME{};
         plcModified = SYSTEMTIME{};
-    } else if (status != 0) {
+    }
+    else if (status != 0)
+    {
         PdReportError(nCaptionId, status);
         return FALSE;
     }
     SYSTEMTIME created{};
     SYSTEMTIME modified{};
-    if (status = PRJ_GetPrjTimeStamps(&created, &modified); status != 0) {
+    if (status = PRJ_GetPrjTimeStamps(&created, &modified); status != 0)
+    {
         PdReportError(nCaptionId, status);
         return FALSE;
     }

@@ -19,32 +19,38 @@
 #include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_PD_DB_FROM_RAM = 12435;
 
-}  // namespace
+} // namespace
 
 void CMainFrame::OnCreateDataBlockFromRam()
 {
     unsigned short mode = 0;
-    if (const long status = COM_GetOpMode(&mode); status != 0) {
+    if (const long status = COM_GetOpMode(&mode); status != 0)
+    {
         PdReportError(IDS_PD_DB_FROM_RAM, status);
         return;
     }
     int restricted = 0;
-    if (const long status = PRJ_IsPLCUploadRestricted(restricted); status != 0) {
+    if (const long status = PRJ_IsPLCUploadRestricted(restricted); status != 0)
+    {
         PdReportError(IDS_PD_DB_FROM_RAM, status);
         return;
     }
-    if (restricted) {
+    if (restricted)
+    {
         AfxMessageBox(PdLoadText(15872), MB_OK | MB_ICONERROR, PdLoadText(IDS_PD_GENERAL));
         return;
     }
-    if (mode == 1) {
+    if (mode == 1)
+    {
         if (AfxMessageBox(PdLoadText(8032), MB_OKCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) != IDOK)
             return;
-        if (const long status = COM_SetOpMode(0); status != 0) {
+        if (const long status = COM_SetOpMode(0); status != 0)
+        {
             PdReportError(IDS_PD_DB_FROM_RAM, status);
             return;
         }
@@ -52,7 +58,8 @@ void CMainFrame::OnCreateDataBlockFromRam()
     SetMessageText(12221);
     m_pOutput->Clear();
     const LONG status = CallWithPasswordRetry([] { return static_cast<LONG>(COM_CreateDataBlockFromRAM()); });
-    if (status != 0) {
+    if (status != 0)
+    {
         PdReportError(IDS_PD_DB_FROM_RAM, status);
         SetMessageText(12220);
         return;
@@ -60,12 +67,16 @@ void CMainFrame::OnCreateDataBlockFromRam()
     LOG_SendInfo(PdLoadText(8030).GetString());
     ShowLog();
     SetMessageText(12220);
-    if (AfxMessageBox(PdLoadText(4529), MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDYES) {
+    if (AfxMessageBox(PdLoadText(4529), MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDYES)
+    {
         SetMessageText(12222);
-        if (UDMGR_DATA* state = PdOnline().GetUDMState()) {
+        if (UDMGR_DATA* state = PdOnline().GetUDMState())
+        {
             CUpDownDlg dialog(state, this);
             dialog.DoUpload(1, 0, 1);
-        } else {
+        }
+        else
+        {
             PdReportError(IDS_PD_DB_FROM_RAM, static_cast<LONG>(0xA0000048));
         }
     }

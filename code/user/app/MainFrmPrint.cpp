@@ -36,7 +36,8 @@
 #include <array>
 #include <memory>
 
-namespace {
+namespace
+{
 
 // The print library's view of the program: its error report, object names, find target and
 // command routing.
@@ -84,7 +85,8 @@ public:
     UINT CountPages(const CRect& rect, CDC* pDC, PdPrintOptions& options, CPrintInfo* pInfo) override
     {
         // The cross reference prints the views the options chose, and nothing without one.
-        if (auto* xref = dynamic_cast<PdxRefDoc*>(m_pDoc)) {
+        if (auto* xref = dynamic_cast<PdxRefDoc*>(m_pDoc))
+        {
             xref->m_bPrintTabs = {options.CrossReference(), options.ByteUsage(), options.BitUsage(),
                                   options.EdgeUsage()};
             if (xref->m_bPrintTabs == std::array<int, 4>{0, 0, 0, 0})
@@ -127,7 +129,7 @@ private:
 // status charts, data block, cross reference).
 constexpr std::array<int, 5> kDocumentSlots = {0, 3, 2, 1, 4};
 
-}  // namespace
+} // namespace
 
 void CMainFrame::BindPrintCommands()
 {
@@ -150,15 +152,18 @@ void CMainFrame::ReadPrinterPaperSize()
     // The physical page of the current printer; Letter without one.
     LONG width = 12240;
     LONG height = 15840;
-    if (QPrinter* printer = ZelGetAppPrinter()) {
+    if (QPrinter* printer = ZelGetAppPrinter())
+    {
         const QSizeF inches = printer->pageLayout().fullRect(QPageLayout::Inch).size();
-        if (inches.width() > 0 && inches.height() > 0) {
+        if (inches.width() > 0 && inches.height() > 0)
+        {
             width = static_cast<LONG>(inches.width() * 1440 + 0.5);
             height = static_cast<LONG>(inches.height() * 1440 + 0.5);
         }
     }
     PdPageSetup setup = PdGetPageSetup();
-    if (setup.paperWidth != width || setup.paperHeight != height) {
+    if (setup.paperWidth != width || setup.paperHeight != height)
+    {
         setup.paperWidth = width;
         setup.paperHeight = height;
         PdSetPageSetup(setup);
@@ -183,7 +188,8 @@ LONG CMainFrame::PrintComponentsTo(QPrinter& printer, PdPrintOptions& options, U
     job.SetPageRange(nFromPage, nToPage);
     std::array<std::unique_ptr<PdDocumentPrintComponent>, 5> documents;
     PdPlindoraApp* app = App();
-    for (size_t c = 0; c < kDocumentSlots.size(); ++c) {
+    for (size_t c = 0; c < kDocumentSlots.size(); ++c)
+    {
         auto* doc = app ? dynamic_cast<PdDocument*>(app->GetEditorDocument(kDocumentSlots[c])) : nullptr;
         if (!doc)
             continue;
@@ -205,10 +211,12 @@ LONG CMainFrame::PrintComponentsTo(QPrinter& printer, PdPrintOptions& options, U
     PdSetUserAbort(FALSE);
     if (QWidget* w = GetWidget())
         w->setEnabled(false);
-    job.SetAbortProc([&progress](UINT printed) {
-        progress.SetPageText(printed);
-        return PdPrintAbortProc(nullptr, 0);
-    });
+    job.SetAbortProc(
+        [&progress](UINT printed)
+        {
+            progress.SetPageText(printed);
+            return PdPrintAbortProc(nullptr, 0);
+        });
     const PdPrintJobResult result = job.Run(options);
     if (QWidget* w = GetWidget())
         w->setEnabled(true);
@@ -221,7 +229,8 @@ LONG CMainFrame::PrintComponentsTo(QPrinter& printer, PdPrintOptions& options, U
 void CMainFrame::PrintComponents()
 {
     CommitEditorEdits();
-    if (PdIsPrintSelectionStale()) {
+    if (PdIsPrintSelectionStale())
+    {
         PdPrintDialog::SetPrintSelectionStale();
         PdSetPrintSelectionStale(0);
     }
@@ -232,7 +241,8 @@ void CMainFrame::PrintComponents()
     CPrintInfo info;
     info.SetMinPage(1);
     info.SetMaxPage(0xFFFF);
-    if (!PdPreparePrinting(&info, dialog)) {
+    if (!PdPreparePrinting(&info, dialog))
+    {
         PdSetPrintInColor(color);
         return;
     }
@@ -241,7 +251,8 @@ void CMainFrame::PrintComponents()
     if (appPrinter->outputFormat() == QPrinter::NativeFormat)
         printer.setPrinterName(appPrinter->printerName());
     PdPreparePrinter(printer, PdGetPageSetup());
-    if (appPrinter->outputFormat() != QPrinter::NativeFormat) {
+    if (appPrinter->outputFormat() != QPrinter::NativeFormat)
+    {
         // Without a printer the job goes to a PDF file the user names.
         ZelFileRequest request;
         request.bOpen = FALSE;
@@ -280,7 +291,8 @@ void CMainFrame::OnFilePrintPreview(int nStartComponent)
     m_pPreviewGroupBar.reset();
     auto documents = std::make_shared<std::array<std::unique_ptr<PdDocumentPrintComponent>, 5>>();
     m_pPreview = std::make_unique<PdPreviewView>(
-        [app, documents](int nSlot) -> PdPreviewDocument* {
+        [app, documents](int nSlot) -> PdPreviewDocument*
+        {
             if (nSlot < 0 || nSlot > 4 || !app)
                 return nullptr;
             auto* doc = dynamic_cast<PdDocument*>(app->GetEditorDocument(nSlot));
@@ -291,7 +303,8 @@ void CMainFrame::OnFilePrintPreview(int nStartComponent)
             return slot.get();
         },
         PdGetPageSetup());
-    if (!m_pPreview->CreatePreview(nullptr)) {
+    if (!m_pPreview->CreatePreview(nullptr))
+    {
         m_pPreview.reset();
         AfxMessageBox(PdLoadText(61705), MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -300,14 +313,18 @@ void CMainFrame::OnFilePrintPreview(int nStartComponent)
     m_pPreviewGroupBar = std::make_unique<PdGroupBar>(this, m_pPreview.get());
     if (PdPreviewBar* bar = m_pPreview->GetPreviewBar())
         m_pPreviewGroupBar->CreateInPreview(bar->GetWidget());
-    m_pPreview->m_onClose = [this] {
-        QTimer::singleShot(0, [this] {
-            m_pPreviewGroupBar.reset();
-            m_pPreview.reset();
-        });
+    m_pPreview->m_onClose = [this]
+    {
+        QTimer::singleShot(0,
+                           [this]
+                           {
+                               m_pPreviewGroupBar.reset();
+                               m_pPreview.reset();
+                           });
     };
     m_pPreview->m_onPrint = [this] { QTimer::singleShot(0, [this] { RouteCommand(ID_PD_FILE_PRINT); }); };
-    if (QWidget* w = m_pPreview->GetWidget()) {
+    if (QWidget* w = m_pPreview->GetWidget())
+    {
         if (QWidget* frame = GetWidget())
             w->setGeometry(frame->geometry());
         w->show();

@@ -31,7 +31,8 @@
 
 #define PD_SOURCE_FILE "MainFrm"
 
-namespace {
+namespace
+{
 
 int g_nProgramStatusSwitching = 0;
 int g_nChartStatusSwitching = 0;
@@ -40,7 +41,8 @@ int g_nChartStatusSwitching = 0;
 // pass.
 void ReportRuleFailure(LONG status, LONG& lastReported)
 {
-    if (status == 0 || status == PD_NO_PROJECT) {
+    if (status == 0 || status == PD_NO_PROJECT)
+    {
         lastReported = 0;
         return;
     }
@@ -54,10 +56,16 @@ LONG g_lTriggerReported = 0;
 
 constexpr UINT kWizardCommands[] = {33143, 33144, 33357, 33359, 40002, 40144, 40159, 40184, 40185};
 
-}  // namespace
+} // namespace
 
-int PdIsProgramStatusSwitching() { return g_nProgramStatusSwitching; }
-int PdIsChartStatusSwitching() { return g_nChartStatusSwitching; }
+int PdIsProgramStatusSwitching()
+{
+    return g_nProgramStatusSwitching;
+}
+int PdIsChartStatusSwitching()
+{
+    return g_nChartStatusSwitching;
+}
 
 void PdSetStatusSwitching(int nKind, int bOn)
 {
@@ -72,11 +80,13 @@ void CMainFrame::SetCommandStateSource(std::function<void(PdCommandState&)> sour
 
 const PdCommandState& CMainFrame::GetCommandState()
 {
-    if (!m_bStateFresh) {
+    if (!m_bStateFresh)
+    {
         ReadCommandState(m_state);
         // One reading serves the whole idle pass or menu pop-up; without a window there is no
         // pass, and every call reads afresh.
-        if (QWidget* w = GetWidget()) {
+        if (QWidget* w = GetWidget())
+        {
             m_bStateFresh = TRUE;
             QTimer::singleShot(0, w, [this] { m_bStateFresh = FALSE; });
         }
@@ -95,13 +105,15 @@ void CMainFrame::ReadCommandState(PdCommandState& s)
     s.nPrintPreview = PdIsInPrintPreview();
     s.nEditMode = PdGetEditMode();
     s.nDescriptor = PdIsDescriptorView();
-    if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject()) {
+    if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject())
+    {
         s.nUseExecutionStatus = user->m_Product.ReadIntValue("ExecutionStatus", 1);
         s.nBookmarksSpanPou = user->m_Product.ReadIntValue("BookmarksSpanPou", 1);
         s.nSITVisible = user->m_Product.m_ProgramEditor.ReadIntValue("SITVisible", 1);
         s.nPOUCommentsVisible = user->m_Product.m_ProgramEditor.ReadIntValue("POUCommentsVisible", 1);
     }
-    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject()) {
+    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
+    {
         s.nEnableSTL = machine->m_Product.m_Version.m_General.ReadIntValue("EnableSTL", 0);
         s.nEnableOutputs = machine->m_Product.m_Version.m_General.m_EnableOutputs.GetValue();
     }
@@ -117,7 +129,8 @@ void CMainFrame::ReadCommandState(PdCommandState& s)
     s.bNavigationBarVisible = m_pGroupBar && m_pGroupBar->IsVisible();
     for (int i = 0; i < 4; ++i)
         s.bToolBarVisible[i] = IsCustomToolBarVisible(i);
-    if (s.bProject) {
+    if (s.bProject)
+    {
         s.nProgramStatus = PdIsProgramStatusOn();
         s.nChartStatus = PdIsChartStatusOn();
         s.nRunModeEdit = PdInRunModeEdit();
@@ -142,7 +155,8 @@ void CMainFrame::ReadCommandState(PdCommandState& s)
         if (SYM_IsInsertAvailable(3000, s.nSystemSymbolInsertable) != 0)
             s.nSystemSymbolInsertable = 0;
         GUID library{};
-        if (m_pTree && m_pTree->GetSelectedLibraryGuid(library)) {
+        if (m_pTree && m_pTree->GetSelectedLibraryGuid(library))
+        {
             LIB_CATEGORY_INFO info{};
             const long status = PRJ_GetLibInfo(library, info);
             // The model's library record carries no separate flag: a library whose record it
@@ -150,7 +164,9 @@ void CMainFrame::ReadCommandState(PdCommandState& s)
             if (status == 0)
                 s.nLibraryVersionCheck = 1;
         }
-    } else {
+    }
+    else
+    {
         s.lTriggerStatus = PD_NO_PROJECT;
         s.lRunEditSupportedStatus = PD_NO_PROJECT;
     }
@@ -169,7 +185,8 @@ void CMainFrame::MarkUnbuiltCommands()
     // A command whose dialog or editor is not part of the program yet is greyed by its rule
     // below and says why in its tool tip and prompt.
     const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
-    for (QAction* action : GetWidget()->findChildren<QAction*>()) {
+    for (QAction* action : GetWidget()->findChildren<QAction*>())
+    {
         const QVariant id = action->property("zelCmd");
         if (!id.isValid())
             continue;
@@ -213,11 +230,13 @@ void CMainFrame::ResetFrame()
     QDockWidget* tree = m_pTree ? m_pTree->GetDock() : nullptr;
     QDockWidget* output = m_pOutput->GetDock();
     for (QDockWidget* dock : {navigation, tree})
-        if (dock) {
+        if (dock)
+        {
             dock->setFloating(false);
             main->addDockWidget(Qt::LeftDockWidgetArea, dock, Qt::Vertical);
         }
-    if (output) {
+    if (output)
+    {
         output->setFloating(false);
         main->addDockWidget(Qt::BottomDockWidgetArea, output);
     }
@@ -253,7 +272,8 @@ void CMainFrame::ShowCustomToolBar(int nPosition, BOOL bShow)
     QToolBar* bar = GetCustomToolBar(nPosition);
     if (!bar)
         return;
-    if (bShow && bar->isFloating()) {
+    if (bShow && bar->isFloating())
+    {
         // A floating bar comes back inside the screen, clear of its bottom 100 pixels.
         QRect screen = bar->screen() ? bar->screen()->geometry() : QRect(0, 0, 1024, 768);
         screen.setBottom(screen.bottom() - 100);
@@ -276,7 +296,8 @@ void CMainFrame::UpdateInstructionToolBar()
     QToolBar* bar = GetCustomToolBar(3);
     if (!bar)
         return;
-    auto has = [bar](UINT id) {
+    auto has = [bar](UINT id)
+    {
         for (QAction* a : bar->actions())
             if (a->property("zelCmd").toUInt() == id)
                 return true;
@@ -289,8 +310,10 @@ void CMainFrame::UpdateInstructionToolBar()
     const bool fbd = editor == 2 || editor == 4;
     const bool stl = editor == 1 || editor == 7;
     std::vector<QAction*> separators;
-    for (QAction* a : bar->actions()) {
-        if (a->isSeparator()) {
+    for (QAction* a : bar->actions())
+    {
+        if (a->isSeparator())
+        {
             separators.push_back(a);
             continue;
         }
@@ -310,18 +333,19 @@ void CMainFrame::CreateShellBars()
 {
     m_customBars.clear();
     m_customBars.push_back(m_pToolBar);
-    QToolBar* debug = AddToolBar(ID_PD_TOOLBAR_DEBUG, PdLoadText(12077),
-                                 {ID_PD_PLC_RUN, ID_PD_PLC_STOP, 0, ID_PD_DEBUG_PROGRAM_STATUS,
-                                  ID_PD_DEBUG_PAUSE_BUTTON, ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_SINGLE_READ,
-                                  ID_PD_DEBUG_WRITE_ALL, 0, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE,
-                                  ID_PD_DEBUG_UNFORCE_ALL, ID_PD_DEBUG_READ_ALL_FORCED, 0,
-                                  ID_PD_DEBUG_STATUS_OPERAND_MODE, ID_PD_DEBUG_RUN_MODE_EDIT});
+    QToolBar* debug =
+        AddToolBar(ID_PD_TOOLBAR_DEBUG, PdLoadText(12077),
+                   {ID_PD_PLC_RUN, ID_PD_PLC_STOP, 0, ID_PD_DEBUG_PROGRAM_STATUS, ID_PD_DEBUG_PAUSE_BUTTON,
+                    ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_SINGLE_READ, ID_PD_DEBUG_WRITE_ALL, 0, ID_PD_DEBUG_FORCE,
+                    ID_PD_DEBUG_UNFORCE, ID_PD_DEBUG_UNFORCE_ALL, ID_PD_DEBUG_READ_ALL_FORCED, 0,
+                    ID_PD_DEBUG_STATUS_OPERAND_MODE, ID_PD_DEBUG_RUN_MODE_EDIT});
     QToolBar* common = AddToolBar(ID_PD_TOOLBAR_COMMON, PdLoadText(12081),
-                                  {ID_PD_INSERT_SUBROUTINE, ID_PD_INSERT_INTERRUPT, 0, ID_PD_UPLOAD,
-                                   ID_PD_DOWNLOAD, 0, ID_PD_FIND, ID_PD_TOOLS_OPTIONS});
+                                  {ID_PD_INSERT_SUBROUTINE, ID_PD_INSERT_INTERRUPT, 0, ID_PD_UPLOAD, ID_PD_DOWNLOAD, 0,
+                                   ID_PD_FIND, ID_PD_TOOLS_OPTIONS});
     QToolBar* instruction = AddToolBar(ID_PD_TOOLBAR_INSTRUCTION, PdLoadText(12078),
                                        {33216, 33217, 0, 33286, 33287, 33291, 33292, 33288, 33289, 0, 33218});
-    for (QToolBar* bar : {debug, common, instruction}) {
+    for (QToolBar* bar : {debug, common, instruction})
+    {
         bar->setIconSize(QSize(16, 16));
         bar->hide();
         m_customBars.push_back(bar);
@@ -334,7 +358,8 @@ void CMainFrame::CreateShellBars()
     // Every bar takes the buttons the user gave it last time.
     const UINT ids[] = {ID_PD_TOOLBAR_STANDARD, ID_PD_TOOLBAR_DEBUG, ID_PD_TOOLBAR_COMMON, ID_PD_TOOLBAR_INSTRUCTION};
     for (size_t i = 0; i < m_customBars.size(); ++i)
-        new PdCustomToolBar(m_customBars[i], ids[i], [this](UINT nID, QToolBar* pBar) { return CreateToolAction(nID, pBar); });
+        new PdCustomToolBar(m_customBars[i], ids[i],
+                            [this](UINT nID, QToolBar* pBar) { return CreateToolAction(nID, pBar); });
 }
 
 void CMainFrame::LabelPlainButton(QAction* pAction, UINT nID) const
@@ -365,7 +390,8 @@ QAction* CMainFrame::CreateToolAction(UINT nID, QToolBar* pBar)
     LabelPlainButton(action, nID);
     // A command the program does not carry out yet says so, as in the menus.
     PdRule rule{};
-    if (PdFindCommandRule(nID, rule) && !IsCommandBuilt(nID)) {
+    if (PdFindCommandRule(nID, rule) && !IsCommandBuilt(nID))
+    {
         const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
         action->setToolTip(why);
         action->setStatusTip(why);
@@ -377,31 +403,32 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
 {
     const CString placeholder = "***";
     QMenuBar* bar = GetMainWindow()->menuBar();
-    auto add = [&](QMenu* menu, UINT id, const char* keys = nullptr) {
+    auto add = [&](QMenu* menu, UINT id, const char* keys = nullptr)
+    {
         QAction* a = AddCommand(menu, id, placeholder, keys ? QKeySequence(QString::fromLatin1(keys)) : QKeySequence());
         PdRule rule{};
         if (PdFindCommandRule(id, rule))
             a->setCheckable(rule >= PdRule::ProgramStatusToggle && rule != PdRule::FindTarget &&
-                            rule != PdRule::Replace && rule != PdRule::LibraryMemory &&
-                            rule != PdRule::CheckVersion && rule != PdRule::SystemSymbolTable &&
-                            rule != PdRule::UserTool && rule != PdRule::Unchanged && rule != PdRule::Customize &&
-                            rule != PdRule::EditModeText);
+                            rule != PdRule::Replace && rule != PdRule::LibraryMemory && rule != PdRule::CheckVersion &&
+                            rule != PdRule::SystemSymbolTable && rule != PdRule::UserTool &&
+                            rule != PdRule::Unchanged && rule != PdRule::Customize && rule != PdRule::EditModeText);
         return a;
     };
     // File: transfer, libraries, printing.
     QAction* firstRecent = nullptr;
     for (QAction* a : m_pFileMenu->actions())
-        if (a->isSeparator()) {
+        if (a->isSeparator())
+        {
             firstRecent = a;
             break;
         }
     QMenu staging;
-    for (UINT id : {ID_PD_UPLOAD, ID_PD_DOWNLOAD, ID_PD_CREATE_LIBRARY, ID_PD_ADD_REMOVE_LIBRARY,
-                    ID_PD_LIBRARY_MEMORY, ID_PD_SET_PASSWORD, ID_PD_PAGE_SETUP, ID_PD_PRINT_PREVIEW,
-                    ID_PD_FILE_PRINT})
+    for (UINT id : {ID_PD_UPLOAD, ID_PD_DOWNLOAD, ID_PD_CREATE_LIBRARY, ID_PD_ADD_REMOVE_LIBRARY, ID_PD_LIBRARY_MEMORY,
+                    ID_PD_SET_PASSWORD, ID_PD_PAGE_SETUP, ID_PD_PRINT_PREVIEW, ID_PD_FILE_PRINT})
         add(&staging, id, id == ID_PD_FILE_PRINT ? "Ctrl+P" : nullptr);
     m_pFileMenu->insertSeparator(firstRecent);
-    for (QAction* a : staging.actions()) {
+    for (QAction* a : staging.actions())
+    {
         staging.removeAction(a);
         a->setParent(m_pFileMenu);
         m_pFileMenu->insertAction(firstRecent, a);
@@ -412,7 +439,8 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
     // them; their keys are the editors' own (shown here, taken by the editor windows).
     QMenu* edit = new QMenu(QStringLiteral("***&Edit"), bar);
     bar->insertMenu(pView->menuAction(), edit);
-    auto addEditing = [&](QMenu* menu, UINT id, const char* keys) {
+    auto addEditing = [&](QMenu* menu, UINT id, const char* keys)
+    {
         QAction* a = AddCommand(menu, id, placeholder);
         a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
         a->setShortcutContext(Qt::WidgetShortcut);
@@ -430,8 +458,8 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
     add(edit, ID_PD_GOTO, "Ctrl+G");
     edit->addSeparator();
     QMenu* insert = edit->addMenu(QStringLiteral("***Insert"));
-    for (UINT id : {ID_PD_EDIT_INSERT_ROW, ID_PD_EDIT_INSERT_COLUMN, ID_PD_EDIT_INSERT_VERTICAL,
-                    ID_PD_EDIT_INSERT_NETWORK})
+    for (UINT id :
+         {ID_PD_EDIT_INSERT_ROW, ID_PD_EDIT_INSERT_COLUMN, ID_PD_EDIT_INSERT_VERTICAL, ID_PD_EDIT_INSERT_NETWORK})
         AddCommand(insert, id, placeholder);
     insert->addSeparator();
     for (UINT id : {ID_PD_INSERT_SUBROUTINE, ID_PD_INSERT_INTERRUPT, ID_PD_INSERT_DATA_BLOCK, ID_PD_INSERT_CHART,
@@ -459,8 +487,7 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
     add(pView, ID_PD_VIEW_NAVIGATION_BAR);
     add(pView, ID_PD_VIEW_INSTRUCTION_TREE);
     pView->addSeparator();
-    for (UINT id : {ID_PD_VIEW_SYMBOL_INFO, ID_PD_VIEW_POU_COMMENTS, ID_PD_VIEW_NETWORK_COMMENTS,
-                    ID_PD_BOOKMARKS_SPAN})
+    for (UINT id : {ID_PD_VIEW_SYMBOL_INFO, ID_PD_VIEW_POU_COMMENTS, ID_PD_VIEW_NETWORK_COMMENTS, ID_PD_BOOKMARKS_SPAN})
         add(pView, id);
 
     // PLC: the online commands.
@@ -478,18 +505,17 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
     QMenu* debug = new QMenu(QStringLiteral("***&Debug"), bar);
     bar->insertMenu(window, debug);
     for (UINT id : {ID_PD_DEBUG_FIRST_SCAN, ID_PD_DEBUG_MULTIPLE_SCANS, ID_PD_DEBUG_PROGRAM_STATUS,
-                    ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_PAUSE, ID_PD_DEBUG_EXECUTION_STATUS,
-                    ID_PD_DEBUG_SINGLE_READ, ID_PD_DEBUG_WRITE_ALL, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE,
-                    ID_PD_DEBUG_UNFORCE_ALL, ID_PD_DEBUG_READ_ALL_FORCED, ID_PD_DEBUG_RUN_MODE_EDIT,
-                    ID_PD_DEBUG_ENABLE_OUTPUTS})
+                    ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_PAUSE, ID_PD_DEBUG_EXECUTION_STATUS, ID_PD_DEBUG_SINGLE_READ,
+                    ID_PD_DEBUG_WRITE_ALL, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE, ID_PD_DEBUG_UNFORCE_ALL,
+                    ID_PD_DEBUG_READ_ALL_FORCED, ID_PD_DEBUG_RUN_MODE_EDIT, ID_PD_DEBUG_ENABLE_OUTPUTS})
         add(debug, id);
     m_pToolsMenu = new QMenu(QStringLiteral("***&Tools"), bar);
     bar->insertMenu(window, m_pToolsMenu);
     for (UINT id : kWizardCommands)
         add(m_pToolsMenu, id);
     m_pToolsMenu->addSeparator();
-    for (UINT id : {ID_PD_TOOLS_MOTION_PANEL, ID_PD_TOOLS_PID_PANEL, ID_PD_TOOLS_COMMUNICATIONS,
-                    ID_PD_TOOLS_DVPC_INTERFACE})
+    for (UINT id :
+         {ID_PD_TOOLS_MOTION_PANEL, ID_PD_TOOLS_PID_PANEL, ID_PD_TOOLS_COMMUNICATIONS, ID_PD_TOOLS_DVPC_INTERFACE})
         add(m_pToolsMenu, id);
     m_pToolsMenu->addSeparator();
     add(m_pToolsMenu, ID_PD_TOOLS_CUSTOMIZE);
@@ -499,13 +525,15 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
 
     // Help.
     for (QAction* a : bar->actions())
-        if (a->menu() && a->text().contains(QStringLiteral("Help"))) {
+        if (a->menu() && a->text().contains(QStringLiteral("Help")))
+        {
             QMenu* help = a->menu();
             QAction* first = help->actions().isEmpty() ? nullptr : help->actions().front();
             QMenu helpStaging;
             for (UINT id : {ID_PD_CONTEXT_HELP, ID_PD_LIBRARY_HELP, ID_PD_CHECK_VERSION})
                 add(&helpStaging, id);
-            for (QAction* h : helpStaging.actions()) {
+            for (QAction* h : helpStaging.actions())
+            {
                 helpStaging.removeAction(h);
                 h->setParent(help);
                 help->insertAction(first, h);
@@ -521,19 +549,23 @@ void CMainFrame::RebuildToolsMenu(QMenu* pTools)
         return;
     MarkWizardCommands();
     // One item per registered user tool, nothing stale from the last pop-up.
-    for (QAction* a : pTools->actions()) {
+    for (QAction* a : pTools->actions())
+    {
         const UINT id = a->property("zelCmd").toUInt();
-        if (id >= ID_PD_USER_TOOL_FIRST && id <= ID_PD_USER_TOOL_LAST) {
+        if (id >= ID_PD_USER_TOOL_FIRST && id <= ID_PD_USER_TOOL_LAST)
+        {
             pTools->removeAction(a);
             a->deleteLater();
         }
     }
     if (!m_pUserTools)
         return;
-    const int count = std::min(m_pUserTools->GetCount(), static_cast<int>(ID_PD_USER_TOOL_LAST - ID_PD_USER_TOOL_FIRST + 1));
+    const int count =
+        std::min(m_pUserTools->GetCount(), static_cast<int>(ID_PD_USER_TOOL_LAST - ID_PD_USER_TOOL_FIRST + 1));
     if (count > 0 && !pTools->actions().back()->isSeparator())
         pTools->addSeparator();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         auto* a = new QAction(ZelQString(m_pUserTools->GetAt(i).m_strMenuText), pTools);
         pTools->addAction(a);
         WireAction(a, ID_PD_USER_TOOL_FIRST + static_cast<UINT>(i));
@@ -546,20 +578,24 @@ void CMainFrame::BindCommandRules()
     // yet stays greyed whatever its rule says.
     for (const PdCommandRule& row : PdCommandRuleTable())
         for (UINT id = row.first; id <= row.last; ++id)
-            OnUpdateCommandUI(id, [this](CCmdUI* pCmdUI) {
-                PdApplyCommandRule(pCmdUI->m_nID, GetCommandState(), *pCmdUI);
-                PdRule rule{};
-                PdFindCommandRule(pCmdUI->m_nID, rule);
-                if (!IsCommandBuilt(pCmdUI->m_nID) && rule != PdRule::UserTool && rule != PdRule::EditModeText)
-                    pCmdUI->Enable(FALSE);
-            });
+            OnUpdateCommandUI(id,
+                              [this](CCmdUI* pCmdUI)
+                              {
+                                  PdApplyCommandRule(pCmdUI->m_nID, GetCommandState(), *pCmdUI);
+                                  PdRule rule{};
+                                  PdFindCommandRule(pCmdUI->m_nID, rule);
+                                  if (!IsCommandBuilt(pCmdUI->m_nID) && rule != PdRule::UserTool &&
+                                      rule != PdRule::EditModeText)
+                                      pCmdUI->Enable(FALSE);
+                              });
     // The frame's own commands that the table rules.
     BindWizardCommands();
     BindShellCommand(ID_PD_TOOLBARS_RESET_ALL, [this] { ResetToolBars(); });
     BindShellCommand(ID_PD_FRAME_RESET_ALL, [this] { ResetFrame(); });
     BindObjectCommands();
     BindShellCommand(ID_PD_LIBRARY_MEMORY, [this] { OnLibraryMemory(); });
-    BindShellCommand(ID_PD_VIEW_NAVIGATION_BAR, [this] { ShowNavigationBar(!(m_pGroupBar && m_pGroupBar->IsVisible())); });
+    BindShellCommand(ID_PD_VIEW_NAVIGATION_BAR,
+                     [this] { ShowNavigationBar(!(m_pGroupBar && m_pGroupBar->IsVisible())); });
     BindShellCommand(ID_PD_VIEW_NAVIGATION_HIDE, [this] { ShowNavigationBar(FALSE); });
     for (UINT id : {ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL, ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS,
                     ID_PD_VIEW_OUTPUT, ID_PD_VIEW_OUTPUT_HIDE, ID_PD_WINDOW_CASCADE})
@@ -568,10 +604,14 @@ void CMainFrame::BindCommandRules()
     // one the rule greys them and shows the setting.
     for (UINT id : {ID_PD_VIEW_SYMBOL_INFO, ID_PD_VIEW_NETWORK_COMMENTS, ID_PD_VIEW_POU_COMMENTS})
         m_builtCommands.insert(id);
-    OnCommandRange(ID_PD_USER_TOOL_FIRST, ID_PD_USER_TOOL_LAST, [this](UINT nID) {
-        RunCommand([this, nID] {
-            if (m_pUserTools)
-                m_pUserTools->Run(static_cast<int>(nID - ID_PD_USER_TOOL_FIRST));
-        });
-    });
+    OnCommandRange(ID_PD_USER_TOOL_FIRST, ID_PD_USER_TOOL_LAST,
+                   [this](UINT nID)
+                   {
+                       RunCommand(
+                           [this, nID]
+                           {
+                               if (m_pUserTools)
+                                   m_pUserTools->Run(static_cast<int>(nID - ID_PD_USER_TOOL_FIRST));
+                           });
+                   });
 }

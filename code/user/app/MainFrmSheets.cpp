@@ -43,25 +43,29 @@ void CMainFrame::InstallSheetServices()
     services.reportError = [](UINT nTextId, LONG status, UINT nFlags) { PdReportError(nTextId, status, nFlags); };
     services.inRunModeEdit = [] { return PdInRunModeEdit(); };
     services.refreshMain = [this] { RefreshAll(0); };
-    services.compileAll = [this](int& errors) {
+    services.compileAll = [this](int& errors)
+    {
         unsigned short count = 0;
         GetOutputWindow().Clear();
         const LONG status = CompileProgramBlocks(count, 0);
         errors = count;
         return status;
     };
-    services.compileDataBlock = [this](int& errors) {
+    services.compileDataBlock = [this](int& errors)
+    {
         unsigned short count = 0;
         const LONG status = CompileDataBlock(count);
         errors = count;
         return status;
     };
-    services.projectDirectoryChanged = [](const CString& folder) {
+    services.projectDirectoryChanged = [](const CString& folder)
+    {
         if (auto* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp()))
             app->SetProjectDirectory(folder);
     };
     // A wizard that needs a PLC type offers the PLC type dialog of the PLC menu.
-    services.choosePlcType = [this](CWnd* pParent) -> int {
+    services.choosePlcType = [this](CWnd* pParent) -> int
+    {
         CDialogCPUType dialog(pParent ? pParent : this, ePLC_TYPE_ALL);
         const int result = static_cast<int>(dialog.DoModal());
         if (result == IDOK)
@@ -79,7 +83,8 @@ void CMainFrame::OnSystemBlock(int nInitialBlock)
         RefreshTree();
 }
 
-namespace {
+namespace
+{
 
 // The Options sheet opens on the topic of the window that has the keyboard focus.
 int OptionsTopicOf(CMainFrame& frame)
@@ -87,9 +92,9 @@ int OptionsTopicOf(CMainFrame& frame)
     QWidget* focus = QApplication::focusWidget();
     if (!focus)
         return 1;
-    if (PdTree* tree = frame.GetTreeBar(); tree && tree->GetTreeCtrl().GetWidget() &&
-                                           (focus == tree->GetTreeCtrl().GetWidget() ||
-                                            tree->GetTreeCtrl().GetWidget()->isAncestorOf(focus)))
+    if (PdTree* tree = frame.GetTreeBar();
+        tree && tree->GetTreeCtrl().GetWidget() &&
+        (focus == tree->GetTreeCtrl().GetWidget() || tree->GetTreeCtrl().GetWidget()->isAncestorOf(focus)))
         return 8;
     if (QDockWidget* dock = frame.GetOutputWindow().GetDock(); dock && dock->isAncestorOf(focus))
         return 7;
@@ -98,9 +103,12 @@ int OptionsTopicOf(CMainFrame& frame)
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-void CMainFrame::OnOptions() { ShowOptionsSheet(OptionsTopicOf(*this), 0); }
+void CMainFrame::OnOptions()
+{
+    ShowOptionsSheet(OptionsTopicOf(*this), 0);
+}
 
 void CMainFrame::ShowOptionsSheet(int nTopic, int nFlag)
 {
@@ -112,7 +120,8 @@ void CMainFrame::ShowOptionsSheet(int nTopic, int nFlag)
     PdOptionsData options;
     options.Apply();
     if (PdOptionsData::LanguageIndex != PdOptionsData::LanguageIndexAtOpen ||
-        PdOptionsData::ProgrammingMode != PdOptionsData::ProgrammingModeAtOpen) {
+        PdOptionsData::ProgrammingMode != PdOptionsData::ProgrammingModeAtOpen)
+    {
         // The new language or mode takes effect at the next start.
         if (const long status = SYS_SetMnemonic(static_cast<MNEMONIC_SET>(PdOptionsData::Mnemonic)); status != 0)
             PdReportError(IDS_PD_SHEET_REPORT, status);
@@ -120,14 +129,17 @@ void CMainFrame::ShowOptionsSheet(int nTopic, int nFlag)
             app->SetForcedExit(TRUE);
         QApplication::clipboard()->clear();
         AfxMessageBox(PdLoadText(4713), MB_OK | MB_ICONINFORMATION);
-        if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject()) {
+        if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
+        {
             machine->m_Product.m_Version.m_General.m_CurrentMode.SetValue(PdOptionsData::ProgrammingMode);
-            machine->m_Product.m_Version.m_General.WriteIntValue(nullptr, "CurrentMode", PdOptionsData::ProgrammingMode);
+            machine->m_Product.m_Version.m_General.WriteIntValue(nullptr, "CurrentMode",
+                                                                 PdOptionsData::ProgrammingMode);
         }
         RouteCommand(ID_PD_APP_EXIT);
         return;
     }
-    if (PdOptionsData::MnemonicChanged) {
+    if (PdOptionsData::MnemonicChanged)
+    {
         if (const long status = SYS_SetMnemonic(static_cast<MNEMONIC_SET>(PdOptionsData::Mnemonic)); status != 0)
             PdReportError(IDS_PD_SHEET_REPORT, status);
         RefreshTree();
@@ -144,7 +156,8 @@ void CMainFrame::ShowOptionsSheet(int nTopic, int nFlag)
         bar->ApplyAppearance();
 }
 
-namespace {
+namespace
+{
 
 // Swallows the tool tips of the toolbars while they are switched off.
 class ToolTipFilter final : public QObject
@@ -169,7 +182,7 @@ std::vector<UINT> CommandsOf(QToolBar* bar)
     return ids;
 }
 
-}  // namespace
+} // namespace
 
 void CMainFrame::SetToolBarTips(int bOn)
 {
@@ -180,7 +193,8 @@ void CMainFrame::SetToolBarTips(int bOn)
     if (!m_pTipFilter)
         m_pTipFilter = std::make_unique<ToolTipFilter>(m_bToolBarTips);
     for (QToolBar* bar : window->findChildren<QToolBar*>())
-        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+        {
             button->removeEventFilter(m_pTipFilter.get());
             button->installEventFilter(m_pTipFilter.get());
         }
@@ -207,19 +221,23 @@ void CMainFrame::OnCustomize()
     sheet.m_commands.SetManager(&manager);
     // While the Commands page is up, the toolbars take buttons dragged from its groups (or
     // from each other) and give up the ones dragged off them.
-    manager.setConfigMode = [&sheet](int on) {
+    manager.setConfigMode = [&sheet](int on)
+    {
         PdCustomToolBar::SetConfigMode(on);
         for (int i = 0; on && i < sheet.m_commands.GetGroupCount(); ++i)
             PdCustomToolBar::MakeDragSource(sheet.m_commands.GetGroupToolBar(i));
     };
     // One group per toolbar of the main window; the instruction bar only for ladder and FBD.
     std::vector<std::vector<UINT>> groups;
-    if (QMainWindow* window = GetMainWindow()) {
+    if (QMainWindow* window = GetMainWindow())
+    {
         const int editor = PdGetEditor();
-        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        for (QToolBar* bar : window->findChildren<QToolBar*>())
+        {
             // A customisable bar offers its whole shipped set, also what the user removed.
             std::vector<UINT> ids = CommandsOf(bar);
-            if (const PdCustomToolBar* custom = PdCustomToolBar::Of(bar)) {
+            if (const PdCustomToolBar* custom = PdCustomToolBar::Of(bar))
+            {
                 ids.clear();
                 for (UINT id : custom->GetDefaultButtons())
                     if (id != 0)
@@ -231,11 +249,13 @@ void CMainFrame::OnCustomize()
                 !(editor == 0 || editor == 2 || editor == 3 || editor == 4))
                 continue;
             groups.push_back(ids);
-            sheet.m_commands.AddButtonGroup(ZelCString(bar->windowTitle()), static_cast<int>(ids.size()), groups.back().data());
+            sheet.m_commands.AddButtonGroup(ZelCString(bar->windowTitle()), static_cast<int>(ids.size()),
+                                            groups.back().data());
         }
     }
     std::vector<PdToolRecord> tools;
-    for (int i = 0; i < m_pUserTools->GetCount(); ++i) {
+    for (int i = 0; i < m_pUserTools->GetCount(); ++i)
+    {
         const PdUserTool& tool = m_pUserTools->GetAt(i);
         PdToolRecord record;
         record.menuText = tool.m_strMenuText;

@@ -19,11 +19,15 @@
 #undef PD_SOURCE_FILE
 #define PD_SOURCE_FILE "MainFrmCommands"
 
-namespace {
+namespace
+{
 
 constexpr LONG kImportFileUnreadable = static_cast<LONG>(0xA0000A8F);
 
-bool IsProgramUnit(Pd_IDType type) { return type >= 1000 && type <= 1004; }
+bool IsProgramUnit(Pd_IDType type)
+{
+    return type >= 1000 && type <= 1004;
+}
 
 // The folder of a chosen file with its trailing separator; empty when the name is not in it.
 CString FolderWithSeparator(const CString& path)
@@ -32,7 +36,7 @@ CString FolderWithSeparator(const CString& path)
     return slash > 0 ? path.Left(slash + 1) : CString();
 }
 
-}  // namespace
+} // namespace
 
 LONG CMainFrame::ExportObject(const Pd_ID& id)
 {
@@ -70,16 +74,20 @@ void CMainFrame::ImportObject(Pd_IDType kind)
     CWaitCursor wait;
     CommitEditorEdits();
     int dirty = 0;
-    if (PRJ_IsDirty(&dirty) >= 0 && dirty) {
-        switch (AfxMessageBox(PdLoadText(4715), MB_YESNOCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL))) {
-        case IDCANCEL: return;
+    if (PRJ_IsDirty(&dirty) >= 0 && dirty)
+    {
+        switch (AfxMessageBox(PdLoadText(4715), MB_YESNOCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)))
+        {
+        case IDCANCEL:
+            return;
         case IDYES:
             // The import changes the project: what the user typed is saved first, or nothing
             // is imported.
             if (!SaveProject())
                 return;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     PdPlindoraApp* app = App();
@@ -105,12 +113,17 @@ void CMainFrame::ImportObject(Pd_IDType kind)
     PdRefreshEditorTabs(1004, 0);
     RefreshTree();
     RefreshAll(7);
-    if (status == kImportFileUnreadable) {
+    if (status == kImportFileUnreadable)
+    {
         PdReportErrorText(IDS_PD_GENERAL, static_cast<LONG>(status),
                           PdStatusText(static_cast<LONG>(status)) + "\n" + path);
-    } else if (status < 0) {
+    }
+    else if (status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(status));
-    } else if (errors > 0) {
+    }
+    else if (errors > 0)
+    {
         // The model wrote the lines it could not take into "<file>.ERR" beside the file.
         CString text;
         text.Format(PdLoadText(2711).GetString(), static_cast<unsigned>(errors), (path + ".ERR").GetString());

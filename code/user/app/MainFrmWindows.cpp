@@ -33,7 +33,8 @@
 #undef PD_SOURCE_FILE
 #define PD_SOURCE_FILE "MainFrm"
 
-namespace {
+namespace
+{
 
 // Show commands of the editor frames.
 constexpr int kShowNormal = 1;
@@ -63,12 +64,16 @@ CMainFrame::WebOpener& InstalledWebOpener()
 // The program language of a program editor code: 2 ladder, 6 statement list, 1 FBD.
 LANGUAGE EditorLanguageOf(int nEditorCode)
 {
-    switch (nEditorCode) {
+    switch (nEditorCode)
+    {
     case 1:
-    case 7: return 6;
+    case 7:
+        return 6;
     case 2:
-    case 4: return 1;
-    default: return 2;
+    case 4:
+        return 1;
+    default:
+        return 2;
     }
 }
 
@@ -84,7 +89,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize && watched == m_pArea->viewport()) {
+        if (event->type() == QEvent::Resize && watched == m_pArea->viewport())
+        {
             const auto* resize = static_cast<QResizeEvent*>(event);
             const QRect before = QRect(QPoint(0, 0), resize->oldSize()).adjusted(2, 2, -2, -2);
             const QRect now = QRect(QPoint(0, 0), resize->size()).adjusted(2, 2, -2, -2);
@@ -104,7 +110,8 @@ private:
         const QRect current = sub->geometry();
         const QVariant fitted = sub->property("pdFitted");
         const QVariant wanted = sub->property("pdWanted");
-        const QRect want = fitted.isValid() && fitted.toRect() == current && wanted.isValid() ? wanted.toRect() : current;
+        const QRect want =
+            fitted.isValid() && fitted.toRect() == current && wanted.isValid() ? wanted.toRect() : current;
         const QRect next = PdFollowArea(current, want, before, now);
         // A window that fills the area wants to go on filling it.
         sub->setProperty("pdWanted", next.size() == now.size() ? next : want);
@@ -125,7 +132,8 @@ std::vector<PdChildFrame*> FramesInWindowOrder(QMdiArea* area)
         return frames;
     // Stacking order runs from the bottom to the top.
     const QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::StackingOrder);
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+    {
         CWnd* wnd = CWnd::FromWidget((*it)->widget());
         if (auto* frame = dynamic_cast<PdChildFrame*>(wnd))
             frames.push_back(frame);
@@ -155,7 +163,7 @@ std::vector<QMdiSubWindow*> ListedWindows(QMdiArea* area)
     return windows;
 }
 
-}  // namespace
+} // namespace
 
 int CMainFrame::GetTargetEditorCode(int nCurrent, int nViewKind, int bEnableStl, int nProgrammingMode)
 {
@@ -166,23 +174,30 @@ int CMainFrame::GetTargetEditorCode(int nCurrent, int nViewKind, int bEnableStl,
     if (nViewKind == 0)
         return nCurrent;
     const bool typed = secondSet || (bEnableStl && nProgrammingMode == 1);
-    switch (nViewKind) {
-    case 1: return typed ? 4 : 2;
-    case 2: return typed ? 3 : 0;
-    case 6: return typed ? 7 : 1;
-    default: return 5;
+    switch (nViewKind)
+    {
+    case 1:
+        return typed ? 4 : 2;
+    case 2:
+        return typed ? 3 : 0;
+    case 6:
+        return typed ? 7 : 1;
+    default:
+        return 5;
     }
 }
 
 void CMainFrame::ActivateEditor(int nEditorKind, int nViewKind)
 {
-    if (nEditorKind <= 0 || nEditorKind > 5) {
+    if (nEditorKind <= 0 || nEditorKind > 5)
+    {
         // No editor: the frame's own menu, no find target, and every pending edit stored.
         PdFindData(nullptr, 0);
         CommitEditorEdits();
         return;
     }
-    if (nEditorKind == 1) {
+    if (nEditorKind == 1)
+    {
         CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
         const int enableStl = machine ? machine->m_Product.m_Version.m_General.ReadIntValue("EnableSTL", 0) : 0;
         const int current = PdGetEditor();
@@ -194,9 +209,12 @@ void CMainFrame::ActivateEditor(int nEditorKind, int nViewKind)
     if (!frame)
         return;
     if (auto* doc = dynamic_cast<PdDocument*>(App() ? App()->GetEditorDocument(nEditorKind - 1) : nullptr);
-        doc && !frame->m_bShown) {
+        doc && !frame->m_bShown)
+    {
         frame->ShowChildWindow(kShowNormal);
-    } else {
+    }
+    else
+    {
         QMdiSubWindow* sub = SubWindowOfFrame(frame);
         if (sub && sub->isMinimized())
             frame->ShowChildWindow(kRestore);
@@ -224,7 +242,8 @@ void CMainFrame::SwitchEditor(int nEditorCode)
     if (const long status = POU_PrepPousForEditor(code); status < 0)
         PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
     ReverseCompileAll();
-    if (PdInRunModeEdit()) {
+    if (PdInRunModeEdit())
+    {
         unsigned short postErrors = 0;
         if (const LONG status = PostCompile(postErrors); status != 0)
             PdThrowStatus(status, __LINE__, PD_SOURCE_FILE);
@@ -254,7 +273,8 @@ LONG CMainFrame::ReverseCompileAll()
     CommitEditorEdits();
     const WORD count = PdGetObjectCount(1003);
     BeginStatusProgress(0, count, 1);
-    for (WORD i = 0; i < count; ++i) {
+    for (WORD i = 0; i < count; ++i)
+    {
         const Pd_ID unit = PdGetObjectId(1003, i);
         if (const long status = POU_ReverseCompilePou(unit); status < 0)
             return static_cast<LONG>(status);
@@ -271,7 +291,8 @@ void CMainFrame::SaveEditorWindowOrder()
     // The active window is reopened last (on top); the ones behind it before it.
     std::array<BYTE, 5> order = {5, 2, 3, 4, 1};
     const std::vector<PdChildFrame*> frames = FramesInWindowOrder(GetMdiArea());
-    for (std::size_t k = 0; k < frames.size() && k < 5; ++k) {
+    for (std::size_t k = 0; k < frames.size() && k < 5; ++k)
+    {
         const int kind = frames[k]->GetEditorKind();
         if (kind >= 1 && kind <= 5)
             order[4 - k] = static_cast<BYTE>(kind);
@@ -302,12 +323,14 @@ void CMainFrame::UpdateWindowMenu()
     if (actions.size() < kFixedWindowEntries)
         menu->addSeparator();
     actions = menu->actions();
-    for (qsizetype i = kFixedWindowEntries; i < actions.size(); ++i) {
+    for (qsizetype i = kFixedWindowEntries; i < actions.size(); ++i)
+    {
         menu->removeAction(actions[i]);
         actions[i]->deleteLater();
     }
     UINT nID = kFirstWindowCommand;
-    for (QMdiSubWindow* sub : ListedWindows(GetMdiArea())) {
+    for (QMdiSubWindow* sub : ListedWindows(GetMdiArea()))
+    {
         if (nID > kLastWindowCommand)
             break;
         QString title = sub->widget() ? sub->widget()->windowTitle() : sub->windowTitle();
@@ -348,15 +371,19 @@ void CMainFrame::TileWindows(BOOL bHorizontal)
         return;
     const QRect free = area->viewport()->rect();
     const int count = static_cast<int>(windows.size());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         QMdiSubWindow* sub = windows[static_cast<std::size_t>(i)];
         if (sub->isMaximized())
             sub->showNormal();
-        if (bHorizontal) {
+        if (bHorizontal)
+        {
             const int top = free.top() + free.height() * i / count;
             const int bottom = free.top() + free.height() * (i + 1) / count;
             sub->setGeometry(free.left(), top, free.width(), bottom - top);
-        } else {
+        }
+        else
+        {
             const int left = free.left() + free.width() * i / count;
             const int right = free.left() + free.width() * (i + 1) / count;
             sub->setGeometry(left, free.top(), right - left, free.height());
@@ -364,7 +391,10 @@ void CMainFrame::TileWindows(BOOL bHorizontal)
     }
 }
 
-void CMainFrame::OnGoToLocation(const EVENT_PATH_UNION* pRecord) { ShowObjectLocation(pRecord, 1); }
+void CMainFrame::OnGoToLocation(const EVENT_PATH_UNION* pRecord)
+{
+    ShowObjectLocation(pRecord, 1);
+}
 
 void CMainFrame::ShowObjectLocation(const EVENT_PATH_UNION* pRecord, LPARAM lValue)
 {
@@ -372,7 +402,8 @@ void CMainFrame::ShowObjectLocation(const EVENT_PATH_UNION* pRecord, LPARAM lVal
         return;
     PdNavigationTarget target;
     int slot = -1;
-    switch (pRecord->pathType) {
+    switch (pRecord->pathType)
+    {
     case EVENT_PATH_LAD:
     case EVENT_PATH_FBD:
         slot = 0;
@@ -414,7 +445,8 @@ void CMainFrame::ShowObjectLocation(const EVENT_PATH_UNION* pRecord, LPARAM lVal
         return;
     }
     PdMultiDocTemplate* pTemplate = App()->GetEditorTemplate(slot);
-    if (!pTemplate || !pTemplate->HasEditor()) {
+    if (!pTemplate || !pTemplate->HasEditor())
+    {
         ShowEditorNotAvailable(slot);
         return;
     }
@@ -446,13 +478,25 @@ CString CMainFrame::GetWebLinkAddress(const CString& name, DWORD dwLanguageId)
         url.host().isEmpty())
         return CString();
     const char* folder = "/en/";
-    switch (dwLanguageId) {
-    case 1031: folder = "/de/"; break;
-    case 1034: folder = "/sp/"; break;
-    case 1036: folder = "/fr/"; break;
-    case 1040: folder = "/it/"; break;
-    case 2052: folder = "/zh/"; break;
-    default: break;
+    switch (dwLanguageId)
+    {
+    case 1031:
+        folder = "/de/";
+        break;
+    case 1034:
+        folder = "/sp/";
+        break;
+    case 1036:
+        folder = "/fr/";
+        break;
+    case 1040:
+        folder = "/it/";
+        break;
+    case 2052:
+        folder = "/zh/";
+        break;
+    default:
+        break;
     }
     address.Replace("/en/", folder);
     return address;
@@ -464,7 +508,8 @@ void CMainFrame::OpenWebLink(const CString& name)
     if (CRDCLg_oRegCmnCUser* common = GetCmnCUser())
         language = static_cast<DWORD>(common->m_Common.m_Languages.m_CurrentLangId.GetValue());
     const CString address = GetWebLinkAddress(name, language);
-    if (address.IsEmpty()) {
+    if (address.IsEmpty())
+    {
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_LINK_REFUSED));
         return;
     }
@@ -479,9 +524,15 @@ BOOL CMainFrame::OpenAddress(const CString& address)
     return opener ? opener(address) : QDesktopServices::openUrl(QUrl(QString::fromLocal8Bit(address.GetString())));
 }
 
-void CMainFrame::SetWebOpener(WebOpener opener) { InstalledWebOpener() = std::move(opener); }
+void CMainFrame::SetWebOpener(WebOpener opener)
+{
+    InstalledWebOpener() = std::move(opener);
+}
 
-void CMainFrame::OnProgramEditInRun() { RouteCommand(ID_PD_DEBUG_RUN_MODE_EDIT); }
+void CMainFrame::OnProgramEditInRun()
+{
+    RouteCommand(ID_PD_DEBUG_RUN_MODE_EDIT);
+}
 
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
@@ -497,7 +548,8 @@ void CMainFrame::BindWindowCommands()
     const std::tuple<UINT, UINT, UINT> texts[] = {{33194, 19405, 0},     {ID_PD_HELP_WHATS_NEW, 19410, 19415},
                                                   {33177, 19406, 19411}, {33178, 19407, 19412},
                                                   {33179, 19408, 19413}, {33180, 19409, 19414}};
-    for (auto [id, menu, prompt] : texts) {
+    for (auto [id, menu, prompt] : texts)
+    {
         m_texts[0].emplace(id, menu);
         if (prompt)
             m_texts[1].emplace(id, prompt);
@@ -505,69 +557,87 @@ void CMainFrame::BindWindowCommands()
     // The program editor's languages.
     const std::pair<UINT, int> languages[] = {{ID_PD_VIEW_STL, 6}, {ID_PD_VIEW_LADDER, 2}, {ID_PD_VIEW_FBD, 1}};
     for (auto [id, language] : languages)
-        BindShellCommand(id, [this, view = language] {
-            CWaitCursor wait;
-            CommitEditorEdits();
-            ActivateEditor(1, view);
-        });
+        BindShellCommand(id,
+                         [this, view = language]
+                         {
+                             CWaitCursor wait;
+                             CommitEditorEdits();
+                             ActivateEditor(1, view);
+                         });
     // The window list of the Window menu.
     OnCommandRange(kFirstWindowCommand, kLastWindowCommand,
                    [this](UINT nID) { RunCommand([this, nID] { ActivateWindowByCommand(nID); }); });
-    OnUpdateCommandUIRange(kFirstWindowCommand, kLastWindowCommand, [this](CCmdUI* pCmdUI) {
-        pCmdUI->Enable(TRUE);
-        if (pCmdUI->m_nID == kFirstWindowCommand)
-            pCmdUI->SetCheck(GetMdiArea() && GetMdiArea()->activeSubWindow() ? 1 : 0);
-    });
+    OnUpdateCommandUIRange(kFirstWindowCommand, kLastWindowCommand,
+                           [this](CCmdUI* pCmdUI)
+                           {
+                               pCmdUI->Enable(TRUE);
+                               if (pCmdUI->m_nID == kFirstWindowCommand)
+                                   pCmdUI->SetCheck(GetMdiArea() && GetMdiArea()->activeSubWindow() ? 1 : 0);
+                           });
     // The recent-file entries: a blank one stays disabled, and out of sight, while the list is
     // empty.
-    OnUpdateCommandUIRange(ID_PD_FILE_MRU_FIRST, ID_PD_FILE_MRU_LAST, [this](CCmdUI* pCmdUI) {
-        const bool any = App() && App()->GetRecentFiles().GetCount() > 0;
-        pCmdUI->Enable(any);
-        if (pCmdUI->m_nID != ID_PD_FILE_MRU_FIRST || !m_pRecentMenu)
-            return;
-        for (QAction* action : m_pRecentMenu->actions())
-            if (action->property("zelCmd").toUInt() == ID_PD_FILE_MRU_FIRST)
-                action->setVisible(any);
-    });
+    OnUpdateCommandUIRange(ID_PD_FILE_MRU_FIRST, ID_PD_FILE_MRU_LAST,
+                           [this](CCmdUI* pCmdUI)
+                           {
+                               const bool any = App() && App()->GetRecentFiles().GetCount() > 0;
+                               pCmdUI->Enable(any);
+                               if (pCmdUI->m_nID != ID_PD_FILE_MRU_FIRST || !m_pRecentMenu)
+                                   return;
+                               for (QAction* action : m_pRecentMenu->actions())
+                                   if (action->property("zelCmd").toUInt() == ID_PD_FILE_MRU_FIRST)
+                                       action->setVisible(any);
+                           });
     for (auto [id, name] : kWebLinks)
         BindShellCommand(id, [this, link = name] { OpenWebLink(link); });
-    BindShellCommand(ID_PD_HELP_WHATS_NEW, [this] {
-        if (m_pTree)
-            m_pTree->OpenWhatsNew();
-    });
+    BindShellCommand(ID_PD_HELP_WHATS_NEW,
+                     [this]
+                     {
+                         if (m_pTree)
+                             m_pTree->OpenWhatsNew();
+                     });
     // Import and export of the object selected in the project tree.
-    BindShellCommand(ID_PD_TREE_IMPORT, [this] {
-        Pd_ID id;
-        if (m_pTree && m_pTree->GetSelectedObjectId(id) && PdCanImport(id))
-            ImportObject(id.type);
-    });
-    BindShellCommand(ID_PD_TREE_EXPORT, [this] {
-        Pd_ID id;
-        if (m_pTree && m_pTree->GetSelectedObjectId(id) && PdCanExport(id))
-            ExportObject(id);
-    });
+    BindShellCommand(ID_PD_TREE_IMPORT,
+                     [this]
+                     {
+                         Pd_ID id;
+                         if (m_pTree && m_pTree->GetSelectedObjectId(id) && PdCanImport(id))
+                             ImportObject(id.type);
+                     });
+    BindShellCommand(ID_PD_TREE_EXPORT,
+                     [this]
+                     {
+                         Pd_ID id;
+                         if (m_pTree && m_pTree->GetSelectedObjectId(id) && PdCanExport(id))
+                             ExportObject(id);
+                     });
     for (UINT id : {ID_PD_TREE_IMPORT, ID_PD_TREE_EXPORT})
-        OnUpdateCommandUI(id, [this](CCmdUI* pCmdUI) {
-            Pd_ID object;
-            const BOOL selected = m_pTree && m_pTree->GetSelectedObjectId(object);
-            pCmdUI->Enable(selected && (pCmdUI->m_nID == ID_PD_TREE_IMPORT ? PdCanImport(object)
-                                                                           : PdCanExport(object)));
-        });
+        OnUpdateCommandUI(id,
+                          [this](CCmdUI* pCmdUI)
+                          {
+                              Pd_ID object;
+                              const BOOL selected = m_pTree && m_pTree->GetSelectedObjectId(object);
+                              pCmdUI->Enable(selected && (pCmdUI->m_nID == ID_PD_TREE_IMPORT ? PdCanImport(object)
+                                                                                             : PdCanExport(object)));
+                          });
     // An editor frame asks for another editor to come up (wParam: its editor kind 1-5, or 0;
     // lParam: the program editor's language). The program editor asks for a language of its
     // own with kind 0.
-    OnMessage(WM_PD_ACTIVATE_EDITOR, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        int kind = static_cast<int>(wParam);
-        if (kind == 0 && lParam != 0)
-            kind = 1;
-        // A language that cannot be switched to is the user's to read, as from the menu.
-        RunCommand([this, kind, lParam] { ActivateEditor(kind, static_cast<int>(lParam)); });
-        return 1;
-    });
-    OnMessage(WM_PD_FIND_TARGET_CHANGED, [this](WPARAM, LPARAM) -> LRESULT {
-        RefreshFindDialog();
-        return 1;
-    });
+    OnMessage(WM_PD_ACTIVATE_EDITOR,
+              [this](WPARAM wParam, LPARAM lParam) -> LRESULT
+              {
+                  int kind = static_cast<int>(wParam);
+                  if (kind == 0 && lParam != 0)
+                      kind = 1;
+                  // A language that cannot be switched to is the user's to read, as from the menu.
+                  RunCommand([this, kind, lParam] { ActivateEditor(kind, static_cast<int>(lParam)); });
+                  return 1;
+              });
+    OnMessage(WM_PD_FIND_TARGET_CHANGED,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  RefreshFindDialog();
+                  return 1;
+              });
 }
 
 void CMainFrame::FollowEditorWindows()

@@ -27,12 +27,13 @@
 
 #define PD_SOURCE_FILE "MainFrm"
 
-namespace {
+namespace
+{
 
 // The menu commands and the object type each starts (0: the wizard chooser).
-constexpr std::pair<UINT, Pd_IDType> kWizardMenuCommands[] = {
-    {33143, 0},    {33144, 7009}, {33357, 7001}, {33359, 7002}, {40002, 7003},
-    {40144, 7000}, {40159, 7004}, {40184, 7007}, {40185, 7011}};
+constexpr std::pair<UINT, Pd_IDType> kWizardMenuCommands[] = {{33143, 0},    {33144, 7009}, {33357, 7001},
+                                                              {33359, 7002}, {40002, 7003}, {40144, 7000},
+                                                              {40159, 7004}, {40184, 7007}, {40185, 7011}};
 
 // The symbol tables, the data block and the program units may have new or fewer tabs (a
 // wizard may also delete a configuration's components from one of its pages and be cancelled).
@@ -45,9 +46,12 @@ void ReloadEditorTabs(PdPlindoraApp* app)
 }
 
 // A 16-bit half of a message parameter, sign-extended.
-int SignedHalf(LPARAM value) { return static_cast<int>(static_cast<short>(value & 0xFFFF)); }
+int SignedHalf(LPARAM value)
+{
+    return static_cast<int>(static_cast<short>(value & 0xFFFF));
+}
 
-}  // namespace
+} // namespace
 
 BOOL CMainFrame::IsCommandBuilt(UINT nID) const
 {
@@ -62,11 +66,15 @@ void CMainFrame::MarkWizardCommands()
     // A wizard without a window is greyed and says why; one that has it shows its prompt.
     const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
     for (auto [id, type] : kWizardMenuCommands)
-        for (QAction* action : FindActions(id)) {
-            if (IsCommandBuilt(id)) {
+        for (QAction* action : FindActions(id))
+        {
+            if (IsCommandBuilt(id))
+            {
                 action->setToolTip(QString());
                 action->setStatusTip(ZelQString(GetCommandPrompt(id)));
-            } else {
+            }
+            else
+            {
                 action->setToolTip(why);
                 action->setStatusTip(why);
             }
@@ -78,21 +86,25 @@ void CMainFrame::MarkWizardCommands()
 void CMainFrame::BindWizardCommands()
 {
     PdInstallWizardWindows(*this);
-    for (auto [id, type] : kWizardMenuCommands) {
+    for (auto [id, type] : kWizardMenuCommands)
+    {
         const Pd_IDType wizard = type;
-        BindShellCommand(id, [this, wizard] {
-            if (wizard == 0)
-                RunWizardChooser(-1, -1);
-            else
-                LaunchWizard(wizard, -1, -1, 0);
-        });
+        BindShellCommand(id,
+                         [this, wizard]
+                         {
+                             if (wizard == 0)
+                                 RunWizardChooser(-1, -1);
+                             else
+                                 LaunchWizard(wizard, -1, -1, 0);
+                         });
     }
-    OnMessage(WM_PD_RUN_WIZARD, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        RunCommand([&] {
-            RunWizard(static_cast<Pd_IDType>(wParam), SignedHalf(lParam >> 16), SignedHalf(lParam));
-        });
-        return 1;
-    });
+    OnMessage(WM_PD_RUN_WIZARD,
+              [this](WPARAM wParam, LPARAM lParam) -> LRESULT
+              {
+                  RunCommand(
+                      [&] { RunWizard(static_cast<Pd_IDType>(wParam), SignedHalf(lParam >> 16), SignedHalf(lParam)); });
+                  return 1;
+              });
 }
 
 void CMainFrame::RunWizard(Pd_IDType type, int nSelector, int nStartPageId)
@@ -107,7 +119,8 @@ void CMainFrame::RunWizard(Pd_IDType type, int nSelector, int nStartPageId)
 void CMainFrame::RunWizardOfType(Pd_IDType type)
 {
     int count = 0;
-    if (const long status = WIZ_GetNumWizardConfigsOfType(PdGetWizardConfigType(type), count); status != 0) {
+    if (const long status = WIZ_GetNumWizardConfigsOfType(PdGetWizardConfigType(type), count); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         count = 0;
     }
@@ -134,7 +147,8 @@ void CMainFrame::RefreshAfterWizard()
 void CMainFrame::RunWizardChooser(int nSelector, int nStartPageId)
 {
     const PdWizardChooser& chooser = PdGetWizardChooser();
-    if (!chooser) {
+    if (!chooser)
+    {
         ReportWizardNotAvailable(19692);
         return;
     }
@@ -158,13 +172,13 @@ void CMainFrame::LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, i
     if (!info)
         return;
     const PdWizardWindowKind* kind = PdFindWizardKind(type);
-    if (!kind) {
+    if (!kind)
+    {
         ReportWizardNotAvailable(info->nNameId);
         return;
     }
     CommitEditorEdits();
-    std::unique_ptr<PdWizardSheet> sheet =
-        kind->createSheet(info->nTitleId ? PdLoadText(info->nTitleId) : CString());
+    std::unique_ptr<PdWizardSheet> sheet = kind->createSheet(info->nTitleId ? PdLoadText(info->nTitleId) : CString());
     if (!sheet)
         return;
     sheet->SetStartPageIndex(nSelector);
@@ -175,7 +189,8 @@ void CMainFrame::LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, i
     if (type == 7009)
         m_pOutput->Clear();
     const bool finished = sheet->DoModal() == ID_WIZFINISH && (!kind->mayStore || kind->mayStore(*sheet));
-    if (!finished) {
+    if (!finished)
+    {
         ReloadEditorTabs(App());
         if (info->nCancelHint >= 0)
             RefreshAll(info->nCancelHint);

@@ -26,7 +26,8 @@
 #include <ctime>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr const char* kVersion = PD_PROGRAM_VERSION;
 PdSplashWnd* g_pSplash = nullptr;
@@ -54,7 +55,7 @@ QPixmap SplashPicture()
     return picture;
 }
 
-}  // namespace
+} // namespace
 
 // Closes the splash on the first key or mouse press anywhere in the program, and eats it.
 class PdSplashWnd::InputWatch final : public QObject
@@ -64,7 +65,8 @@ public:
     ~InputWatch() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        switch (event->type()) {
+        switch (event->type())
+        {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::NonClientAreaMouseButtonPress:
@@ -79,14 +81,18 @@ private:
     PdSplashWnd* m_pSplash;
 };
 
-PdSplashWnd* PdSplashWnd::Current() { return g_pSplash; }
+PdSplashWnd* PdSplashWnd::Current()
+{
+    return g_pSplash;
+}
 
 void PdSplashWnd::ShowSplashScreen(CWnd* pOwner, BOOL bEnabled)
 {
     if (!bEnabled || g_pSplash || !QApplication::instance())
         return;
     auto* splash = new PdSplashWnd;
-    if (!splash->Create(static_cast<QWidget*>(nullptr), CRect(), 0)) {
+    if (!splash->Create(static_cast<QWidget*>(nullptr), CRect(), 0))
+    {
         delete splash;
         return;
     }
@@ -97,20 +103,26 @@ void PdSplashWnd::ShowSplashScreen(CWnd* pOwner, BOOL bEnabled)
     const QPixmap picture = SplashPicture();
     label->setPixmap(picture);
     w->resize(picture.size());
-    if (pOwner && pOwner->GetWidget()) {
+    if (pOwner && pOwner->GetWidget())
+    {
         const QRect owner = pOwner->GetWidget()->geometry();
         w->move(owner.center() - QPoint(picture.width() / 2, picture.height() / 2));
     }
-    splash->OnMessage(WM_USER + 1, [splash](WPARAM, LPARAM) -> LRESULT {
-        splash->HideSplashScreen();
-        return 0;
-    });
+    splash->OnMessage(WM_USER + 1,
+                      [splash](WPARAM, LPARAM) -> LRESULT
+                      {
+                          splash->HideSplashScreen();
+                          return 0;
+                      });
     w->show();
     splash->m_pWatch = std::make_unique<InputWatch>(splash);
     splash->SetTimer(1, 1100);
 }
 
-void PdSplashWnd::OnTimer(UINT_PTR nIDEvent) { HideSplashScreen(); }
+void PdSplashWnd::OnTimer(UINT_PTR nIDEvent)
+{
+    HideSplashScreen();
+}
 
 void PdSplashWnd::HideSplashScreen()
 {
@@ -128,13 +140,15 @@ void PdSplashWnd::HideSplashScreen()
     if (w)
         QObject::connect(w, &QObject::destroyed, [] {});
     auto* self = this;
-    QMetaObject::invokeMethod(qApp, [self] { delete self; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [self] { delete self; }, Qt::QueuedConnection);
 }
 
 void CAboutDlg::CreateControls(QDialog* pDialog)
 {
     auto* layout = new QVBoxLayout(pDialog);
-    auto add = [&](int nID, QWidget* w) {
+    auto add = [&](int nID, QWidget* w)
+    {
         ZelSetCtrlId(w, nID);
         layout->addWidget(w);
         return w;
@@ -170,22 +184,27 @@ std::vector<CString> CAboutDlg::ComponentLines() const
     unsigned char sig[256] = {};
     unsigned char dev[256] = {};
     if (SYS_GetSigProfilePath(sig, sizeof sig - 1) >= 0 && SYS_GetDevProfilePath(dev, sizeof dev - 1) >= 0 && sig[0] &&
-        dev[0]) {
+        dev[0])
+    {
         CRDCLg_oRegCmnCUser* common = GetCmnCUser();
         const int order = common ? common->ReadIntValue("DateOrder", 0) : 0;
         const int hours24 = common ? common->ReadIntValue("Clock24", 0) : 0;
-        for (const unsigned char* path : {sig, dev}) {
+        for (const unsigned char* path : {sig, dev})
+        {
             const CString full(reinterpret_cast<const char*>(path));
-            struct stat info {};
+            struct stat info
+            {
+            };
             if (stat(full.GetString(), &info) != 0)
                 continue;
-            std::tm local {};
+            std::tm local{};
             localtime_r(&info.st_mtime, &local);
             const int hour = local.tm_hour;
             const int shownHour = hours24 ? hour : (hour == 0 ? 0 : hour > 12 ? hour - 12 : hour);
             const char* suffix = hours24 ? "" : (hour < 12 ? "AM" : "PM");
             CString when;
-            switch (order) {
+            switch (order)
+            {
             case 1:
                 when.Format("%02d.%02d.%d %02d:%02d %s", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900,
                             shownHour, local.tm_min, suffix);
@@ -209,13 +228,15 @@ std::vector<CString> CAboutDlg::ComponentLines() const
     // changed since the program started.
     auto& components = machine->m_Product.m_Version.m_Components;
     const CString componentsPath = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
-    if (components.ReadIntValue(componentsPath, "EN", 0) > 0) {
+    if (components.ReadIntValue(componentsPath, "EN", 0) > 0)
+    {
         CString description;
         components.ReadStringValue(componentsPath, "Description", description, "");
         lines.push_back(description);
     }
     const int count = components.ReadIntValue(componentsPath, "Count", 0);
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= count; ++i)
+    {
         CString keyPath;
         keyPath.Format("%s\\App%d", componentsPath.GetString(), i);
         HKEY key = nullptr;

@@ -18,7 +18,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 constexpr LONG kLibraryListed = static_cast<LONG>(0xA00008D7);
 
@@ -29,14 +30,14 @@ CRegDeclKey* UserLibraryKey()
     return machine ? &machine->m_Product.m_Version.m_UserLibraries : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CString PdFormatLibraryId(const GUID& g)
 {
     char text[64];
     std::snprintf(text, sizeof(text), "{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2],
-                  g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+                  static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
+                  g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
     return CString(text);
 }
 
@@ -48,7 +49,8 @@ void PdReadUserLibraries(UserLibRegArray& list)
         return;
     CStringArray names;
     key->ReadKeyNames(nullptr, names, 0);
-    for (int i = 0; i < names.GetSize(); ++i) {
+    for (int i = 0; i < names.GetSize(); ++i)
+    {
         const CString path = key->GetFullPath() + "\\" + names[i];
         HKEY probe = nullptr;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.GetString(), 0, KEY_READ, &probe) != ERROR_SUCCESS)
@@ -152,7 +154,8 @@ void PdAddRemoveLibs::OnAdd()
     request.initialFolder = app ? app->GetLibraryFolder() : CString();
     if (ZelRunFileDialog(request) != IDOK)
         return;
-    if (const LONG status = PdAddUserLibrary(request.path, m_list); status != 0) {
+    if (const LONG status = PdAddUserLibrary(request.path, m_list); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -166,7 +169,8 @@ void PdAddRemoveLibs::OnAdd()
 void PdAddRemoveLibs::OnRemove()
 {
     const int row = m_pList->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_list.size())) {
+    if (row < 0 || row >= static_cast<int>(m_list.size()))
+    {
         m_pRemove->setEnabled(false);
         return;
     }
@@ -179,7 +183,8 @@ void PdAddRemoveLibs::OnRemove()
 
 void PdAddRemoveLibs::OnOK()
 {
-    if (m_bChanged) {
+    if (m_bChanged)
+    {
         PdWriteUserLibraries(m_list);
         if (const long status = PRJ_ReloadInstructionLibs(); status != 0)
             PdReportError(IDS_PD_GENERAL, status);

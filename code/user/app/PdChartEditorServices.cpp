@@ -16,7 +16,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace
+{
 
 CMainFrame* ChartShellFrame()
 {
@@ -39,7 +40,8 @@ public:
     BOOL AskPassword(PdPasswordRecord& record) override
     {
         PdProjectPassword dialog(0, 0, ChartShellFrame());
-        if (dialog.DoModal() != IDOK) {
+        if (dialog.DoModal() != IDOK)
+        {
             dialog.Wipe();
             return FALSE;
         }
@@ -89,7 +91,7 @@ private:
     std::unique_ptr<CWaitCursor> m_pWait;
 };
 
-}  // namespace
+} // namespace
 
 void PdInstallTableEditorShell()
 {
@@ -100,15 +102,17 @@ void PdInstallTableEditorShell()
 void PdBindChartEditorCommands(CMainFrame& frame)
 {
     // Single Read from the main frame: the chart window comes up and its active chart reads.
-    frame.BindEditorCommand(ID_PD_CHT_SINGLE_READ, [] {
-        auto* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp());
-        if (!app)
-            return;
-        if (!app->GetEditorDocument(2))
-            app->OpenEditorWindow(2);
-        if (auto* doc = dynamic_cast<PdStatusChartDoc*>(app->GetEditorDocument(2)))
-            doc->OnDebugSingleRead();
-    });
+    frame.BindEditorCommand(ID_PD_CHT_SINGLE_READ,
+                            []
+                            {
+                                auto* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp());
+                                if (!app)
+                                    return;
+                                if (!app->GetEditorDocument(2))
+                                    app->OpenEditorWindow(2);
+                                if (auto* doc = dynamic_cast<PdStatusChartDoc*>(app->GetEditorDocument(2)))
+                                    doc->OnDebugSingleRead();
+                            });
 }
 
 std::unique_ptr<PdMultiDocTemplate> PdMakeStatusChartTemplate()

@@ -9,7 +9,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 class PdProgramCommDialogs final : public IPdCommDialogs
 {
@@ -34,8 +35,14 @@ public:
 
 PdProgramCommDialogs g_programCommDialogs;
 
-}  // namespace
+} // namespace
 
-void PdInstallCommDialogs() { PdDialogMgr::SetCommDialogs(&g_programCommDialogs); }
+void PdInstallCommDialogs()
+{
+    PdDialogMgr::SetCommDialogs(&g_programCommDialogs);
+}
 
-void PdRemoveCommDialogs() { PdDialogMgr::SetCommDialogs(nullptr); }
+void PdRemoveCommDialogs()
+{
+    PdDialogMgr::SetCommDialogs(nullptr);
+}

@@ -19,7 +19,8 @@
 #include <functional>
 #include <map>
 
-namespace {
+namespace
+{
 
 using Drawing = std::function<void(QPainter&)>;
 
@@ -32,13 +33,25 @@ const QColor kLightPaper(250, 250, 252);
 
 // Whether the desktop's palette is dark: lines and paper then change places, so that the
 // pictures read on either background.
-bool DarkPalette() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+bool DarkPalette()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
 
 // The colour of lines and of the paper under them, taken when the picture is drawn.
-QColor Ink() { return DarkPalette() ? QGuiApplication::palette().color(QPalette::WindowText) : kDarkInk; }
-QColor Paper() { return DarkPalette() ? QGuiApplication::palette().color(QPalette::Base) : kLightPaper; }
+QColor Ink()
+{
+    return DarkPalette() ? QGuiApplication::palette().color(QPalette::WindowText) : kDarkInk;
+}
+QColor Paper()
+{
+    return DarkPalette() ? QGuiApplication::palette().color(QPalette::Base) : kLightPaper;
+}
 
-void Pen(QPainter& p, const QColor& c, qreal w = 1) { p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)); }
+void Pen(QPainter& p, const QColor& c, qreal w = 1)
+{
+    p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
 
 void Page(QPainter& p)
 {
@@ -94,7 +107,6 @@ void Contact(QPainter& p)
     p.drawLine(QPointF(10.5, 8), QPointF(15, 8));
 }
 
-
 // A small four-pointed spark in the upper right corner: the mark of a wizard.
 void Spark(QPainter& p)
 {
@@ -139,7 +151,8 @@ const std::map<UINT, Drawing>& Drawings()
 {
     static const std::map<UINT, Drawing> drawings = {
         {ID_PD_PLC_RUN,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink());
              p.setBrush(kGreen);
              QPainterPath t;
@@ -151,19 +164,22 @@ const std::map<UINT, Drawing>& Drawings()
          }},
         {ID_PD_PLC_STOP, [](QPainter& p) { Box(p, QRectF(3, 3, 10, 10), kRed); }},
         {ID_PD_DEBUG_PROGRAM_STATUS,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Rails(p);
              Contact(p);
              Pen(p, kBlue, 3);
              p.drawLine(QPointF(2, 8), QPointF(5.5, 8));
          }},
         {ID_PD_DEBUG_PAUSE_BUTTON,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(3.5, 2.5, 3, 11), kAmber);
              Box(p, QRectF(9.5, 2.5, 3, 11), kAmber);
          }},
         {ID_PD_DEBUG_CHART_STATUS,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 2.5, 13, 11), Paper());
              Pen(p, Ink());
              for (qreal y : {6.5, 10.0})
@@ -172,14 +188,16 @@ const std::map<UINT, Drawing>& Drawings()
              p.fillRect(QRectF(8, 7, 6, 2.5), kBlue);
          }},
         {ID_PD_DEBUG_SINGLE_READ,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 2.5, 13, 11), Paper());
              Pen(p, kBlue, 2);
              p.drawLine(QPointF(8, 5), QPointF(8, 11.5));
              p.drawLine(QPointF(6, 6.5), QPointF(8, 5));
          }},
         {ID_PD_DEBUG_STATUS_OPERAND_MODE,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink());
              p.setBrush(Paper());
              p.drawEllipse(QRectF(1.5, 4.5, 13, 7));
@@ -187,7 +205,8 @@ const std::map<UINT, Drawing>& Drawings()
              p.drawEllipse(QRectF(5.5, 5.5, 5, 5));
          }},
         {ID_PD_DEBUG_RUN_MODE_EDIT,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              p.setBrush(kGreen);
              Pen(p, Ink());
              p.drawEllipse(QRectF(1.5, 1.5, 6, 6));
@@ -203,7 +222,8 @@ const std::map<UINT, Drawing>& Drawings()
              p.drawPath(pencil);
          }},
         {ID_PD_INSERT_SUBROUTINE,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Page(p);
              Arrow(p, QPointF(5, 6), QPointF(10.5, 6), kBlue);
              Pen(p, Ink());
@@ -211,7 +231,8 @@ const std::map<UINT, Drawing>& Drawings()
              p.drawLine(QPointF(5, 12.5), QPointF(9, 12.5));
          }},
         {ID_PD_INSERT_INTERRUPT,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Page(p);
              Pen(p, Ink());
              p.setBrush(kAmber);
@@ -226,17 +247,20 @@ const std::map<UINT, Drawing>& Drawings()
              p.drawPath(bolt);
          }},
         {ID_PD_UPLOAD,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 10.5, 13, 4), QColor(170, 175, 185));
              Arrow(p, QPointF(8, 10), QPointF(8, 3.5), kBlue);
          }},
         {ID_PD_DOWNLOAD,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 10.5, 13, 4), QColor(170, 175, 185));
              Arrow(p, QPointF(8, 1), QPointF(8, 7.5), kGreen);
          }},
         {ID_PD_FIND,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.5);
              p.setBrush(QColor(200, 225, 250));
              p.drawEllipse(QRectF(2, 2, 8, 8));
@@ -244,9 +268,11 @@ const std::map<UINT, Drawing>& Drawings()
              p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
          }},
         {ID_PD_TOOLS_OPTIONS,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 2.5);
-             for (int i = 0; i < 8; ++i) {
+             for (int i = 0; i < 8; ++i)
+             {
                  const qreal a = i * 3.14159265 / 4;
                  p.drawLine(QPointF(8 + 4 * std::cos(a), 8 + 4 * std::sin(a)),
                             QPointF(8 + 6.5 * std::cos(a), 8 + 6.5 * std::sin(a)));
@@ -260,7 +286,8 @@ const std::map<UINT, Drawing>& Drawings()
         // The instruction bar: lines of a network, the instruction kinds, and the toggles.
         {33214, [](QPainter& p) { Contact(p); }},
         {33215,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.5);
              p.drawLine(QPointF(1, 8), QPointF(4.5, 8));
              p.drawArc(QRectF(4.5, 3.5, 5, 9), 100 * 16, 160 * 16);
@@ -268,19 +295,22 @@ const std::map<UINT, Drawing>& Drawings()
              p.drawLine(QPointF(11.5, 8), QPointF(15, 8));
          }},
         {33216,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.5);
              p.drawLine(QPointF(2, 3), QPointF(9, 3));
              Arrow(p, QPointF(9, 3), QPointF(9, 12), kBlue);
          }},
         {33217,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.5);
              p.drawLine(QPointF(2, 13), QPointF(9, 13));
              Arrow(p, QPointF(9, 13), QPointF(9, 4), kBlue);
          }},
         {33218,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(4.5, 2.5, 7, 11), Paper());
              Pen(p, Ink(), 1.5);
              p.drawLine(QPointF(1, 6), QPointF(4.5, 6));
@@ -291,14 +321,16 @@ const std::map<UINT, Drawing>& Drawings()
         {33291, [](QPainter& p) { Arrow(p, QPointF(8, 14), QPointF(8, 4), kBlue); }},
         {33292, [](QPainter& p) { Arrow(p, QPointF(8, 2), QPointF(8, 12), kBlue); }},
         {33288,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 2.5, 8, 11), Paper());
              Pen(p, Ink());
              p.setBrush(Paper());
              p.drawEllipse(QRectF(9.5, 5.5, 5, 5));
          }},
         {33289,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.5);
              p.drawLine(QPointF(1, 8), QPointF(15, 8));
              Pen(p, kRed, 2);
@@ -306,7 +338,8 @@ const std::map<UINT, Drawing>& Drawings()
          }},
         // The navigation bar: the editors, the project's blocks, the links and the wizards.
         {ID_PD_VIEW_PROGRAM_EDITOR,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Rails(p);
              Contact(p);
              Pen(p, kBlue, 1.5);
@@ -314,35 +347,41 @@ const std::map<UINT, Drawing>& Drawings()
          }},
         {ID_PD_VIEW_SYMBOL_TABLE, [](QPainter& p) { Table(p, kAmber); }},
         {ID_PD_VIEW_STATUS_CHART,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Table(p, kBlue);
              p.fillRect(QRectF(7, 9, 7, 1.5), kGreen);
          }},
         {ID_PD_VIEW_DATA_BLOCK,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Page(p);
              Pen(p, kBlue, 1.5);
-             for (qreal y : {5.0, 8.0, 11.0}) {
+             for (qreal y : {5.0, 8.0, 11.0})
+             {
                  p.drawLine(QPointF(5, y), QPointF(7, y));
                  p.drawLine(QPointF(8.5, y), QPointF(11, y));
              }
          }},
         {ID_PD_VIEW_SYSTEM_BLOCK,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Controller(p, QRectF(1.5, 3.5, 13, 9));
              Pen(p, Ink());
              for (qreal x : {4.0, 6.5, 9.0, 11.5})
                  p.drawLine(QPointF(x, 8.5), QPointF(x, 11));
          }},
         {ID_PD_VIEW_CROSS_REFERENCE,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 1.5, 7, 9), Paper());
              Box(p, QRectF(7.5, 5.5, 7, 9), Paper());
              Arrow(p, QPointF(3.5, 13), QPointF(6, 13), kBlue);
              Arrow(p, QPointF(12.5, 3), QPointF(10, 3), kBlue);
          }},
         {33159,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Controller(p, QRectF(0.5, 8.5, 7, 6));
              Box(p, QRectF(8.5, 1.5, 7, 5), Paper());
              Pen(p, kBlue, 1.5);
@@ -350,7 +389,8 @@ const std::map<UINT, Drawing>& Drawings()
              p.drawLine(QPointF(4, 4), QPointF(8.5, 4));
          }},
         {33374,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 1.5, 9, 7), Paper());
              Pen(p, Ink());
              p.drawLine(QPointF(4, 11), QPointF(8, 11));
@@ -361,7 +401,8 @@ const std::map<UINT, Drawing>& Drawings()
              Box(p, QRectF(11, 12, 4, 3), kBlue);
          }},
         {33143,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 6.5, 9, 8), Paper());
              Pen(p, Ink());
              p.drawLine(QPointF(3.5, 10.5), QPointF(8.5, 10.5));
@@ -370,7 +411,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {33144,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 4.5, 12, 9), QColor(170, 175, 185));
              p.fillRect(QRectF(3, 6, 9, 4.5), QColor(150, 200, 120));
              Pen(p, QColor(30, 60, 30));
@@ -379,7 +421,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {33357,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.5);
              p.drawLine(QPointF(1, 13), QPointF(13, 13));
              Box(p, QRectF(4.5, 8.5, 5, 4), kBlue);
@@ -388,7 +431,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {33358,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 2.5, 13, 11), Paper());
              Pen(p, Ink());
              for (qreal x : {4.5, 8.0, 11.5})
@@ -400,7 +444,8 @@ const std::map<UINT, Drawing>& Drawings()
              p.drawRect(QRectF(10.5, 9, 2, 2));
          }},
         {33359,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Controller(p, QRectF(1.5, 8.5, 11, 6));
              Pen(p, kBlue, 1.2);
              p.drawArc(QRectF(3, 2, 6, 6), 30 * 16, 120 * 16);
@@ -408,7 +453,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {40002,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.5);
              p.drawLine(QPointF(1, 9), QPointF(15, 9));
              for (qreal x : {3.0, 8.0, 13.0})
@@ -418,7 +464,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {40144,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, kAmber, 2);
              p.drawLine(QPointF(1, 5), QPointF(11, 5));
              Pen(p, Ink());
@@ -429,7 +476,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {40159,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, kBlue, 1.2);
              p.setBrush(Qt::NoBrush);
              p.drawEllipse(QRectF(1.5, 3.5, 11, 11));
@@ -438,7 +486,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {40184,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Box(p, QRectF(1.5, 3.5, 10, 11), Paper());
              Pen(p, Ink());
              for (qreal y : {6.5, 9.0, 11.5})
@@ -449,7 +498,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {40185,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.2);
              p.drawLine(QPointF(1.5, 2.5), QPointF(1.5, 14.5));
              p.drawLine(QPointF(1.5, 14.5), QPointF(12, 14.5));
@@ -464,7 +514,8 @@ const std::map<UINT, Drawing>& Drawings()
              Spark(p);
          }},
         {40188,
-         [](QPainter& p) {
+         [](QPainter& p)
+         {
              Pen(p, Ink(), 1.2);
              p.drawLine(QPointF(1.5, 2.5), QPointF(1.5, 14.5));
              p.drawLine(QPointF(1.5, 14.5), QPointF(15, 14.5));
@@ -520,11 +571,13 @@ private:
 Drawing Badge(UINT nID, const CString& name)
 {
     QString letters;
-    for (const QString& word : QString::fromUtf8(name.GetString()).remove(QLatin1Char('&')).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString& word :
+         QString::fromUtf8(name.GetString()).remove(QLatin1Char('&')).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (letters.size() < 2 && word.at(0).isLetterOrNumber())
             letters += word.at(0).toUpper();
     const QColor fill = QColor::fromHsv(static_cast<int>((nID * 47u) % 360u), 110, 200);
-    return [letters, fill](QPainter& p) {
+    return [letters, fill](QPainter& p)
+    {
         Pen(p, Ink());
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
@@ -537,9 +590,12 @@ Drawing Badge(UINT nID, const CString& name)
     };
 }
 
-}  // namespace
+} // namespace
 
-bool PdHasOwnCommandPicture(UINT nID) { return Drawings().count(nID) != 0; }
+bool PdHasOwnCommandPicture(UINT nID)
+{
+    return Drawings().count(nID) != 0;
+}
 
 QIcon PdCommandIcon(UINT nID, const CString& name)
 {

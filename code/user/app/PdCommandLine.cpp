@@ -16,11 +16,14 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 bool IsRegularFile(const CString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat(path.GetString(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -35,7 +38,7 @@ bool IsNumber(const CString& text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CString PdExistingFilePath(const CString& path)
 {
@@ -52,8 +55,10 @@ CString PdExistingFilePath(const CString& path)
     if (!dir)
         return CString();
     CString found;
-    while (dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name.GetString()) == 0 && IsRegularFile(folder + entry->d_name)) {
+    while (dirent* entry = readdir(dir))
+    {
+        if (strcasecmp(entry->d_name, name.GetString()) == 0 && IsRegularFile(folder + entry->d_name))
+        {
             found = folder + entry->d_name;
             break;
         }
@@ -64,7 +69,8 @@ CString PdExistingFilePath(const CString& path)
 
 PdStartOption PdReadStartOption(const std::vector<CString>& args, CString* pUnknown)
 {
-    for (const CString& token : args) {
+    for (const CString& token : args)
+    {
         if (token == "--")
             break;
         if (token == "--help" || token == "-h")
@@ -72,7 +78,8 @@ PdStartOption PdReadStartOption(const std::vector<CString>& args, CString* pUnkn
         if (token == "--version")
             return PdStartOption::Version;
         // "-" alone and a file whose name starts with "-" are no options.
-        if (token.GetLength() > 1 && token[0] == '-' && PdExistingFilePath(token).IsEmpty()) {
+        if (token.GetLength() > 1 && token[0] == '-' && PdExistingFilePath(token).IsEmpty())
+        {
             if (pUnknown)
                 *pUnknown = token;
             return PdStartOption::Unknown;
@@ -81,9 +88,15 @@ PdStartOption PdReadStartOption(const std::vector<CString>& args, CString* pUnkn
     return PdStartOption::Run;
 }
 
-CString PdUsageText() { return PdLoadText(19205); }
+CString PdUsageText()
+{
+    return PdLoadText(19205);
+}
 
-CString PdVersionText() { return CString("Plindora ") + PD_PROGRAM_VERSION; }
+CString PdVersionText()
+{
+    return CString("Plindora ") + PD_PROGRAM_VERSION;
+}
 
 CString PdAbsolutePath(const CString& path)
 {
@@ -98,14 +111,18 @@ PdCommandLineInfo PdParseCommandLine(const std::vector<CString>& args)
     PdCommandLineInfo info;
     bool accessPointGiven = false;
     bool pathsOnly = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
         CString token = args[i];
-        if (pathsOnly || token == "--") {
-            if (!pathsOnly) {
+        if (pathsOnly || token == "--")
+        {
+            if (!pathsOnly)
+            {
                 pathsOnly = true;
                 continue;
             }
-            if (info.m_strPath.IsEmpty() && info.m_strMissingPath.IsEmpty()) {
+            if (info.m_strPath.IsEmpty() && info.m_strMissingPath.IsEmpty())
+            {
                 info.m_strPath = PdExistingFilePath(token);
                 if (info.m_strPath.IsEmpty())
                     info.m_strMissingPath = token;
@@ -114,12 +131,14 @@ PdCommandLineInfo PdParseCommandLine(const std::vector<CString>& args)
         }
         if (token.IsEmpty())
             continue;
-        if (token == "/p") {
+        if (token == "/p")
+        {
             info.m_nPrint = 1;
             continue;
         }
         // "*" alone, or directly before a station ("*+3").
-        if (token == "*" || (token.GetLength() > 1 && token[0] == '*' && token[1] == '+')) {
+        if (token == "*" || (token.GetLength() > 1 && token[0] == '*' && token[1] == '+'))
+        {
             info.m_nIntegrated = 1;
             if (!accessPointGiven)
                 info.m_strAccessPoint = "QnONLINE";
@@ -127,18 +146,22 @@ PdCommandLineInfo PdParseCommandLine(const std::vector<CString>& args)
             if (token.IsEmpty())
                 continue;
         }
-        if (token[0] == '+') {
+        if (token[0] == '+')
+        {
             CString number = token.Mid(1);
             if (number.IsEmpty() && i + 1 < args.size() && IsNumber(args[i + 1]))
                 number = args[++i];
-            if (IsNumber(number)) {
+            if (IsNumber(number))
+            {
                 info.m_nStation = 1;
                 info.m_nStationNumber = static_cast<WORD>(std::atoi(number.GetString()));
                 // The next token, when it is no switch, names the access point.
-                if (i + 1 < args.size() && args[i + 1] != "/p" && args[i + 1] != "*") {
+                if (i + 1 < args.size() && args[i + 1] != "/p" && args[i + 1] != "*")
+                {
                     CString name = args[++i];
                     name.Trim();
-                    if (!name.IsEmpty()) {
+                    if (!name.IsEmpty())
+                    {
                         info.m_strAccessPoint = name.Left(63);
                         accessPointGiven = true;
                     }
@@ -146,7 +169,8 @@ PdCommandLineInfo PdParseCommandLine(const std::vector<CString>& args)
                 continue;
             }
         }
-        if (info.m_strPath.IsEmpty() && info.m_strMissingPath.IsEmpty()) {
+        if (info.m_strPath.IsEmpty() && info.m_strMissingPath.IsEmpty())
+        {
             CString path = token;
             path.TrimRight();
             info.m_strPath = PdExistingFilePath(path);
@@ -165,8 +189,8 @@ int PdCheckInstanceAllowed(ZelSingleInstance& instance)
     return 1;
 }
 
-int PdCheckInstanceAllowed(ZelSingleInstance& instance, const PdInstanceChannel& channel,
-                           const PdCommandLineInfo& info, int* pExitCode, int timeoutMs)
+int PdCheckInstanceAllowed(ZelSingleInstance& instance, const PdInstanceChannel& channel, const PdCommandLineInfo& info,
+                           int* pExitCode, int timeoutMs)
 {
     *pExitCode = 0;
     if (instance.Acquire())
@@ -174,12 +198,14 @@ int PdCheckInstanceAllowed(ZelSingleInstance& instance, const PdInstanceChannel&
     // The running program shows a missing file itself, where the user works; this start says
     // it on its terminal and ends as refused.
     const CString named = info.m_strPath.IsEmpty() ? info.m_strMissingPath : PdAbsolutePath(info.m_strPath);
-    if (!info.m_strMissingPath.IsEmpty()) {
+    if (!info.m_strMissingPath.IsEmpty())
+    {
         CString text;
         text.Format(PdLoadText(19206).GetString(), info.m_strMissingPath.GetString());
         std::fprintf(stderr, "%s\n", text.GetString());
     }
-    if (channel.HandOver(named, timeoutMs)) {
+    if (channel.HandOver(named, timeoutMs))
+    {
         *pExitCode = info.m_strMissingPath.IsEmpty() ? 0 : PD_REFUSED_EXIT_CODE;
         return 1;
     }

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <array>
 
-namespace {
+namespace
+{
 
 using R = PdRule;
 
@@ -107,7 +108,10 @@ const SortedRules& Sorted()
     return sorted;
 }
 
-BOOL AnyStatus(const PdCommandState& s) { return s.nProgramStatus || s.nChartStatus; }
+BOOL AnyStatus(const PdCommandState& s)
+{
+    return s.nProgramStatus || s.nChartStatus;
+}
 
 void EnableCheck(CCmdUI& ui, BOOL bEnable, int nCheck)
 {
@@ -115,9 +119,12 @@ void EnableCheck(CCmdUI& ui, BOOL bEnable, int nCheck)
     ui.SetCheck(nCheck);
 }
 
-}  // namespace
+} // namespace
 
-std::span<const PdCommandRule> PdCommandRuleTable() { return kRuleRows; }
+std::span<const PdCommandRule> PdCommandRuleTable()
+{
+    return kRuleRows;
+}
 
 BOOL PdFindCommandRule(UINT nID, PdRule& rule)
 {
@@ -139,7 +146,8 @@ BOOL PdApplyCommandRule(UINT nID, const PdCommandState& s, CCmdUI& ui)
     if (!PdFindCommandRule(nID, rule))
         return FALSE;
     const BOOL anyStatus = AnyStatus(s);
-    switch (rule) {
+    switch (rule)
+    {
     case R::NoStatusNoPreview:
         ui.Enable(!anyStatus && !s.nPrintPreview);
         break;
@@ -174,20 +182,23 @@ BOOL PdApplyCommandRule(UINT nID, const PdCommandState& s, CCmdUI& ui)
     case R::ChartStatusOff:
         ui.Enable(!s.nChartStatus);
         break;
-    case R::ProgramStatusToggle: {
+    case R::ProgramStatusToggle:
+    {
         // While the command switches, the item already shows the state it is going to.
         const int on = s.nProgramSwitching ? !s.nProgramStatus : s.nProgramStatus;
         EnableCheck(ui, TRUE, on ? 1 : 0);
         ui.SetText(on ? s.strProgramStatusOn : s.strProgramStatusOff);
         break;
     }
-    case R::ChartStatusToggle: {
+    case R::ChartStatusToggle:
+    {
         const int on = s.nChartSwitching ? !s.nChartStatus : s.nChartStatus;
         EnableCheck(ui, TRUE, on ? 1 : 0);
         ui.SetText(on ? s.strChartStatusOn : s.strChartStatusOff);
         break;
     }
-    case R::PauseMenu: {
+    case R::PauseMenu:
+    {
         const BOOL enable = s.nProgramStatus && s.nExecutionStatus;
         const int paused = s.lTriggerStatus == 0 && s.nTriggerPaused ? 1 : 0;
         EnableCheck(ui, enable, enable ? paused : 0);

@@ -1,24 +1,25 @@
 // The command-text rows of the commands the main frame offers.
 #include <Plindora/PdCommandTexts.h>
 
-namespace {
+namespace
+{
 
 struct Row
 {
     UINT command;
-    UINT menu;    // 0: none
-    UINT prompt;  // 0: none
-    UINT tip;     // 0: none
+    UINT menu;   // 0: none
+    UINT prompt; // 0: none
+    UINT tip;    // 0: none
 };
 
 constexpr Row kRows[] = {
     // Popups
-    {33183, 4145, 0, 0},  // File
-    {33187, 4166, 0, 0},  // View
-    {33188, 4228, 0, 0},  // PLC
-    {33191, 4252, 0, 0},  // Window
-    {33193, 4262, 0, 0},  // Help
-    {40147, 4167, 0, 0},  // View > Component
+    {33183, 4145, 0, 0}, // File
+    {33187, 4166, 0, 0}, // View
+    {33188, 4228, 0, 0}, // PLC
+    {33191, 4252, 0, 0}, // Window
+    {33193, 4262, 0, 0}, // Help
+    {40147, 4167, 0, 0}, // View > Component
     // File
     {57600, 4146, 4387, 4604},
     {33274, 4147, 4388, 4605},
@@ -116,13 +117,14 @@ constexpr Row kRows[] = {
     {40233, 19797, 0, 0},
 };
 
-}  // namespace
+} // namespace
 
 void PdFillCommandTexts(std::map<UINT, UINT> (&tables)[3])
 {
     for (auto& table : tables)
         table.clear();
-    for (const Row& row : kRows) {
+    for (const Row& row : kRows)
+    {
         if (row.menu)
             tables[0][row.command] = row.menu;
         if (row.prompt)

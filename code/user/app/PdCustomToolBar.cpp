@@ -27,7 +27,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* kButtonsKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\WindowInfo\\FrameWnd";
 
@@ -47,7 +48,10 @@ PdCustomToolBar* CustomToolBarById(UINT nBarId)
     return nullptr;
 }
 
-std::string ButtonsValueName(UINT nBarId) { return "Buttons" + std::to_string(nBarId); }
+std::string ButtonsValueName(UINT nBarId)
+{
+    return "Buttons" + std::to_string(nBarId);
+}
 
 UINT CommandOf(const QAction* action)
 {
@@ -102,7 +106,8 @@ protected:
         auto* button = qobject_cast<QToolButton*>(watched);
         if (!button || !PdCustomToolBar::IsConfigMode())
             return false;
-        if (event->type() == QEvent::MouseButtonPress) {
+        if (event->type() == QEvent::MouseButtonPress)
+        {
             m_pressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
             return false;
         }
@@ -126,7 +131,7 @@ private:
     QPoint m_pressAt;
 };
 
-}  // namespace
+} // namespace
 
 PdCustomToolBar::PdCustomToolBar(QToolBar* pBar, UINT nBarId, ActionFactory factory)
     : QObject(pBar), m_pBar(pBar), m_nBarId(nBarId), m_factory(std::move(factory))
@@ -151,8 +156,8 @@ PdCustomToolBar::~PdCustomToolBar()
 PdCustomToolBar* PdCustomToolBar::Of(const QToolBar* pBar)
 {
     // The class has no meta-object of its own: found by its name, which only it carries.
-    QObject* found = pBar ? pBar->findChild<QObject*>(QStringLiteral("customToolBar"), Qt::FindDirectChildrenOnly)
-                          : nullptr;
+    QObject* found =
+        pBar ? pBar->findChild<QObject*>(QStringLiteral("customToolBar"), Qt::FindDirectChildrenOnly) : nullptr;
     return static_cast<PdCustomToolBar*>(found);
 }
 
@@ -199,13 +204,16 @@ void PdCustomToolBar::ResetButtons()
 
 void PdCustomToolBar::Rebuild(const std::vector<UINT>& buttons)
 {
-    for (QAction* action : m_pBar->actions()) {
+    for (QAction* action : m_pBar->actions())
+    {
         m_pBar->removeAction(action);
         if (action->parent() == m_pBar)
             action->deleteLater();
     }
-    for (UINT id : buttons) {
-        if (id == 0) {
+    for (UINT id : buttons)
+    {
+        if (id == 0)
+        {
             m_pBar->addSeparator();
             continue;
         }
@@ -218,7 +226,8 @@ void PdCustomToolBar::Rebuild(const std::vector<UINT>& buttons)
 void PdCustomToolBar::Store() const
 {
     std::string text;
-    for (UINT id : GetButtons()) {
+    for (UINT id : GetButtons())
+    {
         if (!text.empty())
             text += ',';
         text += std::to_string(id);
@@ -240,14 +249,15 @@ BOOL PdCustomToolBar::LoadStored(std::vector<UINT>& buttons) const
     char text[2048] = {};
     DWORD size = sizeof text - 1;
     DWORD type = 0;
-    const LONG rc = RegQueryValueExA(key, ButtonsValueName(m_nBarId).c_str(), nullptr, &type,
-                                     reinterpret_cast<BYTE*>(text), &size);
+    const LONG rc =
+        RegQueryValueExA(key, ButtonsValueName(m_nBarId).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
     RegCloseKey(key);
     if (rc != ERROR_SUCCESS || type != REG_SZ)
         return FALSE;
     // A damaged list keeps the shipped buttons.
     buttons.clear();
-    for (const QByteArray& part : QByteArray(text).split(',')) {
+    for (const QByteArray& part : QByteArray(text).split(','))
+    {
         if (part.isEmpty())
             continue;
         bool ok = false;
@@ -259,9 +269,15 @@ BOOL PdCustomToolBar::LoadStored(std::vector<UINT>& buttons) const
     return TRUE;
 }
 
-void PdCustomToolBar::SetConfigMode(BOOL bOn) { g_bToolBarConfigMode = bOn ? TRUE : FALSE; }
+void PdCustomToolBar::SetConfigMode(BOOL bOn)
+{
+    g_bToolBarConfigMode = bOn ? TRUE : FALSE;
+}
 
-BOOL PdCustomToolBar::IsConfigMode() { return g_bToolBarConfigMode; }
+BOOL PdCustomToolBar::IsConfigMode()
+{
+    return g_bToolBarConfigMode;
+}
 
 void PdCustomToolBar::MakeDragSource(QToolBar* pBar)
 {
@@ -273,11 +289,11 @@ QMimeData* PdCustomToolBar::MakeButtonMime(UINT nID, UINT nSourceBarId, int nInd
 {
     auto* data = new QMimeData;
     data->setData(QLatin1String(kMimeType), QStringLiteral("%1 %2 %3 %4")
-                                                 .arg(static_cast<qlonglong>(getpid()))
-                                                 .arg(nID)
-                                                 .arg(nSourceBarId)
-                                                 .arg(nIndex)
-                                                 .toLatin1());
+                                                .arg(static_cast<qlonglong>(getpid()))
+                                                .arg(nID)
+                                                .arg(nSourceBarId)
+                                                .arg(nIndex)
+                                                .toLatin1());
     return data;
 }
 
@@ -285,7 +301,8 @@ int PdCustomToolBar::IndexAt(const QPoint& point) const
 {
     // Before the button under the point, or after the last one.
     const QList<QAction*> actions = m_pBar->actions();
-    for (int i = 0; i < actions.size(); ++i) {
+    for (int i = 0; i < actions.size(); ++i)
+    {
         // A button its bar hides (the instruction bar's of another language) takes no place.
         QWidget* widget = m_pBar->widgetForAction(actions[i]);
         if (!widget || !actions[i]->isVisible())
@@ -307,7 +324,8 @@ BOOL PdCustomToolBar::DropButton(const QMimeData* pData, const QPoint& point, BO
         return FALSE;
     int index = IndexAt(point);
     PdCustomToolBar* source = button.nSourceBarId ? CustomToolBarById(button.nSourceBarId) : nullptr;
-    if (source) {
+    if (source)
+    {
         // A move: the button leaves its place first; on its own bar that shifts the places
         // after it.
         const std::vector<UINT> sourceButtons = source->GetButtons();
@@ -322,9 +340,15 @@ BOOL PdCustomToolBar::DropButton(const QMimeData* pData, const QPoint& point, BO
     return TRUE;
 }
 
-void PdCustomToolBar::OnButtonDraggedOff(int nIndex) { RemoveButton(nIndex); }
+void PdCustomToolBar::OnButtonDraggedOff(int nIndex)
+{
+    RemoveButton(nIndex);
+}
 
-CString PdCustomToolBar::CutToolTip(const CString& text) { return text.GetLength() > 80 ? text.Left(80) : text; }
+CString PdCustomToolBar::CutToolTip(const CString& text)
+{
+    return text.GetLength() > 80 ? text.Left(80) : text;
+}
 
 BOOL PdCustomToolBar::OnNeedText(UINT nID, CString& text)
 {
@@ -351,7 +375,8 @@ QMenu* PdCustomToolBar::BuildConfigMenu()
 void PdCustomToolBar::WatchButtons()
 {
     for (QToolButton* button : m_pBar->findChildren<QToolButton*>())
-        if (button->parent() == m_pBar) {
+        if (button->parent() == m_pBar)
+        {
             button->removeEventFilter(this);
             button->installEventFilter(this);
         }
@@ -359,20 +384,26 @@ void PdCustomToolBar::WatchButtons()
 
 bool PdCustomToolBar::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    if (pWatched == m_pBar) {
-        switch (pEvent->type()) {
+    if (pWatched == m_pBar)
+    {
+        switch (pEvent->type())
+        {
         case QEvent::ChildAdded:
             if (auto* button = qobject_cast<QToolButton*>(static_cast<QChildEvent*>(pEvent)->child()))
                 button->installEventFilter(this);
             return false;
         case QEvent::DragEnter:
-        case QEvent::DragMove: {
+        case QEvent::DragMove:
+        {
             auto* drag = static_cast<QDragMoveEvent*>(pEvent);
             DraggedButton button;
-            if (IsConfigMode() && drag->source() && ReadDraggedButton(drag->mimeData(), button)) {
+            if (IsConfigMode() && drag->source() && ReadDraggedButton(drag->mimeData(), button))
+            {
                 drag->setDropAction(button.nSourceBarId ? Qt::MoveAction : Qt::CopyAction);
                 drag->accept();
-            } else {
+            }
+            else
+            {
                 drag->ignore();
             }
             return true;
@@ -385,7 +416,8 @@ bool PdCustomToolBar::eventFilter(QObject* pWatched, QEvent* pEvent)
                 menu->exec(static_cast<QContextMenuEvent*>(pEvent)->globalPos());
             }
             return true;
-        case QEvent::Drop: {
+        case QEvent::Drop:
+        {
             auto* drop = static_cast<QDropEvent*>(pEvent);
             if (DropButton(drop->mimeData(), drop->position().toPoint(), drop->source() != nullptr))
                 drop->acceptProposedAction();
@@ -401,7 +433,8 @@ bool PdCustomToolBar::eventFilter(QObject* pWatched, QEvent* pEvent)
     if (!button || !IsConfigMode())
         return false;
     // While customising, a button is picked up instead of running its command.
-    switch (pEvent->type()) {
+    switch (pEvent->type())
+    {
     case QEvent::MouseButtonPress:
         m_pressAt = static_cast<QMouseEvent*>(pEvent)->position().toPoint();
         m_pPressed = button;
@@ -410,7 +443,8 @@ bool PdCustomToolBar::eventFilter(QObject* pWatched, QEvent* pEvent)
     case QEvent::MouseButtonDblClick:
         m_pPressed = nullptr;
         return true;
-    case QEvent::MouseMove: {
+    case QEvent::MouseMove:
+    {
         auto* move = static_cast<QMouseEvent*>(pEvent);
         if (m_pPressed != button || !(move->buttons() & Qt::LeftButton) ||
             (move->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
@@ -425,7 +459,8 @@ bool PdCustomToolBar::eventFilter(QObject* pWatched, QEvent* pEvent)
         drag->setPixmap(button->grab());
         // Dropped where no bar takes it, the button is removed; a bar that took it has
         // already moved it.
-        if (drag->exec(Qt::MoveAction | Qt::CopyAction) == Qt::IgnoreAction) {
+        if (drag->exec(Qt::MoveAction | Qt::CopyAction) == Qt::IgnoreAction)
+        {
             const std::vector<UINT> buttons = GetButtons();
             if (index < static_cast<int>(buttons.size()) && buttons[static_cast<size_t>(index)] == id)
                 OnButtonDraggedOff(index);

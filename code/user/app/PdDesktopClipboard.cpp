@@ -12,7 +12,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Named format the managers offer their text under, and the row clipboard's text ids.
 constexpr const char* kTextFormat = "Text";
@@ -37,9 +38,15 @@ private:
     const QMimeData* Contents() const;
 };
 
-QClipboard* DesktopBoard() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
+QClipboard* DesktopBoard()
+{
+    return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr;
+}
 
-bool IsTextFormat(const char* format) { return format != nullptr && std::string(format) == kTextFormat; }
+bool IsTextFormat(const char* format)
+{
+    return format != nullptr && std::string(format) == kTextFormat;
+}
 
 // Model text up to its terminator (the managers' text has none, the row clipboard's has one).
 QString ModelTextOf(const std::vector<BYTE>& bytes)
@@ -52,7 +59,10 @@ QString ModelTextOf(const std::vector<BYTE>& bytes)
 
 // Other programs on this desktop read and write text with LF line ends; the model writes and
 // parses CRLF. Text crosses with the line ends of its side, CRLF accepted from others too.
-QString DesktopLineEnds(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+QString DesktopLineEnds(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 QString ModelLineEnds(const QString& text)
 {
@@ -62,7 +72,8 @@ QString ModelLineEnds(const QString& text)
 QString UnicodeTextOf(const std::vector<BYTE>& bytes)
 {
     std::u16string text;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    {
         const char16_t ch = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
         if (ch == 0)
             break;
@@ -81,19 +92,23 @@ PdClipboard* g_pPreviousClipboard = nullptr;
 IZelClipboardAccess* g_pPreviousAccess = nullptr;
 bool g_bInstalled = false;
 
-}  // namespace
+} // namespace
 
 QString PdDesktopClipboardMimeType(const char* format)
 {
     static const char hex[] = "0123456789ABCDEF";
     QString mime = QStringLiteral("application/x-plindora-");
-    for (const char* p = format ? format : ""; *p; ++p) {
+    for (const char* p = format ? format : ""; *p; ++p)
+    {
         const unsigned char c = static_cast<unsigned char>(*p);
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.';
-        if (plain) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (plain)
+        {
             mime += QChar(c);
-        } else {
+        }
+        else
+        {
             mime += QChar('_');
             mime += QChar(hex[c >> 4]);
             mime += QChar(hex[c & 0xF]);
@@ -121,7 +136,8 @@ bool PdDesktopClipboard::GetData(const char* format, std::vector<BYTE>& bytes) c
     if (!IsFormatAvailable(format))
         return false;
     const QMimeData* data = Contents();
-    if (IsTextFormat(format)) {
+    if (IsTextFormat(format))
+    {
         const CString text = ZelCString(ModelLineEnds(data->text()));
         const char* p = text.GetString();
         bytes.assign(p, p + std::char_traits<char>::length(p));
@@ -143,16 +159,19 @@ bool PdDesktopClipboard::SetFormats(const PdClipFormats& formats)
     if (!board)
         return false;
     auto data = std::make_unique<QMimeData>();
-    for (const auto& [name, bytes] : formats) {
+    for (const auto& [name, bytes] : formats)
+    {
         if (name.empty())
             return false;
         if (IsTextFormat(name.c_str()))
             data->setText(DesktopLineEnds(ModelTextOf(bytes)));
         else
-            data->setData(PdDesktopClipboardMimeType(name.c_str()), QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                                                static_cast<qsizetype>(bytes.size())));
+            data->setData(
+                PdDesktopClipboardMimeType(name.c_str()),
+                QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
     }
-    if (formats.empty()) {
+    if (formats.empty())
+    {
         board->clear();
         return true;
     }
@@ -175,10 +194,12 @@ bool PdDesktopClipboard::GetData(UINT format, std::vector<BYTE>& bytes) const
 {
     if (!IsFormatAvailable(format))
         return false;
-    if (format == kWideTextId) {
+    if (format == kWideTextId)
+    {
         const QString text = ModelLineEnds(Contents()->text());
         bytes.clear();
-        for (const QChar ch : text) {
+        for (const QChar ch : text)
+        {
             bytes.push_back(static_cast<BYTE>(ch.unicode() & 0xFF));
             bytes.push_back(static_cast<BYTE>(ch.unicode() >> 8));
         }
@@ -186,7 +207,8 @@ bool PdDesktopClipboard::GetData(UINT format, std::vector<BYTE>& bytes) const
         bytes.push_back(0);
         return true;
     }
-    if (format == kTextId) {
+    if (format == kTextId)
+    {
         if (!GetData(kTextFormat, bytes))
             return false;
         bytes.push_back(0);
@@ -198,8 +220,10 @@ bool PdDesktopClipboard::GetData(UINT format, std::vector<BYTE>& bytes) const
 bool PdDesktopClipboard::SetSource(const COleDataSource& source)
 {
     PdClipFormats formats;
-    for (const auto& [format, bytes] : source.Items()) {
-        if (format == kTextId || format == kWideTextId) {
+    for (const auto& [format, bytes] : source.Items())
+    {
+        if (format == kTextId || format == kWideTextId)
+        {
             const QString text = format == kTextId ? ModelTextOf(bytes) : UnicodeTextOf(bytes);
             const CString model = ZelCString(text);
             const char* p = model.GetString();

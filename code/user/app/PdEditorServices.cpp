@@ -36,10 +36,17 @@
 #include <QMenu>
 #include <QPointer>
 
-namespace {
+namespace
+{
 
-PdPlindoraApp* App() { return dynamic_cast<PdPlindoraApp*>(AfxGetApp()); }
-CMainFrame* Frame() { return App() ? dynamic_cast<CMainFrame*>(App()->m_pMainWnd) : nullptr; }
+PdPlindoraApp* App()
+{
+    return dynamic_cast<PdPlindoraApp*>(AfxGetApp());
+}
+CMainFrame* Frame()
+{
+    return App() ? dynamic_cast<CMainFrame*>(App()->m_pMainWnd) : nullptr;
+}
 
 // The find sheet's target for the symbol tables: the sheet's calls go to the symbol table
 // editor's tab manager, which finds across all tables.
@@ -166,11 +173,7 @@ public:
 private:
     static constexpr LONG kNothingThere = static_cast<LONG>(0xA0000269);
     bool Live() const { return m_pView != nullptr && !m_pWidget.isNull(); }
-    template <typename T>
-    T* View() const
-    {
-        return Live() ? dynamic_cast<T*>(m_pView) : nullptr;
-    }
+    template <typename T> T* View() const { return Live() ? dynamic_cast<T*>(m_pView) : nullptr; }
     // The status charts search across their tabs through the window's tab manager.
     PdTabCHTManager* Charts() const
     {
@@ -353,8 +356,7 @@ public:
         // The shell numbers its editor documents by template: 0 program, 1 data block,
         // 2 status chart, 3 symbol table, 4 cross reference.
         static const int slotOfCategory[5] = {0, 1, 2, 3, 4};
-        return App() && nCategory >= 0 && nCategory < 5 ? App()->GetEditorDocument(slotOfCategory[nCategory])
-                                                         : nullptr;
+        return App() && nCategory >= 0 && nCategory < 5 ? App()->GetEditorDocument(slotOfCategory[nCategory]) : nullptr;
     }
     LRESULT SendToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) override
     {
@@ -406,19 +408,22 @@ public:
     void SetFindTarget(CWnd* pWnd, int nKind) override
     {
         static PdSymbolFindTarget symbols;
-        if (nKind == PD_FIND_SYMBOLS) {
+        if (nKind == PD_FIND_SYMBOLS)
+        {
             PdFindData registration(&symbols, nKind);
             return;
         }
         // The table views are reached through a target of their own.
         static PdTableFindTarget tables;
-        if (nKind == PD_FIND_LOCAL_VARS || nKind == PD_FIND_CHART || nKind >= PD_FIND_CROSS_REFERENCE) {
+        if (nKind == PD_FIND_LOCAL_VARS || nKind == PD_FIND_CHART || nKind >= PD_FIND_CROSS_REFERENCE)
+        {
             tables.SetView(pWnd, nKind);
             PdFindData registration(&tables, nKind);
             return;
         }
         static PdEditorFindTarget editors;
-        if ((nKind == PD_FIND_PROGRAM || nKind == PD_FIND_DATA_BLOCK) && pWnd != nullptr) {
+        if ((nKind == PD_FIND_PROGRAM || nKind == PD_FIND_DATA_BLOCK) && pWnd != nullptr)
+        {
             editors.SetView(pWnd);
             PdFindData registration(&editors, nKind);
             return;
@@ -563,10 +568,7 @@ public:
     LONG SaveSymbolTable(const Pd_ID& t) override { return SYM_SaveSymbolTable(t); }
     LONG InsertSymbol(const Pd_ID& t, const SYM_ELEMENT& e) override { return SYM_InsertSymbol(t, e); }
     LONG FindSymbol(const CString& key, Pd_ID& t, WORD& row) override { return SYM_FindSymbol(key, t, row); }
-    LONG ValSym(DWORD mask, SYM_ELEMENT& e) override
-    {
-        return SYM_ValSym(static_cast<DATA_TYPE_MASK>(mask), e);
-    }
+    LONG ValSym(DWORD mask, SYM_ELEMENT& e) override { return SYM_ValSym(static_cast<DATA_TYPE_MASK>(mask), e); }
     LONG GetNamesFromType(DWORD mask, EXSymbolsVector& symbols) override
     {
         return SYM_GetNamesFromType(static_cast<DATA_TYPE_MASK>(mask), symbols);
@@ -597,7 +599,7 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
 void PdInstallEditorServices()
 {
@@ -623,4 +625,3 @@ std::unique_ptr<PdMultiDocTemplate> PdMakeDataBlockTemplate()
         104, [] { return std::make_unique<PdDBDocument>(); }, [] { return std::make_unique<PdDBFrame>(); },
         [] { return std::make_unique<CView>(); });
 }
-

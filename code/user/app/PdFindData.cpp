@@ -1,7 +1,8 @@
 // The process-wide find target registration.
 #include <Plindora/PdFindData.h>
 
-namespace {
+namespace
+{
 
 CWnd* g_pFindTarget = nullptr;
 int g_nFindKind = PD_FIND_NONE;
@@ -12,7 +13,7 @@ std::function<void()>& ChangeHook()
     return hook;
 }
 
-}  // namespace
+} // namespace
 
 PdFindData::PdFindData(CWnd* pTarget, int nKind)
 {
@@ -22,8 +23,17 @@ PdFindData::PdFindData(CWnd* pTarget, int nKind)
     g_pFindTarget = pTarget;
 }
 
-int PdFindData::GetKind() const { return g_nFindKind; }
+int PdFindData::GetKind() const
+{
+    return g_nFindKind;
+}
 
-CWnd* PdFindData::GetTarget() const { return g_pFindTarget; }
+CWnd* PdFindData::GetTarget() const
+{
+    return g_pFindTarget;
+}
 
-void PdFindData::SetChangeHook(std::function<void()> hook) { ChangeHook() = std::move(hook); }
+void PdFindData::SetChangeHook(std::function<void()> hook)
+{
+    ChangeHook() = std::move(hook);
+}

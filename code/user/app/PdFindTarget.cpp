@@ -11,30 +11,41 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // The kind's objects: the first one is where a new search starts.
 Pd_IDType FirstTypeOfKind(int kind)
 {
-    switch (kind) {
-    case 3: return 3000;
-    case 4: return 4000;
-    case 5: return 5000;
-    default: return 1000;
+    switch (kind)
+    {
+    case 3:
+        return 3000;
+    case 4:
+        return 4000;
+    case 5:
+        return 5000;
+    default:
+        return 1000;
     }
 }
 
 Pd_IDType GroupOfKind(int kind)
 {
-    switch (kind) {
-    case 3: return 3003;
-    case 4: return 4002;
-    case 5: return 5002;
-    default: return 1004;
+    switch (kind)
+    {
+    case 3:
+        return 3003;
+    case 4:
+        return 4002;
+    case 5:
+        return 5002;
+    default:
+        return 1004;
     }
 }
 
-}  // namespace
+} // namespace
 
 PdModelFindTarget::PdModelFindTarget(int nKind) : m_nKind(nKind)
 {
@@ -57,17 +68,22 @@ PdModelFindTarget::~PdModelFindTarget()
 LONG PdModelFindTarget::SetOptions(const FIND_REPLACE_OPTIONS& options)
 {
     FIND_REPLACE_OPTIONS copy = options;
-    switch (m_nKind) {
-    case 3: return SYM_SetFindOptions(copy, m_symbol);
-    case 4: return CHT_SetFindOptions(copy, m_chart);
-    default: return TAB_SetFindOptions(GroupOfKind(m_nKind), copy, m_path);
+    switch (m_nKind)
+    {
+    case 3:
+        return SYM_SetFindOptions(copy, m_symbol);
+    case 4:
+        return CHT_SetFindOptions(copy, m_chart);
+    default:
+        return TAB_SetFindOptions(GroupOfKind(m_nKind), copy, m_path);
     }
 }
 
 LONG PdModelFindTarget::FindOnce()
 {
     LONG status = 0;
-    switch (m_nKind) {
+    switch (m_nKind)
+    {
     case 3:
         status = SYM_Find(m_symbol);
         m_hitId = m_symbol.id;
@@ -90,7 +106,8 @@ LONG PdModelFindTarget::FindOnce()
 LONG PdModelFindTarget::ReplaceOnce()
 {
     LONG status = 0;
-    switch (m_nKind) {
+    switch (m_nKind)
+    {
     case 3:
         status = SYM_Replace(m_symbol);
         m_hitId = m_symbol.id;
@@ -125,7 +142,8 @@ LONG PdModelFindTarget::FindNext(int bChanged, const FIND_REPLACE_OPTIONS& optio
             return status;
     // A protected unit's content is never shown: its hits are passed over. The model ends a
     // search by itself (nothing more, or a question at the end), so the loop ends too.
-    for (;;) {
+    for (;;)
+    {
         const LONG status = FindOnce();
         if (status != 0 || !IsHitProtected())
             return status;
@@ -134,7 +152,8 @@ LONG PdModelFindTarget::FindNext(int bChanged, const FIND_REPLACE_OPTIONS& optio
 
 LONG PdModelFindTarget::Replace(int bChanged, const FIND_REPLACE_OPTIONS& options)
 {
-    if (bChanged) {
+    if (bChanged)
+    {
         // The first press finds; the next one replaces what it found.
         return FindNext(TRUE, options);
     }
@@ -151,12 +170,15 @@ LONG PdModelFindTarget::ReplaceAll(const FIND_REPLACE_OPTIONS& options, unsigned
     count = 0;
     if (const LONG status = SetOptions(options); status != 0)
         return status;
-    if (m_nKind == 1) {
+    if (m_nKind == 1)
+    {
         // Hit by hit, passing over the hits in protected units, which the shell never shows
         // (the model's own replace-all also leaves them as they are).
         LONG status = FindOnce();
-        for (int guard = 0; status == 0 && guard < 0xFFFF; ++guard) {
-            if (IsHitProtected()) {
+        for (int guard = 0; status == 0 && guard < 0xFFFF; ++guard)
+        {
+            if (IsHitProtected())
+            {
                 status = FindOnce();
                 continue;
             }
@@ -166,10 +188,14 @@ LONG PdModelFindTarget::ReplaceAll(const FIND_REPLACE_OPTIONS& options, unsigned
         }
         return status;
     }
-    switch (m_nKind) {
-    case 3: return SYM_ReplaceAll(count);
-    case 4: return CHT_ReplaceAll(count);
-    default: return TAB_ReplaceAll(GroupOfKind(m_nKind), count);
+    switch (m_nKind)
+    {
+    case 3:
+        return SYM_ReplaceAll(count);
+    case 4:
+        return CHT_ReplaceAll(count);
+    default:
+        return TAB_ReplaceAll(GroupOfKind(m_nKind), count);
     }
 }
 
@@ -187,7 +213,8 @@ void PdModelFindTarget::GetRowRange(int& first, int& last)
     first = 0;
     last = 0;
     unsigned short count = 0;
-    switch (m_nKind) {
+    switch (m_nKind)
+    {
     case 1:
         if (POU_GetLastNet(m_hitId, count) == 0)
             last = count;
@@ -200,7 +227,8 @@ void PdModelFindTarget::GetRowRange(int& first, int& last)
         if (CHT_GetNumberRows(m_hitId, count) == 0 && count > 0)
             last = count - 1;
         return;
-    default: {
+    default:
+    {
         int lines = 0;
         if (TXT_GetLineCount(m_hitId, 0, lines) == 0 && lines > 0)
             last = lines - 1;

@@ -28,7 +28,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 CRegDeclKey* NavigationBarKey()
 {
@@ -53,15 +54,19 @@ struct PdGroupItem
 {
     UINT nTextId;
     UINT nIconCommand;
-    int nEditorKind;  // 1-5: message 0x8040 with this editor; 0: command nCommand
+    int nEditorKind; // 1-5: message 0x8040 with this editor; 0: command nCommand
     UINT nCommand;
 };
 
 constexpr PdGroupItem kViewItems[] = {
-    {4801, ID_PD_VIEW_PROGRAM_EDITOR, 1, 0},  {4802, ID_PD_VIEW_SYMBOL_TABLE, 4, 0},
-    {4805, ID_PD_VIEW_STATUS_CHART, 3, 0},    {4806, ID_PD_VIEW_DATA_BLOCK, 2, 0},
-    {4810, ID_PD_VIEW_SYSTEM_BLOCK, 0, 33158}, {4809, ID_PD_VIEW_CROSS_REFERENCE, 5, 0},
-    {4811, 33159, 0, 33159},                  {4823, 33374, 0, 33374},
+    {4801, ID_PD_VIEW_PROGRAM_EDITOR, 1, 0},
+    {4802, ID_PD_VIEW_SYMBOL_TABLE, 4, 0},
+    {4805, ID_PD_VIEW_STATUS_CHART, 3, 0},
+    {4806, ID_PD_VIEW_DATA_BLOCK, 2, 0},
+    {4810, ID_PD_VIEW_SYSTEM_BLOCK, 0, 33158},
+    {4809, ID_PD_VIEW_CROSS_REFERENCE, 5, 0},
+    {4811, 33159, 0, 33159},
+    {4823, 33374, 0, 33374},
 };
 
 constexpr PdGroupItem kToolsItems[] = {
@@ -80,12 +85,9 @@ struct PdPrintGroupItem
 };
 
 constexpr PdPrintGroupItem kPrintItems[] = {
-    {4801, ID_PD_VIEW_PROGRAM_EDITOR, 0},
-    {4802, ID_PD_VIEW_SYMBOL_TABLE, 3},
-    {4805, ID_PD_VIEW_STATUS_CHART, 2},
-    {4806, ID_PD_VIEW_DATA_BLOCK, 1},
-    {4827, 33143, PD_PREVIEW_CONFIGURATIONS},
-    {4810, ID_PD_VIEW_SYSTEM_BLOCK, PD_PREVIEW_SYSTEM_BLOCK},
+    {4801, ID_PD_VIEW_PROGRAM_EDITOR, 0},     {4802, ID_PD_VIEW_SYMBOL_TABLE, 3},
+    {4805, ID_PD_VIEW_STATUS_CHART, 2},       {4806, ID_PD_VIEW_DATA_BLOCK, 1},
+    {4827, 33143, PD_PREVIEW_CONFIGURATIONS}, {4810, ID_PD_VIEW_SYSTEM_BLOCK, PD_PREVIEW_SYSTEM_BLOCK},
     {4809, ID_PD_VIEW_CROSS_REFERENCE, 4},
 };
 
@@ -94,7 +96,8 @@ bool PrintSelectionIncludes(PdPrintOptions& options, int nComponent, bool bHasCo
 {
     if (options.m_bPrintAll)
         return nComponent != PD_PREVIEW_CONFIGURATIONS || bHasConfigurations;
-    switch (nComponent) {
+    switch (nComponent)
+    {
     case 0:
         return !options.m_Ids[0].empty();
     case 1:
@@ -115,7 +118,7 @@ bool PrintSelectionIncludes(PdPrintOptions& options, int nComponent, bool bHasCo
 // The list's click notification.
 constexpr int kClickCode = -2;
 
-}  // namespace
+} // namespace
 
 // --- PdShortcutListCtrl
 
@@ -148,7 +151,10 @@ CString PdShortcutListCtrl::ValueName() const
     return name;
 }
 
-BOOL PdShortcutListCtrl::IsLargeIcons() const { return ReadNavigationValue(ValueName().GetString(), 1) != 0; }
+BOOL PdShortcutListCtrl::IsLargeIcons() const
+{
+    return ReadNavigationValue(ValueName().GetString(), 1) != 0;
+}
 
 void PdShortcutListCtrl::SetLargeIcons(BOOL bLarge)
 {
@@ -156,7 +162,10 @@ void PdShortcutListCtrl::SetLargeIcons(BOOL bLarge)
     ApplyIconMode(bLarge);
 }
 
-void PdShortcutListCtrl::UpdateIconMode() { ApplyIconMode(IsLargeIcons()); }
+void PdShortcutListCtrl::UpdateIconMode()
+{
+    ApplyIconMode(IsLargeIcons());
+}
 
 void PdShortcutListCtrl::ApplyIconMode(BOOL bLarge)
 {
@@ -190,12 +199,15 @@ QMenu* PdShortcutListCtrl::BuildContextMenu()
 {
     auto* menu = new QMenu(this);
     const BOOL large = IsLargeIcons();
-    for (auto [id, text] : {std::pair{ID_LARGE_ICONS, 4814u}, std::pair{ID_SMALL_ICONS, 4815u}, std::pair{ID_HIDE, 4816u}}) {
+    for (auto [id, text] :
+         {std::pair{ID_LARGE_ICONS, 4814u}, std::pair{ID_SMALL_ICONS, 4815u}, std::pair{ID_HIDE, 4816u}})
+    {
         if (id == ID_HIDE && !m_bCanHide)
             continue;
         QAction* action = menu->addAction(ZelQString(PdLoadText(text)));
         action->setData(id);
-        if (id != ID_HIDE) {
+        if (id != ID_HIDE)
+        {
             action->setCheckable(true);
             action->setChecked((id == ID_LARGE_ICONS) == (large != 0));
         }
@@ -224,7 +236,8 @@ void PdShortcutListCtrl::mousePressEvent(QMouseEvent* pEvent)
 
 void PdShortcutListCtrl::mouseReleaseEvent(QMouseEvent* pEvent)
 {
-    if (pEvent->button() != Qt::LeftButton) {
+    if (pEvent->button() != Qt::LeftButton)
+    {
         QListWidget::mouseReleaseEvent(pEvent);
         return;
     }
@@ -249,10 +262,12 @@ PdShortcutBar::PdShortcutBar(QWidget* pParent) : QToolBox(pParent)
 {
     setObjectName(QStringLiteral("shortcutBar"));
     // A group the user opens by its button is remembered like one selected by the program.
-    QObject::connect(this, &QToolBox::currentChanged, this, [](int index) {
-        if (index >= 0)
-            WriteNavigationValue("CurrentTab", index);
-    });
+    QObject::connect(this, &QToolBox::currentChanged, this,
+                     [](int index)
+                     {
+                         if (index >= 0)
+                             WriteNavigationValue("CurrentTab", index);
+                     });
 }
 
 PdShortcutListCtrl* PdShortcutBar::AddGroup(const CString& text)
@@ -342,7 +357,8 @@ void PdGroupBar::ApplyAppearance()
     m_pShortcutBar->update();
 }
 
-namespace {
+namespace
+{
 
 // A command the program does not carry out is shown greyed, with the reason.
 void MarkGroupItem(QListWidgetItem* item, const CString& whyNot)
@@ -362,12 +378,13 @@ void AddGroupItem(PdShortcutListCtrl* list, const CString& text, const QIcon& ic
         MarkGroupItem(item, whyNot);
 }
 
-}  // namespace
+} // namespace
 
 void PdGroupBar::BuildViewGroup()
 {
     PdShortcutListCtrl* list = m_pShortcutBar->AddGroup(PdLoadText(4799));
-    for (const PdGroupItem& entry : kViewItems) {
+    for (const PdGroupItem& entry : kViewItems)
+    {
         const BOOL built = entry.nEditorKind != 0 || m_pFrame->IsCommandBuilt(entry.nCommand);
         AddGroupItem(list, PdLoadText(entry.nTextId), m_pFrame->GetCommandIcon(entry.nIconCommand),
                      built ? CString() : PdLoadText(IDS_PD_NOT_BUILT));
@@ -381,15 +398,18 @@ void PdGroupBar::MarkBuiltItems()
 {
     if (m_pShortcutBar == nullptr || m_pPreview != nullptr || m_pShortcutBar->GetGroupCount() < 2)
         return;
-    auto mark = [this](PdShortcutListCtrl* list, const auto& entries, auto built) {
+    auto mark = [this](PdShortcutListCtrl* list, const auto& entries, auto built)
+    {
         int row = 0;
-        for (const PdGroupItem& entry : entries) {
+        for (const PdGroupItem& entry : entries)
+        {
             if (QListWidgetItem* item = list != nullptr ? list->item(row++) : nullptr)
                 MarkGroupItem(item, built(entry) ? CString() : PdLoadText(IDS_PD_NOT_BUILT));
         }
     };
     mark(m_pShortcutBar->GetGroupList(0), kViewItems,
-         [this](const PdGroupItem& entry) { return entry.nEditorKind != 0 || m_pFrame->IsCommandBuilt(entry.nCommand); });
+         [this](const PdGroupItem& entry)
+         { return entry.nEditorKind != 0 || m_pFrame->IsCommandBuilt(entry.nCommand); });
     mark(m_pShortcutBar->GetGroupList(1), kToolsItems,
          [this](const PdGroupItem& entry) { return m_pFrame->IsCommandBuilt(entry.nCommand) != FALSE; });
 }
@@ -423,7 +443,8 @@ void PdGroupBar::BuildPrintGroup()
     list->SetCanHide(FALSE);
     PdPrintOptions* options = PdGetAppPrintOptions();
     const bool configurations = PdGetPrintHost().GetObjectCount(7014) > 0;
-    for (const PdPrintGroupItem& entry : kPrintItems) {
+    for (const PdPrintGroupItem& entry : kPrintItems)
+    {
         if (!options || !PrintSelectionIncludes(*options, entry.nComponent, configurations))
             continue;
         AddGroupItem(list, PdLoadText(entry.nTextId), m_pFrame->GetCommandIcon(entry.nIconCommand), CString());
@@ -435,7 +456,10 @@ void PdGroupBar::BuildPrintGroup()
         m_pShortcutBar->SelectGroup(0);
 }
 
-BOOL PdGroupBar::IsVisible() const { return m_pDock && !m_pDock->isHidden(); }
+BOOL PdGroupBar::IsVisible() const
+{
+    return m_pDock && !m_pDock->isHidden();
+}
 
 void PdGroupBar::Show(BOOL bShow)
 {
@@ -447,7 +471,8 @@ void PdGroupBar::OnItemClicked(int nGroup, int nItem)
 {
     if (!m_pFrame || nItem < 0)
         return;
-    if (m_pPreview) {
+    if (m_pPreview)
+    {
         PdShortcutListCtrl* list = m_pShortcutBar ? m_pShortcutBar->GetGroupList(0) : nullptr;
         if (nGroup == 0 && list && nItem < list->count())
             m_pPreview->ShowComponent(list->item(nItem)->data(Qt::UserRole).toInt());
@@ -471,7 +496,8 @@ BOOL PdGroupBar::OnNotify(int nCtrlId, int nCode, int nItem)
 
 void PdGroupBar::SendCommand(UINT nID)
 {
-    if (!m_pFrame->IsCommandBuilt(nID)) {
+    if (!m_pFrame->IsCommandBuilt(nID))
+    {
         AfxMessageBox(PdLoadText(IDS_PD_NOT_BUILT), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
         return;
     }
@@ -483,7 +509,8 @@ void PdGroupBar::ClickViewItem(int nItem)
     if (nItem >= static_cast<int>(std::size(kViewItems)))
         return;
     const PdGroupItem& entry = kViewItems[nItem];
-    if (entry.nEditorKind != 0) {
+    if (entry.nEditorKind != 0)
+    {
         m_pFrame->SendMessage(WM_PD_ACTIVATE_EDITOR, static_cast<WPARAM>(entry.nEditorKind), 0);
         return;
     }
@@ -496,7 +523,8 @@ void PdGroupBar::ClickViewItem(int nItem)
 void PdGroupBar::ClickToolsItem(int nItem)
 {
     const int wizards = static_cast<int>(std::size(kToolsItems));
-    if (nItem >= wizards) {
+    if (nItem >= wizards)
+    {
         const size_t component = static_cast<size_t>(nItem - wizards);
         if (component < m_componentNames.size())
             m_pFrame->SendMessage(WM_PD_START_COMPONENT, 0, reinterpret_cast<LPARAM>(&m_componentNames[component]));

@@ -21,7 +21,8 @@
 
 #define PD_SOURCE_FILE "PdHelpers"
 
-namespace {
+namespace
+{
 
 int g_nPrintSelectionStale = 0;
 int g_nOptionsRefresh = 0;
@@ -56,9 +57,12 @@ CRegDeclKey* MachineGeneral()
 WORD g_nInstructionFormat = 0;
 UINT g_nInstructionFormatLadFbd = 0;
 
-PdPlindoraApp* App() { return dynamic_cast<PdPlindoraApp*>(AfxGetApp()); }
+PdPlindoraApp* App()
+{
+    return dynamic_cast<PdPlindoraApp*>(AfxGetApp());
+}
 
-}  // namespace
+} // namespace
 
 int PdReportError(UINT nCaptionId, LONG status, UINT nFlags)
 {
@@ -87,7 +91,10 @@ int PdIsPouStatusOn()
     return on;
 }
 
-int PdIsProgramStatusOn() { return PdIsPouStatusOn(); }
+int PdIsProgramStatusOn()
+{
+    return PdIsPouStatusOn();
+}
 
 int PdIsChartStatusOn()
 {
@@ -97,13 +104,17 @@ int PdIsChartStatusOn()
     return on;
 }
 
-int PdIsAnyStatusOn() { return PdIsProgramStatusOn() | PdIsChartStatusOn(); }
+int PdIsAnyStatusOn()
+{
+    return PdIsProgramStatusOn() | PdIsChartStatusOn();
+}
 
 int PdInRunModeEdit()
 {
     int flag = 0;
     const long status = PRJ_InRunModeEdit(&flag);
-    if (status < 0 && status != PD_NO_PROJECT) {
+    if (status < 0 && status != PD_NO_PROJECT)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -113,7 +124,8 @@ int PdInRunModeEdit()
 int PdGetEditor()
 {
     PROGRAMMING_EDITOR editor = 5;
-    if (const long status = PRJ_GetEditor(&editor); status < 0) {
+    if (const long status = PRJ_GetEditor(&editor); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 5;
     }
@@ -123,7 +135,8 @@ int PdGetEditor()
 int PdGetAddressMode()
 {
     OPRND_ADDRESS_MODE mode = 0;
-    if (const long status = PRJ_GetAddressMode(&mode); status < 0) {
+    if (const long status = PRJ_GetAddressMode(&mode); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -133,7 +146,8 @@ int PdGetAddressMode()
 int PdGetLanguage()
 {
     LANGUAGE language = 2;
-    if (const long status = PRJ_GetLanguage(language); status < 0) {
+    if (const long status = PRJ_GetLanguage(language); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 2;
     }
@@ -143,7 +157,8 @@ int PdGetLanguage()
 int PdGetProgrammingMode()
 {
     PROGRAMMING_MODE mode = 0;
-    if (const long status = PRJ_GetProgrammingMode(&mode); status < 0) {
+    if (const long status = PRJ_GetProgrammingMode(&mode); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -152,14 +167,18 @@ int PdGetProgrammingMode()
 
 int PdSetEditor(int nEditor)
 {
-    if (const long status = PRJ_SetEditor(static_cast<PROGRAMMING_EDITOR>(nEditor)); status < 0) {
+    if (const long status = PRJ_SetEditor(static_cast<PROGRAMMING_EDITOR>(nEditor)); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
     return 1;
 }
 
-void PdSetAccessPoint(CString name) { PRJ_SetAccessPoint(name); }
+void PdSetAccessPoint(CString name)
+{
+    PRJ_SetAccessPoint(name);
+}
 
 CString PdGetAccessPoint()
 {
@@ -172,7 +191,8 @@ CString PdGetAccessPoint()
 WORD PdGetObjectCount(Pd_IDType type)
 {
     unsigned short count = 0;
-    if (const long status = TAB_GetCount(type, count); status < 0) {
+    if (const long status = TAB_GetCount(type, count); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -183,7 +203,8 @@ Pd_ID PdGetObjectId(Pd_IDType type, WORD nIndex)
 {
     const Pd_ID empty(0, 0, 1, GUID_NULL);
     Pd_ID id = empty;
-    if (const long status = TAB_GetId(type, nIndex, id); status < 0) {
+    if (const long status = TAB_GetId(type, nIndex, id); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return empty;
     }
@@ -193,7 +214,8 @@ Pd_ID PdGetObjectId(Pd_IDType type, WORD nIndex)
 CString PdGetObjectName(const Pd_ID& id)
 {
     CString name;
-    if (const long status = TAB_GetName(id, name); status < 0) {
+    if (const long status = TAB_GetName(id, name); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return CString();
     }
@@ -204,16 +226,36 @@ CString PdGetObjectBlockName(const Pd_ID& id, WORD nOffset)
 {
     UINT nText = 0;
     int number = nOffset + 1;
-    switch (id.type) {
-    case 1000: nText = 4723; break;
-    case 1001: nText = 4724; number = nOffset; break;
-    case 1002: nText = 4725; number = nOffset; break;
-    case 3000: nText = 4727; break;
-    case 3001: nText = 4726; break;
-    case 3002: nText = 4753; break;
-    case 4000: nText = 4728; break;
-    case 5000: nText = 4754; break;
-    default: return CString();
+    switch (id.type)
+    {
+    case 1000:
+        nText = 4723;
+        break;
+    case 1001:
+        nText = 4724;
+        number = nOffset;
+        break;
+    case 1002:
+        nText = 4725;
+        number = nOffset;
+        break;
+    case 3000:
+        nText = 4727;
+        break;
+    case 3001:
+        nText = 4726;
+        break;
+    case 3002:
+        nText = 4753;
+        break;
+    case 4000:
+        nText = 4728;
+        break;
+    case 5000:
+        nText = 4754;
+        break;
+    default:
+        return CString();
     }
     CString text;
     text.Format("%s%d", PdLoadText(nText).GetString(), number);
@@ -247,34 +289,66 @@ int PdGetTypeCategory(Pd_IDType type)
     return 6;
 }
 
-int PdGetObjectCategory(const Pd_ID& id) { return PdGetTypeCategory(id.type); }
+int PdGetObjectCategory(const Pd_ID& id)
+{
+    return PdGetTypeCategory(id.type);
+}
 
 CString PdGetEditorName()
 {
-    switch (PdGetEditor()) {
-    case 0: return PdLoadText(4696);
+    switch (PdGetEditor())
+    {
+    case 0:
+        return PdLoadText(4696);
     case 1:
-    case 7: return PdLoadText(4701);
-    case 2: return PdLoadText(4699);
-    case 3: return PdLoadText(4697);
-    case 4: return PdLoadText(4700);
-    default: return PdLoadText(IDS_PD_GENERAL);
+    case 7:
+        return PdLoadText(4701);
+    case 2:
+        return PdLoadText(4699);
+    case 3:
+        return PdLoadText(4697);
+    case 4:
+        return PdLoadText(4700);
+    default:
+        return PdLoadText(IDS_PD_GENERAL);
     }
 }
 
-void PdSetPrintSelectionStale(int bStale) { g_nPrintSelectionStale = bStale; }
-int PdIsPrintSelectionStale() { return g_nPrintSelectionStale; }
-void PdSetInstructionClipboardFormat(UINT nFormat) { g_nInstructionFormat = static_cast<WORD>(nFormat); }
-WORD PdGetInstructionClipboardFormat() { return g_nInstructionFormat; }
-void PdSetInstructionClipboardFormatLadFbd(UINT nFormat) { g_nInstructionFormatLadFbd = nFormat; }
+void PdSetPrintSelectionStale(int bStale)
+{
+    g_nPrintSelectionStale = bStale;
+}
+int PdIsPrintSelectionStale()
+{
+    return g_nPrintSelectionStale;
+}
+void PdSetInstructionClipboardFormat(UINT nFormat)
+{
+    g_nInstructionFormat = static_cast<WORD>(nFormat);
+}
+WORD PdGetInstructionClipboardFormat()
+{
+    return g_nInstructionFormat;
+}
+void PdSetInstructionClipboardFormatLadFbd(UINT nFormat)
+{
+    g_nInstructionFormatLadFbd = nFormat;
+}
 
-CString PdLoadText(UINT nId) { return CString(EXString(static_cast<int>(nId))); }
+CString PdLoadText(UINT nId)
+{
+    return CString(EXString(static_cast<int>(nId)));
+}
 
-CString PdStatusText(LONG status) { return CString(EXString(static_cast<int>(status))); }
+CString PdStatusText(LONG status)
+{
+    return CString(EXString(static_cast<int>(status)));
+}
 
 void PdThrowStatus(LONG status, int nLine, const char* file)
 {
-    if (status != 0) {
+    if (status != 0)
+    {
         CString line;
         line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:%s\n", static_cast<int>(status),
                     static_cast<unsigned>(status), nLine, file);
@@ -286,11 +360,20 @@ void PdThrowStatus(LONG status, int nLine, const char* file)
 void PdFormatTimestamp(const SYSTEMTIME& time, CString& out, int nDateOrder, int b24Hour)
 {
     CString date;
-    switch (nDateOrder) {
-    case 0: date.Format("%02d/%02d/%04d  ", time.wMonth, time.wDay, time.wYear); break;
-    case 1: date.Format("%02d.%02d.%04d  ", time.wDay, time.wMonth, time.wYear); break;
-    case 2: date.Format("%04d.%02d.%02d  ", time.wYear, time.wMonth, time.wDay); break;
-    default: date = out; break;
+    switch (nDateOrder)
+    {
+    case 0:
+        date.Format("%02d/%02d/%04d  ", time.wMonth, time.wDay, time.wYear);
+        break;
+    case 1:
+        date.Format("%02d.%02d.%04d  ", time.wDay, time.wMonth, time.wYear);
+        break;
+    case 2:
+        date.Format("%04d.%02d.%02d  ", time.wYear, time.wMonth, time.wDay);
+        break;
+    default:
+        date = out;
+        break;
     }
     CString clock;
     const int hour = time.wHour;
@@ -309,10 +392,13 @@ void PdFormatTimestamp(const SYSTEMTIME& time, CString& out, int nDateOrder, int
 
 WORD PdFindFreeFileNumber(const CString& prefix, const CString& ext)
 {
-    for (unsigned n = 1; n < 0xFFFF; ++n) {
+    for (unsigned n = 1; n < 0xFFFF; ++n)
+    {
         CString name;
         name.Format("%s%u.%s", prefix.GetString(), n, ext.GetString());
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (stat(name.GetString(), &info) != 0)
             return static_cast<WORD>(n);
     }
@@ -322,7 +408,8 @@ WORD PdFindFreeFileNumber(const CString& prefix, const CString& ext)
 int PdIsExecutionStatusOn()
 {
     int on = 0;
-    if (const long status = POU_IsExecutionStatusOn(on); status < 0) {
+    if (const long status = POU_IsExecutionStatusOn(on); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -332,7 +419,8 @@ int PdIsExecutionStatusOn()
 int PdGetStatusOperandMode()
 {
     STATUS_OPERAND_MODE mode{};
-    if (const long status = PRJ_GetStatusOperandMode(&mode); status < 0) {
+    if (const long status = PRJ_GetStatusOperandMode(&mode); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -365,7 +453,8 @@ int PdIsTrendPaused()
 
 int PdSetMnemonic(int nMnemonic)
 {
-    if (const long status = SYS_SetMnemonic(static_cast<MNEMONIC_SET>(nMnemonic)); status < 0) {
+    if (const long status = SYS_SetMnemonic(static_cast<MNEMONIC_SET>(nMnemonic)); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -374,7 +463,8 @@ int PdSetMnemonic(int nMnemonic)
 
 int PdSetStatusOperandMode(int nMode)
 {
-    if (const long status = PRJ_SetStatusOperandMode(static_cast<STATUS_OPERAND_MODE>(nMode)); status < 0) {
+    if (const long status = PRJ_SetStatusOperandMode(static_cast<STATUS_OPERAND_MODE>(nMode)); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -383,7 +473,8 @@ int PdSetStatusOperandMode(int nMode)
 
 int PdSetOperatingMode(int nMode)
 {
-    if (const long status = COM_SetOpMode(static_cast<unsigned short>(nMode)); status < 0) {
+    if (const long status = COM_SetOpMode(static_cast<unsigned short>(nMode)); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -392,7 +483,8 @@ int PdSetOperatingMode(int nMode)
 
 int PdSetChartViewType(const Pd_ID& chart, int nViewType)
 {
-    if (const long status = CHT_SetViewType(chart, nViewType); status < 0) {
+    if (const long status = CHT_SetViewType(chart, nViewType); status < 0)
+    {
         PdReportError(IDS_PD_PROGRAM_STATUS, status);
         return 1;
     }
@@ -405,12 +497,16 @@ void PdSetTrendPaused(int bPaused)
         PdReportError(IDS_PD_PROGRAM_STATUS, status);
 }
 
-LONG PdGetCommHostGuid(GUID& guid) { return static_cast<LONG>(PRJ_GetCommZelHostGUID(guid)); }
+LONG PdGetCommHostGuid(GUID& guid)
+{
+    return static_cast<LONG>(PRJ_GetCommZelHostGUID(guid));
+}
 
 WORD PdGetObjectOffset(const Pd_ID& id, Pd_IDType selector)
 {
     unsigned short offset = 0;
-    if (const long status = TAB_GetOffset(id, offset, selector); status < 0) {
+    if (const long status = TAB_GetOffset(id, offset, selector); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -425,11 +521,26 @@ int PdHasObjectName(const Pd_ID& id)
     return TAB_GetName(id, name) >= 0 ? 1 : 0;
 }
 
-int PdCanDelete(const Pd_ID& id) { return Can(&TAB_CanDelete, id); }
-int PdCanCopy(const Pd_ID& id) { return Can(&TAB_CanCopy, id); }
-int PdCanCut(const Pd_ID& id) { return Can(&TAB_CanCut, id); }
-int PdCanRename(const Pd_ID& id) { return Can(&TAB_CanRename, id); }
-int PdCanShowProperties(const Pd_ID& id) { return Can(&TAB_CanShowProperties, id); }
+int PdCanDelete(const Pd_ID& id)
+{
+    return Can(&TAB_CanDelete, id);
+}
+int PdCanCopy(const Pd_ID& id)
+{
+    return Can(&TAB_CanCopy, id);
+}
+int PdCanCut(const Pd_ID& id)
+{
+    return Can(&TAB_CanCut, id);
+}
+int PdCanRename(const Pd_ID& id)
+{
+    return Can(&TAB_CanRename, id);
+}
+int PdCanShowProperties(const Pd_ID& id)
+{
+    return Can(&TAB_CanShowProperties, id);
+}
 
 int PdCanExport(const Pd_ID& id)
 {
@@ -475,28 +586,88 @@ void PdSetDescriptorView(int nValue)
         machine->m_Product.m_Version.m_General.m_ShowDescriptor.SetValue(nValue);
 }
 
-int PdAddEditorCode(int nBase) { return nBase + PdGetEditor(); }
-CString PdGetCrossReferenceCaption() { return PdLoadText(11021); }
-CString PdGetCrossReferenceTitle() { return PdLoadText(11021); }
-CString PdGetByteUsageCaption() { return PdLoadText(11022); }
-CString PdGetByteUsageTitle() { return PdLoadText(11022); }
-CString PdGetBitUsageCaption() { return PdLoadText(11023); }
-CString PdGetBitUsageTitle() { return PdLoadText(11023); }
-CString PdGetEdgeUsageCaption() { return PdLoadText(11035); }
-CString PdGetEdgeUsageTitle() { return PdLoadText(11035); }
+int PdAddEditorCode(int nBase)
+{
+    return nBase + PdGetEditor();
+}
+CString PdGetCrossReferenceCaption()
+{
+    return PdLoadText(11021);
+}
+CString PdGetCrossReferenceTitle()
+{
+    return PdLoadText(11021);
+}
+CString PdGetByteUsageCaption()
+{
+    return PdLoadText(11022);
+}
+CString PdGetByteUsageTitle()
+{
+    return PdLoadText(11022);
+}
+CString PdGetBitUsageCaption()
+{
+    return PdLoadText(11023);
+}
+CString PdGetBitUsageTitle()
+{
+    return PdLoadText(11023);
+}
+CString PdGetEdgeUsageCaption()
+{
+    return PdLoadText(11035);
+}
+CString PdGetEdgeUsageTitle()
+{
+    return PdLoadText(11035);
+}
 
 // The print run's state lives with printing.
-int PdIsInPrintPreview() { return PdPrintIsInPreview(); }
-void PdSetInPrintPreview(int bOn) { PdPrintSetInPreview(bOn); }
-int PdGetPrintPage() { return static_cast<int>(PdPrintGetPage()); }
-void PdSetPrintPage(int nPage) { PdPrintSetPage(static_cast<UINT>(nPage)); }
-int PdGetPrintPageCount() { return static_cast<int>(PdPrintGetPageCount()); }
-void PdSetPrintPageCount(int nCount) { PdPrintSetPageCount(static_cast<UINT>(nCount)); }
-int PdIsOptionsRefresh() { return g_nOptionsRefresh; }
-void PdSetOptionsRefresh(int bOn) { g_nOptionsRefresh = bOn; }
-void PdSetPendingInsertText(const CString& text) { PendingInsertText() = text; }
-CString PdGetPendingInsertText() { return PendingInsertText(); }
-CString PdGetChosenInstruction() { return PendingInsertText(); }
+int PdIsInPrintPreview()
+{
+    return PdPrintIsInPreview();
+}
+void PdSetInPrintPreview(int bOn)
+{
+    PdPrintSetInPreview(bOn);
+}
+int PdGetPrintPage()
+{
+    return static_cast<int>(PdPrintGetPage());
+}
+void PdSetPrintPage(int nPage)
+{
+    PdPrintSetPage(static_cast<UINT>(nPage));
+}
+int PdGetPrintPageCount()
+{
+    return static_cast<int>(PdPrintGetPageCount());
+}
+void PdSetPrintPageCount(int nCount)
+{
+    PdPrintSetPageCount(static_cast<UINT>(nCount));
+}
+int PdIsOptionsRefresh()
+{
+    return g_nOptionsRefresh;
+}
+void PdSetOptionsRefresh(int bOn)
+{
+    g_nOptionsRefresh = bOn;
+}
+void PdSetPendingInsertText(const CString& text)
+{
+    PendingInsertText() = text;
+}
+CString PdGetPendingInsertText()
+{
+    return PendingInsertText();
+}
+CString PdGetChosenInstruction()
+{
+    return PendingInsertText();
+}
 
 int PdGetScreenDeviceCaps(int nIndex)
 {
@@ -504,4 +675,7 @@ int PdGetScreenDeviceCaps(int nIndex)
     return screen.GetDeviceCaps(nIndex);
 }
 
-bool PdIsWindowsNT4() { return false; }
+bool PdIsWindowsNT4()
+{
+    return false;
+}

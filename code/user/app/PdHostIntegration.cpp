@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 // The full path of a key below the product's version key, as the by-path reads want it.
 CString HostProductPath(const char* key)
@@ -33,7 +34,7 @@ int ReadHostProductInt(const char* key, const char* name, int defaultValue)
     return machine ? machine->m_Product.ReadIntValue(HostProductPath(key), name, defaultValue) : defaultValue;
 }
 
-}  // namespace
+} // namespace
 
 CString PdReadHostKey(const char* key, const char* defaultText)
 {
@@ -71,7 +72,8 @@ int PdGetHostToolLanguageIndex()
         return -1;
     auto& languages = common->m_Common.m_Languages;
     const int count = languages.m_NumLanguages.GetValue();
-    for (int n = 1; n <= count; ++n) {
+    for (int n = 1; n <= count; ++n)
+    {
         CString extension;
         CRegDeclKey* key = languages.GetChildKeyFormName("Language%d", n);
         if (!key || !key->ReadStringValue("FileExtension", extension, "") || extension.IsEmpty())

@@ -9,14 +9,15 @@
 #include <QLocalSocket>
 #include <QThread>
 
-namespace {
+namespace
+{
 
 constexpr char kStart[] = "start\n";
 constexpr char kTaken[] = "ok\n";
 // A path longer than this is no path of this system; the message is dropped.
 constexpr qint64 kMaxMessage = 8192;
 
-}  // namespace
+} // namespace
 
 PdInstanceChannel::PdInstanceChannel(const CString& name)
 {
@@ -43,39 +44,48 @@ BOOL PdInstanceChannel::Listen(std::function<void(const CString& path)> onStart)
     QLocalServer::removeServer(path);
     m_pServer = new QLocalServer(this);
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_pServer, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_pServer->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                const QByteArray message = socket->peek(kMaxMessage + 1);
-                const QByteArray head(kStart);
-                if (message.size() > kMaxMessage) {
-                    socket->abort();
-                    return;
+    connect(m_pServer, &QLocalServer::newConnection, this,
+            [this]
+            {
+                while (QLocalSocket* socket = m_pServer->nextPendingConnection())
+                {
+                    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+                    connect(socket, &QLocalSocket::readyRead, this,
+                            [this, socket]
+                            {
+                                const QByteArray message = socket->peek(kMaxMessage + 1);
+                                const QByteArray head(kStart);
+                                if (message.size() > kMaxMessage)
+                                {
+                                    socket->abort();
+                                    return;
+                                }
+                                if (!message.startsWith(head))
+                                {
+                                    if (!head.startsWith(message))
+                                        socket->abort(); // not this program's message
+                                    return;              // else the rest of the head is still to come
+                                }
+                                const qsizetype end = message.indexOf('\n', head.size());
+                                if (end < 0)
+                                    return; // the path's line is still to come
+                                const QByteArray path = message.mid(head.size(), end - head.size());
+                                socket->readAll();
+                                if (path.contains('\0'))
+                                {
+                                    socket->abort();
+                                    return;
+                                }
+                                socket->write(kTaken);
+                                socket->flush();
+                                socket->disconnectFromServer();
+                                if (m_onStart)
+                                    m_onStart(CString(path.constData()));
+                            });
                 }
-                if (!message.startsWith(head)) {
-                    if (!head.startsWith(message))
-                        socket->abort();  // not this program's message
-                    return;               // else the rest of the head is still to come
-                }
-                const qsizetype end = message.indexOf('\n', head.size());
-                if (end < 0)
-                    return;  // the path's line is still to come
-                const QByteArray path = message.mid(head.size(), end - head.size());
-                socket->readAll();
-                if (path.contains('\0')) {
-                    socket->abort();
-                    return;
-                }
-                socket->write(kTaken);
-                socket->flush();
-                socket->disconnectFromServer();
-                if (m_onStart)
-                    m_onStart(CString(path.constData()));
             });
-        }
-    });
-    if (!m_pServer->listen(path)) {
+    if (!m_pServer->listen(path))
+    {
         delete m_pServer;
         m_pServer = nullptr;
         return FALSE;
@@ -90,7 +100,8 @@ BOOL PdInstanceChannel::HandOver(const CString& path, int timeoutMs) const
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     // The running program may still be starting: its socket comes after its lock.
-    for (;;) {
+    for (;;)
+    {
         socket.connectToServer(QString::fromLocal8Bit(m_strPath.GetString()));
         if (socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
             break;
@@ -105,7 +116,8 @@ BOOL PdInstanceChannel::HandOver(const CString& path, int timeoutMs) const
     if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
         return FALSE;
     QByteArray answer;
-    while (answer.size() < static_cast<qsizetype>(sizeof kTaken) - 1) {
+    while (answer.size() < static_cast<qsizetype>(sizeof kTaken) - 1)
+    {
         if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             break;
         answer += socket.readAll();

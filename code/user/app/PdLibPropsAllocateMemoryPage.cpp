@@ -20,7 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_PD_LIBRARY_MEMORY = 14050;
 constexpr LONG kMemNotAVByte = static_cast<LONG>(0xA000070D);
@@ -38,7 +39,10 @@ constexpr int ID_MEM_DELETE_SYMBOLS = 4619;
 constexpr int ID_MEM_GUID = 3707;
 constexpr int ID_MEM_GUID_LABEL = 3708;
 
-CMainFrame* MemoryPageFrame() { return PdGetApp() ? PdGetApp()->GetMainFrame() : nullptr; }
+CMainFrame* MemoryPageFrame()
+{
+    return PdGetApp() ? PdGetApp()->GetMainFrame() : nullptr;
+}
 
 bool IsMemDigitsOnly(const CString& text)
 {
@@ -50,7 +54,7 @@ bool IsMemDigitsOnly(const CString& text)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 PdLibPropsAllocateMemoryPage::PdLibPropsAllocateMemoryPage(const EXInstuctionLibProperties& properties)
     : CPropertyPage(575), m_props(properties)
@@ -103,15 +107,19 @@ BOOL PdLibPropsAllocateMemoryPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     auto* explanation = qobject_cast<QLabel*>(GetDlgItemWidget(ID_MEM_EXPLANATION));
-    if (const long status = DEV_GetVMemBytes(m_nVMemBytes); status != 0) {
+    if (const long status = DEV_GetVMemBytes(m_nVMemBytes); status != 0)
+    {
         PdReportError(IDS_PD_LIBRARY_MEMORY, status);
         return TRUE;
     }
     CString text;
-    if (!UsesVMemory()) {
+    if (!UsesVMemory())
+    {
         text.Format(PdLoadText(14053).GetString(), m_props.m_strName.GetString());
         SetRangeText(CString());
-    } else {
+    }
+    else
+    {
         text.Format(PdLoadText(14052).GetString(), m_props.m_strName.GetString(), GetBytes());
         if (GetBytes() > 0)
             text += PdLoadText(14054) + PdLoadText(13020);
@@ -120,8 +128,10 @@ BOOL PdLibPropsAllocateMemoryPage::OnInitDialog()
     const BOOL placeable = UsesVMemory() && GetBytes() > 0;
     for (int id : {ID_MEM_SUGGEST, ID_MEM_ADDRESS, ID_MEM_RANGE})
         GetDlgItemWidget(id)->setEnabled(placeable != 0);
-    if (placeable && !HasNoAddress()) {
-        if (const long status = ShowBlock(); status != 0) {
+    if (placeable && !HasNoAddress())
+    {
+        if (const long status = ShowBlock(); status != 0)
+        {
             PdReportError(IDS_PD_LIBRARY_MEMORY, status);
             return TRUE;
         }
@@ -150,8 +160,8 @@ LONG PdLibPropsAllocateMemoryPage::ShowBlock()
         return status;
     CString last;
     const int end = static_cast<int>(m_props.m_addrData.m_ulOffset) + GetBytes() - 1;
-    if (const long status = WIZ_GetOpStringFromAddressDetails(m_props.m_addrData.m_eArea, m_props.m_addrData.m_eSize,
-                                                              end, last);
+    if (const long status =
+            WIZ_GetOpStringFromAddressDetails(m_props.m_addrData.m_eArea, m_props.m_addrData.m_eSize, end, last);
         status != 0)
         return status;
     m_strAddress = start;
@@ -182,7 +192,8 @@ void PdLibPropsAllocateMemoryPage::OnAddressLeft()
         return;
     CString text = ZelCString(edit->text());
     text.Trim();
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         SetRangeText(CString());
         return;
     }
@@ -190,7 +201,8 @@ void PdLibPropsAllocateMemoryPage::OnAddressLeft()
         text = "VB" + text;
     edit->setText(ZelQString(text));
     int offset = 0;
-    if (const long status = ParseAddress(text, offset); status != 0) {
+    if (const long status = ParseAddress(text, offset); status != 0)
+    {
         SetRangeText(CString());
         PdReportError(IDS_PD_LIBRARY_MEMORY, status);
         return;
@@ -209,7 +221,8 @@ void PdLibPropsAllocateMemoryPage::OnSuggestAddress()
 {
     CWaitCursor wait;
     CMainFrame* frame = MemoryPageFrame();
-    if (!m_bCompiled && frame) {
+    if (!m_bCompiled && frame)
+    {
         // The program's own use of V memory is known only after a compile.
         frame->GetOutputWindow().Clear();
         unsigned short errors = 0;
@@ -222,7 +235,8 @@ void PdLibPropsAllocateMemoryPage::OnSuggestAddress()
     long status = WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, GetBytes(), from, found);
     if (status == 0 && found < 0)
         status = kMemNoFreeBlock;
-    if (status != 0) {
+    if (status != 0)
+    {
         PdReportError(IDS_PD_LIBRARY_MEMORY, status);
         return;
     }
@@ -247,7 +261,8 @@ BOOL PdLibPropsAllocateMemoryPage::OnApply()
         text = "VB" + text;
     int offset = 0;
     const long status = text.IsEmpty() ? kMemNoAddress : ParseAddress(text, offset);
-    if (status != 0) {
+    if (status != 0)
+    {
         PdReportError(IDS_PD_LIBRARY_MEMORY, status);
         return FALSE;
     }
@@ -265,19 +280,22 @@ void PdLibPropsAllocateMemoryPage::OnDeleteLibrarySymbols()
         frame->GetOutputWindow().Clear();
     CString report;
     long status = PRJ_VersionCheckLibraryUsage(m_props.m_guid, report, 0);
-    if (status != kMemUsageChanged) {
+    if (status != kMemUsageChanged)
+    {
         PdReportError(IDS_PD_GENERAL, status == 0 ? kMemNothingToDelete : status);
         return;
     }
     status = PRJ_VersionCheckLibraryUsage(m_props.m_guid, report, 1);
-    if (status != 0 && status != kMemUsageChanged) {
+    if (status != 0 && status != kMemUsageChanged)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
     AfxMessageBox(PdLoadText(4603), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
     PdActivateObject(1004);
     PdActivateObject(3003);
-    if (frame) {
+    if (frame)
+    {
         frame->RefreshAll(0);
         frame->RefreshTree();
     }

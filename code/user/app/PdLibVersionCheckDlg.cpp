@@ -15,19 +15,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 constexpr LONG kUsageChanged = static_cast<LONG>(0xA00008DC);
 
-}  // namespace
+} // namespace
 
 std::vector<CString> PdSplitLibraryReport(const CString& report)
 {
     std::vector<CString> pieces;
     int start = 0;
-    while (start < report.GetLength()) {
+    while (start < report.GetLength())
+    {
         const int bar = report.Find('|', start);
-        if (bar < 0) {
+        if (bar < 0)
+        {
             pieces.push_back(report.Mid(start));
             break;
         }
@@ -80,7 +83,8 @@ void PdLibVersionCheckDlg::OnReportOnly()
         frame->GetOutputWindow().Clear();
     m_strReport.Empty();
     const long status = PRJ_VersionCheckLibraryUsage(m_guid, m_strReport, 0);
-    if (status != 0 && status != kUsageChanged) {
+    if (status != 0 && status != kUsageChanged)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -90,19 +94,22 @@ void PdLibVersionCheckDlg::OnReportOnly()
 void PdLibVersionCheckDlg::OnReportAndUpdate()
 {
     const CString question = PdLoadText(14069) + PdLoadText(14034);
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | 0x0100, PdLoadText(IDS_PD_GENERAL)) == IDYES) {
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | 0x0100, PdLoadText(IDS_PD_GENERAL)) == IDYES)
+    {
         CMainFrame* frame = PdGetApp() ? PdGetApp()->GetMainFrame() : nullptr;
         if (frame)
             frame->GetOutputWindow().Clear();
         m_strReport.Empty();
         const long status = PRJ_VersionCheckLibraryUsage(m_guid, m_strReport, 1);
-        if (status != 0 && status != kUsageChanged) {
+        if (status != 0 && status != kUsageChanged)
+        {
             PdReportError(IDS_PD_GENERAL, status);
             return;
         }
         PdActivateObject(1004);
         PdActivateObject(3003);
-        if (frame) {
+        if (frame)
+        {
             frame->RefreshTree();
             frame->RefreshAll(0);
         }

@@ -20,7 +20,8 @@
 void PdOutputListCtrl::PreSubclassWindow()
 {
     CListBox::PreSubclassWindow();
-    if (QListWidget* list = GetList()) {
+    if (QListWidget* list = GetList())
+    {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setUniformItemSizes(true);
         list->setAccessibleName(ZelQString(PdLoadText(4711)));
@@ -28,17 +29,21 @@ void PdOutputListCtrl::PreSubclassWindow()
         // never sees the right button (its viewport takes the clicks), so the menu comes
         // from the list's context menu request, which both ways raise.
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        QObject::connect(list, &QWidget::customContextMenuRequested, list, [this, list](const QPoint& at) {
-            ZelGuard([&] { m_pBar->ShowContextMenu(CPoint(list->viewport()->mapToGlobal(at))); });
-        });
+        QObject::connect(list, &QWidget::customContextMenuRequested, list,
+                         [this, list](const QPoint& at)
+                         { ZelGuard([&] { m_pBar->ShowContextMenu(CPoint(list->viewport()->mapToGlobal(at))); }); });
     }
 }
 
-void PdOutputListCtrl::OnDblClk() { m_pBar->GoToSelectedLocation(); }
+void PdOutputListCtrl::OnDblClk()
+{
+    m_pBar->GoToSelectedLocation();
+}
 
 void PdOutputListCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar == VK_RETURN || nChar == VK_SPACE) {
+    if (nChar == VK_RETURN || nChar == VK_SPACE)
+    {
         m_pBar->GoToSelectedLocation();
         return;
     }
@@ -61,7 +66,8 @@ void PdOutputWindow::InitList()
 {
     if (m_list.GetWidget())
         return;
-    if (!m_list.Create(GetWidget(), CRect(), kListId)) {
+    if (!m_list.Create(GetWidget(), CRect(), kListId))
+    {
         AfxMessageBox("Failed to Subclass!");
         return;
     }
@@ -77,9 +83,15 @@ void PdOutputWindow::ApplyFont()
         list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-int PdOutputWindow::GetLineCount() const { return m_list.GetCount(); }
+int PdOutputWindow::GetLineCount() const
+{
+    return m_list.GetCount();
+}
 
-CString PdOutputWindow::GetLine(int nIndex) const { return m_list.GetText(nIndex); }
+CString PdOutputWindow::GetLine(int nIndex) const
+{
+    return m_list.GetText(nIndex);
+}
 
 const EVENT_PATH_UNION* PdOutputWindow::GetRecord(int nIndex) const
 {
@@ -92,7 +104,8 @@ void PdOutputWindow::AppendEvents()
 {
     int count = 0;
     LOG_GetNumEvents(&count);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         auto record = std::make_unique<EVENT_PATH_UNION>();
         char text[EVENT_TEXT_BUFFER_SIZE] = {};
         if (LOG_GetEventAt(i, text, record.get()) != 0)
@@ -151,10 +164,12 @@ void PdOutputWindow::GoToSelectedLocation()
     const EVENT_PATH_UNION* record = GetRecord(line);
     if (!record)
         return;
-    switch (record->pathType) {
+    switch (record->pathType)
+    {
     case EVENT_PATH_LAD:
     case EVENT_PATH_STL:
-    case EVENT_PATH_FBD: {
+    case EVENT_PATH_FBD:
+    {
         const Pd_ID unit = record->pathType == EVENT_PATH_STL ? record->stl.pouId : record->ladFbd.pouId;
         DISPLAY_STYLE protection{};
         const long status = TAB_GetDisplayProtection(unit, protection);
@@ -162,7 +177,8 @@ void PdOutputWindow::GoToSelectedLocation()
             throw static_cast<long>(status);
         if (status < 0)
             return;
-        if (protection == 0) {
+        if (protection == 0)
+        {
             m_pFrame->SendMessage(WM_PD_GOTO_LOCATION, reinterpret_cast<WPARAM>(record), 1);
             return;
         }

@@ -10,7 +10,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
-namespace {
+namespace
+{
 
 // The bitmap as an image the painter can draw (it copies the pixels).
 QImage ToQImage(const IMG_BITMAP& bitmap)
@@ -60,10 +61,7 @@ PdPanelCanvasMaker g_PanelCanvasMaker;
 
 } // namespace
 
-PdPanelCanvas::PdPanelCanvas(CDC& dc)
-    : m_DC(dc)
-{
-}
+PdPanelCanvas::PdPanelCanvas(CDC& dc) : m_DC(dc) {}
 
 bool PdPanelCanvas::IsPrinting() const
 {

@@ -23,7 +23,8 @@ void PdWipeString(CString& text)
     text.Empty();
 }
 
-namespace {
+namespace
+{
 
 void WipeLineEdit(QLineEdit* edit)
 {
@@ -34,14 +35,17 @@ void WipeLineEdit(QLineEdit* edit)
     edit->clear();
 }
 
-}  // namespace
+} // namespace
 
 PdProjectPassword::PdProjectPassword(int nMode, int nProtect, CWnd* pParent)
     : CDialog(832, pParent), m_nMode(nMode), m_nProtect(nProtect)
 {
 }
 
-PdProjectPassword::~PdProjectPassword() { Wipe(); }
+PdProjectPassword::~PdProjectPassword()
+{
+    Wipe();
+}
 
 void PdProjectPassword::Wipe()
 {
@@ -74,7 +78,8 @@ void PdProjectPassword::CreateControls(QDialog* pDialog)
     verifyLabel->setBuddy(m_pVerify);
     grid->addWidget(verifyLabel, 3, 0);
     grid->addWidget(m_pVerify, 3, 1);
-    for (QLineEdit* edit : {m_pPassword, m_pVerify}) {
+    for (QLineEdit* edit : {m_pPassword, m_pVerify})
+    {
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(16);
         // The fields never go to the clipboard or to an input method's history.
@@ -97,8 +102,10 @@ BOOL PdProjectPassword::OnInitDialog()
     const bool set = m_nMode != 0;
     m_pCheck->setChecked(m_nProtect != 0);
     GetDialog()->setWindowTitle(ZelQString(PdLoadText(set ? 8525 : 8524)));
-    auto text = [this](int id, UINT textId) {
-        if (QWidget* w = GetDlgItemWidget(id)) {
+    auto text = [this](int id, UINT textId)
+    {
+        if (QWidget* w = GetDlgItemWidget(id))
+        {
             if (auto* l = qobject_cast<QLabel*>(w))
                 l->setText(ZelQString(PdLoadText(textId)));
             else if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -111,7 +118,8 @@ BOOL PdProjectPassword::OnInitDialog()
     text(836, 8531);
     text(IDOK, 4730);
     text(IDCANCEL, 4731);
-    if (!set) {
+    if (!set)
+    {
         m_pCheck->hide();
         m_pVerify->hide();
         GetDlgItemWidget(837)->hide();
@@ -130,7 +138,8 @@ void PdProjectPassword::ApplyCheck()
     for (int id : {834, 1079, 835, 837})
         if (QWidget* w = GetDlgItemWidget(id))
             w->setEnabled(m_nProtect != 0);
-    if (m_nProtect) {
+    if (m_nProtect)
+    {
         m_pPassword->setFocus();
         m_pPassword->selectAll();
     }
@@ -142,7 +151,8 @@ void PdProjectPassword::OnOK()
     PdWipeString(m_strVerify);
     m_strPassword = ZelCString(m_pPassword->text());
     m_strVerify = ZelCString(m_pVerify->text());
-    if (m_nMode && m_strPassword != m_strVerify) {
+    if (m_nMode && m_strPassword != m_strVerify)
+    {
         PdWipeString(m_strVerify);
         PdReportErrorText(IDS_PD_GENERAL, 0, PdLoadText(8530));
         m_pPassword->selectAll();

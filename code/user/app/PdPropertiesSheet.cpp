@@ -20,18 +20,25 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr LONG kNumberTaken = static_cast<LONG>(0xA00008FF);
 
-BOOL IsUnit(Pd_IDType type) { return type >= 1000 && type <= 1004; }
-BOOL IsDataBlock(Pd_IDType type) { return type >= 5000 && type <= 5002; }
+BOOL IsUnit(Pd_IDType type)
+{
+    return type >= 1000 && type <= 1004;
+}
+BOOL IsDataBlock(Pd_IDType type)
+{
+    return type >= 5000 && type <= 5002;
+}
 
 Pd_IDType CollectiveType(Pd_IDType type)
 {
-    static const std::pair<Pd_IDType, Pd_IDType> ranges[] = {
-        {1000, 1004}, {4000, 4002}, {3000, 3003}, {5000, 5002}, {8000, 8001},
-        {7000, 7014}, {11000, 11001}, {10000, 10001}, {6000, 6001}};
+    static const std::pair<Pd_IDType, Pd_IDType> ranges[] = {{1000, 1004},   {4000, 4002},   {3000, 3003},
+                                                             {5000, 5002},   {8000, 8001},   {7000, 7014},
+                                                             {11000, 11001}, {10000, 10001}, {6000, 6001}};
     for (auto [first, last] : ranges)
         if (type >= first && type <= last)
             return last;
@@ -58,13 +65,19 @@ QLabel* Label(QWidget* parent, int id, UINT textId)
     return label;
 }
 
-CMainFrame* Frame() { return PdGetApp() ? PdGetApp()->GetMainFrame() : nullptr; }
+CMainFrame* Frame()
+{
+    return PdGetApp() ? PdGetApp()->GetMainFrame() : nullptr;
+}
 
-}  // namespace
+} // namespace
 
 // --- general page
 
-PdObjPropsDialog::PdObjPropsDialog(const Pd_ID& id) : CPropertyPage(329), m_id(id) { m_strCaption = PdLoadText(4880); }
+PdObjPropsDialog::PdObjPropsDialog(const Pd_ID& id) : CPropertyPage(329), m_id(id)
+{
+    m_strCaption = PdLoadText(4880);
+}
 
 void PdObjPropsDialog::CreateControls(QDialog* pDialog)
 {
@@ -94,7 +107,10 @@ void PdObjPropsDialog::CreateControls(QDialog* pDialog)
     grid->addWidget(m_pModified, 4, 1);
 }
 
-int PdObjPropsDialog::GetMaxNumber() const { return m_id.type == 1001 ? m_nMaxSubroutine : m_nMaxInterrupt; }
+int PdObjPropsDialog::GetMaxNumber() const
+{
+    return m_id.type == 1001 ? m_nMaxSubroutine : m_nMaxInterrupt;
+}
 
 BOOL PdObjPropsDialog::OnInitDialog()
 {
@@ -106,12 +122,14 @@ BOOL PdObjPropsDialog::OnInitDialog()
     // Numbers above the highest one are replaced by it at once.
     m_pNumber->setRange(0, IsUnit(m_id.type) ? GetMaxNumber() : 0xFFFF);
     m_pNumber->setValue(m_id.offset);
-    if (m_id.type == 1000 || !IsUnit(m_id.type)) {
+    if (m_id.type == 1000 || !IsUnit(m_id.type))
+    {
         m_pNumber->setEnabled(false);
         if (m_id.type == 1000)
             m_pName->setReadOnly(true);
     }
-    if (IsDataBlock(m_id.type)) {
+    if (IsDataBlock(m_id.type))
+    {
         m_pNumber->hide();
         const BOOL rename = PdCanRename(m_id);
         m_pName->setReadOnly(!rename);
@@ -120,7 +138,8 @@ BOOL PdObjPropsDialog::OnInitDialog()
     if (!IsUnit(m_id.type) && !IsDataBlock(m_id.type))
         return TRUE;
     OBJECT_PROPERTIES properties{};
-    if (const long status = TAB_GetProperties(m_id, properties); status != 0) {
+    if (const long status = TAB_GetProperties(m_id, properties); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return TRUE;
     }
@@ -135,7 +154,8 @@ BOOL PdObjPropsDialog::OnInitDialog()
     m_pCreated->setText(ZelQString(created));
     m_pModified->setText(ZelQString(modified));
     DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
-    if (IsUnit(m_id.type) && TAB_GetDisplayProtection(m_id, style) == 0 && style != DISPLAY_UNPROTECTED) {
+    if (IsUnit(m_id.type) && TAB_GetDisplayProtection(m_id, style) == 0 && style != DISPLAY_UNPROTECTED)
+    {
         m_pName->setReadOnly(true);
         m_pAuthor->setReadOnly(true);
     }
@@ -152,8 +172,10 @@ BOOL PdObjPropsDialog::OnApply()
     OBJECT_PROPERTIES properties{};
     const CString author = ZelCString(m_pAuthor->text()).Left(47);
     CString name = ZelCString(m_pName->text()).Left(23);
-    if (name != m_strName) {
-        if (const long status = TAB_IsNameUnique(CollectiveType(m_id.type), name); status != 0) {
+    if (name != m_strName)
+    {
+        if (const long status = TAB_IsNameUnique(CollectiveType(m_id.type), name); status != 0)
+        {
             PdReportError(IDS_PD_GENERAL, status);
             m_pName->setFocus();
             m_pName->selectAll();
@@ -167,10 +189,12 @@ BOOL PdObjPropsDialog::OnApply()
     std::strncpy(properties.m_szAuthor, author.GetString(), sizeof(properties.m_szAuthor) - 1);
     const int number = m_pNumber->value();
     long status = 0;
-    if (IsUnit(m_id.type) && number != m_id.offset) {
+    if (IsUnit(m_id.type) && number != m_id.offset)
+    {
         const WORD count = PdGetObjectCount(m_id.type);
         for (WORD i = 0; i < count; ++i)
-            if (PdGetObjectId(m_id.type, i).offset == number) {
+            if (PdGetObjectId(m_id.type, i).offset == number)
+            {
                 PdReportError(IDS_PD_GENERAL, kNumberTaken);
                 m_pNumber->setFocus();
                 m_pNumber->selectAll();
@@ -178,7 +202,8 @@ BOOL PdObjPropsDialog::OnApply()
             }
         const Pd_ID target(m_id.type, static_cast<WORD>(number), m_id.protection, m_id.guid);
         status = TAB_Move(m_id, target);
-        if (status == 0) {
+        if (status == 0)
+        {
             m_id = target;
             m_bChanged = TRUE;
             if (CMainFrame* frame = Frame())
@@ -194,7 +219,10 @@ BOOL PdObjPropsDialog::OnApply()
 
 // --- protection page
 
-PdObjPropsProtectPage::PdObjPropsProtectPage(const Pd_ID& id) : CPropertyPage(380), m_id(id) { m_strCaption = PdLoadText(4990); }
+PdObjPropsProtectPage::PdObjPropsProtectPage(const Pd_ID& id) : CPropertyPage(380), m_id(id)
+{
+    m_strCaption = PdLoadText(4990);
+}
 
 PdObjPropsProtectPage::~PdObjPropsProtectPage()
 {
@@ -214,7 +242,8 @@ void PdObjPropsProtectPage::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(m_pPassword, 2580);
     m_pVerify = new QLineEdit(pDialog);
     ZelSetCtrlId(m_pVerify, 1201);
-    for (QLineEdit* edit : {m_pPassword, m_pVerify}) {
+    for (QLineEdit* edit : {m_pPassword, m_pVerify})
+    {
         edit->setMaxLength(4);
         edit->setEchoMode(QLineEdit::Password);
         edit->setContextMenuPolicy(Qt::NoContextMenu);
@@ -245,17 +274,26 @@ void PdObjPropsProtectPage::ApplyCheck()
     for (int id : {2578, 2579, 2580, 1201, 2582, 2583})
         if (QWidget* w = GetDlgItemWidget(id))
             w->setEnabled(on);
-    if (!on) {
+    if (!on)
+    {
         m_pAll->setChecked(false);
         WipeEdit(m_pPassword);
         WipeEdit(m_pVerify);
-    } else {
+    }
+    else
+    {
         m_pPassword->setFocus();
     }
 }
 
-BOOL PdObjPropsProtectPage::IsProtectOn() const { return m_pProtect && m_pProtect->isChecked(); }
-BOOL PdObjPropsProtectPage::IsAllPous() const { return m_pAll && m_pAll->isChecked(); }
+BOOL PdObjPropsProtectPage::IsProtectOn() const
+{
+    return m_pProtect && m_pProtect->isChecked();
+}
+BOOL PdObjPropsProtectPage::IsAllPous() const
+{
+    return m_pAll && m_pAll->isChecked();
+}
 
 BOOL PdObjPropsProtectPage::IsValidPassword(const CString& password)
 {
@@ -299,7 +337,10 @@ CString PdObjPropsProtectPage::TakePassword()
 
 // --- authorisation page
 
-PdObjPropsLockedPouPage::PdObjPropsLockedPouPage(const Pd_ID& id) : CPropertyPage(246), m_id(id) { m_strCaption = PdLoadText(4990); }
+PdObjPropsLockedPouPage::PdObjPropsLockedPouPage(const Pd_ID& id) : CPropertyPage(246), m_id(id)
+{
+    m_strCaption = PdLoadText(4990);
+}
 
 void PdObjPropsLockedPouPage::CreateControls(QDialog* pDialog)
 {
@@ -321,14 +362,18 @@ void PdObjPropsLockedPouPage::CreateControls(QDialog* pDialog)
     QObject::connect(m_pAuthorize, &QPushButton::clicked, pDialog, [this] { Authorize(); });
 }
 
-BOOL PdObjPropsLockedPouPage::OnInitDialog() { return TRUE; }
+BOOL PdObjPropsLockedPouPage::OnInitDialog()
+{
+    return TRUE;
+}
 
 BOOL PdObjPropsLockedPouPage::Authorize()
 {
     CString password = Padded(ZelCString(m_pPassword->text()));
     const long status = TAB_AuthorizePassword(m_id, password);
     PdWipeString(password);
-    if (status != 0) {
+    if (status != 0)
+    {
         PdReportError(4990, status);
         m_pPassword->setFocus();
         m_pPassword->selectAll();
@@ -337,7 +382,8 @@ BOOL PdObjPropsLockedPouPage::Authorize()
     m_pAuthorize->setEnabled(false);
     m_pPassword->clear();
     m_pPassword->setEnabled(false);
-    if (CMainFrame* frame = Frame()) {
+    if (CMainFrame* frame = Frame())
+    {
         frame->SendMessage(0x802E, 1, 0);
         frame->RefreshTree();
     }
@@ -364,10 +410,13 @@ PdPropertiesSheet::PdPropertiesSheet(const Pd_ID& id, CWnd* pParent)
         return;
     m_pGeneral = std::make_unique<PdObjPropsDialog>(id);
     AddPage(m_pGeneral.get());
-    if (style == 1 || style == 2) {
+    if (style == 1 || style == 2)
+    {
         m_pLocked = std::make_unique<PdObjPropsLockedPouPage>(id);
         AddPage(m_pLocked.get());
-    } else {
+    }
+    else
+    {
         m_pProtect = std::make_unique<PdObjPropsProtectPage>(id);
         AddPage(m_pProtect.get());
     }
@@ -382,23 +431,28 @@ INT_PTR PdPropertiesSheet::DoModal()
         return result;
     CMainFrame* frame = Frame();
     long status = 0;
-    if (m_pProtect && m_pProtect->IsProtectOn()) {
+    if (m_pProtect && m_pProtect->IsProtectOn())
+    {
         CString password = m_pProtect->TakePassword();
         const Pd_ID id = m_pGeneral ? m_pGeneral->GetId() : m_id;
-        if (m_pProtect->IsAllPous()) {
+        if (m_pProtect->IsAllPous())
+        {
             const WORD count = PdGetObjectCount(1003);
-            for (WORD i = 0; i < count; ++i) {
+            for (WORD i = 0; i < count; ++i)
+            {
                 const Pd_ID unit = PdGetObjectId(1003, i);
                 DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
                 if (TAB_GetDisplayProtection(unit, style) == 0 && style == DISPLAY_UNPROTECTED)
                     status = TAB_SetDisplayProtection(unit, password, static_cast<DISPLAY_STYLE>(2));
             }
-        } else {
-            status = TAB_SetDisplayProtection(id, password,
-                                              static_cast<DISPLAY_STYLE>(IsDataBlock(id.type) ? 1 : 2));
+        }
+        else
+        {
+            status = TAB_SetDisplayProtection(id, password, static_cast<DISPLAY_STYLE>(IsDataBlock(id.type) ? 1 : 2));
         }
         PdWipeString(password);
-        if (status == 0 && frame) {
+        if (status == 0 && frame)
+        {
             frame->SendMessage(0x802E, 1, 0);
             frame->RefreshTree();
         }

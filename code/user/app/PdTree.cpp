@@ -20,11 +20,15 @@
 #include <QMenu>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
-BOOL InIdRange(Pd_IDType type, Pd_IDType first, Pd_IDType last) { return type >= first && type <= last; }
+BOOL InIdRange(Pd_IDType type, Pd_IDType first, Pd_IDType last)
+{
+    return type >= first && type <= last;
+}
 
-}  // namespace
+} // namespace
 
 PdTree::PdTree(CMainFrame* pFrame) : m_pFrame(pFrame), m_pCtrl(std::make_unique<PdTreeCtrl>(pFrame))
 {
@@ -59,7 +63,10 @@ void PdTree::ApplyAppearance()
     widget->viewport()->update();
 }
 
-BOOL PdTree::IsVisible() const { return m_pDock && !m_pDock->isHidden(); }
+BOOL PdTree::IsVisible() const
+{
+    return m_pDock && !m_pDock->isHidden();
+}
 
 void PdTree::Show(BOOL bShow)
 {
@@ -94,7 +101,8 @@ void PdTree::Dispatch(UINT nID)
 {
     // Options, Import, Export and Print Preview of the tree's own menus act on the selected
     // node; the same commands from the frame's menus keep the frame's rules.
-    switch (nID) {
+    switch (nID)
+    {
     case ID_PD_TOOLS_OPTIONS:
         m_pCtrl->ShowOptions();
         return;
@@ -117,8 +125,10 @@ QMenu* PdTree::BuildContextMenu()
     const int type = node ? m_pCtrl->GetNodeType(node) : 0;
     auto* menu = new QMenu;
     menu->setObjectName(QStringLiteral("treeContextMenu"));
-    for (UINT id : PdTreeCtrl::GetMenuCommands(type)) {
-        if (id == 0) {
+    for (UINT id : PdTreeCtrl::GetMenuCommands(type))
+    {
+        if (id == 0)
+        {
             menu->addSeparator();
             continue;
         }
@@ -146,15 +156,18 @@ void PdTree::BindCommands()
     PdTreeCtrl* c = m_pCtrl.get();
     auto monitoring = [] { return PdIsAnyStatusOn() || PdInRunModeEdit(); };
     OnCommand(ID_PD_TREE_OPEN, [c] { c->OpenSelected(); });
-    OnUpdateCommandUI(ID_PD_TREE_OPEN, [c, monitoring](CCmdUI* ui) {
-        const Pd_ID id = c->GetSelectedId();
-        const int type = c->GetNodeType(c->GetSelectedNode());
-        const BOOL restricted = InIdRange(id.type, 7000, 7014) || type == 49 || type == 50;
-        ui->Enable(!(restricted && monitoring()));
-    });
+    OnUpdateCommandUI(ID_PD_TREE_OPEN,
+                      [c, monitoring](CCmdUI* ui)
+                      {
+                          const Pd_ID id = c->GetSelectedId();
+                          const int type = c->GetNodeType(c->GetSelectedNode());
+                          const BOOL restricted = InIdRange(id.type, 7000, 7014) || type == 49 || type == 50;
+                          ui->Enable(!(restricted && monitoring()));
+                      });
     OnCommand(ID_PD_TREE_RENAME, [c] { c->EditSelectedLabel(); });
     OnUpdateCommandUI(ID_PD_TREE_RENAME, [c](CCmdUI* ui) { ui->Enable(c->CanRename()); });
-    for (UINT id : {ID_PD_TREE_DELETE, ID_PD_TREE_DELETE_INSTRUCTION}) {
+    for (UINT id : {ID_PD_TREE_DELETE, ID_PD_TREE_DELETE_INSTRUCTION})
+    {
         OnCommand(id, [c] { c->DeleteSelected(); });
         OnUpdateCommandUI(id, [c](CCmdUI* ui) { ui->Enable(c->CanDelete()); });
     }
@@ -164,41 +177,51 @@ void PdTree::BindCommands()
     OnUpdateCommandUI(ID_PD_EDIT_COPY, [c](CCmdUI* ui) { ui->Enable(c->CanCopy()); });
     OnCommand(ID_PD_EDIT_PASTE, [c] { c->Paste(); });
     OnUpdateCommandUI(ID_PD_EDIT_PASTE, [c](CCmdUI* ui) { ui->Enable(c->CanPaste()); });
-    OnCommand(ID_PD_TREE_ADD_FAVORITE, [c] {
-        c->SetFavoriteCandidate();
-        if (c->CanAddCandidate())
-            c->AddCandidateToFavorites();
-    });
-    OnUpdateCommandUI(ID_PD_TREE_ADD_FAVORITE, [c](CCmdUI* ui) {
-        c->SetFavoriteCandidate();
-        ui->Enable(c->CanAddCandidate());
-    });
+    OnCommand(ID_PD_TREE_ADD_FAVORITE,
+              [c]
+              {
+                  c->SetFavoriteCandidate();
+                  if (c->CanAddCandidate())
+                      c->AddCandidateToFavorites();
+              });
+    OnUpdateCommandUI(ID_PD_TREE_ADD_FAVORITE,
+                      [c](CCmdUI* ui)
+                      {
+                          c->SetFavoriteCandidate();
+                          ui->Enable(c->CanAddCandidate());
+                      });
     OnCommand(ID_PD_TREE_HIDE, [this] { Show(FALSE); });
-    OnCommand(ID_PD_TREE_DETAILS, [c] {
-        PdTreeCtrl::WriteOption("TreeDetails", PdTreeCtrl::ReadOption("TreeDetails", 1) ? 0 : 1);
-        c->GetTreeWidget()->viewport()->update();
-    });
-    OnUpdateCommandUI(ID_PD_TREE_DETAILS, [](CCmdUI* ui) { ui->SetCheck(PdTreeCtrl::ReadOption("TreeDetails", 1) ? 1 : 0); });
-    OnCommand(ID_PD_TREE_ONE_FOLDER, [c] {
-        const int on = PdTreeCtrl::ReadOption("CollapseTree", 1) ? 0 : 1;
-        PdTreeCtrl::WriteOption("CollapseTree", on);
-        if (on)
-            c->Rebuild();
-    });
-    OnUpdateCommandUI(ID_PD_TREE_ONE_FOLDER, [](CCmdUI* ui) { ui->SetCheck(PdTreeCtrl::ReadOption("CollapseTree", 1) ? 1 : 0); });
-    OnCommand(ID_PD_TREE_SINGLE_CLICK, [] {
-        PdTreeCtrl::WriteOption("TreeSingleClick", PdTreeCtrl::ReadOption("TreeSingleClick", 0) ? 0 : 1);
-    });
+    OnCommand(ID_PD_TREE_DETAILS,
+              [c]
+              {
+                  PdTreeCtrl::WriteOption("TreeDetails", PdTreeCtrl::ReadOption("TreeDetails", 1) ? 0 : 1);
+                  c->GetTreeWidget()->viewport()->update();
+              });
+    OnUpdateCommandUI(ID_PD_TREE_DETAILS,
+                      [](CCmdUI* ui) { ui->SetCheck(PdTreeCtrl::ReadOption("TreeDetails", 1) ? 1 : 0); });
+    OnCommand(ID_PD_TREE_ONE_FOLDER,
+              [c]
+              {
+                  const int on = PdTreeCtrl::ReadOption("CollapseTree", 1) ? 0 : 1;
+                  PdTreeCtrl::WriteOption("CollapseTree", on);
+                  if (on)
+                      c->Rebuild();
+              });
+    OnUpdateCommandUI(ID_PD_TREE_ONE_FOLDER,
+                      [](CCmdUI* ui) { ui->SetCheck(PdTreeCtrl::ReadOption("CollapseTree", 1) ? 1 : 0); });
+    OnCommand(ID_PD_TREE_SINGLE_CLICK,
+              [] { PdTreeCtrl::WriteOption("TreeSingleClick", PdTreeCtrl::ReadOption("TreeSingleClick", 0) ? 0 : 1); });
     OnUpdateCommandUI(ID_PD_TREE_SINGLE_CLICK,
                       [](CCmdUI* ui) { ui->SetCheck(PdTreeCtrl::ReadOption("TreeSingleClick", 0) ? 1 : 0); });
     OnCommand(33381, [c] { c->CopyTreeText(); });
     OnCommand(33382, [c] { c->CopyInstructionTips(); });
     OnCommand(ID_PD_PLC_COMPILE, [c] { c->CompileSelected(); });
-    OnUpdateCommandUI(ID_PD_PLC_COMPILE, [](CCmdUI* ui) { ui->Enable(!PdIsProgramStatusOn() && !PdIsChartStatusOn()); });
+    OnUpdateCommandUI(ID_PD_PLC_COMPILE,
+                      [](CCmdUI* ui) { ui->Enable(!PdIsProgramStatusOn() && !PdIsChartStatusOn()); });
     for (UINT id : {ID_PD_PROPERTIES_POU, ID_PD_PROPERTIES_DATA_BLOCK})
-        OnUpdateCommandUI(id, [this, c](CCmdUI* ui) {
-            ui->Enable(PdCanShowProperties(c->GetSelectedId()) && m_pFrame->IsCommandBuilt(ui->m_nID));
-        });
+        OnUpdateCommandUI(
+            id, [this, c](CCmdUI* ui)
+            { ui->Enable(PdCanShowProperties(c->GetSelectedId()) && m_pFrame->IsCommandBuilt(ui->m_nID)); });
     for (UINT id : {ID_PD_DELETE_SUBROUTINE, ID_PD_DELETE_SYMBOL_TABLE, ID_PD_DELETE_CHART, ID_PD_DELETE_DATA_BLOCK})
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
     // File > Print Preview while the tree has the focus previews the selected node's kind.

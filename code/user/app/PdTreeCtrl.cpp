@@ -38,33 +38,46 @@
 #undef PD_SOURCE_FILE
 #define PD_SOURCE_FILE "PdTreeCtrl"
 
-namespace {
+namespace
+{
 
 constexpr int kNodeRole = Qt::UserRole + 1;
 
-BOOL InRange(Pd_IDType type, Pd_IDType first, Pd_IDType last) { return type >= first && type <= last; }
+BOOL InRange(Pd_IDType type, Pd_IDType first, Pd_IDType last)
+{
+    return type >= first && type <= last;
+}
 
 // The folder id type that a folder node without an id of its own stands for.
 Pd_IDType DerivedFolderType(int nodeType)
 {
-    switch (nodeType) {
-    case 4: return 1004;
-    case 21: return 3003;
-    case 28: return 4002;
-    case 31: return 5002;
-    case 40: return 6001;
-    case 43: return 8001;
-    case 48: return 10001;
-    default: return 0;
+    switch (nodeType)
+    {
+    case 4:
+        return 1004;
+    case 21:
+        return 3003;
+    case 28:
+        return 4002;
+    case 31:
+        return 5002;
+    case 40:
+        return 6001;
+    case 43:
+        return 8001;
+    case 48:
+        return 10001;
+    default:
+        return 0;
     }
 }
 
 // The folder type of an object kind, as the model's paste check wants it.
 Pd_IDType PasteFolderType(Pd_IDType type)
 {
-    static const std::pair<Pd_IDType, Pd_IDType> ranges[] = {
-        {1000, 1004}, {3000, 3003}, {4000, 4002}, {5000, 5002}, {6000, 6001},
-        {7000, 7014}, {8000, 8001}, {10000, 10001}, {11000, 11001}};
+    static const std::pair<Pd_IDType, Pd_IDType> ranges[] = {{1000, 1004}, {3000, 3003},   {4000, 4002},
+                                                             {5000, 5002}, {6000, 6001},   {7000, 7014},
+                                                             {8000, 8001}, {10000, 10001}, {11000, 11001}};
     for (auto [first, last] : ranges)
         if (InRange(type, first, last))
             return last;
@@ -98,7 +111,7 @@ const QIcon& IconOfType(int type, BOOL hasChildren)
     return icons[3];
 }
 
-}  // namespace
+} // namespace
 
 BOOL PdIsObjectKind(Pd_IDType type)
 {
@@ -107,7 +120,10 @@ BOOL PdIsObjectKind(Pd_IDType type)
            InRange(type, 8000, 8001) || InRange(type, 10000, 10001) || InRange(type, 11000, 11001);
 }
 
-BOOL PdIsInsertableType(Pd_IDType type) { return type == 1001 || InRange(type, 2000, 2999) || InRange(type, 9000, 9001); }
+BOOL PdIsInsertableType(Pd_IDType type)
+{
+    return type == 1001 || InRange(type, 2000, 2999) || InRange(type, 9000, 9001);
+}
 
 QByteArray PdTreeDragData::ToBytes() const
 {
@@ -159,14 +175,16 @@ public:
     {
         if (!m_pCtrl || column != 0 || m_pCtrl->m_bBuilding)
             return QTreeWidgetItem::data(column, role);
-        switch (role) {
+        switch (role)
+        {
         case Qt::DisplayRole:
             return ZelQString(m_pCtrl->GetNodeName(m_node, FALSE));
         case Qt::EditRole:
             return ZelQString(m_pCtrl->GetNodeName(m_node, TRUE));
         case Qt::DecorationRole:
             return IconOfType(m_pCtrl->GetNodeType(m_node), childCount() > 0);
-        case Qt::ToolTipRole: {
+        case Qt::ToolTipRole:
+        {
             CString tip;
             TREE_GetToolTip(m_node, tip);
             return ZelQString(tip.Left(1999));
@@ -178,7 +196,8 @@ public:
 
     void setData(int column, int role, const QVariant& value) override
     {
-        if (role == Qt::EditRole && m_pCtrl) {
+        if (role == Qt::EditRole && m_pCtrl)
+        {
             // The label is never stored: the model's name shows at the next paint.
             m_pCtrl->OnLabelEdited(this, ZelCString(value.toString()));
             return;
@@ -191,7 +210,8 @@ private:
     unsigned long m_node;
 };
 
-namespace {
+namespace
+{
 
 // The label editor takes at most 23 characters.
 class PdTreeLabelDelegate final : public QStyledItemDelegate
@@ -201,7 +221,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+        {
             line->setMaxLength(23);
             line->setObjectName(QStringLiteral("treeLabelEditor"));
         }
@@ -209,7 +230,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 // The tree view: keys, drag start and the drop checks go to the control.
 class PdTreeWidget final : public QTreeWidget
@@ -245,11 +266,13 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (IsEditing()) {
+        if (IsEditing())
+        {
             QTreeWidget::keyPressEvent(e);
             return;
         }
-        switch (e->key()) {
+        switch (e->key())
+        {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             m_pCtrl->ActivateNode(m_pCtrl->GetSelectedNode(), TRUE);
@@ -291,10 +314,13 @@ protected:
         QMimeData* data = m_pCtrl->MakeDragData(m_pCtrl->GetSelectedNode());
         if (!data)
             return;
-        if (PdTreeCtrl::DragRunner& runner = TreeDragRunner()) {
+        if (PdTreeCtrl::DragRunner& runner = TreeDragRunner())
+        {
             std::unique_ptr<QMimeData> owned(data);
             runner(this, owned.get());
-        } else {
+        }
+        else
+        {
             auto* drag = new QDrag(this);
             drag->setMimeData(data);
             drag->setHotSpot(QPoint(0, -30));
@@ -317,10 +343,13 @@ protected:
         QTreeWidgetItem* item = itemAt(e->position().toPoint());
         if (e->position().y() <= 8)
             scrollContentsBy(0, 1);
-        if (m_pCtrl->CanDropOn(e->mimeData(), item)) {
+        if (m_pCtrl->CanDropOn(e->mimeData(), item))
+        {
             e->setDropAction(Qt::CopyAction);
             e->accept();
-        } else {
+        }
+        else
+        {
             e->ignore();
         }
     }
@@ -328,10 +357,13 @@ protected:
     void dropEvent(QDropEvent* e) override
     {
         QTreeWidgetItem* item = itemAt(e->position().toPoint());
-        if (m_pCtrl->DropOn(e->mimeData(), item)) {
+        if (m_pCtrl->DropOn(e->mimeData(), item))
+        {
             e->setDropAction(Qt::CopyAction);
             e->accept();
-        } else {
+        }
+        else
+        {
             e->ignore();
         }
     }
@@ -344,21 +376,28 @@ PdTreeCtrl::PdTreeCtrl(CMainFrame* pFrame) : m_pFrame(pFrame)
 {
     m_pTree = new PdTreeWidget(this, nullptr);
     AttachWidget(m_pTree, TRUE);
-    QObject::connect(m_pTree, &QTreeWidget::itemExpanded, m_pTree, [this](QTreeWidgetItem* item) { OnItemExpanding(item); });
+    QObject::connect(m_pTree, &QTreeWidget::itemExpanded, m_pTree,
+                     [this](QTreeWidgetItem* item) { OnItemExpanding(item); });
     QObject::connect(m_pTree, &QTreeWidget::itemDoubleClicked, m_pTree,
                      [this](QTreeWidgetItem* item, int) { OnItemDoubleClicked(item); });
-    QObject::connect(m_pTree, &QTreeWidget::itemClicked, m_pTree, [this](QTreeWidgetItem* item, int) { OnItemClicked(item); });
-    OnMessage(WM_PD_TREE_REPORT, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        Report(static_cast<LONG>(wParam));
-        return 1;
-    });
-    OnMessage(WM_PD_TREE_ACTIVATE_ITEM, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        if (QTreeWidgetItem* item = FindItem(static_cast<unsigned long>(wParam))) {
-            m_pTree->setCurrentItem(item);
-            ActivateNode(GetItemNode(item), TRUE);
-        }
-        return 1;
-    });
+    QObject::connect(m_pTree, &QTreeWidget::itemClicked, m_pTree,
+                     [this](QTreeWidgetItem* item, int) { OnItemClicked(item); });
+    OnMessage(WM_PD_TREE_REPORT,
+              [this](WPARAM wParam, LPARAM) -> LRESULT
+              {
+                  Report(static_cast<LONG>(wParam));
+                  return 1;
+              });
+    OnMessage(WM_PD_TREE_ACTIVATE_ITEM,
+              [this](WPARAM wParam, LPARAM) -> LRESULT
+              {
+                  if (QTreeWidgetItem* item = FindItem(static_cast<unsigned long>(wParam)))
+                  {
+                      m_pTree->setCurrentItem(item);
+                      ActivateNode(GetItemNode(item), TRUE);
+                  }
+                  return 1;
+              });
 }
 
 PdTreeCtrl::~PdTreeCtrl()
@@ -370,9 +409,15 @@ PdTreeCtrl::~PdTreeCtrl()
     DestroyWindow();
 }
 
-QTreeWidget* PdTreeCtrl::GetTreeWidget() const { return m_pTree; }
+QTreeWidget* PdTreeCtrl::GetTreeWidget() const
+{
+    return m_pTree;
+}
 
-void PdTreeCtrl::Report(LONG status) const { PdReportError(IDS_PD_GENERAL, status); }
+void PdTreeCtrl::Report(LONG status) const
+{
+    PdReportError(IDS_PD_GENERAL, status);
+}
 
 int PdTreeCtrl::ReadOption(const char* name, int nDefault)
 {
@@ -395,7 +440,10 @@ unsigned long PdTreeCtrl::GetItemNode(const QTreeWidgetItem* pItem) const
     return static_cast<const PdTreeItem*>(pItem)->GetNode();
 }
 
-unsigned long PdTreeCtrl::GetSelectedNode() const { return GetItemNode(m_pTree->currentItem()); }
+unsigned long PdTreeCtrl::GetSelectedNode() const
+{
+    return GetItemNode(m_pTree->currentItem());
+}
 
 Pd_ID PdTreeCtrl::GetNodeId(unsigned long node) const
 {
@@ -404,7 +452,8 @@ Pd_ID PdTreeCtrl::GetNodeId(unsigned long node) const
     id.offset = 0;
     if (node == 0)
         return id;
-    if (const long status = TREE_GetID(node, id); status != 0) {
+    if (const long status = TREE_GetID(node, id); status != 0)
+    {
         Report(status);
         return Pd_ID();
     }
@@ -414,13 +463,17 @@ Pd_ID PdTreeCtrl::GetNodeId(unsigned long node) const
     return id;
 }
 
-Pd_ID PdTreeCtrl::GetSelectedId() const { return GetNodeId(GetSelectedNode()); }
+Pd_ID PdTreeCtrl::GetSelectedId() const
+{
+    return GetNodeId(GetSelectedNode());
+}
 
 CString PdTreeCtrl::GetNodeName(unsigned long node, BOOL bPlain) const
 {
     CString name;
     const int plain = bPlain || ReadOption("TreeDetails", 1) == 0 ? 1 : 0;
-    if (const long status = TREE_GetName(node, name, plain); status != 0) {
+    if (const long status = TREE_GetName(node, name, plain); status != 0)
+    {
         Report(status);
         return CString();
     }
@@ -430,7 +483,8 @@ CString PdTreeCtrl::GetNodeName(unsigned long node, BOOL bPlain) const
 int PdTreeCtrl::GetNodeType(unsigned long node) const
 {
     PdNodeType type = 0;
-    if (const long status = TREE_GetType(node, type); status != 0) {
+    if (const long status = TREE_GetType(node, type); status != 0)
+    {
         Report(status);
         return 0;
     }
@@ -440,7 +494,8 @@ int PdTreeCtrl::GetNodeType(unsigned long node) const
 int PdTreeCtrl::GetNodeChildCount(unsigned long node) const
 {
     int count = 0;
-    if (const long status = TREE_GetCnt(node, count); status != 0) {
+    if (const long status = TREE_GetCnt(node, count); status != 0)
+    {
         Report(status);
         return 0;
     }
@@ -474,7 +529,8 @@ void PdTreeCtrl::Forget(unsigned long node, const QTreeWidgetItem* pItem)
 QTreeWidgetItem* PdTreeCtrl::InsertNodeItem(QTreeWidgetItem* pParent, unsigned long node, int nIndex)
 {
     auto* item = new PdTreeItem(this, node);
-    if (GetNodeType(node) == 2 && ReadOption("BoldWhatsNew", 1)) {
+    if (GetNodeType(node) == 2 && ReadOption("BoldWhatsNew", 1))
+    {
         QFont bold = m_pTree->font();
         bold.setBold(true);
         item->setFont(0, bold);
@@ -501,11 +557,13 @@ void PdTreeCtrl::InsertSubtree(QTreeWidgetItem* pItem)
     QList<QTreeWidgetItem*> children;
     children.reserve(count);
     const int boldWhatsNew = ReadOption("BoldWhatsNew", 1);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         unsigned long child = 0;
         TREE_GetAt(node, i, child);
         auto* item = new PdTreeItem(this, child);
-        if (boldWhatsNew && GetNodeType(child) == 2) {
+        if (boldWhatsNew && GetNodeType(child) == 2)
+        {
             QFont bold = m_pTree->font();
             bold.setBold(true);
             item->setFont(0, bold);
@@ -580,38 +638,45 @@ void PdTreeCtrl::SyncChildren(QTreeWidgetItem* pItem, BOOL bRelabel)
         node = GetItemNode(pItem);
     else
         TREE_GetRoot(node);
-    auto childAt = [&](int i) -> QTreeWidgetItem* {
+    auto childAt = [&](int i) -> QTreeWidgetItem*
+    {
         if (pItem)
             return i < pItem->childCount() ? pItem->child(i) : nullptr;
         return i < m_pTree->topLevelItemCount() ? m_pTree->topLevelItem(i) : nullptr;
     };
-    auto removeAt = [&](int i) {
+    auto removeAt = [&](int i)
+    {
         QTreeWidgetItem* item = pItem ? pItem->takeChild(i) : m_pTree->takeTopLevelItem(i);
         delete item;
     };
     const int count = GetNodeChildCount(node);
     int i = 0;
-    while (i < count) {
+    while (i < count)
+    {
         unsigned long child = 0;
         TREE_GetAt(node, i, child);
         QTreeWidgetItem* item = childAt(i);
-        if (!item) {
+        if (!item)
+        {
             InsertSubtree(InsertNodeItem(pItem, child, -1));
             ++i;
             continue;
         }
-        if (GetItemNode(item) == child) {
+        if (GetItemNode(item) == child)
+        {
             SyncChildren(item, bRelabel);
             ++i;
             continue;
         }
-        if (bRelabel) {
+        if (bRelabel)
+        {
             m_items.erase(GetItemNode(item));
             static_cast<PdTreeItem*>(item)->SetNode(child);
             m_items[child] = item;
             continue;
         }
-        if (QTreeWidgetItem* elsewhere = FindItem(child); elsewhere && elsewhere != item) {
+        if (QTreeWidgetItem* elsewhere = FindItem(child); elsewhere && elsewhere != item)
+        {
             removeAt(i);
             continue;
         }
@@ -651,7 +716,8 @@ void PdTreeCtrl::OnItemDoubleClicked(QTreeWidgetItem* pItem)
     if (!pItem || pItem->childCount() > 0)
         return;
     const unsigned long node = GetItemNode(pItem);
-    if (GetNodeType(node) == 2) {
+    if (GetNodeType(node) == 2)
+    {
         PostMessage(WM_PD_TREE_ACTIVATE_ITEM, static_cast<WPARAM>(node), 0);
         return;
     }
@@ -673,20 +739,24 @@ void PdTreeCtrl::ActivateNode(unsigned long node, BOOL bDefault)
         return;
     const Pd_ID id = GetNodeId(node);
     const int type = GetNodeType(node);
-    if (bDefault && IsBelowType(FindItem(node), 111)) {
+    if (bDefault && IsBelowType(FindItem(node), 111))
+    {
         if (PdIsInsertableType(id.type))
             InsertIntoEditor(node);
         return;
     }
-    if (type == 3) {
+    if (type == 3)
+    {
         m_pFrame->RouteCommand(ID_PD_PLC_TYPE);
         return;
     }
-    if (InRange(id.type, 7000, 7014)) {
+    if (InRange(id.type, 7000, 7014))
+    {
         OpenWizard(node);
         return;
     }
-    if (PdIsObjectKind(id.type)) {
+    if (PdIsObjectKind(id.type))
+    {
         m_pFrame->PostMessage(WM_PD_OPEN_OBJECT, static_cast<WPARAM>(id.type), static_cast<LPARAM>(id.offset));
         return;
     }
@@ -703,7 +773,8 @@ void PdTreeCtrl::OpenWizard(unsigned long node)
     int number = id.offset == 0xFFFF ? -1 : id.offset;
     int startPage = -1;
     // A page node of a configuration opens its configuration on that page.
-    if (id.type == 7013) {
+    if (id.type == 7013)
+    {
         const QTreeWidgetItem* item = FindItem(node);
         if (!item || !item->parent())
             return;
@@ -734,7 +805,10 @@ void PdTreeCtrl::CompileSelected()
     m_pFrame->Compile(InRange(id.type, 1000, 1004), InRange(id.type, 5000, 5002), InRange(id.type, 6000, 6001));
 }
 
-void PdTreeCtrl::OpenSelected() { ActivateNode(GetSelectedNode(), FALSE); }
+void PdTreeCtrl::OpenSelected()
+{
+    ActivateNode(GetSelectedNode(), FALSE);
+}
 
 void PdTreeCtrl::InsertIntoEditor(unsigned long node)
 {
@@ -761,34 +835,54 @@ int PdTreeCtrl::GetSelectedHelpId() const
 {
     const unsigned long node = GetSelectedNode();
     const int type = GetNodeType(node);
-    auto languageRule = [&]() -> int {
+    auto languageRule = [&]() -> int
+    {
         if (IsBelowType(m_pTree->currentItem(), 111))
             return 1073808361;
-        switch (PdGetLanguage()) {
-        case 1: return 5577;
-        case 2: return 5575;
-        case 6: return 35060;
-        default: return 66550;
+        switch (PdGetLanguage())
+        {
+        case 1:
+            return 5577;
+        case 2:
+            return 5575;
+        case 6:
+            return 35060;
+        default:
+            return 66550;
         }
     };
-    auto fromModel = [&]() -> int {
+    auto fromModel = [&]() -> int
+    {
         unsigned long help = 0;
         TREE_GetHelpId(node, help);
         return static_cast<int>(help);
     };
-    if (type == 1) return 10504;
-    if (type == 2) return 2;
-    if (type == 3) return 131187;
-    if ((type >= 4 && type <= 10) || (type >= 12 && type <= 15) || (type >= 17 && type <= 20)) return languageRule();
-    if (type == 11) return 4;
-    if (type == 51) return 66550;
-    if (type == 16) return 16010;
-    if ((type >= 21 && type <= 25) || type == 26 || type == 27) return 24011;
-    if (type >= 28 && type <= 30) return 24001;
-    if (type >= 31 && type <= 39) return 131176;
-    if (type == 40) return 5536;
-    if (type >= 43 && type <= 47) return 24041;
-    if (type >= 48 && type <= 50) return 131205;
+    if (type == 1)
+        return 10504;
+    if (type == 2)
+        return 2;
+    if (type == 3)
+        return 131187;
+    if ((type >= 4 && type <= 10) || (type >= 12 && type <= 15) || (type >= 17 && type <= 20))
+        return languageRule();
+    if (type == 11)
+        return 4;
+    if (type == 51)
+        return 66550;
+    if (type == 16)
+        return 16010;
+    if ((type >= 21 && type <= 25) || type == 26 || type == 27)
+        return 24011;
+    if (type >= 28 && type <= 30)
+        return 24001;
+    if (type >= 31 && type <= 39)
+        return 131176;
+    if (type == 40)
+        return 5536;
+    if (type >= 43 && type <= 47)
+        return 24041;
+    if (type >= 48 && type <= 50)
+        return 131205;
     return fromModel();
 }
 
@@ -796,42 +890,69 @@ std::vector<UINT> PdTreeCtrl::GetMenuCommands(int t)
 {
     const UINT open = ID_PD_TREE_OPEN, help = ID_PD_TREE_HELP, cut = ID_PD_EDIT_CUT, copy = ID_PD_EDIT_COPY,
                paste = ID_PD_EDIT_PASTE, del = ID_PD_TREE_DELETE, ren = ID_PD_TREE_RENAME;
-    if (t == 1) return {33135, 33140, 0, ID_PD_SET_PASSWORD, 0, 33117, 0, help};
-    if (t == 2) return {open};
-    if (t == 3) return {33141, 0, help};
-    if (t == 4) return {open, 33134, 0, 33228, 33229, 0, 33127, 33128, 0, 33117, 33363, 0, help};
+    if (t == 1)
+        return {33135, 33140, 0, ID_PD_SET_PASSWORD, 0, 33117, 0, help};
+    if (t == 2)
+        return {open};
+    if (t == 3)
+        return {33141, 0, help};
+    if (t == 4)
+        return {open, 33134, 0, 33228, 33229, 0, 33127, 33128, 0, 33117, 33363, 0, help};
     if ((t >= 5 && t <= 10) || (t >= 12 && t <= 15) || (t >= 17 && t <= 20))
         return {open, 0, cut, copy, paste, 0, 33228, 33229, del, ren, 33248, 0, 33127, 33128, 0, help};
-    if (t == 11 || t == 51 || t == 24 || t == 34 || t == 37 || t == 87) return {help};
-    if (t == 16) return {33363, 0, 33369};
-    if (t == 21) return {open, 33360, 0, 33268, 3493, 0, 33117, 0, help};
-    if (t == 22 || t == 23) return {open, 0, cut, copy, paste, 0, 33268, 3493, del, ren, 0, help};
-    if (t == 25) return {open, del, 0, 33117, 0, help};
-    if (t == 26 || t == 110) return {33367, 33368, 0, 33369};
-    if (t == 27 || t == 43) return {open, 0, 33117, 0, help};
-    if (t == 28) return {open, 0, 33271, 33272, 0, 33117, 0, help};
-    if (t == 29 || t == 30) return {open, 0, cut, copy, paste, 0, 33271, 33272, del, ren, 0, help};
-    if (t == 31) return {open, 33134, 0, 33377, 0, 33127, 33128, 0, 33117, 0, help};
+    if (t == 11 || t == 51 || t == 24 || t == 34 || t == 37 || t == 87)
+        return {help};
+    if (t == 16)
+        return {33363, 0, 33369};
+    if (t == 21)
+        return {open, 33360, 0, 33268, 3493, 0, 33117, 0, help};
+    if (t == 22 || t == 23)
+        return {open, 0, cut, copy, paste, 0, 33268, 3493, del, ren, 0, help};
+    if (t == 25)
+        return {open, del, 0, 33117, 0, help};
+    if (t == 26 || t == 110)
+        return {33367, 33368, 0, 33369};
+    if (t == 27 || t == 43)
+        return {open, 0, 33117, 0, help};
+    if (t == 28)
+        return {open, 0, 33271, 33272, 0, 33117, 0, help};
+    if (t == 29 || t == 30)
+        return {open, 0, cut, copy, paste, 0, 33271, 33272, del, ren, 0, help};
+    if (t == 31)
+        return {open, 33134, 0, 33377, 0, 33127, 33128, 0, 33117, 0, help};
     if (t == 32 || t == 33 || t == 35 || t == 36 || t == 38 || t == 39)
         return {open, 0, cut, copy, paste, 0, 33377, del, ren, 33327, 0, help};
-    if (t == 40) return {open, 33134, 0, help};
+    if (t == 40)
+        return {open, 33134, 0, help};
     if (t == 41 || t == 42 || (t >= 44 && t <= 47) || t == 49 || t == 50 || t == 67 || t == 83 || (t >= 88 && t <= 90))
         return {open, 0, help};
-    if (t == 48) return {open, 33374, 0, help};
+    if (t == 48)
+        return {open, 33374, 0, help};
     static const int folders[] = {52, 55, 58, 61, 64, 68, 71, 74, 77, 80, 84};
     static const int configs[] = {53, 56, 59, 62, 65, 69, 72, 75, 78, 81, 85};
     static const int others[] = {54, 57, 60, 63, 66, 70, 73, 76, 79, 82, 86};
-    for (int f : folders) if (t == f) return {open, 849, 0, help};
-    for (int c : configs) if (t == c) return {open, del, 0, help};
-    for (int o : others) if (t == o) return {open, 0, help};
-    if (t == 112 || t == 113) return {33365, 0, help};
-    if (t >= 114 && t <= 127) return {ID_PD_TREE_ADD_FAVORITE, ID_PD_TREE_DELETE_INSTRUCTION, 0, ID_PD_TREE_HIDE, 0, help};
+    for (int f : folders)
+        if (t == f)
+            return {open, 849, 0, help};
+    for (int c : configs)
+        if (t == c)
+            return {open, del, 0, help};
+    for (int o : others)
+        if (t == o)
+            return {open, 0, help};
+    if (t == 112 || t == 113)
+        return {33365, 0, help};
+    if (t >= 114 && t <= 127)
+        return {ID_PD_TREE_ADD_FAVORITE, ID_PD_TREE_DELETE_INSTRUCTION, 0, ID_PD_TREE_HIDE, 0, help};
     return {ID_PD_TREE_HIDE, 0, ID_PD_TREE_DETAILS, ID_PD_TREE_ONE_FOLDER, ID_PD_TREE_SINGLE_CLICK, 0, 33117, 0, help};
 }
 
 // --- editing
 
-BOOL PdTreeCtrl::IsEditingLabel() const { return m_pTree->IsEditing(); }
+BOOL PdTreeCtrl::IsEditingLabel() const
+{
+    return m_pTree->IsEditing();
+}
 
 BOOL PdTreeCtrl::CanRename() const
 {
@@ -850,7 +971,8 @@ void PdTreeCtrl::OnLabelEdited(QTreeWidgetItem* pItem, const CString& text)
     const Pd_ID id = GetNodeId(GetItemNode(pItem));
     if (text == GetNodeName(GetItemNode(pItem), TRUE) || !m_pFrame || !PdCanRename(id))
         return;
-    if (const long status = TAB_SetName(id, text); status != 0) {
+    if (const long status = TAB_SetName(id, text); status != 0)
+    {
         // Shown once the edit has ended.
         PostMessage(WM_PD_TREE_REPORT, static_cast<WPARAM>(static_cast<DWORD>(status)), 0);
         return;
@@ -879,15 +1001,18 @@ void PdTreeCtrl::DeleteSelected()
     CString question;
     question.Format(PdLoadText(4861).GetString(), GetNodeName(node, FALSE).GetString());
     auto ask = [&] {
-        return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | PD_MB_DEFBUTTON2, PdLoadText(IDS_PD_GENERAL)) == IDYES;
+        return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | PD_MB_DEFBUTTON2, PdLoadText(IDS_PD_GENERAL)) ==
+               IDYES;
     };
-    if (InRange(id.type, 7000, 7014)) {
+    if (InRange(id.type, 7000, 7014))
+    {
         // A configuration goes with the program units, symbols and data it generated.
         if (PdCanDelete(id) && ask())
             m_pFrame->DeleteWizardConfiguration(id.type, id.offset == 0xFFFF ? -1 : id.offset);
         return;
     }
-    if (PdIsObjectKind(id.type)) {
+    if (PdIsObjectKind(id.type))
+    {
         if (PdCanDelete(id))
             m_pFrame->DeleteProjectObject(id);
         return;
@@ -902,8 +1027,14 @@ void PdTreeCtrl::DeleteSelected()
     RefreshInstructions();
 }
 
-BOOL PdTreeCtrl::CanCut() const { return PdCanCut(GetSelectedId()); }
-BOOL PdTreeCtrl::CanCopy() const { return PdCanCopy(GetSelectedId()); }
+BOOL PdTreeCtrl::CanCut() const
+{
+    return PdCanCut(GetSelectedId());
+}
+BOOL PdTreeCtrl::CanCopy() const
+{
+    return PdCanCopy(GetSelectedId());
+}
 
 BOOL PdTreeCtrl::CanPaste() const
 {
@@ -911,7 +1042,8 @@ BOOL PdTreeCtrl::CanPaste() const
     if (!PdIsObjectKind(id.type))
         return FALSE;
     int available = 0;
-    if (const long status = TAB_IsPasteAvailable(PasteFolderType(id.type), available); status != 0) {
+    if (const long status = TAB_IsPasteAvailable(PasteFolderType(id.type), available); status != 0)
+    {
         Report(status);
         return FALSE;
     }
@@ -1007,7 +1139,8 @@ BOOL PdTreeCtrl::CanAddCandidate() const
     if (!m_nCandidate)
         return FALSE;
     int possible = 0;
-    if (const long status = TREE_CanAddFav(m_nCandidate, possible); status != 0) {
+    if (const long status = TREE_CanAddFav(m_nCandidate, possible); status != 0)
+    {
         Report(status);
         return FALSE;
     }
@@ -1035,19 +1168,25 @@ QMimeData* PdTreeCtrl::MakeDragData(unsigned long node)
     m_bDragging = TRUE;
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(PD_TREE_SOURCE_FORMAT), SourceToken(this).toLatin1());
-    if (PdGetLanguage() == 6) {
+    if (PdGetLanguage() == 6)
+    {
         CString text = GetNodeName(node, TRUE);
         if (id.type == 1001 || InRange(id.type, 2000, 2999))
             text = "CALL " + text;
         data->setText(ZelQString(text));
-    } else {
+    }
+    else
+    {
         PdTreeDragData record{static_cast<DWORD>(node), m_nCandidateFirst, m_nCandidateSecond};
         data->setData(QString::fromLatin1(PD_INST_FORMAT), record.ToBytes());
     }
     return data;
 }
 
-void PdTreeCtrl::EndDrag() { m_bDragging = FALSE; }
+void PdTreeCtrl::EndDrag()
+{
+    m_bDragging = FALSE;
+}
 
 PdTreeCtrl::DragRunner PdTreeCtrl::SetDragRunner(DragRunner runner)
 {
@@ -1093,7 +1232,8 @@ BOOL PdTreeCtrl::DropOn(const QMimeData* pData, QTreeWidgetItem* pItem)
 
 // --- test dumps
 
-namespace {
+namespace
+{
 
 void AppendTreeText(const QTreeWidgetItem* item, int depth, CString& out)
 {
@@ -1104,7 +1244,7 @@ void AppendTreeText(const QTreeWidgetItem* item, int depth, CString& out)
         AppendTreeText(item->child(i), depth + 1, out);
 }
 
-}  // namespace
+} // namespace
 
 void PdTreeCtrl::CopyTreeText()
 {
@@ -1126,9 +1266,11 @@ void PdTreeCtrl::CopyInstructionTips()
         return;
     CWaitCursor wait;
     CString text;
-    std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* item) {
+    std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* item)
+    {
         const unsigned long node = GetItemNode(item);
-        if (PdIsInsertableType(GetNodeId(node).type)) {
+        if (PdIsInsertableType(GetNodeId(node).type))
+        {
             CString tip;
             TREE_GetToolTip(node, tip);
             text += tip + "\n\n";

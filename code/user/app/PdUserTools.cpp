@@ -10,14 +10,16 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // One tool per line, its four fields separated by tabs; a backslash escapes a tab, a line
 // feed or itself.
 QString EscapeToolField(const CString& text)
 {
     QString out;
-    for (QChar c : QString::fromLatin1(text.GetString(), text.GetLength())) {
+    for (QChar c : QString::fromLatin1(text.GetString(), text.GetLength()))
+    {
         if (c == QLatin1Char('\\'))
             out += QStringLiteral("\\\\");
         else if (c == QLatin1Char('\t'))
@@ -33,15 +35,20 @@ QString EscapeToolField(const CString& text)
 std::vector<CString> SplitToolLine(const QString& line)
 {
     std::vector<CString> fields(1);
-    for (qsizetype i = 0; i < line.size(); ++i) {
+    for (qsizetype i = 0; i < line.size(); ++i)
+    {
         const QChar c = line[i];
-        if (c == QLatin1Char('\t')) {
+        if (c == QLatin1Char('\t'))
+        {
             fields.emplace_back();
             continue;
         }
-        if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+        if (c == QLatin1Char('\\') && i + 1 < line.size())
+        {
             const QChar n = line[++i];
-            fields.back() += n == QLatin1Char('t') ? '\t' : n == QLatin1Char('n') ? '\n' : static_cast<char>(n.toLatin1());
+            fields.back() += n == QLatin1Char('t')   ? '\t'
+                             : n == QLatin1Char('n') ? '\n'
+                                                     : static_cast<char>(n.toLatin1());
             continue;
         }
         fields.back() += static_cast<char>(c.toLatin1());
@@ -49,7 +56,7 @@ std::vector<CString> SplitToolLine(const QString& line)
     return fields;
 }
 
-}  // namespace
+} // namespace
 
 CString PdUserTools::GetToolsPath()
 {
@@ -65,13 +72,16 @@ QStringList PdUserTools::SplitArguments(const CString& text)
     QString current;
     bool quoted = false;
     bool any = false;
-    for (QChar c : QString::fromLocal8Bit(text.GetString())) {
-        if (c == QLatin1Char('"')) {
+    for (QChar c : QString::fromLocal8Bit(text.GetString()))
+    {
+        if (c == QLatin1Char('"'))
+        {
             quoted = !quoted;
             any = true;
             continue;
         }
-        if (c.isSpace() && !quoted) {
+        if (c.isSpace() && !quoted)
+        {
             if (any)
                 args << current;
             current.clear();
@@ -94,7 +104,8 @@ void PdUserTools::Load()
         return;
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Latin1);
-    while (!in.atEnd()) {
+    while (!in.atEnd())
+    {
         const QString line = in.readLine();
         if (line.isEmpty())
             continue;
@@ -115,7 +126,8 @@ BOOL PdUserTools::Save() const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return FALSE;
     QByteArray bytes;
-    for (const PdUserTool& tool : m_tools) {
+    for (const PdUserTool& tool : m_tools)
+    {
         const QString line = EscapeToolField(tool.m_strMenuText) + QLatin1Char('\t') +
                              EscapeToolField(tool.m_strCommand) + QLatin1Char('\t') +
                              EscapeToolField(tool.m_strArguments) + QLatin1Char('\t') +

@@ -13,12 +13,13 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 // The report of a What's New page that is not installed or could not be opened.
 constexpr UINT IDS_PD_WHATS_NEW_FAILED = 19404;
 
-}  // namespace
+} // namespace
 
 void PdTree::OpenWhatsNew()
 {
@@ -34,10 +35,12 @@ void PdTree::OpenWhatsNew()
     if (!QFileInfo(page).isFile() ||
         !CMainFrame::OpenAddress(CString(QUrl::fromLocalFile(page).toString().toLocal8Bit().constData())))
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_WHATS_NEW_FAILED));
-    if (PdTreeCtrl::ReadOption("BoldWhatsNew", 1)) {
+    if (PdTreeCtrl::ReadOption("BoldWhatsNew", 1))
+    {
         PdTreeCtrl::WriteOption("BoldWhatsNew", 0);
         if (QTreeWidget* tree = m_pCtrl->GetTreeWidget())
-            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            {
                 QFont font = (*it)->font(0);
                 font.setBold(false);
                 (*it)->setFont(0, font);

@@ -7,10 +7,11 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
-constexpr const char* kKindKeys[6] = {"MainWindow", "OB", "DataBlockWindow", "StatusChartWindow",
-                                      "SymbolTableWindow", "CrossReferenceWindow"};
+constexpr const char* kKindKeys[6] = {
+    "MainWindow", "OB", "DataBlockWindow", "StatusChartWindow", "SymbolTableWindow", "CrossReferenceWindow"};
 
 CRegDeclKey* WindowsKey()
 {
@@ -24,7 +25,7 @@ CRegDeclKey* RecentKey()
     return user ? user->m_Product.GetChildKey("Recent File List") : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CRegDeclKey* PdGetWindowPlacementKey(int nKind)
 {
@@ -50,7 +51,8 @@ LONG PdReadWindowPlacement(int nKind, PdWindowPlacement& placement)
         placement.x = 0;
     if (placement.y < -2049 || placement.y > 2048)
         placement.y = 0;
-    if (nKind == 0 && placement.width == -1 && placement.height == -1) {
+    if (nKind == 0 && placement.width == -1 && placement.height == -1)
+    {
         placement.x = 100;
         placement.y = 100;
         placement.width = std::max(200, GetSystemMetrics(SM_CXSCREEN) - 200);
@@ -140,7 +142,8 @@ void PdRecentFileList::Load()
     CRegDeclKey* key = RecentKey();
     if (!key)
         return;
-    for (int i = 1; i <= kSize; ++i) {
+    for (int i = 1; i <= kSize; ++i)
+    {
         CString name;
         name.Format("File%d", i);
         CString path;
@@ -155,7 +158,8 @@ void PdRecentFileList::Save() const
     CRegDeclKey* key = RecentKey();
     if (!key)
         return;
-    for (int i = 1; i <= kSize; ++i) {
+    for (int i = 1; i <= kSize; ++i)
+    {
         CString name;
         name.Format("File%d", i);
         key->WriteStringValue(name, i <= GetCount() ? m_entries[i - 1] : CString());

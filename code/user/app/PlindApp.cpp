@@ -75,7 +75,8 @@
 
 #define PD_SOURCE_FILE "PlindApp"
 
-namespace {
+namespace
+{
 
 constexpr const char* kVersion = PD_PROGRAM_VERSION;
 
@@ -91,14 +92,19 @@ CString PortFailureDetail(LONG status)
         return CString();
     const std::string path = serial::PortPath(static_cast<int>(access.m_nComPort));
     CString detail;
-    if (code == eCOMMZel_ERROR_PORT_ACCESS) {
+    if (code == eCOMMZel_ERROR_PORT_ACCESS)
+    {
         std::string group = serial::DeviceGroup(path);
         if (group.empty())
             group = "dialout";
         detail.Format(PdLoadText(19208).GetString(), path.c_str(), group.c_str(), group.c_str());
-    } else if (code == eCOMMZel_ERROR_PORT_MISSING) {
+    }
+    else if (code == eCOMMZel_ERROR_PORT_MISSING)
+    {
         detail.Format(PdLoadText(19209).GetString(), path.c_str());
-    } else {
+    }
+    else
+    {
         detail.Format(PdLoadText(19210).GetString(), path.c_str());
     }
     return CString("\n\n") + detail;
@@ -138,13 +144,20 @@ constexpr LONG PD_PASSWORD_NEEDED = static_cast<LONG>(0xA000013E);
 
 LONG StatusOf(std::exception_ptr e)
 {
-    try {
+    try
+    {
         std::rethrow_exception(e);
-    } catch (long code) {
+    }
+    catch (long code)
+    {
         return static_cast<LONG>(code);
-    } catch (int code) {
+    }
+    catch (int code)
+    {
         return static_cast<LONG>(code);
-    } catch (...) {
+    }
+    catch (...)
+    {
         const LONG code = static_cast<LONG>(0xE0000AF0);
         CString line;
         line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:%s\n", static_cast<int>(code),
@@ -159,7 +172,9 @@ bool FolderTakesFiles(const CString& folder)
 {
     if (folder.IsEmpty())
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (stat(folder.GetString(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     CString probe;
@@ -202,14 +217,20 @@ CString ProgramFolder()
 
 bool FileExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat(path.c_str(), &info) == 0;
 }
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat first {};
-    struct stat second {};
+    struct stat first
+    {
+    };
+    struct stat second
+    {
+    };
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
@@ -248,8 +269,9 @@ void RegisterOwnServers()
     const std::string libraries = ServerLibraryFolder(folder.GetString());
     // The libraries' class registrations go to the hive in one save, not one per value.
     ZelRegistryBeginWriteBatch();
-    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
-                                "libBlockwright.so"}) {
+    for (const char* library :
+         {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
+    {
         const std::string path = libraries + library;
         if (FileExists(path))
             ZelRegisterServerLibrary(path.c_str());
@@ -261,7 +283,8 @@ void RegisterOwnServers()
     char arg1[] = "--register";
     char* argv[] = {arg0, arg1, nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0)
+    {
         int status = 0;
         waitpid(pid, &status, 0);
     }
@@ -299,21 +322,23 @@ void InstallDefaultAccessPoint(const CString& accessPoint)
     constexpr const char* kFormerDevice = "TARVIC";
     const std::string names = std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + accessPoint.GetString();
     const std::string devices = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\";
-    auto read = [](const std::string& path, const char* name, std::string* value) {
+    auto read = [](const std::string& path, const char* name, std::string* value)
+    {
         HKEY k = nullptr;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
             return false;
         char text[256] = {};
         DWORD type = 0;
         DWORD size = sizeof(text) - 1;
-        const bool present = RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) ==
-                             ERROR_SUCCESS;
+        const bool present =
+            RegQueryValueExA(k, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS;
         RegCloseKey(k);
         if (present && value != nullptr)
             *value = text;
         return present;
     };
-    auto write = [](const std::string& path, const char* name, const char* value) {
+    auto write = [](const std::string& path, const char* name, const char* value)
+    {
         HKEY k = nullptr;
         if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
             ERROR_SUCCESS)
@@ -330,15 +355,18 @@ void InstallDefaultAccessPoint(const CString& accessPoint)
         if (!read(devices + kTcpIpDevice, name, nullptr))
             write(devices + kTcpIpDevice, name, value);
     std::string device;
-    if (!read(names, "LogDevice", &device)) {
+    if (!read(names, "LogDevice", &device))
+    {
         device = kDefaultDevice;
         write(names, "LogDevice", kDefaultDevice);
-    } else if (device != kDefaultDevice && device != kFormerDevice) {
+    }
+    else if (device != kDefaultDevice && device != kFormerDevice)
+    {
         return;
     }
     const std::pair<const char*, const char*> defaults[] = {{"DeviceID", "*QNMA040"}, {"ComPort", "1"},
-                                                           {"Baudrate", "0"},         {"CP_TYPE", "Tarvic"},
-                                                           {"TS_ADR", "0"},           {"HIGHEST_ADR", "31"}};
+                                                            {"Baudrate", "0"},        {"CP_TYPE", "Tarvic"},
+                                                            {"TS_ADR", "0"},          {"HIGHEST_ADR", "31"}};
     for (const auto& [name, value] : defaults)
         if (!read(devices + device, name, nullptr))
             write(devices + device, name, value);
@@ -352,18 +380,23 @@ CString FolderOf(const CString& path)
 
 bool IsFolder(const CString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return !path.IsEmpty() && stat(path.GetString(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
+} // namespace
 
 PdMultiDocTemplate::PdMultiDocTemplate(UINT nIDResource, DocFactory doc, FrameFactory frame, ViewFactory view)
     : CDocTemplate(nIDResource, doc, frame, view), m_bHasEditor(doc && frame && view ? TRUE : FALSE)
 {
 }
 
-PdPlindoraApp* PdGetApp() { return dynamic_cast<PdPlindoraApp*>(AfxGetApp()); }
+PdPlindoraApp* PdGetApp()
+{
+    return dynamic_cast<PdPlindoraApp*>(AfxGetApp());
+}
 
 PdPlindoraApp::PdPlindoraApp(int& argc, char** argv, std::vector<CString> args)
     : CWinApp(argc, argv), m_args(std::move(args))
@@ -393,11 +426,13 @@ BOOL PdPlindoraApp::InitInstance()
     // single-instance test, the access point and the servers.
     if (CRDCLg_oRegCmnCUser* common = GetCmnCUser())
         common->SetWriteCacheOnDelete(0);
-    if (m_pMachine) {
+    if (m_pMachine)
+    {
         auto& version = m_pMachine->m_Product.m_Version;
         m_nLayoutValid = static_cast<WORD>(version.ReadIntValue("LayoutValid", 0));
         const CString stored = version.m_StoredVersion.GetValue();
-        if (stored != kVersion) {
+        if (stored != kVersion)
+        {
             m_nLayoutValid = 0;
             version.m_StoredVersion.SetValue(kVersion);
         }
@@ -427,9 +462,9 @@ BOOL PdPlindoraApp::InitInstance()
     PdInstallPanelCanvasMaker();
     // The panel password new text display configurations start with is a setting; stored
     // projects rely on its default.
-    if (m_pMachine) {
-        const int password =
-            m_pMachine->m_Product.m_Version.m_General.ReadIntValue("DefaultPanelPassword", 9173);
+    if (m_pMachine)
+    {
+        const int password = m_pMachine->m_Product.m_Version.m_General.ReadIntValue("DefaultPanelPassword", 9173);
         if (password >= 0 && password <= 9999)
             EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(password);
     }
@@ -446,7 +481,8 @@ BOOL PdPlindoraApp::InitInstance()
     m_nPreviousProject = 0;
     m_strPendingLegacyPath.Empty();
     m_nClosingEditors = 0;
-    if (m_pMachine) {
+    if (m_pMachine)
+    {
         auto& paths = m_pMachine->m_Product.m_Version.m_General.m_Paths;
         m_strProjectDirectory = paths.m_Projects.GetValue();
         m_strExportDirectory = m_strProjectDirectory;
@@ -456,9 +492,12 @@ BOOL PdPlindoraApp::InitInstance()
         if (const char* home = std::getenv("HOME"))
             m_strProjectDirectory = home;
 
-    try {
+    try
+    {
         return RunStartup();
-    } catch (...) {
+    }
+    catch (...)
+    {
         const LONG status = StatusOf(std::current_exception());
         if (PdIsInternalStatus(status))
             throw;
@@ -477,8 +516,10 @@ BOOL PdPlindoraApp::RunStartup()
     // The five editor kinds; their editors join the program one by one.
     PdInstallEditorServices();
     PdInstallTableEditorShell();
-    for (const EditorKind& kind : kEditorKinds) {
-        if (kind.nResource == 261) {
+    for (const EditorKind& kind : kEditorKinds)
+    {
+        if (kind.nResource == 261)
+        {
             // The program editor: one POU per tab in a frame that makes its own views, its
             // networks drawn by the ladder, FBD and statement-list controls.
             PERegisterNetworkParts();
@@ -488,15 +529,18 @@ BOOL PdPlindoraApp::RunStartup()
                 [] { return std::make_unique<PdPEFrame>(); }, [] { return std::make_unique<PdPEView>(); }));
             continue;
         }
-        if (kind.nResource == 264) {
+        if (kind.nResource == 264)
+        {
             AddDocTemplate(PdMakeSymbolTableTemplate());
             continue;
         }
-        if (kind.nResource == 263 || kind.nResource == 267) {
+        if (kind.nResource == 263 || kind.nResource == 267)
+        {
             AddDocTemplate(kind.nResource == 263 ? PdMakeStatusChartTemplate() : PdMakeCrossReferenceTemplate());
             continue;
         }
-        if (kind.nResource == 104) {
+        if (kind.nResource == 104)
+        {
             AddDocTemplate(PdMakeDataBlockTemplate());
             continue;
         }
@@ -505,8 +549,9 @@ BOOL PdPlindoraApp::RunStartup()
 
     ZelHelp::SetBook(GetHelpBookPath());
     m_pFrame = std::make_unique<CMainFrame>();
-    if (m_pFrame->OnCreate() != 0) {
-        m_nExitCode = PD_REFUSED_EXIT_CODE;  // no main window: the start did not happen
+    if (m_pFrame->OnCreate() != 0)
+    {
+        m_nExitCode = PD_REFUSED_EXIT_CODE; // no main window: the start did not happen
         return FALSE;
     }
     PdBindChartEditorCommands(*m_pFrame);
@@ -536,7 +581,8 @@ BOOL PdPlindoraApp::RunStartup()
     const bool maximize = !placed || m_nLayoutValid == 0 || placement.maximized;
     // The window goes down to the screen's free area even where its bars and docks would ask
     // for more (a small screen at a large scale); its frame is known once it is shown.
-    const auto fitMinimum = [window, desk](QSize frame) {
+    const auto fitMinimum = [window, desk](QSize frame)
+    {
         if (QLayout* layout = window->layout())
             layout->activate();
         const QSize wanted = window->minimumSize().expandedTo(window->minimumSizeHint());
@@ -547,20 +593,25 @@ BOOL PdPlindoraApp::RunStartup()
     fitMinimum(QSize(0, 0));
     if (maximize)
         window->setGeometry(desk.isValid() ? desk : window->geometry());
-    else {
+    else
+    {
         // Fitted at the size the window will take: no smaller than its minimum.
         const QSize size = QSize(placement.width, placement.height).expandedTo(window->minimumSize());
         window->setGeometry(PdFitIntoArea(QRect(QPoint(placement.x, placement.y), size), desk));
     }
-    if (maximize) {
+    if (maximize)
+    {
         window->showMaximized();
-    } else {
+    }
+    else
+    {
         window->show();
         // The window as it came out (no smaller than its contents allow, within its frame)
         // is fitted again.
         const QRect frame = window->frameGeometry();
         const QRect fitted = PdFitIntoArea(frame, desk);
-        if (desk.isValid() && fitted != frame) {
+        if (desk.isValid() && fitted != frame)
+        {
             window->resize(window->size() - (frame.size() - fitted.size()));
             window->move(fitted.topLeft());
         }
@@ -572,12 +623,17 @@ BOOL PdPlindoraApp::RunStartup()
 
     // Later starts hand their files to this program from here on.
     m_pChannel->Listen([this](const CString& path) { OnAnotherStart(path); });
-    if (!m_cmdLine.m_strPath.IsEmpty()) {
+    if (!m_cmdLine.m_strPath.IsEmpty())
+    {
         m_nPreviousProject = m_nLayoutValid;
         OpenStartFile(m_cmdLine.m_strPath, m_cmdLine.m_nPrint, TRUE);
-    } else if (m_cmdLine.m_nStation) {
+    }
+    else if (m_cmdLine.m_nStation)
+    {
         m_pFrame->CreateProjectFromStation(m_cmdLine.m_nStationNumber);
-    } else {
+    }
+    else
+    {
         m_pFrame->InitNewProject();
         {
             // The editors' first layouts (column widths, placements) in one save.
@@ -597,16 +653,21 @@ BOOL PdPlindoraApp::RunStartup()
 
 void PdPlindoraApp::OpenStartFile(const CString& path, int print, BOOL bOwnStart)
 {
-    if (IsUserLibraryPath(path)) {
+    if (IsUserLibraryPath(path))
+    {
         // An instruction library joins the user's libraries when the user agrees; the
         // program's own start then goes on with a new project.
         CString question = PdLoadText(14037) + path;
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDYES) {
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDYES)
+        {
             UserLibRegArray libraries;
             PdReadUserLibraries(libraries);
-            if (const LONG status = PdAddUserLibrary(path, libraries); status != 0) {
+            if (const LONG status = PdAddUserLibrary(path, libraries); status != 0)
+            {
                 PdReportError(IDS_PD_GENERAL, status);
-            } else {
+            }
+            else
+            {
                 PdWriteUserLibraries(libraries);
                 if (const long reloaded = PRJ_ReloadInstructionLibs(); reloaded < 0)
                     PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(reloaded));
@@ -614,7 +675,9 @@ void PdPlindoraApp::OpenStartFile(const CString& path, int print, BOOL bOwnStart
             if (bOwnStart)
                 OnFileNew();
         }
-    } else if (OpenProject(path) && print) {
+    }
+    else if (OpenProject(path) && print)
+    {
         m_pFrame->RouteCommand(ID_PD_FILE_PRINT);
     }
 }
@@ -631,7 +694,8 @@ void PdPlindoraApp::OnAnotherStart(const CString& path)
 {
     if (!m_pFrame)
         return;
-    if (QWidget* window = m_pFrame->GetWidget()) {
+    if (QWidget* window = m_pFrame->GetWidget())
+    {
         if (window->isMinimized())
             window->showNormal();
         window->raise();
@@ -641,32 +705,40 @@ void PdPlindoraApp::OnAnotherStart(const CString& path)
         return;
     // The file opens from the message loop, once no dialog of the program is open: the
     // user's dialog is never closed under them.
-    QTimer::singleShot(0, m_pFrame->GetWidget(), [this, path] {
-        ZelGuard([this, &path] {
-            if (QApplication::activeModalWidget()) {
-                QTimer::singleShot(300, m_pFrame->GetWidget(), [this, path] { OnAnotherStart(path); });
-                return;
-            }
-            const CString existing = PdExistingFilePath(path);
-            if (existing.IsEmpty()) {
-                ReportMissingFile(path);
-                return;
-            }
-            PdSetPrintSelectionStale(1);
-            if (!LeaveRunModeEdit())
-                return;
-            unsigned short project = 0;
-            m_nPreviousProject = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
-            OpenStartFile(existing, 0, FALSE);
-        });
-    });
+    QTimer::singleShot(0, m_pFrame->GetWidget(),
+                       [this, path]
+                       {
+                           ZelGuard(
+                               [this, &path]
+                               {
+                                   if (QApplication::activeModalWidget())
+                                   {
+                                       QTimer::singleShot(300, m_pFrame->GetWidget(),
+                                                          [this, path] { OnAnotherStart(path); });
+                                       return;
+                                   }
+                                   const CString existing = PdExistingFilePath(path);
+                                   if (existing.IsEmpty())
+                                   {
+                                       ReportMissingFile(path);
+                                       return;
+                                   }
+                                   PdSetPrintSelectionStale(1);
+                                   if (!LeaveRunModeEdit())
+                                       return;
+                                   unsigned short project = 0;
+                                   m_nPreviousProject = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
+                                   OpenStartFile(existing, 0, FALSE);
+                               });
+                       });
 }
 
 int PdPlindoraApp::ExitInstance()
 {
     if (m_pMachine)
         m_pMachine->WriteCache(1);
-    if (m_bServersCreated) {
+    if (m_bServersCreated)
+    {
         PdRemoveCommDialogs();
         COM_CloseAllDevices(0);
         SYS_ReleaseCOMServers();
@@ -678,7 +750,8 @@ int PdPlindoraApp::ExitInstance()
     if (m_nResetOpenAtExit == 1)
         PdWriteHostKey("Open", "0");
     m_components.clear();
-    if (m_cmdLine.m_nIntegrated) {
+    if (m_cmdLine.m_nIntegrated)
+    {
         PdClearHostIntegrationKeys();
         PdSetMnemonic(m_nStartMnemonic);
     }
@@ -704,18 +777,23 @@ void PdPlindoraApp::OnFault(std::exception_ptr e)
     const LONG status = StatusOf(e);
     // The reporter itself must not fault again: a second fault ends at once.
     static bool s_bInFault = false;
-    if (!s_bInFault) {
+    if (!s_bInFault)
+    {
         s_bInFault = true;
-        try {
+        try
+        {
             PdReportError(IDS_PD_STARTUP, status, MB_TASKMODAL | MB_ICONWARNING);
             CString name;
-            if (PRJ_GetName(name) >= 0 && !name.IsEmpty()) {
+            if (PRJ_GetName(name) >= 0 && !name.IsEmpty())
+            {
                 const CString backup = GetBackupPath(name);
                 PRJ_SaveAs(backup.GetString());
             }
             COM_CloseAllDevices(0);
             SYS_ReleaseCOMServers();
-        } catch (...) {
+        }
+        catch (...)
+        {
             OutputDebugStringA("The backup save after a fault failed itself\n");
         }
     }
@@ -753,22 +831,40 @@ CString PdPlindoraApp::ReportText(LONG status, UINT& nFlags)
 {
     CString text;
     const DWORD code = static_cast<DWORD>(status);
-    if (code & 0x20000000u) {
+    if (code & 0x20000000u)
+    {
         nFlags &= ~0xF0u;
-        if ((code & 0xC0000000u) == 0xC0000000u) {
+        if ((code & 0xC0000000u) == 0xC0000000u)
+        {
             nFlags |= MB_ICONERROR;
             text = (code & 0x0FFF0000u) ? CString("***Component Error") : PdStatusText(status) + PdLoadText(4744);
-        } else if ((code & 0xC0000000u) == 0x80000000u) {
+        }
+        else if ((code & 0xC0000000u) == 0x80000000u)
+        {
             nFlags |= MB_ICONWARNING;
-            if ((code & 0x0FFF0000u) == 0) {
+            if ((code & 0x0FFF0000u) == 0)
+            {
                 std::vector<UINT> parts;
-                switch (code) {
-                case 0xA0000324u: parts = {804, 805, 806}; break;
-                case 0xA00003FAu: parts = {12190, 12191, 12192, 12193}; break;
-                case 0xA0000898u: parts = {12194, 12195}; break;
-                case 0xA0000947u: parts = {2375, 2376, 2377}; break;
-                case 0xA000096Fu: parts = {2415, 2416}; break;
-                default: text = PdStatusText(status); break;
+                switch (code)
+                {
+                case 0xA0000324u:
+                    parts = {804, 805, 806};
+                    break;
+                case 0xA00003FAu:
+                    parts = {12190, 12191, 12192, 12193};
+                    break;
+                case 0xA0000898u:
+                    parts = {12194, 12195};
+                    break;
+                case 0xA0000947u:
+                    parts = {2375, 2376, 2377};
+                    break;
+                case 0xA000096Fu:
+                    parts = {2415, 2416};
+                    break;
+                default:
+                    text = PdStatusText(status);
+                    break;
                 }
                 for (UINT id : parts)
                     text += PdLoadText(id);
@@ -809,10 +905,14 @@ int PdPlindoraApp::QuerySaveCurrent()
     int dirty = 0;
     if (PRJ_IsDirty(&dirty) < 0 || !dirty)
         return 1;
-    switch (AfxMessageBox(PdLoadText(4715), MB_YESNOCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL))) {
-    case IDCANCEL: return 0;
-    case IDYES: return m_pFrame && m_pFrame->SaveProject() ? 1 : 0;
-    default: return 1;
+    switch (AfxMessageBox(PdLoadText(4715), MB_YESNOCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)))
+    {
+    case IDCANCEL:
+        return 0;
+    case IDYES:
+        return m_pFrame && m_pFrame->SaveProject() ? 1 : 0;
+    default:
+        return 1;
     }
 }
 
@@ -823,7 +923,8 @@ void PdPlindoraApp::CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& b
     const long status = PRJ_GetCurrentProject(&project);
     if (status == PD_NO_PROJECT)
         return;
-    if (status < 0) {
+    if (status < 0)
+    {
         PdReportError(nCaptionId, static_cast<LONG>(status));
         bContinue = FALSE;
         return;
@@ -844,7 +945,8 @@ void PdPlindoraApp::CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& b
     if (PRJ_IsAuthorized(&authorized) >= 0 && authorized)
         COM_DeAuthorize();
     m_strPendingLegacyPath.Empty();
-    if (const long closed = PRJ_Close(project); closed < 0) {
+    if (const long closed = PRJ_Close(project); closed < 0)
+    {
         PdReportError(nCaptionId, closed);
         bContinue = FALSE;
         return;
@@ -891,7 +993,8 @@ void PdPlindoraApp::OnFileOpen()
     unsigned short project = 0;
     const WORD previous = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
     // Started by the host tool: the host's own dialog chooses the project.
-    if (m_cmdLine.m_nIntegrated) {
+    if (m_cmdLine.m_nIntegrated)
+    {
         const CString chosen = RunHostDialogForOpen();
         if (chosen.IsEmpty())
             return;
@@ -939,7 +1042,8 @@ int PdPlindoraApp::OpenProject(const CString& path)
     CString password;
     if (m_strPendingLegacyPath == path)
         m_strPendingLegacyPath.Empty();
-    for (;;) {
+    for (;;)
+    {
         long status = 0;
         {
             CWaitCursor wait;
@@ -947,7 +1051,8 @@ int PdPlindoraApp::OpenProject(const CString& path)
         }
         if (status == 0 || status == PD_NO_PROJECT)
             break;
-        if (status != PD_PASSWORD_NEEDED) {
+        if (status != PD_PASSWORD_NEEDED)
+        {
             ReportOpenFailure(path, static_cast<LONG>(status));
             return 0;
         }
@@ -955,11 +1060,13 @@ int PdPlindoraApp::OpenProject(const CString& path)
         // the project.
         PdProjectPassword dialog(0, 0, m_pFrame.get());
         const int result = dialog.DoModal();
-        if (result == IDCANCEL) {
+        if (result == IDCANCEL)
+        {
             dialog.Wipe();
             return 0;
         }
-        if (result == IDOK) {
+        if (result == IDOK)
+        {
             password = dialog.GetPassword();
             dialog.Wipe();
             break;
@@ -981,29 +1088,34 @@ int PdPlindoraApp::OpenProject(const CString& path)
     unsigned short handle = 0;
     {
         CWaitCursor wait;
-        if (const long status = PRJ_Open(path, password, PdGetAccessPoint(), &handle); status < 0) {
+        if (const long status = PRJ_Open(path, password, PdGetAccessPoint(), &handle); status < 0)
+        {
             ReportOpenFailure(path, status);
             if (!hadProject)
                 m_pFrame->EnterStartLayout();
             return 0;
         }
     }
-    if (hadProject) {
+    if (hadProject)
+    {
         // The old project closes as the current one (its windows, its authorization), then the
         // new one takes its place.
         BOOL bContinue = TRUE;
-        if (const long status = PRJ_SetCurrentProject(previous); status < 0) {
+        if (const long status = PRJ_SetCurrentProject(previous); status < 0)
+        {
             PRJ_Close(handle);
             PRJ_SetCurrentProject(previous);
             PdReportError(IDS_PD_OPEN_FAILED, status);
             return 0;
         }
         CloseCurrentForNewOrOpen(FALSE, IDS_PD_OPEN_FAILED, bContinue);
-        if (const long status = PRJ_SetCurrentProject(handle); status < 0) {
+        if (const long status = PRJ_SetCurrentProject(handle); status < 0)
+        {
             PdReportError(IDS_PD_OPEN_FAILED, status);
             return 0;
         }
-        if (!bContinue) {
+        if (!bContinue)
+        {
             // The old project could not be closed: the new one goes again and the old one
             // stays with its windows.
             PRJ_Close(handle);
@@ -1024,7 +1136,8 @@ int PdPlindoraApp::OpenProject(const CString& path)
         m_strPendingLegacyPath = path;
     PdWriteHostKey("CurName", path.GetString());
     PROGRAMMING_EDITOR editor = 0;
-    if (const long status = PRJ_GetEditor(&editor); status < 0) {
+    if (const long status = PRJ_GetEditor(&editor); status < 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
@@ -1051,7 +1164,8 @@ void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPla
     if (!pTemplate || !pTemplate->HasEditor() || nSlot < 0 || nSlot >= 5 || !m_pFrame)
         return;
     PdWindowPlacement placement;
-    if (const LONG status = PdReadWindowPlacement(nPlacementKind, placement); status != 0) {
+    if (const LONG status = PdReadWindowPlacement(nPlacementKind, placement); status != 0)
+    {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
@@ -1074,13 +1188,15 @@ void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPla
     // The window fits the free area as it is now: one never placed by the user fills it, a
     // stored one keeps its place as far as it fits (the main window may be smaller than when
     // it was stored).
-    if (m_pFrame->GetMdiArea()) {
+    if (m_pFrame->GetMdiArea())
+    {
         // The bars shown for the project's layout take their room first.
         if (QLayout* layout = m_pFrame->GetMainWindow() ? m_pFrame->GetMainWindow()->layout() : nullptr)
             layout->activate();
         const QRect free = m_pFrame->GetMdiArea()->viewport()->rect().adjusted(2, 2, -2, -2);
         for (QWidget* w = frame->GetWidget(); w; w = w->parentWidget())
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            {
                 if (!free.isValid())
                     break;
                 if (placement.width == -1 || placement.height == -1)
@@ -1128,7 +1244,10 @@ void PdPlindoraApp::OpenEditorWindow(int nKind)
     CreateEditorDocument(GetEditorTemplate(nKind), nKind + 1, nKind, title, icons[nKind]);
 }
 
-void PdPlindoraApp::OnAppAbout() { RunAboutDialog(m_pFrame.get()); }
+void PdPlindoraApp::OnAppAbout()
+{
+    RunAboutDialog(m_pFrame.get());
+}
 
 BOOL PdPlindoraApp::SaveAllModified()
 {
@@ -1148,7 +1267,10 @@ BOOL PdPlindoraApp::IsUserLibraryPath(const CString& path)
     return ext == ".pdl";
 }
 
-LONG PdPlindoraApp::SaveTabStripWidth(int nKind, int nWidth) { return SetTabWidth(nKind, nWidth); }
+LONG PdPlindoraApp::SaveTabStripWidth(int nKind, int nWidth)
+{
+    return SetTabWidth(nKind, nWidth);
+}
 
 LONG PdPlindoraApp::SetTabWidth(int nKind, int nWidth)
 {
@@ -1180,7 +1302,8 @@ void PdPlindoraApp::CloseEditorDocument(int nKind)
         return;
     // The window's place and state are kept for the next time the editor opens.
     auto* pdDoc = dynamic_cast<PdDocument*>(doc);
-    if (PdChildFrame* frame = pdDoc && pdDoc->GetFrame() ? pdDoc->GetFrame() : PdChildFrame::FindByEditorKind(nKind + 1))
+    if (PdChildFrame* frame =
+            pdDoc && pdDoc->GetFrame() ? pdDoc->GetFrame() : PdChildFrame::FindByEditorKind(nKind + 1))
         frame->StorePlacement();
     doc->SetModifiedFlag(FALSE);
     if (CDocTemplate* pTemplate = doc->GetDocTemplate())
@@ -1200,11 +1323,15 @@ void PdPlindoraApp::OnUpdateRecentFileMenu(QMenu* pMenu, QAction* pBefore)
     if (!pMenu || !m_pFrame)
         return;
     const int count = m_recent.GetCount();
-    for (int n = 0; n < std::max(count, 1); ++n) {
+    for (int n = 0; n < std::max(count, 1); ++n)
+    {
         CString text;
-        if (count == 0) {
+        if (count == 0)
+        {
             text = " ";
-        } else {
+        }
+        else
+        {
             const CString name = m_recent.GetAt(n);
             const int slash = name.ReverseFind('/');
             CString shown = name;

@@ -15,7 +15,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-namespace {
+namespace
+{
 
 // The framework's context of a help system that could not be started: no help either.
 constexpr DWORD kHelpLaunchFailed = 0x3F107;
@@ -25,7 +26,8 @@ constexpr DWORD kDialogHelpBase = 0x20000;
 // The help of a dialog or sheet page: what it answers itself, else the base plus its template.
 DWORD DialogContext(CDialog* pDialog)
 {
-    if (auto* sheet = dynamic_cast<CPropertySheet*>(pDialog)) {
+    if (auto* sheet = dynamic_cast<CPropertySheet*>(pDialog))
+    {
         if (CPropertyPage* page = sheet->GetActivePage())
             return DialogContext(page);
     }
@@ -40,7 +42,8 @@ DWORD EditorContext(const PdChildFrame& frame)
 {
     if (!frame.m_pTemplate)
         return 0;
-    switch (frame.m_pTemplate->GetResourceId()) {
+    switch (frame.m_pTemplate->GetResourceId())
+    {
     case 261:
         return static_cast<DWORD>(PdEditorView::GetHelpContext());
     case 104:
@@ -64,7 +67,7 @@ PdChildFrame* ChildFrameOf(QWidget* pWidget)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 DWORD PdPlindoraApp::HelpContextOf(QWidget* pFocus) const
 {
@@ -72,11 +75,13 @@ DWORD PdPlindoraApp::HelpContextOf(QWidget* pFocus) const
         return 0;
     // The innermost window on the focus's way up that knows its help: a control or view that
     // answers for itself, a sheet by its page, a dialog by its template.
-    for (QWidget* w = pFocus; w; w = w->parentWidget()) {
+    for (QWidget* w = pFocus; w; w = w->parentWidget())
+    {
         CWnd* wnd = CWnd::FromWidget(w);
         if (!wnd)
             continue;
-        if (auto* dialog = dynamic_cast<CDialog*>(wnd)) {
+        if (auto* dialog = dynamic_cast<CDialog*>(wnd))
+        {
             if (const DWORD context = DialogContext(dialog))
                 return context;
             continue;

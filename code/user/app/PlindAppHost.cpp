@@ -19,11 +19,12 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr const char* kComponentsPath = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
 
-}  // namespace
+} // namespace
 
 void PdPlindoraApp::StartIntegrated()
 {
@@ -40,16 +41,19 @@ void PdPlindoraApp::StartIntegrated()
     const int hostLanguage = PdGetHostToolLanguageIndex();
     const int hostMnemonic = PdGetHostToolMnemonic();
     bool changed = false;
-    if (hostMnemonic != m_nStartMnemonic) {
+    if (hostMnemonic != m_nStartMnemonic)
+    {
         mnemonic.SetValue(hostMnemonic);
         changed = true;
     }
-    if (hostLanguage != -1 && hostLanguage != m_nStartLanguageIndex) {
+    if (hostLanguage != -1 && hostLanguage != m_nStartLanguageIndex)
+    {
         languageId.SetValue(static_cast<int>(REG_GetLangId(hostLanguage)));
         common->m_Common.m_Languages.WriteCache(1);
         changed = true;
     }
-    if (changed) {
+    if (changed)
+    {
         common->m_Common.m_Settings.WriteCache(1);
         // The texts come again in the language and mnemonic set now current.
         Resbroker_LoadStringLib();
@@ -89,7 +93,8 @@ void PdPlindoraApp::LoadComponentApplications()
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kComponentsPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return;
-    for (DWORD index = 0;; ++index) {
+    for (DWORD index = 0;; ++index)
+    {
         char name[256] = {};
         DWORD chars = sizeof name;
         if (RegEnumKeyExA(key, index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
@@ -113,7 +118,8 @@ BOOL PdPlindoraApp::StartComponentApplication(const CString& name)
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.GetString(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return FALSE;
-    auto read = [key](const char* value) {
+    auto read = [key](const char* value)
+    {
         char buffer[4096] = {};
         DWORD size = sizeof buffer - 1;
         DWORD type = 0;
@@ -148,7 +154,8 @@ CString PdPlindoraApp::GetHelpBookPath() const
         return book;
     // The book that ships with the program's data, in the language or else in English.
     const QString shipped = QString::fromLocal8Bit(Resbroker_GetDataDir().c_str());
-    for (const CString& candidate : {letter, CString("B")}) {
+    for (const CString& candidate : {letter, CString("B")})
+    {
         const QString path = shipped + QStringLiteral("/help/zlk-pd3") + QString::fromLocal8Bit(candidate.GetString());
         if (QFileInfo(path).isDir())
             return CString(path.toLocal8Bit().constData());

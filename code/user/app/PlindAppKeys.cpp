@@ -21,7 +21,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 // The accelerators of the program editor window (document template 261).
 const std::map<int, UINT>& ProgramEditorAccelerators()
@@ -33,19 +34,19 @@ const std::map<int, UINT>& ProgramEditorAccelerators()
     constexpr auto A = Qt::AltModifier;
     constexpr auto N = Qt::NoModifier;
     static const std::map<int, UINT> table = {
-        {Key(C | K::Key_Y), 33160}, {Key(C | K::Key_D), 40123}, {Key(C | K::Key_U), 40122},
-        {Key(C | K::Key_C), 57634}, {Key(C | K::Key_F), 57636}, {Key(C | K::Key_G), 33151},
-        {Key(C | K::Key_H), 57641}, {Key(C | K::Key_I), 33196}, {Key(C | S | K::Key_I), 33299},
-        {Key(C | K::Key_N), 57600}, {Key(C | K::Key_O), 33274}, {Key(C | K::Key_P), 33265},
-        {Key(C | K::Key_S), 33273}, {Key(C | K::Key_V), 57637}, {Key(A | K::Key_Backspace), 57643},
-        {Key(S | K::Key_Delete), 57635}, {Key(S | K::Key_F1), 57669}, {Key(N | K::Key_Insert), 59140},
-        {Key(C | K::Key_Insert), 57634}, {Key(S | K::Key_Insert), 57637}, {Key(C | K::Key_PageDown), 33328},
-        {Key(C | K::Key_PageUp), 33329}, {Key(C | K::Key_X), 57635}, {Key(C | K::Key_Z), 57643},
-        {Key(C | K::Key_A), 57642}, {Key(C | K::Key_T), 33330}, {Key(C | K::Key_F5), 33360},
-        {Key(N | K::Key_F2), 45300}, {Key(C | K::Key_F2), 45267}, {Key(S | K::Key_F2), 45333},
+        {Key(C | K::Key_Y), 33160},      {Key(C | K::Key_D), 40123},          {Key(C | K::Key_U), 40122},
+        {Key(C | K::Key_C), 57634},      {Key(C | K::Key_F), 57636},          {Key(C | K::Key_G), 33151},
+        {Key(C | K::Key_H), 57641},      {Key(C | K::Key_I), 33196},          {Key(C | S | K::Key_I), 33299},
+        {Key(C | K::Key_N), 57600},      {Key(C | K::Key_O), 33274},          {Key(C | K::Key_P), 33265},
+        {Key(C | K::Key_S), 33273},      {Key(C | K::Key_V), 57637},          {Key(A | K::Key_Backspace), 57643},
+        {Key(S | K::Key_Delete), 57635}, {Key(S | K::Key_F1), 57669},         {Key(N | K::Key_Insert), 59140},
+        {Key(C | K::Key_Insert), 57634}, {Key(S | K::Key_Insert), 57637},     {Key(C | K::Key_PageDown), 33328},
+        {Key(C | K::Key_PageUp), 33329}, {Key(C | K::Key_X), 57635},          {Key(C | K::Key_Z), 57643},
+        {Key(C | K::Key_A), 57642},      {Key(C | K::Key_T), 33330},          {Key(C | K::Key_F5), 33360},
+        {Key(N | K::Key_F2), 45300},     {Key(C | K::Key_F2), 45267},         {Key(S | K::Key_F2), 45333},
         {Key(C | S | K::Key_F2), 45366}, {Key(C | A | S | K::Key_F8), 33381}, {Key(C | A | K::Key_F8), 33382},
-        {Key(C | S | K::Key_F9), 40201}, {Key(C | S | K::Key_F11), 33372}, {Key(C | S | K::Key_F5), 33253},
-        {Key(N | K::Key_F3), 33198}, {Key(S | K::Key_F3), 33203},
+        {Key(C | S | K::Key_F9), 40201}, {Key(C | S | K::Key_F11), 33372},    {Key(C | S | K::Key_F5), 33253},
+        {Key(N | K::Key_F3), 33198},     {Key(S | K::Key_F3), 33203},
     };
     return table;
 }
@@ -74,7 +75,8 @@ bool NetworkOwnsKey(const QKeyEvent& key)
     const bool ctrl = modifiers & Qt::ControlModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
     const bool plain = !ctrl && !shift;
-    switch (key.key()) {
+    switch (key.key())
+    {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
@@ -113,7 +115,8 @@ bool NetworkOwnsKey(const QKeyEvent& key)
 // network its own keys.
 bool ControlOwnsKey(QWidget* focus, const QKeyEvent& key)
 {
-    for (QWidget* w = focus; w; w = w->parentWidget()) {
+    for (QWidget* w = focus; w; w = w->parentWidget())
+    {
         if (dynamic_cast<PECodeGraphicsCtrl*>(CWnd::FromWidget(w)))
             return NetworkOwnsKey(key);
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
@@ -134,11 +137,13 @@ bool ControlOwnsKey(QWidget* focus, const QKeyEvent& key)
 // holds the focus with its document, the editor frame, then the main frame.
 BOOL RouteEditorCommand(QWidget* focus, PdChildFrame* frame, UINT nID, CCmdUI* pCmdUI)
 {
-    for (QWidget* w = focus; w; w = w->parentWidget()) {
+    for (QWidget* w = focus; w; w = w->parentWidget())
+    {
         CWnd* wnd = CWnd::FromWidget(w);
         if (wnd == frame)
             break;
-        if (auto* view = dynamic_cast<CView*>(wnd)) {
+        if (auto* view = dynamic_cast<CView*>(wnd))
+        {
             if (view->OnCmdMsg(nID, pCmdUI))
                 return TRUE;
             break;
@@ -180,7 +185,7 @@ private:
     PdPlindoraApp* m_pApp;
 };
 
-}  // namespace
+} // namespace
 
 UINT PdPlindoraApp::TranslateEditorKey(QWidget* pFocus, const QKeyEvent& key)
 {
@@ -212,11 +217,13 @@ BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
     if (!focus || focus != QApplication::focusWidget())
         return FALSE;
     auto* key = static_cast<QKeyEvent*>(pEvent);
-    if (IsContextMenuKey(*key) && EditorFrameOf(focus)) {
+    if (IsContextMenuKey(*key) && EditorFrameOf(focus))
+    {
         // The menu key and Shift+F10 open the context menu of what has the focus in an
         // editor, as the right button does where the pointer is.
         pEvent->accept();
-        if (pEvent->type() == QEvent::KeyPress) {
+        if (pEvent->type() == QEvent::KeyPress)
+        {
             const QPoint at = focus->rect().center();
             QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at), key->modifiers());
             QApplication::sendEvent(focus, &menu);
@@ -224,7 +231,8 @@ BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
         return TRUE;
     }
     const bool network = dynamic_cast<PECodeGraphicsCtrl*>(CWnd::FromWidget(focus)) != nullptr;
-    if ((qobject_cast<QAbstractItemView*>(focus) || network) && ControlOwnsKey(focus, *key) && EditorFrameOf(focus)) {
+    if ((qobject_cast<QAbstractItemView*>(focus) || network) && ControlOwnsKey(focus, *key) && EditorFrameOf(focus))
+    {
         // A grid's or a network's own key in an editor: the frame's shortcuts do not take it
         // away.
         if (pEvent->type() == QEvent::ShortcutOverride)

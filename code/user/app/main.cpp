@@ -9,7 +9,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 bool HasDisplay()
 {
@@ -21,7 +22,7 @@ bool HasDisplay()
     return (x && *x) || (wayland && *wayland);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,14 +30,16 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
     CString unknown;
-    switch (PdReadStartOption(args, &unknown)) {
+    switch (PdReadStartOption(args, &unknown))
+    {
     case PdStartOption::Help:
         std::printf("%s\n", PdUsageText().GetString());
         return 0;
     case PdStartOption::Version:
         std::printf("%s\n", PdVersionText().GetString());
         return 0;
-    case PdStartOption::Unknown: {
+    case PdStartOption::Unknown:
+    {
         CString text;
         text.Format(PdLoadText(19207).GetString(), unknown.GetString());
         std::fprintf(stderr, "%s\n", text.GetString());
@@ -45,7 +48,8 @@ int main(int argc, char** argv)
     case PdStartOption::Run:
         break;
     }
-    if (!HasDisplay()) {
+    if (!HasDisplay())
+    {
         std::fprintf(stderr, "%s\n", PdLoadText(19204).GetString());
         return 2;
     }

@@ -29,15 +29,19 @@ bool ReadCommunicationsValue(const char* name, DWORD* value)
     DWORD type = 0;
     DWORD data = 0;
     DWORD size = sizeof(data);
-    const bool ok = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) == ERROR_SUCCESS &&
-                    type == REG_DWORD && size == sizeof(data);
+    const bool ok =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) == ERROR_SUCCESS &&
+        type == REG_DWORD && size == sizeof(data);
     RegCloseKey(key);
     if (ok)
         *value = data;
     return ok;
 }
 
-bool IsAnswerOk(WORD response) { return response == 1 || response == 3; }
+bool IsAnswerOk(WORD response)
+{
+    return response == 1 || response == 3;
+}
 
 } // namespace
 
@@ -440,7 +444,8 @@ HRESULT CQndos::ReceiveBuffer(LONG maxPDUSize, int* length, BYTE** buffer)
     if (reply.response != 1 && reply.response != 2 && reply.response != 3)
     {
         char line[96];
-        std::snprintf(line, sizeof(line), "Invalid header response in response RB!!  response=0x%X\n\n", reply.response);
+        std::snprintf(line, sizeof(line), "Invalid header response in response RB!!  response=0x%X\n\n",
+                      reply.response);
         TraceString(line);
         ReleaseSulvicConnection(true);
         return eCOMMZel_ERROR_RECEIVE_ERROR;
@@ -569,12 +574,12 @@ LONG CQndos::ConvertBusBaudRate(BYTE code)
         LONG rate;
     };
     static const Rate kRates[] = {
-        {"Successful conversion to kbaud_9_6\n", 0},     {"Successful conversion to kbaud_19_2\n", 2},
-        {"Successful conversion to kbaud_93_75\n", 3},   {"Successful conversion to kbaud_187_5\n", 4},
-        {"Successful conversion to kbaud_500\n", 5},     {"Unsuccessful conversion to kbaud_375\n", -1},
-        {"Successful conversion to kbaud_750\n", 6},     {"Successful conversion to mbaud_1_5\n", 7},
-        {"Successful conversion to mbaud_3\n", 8},       {"Unsuccessful conversion to mbaud_4\n", -1},
-        {"Successful conversion to mbaud_6\n", 10},      {"Successful conversion to mbaud_12\n", 11},
+        {"Successful conversion to kbaud_9_6\n", 0},    {"Successful conversion to kbaud_19_2\n", 2},
+        {"Successful conversion to kbaud_93_75\n", 3},  {"Successful conversion to kbaud_187_5\n", 4},
+        {"Successful conversion to kbaud_500\n", 5},    {"Unsuccessful conversion to kbaud_375\n", -1},
+        {"Successful conversion to kbaud_750\n", 6},    {"Successful conversion to mbaud_1_5\n", 7},
+        {"Successful conversion to mbaud_3\n", 8},      {"Unsuccessful conversion to mbaud_4\n", -1},
+        {"Successful conversion to mbaud_6\n", 10},     {"Successful conversion to mbaud_12\n", 11},
         {"Successful conversion to kbaud_45_45\n", 12},
     };
     if (code >= std::size(kRates))
@@ -621,14 +626,16 @@ HRESULT CQndos::SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData)
         else if (m_gate->SCP_receive(handle, -1, &received, sizeof(answer), answer) != 0)
         {
             TraceString("Error in SCP_receive()..\n");
-            std::snprintf(line, sizeof(line), "SCP_get_errno() = 0x%x\n", static_cast<unsigned>(m_gate->SCP_get_errno()));
+            std::snprintf(line, sizeof(line), "SCP_get_errno() = 0x%x\n",
+                          static_cast<unsigned>(m_gate->SCP_get_errno()));
             TraceString(line);
         }
         else
         {
             WORD status = 0;
             BYTE code = 0;
-            const bool whole = dosrb::ParseBusReport(answer, std::min<size_t>(received, sizeof(answer)), &status, &code);
+            const bool whole =
+                dosrb::ParseBusReport(answer, std::min<size_t>(received, sizeof(answer)), &status, &code);
             if (status != 41)
             {
                 std::snprintf(line, sizeof(line), "Incorrect LSTATUS : l_status = %d\n", static_cast<int>(status));

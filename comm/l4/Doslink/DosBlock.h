@@ -40,13 +40,13 @@ enum class Kind
 
 struct Fields
 {
-    WORD number = 0;       // request number
-    WORD connection = 0;   // the device-OS connection of the station
-    LONG handle = 0;       // the online handle
-    WORD maxSize = 0;      // receive: the caller's largest PDU
-    WORD sendWait = 0;     // connect: the send deadline in the device layer's units
-    BYTE station = 0;      // connect: the station address
-    BYTE kind = 2;         // connect: 1 programming device, 2 other
+    WORD number = 0;            // request number
+    WORD connection = 0;        // the device-OS connection of the station
+    LONG handle = 0;            // the online handle
+    WORD maxSize = 0;           // receive: the caller's largest PDU
+    WORD sendWait = 0;          // connect: the send deadline in the device layer's units
+    BYTE station = 0;           // connect: the station address
+    BYTE kind = 2;              // connect: 1 programming device, 2 other
     const BYTE* data = nullptr; // data: the request
     int dataLength = 0;
 };

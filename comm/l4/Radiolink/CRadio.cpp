@@ -5,7 +5,8 @@ HRESULT CRadio::AppendCrc()
 {
     if (!m_b10bit)
         return S_OK;
-    const size_t length = tarvic::AppendCrc(m_abySendBuffer, static_cast<size_t>(m_nFrameLength), sizeof(m_abySendBuffer));
+    const size_t length =
+        tarvic::AppendCrc(m_abySendBuffer, static_cast<size_t>(m_nFrameLength), sizeof(m_abySendBuffer));
     if (length == 0)
         return eCOMMZel_ERROR_PDU_TOO_LARGE;
     m_nFrameLength = static_cast<int>(length);

@@ -29,7 +29,8 @@ protected:
     LONG GetSendTimeout() override { return m_sAPData.m_sTimeouts.SND_Tarvic_RADIO_TIMEOUT; }
     LONG GetLifeListCharDelay() override
     {
-        return m_b10bit ? m_sAPData.m_sTimeouts.LIFELIST_RADIO_10_BIT_CHAR_DELAY : m_sAPData.m_sTimeouts.LIFELIST_RADIO_11_BIT_CHAR_DELAY;
+        return m_b10bit ? m_sAPData.m_sTimeouts.LIFELIST_RADIO_10_BIT_CHAR_DELAY
+                        : m_sAPData.m_sTimeouts.LIFELIST_RADIO_11_BIT_CHAR_DELAY;
     }
     LONG GetQuietTime() override { return m_sAPData.m_sTimeouts.MODEM_10_BIT_QUIET; }
     LONG GetMinimumSlotTime() override { return 0; }

@@ -9,7 +9,8 @@ HRESULT CTapi::AppendCrc()
 {
     if (!m_b10bit)
         return S_OK;
-    const size_t length = tarvic::AppendCrc(m_abySendBuffer, static_cast<size_t>(m_nFrameLength), sizeof(m_abySendBuffer));
+    const size_t length =
+        tarvic::AppendCrc(m_abySendBuffer, static_cast<size_t>(m_nFrameLength), sizeof(m_abySendBuffer));
     if (length == 0)
         return eCOMMZel_ERROR_PDU_TOO_LARGE;
     m_nFrameLength = static_cast<int>(length);
@@ -45,7 +46,8 @@ HRESULT CTapi::OpenOnLine(std::unique_ptr<serial::ISerialPort> line, sCOMMZel_AP
     if (pAPData->m_nDebugLevel != 0)
     {
         char line[64];
-        std::snprintf(line, sizeof(line), "\n\n(CTapi)Handle : 0x%0x\n\n", static_cast<unsigned>(pAPData->m_sModemConnection.m_hCommDev));
+        std::snprintf(line, sizeof(line), "\n\n(CTapi)Handle : 0x%0x\n\n",
+                      static_cast<unsigned>(pAPData->m_sModemConnection.m_hCommDev));
         OutputDebugStringA(line);
     }
     return OpenOnPort(std::move(line), *pAPData);

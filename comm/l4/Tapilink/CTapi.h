@@ -36,9 +36,13 @@ protected:
     LONG GetSendTimeout() override { return m_sAPData.m_sTimeouts.SND_Tarvic_MODEM_TIMEOUT; }
     LONG GetLifeListCharDelay() override
     {
-        return (m_b10bit ? m_sAPData.m_sTimeouts.LIFELIST_10BIT_MODEM_CHAR_DELAY : m_sAPData.m_sTimeouts.LIFELIST_Tarvic_MODEM_CHAR_DELAY);
+        return (m_b10bit ? m_sAPData.m_sTimeouts.LIFELIST_10BIT_MODEM_CHAR_DELAY
+                         : m_sAPData.m_sTimeouts.LIFELIST_Tarvic_MODEM_CHAR_DELAY);
     }
-    LONG GetQuietTime() override { return (m_b10bit ? m_sAPData.m_sTimeouts.MODEM_10_BIT_QUIET : m_sAPData.m_sTimeouts.Tarvic_SERIAL_QUIET); }
+    LONG GetQuietTime() override
+    {
+        return (m_b10bit ? m_sAPData.m_sTimeouts.MODEM_10_BIT_QUIET : m_sAPData.m_sTimeouts.Tarvic_SERIAL_QUIET);
+    }
     LONG GetMinimumSlotTime() override { return m_b10bit ? m_sAPData.m_sTimeouts.MODEM_10_BIT_SLOT : 0; }
     void BeforeTransmit() override {}
     void AfterTransmit() override {}

@@ -68,7 +68,8 @@ CTcpip::~CTcpip()
 
 WORD CTcpip::ServicePort()
 {
-    if (const char* port = std::getenv("ZEL_TCPIP_PORT"); port != nullptr && std::atoi(port) > 0 && std::atoi(port) < 65536)
+    if (const char* port = std::getenv("ZEL_TCPIP_PORT");
+        port != nullptr && std::atoi(port) > 0 && std::atoi(port) < 65536)
         return static_cast<WORD>(std::atoi(port));
     return isotcp::kPort;
 }
@@ -136,7 +137,9 @@ HRESULT CTcpip::ConnectPLC(const CDestInfo& destination, bool permanent, int* re
 {
     *result = -1;
     const bool probe = destination.m_sInfo.m_sTCPIPInfo.m_bUseLifeListTimeout != 0;
-    const DWORD deadline = GetTickCount() + static_cast<DWORD>(std::max<LONG>(1, (probe ? m_sAPData.m_sTimeouts.LIFELIST_TCPIP_TIMEOUT : m_sAPData.m_sTimeouts.RCV_TCPIP_TIMEOUT)));
+    const DWORD deadline =
+        GetTickCount() + static_cast<DWORD>(std::max<LONG>(1, (probe ? m_sAPData.m_sTimeouts.LIFELIST_TCPIP_TIMEOUT
+                                                                     : m_sAPData.m_sTimeouts.RCV_TCPIP_TIMEOUT)));
     const HRESULT unreachable = probe ? eCOMMZel_ERROR_INVALID_IP_ADDRESS : eCOMMZel_ERROR_NO_CONNECTION;
     if (m_currentDest.IsValid() && !(m_currentDest == destination) && !IsConnectionPermanent(m_currentDest))
         ReleaseConnection(m_currentDest);
@@ -170,8 +173,9 @@ HRESULT CTcpip::ConnectPLC(const CDestInfo& destination, bool permanent, int* re
     Tsap(destination.m_sInfo.m_sTCPIPInfo.m_byRemTSAP, remote);
     const WORD reference = m_wNextRef++;
     std::vector<BYTE> confirm;
-    HRESULT hr = WriteAll(fd, isotcp::ConnectRequest(reference, local, remote), deadline) ? ReadUnit(fd, deadline, &confirm)
-                                                                                         : unreachable;
+    HRESULT hr = WriteAll(fd, isotcp::ConnectRequest(reference, local, remote), deadline)
+                     ? ReadUnit(fd, deadline, &confirm)
+                     : unreachable;
     m_references[fd] = {reference, 0};
     if (SUCCEEDED(hr))
     {
@@ -225,7 +229,8 @@ void CTcpip::ReleaseThisConnection(LONG link)
     if (link < 0)
         return;
     char line[96];
-    std::snprintf(line, sizeof(line), "ReleaseThisConnection method... hSulvicConnection = %ld\n\n", static_cast<long>(link));
+    std::snprintf(line, sizeof(line), "ReleaseThisConnection method... hSulvicConnection = %ld\n\n",
+                  static_cast<long>(link));
     TraceString(line);
     CloseLink(link);
 }
@@ -252,7 +257,8 @@ DWORD CTcpip::AnswerTimeout(const CDestInfo& destination, const BYTE* pdu, int l
     if (destination.m_sInfo.m_sTCPIPInfo.m_bUseLifeListTimeout)
         return static_cast<DWORD>(m_sAPData.m_sTimeouts.LIFELIST_TCPIP_TIMEOUT);
     if (length > 10 && IsLoadFunction(pdu[10]))
-        return static_cast<DWORD>(std::max(m_sAPData.m_sTimeouts.UP_DOWN_TCPIP_TIMEOUT, m_sAPData.m_sTimeouts.RCV_TCPIP_TIMEOUT));
+        return static_cast<DWORD>(
+            std::max(m_sAPData.m_sTimeouts.UP_DOWN_TCPIP_TIMEOUT, m_sAPData.m_sTimeouts.RCV_TCPIP_TIMEOUT));
     return static_cast<DWORD>(m_sAPData.m_sTimeouts.RCV_TCPIP_TIMEOUT);
 }
 
@@ -305,7 +311,8 @@ HRESULT CTcpip::Exchange(const CDestInfo& destination, const BYTE* pdu, int leng
         if (parsed.code != isotcp::kData)
         {
             char line[96];
-            std::snprintf(line, sizeof(line), "Invalid header response in response RB!!  response=0x%X\n\n", parsed.code);
+            std::snprintf(line, sizeof(line), "Invalid header response in response RB!!  response=0x%X\n\n",
+                          parsed.code);
             TraceString(line);
             hr = eCOMMZel_ERROR_RECEIVE_ERROR;
             break;
@@ -346,7 +353,8 @@ HRESULT CTcpip::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BY
     {
         CBaseComm::SCP_Send(sDestInfo, nRequestLength, pbyRequestBuffer);
         TouchKeepAlive(destination);
-        hr = Exchange(destination, pbyRequestBuffer, nRequestLength, AnswerTimeout(destination, pbyRequestBuffer, nRequestLength));
+        hr = Exchange(destination, pbyRequestBuffer, nRequestLength,
+                      AnswerTimeout(destination, pbyRequestBuffer, nRequestLength));
     }
     m_hrLastSend = hr;
     if (hr != S_OK)
@@ -383,7 +391,8 @@ HRESULT CTcpip::SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePDUBuff
         // by the next request. The answer is handed back with the failure.
         const CConnection* entry = ConnectionEntry(m_currentDest);
         char line[128];
-        std::snprintf(line, sizeof(line), "0x8104 returned in response from TCP/IP!!  SulvicConnection=%d, NumConnections=%d\n\n",
+        std::snprintf(line, sizeof(line),
+                      "0x8104 returned in response from TCP/IP!!  SulvicConnection=%d, NumConnections=%d\n\n",
                       entry != nullptr ? static_cast<int>(entry->m_lLink) : -1, GetConnectionCount());
         TraceString(line);
         if (m_currentDest.IsValid())
@@ -468,7 +477,8 @@ HRESULT CTcpip::SendKeepAlive(CDestInfo destination)
     BuildKeepAliveRequest(&length, request);
     const CDestInfo previous = m_currentDest;
     m_bInKeepAlive = true;
-    const HRESULT hr = Exchange(destination, request, length, static_cast<DWORD>(m_sAPData.m_sTimeouts.RCV_TCPIP_TIMEOUT));
+    const HRESULT hr =
+        Exchange(destination, request, length, static_cast<DWORD>(m_sAPData.m_sTimeouts.RCV_TCPIP_TIMEOUT));
     m_bInKeepAlive = false;
     m_currentDest = previous;
     return hr;

@@ -16,14 +16,31 @@ void PutTpkt(std::vector<BYTE>& unit)
     unit[3] = static_cast<BYTE>(unit.size() & 0xFF);
 }
 
-std::vector<BYTE> Connection(BYTE code, WORD destinationRef, WORD sourceRef, const BYTE calling[2], const BYTE called[2])
+std::vector<BYTE> Connection(BYTE code, WORD destinationRef, WORD sourceRef, const BYTE calling[2],
+                             const BYTE called[2])
 {
-    std::vector<BYTE> unit = {0, 0, 0, 0, 17, code,
-                              static_cast<BYTE>(destinationRef >> 8), static_cast<BYTE>(destinationRef & 0xFF),
-                              static_cast<BYTE>(sourceRef >> 8), static_cast<BYTE>(sourceRef & 0xFF), 0x00,
-                              0xC1, 2, calling[0], calling[1],
-                              0xC2, 2, called[0], called[1],
-                              0xC0, 1, 0x0A};
+    std::vector<BYTE> unit = {0,
+                              0,
+                              0,
+                              0,
+                              17,
+                              code,
+                              static_cast<BYTE>(destinationRef >> 8),
+                              static_cast<BYTE>(destinationRef & 0xFF),
+                              static_cast<BYTE>(sourceRef >> 8),
+                              static_cast<BYTE>(sourceRef & 0xFF),
+                              0x00,
+                              0xC1,
+                              2,
+                              calling[0],
+                              calling[1],
+                              0xC2,
+                              2,
+                              called[0],
+                              called[1],
+                              0xC0,
+                              1,
+                              0x0A};
     PutTpkt(unit);
     return unit;
 }
@@ -35,7 +52,8 @@ std::vector<BYTE> ConnectRequest(WORD sourceRef, const BYTE callingTsap[2], cons
     return Connection(kConnectRequest, 0, sourceRef, callingTsap, calledTsap);
 }
 
-std::vector<BYTE> ConnectConfirm(WORD destinationRef, WORD sourceRef, const BYTE callingTsap[2], const BYTE calledTsap[2])
+std::vector<BYTE> ConnectConfirm(WORD destinationRef, WORD sourceRef, const BYTE callingTsap[2],
+                                 const BYTE calledTsap[2])
 {
     return Connection(kConnectConfirm, destinationRef, sourceRef, callingTsap, calledTsap);
 }
@@ -54,9 +72,17 @@ std::vector<BYTE> Data(const BYTE* pdu, size_t length, bool last)
 
 std::vector<BYTE> DisconnectRequest(WORD destinationRef, WORD sourceRef)
 {
-    std::vector<BYTE> unit = {0, 0, 0, 0, 6, kDisconnectRequest,
-                              static_cast<BYTE>(destinationRef >> 8), static_cast<BYTE>(destinationRef & 0xFF),
-                              static_cast<BYTE>(sourceRef >> 8), static_cast<BYTE>(sourceRef & 0xFF), 0x00};
+    std::vector<BYTE> unit = {0,
+                              0,
+                              0,
+                              0,
+                              6,
+                              kDisconnectRequest,
+                              static_cast<BYTE>(destinationRef >> 8),
+                              static_cast<BYTE>(destinationRef & 0xFF),
+                              static_cast<BYTE>(sourceRef >> 8),
+                              static_cast<BYTE>(sourceRef & 0xFF),
+                              0x00};
     PutTpkt(unit);
     return unit;
 }
@@ -66,7 +92,8 @@ Unit Parse(const BYTE* data, size_t length)
     Unit unit;
     if (length < 4)
         return unit;
-    auto bad = [] {
+    auto bad = []
+    {
         Unit refused;
         refused.status = Status::Bad;
         return refused;

@@ -15,9 +15,28 @@ namespace
 
 std::vector<BYTE> Command(BYTE subfunction, const std::vector<BYTE>& data)
 {
-    std::vector<BYTE> pdu = {0x32, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C,
-                             static_cast<BYTE>(data.size() >> 8), static_cast<BYTE>(data.size() & 0xFF),
-                             0x00, 0x01, 0x12, 0x08, 0x12, 0x48, subfunction, 0, 0, 0, 0, 0};
+    std::vector<BYTE> pdu = {0x32,
+                             0x07,
+                             0x00,
+                             0x00,
+                             0x00,
+                             0x00,
+                             0x00,
+                             0x0C,
+                             static_cast<BYTE>(data.size() >> 8),
+                             static_cast<BYTE>(data.size() & 0xFF),
+                             0x00,
+                             0x01,
+                             0x12,
+                             0x08,
+                             0x12,
+                             0x48,
+                             subfunction,
+                             0,
+                             0,
+                             0,
+                             0,
+                             0};
     pdu.insert(pdu.end(), data.begin(), data.end());
     return WrapCableMessage(0x31, 0x31, pdu.data(), pdu.size());
 }
@@ -43,8 +62,10 @@ std::vector<BYTE> WrapCableMessage(BYTE c1, BYTE c2, const BYTE* pdu, size_t len
 
 std::vector<BYTE> ConnectRequest(bool plindora)
 {
-    return {0x31, 0x31, kConnect, 0x00, 0x00, 0x00, 0x04, 0x4C, 0, 0, 0, 0, 0, 0, 0,
-            0x02, 0x00, 0x02, 0x00, 0x00, static_cast<BYTE>(plindora ? 1 : 2), 0x00};
+    return {0x31, 0x31, kConnect, 0x00, 0x00, 0x00, 0x04,
+            0x4C, 0,    0,        0,    0,    0,    0,
+            0,    0x02, 0x00,     0x02, 0x00, 0x00, static_cast<BYTE>(plindora ? 1 : 2),
+            0x00};
 }
 
 std::vector<BYTE> DisconnectRequest(BYTE c1, BYTE c2)
@@ -69,12 +90,36 @@ std::vector<BYTE> StatusRequest()
 
 std::vector<BYTE> NetworkParameters(const NetworkParams& p)
 {
-    std::vector<BYTE> data = {0xFF, 0x09, 0x00, 0x1A, 0, 0, 0, 0, 0, 0,
-                              static_cast<BYTE>(p.highestAddress), static_cast<BYTE>(p.localAddress),
-                              static_cast<BYTE>(p.retries), static_cast<BYTE>(p.baudRate == 0 ? 1 : p.baudRate),
-                              0, 0, 0, static_cast<BYTE>(p.gapFactor), 0, 0, 0, 0,
-                              static_cast<BYTE>(p.slotTime >> 8), static_cast<BYTE>(p.slotTime & 0xFF), 0, 0, 0, 0,
-                              static_cast<BYTE>(p.targetRotation >> 8), static_cast<BYTE>(p.targetRotation & 0xFF)};
+    std::vector<BYTE> data = {0xFF,
+                              0x09,
+                              0x00,
+                              0x1A,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              static_cast<BYTE>(p.highestAddress),
+                              static_cast<BYTE>(p.localAddress),
+                              static_cast<BYTE>(p.retries),
+                              static_cast<BYTE>(p.baudRate == 0 ? 1 : p.baudRate),
+                              0,
+                              0,
+                              0,
+                              static_cast<BYTE>(p.gapFactor),
+                              0,
+                              0,
+                              0,
+                              0,
+                              static_cast<BYTE>(p.slotTime >> 8),
+                              static_cast<BYTE>(p.slotTime & 0xFF),
+                              0,
+                              0,
+                              0,
+                              0,
+                              static_cast<BYTE>(p.targetRotation >> 8),
+                              static_cast<BYTE>(p.targetRotation & 0xFF)};
     return Command(0x15, data);
 }
 

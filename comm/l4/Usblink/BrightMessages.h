@@ -30,7 +30,7 @@ struct NetworkParams
     LONG targetRotation = 0;
 };
 
-inline constexpr size_t kMessageHead = 6;   // c1, c2, kind, 0, 0, PDU length
+inline constexpr size_t kMessageHead = 6;    // c1, c2, kind, 0, 0, PDU length
 inline constexpr size_t kFrameOverhead = 11; // SD2 head and tail with the CRC
 inline constexpr size_t kMaxPdu = 255;       // the PDU length is one byte
 

@@ -19,7 +19,8 @@ WORD CBrightUSB::VendorId()
         ERROR_SUCCESS)
     {
         DWORD type = 0, data = 0, size = sizeof(data);
-        if (RegQueryValueExA(key, "USBVendorID", nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExA(key, "USBVendorID", nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) ==
+                ERROR_SUCCESS &&
             type == REG_DWORD && data <= 0xFFFF)
             value = data;
         RegCloseKey(key);
@@ -33,7 +34,8 @@ LONG CBrightUSB::DataReceiveTimeout(const BYTE* pdu, int length)
     if (length > 10 && IsProgramInvocation(pdu[10]))
     {
         const LONG timeout = ReceiveTimeout();
-        std::snprintf(line, sizeof(line), "################## Insert/Delete type request, dwTimeout = %d", static_cast<int>(timeout));
+        std::snprintf(line, sizeof(line), "################## Insert/Delete type request, dwTimeout = %d",
+                      static_cast<int>(timeout));
         TraceString(line);
         return timeout;
     }
@@ -62,7 +64,8 @@ HRESULT CBrightUSB::CheckDataAnswer(const std::vector<BYTE>& message)
     if (reference == m_wPDURef)
         return S_OK;
     char line[96];
-    std::snprintf(line, sizeof(line), "The PDU Refs did not match!!  wPDURef = %d; m_wPDURef = %d", reference, m_wPDURef);
+    std::snprintf(line, sizeof(line), "The PDU Refs did not match!!  wPDURef = %d; m_wPDURef = %d", reference,
+                  m_wPDURef);
     TraceString(line);
     return eCOMMZel_ERROR_TIMEOUT;
 }

@@ -19,11 +19,16 @@ DWORD RateOf(LONG code)
     switch (code)
     {
     case 0:
-    case 1: return 9600;
-    case 2: return 19200;
-    case 101: return 57600;
-    case 102: return 115200;
-    default: return 0;
+    case 1:
+        return 9600;
+    case 2:
+        return 19200;
+    case 101:
+        return 57600;
+    case 102:
+        return 115200;
+    default:
+        return 0;
     }
 }
 
@@ -43,8 +48,9 @@ bool ReadText(const char* keyPath, const char* name, std::string* text)
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     DWORD type = 0, size = sizeof(buffer) - 1;
-    const bool read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
-                      type == REG_SZ;
+    const bool read =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS &&
+        type == REG_SZ;
     RegCloseKey(key);
     if (read)
         *text = std::string(buffer, strnlen(buffer, sizeof(buffer)));
@@ -54,9 +60,11 @@ bool ReadText(const char* keyPath, const char* name, std::string* text)
 void WriteText(const char* keyPath, const char* name, const char* text)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return;
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                   static_cast<DWORD>(std::strlen(text) + 1));
     RegCloseKey(key);
 }
 
@@ -69,7 +77,8 @@ LONG CBrightcord::ReadBrightCOMRate()
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDebugCommKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
     {
         DWORD type = 0, size = sizeof(text) - 1;
-        if (RegQueryValueExA(key, "BrightCOMRate", nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+        if (RegQueryValueExA(key, "BrightCOMRate", nullptr, &type, reinterpret_cast<BYTE*>(text), &size) !=
+                ERROR_SUCCESS ||
             type != REG_SZ)
             text[0] = 0;
         text[sizeof(text) - 1] = 0;
@@ -119,7 +128,9 @@ void CBrightcord::RecordNetworkBaudRate(BYTE code)
 BYTE CBrightcord::NextFc()
 {
     const BYTE fc = m_byFunctionCode;
-    m_byFunctionCode = fc == tarvic::kFcFirst || fc == tarvic::kFcOdd ? tarvic::kFcEven : fc == tarvic::kFcEven ? tarvic::kFcOdd : tarvic::kFcFirst;
+    m_byFunctionCode = fc == tarvic::kFcFirst || fc == tarvic::kFcOdd ? tarvic::kFcEven
+                       : fc == tarvic::kFcEven                        ? tarvic::kFcOdd
+                                                                      : tarvic::kFcFirst;
     return fc;
 }
 
@@ -316,7 +327,8 @@ HRESULT CBrightcord::Command(const std::vector<BYTE>& message, LONG timeoutMs, s
 HRESULT CBrightcord::ReadNetworkStatus(bool shortTimeout, bool recordRate)
 {
     std::vector<BYTE> answer;
-    const HRESULT hr = Command(bright::StatusRequest(), shortTimeout ? ShortReceiveTimeout() : ReceiveTimeout(), &answer);
+    const HRESULT hr =
+        Command(bright::StatusRequest(), shortTimeout ? ShortReceiveTimeout() : ReceiveTimeout(), &answer);
     if (FAILED(hr))
         return hr;
     if (answer.size() >= 26 && (answer[20] != 0 || answer[21] != 0))
@@ -400,7 +412,8 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
         {
             m_lRate = rate;
             char line[64];
-            std::snprintf(line, sizeof(line), "\n\n\nCOM%d opened at %s\n", static_cast<int>(m_sAPData.m_nComPort), RateText(rate));
+            std::snprintf(line, sizeof(line), "\n\n\nCOM%d opened at %s\n", static_cast<int>(m_sAPData.m_nComPort),
+                          RateText(rate));
             TraceString(line);
             StoreBrightCOMRate(RateText(rate));
         }
@@ -446,7 +459,8 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
         }
         m_lRate = rate;
         char line[64];
-        std::snprintf(line, sizeof(line), "\n\n\nCOM%d opened/tested at %s\n", static_cast<int>(m_sAPData.m_nComPort), RateText(rate));
+        std::snprintf(line, sizeof(line), "\n\n\nCOM%d opened/tested at %s\n", static_cast<int>(m_sAPData.m_nComPort),
+                      RateText(rate));
         TraceString(line);
         StoreBrightCOMRate(RateText(rate));
         hr = SetNetworkParams();
@@ -501,7 +515,8 @@ HRESULT CBrightcord::ConnectStation(const CDestInfo& destination, bool permanent
     if (m_hPort == nullptr && FAILED(ReinitCable()))
         return eCOMMZel_ERROR_NOTOPEN;
     std::string name(m_sAPData.m_szName, strnlen(m_sAPData.m_szName, sizeof(m_sAPData.m_szName)));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     const BYTE address = static_cast<BYTE>(key.m_sInfo.m_nPROFIBUSAddress);
     HRESULT hr = Transmit(address, address, bright::ConnectRequest(name == "PLINDORA"));
     std::vector<BYTE> answer;
@@ -531,7 +546,8 @@ HRESULT CBrightcord::DisconnectCurrentStation()
     if (!m_currentDest.IsValid() || entry == nullptr || m_hPort == nullptr)
         return S_OK;
     const BYTE address = static_cast<BYTE>(m_currentDest.m_sInfo.m_nPROFIBUSAddress);
-    HRESULT hr = Transmit(address, address, bright::DisconnectRequest(entry->m_abyConnection[0], entry->m_abyConnection[1]));
+    HRESULT hr =
+        Transmit(address, address, bright::DisconnectRequest(entry->m_abyConnection[0], entry->m_abyConnection[1]));
     std::vector<BYTE> answer;
     if (SUCCEEDED(hr))
         hr = Receive(ReceiveTimeout(), &answer);
@@ -569,7 +585,7 @@ HRESULT CBrightcord::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLengt
             m_wPDURef = static_cast<WORD>(nRequestLength >= 6 ? (pbyRequestBuffer[4] << 8) | pbyRequestBuffer[5] : 0);
             hr = Transmit(address, MakeSourceAddress(),
                           bright::WrapCableMessage(entry.m_abyConnection[0], entry.m_abyConnection[1], pbyRequestBuffer,
-                                              static_cast<size_t>(nRequestLength)));
+                                                   static_cast<size_t>(nRequestLength)));
             std::vector<BYTE> answer;
             if (SUCCEEDED(hr))
                 hr = Receive(DataReceiveTimeout(pbyRequestBuffer, nRequestLength), &answer);
@@ -768,7 +784,8 @@ HRESULT CBrightcord::SetLegitimized(sCOMMZel_NETWORK_INFO sDestInfo, LONG bLegit
 {
     const CDestInfo key = MakeStationKey(CDestInfo(sDestInfo));
     SetConnectionAuthorized(key, bLegitimized ? TRUE : FALSE);
-    RearmKeepAlive(key, bLegitimized ? kLegitimizedKeepAliveMs : static_cast<DWORD>(std::max<LONG>(0, m_sAPData.m_sTimeouts.BC_KA_TIMEOUT)));
+    RearmKeepAlive(key, bLegitimized ? kLegitimizedKeepAliveMs
+                                     : static_cast<DWORD>(std::max<LONG>(0, m_sAPData.m_sTimeouts.BC_KA_TIMEOUT)));
     return S_OK;
 }
 
@@ -807,7 +824,8 @@ HRESULT CBrightcord::SendKeepAlive(CDestInfo destination)
     if (entry == nullptr || m_hPort == nullptr)
         return eCOMMZel_ERROR_NOT_CONNECTED;
     m_bInKeepAlive = true;
-    HRESULT hr = Transmit(bright::kCable, bright::kCable, bright::KeepAlive(entry->m_abyConnection[0], entry->m_abyConnection[1]));
+    HRESULT hr = Transmit(bright::kCable, bright::kCable,
+                          bright::KeepAlive(entry->m_abyConnection[0], entry->m_abyConnection[1]));
     std::vector<BYTE> answer;
     if (SUCCEEDED(hr))
         hr = Receive(ShortReceiveTimeout(), &answer);

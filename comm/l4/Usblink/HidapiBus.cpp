@@ -48,8 +48,9 @@ public:
     size_t OutputReportLength() override { return m_length; }
     serial::IoResult Write(const std::vector<BYTE>& report, int) override
     {
-        return hid_write(m_device, report.data(), report.size()) == static_cast<int>(report.size()) ? serial::IoResult::Ok
-                                                                                                      : serial::IoResult::Failed;
+        return hid_write(m_device, report.data(), report.size()) == static_cast<int>(report.size())
+                   ? serial::IoResult::Ok
+                   : serial::IoResult::Failed;
     }
     serial::IoResult Read(BYTE* report, size_t capacity, int timeoutMs, size_t* got) override
     {

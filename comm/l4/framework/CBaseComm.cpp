@@ -90,21 +90,36 @@ const char* BaudLine(LONG baud)
 {
     switch (baud)
     {
-    case 0: return "Baud Rate : 9.6K\n";
-    case 2: return "Baud Rate : 19.2K\n";
-    case 3: return "Baud Rate : 93.75K\n";
-    case 4: return "Baud Rate : 187.5K\n";
-    case 5: return "Baud Rate : 500K\n";
-    case 6: return "Baud Rate : 750K\n";
-    case 7: return "Baud Rate : 1.5M\n";
-    case 8: return "Baud Rate : 3M\n";
-    case 10: return "Baud Rate : 6M\n";
-    case 11: return "Baud Rate : 12M\n";
-    case 12: return "Baud Rate : 45.45K\n";
-    case 100: return "Baud Rate : 38.4K\n";
-    case 101: return "Baud Rate : 57.6K\n";
-    case 102: return "Baud Rate : 115.2K\n";
-    default: return "Baud Rate : INVALID!!!\n";
+    case 0:
+        return "Baud Rate : 9.6K\n";
+    case 2:
+        return "Baud Rate : 19.2K\n";
+    case 3:
+        return "Baud Rate : 93.75K\n";
+    case 4:
+        return "Baud Rate : 187.5K\n";
+    case 5:
+        return "Baud Rate : 500K\n";
+    case 6:
+        return "Baud Rate : 750K\n";
+    case 7:
+        return "Baud Rate : 1.5M\n";
+    case 8:
+        return "Baud Rate : 3M\n";
+    case 10:
+        return "Baud Rate : 6M\n";
+    case 11:
+        return "Baud Rate : 12M\n";
+    case 12:
+        return "Baud Rate : 45.45K\n";
+    case 100:
+        return "Baud Rate : 38.4K\n";
+    case 101:
+        return "Baud Rate : 57.6K\n";
+    case 102:
+        return "Baud Rate : 115.2K\n";
+    default:
+        return "Baud Rate : INVALID!!!\n";
     }
 }
 
@@ -112,11 +127,16 @@ const char* ProtocolLine(LONG protocol)
 {
     switch (protocol)
     {
-    case 0: return "Protocol : None selected!!!!!\n";
-    case 1: return "Protocol : Tarvic\n";
-    case 2: return "Protocol : DPT\n";
-    case 4: return "Protocol : Adv. Tarvic\n";
-    default: return "Protocol : INVALID!!!!\n";
+    case 0:
+        return "Protocol : None selected!!!!!\n";
+    case 1:
+        return "Protocol : Tarvic\n";
+    case 2:
+        return "Protocol : DPT\n";
+    case 4:
+        return "Protocol : Adv. Tarvic\n";
+    default:
+        return "Protocol : INVALID!!!!\n";
     }
 }
 
@@ -332,7 +352,16 @@ bool CBaseComm::IsLoadFunction(BYTE function)
 {
     switch (function)
     {
-    case 0x1A: case 0x1B: case 0x1C: case 0xFA: case 0xFB: case 0xFC: case 0x1D: case 0x1E: case 0x1F: case 0x28:
+    case 0x1A:
+    case 0x1B:
+    case 0x1C:
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+    case 0x1D:
+    case 0x1E:
+    case 0x1F:
+    case 0x28:
         return true;
     default:
         return false;
@@ -363,7 +392,8 @@ void CBaseComm::BuildKeepAliveRequest(int* length, BYTE* buffer)
 
 int CBaseComm::FindConnection(const CDestInfo& destination) const
 {
-    const auto type = m_sAPData.m_eProtocol == eCOMMZel_PROTOCOL_H1 ? eCOMMZel_NETWORK_TYPE_TCPIP : eCOMMZel_NETWORK_TYPE_Tarvic;
+    const auto type =
+        m_sAPData.m_eProtocol == eCOMMZel_PROTOCOL_H1 ? eCOMMZel_NETWORK_TYPE_TCPIP : eCOMMZel_NETWORK_TYPE_Tarvic;
     CDestInfo sought = destination;
     sought.m_sInfo.m_eNetworkType = type;
     for (size_t i = 0; i < m_connections.size(); ++i)
@@ -421,7 +451,8 @@ HRESULT CBaseComm::GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnN
         return E_POINTER;
     if (m_connections.empty())
         return S_OK;
-    auto* list = static_cast<sCOMMZel_CONNECTION_INFO*>(CoTaskMemAlloc(m_connections.size() * sizeof(sCOMMZel_CONNECTION_INFO)));
+    auto* list =
+        static_cast<sCOMMZel_CONNECTION_INFO*>(CoTaskMemAlloc(m_connections.size() * sizeof(sCOMMZel_CONNECTION_INFO)));
     if (list == nullptr)
     {
         *pnNumConnections = 0;

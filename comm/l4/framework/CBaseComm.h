@@ -61,10 +61,19 @@ public:
     HRESULT LifeList(LONG_PTR lAbortHandle) override { return E_NOTIMPL; } // the framework's default
     HRESULT DoRoleSwap(LONG* pbRoleSwap) override;
     HRESULT Is11bit(LONG* pb11bit) override;
-    HRESULT SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData) override { return E_NOTIMPL; } // the framework's default
+    HRESULT SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData) override
+    {
+        return E_NOTIMPL;
+    } // the framework's default
     HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override { return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED; }
-    HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override { return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED; }
-    HRESULT GetPDUSize(sCOMMZel_NETWORK_INFO sDestInfo, int* pnPDUSize) override { return E_NOTIMPL; } // the framework's default
+    HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override
+    {
+        return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+    }
+    HRESULT GetPDUSize(sCOMMZel_NETWORK_INFO sDestInfo, int* pnPDUSize) override
+    {
+        return E_NOTIMPL;
+    } // the framework's default
     HRESULT SetLegitimized(sCOMMZel_NETWORK_INFO sDestInfo, LONG bLegitimized) override { return S_OK; }
     HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAuthorized) override;
     HRESULT SendPoll(sCOMMZel_NETWORK_INFO sDestInfo) override { return E_NOTIMPL; } // the framework's default
@@ -77,11 +86,11 @@ public:
 
     // INotifyZel: the object only fires these to its sinks; called on it, each answers the
     // framework's default.
-    HRESULT FoundStation(sCOMMZel_DEVICE*) override { return E_NOTIMPL; }         // default
+    HRESULT FoundStation(sCOMMZel_DEVICE*) override { return E_NOTIMPL; }          // default
     HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return E_NOTIMPL; } // default
-    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return E_NOTIMPL; }        // default
-    HRESULT TransferTotal(int*) override { return E_NOTIMPL; }                    // default
-    HRESULT Transferred(int*) override { return E_NOTIMPL; }                      // default
+    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return E_NOTIMPL; }         // default
+    HRESULT TransferTotal(int*) override { return E_NOTIMPL; }                     // default
+    HRESULT Transferred(int*) override { return E_NOTIMPL; }                       // default
 
     // Sends one keep-alive message to the destination; called by keep-alive threads while
     // they hold the link lock. The framework's version sends nothing.

@@ -46,7 +46,7 @@ bool CDestInfo::SetIPAddress(LONG address)
 LONG CDestInfo::StationKey() const
 {
     return m_sInfo.m_eNetworkType == eCOMMZel_NETWORK_TYPE_Tarvic ? m_sInfo.m_nPROFIBUSAddress
-                                                                   : m_sInfo.m_sTCPIPInfo.m_lIPAddress;
+                                                                  : m_sInfo.m_sTCPIPInfo.m_lIPAddress;
 }
 
 bool CDestInfo::IsValid() const

@@ -72,7 +72,8 @@ void CKeepAliveThread::Trace(const char* format, LONG value, LONG second)
     if (!m_bTrace)
         return;
     char line[200];
-    std::snprintf(line, sizeof(line), format, static_cast<unsigned>(GetTickCount()), GetCurrentThreadId(), value, second);
+    std::snprintf(line, sizeof(line), format, static_cast<unsigned>(GetTickCount()), GetCurrentThreadId(), value,
+                  second);
     OutputDebugStringA(line);
 }
 

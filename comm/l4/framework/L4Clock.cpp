@@ -3,7 +3,6 @@
 
 #include <win/Time.h>
 
-
 ULONGLONG CSystemClock::Now()
 {
     return GetTickCount64();

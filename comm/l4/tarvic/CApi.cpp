@@ -15,21 +15,36 @@ double BitsPerSecond(LONG baud)
 {
     switch (baud)
     {
-    case 0: return 9600;
-    case 2: return 19200;
-    case 3: return 93750;
-    case 4: return 187500;
-    case 5: return 500000;
-    case 6: return 750000;
-    case 7: return 1500000;
-    case 8: return 3000000;
-    case 10: return 6000000;
-    case 11: return 12000000;
-    case 12: return 45450;
-    case 100: return 38400;
-    case 101: return 57600;
-    case 102: return 115200;
-    default: return 0;
+    case 0:
+        return 9600;
+    case 2:
+        return 19200;
+    case 3:
+        return 93750;
+    case 4:
+        return 187500;
+    case 5:
+        return 500000;
+    case 6:
+        return 750000;
+    case 7:
+        return 1500000;
+    case 8:
+        return 3000000;
+    case 10:
+        return 6000000;
+    case 11:
+        return 12000000;
+    case 12:
+        return 45450;
+    case 100:
+        return 38400;
+    case 101:
+        return 57600;
+    case 102:
+        return 115200;
+    default:
+        return 0;
     }
 }
 
@@ -92,7 +107,8 @@ HRESULT CApi::BuildPollFrame()
 {
     std::memset(m_abySendBuffer, 0, sizeof(m_abySendBuffer));
     const BYTE fc = m_bRepeatFrame ? RepeatFunctionCode(CurrentStation()) : NextFunctionCode(CurrentStation());
-    m_nFrameLength = static_cast<int>(tarvic::BuildSd1(m_abySendBuffer, sizeof(m_abySendBuffer), CurrentStation(), LocalAddress(), fc));
+    m_nFrameLength = static_cast<int>(
+        tarvic::BuildSd1(m_abySendBuffer, sizeof(m_abySendBuffer), CurrentStation(), LocalAddress(), fc));
     return S_OK;
 }
 
@@ -156,12 +172,14 @@ HRESULT CApi::Transmit()
     m_hPort->PurgeInput();
     m_hPort->PurgeOutput();
     CBaseComm::SCP_Send(m_currentDest.m_sInfo, m_nFrameLength, m_abySendBuffer);
-    const serial::IoResult result = m_hPort->Write(m_abySendBuffer, static_cast<size_t>(m_nFrameLength), std::max<LONG>(1, GetSendTimeout()));
+    const serial::IoResult result =
+        m_hPort->Write(m_abySendBuffer, static_cast<size_t>(m_nFrameLength), std::max<LONG>(1, GetSendTimeout()));
     AfterTransmit();
     if (result != serial::IoResult::Ok)
     {
         // A write the line did not take in time is a failure, never a frame sent.
-        TraceString(result == serial::IoResult::TimedOut ? "The write timed out in transmit.\n\n" : "The write failed in transmit.\n\n");
+        TraceString(result == serial::IoResult::TimedOut ? "The write timed out in transmit.\n\n"
+                                                         : "The write failed in transmit.\n\n");
         m_hPort->PurgeOutput();
         return eCOMMZel_ERROR_TRANSMIT_ERROR;
     }
@@ -177,13 +195,15 @@ DWORD CApi::AnswerDeadlineMs()
     const double character = GetBitsPerCharacter() * bit;
     if (m_bPollTiming)
         return static_cast<DWORD>(character * GetLifeListCharDelay());
-    const LONG slot = std::max<LONG>(static_cast<LONG>((IsHighRate(m_sAPData.m_eBaudRate) ? 1200 : 300) * bit), GetMinimumSlotTime());
+    const LONG slot =
+        std::max<LONG>(static_cast<LONG>((IsHighRate(m_sAPData.m_eBaudRate) ? 1200 : 300) * bit), GetMinimumSlotTime());
     return static_cast<DWORD>(character * (GetReceiveCharDelay() + 255) + slot);
 }
 
 void CApi::StartCallDeadline()
 {
-    const LONG budget = m_sAPData.m_sTimeouts.RECEIVE_MASTER_TIMEOUT > 0 ? m_sAPData.m_sTimeouts.RECEIVE_MASTER_TIMEOUT : 15000;
+    const LONG budget =
+        m_sAPData.m_sTimeouts.RECEIVE_MASTER_TIMEOUT > 0 ? m_sAPData.m_sTimeouts.RECEIVE_MASTER_TIMEOUT : 15000;
     m_callDeadline = GetTickCount64() + static_cast<ULONGLONG>(budget);
 }
 
@@ -206,7 +226,8 @@ void CApi::DrainLateAnswers()
             break;
         if (m_hPort->QueuedInput() <= 0)
         {
-            const serial::IoResult waited = m_hPort->WaitReadable(static_cast<int>(std::min<ULONGLONG>(quietUntil - now, 10)));
+            const serial::IoResult waited =
+                m_hPort->WaitReadable(static_cast<int>(std::min<ULONGLONG>(quietUntil - now, 10)));
             if (waited == serial::IoResult::Failed)
                 break;
             if (m_hPort->QueuedInput() <= 0)
@@ -365,7 +386,8 @@ HRESULT CApi::ExchangeFrame(tarvic::Frame* reply)
             TraceString("The answer came from another station or went to another master!!\n\n");
             hr = eCOMMZel_ERROR_RECEIVE_ERROR;
         }
-        if (SUCCEEDED(hr) && reply->kind == tarvic::Kind::Sd1 && (reply->fc == 0x02 || reply->fc == 0x03) && !m_bStatusRequest)
+        if (SUCCEEDED(hr) && reply->kind == tarvic::Kind::Sd1 && (reply->fc == 0x02 || reply->fc == 0x03) &&
+            !m_bStatusRequest)
         {
             TraceString("We received a NAK!!\n\n");
             hr = eCOMMZel_ERROR_RECEIVE_ERROR;
@@ -417,8 +439,8 @@ HRESULT CApi::ExchangeAsMaster(const BYTE* pdu, int length)
                 // An answer to an earlier request: not ours. Ask again for the real one.
                 ++m_counters.staleReplies;
                 char line[96];
-                std::snprintf(line, sizeof(line), "Stale answer (reference 0x%04X, expected 0x%04X) dropped!!\n\n", reference,
-                              m_wExpectedReference);
+                std::snprintf(line, sizeof(line), "Stale answer (reference 0x%04X, expected 0x%04X) dropped!!\n\n",
+                              reference, m_wExpectedReference);
                 TraceString(line);
                 BuildPollFrame();
                 continue;
@@ -678,7 +700,8 @@ HRESULT CApi::LifeList(LONG_PTR lAbortHandle)
         BuildPollFrame();
         tarvic::Frame reply;
         if (SUCCEEDED(Transmit()) && SUCCEEDED(ReceiveFrame(&reply)) && reply.kind == tarvic::Kind::Sd1 &&
-            reply.sa == address && reply.da == LocalAddress() && (reply.fc == 0x00 || reply.fc == 0x20 || reply.fc == 0x30))
+            reply.sa == address && reply.da == LocalAddress() &&
+            (reply.fc == 0x00 || reply.fc == 0x20 || reply.fc == 0x30))
         {
             device.m_eStationType = static_cast<eCOMMZel_STATION_TYPES>(reply.fc);
             device.m_eLifeListType = eCOMMZel_DEVICE_TYPE_Tarvic_CABLE;
@@ -820,12 +843,24 @@ HRESULT CApiCable::SCP_Open(sCOMMZel_AP_DATA* pAPData)
     DWORD rate = 0;
     switch (pAPData->m_eBaudRate)
     {
-    case 0: rate = 9600; break;
-    case 2: rate = 19200; break;
-    case 100: rate = 38400; break;
-    case 101: rate = 57600; break;
-    case 102: rate = 115200; break;
-    default: hr = eCOMMZel_ERROR_INVALIDCONFIG; break;
+    case 0:
+        rate = 9600;
+        break;
+    case 2:
+        rate = 19200;
+        break;
+    case 100:
+        rate = 38400;
+        break;
+    case 101:
+        rate = 57600;
+        break;
+    case 102:
+        rate = 115200;
+        break;
+    default:
+        hr = eCOMMZel_ERROR_INVALIDCONFIG;
+        break;
     }
     std::unique_ptr<serial::ISerialPort> port;
     if (SUCCEEDED(hr))

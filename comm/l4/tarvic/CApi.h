@@ -108,7 +108,7 @@ private:
     // What the master knows of one station's link.
     struct Station
     {
-        bool known = false;          // a first frame (FCV 0) has gone to it since the open
+        bool known = false; // a first frame (FCV 0) has gone to it since the open
         BYTE lastFc = tarvic::kFcFirst;
         std::vector<BYTE> pendingRequest; // a station request that came before it was due
         WORD answeredReference = 0;

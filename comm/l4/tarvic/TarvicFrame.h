@@ -50,8 +50,8 @@ enum class Fault
 {
     None,
     StartDelimiter,
-    Length,         // more bytes than the frame, or an impossible LE
-    LengthRepeat,   // LEr differs from LE, or the second start delimiter is wrong
+    Length,       // more bytes than the frame, or an impossible LE
+    LengthRepeat, // LEr differs from LE, or the second start delimiter is wrong
     EndDelimiter,
     Checksum,
     Crc,
@@ -66,7 +66,7 @@ struct Frame
     BYTE fc = 0;
     const BYTE* pdu = nullptr; // SD2: the data between FC and the frame check
     size_t pduLength = 0;
-    size_t frameLength = 0;    // bytes the frame takes, CRC included
+    size_t frameLength = 0; // bytes the frame takes, CRC included
 };
 
 // Parses the bytes received so far. With `crc` each SD2 frame, and each SD1 frame unless

@@ -109,11 +109,14 @@ constexpr const char* kCableDevice = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\PC/T
 // chose stays as it is at every later open.
 TEST_F(CableOnPty, TheNetworksRateNeverReplacesTheUsersChoice)
 {
-    const auto write = [](const char* name, const char* text) {
+    const auto write = [](const char* name, const char* text)
+    {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCableDevice, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCableDevice, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                       static_cast<DWORD>(std::strlen(text) + 1));
         RegCloseKey(key);
     };
     write("Baudrate", "0");
@@ -125,7 +128,8 @@ TEST_F(CableOnPty, TheNetworksRateNeverReplacesTheUsersChoice)
 
     write("Baudrate", "0");
     write(kBaudrateOriginValue, kBaudrateOriginUser);
-    for (int open = 0; open < 2; ++open) {
+    for (int open = 0; open < 2; ++open)
+    {
         ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK) << open;
         EXPECT_EQ(ReadText(kCableDevice, "Baudrate"), "0") << open;
         EXPECT_EQ(ReadText(kCableDevice, kBaudrateOriginValue), kBaudrateOriginUser) << open;
@@ -314,7 +318,8 @@ TEST(BrightMessages, OversizedAndDamagedFrames)
     EXPECT_TRUE(bright::BuildCableFrame(0x82, 0x80, 0x6C, Bytes(bright::kMessageHead + 247, 0)).empty());
 
     const Bytes pdu = {0x32, 0x03, 0x00, 0x00, 0x12, 0x34, 0x00, 0x02, 0x00, 0x00, 0x04, 0x01};
-    const Bytes good = bright::BuildCableFrame(0x80, 0x82, 0x7C, bright::WrapCableMessage(5, 6, pdu.data(), pdu.size()));
+    const Bytes good =
+        bright::BuildCableFrame(0x80, 0x82, 0x7C, bright::WrapCableMessage(5, 6, pdu.data(), pdu.size()));
     ASSERT_FALSE(good.empty());
     const size_t le = good[1];
     auto withCrc = [](Bytes frame)

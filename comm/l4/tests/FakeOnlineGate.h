@@ -69,7 +69,8 @@ public:
                 reply.resize(100, 0);
             if (opcode == 6)
             {
-                m_answer = answerEmpty ? Bytes{} : plc.Handle(sent.data() + dosrb::kHeaderSize, length - dosrb::kHeaderSize);
+                m_answer =
+                    answerEmpty ? Bytes{} : plc.Handle(sent.data() + dosrb::kHeaderSize, length - dosrb::kHeaderSize);
                 lastAnswer = m_answer;
             }
             if (opcode == 7)

@@ -34,7 +34,9 @@ TEST(LinkLock, IsAPrivateFileThatExcludesOtherHolders)
 {
     CLinkLock first, second;
     ASSERT_TRUE(first.Lock());
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(CLinkLock::LockFilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_FALSE(second.TryLock());

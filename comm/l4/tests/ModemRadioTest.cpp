@@ -34,7 +34,8 @@ void Station(serial::FakeSerialPort& port, bool crc, bool* damage)
             }
             const Bytes reply = {0x32, 0x03, 0x00, 0x00, (*reference)[0], (*reference)[1], 0, 0, 0, 0, 0, 0};
             Bytes answer(reply.size() + 11);
-            size_t n = tarvic::BuildSd2(answer.data(), answer.size(), frame.sa, frame.da, 0x08, reply.data(), reply.size());
+            size_t n =
+                tarvic::BuildSd2(answer.data(), answer.size(), frame.sa, frame.da, 0x08, reply.data(), reply.size());
             if (crc)
                 n = tarvic::AppendCrc(answer.data(), n, answer.size());
             answer.resize(n);

@@ -3,7 +3,8 @@
 // must not hold up another's links.
 #include <testing/TempDir.h>
 
-namespace {
+namespace
+{
 
 struct PrivateRuntimeFolder
 {

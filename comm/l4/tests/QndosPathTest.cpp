@@ -171,11 +171,13 @@ TEST_F(QndosPath, ABlockGoesDownAndComesBackUpThroughTheProtocolServer)
     CCommSettings::StoreTimeouts(m_record.m_sTimeouts);
     CComPtr<ICommZelL7> server;
     ASSERT_EQ(ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(&server)), S_OK);
-    static_cast<CCommZelL7*>(server.p)->SetTransportCreator([](REFCLSID clsid, ICommZelL4** pp) {
-        EXPECT_EQ(clsid, CLSID_QnDOS);
-        auto* link = new CQndos();
-        return link->QueryInterface(ICommZelL4::iid, reinterpret_cast<void**>(pp));
-    });
+    static_cast<CCommZelL7*>(server.p)->SetTransportCreator(
+        [](REFCLSID clsid, ICommZelL4** pp)
+        {
+            EXPECT_EQ(clsid, CLSID_QnDOS);
+            auto* link = new CQndos();
+            return link->QueryInterface(ICommZelL4::iid, reinterpret_cast<void**>(pp));
+        });
     ASSERT_EQ(server->SetAccessPointByName(u"SOFTBUS"), S_OK);
     const sCOMMZel_NETWORK_INFO destination = TarvicStation(kControllerStation);
 
@@ -185,8 +187,9 @@ TEST_F(QndosPath, ABlockGoesDownAndComesBackUpThroughTheProtocolServer)
     EXPECT_EQ(m_controller->Controller().Block('B', 1, 'A'), block);
     BYTE* uploaded = nullptr;
     int count = 0;
-    ASSERT_EQ(server->UploadBlock(destination, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
-              S_OK);
+    ASSERT_EQ(
+        server->UploadBlock(destination, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+        S_OK);
     EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
     CoTaskMemFree(uploaded);
     EXPECT_EQ(m_controller->ConnectsServed(), 1);
@@ -198,7 +201,8 @@ TEST_F(QndosPath, AControllerLeavingTheBusEndsTheConnectionAndItsPendingReceive)
 {
     const LONG handle = SCP_open("SOFTBUS");
     ASSERT_GE(handle, 0) << SCP_get_errno();
-    auto exchange = [handle](const Bytes& block, Bytes* answer, LONG timeout) {
+    auto exchange = [handle](const Bytes& block, Bytes* answer, LONG timeout)
+    {
         if (SCP_send(handle, static_cast<WORD>(block.size()), block.data()) != 0)
             return false;
         answer->assign(1104, 0);
@@ -301,7 +305,7 @@ TEST_F(QndosPath, TheDpDiagnosisOfAStationComesFromItsReplyData)
     block[13] = 48;
     dosrb::PutWord(block.data(), 19, 244); // the room for the diagnosis
     dosrb::PutWord(block.data(), 21, 80);
-    dosrb::PutWord(block.data(), 38, 9);  // the station
+    dosrb::PutWord(block.data(), 38, 9); // the station
     ASSERT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
     Bytes answer(1104, 0);
     WORD received = 0;

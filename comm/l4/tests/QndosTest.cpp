@@ -80,8 +80,9 @@ TEST(DosBlocks, GoldenHeadersOfEveryRequest)
         {44, true, {0, 256, 0, 0, 0, 0, 0}},
         {46, true, {0, 7, 7, 7, 7, 0, 0}},
     };
-    const dosrb::Kind kinds[7] = {dosrb::Kind::Establish, dosrb::Kind::Connect, dosrb::Kind::Data, dosrb::Kind::Receive,
-                                  dosrb::Kind::Release, dosrb::Kind::LifeList, dosrb::Kind::BusReport};
+    const dosrb::Kind kinds[7] = {dosrb::Kind::Establish, dosrb::Kind::Connect, dosrb::Kind::Data,
+                                  dosrb::Kind::Receive,   dosrb::Kind::Release, dosrb::Kind::LifeList,
+                                  dosrb::Kind::BusReport};
     const size_t sizes[7] = {80, 100, 83, 80, 80, 208, 140};
     for (int k = 0; k < 7; ++k)
     {
@@ -167,10 +168,7 @@ protected:
         m_record.m_sTimeouts.MASTER_SLIDER_SLEEP = 1;
         m_record.m_sRetries.QnDOS_MASTER_RETRY = 0;
     }
-    void TearDown() override
-    {
-        m_hold.Release();
-    }
+    void TearDown() override { m_hold.Release(); }
     void Open()
     {
         ASSERT_EQ(m_link->SCP_Open(&m_record), S_OK);
@@ -495,7 +493,7 @@ TEST_F(QndosLink, TheTraceMasksThePasswordInsideARequestBlock)
     Open();
     // A legitimize job: user data, security class, its password in bytes 22 to 29.
     Bytes job = {0x32, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x08, 0x00, 0x0C, 0x00, 0x01, 0x12, 0x04, 0x11,
-                 0x45, 0x01, 0x00, 0xFF, 0x09, 0x00, 0x08, 'S', 'E', 'C', 'R', 'E', 'T', '4', '2'};
+                 0x45, 0x01, 0x00, 0xFF, 0x09, 0x00, 0x08, 'S',  'E',  'C',  'R',  'E',  'T',  '4',  '2'};
     std::string trace;
     auto previous = ZelSetDebugOutputHook([&](const char* text) { trace += text; });
     m_link->SCP_Send(TarvicStation(5), static_cast<int>(job.size()), job.data());

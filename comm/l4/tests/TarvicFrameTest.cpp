@@ -49,15 +49,30 @@ TEST(TarvicFrame, GoldenFramesBuildAndParse)
         {"negative acknowledgement", tarvic::Kind::Sd1, 0, 2, 0x02, {}, false, {0x10, 0x00, 0x02, 0x02, 0x04, 0x16}},
         {"short acknowledgement", tarvic::Kind::ShortAck, 0, 0, 0, {}, false, {0xE5}},
         {"request with the keep-alive PDU", tarvic::Kind::Sd2, 2, 0, 0x6C, kPdu, false,
-         [] {
+         []
+         {
              Bytes b = {0x68, 0x1B, 0x1B, 0x68, 0x02, 0x00, 0x6C};
              b.insert(b.end(), kPdu.begin(), kPdu.end());
              b.push_back(0x0D);
              b.push_back(0x16);
              return b;
          }()},
-        {"short SD2", tarvic::Kind::Sd2, 2, 0, 0x7C, {0x32, 0x03}, false, {0x68, 0x05, 0x05, 0x68, 0x02, 0x00, 0x7C, 0x32, 0x03, 0xB3, 0x16}},
-        {"poll on a 10-bit line", tarvic::Kind::Sd1, 2, 0, 0x6C, {}, true, {0x10, 0x02, 0x00, 0x6C, 0x6E, 0x16, 0x54, 0x76}},
+        {"short SD2",
+         tarvic::Kind::Sd2,
+         2,
+         0,
+         0x7C,
+         {0x32, 0x03},
+         false,
+         {0x68, 0x05, 0x05, 0x68, 0x02, 0x00, 0x7C, 0x32, 0x03, 0xB3, 0x16}},
+        {"poll on a 10-bit line",
+         tarvic::Kind::Sd1,
+         2,
+         0,
+         0x6C,
+         {},
+         true,
+         {0x10, 0x02, 0x00, 0x6C, 0x6E, 0x16, 0x54, 0x76}},
     };
     for (const auto& c : cases)
     {
@@ -115,15 +130,24 @@ TEST(TarvicFrame, DamagedFramesAreRefused)
         bool crc;
         tarvic::Fault fault;
     } cases[] = {
-        {"SD2 frame check off by one", with(sd2, sd2.size() - 2, static_cast<BYTE>(sd2[sd2.size() - 2] + 1)), false, tarvic::Fault::Checksum},
+        {"SD2 frame check off by one", with(sd2, sd2.size() - 2, static_cast<BYTE>(sd2[sd2.size() - 2] + 1)), false,
+         tarvic::Fault::Checksum},
         {"SD1 frame check wrong", with(sd1, 4, 0x07), false, tarvic::Fault::Checksum},
         {"length repeat differs", with(sd2, 2, static_cast<BYTE>(sd2[1] - 1)), false, tarvic::Fault::LengthRepeat},
         {"second start delimiter wrong", with(sd2, 3, 0x69), false, tarvic::Fault::LengthRepeat},
         {"SD2 end delimiter wrong", with(sd2, sd2.size() - 1, 0x17), false, tarvic::Fault::EndDelimiter},
         {"SD1 end delimiter wrong", with(sd1, 5, 0x00), false, tarvic::Fault::EndDelimiter},
-        {"CRC wrong, frame check right", with(crcSd2, crcSd2.size() - 1, static_cast<BYTE>(crcSd2.back() ^ 1)), true, tarvic::Fault::Crc},
+        {"CRC wrong, frame check right", with(crcSd2, crcSd2.size() - 1, static_cast<BYTE>(crcSd2.back() ^ 1)), true,
+         tarvic::Fault::Crc},
         {"two bytes after a short acknowledgement", {0xE5, 0xE5}, false, tarvic::Fault::Length},
-        {"bytes after a whole frame", [&] { Bytes b = sd1; b.push_back(0); return b; }(), false, tarvic::Fault::Length},
+        {"bytes after a whole frame",
+         [&]
+         {
+             Bytes b = sd1;
+             b.push_back(0);
+             return b;
+         }(),
+         false, tarvic::Fault::Length},
         {"LE below the head", {0x68, 0x02, 0x02, 0x68, 0, 2, 0x08, 0x0A, 0x16}, false, tarvic::Fault::Length},
         {"unknown start delimiter", {0x55, 1, 2}, false, tarvic::Fault::StartDelimiter},
     };

@@ -41,8 +41,25 @@ Bytes Sd2(BYTE da, BYTE sa, const Bytes& pdu)
 
 Bytes Reply(WORD reference)
 {
-    return {0x32, 0x03, 0x00, 0x00, static_cast<BYTE>(reference >> 8), static_cast<BYTE>(reference & 0xFF),
-            0x00, 0x02, 0x00, 0x05, 0x00, 0x00, 0x04, 0x01, 0xFF, 0x04, 0x00, 0x08, 0x2A};
+    return {0x32,
+            0x03,
+            0x00,
+            0x00,
+            static_cast<BYTE>(reference >> 8),
+            static_cast<BYTE>(reference & 0xFF),
+            0x00,
+            0x02,
+            0x00,
+            0x05,
+            0x00,
+            0x00,
+            0x04,
+            0x01,
+            0xFF,
+            0x04,
+            0x00,
+            0x08,
+            0x2A};
 }
 
 BYTE Fc(const Bytes& frame)
@@ -200,10 +217,17 @@ TEST_F(FakeLink, ARepeatedStationRequestGetsTheSameFrameAgain)
         {
             switch (n++)
             {
-            case 0: break;                                  // the poll: the request is late
-            case 1: port.Feed(Sd2(0, 2, request)); break;    // the late request, to the repeated poll
-            case 2: port.Feed(Sd2(0, 2, request)); break;    // the repeat of the request
-            default: port.Feed({tarvic::kShortAck}); break;  // the answer taken
+            case 0:
+                break; // the poll: the request is late
+            case 1:
+                port.Feed(Sd2(0, 2, request));
+                break; // the late request, to the repeated poll
+            case 2:
+                port.Feed(Sd2(0, 2, request));
+                break; // the repeat of the request
+            default:
+                port.Feed({tarvic::kShortAck});
+                break; // the answer taken
             }
         });
     Bytes answer = {0x32, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x1B, 0x00};
@@ -234,7 +258,8 @@ TEST_F(FakeLink, RefusedAnswersEndInTheirErrorAfterTheRetries)
         std::function<Bytes(const Bytes& answer)> tamper;
         HRESULT expected;
     } cases[] = {
-        {"negative acknowledgement", [](const Bytes& a) { return a.size() > 1 ? Bytes{0x10, 0x00, 0x02, 0x02, 0x04, 0x16} : a; },
+        {"negative acknowledgement",
+         [](const Bytes& a) { return a.size() > 1 ? Bytes{0x10, 0x00, 0x02, 0x02, 0x04, 0x16} : a; },
          eCOMMZel_ERROR_RECEIVE_ERROR},
         {"frame check off by one",
          [](const Bytes& a)

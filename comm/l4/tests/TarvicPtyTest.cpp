@@ -71,12 +71,13 @@ protected:
         timeouts.m_sTimeouts.RCV_Tarvic_SERIAL_CHAR_DELAY = 200;
         CCommSettings::StoreTimeouts(timeouts.m_sTimeouts);
         ASSERT_EQ(ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(&m_server)), S_OK);
-        static_cast<CCommZelL7*>(m_server.p)->SetTransportCreator(
-            [this](REFCLSID, ICommZelL4** pp)
-            {
-                m_cable = new CApiCable();
-                return m_cable->QueryInterface(ICommZelL4::iid, reinterpret_cast<void**>(pp));
-            });
+        static_cast<CCommZelL7*>(m_server.p)
+            ->SetTransportCreator(
+                [this](REFCLSID, ICommZelL4** pp)
+                {
+                    m_cable = new CApiCable();
+                    return m_cable->QueryInterface(ICommZelL4::iid, reinterpret_cast<void**>(pp));
+                });
         ASSERT_EQ(m_server->SetAccessPointByName(u"CABLE"), S_OK);
         m_dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
         m_dest.m_nPROFIBUSAddress = 2;
@@ -99,11 +100,14 @@ protected:
     void DownloadAndUpload(int size)
     {
         const Bytes block = Block(size);
-        ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), size), S_OK);
+        ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), size),
+                  S_OK);
         EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
         BYTE* uploaded = nullptr;
         int count = 0;
-        ASSERT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count), S_OK);
+        ASSERT_EQ(
+            m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+            S_OK);
         EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
         CoTaskMemFree(uploaded);
     }
@@ -147,7 +151,9 @@ TEST_F(PtyLink, ALostReplyIsFetchedAgainNotRequestedAgain)
     m_station.DropNextReply();
     BYTE* uploaded = nullptr;
     int count = 0;
-    ASSERT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count), S_OK);
+    ASSERT_EQ(
+        m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+        S_OK);
     EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
     CoTaskMemFree(uploaded);
     EXPECT_EQ(m_station.Repeats(2), 1);
@@ -174,30 +180,31 @@ TEST_F(PtyLink, ALateAnswerAnywhereInADownloadNeverDamagesTheBlock)
     const Bytes block = Block(500);
     int stored = 0;
     for (const int delay : {450, 520, 800})
-    for (int late = 0; late < 24; late += 3)
-    {
-        SCOPED_TRACE("answer " + std::to_string(late) + " late by " + std::to_string(delay) + " ms");
-        m_station.Configure(2, [](CSimController& plc) { plc.ClearJournal(); });
-        const int processedBefore = m_station.Processed(2);
-        // On time up to the chosen answer, which comes 350 ms late (past the deadline of
-        // about 270 ms), then on time again.
-        std::vector<int> delays(static_cast<size_t>(late), 0);
-        delays.push_back(delay);
-        m_station.ScriptAnswerDelays(delays);
-        const HRESULT hr = m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
-        m_station.ScriptAnswerDelays({});
-        const auto journal = m_station.Controller(2)->Journal();
-        EXPECT_EQ(static_cast<int>(journal.size()), m_station.Processed(2) - processedBefore);
-        if (hr == S_OK)
+        for (int late = 0; late < 24; late += 3)
         {
-            ++stored;
-            EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
-            int segmentBytes = 0;
-            for (const auto& entry : Only(journal, "1B:"))
-                segmentBytes += std::stoi(entry.substr(3));
-            EXPECT_EQ(segmentBytes, 500);
+            SCOPED_TRACE("answer " + std::to_string(late) + " late by " + std::to_string(delay) + " ms");
+            m_station.Configure(2, [](CSimController& plc) { plc.ClearJournal(); });
+            const int processedBefore = m_station.Processed(2);
+            // On time up to the chosen answer, which comes 350 ms late (past the deadline of
+            // about 270 ms), then on time again.
+            std::vector<int> delays(static_cast<size_t>(late), 0);
+            delays.push_back(delay);
+            m_station.ScriptAnswerDelays(delays);
+            const HRESULT hr =
+                m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
+            m_station.ScriptAnswerDelays({});
+            const auto journal = m_station.Controller(2)->Journal();
+            EXPECT_EQ(static_cast<int>(journal.size()), m_station.Processed(2) - processedBefore);
+            if (hr == S_OK)
+            {
+                ++stored;
+                EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
+                int segmentBytes = 0;
+                for (const auto& entry : Only(journal, "1B:"))
+                    segmentBytes += std::stoi(entry.substr(3));
+                EXPECT_EQ(segmentBytes, 500);
+            }
         }
-    }
     // The retries of the link carry most downloads past one late answer.
     EXPECT_GT(stored, 0);
 }
@@ -214,7 +221,8 @@ TEST_F(PtyLink, AStationThatAlwaysAnswersLateFailsWithinTheDeadline)
     m_station.SetAnswerDelay(700);
     const Bytes block = Block(500);
     const auto start = std::chrono::steady_clock::now();
-    const HRESULT hr = m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
+    const HRESULT hr =
+        m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
     const auto took = std::chrono::steady_clock::now() - start;
     m_station.SetAnswerDelay(0);
     EXPECT_NE(hr, S_OK);

@@ -34,8 +34,8 @@ const BYTE kRemoteTsap[2] = {0x02, 0x01};
 TEST(IsoOnTcp, GoldenUnitsBuildAndParse)
 {
     const Bytes request = isotcp::ConnectRequest(0x0001, kLocalTsap, kRemoteTsap);
-    EXPECT_EQ(request, (Bytes{0x03, 0x00, 0x00, 0x16, 0x11, 0xE0, 0x00, 0x00, 0x00, 0x01, 0x00, 0xC1, 0x02, 0x01, 0x00,
-                              0xC2, 0x02, 0x02, 0x01, 0xC0, 0x01, 0x0A}));
+    EXPECT_EQ(request, (Bytes{0x03, 0x00, 0x00, 0x16, 0x11, 0xE0, 0x00, 0x00, 0x00, 0x01, 0x00,
+                              0xC1, 0x02, 0x01, 0x00, 0xC2, 0x02, 0x02, 0x01, 0xC0, 0x01, 0x0A}));
     const isotcp::Unit cr = isotcp::Parse(request.data(), request.size());
     ASSERT_EQ(cr.status, isotcp::Status::Complete);
     EXPECT_EQ(cr.code, isotcp::kConnectRequest);
@@ -43,7 +43,8 @@ TEST(IsoOnTcp, GoldenUnitsBuildAndParse)
     EXPECT_TRUE(cr.hasCalling && cr.hasCalled);
     EXPECT_EQ(cr.calledTsap[1], 0x01);
     const Bytes confirm = isotcp::ConnectConfirm(0x0001, 0x4242, kLocalTsap, kRemoteTsap);
-    EXPECT_EQ(Bytes(confirm.begin(), confirm.begin() + 11), (Bytes{0x03, 0x00, 0x00, 0x16, 0x11, 0xD0, 0x00, 0x01, 0x42, 0x42, 0x00}));
+    EXPECT_EQ(Bytes(confirm.begin(), confirm.begin() + 11),
+              (Bytes{0x03, 0x00, 0x00, 0x16, 0x11, 0xD0, 0x00, 0x01, 0x42, 0x42, 0x00}));
     const BYTE pdu[] = {0x32, 0x01, 0x00, 0x00};
     const Bytes data = isotcp::Data(pdu, sizeof(pdu));
     EXPECT_EQ(data, (Bytes{0x03, 0x00, 0x00, 0x0B, 0x02, 0xF0, 0x80, 0x32, 0x01, 0x00, 0x00}));
@@ -66,7 +67,8 @@ TEST(IsoOnTcp, GoldenUnitsBuildAndParse)
         {"head longer than the unit", {0x03, 0x00, 0x00, 0x07, 0x09, 0xF0, 0x80}},
         {"data head of the wrong size", {0x03, 0x00, 0x00, 0x08, 0x03, 0xF0, 0x80, 0x00}},
         {"class 4 connection", {0x03, 0x00, 0x00, 0x0B, 0x06, 0xE0, 0x00, 0x00, 0x00, 0x01, 0x40}},
-        {"parameter past the head", {0x03, 0x00, 0x00, 0x0F, 0x0A, 0xE0, 0x00, 0x00, 0x00, 0x01, 0x00, 0xC1, 0x09, 0x01, 0x00}},
+        {"parameter past the head",
+         {0x03, 0x00, 0x00, 0x0F, 0x0A, 0xE0, 0x00, 0x00, 0x00, 0x01, 0x00, 0xC1, 0x09, 0x01, 0x00}},
         {"unknown unit", {0x03, 0x00, 0x00, 0x07, 0x02, 0x70, 0x80}},
     };
     for (const auto& r : refused)
@@ -125,7 +127,8 @@ TEST_F(TcpLink, DownloadAndUploadThroughTheSimulatedController)
     EXPECT_EQ(m_server.Controller()->Block('B', 1, 'A'), block);
     BYTE* uploaded = nullptr;
     int count = 0;
-    ASSERT_EQ(m_l7->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count), S_OK);
+    ASSERT_EQ(m_l7->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+              S_OK);
     EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
     CoTaskMemFree(uploaded);
     // One transport connection with our TSAPs; no data unit larger than the PDU size.
@@ -173,7 +176,8 @@ public:
         {
             std::freopen(log.c_str(), "w", stderr);
             std::freopen("/dev/null", "w", stdout);
-            ::execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", file.c_str(), static_cast<char*>(nullptr));
+            ::execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", file.c_str(),
+                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
         // The analyser says so on its error output once it captures.
@@ -215,8 +219,8 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         End();
         const std::string command = "tshark -r " + m_folder + "/link.pcapng -d tcp.port==" + std::to_string(m_port) +
-                                    ",tpkt -o tcp.analyze_sequence_numbers:FALSE -Y cotp -T fields -E separator=, " + fields +
-                                    " 2>/dev/null";
+                                    ",tpkt -o tcp.analyze_sequence_numbers:FALSE -Y cotp -T fields -E separator=, " +
+                                    fields + " 2>/dev/null";
         std::vector<std::string> lines;
         std::FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -257,13 +261,14 @@ private:
 TEST_F(TcpLink, ALiveCaptureDecodesTheUnitsAndTheDisconnectCarriesTheReferences)
 {
     LiveCapture capture(m_server.Port());
-    ASSERT_TRUE(capture.Running()) << "tshark (Debian package tshark) must be installed and able to capture on lo: make deps";
+    ASSERT_TRUE(capture.Running())
+        << "tshark (Debian package tshark) must be installed and able to capture on lo: make deps";
     Bytes block(300);
     std::iota(block.begin(), block.end(), static_cast<BYTE>(3));
     ASSERT_EQ(m_l7->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 2, block.data(), 300), S_OK);
     m_l7->CloseAllDevices();
-    const std::vector<std::string> lines =
-        capture.Stop("-e tpkt.length -e cotp.type -e cotp.destref -e cotp.srcref -e cotp.src-tsap-bytes -e cotp.dst-tsap-bytes");
+    const std::vector<std::string> lines = capture.Stop(
+        "-e tpkt.length -e cotp.type -e cotp.destref -e cotp.srcref -e cotp.src-tsap-bytes -e cotp.dst-tsap-bytes");
     const std::vector<size_t> in = m_server.DataLengthsIn();
     const std::vector<size_t> out = m_server.DataLengthsOut();
     ASSERT_EQ(lines.size(), 3 + in.size() + out.size());

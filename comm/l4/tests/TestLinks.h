@@ -29,7 +29,10 @@ struct LinkJournal
 class CJournalLink final : public CBaseComm
 {
 public:
-    CJournalLink(LinkJournal* journal, std::string name) : CBaseComm("CJournal"), m_journal(journal), m_name(std::move(name)) {}
+    CJournalLink(LinkJournal* journal, std::string name)
+        : CBaseComm("CJournal"), m_journal(journal), m_name(std::move(name))
+    {
+    }
 
     HRESULT SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int, BYTE*) override
     {

@@ -49,8 +49,10 @@ TEST(GoldenPdu, EveryFixedJobIsBuiltByteForByte)
          "32 01 0000 0007 0020 0000 1A 00 01 00000000 00 09 5F3041303030303150 0D 01 303030303336 303030303030"},
         {"upload begin DB 1 passive", [](BYTE* j) { return BuildUploadBegin(j, 3, "_0A00001P"); },
          "32 01 0000 0003 0012 0000 1D 00 00 00000000 00 09 5F3041303030303150"},
-        {"upload segment", [](BYTE* j) { return BuildUploadStep(j, 4, 0x1E); }, "32 01 0000 0004 0008 0000 1E 000000 00000001"},
-        {"upload end", [](BYTE* j) { return BuildUploadStep(j, 5, 0x1F); }, "32 01 0000 0005 0008 0000 1F 000000 00000001"},
+        {"upload segment", [](BYTE* j) { return BuildUploadStep(j, 4, 0x1E); },
+         "32 01 0000 0004 0008 0000 1E 000000 00000001"},
+        {"upload end", [](BYTE* j) { return BuildUploadStep(j, 5, 0x1F); },
+         "32 01 0000 0005 0008 0000 1F 000000 00000001"},
         {"delete SDB 3 active", [](BYTE* j) { return BuildProgramInvocation(j, 6, "0B00003A", "_DELE"); },
          "32 01 0000 0006 001A 0000 28 0000000000 00 FD 000A 01 00 3042303030303341 05 5F44454C45"},
         {"insert OB 1 in RUN edit", [](BYTE* j) { return BuildProgramInvocation(j, 6, "0800001P", "+INSE"); },
@@ -87,7 +89,8 @@ TEST(GoldenPdu, EveryFixedJobIsBuiltByteForByte)
 
 TEST(GoldenPdu, BlockNamesFollowTypeNumberAndPlace)
 {
-    EXPECT_EQ("_" + ShortBlockName(eCOMMZel_BLOCK_TYPE_DB, 1, BlockLetter(1, eCOMMZel_BLOCK_STATUS_PASSIVE, true, false)),
+    EXPECT_EQ("_" +
+                  ShortBlockName(eCOMMZel_BLOCK_TYPE_DB, 1, BlockLetter(1, eCOMMZel_BLOCK_STATUS_PASSIVE, true, false)),
               "_0A00001P");
     EXPECT_EQ(ShortBlockName(eCOMMZel_BLOCK_TYPE_SDB, 3, BlockLetter(3, eCOMMZel_BLOCK_STATUS_ACTIVE, false, true)),
               "0B00003A");

@@ -132,10 +132,10 @@ TEST(ReadPlan, ElementsAnalogWordsBitsAndMismatches)
 {
     CReadPlan plan;
     std::vector<sCOMMZel_MEM_STRUCT> items = {
-        Item(7, 4, 0, 3),        // AQ words: one WORD request of 3
-        Item(31, 31, 5, 3),      // timers 5..7
-        Item(6, 2, 0, 1),        // AI as BYTE: refused
-        Item(132, 1, 10, 2, 3),  // V10.3 and V11.3
+        Item(7, 4, 0, 3),       // AQ words: one WORD request of 3
+        Item(31, 31, 5, 3),     // timers 5..7
+        Item(6, 2, 0, 1),       // AI as BYTE: refused
+        Item(132, 1, 10, 2, 3), // V10.3 and V11.3
     };
     const auto jobs = Jobs(plan, items, 236);
     ASSERT_EQ(jobs.size(), 1u);
@@ -182,9 +182,10 @@ TEST(ReadPlan, ARefusedRunFailsItsItemsOnly)
     plan.FillNextJob(&more, job, &length);
     ASSERT_EQ(job[11], 2);
     // M first in area order? No: byte areas in ascending area order, M (131) before V (132).
-    const std::vector<BYTE> response = {0x32, 3, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0x04, 2,
-                                        0x05, 0x00, 0x00, 0x00, 0x00,  // M: invalid address, a fill byte
-                                        0xFF, 0x04, 0x00, 0x08, 0x77}; // V: one byte
+    const std::vector<BYTE> response = {
+        0x32, 3,    0,    0,    0,    0,    0,    2,    0,    0,
+        0,    0,    0x04, 2,    0x05, 0x00, 0x00, 0x00, 0x00, // M: invalid address, a fill byte
+        0xFF, 0x04, 0x00, 0x08, 0x77};                        // V: one byte
     plan.TakeResponse(response.data(), static_cast<int>(response.size()));
     EXPECT_EQ(plan.CollectResults(items.data(), 2), eCOMMZel_ERROR_ADDRESS);
     EXPECT_EQ(items[0].m_lErrorCode, S_OK);

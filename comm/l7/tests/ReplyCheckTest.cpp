@@ -59,16 +59,16 @@ TEST_F(ReplyCheck, UploadAnswersAreCheckedBeforeUse)
     EXPECT_EQ(bytes, nullptr);
     // Upload Begin announces 4 bytes; the first segment then claims 900 in a 20-byte reply.
     ASSERT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_STOP), S_OK);
-    m_plc->QueueReply({0x32, 3, 0, 0, 0, 1, 0, 16, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                       '0', '0', '0', '0', '0', '4'});
+    m_plc->QueueReply(
+        {0x32, 3, 0, 0, 0, 1, 0, 16, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0, 0, 0, 0, 0, 0, '0', '0', '0', '0', '0', '4'});
     m_plc->QueueReply({0x32, 3, 0, 0, 0, 1, 0, 8, 0, 0, 0, 0, 0x1E, 0, 0x03, 0x84, 0x00, 0xFB, 1, 2});
     EXPECT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 2, eCOMMZel_BLOCK_STATUS_ACTIVE, &bytes, &count),
               eCOMMZel_ERROR_RECEIVE_ERROR);
     EXPECT_EQ(bytes, nullptr);
     // A segment that says "more" but carries nothing would keep the server asking forever.
     ASSERT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_STOP), S_OK);
-    m_plc->QueueReply({0x32, 3, 0, 0, 0, 1, 0, 16, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                       '0', '0', '0', '0', '0', '4'});
+    m_plc->QueueReply(
+        {0x32, 3, 0, 0, 0, 1, 0, 16, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0, 0, 0, 0, 0, 0, '0', '0', '0', '0', '0', '4'});
     m_plc->QueueReply({0x32, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0x1E, 1, 0x00, 0x00, 0x00, 0xFB});
     EXPECT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 2, eCOMMZel_BLOCK_STATUS_ACTIVE, &bytes, &count),
               eCOMMZel_ERROR_RECEIVE_ERROR);
@@ -82,16 +82,16 @@ TEST_F(ReplyCheck, GatherLengthShorterThanItsHeadGivesNoData)
     ASSERT_EQ(m_server->QueryInterface(ICommZelL7NonPublic::iid, reinterpret_cast<void**>(&nonPublic)), S_OK);
     // The first gather answer announces 3 data bytes: fewer than its 4-byte head. The
     // server takes none instead of a negative count.
-    m_plc->QueueReply({0x32, 7, 0, 0, 0, 1, 0, 12, 0, 7, 0, 1, 0x12, 8, 0x12, 0x88, 17, 0, 0, 0, 0, 0,
-                         0xFF, 0x09, 0x00, 0x03, 0, 0, 0});
+    m_plc->QueueReply({0x32, 7,  0, 0, 0, 1, 0, 12,   0,    7,    0,    1, 0x12, 8, 0x12,
+                       0x88, 17, 0, 0, 0, 0, 0, 0xFF, 0x09, 0x00, 0x03, 0, 0,    0});
     BYTE* bytes = nullptr;
     int count = -1;
     ASSERT_EQ(nonPublic->GatherExecutionStatus(m_dest, &bytes, &count), S_OK);
     EXPECT_EQ(count, 4); // the head without data (bytes 24..27) and no data
     CoTaskMemFree(bytes);
     // A directory 2 answer counting more entries than it carries.
-    m_plc->QueueReply({0x32, 7, 0, 0, 0, 1, 0, 12, 0, 8, 0, 1, 0x12, 8, 0x12, 0x83, 2, 0, 0, 0, 0, 0,
-                         0xFF, 0x09, 0x00, 0x40, 0, 1, 0x22, 5});
+    m_plc->QueueReply({0x32, 7, 0, 0, 0, 1, 0, 12,   0,    8,    0,    1, 0x12, 8,    0x12,
+                       0x83, 2, 0, 0, 0, 0, 0, 0xFF, 0x09, 0x00, 0x40, 0, 1,    0x22, 5});
     sCOMMZel_DIR2_DATA* list = nullptr;
     int entries = -1;
     EXPECT_EQ(m_server->Directory2(m_dest, eCOMMZel_BLOCK_TYPE_OB, &list, &entries), eCOMMZel_ERROR_RECEIVE_ERROR);

@@ -83,9 +83,17 @@ TEST_F(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
         bool safe;
     } cases[] = {
         // A slash is no separator in the store: the system's own names hold it.
-        {"PC/Tarvic cable(Tarvic)", true}, {"Cable\\..\\..\\Other", false}, {"..", false}, {"", false},
-        {"Tarvic cable(Tarvic)", true}, {"TCP/IP", true}, {"Sulvic.1", true},
-        {"a\x01" "b", false}, {"0123456789012345678901234567890123456789012345678901234567890123", false},
+        {"PC/Tarvic cable(Tarvic)", true},
+        {"Cable\\..\\..\\Other", false},
+        {"..", false},
+        {"", false},
+        {"Tarvic cable(Tarvic)", true},
+        {"TCP/IP", true},
+        {"Sulvic.1", true},
+        {"a\x01"
+         "b",
+         false},
+        {"0123456789012345678901234567890123456789012345678901234567890123", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(commreg::IsSafeKeyName(c.name), c.safe) << c.name;

@@ -109,12 +109,13 @@ TEST_F(SimulatedController, BlockTimeStampsReadAsTheirDates)
         m_plc->PutBlock('8', 1, 'A', block);
         sCOMMZel_SYSTEMTIME created{};
         sCOMMZel_SYSTEMTIME modified{};
-        ASSERT_EQ(m_server->GetBlockTimeStamps(m_dest, eCOMMZel_BLOCK_TYPE_OB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created,
-                                               &modified),
+        ASSERT_EQ(m_server->GetBlockTimeStamps(m_dest, eCOMMZel_BLOCK_TYPE_OB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE,
+                                               &created, &modified),
                   S_OK);
         for (const sCOMMZel_SYSTEMTIME& t : {created, modified})
         {
-            const WORD got[] = {t.wYear, t.wMonth, t.wDay, t.wDayOfWeek, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+            const WORD got[] = {t.wYear, t.wMonth,  t.wDay,    t.wDayOfWeek,
+                                t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
             const WORD want[] = {c.year, c.month, c.day, c.dow, c.hour, c.minute, c.second, c.milli};
             EXPECT_TRUE(std::equal(std::begin(got), std::end(got), std::begin(want))) << c.days << " " << c.ms;
         }
@@ -129,7 +130,8 @@ TEST_F(SimulatedController, DownloadGoesInSegmentsAndUploadReturnsTheSameBytes)
         m_plc->SetRoleSwap(masterMaster);
         m_plc->ClearJournal();
         const std::vector<BYTE> block = Block(500);
-        ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500), S_OK);
+        ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500),
+                  S_OK);
         const auto journal = m_plc->Journal();
         if (masterMaster)
             EXPECT_EQ(Only(journal, "1B"), (std::vector<std::string>{"1B:218", "1B:218", "1B:64"}));
@@ -140,8 +142,9 @@ TEST_F(SimulatedController, DownloadGoesInSegmentsAndUploadReturnsTheSameBytes)
 
         BYTE* uploaded = nullptr;
         int count = 0;
-        ASSERT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
-                  S_OK);
+        ASSERT_EQ(
+            m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+            S_OK);
         EXPECT_EQ(std::vector<BYTE>(uploaded, uploaded + count), block);
         CoTaskMemFree(uploaded);
     }
@@ -161,11 +164,11 @@ TEST_F(SimulatedController, DownloadGoesInSegmentsAndUploadReturnsTheSameBytes)
 TEST_F(SimulatedController, DirectoriesAndTheBlockHeader)
 {
     std::vector<BYTE> block = Block(80);
-    block[2] = 0;      // version
-    block[5] = 0x0A;   // DB
+    block[2] = 0;    // version
+    block[5] = 0x0A; // DB
     block[6] = 0, block[7] = 1;
     for (int i = 16; i < 28; ++i)
-        block[i] = 0;  // both time stamps: day 0, 0 ms
+        block[i] = 0; // both time stamps: day 0, 0 ms
     block[34] = 0, block[35] = 44;
     m_plc->PutBlock('A', 1, 'A', block);
     m_plc->PutBlock('8', 1, 'A', Block(40));
@@ -198,7 +201,8 @@ TEST_F(SimulatedController, DirectoriesAndTheBlockHeader)
     // The data area of DB 1: section 1 from byte 36 of the block.
     BYTE* area = nullptr;
     int count = 0;
-    ASSERT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_AREA1, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &area, &count), S_OK);
+    ASSERT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_AREA1, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &area, &count),
+              S_OK);
     EXPECT_EQ(std::vector<BYTE>(area, area + count), std::vector<BYTE>(block.begin() + 36, block.begin() + 80));
     CoTaskMemFree(area);
 }
@@ -269,10 +273,10 @@ TEST_F(SimulatedController, ScatteredReadsArePlannedIntoFewJobsWithPerItemErrors
         items.push_back(item);
     };
     for (int i = 0; i < 40; ++i)
-        add(132, 2, i * 25, 1);   // 40 scattered bytes of V
-    add(132, 4, 1000, 1);         // a word
-    add(131, 2, 5000, 1);         // M has 32 bytes: refused by the controller
-    add(31, 31, 5, 1);            // a timer
+        add(132, 2, i * 25, 1); // 40 scattered bytes of V
+    add(132, 4, 1000, 1);       // a word
+    add(131, 2, 5000, 1);       // M has 32 bytes: refused by the controller
+    add(31, 31, 5, 1);          // a timer
     m_plc->ClearJournal();
     EXPECT_EQ(m_server->DataRead(m_dest, items.data(), static_cast<int>(items.size())), eCOMMZel_ERROR_ADDRESS);
     // 43 requests of 12 bytes fit in 3 jobs of at most 19.
@@ -362,24 +366,25 @@ TEST_F(SimulatedController, EveryControllerErrorPairMapsToItsStatus)
         BYTE errorCode;
         HRESULT status;
     } pairs[] = {
-        {0x80, 0x01, eCOMMZel_ERROR_SWITCH_POS},        {0x81, 0x04, eCOMMZel_ERROR_PDU_STRUCTURE},
-        {0x84, 0x01, eCOMMZel_ERROR_UPLOAD_SEQ},        {0x84, 0x04, eCOMMZel_ERROR_BUSY},
-        {0x85, 0x00, eCOMMZel_ERROR_PDU_LENGTH},        {0xD0, 0x63, eCOMMZel_ERROR_BUSY},
-        {0xD0, 0xA1, eCOMMZel_ERROR_PROTECTION},        {0xD2, 0x01, eCOMMZel_ERROR_SYNTAX_NAME},
-        {0xD2, 0x02, eCOMMZel_ERROR_COMPILE},           {0xD2, 0x03, eCOMMZel_ERROR_BLOCK_TYPE},
-        {0xD2, 0x07, eCOMMZel_ERROR_BLOCK_IN_EEPROM},   {0xD2, 0x09, eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT},
-        {0xD2, 0x0D, eCOMMZel_ERROR_SDB_PARAMETER},     {0xD2, 0x0F, eCOMMZel_ERROR_MAX_BLOCK_SIZE},
-        {0xD2, 0x30, eCOMMZel_ERROR_MAX_BLOCK_SIZE},    {0xD2, 0x40, eCOMMZel_ERROR_COORD_RULES},
-        {0xD2, 0x41, eCOMMZel_ERROR_PROTECTION},        {0xD6, 0x01, eCOMMZel_ERROR_SYNTAX_PASSWORD},
-        {0xD6, 0x02, eCOMMZel_ERROR_PASSWORD},          {0xD6, 0x03, eCOMMZel_ERROR_LINK_LEGITIMIZED},
-        {0xD6, 0x04, eCOMMZel_ERROR_LINK_RELEASED},     {0xD6, 0x05, eCOMMZel_ERROR_NO_PASSWORD},
-        {0xDC, 0x01, eCOMMZel_ERROR_TOD_CLOCK},         {0xD2, 0x05, eCOMMZel_ERROR_UNKNOWN},
+        {0x80, 0x01, eCOMMZel_ERROR_SWITCH_POS},      {0x81, 0x04, eCOMMZel_ERROR_PDU_STRUCTURE},
+        {0x84, 0x01, eCOMMZel_ERROR_UPLOAD_SEQ},      {0x84, 0x04, eCOMMZel_ERROR_BUSY},
+        {0x85, 0x00, eCOMMZel_ERROR_PDU_LENGTH},      {0xD0, 0x63, eCOMMZel_ERROR_BUSY},
+        {0xD0, 0xA1, eCOMMZel_ERROR_PROTECTION},      {0xD2, 0x01, eCOMMZel_ERROR_SYNTAX_NAME},
+        {0xD2, 0x02, eCOMMZel_ERROR_COMPILE},         {0xD2, 0x03, eCOMMZel_ERROR_BLOCK_TYPE},
+        {0xD2, 0x07, eCOMMZel_ERROR_BLOCK_IN_EEPROM}, {0xD2, 0x09, eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT},
+        {0xD2, 0x0D, eCOMMZel_ERROR_SDB_PARAMETER},   {0xD2, 0x0F, eCOMMZel_ERROR_MAX_BLOCK_SIZE},
+        {0xD2, 0x30, eCOMMZel_ERROR_MAX_BLOCK_SIZE},  {0xD2, 0x40, eCOMMZel_ERROR_COORD_RULES},
+        {0xD2, 0x41, eCOMMZel_ERROR_PROTECTION},      {0xD6, 0x01, eCOMMZel_ERROR_SYNTAX_PASSWORD},
+        {0xD6, 0x02, eCOMMZel_ERROR_PASSWORD},        {0xD6, 0x03, eCOMMZel_ERROR_LINK_LEGITIMIZED},
+        {0xD6, 0x04, eCOMMZel_ERROR_LINK_RELEASED},   {0xD6, 0x05, eCOMMZel_ERROR_NO_PASSWORD},
+        {0xDC, 0x01, eCOMMZel_ERROR_TOD_CLOCK},       {0xD2, 0x05, eCOMMZel_ERROR_UNKNOWN},
     };
     for (const auto& p : pairs)
     {
         // A job (Go To Stop maps bytes 10, 11) and a user-data job (the clock, bytes 20, 21).
         m_plc->InjectError(0x29, p.errorClass, p.errorCode);
-        EXPECT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_STOP), p.status) << std::hex << int(p.errorClass) << int(p.errorCode);
+        EXPECT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_STOP), p.status)
+            << std::hex << int(p.errorClass) << int(p.errorCode);
         m_plc->InjectError(0x101, p.errorClass, p.errorCode);
         sCOMMZel_SYSTEMTIME time{};
         EXPECT_EQ(m_server->GetClockData(m_dest, &time), p.status);
@@ -580,8 +585,8 @@ TEST(TransportChoice, DeviceTypesBaudRatesAndSelfRegistration)
     {
         LONG type;
         CLSID clsid;
-    } classes[] = {{1, CLSID_API},    {4, CLSID_API},   {2, CLSID_TAPI},        {10, CLSID_TAPI},
-                   {3, CLSID_QnDOS},  {6, CLSID_QnDOS}, {11, CLSID_Radio},      {12, CLSID_Serial},
+    } classes[] = {{1, CLSID_API},    {4, CLSID_API},    {2, CLSID_TAPI},        {10, CLSID_TAPI},
+                   {3, CLSID_QnDOS},  {6, CLSID_QnDOS},  {11, CLSID_Radio},      {12, CLSID_Serial},
                    {13, CLSID_TCPIP}, {18, CLSID_TCPIP}, {14, CLSID_Brightcord}, {15, CLSID_BrightUSB}};
     for (const auto& c : classes)
     {

@@ -78,8 +78,7 @@ TEST_F(Asi, MasterVersionPutsARunningControllerInStop)
     // A master status byte is an error and no text.
     m_master.m_statusByte = 131;
     version = nullptr;
-    EXPECT_EQ(m_asi->GetASiMasterVersion(m_a, kStatus, kControl, kInput, kOutput, &version),
-              eCOMMZel_ERROR_INTERFACE);
+    EXPECT_EQ(m_asi->GetASiMasterVersion(m_a, kStatus, kControl, kInput, kOutput, &version), eCOMMZel_ERROR_INTERFACE);
     EXPECT_EQ(version, nullptr);
     EXPECT_EQ(m_asi->GetASiMasterVersion(m_a, kStatus, kControl, kInput, kOutput, nullptr), E_POINTER);
 }

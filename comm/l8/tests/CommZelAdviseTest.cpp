@@ -171,9 +171,9 @@ TEST_F(CommZelAdvise, IPAddressBrowserMakesTheChosenDestination)
     const Case cases[] = {
         {true, 0x0A00A8C0, "10.00", "03.01", true, {0x10, 0x00, 0x03, 0x01}},
         {true, 0x0A00A8C0, "4D.5a", "zz.01", true, {0x4D, 0x5A, 0x00, 0x01}}, // bad digits give 0
-        {true, 0x0A00A8C0, "1", "", true, {0, 0, 0, 0}},                   // too short
-        {false, 0x0A00A8C0, "10.00", "03.01", false, {}},                  // cancelled
-        {true, 0, "10.00", "03.01", false, {}},                            // no address
+        {true, 0x0A00A8C0, "1", "", true, {0, 0, 0, 0}},                      // too short
+        {false, 0x0A00A8C0, "10.00", "03.01", false, {}},                     // cancelled
+        {true, 0, "10.00", "03.01", false, {}},                               // no address
     };
     for (const Case& c : cases)
     {

@@ -28,8 +28,8 @@ inline void UseSimulatedController(std::shared_ptr<CSimController> plc)
             const HRESULT hr = ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(pp));
             if (FAILED(hr))
                 return hr;
-            static_cast<CCommZelL7*>(*pp)->SetTransportCreator(
-                [plc](REFCLSID, ICommZelL4** transport) { return CSimTransport::Create(plc, transport); });
+            static_cast<CCommZelL7*>(*pp)->SetTransportCreator([plc](REFCLSID, ICommZelL4** transport)
+                                                               { return CSimTransport::Create(plc, transport); });
             return S_OK;
         });
 }

@@ -259,8 +259,8 @@ TEST_F(CommZelInfo, ForceTablesOfTheFirstGeneration)
 {
     // Without a feature record the first-generation layout at SD 214 is read.
     std::vector<BYTE> tables(32, 0);
-    tables[0] = 0x05;  // outputs 0 and 2 forced
-    tables[8] = 0x04;  // output 2 forced on
+    tables[0] = 0x05;      // outputs 0 and 2 forced
+    tables[8] = 0x04;      // output 2 forced on
     tables[16 + 1] = 0x80; // input 15 forced
     tables[24 + 1] = 0x80; // ... on
     SetBytes(3, 214, tables);
@@ -609,8 +609,9 @@ TEST_F(CommZelInfo, SystemBlockIsRebuiltFromTheDefaultOneKeepingThePortSettings)
     Record().Set("GetTotalOutputTable", 16);
     // The running block: port 0 in a short parameter, port 1 in a 28-byte one, behind an
     // unrelated parameter and a port parameter of a length that is passed over.
-    const auto running = SystemBlock(0x0B, {Parameter(6, 9, {}), Parameter(4, 3, {{3, 0x55}}),
-                                            Parameter(8, 128, {{3, 0x99}}), Parameter(28, 128, {{9, 0x66}, {11, 0x77}})});
+    const auto running =
+        SystemBlock(0x0B, {Parameter(6, 9, {}), Parameter(4, 3, {{3, 0x55}}), Parameter(8, 128, {{3, 0x99}}),
+                           Parameter(28, 128, {{9, 0x66}, {11, 0x77}})});
     m_plc->PutBlock('B', 0, 'A', running);
     // The controller's default block: port parameters of other lengths.
     const auto defaults = SystemBlock(0x0C, {Parameter(4, 3, {{3, 0x11}}), Parameter(30, 128, {{11, 1}, {13, 2}})});
@@ -660,15 +661,16 @@ protected:
         SetBytes(5, 22, {0x00, 0x07, 0x00, 0x02, 0x01, 0x00});
         m_plc->Area(5)[5] = 0x12;
         SetBytes(5, 6,
-                 {0x83, 0x24,  // controller: big brick, 16 inputs, 32 outputs, status 3
-                  0x05, 0x00,  // slot 1: discrete 8/8
-                  0x1F, 0x00,  // slot 2: analog 8/8 (with slot 1 the AS-Interface master)
-                  0x25, 0x09,  // slot 3: intelligent discrete 8/8, error byte 9
-                  0x63, 0x21,  // slot 4: older digital module, 16 inputs, 8 outputs
-                  0x30, 0x00,  // slot 5: intelligent analog
-                  0x80, 0x00,  // slot 6: empty
+                 {0x83, 0x24,   // controller: big brick, 16 inputs, 32 outputs, status 3
+                  0x05, 0x00,   // slot 1: discrete 8/8
+                  0x1F, 0x00,   // slot 2: analog 8/8 (with slot 1 the AS-Interface master)
+                  0x25, 0x09,   // slot 3: intelligent discrete 8/8, error byte 9
+                  0x63, 0x21,   // slot 4: older digital module, 16 inputs, 8 outputs
+                  0x30, 0x00,   // slot 5: intelligent analog
+                  0x80, 0x00,   // slot 6: empty
                   0x40, 0x00}); // slot 7: reserved kind, taken as empty
-        SetBytes(5, 200, std::vector<BYTE>{'I', 'M', ' ', 'D', 'P', '1', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
+        SetBytes(5, 200,
+                 std::vector<BYTE>{'I', 'M', ' ', 'D', 'P', '1', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
         SetBytes(5, 220, {0x01, 0x02});
         SetBytes(5, 250, std::vector<BYTE>{'B', 'A', 'D', 0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     }
@@ -834,7 +836,8 @@ std::vector<BYTE> Be(std::initializer_list<DWORD> values, int width)
 TEST_F(CommZelRack, IntelligentModuleRecords)
 {
     const int off = 250;
-    std::vector<BYTE> header = {'I', 'M', ' ', 'P', 'O', 'S', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '0', '1', '0', '3'};
+    std::vector<BYTE> header = {'I', 'M', ' ', 'P', 'O', 'S', ' ', ' ', ' ', ' ',
+                                ' ', ' ', ' ', ' ', ' ', ' ', '0', '1', '0', '3'};
     SetBytes(5, off, header);
     SetBytes(5, off + 20, {0x00, 0x2A});
     SetBytes(5, off + 22, {1, 2, 3, 4});
@@ -926,9 +929,9 @@ TEST_F(CommZelRack, EthernetModuleAndItsConfigurationBlock)
     block[5] = 0, block[6] = static_cast<BYTE>(w0), block[7] = 0, block[8] = static_cast<BYTE>(w1);
     const BYTE channel0[9] = {0x83, 0xC0, 0xA8, 0x00, 0x05, 0x10, 0x00, 0x20, 0x01};
     std::memcpy(block.data() + 29, channel0, 9);
-    block[29 + 9] = 0x80;             // channel 1: in use, client, no keep-alive
-    block[29 + 18] = 0x03;            // channel 2: not in use
-    block[29 + 19] = 0xFF;            // ... whatever follows
+    block[29 + 9] = 0x80;  // channel 1: in use, client, no keep-alive
+    block[29 + 18] = 0x03; // channel 2: not in use
+    block[29 + 19] = 0xFF; // ... whatever follows
     const BYTE addresses[20] = {0, 0, 10, 0, 0, 7, 255, 255, 255, 0, 10, 0, 0, 1, 0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F};
     std::memcpy(block.data() + w0, addresses, sizeof addresses);
     SetBytes(132, o, block);
@@ -942,8 +945,8 @@ TEST_F(CommZelRack, EthernetModuleAndItsConfigurationBlock)
     };
     const Case cases[] = {
         {0x08000000 | o, "xCPQ9", S_OK, true},
-        {0x01000000 | o, "xCPQ9", S_OK, false}, // not a V-memory pointer
-        {0x08000000 | o, "xCPQ8", S_OK, false}, // no identifier
+        {0x01000000 | o, "xCPQ9", S_OK, false},                       // not a V-memory pointer
+        {0x08000000 | o, "xCPQ8", S_OK, false},                       // no identifier
         {0x08000000 | 10238, "xCPQ9", eCOMMZel_ERROR_ADDRESS, false}, // past the end of V memory
     };
     for (const Case& c : cases)
@@ -1019,9 +1022,9 @@ TEST_F(CommZelInfo, UploadDownloadInformation)
         image[i] = static_cast<BYTE>(i + 1);
     m_plc->PutBlock('8', 1, 'A', image);
     sCOMMZel_SYSTEMTIME created{}, modified{};
-    ASSERT_EQ(m_comm->GetBlockTimeStamps(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created,
-                                         &modified),
-              S_OK);
+    ASSERT_EQ(
+        m_comm->GetBlockTimeStamps(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created, &modified),
+        S_OK);
 
     sCOMMZel_UDM_INFORMATION info;
     std::memset(&info, 0x5A, sizeof info);

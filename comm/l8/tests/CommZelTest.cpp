@@ -85,7 +85,8 @@ TEST_F(CommZel, DownloadAndUploadWithProgressEvents)
 
     BYTE* uploaded = nullptr;
     int count = 0;
-    ASSERT_EQ(m_comm->UploadBlock(m_a, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count), S_OK);
+    ASSERT_EQ(m_comm->UploadBlock(m_a, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+              S_OK);
     EXPECT_EQ(std::vector<BYTE>(uploaded, uploaded + count), block);
     CoTaskMemFree(uploaded);
     EXPECT_EQ(m_impl->CallNesting(), 0);
@@ -111,13 +112,15 @@ TEST_F(CommZel, SemaphoresDecideWhoMayChangeADestination)
 {
     std::vector<BYTE> block = Bytes(20);
     // Never locked.
-    EXPECT_EQ(m_comm->DownloadBlock(m_a, eCOMMZel_BLOCK_TYPE_DB, 1, block.data(), 20), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    EXPECT_EQ(m_comm->DownloadBlock(m_a, eCOMMZel_BLOCK_TYPE_DB, 1, block.data(), 20),
+              eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
     ASSERT_EQ(m_comm->LockSemaphore(100), S_OK);
     ASSERT_EQ(m_comm->DownloadBlock(m_a, eCOMMZel_BLOCK_TYPE_DB, 1, block.data(), 20), S_OK);
     // Another process on the same station: refused, and its own entry is gone.
     ASSERT_EQ(m_comm->LockSemaphore(200), S_OK);
     EXPECT_EQ(m_comm->DownloadBlock(m_b, eCOMMZel_BLOCK_TYPE_DB, 1, block.data(), 20), eCOMMZel_ERROR_SEMAPHORE_LOCKED);
-    EXPECT_EQ(m_comm->DownloadBlock(m_b, eCOMMZel_BLOCK_TYPE_DB, 1, block.data(), 20), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    EXPECT_EQ(m_comm->DownloadBlock(m_b, eCOMMZel_BLOCK_TYPE_DB, 1, block.data(), 20),
+              eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
     // The same process moves to another station with its count.
     ASSERT_EQ(m_comm->LockSemaphore(100), S_OK);
     sCOMMZel_NETWORK_INFO other = SimDestination(100, 3);

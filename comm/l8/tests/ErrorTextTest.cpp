@@ -84,10 +84,16 @@ TEST(ShippedErrorTexts, EveryStatusCodeHasItsText)
     UseSimulatedController(plc);
     CComPtr<ICommZel> comm;
     ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&comm)), S_OK);
-    const HRESULT codes[] = {eCOMMZel_ERROR_UNKNOWN, eCOMMZel_ERROR_CLOCK_NOT_SET, eCOMMZel_ERROR_SEMAPHORE_LOCKED,
-                             eCOMMZel_ERROR_INVALIDCONFIG, eCOMMZel_ERROR_EEPROM, eCOMMZel_ERROR_ADDR_CONFLICT,
-                             eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT, eCOMMZel_ERROR_MULTI_Dv_PC_ACCESS,
-                             eCOMMZel_ERROR_LENGTH_FIELD, eCOMMZel_WARNING_MORE_DATA_TO_READ};
+    const HRESULT codes[] = {eCOMMZel_ERROR_UNKNOWN,
+                             eCOMMZel_ERROR_CLOCK_NOT_SET,
+                             eCOMMZel_ERROR_SEMAPHORE_LOCKED,
+                             eCOMMZel_ERROR_INVALIDCONFIG,
+                             eCOMMZel_ERROR_EEPROM,
+                             eCOMMZel_ERROR_ADDR_CONFLICT,
+                             eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT,
+                             eCOMMZel_ERROR_MULTI_Dv_PC_ACCESS,
+                             eCOMMZel_ERROR_LENGTH_FIELD,
+                             eCOMMZel_WARNING_MORE_DATA_TO_READ};
     for (HRESULT code : codes)
     {
         WCHAR* text = nullptr;

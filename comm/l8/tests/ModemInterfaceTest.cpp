@@ -26,13 +26,12 @@ protected:
         commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "SIMMDM");
         CDeviceConfig::SetValue("SIMMDM", "DeviceID", "*QNMA040");
         CDeviceConfig::SetValue("SIMMDM", "UseModem", "YES");
-        CCommZel::SetModemDialogs(
-            [this](LONG) { m_sheets++; },
-            [this](CCommZel*, LONG, LONG, bool silent)
-            {
-                m_dialogs.push_back(silent);
-                return m_dialogAnswer;
-            });
+        CCommZel::SetModemDialogs([this](LONG) { m_sheets++; },
+                                  [this](CCommZel*, LONG, LONG, bool silent)
+                                  {
+                                      m_dialogs.push_back(silent);
+                                      return m_dialogAnswer;
+                                  });
     }
     void TearDown() override
     {

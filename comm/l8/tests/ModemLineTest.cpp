@@ -59,9 +59,9 @@ protected:
         timeouts.delay = 5;
         timeouts.connect = 2000;
         timeouts.initialInfo = 300;
-        auto line = std::make_unique<CModemLine>(
-            [&modem](int baud) { return OpenTerminalModemPort(modem.PortPath(), baud); },
-            [this](UINT m, WPARAM w, LPARAM l) { Record(m, w, l); }, timeouts);
+        auto line =
+            std::make_unique<CModemLine>([&modem](int baud) { return OpenTerminalModemPort(modem.PortPath(), baud); },
+                                         [this](UINT m, WPARAM w, LPARAM l) { Record(m, w, l); }, timeouts);
         line->SetInterfaces(nullptr, nullptr, m_l7);
         return line;
     }
@@ -94,8 +94,7 @@ protected:
         return false;
     }
     // Waits for a message other than a status line; true when it came.
-    bool Outcome(const Message& wanted, std::chrono::milliseconds within = std::chrono::seconds(10),
-                 bool clear = true)
+    bool Outcome(const Message& wanted, std::chrono::milliseconds within = std::chrono::seconds(10), bool clear = true)
     {
         const auto end = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < end)
@@ -279,9 +278,9 @@ TEST_F(ModemLine, TheModulesCallbackIsAnsweredAndConnected)
     }
     ASSERT_TRUE(connected);
     const auto messages = Messages();
-    EXPECT_TRUE(Posted(messages, 411)); // offered
-    EXPECT_TRUE(Posted(messages, 330)); // answered
-    EXPECT_TRUE(Posted(messages, 288)); // connected
+    EXPECT_TRUE(Posted(messages, 411));  // offered
+    EXPECT_TRUE(Posted(messages, 330));  // answered
+    EXPECT_TRUE(Posted(messages, 288));  // connected
     EXPECT_FALSE(Posted(messages, 318)); // no module dialogue
     // The new call's text with the line and the address.
     EXPECT_TRUE(TextPosted(CTapiThread::DialogText(328) + " 0/0"));
@@ -310,9 +309,9 @@ TEST_F(ModemLine, CallStatesAndRepliesBecomeStatusLines)
     {
         DWORD state;
         LPARAM text;
-    } states[] = {{LINECALLSTATE_IDLE, 281},      {LINECALLSTATE_OFFERING, 411},  {LINECALLSTATE_ACCEPTED, 282},
-                  {LINECALLSTATE_DIALTONE, 283},  {LINECALLSTATE_DIALING, 284},   {LINECALLSTATE_RINGBACK, 285},
-                  {LINECALLSTATE_BUSY, 286},      {LINECALLSTATE_SPECIALINFO, 287}, {LINECALLSTATE_CONNECTED, 288},
+    } states[] = {{LINECALLSTATE_IDLE, 281},       {LINECALLSTATE_OFFERING, 411},    {LINECALLSTATE_ACCEPTED, 282},
+                  {LINECALLSTATE_DIALTONE, 283},   {LINECALLSTATE_DIALING, 284},     {LINECALLSTATE_RINGBACK, 285},
+                  {LINECALLSTATE_BUSY, 286},       {LINECALLSTATE_SPECIALINFO, 287}, {LINECALLSTATE_CONNECTED, 288},
                   {LINECALLSTATE_PROCEEDING, 289}, {LINECALLSTATE_ONHOLD, 429}};
     for (const auto& c : states)
     {
@@ -324,12 +323,12 @@ TEST_F(ModemLine, CallStatesAndRepliesBecomeStatusLines)
     {
         DWORD mode;
         LPARAM text;
-    } modes[] = {{LINEDISCONNECTMODE_REJECT, 352},      {LINEDISCONNECTMODE_BUSY, 353},
-                 {LINEDISCONNECTMODE_NOANSWER, 354},    {LINEDISCONNECTMODE_BADADDRESS, 355},
-                 {LINEDISCONNECTMODE_UNREACHABLE, 356}, {LINEDISCONNECTMODE_CONGESTION, 357},
+    } modes[] = {{LINEDISCONNECTMODE_REJECT, 352},       {LINEDISCONNECTMODE_BUSY, 353},
+                 {LINEDISCONNECTMODE_NOANSWER, 354},     {LINEDISCONNECTMODE_BADADDRESS, 355},
+                 {LINEDISCONNECTMODE_UNREACHABLE, 356},  {LINEDISCONNECTMODE_CONGESTION, 357},
                  {LINEDISCONNECTMODE_INCOMPATIBLE, 358}, {LINEDISCONNECTMODE_UNAVAIL, 359},
-                 {LINEDISCONNECTMODE_NODIALTONE, 360},  {LINEDISCONNECTMODE_NUMBERCHANGED, 361},
-                 {LINEDISCONNECTMODE_OUTOFORDER, 362},  {LINEDISCONNECTMODE_UNKNOWN, 351}};
+                 {LINEDISCONNECTMODE_NODIALTONE, 360},   {LINEDISCONNECTMODE_NUMBERCHANGED, 361},
+                 {LINEDISCONNECTMODE_OUTOFORDER, 362},   {LINEDISCONNECTMODE_UNKNOWN, 351}};
     for (const auto& c : modes)
     {
         // Each call placed is disconnected once; the line is then released.
@@ -357,8 +356,8 @@ TEST_F(ModemLine, CallStatesAndRepliesBecomeStatusLines)
     call.NotifyReply(8, LINEERR_OPERATIONFAILED, TELEPHONY_REPLY_DROP);
     call.NotifyReply(9, 0, TELEPHONY_REPLY_MAKECALL);
     call.NotifyReply(10, 0, TELEPHONY_REPLY_ANSWER);
-    EXPECT_EQ(Messages(), (std::vector<Message>{{WM_MODEM_STATUS, 2, 294}, {WM_MODEM_STATUS, 2, 295},
-                                                {WM_MODEM_STATUS, 2, 292}}));
+    EXPECT_EQ(Messages(),
+              (std::vector<Message>{{WM_MODEM_STATUS, 2, 294}, {WM_MODEM_STATUS, 2, 295}, {WM_MODEM_STATUS, 2, 292}}));
     const std::string failed = CTapiThread::DialogText(405);
     ASSERT_FALSE(failed.empty());
     call.NotifyReply(11, LINEERR_NODEVICE, TELEPHONY_REPLY_MAKECALL);

@@ -21,8 +21,8 @@ protected:
     static std::string Stored(const std::string& key, const char* name)
     {
         HKEY entry = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kPhoneBookKey) + "\\" + key).c_str(), 0, KEY_READ,
-                          &entry) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kPhoneBookKey) + "\\" + key).c_str(), 0, KEY_READ, &entry) !=
+            ERROR_SUCCESS)
             return "<none>";
         char buffer[256] = {};
         DWORD size = sizeof buffer, type = 0;
@@ -150,10 +150,11 @@ TEST(CommSettings, DeclaredDefaultsAndKeptValues)
     EXPECT_EQ(commzelsettings::DefaultConnTimeout(), 45u);
     EXPECT_EQ(commzelsettings::LanguageName(1031), "German");
     EXPECT_EQ(commzelsettings::LanguageName(1033), "English");
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
-                            (std::string(commzelsettings::kCommonKey) + "\\General\\Wizards\\Modem\\Brightcord").c_str(),
-                            0, KEY_READ, &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                      (std::string(commzelsettings::kCommonKey) + "\\General\\Wizards\\Modem\\Brightcord").c_str(), 0,
+                      KEY_READ, &key),
+        ERROR_SUCCESS);
     DWORD bits = 0, size = sizeof bits, type = 0;
     EXPECT_EQ(RegQueryValueExA(key, "DataBits", nullptr, &type, reinterpret_cast<BYTE*>(&bits), &size), ERROR_SUCCESS);
     EXPECT_EQ(bits, 8u);

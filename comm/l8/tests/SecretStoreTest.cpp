@@ -48,7 +48,9 @@ TEST_F(SecretStore, SealedSecretsComeBackAndShowNothing)
     ASSERT_EQ(secretstore::Protect("", &stored), S_OK);
     EXPECT_EQ(stored, "");
 
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat((m_dir / "user.key").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -94,9 +96,9 @@ TEST_F(SecretStore, RecordsInTheEarlierFormAreSealedWhenFirstRead)
     ASSERT_EQ(record.Save(), S_OK);
     const std::string key = record.m_key;
     HKEY entry = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kPhoneBookKey) + "\\" + key).c_str(), 0, KEY_ALL_ACCESS,
-                            &entry),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kPhoneBookKey) + "\\" + key).c_str(), 0, KEY_ALL_ACCESS, &entry),
+        ERROR_SUCCESS);
     for (const auto& [name, value] : {std::pair{"CRCMask", rotate("pw")}, std::pair{"CheckSum", rotate("0815")}})
         RegSetValueExA(entry, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>(value.size() + 1));

@@ -110,8 +110,8 @@ TEST_F(TapiThread, CellularModemPinDialPasswordAndHangUp)
     // The dial command taken (the make-call reply), dialling, connected; then the worker's
     // connected handling reads the module's prompt.
     EXPECT_EQ(m_calls.replies, (std::vector<std::pair<DWORD, LONG>>{{TELEPHONY_REPLY_MAKECALL, 0}}));
-    EXPECT_EQ(m_calls.states, (std::vector<std::pair<DWORD, DWORD>>{{LINECALLSTATE_DIALING, 0},
-                                                                    {LINECALLSTATE_CONNECTED, 0}}));
+    EXPECT_EQ(m_calls.states,
+              (std::vector<std::pair<DWORD, DWORD>>{{LINECALLSTATE_DIALING, 0}, {LINECALLSTATE_CONNECTED, 0}}));
     EXPECT_TRUE(StatusPosted(318));
     EXPECT_EQ(Outcomes(), (std::vector<Message>{{WM_MODEM_PASSWORD, 3, 0}}));
     m_messages.clear();

@@ -106,8 +106,14 @@ public:
         return S_OK;
     }
     HRESULT CloseAllDevices(LONG) override { return S_OK; }
-    HRESULT LockSemaphore(LONG) override { return Enter("lock", [] {}); }
-    HRESULT UnlockSemaphore(LONG) override { return Enter("unlock", [] {}); }
+    HRESULT LockSemaphore(LONG) override
+    {
+        return Enter("lock", [] {});
+    }
+    HRESULT UnlockSemaphore(LONG) override
+    {
+        return Enter("unlock", [] {});
+    }
     HRESULT SendPoll(sCOMMZel_NETWORK_INFO) override
     {
         return Enter("poll",

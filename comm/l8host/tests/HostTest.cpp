@@ -168,7 +168,8 @@ TEST_F(StoppedHost, TheClientsAbortHandleSignalsTheHost)
     EXPECT_EQ(WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0), static_cast<DWORD>(WAIT_TIMEOUT));
     ASSERT_TRUE(SetEvent(reinterpret_cast<HANDLE>(handle)));
     // The signal was passed on and the event cleared for the next one.
-    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_TIMEOUT; }, 5000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_TIMEOUT; }, 5000));
     EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
     comm.Release();
     ::shutdown(m_pair[1], SHUT_RDWR);
@@ -259,7 +260,8 @@ protected:
     void SetUp() override
     {
         const ZelClassRegistration entry{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
-                                         COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class", nullptr};
+                                         COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class",
+                                         nullptr};
         ASSERT_EQ(ZelRegisterLocalServer(entry, ZEL_SIM_HOST), S_OK);
         m_socket = (m_dir / "host.sock").string();
     }
@@ -346,8 +348,9 @@ TEST_F(Host, StartsOnDemandServesDownloadAndUploadWithProgressAndEndsWhenIdle)
 
     BYTE* uploaded = nullptr;
     int count = 0;
-    ASSERT_EQ(comm->UploadBlock(Station(0), eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
-              S_OK);
+    ASSERT_EQ(
+        comm->UploadBlock(Station(0), eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+        S_OK);
     EXPECT_EQ(std::vector<BYTE>(uploaded, uploaded + count), block);
     CoTaskMemFree(uploaded);
 
@@ -407,9 +410,9 @@ TEST_F(Host, ForcesClockStatusAndTimeStampsCrossToo)
     const auto block = Bytes(60);
     ASSERT_EQ(comm->DownloadBlock(dest, eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 60), S_OK);
     sCOMMZel_SYSTEMTIME created{}, modified{};
-    EXPECT_EQ(comm->GetBlockTimeStamps(dest, eCOMMZel_BLOCK_TYPE_DB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created,
-                                       &modified),
-              S_OK);
+    EXPECT_EQ(
+        comm->GetBlockTimeStamps(dest, eCOMMZel_BLOCK_TYPE_DB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created, &modified),
+        S_OK);
     LONG authorized = -1;
     EXPECT_EQ(comm->IsAuthorized(dest, &authorized), S_OK);
     EXPECT_NE(authorized, -1);
@@ -539,7 +542,8 @@ TEST_F(Host, TwoProcessesShareOneServerWhateverTheCaseOfTheName)
     ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
     const auto block = Bytes(30);
     ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
-    ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 30), S_OK);
+    ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 30),
+              S_OK);
     const LONG parent = m_pid;
     const auto results = InChild(
         [&]
@@ -573,7 +577,8 @@ TEST_F(Host, TwoProcessesShareOneServerWhateverTheCaseOfTheName)
     EXPECT_EQ(results[6], E_ACCESSDENIED);
     EXPECT_EQ(results[7], S_OK);
     // The first client still holds its station.
-    EXPECT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 30), S_OK);
+    EXPECT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 30),
+              S_OK);
 }
 
 TEST_F(Host, AClientKilledInTheMiddleOfACallFreesItsSemaphore)
@@ -610,7 +615,8 @@ TEST_F(Host, AClientKilledInTheMiddleOfACallFreesItsSemaphore)
     ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
     ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
     const auto block = Bytes(10);
-    EXPECT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10), S_OK);
+    EXPECT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10),
+              S_OK);
 }
 
 // A process with two connections (one per status thread) that closes one of them keeps what
@@ -624,7 +630,8 @@ TEST_F(Host, AConnectionThatClosesLeavesWhatTheProcessHoldsThroughAnother)
     ASSERT_EQ(Connect(u"SIM", &second), S_OK);
     ASSERT_EQ(first->LockSemaphore(m_pid), S_OK);
     const auto block = Bytes(10);
-    ASSERT_EQ(first->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10), S_OK);
+    ASSERT_EQ(first->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10),
+              S_OK);
     second.Release();
     // The host takes the second connection's end a moment later: the first keeps its
     // reservation all the while.
@@ -715,8 +722,7 @@ TEST_F(Host, EdgeTablePointerRecordsAndServerObjectsCrossTheSocket)
     // The protocol server stays in the host; no feature server is registered here.
     CComPtr<IUnknown> object;
     EXPECT_EQ(comm->GetServerObject(ICommZelL7::iid, reinterpret_cast<void**>(&object)), E_NOINTERFACE);
-    EXPECT_EQ(comm->GetServerObject(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&object)),
-              E_NOINTERFACE);
+    EXPECT_EQ(comm->GetServerObject(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&object)), E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
 }

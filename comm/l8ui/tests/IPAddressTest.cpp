@@ -41,9 +41,9 @@ TEST(IPAddress, ParseFormatClassAndValidHost)
         {"255.255.255.255", true, "255.255.255.255", CIPAddress::Broadcast, false, false},
         {"0.0.0.0", true, "0.0.0.0", CIPAddress::NoAddress, false, false},
         {"0.0.0.1", true, "0.0.0.1", CIPAddress::ClassA, false, false},
-        {"300.1.1.1", true, "44.1.1.1", CIPAddress::ClassA, false, true},   // low 8 bits
-        {"1.2.3.", true, "1.2.3.0", CIPAddress::ClassA, false, true},      // empty rest is 0
-        {"1234.1.1.1", false, "", 0, false, false},                         // four characters
+        {"300.1.1.1", true, "44.1.1.1", CIPAddress::ClassA, false, true}, // low 8 bits
+        {"1.2.3.", true, "1.2.3.0", CIPAddress::ClassA, false, true},     // empty rest is 0
+        {"1234.1.1.1", false, "", 0, false, false},                       // four characters
         {".1.1.1", false, "", 0, false, false},
         {"1.1.1", false, "", 0, false, false},
         {"1.1.1.1.1", false, "", 0, false, false},
@@ -73,9 +73,9 @@ protected:
     {
         HKEY key = nullptr;
         const std::string path = std::string(kCommZelIPListKey) + "\\" + sub;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         auto str = [&](const char* name, const char* value)
         {
             RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
@@ -159,9 +159,9 @@ TEST_F(IPBrowser, ListsStoredEntriesSkipsBadOnesAndChoosesByDoubleClick)
     EXPECT_TRUE(script.boxes.empty());
     // Nothing was changed: nothing was written, the broken entry is still there.
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kCommZelIPListKey) + "\\Listing1").c_str(), 0, KEY_READ,
-                            &key),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kCommZelIPListKey) + "\\Listing1").c_str(), 0, KEY_READ, &key),
+        ERROR_SUCCESS);
     RegCloseKey(key);
 }
 
@@ -215,9 +215,9 @@ TEST_F(IPBrowser, SaveRefusesInvalidAndDuplicateAddressesAndOkRewritesTheList)
     EXPECT_EQ(stored[1].m_strDescription, "Line 2");
     EXPECT_EQ(stored[1].m_strLocalTsap, "0201");
     HKEY key = nullptr;
-    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kCommZelIPListKey) + "\\Listing3").c_str(), 0, KEY_READ,
-                            &key),
-              ERROR_SUCCESS);
+    EXPECT_NE(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kCommZelIPListKey) + "\\Listing3").c_str(), 0, KEY_READ, &key),
+        ERROR_SUCCESS);
 }
 
 TEST_F(IPBrowser, CancelAfterSavesAndDeletesLeavesTheRegistryAndAskingKeepsChanges)

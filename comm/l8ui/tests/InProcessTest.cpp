@@ -61,7 +61,8 @@ TEST(CommZelUiInProcess, TheServerLibraryShowsTheseWindows)
         sCOMMZel_NETWORK_INFO dest{};
         ASSERT_EQ(comm->ShowIPAddressBrowser(&dest, 1033, 0, FALSE), S_OK);
         EXPECT_TRUE(ui.AllStepsRan());
-        EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), htonl(0xC0A80005u)) << "192.168.0.5, in the socket functions' order";
+        EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), htonl(0xC0A80005u))
+            << "192.168.0.5, in the socket functions' order";
         CommZelUiUninstallInProcess();
         // Taken back: the server shows nothing and chooses nothing.
         sCOMMZel_NETWORK_INFO none{};

@@ -221,8 +221,10 @@ TEST_F(ModemWindows, DialsTheFakeModemRetriesAWrongPasswordAndHangsUp)
     EXPECT_EQ(StringValue(key, "DialedNumber"), "555 0123");
     // The number as typed: no dialling rules apply to it.
     const std::vector<std::string> commands = modem.Commands();
-    EXPECT_NE(commands.end(), std::find_if(commands.begin(), commands.end(), [](const std::string& c)
-                                           { return c.rfind("ATD", 0) == 0 && c.find("555 0123") != std::string::npos; }))
+    EXPECT_NE(commands.end(), std::find_if(commands.begin(), commands.end(),
+                                           [](const std::string& c) {
+                                               return c.rfind("ATD", 0) == 0 && c.find("555 0123") != std::string::npos;
+                                           }))
         << ::testing::PrintToString(commands);
 
     // Opened while connected, the dialog hangs up.
@@ -264,8 +266,7 @@ TEST_F(ModemWindows, CallbackNumberIsSentAndTheModuleCallsBack)
             EXPECT_TRUE(SpinUntil(
                 [&]
                 {
-                    if (!modem.CallbackNumber().empty() && !modem.InCall() &&
-                        std::chrono::steady_clock::now() >= ring)
+                    if (!modem.CallbackNumber().empty() && !modem.InCall() && std::chrono::steady_clock::now() >= ring)
                     {
                         if (ring == start)
                             Shot(d.GetWidget(), "modem-callback-status");
@@ -359,7 +360,8 @@ TEST_F(ModemWindows, TheServerShowsTheBrowserAndTakesTheChosenStation)
     sCOMMZel_NETWORK_INFO dest{};
     ASSERT_EQ(comm->ShowIPAddressBrowser(&dest, 1033, 77, TRUE), S_OK);
     EXPECT_EQ(dest.m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
-    EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), htonl(0x0A000107u)) << "10.0.1.7, in the socket functions' order";
+    EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), htonl(0x0A000107u))
+        << "10.0.1.7, in the socket functions' order";
     EXPECT_EQ(dest.m_sTCPIPInfo.m_byLocTSAP[0], 0x10);
     EXPECT_EQ(dest.m_sTCPIPInfo.m_byRemTSAP[1], 0xA1);
 }
@@ -372,8 +374,8 @@ TEST(CommZelUi, ADesktopIsOneThatShowsItsWindows)
         const char* display;
         bool desktop;
     } const cases[] = {
-        {"", "", false},         {"", ":0", true},         {"offscreen", ":0", false},
-        {"minimal", "", false},  {"xcb", "", true},        {"wayland", "", true},
+        {"", "", false},        {"", ":0", true},  {"offscreen", ":0", false},
+        {"minimal", "", false}, {"xcb", "", true}, {"wayland", "", true},
     };
     for (const Case& c : cases)
     {
@@ -519,7 +521,8 @@ TEST(DvPCCableProperties, AChangedRateIsMarkedAsTheUsersChoice)
 {
     const std::string device = "CABLECHOICE";
     const std::string path = std::string("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\") + device;
-    const auto read = [&](const char* name) {
+    const auto read = [&](const char* name)
+    {
         char text[32] = {};
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)

@@ -46,23 +46,23 @@ TEST(SapEdit, MaskSyntaxAndItsRefusals)
     {
         const char* mask;
         bool ok;
-        const char* failure;  // the window text of a refused mask
+        const char* failure; // the window text of a refused mask
         int positions;
-        int probe;            // a position whose characters are checked, -1 none
+        int probe; // a position whose characters are checked, -1 none
         const char* chars;
     } const cases[] = {
-        {"[a[b]]", false, "Init failed.", 0, -1, ""},          // a set inside a set
-        {"a]b[", false, "Init failed.", 0, -1, ""},            // "]" that no "[" opened
-        {"[ab", false, "Init failed.", 0, -1, ""},             // unclosed "["
-        {"[-a]", false, "SetValidChars failed.", 0, -1, ""},   // range with nothing before it
-        {"[a\\-z]", true, "", 1, 0, "a-z"},                    // escaped minus is a member
+        {"[a[b]]", false, "Init failed.", 0, -1, ""},        // a set inside a set
+        {"a]b[", false, "Init failed.", 0, -1, ""},          // "]" that no "[" opened
+        {"[ab", false, "Init failed.", 0, -1, ""},           // unclosed "["
+        {"[-a]", false, "SetValidChars failed.", 0, -1, ""}, // range with nothing before it
+        {"[a\\-z]", true, "", 1, 0, "a-z"},                  // escaped minus is a member
         {"[0-2x]", true, "", 1, 0, "012x"},
-        {"[z-a]", true, "", 1, 0, ""},                         // reversed range adds nothing
-        {"[a-\\-c]", true, "", 1, 0, "-abc"},                  // "\-" is a member, the range stays open
+        {"[z-a]", true, "", 1, 0, ""},        // reversed range adds nothing
+        {"[a-\\-c]", true, "", 1, 0, "-abc"}, // "\-" is a member, the range stays open
         {"[]", true, "", 1, 0, ""},
         {"", true, "", 0, -1, ""},
-        {"a-\\ [x]", true, "", 5, 3, " "},                     // outside brackets all literals
-        {"[\\]x", true, "", 2, 0, ""},                         // "]" ends the set even after "\"
+        {"a-\\ [x]", true, "", 5, 3, " "}, // outside brackets all literals
+        {"[\\]x", true, "", 2, 0, ""},     // "]" ends the set even after "\"
     };
     SapPair pair;
     for (const Case& c : cases)
@@ -125,18 +125,31 @@ TEST(SapEdit, CaretKeysBackspaceDeleteAndRefusedCharacters)
         int caretAfter;
         const char* shownAfter;
     } const steps[] = {
-        {Qt::Key_Right, 1, "12 . 34"}, {Qt::Key_Right, 5, "12 . 34"}, {Qt::Key_Right, 6, "12 . 34"},
-        {Qt::Key_Right, 7, "12 . 34"}, {Qt::Key_Right, 7, "12 . 34"}, {Qt::Key_Left, 6, "12 . 34"},
-        {Qt::Key_Left, 5, "12 . 34"},  {Qt::Key_Left, 1, "12 . 34"},  {Qt::Key_Left, 0, "12 . 34"},
-        {Qt::Key_Left, 0, "12 . 34"},  {Qt::Key_End, 7, "12 . 34"},   {Qt::Key_Home, 0, "12 . 34"},
+        {Qt::Key_Right, 1, "12 . 34"},
+        {Qt::Key_Right, 5, "12 . 34"},
+        {Qt::Key_Right, 6, "12 . 34"},
+        {Qt::Key_Right, 7, "12 . 34"},
+        {Qt::Key_Right, 7, "12 . 34"},
+        {Qt::Key_Left, 6, "12 . 34"},
+        {Qt::Key_Left, 5, "12 . 34"},
+        {Qt::Key_Left, 1, "12 . 34"},
+        {Qt::Key_Left, 0, "12 . 34"},
+        {Qt::Key_Left, 0, "12 . 34"},
+        {Qt::Key_End, 7, "12 . 34"},
+        {Qt::Key_Home, 0, "12 . 34"},
         // Delete puts the placeholder in and moves on; at the end it does nothing.
-        {Qt::Key_Delete, 1, " 2 . 34"}, {Qt::Key_End, 7, " 2 . 34"},  {Qt::Key_Delete, 7, " 2 . 34"},
-        {Qt::Key_Left, 6, " 2 . 34"},   {Qt::Key_Left, 5, " 2 . 34"},
+        {Qt::Key_Delete, 1, " 2 . 34"},
+        {Qt::Key_End, 7, " 2 . 34"},
+        {Qt::Key_Delete, 7, " 2 . 34"},
+        {Qt::Key_Left, 6, " 2 . 34"},
+        {Qt::Key_Left, 5, " 2 . 34"},
         // Backspace at position 5 empties position 1 and leaves the caret there.
-        {Qt::Key_Backspace, 1, "   . 34"}, {Qt::Key_Backspace, 0, "   . 34"},
+        {Qt::Key_Backspace, 1, "   . 34"},
+        {Qt::Key_Backspace, 0, "   . 34"},
         {Qt::Key_Backspace, 0, "   . 34"},
         // Keys the mask does not know are swallowed.
-        {Qt::Key_Up, 0, "   . 34"}, {Qt::Key_Insert, 0, "   . 34"},
+        {Qt::Key_Up, 0, "   . 34"},
+        {Qt::Key_Insert, 0, "   . 34"},
     };
     for (const Step& s : steps)
     {

@@ -285,8 +285,8 @@ TEST_F(PhoneBookWindows, CellularPinCommandAndNamesInUse)
     HKEY entry = nullptr;
     char sealed[512] = {};
     DWORD type = 0, size = sizeof sealed;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kPhoneBookKey) + "\\" + stored.m_key).c_str(), 0,
-                            KEY_READ, &entry),
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kPhoneBookKey) + "\\" + stored.m_key).c_str(), 0, KEY_READ,
+                            &entry),
               ERROR_SUCCESS);
     RegQueryValueExA(entry, "CheckSum", nullptr, &type, reinterpret_cast<BYTE*>(sealed), &size);
     RegCloseKey(entry);

@@ -71,7 +71,10 @@ void TrcReadLevel(const std::string& key)
     g_level = level;
 }
 
-void TrcInit(const std::u16string& registryPath) { TrcReadLevel(Narrow(registryPath) + "\\TrcParams"); }
+void TrcInit(const std::u16string& registryPath)
+{
+    TrcReadLevel(Narrow(registryPath) + "\\TrcParams");
+}
 
 void TrcSetObjects(DRIVER_OBJECT* driver, DEVICE_OBJECT* device)
 {
@@ -99,7 +102,10 @@ void TrcLock()
     g_savedIrql = irql;
 }
 
-void TrcUnlock() { KeReleaseSpinLock(&g_traceLock, g_savedIrql); }
+void TrcUnlock()
+{
+    KeReleaseSpinLock(&g_traceLock, g_savedIrql);
+}
 
 const char* TrcFormat(const char* format, ...)
 {

@@ -12,8 +12,14 @@ inline volatile USHORT* Reg16(L2Device* device, ULONG offset)
     return reinterpret_cast<volatile USHORT*>(device->control + offset);
 }
 
-inline void Write16(L2Device* device, ULONG offset, USHORT value) { WRITE_REGISTER_USHORT(Reg16(device, offset), value); }
-inline USHORT Read16(L2Device* device, ULONG offset) { return READ_REGISTER_USHORT(Reg16(device, offset)); }
+inline void Write16(L2Device* device, ULONG offset, USHORT value)
+{
+    WRITE_REGISTER_USHORT(Reg16(device, offset), value);
+}
+inline USHORT Read16(L2Device* device, ULONG offset)
+{
+    return READ_REGISTER_USHORT(Reg16(device, offset));
+}
 
 inline void LockLists(L2Device* device)
 {
@@ -24,10 +30,19 @@ inline void LockLists(L2Device* device)
     }
 }
 
-inline void UnlockLists(L2Device* device) { Write16(device, 12, 2); }
+inline void UnlockLists(L2Device* device)
+{
+    Write16(device, 12, 2);
+}
 
-inline USHORT Link(const L2Device* device, ULONG offset) { return Get16(device->memory, offset); }
-inline void SetLink(L2Device* device, ULONG offset, USHORT value) { Put16(device->memory, offset, value); }
+inline USHORT Link(const L2Device* device, ULONG offset)
+{
+    return Get16(device->memory, offset);
+}
+inline void SetLink(L2Device* device, ULONG offset, USHORT value)
+{
+    Put16(device->memory, offset, value);
+}
 
 inline void Append(L2Device* device, ULONG head, ULONG element)
 {

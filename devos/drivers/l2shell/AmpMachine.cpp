@@ -30,10 +30,19 @@ void MgWrite16(amp_instance* inst, ULONG offset, USHORT value)
 {
     WRITE_REGISTER_USHORT(MgReg16(inst, offset), value);
 }
-USHORT MgRead16(amp_instance* inst, ULONG offset) { return READ_REGISTER_USHORT(MgReg16(inst, offset)); }
-void MgWrite8(amp_instance* inst, ULONG offset, BYTE value) { WRITE_REGISTER_UCHAR(inst->control + offset, value); }
+USHORT MgRead16(amp_instance* inst, ULONG offset)
+{
+    return READ_REGISTER_USHORT(MgReg16(inst, offset));
+}
+void MgWrite8(amp_instance* inst, ULONG offset, BYTE value)
+{
+    WRITE_REGISTER_UCHAR(inst->control + offset, value);
+}
 
-BYTE* Area(amp_instance* inst) { return inst->device->memory; }
+BYTE* Area(amp_instance* inst)
+{
+    return inst->device->memory;
+}
 
 void MgInitHead(amp_instance* inst, ULONG head)
 {
@@ -41,8 +50,14 @@ void MgInitHead(amp_instance* inst, ULONG head)
     Put16(Area(inst), head + 2, static_cast<USHORT>(head));
 }
 
-ULONG SearchArea(const amp_instance* inst) { return 526u + 12u * inst->highestSap; }
-ULONG CycleBlock(const amp_instance* inst) { return 300u + 12u * inst->highestSap; }
+ULONG SearchArea(const amp_instance* inst)
+{
+    return 526u + 12u * inst->highestSap;
+}
+ULONG CycleBlock(const amp_instance* inst)
+{
+    return 300u + 12u * inst->highestSap;
+}
 
 // The chip stops its bus activity; a bounded spin keeps a dead chip from hanging the host.
 void WaitStopped(amp_instance* inst)
@@ -97,9 +112,9 @@ void LayOut(amp_instance* inst)
         MgInitHead(inst, head);
     inst->probeBlock = 324 + 12 * n;
     MgWrite16(inst, 8, static_cast<USHORT>(inst->mode_word_1 + inst->mode_word_5 + inst->mode_word_6));
-    MgWrite8(inst, 39,
-             static_cast<BYTE>(inst->chipVersion >= 3 ? inst->station_byte_1
-                                                      : inst->station_byte_1 + inst->station_byte_2));
+    MgWrite8(
+        inst, 39,
+        static_cast<BYTE>(inst->chipVersion >= 3 ? inst->station_byte_1 : inst->station_byte_1 + inst->station_byte_2));
     MgWrite8(inst, 58, 0);
     inst->eventRead = 0;
 }
@@ -533,9 +548,9 @@ void amp_program_chip(amp_instance* inst)
     const bool listening = inst->operatingMode == 0x100;
     const bool v3 = inst->chipVersion == 3;
     MgWrite16(inst, 0, inst->operatingMode == 0x2000 ? static_cast<USHORT>(p.minSlaveInterval) : p.ttr);
-    USHORT mode = static_cast<USHORT>((v3 ? 0 : inst->mode_word_1) + inst->mode_word_2 + inst->mode_word_5 +
-                                      inst->mode_word_6 + inst->mode_word_7 + inst->mode_word_8 +
-                                      inst->mode_word_9 + inst->operatingMode);
+    USHORT mode =
+        static_cast<USHORT>((v3 ? 0 : inst->mode_word_1) + inst->mode_word_2 + inst->mode_word_5 + inst->mode_word_6 +
+                            inst->mode_word_7 + inst->mode_word_8 + inst->mode_word_9 + inst->operatingMode);
     if (!listening && p.stationKind == 0x30)
         mode = static_cast<USHORT>(mode + 4);
     if (inst->highestSap > 63)
@@ -545,10 +560,11 @@ void amp_program_chip(amp_instance* inst)
     MgWrite16(inst, 12, 0xC200);
     if (inst->modeFlag != 0)
         MgWrite16(inst, 10, 0x1000);
-    BYTE byte39 = listening ? static_cast<BYTE>(((inst->chipVersion >= 3 ? 2 : 0) + inst->cfg_byte_3 + inst->cfg_byte_4) & 0x37)
-                            : static_cast<BYTE>((inst->station_byte_1 + inst->cfg_byte_3 + inst->cfg_byte_4 +
-                                                 (inst->chipVersion < 3 ? inst->station_byte_2 : 0) + 0x20) &
-                                                0x37);
+    BYTE byte39 =
+        listening ? static_cast<BYTE>(((inst->chipVersion >= 3 ? 2 : 0) + inst->cfg_byte_3 + inst->cfg_byte_4) & 0x37)
+                  : static_cast<BYTE>((inst->station_byte_1 + inst->cfg_byte_3 + inst->cfg_byte_4 +
+                                       (inst->chipVersion < 3 ? inst->station_byte_2 : 0) + 0x20) &
+                                      0x37);
     if (inst->respMaster != 0)
         byte39 = static_cast<BYTE>(byte39 + 0x40);
     MgWrite8(inst, 39, byte39);
@@ -663,8 +679,7 @@ void amp_mac_control(amp_instance* inst, BYTE event, BYTE flags, BYTE reason)
     {
         inst->online = false;
         MgWrite16(inst, 10, inst->chipVersion >= 3 ? 0x201 : 1);
-        StartTimerOrFail(inst, inst->searchTimer, inst->listenTime,
-                         static_cast<USHORT>(inst->searchCounter << 8 | 1));
+        StartTimerOrFail(inst, inst->searchTimer, inst->listenTime, static_cast<USHORT>(inst->searchCounter << 8 | 1));
     }
     else if (inst->searchState == 3)
     {
@@ -871,7 +886,8 @@ int amp_mgmt_request(amp_mgmt_record* record)
             record->result = 0;
         }
         return 1;
-    case AMP_START_STOP: {
+    case AMP_START_STOP:
+    {
         const BYTE result = StartStop(inst, record);
         if (result == 0xFF)
         {
@@ -970,7 +986,10 @@ int amp_mgmt_request(amp_mgmt_record* record)
     }
 }
 
-void amp_cycle_frame_copy(BYTE* target, const BYTE* source) { CopyCycleFrame(target, source); }
+void amp_cycle_frame_copy(BYTE* target, const BYTE* source)
+{
+    CopyCycleFrame(target, source);
+}
 
 void amp_timer_expired(amp_instance* inst, USHORT event)
 {

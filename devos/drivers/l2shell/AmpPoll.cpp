@@ -26,7 +26,10 @@ constexpr BYTE kPollPassed = 0x06; // a running exchange handed back
 constexpr BYTE kSendTaken = 0x40;
 constexpr BYTE kNewReceive = 0x20;
 
-bool PollBusy(const BYTE* block) { return (block[APB_OPCODE] & 0x80) != 0; }
+bool PollBusy(const BYTE* block)
+{
+    return (block[APB_OPCODE] & 0x80) != 0;
+}
 
 // The chip sees data buffers relative to the host view base of the shared memory.
 ULONG PollChipForm(const L2Device* device, ULONG address)
@@ -82,8 +85,7 @@ BYTE PollWithdraw(L2Device* device, ULONG target)
 {
     BYTE* t = device->memory + target;
     LockLists(device);
-    if ((t[APB_OPCODE] & 0x1F) != kPollQueued || (t[APB_HANDLE] & 0x80) != 0 ||
-        !InList(device, kPollLowSend, target))
+    if ((t[APB_OPCODE] & 0x1F) != kPollQueued || (t[APB_HANDLE] & 0x80) != 0 || !InList(device, kPollLowSend, target))
     {
         UnlockLists(device);
         return 7;

@@ -21,7 +21,10 @@ constexpr ULONG kLowDone = 20;
 constexpr ULONG kReturned = 36;
 constexpr BYTE kHighestSap = 63;
 // The host's waiting list of the DP bus mode (a host-only list of the machine area).
-constexpr ULONG WaitingList(const L2Device*) { return 148 + 12 * kHighestSap; }
+constexpr ULONG WaitingList(const L2Device*)
+{
+    return 148 + 12 * kHighestSap;
+}
 
 // Takes the first idle element of a list (the chip marks the one it works on with bit 7 of
 // the opcode); 0 when there is none.
@@ -34,11 +37,20 @@ ULONG TakeFirst(L2Device* device, ULONG head)
     return first;
 }
 
-ULONG HostViewBase(const L2Device* device) { return CardAddress(device, 0); }
+ULONG HostViewBase(const L2Device* device)
+{
+    return CardAddress(device, 0);
+}
 
 // The machine's reserved block for the cyclic frame and the frame's data.
-ULONG CycleFrameBlock(const L2Device* device) { return 300 + 12u * device->amp.highestSap; }
-ULONG CycleFrameData(const L2Device* device) { return 422 + 12u * device->amp.highestSap; }
+ULONG CycleFrameBlock(const L2Device* device)
+{
+    return 300 + 12u * device->amp.highestSap;
+}
+ULONG CycleFrameData(const L2Device* device)
+{
+    return 422 + 12u * device->amp.highestSap;
+}
 
 void ToChip(L2Device* device, BYTE* block, ULONG field)
 {
@@ -346,8 +358,7 @@ static int amp_latest_data(L2Device* device, BYTE* b)
         BYTE* lent = device->memory + last;
         if (first == entry || first == last)
             status = 7;
-        else if ((lent[APB_OPCODE] & 0x02) == 0 || lent[APB_REQ_LEN] == 0xFF ||
-                 (!fetch && lent[APB_REM_ADR] == 0xFF))
+        else if ((lent[APB_OPCODE] & 0x02) == 0 || lent[APB_REQ_LEN] == 0xFF || (!fetch && lent[APB_REM_ADR] == 0xFF))
             status = 4;
         else if (fetch)
         {
@@ -1231,7 +1242,8 @@ BYTE amp_dp_service(L2Device* device, BYTE svc, const BYTE* apb)
     switch (svc)
     {
     case 17:
-    case 18: {
+    case 18:
+    {
         const bool on = svc == 17;
         if ((inst.status14 != 0) == on)
             return 11;
@@ -1341,5 +1353,8 @@ BYTE event_provide(L2Device* device, BYTE* block, BYTE length)
     return count;
 }
 
-void las_trigger_provide(L2Device* device) { device->lasTrigger = true; }
+void las_trigger_provide(L2Device* device)
+{
+    device->lasTrigger = true;
+}
 } // namespace l2

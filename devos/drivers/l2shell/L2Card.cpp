@@ -16,8 +16,14 @@ constexpr ULONG kFaultWord = 2340;
 constexpr ULONG kRecordA = 1820;
 constexpr ULONG kRecordB = 2080;
 
-BYTE MemByte(L2Device* device, ULONG offset) { return READ_REGISTER_UCHAR(device->memory + offset); }
-void SetMemByte(L2Device* device, ULONG offset, BYTE value) { WRITE_REGISTER_UCHAR(device->memory + offset, value); }
+BYTE MemByte(L2Device* device, ULONG offset)
+{
+    return READ_REGISTER_UCHAR(device->memory + offset);
+}
+void SetMemByte(L2Device* device, ULONG offset, BYTE value)
+{
+    WRITE_REGISTER_UCHAR(device->memory + offset, value);
+}
 
 // Re-arms the monitor: record A's offset at byte 40, both records free.
 void ArmMonitor(L2Device* device)
@@ -290,7 +296,10 @@ USHORT hw_map_windows(L2Device* device)
     return static_cast<USHORT>(CardAddress(device, 0) >> 4);
 }
 
-BYTE* memory_base(L2Device* device) { return device->memory; }
+BYTE* memory_base(L2Device* device)
+{
+    return device->memory;
+}
 
 ULONG led_register_write(volatile USHORT* led, bool enabled, USHORT value)
 {
@@ -631,7 +640,10 @@ void own_address_check_end(L2Device* device, ULONG error)
 
 namespace
 {
-USHORT Big16(const BYTE* p) { return static_cast<USHORT>(p[0] << 8 | p[1]); }
+USHORT Big16(const BYTE* p)
+{
+    return static_cast<USHORT>(p[0] << 8 | p[1]);
+}
 ULONG Big32(const BYTE* p)
 {
     return static_cast<ULONG>(p[0]) << 24 | static_cast<ULONG>(p[1]) << 16 | static_cast<ULONG>(p[2]) << 8 | p[3];

@@ -12,7 +12,12 @@ namespace l2
 {
 namespace
 {
-enum class Kind { Ignore, Number, Keyword };
+enum class Kind
+{
+    Ignore,
+    Number,
+    Keyword
+};
 
 struct Keyword
 {
@@ -110,7 +115,8 @@ void Store(BusConfig* config, const ConfigValue& value, ULONG number)
     case 1:
         *at = static_cast<BYTE>(number);
         break;
-    case 2: {
+    case 2:
+    {
         const auto word = static_cast<USHORT>(number);
         std::memcpy(at, &word, 2);
         break;
@@ -205,7 +211,10 @@ int read_registry(const char* valueName, char* buffer, ULONG size)
     return 0;
 }
 
-void close_registry() { g_registryPath.clear(); }
+void close_registry()
+{
+    g_registryPath.clear();
+}
 
 ULONGLONG drv_atoi(const char* text)
 {
@@ -231,7 +240,10 @@ ULONG drv_memcpy(void* destination, const void* source, ULONG count)
     return count;
 }
 
-int drv_memcmp(const void* a, const void* b, ULONG count) { return std::memcmp(a, b, count) == 0 ? 0 : -1; }
+int drv_memcmp(const void* a, const void* b, ULONG count)
+{
+    return std::memcmp(a, b, count) == 0 ? 0 : -1;
+}
 
 int eval_config_keywords(const char* word, const char* valueName, ULONG* value)
 {

@@ -27,7 +27,10 @@ constexpr ULONG kPoolBufferSize = 256;
 constexpr ULONG kPoolBuffers = 160;
 constexpr std::size_t kHostBlocks = 512;
 
-BYTE* ApbOf(ULONG address) { return static_cast<BYTE*>(LowMemoryArena::Pointer(address, APB_SIZE)); }
+BYTE* ApbOf(ULONG address)
+{
+    return static_cast<BYTE*>(LowMemoryArena::Pointer(address, APB_SIZE));
+}
 void EndOfLivePoll(L2Device* device, BYTE status);
 
 bool ChannelOpen(const L2Device* device)
@@ -51,7 +54,10 @@ Channel* find_channel(L2Device* device, ULONG handle)
     return &channel;
 }
 
-bool Running(ULONG status) { return status == 1 || status == 3 || status == 5; }
+bool Running(ULONG status)
+{
+    return status == 1 || status == 3 || status == 5;
+}
 
 // An element the callback thread is completing right now: that thread completes its request
 // outside the device lock and releases the element itself, so no other path touches it.
@@ -113,8 +119,8 @@ bool ImportBlock(BYTE* apb, BYTE dialect, bool sapByte = true)
         if (code == L2_FMA_REQUEST)
         {
             static const std::initializer_list<std::pair<BYTE, BYTE>> kSvc = {
-                {3, 0}, {4, 2}, {5, 1}, {6, 3}, {7, 12}, {8, 13}, {9, 14}, {10, 37}, {11, 38}, {14, 15}, {15, 16},
-                {17, 8}, {18, 9}, {21, 22}};
+                {3, 0},   {4, 2},   {5, 1},   {6, 3},   {7, 12}, {8, 13}, {9, 14},
+                {10, 37}, {11, 38}, {14, 15}, {15, 16}, {17, 8}, {18, 9}, {21, 22}};
             const BYTE svc = apb[APB_SVC];
             if (!InTable(svc, kSvc))
             {
@@ -161,9 +167,24 @@ bool ImportBlock(BYTE* apb, BYTE dialect, bool sapByte = true)
         }
         else if (code == L2_FMA_REQUEST)
         {
-            apb[APB_SVC] = MapByte(apb[APB_SVC], {{4, 7},   {5, 10},  {6, 11},  {7, 12},  {8, 13},  {9, 14},
-                                                  {10, 15}, {11, 16}, {12, 8},  {13, 9},  {14, 17}, {15, 18},
-                                                  {16, 17}, {17, 20}, {18, 21}, {19, 22}, {20, 23}, {21, 24}});
+            apb[APB_SVC] = MapByte(apb[APB_SVC], {{4, 7},
+                                                  {5, 10},
+                                                  {6, 11},
+                                                  {7, 12},
+                                                  {8, 13},
+                                                  {9, 14},
+                                                  {10, 15},
+                                                  {11, 16},
+                                                  {12, 8},
+                                                  {13, 9},
+                                                  {14, 17},
+                                                  {15, 18},
+                                                  {16, 17},
+                                                  {17, 20},
+                                                  {18, 21},
+                                                  {19, 22},
+                                                  {20, 23},
+                                                  {21, 24}});
             if (sapByte && (apb[APB_SVC] == 0 || apb[APB_SVC] == 2))
                 apb[19] = MapByte(apb[19], {{1, 0x0B}, {2, 1}, {7, 2}});
         }
@@ -183,8 +204,20 @@ void ExportOpcode(BYTE* apb, BYTE dialect, bool sapByte = true)
         if (!fma)
             return;
         const BYTE svc = apb[APB_SVC];
-        apb[APB_SVC] = MapByte(svc, {{0, 3},  {1, 5},  {2, 4},   {3, 6},   {8, 17},  {9, 18},  {13, 1},
-                                     {14, 9}, {15, 14}, {16, 15}, {22, 21}, {38, 11}, {39, 2},  {40, 3}});
+        apb[APB_SVC] = MapByte(svc, {{0, 3},
+                                     {1, 5},
+                                     {2, 4},
+                                     {3, 6},
+                                     {8, 17},
+                                     {9, 18},
+                                     {13, 1},
+                                     {14, 9},
+                                     {15, 14},
+                                     {16, 15},
+                                     {22, 21},
+                                     {38, 11},
+                                     {39, 2},
+                                     {40, 3}});
         if (svc == 14 || svc == 38)
             std::memcpy(apb + 20, apb + 10, 4);
         if (sapByte && (svc == 0 || svc == 2))
@@ -202,9 +235,24 @@ void ExportOpcode(BYTE* apb, BYTE dialect, bool sapByte = true)
         if (!fma)
             return;
         const BYTE svc = apb[APB_SVC];
-        apb[APB_SVC] = MapByte(svc, {{7, 4},   {8, 12},  {9, 13},  {10, 5},  {11, 6},  {12, 7},
-                                     {13, 8},  {14, 9},  {15, 10}, {16, 11}, {17, 14}, {18, 15},
-                                     {19, 14}, {20, 17}, {21, 18}, {22, 19}, {23, 20}, {24, 21}});
+        apb[APB_SVC] = MapByte(svc, {{7, 4},
+                                     {8, 12},
+                                     {9, 13},
+                                     {10, 5},
+                                     {11, 6},
+                                     {12, 7},
+                                     {13, 8},
+                                     {14, 9},
+                                     {15, 10},
+                                     {16, 11},
+                                     {17, 14},
+                                     {18, 15},
+                                     {19, 14},
+                                     {20, 17},
+                                     {21, 18},
+                                     {22, 19},
+                                     {23, 20},
+                                     {24, 21}});
         if (sapByte && (svc == 0 || svc == 2))
             apb[19] = MapByte(apb[19], {{1, 2}, {2, 7}, {11, 1}});
     }
@@ -232,7 +280,8 @@ int set_negative_confirmation(BYTE* apb)
         apb[APB_OPCODE] = 0x0C;
         apb[APB_RSP_ST] = 0x07;
         return apb[APB_REQ_FC] == 0x20 || apb[APB_REQ_FC] == 0x40 ? 0 : 1;
-    case 0x10: {
+    case 0x10:
+    {
         const BYTE svc = apb[APB_SVC];
         apb[APB_OPCODE] = L2_FMA_CONFIRM;
         apb[APB_ST] = (svc == 8 || svc == 9 || svc == 15 || svc == 16 || svc == 22) ? 0 : 0x0B;
@@ -395,7 +444,8 @@ int fdl_request(L2Device* device, Iop* iop)
     const BusConfig& c = device->config;
     switch (svc)
     {
-    case L2_FDL_READ_BUSPAR: {
+    case L2_FDL_READ_BUSPAR:
+    {
         if (device->l2_online_status == 0)
         {
             FdlConfirm(apb, L2_FDL_CONFIRM, 18);
@@ -438,7 +488,8 @@ int fdl_request(L2Device* device, Iop* iop)
         return 1;
     case L2_FDL_REPORT:
         return fdl_report(device, apb);
-    case L2_FDL_AWAIT_STATE: {
+    case L2_FDL_AWAIT_STATE:
+    {
         const ULONG status = device->l2_online_status;
         if (status == 2 || status == 3)
         {
@@ -450,7 +501,8 @@ int fdl_request(L2Device* device, Iop* iop)
         put_callback(iop, device, 0);
         return 0;
     }
-    case L2_FDL_WITHDRAW_STATE: {
+    case L2_FDL_WITHDRAW_STATE:
+    {
         FdlConfirm(apb, L2_FDL_CONFIRM, device->awaitState.empty() ? 47 : 0);
         std::vector<Iop*> waiting;
         waiting.swap(device->awaitState);
@@ -464,7 +516,8 @@ int fdl_request(L2Device* device, Iop* iop)
         put_callback(iop, device, 0);
         return 0;
     }
-    case L2_FDL_LIFELIST: {
+    case L2_FDL_LIFELIST:
+    {
         if (device->l2_online_status != 1 || c.act_station == 0 || apb[APB_FDL_LEN] < 127)
         {
             FdlConfirm(apb, L2_FDL_CONFIRM, device->l2_online_status == 1 ? 11 : 18);
@@ -685,8 +738,8 @@ int flc_chain_request(L2Device* device, Iop* head, BYTE* first)
             status = 11;
             break;
         }
-        if (status == 0 && ((block[APB_OPCODE] & L2_OPCODE_MASK) != L2_FLC_REQUEST ||
-                            (service != 11 && service != 0 && service != 4)))
+        if (status == 0 &&
+            ((block[APB_OPCODE] & L2_OPCODE_MASK) != L2_FLC_REQUEST || (service != 11 && service != 0 && service != 4)))
             status = 11;
         else if (status == 0 && block[APB_LSAP] != 0xFF && sap_check(device, head->channel, block[APB_LSAP]) == 0)
             status = 6;
@@ -934,7 +987,8 @@ void return_held(L2Device* device, Channel& channel, bool closing)
 
 void purge_channel_callbacks(L2Device* device, USHORT handle)
 {
-    auto purge = [&](std::deque<USHORT>& list, bool firstOnly) {
+    auto purge = [&](std::deque<USHORT>& list, bool firstOnly)
+    {
         std::deque<USHORT> kept;
         bool first = true;
         for (USHORT index : list)

@@ -53,7 +53,10 @@ BYTE* FmaBuffer(const BYTE* apb, ULONG length)
     return static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(apb, APB_FMA_BUF), length == 0 ? 1 : length));
 }
 
-ULONG ListLength(const L2Device* device) { return device->config.highest_adr + 1u; }
+ULONG ListLength(const L2Device* device)
+{
+    return device->config.highest_adr + 1u;
+}
 
 // Hands a held block back through the callback queue as an indication.
 void Indicate(L2Device* device, Iop* iop, int priority)
@@ -107,7 +110,10 @@ void ReadBytes(const BYTE* apb, BYTE bytes[5])
 }
 } // namespace
 
-int sap_check(L2Device* device, BYTE channel, BYTE sap) { return FindSap(device, channel, sap) != nullptr ? 1 : 0; }
+int sap_check(L2Device* device, BYTE channel, BYTE sap)
+{
+    return FindSap(device, channel, sap) != nullptr ? 1 : 0;
+}
 
 int fma_request(L2Device* device, Iop* iop)
 {
@@ -121,7 +127,8 @@ int fma_request(L2Device* device, Iop* iop)
     switch (svc)
     {
     case 0:
-    case 32: {
+    case 32:
+    {
         if ((sap != 255 && sap > device->config.max_sapid) || (sap != 255 && sap > 63))
         {
             apb[APB_ST] = 11;
@@ -146,8 +153,8 @@ int fma_request(L2Device* device, Iop* iop)
             apb[APB_ST] = 6;
             return 1;
         }
-        const SapEntry candidate{true, channel, sap, {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]},
-                                 static_cast<BYTE>(svc & 0x20)};
+        const SapEntry candidate{
+            true, channel, sap, {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]}, static_cast<BYTE>(svc & 0x20)};
         BYTE st = 0xFF;
         if (DeviceRunning(device))
             st = sap_activate(device, candidate);
@@ -158,7 +165,8 @@ int fma_request(L2Device* device, Iop* iop)
             *entry = candidate;
         return 1;
     }
-    case 1: {
+    case 1:
+    {
         apb[APB_ST] = 6;
         SapEntry* entry = FindSap(device, channel, sap);
         if (entry == nullptr)
@@ -168,7 +176,8 @@ int fma_request(L2Device* device, Iop* iop)
         apb[APB_ST] = 0;
         return 1;
     }
-    case 2: {
+    case 2:
+    {
         SapEntry* entry = FindSap(device, channel, sap);
         if (entry == nullptr)
         {
@@ -176,7 +185,8 @@ int fma_request(L2Device* device, Iop* iop)
             return 1;
         }
         const BYTE mask = apb[APB_ST];
-        const BYTE st = DeviceRunning(device) ? amp_sap_modify(device, sap, mask, bytes) : LocalCheck(sap, entry->bytes);
+        const BYTE st =
+            DeviceRunning(device) ? amp_sap_modify(device, sap, mask, bytes) : LocalCheck(sap, entry->bytes);
         apb[APB_ST] = st;
         if (st == 0)
         {
@@ -193,7 +203,8 @@ int fma_request(L2Device* device, Iop* iop)
         apb[APB_ST] = DeviceRunning(device) ? amp_mode_bit(device, svc == 8) : 0;
         device->modeBit = svc == 8 ? 1 : 0;
         return 1;
-    case L2_WATCHDOG: {
+    case L2_WATCHDOG:
+    {
         if (!DeviceRunning(device))
         {
             apb[APB_ST] = 0;
@@ -204,7 +215,8 @@ int fma_request(L2Device* device, Iop* iop)
         Put16(apb, APB_WD_OLD, old);
         return 1;
     }
-    case L2_LAS_ACTIVATE: {
+    case L2_LAS_ACTIVATE:
+    {
         Channel& ch = device->channels[channel];
         if (ch.lasBlock != nullptr)
             apb[APB_ST] = 4;
@@ -219,7 +231,8 @@ int fma_request(L2Device* device, Iop* iop)
         return 1;
     }
     case L2_LAS_DEACTIVATE:
-    case 38: {
+    case 38:
+    {
         Channel& ch = device->channels[channel];
         if (ch.lasBlock != nullptr)
         {
@@ -234,7 +247,8 @@ int fma_request(L2Device* device, Iop* iop)
         return 1;
     }
     case L2_LAS_TRIGGER_PROVIDE:
-    case L2_LAS_PROVIDE: {
+    case L2_LAS_PROVIDE:
+    {
         Channel& ch = device->channels[channel];
         const ULONG length = ListLength(device);
         if ((svc == L2_LAS_TRIGGER_PROVIDE && ch.lasBlock == nullptr) || ch.lasState == 2 ||
@@ -260,7 +274,8 @@ int fma_request(L2Device* device, Iop* iop)
         ch.lasState = 2;
         return 0;
     }
-    case L2_LAS_READ: {
+    case L2_LAS_READ:
+    {
         Channel& ch = device->channels[channel];
         const ULONG length = ListLength(device);
         apb[APB_TS] = device->config.ts_adr;
@@ -281,7 +296,8 @@ int fma_request(L2Device* device, Iop* iop)
         }
         return 1;
     }
-    case L2_EVENT_PROVIDE: {
+    case L2_EVENT_PROVIDE:
+    {
         Channel& ch = device->channels[channel];
         const BYTE capacity = apb[APB_FMA_LEN];
         if (capacity == 0 || ch.eventState == 2 || FmaBuffer(apb, capacity) == nullptr)
@@ -304,7 +320,8 @@ int fma_request(L2Device* device, Iop* iop)
         Indicate(device, iop, 0);
         return 0;
     }
-    case L2_EVENT_WITHDRAW: {
+    case L2_EVENT_WITHDRAW:
+    {
         Iop* waiting = TakeWaiting(device->eventWaiting, channel);
         apb[APB_ST] = waiting != nullptr ? 0 : 7;
         if (waiting != nullptr)
@@ -316,7 +333,8 @@ int fma_request(L2Device* device, Iop* iop)
         device->channels[channel].eventState = 1;
         return 1;
     }
-    case 24: {
+    case 24:
+    {
         BYTE* record = FmaBuffer(apb, 17);
         if (record == nullptr)
         {

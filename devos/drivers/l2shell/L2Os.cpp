@@ -100,14 +100,20 @@ void CompleteHeld(Iop* iop, ULONG result)
 }
 } // namespace
 
-void set_isr_routine(PKSERVICE_ROUTINE routine) { g_isr = routine; }
+void set_isr_routine(PKSERVICE_ROUTINE routine)
+{
+    g_isr = routine;
+}
 
 namespace
 {
 std::atomic<BusEventLogger> g_busEventLogger{nullptr};
 } // namespace
 
-void set_bus_event_logger(BusEventLogger logger) { g_busEventLogger = logger; }
+void set_bus_event_logger(BusEventLogger logger)
+{
+    g_busEventLogger = logger;
+}
 
 void report_device_error(L2Device* device, ULONG error)
 {
@@ -151,7 +157,10 @@ void block_global(int number)
     KeWaitForSingleObject(&g_globalMutex[number != 0 ? 1 : 0], Executive, KernelMode, FALSE, nullptr);
 }
 
-void unblock_global(int number) { KeReleaseMutex(&g_globalMutex[number != 0 ? 1 : 0], FALSE); }
+void unblock_global(int number)
+{
+    KeReleaseMutex(&g_globalMutex[number != 0 ? 1 : 0], FALSE);
+}
 
 void blocking(L2Device* device, int mode)
 {
@@ -210,10 +219,10 @@ LONG init_handler(L2Device* device)
     }
     if (pldi->interrupt != nullptr)
         return 0;
-    const NTSTATUS status = IoConnectInterrupt(&pldi->interrupt, g_isr.load(), pldi->deviceObject, nullptr,
-                                               pldi->interruptVector, static_cast<KIRQL>(pldi->interruptLevel),
-                                               static_cast<KIRQL>(pldi->interruptLevel), pldi->interruptMode, TRUE,
-                                               pldi->affinity, FALSE);
+    const NTSTATUS status =
+        IoConnectInterrupt(&pldi->interrupt, g_isr.load(), pldi->deviceObject, nullptr, pldi->interruptVector,
+                           static_cast<KIRQL>(pldi->interruptLevel), static_cast<KIRQL>(pldi->interruptLevel),
+                           pldi->interruptMode, TRUE, pldi->affinity, FALSE);
     if (!NT_SUCCESS(status))
     {
         pldi->interrupt = nullptr;
@@ -322,8 +331,8 @@ void drv_start_timer(L2Device* device, int timer, USHORT time)
             due = time;
         else
         {
-            static constexpr std::pair<USHORT, LONGLONG> kFactor[] = {{0, 1250}, {1, 625}, {2, 128}, {3, 64}, {4, 24},
-                                                                     {7, 8},    {8, 4},   {10, 2},  {11, 1}, {12, 264}};
+            static constexpr std::pair<USHORT, LONGLONG> kFactor[] = {
+                {0, 1250}, {1, 625}, {2, 128}, {3, 64}, {4, 24}, {7, 8}, {8, 4}, {10, 2}, {11, 1}, {12, 264}};
             due = 20000;
             for (const auto& [code, k] : kFactor)
             {
@@ -503,8 +512,14 @@ void DpcThreadIsr(PVOID context)
 
 // --- Completing held requests ------------------------------------------------------------
 
-void drv_signal(Iop* iop) { CompleteHeld(iop, 0); }
-void drv_return(Iop* iop) { CompleteHeld(iop, L2_ERR_RETURNED); }
+void drv_signal(Iop* iop)
+{
+    CompleteHeld(iop, 0);
+}
+void drv_return(Iop* iop)
+{
+    CompleteHeld(iop, L2_ERR_RETURNED);
+}
 
 // --- Device context ----------------------------------------------------------------------
 
@@ -520,7 +535,10 @@ void* drv_alloc_mem(ULONG size)
     return block;
 }
 
-void drv_free_mem(void* block) { ::operator delete(block); }
+void drv_free_mem(void* block)
+{
+    ::operator delete(block);
+}
 
 BYTE* map_address(L2Device*, BYTE* address, ULONG)
 {

@@ -151,7 +151,10 @@ void DpTrace(const char* function, const char* text, int a, int b)
         trc_driver_print(function, TRC_INFO, kDpTag, __FILE__, __LINE__, "%s %d %d", text, a, b);
 }
 
-WORD DpBigWord(const BYTE* p) { return static_cast<WORD>(p[0] << 8 | p[1]); }
+WORD DpBigWord(const BYTE* p)
+{
+    return static_cast<WORD>(p[0] << 8 | p[1]);
+}
 void DpPutBigWord(BYTE* p, WORD value)
 {
     p[0] = static_cast<BYTE>(value >> 8);
@@ -166,11 +169,23 @@ bool DpIsDataRequest(const L4_RQB* rqb)
 {
     return rqb != nullptr && (rqb->opcode == L4_OPC_SEND_EOM || rqb->opcode == L4_OPC_REC_SEND_EOM);
 }
-int DpDirectionOf(BYTE opcode) { return opcode == L4_OPC_REC_SEND_EOM || opcode == L4_OPC_REC_RECEIVE ? 1 : 0; }
-bool DpOnTheWire(BYTE state) { return state >= kDpInitiateSent && state <= kDpDataPoll; }
+int DpDirectionOf(BYTE opcode)
+{
+    return opcode == L4_OPC_REC_SEND_EOM || opcode == L4_OPC_REC_RECEIVE ? 1 : 0;
+}
+bool DpOnTheWire(BYTE state)
+{
+    return state >= kDpInitiateSent && state <= kDpDataPoll;
+}
 
-TRAN_CHANNEL* DpSysOf(const DpConnection& c) { return g_dp->handles[c.handle].sys; }
-WORD DpNumberOf(const DpConnection& c) { return static_cast<WORD>(&c - g_dp->conns); }
+TRAN_CHANNEL* DpSysOf(const DpConnection& c)
+{
+    return g_dp->handles[c.handle].sys;
+}
+WORD DpNumberOf(const DpConnection& c)
+{
+    return static_cast<WORD>(&c - g_dp->conns);
+}
 
 // A message longer than a PDU of the connection: 240 bytes of Data Transport (244 for a data
 // record, which carries its own header), and never more than the negotiated size.
@@ -539,11 +554,13 @@ void dpv2m_initiate_answer(DpConnection& c, const BYTE* pdu, size_t length)
 {
     L4_RQB* connect = c.current;
     const BYTE code = pdu[0];
-    auto fail = [&](WORD response) {
+    auto fail = [&](WORD response)
+    {
         c.currentResponse = response;
         dpv2m_end_connection(c, dpv2m_abort_reason(response));
     };
-    auto assignSap = [&](BYTE sap) {
+    auto assignSap = [&](BYTE sap)
+    {
         c.rsap = sap;
         // Another connection to the station on the same SAP is stale.
         for (DpConnection& other : g_dp->conns)
@@ -637,7 +654,8 @@ void dpv2m_run_connection(DpConnection& c)
 {
     L4_RQB* connect = c.current;
     const BYTE* address = connect->address;
-    auto refuse = [&](WORD response) {
+    auto refuse = [&](WORD response)
+    {
         dpv2m_free_resources(c);
         c.state = kDpOpened;
         c.current = nullptr;
@@ -695,7 +713,8 @@ void dpv2m_run_connection(DpConnection& c)
     DpPutBigWord(out + 4, connect->dp_profile_features);
     DpPutBigWord(out + 6, connect->dp_profile_ident);
     size_t at = 12;
-    auto append = [&](int l) {
+    auto append = [&](int l)
+    {
         std::memcpy(out + at, field(l), len(l));
         at += len(l);
     };
@@ -917,7 +936,10 @@ void dpv2m_set_failed(DpConnection& c, BYTE reason, WORD response)
 }
 
 // A request refused at once.
-void dpv2m_fail_request(BYTE handle, L4_RQB* rqb, WORD response) { dpv2m_complete(handle, rqb, response); }
+void dpv2m_fail_request(BYTE handle, L4_RQB* rqb, WORD response)
+{
+    dpv2m_complete(handle, rqb, response);
+}
 
 // Ends a connection: every request it holds completes, its resources go back and the
 // record returns to its initial values.
@@ -983,7 +1005,8 @@ void dpv2m_abort_current(DpConnection& c, L4_RQB* rqb)
 {
     L4_RQB* current = c.current;
     const bool closeCurrent = current != nullptr && current->opcode == L4_OPC_CLOSE;
-    const bool disconnectPending = DpIsDisconnect(current) || std::any_of(c.requests.begin(), c.requests.end(), DpIsDisconnect);
+    const bool disconnectPending =
+        DpIsDisconnect(current) || std::any_of(c.requests.begin(), c.requests.end(), DpIsDisconnect);
     if (closeCurrent || (rqb->opcode == L4_OPC_DISCONNECT && disconnectPending))
     {
         dpv2m_complete(c.handle, rqb, L4_RSP_ERR_SEQUENCE);
@@ -1025,7 +1048,8 @@ void dpv2m_abort_current(DpConnection& c, L4_RQB* rqb)
 void dpv2m_queue_receive(DpConnection& c, L4_RQB* rqb)
 {
     const BYTE s = c.state;
-    const bool accepted = (s >= kDpSendPrepare && s <= kDpReceiveWaits) || (s >= kDpReceiveSent && s <= kDpDataPoll && s != kDpAbortSent);
+    const bool accepted =
+        (s >= kDpSendPrepare && s <= kDpReceiveWaits) || (s >= kDpReceiveSent && s <= kDpDataPoll && s != kDpAbortSent);
     if (!accepted)
     {
         dpv2m_complete(c.handle, rqb, L4_RSP_ERR_SEQUENCE);
@@ -1092,7 +1116,10 @@ void dpv2m_free_handle(BYTE handle)
     g_dp->handles[handle] = DpHandleEntry{};
 }
 
-bool dpv2m_check_handle(BYTE handle) { return g_dp != nullptr && handle < g_dp->channels && g_dp->chans[handle] != nullptr; }
+bool dpv2m_check_handle(BYTE handle)
+{
+    return g_dp != nullptr && handle < g_dp->channels && g_dp->chans[handle] != nullptr;
+}
 
 void dpv2m_open_channel_done(BYTE* apb)
 {
@@ -1230,7 +1257,8 @@ void dpv2m_handle_confirmation(DpConnection& c, BYTE* apb, int role)
         dpv2m_queue_poll(c, apb);
         return;
     case 2:
-    case 3: {
+    case 3:
+    {
         const bool onlyInitiate = status == 3;
         if (DpIsRequestState(c, role, onlyInitiate))
         {
@@ -1257,7 +1285,8 @@ void dpv2m_handle_confirmation(DpConnection& c, BYTE* apb, int role)
         return;
     }
     case 8:
-    case 10: {
+    case 10:
+    {
         const BYTE length = apb[apb::resp_len];
         const BYTE* pdu = ApbPointer(apb, apb::resp_buf, std::max<BYTE>(length, 1));
         const bool dataExchange = !idleExchange && (c.state == kDpDataSent || c.state == kDpDataPoll ||
@@ -1332,7 +1361,10 @@ WORD dpv2m_init(int channels, int connections)
     return L4_RSP_OK;
 }
 
-void dpv2m_exit() { g_dp.reset(); }
+void dpv2m_exit()
+{
+    g_dp.reset();
+}
 
 void dpv2m_delay_init()
 {
@@ -1349,7 +1381,8 @@ void dpv2m_open_channel(L4_RQB* rqb)
         dpv2m_sys_exit();
         return;
     }
-    auto refuse = [&](WORD response) {
+    auto refuse = [&](WORD response)
+    {
         rqb->chan_index = 0xFF;
         rqb->response = response;
         rqb->handle = rqb->user_handle;
@@ -1699,4 +1732,7 @@ BYTE dpv2m_connection_state(WORD number)
     return g_dp->conns[number].state;
 }
 
-int dpv2m_delayed_polls() { return g_dp != nullptr ? static_cast<int>(g_dp->delay.size()) : 0; }
+int dpv2m_delayed_polls()
+{
+    return g_dp != nullptr ? static_cast<int>(g_dp->delay.size()) : 0;
+}

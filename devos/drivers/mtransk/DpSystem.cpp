@@ -18,7 +18,10 @@ constexpr char kDpSysTag[] = "DPS";
 
 #define DPSYS_FATAL(p1, p2) OsFatalError(__FILE__, __LINE__, static_cast<ULONG>(p1), static_cast<ULONG>(p2))
 
-bool DpSysTracing() { return (trc_level() & TRC_DETAIL) != 0; }
+bool DpSysTracing()
+{
+    return (trc_level() & TRC_DETAIL) != 0;
+}
 
 #define DPSYS_TRACE(function, ...)                                                                                     \
     do                                                                                                                 \
@@ -28,7 +31,10 @@ bool DpSysTracing() { return (trc_level() & TRC_DETAIL) != 0; }
     } while (0)
 
 // The low 32 bits of an address, for the trace lines.
-ULONG DpSysAddress(const void* pointer) { return static_cast<ULONG>(reinterpret_cast<uintptr_t>(pointer)); }
+ULONG DpSysAddress(const void* pointer)
+{
+    return static_cast<ULONG>(reinterpret_cast<uintptr_t>(pointer));
+}
 } // namespace
 
 void* dpv2m_sys_alloc_local_mem(WORD length)
@@ -104,8 +110,14 @@ void dpv2m_sys_free_lower_mem(BYTE* buffer, TRAN_CHANNEL* channel)
 }
 
 // Engine and link-layer buffers share one address space.
-BYTE* dpv2m_sys_map_upper_mem(BYTE* address) { return address; }
-BYTE* dpv2m_sys_map_lower_mem(BYTE* address) { return address; }
+BYTE* dpv2m_sys_map_upper_mem(BYTE* address)
+{
+    return address;
+}
+BYTE* dpv2m_sys_map_lower_mem(BYTE* address)
+{
+    return address;
+}
 
 // Upper request blocks belong to a configuration mode this driver does not use.
 void* dpv2m_sys_alloc_upper_rqb()
@@ -114,7 +126,10 @@ void* dpv2m_sys_alloc_upper_rqb()
     return nullptr;
 }
 
-void dpv2m_sys_free_upper_rqb(void*) { DPSYS_FATAL(0, 0); }
+void dpv2m_sys_free_upper_rqb(void*)
+{
+    DPSYS_FATAL(0, 0);
+}
 
 LONG dpv2m_sys_request_lower(BYTE* apb, TRAN_CHANNEL* channel)
 {
@@ -187,7 +202,10 @@ USHORT dpv2m_sys_alloc_timer(BYTE timerType, BYTE timeBase, void (*callback)(USH
     return found ? other : DPV2M_NO_TIMER;
 }
 
-WORD dpv2m_sys_start_timer(USHORT timerId, ULONG userId, WORD time) { return TranStartTimer(timerId, userId, time); }
+WORD dpv2m_sys_start_timer(USHORT timerId, ULONG userId, WORD time)
+{
+    return TranStartTimer(timerId, userId, time);
+}
 
 WORD dpv2m_sys_stop_timer(USHORT timerId)
 {

@@ -697,7 +697,18 @@ void ConfirmDisconnect(qnl4_conn* c, WORD code)
 BYTE BuildConnectPdu(qnl4_conn* c, BYTE* buffer)
 {
     const L4_ADDRESS_FIELDS f = TranAddressFields(c->address);
-    enum { L3, L4, L5, L6, L7, L8, L9, L10, L11 };
+    enum
+    {
+        L3,
+        L4,
+        L5,
+        L6,
+        L7,
+        L8,
+        L9,
+        L10,
+        L11
+    };
     std::vector<BYTE> calling;
     std::vector<BYTE> called;
     const bool routedCalling = f.length[L3] != 0 || f.length[L4] != 0;
@@ -855,7 +866,10 @@ void SendAck(qnl4_conn* c, bool message)
     SendPdu(c, apb, slot, pdu, message ? 3 : 2, false);
 }
 
-BYTE NextSeq(BYTE seq) { return seq == 255 ? 1 : static_cast<BYTE>(seq + 1); }
+BYTE NextSeq(BYTE seq)
+{
+    return seq == 255 ? 1 : static_cast<BYTE>(seq + 1);
+}
 
 // Takes the next non-empty segment of the head send request; false when none is left.
 bool PrepareSegment(qnl4_conn* c)
@@ -1016,7 +1030,10 @@ void Deliver(qnl4_conn* c)
         SendAck(c, false);
 }
 
-void ProtocolError(qnl4_conn* c) { Disconnect(c, L4_RSP_ERR_PROTOCOL); }
+void ProtocolError(qnl4_conn* c)
+{
+    Disconnect(c, L4_RSP_ERR_PROTOCOL);
+}
 
 void OpenDataPhase(qnl4_conn* c)
 {
@@ -1180,7 +1197,8 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
         else if (c->phase != 4)
             ProtocolError(c);
         return;
-    case PDU_ACK: {
+    case PDU_ACK:
+    {
         const BYTE credit = length >= 2 ? pdu[1] : 1;
         ProvideAgain(c, apb);
         if (c->phase == 2 && c->state == 17)
@@ -1211,7 +1229,8 @@ void ConnIndication(qnl4_conn* c, BYTE* apb)
             ProtocolError(c);
         return;
     }
-    case PDU_MESSAGE_ACK: {
+    case PDU_MESSAGE_ACK:
+    {
         const BYTE credit = length >= 2 ? pdu[1] : 0;
         const BYTE seq = length >= 3 ? pdu[2] : 0;
         ProvideAgain(c, apb);
@@ -1310,7 +1329,8 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
     if (c->srd_out > 0)
         --c->srd_out;
     BYTE* slotStart = ApbPointer(apb, apb::resp_buf, 6);
-    const int slot = c->templates != nullptr && slotStart != nullptr ? static_cast<int>((slotStart - c->templates) / 6) : -1;
+    const int slot =
+        c->templates != nullptr && slotStart != nullptr ? static_cast<int>((slotStart - c->templates) / 6) : -1;
     const int kind = ConfirmClass(apb[apb::rsp_st]);
     if (kind == 0)
         c->retries = c->channel->path_copy[9];
@@ -1381,7 +1401,8 @@ void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
         }
         break;
     case kSlotAck:
-    case kSlotMessageAck: {
+    case kSlotMessageAck:
+    {
         const bool message = slot == kSlotMessageAck;
         if (kind == 1 && c->retries-- > 0 && c->phase == 3)
         {
@@ -1549,9 +1570,14 @@ bool AllocateConnResources(qnl4_conn* c, QnDevice* device)
     c->templates = static_cast<BYTE*>(LowMemoryArena::Allocate(48));
     if (c->templates == nullptr)
         return false;
-    static const BYTE kTemplate[8][4] = {{PDU_CONNECT, 4, 0, 0x80}, {PDU_CONFIRM, 4, 0, 0x80}, {PDU_DISCONNECT},
-                                         {PDU_DISCONNECT_CONFIRM},  {PDU_ACK},                  {PDU_MESSAGE_ACK},
-                                         {PDU_DATA},                {PDU_LAST_DATA}};
+    static const BYTE kTemplate[8][4] = {{PDU_CONNECT, 4, 0, 0x80},
+                                         {PDU_CONFIRM, 4, 0, 0x80},
+                                         {PDU_DISCONNECT},
+                                         {PDU_DISCONNECT_CONFIRM},
+                                         {PDU_ACK},
+                                         {PDU_MESSAGE_ACK},
+                                         {PDU_DATA},
+                                         {PDU_LAST_DATA}};
     for (int slot = 0; slot < 8; ++slot)
         std::memcpy(c->templates + slot * 6 + 2, kTemplate[slot], 4);
     return true;
@@ -1599,7 +1625,18 @@ void Connect(QnChannel* channel, L4_RQB* rqb)
         return;
     }
     const L4_ADDRESS_FIELDS f = TranAddressFields(address);
-    enum { L3, L4, L5, L6, L7, L8, L9, L10, L11 };
+    enum
+    {
+        L3,
+        L4,
+        L5,
+        L6,
+        L7,
+        L8,
+        L9,
+        L10,
+        L11
+    };
     WORD station = 0xFFFF;
     if (f.length[L7] == 0 && f.length[L8] == 1 && f.length[L11] == 0)
         station = f.field[L8][0];
@@ -1698,7 +1735,8 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         channel->state = 3;
         StartDevice(device);
         return;
-    case QNL4_LOWER_CLOSE_CON: {
+    case QNL4_LOWER_CLOSE_CON:
+    {
         QnL4_FREE_LOWER_RQB(apb, device->sys);
         if (device->spare_apb != nullptr)
             QnL4_FREE_LOWER_RQB(device->spare_apb, device->sys);
@@ -1763,7 +1801,8 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         device->dev_state = 15;
         FmaRequest(device, apb, QNL4_LOWER_LAS_DEACT, 0, nullptr, 0);
         return;
-    case QNL4_LOWER_INDICATION: {
+    case QNL4_LOWER_INDICATION:
+    {
         if (device->dev_resources > 0)
             --device->dev_resources;
         BYTE* pdu = ApbPointer(apb, apb::req_buf, 1);
@@ -1860,7 +1899,8 @@ bool ParseIncoming(const BYTE* pdu, size_t length, BYTE source, IncomingAddress*
     if (!ParsePart(pdu + 8, pdu[5], pdu[4] == 1, &in->route_1a, &in->route_1b, &in->callingSelector))
         return false;
     in->hasRoute1b = !in->route_1b.empty();
-    return ParsePart(pdu + 8 + pdu[5], pdu[7], in->calledRouted, &in->route_2a, &in->calledStation, &in->calledSelector);
+    return ParsePart(pdu + 8 + pdu[5], pdu[7], in->calledRouted, &in->route_2a, &in->calledStation,
+                     &in->calledSelector);
 }
 
 bool SameField(const BYTE* field, BYTE length, const std::vector<BYTE>& value)
@@ -1875,7 +1915,18 @@ int Score(const L4_RQB* rqb, BYTE devIndex, const IncomingAddress& in)
     if (address == nullptr || address[2] != devIndex)
         return -1;
     const L4_ADDRESS_FIELDS f = TranAddressFields(address);
-    enum { L3, L4, L5, L6, L7, L8, L9, L10, L11 };
+    enum
+    {
+        L3,
+        L4,
+        L5,
+        L6,
+        L7,
+        L8,
+        L9,
+        L10,
+        L11
+    };
     int score = 1;
     if (f.length[L5] != 0)
     {
@@ -1914,9 +1965,15 @@ int Score(const L4_RQB* rqb, BYTE devIndex, const IncomingAddress& in)
 bool WritePartnerAddress(BYTE* address, BYTE devIndex, const IncomingAddress& in)
 {
     const std::vector<BYTE> station = {in.source};
-    const std::vector<BYTE>* fields[9] = {&in.route_2a,         &in.calledStation, &in.calledSelector,
-                                          nullptr,             &in.route_1a,       in.hasRoute1b ? &in.route_1b : &station,
-                                          &in.callingSelector, nullptr,           in.hasRoute1b ? &station : nullptr};
+    const std::vector<BYTE>* fields[9] = {&in.route_2a,
+                                          &in.calledStation,
+                                          &in.calledSelector,
+                                          nullptr,
+                                          &in.route_1a,
+                                          in.hasRoute1b ? &in.route_1b : &station,
+                                          &in.callingSelector,
+                                          nullptr,
+                                          in.hasRoute1b ? &station : nullptr};
     size_t total = 12;
     for (const auto* field : fields)
         total += field != nullptr ? field->size() : 0;
@@ -1949,8 +2006,9 @@ void StartPassive(qnl4_conn* c)
         if (c->rcvd_connect != nullptr)
             RejectAtSap0(c->device, c->rcvd_connect);
         c->rcvd_connect = nullptr;
-        c->reason = c->kind == 3 || (c->current != nullptr && c->current->opcode == L4_OPC_ACCEPT) ? L4_RSP_ERR_RESOURCE
-                                                                                                 : L4_RSP_ERR_LOC_ABORT;
+        c->reason = c->kind == 3 || (c->current != nullptr && c->current->opcode == L4_OPC_ACCEPT)
+                        ? L4_RSP_ERR_RESOURCE
+                        : L4_RSP_ERR_LOC_ABORT;
         FreeResources(c);
         ReturnToIdle(c);
         return;
@@ -2022,7 +2080,8 @@ void IncomingConnect(QnDevice* device, BYTE* apb)
         RejectAtSap0(device, apb);
         return;
     }
-    auto take = [&](qnl4_conn* c) {
+    auto take = [&](qnl4_conn* c)
+    {
         c->priority = pdu[2];
         c->rem_adr = source;
         c->rsap = apb[apb::rsap];
@@ -2105,7 +2164,10 @@ WORD qnl4_init(int channels, int connections)
     return L4_RSP_OK;
 }
 
-void qnl4_exit() { g_engine.reset(); }
+void qnl4_exit()
+{
+    g_engine.reset();
+}
 
 void qnl4_open_channel(L4_RQB* rqb)
 {
@@ -2120,7 +2182,8 @@ void qnl4_open_channel(L4_RQB* rqb)
             break;
         }
     }
-    auto answer = [&](WORD response) {
+    auto answer = [&](WORD response)
+    {
         rqb->response = response;
         rqb->handle = rqb->user_handle;
         std::memset(rqb->work, 0xFF, sizeof(rqb->work));
@@ -2238,7 +2301,8 @@ void qnl4_request(L4_RQB* rqb)
     }
     switch (rqb->opcode)
     {
-    case L4_OPC_OPEN: {
+    case L4_OPC_OPEN:
+    {
         int free = -1;
         for (int i = 0; i < g_engine->connectionCount; ++i)
         {
@@ -2272,7 +2336,8 @@ void qnl4_request(L4_RQB* rqb)
         return;
     case L4_OPC_SEND:
     case L4_OPC_SEND_EOM:
-    case L4_OPC_RECEIVE: {
+    case L4_OPC_RECEIVE:
+    {
         qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
@@ -2306,7 +2371,8 @@ void qnl4_request(L4_RQB* rqb)
         return;
     }
     case L4_OPC_DISCONNECT:
-    case L4_OPC_CLOSE: {
+    case L4_OPC_CLOSE:
+    {
         qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
@@ -2327,7 +2393,8 @@ void qnl4_request(L4_RQB* rqb)
         return;
     }
     case L4_OPC_AWAIT_DISCONNECT:
-    case L4_OPC_AWAIT_CLOSE: {
+    case L4_OPC_AWAIT_CLOSE:
+    {
         qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
@@ -2351,7 +2418,8 @@ void qnl4_request(L4_RQB* rqb)
         return;
     }
     case L4_OPC_AWAIT_CONNECT_T:
-    case L4_OPC_AWAIT_CONNECT_U: {
+    case L4_OPC_AWAIT_CONNECT_U:
+    {
         qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
@@ -2371,7 +2439,8 @@ void qnl4_request(L4_RQB* rqb)
     case L4_OPC_AWAIT_CONNECT_TG:
         g_engine->wildcards.push_front(rqb);
         return;
-    case L4_OPC_ACCEPT: {
+    case L4_OPC_ACCEPT:
+    {
         qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
@@ -2389,7 +2458,8 @@ void qnl4_request(L4_RQB* rqb)
         StartPassive(c);
         return;
     }
-    case L4_OPC_WITHDRAW_AWAIT_CONNECT_TG: {
+    case L4_OPC_WITHDRAW_AWAIT_CONNECT_TG:
+    {
         for (L4_RQB* await : g_engine->wildcards)
         {
             if (await->handle == rqb->handle && await->user == rqb->user)

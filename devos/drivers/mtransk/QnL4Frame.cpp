@@ -71,7 +71,10 @@ NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
     return QnL4_CompleteRequest(irp, status, information);
 }
 
-void PutLong(void* buffer, LONG value) { std::memcpy(buffer, &value, 4); }
+void PutLong(void* buffer, LONG value)
+{
+    std::memcpy(buffer, &value, 4);
+}
 
 void TakeMutexes()
 {
@@ -89,13 +92,18 @@ void ReleaseMutexes()
         KeReleaseMutex(&g_global->MxGlobal, FALSE);
 }
 
-void TakeCallback() { KeWaitForSingleObject(&g_global->MxCallback, Executive, KernelMode, FALSE, nullptr); }
-void ReleaseCallback() { KeReleaseMutex(&g_global->MxCallback, FALSE); }
+void TakeCallback()
+{
+    KeWaitForSingleObject(&g_global->MxCallback, Executive, KernelMode, FALSE, nullptr);
+}
+void ReleaseCallback()
+{
+    KeReleaseMutex(&g_global->MxCallback, FALSE);
+}
 
 // Runs a call into the library at the armed recovery point: false when the driver is in
 // the fatal state or a fatal error ended the call.
-template <typename Call>
-bool Armed(Call call)
+template <typename Call> bool Armed(Call call)
 {
     if (g_fatal)
         return false;
@@ -143,10 +151,12 @@ void OsCloseTransport()
     }
     if (--g_userTable->openFiles > 0)
         return;
-    Armed([] {
-        if (g_library.TranExit != nullptr)
-            g_library.TranExit();
-    });
+    Armed(
+        []
+        {
+            if (g_library.TranExit != nullptr)
+                g_library.TranExit();
+        });
     g_userTable->~UserTable();
     ExFreePool(g_userTable);
     g_userTable = nullptr;
@@ -193,7 +203,8 @@ void QnL4Cancel(DEVICE_OBJECT*, IRP* irp)
     if (taken == irp)
         Complete(irp, STATUS_CANCELLED, 0);
     else
-        trc_driver_print("QnL4Cancel()", TRC_WARNING, kTag, __FILE__, __LINE__, "cancelled request is not the pending one");
+        trc_driver_print("QnL4Cancel()", TRC_WARNING, kTag, __FILE__, __LINE__,
+                         "cancelled request is not the pending one");
 }
 
 NTSTATUS QnL4Create(IRP* irp, IO_STACK_LOCATION* stack)
@@ -228,11 +239,14 @@ LONG OpenEngineUser(UserInfo* user, const std::u16string& name, LONG devId, bool
     if (++users > 1)
     {
         TakeMutexes();
-        if (!Armed([&] {
-                result = g_library.TranCheckDevice != nullptr ? g_library.TranCheckDevice(user->channelId, devId) : 0;
-                if (result >= 0)
-                    result = g_library.TranSCPOpen(user->channelId, devId);
-            }))
+        if (!Armed(
+                [&]
+                {
+                    result =
+                        g_library.TranCheckDevice != nullptr ? g_library.TranCheckDevice(user->channelId, devId) : 0;
+                    if (result >= 0)
+                        result = g_library.TranSCPOpen(user->channelId, devId);
+                }))
             result = QNL4_FATAL;
         if (result >= 0)
         {
@@ -385,29 +399,33 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     LONG result = 0;
     LONG devId = -1;
     bool channel = false;
-    const bool finished = Armed([&] {
-        devId = g_library.OsConnectDevice != nullptr ? g_library.OsConnectDevice(user, name) : 0;
-        if (devId < 0)
+    const bool finished = Armed(
+        [&]
         {
-            result = devId;
-            return;
-        }
-        user->devId = devId;
-        result = g_library.TranCreateChannel(user->channelId, devId, &user->channelFlags);
-        channel = result >= 0;
-    });
+            devId = g_library.OsConnectDevice != nullptr ? g_library.OsConnectDevice(user, name) : 0;
+            if (devId < 0)
+            {
+                result = devId;
+                return;
+            }
+            user->devId = devId;
+            result = g_library.TranCreateChannel(user->channelId, devId, &user->channelFlags);
+            channel = result >= 0;
+        });
     if (!finished)
         result = devId < 0 && !channel ? QNL4_OPEN_FATAL : QNL4_FATAL;
     if (finished && result >= 0)
         result = OpenChannel(user, name, devId, asynchronous);
     if (result < 0)
     {
-        Armed([&] {
-            if (channel)
-                g_library.TranDeleteChannel(user->channelId);
-            if (devId >= 0 && g_library.L2DriverRelease != nullptr)
-                g_library.L2DriverRelease(devId);
-        });
+        Armed(
+            [&]
+            {
+                if (channel)
+                    g_library.TranDeleteChannel(user->channelId);
+                if (devId >= 0 && g_library.L2DriverRelease != nullptr)
+                    g_library.L2DriverRelease(devId);
+            });
         user->openState = -1;
     }
     else
@@ -586,15 +604,17 @@ NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
             KeReleaseMutex(deviceMutex, FALSE);
             TakeMutexes();
         }
-        Armed([&] {
-            g_library.TranDeleteChannel(user->channelId);
-            if (remoteService && g_library.CallL2VxDts_Close != nullptr)
-                g_library.CallL2VxDts_Close(user->l2Handle, devId);
-            else if (!remoteService && g_library.CallL2VxDClose != nullptr)
-                g_library.CallL2VxDClose(user->l2Handle, devId);
-            if (g_library.L2DriverRelease != nullptr)
-                g_library.L2DriverRelease(devId);
-        });
+        Armed(
+            [&]
+            {
+                g_library.TranDeleteChannel(user->channelId);
+                if (remoteService && g_library.CallL2VxDts_Close != nullptr)
+                    g_library.CallL2VxDts_Close(user->l2Handle, devId);
+                else if (!remoteService && g_library.CallL2VxDClose != nullptr)
+                    g_library.CallL2VxDClose(user->l2Handle, devId);
+                if (g_library.L2DriverRelease != nullptr)
+                    g_library.L2DriverRelease(devId);
+            });
     }
     FreeUserInfo(user);
     OsCloseTransport();
@@ -615,13 +635,19 @@ NTSTATUS Passthrough(QnL4Extension* ext, IRP* irp)
     return IoCallDriver(ext->lower, irp);
 }
 
-QnL4Extension* Extension(DEVICE_OBJECT* device) { return static_cast<QnL4Extension*>(device->DeviceExtension); }
+QnL4Extension* Extension(DEVICE_OBJECT* device)
+{
+    return static_cast<QnL4Extension*>(device->DeviceExtension);
+}
 
 void TakePnpSemaphore(QnL4Extension* ext)
 {
     KeWaitForSingleObject(&ext->pnpSemaphore, Executive, KernelMode, FALSE, nullptr);
 }
-void ReleasePnpSemaphore(QnL4Extension* ext) { KeReleaseSemaphore(&ext->pnpSemaphore, 0, 1, FALSE); }
+void ReleasePnpSemaphore(QnL4Extension* ext)
+{
+    KeReleaseSemaphore(&ext->pnpSemaphore, 0, 1, FALSE);
+}
 
 NTSTATUS QnL4_RegisterIf(QnL4Extension* ext, DEVICE_OBJECT* physicalDevice)
 {
@@ -668,7 +694,10 @@ NTSTATUS QnL4_CompleteRequest(IRP* irp, NTSTATUS status, ULONG_PTR information)
 
 namespace
 {
-LONG QnL4_IoIncrement(QnL4Extension* ext) { return InterlockedIncrement(&ext->ioCount); }
+LONG QnL4_IoIncrement(QnL4Extension* ext)
+{
+    return InterlockedIncrement(&ext->ioCount);
+}
 
 LONG QnL4_IoDecrement(QnL4Extension* ext)
 {
@@ -976,12 +1005,27 @@ NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
     return status;
 }
 
-void OsDisarmRecovery() { t_armed = 0; }
+void OsDisarmRecovery()
+{
+    t_armed = 0;
+}
 
-void OsTakeCallback() { TakeCallback(); }
-void OsReleaseCallback() { ReleaseCallback(); }
-bool OsInProtocolWork() { return g_inProtocolWork; }
-void OsSetInProtocolWork(bool working) { g_inProtocolWork = working; }
+void OsTakeCallback()
+{
+    TakeCallback();
+}
+void OsReleaseCallback()
+{
+    ReleaseCallback();
+}
+bool OsInProtocolWork()
+{
+    return g_inProtocolWork;
+}
+void OsSetInProtocolWork(bool working)
+{
+    g_inProtocolWork = working;
+}
 
 bool OsRunArmed(void (*call)(void* context), void* context)
 {
@@ -1033,9 +1077,15 @@ bool RegInitKey(const std::u16string& name, UserInfo* user)
     return true;
 }
 
-void RegClearKey(UserInfo* user) { user->registryPath.clear(); }
+void RegClearKey(UserInfo* user)
+{
+    user->registryPath.clear();
+}
 
-void QnL4SetLibrary(const TRAN_LIBRARY& library) { g_library = library; }
+void QnL4SetLibrary(const TRAN_LIBRARY& library)
+{
+    g_library = library;
+}
 
 ULONG OsReadFlags()
 {
@@ -1214,7 +1264,10 @@ void OsFatalError(const char* file, int line, ULONG parameter1, ULONG parameter2
     }
 }
 
-bool QnL4FatalState() { return g_fatal; }
+bool QnL4FatalState()
+{
+    return g_fatal;
+}
 
 void signal_l4_ready(UCHAR channelId)
 {

@@ -35,7 +35,10 @@ std::string Narrow(const std::u16string& text)
     return out;
 }
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; }
+char16_t Lower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
+}
 
 TRANDEV*& Slot(LONG devId)
 {
@@ -118,7 +121,10 @@ ULONG ReadLong(const BYTE* buffer, int offset)
 }
 } // namespace
 
-TRANDEV* TranDevEntry(LONG devId) { return Slot(devId); }
+TRANDEV* TranDevEntry(LONG devId)
+{
+    return Slot(devId);
+}
 
 void* OsMallocPagable(ULONG length)
 {
@@ -144,7 +150,10 @@ void OsFree(void* block)
     --g_malloc_count;
 }
 
-LONG OsMallocCount() { return g_malloc_count; }
+LONG OsMallocCount()
+{
+    return g_malloc_count;
+}
 
 void OsMemCopy(void* destination, const void* source, ULONG length)
 {
@@ -203,7 +212,8 @@ LONG OsConnectDevice(UserInfo* user, const std::u16string&)
         ++devId;
     if (devId == QNL4_DEVICE_SLOTS)
     {
-        trc_driver_print("OsConnectDevice()", TRC_WARNING, kBindTag, __FILE__, __LINE__, "TRANDEV-Array: no free entry.");
+        trc_driver_print("OsConnectDevice()", TRC_WARNING, kBindTag, __FILE__, __LINE__,
+                         "TRANDEV-Array: no free entry.");
         return TRAN_BIND_NO_UNIT;
     }
     void* memory = ExAllocatePoolWithTag(NonPagedPool, sizeof(TRANDEV), kBindPoolTag);
@@ -276,11 +286,13 @@ NTSTATUS SyncCallL2(LONG devId, ULONG code, void* buffer, ULONG length)
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK ioStatus;
-    IRP* irp = IoBuildDeviceIoControlRequest(code, entry->device, buffer, length, buffer, length, FALSE, &done, &ioStatus);
+    IRP* irp =
+        IoBuildDeviceIoControlRequest(code, entry->device, buffer, length, buffer, length, FALSE, &done, &ioStatus);
     while (irp == nullptr)
     {
         OsDelay(50);
-        irp = IoBuildDeviceIoControlRequest(code, entry->device, buffer, length, buffer, length, FALSE, &done, &ioStatus);
+        irp =
+            IoBuildDeviceIoControlRequest(code, entry->device, buffer, length, buffer, length, FALSE, &done, &ioStatus);
     }
     IoGetNextIrpStackLocation(irp)->FileObject = entry->file;
     const NTSTATUS status = IoCallDriver(entry->device, irp);
@@ -511,7 +523,10 @@ LONG CallL2VxDReq(LONG handle, BYTE* apb, ULONG kind, LONG devId, ULONG code)
     return -1;
 }
 
-LONG OsL2Submit(LONG handle, BYTE* apb, LONG devId) { return CallL2VxDReq(handle, apb, 0, devId, IOCTL_L2_REQUEST); }
+LONG OsL2Submit(LONG handle, BYTE* apb, LONG devId)
+{
+    return CallL2VxDReq(handle, apb, 0, devId, IOCTL_L2_REQUEST);
+}
 
 LONG OsL2TsRequest(UCHAR commonId, BYTE* block)
 {
@@ -585,7 +600,10 @@ ULONG OsL2FreeBuffer(UCHAR commonId, BYTE* buffer)
     return OsGetL2Binding(commonId, &handle, &devId) ? CallL2VxDFree(handle, devId, buffer) : 0xFFFFFFFFu;
 }
 
-void OsSignalUser(UCHAR channelId) { signal_l4_ready(channelId); }
+void OsSignalUser(UCHAR channelId)
+{
+    signal_l4_ready(channelId);
+}
 
 void TranBindingFillLibrary(TRAN_LIBRARY* library)
 {
@@ -596,15 +614,18 @@ void TranBindingFillLibrary(TRAN_LIBRARY* library)
     library->CallL2VxDts_Open = &CallL2VxDts_Open;
     library->CallL2VxDts_Close = &CallL2VxDts_Close;
     library->CallL2VxDts_Cancel = &CallL2VxDts_Cancel;
-    library->DeviceMutex = [](LONG devId) -> KMUTEX* {
+    library->DeviceMutex = [](LONG devId) -> KMUTEX*
+    {
         TRANDEV* entry = TranDevEntry(devId);
         return entry != nullptr ? &entry->DeviceMutex : nullptr;
     };
-    library->EngineUsers = [](LONG devId) -> LONG* {
+    library->EngineUsers = [](LONG devId) -> LONG*
+    {
         TRANDEV* entry = TranDevEntry(devId);
         return entry != nullptr ? &entry->engineUsers : nullptr;
     };
-    library->EngineHandle = [](LONG devId) -> LONG* {
+    library->EngineHandle = [](LONG devId) -> LONG*
+    {
         TRANDEV* entry = TranDevEntry(devId);
         return entry != nullptr ? &entry->engineHandle : nullptr;
     };

@@ -276,14 +276,16 @@ bool parse_connect_address(BYTE* record, const BYTE* data, size_t length, BYTE d
             return false;
         if (*p++ != 0)
         {
-            if (!ReadField(&p, end, true, true, passive, &route_1a) || !ReadField(&p, end, true, true, passive, &route_1b))
+            if (!ReadField(&p, end, true, true, passive, &route_1a) ||
+                !ReadField(&p, end, true, true, passive, &route_1b))
                 return false;
         }
         if (p >= end)
             return false;
         if (*p++ != 0)
         {
-            if (!ReadField(&p, end, true, true, passive, &route_2a) || !ReadField(&p, end, true, false, passive, &route_2b))
+            if (!ReadField(&p, end, true, true, passive, &route_2a) ||
+                !ReadField(&p, end, true, false, passive, &route_2b))
                 return false;
         }
         if (form == kAddressFormDp)
@@ -294,8 +296,8 @@ bool parse_connect_address(BYTE* record, const BYTE* data, size_t length, BYTE d
                 route_2a.assign(6, 0);
         }
     }
-    if (passive && local_tsap.empty() && remote_tsap.empty() && route_1a.empty() && route_1b.empty() && route_2a.empty() &&
-        route_2b.empty())
+    if (passive && local_tsap.empty() && remote_tsap.empty() && route_1a.empty() && route_1b.empty() &&
+        route_2a.empty() && route_2b.empty())
     {
         *wildcard = true;
         return true;
@@ -339,9 +341,21 @@ bool parse_connect_address(BYTE* record, const BYTE* data, size_t length, BYTE d
 size_t write_partner_address(const BYTE* record, BYTE* segment)
 {
     const L4_ADDRESS_FIELDS f = TranAddressFields(record);
-    enum { L3, L4, L5, L6, L7, L8, L9, L10, L11 };
+    enum
+    {
+        L3,
+        L4,
+        L5,
+        L6,
+        L7,
+        L8,
+        L9,
+        L10,
+        L11
+    };
     size_t at = 1;
-    auto put = [&](const BYTE* field, size_t length) {
+    auto put = [&](const BYTE* field, size_t length)
+    {
         if (length != 0)
             std::memcpy(segment + at, field, length);
         at += length;

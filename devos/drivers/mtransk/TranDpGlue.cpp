@@ -81,8 +81,14 @@ void DptTraceCompletion(const L4_RQB* rqb)
 }
 } // namespace
 
-L4_RQB* hlp_dpt_alloc_rqb() { return OsNew<L4_RQB>(); }
-void hlp_dpt_free_rqb(L4_RQB* rqb) { OsDelete(rqb); }
+L4_RQB* hlp_dpt_alloc_rqb()
+{
+    return OsNew<L4_RQB>();
+}
+void hlp_dpt_free_rqb(L4_RQB* rqb)
+{
+    OsDelete(rqb);
+}
 
 bool DptProvideL2Resource(TRAN_CHANNEL* channel, ULONG rqbs, ULONG buffers)
 {
@@ -156,8 +162,14 @@ void hlp_dpt_open_channel(TRAN_CHANNEL* channel)
     TranRunRqbs();
 }
 
-void hlp_dpt_call_request(L4_RQB* rqb) { dpv2m_request(rqb); }
-void hlp_dpt_call_close_channel(L4_RQB* rqb) { dpv2m_close_channel(rqb); }
+void hlp_dpt_call_request(L4_RQB* rqb)
+{
+    dpv2m_request(rqb);
+}
+void hlp_dpt_call_close_channel(L4_RQB* rqb)
+{
+    dpv2m_close_channel(rqb);
+}
 
 void hlp_dpt_connect(TRAN_REQ* request)
 {
@@ -169,7 +181,8 @@ void hlp_dpt_connect(TRAN_REQ* request)
     TRAN_REQ* empty = tran_copy_request(channel, nullptr, 0, 0);
     const bool reserved = DptProvideL2Resource(channel, kDpConnectRqbs, kDpConnectBuffers);
     ULONG t = static_cast<ULONG>(channel->l4Timeout) * 52 / 20;
-    auto giveUp = [&](WORD response) {
+    auto giveUp = [&](WORD response)
+    {
         DptSetResponse(request, response);
         hlp_dpt_free_rqb(connect);
         hlp_dpt_free_rqb(close);
@@ -268,7 +281,8 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
     DptTraceCompletion(rqb);
     switch (rqb->opcode)
     {
-    case L4_OPC_OPEN_CHANNEL: {
+    case L4_OPC_OPEN_CHANNEL:
+    {
         auto* channel = static_cast<TRAN_CHANNEL*>(rqb->user);
         channel->dpHandle = rqb->chan_index;
         // The block closes the engine's channel at the end of the transport channel.
@@ -283,7 +297,8 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
         }
         return;
     }
-    case L4_OPC_CLOSE_CHANNEL: {
+    case L4_OPC_CLOSE_CHANNEL:
+    {
         auto* channel = static_cast<TRAN_CHANNEL*>(rqb->user);
         DptWithdrawL2Resource(channel, 1, 0);
         channel->dpHandle = 0xFF;
@@ -291,13 +306,15 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
         OsEvent(channel->id, TRAN_EVENT_SCP_CLOSE, 0);
         return;
     }
-    case L4_OPC_OPEN: {
+    case L4_OPC_OPEN:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         request->conn->dpNumber = rqb->cn_id;
         DptSetConverted(request, rqb->response);
         return;
     }
-    case L4_OPC_CONNECT: {
+    case L4_OPC_CONNECT:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         TRAN_CONN* conn = request->conn;
         TRAN_CHANNEL* channel = request->channel;
@@ -319,9 +336,10 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
             rqb->address = nullptr;
             conn->dpMaxPdu = rqb->max_pdu;
             if ((trc_level() & TRC_INFO) != 0)
-                trc_driver_print("HlpDptRequestUpperDone()", TRC_INFO, kGlueTag, __FILE__, __LINE__,
-                                 "max_pdu_size=%d, features_supported=0x%x, profile_features=0x%x, profile_ident_nr=0x%x",
-                                 rqb->max_pdu, rqb->dp_features, rqb->dp_profile_features, rqb->dp_profile_ident);
+                trc_driver_print(
+                    "HlpDptRequestUpperDone()", TRC_INFO, kGlueTag, __FILE__, __LINE__,
+                    "max_pdu_size=%d, features_supported=0x%x, profile_features=0x%x, profile_ident_nr=0x%x",
+                    rqb->max_pdu, rqb->dp_features, rqb->dp_profile_features, rqb->dp_profile_ident);
             // A connection that is closing already needs no standing await: its close
             // removes it, and an await still queued then would name a record that is gone.
             if (conn->state == 5)
@@ -373,14 +391,16 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
         ReturnReq(request);
         return;
     }
-    case L4_OPC_SEND_EOM: {
+    case L4_OPC_SEND_EOM:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         DptSetConverted(request, rqb->response);
         hlp_dpt_free_rqb(rqb);
         ReturnReq(request);
         return;
     }
-    case L4_OPC_RECEIVE: {
+    case L4_OPC_RECEIVE:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         BYTE* copy = request->copy;
         DptSetConverted(request, rqb->response);
@@ -399,13 +419,15 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
         ReturnReq(request);
         return;
     }
-    case L4_OPC_AWAIT_DISCONNECT: {
+    case L4_OPC_AWAIT_DISCONNECT:
+    {
         auto* conn = static_cast<TRAN_CONN*>(rqb->user);
         hlp_dpt_free_rqb(rqb);
         TranCloseConnection(conn, true);
         return;
     }
-    case L4_OPC_CLOSE: {
+    case L4_OPC_CLOSE:
+    {
         auto* wrapper = static_cast<TRAN_REQ*>(rqb->user);
         TRAN_CONN* conn = wrapper->conn;
         TRAN_CHANNEL* channel = wrapper->channel;
@@ -419,7 +441,8 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
         tran_free_request(wrapper);
         return;
     }
-    case L4_OPC_REC_SEND_EOM: {
+    case L4_OPC_REC_SEND_EOM:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         BYTE* copy = request->copy;
         DptSetConverted(request, rqb->response);
@@ -441,7 +464,8 @@ void HlpDptRequestUpperDone(L4_RQB* rqb)
         ReturnReq(request);
         return;
     }
-    case L4_OPC_REC_RECEIVE: {
+    case L4_OPC_REC_RECEIVE:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         BYTE* copy = request->copy;
         const BYTE opcode = copy[scp_rb::opcode];

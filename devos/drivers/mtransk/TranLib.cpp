@@ -127,7 +127,10 @@ WORD rqb_index_alloc(TRAN_REQ* request)
     return 0;
 }
 
-TRAN_REQ* rqb_index_get(WORD index) { return index >= 1 && index <= kRequestIndices ? g_tran->indices[index] : nullptr; }
+TRAN_REQ* rqb_index_get(WORD index)
+{
+    return index >= 1 && index <= kRequestIndices ? g_tran->indices[index] : nullptr;
+}
 
 void rqb_index_free(WORD index)
 {
@@ -141,8 +144,14 @@ void SetResponse(TRAN_REQ* request, WORD response)
         TranPutWord(request->copy, scp_rb::response, response);
 }
 
-L4_RQB* hlp_qnl4_alloc_rqb() { return OsNew<L4_RQB>(); }
-void hlp_qnl4_free_rqb(L4_RQB* rqb) { OsDelete(rqb); }
+L4_RQB* hlp_qnl4_alloc_rqb()
+{
+    return OsNew<L4_RQB>();
+}
+void hlp_qnl4_free_rqb(L4_RQB* rqb)
+{
+    OsDelete(rqb);
+}
 } // namespace
 
 // A 256-byte l4_address whose head says how much it holds (a wildcard await's record is
@@ -157,12 +166,18 @@ BYTE* hlp_alloc_address()
     }
     return address;
 }
-void hlp_free_address(BYTE* address) { OsFree(address); }
+void hlp_free_address(BYTE* address)
+{
+    OsFree(address);
+}
 
 namespace
 {
 
-TRAN_DEVICE* DeviceOf(TRAN_CHANNEL* channel) { return channel->device; }
+TRAN_DEVICE* DeviceOf(TRAN_CHANNEL* channel)
+{
+    return channel->device;
+}
 
 void FillConnectParameters(L4_RQB* rqb, TRAN_CHANNEL* channel, WORD connectParam, bool accept)
 {
@@ -179,7 +194,10 @@ void QnL4Call(L4_RQB* rqb, TRAN_DEVICE* device)
     qnl4_request(rqb);
 }
 
-void hlp_qnl4_call_request(L4_RQB* rqb) { qnl4_request(rqb); }
+void hlp_qnl4_call_request(L4_RQB* rqb)
+{
+    qnl4_request(rqb);
+}
 
 // The connect of a QnL4 connection.
 void TranConnectQnL4(TRAN_REQ* request)
@@ -192,7 +210,8 @@ void TranConnectQnL4(TRAN_REQ* request)
     BYTE* address = hlp_alloc_address();
     L4_RQB* close = hlp_qnl4_alloc_rqb();
     TRAN_REQ* empty = tran_copy_request(channel, nullptr, 0, 0);
-    auto giveUp = [&](WORD response) {
+    auto giveUp = [&](WORD response)
+    {
         SetResponse(request, response);
         hlp_qnl4_free_rqb(open);
         hlp_free_address(address);
@@ -286,7 +305,10 @@ void hlp_qnl4_send(TRAN_REQ* request)
     HlpQnl4Data(request, opcode, TranWord(request->copy, scp_rb::fill_length_1));
 }
 
-void hlp_qnl4_receive(TRAN_REQ* request) { HlpQnl4Data(request, L4_OPC_RECEIVE, TranWord(request->copy, scp_rb::seg_length_1)); }
+void hlp_qnl4_receive(TRAN_REQ* request)
+{
+    HlpQnl4Data(request, L4_OPC_RECEIVE, TranWord(request->copy, scp_rb::seg_length_1));
+}
 
 void hlp_qnl4_accept(TRAN_REQ* request)
 {
@@ -305,8 +327,14 @@ void hlp_qnl4_accept(TRAN_REQ* request)
 }
 
 // The QnL4 engine: 127 channels and 2000 connections.
-void hlp_qnl4_init() { qnl4_init(QNL4_USER_SLOTS, kRequestIndices); }
-void hlp_qnl4_exit() { qnl4_exit(); }
+void hlp_qnl4_init()
+{
+    qnl4_init(QNL4_USER_SLOTS, kRequestIndices);
+}
+void hlp_qnl4_exit()
+{
+    qnl4_exit();
+}
 
 void hlp_qnl4_open_device_channel(TRAN_CHANNEL* channel)
 {
@@ -385,8 +413,14 @@ BYTE scp_fdl_read_own_address(TRAN_DEVICE* device)
 } // namespace
 
 // Byte helpers of the APB.
-WORD ApbWord(const BYTE* block, int offset) { return TranWord(block, offset); }
-void ApbPutWord(BYTE* block, int offset, WORD value) { TranPutWord(block, offset, value); }
+WORD ApbWord(const BYTE* block, int offset)
+{
+    return TranWord(block, offset);
+}
+void ApbPutWord(BYTE* block, int offset, WORD value)
+{
+    TranPutWord(block, offset, value);
+}
 BYTE* ApbPointer(const BYTE* block, int offset, size_t bytes)
 {
     return static_cast<BYTE*>(LowMemoryArena::Pointer(TranLong(block, offset), bytes));
@@ -412,7 +446,10 @@ TRAN_DEVICE* TranGetDevice(LONG devIndex)
     return g_tran->devices[devIndex].get();
 }
 
-TranGlobal* TranGetGlobal() { return g_tran.get(); }
+TranGlobal* TranGetGlobal()
+{
+    return g_tran.get();
+}
 
 LONG TranInit()
 {
@@ -1165,7 +1202,8 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     if (request == nullptr)
         return SCP_RESOURCE;
     SetResponse(request, LOC_TIMEOUT);
-    auto refuse = [&](WORD response) {
+    auto refuse = [&](WORD response)
+    {
         SetResponse(request, response);
         ReturnReq(request);
         return 0;
@@ -1235,14 +1273,18 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 // A DP connection reaches its engine connection only once the engine has opened one for
 // it (the connect's close block stands for that); before, the engine number would name
 // another connection's.
-bool DpEngineHolds(const TRAN_CONN* conn) { return conn->kind == 0 && conn->closeBlock != nullptr; }
+bool DpEngineHolds(const TRAN_CONN* conn)
+{
+    return conn->kind == 0 && conn->closeBlock != nullptr;
+}
 
 LONG scp_tran_send(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 {
     TRAN_REQ* request = CopyWhole(channel, block, length);
     if (request == nullptr)
         return SCP_RESOURCE;
-    auto refuse = [&](WORD response) {
+    auto refuse = [&](WORD response)
+    {
         SetResponse(request, response);
         ReturnReq(request);
         return 0;
@@ -1278,7 +1320,8 @@ LONG scp_tran_receive(TRAN_CHANNEL* channel, const BYTE* block, ULONG)
     TRAN_REQ* request = tran_copy_request(channel, block, scp_rb::header, scp_rb::header);
     if (request == nullptr)
         return SCP_RESOURCE;
-    auto refuse = [&](WORD response) {
+    auto refuse = [&](WORD response)
+    {
         SetResponse(request, response);
         ReturnReq(request);
         return 0;
@@ -1460,7 +1503,8 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
     const WORD converted = TranConvertRspLSAToSCI(rqb->response);
     switch (rqb->opcode)
     {
-    case L4_OPC_OPEN: {
+    case L4_OPC_OPEN:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         request->conn->cnId = rqb->cn_id;
         SetResponse(request, converted);
@@ -1469,7 +1513,8 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
     case L4_OPC_AWAIT_CONNECT_TG:
     case L4_OPC_CONNECT:
     case L4_OPC_AWAIT_CONNECT_T:
-    case L4_OPC_AWAIT_CONNECT_U: {
+    case L4_OPC_AWAIT_CONNECT_U:
+    {
         const bool wildcard = rqb->opcode == L4_OPC_AWAIT_CONNECT_TG;
         TRAN_CONN* conn = nullptr;
         TRAN_REQ* request = nullptr;
@@ -1554,7 +1599,8 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         ReturnReq(request);
         return;
     }
-    case L4_OPC_ACCEPT: {
+    case L4_OPC_ACCEPT:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         TRAN_CONN* conn = request->conn;
         SetResponse(request, converted);
@@ -1573,14 +1619,16 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         return;
     }
     case L4_OPC_SEND:
-    case L4_OPC_SEND_EOM: {
+    case L4_OPC_SEND_EOM:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         SetResponse(request, converted);
         hlp_qnl4_free_rqb(rqb);
         ReturnReq(request);
         return;
     }
-    case L4_OPC_RECEIVE: {
+    case L4_OPC_RECEIVE:
+    {
         auto* request = static_cast<TRAN_REQ*>(rqb->user);
         SetResponse(request, converted);
         WORD fill = 0;
@@ -1592,14 +1640,16 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         ReturnReq(request);
         return;
     }
-    case L4_OPC_AWAIT_DISCONNECT: {
+    case L4_OPC_AWAIT_DISCONNECT:
+    {
         auto* conn = static_cast<TRAN_CONN*>(rqb->user);
         hlp_qnl4_free_rqb(rqb);
         if (conn->state != 5)
             TranCloseConnection(conn, true);
         return;
     }
-    case L4_OPC_CLOSE: {
+    case L4_OPC_CLOSE:
+    {
         auto* wrapper = static_cast<TRAN_REQ*>(rqb->user);
         TRAN_CONN* conn = wrapper->conn;
         if (wrapper->copy != nullptr && wrapper->copy[scp_rb::opcode] == CLOSE_REQ)
@@ -1611,7 +1661,8 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         tran_free_request(wrapper);
         return;
     }
-    case L4_OPC_OPEN_CHANNEL: {
+    case L4_OPC_OPEN_CHANNEL:
+    {
         auto* channel = static_cast<TRAN_CHANNEL*>(rqb->user);
         TRAN_DEVICE* device = channel->device;
         if (rqb->response == L4_RSP_OK)
@@ -1628,7 +1679,8 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         }
         return;
     }
-    case L4_OPC_CLOSE_CHANNEL: {
+    case L4_OPC_CLOSE_CHANNEL:
+    {
         auto* channel = static_cast<TRAN_CHANNEL*>(rqb->user);
         TRAN_DEVICE* device = channel->device;
         TranWithdrawL2Resource(device, device->l2_rqb_count, device->l2_buf_count);
@@ -1637,7 +1689,8 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         OsEvent(channel->id, TRAN_EVENT_UNINIT_DEVICE, 0);
         return;
     }
-    case L4_OPC_WITHDRAW_AWAIT_CONNECT_TG: {
+    case L4_OPC_WITHDRAW_AWAIT_CONNECT_TG:
+    {
         auto* conn = static_cast<TRAN_CONN*>(rqb->user);
         hlp_qnl4_free_rqb(rqb);
         TranRemoveConnection(conn);
@@ -1773,7 +1826,8 @@ LONG scp_fdl_dp_diag_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG len
     apb[apb::rsap] = 60;
     apb[apb::lsap] = 62;
     apb[apb::rem_adr] = static_cast<BYTE>(TranWord(request->copy, scp_rb::service) | 0x80);
-    apb[apb::resp_len] = static_cast<BYTE>(std::min<WORD>(TranWord(request->copy, scp_rb::seg_length_1), kLowerBufferSize));
+    apb[apb::resp_len] =
+        static_cast<BYTE>(std::min<WORD>(TranWord(request->copy, scp_rb::seg_length_1), kLowerBufferSize));
     ApbPutPointer(apb, apb::resp_buf, buffer);
     ++channel->inFlight;
     const LONG result = OsL2Request(device->path, apb);
@@ -1927,9 +1981,9 @@ TRAN_PATH* QnL4_GET_PATH_INFO(BYTE path, BYTE** pathInfo)
     info[0] = (path & 0x80) != 0 ? 0 : 1;
     info[1] = device->id;
     info[4] = 0xFF;
-    info[5] = 1;  // tx_copy
-    info[6] = 1;  // rcv_mode
-    info[7] = 1;  // upper_mem
+    info[5] = 1; // tx_copy
+    info[6] = 1; // rcv_mode
+    info[7] = 1; // upper_mem
     TranPutWord(info, 8, 480);
     info[9] = 10; // retry_count (the low byte of max_rcv_len is not read in receive mode 1)
     info[11] = static_cast<BYTE>(device->l2_rqb_count - 3);
@@ -1940,7 +1994,10 @@ TRAN_PATH* QnL4_GET_PATH_INFO(BYTE path, BYTE** pathInfo)
     return record;
 }
 
-WORD QnL4_RELEASE_PATH_INFO(TRAN_PATH*, BYTE*) { return 1; }
+WORD QnL4_RELEASE_PATH_INFO(TRAN_PATH*, BYTE*)
+{
+    return 1;
+}
 
 L4_RQB* QnL4_ALLOC_UPPER_RQB(TRAN_PATH*)
 {
@@ -2016,7 +2073,10 @@ bool LowerMemPut(TRAN_DEVICE* device, BYTE* buffer)
 }
 } // namespace
 
-BYTE* QnL4_ALLOC_LOWER_RQB(TRAN_DEVICE* device) { return LowerRqbTake(device); }
+BYTE* QnL4_ALLOC_LOWER_RQB(TRAN_DEVICE* device)
+{
+    return LowerRqbTake(device);
+}
 
 WORD QnL4_FREE_LOWER_RQB(BYTE* apb, TRAN_DEVICE* device)
 {
@@ -2024,7 +2084,10 @@ WORD QnL4_FREE_LOWER_RQB(BYTE* apb, TRAN_DEVICE* device)
     return 1;
 }
 
-BYTE* QnL4_ALLOC_LOWER_MEM(ULONG, TRAN_DEVICE* device) { return LowerMemTake(device); }
+BYTE* QnL4_ALLOC_LOWER_MEM(ULONG, TRAN_DEVICE* device)
+{
+    return LowerMemTake(device);
+}
 
 WORD QnL4_FREE_LOWER_MEM(BYTE* buffer, TRAN_DEVICE* device)
 {
@@ -2088,8 +2151,14 @@ WORD QnL4_FREE_TIMER(USHORT timerId)
     TranFreeTimer(timerId);
     return 1;
 }
-WORD QnL4_START_TIMER(USHORT timerId, ULONG userId, WORD time) { return TranStartTimer(timerId, userId, time); }
-WORD QnL4_STOP_TIMER(USHORT timerId) { return TranStopTimer(timerId); }
+WORD QnL4_START_TIMER(USHORT timerId, ULONG userId, WORD time)
+{
+    return TranStartTimer(timerId, userId, time);
+}
+WORD QnL4_STOP_TIMER(USHORT timerId)
+{
+    return TranStopTimer(timerId);
+}
 
 bool QnL4ConvertDown(BYTE* apb)
 {
@@ -2107,7 +2176,8 @@ bool QnL4ConvertDown(BYTE* apb)
         apb[apb::req_fc] = L2_IND_RESOURCE_WITHDRAW;
         return true;
     case 0x04:
-    case 0x05: {
+    case 0x05:
+    {
         const bool high = opcode == 0x05;
         opcode = high ? L2_MAC_REQUEST_HIGH : L2_MAC_REQUEST_LOW;
         apb[apb::req_fc] = high ? L2_SRD_HIGH : L2_SRD_LOW;
@@ -2136,9 +2206,10 @@ bool QnL4ConvertDown(BYTE* apb)
     case 0x8A:
     case 0x8C:
     case 0x8E:
-    case 0x90: {
-        static const BYTE services[] = {L2_SAP_ACTIVATE,   L2_SAP_DEACTIVATE,      L2_SAP_MODIFY,    L2_LAS_ACTIVATE,
-                                        L2_LAS_READ,       L2_LAS_TRIGGER_PROVIDE, L2_LAS_DEACTIVATE};
+    case 0x90:
+    {
+        static const BYTE services[] = {L2_SAP_ACTIVATE, L2_SAP_DEACTIVATE,      L2_SAP_MODIFY,    L2_LAS_ACTIVATE,
+                                        L2_LAS_READ,     L2_LAS_TRIGGER_PROVIDE, L2_LAS_DEACTIVATE};
         const BYTE code = opcode;
         opcode = L2_FMA_REQUEST;
         apb[apb::svc] = services[(code - 0x84) / 2];
@@ -2196,7 +2267,8 @@ bool QnL4ConvertUp(BYTE* apb)
         apb[apb::rsp_st] = 0xA6;
         return true;
     case L2_MAC_CONFIRM_LOW:
-    case L2_MAC_CONFIRM_HIGH: {
+    case L2_MAC_CONFIRM_HIGH:
+    {
         opcode = static_cast<BYTE>(opcode & 0x9F);
         apb[apb::ext_len] = (variant & 0x20) != 0 ? 2 : 0;
         apb[apb::rem_adr] &= 0x7F;
@@ -2298,7 +2370,10 @@ void QnL4_LAS_CHANGED(BYTE devId, BYTE station, BYTE state)
     device->stationTable[station] = state;
 }
 
-void QnL4_FATAL_ERROR(char letter, int check) { OsFatalError("sys_qnl4.c", check, static_cast<ULONG>(letter), static_cast<ULONG>(check)); }
+void QnL4_FATAL_ERROR(char letter, int check)
+{
+    OsFatalError("sys_qnl4.c", check, static_cast<ULONG>(letter), static_cast<ULONG>(check));
+}
 
 void qnl4_queue_lower_done(BYTE* apb)
 {

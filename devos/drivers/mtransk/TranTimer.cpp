@@ -49,7 +49,10 @@ TranTimerEntry* Entry(USHORT timerId)
     return &g_timers->entries[timerId];
 }
 
-USHORT IdOf(const TranTimerEntry* entry) { return static_cast<USHORT>(entry - g_timers->entries); }
+USHORT IdOf(const TranTimerEntry* entry)
+{
+    return static_cast<USHORT>(entry - g_timers->entries);
+}
 
 void Unlink(TranTimerEntry* entry)
 {
@@ -95,7 +98,10 @@ ULONG TranTimerBase()
     return g_timerBase;
 }
 
-void TranSetTimerBase(ULONG base100ns) { g_timerBase = base100ns; }
+void TranSetTimerBase(ULONG base100ns)
+{
+    g_timerBase = base100ns;
+}
 
 void TranTimersInit(const TRAN_TIMER_HOOKS& hooks)
 {
@@ -108,7 +114,10 @@ void TranTimersInit(const TRAN_TIMER_HOOKS& hooks)
     }
 }
 
-void TranTimersExit() { g_timers.reset(); }
+void TranTimersExit()
+{
+    g_timers.reset();
+}
 
 WORD TranAllocTimer(BYTE timerType, BYTE timeBase, USHORT* timerId, TRAN_TIMER_ROUTINE routine)
 {

@@ -248,7 +248,8 @@ LONG KillWorkerThreads()
 
 void TranQueueCompletion(BYTE* apb, ULONG kind)
 {
-    auto* element = static_cast<CompletionElement*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(CompletionElement), kElementTag));
+    auto* element =
+        static_cast<CompletionElement*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(CompletionElement), kElementTag));
     if (element == nullptr)
         return;
     element->next = nullptr;
@@ -274,4 +275,7 @@ void CompletionHelper(BYTE* apb, ULONG kind)
     OsReleaseCallback();
 }
 
-LONG TranQueuedCompletions() { return g_workers.queued; }
+LONG TranQueuedCompletions()
+{
+    return g_workers.queued;
+}

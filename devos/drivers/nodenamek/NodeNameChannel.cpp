@@ -239,8 +239,7 @@ bool FillStationRequest(DRX_REQUEST* request, SCP_JOB* job)
 void JobCompletion(DRX_REQUEST* request)
 {
     auto* job = static_cast<SCP_JOB*>(request->job);
-    if (g_channel == nullptr || job != g_channel->job || g_channel->outstanding == 0 ||
-        g_channel->in_progress == 0)
+    if (g_channel == nullptr || job != g_channel->job || g_channel->outstanding == 0 || g_channel->in_progress == 0)
     {
         if (job != nullptr)
             job->state = 99;
@@ -362,8 +361,8 @@ void ManagementRequest(SCP_JOB* job)
             apb[l2::APB_HANDLE] = 0x22;
             apb[l2::APB_FDL_SVC] = l2::L2_FDL_READ_BUSPAR;
             apb[l2::APB_FDL_LEN] = 31;
-            if (CallL2VxDReq(g_channel->handle, apb, nullptr) == 1 &&
-                apb[l2::APB_OPCODE] == l2::L2_FDL_CONFIRM && apb[l2::APB_FDL_ST] == 0)
+            if (CallL2VxDReq(g_channel->handle, apb, nullptr) == 1 && apb[l2::APB_OPCODE] == l2::L2_FDL_CONFIRM &&
+                apb[l2::APB_FDL_ST] == 0)
             {
                 block[NB_SERVICE] = 1;
                 block[NB_BUSPAR_READ] = 1;
@@ -682,8 +681,7 @@ LONG SCP_send(LONG, ULONG length, const BYTE* block)
 LONG SCP_receive(LONG, ULONG* count, ULONG room, BYTE* buffer)
 {
     *count = 0;
-    if (g_globalFailure || g_channel == nullptr || g_channel->state == 99 ||
-        g_channel->outstanding == 0)
+    if (g_globalFailure || g_channel == nullptr || g_channel->state == 99 || g_channel->outstanding == 0)
     {
         Refuse(NN_FAILED);
         return -1;

@@ -229,8 +229,7 @@ WORD drx_request(DRX_REQUEST* request)
     block[l2::APB_HANDLE] = kTagStation;
     if (request->service == 0x31)
     {
-        if (request->new_address > 126 || request->station > 126 ||
-            request->new_address == param->own_address)
+        if (request->new_address > 126 || request->station > 126 || request->new_address == param->own_address)
             return DRX_BAD_PARAMETER;
         if (request->length > 240)
             return DRX_BAD_LENGTH;

@@ -29,11 +29,11 @@ constexpr ULONG IOCTL_L2_REQUEST = 0x88012098;
 constexpr ULONG L2_RETURNED_NN = 0x800000D7;
 constexpr char kLogDevicesPrefix[] = "\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogDevices\\";
 
-#define NN_TRACE(level, function, ...)                                                             \
-    do                                                                                             \
-    {                                                                                              \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                     \
-            trc_driver_print(function, level, kShellTag, "nodename", __LINE__, __VA_ARGS__);       \
+#define NN_TRACE(level, function, ...)                                                                                 \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                                         \
+            trc_driver_print(function, level, kShellTag, "nodename", __LINE__, __VA_ARGS__);                           \
     } while (0)
 
 struct NnCompletion
@@ -106,8 +106,8 @@ void ReleaseGlobal()
 
 ULONG Get32(const BYTE* p, ULONG at)
 {
-    return static_cast<ULONG>(p[at]) | static_cast<ULONG>(p[at + 1]) << 8 |
-           static_cast<ULONG>(p[at + 2]) << 16 | static_cast<ULONG>(p[at + 3]) << 24;
+    return static_cast<ULONG>(p[at]) | static_cast<ULONG>(p[at + 1]) << 8 | static_cast<ULONG>(p[at + 2]) << 16 |
+           static_cast<ULONG>(p[at + 3]) << 24;
 }
 void Put32(BYTE* p, ULONG at, ULONG v)
 {
@@ -225,8 +225,8 @@ NTSTATUS SyncCallL2(ULONG code, void* buffer, ULONG length)
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK status;
-    IRP* irp = IoBuildDeviceIoControlRequest(code, L2DriverTable.device, buffer, length, buffer,
-                                             length, FALSE, &done, &status);
+    IRP* irp = IoBuildDeviceIoControlRequest(code, L2DriverTable.device, buffer, length, buffer, length, FALSE, &done,
+                                             &status);
     if (irp == nullptr)
         return STATUS_INSUFFICIENT_RESOURCES;
     IoGetNextIrpStackLocation(irp)->FileObject = L2DriverTable.file;
@@ -259,9 +259,7 @@ NTSTATUS QnL4Completion(DEVICE_OBJECT*, IRP* irp, PVOID)
 {
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     const NTSTATUS status = irp->IoStatus.Status;
-    BYTE* apb = buffer != nullptr
-                    ? static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(buffer, 4), 29))
-                    : nullptr;
+    BYTE* apb = buffer != nullptr ? static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(buffer, 4), 29)) : nullptr;
     L2Callback callback = apb != nullptr ? TakeCallback(apb) : nullptr;
     if ((status < 0 && status != STATUS_CANCELLED) || buffer == nullptr)
         return status;
@@ -275,8 +273,7 @@ NTSTATUS QnL4Completion(DEVICE_OBJECT*, IRP* irp, PVOID)
         CompletionHelper(callback, apb);
         return STATUS_SUCCESS;
     }
-    auto* element = static_cast<NnCompletion*>(
-        ExAllocatePoolWithTag(NonPagedPool, sizeof(NnCompletion), kNnPoolTag));
+    auto* element = static_cast<NnCompletion*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(NnCompletion), kNnPoolTag));
     if (element == nullptr)
         return STATUS_SUCCESS;
     *element = NnCompletion{nullptr, callback, apb};
@@ -387,8 +384,7 @@ NTSTATUS InitializeWorkerThreads(LDI* ldi)
         if (!NT_SUCCESS(status))
         {
             slot.installed = 0;
-            NN_TRACE(TRC_ERROR, "InitializeWorkerThreads()",
-                     "COULD NOT CREATE TIMER THREAD %d (Status=0x%08x)!", i + 1,
+            NN_TRACE(TRC_ERROR, "InitializeWorkerThreads()", "COULD NOT CREATE TIMER THREAD %d (Status=0x%08x)!", i + 1,
                      static_cast<unsigned>(status));
             for (int j = i - 1; j >= 0; --j)
                 StopSlot(ldi->slots[j]);
@@ -478,12 +474,10 @@ NTSTATUS QnL4ScpSend(IRP* irp, IO_STACK_LOCATION* stack)
     if (user == nullptr)
         return Complete(irp, STATUS_INVALID_HANDLE);
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
-    if (buffer == nullptr || user->handle < 0 ||
-        stack->Parameters.DeviceIoControl.OutputBufferLength < 4)
+    if (buffer == nullptr || user->handle < 0 || stack->Parameters.DeviceIoControl.OutputBufferLength < 4)
         return Complete(irp, STATUS_INVALID_PARAMETER);
     TakeGlobal();
-    const LONG result =
-        SCP_send(user->handle, stack->Parameters.DeviceIoControl.InputBufferLength, buffer);
+    const LONG result = SCP_send(user->handle, stack->Parameters.DeviceIoControl.InputBufferLength, buffer);
     ReleaseGlobal();
     Put32(buffer, 0, static_cast<ULONG>(result));
     return Complete(irp, STATUS_SUCCESS, 4);
@@ -497,8 +491,7 @@ NTSTATUS QnL4ScpReceive(IRP* irp, IO_STACK_LOCATION* stack)
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     const ULONG output = stack->Parameters.DeviceIoControl.OutputBufferLength;
     const ULONG size = std::max(output, stack->Parameters.DeviceIoControl.InputBufferLength);
-    if (buffer == nullptr || output < 4 || size < 4 || user->handle < 0 ||
-        (buffer[2] | buffer[3]) != 0)
+    if (buffer == nullptr || output < 4 || size < 4 || user->handle < 0 || (buffer[2] | buffer[3]) != 0)
         return Complete(irp, STATUS_INVALID_PARAMETER);
     TakeGlobal();
     ULONG count = 0;
@@ -700,8 +693,7 @@ NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp)
 NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physical)
 {
     DEVICE_OBJECT* device = nullptr;
-    NTSTATUS status = IoCreateDevice(driver, sizeof(LDI), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN,
-                                     FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, sizeof(LDI), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
     {
         NN_TRACE(TRC_ERROR, "QnL4AddDevice()", "Error creating Device.");
@@ -763,8 +755,7 @@ NTSTATUS NodenamekDriverEntry(DRIVER_OBJECT* driver, const std::u16string& regis
 
 LONG CallL2VxDOpen(const std::u16string& profile, WORD)
 {
-    auto* text =
-        static_cast<char16_t*>(LowMemoryArena::Allocate((profile.size() + 1) * sizeof(char16_t)));
+    auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((profile.size() + 1) * sizeof(char16_t)));
     if (text == nullptr)
         return -1;
     std::copy(profile.begin(), profile.end(), text);

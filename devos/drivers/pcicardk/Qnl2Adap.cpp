@@ -16,8 +16,14 @@ constexpr USHORT kDevice = 0x3141;
 AdapterEntry g_adapters[4];
 LONG g_adaptersValid = -1;
 
-std::string AdapterKey(ULONG index) { return std::string(kServicesRoot) + "pcicard#" + std::to_string(index + 1); }
-std::string DriverKey() { return std::string(kServicesRoot) + "pcicardk"; }
+std::string AdapterKey(ULONG index)
+{
+    return std::string(kServicesRoot) + "pcicard#" + std::to_string(index + 1);
+}
+std::string DriverKey()
+{
+    return std::string(kServicesRoot) + "pcicardk";
+}
 
 // kind 1 creates the key with its Ndi values, kind 2 writes as, si and bn, kind 3 only as.
 NTSTATUS Qnl2_WriteAdap(ULONG index, int kind, bool changed)
@@ -72,7 +78,8 @@ NTSTATUS Qnl2_GetAdapList()
         BYTE header[4] = {};
         const ULONG read = HalGetBusDataByOffset(PCIConfiguration, static_cast<ULONG>(entry.bn),
                                                  static_cast<ULONG>(entry.si) & 0x1F, header, 0, 4);
-        const bool ours = read == 4 && (header[0] | header[1] << 8) == kVendor && (header[2] | header[3] << 8) == kDevice;
+        const bool ours =
+            read == 4 && (header[0] | header[1] << 8) == kVendor && (header[2] | header[3] << 8) == kDevice;
         const LONG state = ours ? 3 : 2;
         if (!ours)
             SBUS_TRACE(TRC_WARNING, kAda, "Qnl2_GetAdapList()", "Adapter entry obsolete! Index  %u, State %d",
@@ -123,9 +130,15 @@ void Qnl2_SetAdapState(ULONG index, LONG state)
         Qnl2_WriteAdap(index, 3, false);
 }
 
-AdapterEntry Qnl2_AdapterEntry(ULONG index) { return index < 4 ? g_adapters[index] : AdapterEntry{}; }
+AdapterEntry Qnl2_AdapterEntry(ULONG index)
+{
+    return index < 4 ? g_adapters[index] : AdapterEntry{};
+}
 
-void Qnl2_InvalidateAdapList() { g_adaptersValid = -1; }
+void Qnl2_InvalidateAdapList()
+{
+    g_adaptersValid = -1;
+}
 
 void Qnl2_IsDv(ULONG index)
 {

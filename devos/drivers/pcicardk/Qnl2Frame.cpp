@@ -29,7 +29,10 @@ bool g_cardBus = false;
 // The CardBus build serves one card; its add-device refuses a second one.
 ULONG g_cardBusState = 0;
 
-Pldi* PldiOf(DEVICE_OBJECT* device) { return static_cast<Pldi*>(device->DeviceExtension); }
+Pldi* PldiOf(DEVICE_OBJECT* device)
+{
+    return static_cast<Pldi*>(device->DeviceExtension);
+}
 
 // The requests inside the driver: counted in on entry, out when the driver is done with them.
 void CountIn(Pldi* pldi)
@@ -47,8 +50,14 @@ void CountOut(Pldi* pldi)
         KeSetEvent(&pldi->removableEvent, IO_NO_INCREMENT, FALSE);
 }
 
-void TakePnp(Pldi* pldi) { KeWaitForSingleObject(&pldi->pnpSemaphore, Executive, KernelMode, FALSE, nullptr); }
-void ReleasePnp(Pldi* pldi) { KeReleaseSemaphore(&pldi->pnpSemaphore, 0, 1, FALSE); }
+void TakePnp(Pldi* pldi)
+{
+    KeWaitForSingleObject(&pldi->pnpSemaphore, Executive, KernelMode, FALSE, nullptr);
+}
+void ReleasePnp(Pldi* pldi)
+{
+    KeReleaseSemaphore(&pldi->pnpSemaphore, 0, 1, FALSE);
+}
 
 NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
@@ -361,7 +370,8 @@ NTSTATUS Qnl2_Diagnose(DEVICE_OBJECT* object, IRP* irp, IO_STACK_LOCATION* stack
     const ULONG selector = Get32(buffer, 0);
     switch (selector)
     {
-    case 1: {
+    case 1:
+    {
         if (outLength < 128)
             return STATUS_INVALID_BUFFER_SIZE;
         std::memset(buffer, 0, 128);
@@ -377,7 +387,8 @@ NTSTATUS Qnl2_Diagnose(DEVICE_OBJECT* object, IRP* irp, IO_STACK_LOCATION* stack
         *information = 128;
         return STATUS_SUCCESS;
     }
-    case 2: {
+    case 2:
+    {
         if (outLength < 12)
             return STATUS_INVALID_BUFFER_SIZE;
         if (pldi->hwVersion < 0 && pldi->control != nullptr)
@@ -412,10 +423,12 @@ struct CodeShape
     ULONG output;
 };
 constexpr CodeShape kShapes[] = {
-    {IOCTL_L2_OPEN, 8, 8},          {IOCTL_L2_CLOSE, 8, 8},         {IOCTL_L2_ALLOC_BUFFER, 16, 16},
-    {IOCTL_L2_FREE_BUFFER, 12, 12}, {IOCTL_L2_ALLOC_APB, 12, 12},   {IOCTL_L2_FREE_APB, 12, 12},
-    {IOCTL_L2_REQUEST, 16, 16},     {IOCTL_L2_OPEN_ASYNC, 8, 8},    {IOCTL_HW_LED_CONTROL, 8, 8},
-    {IOCTL_HW_GET_FLASH_POINTER, 8, 8}, {IOCTL_SET_MCD_POINTER, 20, 20},
+    {IOCTL_L2_OPEN, 8, 8},           {IOCTL_L2_CLOSE, 8, 8},
+    {IOCTL_L2_ALLOC_BUFFER, 16, 16}, {IOCTL_L2_FREE_BUFFER, 12, 12},
+    {IOCTL_L2_ALLOC_APB, 12, 12},    {IOCTL_L2_FREE_APB, 12, 12},
+    {IOCTL_L2_REQUEST, 16, 16},      {IOCTL_L2_OPEN_ASYNC, 8, 8},
+    {IOCTL_HW_LED_CONTROL, 8, 8},    {IOCTL_HW_GET_FLASH_POINTER, 8, 8},
+    {IOCTL_SET_MCD_POINTER, 20, 20},
 };
 
 NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOCATION* stack)
@@ -462,7 +475,8 @@ NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOC
     case IOCTL_L2_FREE_APB:
         Qnl2_FreeApb(pldi, buffer);
         return Complete(irp, STATUS_SUCCESS, 12);
-    case IOCTL_L2_REQUEST: {
+    case IOCTL_L2_REQUEST:
+    {
         irp->IoStatus.Information = 16;
         blocking(device, 0);
         const LONG result = drv_request(device, Get32(buffer, 0), Get32(buffer, 4), irp);
@@ -483,7 +497,8 @@ NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOC
         unblocking(device, 0);
         return STATUS_PENDING;
     }
-    case IOCTL_L2_DIAGNOSE: {
+    case IOCTL_L2_DIAGNOSE:
+    {
         ULONG_PTR information = 0;
         blocking(device, 0);
         const NTSTATUS status = Qnl2_Diagnose(object, irp, stack, &information);
@@ -499,7 +514,8 @@ NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOC
     case IOCTL_HW_FREE_FLASH_POINTER:
         // No flash window, so no file object holds a mapping of it.
         return Complete(irp, STATUS_UNSUCCESSFUL, 0);
-    case IOCTL_SET_MCD_POINTER: {
+    case IOCTL_SET_MCD_POINTER:
+    {
         const NTSTATUS status = Qnl2_MemCardRessources(pldi, buffer);
         return Complete(irp, status, NT_SUCCESS(status) ? 20 : 0);
     }
@@ -571,13 +587,22 @@ ULONG FreeBlock(Pldi* pldi, const BYTE* buffer)
 }
 } // namespace
 
-void Qnl2_Alloc(Pldi* pldi, BYTE* buffer) { Put32(buffer, 12, AllocInto(pldi, buffer, Get16(buffer, 8), false)); }
+void Qnl2_Alloc(Pldi* pldi, BYTE* buffer)
+{
+    Put32(buffer, 12, AllocInto(pldi, buffer, Get16(buffer, 8), false));
+}
 void Qnl2_AllocApb(Pldi* pldi, BYTE* buffer)
 {
     Put32(buffer, 8, AllocInto(pldi, buffer, static_cast<USHORT>(APB_SIZE), true));
 }
-void Qnl2_Free(Pldi* pldi, BYTE* buffer) { Put32(buffer, 8, FreeBlock(pldi, buffer)); }
-void Qnl2_FreeApb(Pldi* pldi, BYTE* buffer) { Put32(buffer, 8, FreeBlock(pldi, buffer)); }
+void Qnl2_Free(Pldi* pldi, BYTE* buffer)
+{
+    Put32(buffer, 8, FreeBlock(pldi, buffer));
+}
+void Qnl2_FreeApb(Pldi* pldi, BYTE* buffer)
+{
+    Put32(buffer, 8, FreeBlock(pldi, buffer));
+}
 
 void Qnl2_LEDControl(Pldi* pldi, BYTE* buffer)
 {
@@ -612,7 +637,8 @@ NTSTATUS Qnl2_MemCardRessources(Pldi* pldi, BYTE* buffer)
 
 void log_bus_event(L2Device* device, ULONG eventCode)
 {
-    const ULONG dump[6] = {eventCode, device->l2_error_status, device->l2_online_status, device->config.soft_entry, 0, 0};
+    const ULONG dump[6] = {eventCode, device->l2_error_status, device->l2_online_status, device->config.soft_entry, 0,
+                           0};
     DEVICE_OBJECT* source = device->pldi->deviceObject;
     switch (eventCode)
     {
@@ -685,8 +711,14 @@ void Qnl2_MarkListed(ULONG index)
         dev_father[index].state = 3;
 }
 
-DevFather Qnl2_DeviceTableEntry(ULONG index) { return index < kAdapters ? dev_father[index] : DevFather{}; }
-ULONG Qnl2_EventLogLevel() { return g_eventLogLevel; }
+DevFather Qnl2_DeviceTableEntry(ULONG index)
+{
+    return index < kAdapters ? dev_father[index] : DevFather{};
+}
+ULONG Qnl2_EventLogLevel()
+{
+    return g_eventLogLevel;
+}
 
 NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
 {
@@ -865,7 +897,8 @@ static NTSTATUS DispatchPnpMinor(Pldi* pldi, IRP* irp, UCHAR minor)
         if (!pldi->removeQueried)
             pldi->deviceState &= ~PLDI_QUERY_PENDING;
         return Complete(irp, STATUS_SUCCESS, 0);
-    case IRP_MN_STOP_DEVICE: {
+    case IRP_MN_STOP_DEVICE:
+    {
         TakePnp(pldi);
         pldi->stopQueried = false;
         const bool started = (pldi->deviceState & PLDI_STARTED) != 0;
@@ -1197,8 +1230,14 @@ constexpr ULONG kDescriptorB = 2080;
 
 // A receive descriptor holds a valid frame when its length byte is repeated, above 2, and
 // its frame class is at most 7.
-bool ValidFrame(const BYTE* d) { return d[6] == d[8] && d[6] > 2 && d[7] <= 7; }
-bool BusParameterFrame(const BYTE* d) { return ValidFrame(d) && d[12] == 0x3E && d[13] == 0x3F; }
+bool ValidFrame(const BYTE* d)
+{
+    return d[6] == d[8] && d[6] > 2 && d[7] <= 7;
+}
+bool BusParameterFrame(const BYTE* d)
+{
+    return ValidFrame(d) && d[12] == 0x3E && d[13] == 0x3F;
+}
 bool ToOwnAddress(const L2Device* device, const BYTE* d)
 {
     return ValidFrame(d) && (d[9] & 0x7F) == device->config.ts_adr;

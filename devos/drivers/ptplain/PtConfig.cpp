@@ -112,8 +112,7 @@ int eval_config_keywords(int index, const std::string& registryText, CableConfig
     ULONG number = 0;
     if (keyword.kind == KeywordKind::Number)
     {
-        if (word.empty() || word.size() > 9 ||
-            word.find_first_not_of("0123456789") != std::string::npos)
+        if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
             return 1;
         number = static_cast<ULONG>(std::stoul(word));
         const bool inRange = number >= keyword.low && number <= keyword.high;
@@ -213,8 +212,7 @@ int eval_config_keywords(int index, const std::string& registryText, CableConfig
         return YesNo(text, &config->act_station) ? 0 : 1;
     case 22:
     {
-        static const char* const kModes[] = {"no", "yes", "get_config", "get_config_go",
-                                             "search_baud"};
+        static const char* const kModes[] = {"no", "yes", "get_config", "get_config_go", "search_baud"};
         for (BYTE mode = 0; mode < 5; ++mode)
         {
             if (text == kModes[mode])

@@ -427,8 +427,7 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
         return PT_L2_NO_BLOCK;
     }
     if (m_line.CommInit(static_cast<BYTE>(config.ComPort), config.RtsPatch != 0) != 0 ||
-        m_line.CommOpen(static_cast<BYTE>(config.Parity), settings.baudrate, config.dataBits,
-                        config.stopBits) != 0 ||
+        m_line.CommOpen(static_cast<BYTE>(config.Parity), settings.baudrate, config.dataBits, config.stopBits) != 0 ||
         !m_protocol.ProtocolStartup(settings))
     {
         m_line.CommExit();
@@ -443,8 +442,7 @@ ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
         // The opening user waits until the station has joined the ring, at most for the
         // start timer.
         m_status.state = 3;
-        const auto until = std::chrono::steady_clock::now() +
-                           JoinPatience(settings.baudrate) * g_timerScale.load();
+        const auto until = std::chrono::steady_clock::now() + JoinPatience(settings.baudrate) * g_timerScale.load();
         while (!m_protocol.Joined() && m_protocol.CurrentState() != MS_OFFLINE &&
                std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -503,8 +501,7 @@ void CableDevice::CompleteNow(const Completion& completion)
     IoAcquireCancelSpinLock(&old);
     IoSetCancelRoutine(completion.irp, nullptr);
     IoReleaseCancelSpinLock(old);
-    l2::Put32(static_cast<BYTE*>(completion.irp->AssociatedIrp.SystemBuffer), 12,
-              completion.result);
+    l2::Put32(static_cast<BYTE*>(completion.irp->AssociatedIrp.SystemBuffer), 12, completion.result);
     completion.irp->IoStatus.Status = completion.status;
     completion.irp->IoStatus.Information = 16;
     IoCompleteRequest(completion.irp, IO_NO_INCREMENT);
@@ -640,8 +637,7 @@ void CableDevice::return_channel_blocks(int index)
 {
     for (auto& list : m_channelRecords[index].indications)
         list.clear();
-    std::erase_if(m_scanWaiters,
-                  [&](int slot) { return m_slots[static_cast<size_t>(slot)].channel == index; });
+    std::erase_if(m_scanWaiters, [&](int slot) { return m_slots[static_cast<size_t>(slot)].channel == index; });
     if (m_job != nullptr && m_slots[static_cast<size_t>(m_job->slot)].channel == index)
         m_job.reset(); // a late confirmation of the protocol finds no job
     for (int slot = 0; slot < kRequestSlots; ++slot)
@@ -690,8 +686,7 @@ int CableDevice::fma_request(int slot)
         return 1;
     case l2::L2_LAS_READ:
     {
-        auto* target = static_cast<BYTE*>(
-            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), kListLength));
+        auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), kListLength));
         apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
         if (apb[l2::APB_FMA_LEN] < kListLength || target == nullptr)
         {
@@ -827,8 +822,7 @@ bool CableDevice::deliver_list(BYTE* apb, const StationList& list)
     apb[l2::APB_ST] = 0;
     if (apb[l2::APB_SVC] != l2::L2_LAS_PROVIDE)
         return true; // a trigger only tells that the list changed
-    auto* target =
-        static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), kListLength));
+    auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), kListLength));
     if (target == nullptr)
         return false;
     std::memcpy(target, list.data(), list.size());
@@ -1084,8 +1078,8 @@ int CableDevice::fdl_request(int slot)
     case l2::L2_FDL_READ_BUSPAR:
     {
         apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
-        auto* area = static_cast<BYTE*>(
-            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), PT_BUS_PARAMETER_BLOCK));
+        auto* area =
+            static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), PT_BUS_PARAMETER_BLOCK));
         if (!running)
             apb[l2::APB_FDL_ST] = 18;
         else if (room < PT_BUS_PARAMETER_BLOCK || area == nullptr)
@@ -1222,8 +1216,7 @@ void CableDevice::complete_station_list(BYTE result, bool withList)
         BYTE* apb = m_slots[static_cast<size_t>(slot)].apb;
         apb[l2::APB_OPCODE] = 130;
         apb[l2::APB_FDL_ST] = result;
-        auto* list =
-            static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 127));
+        auto* list = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 127));
         if (withList && list != nullptr)
         {
             std::memcpy(list, m_scanList.data(), m_scanList.size());
@@ -1261,8 +1254,7 @@ bool CableDevice::StartJob(BYTE* apb)
     std::vector<BYTE> data(apb + kApbPrefix, apb + kApbPrefix + prefix);
     if (length != 0)
     {
-        const auto* bytes = static_cast<const BYTE*>(
-            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
+        const auto* bytes = static_cast<const BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), length));
         if (bytes == nullptr)
             return false;
         data.insert(data.end(), bytes, bytes + length);
@@ -1300,10 +1292,9 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
         result = fma_request(slot);
     if (result == 0)
         return false; // held: the packet completes when the block comes back
-    const bool frameJob =
-        (opcode == l2::L2_MAC_REQUEST_LOW || opcode == l2::L2_MAC_REQUEST_HIGH) &&
-        (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS || apb[l2::APB_REQ_FC] == l2::L2_SRD_LOW ||
-         apb[l2::APB_REQ_FC] == l2::L2_SRD_HIGH);
+    const bool frameJob = (opcode == l2::L2_MAC_REQUEST_LOW || opcode == l2::L2_MAC_REQUEST_HIGH) &&
+                          (apb[l2::APB_REQ_FC] == l2::L2_FDL_STATUS || apb[l2::APB_REQ_FC] == l2::L2_SRD_LOW ||
+                           apb[l2::APB_REQ_FC] == l2::L2_SRD_HIGH);
     if (result == 1 || !frameJob)
     {
         if (result == 3 && opcode != l2::L2_FMA_REQUEST)
@@ -1324,8 +1315,7 @@ bool CableDevice::Request(BYTE* apb, IRP* irp, ULONG word)
         hold_slot(slot);
         // Marked as started while it is handed to the protocol, so that the callback thread
         // does not hand it over a second time.
-        m_job =
-            std::make_unique<HeldJob>(HeldJob{slot, apb, std::chrono::steady_clock::now(), true});
+        m_job = std::make_unique<HeldJob>(HeldJob{slot, apb, std::chrono::steady_clock::now(), true});
     }
     // The protocol is called without this device's lock: its confirmations take that lock.
     const bool started = StartJob(apb);
@@ -1350,8 +1340,8 @@ void CableDevice::Confirm(BYTE result, const std::vector<BYTE>& data, const BYTE
     apb[l2::APB_RSP_ST] = result;
     const BYTE room = apb[l2::APB_RESP_LEN];
     const size_t copied = std::min<size_t>(data.size(), room);
-    auto* target = static_cast<BYTE*>(
-        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), copied == 0 ? 1 : copied));
+    auto* target =
+        static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), copied == 0 ? 1 : copied));
     if (target != nullptr && copied != 0)
         std::memcpy(target, data.data(), copied);
     apb[l2::APB_RESP_LEN] = static_cast<BYTE>(target != nullptr ? copied : 0);
@@ -1495,11 +1485,9 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     {
         if (input != 8)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        const auto* name =
-            static_cast<const char16_t*>(LowMemoryArena::Pointer(ReadWord(buffer, 0), 2));
+        const auto* name = static_cast<const char16_t*>(LowMemoryArena::Pointer(ReadWord(buffer, 0), 2));
         std::u16string text;
-        for (ULONG i = 0; name != nullptr &&
-                          LowMemoryArena::Pointer(ReadWord(buffer, 0) + 2 * i, 2) != nullptr &&
+        for (ULONG i = 0; name != nullptr && LowMemoryArena::Pointer(ReadWord(buffer, 0) + 2 * i, 2) != nullptr &&
                           name[i] != 0 && i < 260;
              ++i)
             text.push_back(name[i]);
@@ -1514,27 +1502,24 @@ NTSTATUS Dispatch(DEVICE_OBJECT* device, IRP* irp)
     case IOCTL_L2_ALLOC_BUFFER:
         if (input != 16)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 12,
-                  cable->Qnl2_AllocBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4),
-                                          ReadWord(buffer, 8) & 0xFFFF));
+        l2::Put32(
+            buffer, 12,
+            cable->Qnl2_AllocBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4), ReadWord(buffer, 8) & 0xFFFF));
         return Complete(irp, STATUS_SUCCESS, 16);
     case IOCTL_L2_FREE_BUFFER:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8,
-                  cable->Qnl2_FreeBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8, cable->Qnl2_FreeBuffer(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_ALLOC_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8,
-                  cable->Qnl2_AllocApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8, cable->Qnl2_AllocApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_FREE_APB:
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
-        l2::Put32(buffer, 8,
-                  cable->Qnl2_FreeApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
+        l2::Put32(buffer, 8, cable->Qnl2_FreeApb(ReadWord(buffer, 0) & 0xFFFF, ReadWord(buffer, 4)));
         return Complete(irp, STATUS_SUCCESS, 12);
     case IOCTL_L2_REQUEST:
     {
@@ -1582,16 +1567,15 @@ NTSTATUS DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
 NTSTATUS AddCableDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bool multiMaster)
 {
     DEVICE_OBJECT* device = nullptr;
-    NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), nullptr, 0x8801,
-                                     FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    NTSTATUS status =
+        IoCreateDevice(driver, sizeof(CableDevice), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     auto* cable = new (device->DeviceExtension) CableDevice(multiMaster);
     cable->self = device;
     status = IoRegisterDeviceInterface(physicalDevice, kTarvicL2Class, &cable->link);
     if (NT_SUCCESS(status))
-        status = KhSetDeviceInterfaceValue(cable->link, "Unit",
-                                           multiMaster ? kPtlinkUnit : kPtplainUnit);
+        status = KhSetDeviceInterfaceValue(cable->link, "Unit", multiMaster ? kPtlinkUnit : kPtplainUnit);
     if (!NT_SUCCESS(status))
     {
         cable->~CableDevice();
@@ -1665,8 +1649,7 @@ NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
     driver->DriverUnload = &PtplainUnload;
     DEVICE_OBJECT* device = nullptr;
     const std::u16string name = kPtplainDevice;
-    const NTSTATUS status =
-        IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
+    const NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     auto* cable = new (device->DeviceExtension) CableDevice;

@@ -83,16 +83,16 @@ void PtProtocol::Xmit(const std::vector<BYTE>& frame)
 void PtProtocol::XmitSD1Reply(BYTE fc)
 {
     std::vector<BYTE> frame = BuildSD1(m_sd1SrcOfLast, m_TS, fc);
-    PT_TRACE("XmitSD1Reply", "Transmitting SD1 reply: %02X %02X %02X %02X %02X %02X", frame[0],
-             frame[1], frame[2], frame[3], frame[4], frame[5]);
+    PT_TRACE("XmitSD1Reply", "Transmitting SD1 reply: %02X %02X %02X %02X %02X %02X", frame[0], frame[1], frame[2],
+             frame[3], frame[4], frame[5]);
     Xmit(frame);
 }
 
 void PtProtocol::XmitFDLRequest(BYTE da)
 {
     std::vector<BYTE> frame = BuildSD1(da, m_TS, PT_FC_FDL_STATUS);
-    PT_TRACE("XmitFDLRequest", "Transmitting FDL Request: %02X %02X %02X %02X %02X %02X", frame[0],
-             frame[1], frame[2], frame[3], frame[4], frame[5]);
+    PT_TRACE("XmitFDLRequest", "Transmitting FDL Request: %02X %02X %02X %02X %02X %02X", frame[0], frame[1], frame[2],
+             frame[3], frame[4], frame[5]);
     Xmit(frame);
 }
 
@@ -124,8 +124,8 @@ void PtProtocol::XmitMessage()
     const BYTE sa = static_cast<BYTE>(m_TS | (m_srcExt ? 0x80 : 0));
     const BYTE fc = static_cast<BYTE>(m_xmitFc | (m_highPriority ? 0x01 : 0));
     std::vector<BYTE> frame = BuildSD2(da, sa, fc, unit);
-    PT_TRACE("XmitMessage", "Transmitting SD2: %02X %02X %02X %02X %02X %02X %02X ...", frame[0],
-             frame[1], frame[2], frame[3], frame[4], frame[5], frame[6]);
+    PT_TRACE("XmitMessage", "Transmitting SD2: %02X %02X %02X %02X %02X %02X %02X ...", frame[0], frame[1], frame[2],
+             frame[3], frame[4], frame[5], frame[6]);
     // Header, data unit, then FCS and ED, as three writes.
     m_line.ComXmitBuff(frame.data(), 7);
     if (frame.size() > 9)
@@ -258,11 +258,9 @@ void PtProtocol::ResetReceive()
 
 bool PtProtocol::DropStalledFrame()
 {
-    if (m_rcvState == 0 ||
-        Clock::now() - m_lastOctetAt <= std::chrono::milliseconds(m_Tslot * m_timerScale))
+    if (m_rcvState == 0 || Clock::now() - m_lastOctetAt <= std::chrono::milliseconds(m_Tslot * m_timerScale))
         return false;
-    PT_TRACE("DropStalledFrame", "Frame stalled (state %d, count %u): dropped", m_rcvState,
-             GetRcvCount());
+    PT_TRACE("DropStalledFrame", "Frame stalled (state %d, count %u): dropped", m_rcvState, GetRcvCount());
     ResetReceive();
     m_lineErrors = 0;
     return true;
@@ -440,8 +438,8 @@ void PtProtocol::Tarvic_SD2State(BYTE octet)
         }
         return;
     }
-    PT_TRACE("Tarvic_SD2State", "Received SD2: %02X %02X %02X %02X %02X %02X %02X ...", PT_SD2,
-             m_sd2Le, m_sd2Le, PT_SD2, m_sd2Da, m_sd2Sa, m_sd2Fc);
+    PT_TRACE("Tarvic_SD2State", "Received SD2: %02X %02X %02X %02X %02X %02X %02X ...", PT_SD2, m_sd2Le, m_sd2Le,
+             PT_SD2, m_sd2Da, m_sd2Sa, m_sd2Fc);
     ResetReceive();
     const bool bad = octet != PT_ED || m_lineErrors != 0;
     m_lineErrors = 0;
@@ -563,8 +561,8 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
     m_probeAddress = 255;
     m_joined = false;
     ProtocolRunning = true;
-    PT_TRACE("ProtocolStartup", "TS=%d, HSA=%d, Tsync=%u, Tslot=%u, Tfdl=%u, Tttr=%u, GUF=%d", m_TS,
-             m_HSA, m_Tsync, m_Tslot, m_Tfdl, m_Tttr, settings.tgap);
+    PT_TRACE("ProtocolStartup", "TS=%d, HSA=%d, Tsync=%u, Tslot=%u, Tfdl=%u, Tttr=%u, GUF=%d", m_TS, m_HSA, m_Tsync,
+             m_Tslot, m_Tfdl, m_Tttr, settings.tgap);
     if (m_HSA < m_TS)
     {
         OffLine_Enter();
@@ -636,8 +634,7 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
         return false;
     // The plain build serves a request at once; the multi-master build keeps it for the
     // next token hold.
-    if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0)
-                : wCurrentState != MS_PASS_TOKEN)
+    if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0) : wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
     m_xmitData = data;
@@ -654,14 +651,12 @@ bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bo
     return true;
 }
 
-bool PtProtocol::PollRequest(BYTE destination, bool highPriority, std::optional<BYTE> dsap,
-                             std::optional<BYTE> ssap)
+bool PtProtocol::PollRequest(BYTE destination, bool highPriority, std::optional<BYTE> dsap, std::optional<BYTE> ssap)
 {
     Guard guard(m_lock);
     if (!ProtocolRunning)
         return false;
-    if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0)
-                : wCurrentState != MS_PASS_TOKEN)
+    if (m_multi ? (m_sendPending || m_writeRequest || m_pollsPending > 0) : wCurrentState != MS_PASS_TOKEN)
         return false;
     m_destination = destination;
     m_highPriority = highPriority;
@@ -854,9 +849,8 @@ void PtProtocol::UseTokenTimeout()
         // request after a status exchange carries the bit set, as the station expects:
         // one that starts with it clear is taken for a repeat of the last request the
         // station saw before (of an earlier connection) and gets that request's answer.
-        station->bFCRequest = station->bFCRequest == PT_FC_FIRST_REQUEST
-                                  ? 0x7C
-                                  : static_cast<BYTE>(station->bFCRequest ^ 0x20);
+        station->bFCRequest =
+            station->bFCRequest == PT_FC_FIRST_REQUEST ? 0x7C : static_cast<BYTE>(station->bFCRequest ^ 0x20);
         PT_TRACE("UseTokenTimeout", "bFCRequest = %d", station->bFCRequest);
     }
     if (wEvent == EVENT_SEND_DATA)
@@ -978,8 +972,7 @@ void PtProtocol::Process_SD2()
     // Only the asked station's response (request bit 6 of the frame control clear) answers
     // the request; a request of another master or a frame of another station is no answer
     // and is not handed to the user.
-    if (wCurrentState != MS_AWAIT_DATA_RESPONSE || (m_sd2Fc & 0x40) != 0 ||
-        m_sd2Sa != m_destination)
+    if (wCurrentState != MS_AWAIT_DATA_RESPONSE || (m_sd2Fc & 0x40) != 0 || m_sd2Sa != m_destination)
     {
         PT_TRACE("Process_SD2", "Default exit #6");
         return;
@@ -1654,8 +1647,7 @@ void PtProtocol::CheckTokenPassTimeout()
     }
     else if (++m_tokenPassRetries < 3)
     {
-        PT_TRACE("CheckTokenPassTimeout", "Retry (%d) token pass to %X", m_tokenPassRetries,
-                 m_bNextStation);
+        PT_TRACE("CheckTokenPassTimeout", "Retry (%d) token pass to %X", m_tokenPassRetries, m_bNextStation);
         XmitTokenTo(m_bNextStation);
         drv_start_timer(kTimerCheckTokenPass, m_Tttr);
         return;
@@ -1795,8 +1787,7 @@ void PtProtocol::MultiTokenPass(BYTE da, BYTE sa)
     {
         m_ringFlags[sa] = 1;
         ResetIdle();
-        PT_TRACE("Process_TokenPass", "Token pass from %d, bListenTokenStage=%d", sa,
-                 m_bListenTokenStage);
+        PT_TRACE("Process_TokenPass", "Token pass from %d, bListenTokenStage=%d", sa, m_bListenTokenStage);
         if (sa == m_TS)
         {
             // Another station uses the own address.
@@ -1811,8 +1802,8 @@ void PtProtocol::MultiTokenPass(BYTE da, BYTE sa)
             {
                 drv_stop_timer(kTimerListenToken);
                 SetNsPs();
-                PT_TRACE("Process_TokenPass", "bPreviousStation = %d, bNextStation = %d",
-                         m_bPreviousStation, m_bNextStation);
+                PT_TRACE("Process_TokenPass", "bPreviousStation = %d, bNextStation = %d", m_bPreviousStation,
+                         m_bNextStation);
                 PT_TRACE("Process_TokenPass", "MS_LISTEN_TOKEN -> MS_ACTIVE_IDLE");
                 PT_TRACE("Process_TokenPass", "Goto active idle from listen token");
                 ActiveIdle_Enter();

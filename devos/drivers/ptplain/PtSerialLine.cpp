@@ -41,8 +41,8 @@ bool PtSerialLine::BaudRateOf(BYTE baudIndex, DWORD* baudRate)
     return true;
 }
 
-void PtSerialLine::ser_match_com_name(BYTE portNumber, const std::string& valueName,
-                                      const std::string& valueData, std::string* deviceName)
+void PtSerialLine::ser_match_com_name(BYTE portNumber, const std::string& valueName, const std::string& valueData,
+                                      std::string* deviceName)
 {
     if (valueData != "COM" + std::to_string(portNumber))
         return;
@@ -82,15 +82,14 @@ ULONG PtSerialLine::CommInit(BYTE portNumber, bool rtsPatch)
             BYTE data[256];
             DWORD dataBytes = sizeof(data) - 1;
             DWORD type = 0;
-            const LONG result =
-                RegEnumValueA(map, index, name, &nameChars, nullptr, &type, data, &dataBytes);
+            const LONG result = RegEnumValueA(map, index, name, &nameChars, nullptr, &type, data, &dataBytes);
             if (result == ERROR_NO_MORE_ITEMS)
                 break;
             if (result != ERROR_SUCCESS || type != REG_SZ)
                 continue;
             data[dataBytes] = 0;
-            ser_match_com_name(portNumber, std::string(name, nameChars),
-                               reinterpret_cast<const char*>(data), &m_deviceName);
+            ser_match_com_name(portNumber, std::string(name, nameChars), reinterpret_cast<const char*>(data),
+                               &m_deviceName);
         }
         RegCloseKey(map);
     }
@@ -215,8 +214,7 @@ ULONG PtSerialLine::ComXmitBuff(const BYTE* frame, size_t length)
 {
     if (!m_ser.device)
         return 255;
-    return m_ser.device->Write(frame, length, kPtWriteTimeoutMs) == serial::IoResult::Failed ? 255
-                                                                                             : 0;
+    return m_ser.device->Write(frame, length, kPtWriteTimeoutMs) == serial::IoResult::Failed ? 255 : 0;
 }
 
 bool PtSerialLine::QnSerialRead()
@@ -224,8 +222,7 @@ bool PtSerialLine::QnSerialRead()
     if (m_ser.device->WaitReadable(kPtReadWaitMs) != serial::IoResult::Ok)
         return true; // nothing yet: an empty read
     size_t got = 0;
-    const serial::IoResult result =
-        m_ser.device->Read(m_rcvBuffer.data.data(), m_rcvBuffer.data.size(), &got);
+    const serial::IoResult result = m_ser.device->Read(m_rcvBuffer.data.data(), m_rcvBuffer.data.size(), &got);
     ser_read_complete(result, got);
     return result != serial::IoResult::Failed;
 }

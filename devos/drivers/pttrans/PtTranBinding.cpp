@@ -26,11 +26,11 @@ constexpr NTSTATUS STATUS_SHARED_IRQ_BUSY_L2 = static_cast<NTSTATUS>(0xC000016Cu
 constexpr NTSTATUS STATUS_INFO_4000000F = 0x4000000F;
 constexpr char kLogDevicePrefix[] = "\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogDevices\\";
 
-#define PTNT_TRACE(level, function, ...)                                                           \
-    do                                                                                             \
-    {                                                                                              \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                     \
-            trc_driver_print(function, level, kNtTag, "tarvictx_nt", __LINE__, __VA_ARGS__);       \
+#define PTNT_TRACE(level, function, ...)                                                                               \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                                         \
+            trc_driver_print(function, level, kNtTag, "tarvictx_nt", __LINE__, __VA_ARGS__);                           \
     } while (0)
 
 TRANDEV g_trandev[1];
@@ -134,18 +134,15 @@ void T_TimeCop(PVOID context)
     auto* ldi = static_cast<LDI*>(context);
     LARGE_INTEGER interval;
     interval.QuadPart = RelativeMilliseconds(ldi->timer_period);
-    PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "Enter Loop (Timer=%lld)",
-               static_cast<long long>(interval.QuadPart));
+    PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "Enter Loop (Timer=%lld)", static_cast<long long>(interval.QuadPart));
     NTSTATUS status = STATUS_SUCCESS;
     while (timer_loop == 1)
     {
-        status =
-            KeWaitForSingleObject(&ldi->timer_stop_event, Executive, KernelMode, FALSE, &interval);
+        status = KeWaitForSingleObject(&ldi->timer_stop_event, Executive, KernelMode, FALSE, &interval);
         if (status != STATUS_TIMEOUT)
         {
             timer_loop = 0;
-            PTNT_TRACE(TRC_INFO, "T_TimeCop()", "STOP cause of Status=0x%08x",
-                       static_cast<unsigned>(status));
+            PTNT_TRACE(TRC_INFO, "T_TimeCop()", "STOP cause of Status=0x%08x", static_cast<unsigned>(status));
             break;
         }
         if (InLibrary() != 0)
@@ -162,8 +159,7 @@ void T_TimeCop(PVOID context)
         SetInLibrary(saved);
         ReleaseMxCallback();
     }
-    PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "... terminating (0x%08x)",
-               static_cast<unsigned>(status));
+    PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "... terminating (0x%08x)", static_cast<unsigned>(status));
 }
 
 completion_element* TakeElement(LDI* ldi)
@@ -203,15 +199,13 @@ void T_Completion(PVOID context)
         completion_element* element = TakeElement(ldi);
         if (element == nullptr)
         {
-            PTNT_TRACE(TRC_ERROR, "T_Completion()",
-                       "THERE SHOULD HAVE BEEN SOMETHING IN THE QUEUE!");
+            PTNT_TRACE(TRC_ERROR, "T_Completion()", "THERE SHOULD HAVE BEEN SOMETHING IN THE QUEUE!");
             continue;
         }
         CompletionHelper(element->dev_id, element->apb_type, element->apb);
         ExFreePool(element);
     }
-    PTNT_TRACE(TRC_DETAIL, "T_Completion()", "... terminating (0x%08x)",
-               static_cast<unsigned>(status));
+    PTNT_TRACE(TRC_DETAIL, "T_Completion()", "... terminating (0x%08x)", static_cast<unsigned>(status));
 }
 } // namespace
 
@@ -246,8 +240,7 @@ int read_reg(const char* value, char* buffer, ULONG length)
         text.clear(); // a missing value reads as the empty default
     else if (!NT_SUCCESS(status))
     {
-        PTNT_TRACE(TRC_WARNING, "read_reg()", "Query returnes 0x%x!",
-                   static_cast<unsigned>(status));
+        PTNT_TRACE(TRC_WARNING, "read_reg()", "Query returnes 0x%x!", static_cast<unsigned>(status));
         return 0;
     }
     if (text.size() > 256)
@@ -259,8 +252,7 @@ int read_reg(const char* value, char* buffer, ULONG length)
     }
     const std::string ansi = Narrow(text);
     std::memcpy(buffer, ansi.data(), std::min<size_t>(ansi.size(), length));
-    PTNT_TRACE(TRC_INFO, "read_reg()", "value=%.*s",
-               static_cast<int>(std::min<size_t>(ansi.size(), length)), buffer);
+    PTNT_TRACE(TRC_INFO, "read_reg()", "value=%.*s", static_cast<int>(std::min<size_t>(ansi.size(), length)), buffer);
     return 1;
 }
 
@@ -305,8 +297,7 @@ SHORT LoadL2(const std::u16string&, ULONG* error)
         if (entry.open_count == 0)
             continue;
         const size_t bound = NameLength(entry.l2_name);
-        if (converted.size() <= bound &&
-            std::equal(converted.begin(), converted.end(), entry.l2_name))
+        if (converted.size() <= bound && std::equal(converted.begin(), converted.end(), entry.l2_name))
         {
             PTNT_TRACE(TRC_INFO, "LoadL2()", "L2Driver found on dev_id=%d", entry.dev_id);
             ++entry.open_count;
@@ -315,8 +306,7 @@ SHORT LoadL2(const std::u16string&, ULONG* error)
         }
     }
     if (IsNamedDeviceBuild())
-        PTNT_TRACE(TRC_INFO, "LoadL2()", "L2Driver \"%s\": new connection - establish TRANDEV.",
-                   name);
+        PTNT_TRACE(TRC_INFO, "LoadL2()", "L2Driver \"%s\": new connection - establish TRANDEV.", name);
     const SHORT devId = Claim(converted);
     if (devId < 0)
         return -1;
@@ -363,14 +353,12 @@ SHORT LoadL2(const std::u16string&, ULONG* error)
     }
     if (!NT_SUCCESS(status))
     {
-        PTNT_TRACE(TRC_WARNING, "LoadL2()", "L2-Connect returned 0x%08x!",
-                   static_cast<unsigned>(status));
+        PTNT_TRACE(TRC_WARNING, "LoadL2()", "L2-Connect returned 0x%08x!", static_cast<unsigned>(status));
         Release(entry.dev_id);
         *error = OpenError(status);
         return -1;
     }
-    PTNT_TRACE(TRC_INFO, "LoadL2()", "L2 connected. Complete TRANDEV and return index %d.",
-               entry.dev_id);
+    PTNT_TRACE(TRC_INFO, "LoadL2()", "L2 connected. Complete TRANDEV and return index %d.", entry.dev_id);
     entry.l2_file = file;
     entry.l2_device = file->DeviceObject;
     *error = 0;
@@ -382,8 +370,7 @@ void deinit_tarvict_device(WORD devId, LONG tsFlag)
     if (devId >= 1)
         return;
     TRANDEV& entry = g_trandev[devId];
-    PTNT_TRACE(TRC_DETAIL, "deinit_tarvict_device()", "Device=%d: decrement %d", devId,
-               entry.open_count);
+    PTNT_TRACE(TRC_DETAIL, "deinit_tarvict_device()", "Device=%d: decrement %d", devId, entry.open_count);
     if (entry.open_count == 0)
         return;
     if (tsFlag == 0 && --entry.user_count == 0)
@@ -440,10 +427,10 @@ NTSTATUS SyncCallL2(WORD devId, ULONG code, void* block, ULONG length)
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK ioStatus;
     PTNT_TRACE(TRC_INFO, "SyncCallL2()", "Building IRP (L2=%s/IOCTL=0x%x/lSize=%u) ...",
-               Narrow(std::u16string(entry->l2_name, NameLength(entry->l2_name))).c_str(),
-               static_cast<unsigned>(code), static_cast<unsigned>(length));
-    IRP* irp = IoBuildDeviceIoControlRequest(code, entry->l2_device, block, length, block, length,
-                                             FALSE, &done, &ioStatus);
+               Narrow(std::u16string(entry->l2_name, NameLength(entry->l2_name))).c_str(), static_cast<unsigned>(code),
+               static_cast<unsigned>(length));
+    IRP* irp =
+        IoBuildDeviceIoControlRequest(code, entry->l2_device, block, length, block, length, FALSE, &done, &ioStatus);
     if (irp == nullptr)
     {
         PTNT_TRACE(TRC_WARNING, "SyncCallL2()", "Alloc IRP: Insufficient Resources!");
@@ -504,8 +491,7 @@ NTSTATUS ASyncCallL2(WORD devId, ULONG code, const void* block, ULONG length)
 
 LONG CallL2VxDOpen(const std::u16string& name, WORD devId)
 {
-    auto* text =
-        static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+    auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
     if (text == nullptr)
         return -1;
     std::copy(name.begin(), name.end(), text);
@@ -514,8 +500,7 @@ LONG CallL2VxDOpen(const std::u16string& name, WORD devId)
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_OPEN, block, sizeof block);
     LowMemoryArena::Free(text);
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 4));
-    PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---END: L2-ret=0x%08x",
-               static_cast<unsigned>(result));
+    PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
     return result;
 }
 
@@ -525,8 +510,7 @@ LONG CallL2VxDClose(LONG l2Handle, WORD devId)
     Wr16(block, 0, static_cast<WORD>(l2Handle));
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_CLOSE, block, sizeof block);
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 4));
-    PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---END: L2-ret=0x%08x",
-               static_cast<unsigned>(result));
+    PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
     return result;
 }
 
@@ -540,11 +524,9 @@ BYTE* CallL2VxDAlloc_Apb(LONG l2Handle, WORD devId)
     Wr32(block, 4, LowMemoryArena::Address32(place.word));
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_ALLOC_APB, block, sizeof block);
     const ULONG result = status < 0 ? 0xFFFFFFFFu : Rd32(block, 8);
-    BYTE* apb = result == 0 ? static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(place.word, 0), 32))
-                            : nullptr;
+    BYTE* apb = result == 0 ? static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(place.word, 0), 32)) : nullptr;
     PTNT_TRACE(TRC_DETAIL, "CallL2VxDAlloc_Apb()", "---END: L2-ret=0x%x (0x%08x)",
-               static_cast<unsigned>(LowMemoryArena::Address32(apb)),
-               static_cast<unsigned>(result));
+               static_cast<unsigned>(LowMemoryArena::Address32(apb)), static_cast<unsigned>(result));
     return apb;
 }
 
@@ -555,8 +537,7 @@ LONG CallL2VxDFree_Apb(LONG l2Handle, WORD devId, BYTE* apb)
     Wr32(block, 4, LowMemoryArena::Address32(apb));
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_FREE_APB, block, sizeof block);
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 8));
-    PTNT_TRACE(TRC_DETAIL, "CallL2VxDFree_Apb()", "---END: L2-ret=0x%08x",
-               static_cast<unsigned>(result));
+    PTNT_TRACE(TRC_DETAIL, "CallL2VxDFree_Apb()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
     return result;
 }
 
@@ -576,8 +557,7 @@ LONG CallL2VxD_Global(ULONG requestWord, BYTE* apb, ULONG apbType, WORD devId, U
         result = 1;
     else if (status == STATUS_PENDING || status == STATUS_INFO_4000000F)
         result = 0;
-    PTNT_TRACE(TRC_DETAIL, "CallL2VxD_Global()", "---END: L2-ret=0x%08x",
-               static_cast<unsigned>(result));
+    PTNT_TRACE(TRC_DETAIL, "CallL2VxD_Global()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
     return result;
 }
 
@@ -631,8 +611,8 @@ NTSTATUS QnL4Completion(DEVICE_OBJECT*, IRP* irp, PVOID context)
     if (KeGetCurrentIrql() > PASSIVE_LEVEL)
     {
         LDI* ldi = GlobalLdi();
-        auto* element = static_cast<completion_element*>(
-            ExAllocatePoolWithTag(NonPagedPool, sizeof(completion_element), kPoolTag));
+        auto* element =
+            static_cast<completion_element*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(completion_element), kPoolTag));
         if (ldi == nullptr || element == nullptr)
         {
             // Without a queue element the answer cannot wait for the completion thread.
@@ -668,8 +648,7 @@ void wait_for_rb(SHORT, UserInfo* user)
         PTNT_TRACE(TRC_WARNING, "wait_for_rb()", "User Info not found!");
         return;
     }
-    PTNT_TRACE(TRC_INFO, "wait_for_rb()", "**** WAIT FOR RB FOR User=0x%p ****",
-               static_cast<void*>(user));
+    PTNT_TRACE(TRC_INFO, "wait_for_rb()", "**** WAIT FOR RB FOR User=0x%p ****", static_cast<void*>(user));
     const BYTE saved = InLibrary();
     SetInLibrary(0);
     ReleaseMxCallback();
@@ -706,15 +685,13 @@ void signal_l4_ready(SHORT, UserInfo* user)
     }
     else
     {
-        PTNT_TRACE(TRC_WARNING, "signal_l4_ready()", "User=0x%p: no pending IRP",
-                   static_cast<void*>(user));
+        PTNT_TRACE(TRC_WARNING, "signal_l4_ready()", "User=0x%p: no pending IRP", static_cast<void*>(user));
         ++user->packets_to_report;
     }
     ReleaseMxCallback();
     if (irp != nullptr)
     {
-        PTNT_TRACE(TRC_INFO, "signal_l4_ready()", "complete async IRP(=0x%p) NOW!",
-                   static_cast<void*>(irp));
+        PTNT_TRACE(TRC_INFO, "signal_l4_ready()", "complete async IRP(=0x%p) NOW!", static_cast<void*>(irp));
         irp->IoStatus.Status = STATUS_SUCCESS;
         irp->IoStatus.Information = 0;
         IoCompleteRequest(irp, IO_NO_INCREMENT);
@@ -767,8 +744,7 @@ NTSTATUS InitializeWorkerThreads(LDI* ldi)
         if (!NT_SUCCESS(status))
         {
             ldi->completion_running = 0;
-            PTNT_TRACE(TRC_ERROR, "InitializeWorkerThreads()",
-                       "COULD NOT CREATE COMPLETION THREAD!");
+            PTNT_TRACE(TRC_ERROR, "InitializeWorkerThreads()", "COULD NOT CREATE COMPLETION THREAD!");
             return status;
         }
         ldi->completion_object = ldi->completion_thread;

@@ -24,11 +24,11 @@ constexpr UCHAR IRP_MN_SET_POWER = 0x02;
 constexpr UCHAR IRP_MN_QUERY_POWER = 0x03;
 constexpr ULONG kNameUnits = 260;
 
-#define PTFR_TRACE(level, function, ...)                                                           \
-    do                                                                                             \
-    {                                                                                              \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                     \
-            trc_driver_print(function, level, kFrameTag, "tarvictx_nt", __LINE__, __VA_ARGS__);    \
+#define PTFR_TRACE(level, function, ...)                                                                               \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                                         \
+            trc_driver_print(function, level, kFrameTag, "tarvictx_nt", __LINE__, __VA_ARGS__);                        \
     } while (0)
 
 LDI* g_LDI = nullptr;
@@ -108,8 +108,7 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     const SHORT devId = LoadL2(name, &error);
     if (devId < 0)
     {
-        PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x",
-                   static_cast<unsigned>(error));
+        PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x", static_cast<unsigned>(error));
         PutResult(irp, error, output, true);
         RegClearKey();
         LeaveLibrary();
@@ -175,8 +174,7 @@ NTSTATUS QnL4ScpReceive(IRP* irp, IO_STACK_LOCATION* stack)
     EnterLibrary();
     WORD count = 0;
     const SHORT result = SCP_receive(static_cast<SHORT>(user->qntHandle), &count, output, buffer);
-    PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d)",
-               static_cast<unsigned>(result), count);
+    PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d)", static_cast<unsigned>(result), count);
     LeaveLibrary();
     ULONG_PTR information = count;
     if (result < 0)
@@ -203,8 +201,7 @@ NTSTATUS QnL4AwaitVarneMessage(IRP* irp)
     NTSTATUS status = STATUS_PENDING;
     if (user->async_pending != 0)
     {
-        PTFR_TRACE(TRC_WARNING, "QnL4AwaitVarneMessage()", "User=0x%p: IRP already pending.",
-                   static_cast<void*>(user));
+        PTFR_TRACE(TRC_WARNING, "QnL4AwaitVarneMessage()", "User=0x%p: IRP already pending.", static_cast<void*>(user));
         status = Complete(irp, STATUS_UNSUCCESSFUL);
     }
     else if (user->packets_to_report != 0)
@@ -250,8 +247,7 @@ NTSTATUS QnL4Cleanup(IRP* irp)
         return Complete(irp, STATUS_INVALID_HANDLE);
     if (user->async_pending == 0)
     {
-        PTFR_TRACE(TRC_INFO, "QnL4Cleanup()", "User=0x%p: no asynchronous request pending.",
-                   static_cast<void*>(user));
+        PTFR_TRACE(TRC_INFO, "QnL4Cleanup()", "User=0x%p: no asynchronous request pending.", static_cast<void*>(user));
         return Complete(irp, STATUS_SUCCESS);
     }
     TakeMxCallback();
@@ -346,12 +342,10 @@ NTSTATUS QnL4_StartCompletion(DEVICE_OBJECT*, IRP* irp, PVOID context)
 NTSTATUS QnL4_SetIf(LDI* ldi, BOOLEAN enable)
 {
     const NTSTATUS status = IoSetDeviceInterfaceState(ldi->link_name, enable);
-    return status == static_cast<NTSTATUS>(0x40000000) ? STATUS_SUCCESS
-                                                       : status; // the name exists already
+    return status == static_cast<NTSTATUS>(0x40000000) ? STATUS_SUCCESS : status; // the name exists already
 }
 
-NTSTATUS QnL4_Create_LL(DEVICE_OBJECT* physicalDevice, const char* classGuid, const char16_t* unit,
-                        LDI* ldi)
+NTSTATUS QnL4_Create_LL(DEVICE_OBJECT* physicalDevice, const char* classGuid, const char16_t* unit, LDI* ldi)
 {
     NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, classGuid, &ldi->link_name);
     if (NT_SUCCESS(status))
@@ -412,8 +406,7 @@ NTSTATUS QnL4_PowerCompletionRoutine(DEVICE_OBJECT*, IRP*, PVOID context)
         return STATUS_SUCCESS;
     }
     ldi->sys_power = ldi->new_sys_power;
-    ldi->dev_power =
-        ldi->new_sys_power == 1 ? 1 : 4; // the device follows: D0 when working, else D3
+    ldi->dev_power = ldi->new_sys_power == 1 ? 1 : 4; // the device follows: D0 when working, else D3
     return STATUS_SUCCESS;
 }
 
@@ -587,8 +580,8 @@ NTSTATUS Pttrans32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& regis
 NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
 {
     DEVICE_OBJECT* device = nullptr;
-    NTSTATUS status = IoCreateDevice(driver, sizeof(LDI), nullptr, kDeviceType,
-                                     FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    NTSTATUS status =
+        IoCreateDevice(driver, sizeof(LDI), nullptr, kDeviceType, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
     {
         PTFR_TRACE(TRC_ERROR, "QnL4AddDevice()", "Error creating Device.");
@@ -599,8 +592,7 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     status = QnL4_RegisterIf(physicalDevice, ldi);
     if (!NT_SUCCESS(status))
     {
-        PTFR_TRACE(TRC_DETAIL, "QnL4AddDevice()", "error QnL4_RegisterIf(0x%08x)",
-                   static_cast<unsigned>(status));
+        PTFR_TRACE(TRC_DETAIL, "QnL4AddDevice()", "error QnL4_RegisterIf(0x%08x)", static_cast<unsigned>(status));
         ldi->~LDI();
         IoDeleteDevice(device);
         return status;
@@ -663,8 +655,7 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT*, IRP* irp)
         status = traced("-IRP_MJ_CLOSE-", "-IRP_MJ_CLOSE-END-", [&] { return QnL4Close(irp); });
         break;
     case IRP_MJ_CLEANUP:
-        status =
-            traced("-IRP_MJ_CLEANUP-", "-IRP_MJ_CLEANUP-END-", [&] { return QnL4Cleanup(irp); });
+        status = traced("-IRP_MJ_CLEANUP-", "-IRP_MJ_CLEANUP-END-", [&] { return QnL4Cleanup(irp); });
         break;
     case IRP_MJ_DEVICE_CONTROL:
         switch (stack->Parameters.DeviceIoControl.IoControlCode)
@@ -673,12 +664,10 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT*, IRP* irp)
             status = traced("-SCP_OPEN-", "-SCP_OPEN-END", [&] { return QnL4ScpOpen(irp, stack); });
             break;
         case SCP_SEND:
-            status =
-                traced("-SCP_SEND-", "-SCP_SEND-END-", [&] { return QnL4ScpSend(irp, stack); });
+            status = traced("-SCP_SEND-", "-SCP_SEND-END-", [&] { return QnL4ScpSend(irp, stack); });
             break;
         case SCP_RECEIVE:
-            status = traced("-SCP_RECEIVE-", "-SCP_RECEIVE-END-",
-                            [&] { return QnL4ScpReceive(irp, stack); });
+            status = traced("-SCP_RECEIVE-", "-SCP_RECEIVE-END-", [&] { return QnL4ScpReceive(irp, stack); });
             break;
         case SCP_AWAIT_VARNE_MSG:
             status = traced("-SCP_AWAIT_VARNE_MSG-", "-SCP_AWAIT_VARNE_MSG-END-",
@@ -696,8 +685,7 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT*, IRP* irp)
         break;
     }
     if (!g_namedBuild)
-        PTFR_TRACE(TRC_DETAIL, "QnL4Dispatch()", "---END--- return(0x%08x)",
-                   static_cast<unsigned>(status));
+        PTFR_TRACE(TRC_DETAIL, "QnL4Dispatch()", "---END--- return(0x%08x)", static_cast<unsigned>(status));
     return status;
 }
 
@@ -804,14 +792,12 @@ void QnL4Cancel(DEVICE_OBJECT*, IRP* irp)
         PTFR_TRACE(TRC_WARNING, "QnL4Cancel()", "UserInfo not found - cancel IRP anyway");
     else if (user->async_irp == irp)
     {
-        PTFR_TRACE(TRC_INFO, "QnL4Cancel()", "User=0x%p cancels the one and only async IRP.",
-                   static_cast<void*>(user));
+        PTFR_TRACE(TRC_INFO, "QnL4Cancel()", "User=0x%p cancels the one and only async IRP.", static_cast<void*>(user));
         user->async_irp = nullptr;
         user->async_pending = 0;
     }
     else
-        PTFR_TRACE(TRC_WARNING, "QnL4Cancel()", "User=0x%p cancels some IRP.",
-                   static_cast<void*>(user));
+        PTFR_TRACE(TRC_WARNING, "QnL4Cancel()", "User=0x%p cancels some IRP.", static_cast<void*>(user));
     IoReleaseCancelSpinLock(irp->CancelIrql);
     Complete(irp, STATUS_CANCELLED);
 }
@@ -867,8 +853,7 @@ NTSTATUS PttransDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
     }
     if (!NT_SUCCESS(status))
     {
-        PTFR_TRACE(TRC_ERROR, "DriverEntry()", "Error creating Device (0x%08x).",
-                   static_cast<unsigned>(status));
+        PTFR_TRACE(TRC_ERROR, "DriverEntry()", "Error creating Device (0x%08x).", static_cast<unsigned>(status));
         sulvic_exit();
         return status;
     }

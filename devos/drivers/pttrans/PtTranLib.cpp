@@ -19,11 +19,11 @@ namespace
 {
 constexpr char kLibTag[] = "TarvicN";
 
-#define PTLIB_TRACE(level, function, ...)                                                          \
-    do                                                                                             \
-    {                                                                                              \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                     \
-            trc_driver_print(function, level, kLibTag, "Sulvic", __LINE__, __VA_ARGS__);           \
+#define PTLIB_TRACE(level, function, ...)                                                                              \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                                         \
+            trc_driver_print(function, level, kLibTag, "Sulvic", __LINE__, __VA_ARGS__);                               \
     } while (0)
 
 // A first-in first-out free list over a fixed pool.
@@ -204,8 +204,7 @@ WORD ihi_send(UBlock* ub, BYTE* block, Iop* iop)
     PTLIB_TRACE(TRC_ENTRY, "ihi_send", "ihi_send");
     const BYTE subsystem = block[IHI_SUBSYSTEM];
     if (subsystem == SUBSYS_TRANSPORT && block[IHI_OPCODE] >= 1 && block[IHI_OPCODE] <= 4)
-        PTLIB_TRACE(TRC_INFO, "ihi_send",
-                    "CONNECT: abort_Y=%d, l4_timeout=%d, persistence_count=%d",
+        PTLIB_TRACE(TRC_INFO, "ihi_send", "CONNECT: abort_Y=%d, l4_timeout=%d, persistence_count=%d",
                     Rd16(block, IHI_ABORT_Y), ub->l4_timeout, Rd16(block, IHI_PERSISTENCE));
     enter_iop(ub, block, iop);
     if (subsystem == SUBSYS_FDL)
@@ -261,8 +260,7 @@ void free_iop_res(Iop* iop)
         g_freeCopies.Put(iop->copy);
         break;
     default:
-        PTLIB_TRACE(TRC_ERROR, "free_iop_res", "ungueltiger rb_type: %d",
-                    static_cast<int>(iop->rb_type));
+        PTLIB_TRACE(TRC_ERROR, "free_iop_res", "ungueltiger rb_type: %d", static_cast<int>(iop->rb_type));
         break;
     }
 }
@@ -331,8 +329,7 @@ WORD read_reg_number(const char* name, WORD fallback)
         return fallback;
     ULONG value = 0;
     for (int i = 0; i < 9 && text[i] != 0; ++i)
-        value = value * 10 +
-                static_cast<ULONG>(static_cast<int>(static_cast<unsigned char>(text[i])) - '0');
+        value = value * 10 + static_cast<ULONG>(static_cast<int>(static_cast<unsigned char>(text[i])) - '0');
     return static_cast<WORD>(value);
 }
 
@@ -406,14 +403,12 @@ SHORT local_to_scp(BYTE* user, BYTE* block, WORD* count, ULONG bufferLength)
             copy[39] = block[IHI_RESULT];
             copy[40] = block[IHI_CONNECT_WORD];
             copy[41] = block[IHI_CONNECT_WORD + 1];
-            auto* ta =
-                static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(block, IHI_TA_BUFF), kTaBuffSize));
+            auto* ta = static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(block, IHI_TA_BUFF), kTaBuffSize));
             if (ta == nullptr)
                 break;
             const ULONG offset = Rd16(copy, SCP_OFFSET_1);
             const ULONG room = offset < kCopySize ? kCopySize - offset : 0;
-            ULONG length =
-                copy[SCP_OPCODE] == 2 ? AddressLength(ta, kTaBuffSize) : block[IHI_TA_LEN];
+            ULONG length = copy[SCP_OPCODE] == 2 ? AddressLength(ta, kTaBuffSize) : block[IHI_TA_LEN];
             BYTE address[kTaBuffSize] = {};
             if (length == 0)
                 ;
@@ -421,9 +416,8 @@ SHORT local_to_scp(BYTE* user, BYTE* block, WORD* count, ULONG bufferLength)
                 std::memcpy(address, ta, std::min<ULONG>(length, kTaBuffSize));
             else
             {
-                const BYTE shortForm[18] = {0,      1,      ta[2],  ta[4],  ta[5],  ta[6],
-                                            ta[7],  ta[8],  ta[9],  ta[10], ta[11], ta[12],
-                                            ta[13], ta[14], ta[15], ta[16], 1,      ta[18]};
+                const BYTE shortForm[18] = {0,      1,      ta[2],  ta[4],  ta[5],  ta[6],  ta[7],  ta[8], ta[9],
+                                            ta[10], ta[11], ta[12], ta[13], ta[14], ta[15], ta[16], 1,     ta[18]};
                 std::memcpy(address, shortForm, sizeof shortForm);
                 length = 18;
             }
@@ -452,8 +446,7 @@ SHORT local_to_scp(BYTE* user, BYTE* block, WORD* count, ULONG bufferLength)
             break;
         }
     }
-    const ULONG length = std::min<ULONG>(
-        copy[SCP_H_LEN] + Rd16(copy, SCP_FILL_1) + Rd16(copy, SCP_FILL_2), kCopySize);
+    const ULONG length = std::min<ULONG>(copy[SCP_H_LEN] + Rd16(copy, SCP_FILL_1) + Rd16(copy, SCP_FILL_2), kCopySize);
     if (length > bufferLength)
         return -1;
     if (user != nullptr)
@@ -463,8 +456,7 @@ SHORT local_to_scp(BYTE* user, BYTE* block, WORD* count, ULONG bufferLength)
     g_freeCopies.Put(copy);
     if (transport)
     {
-        BYTE* ta =
-            static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(block, IHI_TA_BUFF), kTaBuffSize));
+        BYTE* ta = static_cast<BYTE*>(LowMemoryArena::Pointer(Rd32(block, IHI_TA_BUFF), kTaBuffSize));
         if (ta != nullptr)
             LowMemoryArena::Free(ta);
         g_freeIhi.Put(block);
@@ -504,8 +496,7 @@ BYTE* scp_to_local(BYTE* copy)
         Wr16(block, IHI_ABORT_Y, Rd16(copy, SCP_ABORT_Y));
         const BYTE* address = copy + Rd16(copy, SCP_OFFSET_1);
         const ULONG length = AddressLength(address, Rd16(copy, SCP_SEG_1));
-        auto* ta = length <= kTaBuffSize ? static_cast<BYTE*>(LowMemoryArena::Allocate(kTaBuffSize))
-                                         : nullptr;
+        auto* ta = length <= kTaBuffSize ? static_cast<BYTE*>(LowMemoryArena::Allocate(kTaBuffSize)) : nullptr;
         if (ta == nullptr)
         {
             PTLIB_TRACE(TRC_ERROR, "scp_to_local", "ta_buff: NO_RESOURCES");
@@ -522,11 +513,10 @@ BYTE* scp_to_local(BYTE* copy)
         }
         else
         {
-            const BYTE longForm[20] = {0,           2,           address[2],  0,
-                                       address[3],  address[4],  address[5],  address[6],
-                                       address[7],  address[8],  address[9],  address[10],
-                                       address[11], address[12], address[13], address[14],
-                                       address[15], 2,           address[17], 0};
+            const BYTE longForm[20] = {0,           2,           address[2],  0,           address[3],
+                                       address[4],  address[5],  address[6],  address[7],  address[8],
+                                       address[9],  address[10], address[11], address[12], address[13],
+                                       address[14], address[15], 2,           address[17], 0};
             std::memcpy(ta, longForm, sizeof longForm);
             stored = 18;
         }
@@ -706,8 +696,8 @@ SHORT SCP_close(SHORT fd, WORD* devId)
     for (Conn* conn : conns)
     {
         PTLIB_TRACE(TRC_INFO, "SCP_close", "cn_id=%d, cid_qnt=0x%X, type=%d, status=%d",
-                    static_cast<int>(conn - g_conns) + 1, conn->cid_qnt,
-                    static_cast<int>(conn->type), static_cast<int>(conn->status));
+                    static_cast<int>(conn - g_conns) + 1, conn->cid_qnt, static_cast<int>(conn->type),
+                    static_cast<int>(conn->status));
         switch (conn->status)
         {
         case 0:
@@ -894,8 +884,8 @@ void ST_RETURN_RB(BYTE* block)
                 conn->cid_qnt = Rd16(block, IHI_RESULT);
             g_freeIhi.Put(block);
             iop->rb = iop->copy;
-            PTLIB_TRACE(TRC_INFO, "ST_RETURN_RB", "IOP=0x%X, cid_qnt=%d",
-                        static_cast<unsigned>(iop - g_iops), conn != nullptr ? conn->cid_qnt : 0);
+            PTLIB_TRACE(TRC_INFO, "ST_RETURN_RB", "IOP=0x%X, cid_qnt=%d", static_cast<unsigned>(iop - g_iops),
+                        conn != nullptr ? conn->cid_qnt : 0);
         }
         else if ((opcode == 1 || opcode == 2) && conn != nullptr)
         {
@@ -934,9 +924,8 @@ SHORT SCP_send(SHORT fd, ULONG length, const BYTE* block)
     const ULONG fill2 = Rd16(block, SCP_FILL_2);
     const ULONG off1 = Rd16(block, SCP_OFFSET_1);
     const ULONG off2 = Rd16(block, SCP_OFFSET_2);
-    PTLIB_TRACE(TRC_INFO, "SCP_send", "fd=0x%x,subsystem=0x%02x,op=0x%02x,sl=%u,fl=%u", fd,
-                subsystem, block[SCP_OPCODE], static_cast<unsigned>(seg1),
-                static_cast<unsigned>(fill1));
+    PTLIB_TRACE(TRC_INFO, "SCP_send", "fd=0x%x,subsystem=0x%02x,op=0x%02x,sl=%u,fl=%u", fd, subsystem,
+                block[SCP_OPCODE], static_cast<unsigned>(seg1), static_cast<unsigned>(fill1));
     const ULONG size = seg1 + seg2 + kScpHeader;
     const ULONG copied = fill1 + fill2 + kScpHeader;
     Iop* iop = g_freeIops.Take();
@@ -986,8 +975,7 @@ SHORT SCP_send(SHORT fd, ULONG length, const BYTE* block)
         return 0;
     }
     static constexpr BYTE kWithConnection[] = {1, 2, 3, 5, 6, 7, 12, 13, 30, 31, 32};
-    if (std::find(std::begin(kWithConnection), std::end(kWithConnection), opcode) ==
-        std::end(kWithConnection))
+    if (std::find(std::begin(kWithConnection), std::end(kWithConnection), opcode) == std::end(kWithConnection))
     {
         complete_iop(ub, iop, 2);
         return 0;
@@ -1022,8 +1010,7 @@ SHORT SCP_send(SHORT fd, ULONG length, const BYTE* block)
         complete_iop(ub, iop, 2);
         return 0;
     case 12:
-        PTLIB_TRACE(TRC_INFO, "SCP_send", "CLOSE_REQ: conn->status=%d",
-                    static_cast<int>(conn->status));
+        PTLIB_TRACE(TRC_INFO, "SCP_send", "CLOSE_REQ: conn->status=%d", static_cast<int>(conn->status));
         if (conn->status == 0)
         {
             release_conn(conn);
@@ -1038,8 +1025,7 @@ SHORT SCP_send(SHORT fd, ULONG length, const BYTE* block)
     }
     if (conn->type == 0)
     {
-        PTLIB_TRACE(TRC_ERROR, "SCP_send", "falsche con_id: conn->status=%d",
-                    static_cast<int>(conn->status));
+        PTLIB_TRACE(TRC_ERROR, "SCP_send", "falsche con_id: conn->status=%d", static_cast<int>(conn->status));
         complete_iop(ub, iop, 2);
         return 0;
     }
@@ -1096,10 +1082,9 @@ SHORT SCP_receive(SHORT fd, WORD* count, ULONG bufferLength, BYTE* buffer)
         BYTE* copy = iop->copy;
         const ULONG fill2 = Rd16(copy, SCP_FILL_2);
         const ULONG length = std::min<ULONG>(
-            fill2 + kScpHeader + (fill2 != 0 ? Rd16(copy, SCP_SEG_1) : Rd16(copy, SCP_FILL_1)),
-            kCopySize);
-        PTLIB_TRACE(TRC_INFO, "SCP_receive", "copy_len=%u, buf_len=%u",
-                    static_cast<unsigned>(length), static_cast<unsigned>(bufferLength));
+            fill2 + kScpHeader + (fill2 != 0 ? Rd16(copy, SCP_SEG_1) : Rd16(copy, SCP_FILL_1)), kCopySize);
+        PTLIB_TRACE(TRC_INFO, "SCP_receive", "copy_len=%u, buf_len=%u", static_cast<unsigned>(length),
+                    static_cast<unsigned>(bufferLength));
         if (length <= bufferLength)
         {
             if (buffer != nullptr)

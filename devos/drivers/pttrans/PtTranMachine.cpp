@@ -23,11 +23,11 @@ namespace
 constexpr char kMachineTag[] = "TarvicN";
 constexpr char kLinkTag[] = "AMP2";
 
-#define PTSM_TRACE(tag, level, function, ...)                                                      \
-    do                                                                                             \
-    {                                                                                              \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                     \
-            trc_driver_print(function, level, tag, "Spi_tran", __LINE__, __VA_ARGS__);             \
+#define PTSM_TRACE(tag, level, function, ...)                                                                          \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_NT_LAYER) != 0)                                         \
+            trc_driver_print(function, level, tag, "Spi_tran", __LINE__, __VA_ARGS__);                                 \
     } while (0)
 
 constexpr WORD kSendRepeats = 4;
@@ -203,8 +203,7 @@ WORD connect(BYTE* request, int number)
 {
     PTSM_TRACE(kMachineTag, TRC_ENTRY, "connect", "connect");
     Cn& cn = g_cn[number];
-    const auto* ta =
-        static_cast<const BYTE*>(LowMemoryArena::Pointer(Rd32(request, IHI_TA_BUFF), kTaBuffSize));
+    const auto* ta = static_cast<const BYTE*>(LowMemoryArena::Pointer(Rd32(request, IHI_TA_BUFF), kTaBuffSize));
     cn.rem_adr = ta != nullptr ? ta[9] : 255;
     cn.persistence = Rd16(request, IHI_PERSISTENCE);
     cn.send_budget = kSendRepeats;
@@ -436,8 +435,7 @@ void t_request(BYTE* ihi, SHORT fd)
     case 7:
     {
         const int n = numberAt(IHI_CONN);
-        PTSM_TRACE(kMachineTag, TRC_INFO, "t_request",
-                   opcode == 6 ? "T_SEND_EOM %d" : "T_RECEIVE %d", n);
+        PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", opcode == 6 ? "T_SEND_EOM %d" : "T_RECEIVE %d", n);
         if (n != 0 && n != 1)
             break;
         Cn& cn = g_cn[n];
@@ -541,8 +539,7 @@ void t_confirmation(WORD, BYTE* apb)
             response = 30;
             break;
         default:
-            PTSM_TRACE(kMachineTag, TRC_ERROR, "t_confirmation", "T_TI_ERROR resp_status=0x%X",
-                       status);
+            PTSM_TRACE(kMachineTag, TRC_ERROR, "t_confirmation", "T_TI_ERROR resp_status=0x%X", status);
             response = 34;
             break;
         }
@@ -562,8 +559,7 @@ void t_confirmation(WORD, BYTE* apb)
 
 void t_timeout(SHORT timerId, SHORT number)
 {
-    PTSM_TRACE(kMachineTag, TRC_ENTRY, "t_timeout", "sys_timer_id=%d t_timer_id=%d", timerId,
-               number);
+    PTSM_TRACE(kMachineTag, TRC_ENTRY, "t_timeout", "sys_timer_id=%d t_timer_id=%d", timerId, number);
     if (number < 0 || number > 1)
         return;
     Cn& cn = g_cn[number];
@@ -871,8 +867,7 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     WORD response = apb[l2::APB_FDL_ST];
     if (service == 11)
     {
-        const bool good =
-            answered == 1 && apb[l2::APB_OPCODE] == l2::L2_FDL_CONFIRM && response == 0;
+        const bool good = answered == 1 && apb[l2::APB_OPCODE] == l2::L2_FDL_CONFIRM && response == 0;
         if (good)
             request[34] = 1;
         else if (response == 0)
@@ -927,9 +922,8 @@ void st_timer_tick(WORD ticks)
         if (st_ticks > 0x7FFF)
         {
             for (SHORT id : g_activeTimers)
-                g_timers[id].expiry = g_timers[id].expiry <= 0x8000
-                                          ? 1
-                                          : static_cast<WORD>(g_timers[id].expiry - 0x8000);
+                g_timers[id].expiry =
+                    g_timers[id].expiry <= 0x8000 ? 1 : static_cast<WORD>(g_timers[id].expiry - 0x8000);
             st_ticks = 0;
         }
         st_ticks = static_cast<WORD>(st_ticks + 1);

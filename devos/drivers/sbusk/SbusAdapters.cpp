@@ -30,7 +30,10 @@ std::string Narrow(const char16_t* text)
     return out;
 }
 
-std::u16string HardName(int n) { return u"sbush" + std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+std::u16string HardName(int n)
+{
+    return u"sbush" + std::u16string(1, static_cast<char16_t>(u'0' + n));
+}
 
 std::u16string SoftName(int n)
 {
@@ -56,8 +59,14 @@ void CallPartner(int entry, ULONG command)
 }
 } // namespace
 
-SBUS_ADAPTER* SbusAdapterTable() { return g_adapters; }
-SBUS_PAIR* SbusPairTable() { return g_pairs; }
+SBUS_ADAPTER* SbusAdapterTable()
+{
+    return g_adapters;
+}
+SBUS_PAIR* SbusPairTable()
+{
+    return g_pairs;
+}
 
 int Qnl2_AdapterIndexFromName(const char16_t* name)
 {
@@ -136,7 +145,8 @@ void Qnl2_SeedConfiguration()
         KhRegSetString(device, "DeviceID", u"*QNSB01");
         KhRegSetString(device, "Baudrate", u"3");
     }
-    const std::string accessPoint = std::string("\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kSeedLogicalDevice;
+    const std::string accessPoint =
+        std::string("\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kSeedLogicalDevice;
     if (!KhRegKeyExists(accessPoint))
         KhRegSetString(accessPoint, "LogDevice", u"SOFTBUS");
 }
@@ -199,7 +209,10 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record)
 
 namespace
 {
-std::u16string AdapterName(int entry) { return entry < SBUS_HARD_ADAPTERS ? HardName(entry + 1) : SoftName(entry - 3); }
+std::u16string AdapterName(int entry)
+{
+    return entry < SBUS_HARD_ADAPTERS ? HardName(entry + 1) : SoftName(entry - 3);
+}
 
 NTSTATUS CheckTrace(NTSTATUS status, const char* text, int entry)
 {
@@ -226,7 +239,8 @@ NTSTATUS Qnl2_CheckAdapter(const char16_t* name, int entry, SBUS_ADAPTER_RECORD*
     if (exists && adapter.state == 0)
     {
         if (record->soft == 0)
-            return CheckTrace(SBUS_NOT_FOR_HARD_ADAPTER, "Device Nr %d Error:new device ILLEGAL_FOR_HARD_DEVICES", entry);
+            return CheckTrace(SBUS_NOT_FOR_HARD_ADAPTER, "Device Nr %d Error:new device ILLEGAL_FOR_HARD_DEVICES",
+                              entry);
         record->action = 1;
         for (int i = 0; i < 11 && name[i] != 0; ++i)
             record->name[i] = name[i];
@@ -260,7 +274,8 @@ NTSTATUS Qnl2_UpdateAdapter(const SBUS_ADAPTER_RECORD* record)
     SBUS_ADAPTER& adapter = g_adapters[entry];
     switch (record->action)
     {
-    case 1: {
+    case 1:
+    {
         const NTSTATUS status = Qnl2_CreateSoftDevice(record->name, entry - 3);
         SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d created", entry);
         return status;
@@ -270,7 +285,8 @@ NTSTATUS Qnl2_UpdateAdapter(const SBUS_ADAPTER_RECORD* record)
             Qnl2_DeleteDevice(static_cast<SBUS_DEVICE*>(adapter.device));
         SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d deleted", entry);
         return STATUS_SUCCESS;
-    case 3: {
+    case 3:
+    {
         const NTSTATUS check = Qnl2_CheckStationNumber(record->stationNumber, entry);
         if (record->soft != 0 ? check != STATUS_SUCCESS : check == SBUS_STATION_IN_USE)
         {
@@ -395,7 +411,8 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
 {
     SBUS_DEVICE* record = *device;
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
-    auto finish = [&](NTSTATUS result) {
+    auto finish = [&](NTSTATUS result)
+    {
         *status = result;
         irp->IoStatus.Status = result;
         IoCompleteRequest(irp, IO_NO_INCREMENT);
@@ -490,7 +507,8 @@ USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
     {
     case 1:
     case 2:
-    case 3: {
+    case 3:
+    {
         if (adapter.state != 2)
             return 0x52;
         USHORT result = 0x44;
@@ -514,7 +532,8 @@ USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
         Qnl2_RetryPartners();
         return result;
     }
-    case 4: {
+    case 4:
+    {
         auto* block = static_cast<SOFTBUS_CONNECT_BLOCK*>(argument);
         adapter.device = block->partnerContext;
         adapter.partnerCallback = block->partnerCallback;

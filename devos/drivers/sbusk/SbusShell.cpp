@@ -37,7 +37,10 @@ std::string Narrow(const char16_t* text)
     return out;
 }
 
-SBUS_DEVICE* Record(DEVICE_OBJECT* device) { return static_cast<SBUS_DEVICE*>(device->DeviceExtension); }
+SBUS_DEVICE* Record(DEVICE_OBJECT* device)
+{
+    return static_cast<SBUS_DEVICE*>(device->DeviceExtension);
+}
 
 NTSTATUS Complete(IRP* irp, NTSTATUS status)
 {
@@ -232,9 +235,18 @@ void SetInterfaces(SBUS_DEVICE* record, BOOLEAN enable)
 }
 } // namespace
 
-void SbusSetSoftbusDispatch(SBUS_DISPATCH_SFTBUS dispatch) { g_softbusDispatch = dispatch; }
-void SbusSetRequestEntry(SBUS_REQUEST_ENTRY entry) { g_requestEntry = entry; }
-ULONG SbusEventLogLevel() { return g_eventLogLevel; }
+void SbusSetSoftbusDispatch(SBUS_DISPATCH_SFTBUS dispatch)
+{
+    g_softbusDispatch = dispatch;
+}
+void SbusSetRequestEntry(SBUS_REQUEST_ENTRY entry)
+{
+    g_requestEntry = entry;
+}
+ULONG SbusEventLogLevel()
+{
+    return g_eventLogLevel;
+}
 
 void SbusInitDeviceRecord(SBUS_DEVICE* record)
 {
@@ -370,7 +382,8 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
     switch (minor)
     {
-    case IRP_MN_START_DEVICE: {
+    case IRP_MN_START_DEVICE:
+    {
         SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_DispatchPnp()", "device starts");
         NTSTATUS status = PassDownAndWait(record, irp);
         if (NT_SUCCESS(status))
@@ -402,7 +415,8 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         irp->IoStatus.Status = STATUS_SUCCESS;
         return PassDown(record, irp);
     case IRP_MN_STOP_DEVICE:
-    case IRP_MN_SURPRISE_REMOVAL: {
+    case IRP_MN_SURPRISE_REMOVAL:
+    {
         record->deviceState &= ~SBUS_STATE_QUERY_PENDING;
         if ((record->deviceState & SBUS_STATE_STARTED) != 0)
             Qnl2_SoftbusDown();
@@ -412,7 +426,8 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         SetInterfaces(record, FALSE);
         return status;
     }
-    case IRP_MN_REMOVE_DEVICE: {
+    case IRP_MN_REMOVE_DEVICE:
+    {
         SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_DispatchPnp()", "- - - S T A R T - - -");
         // Drop the initial reference and wait for requests still in progress.
         if (--record->outstandingIo > 0)
@@ -485,11 +500,13 @@ NTSTATUS Qnl2_PowerCompletionRoutine(DEVICE_OBJECT*, IRP* irp, PVOID context)
     }
     SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_PowerCompletionRoutine()", " startPoRequestPowerIrp");
     POWER_STATE wanted{};
-    wanted.DeviceState = record->newSystemState == static_cast<LONG>(PowerSystemWorking) ? PowerDeviceD0 : PowerDeviceD3;
+    wanted.DeviceState =
+        record->newSystemState == static_cast<LONG>(PowerSystemWorking) ? PowerDeviceD0 : PowerDeviceD3;
     const NTSTATUS requested =
         PoRequestPowerIrp(record->deviceObject, IRP_MN_SET_POWER, wanted, &Qnl2_PowerCallback, irp, nullptr);
-    SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_PowerCompletionRoutine()", "PoRequestPowerIrp: Return 0x%08x, DeviceState 0x%02x",
-               static_cast<unsigned>(requested), static_cast<unsigned>(wanted.DeviceState));
+    SBUS_TRACE(TRC_DETAIL, kWdm, "Qnl2_PowerCompletionRoutine()",
+               "PoRequestPowerIrp: Return 0x%08x, DeviceState 0x%02x", static_cast<unsigned>(requested),
+               static_cast<unsigned>(wanted.DeviceState));
     record->systemPowerState = record->newSystemState;
     if (requested != STATUS_PENDING)
     {

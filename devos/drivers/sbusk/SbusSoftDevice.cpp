@@ -185,13 +185,19 @@ constexpr int header2 = 0xB7;
 constexpr int minimumSize = 0xBA + 2 * 14;
 } // namespace scb
 
-WORD Get16(const BYTE* base, int offset) { return static_cast<WORD>(base[offset] | base[offset + 1] << 8); }
+WORD Get16(const BYTE* base, int offset)
+{
+    return static_cast<WORD>(base[offset] | base[offset + 1] << 8);
+}
 void Put16(BYTE* base, int offset, WORD value)
 {
     base[offset] = static_cast<BYTE>(value & 0xFF);
     base[offset + 1] = static_cast<BYTE>(value >> 8);
 }
-ULONG Get32(const BYTE* base, int offset) { return Get16(base, offset) | static_cast<ULONG>(Get16(base, offset + 2)) << 16; }
+ULONG Get32(const BYTE* base, int offset)
+{
+    return Get16(base, offset) | static_cast<ULONG>(Get16(base, offset + 2)) << 16;
+}
 
 // Lists of the block: a head {first, last}; members linked by {next, previous}; the last
 // member's next and an empty head's first are the head's own offset.
@@ -218,12 +224,27 @@ void ListAppend(BYTE* base, WORD head, WORD member)
     Put16(base, head + 2, member);
 }
 
-int SapEntry(const BYTE* block, int index) { return block[scb::sapAdjust] == 1 ? 0xB9 + index * 13 : 0xBA + index * 14; }
+int SapEntry(const BYTE* block, int index)
+{
+    return block[scb::sapAdjust] == 1 ? 0xB9 + index * 13 : 0xBA + index * 14;
+}
 
-USHORT PartnerCall(int owner, ULONG command) { return Qnl2_NotifyPartner(owner, command); }
-void amp_lock_scb_l1(int owner) { PartnerCall(owner, 1); }
-void amp_unlock_scb_l1(int owner) { PartnerCall(owner, 2); }
-void amp_signal_dev_l1(int owner) { PartnerCall(owner, 3); }
+USHORT PartnerCall(int owner, ULONG command)
+{
+    return Qnl2_NotifyPartner(owner, command);
+}
+void amp_lock_scb_l1(int owner)
+{
+    PartnerCall(owner, 1);
+}
+void amp_unlock_scb_l1(int owner)
+{
+    PartnerCall(owner, 2);
+}
+void amp_signal_dev_l1(int owner)
+{
+    PartnerCall(owner, 3);
+}
 
 ULONG Word(const BYTE* block, int offset)
 {
@@ -237,8 +258,14 @@ BYTE* Pointer(const BYTE* apb, int offset, size_t bytes)
     return static_cast<BYTE*>(LowMemoryArena::Pointer(Word(apb, offset), bytes));
 }
 
-void amp_lock_scb(SoftContext* context) { blocking(context, 5); }
-void amp_unlock_scb(SoftContext* context) { unblocking(context, 5); }
+void amp_lock_scb(SoftContext* context)
+{
+    blocking(context, 5);
+}
+void amp_unlock_scb(SoftContext* context)
+{
+    unblocking(context, 5);
+}
 // The softbus semaphore; a thread that holds it may take it again (a send holds it until its
 // station's poll has run).
 thread_local int t_softbusDepth = 0;
@@ -387,7 +414,10 @@ void amp_announce()
 }
 
 // Wakes the soft device's layer-1 event thread.
-void amp_signal_dev(SoftContext* context) { unblocking(context, 6); }
+void amp_signal_dev(SoftContext* context)
+{
+    unblocking(context, 6);
+}
 
 // The copies of requests in the station memory: its slots are made free when the station
 // starts; a copy is taken for a request and given back when the machine is done with it.
@@ -511,7 +541,10 @@ SendView ViewOf(const SoftContext* sender, AMPRO_MESSAGE* message)
     return view;
 }
 
-size_t HeaderBytes(const SendView& view) { return view.header != nullptr ? 2 : 0; }
+size_t HeaderBytes(const SendView& view)
+{
+    return view.header != nullptr ? 2 : 0;
+}
 
 // A station joined (0x0C) or left (0x08) as the soft stations' station control blocks show
 // it: every soft station's live list gets the value at that address, a station that joined
@@ -931,7 +964,8 @@ void amp_return_copies(SoftContext* context, int slot)
     {
         std::lock_guard<std::mutex> guard(context->amStation.lock);
         AMPRO_SCB& control = *context->amControl;
-        auto takeFrom = [&](std::deque<AMPRO_MESSAGE*>& queue) {
+        auto takeFrom = [&](std::deque<AMPRO_MESSAGE*>& queue)
+        {
             for (auto it = queue.begin(); it != queue.end();)
             {
                 if (OriginOf(context, *it, slot) != nullptr)
@@ -995,7 +1029,8 @@ LONG flc_request(SoftContext* context, SoftRequest* request)
     BYTE* apb = request->apb;
     const BYTE sap = apb[kLsap];
     const SoftSap& target = context->saps[sap];
-    auto answer = [apb](BYTE status) {
+    auto answer = [apb](BYTE status)
+    {
         apb[kOpcode] = 0x01;
         apb[kRspSt] = status;
         return 1;
@@ -1072,8 +1107,8 @@ LONG l2_send(SoftContext* context, SoftRequest* request)
         ConfirmSend(apb, 0x0B);
         return 1;
     }
-    copy->kind =
-        static_cast<BYTE>((apb[kOpcode] & 0x60) | ((apb[kOpcode] & 0x9F) == 0x05 ? AMPRO_KIND_SEND_1 : AMPRO_KIND_SEND_2));
+    copy->kind = static_cast<BYTE>((apb[kOpcode] & 0x60) |
+                                   ((apb[kOpcode] & 0x9F) == 0x05 ? AMPRO_KIND_SEND_1 : AMPRO_KIND_SEND_2));
     copy->task = context->taskIds[1];
     copy->service = apb[kReqFc];
     copy->address = apb[kRemAdr];
@@ -1149,14 +1184,16 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     BYTE* apb = request->apb;
     const BYTE sap = apb[kSap];
     const BYTE service = apb[kSvc];
-    auto confirm = [&](BYTE status) {
+    auto confirm = [&](BYTE status)
+    {
         apb[kOpcode] = 0x0D; // L2_FMA_CONFIRM
         apb[kSt] = status;
         return 1;
     };
     switch (service)
     {
-    case 0: { // SAP activate: on the station first, then recorded for the user
+    case 0:
+    { // SAP activate: on the station first, then recorded for the user
         if (sap > 253 && sap != 255)
             return confirm(0x0B);
         SoftSap& target = context->saps[sap];
@@ -1179,7 +1216,8 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     case 1: // SAP deactivate
         fma_sap_deactivate(context, request);
         return 1;
-    case 2: { // SAP change: on the station, then the fields the mask selects
+    case 2:
+    { // SAP change: on the station, then the fields the mask selects
         SoftSap& target = context->saps[sap];
         if (!target.active || target.owner != request->user)
             return confirm(6);
@@ -1199,7 +1237,8 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
             target.service = apb[19];
         return confirm(0);
     }
-    case 3: { // SAP read: the station's settings of the SAP, its service as the user names it
+    case 3:
+    { // SAP read: the station's settings of the SAP, its service as the user names it
         if (sap > 253 && sap != 255)
             return confirm(0x0B);
         if (!StationUp(context))
@@ -1217,8 +1256,9 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         }
         return confirm(status);
     }
-    case 7:  // live-list reporting on: held until it is switched off
-    case 11: { // the next change of the live list
+    case 7: // live-list reporting on: held until it is switched off
+    case 11:
+    { // the next change of the live list
         SoftRequest** held = service == 7 ? &user->lasActivate : &user->lasTrigger;
         amp_lock_scb(context);
         const bool taken = *held != nullptr;
@@ -1227,7 +1267,8 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         amp_unlock_scb(context);
         return taken ? confirm(6) : 0;
     }
-    case 12: { // live-list read
+    case 12:
+    { // live-list read
         BYTE* list = Pointer(apb, kFmaBuf, kStations);
         if (list == nullptr || apb[kFmaLen] < kStations)
             return confirm(0x0B);
@@ -1238,7 +1279,8 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         apb[kTs] = context->station;
         return confirm(0);
     }
-    case 10: { // live-list reporting off: the held requests come back first
+    case 10:
+    { // live-list reporting off: the held requests come back first
         std::vector<SoftRequest*> back;
         amp_lock_scb(context);
         for (SoftRequest** held : {&user->lasActivate, &user->lasTrigger})
@@ -1269,7 +1311,8 @@ LONG fdl_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     BYTE* buffer = Pointer(apb, kFdlBuf, 1);
     switch (service)
     {
-    case 11: { // bus parameters: octet 1 is the own station address
+    case 11:
+    { // bus parameters: octet 1 is the own station address
         buffer = Pointer(apb, kFdlBuf, 31);
         if (buffer == nullptr || apb[kFdlLen] < 31)
         {
@@ -1293,7 +1336,8 @@ LONG fdl_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         user->stateWaits.push_back(request);
         amp_unlock_scb(context);
         return 0;
-    case 44: { // withdraw the state requests: they come back first, then this one
+    case 44:
+    { // withdraw the state requests: they come back first, then this one
         if (user != nullptr)
         {
             std::vector<SoftRequest*> waits;
@@ -1311,7 +1355,8 @@ LONG fdl_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         apb[kFdlSt] = 0;
         return 1;
     }
-    case 26: { // life list
+    case 26:
+    { // life list
         buffer = Pointer(apb, kFdlBuf, kStations);
         if (buffer == nullptr || apb[kFdlLen] < kStations)
         {
@@ -1410,7 +1455,8 @@ void l2_go_offline(SoftContext* context)
     {
         request->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
         request->apb[kSt] = 0x28;
-        if (BYTE* list = Pointer(request->apb, kFmaBuf, kStations); list != nullptr && request->apb[kFmaLen] >= kStations)
+        if (BYTE* list = Pointer(request->apb, kFmaBuf, kStations);
+            list != nullptr && request->apb[kFmaLen] >= kStations)
             std::memcpy(list, gone, sizeof(gone));
         request->apb[kFmaLen] = kStations;
         Finish(context, request);
@@ -1470,7 +1516,8 @@ void user_callback(AMPRO_STATION* station, AMPRO_MESSAGE* message)
     switch (message->kind)
     {
     case AMPRO_KIND_INDICATION_1:
-    case AMPRO_KIND_INDICATION_2: {
+    case AMPRO_KIND_INDICATION_2:
+    {
         BYTE* target = Pointer(apb, kReqBuf, kSoftBufferSize);
         const size_t length = std::min<size_t>(message->length, kSoftBufferSize);
         if (target != nullptr && message->data != nullptr)
@@ -1703,8 +1750,11 @@ LONG l2_start_station(SoftContext* context)
     bool refused = false;
     for (int i = 0; i < kSoftTasks && !refused; ++i)
     {
-        AMPRO_COMMAND reg{.command = 0x90, .first = reinterpret_cast<void*>(handlers[i]),
-                          .second = &context->taskFlags[i], .station = &station, .direction = 1};
+        AMPRO_COMMAND reg{.command = 0x90,
+                          .first = reinterpret_cast<void*>(handlers[i]),
+                          .second = &context->taskFlags[i],
+                          .station = &station,
+                          .direction = 1};
         refused = ampro_command(&reg) != 0 || reg.registration != 0;
         if (!refused)
         {
@@ -1911,7 +1961,8 @@ NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result, bool synchronous)
         return STATUS_SUCCESS;
     }
     // The device closes again when its first open fails.
-    auto closeIfUnused = [&] {
+    auto closeIfUnused = [&]
+    {
         if (UsersOpen(context) != 0)
             return;
         unblocking(context, 0);
@@ -2201,8 +2252,8 @@ bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status
     const ULONG length = stack->Parameters.DeviceIoControl.InputBufferLength;
     auto* words = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
     const ULONG needed = code == IOCTL_L2_OPEN || code == IOCTL_L2_OPEN_ASYNC || code == IOCTL_L2_CLOSE ? 8
-                         : code == IOCTL_L2_ALLOC_BUFFER                                                 ? 16
-                                                                                                         : 12;
+                         : code == IOCTL_L2_ALLOC_BUFFER                                                ? 16
+                                                                                                        : 12;
     switch (code)
     {
     case IOCTL_L2_OPEN:
@@ -2354,9 +2405,18 @@ void SoftbusAddStation(AMPRO_STATION* station)
     // list, and its start runs out of time.
     amp_add_station(static_cast<SoftContext*>(station->context));
 }
-void SoftbusRemoveStation(AMPRO_STATION* station) { amp_remove_station(static_cast<SoftContext*>(station->context)); }
-void SoftbusSignalStation(AMPRO_STATION* station) { amp_signal_dev(static_cast<SoftContext*>(station->context)); }
-void SoftbusSendStation(AMPRO_STATION* station) { amp_send_station(static_cast<SoftContext*>(station->context)); }
+void SoftbusRemoveStation(AMPRO_STATION* station)
+{
+    amp_remove_station(static_cast<SoftContext*>(station->context));
+}
+void SoftbusSignalStation(AMPRO_STATION* station)
+{
+    amp_signal_dev(static_cast<SoftContext*>(station->context));
+}
+void SoftbusSendStation(AMPRO_STATION* station)
+{
+    amp_send_station(static_cast<SoftContext*>(station->context));
+}
 } // namespace
 
 USHORT l1_startup(void* tableMemory)

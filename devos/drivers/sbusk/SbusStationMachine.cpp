@@ -151,7 +151,8 @@ void AmproFlushSends(AMPRO_STATION* station)
 {
     AMPRO_SCB* cb = station->control;
     std::lock_guard<std::mutex> guard(station->lock);
-    auto flush = [](std::deque<AMPRO_MESSAGE*>& sends, std::deque<AMPRO_MESSAGE*>& receives, BYTE kind) {
+    auto flush = [](std::deque<AMPRO_MESSAGE*>& sends, std::deque<AMPRO_MESSAGE*>& receives, BYTE kind)
+    {
         while (!sends.empty())
         {
             AMPRO_MESSAGE* message = sends.front();
@@ -402,7 +403,10 @@ int AmproSapIndex(const AMPRO_STATION* station, BYTE sap)
     return index <= station->highestSap + 1 ? index : -1;
 }
 
-bool AmproDefaultSap(const AMPRO_STATION* station, int index) { return index == station->highestSap + 1; }
+bool AmproDefaultSap(const AMPRO_STATION* station, int index)
+{
+    return index == station->highestSap + 1;
+}
 
 // The service filter as the SAP keeps it, and back.
 BYTE AmproServiceIn(BYTE service)
@@ -432,8 +436,7 @@ void AmproCopyLiveList(AMPRO_STATION* station, AMPRO_MESSAGE* buffer)
     if ((!station->liveListChanged && !buffer->fullCopy) || !buffer->data)
         return;
     std::lock_guard<std::mutex> guard(station->lock);
-    std::memcpy(buffer->data, station->control->liveList,
-                std::min<size_t>(buffer->length, AMPRO_LIVE_LIST));
+    std::memcpy(buffer->data, station->control->liveList, std::min<size_t>(buffer->length, AMPRO_LIVE_LIST));
     station->liveListChanged = 0;
     buffer->fullCopy = 0;
 }
@@ -493,7 +496,8 @@ BYTE AmproManagement(AMPRO_STATION* station, AMPRO_MESSAGE* message)
             return 0x0B;
         if ((mask & 0x20) && AmproDefaultSap(station, index) && message->access != 0x7F)
             return 0x0B;
-        if ((mask & 0x40) && (message->sapRemote == 0xFE || (message->sapRemote == 0xFF && AmproDefaultSap(station, index))))
+        if ((mask & 0x40) &&
+            (message->sapRemote == 0xFE || (message->sapRemote == 0xFF && AmproDefaultSap(station, index))))
             return 0x0B;
         if ((mask & 0x80) && message->sapService >= 16)
             return 0x0B;
@@ -599,7 +603,8 @@ BYTE AmproManagement(AMPRO_STATION* station, AMPRO_MESSAGE* message)
 void AmproDataLink(AMPRO_STATION* station, AMPRO_MESSAGE* message)
 {
     AMPRO_SCB* cb = station->control;
-    auto answer = [message](BYTE status) {
+    auto answer = [message](BYTE status)
+    {
         message->kind |= AMPRO_KIND_CONFIRM;
         message->status = status;
     };
@@ -681,7 +686,8 @@ void AmproRequest(AMPRO_STATION* station, AMPRO_MESSAGE* message)
         message->dataPosition = AmproPosition(station, message->data);
         {
             std::lock_guard<std::mutex> guard(station->lock);
-            ((message->kind & 0x9F) == AMPRO_KIND_SEND_2 ? station->control->send2 : station->control->send1).push_back(message);
+            ((message->kind & 0x9F) == AMPRO_KIND_SEND_2 ? station->control->send2 : station->control->send1)
+                .push_back(message);
         }
         AmproSoftbusSend(station);
         return;
@@ -829,8 +835,7 @@ void AmproPollQueues(AMPRO_STATION* station)
     }
 }
 
-template <typename Work>
-LONG AmproRecover(Work work)
+template <typename Work> LONG AmproRecover(Work work)
 {
     try
     {
@@ -845,9 +850,15 @@ LONG AmproRecover(Work work)
 
 } // namespace
 
-void ampro_set_softbus(const AMPRO_SOFTBUS& calls) { g_ampro.softbus = calls; }
+void ampro_set_softbus(const AMPRO_SOFTBUS& calls)
+{
+    g_ampro.softbus = calls;
+}
 
-AMPRO_SOFTBUS ampro_softbus() { return g_ampro.softbus; }
+AMPRO_SOFTBUS ampro_softbus()
+{
+    return g_ampro.softbus;
+}
 
 LONG ampro_command(AMPRO_COMMAND* command)
 {
@@ -861,33 +872,49 @@ LONG ampro_request(AMPRO_STATION* station, AMPRO_MESSAGE* message)
 
 LONG ampro_poll(AMPRO_STATION* station)
 {
-    return AmproRecover([station] {
-        AmproRequireAttached(station);
-        USHORT flags;
+    return AmproRecover(
+        [station]
         {
-            std::lock_guard<std::mutex> guard(station->lock);
-            flags = station->control->flags;
-        }
-        if (flags & 1)
-            AmproPollLiveList(station);
-        {
-            std::lock_guard<std::mutex> guard(station->lock);
-            flags = station->control->flags;
-        }
-        if (flags & 2)
-            AmproPollQueues(station);
-    });
+            AmproRequireAttached(station);
+            USHORT flags;
+            {
+                std::lock_guard<std::mutex> guard(station->lock);
+                flags = station->control->flags;
+            }
+            if (flags & 1)
+                AmproPollLiveList(station);
+            {
+                std::lock_guard<std::mutex> guard(station->lock);
+                flags = station->control->flags;
+            }
+            if (flags & 2)
+                AmproPollQueues(station);
+        });
 }
 
 LONG ampro_send_own_status(AMPRO_STATION* station)
 {
-    return AmproRecover([station] {
-        AmproRequireAttached(station);
-        AmproOwnStatus(station);
-    });
+    return AmproRecover(
+        [station]
+        {
+            AmproRequireAttached(station);
+            AmproOwnStatus(station);
+        });
 }
 
-LONG ampro_last_error() { return g_ampro.lastError; }
-BYTE ampro_last_opcode() { return g_ampro.lastOpcode; }
-USHORT ampro_valid_mark() { return g_ampro.valid; }
-int ampro_attached_stations() { return g_ampro.attached; }
+LONG ampro_last_error()
+{
+    return g_ampro.lastError;
+}
+BYTE ampro_last_opcode()
+{
+    return g_ampro.lastOpcode;
+}
+USHORT ampro_valid_mark()
+{
+    return g_ampro.valid;
+}
+int ampro_attached_stations()
+{
+    return g_ampro.attached;
+}

@@ -67,8 +67,7 @@ const char* ConfigKeyword(int index)
     return index >= 0 && index < ADAPTER_CONFIG_KEYWORDS ? kAdapterKeywords[index].name : "";
 }
 
-int eval_config(int index, const std::string& registryText, AdapterConfig* config,
-                AdapterSettings* settings)
+int eval_config(int index, const std::string& registryText, AdapterConfig* config, AdapterSettings* settings)
 {
     if (index < 0 || index >= ADAPTER_CONFIG_KEYWORDS)
         return 1;
@@ -78,8 +77,7 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
     ULONG number = 0;
     if (keyword.number)
     {
-        if (word.empty() || word.size() > 9 ||
-            word.find_first_not_of("0123456789") != std::string::npos)
+        if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
             return 1;
         number = text_to_int(text);
         const bool inRange = number >= keyword.low && number <= keyword.high;
@@ -166,8 +164,7 @@ int eval_config(int index, const std::string& registryText, AdapterConfig* confi
         return AdapterYesNo(text, &config->act_station);
     case 22:
     {
-        static const char* const kModes[] = {"no", "yes", "get_config", "get_config_go",
-                                             "search_baud"};
+        static const char* const kModes[] = {"no", "yes", "get_config", "get_config_go", "search_baud"};
         for (BYTE mode = 0; mode < 5; ++mode)
         {
             if (compare_text_nocase(text, kModes[mode]) == 0)

@@ -57,12 +57,9 @@ void AdapterEngine::engine_init()
 {
     std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
     AdapterMessages::Sinks& sinks = m_messages.GetSinks();
-    sinks.data_message_received = [this](const std::vector<BYTE>& message)
-    { return data_message_received(message); };
-    sinks.take_queued_data_request = [this](std::vector<BYTE>* data)
-    { return take_queued_data_request(data); };
-    sinks.data_request_answered = [this](const std::vector<BYTE>& answer)
-    { data_request_answered(answer); };
+    sinks.data_message_received = [this](const std::vector<BYTE>& message) { return data_message_received(message); };
+    sinks.take_queued_data_request = [this](std::vector<BYTE>* data) { return take_queued_data_request(data); };
+    sinks.data_request_answered = [this](const std::vector<BYTE>& answer) { data_request_answered(answer); };
     sinks.fail_queued_data_requests = [this] { fail_queued_data_requests(); };
     sinks.engine_timer = [this](WORD handle) { return engine_timer(handle); };
     for (auto& queue : m_completed)
@@ -295,11 +292,9 @@ LONG AdapterEngine::start_request(CardBlock* block)
     m_send.fdlSent.clear();
     m_send.linkDown = false;
     m_descriptor.assign(39, 0);
-    std::copy_n(block->fmaData.begin(), std::min<size_t>(39, block->fmaData.size()),
-                m_descriptor.begin());
+    std::copy_n(block->fmaData.begin(), std::min<size_t>(39, block->fmaData.size()), m_descriptor.begin());
     m_busArea.assign(48, 0);
-    std::copy_n(block->busArea.begin(), std::min<size_t>(48, block->busArea.size()),
-                m_busArea.begin());
+    std::copy_n(block->busArea.begin(), std::min<size_t>(48, block->busArea.size()), m_busArea.begin());
     m_areaState = 3;
     m_messages.link_notify_register(1, [this](BYTE code) { link_state_changed(code); });
     m_messages.adapter_identify();
@@ -364,16 +359,14 @@ std::vector<BYTE> AdapterEngine::build_data_message(const CardBlock& block) cons
     }
     else
     {
-        message = {MSG_CLASS_DATA_OLD, block.req_fc,
-                   static_cast<BYTE>(addressed ? block.rsap : 0xFF),
+        message = {MSG_CLASS_DATA_OLD, block.req_fc, static_cast<BYTE>(addressed ? block.rsap : 0xFF),
                    static_cast<BYTE>(addressed ? block.lsap : 0xFF)};
     }
     const size_t prefix = PrefixLength(block);
     for (size_t i = 0; i < prefix; ++i)
         message.push_back(i < block.prefix.size() ? block.prefix[i] : 0);
     const size_t length = std::min<size_t>(block.snd_len, block.snd_buf.size());
-    message.insert(message.end(), block.snd_buf.begin(),
-                   block.snd_buf.begin() + static_cast<long>(length));
+    message.insert(message.end(), block.snd_buf.begin(), block.snd_buf.begin() + static_cast<long>(length));
     return message;
 }
 
@@ -392,13 +385,12 @@ void AdapterEngine::send_data_request()
         owner->hasBuffer = true;
         m_dataSender.hasBuffer = false;
         const std::vector<BYTE> message = build_data_message(*block);
-        if (message.size() > LINK_MAX_MESSAGE ||
-            !m_messages.msg_send(owner.get(), message,
-                                 [this, block, owner](BYTE status)
-                                 {
-                                     m_messages.msg_free(owner.get());
-                                     data_request_sent(block, status);
-                                 }))
+        if (message.size() > LINK_MAX_MESSAGE || !m_messages.msg_send(owner.get(), message,
+                                                                      [this, block, owner](BYTE status)
+                                                                      {
+                                                                          m_messages.msg_free(owner.get());
+                                                                          data_request_sent(block, status);
+                                                                      }))
         {
             m_messages.msg_free(owner.get());
             data_request_sent(block, MSG_FAILED);
@@ -410,8 +402,7 @@ void AdapterEngine::data_request_sent(CardBlock* block, BYTE status)
 {
     block->rsp_st = status == MSG_DELIVERED ? 0 : 2;
     const bool high = block->req_fc == L2_SRD_HIGH;
-    block->opcode = static_cast<BYTE>((block->opcode & 0xE0) |
-                                      (high ? L2_MAC_CONFIRM_HIGH : L2_MAC_CONFIRM_LOW));
+    block->opcode = static_cast<BYTE>((block->opcode & 0xE0) | (high ? L2_MAC_CONFIRM_HIGH : L2_MAC_CONFIRM_LOW));
     Complete(block, high ? kQueueHigh : kQueueLow);
 }
 
@@ -475,8 +466,7 @@ bool AdapterEngine::take_queued_data_request(std::vector<BYTE>* data)
     for (size_t i = 0; i < prefix; ++i)
         data->push_back(i < block->prefix.size() ? block->prefix[i] : 0);
     const size_t length = std::min<size_t>(block->snd_len, block->snd_buf.size());
-    data->insert(data->end(), block->snd_buf.begin(),
-                 block->snd_buf.begin() + static_cast<long>(length));
+    data->insert(data->end(), block->snd_buf.begin(), block->snd_buf.begin() + static_cast<long>(length));
     if (data->size() + 3 > LINK_MAX_MESSAGE)
         data->resize(LINK_MAX_MESSAGE - 3);
     return true;
@@ -666,8 +656,7 @@ void AdapterEngine::live_list_done(BYTE status, bool withStates)
     m_messages.TimerStop(&m_cycleTimer);
     if (m_messages.GetSinks().live_list_compl)
         m_messages.GetSinks().live_list_compl(
-            status, withStates ? std::vector<BYTE>(m_pollStates.begin(), m_pollStates.end())
-                               : std::vector<BYTE>{});
+            status, withStates ? std::vector<BYTE>(m_pollStates.begin(), m_pollStates.end()) : std::vector<BYTE>{});
 }
 
 void AdapterEngine::live_list_step(CardBlock* block)

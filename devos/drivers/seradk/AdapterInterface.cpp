@@ -48,8 +48,7 @@ void AdapterInterface::InterruptThread()
     std::unique_lock<std::mutex> guard(m_wakeLock);
     while (!m_stop)
     {
-        m_wake.wait_for(guard, std::chrono::milliseconds(50),
-                        [this] { return m_stop || m_pendingInterrupts > 0; });
+        m_wake.wait_for(guard, std::chrono::milliseconds(50), [this] { return m_stop || m_pendingInterrupts > 0; });
         if (m_stop)
             return;
         guard.unlock();
@@ -174,8 +173,7 @@ ULONG AdapterInterface::device_start(const AdapterConfig& config)
     bus[33] = config.tgap;
     {
         std::lock_guard<std::recursive_mutex> guard(m_messages.Link().Lock());
-        m_messages.Configure(m_messages.DeviceId(), BusParameterBlock(config),
-                             m_messages.ResponseTicks());
+        m_messages.Configure(m_messages.DeviceId(), BusParameterBlock(config), m_messages.ResponseTicks());
     }
     m_managementBlock = CardBlock{};
     m_managementBlock.opcode = L2_FMA_REQUEST;
@@ -184,8 +182,7 @@ ULONG AdapterInterface::device_start(const AdapterConfig& config)
     m_managementBlock.fmaData = start;
     m_managementBlock.busArea = bus;
     const LONG answer = m_engine.engine_request(&m_managementBlock);
-    const ULONG status =
-        answer == L2_DIR_CON && m_managementBlock.st == 0 ? 0 : ADAPTER_START_FAILED;
+    const ULONG status = answer == L2_DIR_CON && m_managementBlock.st == 0 ? 0 : ADAPTER_START_FAILED;
     BRC_TRACE(TRC_DETAIL, "device_start", "Status = 0x%08X\n", static_cast<unsigned>(status));
     return status;
 }
@@ -230,8 +227,7 @@ void AdapterInterface::l2_int_handler()
         CardBlock* block = m_engine.fetch_completed_request();
         if (block == nullptr)
             continue;
-        BRC_TRACE(TRC_DETAIL, "l2_int_handler", "GotAPB = 0x%08X",
-                  static_cast<unsigned>(block->usr));
+        BRC_TRACE(TRC_DETAIL, "l2_int_handler", "GotAPB = 0x%08X", static_cast<unsigned>(block->usr));
         if (block->handle == CARD_HANDLE_USER)
         {
             const int number = block->usr >> 5;
@@ -357,7 +353,6 @@ LONG AdapterInterface::mac_evt_prov(std::vector<BYTE>* buffer)
     m_macEventBlock.snd_len = 16;
     const LONG answer = m_engine.engine_request(&m_macEventBlock);
     if (answer != 0)
-        BRC_TRACE(TRC_WARNING, "mac_evt_prov", "WARNING: Result = 0x%02X",
-                  static_cast<unsigned>(answer));
+        BRC_TRACE(TRC_WARNING, "mac_evt_prov", "WARNING: Result = 0x%02X", static_cast<unsigned>(answer));
     return answer;
 }

@@ -361,8 +361,7 @@ WORD AdapterLink::tick_stop(WORD handle, int owner)
 {
     if (handle >= TICK_TIMERS || m_tickRecords[handle].owner != owner)
         return TICK_NONE;
-    m_tickActive.erase(std::remove(m_tickActive.begin(), m_tickActive.end(), handle),
-                       m_tickActive.end());
+    m_tickActive.erase(std::remove(m_tickActive.begin(), m_tickActive.end(), handle), m_tickActive.end());
     m_tickRecords[handle].owner = -1;
     return handle;
 }
@@ -552,8 +551,7 @@ void AdapterLink::window_post_frame(BYTE status)
     link_timer(kTimerStop, kTimerProgress, 0);
     const bool buffer = m_rxBuffer;
     m_rxBuffer = false;
-    Post(Event{EventKind::Frame, status, m_rxControl,
-               buffer ? std::move(m_rxFrame) : std::vector<BYTE>{}, buffer});
+    Post(Event{EventKind::Frame, status, m_rxControl, buffer ? std::move(m_rxFrame) : std::vector<BYTE>{}, buffer});
     m_rxFrame.clear();
     m_winRxState = kWinHunt;
 }
@@ -717,10 +715,8 @@ void AdapterLink::Worker()
         const auto now = Clock::now();
         if (m_amproTick.state == 2 && now >= m_tickDue)
         {
-            const auto late =
-                std::chrono::duration_cast<std::chrono::milliseconds>(now - m_tickDue);
-            const WORD count =
-                static_cast<WORD>(std::min<long long>(1 + late.count() / LINK_TICK_MS, 100));
+            const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_tickDue);
+            const WORD count = static_cast<WORD>(std::min<long long>(1 + late.count() / LINK_TICK_MS, 100));
             m_tickDue += std::chrono::milliseconds(count * LINK_TICK_MS);
             if (m_tickDue < now)
                 m_tickDue = now + std::chrono::milliseconds(LINK_TICK_MS);

@@ -20,8 +20,8 @@ constexpr WORD kReconnectTicks = 181;
 
 bool HasResponseTimer(BYTE type)
 {
-    return type == MGMT_PING || type == MGMT_LIVE_LIST || type == MGMT_STATION_STATUS ||
-           type == MGMT_BUS_PARAMETERS || type == MGMT_STATISTICS || type == MGMT_DATA_REQUEST;
+    return type == MGMT_PING || type == MGMT_LIVE_LIST || type == MGMT_STATION_STATUS || type == MGMT_BUS_PARAMETERS ||
+           type == MGMT_STATISTICS || type == MGMT_DATA_REQUEST;
 }
 
 } // namespace
@@ -54,8 +54,7 @@ WORD parse_hex4(const char* text)
 
 AdapterMessages::AdapterMessages(AdapterLink& link) : m_link(link) {}
 
-void AdapterMessages::Configure(const std::string& deviceId, const std::vector<BYTE>& busParameters,
-                                WORD responseTicks)
+void AdapterMessages::Configure(const std::string& deviceId, const std::vector<BYTE>& busParameters, WORD responseTicks)
 {
     std::lock_guard<std::recursive_mutex> guard(m_link.Lock());
     m_deviceId = deviceId;
@@ -88,8 +87,7 @@ void AdapterMessages::mgmt_init()
     m_versionNumber = 0;
     m_feature32 = m_featureB = m_featureC = false;
     m_link.SetFirmwareVersion(0);
-    m_link.SetDispatch([this](const std::vector<BYTE>& message)
-                       { return dispatch_message(message); });
+    m_link.SetDispatch([this](const std::vector<BYTE>& message) { return dispatch_message(message); });
     m_link.SetFailureSink(
         [this](BYTE reason)
         {
@@ -186,8 +184,7 @@ bool AdapterMessages::route_message(const std::vector<BYTE>& message)
     {
     case MSG_CLASS_DATA_OLD:
     case MSG_CLASS_DATA:
-        return m_sinks.data_message_received &&
-               m_sinks.data_message_received(message) == MSG_DELIVERED;
+        return m_sinks.data_message_received && m_sinks.data_message_received(message) == MSG_DELIVERED;
     case MSG_CLASS_MGMT:
         if (message.size() > 2 && message[2] == kMarkRequest)
             return false; // the adapter asks nothing of the driver
@@ -307,8 +304,8 @@ void AdapterMessages::mgmt_send()
 
 void AdapterMessages::mgmt_sent(BYTE status)
 {
-    if (status != MSG_DELIVERED && (m_type == MGMT_IDENTIFY_PARAMS || m_type == MGMT_STOP ||
-                                    m_type == MGMT_IDENTIFY || m_type == MGMT_VERSION))
+    if (status != MSG_DELIVERED &&
+        (m_type == MGMT_IDENTIFY_PARAMS || m_type == MGMT_STOP || m_type == MGMT_IDENTIFY || m_type == MGMT_VERSION))
     {
         m_type = 0;
         m_state = kMgmtIdle;
@@ -485,8 +482,7 @@ void AdapterMessages::mgmt_response(const std::vector<BYTE>& message)
         const BYTE type = m_type;
         m_state = kMgmtIdle;
         m_type = 0;
-        if ((type == MGMT_IDENTIFY || type == MGMT_VERSION) && message[2] == kMarkRefusal &&
-            message[1] == type)
+        if ((type == MGMT_IDENTIFY || type == MGMT_VERSION) && message[2] == kMarkRefusal && message[1] == type)
             m_lastStatus = ADAPTER_REFUSED;
         m_reconnectDisabled = true;
         link_notify(LINK_ADAPTER_LOST);
@@ -516,8 +512,7 @@ void AdapterMessages::mgmt_response(const std::vector<BYTE>& message)
     case MGMT_LIVE_LIST:
         good = message.size() == 133;
         if (good && m_sinks.live_list_compl)
-            m_sinks.live_list_compl(message[3],
-                                    std::vector<BYTE>(message.begin() + 6, message.end()));
+            m_sinks.live_list_compl(message[3], std::vector<BYTE>(message.begin() + 6, message.end()));
         break;
     case MGMT_STATION_STATUS:
         good = message.size() == 7;

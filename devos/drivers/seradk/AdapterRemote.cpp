@@ -120,9 +120,8 @@ void AdapterDevice::drv_start_timer0(ULONG ms, BYTE baudIndex)
 bool AdapterDevice::WaitWakeup(ULONG waiter, std::unique_lock<std::recursive_mutex>& lock)
 {
     m_status.waiter = waiter;
-    const auto due = m_timer0Running
-                         ? m_timer0Due
-                         : std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
+    const auto due =
+        m_timer0Running ? m_timer0Due : std::chrono::steady_clock::now() + std::chrono::milliseconds(20000);
     lock.unlock();
     const bool woken = m_wakeup.try_acquire_until(due);
     lock.lock();
@@ -145,8 +144,7 @@ bool AdapterDevice::WaitWakeup(ULONG waiter, std::unique_lock<std::recursive_mut
 
 void AdapterDevice::WakeWaiter(std::initializer_list<ULONG> waiters)
 {
-    if (m_status.waiter == 0 ||
-        std::find(waiters.begin(), waiters.end(), m_status.waiter) == waiters.end())
+    if (m_status.waiter == 0 || std::find(waiters.begin(), waiters.end(), m_status.waiter) == waiters.end())
         return;
     drv_stop_timer0();
     m_status.waiter = 0;
@@ -182,8 +180,8 @@ ULONG AdapterDevice::OpenOnce(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
     return m_open ? 0 : port_open(portNumber, lineHandle, lineFlag);
 }
 
-ULONG AdapterDevice::port_register(const std::string& deviceId, BYTE portNumber, int mode,
-                                   ULONG lineHandle, BYTE lineFlag)
+ULONG AdapterDevice::port_register(const std::string& deviceId, BYTE portNumber, int mode, ULONG lineHandle,
+                                   BYTE lineFlag)
 {
     std::unique_lock<std::recursive_mutex> lock(m_link.Lock());
     if (mode == 0)
@@ -321,8 +319,7 @@ void AdapterDevice::port_notify(BYTE code)
         m_linkLost(code);
 }
 
-ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle,
-                                  BYTE lineFlag)
+ULONG AdapterDevice::l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
 {
     if (m_open)
         return 0;
@@ -335,9 +332,8 @@ ULONG AdapterDevice::port_open(BYTE portNumber, ULONG lineHandle, BYTE lineFlag)
 {
     m_stopped = false;
     const std::string deviceId = m_settings.deviceId;
-    const ULONG init =
-        m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1, lineFlag,
-                        m_settings.ComDriverName);
+    const ULONG init = m_port.CommInit(portNumber, portNumber == 0 ? static_cast<int>(lineHandle) : -1, lineFlag,
+                                       m_settings.ComDriverName);
     if (init != COMM_OK)
         return init;
     m_link.SetUseQuillon(m_settings.UseQuillon);
@@ -470,8 +466,7 @@ int AdapterRemote::Pending()
     return static_cast<int>(m_pending.size());
 }
 
-void AdapterRemote::read_adapter_config(const std::string& logicalDevice, AdapterSettings* settings,
-                                        bool* found)
+void AdapterRemote::read_adapter_config(const std::string& logicalDevice, AdapterSettings* settings, bool* found)
 {
     ts_defaults(settings);
     const std::string key = std::string(kLogDevicesPath) + "\\" + logicalDevice;
@@ -598,8 +593,8 @@ void AdapterRemote::ts_attach_line(TsBlock* block)
     AdapterSettings& settings = m_device.Settings();
     settings.lineHandle = block->value1;
     settings.lineFlag = static_cast<BYTE>(block->value2 & 1);
-    const ULONG result = m_device.port_register(settings.deviceId, settings.portNumber, 0,
-                                                settings.lineHandle, settings.lineFlag);
+    const ULONG result =
+        m_device.port_register(settings.deviceId, settings.portNumber, 0, settings.lineHandle, settings.lineFlag);
     if (result != 0)
     {
         block->status = static_cast<WORD>(result);
@@ -685,9 +680,8 @@ BYTE AdapterRemote::ts_request(BYTE opcode, TsBlock* block)
     case 8:
         break;
     case 14:
-        data = {
-            static_cast<BYTE>(block->value1 & 0xFF), static_cast<BYTE>(block->value1 >> 8 & 0xFF),
-            static_cast<BYTE>(block->value2 & 0xFF), static_cast<BYTE>(block->value2 >> 8 & 0xFF)};
+        data = {static_cast<BYTE>(block->value1 & 0xFF), static_cast<BYTE>(block->value1 >> 8 & 0xFF),
+                static_cast<BYTE>(block->value2 & 0xFF), static_cast<BYTE>(block->value2 >> 8 & 0xFF)};
         break;
     default:
         if (opcode >= 10 && opcode != 255)
@@ -703,8 +697,7 @@ BYTE AdapterRemote::ts_request(BYTE opcode, TsBlock* block)
     m_opcode = opcode;
     m_requestData = std::move(data);
     m_device.Messages().TimerStop(&m_responseTimer);
-    m_responseTimer = m_device.Messages().TimerStart(
-        std::max<WORD>(kTsMinTicks, m_device.Settings().responseTicks));
+    m_responseTimer = m_device.Messages().TimerStart(std::max<WORD>(kTsMinTicks, m_device.Settings().responseTicks));
     ts_send();
     return 0;
 }
@@ -718,8 +711,8 @@ void AdapterRemote::ts_send()
     const WORD length = static_cast<WORD>(m_requestData.size());
     std::vector<BYTE> message;
     message.reserve(m_requestData.size() + 5);
-    for (BYTE octet : {MSG_CLASS_REMOTE, m_opcode, BYTE{0}, static_cast<BYTE>(length & 0xFF),
-                       static_cast<BYTE>(length >> 8)})
+    for (BYTE octet :
+         {MSG_CLASS_REMOTE, m_opcode, BYTE{0}, static_cast<BYTE>(length & 0xFF), static_cast<BYTE>(length >> 8)})
         message.push_back(octet);
     message.insert(message.end(), m_requestData.begin(), m_requestData.end());
     if (!m_device.Messages().msg_send(&m_sender, message, [this](BYTE status) { ts_sent(status); }))
@@ -745,8 +738,7 @@ BYTE AdapterRemote::ts_response(const std::vector<BYTE>& message)
 {
     m_device.Messages().TimerStop(&m_responseTimer);
     const size_t length = message.size();
-    const bool good = length > 4 && m_state == kTsAwaiting &&
-                      message[1] == static_cast<BYTE>(m_opcode + 0x80) &&
+    const bool good = length > 4 && m_state == kTsAwaiting && message[1] == static_cast<BYTE>(m_opcode + 0x80) &&
                       static_cast<size_t>(message[3] | message[4] << 8) == length - 5;
     if (!good)
     {

@@ -68,8 +68,7 @@ std::string CommPort::DevicePath(const std::string& deviceName)
 
 bool CommPort::BaudRateOf(ULONG baudCode, DWORD* baudRate)
 {
-    static const DWORD kRates[] = {2400,  4800,  9600, 19200, 38400,
-                                   19200, 19200, 1200, 19200, 19200};
+    static const DWORD kRates[] = {2400, 4800, 9600, 19200, 38400, 19200, 19200, 1200, 19200, 19200};
     if (baudCode >= sizeof(kRates) / sizeof(kRates[0]))
         return false;
     *baudRate = kRates[baudCode];
@@ -108,8 +107,7 @@ BYTE CommPort::LineStatusOf(DWORD lineErrors)
     return flags;
 }
 
-ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle,
-                         const std::string& deviceName)
+ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle, const std::string& deviceName)
 {
     static const char* const kFn = "CommInit()";
     COMNT_TRACE(TRC_INFO, kFn, "Start of CommInit()");
@@ -136,8 +134,7 @@ ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle,
         m_port = m_opener(DevicePath(m_deviceName));
         if (!m_port)
         {
-            COMNT_TRACE(TRC_WARNING, kFn, "ERROR could not open COM Nr.! Status = 0x%08x",
-                        0xC0000034u);
+            COMNT_TRACE(TRC_WARNING, kFn, "ERROR could not open COM Nr.! Status = 0x%08x", 0xC0000034u);
             m_deviceName.clear();
             m_closing = false;
             return COMM_NO_DEVICE;
@@ -146,8 +143,7 @@ ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle,
     else
     {
         m_modemLine = 1;
-        COMNT_TRACE(TRC_INFO, kFn, "Modem-Verbindung - Handle: 0x%08X",
-                    static_cast<unsigned>(lineHandle));
+        COMNT_TRACE(TRC_INFO, kFn, "Modem-Verbindung - Handle: 0x%08X", static_cast<unsigned>(lineHandle));
         m_port = m_borrower(lineHandle);
         if (!m_port)
         {
@@ -231,8 +227,7 @@ BYTE CommPort::CommOpen(ULONG baudCode, ULONG parityCode)
         // DTR on without hardware handshake, RTS on without XON/XOFF.
         if (!SetHandFlow(SerialHandflow{0x01, 0x40, 512, 128}))
         {
-            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR(0x%08x) on SetHandFlow !",
-                        0xC0000001u);
+            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR(0x%08x) on SetHandFlow !", 0xC0000001u);
             return COMM_OPEN_FAILED;
         }
         if (!SetCommState(settings))
@@ -499,8 +494,7 @@ void CommPort::SendBuf(const BYTE* data, WORD length)
     // rather than cut, so that no half frame goes out.
     if (length > COMM_BUFFER_SIZE)
     {
-        COMNT_TRACE(TRC_WARNING, "SendBuf()", "SendBufferLength = %u too long",
-                    static_cast<unsigned>(length));
+        COMNT_TRACE(TRC_WARNING, "SendBuf()", "SendBufferLength = %u too long", static_cast<unsigned>(length));
         return;
     }
     Transmit(data, length, "SendBuf()");
@@ -536,9 +530,8 @@ void CommPort::WriteThread()
             request = std::move(m_writes.front());
             m_writes.pop_front();
         }
-        EventNotifyProc(
-            kSendTag, m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs),
-            request.data.size());
+        EventNotifyProc(kSendTag, m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs),
+                        request.data.size());
     }
 }
 

@@ -63,7 +63,10 @@ int read_registry(const char* valueName, char* buffer, ULONG size)
     return 0;
 }
 
-void close_registry() { g_logDeviceKey.clear(); }
+void close_registry()
+{
+    g_logDeviceKey.clear();
+}
 
 NTSTATUS ansi_to_unicode(std::u16string* destination, const char* text)
 {

@@ -68,9 +68,9 @@ struct L2Record
     CardBlock block;
     BYTE* apb = nullptr;
     IRP* irp = nullptr;
-    ULONG word = 0;      // the request word (its layout bits)
-    WORD usr = 0;        // the caller's usr, back in the block on return
-    BYTE handleByte = 0; // the caller's handle byte, back in the block on return
+    ULONG word = 0;       // the request word (its layout bits)
+    WORD usr = 0;         // the caller's usr, back in the block on return
+    BYTE handleByte = 0;  // the caller's handle byte, back in the block on return
     BYTE entryOctet9 = 0; // octet 9 on entry (the flags of a SAP modification)
     int channel = 0;
     bool atEngine = false; // the request engine holds the card block
@@ -196,8 +196,7 @@ std::u16string ArenaText(ULONG address)
     std::u16string text;
     for (ULONG i = 0; i < 260; ++i)
     {
-        const auto* unit =
-            static_cast<const char16_t*>(LowMemoryArena::Pointer(address + 2 * i, 2));
+        const auto* unit = static_cast<const char16_t*>(LowMemoryArena::Pointer(address + 2 * i, 2));
         if (unit == nullptr || *unit == 0)
             break;
         text.push_back(*unit);
@@ -305,8 +304,8 @@ NTSTATUS TsRequest(LDI* ldi, IRP* irp, BYTE* buffer)
     IoSetCancelRoutine(irp, Qnl2_CancelIrp);
     IoMarkIrpPending(irp);
     IoReleaseCancelSpinLock(irql);
-    const ULONG result = ldi->stack->remote.ts_request_entry(
-        handle, &held->block, [ldi, irp](TsBlock*) { ts_signal(ldi, irp); });
+    const ULONG result =
+        ldi->stack->remote.ts_request_entry(handle, &held->block, [ldi, irp](TsBlock*) { ts_signal(ldi, irp); });
     if (result == 0)
         return STATUS_PENDING; // completed by ts_signal
     // Finished at once or refused: the packet completes here.
@@ -354,11 +353,11 @@ void BlockFromApb(const BYTE* apb, CardBlock* block)
     block->rsap = apb[l2::APB_RSAP];
     block->lsap = apb[l2::APB_LSAP];
     block->prefix.assign(apb + 24, apb + 28);
-    if ((block->opcode & 0x1F) == L2_MAC_REQUEST_LOW ||
-        (block->opcode & 0x1F) == L2_MAC_REQUEST_HIGH || block->opcode == L2_FLC_REQUEST)
+    if ((block->opcode & 0x1F) == L2_MAC_REQUEST_LOW || (block->opcode & 0x1F) == L2_MAC_REQUEST_HIGH ||
+        block->opcode == L2_FLC_REQUEST)
     {
-        const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(
-            l2::Get32(apb, l2::APB_REQ_BUF), block->snd_len == 0 ? 1 : block->snd_len));
+        const auto* data = static_cast<const BYTE*>(
+            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), block->snd_len == 0 ? 1 : block->snd_len));
         if (data != nullptr && block->snd_len != 0)
             block->snd_buf.assign(data, data + block->snd_len);
     }
@@ -383,8 +382,7 @@ void BlockToApb(const CardBlock& block, BYTE* apb)
     {
         // Received data into the receive buffer, at most its size.
         const BYTE room = apb[l2::APB_REQ_LEN];
-        auto* data = static_cast<BYTE*>(
-            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), room == 0 ? 1 : room));
+        auto* data = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), room == 0 ? 1 : room));
         const BYTE count = std::min<BYTE>(block.snd_len, room);
         if (data != nullptr)
             std::copy_n(block.snd_buf.begin(), std::min<size_t>(count, block.snd_buf.size()), data);
@@ -393,8 +391,8 @@ void BlockToApb(const CardBlock& block, BYTE* apb)
     }
     // A response the adapter gave itself.
     const BYTE room = apb[l2::APB_RESP_LEN];
-    auto* response = static_cast<BYTE*>(
-        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), room == 0 ? 1 : room));
+    auto* response =
+        static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), room == 0 ? 1 : room));
     const size_t count = std::min<size_t>(block.rsp_buf.size(), room);
     if (response != nullptr)
         std::copy_n(block.rsp_buf.begin(), count, response);
@@ -409,8 +407,7 @@ constexpr BYTE kFdlDone = 130;
 
 BYTE* FdlBuffer(BYTE* apb, size_t size)
 {
-    return static_cast<BYTE*>(
-        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), size == 0 ? 1 : size));
+    return static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), size == 0 ? 1 : size));
 }
 
 // A held packet is completed by whoever takes its block from the list or record that holds
@@ -650,8 +647,7 @@ void HookFdlCompletions(LDI* ldi)
     sinks.readvalue_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
     {
         ldi->fdlOutstanding = false;
-        complete_fdl_list(ldi, ldi->readValueWaiting, status,
-                          answer.empty() ? answer : AnswerBusParameters(answer));
+        complete_fdl_list(ldi, ldi->readValueWaiting, status, answer.empty() ? answer : AnswerBusParameters(answer));
     };
     sinks.readreport_compl = [ldi](BYTE status, const std::vector<BYTE>& answer)
     {
@@ -720,8 +716,7 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb, ULONG word, int channel)
         }
         return 0;
     case l2::L2_FDL_LIFELIST:
-        if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr ||
-            !running)
+        if (room <= 126 || !ldi->config.act_station || FdlBuffer(apb, 127) == nullptr || !running)
         {
             apb[l2::APB_OPCODE] = kFdlConfirm;
             apb[l2::APB_FDL_LEN] = 0;
@@ -782,8 +777,7 @@ ULONG fdl_request(LDI* ldi, IRP* irp, BYTE* apb, ULONG word, int channel)
 int OpenChannels(const LDI* ldi)
 {
     return static_cast<int>(std::count_if(ldi->channels.begin(), ldi->channels.end(),
-                                          [](const Channel& channel)
-                                          { return channel.handle != 0; }));
+                                          [](const Channel& channel) { return channel.handle != 0; }));
 }
 
 // The channel a handle or request word names: its number in bits 5-8, and the stored
@@ -835,8 +829,7 @@ void Orphan(LDI* ldi, std::unique_ptr<L2Record> record)
 
 BYTE* FmaBuffer(BYTE* apb, size_t size)
 {
-    return static_cast<BYTE*>(
-        LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), size == 0 ? 1 : size));
+    return static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FMA_BUF), size == 0 ? 1 : size));
 }
 
 // Copies event data into an indication block's buffer, at most its length.
@@ -866,8 +859,7 @@ void GiveEvent(LDI* ldi, int number, BYTE service, const std::vector<BYTE>& data
 
 // Every channel's waiting indications of one kind get the event; a MAC event that finds a
 // channel without one is kept for that channel's next provision.
-void distribute_event(LDI* ldi, std::deque<int> Channel::*list, BYTE service,
-                      const std::vector<BYTE>& data, bool keep)
+void distribute_event(LDI* ldi, std::deque<int> Channel::*list, BYTE service, const std::vector<BYTE>& data, bool keep)
 {
     for (Channel& channel : ldi->channels)
     {
@@ -973,8 +965,7 @@ ULONG mac_event(LDI* ldi, const std::vector<BYTE>& codes, bool flag)
         }
     }
     bool liveListStep = false;
-    const ULONG result =
-        mac_event_status(codes, status.state, ldi->config.soft_entry, &liveListStep);
+    const ULONG result = mac_event_status(codes, status.state, ldi->config.soft_entry, &liveListStep);
     if (result != 0)
         set_error_status(status, result, status.state);
     if (liveListStep)
@@ -1019,8 +1010,7 @@ ULONG fma_request(LDI* ldi, int number, BYTE* apb, Channel& channel)
 {
     const BYTE sapNumber = apb[l2::APB_SAP];
     auto sap = std::find_if(channel.saps.begin(), channel.saps.end(),
-                            [sapNumber](const AdapterSapRecord& record)
-                            { return record.sap == sapNumber; });
+                            [sapNumber](const AdapterSapRecord& record) { return record.sap == sapNumber; });
     switch (apb[l2::APB_SVC])
     {
     case l2::L2_SAP_ACTIVATE:
@@ -1082,8 +1072,7 @@ ULONG fma_request(LDI* ldi, int number, BYTE* apb, Channel& channel)
     case l2::L2_LAS_READ:
     {
         apb[l2::APB_OPCODE] = l2::L2_FMA_CONFIRM;
-        BYTE* out = apb[l2::APB_FMA_LEN] < ENGINE_STATIONS ? nullptr
-                                                           : FmaBuffer(apb, ENGINE_STATIONS);
+        BYTE* out = apb[l2::APB_FMA_LEN] < ENGINE_STATIONS ? nullptr : FmaBuffer(apb, ENGINE_STATIONS);
         if (out == nullptr)
         {
             apb[l2::APB_ST] = 11;
@@ -1283,8 +1272,7 @@ ULONG open_channel(LDI* ldi, const std::string& name)
     ldi->generation = (ldi->generation + 1) & 63;
     *free = Channel{};
     free->handle = handle;
-    if (ldi->config.act_station && (status.state == 2 || status.state == 3) &&
-        status.openMode == 1)
+    if (ldi->config.act_station && (status.state == 2 || status.state == 3) && status.openMode == 1)
     {
         device.WaitWakeup(1, lock);
         if (status.lastStatus == 0)
@@ -1326,8 +1314,8 @@ ULONG close_channel(LDI* ldi, ULONG handle)
             *used = false;
     }
     channel->saps.clear();
-    for (FdlList* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
-                          &ldi->stationStatusWaiting})
+    for (FdlList* list :
+         {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting, &ldi->stationStatusWaiting})
     {
         FdlList all;
         all.swap(*list);
@@ -1386,8 +1374,8 @@ ULONG cancel_request(LDI* ldi, IRP* irp)
 {
     AdapterStack& stack = *ldi->stack;
     std::unique_lock<std::recursive_mutex> lock(stack.device.Link().Lock());
-    for (FdlList* list : {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting,
-                          &ldi->stationStatusWaiting})
+    for (FdlList* list :
+         {&ldi->stationListWaiting, &ldi->readValueWaiting, &ldi->reportWaiting, &ldi->stationStatusWaiting})
     {
         for (auto it = list->begin(); it != list->end(); ++it)
         {
@@ -1449,8 +1437,7 @@ ULONG cancel_request(LDI* ldi, IRP* irp)
         {
             Channel& channel = ldi->channels[static_cast<size_t>(it->second->channel)];
             bool indication = false;
-            for (std::deque<int>* list :
-                 {&channel.liveListIndications, &channel.macEventIndications})
+            for (std::deque<int>* list : {&channel.liveListIndications, &channel.macEventIndications})
             {
                 auto at = std::find(list->begin(), list->end(), it->first);
                 if (at != list->end())
@@ -1612,24 +1599,24 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     }
     held->atEngine = true;
     lock.unlock();
-    const LONG answer = stack.brc.drv_l2_req(
-        number, &held->block,
-        [ldi, number](CardBlock* block)
-        {
-            // Only the record that gave this card block: a block given back early (its
-            // number perhaps serving another block by now) is not taken again.
-            std::unique_ptr<L2Record> done;
-            {
-                std::lock_guard<std::mutex> guard(ldi->recordsLock);
-                auto it = ldi->l2Records.find(number);
-                if (it == ldi->l2Records.end() || &it->second->block != block)
-                    return;
-                done = std::move(it->second);
-                ldi->l2Records.erase(it);
-            }
-            BlockToApb(done->block, done->apb);
-            FinishRecord(ldi, *done);
-        });
+    const LONG answer = stack.brc.drv_l2_req(number, &held->block,
+                                             [ldi, number](CardBlock* block)
+                                             {
+                                                 // Only the record that gave this card block: a block given back early
+                                                 // (its number perhaps serving another block by now) is not taken
+                                                 // again.
+                                                 std::unique_ptr<L2Record> done;
+                                                 {
+                                                     std::lock_guard<std::mutex> guard(ldi->recordsLock);
+                                                     auto it = ldi->l2Records.find(number);
+                                                     if (it == ldi->l2Records.end() || &it->second->block != block)
+                                                         return;
+                                                     done = std::move(it->second);
+                                                     ldi->l2Records.erase(it);
+                                                 }
+                                                 BlockToApb(done->block, done->apb);
+                                                 FinishRecord(ldi, *done);
+                                             });
     if (answer == L2_NOT_DIR_CON)
         return STATUS_PENDING; // completed when the block comes back
     // Complete on return (L2_DIR_CON), or refused.
@@ -1638,8 +1625,8 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
         return STATUS_PENDING; // a cancel took the block and completed the packet
     if (answer == L2_DIR_CON)
         BlockToApb(done->block, apb);
-    if (opcode == l2::L2_FMA_REQUEST && apb[l2::APB_SVC] == l2::L2_SAP_MODIFY &&
-        answer == L2_DIR_CON && apb[l2::APB_ST] == 0)
+    if (opcode == l2::L2_FMA_REQUEST && apb[l2::APB_SVC] == l2::L2_SAP_MODIFY && answer == L2_DIR_CON &&
+        apb[l2::APB_ST] == 0)
     {
         lock.lock();
         if (Channel* still = get_channel(ldi, word))
@@ -1702,8 +1689,7 @@ NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
         if (input != 12)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(buffer, 4), 4));
-        auto* apb = target != nullptr ? static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE))
-                                      : nullptr;
+        auto* apb = target != nullptr ? static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE)) : nullptr;
         if (apb != nullptr)
         {
             std::fill(apb, apb + l2::APB_SIZE, 0);
@@ -1711,8 +1697,7 @@ NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
             ldi->apbs.insert(apb);
             l2::Put32(target, 0, LowMemoryArena::Address32(apb));
         }
-        l2::Put32(buffer, 8,
-                  apb != nullptr ? 0 : (target == nullptr ? kBadBlock : ADAPTER_NO_MEMORY));
+        l2::Put32(buffer, 8, apb != nullptr ? 0 : (target == nullptr ? kBadBlock : ADAPTER_NO_MEMORY));
         return Complete(irp, STATUS_SUCCESS, 12);
     }
     case IOCTL_L2_FREE_APB:
@@ -1746,8 +1731,7 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
     if (ldi->deviceState != (kStateInitialised | kStateStarted))
     {
-        MAI6_TRACE(TRC_WARNING, "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x",
-                   0u);
+        MAI6_TRACE(TRC_WARNING, "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x", 0u);
         return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
     }
     switch (stack->MajorFunction)
@@ -1875,8 +1859,7 @@ NTSTATUS Qnl2_RegisterIf(LDI* ldi, DEVICE_OBJECT* physicalDevice)
 NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice, bool tsadk)
 {
     DEVICE_OBJECT* device = nullptr;
-    NTSTATUS status = IoCreateDevice(driver, sizeof(LDI), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN,
-                                     FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, sizeof(LDI), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     auto* ldi = new (device->DeviceExtension) LDI;
@@ -1920,8 +1903,7 @@ void FillEntryPoints(DRIVER_OBJECT* driver)
 
 } // namespace
 
-ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry,
-                       bool* liveListStep)
+ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry, bool* liveListStep)
 {
     ULONG status = 0;
     *liveListStep = false;
@@ -1956,7 +1938,10 @@ ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEnt
     return status;
 }
 
-ULONG seradk_event_log_level() { return g_eventLogLevel; }
+ULONG seradk_event_log_level()
+{
+    return g_eventLogLevel;
+}
 
 bool write_event_log(LONG level, ULONG code, const ULONG* dump, ULONG dumpCount)
 {
@@ -1984,8 +1969,7 @@ void ReadEventLogLevel(const std::u16string& registryPath)
     for (char16_t c : registryPath)
         key.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     ULONG level = 1;
-    g_eventLogLevel =
-        NT_SUCCESS(KhRegQueryDword(key + "\\Parameters", "EventLogLevel", &level)) ? level : 1;
+    g_eventLogLevel = NT_SUCCESS(KhRegQueryDword(key + "\\Parameters", "EventLogLevel", &level)) ? level : 1;
 }
 } // namespace
 

@@ -47,11 +47,11 @@ constexpr ULONG kSsTableX[4] = {0x00, 0x04, 0x20, 0x24};
 
 constexpr char kPlcTag[] = "PLC";
 
-#define CRTL_TRACE(level, function, ...)                                                           \
-    do                                                                                             \
-    {                                                                                              \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                       \
-            trc_driver_print(function, level, kPlcTag, "slotcard", __LINE__, __VA_ARGS__);         \
+#define CRTL_TRACE(level, function, ...)                                                                               \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                                           \
+            trc_driver_print(function, level, kPlcTag, "slotcard", __LINE__, __VA_ARGS__);                             \
     } while (0)
 
 CRTL_EXT* g_contexts[4] = {};
@@ -197,8 +197,7 @@ void CopyFromCard(BYTE* target, const BYTE* source, ULONG length)
     }
     for (; done + 4 <= length; done += 4)
     {
-        const ULONG word = READ_REGISTER_ULONG(
-            reinterpret_cast<volatile ULONG*>(const_cast<BYTE*>(source + done)));
+        const ULONG word = READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(const_cast<BYTE*>(source + done)));
         std::memcpy(target + done, &word, 4);
     }
     for (; done < length; ++done)
@@ -231,8 +230,7 @@ CRTL_EXT* CRTL_Context(int index)
     return index >= 0 && index < 4 ? g_contexts[index] : nullptr;
 }
 
-ULONG plc_read_reg(CRTL_EXT* ext, const BYTE* request, BYTE* output, ULONG outputLength,
-                   ULONG_PTR* count)
+ULONG plc_read_reg(CRTL_EXT* ext, const BYTE* request, BYTE* output, ULONG outputLength, ULONG_PTR* count)
 {
     ULONG type = 0;
     ULONG offset = 0;
@@ -373,8 +371,7 @@ int plc_irq_pending(CRTL_EXT* ext)
 
 void plc_set_vmdid(CRTL_EXT* ext, BYTE station)
 {
-    CRTL_TRACE(TRC_INFO, "plc_set_vmdid", "SET_VMD_ID: DEV_EXT Id = %d, VmdId = %d ",
-               ext->adapterIndex, station);
+    CRTL_TRACE(TRC_INFO, "plc_set_vmdid", "SET_VMD_ID: DEV_EXT Id = %d, VmdId = %d ", ext->adapterIndex, station);
     SetMem16(ext, MEM_VMDID, station);
     SetMem16(ext, MEM_VMDID_SET, 1);
     SetMem16(ext, MEM_STATION_CMD, IDLE);
@@ -529,8 +526,8 @@ void plc_interrupt(CRTL_EXT* ext)
 
 void plc_watchdog(CRTL_EXT* ext)
 {
-    CRTL_TRACE(TRC_DETAIL, "plc_watchdog", "state_hw  = %d, state_sw = %d ",
-               static_cast<int>(ext->hwOk.load()), static_cast<int>(ext->swState.load()));
+    CRTL_TRACE(TRC_DETAIL, "plc_watchdog", "state_hw  = %d, state_sw = %d ", static_cast<int>(ext->hwOk.load()),
+               static_cast<int>(ext->swState.load()));
     plc_ok(ext);
     if (ext->hwOk == 0)
     {
@@ -592,13 +589,12 @@ NTSTATUS init_handler(CRTL_EXT* ext)
     ext->enableCount = 0;
     if (ext->interrupt != nullptr)
         return STATUS_SUCCESS;
-    const NTSTATUS status = IoConnectInterrupt(
-        &ext->interrupt, &CRTL_Isr, ext->self, nullptr, ext->vector, static_cast<KIRQL>(ext->level),
-        static_cast<KIRQL>(ext->level), ext->mode, TRUE, ext->affinity, FALSE);
+    const NTSTATUS status =
+        IoConnectInterrupt(&ext->interrupt, &CRTL_Isr, ext->self, nullptr, ext->vector, static_cast<KIRQL>(ext->level),
+                           static_cast<KIRQL>(ext->level), ext->mode, TRUE, ext->affinity, FALSE);
     if (!NT_SUCCESS(status))
     {
-        CRTL_TRACE(TRC_ERROR, "init_handler",
-                   "************ CONNECT IRQ FAILED (0x%08x) ************",
+        CRTL_TRACE(TRC_ERROR, "init_handler", "************ CONNECT IRQ FAILED (0x%08x) ************",
                    static_cast<unsigned>(status));
         ext->interrupt = nullptr;
     }
@@ -732,8 +728,8 @@ NTSTATUS DpcThreadStart(CRTL_EXT* ext)
 void DpcThreadStop(CRTL_EXT* ext)
 {
     ext->threadsRunning = 0;
-    for (auto [semaphore, thread] : {std::pair{&ext->timer.semaphore, &ext->timer.thread},
-                                     std::pair{&ext->isrSemaphore, &ext->isrThread}})
+    for (auto [semaphore, thread] :
+         {std::pair{&ext->timer.semaphore, &ext->timer.thread}, std::pair{&ext->isrSemaphore, &ext->isrThread}})
     {
         if (*thread == nullptr)
             continue;

@@ -16,11 +16,11 @@ namespace
 {
 constexpr char kAdaTag[] = "**ADA";
 
-#define ADA_TRACE(level, function, ...)                                                            \
-    do                                                                                             \
-    {                                                                                              \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                       \
-            trc_driver_print(function, level, kAdaTag, "slotpair", __LINE__, __VA_ARGS__);         \
+#define ADA_TRACE(level, function, ...)                                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                                           \
+            trc_driver_print(function, level, kAdaTag, "slotpair", __LINE__, __VA_ARGS__);                             \
     } while (0)
 
 AdapterEntry g_adapters[4];
@@ -147,12 +147,11 @@ void CRTL_GetAdapList()
             continue;
         }
         CRTL_ReadAdapEntry(&entry);
-        ADA_TRACE(TRC_INFO, "CRTL_GetAdapList", "Adapter entry found! Index  %d, State %d",
-                  index + 1, static_cast<int>(entry.state));
+        ADA_TRACE(TRC_INFO, "CRTL_GetAdapList", "Adapter entry found! Index  %d, State %d", index + 1,
+                  static_cast<int>(entry.state));
         BYTE header[4] = {};
-        const ULONG read =
-            HalGetBusDataByOffset(PCIConfiguration, static_cast<ULONG>(entry.BusNumber),
-                                  static_cast<ULONG>(entry.slot) & 0x1F, header, 0, 4);
+        const ULONG read = HalGetBusDataByOffset(PCIConfiguration, static_cast<ULONG>(entry.BusNumber),
+                                                 static_cast<ULONG>(entry.slot) & 0x1F, header, 0, 4);
         if (read != 0 && read != 2)
         {
             const USHORT vendor = static_cast<USHORT>(header[0] | header[1] << 8);
@@ -162,8 +161,7 @@ void CRTL_GetAdapList()
                 if (entry.state != 2)
                 {
                     entry.state = 2;
-                    ADA_TRACE(TRC_INFO, "CRTL_GetAdapList", "Adapter entry Index  %d OBSOLETE!",
-                              index + 1);
+                    ADA_TRACE(TRC_INFO, "CRTL_GetAdapList", "Adapter entry Index  %d OBSOLETE!", index + 1);
                     CRTL_WriteAdap(entry, 3);
                 }
             }
@@ -176,8 +174,7 @@ void CRTL_GetAdapList()
         else if (entry.state != 2)
         {
             entry.state = 2;
-            ADA_TRACE(TRC_INFO, "CRTL_GetAdapList", "Adapter entry Index  %d Hardware Changed!",
-                      index + 1);
+            ADA_TRACE(TRC_INFO, "CRTL_GetAdapList", "Adapter entry Index  %d Hardware Changed!", index + 1);
             CRTL_WriteAdap(entry, 3);
         }
     }
@@ -193,8 +190,7 @@ LONG CRTL_GetAdapIndex(ULONG bus, ULONG device, ULONG subsystemId, AdapterEntry*
     for (int i = 0; i < 4 && index < 0; ++i)
     {
         AdapterEntry& entry = g_adapters[i];
-        if (entry.state == -1 || entry.slot != static_cast<LONG>(device) ||
-            entry.BusNumber != static_cast<LONG>(bus))
+        if (entry.state == -1 || entry.slot != static_cast<LONG>(device) || entry.BusNumber != static_cast<LONG>(bus))
             continue;
         index = i;
         if (entry.subsystemid != static_cast<LONG>(subsystemId))
@@ -270,8 +266,8 @@ SBUS_ENTRY CRTL_GetSoftbusPointer(CRTL_EXT* ext)
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK io;
-    IRP* irp = IoBuildDeviceIoControlRequest(IOCTL_GET_SOFTBUS_POINTER, file->DeviceObject, buffer,
-                                             4, output, sizeof output, FALSE, &done, &io);
+    IRP* irp = IoBuildDeviceIoControlRequest(IOCTL_GET_SOFTBUS_POINTER, file->DeviceObject, buffer, 4, output,
+                                             sizeof output, FALSE, &done, &io);
     SBUS_ENTRY entry = nullptr;
     if (irp != nullptr)
     {
@@ -292,8 +288,7 @@ SBUS_ENTRY CRTL_GetSoftbusPointer(CRTL_EXT* ext)
     }
     if (entry == nullptr && ext->softbusProblemReported == 0)
     {
-        CRPL_EventLog(EVT_SOFTBUS_VERSION, 1, STATUS_DEVICE_CONFIGURATION_ERROR, ext->self,
-                      &ext->link);
+        CRPL_EventLog(EVT_SOFTBUS_VERSION, 1, STATUS_DEVICE_CONFIGURATION_ERROR, ext->self, &ext->link);
         ext->softbusProblemReported = 1;
     }
     KhCloseFile(file);
@@ -324,8 +319,7 @@ void CRTL_ConnectSoftbus(CRTL_EXT* ext)
     set_timeout_proc(ext, &plc_watchdog);
     if (Call(ext, 4, &block) == 0x56)
     {
-        CRPL_EventLog(EVT_VMDID_IN_USE, 3, STATUS_DEVICE_CONFIGURATION_ERROR, ext->self,
-                      &ext->link);
+        CRPL_EventLog(EVT_VMDID_IN_USE, 3, STATUS_DEVICE_CONFIGURATION_ERROR, ext->self, &ext->link);
         ext->stationProblemReported = 1;
         return;
     }

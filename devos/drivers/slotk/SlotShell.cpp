@@ -22,11 +22,11 @@ constexpr UCHAR IRP_MN_QUERY_STOP = 0x05;
 constexpr UCHAR IRP_MN_CANCEL_REMOVE = 0x03;
 constexpr UCHAR IRP_MN_CANCEL_STOP = 0x06;
 
-#define SHELL_TRACE(level, function, ...)                                                          \
-    do                                                                                             \
-    {                                                                                              \
-        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                       \
-            trc_driver_print(function, level, kShellTag, "slotshell", __LINE__, __VA_ARGS__);      \
+#define SHELL_TRACE(level, function, ...)                                                                              \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if ((trc_level() & (level)) != 0 && (trc_level() & TRC_LAYER2) != 0)                                           \
+            trc_driver_print(function, level, kShellTag, "slotshell", __LINE__, __VA_ARGS__);                          \
     } while (0)
 
 SlotBuild g_build = SlotBuild::Slotk32;
@@ -90,9 +90,8 @@ NTSTATUS CRTL_BuildDevice(DRIVER_OBJECT* driver, USHORT number, CRTL_EXT** built
     DEVICE_OBJECT* device = nullptr;
     const bool named = g_build != SlotBuild::Slotk32;
     const std::u16string deviceName = WithDigit(u"\\Device\\sbush", number - 1);
-    NTSTATUS status =
-        IoCreateDevice(driver, sizeof(CRTL_EXT), named ? &deviceName : nullptr, CRTL_DEVICE_TYPE,
-                       named ? 0 : FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, sizeof(CRTL_EXT), named ? &deviceName : nullptr, CRTL_DEVICE_TYPE,
+                                     named ? 0 : FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
     {
         if (named)
@@ -360,8 +359,7 @@ NTSTATUS CRTL_ReadRequest(CRTL_EXT* ext, IRP* irp, ULONG input, ULONG output)
 {
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     ULONG_PTR count = 0;
-    const bool bad =
-        input < 12 || buffer == nullptr || plc_read_reg(ext, buffer, buffer, output, &count) != 0;
+    const bool bad = input < 12 || buffer == nullptr || plc_read_reg(ext, buffer, buffer, output, &count) != 0;
     irp->IoStatus.Information = count;
     return bad ? STATUS_INVALID_PARAMETER : STATUS_SUCCESS;
 }
@@ -406,9 +404,8 @@ NTSTATUS DeviceControl(CRTL_EXT* ext, IRP* irp, IO_STACK_LOCATION* stack)
     const ULONG code = stack->Parameters.DeviceIoControl.IoControlCode;
     const ULONG input = stack->Parameters.DeviceIoControl.InputBufferLength;
     const ULONG output = stack->Parameters.DeviceIoControl.OutputBufferLength;
-    if (code != IOCTL_CRTL_READ_REG && code != IOCTL_CRTL_WRITE_REG &&
-        code != IOCTL_CRTL_WRITE_FUM && code != IOCTL_CRTL_MAP_MEMORY &&
-        code != IOCTL_CRTL_UNMAP_MEMORY)
+    if (code != IOCTL_CRTL_READ_REG && code != IOCTL_CRTL_WRITE_REG && code != IOCTL_CRTL_WRITE_FUM &&
+        code != IOCTL_CRTL_MAP_MEMORY && code != IOCTL_CRTL_UNMAP_MEMORY)
         return STATUS_NOT_IMPLEMENTED;
     // The card's registers and memory are the administrator's.
     if (!KhCallerIsAdministrator(irp->RequestorMode))
@@ -447,8 +444,7 @@ SlotBuild CurrentBuild()
     return g_build;
 }
 
-void CRPL_EventLog(NTSTATUS code, ULONG unique, NTSTATUS finalStatus, PVOID,
-                   const std::u16string* text)
+void CRPL_EventLog(NTSTATUS code, ULONG unique, NTSTATUS finalStatus, PVOID, const std::u16string* text)
 {
     const ULONG textBytes = text != nullptr ? static_cast<ULONG>(text->size() * 2 + 2) : 0;
     IO_ERROR_LOG_PACKET* packet = IoAllocateErrorLogEntry(ERROR_LOG_HEADER_SIZE + textBytes);
@@ -484,8 +480,7 @@ ULONG CRTL_SubsystemIdOf(const std::u16string& hardwareIds)
     }
     const std::u16string marker = u"&SUBSYS_";
     const bool second = g_build == SlotBuild::Slotkx;
-    for (size_t at = upper.find(marker); at != std::u16string::npos;
-         at = upper.find(marker, at + 1))
+    for (size_t at = upper.find(marker); at != std::u16string::npos; at = upper.find(marker, at + 1))
     {
         const std::u16string id = upper.substr(at + marker.size(), 8);
         if (!second && id == u"403B6D2E")
@@ -517,8 +512,7 @@ NTSTATUS CRTL_RegisterInterface(DEVICE_OBJECT* pdo, CRTL_EXT* ext)
     return status;
 }
 
-NTSTATUS CRTL_InitDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo, LONG index, AdapterEntry* entry,
-                         ULONG subsystem)
+NTSTATUS CRTL_InitDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo, LONG index, AdapterEntry* entry, ULONG subsystem)
 {
     CRTL_EXT* ext = nullptr;
     NTSTATUS status = CRTL_BuildDevice(driver, static_cast<USHORT>(index + 1), &ext);
@@ -537,8 +531,7 @@ NTSTATUS CRTL_InitDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo, LONG index, 
     ext->entry = entry;
     ext->pdo = pdo;
     ext->lower = IoAttachDeviceToDeviceStack(ext->self, pdo);
-    ext->self->Flags =
-        (ext->self->Flags & ~DO_DEVICE_INITIALIZING) | DO_POWER_PAGABLE | DO_BUFFERED_IO;
+    ext->self->Flags = (ext->self->Flags & ~DO_DEVICE_INITIALIZING) | DO_POWER_PAGABLE | DO_BUFFERED_IO;
     CRTL_SetAdapState(entry, 1);
     ext->pnpState |= 4;
     return STATUS_SUCCESS;
@@ -554,8 +547,7 @@ NTSTATUS CRTL_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo)
         return STATUS_DEVICE_CONFIGURATION_ERROR;
     }
     AdapterEntry* entry = nullptr;
-    const LONG index =
-        CRTL_GetAdapIndex(resources->pciBus, resources->pciDevice, subsystem, &entry);
+    const LONG index = CRTL_GetAdapIndex(resources->pciBus, resources->pciDevice, subsystem, &entry);
     if (index < 0)
     {
         CRPL_EventLog(EVT_TOO_MANY_CARDS, 12, STATUS_DEVICE_CONFIGURATION_ERROR, driver, nullptr);
@@ -576,8 +568,7 @@ NTSTATUS CRTL_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         KeWaitForSingleObject(&ext->pnpSem, Executive, KernelMode, FALSE, nullptr);
         const NTSTATUS status = CRTL_StartDevice(ext, irp);
         KeReleaseSemaphore(&ext->pnpSem, 0, 1, FALSE);
-        SHELL_TRACE(TRC_INFO, "CRTL_DispatchPnp", "Device Started!, Status 0x%08x",
-                    static_cast<unsigned>(status));
+        SHELL_TRACE(TRC_INFO, "CRTL_DispatchPnp", "Device Started!, Status 0x%08x", static_cast<unsigned>(status));
         return CRTL_CompleteRequest(irp, status);
     }
     case IRP_MN_QUERY_REMOVE_DEVICE:
@@ -664,8 +655,8 @@ NTSTATUS CRTL_Dispatch(DEVICE_OBJECT* device, IRP* irp)
     CRTL_EXT* ext = ExtOf(device);
     if (ext->pnpState != 5)
     {
-        SHELL_TRACE(TRC_WARNING, "CRTL_Dispatch",
-                    "---Device not ready! --- return synch , IRP=0x%p", static_cast<void*>(irp));
+        SHELL_TRACE(TRC_WARNING, "CRTL_Dispatch", "---Device not ready! --- return synch , IRP=0x%p",
+                    static_cast<void*>(irp));
         return CRTL_CompleteRequest(irp, STATUS_DEVICE_NOT_READY);
     }
     CRTL_IoIncrement(ext);
@@ -715,8 +706,7 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, SlotBu
     g_build = build;
     CRTL_ResetAdapters();
     SHELL_TRACE(TRC_DETAIL, "DriverEntry", "- - - S T A R T - - -");
-    for (UCHAR major :
-         {IRP_MJ_CREATE, IRP_MJ_CLOSE, IRP_MJ_CLEANUP, IRP_MJ_DEVICE_CONTROL, IRP_MJ_SHUTDOWN})
+    for (UCHAR major : {IRP_MJ_CREATE, IRP_MJ_CLOSE, IRP_MJ_CLEANUP, IRP_MJ_DEVICE_CONTROL, IRP_MJ_SHUTDOWN})
         driver->MajorFunction[major] = &CRTL_Dispatch;
     driver->MajorFunction[IRP_MJ_PNP] = &CRTL_DispatchPnp;
     driver->MajorFunction[IRP_MJ_POWER] = &CRTL_DispatchPower;

@@ -33,7 +33,10 @@ struct FakeTransport
 
 KSPIN_LOCK g_fakeLock; // guards the users' notices and pending awaits (with the cancel lock)
 
-void PutResult(BYTE* buffer, ULONG value) { std::memcpy(buffer, &value, 4); }
+void PutResult(BYTE* buffer, ULONG value)
+{
+    std::memcpy(buffer, &value, 4);
+}
 
 NTSTATUS Finish(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
@@ -77,7 +80,8 @@ NTSTATUS FakeDispatch(DEVICE_OBJECT* device, IRP* irp)
     case IRP_MJ_CREATE:
         file->FsContext = new FakeUser;
         return Finish(irp, STATUS_SUCCESS, 0);
-    case IRP_MJ_CLEANUP: {
+    case IRP_MJ_CLEANUP:
+    {
         auto* user = static_cast<FakeUser*>(file->FsContext);
         KIRQL irql;
         IoAcquireCancelSpinLock(&irql);
@@ -121,7 +125,8 @@ NTSTATUS FakeDispatch(DEVICE_OBJECT* device, IRP* irp)
     const ULONG out = stack->Parameters.DeviceIoControl.OutputBufferLength;
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
-    case SCP_OPEN: {
+    case SCP_OPEN:
+    {
         std::string name;
         for (ULONG i = 0; i + 1 < in; i += 2)
             name.push_back(static_cast<char>(buffer[i]));
@@ -134,7 +139,8 @@ NTSTATUS FakeDispatch(DEVICE_OBJECT* device, IRP* irp)
         PutResult(buffer, result);
         return Finish(irp, STATUS_SUCCESS, 4);
     }
-    case SCP_SEND: {
+    case SCP_SEND:
+    {
         if (!user->open || in < 80)
         {
             PutResult(buffer, 0x800000CE);
@@ -148,7 +154,8 @@ NTSTATUS FakeDispatch(DEVICE_OBJECT* device, IRP* irp)
         Notify(user);
         return STATUS_SUCCESS;
     }
-    case SCP_RECEIVE: {
+    case SCP_RECEIVE:
+    {
         if (out == 0 || in < 4 || buffer[2] != 0 || buffer[3] != 0)
             return Finish(irp, STATUS_INVALID_PARAMETER, 0);
         if (user->done.empty())
@@ -163,7 +170,8 @@ NTSTATUS FakeDispatch(DEVICE_OBJECT* device, IRP* irp)
         std::memcpy(buffer, block.data(), block.size());
         return Finish(irp, STATUS_SUCCESS, block.size());
     }
-    case SCP_AWAIT_VARNE_MSG: {
+    case SCP_AWAIT_VARNE_MSG:
+    {
         KIRQL irql;
         IoAcquireCancelSpinLock(&irql);
         if (user->notices > 0)
@@ -266,20 +274,24 @@ TEST_F(OnlinegateTest, AWaitingReceiveEndsWhenTheBlockCompletesOrTheHandleCloses
     ASSERT_GE(handle, 0);
     BYTE answer[200] = {};
     WORD received = 0;
-    std::thread sender([handle] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::vector<BYTE> block = Block(7);
-        EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
-    });
+    std::thread sender(
+        [handle]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::vector<BYTE> block = Block(7);
+            EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
+        });
     // The send goes through while the receive waits without limit.
     EXPECT_EQ(SCP_receive(handle, -1, &received, sizeof(answer), answer), 0);
     sender.join();
     EXPECT_EQ(answer[13], 7);
 
-    std::thread closer([handle] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(SCP_close(handle), 0);
-    });
+    std::thread closer(
+        [handle]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(SCP_close(handle), 0);
+        });
     EXPECT_EQ(SCP_receive(handle, -1, &received, sizeof(answer), answer), -1);
     EXPECT_EQ(SCP_get_errno(), SCP_ERR_HANDLE);
     closer.join();

@@ -31,8 +31,7 @@ long CCardprogApp::GetAppLanguage(unsigned)
     DvSP_SetLanguageExtension(m_sAppLaguageExt.substr(0, 1));
     m_sHelpFile = LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".CHM";
     // The language library lies in the system folder beside the applet, found by its name only.
-    return DvSP_DllLoad((LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".so").c_str(),
-                        &m_hiResourceDLL);
+    return DvSP_DllLoad((LanguageModuleName(m_sModuleName, m_sAppLaguageExt) + ".so").c_str(), &m_hiResourceDLL);
 }
 
 int CCardprogApp::ExitInstance()

@@ -33,23 +33,20 @@ void CDialogResources::CreateControls(QDialog* pDialog)
         auto* label = new QLabel(QString::fromLatin1(text), pDialog);
         auto* combo = new QComboBox(pDialog);
         ZelSetCtrlId(combo, id);
-        combo->setMinimumWidth(
-            combo->fontMetrics().horizontalAdvance(QStringLiteral("*#00000000-00000000")) + 40);
+        combo->setMinimumWidth(combo->fontMetrics().horizontalAdvance(QStringLiteral("*#00000000-00000000")) + 40);
         label->setBuddy(combo);
         grid->addWidget(label, row, 0);
         grid->addWidget(combo, row++, 1);
     }
-    auto* legend = new QLabel(
-        QStringLiteral("# - Current hardware setting\n*  - Possible conflict with other hardware"),
-        pDialog);
+    auto* legend =
+        new QLabel(QStringLiteral("# - Current hardware setting\n*  - Possible conflict with other hardware"), pDialog);
     ZelSetCtrlId(legend, 1048);
     grid->addWidget(legend, row++, 0, 1, 2);
     auto* buttons = new QDialogButtonBox(pDialog);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ZelSetCtrlId(ok, IDOK);
     ok->setDefault(true);
-    ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole),
-                 IDCANCEL);
+    ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDCANCEL);
     ZelSetCtrlId(buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole), 9);
     grid->addWidget(buttons, row, 0, 1, 2);
 }
@@ -64,8 +61,7 @@ int CDialogResources::FillResourceCombo(int id, ResourceKind kind)
         return 0;
     }
     const int k = static_cast<int>(kind);
-    const ResourceEntries entries =
-        FillResourceEntries(offered, m_use.used[k], m_use.current[k], kind);
+    const ResourceEntries entries = FillResourceEntries(offered, m_use.used[k], m_use.current[k], kind);
     for (const std::string& entry : entries.entries)
         combo->addItem(QString::fromLatin1(entry.c_str()));
     combo->setCurrentIndex(entries.selection);
@@ -76,10 +72,8 @@ BOOL CDialogResources::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_use = GetUsedResources(m_service);
-    const int count = FillResourceCombo(1040, ResourceKind::Interrupt) +
-                      FillResourceCombo(1041, ResourceKind::Memory) +
-                      FillResourceCombo(1042, ResourceKind::InputOutput) +
-                      FillResourceCombo(1047, ResourceKind::Dma);
+    const int count = FillResourceCombo(1040, ResourceKind::Interrupt) + FillResourceCombo(1041, ResourceKind::Memory) +
+                      FillResourceCombo(1042, ResourceKind::InputOutput) + FillResourceCombo(1047, ResourceKind::Dma);
     if (count == 0)
     {
         const std::string ndi = sKeyConcat("System\\CurrentControlSet\\Services", m_service, "Ndi");
@@ -96,7 +90,6 @@ BOOL CDialogResources::OnInitDialog()
 
 void CDialogResources::OnOK()
 {
-    DvSP_RegCreateKey(
-        sKeyConcat("System\\CurrentControlSet\\Services", m_service, "Parameters").c_str());
+    DvSP_RegCreateKey(sKeyConcat("System\\CurrentControlSet\\Services", m_service, "Parameters").c_str());
     CDialog::OnOK();
 }

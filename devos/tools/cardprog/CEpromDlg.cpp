@@ -56,8 +56,7 @@ DWORD ReadDword(const char* key, const char* name, bool* read = nullptr)
 {
     DWORD value = 0;
     unsigned long type = 0, size = 4;
-    const bool ok =
-        DvSP_RegGetValueTyped(key, name, type, reinterpret_cast<BYTE*>(&value), size) == 0;
+    const bool ok = DvSP_RegGetValueTyped(key, name, type, reinterpret_cast<BYTE*>(&value), size) == 0;
     if (read != nullptr)
         *read = ok;
     return ok ? value : 0;
@@ -81,8 +80,7 @@ std::string ProgramFolder()
 
 bool IsProgrammerVersionAccepted(WORD versionWord, BYTE minorByte)
 {
-    const DWORD version =
-        (static_cast<DWORD>(versionWord) << 16) + (static_cast<DWORD>(minorByte) << 8);
+    const DWORD version = (static_cast<DWORD>(versionWord) << 16) + (static_cast<DWORD>(minorByte) << 8);
     return (version & 0x0FFFFFFFu) >= 0x101000u;
 }
 
@@ -121,8 +119,7 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     };
     grid->addWidget(radio(1002, "&No EPROM Driver", &CEpromDlg::OnNone), 0, 0, 1, 3);
     grid->addWidget(radio(1004, "EEPROM Driver for Dv 3&4", &CEpromDlg::OnDriver2), 1, 0, 1, 3);
-    grid->addWidget(radio(1003, "EPROM Driver for Dv 3&1, Dv 32, Dv 33", &CEpromDlg::OnDriver1), 2,
-                    0, 1, 3);
+    grid->addWidget(radio(1003, "EPROM Driver for Dv 3&1, Dv 32, Dv 33", &CEpromDlg::OnDriver1), 2, 0, 1, 3);
     auto* properties = new QPushButton(QStringLiteral("&Properties ..."), group);
     ZelSetCtrlId(properties, 1023);
     QObject::connect(properties, &QPushButton::clicked, pDialog,
@@ -135,17 +132,14 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     auto* ports = new QComboBox(group);
     ZelSetCtrlId(ports, 1013);
     at->setBuddy(ports);
-    QObject::connect(ports, &QComboBox::activated, pDialog,
-                     [this](int) { ZelGuard([this] { OnSelchangeLpt(); }); });
+    QObject::connect(ports, &QComboBox::activated, pDialog, [this](int) { ZelGuard([this] { OnSelchangeLpt(); }); });
     grid->addWidget(ports, 3, 2, 1, 2);
     auto* usb = new QCheckBox(QStringLiteral("USB-Prommer automatisch erkennen"), group);
     ZelSetCtrlId(usb, 1025);
-    QObject::connect(usb, &QCheckBox::clicked, pDialog,
-                     [this] { ZelGuard([this] { OnCbUsbNotify(); }); });
+    QObject::connect(usb, &QCheckBox::clicked, pDialog, [this] { ZelGuard([this] { OnCbUsbNotify(); }); });
     grid->addWidget(usb, 4, 0, 1, 4);
     layout->addWidget(group);
-    auto* flash =
-        new QCheckBox(QStringLiteral("&Flash File Driver (Dv 31, Dv 32, Dv 33)"), pDialog);
+    auto* flash = new QCheckBox(QStringLiteral("&Flash File Driver (Dv 31, Dv 32, Dv 33)"), pDialog);
     ZelSetCtrlId(flash, 1019);
     auto* drives = new QComboBox(pDialog);
     ZelSetCtrlId(drives, 1024);
@@ -160,8 +154,7 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ZelSetCtrlId(ok, IDOK);
     ok->setDefault(true);
-    ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole),
-                 IDCANCEL);
+    ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDCANCEL);
     ZelSetCtrlId(buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole), 57670);
     layout->addWidget(buttons);
 }
@@ -198,8 +191,7 @@ int CEpromDlg::GetLPTList(std::vector<std::string>* list) const
     std::error_code error;
     std::vector<int> numbers;
     for (const auto& entry : std::filesystem::directory_iterator(
-             DvSP_IsNewerPlatform() ? std::string() : CardprogSysfsRoot() + "/class/parport",
-             error))
+             DvSP_IsNewerPlatform() ? std::string() : CardprogSysfsRoot() + "/class/parport", error))
     {
         const std::string name = entry.path().filename().string();
         if (name.rfind("parport", 0) == 0 && name.size() > 7)
@@ -230,8 +222,7 @@ BOOL CEpromDlg::OnInitDialog()
     DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE");
     // The dialog's window for the watchdog and for a second opening: this process, listening.
     OpenChannel();
-    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance",
-                     std::to_string(TrayOwnWindow()));
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", std::to_string(TrayOwnWindow()));
     m_model.GetHardware(m_firmware);
     m_model.GetFlashSettings();
     m_model.GetEPROMSettings();
@@ -321,8 +312,7 @@ BOOL CEpromDlg::OnInitDialog()
             SetTimer(6, 50);
         }
     }
-    else if (UsbDriverExists() && UsbDefLogDevExists() && Readable(kRunKey, "Ifsetwin") &&
-             m_model.bSetup != 0)
+    else if (UsbDriverExists() && UsbDefLogDevExists() && Readable(kRunKey, "Ifsetwin") && m_model.bSetup != 0)
     {
         Check(1025, true);
         OnCbUsbNotify();
@@ -340,8 +330,7 @@ BOOL CEpromDlg::OnInitDialog()
         OnOK();
     }
     Enable(1025, !m_bReadOnly);
-    OnMessage(kWmCplControl,
-              [this](WPARAM command, LPARAM apply) { return OnCPLControl(command, apply); });
+    OnMessage(kWmCplControl, [this](WPARAM command, LPARAM apply) { return OnCPLControl(command, apply); });
     if ((m_model.bSetup & 2u) != 0 && m_model.epSettings != NONE)
         OnOK();
     return TRUE;
@@ -393,8 +382,7 @@ void CEpromDlg::RestartComputer()
     std::string text = sLoadResString(32785);
     if (const size_t at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, why);
-    AfxMessageBox(CString(text.c_str()), MB_OK | MB_ICONWARNING,
-                  CString(sLoadResString(64).c_str()));
+    AfxMessageBox(CString(text.c_str()), MB_OK | MB_ICONWARNING, CString(sLoadResString(64).c_str()));
 }
 
 void CEpromDlg::PostTrayControl(unsigned long window, unsigned command)
@@ -513,8 +501,7 @@ LRESULT CEpromDlg::OnCPLControl(WPARAM command, LPARAM apply)
         if (NotifyAdd() == IDYES)
         {
             auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(1013));
-            DvSP_RegSetValue(kApplet, "LPTbefUSB",
-                             combo->count() > 0 ? combo->itemText(0).toStdString() : "");
+            DvSP_RegSetValue(kApplet, "LPTbefUSB", combo->count() > 0 ? combo->itemText(0).toStdString() : "");
             WriteDword(kApplet, "SetbefUSB", 4);
             SeletctUSB();
         }
@@ -628,8 +615,7 @@ void CEpromDlg::OnButtonNtResources()
 {
     if (m_model.epSettings != INT31FF && m_model.epSettings != INT34)
         return;
-    CDialogResources resources(sLoadResString(m_model.epSettings == INT31FF ? 50 : 51), "mcard",
-                               this);
+    CDialogResources resources(sLoadResString(m_model.epSettings == INT31FF ? 50 : 51), "mcard", this);
     resources.DoModal();
 }
 
@@ -761,16 +747,14 @@ ProgrammerFirmware CheckProgrammerFirmware(const McardUsbControl& control)
     for (size_t i = 0; i < 7; ++i)
     {
         // Wide characters, low byte first.
-        if (text->size() < 2 * i + 2 || (*text)[2 * i] != static_cast<BYTE>(kProgrammer[i]) ||
-            (*text)[2 * i + 1] != 0)
+        if (text->size() < 2 * i + 2 || (*text)[2 * i] != static_cast<BYTE>(kProgrammer[i]) || (*text)[2 * i + 1] != 0)
             return ProgrammerFirmware::NotTheProgrammer;
     }
     const std::optional<std::vector<BYTE>> version = control(IOCTL_MCARDUSB_GET_VERSION, {});
     if (!version || version->size() < 18)
         return ProgrammerFirmware::Allowed;
     const WORD word = static_cast<WORD>((*version)[12] | (*version)[13] << 8);
-    return IsProgrammerVersionAccepted(word, (*version)[5]) ? ProgrammerFirmware::Allowed
-                                                            : ProgrammerFirmware::TooOld;
+    return IsProgrammerVersionAccepted(word, (*version)[5]) ? ProgrammerFirmware::Allowed : ProgrammerFirmware::TooOld;
 }
 
 int CEpromDlg::IsSwitchtoUSBPosible()
@@ -789,13 +773,11 @@ int CEpromDlg::IsSwitchtoUSBPosible()
     // The programmer's driver lies outside this system and has no Linux build that answers
     // its controls: an unanswered control allows the switch.
     const ProgrammerFirmware firmware = CheckProgrammerFirmware(
-        [](DWORD, const std::vector<BYTE>&) -> std::optional<std::vector<BYTE>>
-        { return std::nullopt; });
+        [](DWORD, const std::vector<BYTE>&) -> std::optional<std::vector<BYTE>> { return std::nullopt; });
     ::close(fd);
     if (firmware == ProgrammerFirmware::Allowed)
         return 1;
-    AfxMessageBox(CString(sLoadResString(32780).c_str()), MB_OK | MB_ICONWARNING,
-                  CString(sLoadResString(32).c_str()));
+    AfxMessageBox(CString(sLoadResString(32780).c_str()), MB_OK | MB_ICONWARNING, CString(sLoadResString(32).c_str()));
     return 0;
 }
 

@@ -88,13 +88,10 @@ int UsbDriverExists()
 
 int UsbDefLogDevExists()
 {
-    return Exists(DefaultLogDevice("*_/MCARDUSBMCK")) && Exists(DefaultLogDevice("*_/MCARDUSBMMC"))
-               ? 1
-               : 0;
+    return Exists(DefaultLogDevice("*_/MCARDUSBMCK")) && Exists(DefaultLogDevice("*_/MCARDUSBMMC")) ? 1 : 0;
 }
 
-int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion,
-                      std::string* sOnBoardVersion)
+int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion, std::string* sOnBoardVersion)
 {
     *sEPrommerVersion = "none";
     *sOnBoardVersion = "none";
@@ -103,9 +100,7 @@ int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion,
     unsigned long size = 25;
     // The identification driver that stores the value lies outside this system; without the
     // value the device is unknown ("NT") and the SMBIOS lookup decides.
-    if (DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvSP", "DvSP_ROM", type, buffer, size) !=
-            0 ||
-        size > 25)
+    if (DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvSP", "DvSP_ROM", type, buffer, size) != 0 || size > 25)
     {
         *sDvVersion = "NT";
         return 0;
@@ -141,16 +136,14 @@ int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion,
         if (DvSP_RegGetValue(key.c_str(), "EPR", &text) == 0)
         {
             const long epr = std::strtol(text.c_str(), nullptr, 0);
-            *sEPrommerVersion = epr == 1                 ? "34 EPrommer"
-                                : (epr == 2 || epr == 3) ? "31,32,33 EPrommer"
-                                                         : "none";
+            *sEPrommerVersion = epr == 1 ? "34 EPrommer" : (epr == 2 || epr == 3) ? "31,32,33 EPrommer" : "none";
         }
     }
     return 1;
 }
 
-int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion,
-                        std::string* sEPrommerVersion, std::string* sOnBoardVersion)
+int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion, std::string* sEPrommerVersion,
+                        std::string* sOnBoardVersion)
 {
     *sEPrommerVersion = "none";
     *sOnBoardVersion = "none";
@@ -181,10 +174,7 @@ ICardprogDevices& SystemCardprogDevices()
     class SystemDevices final : public ICardprogDevices
     {
     public:
-        DeviceInterfaceAnswer QueryPresentInterface(const GUID&) override
-        {
-            return DeviceInterfaceAnswer::NoInterface;
-        }
+        DeviceInterfaceAnswer QueryPresentInterface(const GUID&) override { return DeviceInterfaceAnswer::NoInterface; }
     };
     static SystemDevices devices;
     return devices;
@@ -230,8 +220,7 @@ int CEpromModel::GetHardware(const SmBiosReader& reader)
         if (first == DeviceInterfaceAnswer::Present)
             return m_HwKind = HW_INTPROMMER;
         std::string installed;
-        if (DvSP_RegGetValue(kAppletKey, "IntDrvInstalled", &installed) == 0 &&
-            SameNoCase(installed, "YES"))
+        if (DvSP_RegGetValue(kAppletKey, "IntDrvInstalled", &installed) == 0 && SameNoCase(installed, "YES"))
             return m_HwKind = HW_PC; // installed once already: not tried again
         if (InstallInternalPrommer() != 0)
             return m_HwKind = HW_PC;
@@ -240,16 +229,14 @@ int CEpromModel::GetHardware(const SmBiosReader& reader)
         // Only a list without the interface is asked again; a failed query is left to the
         // next opening of the dialog.
         if (first == DeviceInterfaceAnswer::NoInterface &&
-            m_devices.QueryPresentInterface(GUID_QnSDD_MCD_PROMMER) ==
-                DeviceInterfaceAnswer::Present)
+            m_devices.QueryPresentInterface(GUID_QnSDD_MCD_PROMMER) == DeviceInterfaceAnswer::Present)
             return m_HwKind = HW_INTPROMMER;
         return m_HwKind = HW_PC;
     }
     std::string device, programmer, onBoard;
     if (DvSP_DvBiosLookup(&device, &programmer, &onBoard) == 0)
         DvSP_DvSmBiosLookup(reader, &device, &programmer, &onBoard);
-    QN_TRACE(TRC_FE, "MCP", "GetHardware: ", "%s / %s / %s", device.c_str(), programmer.c_str(),
-             onBoard.c_str());
+    QN_TRACE(TRC_FE, "MCP", "GetHardware: ", "%s / %s / %s", device.c_str(), programmer.c_str(), onBoard.c_str());
     if (device == "NT")
         return m_HwKind = HW_NT;
     if (programmer == "31,32,33 EPrommer")
@@ -306,10 +293,10 @@ int CEpromModel::GetEPROMSettings()
         {
             BYTE data[8] = {};
             unsigned long type = 0, size = sizeof(data);
-            iLpt = iLptOld = DvSP_RegGetValueTyped(ServiceParameters(service.c_str()).c_str(),
-                                                   "LptNumber", type, data, size) == 0
-                                 ? static_cast<signed char>(data[0])
-                                 : 1;
+            iLpt = iLptOld =
+                DvSP_RegGetValueTyped(ServiceParameters(service.c_str()).c_str(), "LptNumber", type, data, size) == 0
+                    ? static_cast<signed char>(data[0])
+                    : 1;
             return epSettings = epOld = EXTERNAL_CNT;
         }
         if (Exists(LogDevice("*_/MCARDUSBMCK")))
@@ -343,8 +330,7 @@ int CEpromModel::GetEPROMSettings()
 
 long CEpromModel::CreateLptLogDev()
 {
-    long result =
-        DvSP_RegCopyKey(DefaultLogDevice("MCDCENT").c_str(), LogDevice("MCDCENT").c_str());
+    long result = DvSP_RegCopyKey(DefaultLogDevice("MCDCENT").c_str(), LogDevice("MCDCENT").c_str());
     const DWORD port = static_cast<DWORD>(iLpt);
     result = DvSP_RegSetValueTyped(LogDevice("MCDCENT").c_str(), "LptNumber", REG_DWORD,
                                    reinterpret_cast<const BYTE*>(&port), 4);
@@ -353,10 +339,8 @@ long CEpromModel::CreateLptLogDev()
 
 long CEpromModel::CreateLogDevWdmDriver()
 {
-    DvSP_RegCopyKey(DefaultLogDevice("*_/MCARDUSBMCK").c_str(),
-                    LogDevice("*_/MCARDUSBMCK").c_str());
-    return DvSP_RegCopyKey(DefaultLogDevice("*_/MCARDUSBMMC").c_str(),
-                           LogDevice("*_/MCARDUSBMMC").c_str());
+    DvSP_RegCopyKey(DefaultLogDevice("*_/MCARDUSBMCK").c_str(), LogDevice("*_/MCARDUSBMCK").c_str());
+    return DvSP_RegCopyKey(DefaultLogDevice("*_/MCARDUSBMMC").c_str(), LogDevice("*_/MCARDUSBMMC").c_str());
 }
 
 long CEpromModel::DeleteUsbLogDevs()
@@ -441,8 +425,7 @@ void CEpromModel::OnOK()
     }
     if (!m_bFlashEnabled)
         m_FlashFile = 0;
-    if ((m_FlashFileOld != m_FlashFile && !m_bReadOnly) ||
-        (m_FlashFile != 0 && epOld != epSettings))
+    if ((m_FlashFileOld != m_FlashFile && !m_bReadOnly) || (m_FlashFile != 0 && epOld != epSettings))
     {
         const char* oldDriver = FlashDriver(epOld);
         const char* newDriver = FlashDriver(epSettings);
@@ -477,8 +460,7 @@ void CEpromModel::OnOK()
     if (bSetup != 0)
     {
         DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup");
-        DvSP_RegSetValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart",
-                         m_bRestart ? "YES" : "NO");
+        DvSP_RegSetValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart", m_bRestart ? "YES" : "NO");
     }
     else if (m_bRestart && m_prompt.AskYesNo(65, 64))
     {

@@ -92,10 +92,7 @@ extern "C" LONG CPlApplet(HWND window, UINT message, LPARAM first, LPARAM second
         TheCardprogApp().ExitInstance();
         return 0;
     case CPL_NEWINQUIRE:
-        return applet->OnNewInquire(static_cast<UINT>(first),
-                                    reinterpret_cast<NEWCPLINFO*>(second)) == 0
-                   ? 0
-                   : 1;
+        return applet->OnNewInquire(static_cast<UINT>(first), reinterpret_cast<NEWCPLINFO*>(second)) == 0 ? 0 : 1;
     case CPL_STARTWPARMS:
         return applet->OnStartWithParams(window, reinterpret_cast<const char*>(second));
     default:
@@ -113,10 +110,9 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
     {
         // The open dialog comes forward; the warning only when it cannot be reached.
         std::string text;
-        const unsigned long window =
-            DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", &text) == 0
-                ? std::strtoul(text.c_str(), nullptr, 10)
-                : 0;
+        const unsigned long window = DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", &text) == 0
+                                         ? std::strtoul(text.c_str(), nullptr, 10)
+                                         : 0;
         if (window != 0 && TrayPostMessage(window, WM_CPL_ACTIVATE, 0, 0))
             return DvSP_ERR_ONE_INSTANCE_ACTIVE;
         AfxMessageBox(CString(sLoadResString(32783).c_str()), MB_OK | MB_ICONWARNING,
@@ -126,8 +122,7 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
     TheCardprogApp().GetAppLanguage(21);
     SearchInvalidInstalledDevices();
     const char* tables = std::getenv("ZEL_DMI_TABLES");
-    const SmBiosReader firmware(tables != nullptr && *tables == '/' ? tables
-                                                                    : "/sys/firmware/dmi/tables");
+    const SmBiosReader firmware(tables != nullptr && *tables == '/' ? tables : "/sys/firmware/dmi/tables");
     CEpromDlg dialog(AfxGetMainWnd(), bSetup, firmware);
     dialog.m_hHwnd_Exe = reinterpret_cast<std::uintptr_t>(hwndExe);
     const INT_PTR result = dialog.DoModal();
@@ -142,8 +137,7 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
 int nMessageBox(CWnd*, const char* text, const char* title, UINT style, DWORD helpId, char letter)
 {
     // The box's language comes from the texts themselves on this system; the id is traced.
-    QN_TRACE(TRC_FM, "SSP", "nMessageBox: ", "help 0x%x language 0x%x", helpId,
-             LanguageIdForLetter(letter));
+    QN_TRACE(TRC_FM, "SSP", "nMessageBox: ", "help 0x%x language 0x%x", helpId, LanguageIdForLetter(letter));
     return AfxMessageBox(CString(text), style, CString(title));
 }
 

@@ -71,8 +71,7 @@ long QueryText(HKEY key, const std::string& name, std::string* text)
     if (result != ERROR_SUCCESS)
         return result;
     std::vector<char> data(size + 1, 0);
-    result = RegQueryValueExA(key, name.c_str(), nullptr, &type,
-                              reinterpret_cast<BYTE*>(data.data()), &size);
+    result = RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
     if (result == ERROR_SUCCESS)
         *text = data.data();
     return result;
@@ -141,8 +140,7 @@ long DvSP_RegGetValue(const char* key, const char* name, std::string* text)
     return QueryText(k.Get(), name, text);
 }
 
-long DvSP_RegGetValueTyped(const char* key, const char* name, unsigned long& type, BYTE* data,
-                           unsigned long& size)
+long DvSP_RegGetValueTyped(const char* key, const char* name, unsigned long& type, BYTE* data, unsigned long& size)
 {
     std::lock_guard guard(RegistryLock());
     Key k(key, 0xF);
@@ -164,8 +162,7 @@ long DvSP_RegSetValue(const char* key, const char* name, const std::string& text
                                  static_cast<DWORD>(text.size() + 1));
 }
 
-long DvSP_RegSetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data,
-                           DWORD size)
+long DvSP_RegSetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data, DWORD size)
 {
     if (DvSP_IsNewerPlatform())
         return Reg_SetValueTyped(key, name, type, data, size);
@@ -185,8 +182,7 @@ long DvSP_RegGetEnumValue(const char* key, DWORD index, std::string* name, std::
     char nameBuffer[16384];
     DWORD nameLength = sizeof(nameBuffer);
     DWORD size = 0;
-    LONG result =
-        RegEnumValueA(k.Get(), index, nameBuffer, &nameLength, nullptr, nullptr, nullptr, &size);
+    LONG result = RegEnumValueA(k.Get(), index, nameBuffer, &nameLength, nullptr, nullptr, nullptr, &size);
     if (result != ERROR_SUCCESS)
         return result;
     std::vector<char> data(size + 1, 0);
@@ -201,8 +197,7 @@ long DvSP_RegGetEnumValue(const char* key, DWORD index, std::string* name, std::
     return result;
 }
 
-long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, BYTE* data,
-                               DWORD* size, DWORD* type)
+long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, BYTE* data, DWORD* size, DWORD* type)
 {
     std::lock_guard guard(RegistryLock());
     Key k(key, 0xF);
@@ -229,8 +224,7 @@ long DvSP_RegGetEnumKey(const char* key, DWORD index, std::string* name)
         return k.Result();
     char buffer[256];
     DWORD length = sizeof(buffer);
-    const LONG result =
-        RegEnumKeyExA(k.Get(), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
+    const LONG result = RegEnumKeyExA(k.Get(), index, buffer, &length, nullptr, nullptr, nullptr, nullptr);
     if (result == ERROR_SUCCESS)
         *name = buffer;
     return result;
@@ -240,9 +234,8 @@ long DvSP_RegCreateKey(const char* key, HKEY* handle)
 {
     DWORD disposition = 0;
     *handle = nullptr;
-    const LONG result =
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, 0xF, nullptr,
-                        handle, &disposition);
+    const LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, 0xF, nullptr,
+                                        handle, &disposition);
     if (result == ERROR_ACCESS_DENIED)
         return 5;
     if (result != ERROR_SUCCESS || disposition != REG_CREATED_NEW_KEY)
@@ -316,8 +309,7 @@ long DvSP_RegCopyKey(const char* source, const char* target)
     std::string sub;
     for (DWORD i = 0; DvSP_RegGetEnumKey(source, i, &sub) == 0; ++i)
     {
-        const long result =
-            DvSP_RegCopyKey(sKeyConcat(source, sub).c_str(), sKeyConcat(target, sub).c_str());
+        const long result = DvSP_RegCopyKey(sKeyConcat(source, sub).c_str(), sKeyConcat(target, sub).c_str());
         if (result != 0)
         {
             DvSP_RegDelKey(target);
@@ -339,8 +331,7 @@ long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideEx
             return DvSP_ERR_CANT_OPEN_KEY;
         HKEY to = nullptr;
         const long created = DvSP_RegCreateKey(target, &to);
-        if (created != 0 &&
-            !(created == DvSP_ERR_LOG_DEVICE_EXISTS && overrideExisting != 0 && to != nullptr))
+        if (created != 0 && !(created == DvSP_ERR_LOG_DEVICE_EXISTS && overrideExisting != 0 && to != nullptr))
         {
             if (to != nullptr)
                 RegCloseKey(to);
@@ -354,15 +345,13 @@ long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideEx
             DWORD nameLength = sizeof(name);
             DWORD type = 0;
             DWORD size = 0;
-            LONG r =
-                RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, nullptr, &size);
+            LONG r = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, nullptr, &size);
             if (r == ERROR_NO_MORE_ITEMS)
                 break;
             std::vector<BYTE> data(size + 1);
             nameLength = sizeof(name);
             if (r == ERROR_SUCCESS)
-                r = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, data.data(),
-                                  &size);
+                r = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, data.data(), &size);
             if (r == ERROR_SUCCESS)
                 r = RegSetValueExA(to, name, 0, type, data.data(), size);
             if (r != ERROR_SUCCESS)
@@ -378,8 +367,7 @@ long DvSP_RegCopyKeyTyped(const char* source, const char* target, int overrideEx
     std::string sub;
     for (DWORD i = 0; DvSP_RegGetEnumKey(source, i, &sub) == 0; ++i)
     {
-        const long result = DvSP_RegCopyKeyTyped(sKeyConcat(source, sub).c_str(),
-                                                 sKeyConcat(target, sub).c_str(), 0);
+        const long result = DvSP_RegCopyKeyTyped(sKeyConcat(source, sub).c_str(), sKeyConcat(target, sub).c_str(), 0);
         if (result != 0)
         {
             if (createdHere)
@@ -411,8 +399,7 @@ std::string sKeyConcat(const std::string& a, const std::string& b, const std::st
     return sKeyConcat(sKeyConcat(a, b), c);
 }
 
-std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c,
-                       const std::string& d)
+std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c, const std::string& d)
 {
     return sKeyConcat(sKeyConcat(a, b, c), d);
 }
@@ -454,15 +441,13 @@ long MCP_NT_InstallDriver(const char* service, unsigned long serviceType)
     const std::string serviceKey = sKeyConcat(kServicesKey, service);
     if (DvMCP_RegKeyExists(serviceKey.c_str(), KEY_READ) != 0)
         return DvSP_ERR_SERVICE_EXISTS;
-    const std::string defaults =
-        sKeyConcat("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\NT_Services", service);
+    const std::string defaults = sKeyConcat("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\NT_Services", service);
     std::string group, displayName;
     DvSP_RegGetValue(defaults.c_str(), "Group", &group);
     DvSP_RegGetValue(defaults.c_str(), "DisplayName", &displayName);
     DWORD type = 1; // a kernel driver when the defaults say nothing
     unsigned long valueType = 0, size = sizeof(type);
-    if (DvSP_RegGetValueTyped(defaults.c_str(), "Type", valueType, reinterpret_cast<BYTE*>(&type),
-                              size) != 0 ||
+    if (DvSP_RegGetValueTyped(defaults.c_str(), "Type", valueType, reinterpret_cast<BYTE*>(&type), size) != 0 ||
         valueType != REG_DWORD)
         type = 1;
     const DWORD start = serviceType == 2 ? 2 : 3;
@@ -471,20 +456,16 @@ long MCP_NT_InstallDriver(const char* service, unsigned long serviceType)
     if (created != 0)
         return created;
     const std::string image = "\\SystemRoot\\System32\\Drivers\\" + std::string(service) + ".SYS";
-    DvSP_RegSetValueTyped(serviceKey.c_str(), "Type", REG_DWORD,
-                          reinterpret_cast<const BYTE*>(&type), 4);
-    DvSP_RegSetValueTyped(serviceKey.c_str(), "Start", REG_DWORD,
-                          reinterpret_cast<const BYTE*>(&start), 4);
-    DvSP_RegSetValueTyped(serviceKey.c_str(), "ErrorControl", REG_DWORD,
-                          reinterpret_cast<const BYTE*>(&errorControl), 4);
+    DvSP_RegSetValueTyped(serviceKey.c_str(), "Type", REG_DWORD, reinterpret_cast<const BYTE*>(&type), 4);
+    DvSP_RegSetValueTyped(serviceKey.c_str(), "Start", REG_DWORD, reinterpret_cast<const BYTE*>(&start), 4);
+    DvSP_RegSetValueTyped(serviceKey.c_str(), "ErrorControl", REG_DWORD, reinterpret_cast<const BYTE*>(&errorControl),
+                          4);
     DvSP_RegSetValue(serviceKey.c_str(), "ImagePath", image);
     DvSP_RegSetValue(serviceKey.c_str(), "Group", group);
-    DvSP_RegSetValue(serviceKey.c_str(), "DisplayName",
-                     displayName.empty() ? service : displayName);
+    DvSP_RegSetValue(serviceKey.c_str(), "DisplayName", displayName.empty() ? service : displayName);
     DvSP_RegCopyKeyTyped(defaults.c_str(), serviceKey.c_str(), 1);
     if (serviceType == 1 || serviceType == 2)
-        QN_TRACE(TRC_FM, "MCP", "MCP_NT_InstallDriver: ", "service %s starts with its driver",
-                 service);
+        QN_TRACE(TRC_FM, "MCP", "MCP_NT_InstallDriver: ", "service %s starts with its driver", service);
     return 0;
 }
 
@@ -555,8 +536,7 @@ void DvSP_GetLanguage(std::string& language, std::string& extension)
             supported.find(extension) != std::string::npos)
             return;
     }
-    if (ReadLanguageValue(dvmcp, "WinLang", &language) &&
-        ReadLanguageValue(convert, language.substr(0, 2), &extension))
+    if (ReadLanguageValue(dvmcp, "WinLang", &language) && ReadLanguageValue(convert, language.substr(0, 2), &extension))
         return;
     const std::string locale = LocaleLanguage();
     if (!locale.empty())
@@ -566,10 +546,8 @@ void DvSP_GetLanguage(std::string& language, std::string& extension)
             return;
     }
     language = "ENGLISH";
-    if (ReadLanguageValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions", "ENGLISH",
-                          &extension) ||
-        ReadLanguageValue("SOFTWARE\\HALVREN\\TESSALY_NET\\General\\LangExtensions", "ENGLISH",
-                          &extension))
+    if (ReadLanguageValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions", "ENGLISH", &extension) ||
+        ReadLanguageValue("SOFTWARE\\HALVREN\\TESSALY_NET\\General\\LangExtensions", "ENGLISH", &extension))
         return;
     extension = "B";
 }
@@ -602,8 +580,7 @@ unsigned LanguageIdForLetter(char letter)
 
 std::string LanguageModuleName(const std::string& moduleName, const std::string& extension)
 {
-    if (moduleName.empty() || extension.empty() ||
-        std::toupper(static_cast<unsigned char>(moduleName.back())) != 'X')
+    if (moduleName.empty() || extension.empty() || std::toupper(static_cast<unsigned char>(moduleName.back())) != 'X')
         return moduleName;
     return moduleName.substr(0, moduleName.size() - 1) + extension.substr(0, 1);
 }
@@ -614,8 +591,7 @@ bool CardprogRestartComputer(std::string* why)
     // keeps it elsewhere can say where): a name looked up in the caller's PATH could start any
     // program of that name.
     std::string program = "/usr/bin/systemctl";
-    if (std::string configured; DvSP_RegGetValue(kRestartKey, kRestartProgram, &configured) == 0 &&
-                                !configured.empty())
+    if (std::string configured; DvSP_RegGetValue(kRestartKey, kRestartProgram, &configured) == 0 && !configured.empty())
         program = configured;
     const std::string name = std::filesystem::path(program).filename().string();
     std::string verb = "reboot";
@@ -624,8 +600,7 @@ bool CardprogRestartComputer(std::string* why)
     std::string reason;
     if (program.front() != '/')
         reason = "the restart program \"" + program + "\" is not a full path";
-    else if (const int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-             error != 0)
+    else if (const int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ); error != 0)
         reason = name + ": " + std::string(std::strerror(error));
     else
     {

@@ -52,8 +52,7 @@ std::string CoreJoin(const char* a, const std::string& b)
 bool CoreWithinSource(const char* source, const char* target)
 {
     const size_t length = std::strlen(source);
-    return strncasecmp(source, target, length) == 0 &&
-           (target[length] == 0 || target[length] == '\\');
+    return strncasecmp(source, target, length) == 0 && (target[length] == 0 || target[length] == '\\');
 }
 } // namespace
 
@@ -77,9 +76,8 @@ LONG Reg_CreateKey(const char* key, DWORD* disposition)
 {
     HKEY handle = nullptr;
     DWORD created = 0;
-    const LONG result =
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ,
-                        nullptr, &handle, &created);
+    const LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ, nullptr,
+                                        &handle, &created);
     if (handle != nullptr)
         RegCloseKey(handle);
     if (disposition != nullptr)
@@ -127,15 +125,13 @@ LONG Reg_CopyKey(const char* source, const char* target, const int* overrideExis
             DWORD nameLength = sizeof(name);
             DWORD type = 0;
             DWORD size = 0;
-            result =
-                RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, nullptr, &size);
+            result = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, nullptr, &size);
             if (result == ERROR_NO_MORE_ITEMS)
                 break;
             std::vector<BYTE> data(size + 1);
             nameLength = sizeof(name);
             if (result == ERROR_SUCCESS)
-                result = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type,
-                                       data.data(), &size);
+                result = RegEnumValueA(from.Get(), i, name, &nameLength, nullptr, &type, data.data(), &size);
             if (result == ERROR_SUCCESS)
                 result = RegSetValueExA(to.Get(), name, 0, type, data.data(), size);
         }
@@ -151,15 +147,13 @@ LONG Reg_CopyKey(const char* source, const char* target, const int* overrideExis
     {
         char name[256];
         DWORD length = sizeof(name);
-        if (RegEnumKeyExA(from.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegEnumKeyExA(from.Get(), i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         subkeys.emplace_back(name);
     }
     for (const std::string& sub : subkeys)
     {
-        result = Reg_CopyKey(CoreJoin(source, sub).c_str(), CoreJoin(target, sub).c_str(),
-                             overrideExisting);
+        result = Reg_CopyKey(CoreJoin(source, sub).c_str(), CoreJoin(target, sub).c_str(), overrideExisting);
         if (result != ERROR_SUCCESS)
         {
             if (createdHere)

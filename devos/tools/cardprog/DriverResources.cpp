@@ -16,9 +16,7 @@ bool ReadNumber(const std::string& key, const char* name, unsigned long* value)
 {
     DWORD number = 0;
     unsigned long type = 0, size = 4;
-    if (DvSP_RegGetValueTyped(key.c_str(), name, type, reinterpret_cast<BYTE*>(&number), size) !=
-            0 ||
-        size != 4)
+    if (DvSP_RegGetValueTyped(key.c_str(), name, type, reinterpret_cast<BYTE*>(&number), size) != 0 || size != 4)
         return false;
     *value = number;
     return true;
@@ -62,11 +60,11 @@ ResourceUse GetUsedResources(const std::string& service)
         unsigned long a = 0, b = 0;
         if (ReadNumber(parameters, "InterruptNumber", &a))
             note(ResourceKind::Interrupt, std::to_string(a));
-        if (ReadNumber(parameters, "MemoryBaseAddress", &a) &&
-            ReadNumber(parameters, "MemoryEndAddress", &b) && b >= a && a != 0)
+        if (ReadNumber(parameters, "MemoryBaseAddress", &a) && ReadNumber(parameters, "MemoryEndAddress", &b) &&
+            b >= a && a != 0)
             note(ResourceKind::Memory, RangeText(a, b, true));
-        if (ReadNumber(parameters, "IOBaseAddress", &a) &&
-            ReadNumber(parameters, "IOEndAddress", &b) && b >= a && a != 0)
+        if (ReadNumber(parameters, "IOBaseAddress", &a) && ReadNumber(parameters, "IOEndAddress", &b) && b >= a &&
+            a != 0)
             note(ResourceKind::InputOutput, RangeText(a, b, false));
         if (ReadNumber(parameters, "DMANumber", &a))
             note(ResourceKind::Dma, std::to_string(a));
@@ -87,21 +85,18 @@ ResourceUse GetUsedResources(const std::string& service)
             use.used[Index(ResourceKind::Memory)].push_back(RangeText(a, end, true));
         }
         if (ReadNumber(parameters, "IOBaseAddress", &a))
-            use.used[Index(ResourceKind::InputOutput)].push_back(
-                RangeText(a, a + (h1 ? 7 : 3), false));
+            use.used[Index(ResourceKind::InputOutput)].push_back(RangeText(a, a + (h1 ? 7 : 3), false));
     }
     return use;
 }
 
 bool RangesOverlap(unsigned long a1, unsigned long a2, unsigned long b1, unsigned long b2)
 {
-    const auto within = [](unsigned long x, unsigned long lo, unsigned long hi)
-    { return x >= lo && x <= hi; };
+    const auto within = [](unsigned long x, unsigned long lo, unsigned long hi) { return x >= lo && x <= hi; };
     return within(a1, b1, b2) || within(a2, b1, b2) || within(b1, a1, a2) || within(b2, a1, a2);
 }
 
-bool IsResourceFree(const std::vector<std::string>& used, const std::string& item,
-                    ResourceKind kind)
+bool IsResourceFree(const std::vector<std::string>& used, const std::string& item, ResourceKind kind)
 {
     if (kind == ResourceKind::Interrupt || kind == ResourceKind::Dma)
         return std::find(used.begin(), used.end(), item) == used.end();
@@ -126,8 +121,7 @@ bool IsResourceFree(const std::vector<std::string>& used, const std::string& ite
     return true;
 }
 
-ResourceEntries FillResourceEntries(const std::string& offered,
-                                    const std::vector<std::string>& used,
+ResourceEntries FillResourceEntries(const std::string& offered, const std::vector<std::string>& used,
                                     const std::string& current, ResourceKind kind)
 {
     ResourceEntries result;
@@ -156,6 +150,5 @@ ResourceEntries FillResourceEntries(const std::string& offered,
 bool ReadOfferedResources(const std::string& service, ResourceKind kind, std::string* offered)
 {
     static const char* const kValues[] = {"IRQConfig", "MemConfig", "IOConfig", "DMAConfig"};
-    return DvSP_RegGetValue(sKeyConcat(kServices, service, "Ndi").c_str(), kValues[Index(kind)],
-                            offered) == 0;
+    return DvSP_RegGetValue(sKeyConcat(kServices, service, "Ndi").c_str(), kValues[Index(kind)], offered) == 0;
 }

@@ -77,8 +77,7 @@ void SmBiosReader::Build(const std::vector<BYTE>& entryPoint, const std::vector<
     if (tableLength == 0 || table.size() < tableLength)
         return;
     m_block.assign(header, header + kHeaderSize);
-    m_block.insert(m_block.end(), table.begin(),
-                   table.begin() + static_cast<std::ptrdiff_t>(tableLength));
+    m_block.insert(m_block.end(), table.begin(), table.begin() + static_cast<std::ptrdiff_t>(tableLength));
     for (WORD index = 0; index < count; ++index)
     {
         SmBiosStructure structure;
@@ -174,8 +173,7 @@ BYTE OemItemLookup::Lookup(BYTE identifier, BYTE subIdentifier, BYTE* output, si
             if (m_area[pos] == identifier && m_area[pos + 1] == subIdentifier)
             {
                 const BYTE number = m_area[pos + 2];
-                const char* text =
-                    number == 0 ? nullptr : SmBiosReader::GetString(m_structure, number - 1u);
+                const char* text = number == 0 ? nullptr : SmBiosReader::GetString(m_structure, number - 1u);
                 if (size > 0)
                 {
                     const size_t n = text == nullptr ? 0 : std::min(std::strlen(text), size - 1);

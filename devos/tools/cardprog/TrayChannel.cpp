@@ -51,8 +51,7 @@ int Connect(unsigned long window)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        !PeerIsOurs(fd, window))
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || !PeerIsOurs(fd, window))
     {
         ::close(fd);
         return -1;
@@ -68,8 +67,8 @@ void PutWord(unsigned char* at, DWORD value)
 
 DWORD GetWord(const unsigned char* at)
 {
-    return static_cast<DWORD>(at[0]) | (static_cast<DWORD>(at[1]) << 8) |
-           (static_cast<DWORD>(at[2]) << 16) | (static_cast<DWORD>(at[3]) << 24);
+    return static_cast<DWORD>(at[0]) | (static_cast<DWORD>(at[1]) << 8) | (static_cast<DWORD>(at[2]) << 16) |
+           (static_cast<DWORD>(at[3]) << 24);
 }
 
 // Reads the record of an accepted peer; false when it does not come whole.
@@ -123,7 +122,9 @@ bool TrayEndpoint::Listen()
     if (TrayWindowAlive(own))
         return false;
     // A socket left by an ended process that had this id.
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::lstat(path.c_str(), &info) == 0)
     {
         if (!S_ISSOCK(info.st_mode))
@@ -133,8 +134,7 @@ bool TrayEndpoint::Listen()
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::listen(fd, 16) != 0)
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 16) != 0)
     {
         ::close(fd);
         return false;

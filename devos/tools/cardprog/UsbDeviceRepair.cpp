@@ -73,8 +73,7 @@ std::vector<std::pair<std::string, fs::path>> UsbTreeDevices()
 {
     std::vector<std::pair<std::string, fs::path>> devices;
     std::error_code error;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
+    for (const fs::directory_entry& entry : fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
     {
         const std::string name = entry.path().filename().string();
         if (name.find(':') == std::string::npos && fs::exists(entry.path() / "idVendor", error))
@@ -86,8 +85,7 @@ std::vector<std::pair<std::string, fs::path>> UsbTreeDevices()
 
 std::string DeviceKeyName(const fs::path& device)
 {
-    return "VID_" + UsbUpper(ReadLine(device / "idVendor")) + "&PID_" +
-           UsbUpper(ReadLine(device / "idProduct"));
+    return "VID_" + UsbUpper(ReadLine(device / "idVendor")) + "&PID_" + UsbUpper(ReadLine(device / "idProduct"));
 }
 
 // A key of the device entries, split after "System\CurrentControlSet\Enum\USB"; nothing
@@ -127,8 +125,7 @@ struct DeviceEntryValue
     DWORD number = 0;
 };
 
-std::optional<DeviceEntryValue> ReadDeviceEntry(const std::vector<std::string>& parts,
-                                                const char* name)
+std::optional<DeviceEntryValue> ReadDeviceEntry(const std::vector<std::string>& parts, const char* name)
 {
     const std::optional<fs::path> device = DeviceInstance(parts);
     if (!device)
@@ -227,13 +224,12 @@ long RegReadString(const char* key, const char* name, std::string* text)
         return opened;
     // A buffer of the key's longest value data and one more byte, so a text always ends.
     DWORD longest = 0;
-    RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     &longest, nullptr, nullptr);
+    RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest, nullptr,
+                     nullptr);
     std::vector<char> data(longest + 1, 0);
     DWORD size = longest;
     DWORD type = 0;
-    const long result =
-        RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+    const long result = RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
     RegCloseKey(handle);
     if (result == ERROR_SUCCESS)
         *text = size == 0 ? std::string() : std::string(data.data());
@@ -294,8 +290,8 @@ long RegReadDword(const char* key, const char* name, DWORD* value)
     DWORD size = 4;
     const long result = RegReadTyped(key, name, &type, bytes, &size);
     if (result == 0)
-        *value = static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 |
-                 static_cast<DWORD>(bytes[2]) << 16 | static_cast<DWORD>(bytes[3]) << 24;
+        *value = static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
+                 static_cast<DWORD>(bytes[3]) << 24;
     return result;
 }
 
@@ -311,12 +307,11 @@ long RegEnumSubkey(const char* key, DWORD index, std::string* name)
     if (opened != 0)
         return opened;
     DWORD longest = 0;
-    RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, nullptr, &longest, nullptr, nullptr,
-                     nullptr, nullptr, nullptr, nullptr);
+    RegQueryInfoKeyA(handle, nullptr, nullptr, nullptr, nullptr, &longest, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr);
     std::vector<char> buffer(longest + 1, 0);
     DWORD length = static_cast<DWORD>(buffer.size());
-    const long result =
-        RegEnumKeyExA(handle, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    const long result = RegEnumKeyExA(handle, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
     RegCloseKey(handle);
     if (result == ERROR_SUCCESS)
         *name = buffer.data();
@@ -346,10 +341,9 @@ int DvMCP_IsDeviceValidRegistered(const char* enumerator, const char* devicePart
             if (DisableCount > 0)
                 unusable = true;
             std::string deviceClass, ActiveService;
-            if (RegReadString(instanceKey.c_str(), "Class", &deviceClass) == 0 &&
-                !deviceClass.empty() && strcasecmp(deviceClass.c_str(), "Unknown") != 0 &&
-                RegReadString(control.c_str(), "ActiveService", &ActiveService) == 0 &&
-                !ActiveService.empty())
+            if (RegReadString(instanceKey.c_str(), "Class", &deviceClass) == 0 && !deviceClass.empty() &&
+                strcasecmp(deviceClass.c_str(), "Unknown") != 0 &&
+                RegReadString(control.c_str(), "ActiveService", &ActiveService) == 0 && !ActiveService.empty())
             {
                 usable = true;
                 continue;
@@ -363,11 +357,9 @@ int DvMCP_IsDeviceValidRegistered(const char* enumerator, const char* devicePart
 bool UsbProgrammerAttached()
 {
     std::error_code error;
-    for (const fs::directory_entry& entry :
-         fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
+    for (const fs::directory_entry& entry : fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
     {
-        if (ReadLine(entry.path() / "idVendor") == "7a3c" &&
-            ReadLine(entry.path() / "idProduct") == "0002" &&
+        if (ReadLine(entry.path() / "idVendor") == "7a3c" && ReadLine(entry.path() / "idProduct") == "0002" &&
             ReadLine(entry.path() / "authorized") != "0" && HasBoundInterface(entry.path()))
             return true;
     }

@@ -56,8 +56,7 @@ std::string CoinstSystemFolder()
 std::string CoinstSetupLockPath()
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return std::string(runtime != nullptr && *runtime == '/' ? runtime : "/run/zelkor") +
-           "/_Qn_QnSDD_DRV_SETUP_MUTEX_";
+    return std::string(runtime != nullptr && *runtime == '/' ? runtime : "/run/zelkor") + "/_Qn_QnSDD_DRV_SETUP_MUTEX_";
 }
 
 BOOL IsDvWithInternalPrommer()
@@ -88,8 +87,7 @@ BOOL IsCpN1DriverInstalled()
     DWORD size = 0;
     if (ReadValue(kPcmcardKey, "ImagePath", &size) && size >= 3)
         return TRUE;
-    QN_TRACE(TRC_FW, "MCP",
-             "IsCpN1DriverInstalled: ", "Imagepath nicht vorhanden oder ungueltiges File");
+    QN_TRACE(TRC_FW, "MCP", "IsCpN1DriverInstalled: ", "Imagepath nicht vorhanden oder ungueltiges File");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, kPcmcardKey);
     return FALSE;
 }
@@ -97,14 +95,12 @@ BOOL IsCpN1DriverInstalled()
 LONG InstallN1LegacyDrv()
 {
     HKEY key = nullptr;
-    LONG result =
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\AutoInstall", 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, 0x2001F, nullptr, &key, nullptr);
+    LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\AutoInstall", 0, nullptr,
+                                  REG_OPTION_NON_VOLATILE, 0x2001F, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
         return result;
     HKEY sub = nullptr;
-    result = RegCreateKeyExA(key, "*QNMA020", 0, nullptr, REG_OPTION_NON_VOLATILE, 0x2001F, nullptr,
-                             &sub, nullptr);
+    result = RegCreateKeyExA(key, "*QNMA020", 0, nullptr, REG_OPTION_NON_VOLATILE, 0x2001F, nullptr, &sub, nullptr);
     if (sub != nullptr)
         RegCloseKey(sub);
     RegCloseKey(key);
@@ -163,8 +159,7 @@ BOOL DllMain(DWORD reason)
     if (reason == 1)
     {
         char identification[16];
-        std::snprintf(identification, sizeof(identification), "%03x,%04x",
-                      static_cast<unsigned>(::getpid()) & 0xFFFu,
+        std::snprintf(identification, sizeof(identification), "%03x,%04x", static_cast<unsigned>(::getpid()) & 0xFFFu,
                       static_cast<unsigned>(::gettid()) & 0xFFFFu);
         trc_set_trace_id(identification);
         trc_init(nullptr);

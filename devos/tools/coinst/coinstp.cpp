@@ -1,8 +1,8 @@
 // coinstp: the co-installer of the programming device's PCI card.
 #include <coinst/CoInstaller.h>
 
-extern "C" __attribute__((visibility("default"))) DWORD
-CPN2CoInstallEntryPoint(DWORD installFunction, void*, void*, void*)
+extern "C" __attribute__((visibility("default"))) DWORD CPN2CoInstallEntryPoint(DWORD installFunction, void*, void*,
+                                                                                void*)
 {
     return CoinstpDeviceInstall(installFunction);
 }

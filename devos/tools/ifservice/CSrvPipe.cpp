@@ -31,14 +31,12 @@ bool HasSeparator(const std::string& text)
 bool ReadDeviceValue(const std::string& deviceId, const char* name, std::string* text)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kDeviceKey + deviceId).c_str(), 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kDeviceKey + deviceId).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     char data[1024] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    const LONG result =
-        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS || type != REG_SZ)
         return false;
@@ -61,8 +59,7 @@ std::optional<uid_t> SocketPeerUid(int fd)
 {
     struct ucred credentials;
     socklen_t length = sizeof(credentials);
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-        length != sizeof(credentials))
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || length != sizeof(credentials))
         return std::nullopt;
     return credentials.uid;
 }
@@ -116,11 +113,9 @@ int CSrvPipe::CreateSRV()
     // The socket is the owner's alone while it is made, then gets the security's mode; the
     // credential check below still decides.
     const mode_t mask = ::umask(0077);
-    const bool bound =
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    const bool bound = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     ::umask(mask);
-    if (!bound || ::chmod(m_szPipeName.c_str(), m_pSecurity->socketMode & 0777) != 0 ||
-        ::listen(m_listen, 1) != 0)
+    if (!bound || ::chmod(m_szPipeName.c_str(), m_pSecurity->socketMode & 0777) != 0 || ::listen(m_listen, 1) != 0)
     {
         QN_TRACE(TRC_FE, "SSP", "CreateSRV: ", "pipe not created, errno %d", errno);
         ::close(m_listen);
@@ -205,14 +200,12 @@ std::optional<std::string> CSrvPipe::NextString()
     m_nPos += 4;
     if (length < 1 || length > 259 || static_cast<size_t>(length) > m_nRead - m_nPos)
         return std::nullopt;
-    std::string text(reinterpret_cast<const char*>(m_Request + m_nPos),
-                     static_cast<size_t>(length));
+    std::string text(reinterpret_cast<const char*>(m_Request + m_nPos), static_cast<size_t>(length));
     m_nPos += static_cast<size_t>(length);
     return std::string(text.c_str()); // ends at a zero byte sent inside the field
 }
 
-CSrvPipe::Reply CSrvPipe::HandleRequest(const BYTE* request, size_t length, bool accepted,
-                                        std::vector<BYTE>* answer)
+CSrvPipe::Reply CSrvPipe::HandleRequest(const BYTE* request, size_t length, bool accepted, std::vector<BYTE>* answer)
 {
     m_nRead = std::min(length, kBufferSize);
     if (request != m_Request)
@@ -329,16 +322,12 @@ LONG CSrvPipe::Install(const char* deviceId, const char* languageExtension)
 {
     std::string hardwareId;
     auto* function = reinterpret_cast<InstallEntry>(FindEntry(deviceId, "Installer", &hardwareId));
-    return function == nullptr ? kRefused
-                               : function(hardwareId.c_str(), deviceId, languageExtension, 0);
+    return function == nullptr ? kRefused : function(hardwareId.c_str(), deviceId, languageExtension, 0);
 }
 
 LONG CSrvPipe::Deinstall(const char* deviceId, const char* languageExtension, const char* board)
 {
     std::string hardwareId;
-    auto* function =
-        reinterpret_cast<DeinstallEntry>(FindEntry(deviceId, "Deinstaller", &hardwareId));
-    return function == nullptr
-               ? kRefused
-               : function(hardwareId.c_str(), deviceId, languageExtension, 0, board);
+    auto* function = reinterpret_cast<DeinstallEntry>(FindEntry(deviceId, "Deinstaller", &hardwareId));
+    return function == nullptr ? kRefused : function(hardwareId.c_str(), deviceId, languageExtension, 0, board);
 }

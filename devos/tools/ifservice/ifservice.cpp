@@ -42,8 +42,7 @@ int main(int argc, char** argv)
     IfsettoolApi api;
     if (!BindIfsettool(&api))
     {
-        std::fprintf(stderr,
-                     "ifservice: the interface-setting library %s/Ifsettool.so cannot be loaded\n",
+        std::fprintf(stderr, "ifservice: the interface-setting library %s/Ifsettool.so cannot be loaded\n",
                      IfserviceSystemFolder().c_str());
         return 1;
     }

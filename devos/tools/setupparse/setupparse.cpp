@@ -13,8 +13,7 @@ namespace
 int InstallDriverFamily(int a, int b)
 {
     const char* dir = std::getenv("ZEL_SYSTEM_DIR");
-    const std::string path =
-        std::string(dir != nullptr && *dir == '/' ? dir : "/opt/zelkor/system") + "/Setupcore.so";
+    const std::string path = std::string(dir != nullptr && *dir == '/' ? dir : "/opt/zelkor/system") + "/Setupcore.so";
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return -1;

@@ -135,8 +135,7 @@ bool ReadSetting(HKEY key, const char* name, std::string* text)
     char data[100];
     DWORD type = 0;
     DWORD size = sizeof(data);
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
         return false;
     if (type != REG_SZ || size == 0 || size > sizeof(data))
         return false;
@@ -156,8 +155,7 @@ std::vector<std::string> PatternList(const std::string& value)
     while (patterns.size() < kMaxPatterns)
     {
         const size_t blank = text.find(' ', start);
-        const std::string word =
-            text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
+        const std::string word = text.substr(start, blank == std::string::npos ? std::string::npos : blank - start);
         if (word.empty())
             break;
         patterns.push_back(word);
@@ -189,8 +187,7 @@ void CreateTraceMutex()
     if (s.lockFd < 0)
     {
         char text[96];
-        std::snprintf(text, sizeof(text), "ERROR: Can't create QnTRC_MUTEX, GetLastError()=%d \n",
-                      errno);
+        std::snprintf(text, sizeof(text), "ERROR: Can't create QnTRC_MUTEX, GetLastError()=%d \n", errno);
         OutputDebugStringA(text);
     }
 }
@@ -201,17 +198,15 @@ void CreateTraceMutex()
     if (s.counterFd >= 0)
         return;
     const std::string folder = trc_private_folder();
-    const int fd = folder.empty() ? -1
-                                  : ::open((folder + "/QnTRACE_SECTION").c_str(),
-                                           O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd =
+        folder.empty() ? -1 : ::open((folder + "/QnTRACE_SECTION").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     void* view = MAP_FAILED;
     if (fd >= 0 && ::ftruncate(fd, std::max<off_t>(4, ::lseek(fd, 0, SEEK_END))) == 0)
         view = ::mmap(nullptr, 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (view == MAP_FAILED)
     {
         char text[96];
-        std::snprintf(text, sizeof(text), "ERROR: Can't create QnTRC_SECTION, GetLastError()=%d \n",
-                      errno);
+        std::snprintf(text, sizeof(text), "ERROR: Can't create QnTRC_SECTION, GetLastError()=%d \n", errno);
         OutputDebugStringA(text);
         if (fd >= 0)
             ::close(fd);
@@ -269,8 +264,7 @@ void OpenSharedBuffer()
     if (view == MAP_FAILED)
         return;
     auto* bytes = static_cast<BYTE*>(view);
-    auto word = [bytes](size_t offset)
-    { return reinterpret_cast<volatile DWORD*>(bytes + offset); };
+    auto word = [bytes](size_t offset) { return reinterpret_cast<volatile DWORD*>(bytes + offset); };
     if (created)
     {
         std::memset(bytes, 0, kSharedHeader);
@@ -308,8 +302,7 @@ void WriteSharedBuffer(const char* data, size_t n)
     TrcState& s = State();
     if (s.smView == nullptr)
         return;
-    auto word = [&s](size_t offset)
-    { return reinterpret_cast<volatile DWORD*>(s.smView + offset); };
+    auto word = [&s](size_t offset) { return reinterpret_cast<volatile DWORD*>(s.smView + offset); };
     if (*word(12) == 0)
         return;
     // The size word is shared with every other process of the user: one that rewrites it must
@@ -356,8 +349,7 @@ void ChooseFileNumber()
     const bool haveTwo = ::stat(FileName(2).c_str(), &two) == 0;
     if (haveOne && haveTwo)
     {
-        const auto time = [](const struct stat& st)
-        { return st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; };
+        const auto time = [](const struct stat& st) { return st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec; };
         s.fileNumber = time(one) < time(two) ? 2 : 1;
     }
     else
@@ -378,8 +370,7 @@ void BindEngine()
     if (s.engineLibrary != nullptr)
         ::dlclose(s.engineLibrary);
     // By absolute path only, never by the library search order.
-    const std::string path =
-        trc_program_files_folder() + "/Halvren/Automation/Traceforge/bin/Traceforge.so";
+    const std::string path = trc_program_files_folder() + "/Halvren/Automation/Traceforge/bin/Traceforge.so";
     s.engineLibrary = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (s.engineLibrary == nullptr)
     {
@@ -404,14 +395,13 @@ std::string EngineFolder()
 {
     std::string folder;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\HALVREN\\HSTSW\\Global", 0, KEY_READ, &key) ==
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\HALVREN\\HSTSW\\Global", 0, KEY_READ, &key) == ERROR_SUCCESS)
     {
         char data[512] = {};
         DWORD size = sizeof(data) - 1;
         DWORD type = 0;
-        if (RegQueryValueExA(key, "SharedPath", nullptr, &type, reinterpret_cast<BYTE*>(data),
-                             &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExA(key, "SharedPath", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) ==
+                ERROR_SUCCESS &&
             type == REG_SZ)
             folder = data;
         RegCloseKey(key);
@@ -432,8 +422,8 @@ void EngineLine(const char* line)
     if (s.engineHandle == nullptr)
     {
         void* handle = nullptr;
-        if (s.engineOpen("Qnsdd_TraceMetaInfo.xml", "Qnsdd_TraceSettings.xml",
-                         s.engineFolder.c_str(), 0, "1.0.0.0", &handle) != 0)
+        if (s.engineOpen("Qnsdd_TraceMetaInfo.xml", "Qnsdd_TraceSettings.xml", s.engineFolder.c_str(), 0, "1.0.0.0",
+                         &handle) != 0)
         {
             if (s.engineReportPending)
             {
@@ -451,8 +441,7 @@ void EngineLine(const char* line)
     record[2] = static_cast<BYTE>(length & 0xFF);
     record[3] = static_cast<BYTE>(length >> 8);
     std::memcpy(record.data() + 4, line, length);
-    if (s.engineWrite(s.engineHandle, 0, 0, 1, record.data(), static_cast<int>(record.size())) !=
-            0 &&
+    if (s.engineWrite(s.engineHandle, 0, 0, 1, record.data(), static_cast<int>(record.size())) != 0 &&
         s.engineReportPending)
     {
         s.engineReportPending = false;
@@ -667,9 +656,8 @@ const char* LevelTag(ULONG level)
     }
 }
 
-std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode,
-                        const char* function, const char* sourceFile, int lineNumber,
-                        const char* message)
+std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode, const char* function,
+                        const char* sourceFile, int lineNumber, const char* message)
 {
     TrcState& s = State();
     char letter[2] = {};
@@ -686,8 +674,7 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
         if (code == 0 || code == 1 || code == -1)
         {
             std::snprintf(codeText, sizeof(codeText), "%2d", static_cast<int>(code));
-            std::snprintf(subText, sizeof(subText), "  %04x",
-                          static_cast<unsigned>(subcode) & 0xFFFFu);
+            std::snprintf(subText, sizeof(subText), "  %04x", static_cast<unsigned>(subcode) & 0xFFFFu);
         }
         else
         {
@@ -708,18 +695,15 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
     switch (s.format)
     {
     case TRC_FORMAT_SHORT:
-        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s", letter, id, tag, mod, codeText,
-                      subText, fn, msg);
+        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s", letter, id, tag, mod, codeText, subText, fn, msg);
         break;
     case TRC_FORMAT_TIME:
     {
         char seconds[40];
-        const double now =
-            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
         std::snprintf(seconds, sizeof(seconds), "%027.6f", now);
-        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s %s", letter, id, tag, mod,
-                      codeText, subText, seconds + 15, fn, msg);
+        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s %s", letter, id, tag, mod, codeText, subText,
+                      seconds + 15, fn, msg);
         break;
     }
     case TRC_FORMAT_TEXT:
@@ -735,8 +719,7 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
         if (localtime_r(&t, &local) != nullptr)
         {
             const size_t used = std::strftime(time, 10, "%H:%M:%S", &local);
-            const int ms = static_cast<int>(
-                duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+            const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
             std::snprintf(time + used, sizeof(time) - used, ",%03d", ms);
         }
         const char* base = sourceFile == nullptr ? "" : sourceFile;
@@ -748,8 +731,8 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
         char file[13], number[12];
         std::snprintf(file, sizeof(file), "%.*s", 12, base);
         std::snprintf(number, sizeof(number), "%05d", (lineNumber % 100000 + 100000) % 100000);
-        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s,%s %s %s", letter, id, tag, mod,
-                      codeText, subText, time, file, number, fn, msg);
+        std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s,%s %s %s", letter, id, tag, mod, codeText, subText,
+                      time, file, number, fn, msg);
         break;
     }
     }
@@ -843,8 +826,7 @@ void trc_init(LPSECURITY_ATTRIBUTES)
                     s.output = value;
             }
         }
-        if (s.output == TRC_OUT_SM && ReadSetting(key, "sm_size", &text) &&
-            std::atol(text.c_str()) > 0)
+        if (s.output == TRC_OUT_SM && ReadSetting(key, "sm_size", &text) && std::atol(text.c_str()) > 0)
             s.smSize = static_cast<DWORD>(std::atol(text.c_str()));
         if (s.output == TRC_OUT_FILE)
         {
@@ -926,8 +908,8 @@ bool trc_should_trace(ULONG level)
 #endif
 }
 
-void trc_write(const char* function, ULONG level, const char* module, LONG code, LONG subcode,
-               const char* sourceFile, int line, const char* message)
+void trc_write(const char* function, ULONG level, const char* module, LONG code, LONG subcode, const char* sourceFile,
+               int line, const char* message)
 {
     const int savedErrno = errno;
     TrcState& s = State();
@@ -948,13 +930,11 @@ void trc_write(const char* function, ULONG level, const char* module, LONG code,
     }
     if (pass)
     {
-        pass = ListPasses(s.filters[0], s.traceId.c_str(), true) &&
-               ListPasses(s.filters[1], module, true) && ListPasses(s.filters[2], function, true) &&
-               ListPasses(s.filters[3], message, false);
+        pass = ListPasses(s.filters[0], s.traceId.c_str(), true) && ListPasses(s.filters[1], module, true) &&
+               ListPasses(s.filters[2], function, true) && ListPasses(s.filters[3], message, false);
     }
     if (pass)
-        SendLine(
-            ComposeLine(level, module, code, subcode, function, sourceFile, line, message).c_str());
+        SendLine(ComposeLine(level, module, code, subcode, function, sourceFile, line, message).c_str());
     trc_unlock();
     errno = savedErrno;
 }
@@ -1022,8 +1002,7 @@ void trc_close()
     s.initialised = false;
 }
 
-void trc_report_event(WORD, DWORD eventId, WORD textCount, const char* text1, const char* text2,
-                      const char* text3)
+void trc_report_event(WORD, DWORD eventId, WORD textCount, const char* text1, const char* text2, const char* text3)
 {
     // The event log of this platform is the debug output, with the source name in front.
     std::string entry;

@@ -23,19 +23,14 @@
 class CTracePanelDlg::Shell final : public ITracePanelShell
 {
 public:
-    void ErrorBox(const std::string& text) override
-    {
-        AfxMessageBox(CString(text.c_str()), MB_OK | MB_ICONERROR);
-    }
+    void ErrorBox(const std::string& text) override { AfxMessageBox(CString(text.c_str()), MB_OK | MB_ICONERROR); }
     bool AskYesNo(const std::string& text) override
     {
-        return AfxMessageBox(CString(text.c_str()), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-               IDYES;
+        return AfxMessageBox(CString(text.c_str()), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     }
     bool StartProcess(const std::vector<std::string>& arguments) override
     {
-        if (arguments.empty() ||
-            !QFileInfo(QString::fromLocal8Bit(arguments[0].c_str())).isExecutable())
+        if (arguments.empty() || !QFileInfo(QString::fromLocal8Bit(arguments[0].c_str())).isExecutable())
             return false;
         QStringList rest;
         for (size_t i = 1; i < arguments.size(); ++i)
@@ -45,8 +40,7 @@ public:
 };
 
 CTracePanelDlg::CTracePanelDlg(ITraceService& service, std::string startFolder, CWnd* pParent)
-    : CDialog(102, pParent), m_shell(std::make_unique<Shell>()),
-      m_core(*m_shell, service, std::move(startFolder))
+    : CDialog(102, pParent), m_shell(std::make_unique<Shell>()), m_core(*m_shell, service, std::move(startFolder))
 {
 }
 
@@ -62,8 +56,7 @@ void CTracePanelDlg::CreateControls(QDialog* pDialog)
     pDialog->setWindowTitle(QStringLiteral("Tracepanel"));
     // The system menu's entry of the about box, as the dialog's own menu.
     auto* about = new QAction(QStringLiteral("&About Tracepanel..."), pDialog);
-    QObject::connect(about, &QAction::triggered, pDialog,
-                     [this] { ZelGuard([this] { OnSysCommand(0x10); }); });
+    QObject::connect(about, &QAction::triggered, pDialog, [this] { ZelGuard([this] { OnSysCommand(0x10); }); });
     pDialog->addAction(about);
     pDialog->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* layout = new QVBoxLayout(pDialog);
@@ -79,11 +72,7 @@ void CTracePanelDlg::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(active, 1003);
     QObject::connect(
         active, &QCheckBox::clicked, pDialog,
-        [this]
-        {
-            ZelGuard([this]
-                     { m_core.Settings().TraceActiv = m_core.Settings().TraceActiv != 0 ? 0 : 1; });
-        });
+        [this] { ZelGuard([this] { m_core.Settings().TraceActiv = m_core.Settings().TraceActiv != 0 ? 0 : 1; }); });
     row->addWidget(active);
     row->addStretch();
     const auto button = [&](int id, const char* caption, void (CTracePanelDlg::*handler)())
@@ -213,8 +202,7 @@ void CTracePanelDlg::OnRestartService()
     ShowStatus();
 }
 
-void CTracePanelDlg::ClearFiles(const std::string& folder, const char* pattern, const char* filter,
-                                bool reportLocked)
+void CTracePanelDlg::ClearFiles(const std::string& folder, const char* pattern, const char* filter, bool reportLocked)
 {
     while (true)
     {
@@ -227,12 +215,10 @@ void CTracePanelDlg::ClearFiles(const std::string& folder, const char* pattern, 
         const std::string path = request.path.GetString();
         const std::string name = path.substr(path.rfind('/') + 1);
         const std::string question = "Should the file: \n\"" + name + "\"    \nbe deleted ? ";
-        if (AfxMessageBox(CString(question.c_str()), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
-                IDYES &&
+        if (AfxMessageBox(CString(question.c_str()), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES &&
             std::remove(path.c_str()) != 0 && reportLocked && errno == ETXTBSY)
         {
-            const std::string locked =
-                "Not deleted !   \n" + name + "    \nis locked by another process.   ";
+            const std::string locked = "Not deleted !   \n" + name + "    \nis locked by another process.   ";
             AfxMessageBox(CString(locked.c_str()), MB_OK | MB_ICONERROR);
         }
         const QDir dir(QString::fromLocal8Bit(path.substr(0, path.rfind('/')).c_str()));
@@ -243,23 +229,20 @@ void CTracePanelDlg::ClearFiles(const std::string& folder, const char* pattern, 
 
 void CTracePanelDlg::ClearLogFiles()
 {
-    ClearFiles(
-        m_core.Settings().Path, "*.log",
-        "View Output DebugView (*.log)|*.log|View Output File (*.trc)|*.trc|View Output File "
-        "(*.btf)|*.btf|View Output (*.log;*.trc;*.btf)|*.log;*.trc;*.btf|All Files (*.*)|*.*||",
-        false);
+    ClearFiles(m_core.Settings().Path, "*.log",
+               "View Output DebugView (*.log)|*.log|View Output File (*.trc)|*.trc|View Output File "
+               "(*.btf)|*.btf|View Output (*.log;*.trc;*.btf)|*.log;*.trc;*.btf|All Files (*.*)|*.*||",
+               false);
 }
 
 void CTracePanelDlg::ClearTrcFiles()
 {
-    ClearFiles(m_core.Settings().Path, "*.trc",
-               "Delete Output File (*.trc)|*.trc|All Files (*.*)|*.*||", false);
+    ClearFiles(m_core.Settings().Path, "*.trc", "Delete Output File (*.trc)|*.trc|All Files (*.*)|*.*||", false);
 }
 
 void CTracePanelDlg::ClearBtfFiles()
 {
-    ClearFiles(m_core.Settings().Path_Engine, "*.btf",
-               "Delete Output File (*.btf)|*.btf|All Files (*.*)|*.*||", true);
+    ClearFiles(m_core.Settings().Path_Engine, "*.btf", "Delete Output File (*.btf)|*.btf|All Files (*.*)|*.*||", true);
 }
 
 void CTracePanelDlg::OnClearOutput()
@@ -299,14 +282,12 @@ void CTracePanelDlg::ViewLogFiles()
 
 void CTracePanelDlg::ViewTrcFiles()
 {
-    ViewFiles(m_core.Settings().Path, "*.trc",
-              "View Output File (*.trc)|*.trc|All Files (*.*)|*.*||");
+    ViewFiles(m_core.Settings().Path, "*.trc", "View Output File (*.trc)|*.trc|All Files (*.*)|*.*||");
 }
 
 void CTracePanelDlg::ViewBtfFiles()
 {
-    ViewFiles(m_core.Settings().Path_Engine, "*.btf",
-              "View Output File (*.btf)|*.btf|All Files (*.*)|*.*||");
+    ViewFiles(m_core.Settings().Path_Engine, "*.btf", "View Output File (*.btf)|*.btf|All Files (*.*)|*.*||");
 }
 
 void CTracePanelDlg::OnViewOutput()

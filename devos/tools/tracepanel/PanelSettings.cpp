@@ -10,36 +10,35 @@
 #include <vector>
 
 constexpr std::array<TraceDriverInfo, kTraceDriverCount> kTraceDrivers = {{
-    {"mtrans", "ActivMtrans", "LevelButtonMtrans", "LevelActivMtrans", "mtrans", "mtransk",
-     "400000ff", "mtrans(32)", 1066, 1078, 1079},
-    {"pttransx", "ActivPttransx", "LevelButtonPttransx", "LevelActivPttransx", "pttransx", nullptr,
-     "400000ff", "pttransx", 1071, 1049, 1050},
-    {"nodename", "ActivNodename", "LevelButtonNodename", "LevelActivNodename", "nodename",
-     "nodenamek", "400000ff", "nodename(32)", 1068, 1041, 1046},
-    {"pttrans", "ActivPttrans", "LevelButtonPttrans", "LevelActivPttrans", "pttrans", "pttrans32",
-     "400000ff", "pttrans(32)", 1070, 1043, 1048},
-    {"pcmcard", "ActivPcmcard", "LevelButtonPcmcard", "LevelActivPcmcard", "pcmcard", nullptr,
-     "200000ff", "pcmcard", 1067, 1040, 1045},
-    {"N3", "ActivN3", "LevelButtonN3", "LevelActivN3", "cbcard", "cbcardk", "200000ff",
-     "cbcard(32)", 1072, 1051, 1052},
-    {"ptlink", "ActivPtlink", "LevelButtonPtlink", "LevelActivPtlink", "ptlink", "ptlink32",
-     "200000ff", "ptlink(32)", 1073, 1053, 1054},
-    {"pcicard", "ActivPcicard", "LevelButtonPcicard", "LevelActivPcicard", "pcicard", "pcicardk",
-     "200000ff", "pcicard(32)", 1074, 1055, 1056},
-    {"sbus", "ActivSbus", "LevelButtonSbus", "LevelActivSbus", "sbus", "sbusk", "200000ff",
-     "sbus(32)", 1069, 1042, 1047},
-    {"ptplain", "ActivPtplain", "LevelButtonPtplain", "LevelActivPtplain", "ptplain", "ptplain32",
-     "200000ff", "ptplain(32)", 1075, 1057, 1058},
-    {"slotkx", "ActivSlotkx", "LevelButtonSlotkx", "LevelActivSlotkx", "slotkx", nullptr,
-     "200000ff", "slotkx", 1076, 1059, 1060},
-    {"slotk", "ActivSlotk", "LevelButtonSlotk", "LevelActivSlotk", "slotk", "slotk32", "200000ff",
-     "slotk(32)", 1077, 1061, 1062},
-    {"mcard", "ActivMcard", "LevelButtonMcard", "LevelActivMcard", "mcard", "mcard32", "400000ff",
-     "mcard(32)", 1100, 1101, 1102},
-    {"serad", "ActivSerad", "LevelButtonSerad", "LevelActivSerad", "serad", "seradk", "200000ff",
-     "serad(32)", 1103, 1104, 1105},
-    {"tsad", "ActivTsad", "LevelButtonTsad", "LevelActivTsad", "tsad", "tsadk", "200000ff",
-     "tsad(32)", 1106, 1107, 1108},
+    {"mtrans", "ActivMtrans", "LevelButtonMtrans", "LevelActivMtrans", "mtrans", "mtransk", "400000ff", "mtrans(32)",
+     1066, 1078, 1079},
+    {"pttransx", "ActivPttransx", "LevelButtonPttransx", "LevelActivPttransx", "pttransx", nullptr, "400000ff",
+     "pttransx", 1071, 1049, 1050},
+    {"nodename", "ActivNodename", "LevelButtonNodename", "LevelActivNodename", "nodename", "nodenamek", "400000ff",
+     "nodename(32)", 1068, 1041, 1046},
+    {"pttrans", "ActivPttrans", "LevelButtonPttrans", "LevelActivPttrans", "pttrans", "pttrans32", "400000ff",
+     "pttrans(32)", 1070, 1043, 1048},
+    {"pcmcard", "ActivPcmcard", "LevelButtonPcmcard", "LevelActivPcmcard", "pcmcard", nullptr, "200000ff", "pcmcard",
+     1067, 1040, 1045},
+    {"N3", "ActivN3", "LevelButtonN3", "LevelActivN3", "cbcard", "cbcardk", "200000ff", "cbcard(32)", 1072, 1051, 1052},
+    {"ptlink", "ActivPtlink", "LevelButtonPtlink", "LevelActivPtlink", "ptlink", "ptlink32", "200000ff", "ptlink(32)",
+     1073, 1053, 1054},
+    {"pcicard", "ActivPcicard", "LevelButtonPcicard", "LevelActivPcicard", "pcicard", "pcicardk", "200000ff",
+     "pcicard(32)", 1074, 1055, 1056},
+    {"sbus", "ActivSbus", "LevelButtonSbus", "LevelActivSbus", "sbus", "sbusk", "200000ff", "sbus(32)", 1069, 1042,
+     1047},
+    {"ptplain", "ActivPtplain", "LevelButtonPtplain", "LevelActivPtplain", "ptplain", "ptplain32", "200000ff",
+     "ptplain(32)", 1075, 1057, 1058},
+    {"slotkx", "ActivSlotkx", "LevelButtonSlotkx", "LevelActivSlotkx", "slotkx", nullptr, "200000ff", "slotkx", 1076,
+     1059, 1060},
+    {"slotk", "ActivSlotk", "LevelButtonSlotk", "LevelActivSlotk", "slotk", "slotk32", "200000ff", "slotk(32)", 1077,
+     1061, 1062},
+    {"mcard", "ActivMcard", "LevelButtonMcard", "LevelActivMcard", "mcard", "mcard32", "400000ff", "mcard(32)", 1100,
+     1101, 1102},
+    {"serad", "ActivSerad", "LevelButtonSerad", "LevelActivSerad", "serad", "seradk", "200000ff", "serad(32)", 1103,
+     1104, 1105},
+    {"tsad", "ActivTsad", "LevelButtonTsad", "LevelActivTsad", "tsad", "tsadk", "200000ff", "tsad(32)", 1106, 1107,
+     1108},
 }};
 
 namespace
@@ -53,8 +52,7 @@ constexpr bool NamedByRule(const char* name, const char* prefix, const char* wor
         if (name[at] != prefix[at])
             return false;
     }
-    const char first =
-        word[0] >= 'a' && word[0] <= 'z' ? static_cast<char>(word[0] - 'a' + 'A') : word[0];
+    const char first = word[0] >= 'a' && word[0] <= 'z' ? static_cast<char>(word[0] - 'a' + 'A') : word[0];
     if (name[at] != first)
         return false;
     for (size_t i = 1;; ++i)
@@ -70,8 +68,7 @@ constexpr bool AllDriversNamedByRule()
 {
     for (const TraceDriverInfo& d : kTraceDrivers)
     {
-        if (!NamedByRule(d.activName, "Activ", d.word) ||
-            !NamedByRule(d.levelButtonName, "LevelButton", d.word) ||
+        if (!NamedByRule(d.activName, "Activ", d.word) || !NamedByRule(d.levelButtonName, "LevelButton", d.word) ||
             !NamedByRule(d.levelActivName, "LevelActiv", d.word))
             return false;
     }
@@ -148,14 +145,10 @@ std::vector<Entry> Entries(PanelSettings& s)
         e.push_back({kTraceDrivers[i].levelActivName, Form::Flag, &s.drivers[i].flags.levelActive});
     }
     const std::vector<Entry> tail = {
-        {"Output", Form::Text, &s.Output},
-        {"Path", Form::Text, &s.Path},
-        {"FileName", Form::Text, &s.FileName},
-        {"Byte", Form::Text, &s.Byte},
-        {"Path_Engine", Form::Text, &s.Path_Engine},
-        {"FileName_Engine", Form::Text, &s.FileName_Engine},
-        {"Size_Engine", Form::Text, &s.Size_Engine},
-        {"Count_Engine", Form::Text, &s.Count_Engine},
+        {"Output", Form::Text, &s.Output},           {"Path", Form::Text, &s.Path},
+        {"FileName", Form::Text, &s.FileName},       {"Byte", Form::Text, &s.Byte},
+        {"Path_Engine", Form::Text, &s.Path_Engine}, {"FileName_Engine", Form::Text, &s.FileName_Engine},
+        {"Size_Engine", Form::Text, &s.Size_Engine}, {"Count_Engine", Form::Text, &s.Count_Engine},
     };
     e.insert(e.end(), tail.begin(), tail.end());
     return e;
@@ -166,8 +159,7 @@ bool ReadRaw(HKEY key, const char* name, std::string* text)
     char data[512] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
         return false;
     data[std::min<DWORD>(size, sizeof(data) - 1)] = 0;
     *text = data;
@@ -189,9 +181,8 @@ PanelSettings DefaultPanelSettings()
         s.drivers[i].level = kTraceDrivers[i].defaultLevel;
     // The file output defaults to the user's private trace folder, not a shared temporary one.
     s.Path = trc_private_folder();
-    const std::string writerSettings = CommonAppDataFolder() +
-                                       "/Halvren/Automation/Traceforge/meta/TraceWriter/" +
-                                       kTraceWriterSettingsName;
+    const std::string writerSettings =
+        CommonAppDataFolder() + "/Halvren/Automation/Traceforge/meta/TraceWriter/" + kTraceWriterSettingsName;
     if (FILE* file = std::fopen(writerSettings.c_str(), "r"))
     {
         std::fclose(file);
@@ -315,14 +306,14 @@ void LoadSettings(PanelSettings* settings)
             *static_cast<std::string*>(e.field) = ReadTextValue(key, e.name.c_str());
             break;
         case Form::LevelFlags:
-            DecodeLevelFlags(static_cast<unsigned>(std::strtoul(
-                                 ReadTextValue(key, e.name.c_str()).c_str(), nullptr, 16)),
-                             static_cast<TraceLevelFlags*>(e.field));
+            DecodeLevelFlags(
+                static_cast<unsigned>(std::strtoul(ReadTextValue(key, e.name.c_str()).c_str(), nullptr, 16)),
+                static_cast<TraceLevelFlags*>(e.field));
             break;
         case Form::OnlineFlags:
-            DecodeOnlineFlags(static_cast<unsigned>(std::strtoul(
-                                  ReadTextValue(key, e.name.c_str()).c_str(), nullptr, 16)),
-                              static_cast<OnlineLevelFlags*>(e.field));
+            DecodeOnlineFlags(
+                static_cast<unsigned>(std::strtoul(ReadTextValue(key, e.name.c_str()).c_str(), nullptr, 16)),
+                static_cast<OnlineLevelFlags*>(e.field));
             break;
         }
     }
@@ -332,8 +323,8 @@ void LoadSettings(PanelSettings* settings)
 void SaveSettings(const PanelSettings& settings)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kPanelStoreKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kPanelStoreKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         return;
     PanelSettings copy = settings;
     for (const Entry& e : Entries(copy))
@@ -351,13 +342,11 @@ void SaveSettings(const PanelSettings& settings)
             WriteTextValue(key, e.name.c_str(), *static_cast<std::string*>(e.field));
             break;
         case Form::LevelFlags:
-            std::snprintf(text, sizeof(text), "%08x",
-                          EncodeLevelFlags(*static_cast<TraceLevelFlags*>(e.field)));
+            std::snprintf(text, sizeof(text), "%08x", EncodeLevelFlags(*static_cast<TraceLevelFlags*>(e.field)));
             WriteTextValue(key, e.name.c_str(), text);
             break;
         case Form::OnlineFlags:
-            std::snprintf(text, sizeof(text), "%08x",
-                          EncodeOnlineFlags(*static_cast<OnlineLevelFlags*>(e.field)));
+            std::snprintf(text, sizeof(text), "%08x", EncodeOnlineFlags(*static_cast<OnlineLevelFlags*>(e.field)));
             WriteTextValue(key, e.name.c_str(), text);
             break;
         }

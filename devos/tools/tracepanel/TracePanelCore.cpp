@@ -118,9 +118,9 @@ ITraceService::State RegistryTraceService::Query()
     char data[8] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    const bool active = RegQueryValueExA(key, "Active", nullptr, &type,
-                                         reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS &&
-                        data[0] == '1';
+    const bool active =
+        RegQueryValueExA(key, "Active", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS &&
+        data[0] == '1';
     RegCloseKey(key);
     return active ? State::Active : State::NotActive;
 }
@@ -133,9 +133,8 @@ bool RegistryTraceService::Restart()
         return false;
     bool done = true;
     for (const char* state : {"0", "1"})
-        done = RegSetValueExA(key, "Active", 0, REG_SZ, reinterpret_cast<const BYTE*>(state), 2) ==
-                   ERROR_SUCCESS &&
-               done;
+        done =
+            RegSetValueExA(key, "Active", 0, REG_SZ, reinterpret_cast<const BYTE*>(state), 2) == ERROR_SUCCESS && done;
     RegCloseKey(key);
     return done;
 }
@@ -143,8 +142,7 @@ bool RegistryTraceService::Restart()
 std::string MergeLevelText(const std::string& text, const TraceLevelFlags& flags)
 {
     char digits[8];
-    std::snprintf(digits, sizeof(digits), "%04x",
-                  flags.levelActive != 0 ? EncodeLevelFlags(flags) : 0u);
+    std::snprintf(digits, sizeof(digits), "%04x", flags.levelActive != 0 ? EncodeLevelFlags(flags) : 0u);
     return text.substr(0, 4) + digits;
 }
 
@@ -253,9 +251,8 @@ std::string ModuleList(const PanelSettings& s)
     if (!s.ModulAiSm.empty())
         list += s.ModulAiSm + " ";
     const std::pair<int, PanelModuleTag> parts[] = {
-        {s.LevelActivLibrary, TAG_TBL}, {s.LevelActivOnline, TAG_ONL},
-        {s.LevelActivEpa, TAG_SSP},     {s.LevelActivEpa, TAG_MCP},
-        {s.LevelActivSoi, TAG_SOI},     {s.LevelActivRmxlib, TAG_RMX},
+        {s.LevelActivLibrary, TAG_TBL}, {s.LevelActivOnline, TAG_ONL}, {s.LevelActivEpa, TAG_SSP},
+        {s.LevelActivEpa, TAG_MCP},     {s.LevelActivSoi, TAG_SOI},    {s.LevelActivRmxlib, TAG_RMX},
     };
     for (const auto& [active, tag] : parts)
     {
@@ -275,8 +272,7 @@ std::string DriverServiceName(int driver, bool newerWindows)
 
 std::string CheckDriverBox(int driver, bool newerWindows)
 {
-    const std::string path =
-        std::string(kServicesKey) + "\\" + DriverServiceName(driver, newerWindows);
+    const std::string path = std::string(kServicesKey) + "\\" + DriverServiceName(driver, newerWindows);
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS)
     {
@@ -300,10 +296,8 @@ void CreateFolderPath(const std::string& path)
     }
 }
 
-TracePanelCore::TracePanelCore(ITracePanelShell& shell, ITraceService& service,
-                               std::string startFolder)
-    : m_shell(shell), m_service(service), m_startFolder(std::move(startFolder)),
-      m_settings(DefaultPanelSettings())
+TracePanelCore::TracePanelCore(ITracePanelShell& shell, ITraceService& service, std::string startFolder)
+    : m_shell(shell), m_service(service), m_startFolder(std::move(startFolder)), m_settings(DefaultPanelSettings())
 {
 }
 
@@ -322,17 +316,15 @@ void TracePanelCore::Start()
         CreateFolderPath(m_settings.Path_Engine);
     }
     const std::pair<int, PanelModuleTag> buttons[] = {
-        {m_settings.ModulEpa1, TAG_SSP},   {m_settings.ModulEpa2, TAG_MCP},
-        {m_settings.ModulSoi, TAG_SOI},    {m_settings.ModulLibrary, TAG_TBL},
-        {m_settings.ModulOnline, TAG_ONL}, {m_settings.ModulRmxlib, TAG_RMX},
+        {m_settings.ModulEpa1, TAG_SSP},    {m_settings.ModulEpa2, TAG_MCP},   {m_settings.ModulSoi, TAG_SOI},
+        {m_settings.ModulLibrary, TAG_TBL}, {m_settings.ModulOnline, TAG_ONL}, {m_settings.ModulRmxlib, TAG_RMX},
     };
     for (const auto& [state, tag] : buttons)
     {
         if (state == 0)
             m_settings.tags[tag] = kModuleTagNames[tag];
     }
-    AddStatus(m_settings.TraceActiv != 0 ? OutputPrefix() + " "
-                                         : OutputPrefix() + " - Trace not Active !!!");
+    AddStatus(m_settings.TraceActiv != 0 ? OutputPrefix() + " " : OutputPrefix() + " - Trace not Active !!!");
     if (m_settings.DriverTraceOn != 0 && m_settings.Output != "Traceforge")
         StartDebugView();
     if (m_settings.PropertyPage < 0 || m_settings.PropertyPage > 2)
@@ -343,14 +335,12 @@ void TracePanelCore::WriteUserTraceParams()
 {
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY);
     HKEY key = nullptr;
-    const LONG result =
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
     {
         char text[200];
-        std::snprintf(text, sizeof(text),
-                      "%s - ERROR to Key: HKLM\\SOFTWARE\\Halvren\\VARNE\\TrcParams - %d",
+        std::snprintf(text, sizeof(text), "%s - ERROR to Key: HKLM\\SOFTWARE\\Halvren\\VARNE\\TrcParams - %d",
                       OutputPrefix().c_str(), static_cast<int>(result));
         AddStatus(text);
         return;
@@ -403,13 +393,12 @@ void TracePanelCore::WriteDriverTraceParams()
             continue;
         }
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, serviceKey.c_str(), 0, KEY_ALL_ACCESS, &key) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, serviceKey.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
             continue;
         RegDeleteTreeA(key, "TrcParams");
         HKEY params = nullptr;
-        const LONG created = RegCreateKeyExA(key, "TrcParams", 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                             KEY_ALL_ACCESS, nullptr, &params, nullptr);
+        const LONG created = RegCreateKeyExA(key, "TrcParams", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                             nullptr, &params, nullptr);
         RegCloseKey(key);
         if (created != ERROR_SUCCESS)
             continue;
@@ -417,8 +406,8 @@ void TracePanelCore::WriteDriverTraceParams()
         SetText(params, "Format", m_settings.FormatDriver);
         RegCloseKey(params);
         written = true;
-        AddStatus(OutputPrefix() + " - Write to Key: HKLM\\SYSTEM\\CurrentControlSet\\Services\\" +
-                  service + "\\TrcParams");
+        AddStatus(OutputPrefix() + " - Write to Key: HKLM\\SYSTEM\\CurrentControlSet\\Services\\" + service +
+                  "\\TrcParams");
     }
     m_settings.DriverTraceOn = written ? 1 : 0;
 }
@@ -427,8 +416,8 @@ void TracePanelCore::RemoveDriverTraceParams()
 {
     for (int i = 0; i < kTraceDriverCount; ++i)
     {
-        const std::string path = std::string(kServicesKey) + "\\" +
-                                 DriverServiceName(i, m_settings.newerWindows) + "\\TrcParams";
+        const std::string path =
+            std::string(kServicesKey) + "\\" + DriverServiceName(i, m_settings.newerWindows) + "\\TrcParams";
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, path.c_str());
     }
     m_settings.DriverTraceOn = 0;
@@ -437,14 +426,12 @@ void TracePanelCore::RemoveDriverTraceParams()
 std::string TracePanelCore::GetQnDosSharedFolder() const
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\HALVREN\\HSTSW\\Global", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\HALVREN\\HSTSW\\Global", 0, KEY_READ, &key) != ERROR_SUCCESS)
         return trc_program_files_folder() + "/Halvren/qndos";
     char data[512] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    if (RegQueryValueExA(key, "SharedPath", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
-        ERROR_SUCCESS)
+    if (RegQueryValueExA(key, "SharedPath", nullptr, &type, reinterpret_cast<BYTE*>(data), &size) != ERROR_SUCCESS)
         data[0] = 0;
     RegCloseKey(key);
     return std::string(data) + "/qndos";
@@ -452,21 +439,21 @@ std::string TracePanelCore::GetQnDosSharedFolder() const
 
 bool TracePanelCore::WriteTraceSettingsFile(const std::string& path)
 {
-    const bool written = WriteNewFile(
-        path, {
-                  "<?xml version=\"1.0\" encoding=\"utf-8\" ?>",
-                  "<!-- release version of the default trace setting file -->",
-                  "<TraceSettings "
-                  "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/"
-                  "TraceSettings\">",
-                  "\t<Modules>",
-                  "\t\t<Module Hierarchy=\"Halvren.Automation\" TraceFilterLevel=\"warning\"/>",
-                  "\t</Modules>",
-                  "\t<TraceWriters>",
-                  "\t\t<TraceWriter ID=\"Qnsdd_TraceWriterFile\" />",
-                  "\t</TraceWriters>",
-                  "</TraceSettings>",
-              });
+    const bool written =
+        WriteNewFile(path, {
+                               "<?xml version=\"1.0\" encoding=\"utf-8\" ?>",
+                               "<!-- release version of the default trace setting file -->",
+                               "<TraceSettings "
+                               "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/"
+                               "TraceSettings\">",
+                               "\t<Modules>",
+                               "\t\t<Module Hierarchy=\"Halvren.Automation\" TraceFilterLevel=\"warning\"/>",
+                               "\t</Modules>",
+                               "\t<TraceWriters>",
+                               "\t\t<TraceWriter ID=\"Qnsdd_TraceWriterFile\" />",
+                               "\t</TraceWriters>",
+                               "</TraceSettings>",
+                           });
     if (!written)
         AddStatus(OutputPrefix() + " - ERROR no File: " + kTraceSettingsName);
     return written;
@@ -474,21 +461,20 @@ bool TracePanelCore::WriteTraceSettingsFile(const std::string& path)
 
 bool TracePanelCore::WriteTraceMetaInfoFile(const std::string& path)
 {
-    const bool written = WriteNewFile(
-        path,
-        {
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
-            "<!-- default structure of the trace message blob: one ANSI text message per record "
-            "-->",
-            "<TraceMetaInfo "
-            "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceMetaInfo\" "
-            "Version=\"1.0.0.0\">",
-            "\t<TraceMessage FormatStyle=\"clr\">",
-            "\t\t<Element Id=\"Message\" ColumnName=\"Message\" DisplayType=\"string\" "
-            "RawType=\"string.ansi\" />",
-            "\t</TraceMessage>",
-            "</TraceMetaInfo>",
-        });
+    const bool written =
+        WriteNewFile(path, {
+                               "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+                               "<!-- default structure of the trace message blob: one ANSI text message per record "
+                               "-->",
+                               "<TraceMetaInfo "
+                               "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceMetaInfo\" "
+                               "Version=\"1.0.0.0\">",
+                               "\t<TraceMessage FormatStyle=\"clr\">",
+                               "\t\t<Element Id=\"Message\" ColumnName=\"Message\" DisplayType=\"string\" "
+                               "RawType=\"string.ansi\" />",
+                               "\t</TraceMessage>",
+                               "</TraceMetaInfo>",
+                           });
     if (!written)
         AddStatus(OutputPrefix() + " - ERROR no File: qnsdd_TraceMetaInfo.xml");
     return written;
@@ -496,24 +482,23 @@ bool TracePanelCore::WriteTraceMetaInfoFile(const std::string& path)
 
 bool TracePanelCore::WriteTraceWriterFile(const std::string& path)
 {
-    const bool written = WriteNewFile(
-        path,
-        {
-            "<?xml version=\"1.0\"?>",
-            "<TraceWriters "
-            "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceWriters\" "
-            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" >",
-            "\t<TraceWriter Path=\"QnTraceWriterFileX.dll\" ID=\"Qnsdd_TraceWriterFile\">",
-            "\t\t<Setting Name=\"filename\" Value=\"Qnsdd_TraceFile\" />",
-            "\t\t<Setting Name=\"location\" Value=\"C:\\Dokumente und Einstellungen\\All "
-            "Users\\Anwendungsdaten\\Halvren\\Automation\\Traceforge\\BinaryTraces\\\" />",
-            "\t\t<Setting Name=\"file_count\" Value=\"2\" />",
-            "\t\t<Setting Name=\"file_size\" Value=\"100000000\" />",
-            "\t\t<Setting Name=\"overflow\"   Value=\"drop_last\"/>",
-            "\t\t<Setting Name=\"timeout\"    Value=\"500\"/>",
-            "\t</TraceWriter>",
-            "</TraceWriters>",
-        });
+    const bool written =
+        WriteNewFile(path, {
+                               "<?xml version=\"1.0\"?>",
+                               "<TraceWriters "
+                               "xmlns=\"http://schemas.halvren.example/Automation/2004/03/CommonTrace/TraceWriters\" "
+                               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" >",
+                               "\t<TraceWriter Path=\"QnTraceWriterFileX.dll\" ID=\"Qnsdd_TraceWriterFile\">",
+                               "\t\t<Setting Name=\"filename\" Value=\"Qnsdd_TraceFile\" />",
+                               "\t\t<Setting Name=\"location\" Value=\"C:\\Dokumente und Einstellungen\\All "
+                               "Users\\Anwendungsdaten\\Halvren\\Automation\\Traceforge\\BinaryTraces\\\" />",
+                               "\t\t<Setting Name=\"file_count\" Value=\"2\" />",
+                               "\t\t<Setting Name=\"file_size\" Value=\"100000000\" />",
+                               "\t\t<Setting Name=\"overflow\"   Value=\"drop_last\"/>",
+                               "\t\t<Setting Name=\"timeout\"    Value=\"500\"/>",
+                               "\t</TraceWriter>",
+                               "</TraceWriters>",
+                           });
     if (!written)
         AddStatus(OutputPrefix() + " - ERROR no File: " + kTraceWriterSettingsName);
     return written;
@@ -597,8 +582,7 @@ void TracePanelCore::WriteEngineSettingsFiles()
     {
         CreateFolderPath(shared + "/meta/trace");
         struct stat info;
-        if (::mkdir(settingsFolder.c_str(), 0755) != 0 &&
-            ::stat(settingsFolder.c_str(), &info) != 0)
+        if (::mkdir(settingsFolder.c_str(), 0755) != 0 && ::stat(settingsFolder.c_str(), &info) != 0)
             AddStatus(OutputPrefix() + " - ERROR no Directory: " + settingsFolder);
         else
             WriteTraceSettingsFile(settingsFolder + "/" + kTraceSettingsName);
@@ -609,8 +593,7 @@ void TracePanelCore::WriteEngineSettingsFiles()
             WriteTraceMetaInfoFile(decodeFolder + "/qnsdd_TraceMetaInfo.xml");
     }
 
-    const std::string writerFolder =
-        CommonAppDataFolder() + "/Halvren/Automation/Traceforge/meta/TraceWriter";
+    const std::string writerFolder = CommonAppDataFolder() + "/Halvren/Automation/Traceforge/meta/TraceWriter";
     const std::string writerFile = writerFolder + "/" + kTraceWriterSettingsName;
     if (!FileReadable(writerFile))
     {
@@ -621,10 +604,9 @@ void TracePanelCore::WriteEngineSettingsFiles()
         else
             WriteTraceWriterFile(writerFile);
     }
-    std::string status =
-        UpdateTraceWriterFile(writerFile)
-            ? OutputPrefix() + " - Write to Settings File: " + kTraceWriterSettingsName
-            : OutputPrefix() + " - ERROR Write to File: " + kTraceWriterSettingsName;
+    std::string status = UpdateTraceWriterFile(writerFile)
+                             ? OutputPrefix() + " - Write to Settings File: " + kTraceWriterSettingsName
+                             : OutputPrefix() + " - ERROR Write to File: " + kTraceWriterSettingsName;
     switch (m_service.Query())
     {
     case ITraceService::State::NotInstalled:
@@ -648,15 +630,13 @@ bool TracePanelCore::ConvertBtfToText(const std::string& source, const std::stri
     FILE* in = std::fopen(source.c_str(), "r+b");
     if (in == nullptr)
     {
-        m_shell.ErrorBox(Format("Error BTF converter !  open File (%s):   \n\n%s  ",
-                                std::to_string(errno), source));
+        m_shell.ErrorBox(Format("Error BTF converter !  open File (%s):   \n\n%s  ", std::to_string(errno), source));
         return false;
     }
     FILE* out = std::fopen(target.c_str(), "wb");
     if (out == nullptr)
     {
-        m_shell.ErrorBox(Format("Error BTF converter !  create File (%s):   \n\n%s  ",
-                                std::to_string(errno), target));
+        m_shell.ErrorBox(Format("Error BTF converter !  create File (%s):   \n\n%s  ", std::to_string(errno), target));
         std::fclose(in);
         return false;
     }
@@ -836,8 +816,7 @@ void TracePanelCore::StartDebugView()
 void TracePanelCore::ViewFile(const std::string& path)
 {
     std::string file = path;
-    if (path.size() > 4 &&
-        (path.substr(path.size() - 4) == ".btf" || path.substr(path.size() - 4) == ".BTF"))
+    if (path.size() > 4 && (path.substr(path.size() - 4) == ".btf" || path.substr(path.size() - 4) == ".BTF"))
     {
         file = Folder(path) + "/" + UpToLastDot(path.substr(path.rfind('/') + 1)) + ".TRC";
         if (!ConvertBtfToText(path, file))

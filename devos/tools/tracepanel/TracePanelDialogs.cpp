@@ -13,10 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-CChoiceDlg::CChoiceDlg(UINT nIDTemplate, const char* caption, const char* group,
-                       std::vector<Choice> choices, std::string current, CWnd* pParent)
-    : CDialog(nIDTemplate, pParent), m_caption(caption), m_group(group),
-      m_choices(std::move(choices)), m_result(std::move(current))
+CChoiceDlg::CChoiceDlg(UINT nIDTemplate, const char* caption, const char* group, std::vector<Choice> choices,
+                       std::string current, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_caption(caption), m_group(group), m_choices(std::move(choices)),
+      m_result(std::move(current))
 {
 }
 
@@ -55,26 +55,20 @@ BOOL CChoiceDlg::OnInitDialog()
 
 CFormatDlg::CFormatDlg(std::string current, CWnd* pParent)
     : CChoiceDlg(132, "Format", "Format Output Sequence",
-                 {{1046, "Long", "long"},
-                  {1047, "Short", "short"},
-                  {1049, "Time", "time"},
-                  {1050, "Text", "text"}},
+                 {{1046, "Long", "long"}, {1047, "Short", "short"}, {1049, "Time", "time"}, {1050, "Text", "text"}},
                  std::move(current), pParent)
 {
 }
 
 COutputKindDlg::COutputKindDlg(std::string current, CWnd* pParent)
     : CChoiceDlg(131, "Output", "Output to",
-                 {{1018, "File", "File"},
-                  {1019, "Traceforge", "Traceforge"},
-                  {1020, "Dbg", "Dbg"},
-                  {1021, "SM", "SM"}},
+                 {{1018, "File", "File"}, {1019, "Traceforge", "Traceforge"}, {1020, "Dbg", "Dbg"}, {1021, "SM", "SM"}},
                  std::move(current), pParent)
 {
 }
 
-CFlagsDlg::CFlagsDlg(UINT nIDTemplate, const char* caption, const char* group,
-                     std::vector<Flag> flags, std::vector<int> values, CWnd* pParent)
+CFlagsDlg::CFlagsDlg(UINT nIDTemplate, const char* caption, const char* group, std::vector<Flag> flags,
+                     std::vector<int> values, CWnd* pParent)
     : CDialog(nIDTemplate, pParent), m_caption(caption), m_group(group), m_flags(std::move(flags)),
       m_values(std::move(values))
 {
@@ -94,16 +88,14 @@ void CFlagsDlg::CreateControls(QDialog* pDialog)
             check->setObjectName(QString::fromLatin1(m_flags[i].name));
         inner->addWidget(check);
         // The record is given back only when the dialog ends with OK; the owner reads it then.
-        QObject::connect(check, &QCheckBox::toggled, pDialog,
-                         [this, i](bool on) { m_values[i] = on ? 1 : 0; });
+        QObject::connect(check, &QCheckBox::toggled, pDialog, [this, i](bool on) { m_values[i] = on ? 1 : 0; });
     }
     layout->addWidget(box);
     auto* buttons = new QDialogButtonBox(pDialog);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ZelSetCtrlId(ok, IDOK);
     ok->setDefault(true);
-    ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole),
-                 IDCANCEL);
+    ZelSetCtrlId(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), IDCANCEL);
     layout->addWidget(buttons);
 }
 
@@ -125,8 +117,7 @@ std::vector<int> LevelValues(const TraceLevelFlags& flags)
 }
 } // namespace
 
-CTraceLevelDlg::CTraceLevelDlg(const TraceLevelFlags& flags, CWnd* pParent,
-                               const char* levelActivName)
+CTraceLevelDlg::CTraceLevelDlg(const TraceLevelFlags& flags, CWnd* pParent, const char* levelActivName)
     : CFlagsDlg(134, "Trace Level", "Trace Level  (Lower Byte)",
                 {{1057, "Level aktiv", levelActivName},
                  {1058, "PA Programm-Anfang (0x1)"},

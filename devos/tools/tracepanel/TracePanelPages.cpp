@@ -24,8 +24,7 @@ QString Q(const std::string& text)
     return QString::fromLatin1(text.c_str());
 }
 
-QPushButton* AddButton(QWidget* parent, int id, const char* caption, QDialog* owner,
-                       std::function<void()> handler)
+QPushButton* AddButton(QWidget* parent, int id, const char* caption, QDialog* owner, std::function<void()> handler)
 {
     auto* button = new QPushButton(QString::fromLatin1(caption), parent);
     ZelSetCtrlId(button, id);
@@ -36,18 +35,17 @@ QPushButton* AddButton(QWidget* parent, int id, const char* caption, QDialog* ow
     return button;
 }
 
-QCheckBox* AddCheck(QWidget* parent, int id, const char* caption, QDialog* owner,
-                    std::function<void()> handler, bool pushLike = false)
+QCheckBox* AddCheck(QWidget* parent, int id, const char* caption, QDialog* owner, std::function<void()> handler,
+                    bool pushLike = false)
 {
     auto* check = new QCheckBox(QString::fromLatin1(caption), parent);
     ZelSetCtrlId(check, id);
     if (pushLike)
     {
         // A tag button: shown as a push button that stays pressed.
-        check->setStyleSheet(
-            QStringLiteral("QCheckBox::indicator { width: 0; height: 0; }"
-                           "QCheckBox { border: 1px solid palette(mid); padding: 2px 6px; }"
-                           "QCheckBox:checked { background: palette(midlight); }"));
+        check->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 0; height: 0; }"
+                                            "QCheckBox { border: 1px solid palette(mid); padding: 2px 6px; }"
+                                            "QCheckBox:checked { background: palette(midlight); }"));
     }
     QObject::connect(check, &QCheckBox::clicked, owner, [handler] { ZelGuard(handler); });
     return check;
@@ -60,8 +58,7 @@ void SetChecked(CWnd& page, int id, bool checked)
 }
 } // namespace
 
-QLineEdit* CTracePanelPage::AddEdit(QWidget* parent, int id, int limit, std::string* field,
-                                    bool enabled)
+QLineEdit* CTracePanelPage::AddEdit(QWidget* parent, int id, int limit, std::string* field, bool enabled)
 {
     auto* edit = new QLineEdit(parent);
     ZelSetCtrlId(edit, id);
@@ -130,8 +127,7 @@ void CMainLevelPage::CreateControls(QDialog* pDialog)
                                   if (dialog.DoModal() != IDOK)
                                       return;
                                   m_work.LevelButtonAiSm = dialog.Flags();
-                                  m_work.LevelAiSm =
-                                      MergeLevelText(m_work.LevelAiSm, m_work.LevelButtonAiSm);
+                                  m_work.LevelAiSm = MergeLevelText(m_work.LevelAiSm, m_work.LevelButtonAiSm);
                                   Reload();
                               }),
                     row++, 2);
@@ -156,12 +152,10 @@ void CMainLevelPage::CreateControls(QDialog* pDialog)
             Reload();
         };
     };
+    g->addWidget(AddCheck(special, 1041, "Shared Memory", pDialog, marker(LevelMarkerBox::SharedMemory)), 0, 0);
     g->addWidget(
-        AddCheck(special, 1041, "Shared Memory", pDialog, marker(LevelMarkerBox::SharedMemory)), 0,
-        0);
-    g->addWidget(AddCheck(special, 1042, "Application Interface", pDialog,
-                          marker(LevelMarkerBox::ApplicationInterface)),
-                 0, 1, 1, 3);
+        AddCheck(special, 1042, "Application Interface", pDialog, marker(LevelMarkerBox::ApplicationInterface)), 0, 1,
+        1, 3);
     g->addWidget(AddCheck(special, 1047, "QnEPA", pDialog, marker(LevelMarkerBox::QnEpa)), 1, 0);
     g->addWidget(new QLabel(QStringLiteral("0x"), special), 1, 1);
     g->addWidget(AddEdit(special, 1048, 8, &m_work.epa), 1, 2);
@@ -172,8 +166,7 @@ void CMainLevelPage::CreateControls(QDialog* pDialog)
     g->addWidget(AddEdit(special, 1067, 8, &m_work.soi), 2, 2);
     g->addWidget(AddCheck(special, 1077, "SOI", pDialog, tag(TAG_SOI), true), 2, 3);
     g->addWidget(new QLabel(QStringLiteral("Layer 7"), special), 3, 5);
-    g->addWidget(AddCheck(special, 1052, "T+ B Lib", pDialog, marker(LevelMarkerBox::Library)), 3,
-                 0);
+    g->addWidget(AddCheck(special, 1052, "T+ B Lib", pDialog, marker(LevelMarkerBox::Library)), 3, 0);
     g->addWidget(new QLabel(QStringLiteral("0x"), special), 3, 1);
     g->addWidget(AddEdit(special, 1053, 8, &m_work.Library, false), 3, 2);
     g->addWidget(AddCheck(special, 1079, "TBL", pDialog, tag(TAG_TBL), true), 3, 3);
@@ -187,8 +180,7 @@ void CMainLevelPage::CreateControls(QDialog* pDialog)
                      true),
                  3, 4);
     g->addWidget(new QLabel(QStringLiteral("Layer 4"), special), 4, 5);
-    g->addWidget(AddCheck(special, 1054, "Online DLL", pDialog, marker(LevelMarkerBox::OnlineDll)),
-                 4, 0);
+    g->addWidget(AddCheck(special, 1054, "Online DLL", pDialog, marker(LevelMarkerBox::OnlineDll)), 4, 0);
     g->addWidget(new QLabel(QStringLiteral("0x"), special), 4, 1);
     g->addWidget(AddEdit(special, 1055, 8, &m_work.Online, false), 4, 2);
     g->addWidget(AddCheck(special, 1080, "ONL", pDialog, tag(TAG_ONL), true), 4, 3);
@@ -215,19 +207,18 @@ void CMainLevelPage::Reload()
 {
     if (GetWidget() == nullptr)
         return;
-    for (const auto& [id, text] :
-         std::initializer_list<std::pair<int, const std::string*>>{{1031, &m_work.TraceId},
-                                                                   {1032, &m_work.Consult},
-                                                                   {1033, &m_work.FctName},
-                                                                   {1034, &m_work.String},
-                                                                   {1035, &m_work.Format},
-                                                                   {1036, &m_work.ModulAiSm},
-                                                                   {1039, &m_work.LevelAiSm},
-                                                                   {1048, &m_work.epa},
-                                                                   {1067, &m_work.soi},
-                                                                   {1053, &m_work.Library},
-                                                                   {1055, &m_work.Online},
-                                                                   {1070, &m_work.rmxlib}})
+    for (const auto& [id, text] : std::initializer_list<std::pair<int, const std::string*>>{{1031, &m_work.TraceId},
+                                                                                            {1032, &m_work.Consult},
+                                                                                            {1033, &m_work.FctName},
+                                                                                            {1034, &m_work.String},
+                                                                                            {1035, &m_work.Format},
+                                                                                            {1036, &m_work.ModulAiSm},
+                                                                                            {1039, &m_work.LevelAiSm},
+                                                                                            {1048, &m_work.epa},
+                                                                                            {1067, &m_work.soi},
+                                                                                            {1053, &m_work.Library},
+                                                                                            {1055, &m_work.Online},
+                                                                                            {1070, &m_work.rmxlib}})
         qobject_cast<QLineEdit*>(GetDlgItemWidget(id))->setText(Q(*text));
     SetChecked(*this, 1041, m_work.LevelActivSm != 0);
     SetChecked(*this, 1042, m_work.LevelActivAi != 0);
@@ -260,13 +251,11 @@ void CMainLevelPage::Commit(PanelSettings* s)
     s->Format = w.Format, s->ModulAiSm = w.ModulAiSm, s->LevelAiSm = w.LevelAiSm;
     s->LevelButtonAiSm = w.LevelButtonAiSm;
     s->LevelActivSm = w.LevelActivSm, s->LevelActivAi = w.LevelActivAi;
-    s->LevelActivEpa = w.LevelActivEpa, s->epa = w.epa, s->ModulEpa1 = w.ModulEpa1,
-    s->ModulEpa2 = w.ModulEpa2;
+    s->LevelActivEpa = w.LevelActivEpa, s->epa = w.epa, s->ModulEpa1 = w.ModulEpa1, s->ModulEpa2 = w.ModulEpa2;
     s->LevelActivSoi = w.LevelActivSoi, s->soi = w.soi, s->ModulSoi = w.ModulSoi;
     s->LevelActivLibrary = w.LevelActivLibrary, s->Library = w.Library, s->LibraryOn = w.LibraryOn;
     s->ModulLibrary = w.ModulLibrary, s->RadioLibrary = w.RadioLibrary;
-    s->LevelActivOnline = w.LevelActivOnline, s->Online = w.Online,
-    s->LevelButtonOnline = w.LevelButtonOnline;
+    s->LevelActivOnline = w.LevelActivOnline, s->Online = w.Online, s->LevelButtonOnline = w.LevelButtonOnline;
     s->ModulOnline = w.ModulOnline;
     s->LevelActivRmxlib = w.LevelActivRmxlib, s->rmxlib = w.rmxlib, s->ModulRmxlib = w.ModulRmxlib;
     s->AiSm = w.AiSm, s->Layer2 = w.Layer2, s->Layer4 = w.Layer4;
@@ -292,9 +281,8 @@ void CDriverLevelPage::CreateControls(QDialog* pDialog)
     format->addStretch();
     layout->addLayout(format);
     // The page's order: the first five drivers in "Layer 4", the other ten in "Layer 2".
-    const char* order[] = {"mtrans",  "pttransx", "mcard",  "nodename", "pttrans",
-                           "pcmcard", "N3",       "ptlink", "pcicard",  "serad",
-                           "sbus",    "ptplain",  "slotkx", "slotk",    "tsad"};
+    const char* order[] = {"mtrans",  "pttransx", "mcard", "nodename", "pttrans", "pcmcard", "N3",  "ptlink",
+                           "pcicard", "serad",    "sbus",  "ptplain",  "slotkx",  "slotk",   "tsad"};
     QGroupBox* groups[2] = {new QGroupBox(QStringLiteral("Layer 4"), pDialog),
                             new QGroupBox(QStringLiteral("Layer 2"), pDialog)};
     QGridLayout* grids[2] = {new QGridLayout(groups[0]), new QGridLayout(groups[1])};
@@ -305,26 +293,24 @@ void CDriverLevelPage::CreateControls(QDialog* pDialog)
         const int group = n < 5 ? 0 : 1;
         const int row = group == 0 ? n : n - 5;
         QWidget* box = groups[group];
-        QCheckBox* enabled = AddCheck(box, info.checkId, info.caption, pDialog,
-                                      [this, driver] { OnDriverCheck(driver); });
+        QCheckBox* enabled =
+            AddCheck(box, info.checkId, info.caption, pDialog, [this, driver] { OnDriverCheck(driver); });
         enabled->setObjectName(QString::fromLatin1(info.activName));
         grids[group]->addWidget(enabled, row, 0);
         grids[group]->addWidget(new QLabel(QStringLiteral("0x"), box), row, 1);
-        grids[group]->addWidget(AddEdit(box, info.editId, 8, &m_work.drivers[driver].level), row,
-                                2);
-        QPushButton* levels = AddButton(
-            box, info.buttonId, "...", pDialog,
-            [this, driver]
-            {
-                ReadEdits();
-                DriverTraceSettings& d = m_work.drivers[driver];
-                CTraceLevelDlg dialog(d.flags, this, kTraceDrivers[driver].levelActivName);
-                if (dialog.DoModal() != IDOK)
-                    return;
-                d.flags = dialog.Flags();
-                d.level = MergeLevelText(d.level, d.flags);
-                Reload();
-            });
+        grids[group]->addWidget(AddEdit(box, info.editId, 8, &m_work.drivers[driver].level), row, 2);
+        QPushButton* levels = AddButton(box, info.buttonId, "...", pDialog,
+                                        [this, driver]
+                                        {
+                                            ReadEdits();
+                                            DriverTraceSettings& d = m_work.drivers[driver];
+                                            CTraceLevelDlg dialog(d.flags, this, kTraceDrivers[driver].levelActivName);
+                                            if (dialog.DoModal() != IDOK)
+                                                return;
+                                            d.flags = dialog.Flags();
+                                            d.level = MergeLevelText(d.level, d.flags);
+                                            Reload();
+                                        });
         levels->setObjectName(QString::fromLatin1(info.levelButtonName));
         grids[group]->addWidget(levels, row, 3);
     }
@@ -359,8 +345,7 @@ void CDriverLevelPage::Reload()
     for (int i = 0; i < kTraceDriverCount; ++i)
     {
         SetChecked(*this, kTraceDrivers[i].checkId, m_work.drivers[i].enabled != 0);
-        qobject_cast<QLineEdit*>(GetDlgItemWidget(kTraceDrivers[i].editId))
-            ->setText(Q(m_work.drivers[i].level));
+        qobject_cast<QLineEdit*>(GetDlgItemWidget(kTraceDrivers[i].editId))->setText(Q(m_work.drivers[i].level));
     }
 }
 
@@ -425,16 +410,15 @@ void COutputPage::CreateControls(QDialog* pDialog)
             request.bOpen = TRUE;
             request.title = title;
             request.filter = filter;
-            request.fileName = folder ? CString((*folderField + "/BinaryTraces").c_str())
-                                      : CString(nameField->c_str());
+            request.fileName = folder ? CString((*folderField + "/BinaryTraces").c_str()) : CString(nameField->c_str());
             if (ZelRunFileDialog(request, GetWidget()) != IDOK)
                 return;
             const std::string path = request.path.GetString();
             if (folder)
                 *folderField = path.substr(0, path.find_last_of("/\\"));
             else
-                *nameField = engine ? EngineFileNameFromChoice(path, *nameField)
-                                    : TraceFileNameFromChoice(path, *nameField);
+                *nameField =
+                    engine ? EngineFileNameFromChoice(path, *nameField) : TraceFileNameFromChoice(path, *nameField);
             Reload();
         };
     };
@@ -445,15 +429,14 @@ void COutputPage::CreateControls(QDialog* pDialog)
     f->addWidget(new QLabel(QStringLiteral("Path"), file), 0, 0);
     f->addWidget(AddEdit(file, 1023, 512, &m_work.Path), 0, 1);
     f->addWidget(AddButton(file, 1010, "...", pDialog,
-                           chooseFile("Path (Output: File)", trcFilter, &m_work.Path,
-                                      &m_work.FileName, true, false)),
+                           chooseFile("Path (Output: File)", trcFilter, &m_work.Path, &m_work.FileName, true, false)),
                  0, 2);
     f->addWidget(new QLabel(QStringLiteral("FileName"), file), 1, 0);
     f->addWidget(AddEdit(file, 1024, 512, &m_work.FileName), 1, 1);
-    f->addWidget(AddButton(file, 1011, "...", pDialog,
-                           chooseFile("FileName (Output: File)", trcFilter, &m_work.Path,
-                                      &m_work.FileName, false, false)),
-                 1, 2);
+    f->addWidget(
+        AddButton(file, 1011, "...", pDialog,
+                  chooseFile("FileName (Output: File)", trcFilter, &m_work.Path, &m_work.FileName, false, false)),
+        1, 2);
     f->addWidget(new QLabel(QStringLiteral("Byte/File (bytes)"), file), 2, 0);
     QLineEdit* bytes = AddEdit(file, 1027, 16, &m_work.Byte);
     f->addWidget(bytes, 2, 1);
@@ -470,8 +453,8 @@ void COutputPage::CreateControls(QDialog* pDialog)
     e->addWidget(new QLabel(QStringLiteral("FileName"), engine), 1, 0);
     e->addWidget(AddEdit(engine, 1026, 512, &m_work.FileName_Engine), 1, 1);
     e->addWidget(AddButton(engine, 1013, "...", pDialog,
-                           chooseFile("FileName (Output: Traceforge)", btfFilter,
-                                      &m_work.Path_Engine, &m_work.FileName_Engine, false, true)),
+                           chooseFile("FileName (Output: Traceforge)", btfFilter, &m_work.Path_Engine,
+                                      &m_work.FileName_Engine, false, true)),
                  1, 2);
     e->addWidget(new QLabel(QStringLiteral("File Size (bytes)"), engine), 2, 0);
     QLineEdit* size = AddEdit(engine, 1028, 16, &m_work.Size_Engine);
@@ -495,16 +478,13 @@ void COutputPage::CreateControls(QDialog* pDialog)
     };
     QObject::connect(bytes, &QLineEdit::textEdited, bytes, sizeWarning);
     QObject::connect(size, &QLineEdit::textEdited, size, sizeWarning);
-    QObject::connect(count, &QLineEdit::textEdited, count,
-                     [](const QString& text)
-                     {
-                         if (text.toULongLong() > 99)
-                             ZelGuard(
-                                 [] {
-                                     AfxMessageBox(CString("File Count is limited to 99  \n"),
-                                                   MB_OK | MB_ICONERROR);
-                                 });
-                     });
+    QObject::connect(
+        count, &QLineEdit::textEdited, count,
+        [](const QString& text)
+        {
+            if (text.toULongLong() > 99)
+                ZelGuard([] { AfxMessageBox(CString("File Count is limited to 99  \n"), MB_OK | MB_ICONERROR); });
+        });
 }
 
 void COutputPage::Reload()
@@ -532,8 +512,7 @@ void COutputPage::Show(const PanelSettings& settings)
 void COutputPage::Commit(PanelSettings* s)
 {
     ReadEdits();
-    s->Output = m_work.Output, s->Path = m_work.Path, s->FileName = m_work.FileName,
-    s->Byte = m_work.Byte;
+    s->Output = m_work.Output, s->Path = m_work.Path, s->FileName = m_work.FileName, s->Byte = m_work.Byte;
     s->Path_Engine = m_work.Path_Engine, s->FileName_Engine = m_work.FileName_Engine;
     s->Size_Engine = m_work.Size_Engine, s->Count_Engine = m_work.Count_Engine;
 }

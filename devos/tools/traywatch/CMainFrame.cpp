@@ -35,8 +35,8 @@ bool ReadText(const char* keyPath, const char* name, std::string* text)
     char data[512] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    const bool read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data),
-                                       &size) == ERROR_SUCCESS;
+    const bool read =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
     RegCloseKey(key);
     if (read)
         *text = data;
@@ -50,13 +50,12 @@ long DvMCP_RegSetValue(const char* keyPath, const char* name, const std::string&
         return Reg_SetValue(keyPath, name, text.c_str());
     std::lock_guard guard(RegistryLock());
     HKEY key = nullptr;
-    const LONG opened = RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_SET_VALUE,
-                                        nullptr, &key, nullptr);
+    const LONG opened =
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
     if (opened != ERROR_SUCCESS)
         return opened == ERROR_ACCESS_DENIED ? 5 : 8012;
-    const LONG result =
-        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                       static_cast<DWORD>(text.size() + 1));
+    const LONG result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                       static_cast<DWORD>(text.size() + 1));
     RegCloseKey(key);
     return result;
 }
@@ -102,9 +101,9 @@ bool TraywatchReadEpSetting(DWORD* setting)
         return false;
     DWORD size = 4;
     DWORD type = 0;
-    const bool read = RegQueryValueExA(key, "EpSetting", nullptr, &type,
-                                       reinterpret_cast<BYTE*>(setting), &size) == ERROR_SUCCESS &&
-                      size == 4;
+    const bool read =
+        RegQueryValueExA(key, "EpSetting", nullptr, &type, reinterpret_cast<BYTE*>(setting), &size) == ERROR_SUCCESS &&
+        size == 4;
     RegCloseKey(key);
     return read;
 }
@@ -397,8 +396,7 @@ BOOL CMainFrame::OnDeviceChange(UINT event, const DevInterfaceRecord* data)
             !(data->dbcc_classguid == kProgrammerInterfaceClass))
             break;
         const bool arrival = event == DBT_DEVICEARRIVAL;
-        QN_TRACE(TRC_FM, "MCP", "OnDeviceChange: ", "%s %s", arrival ? "arrival" : "removal",
-                 data->dbcc_name.c_str());
+        QN_TRACE(TRC_FM, "MCP", "OnDeviceChange: ", "%s %s", arrival ? "arrival" : "removal", data->dbcc_name.c_str());
         if (DvSP_IsNewerPlatform())
             m_host.PostToOwnWindow(WM_MY_DEV_NOTIFY, arrival ? 1 : 2);
         else if (arrival)
@@ -426,8 +424,8 @@ bool CMainFrame::SubRegisterDeviceNotification()
 {
     // The rights test: may this user change the drivers' services?
     HKEY services = nullptr;
-    const LONG opened = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services", 0,
-                                      KEY_WRITE, &services);
+    const LONG opened =
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services", 0, KEY_WRITE, &services);
     if (services != nullptr)
         RegCloseKey(services);
     if (opened == ERROR_ACCESS_DENIED)
@@ -458,8 +456,7 @@ std::string LocaleLanguage()
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
     {
         const char* value = std::getenv(name);
-        if (value == nullptr || std::strlen(value) < 2 || value[0] == 'C' ||
-            std::strcmp(value, "POSIX") == 0)
+        if (value == nullptr || std::strlen(value) < 2 || value[0] == 'C' || std::strcmp(value, "POSIX") == 0)
             continue;
         return {static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
                 static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))};
@@ -468,8 +465,7 @@ std::string LocaleLanguage()
 }
 } // namespace
 
-void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language,
-                       std::string* extension)
+void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language, std::string* extension)
 {
     struct Application
     {
@@ -487,8 +483,7 @@ void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language,
     };
     for (const Application& app : kApplications)
     {
-        if (strcasecmp(options.app.c_str(), app.name) == 0 &&
-            ReadText(app.languages, "Current", language) &&
+        if (strcasecmp(options.app.c_str(), app.name) == 0 && ReadText(app.languages, "Current", language) &&
             ReadText(app.extensions, language->c_str(), extension))
             return;
     }

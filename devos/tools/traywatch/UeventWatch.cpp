@@ -53,8 +53,7 @@ std::optional<DeviceEvent> ParseProgrammerUevent(const char* buffer, size_t leng
         else if (key == "DEVPATH")
             devpath = value;
     }
-    if (subsystem != "usb" || devtype != "usb_interface" ||
-        product.rfind(kProgrammerProduct, 0) != 0)
+    if (subsystem != "usb" || devtype != "usb_interface" || product.rfind(kProgrammerProduct, 0) != 0)
         return std::nullopt;
     DeviceEvent event{};
     if (action == "bind")
@@ -85,7 +84,9 @@ std::unique_ptr<UeventWatch> UeventWatch::Open()
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         // A socket left by an earlier watchdog of the tree goes; any other file stays.
-        struct stat info{};
+        struct stat info
+        {
+        };
         if (::lstat(path.c_str(), &info) == 0)
         {
             if (!S_ISSOCK(info.st_mode))
@@ -104,8 +105,7 @@ std::unique_ptr<UeventWatch> UeventWatch::Open()
         }
         return std::unique_ptr<UeventWatch>(new UeventWatch(fd, path));
     }
-    const int fd =
-        ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_KOBJECT_UEVENT);
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_KOBJECT_UEVENT);
     if (fd < 0)
         return nullptr;
     sockaddr_nl address{};
@@ -162,8 +162,8 @@ std::vector<DeviceEvent> UeventWatch::ReadEvents()
             // A simulated tree hears only the processes of this user.
             const cmsghdr* header = CMSG_FIRSTHDR(&message);
             ucred peer{};
-            if (header == nullptr || header->cmsg_level != SOL_SOCKET ||
-                header->cmsg_type != SCM_CREDENTIALS || header->cmsg_len != CMSG_LEN(sizeof(ucred)))
+            if (header == nullptr || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_CREDENTIALS ||
+                header->cmsg_len != CMSG_LEN(sizeof(ucred)))
                 continue;
             std::memcpy(&peer, CMSG_DATA(header), sizeof(peer));
             if (peer.uid != ::geteuid())

@@ -153,8 +153,7 @@ public:
         DWORD size = sizeof(data) - 1;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAppletKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
         {
-            RegQueryValueExA(key, "USBHWND", nullptr, nullptr, reinterpret_cast<BYTE*>(data),
-                             &size);
+            RegQueryValueExA(key, "USBHWND", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
             RegCloseKey(key);
         }
         if (data[0] == 0)
@@ -190,8 +189,7 @@ public:
                                           if (!m_pMainWnd->m_bCplRunning)
                                               m_pMainWnd->OnCplSuspend();
                                       });
-        QObject::connect(&m_blink, &QTimer::timeout,
-                         [this] { ZelGuard([this] { m_pMainWnd->OnTimer(m_blinkId); }); });
+        QObject::connect(&m_blink, &QTimer::timeout, [this] { ZelGuard([this] { m_pMainWnd->OnTimer(m_blinkId); }); });
         return true;
     }
 
@@ -215,9 +213,8 @@ public:
                                      {
                                          for (const TrayMessage& message : m_channel.Receive())
                                          {
-                                             QN_TRACE(TRC_FM, "MCP", "OnTrayControl: ",
-                                                      "message 0x%x code %lu", message.message,
-                                                      static_cast<unsigned long>(message.code));
+                                             QN_TRACE(TRC_FM, "MCP", "OnTrayControl: ", "message 0x%x code %lu",
+                                                      message.message, static_cast<unsigned long>(message.code));
                                              if (message.message == WM_TRAY_CONTROL)
                                                  frame.OnTrayControl(message.code);
                                          }
@@ -236,8 +233,7 @@ public:
         QApplication::exec();
         channel.reset();
         m_channel.Close();
-        if (frame.m_hDevNotify != nullptr &&
-            frame.SubUnregisterDeviceNotification(frame.m_hDevNotify))
+        if (frame.m_hDevNotify != nullptr && frame.SubUnregisterDeviceNotification(frame.m_hDevNotify))
             frame.m_hDevNotify = nullptr;
         m_TrayIcon.RemoveIcon();
         return 0;
@@ -298,8 +294,7 @@ public:
     {
         if (!m_frameOpen || message != WM_MY_DEV_NOTIFY)
             return false;
-        QTimer::singleShot(0, [this, wParam]
-                           { ZelGuard([this, wParam] { m_pMainWnd->OnMyDevNotify(wParam); }); });
+        QTimer::singleShot(0, [this, wParam] { ZelGuard([this, wParam] { m_pMainWnd->OnMyDevNotify(wParam); }); });
         return true;
     }
     // The kernel's device events of the programmer, read when they arrive.
@@ -373,12 +368,10 @@ int main(int argc, char** argv)
 {
     CWinApp app(argc, argv);
     trc_set_trace_id("TRAYWATC");
-    const TraywatchOptions options =
-        ParseTraywatchCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const TraywatchOptions options = ParseTraywatchCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help)
     {
-        AfxMessageBox(CString(TraywatchUsage().c_str()), MB_OK | MB_ICONWARNING,
-                      CString("Ifsetprog"));
+        AfxMessageBox(CString(TraywatchUsage().c_str()), MB_OK | MB_ICONWARNING, CString("Ifsetprog"));
         return 0;
     }
     CTraywatchApp watchdog(options);
@@ -387,8 +380,7 @@ int main(int argc, char** argv)
     // The language: the texts of this program are its own; the choice is traced.
     std::string language, extension;
     DvMSP_GetLanguage(options, &language, &extension);
-    QN_TRACE(TRC_FM, "SSP", "GetAppLanguage: ", "language %s extension %s", language.c_str(),
-             extension.c_str());
+    QN_TRACE(TRC_FM, "SSP", "GetAppLanguage: ", "language %s extension %s", language.c_str(), extension.c_str());
     int result = 0;
     if (options.close)
     {

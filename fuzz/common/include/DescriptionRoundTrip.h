@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 // `same` is called as same(first, again, reader) with the reader of the written block after
 // the second read. Returns whether the bytes were taken.

@@ -5,8 +5,7 @@
 
 // Runs f and returns the run-time class of the framework exception it threw
 // (the exception is deleted), or null when it threw none.
-template <class F>
-const CRuntimeClass* ThrownClass(F&& f)
+template <class F> const CRuntimeClass* ThrownClass(F&& f)
 {
     try
     {
@@ -21,8 +20,7 @@ const CRuntimeClass* ThrownClass(F&& f)
     return nullptr;
 }
 
-template <class F>
-bool ThrowsInvalidArg(F&& f)
+template <class F> bool ThrowsInvalidArg(F&& f)
 {
     return ThrownClass(f) == RUNTIME_CLASS(CInvalidArgException);
 }

@@ -14,11 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // The cause code of the CFileException that f throws, or -1.
-template <class F>
-int ThrownCause(F&& f)
+template <class F> int ThrownCause(F&& f)
 {
     try
     {
@@ -70,8 +70,7 @@ TEST_F(CFileTest, OpenFailuresMapErrnoToCauses)
     }
     CFile file;
     EXPECT_FALSE(file.Open(Path("missing").c_str(), CFile::modeRead)); // no record asked for
-    EXPECT_EQ(ThrownCause([&] { CFile f(Path("missing").c_str(), CFile::modeRead); }),
-              CFileException::fileNotFound);
+    EXPECT_EQ(ThrownCause([&] { CFile f(Path("missing").c_str(), CFile::modeRead); }), CFileException::fileNotFound);
 }
 
 TEST_F(CFileTest, ReadOnlyFileRefusesWriting)
@@ -125,16 +124,13 @@ TEST_F(CFileTest, RenameNeverReplacesAndRemoveReportsCauses)
 {
     zeltest::WriteFileBytes(m_dir / "a", "A");
     zeltest::WriteFileBytes(m_dir / "b", "B");
-    EXPECT_EQ(ThrownCause([&] { CFile::Rename(Path("a").c_str(), Path("b").c_str()); }),
-              CFileException::accessDenied);
+    EXPECT_EQ(ThrownCause([&] { CFile::Rename(Path("a").c_str(), Path("b").c_str()); }), CFileException::accessDenied);
     EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "b"), "B");
     CFile::Rename(Path("a").c_str(), Path("c").c_str());
     EXPECT_EQ(zeltest::ReadFileBytes(m_dir / "c"), "A");
     CFile::Remove(Path("c").c_str());
-    EXPECT_EQ(ThrownCause([&] { CFile::Remove(Path("c").c_str()); }),
-              CFileException::fileNotFound);
-    EXPECT_EQ(ThrownCause([&] { CFile::Remove(m_dir.Path().c_str()); }),
-              CFileException::accessDenied);
+    EXPECT_EQ(ThrownCause([&] { CFile::Remove(Path("c").c_str()); }), CFileException::fileNotFound);
+    EXPECT_EQ(ThrownCause([&] { CFile::Remove(m_dir.Path().c_str()); }), CFileException::accessDenied);
 }
 
 TEST(CFileExceptionTest, ErrnoToCause)

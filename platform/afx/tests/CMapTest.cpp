@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Keys in insertion order. Their buckets (string hash modulo 17, bytes taken
 // as signed): Motor 0, AB 1, x 1, Pump 6, "\xE4" 7, Valve 12, A 14, R 14, B 15.
 const char* const kKeys[] = {"A", "R", "B", "AB", "Motor", "Pump", "\xE4", "Valve", "x"};
 
-template <class Map>
-std::vector<std::string> Walk(const Map& map)
+template <class Map> std::vector<std::string> Walk(const Map& map)
 {
     std::vector<std::string> keys;
     CString key;
@@ -38,15 +38,13 @@ TEST(CMapTest, VisitsBucketsInOrderNewestFirstWithinABucket)
     for (const char* key : kKeys)
         map.SetAt(key, const_cast<char*>(key));
     EXPECT_EQ(map.GetCount(), 9);
-    EXPECT_EQ(Walk(map), (std::vector<std::string>{"Motor", "x", "AB", "Pump", "\xE4", "Valve",
-                                                   "R", "A", "B"}));
+    EXPECT_EQ(Walk(map), (std::vector<std::string>{"Motor", "x", "AB", "Pump", "\xE4", "Valve", "R", "A", "B"}));
 
     CMapStringToPtr small;
     small.InitHashTable(7);
     for (const char* key : kKeys)
         small[key] = nullptr;
-    EXPECT_EQ(Walk(small), (std::vector<std::string>{"Motor", "x", "Valve", "Pump", "A", "B",
-                                                     "\xE4", "R", "AB"}));
+    EXPECT_EQ(Walk(small), (std::vector<std::string>{"Motor", "x", "Valve", "Pump", "A", "B", "\xE4", "R", "AB"}));
 
     // A copy walks in the same order.
     CMapStringToPtr copy(map);

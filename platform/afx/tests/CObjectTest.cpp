@@ -16,7 +16,8 @@
 #include <memory>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 class CShape : public CObject
 {
@@ -50,12 +51,8 @@ TEST(CObjectTest, RunTimeClassesAndIsKindOf)
         bool isKind;
     };
     const Case cases[] = {
-        {RUNTIME_CLASS(CCircle), true},
-        {RUNTIME_CLASS(CShape), true},
-        {RUNTIME_CLASS(CObject), true},
-        {RUNTIME_CLASS(CSquare), false},
-        {RUNTIME_CLASS(CFile), false},
-        {nullptr, false},
+        {RUNTIME_CLASS(CCircle), true},  {RUNTIME_CLASS(CShape), true}, {RUNTIME_CLASS(CObject), true},
+        {RUNTIME_CLASS(CSquare), false}, {RUNTIME_CLASS(CFile), false}, {nullptr, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(object.IsKindOf(c.pClass) != FALSE, c.isKind);
@@ -71,12 +68,10 @@ TEST(CObjectTest, RunTimeClassesAndIsKindOf)
 
 TEST(CObjectTest, ExceptionsThrownAsPointers)
 {
-    EXPECT_EQ(ThrownClass([] { AfxThrowInvalidArgException(); }),
-              RUNTIME_CLASS(CInvalidArgException));
+    EXPECT_EQ(ThrownClass([] { AfxThrowInvalidArgException(); }), RUNTIME_CLASS(CInvalidArgException));
     EXPECT_EQ(ThrownClass([] { AfxThrowArchiveException(CArchiveException::endOfFile); }),
               RUNTIME_CLASS(CArchiveException));
-    EXPECT_EQ(ThrownClass([] { AfxThrowFileException(CFileException::diskFull); }),
-              RUNTIME_CLASS(CFileException));
+    EXPECT_EQ(ThrownClass([] { AfxThrowFileException(CFileException::diskFull); }), RUNTIME_CLASS(CFileException));
     // The memory exception is shared: deleting it twice is harmless.
     CException* first = nullptr;
     CException* second = nullptr;
@@ -109,8 +104,8 @@ TEST(CObjectTest, DumpContextWritesToStreamAndFile)
     std::ostringstream stream;
     CDumpContext dc(stream);
     CString name("pump");
-    dc << "n=" << 5 << " u=" << 7u << " w=" << WORD{9} << " b=" << BYTE{200} << " l=" << -3L
-       << " s=" << name << " d=" << 0.5 << "\n";
+    dc << "n=" << 5 << " u=" << 7u << " w=" << WORD{9} << " b=" << BYTE{200} << " l=" << -3L << " s=" << name
+       << " d=" << 0.5 << "\n";
     EXPECT_EQ(stream.str(), "n=5 u=7 w=9 b=200 l=-3 s=pump d=0.500000\n");
 
     stream.str("");

@@ -9,7 +9,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 TEST(CStringTest, ConstructionFromNullAndCounts)
 {
@@ -33,8 +34,8 @@ TEST(CStringTest, PiecesClampLikeTheFramework)
     };
     const CString s("abcdef");
     const Case cases[] = {
-        {0, 3, "abc"}, {2, 2, "cd"},   {4, 10, "ef"}, {6, 1, ""},  {10, 2, ""},
-        {-3, 2, "ab"}, {-3, -1, ""},   {0, 0, ""},    {5, 1, "f"}, {0, 6, "abcdef"},
+        {0, 3, "abc"}, {2, 2, "cd"}, {4, 10, "ef"}, {6, 1, ""},  {10, 2, ""},
+        {-3, 2, "ab"}, {-3, -1, ""}, {0, 0, ""},    {5, 1, "f"}, {0, 6, "abcdef"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(s.Mid(c.first, c.count), c.mid) << c.first << "," << c.count;
@@ -203,7 +204,8 @@ TEST(CStringTest, CaseMappingInCodePage1252)
     EXPECT_EQ(s, "ABC \xC4\xD6\xDC\xC9 \x8A\x8C\x8E\x9F \xDF\xB5\xF7");
     s.MakeLower();
     EXPECT_EQ(s, "abc \xE4\xF6\xFC\xE9 \x9A\x9C\x9E\xFF \xDF\xB5\xF7");
-    EXPECT_EQ(CString("ab\xC4").MakeReverse(), "\xC4" "ba");
+    EXPECT_EQ(CString("ab\xC4").MakeReverse(), "\xC4"
+                                               "ba");
 }
 
 TEST(CStringTest, ComparisonsAreByteAndCodePageFolds)
@@ -216,16 +218,13 @@ TEST(CStringTest, ComparisonsAreByteAndCodePageFolds)
         int cmpNoCase;
     };
     const Case cases[] = {
-        {"abc", "abc", 0, 0},
-        {"ABC", "abc", -1, 0},
-        {"abc", "ABD", 1, -1},
-        {"", "a", -1, -1},
-        {"\xC4pfel", "\xE4PFEL", -1, 0}, // A/a umlaut fold in 1252
-        {"\x8A", "\x9A", -1, 0},         // S caron
-        {"\xFF", "\x9F", 1, 0},          // y diaeresis
-        {"\xDF", "SS", 1, 1},            // sharp s has no capital of one byte
-        {"_", "A", 1, -1},               // letters fold to lower case
-        {"\xE9", "z", 1, 1},             // accented letters sort after ASCII
+        {"abc", "abc", 0, 0},    {"ABC", "abc", -1, 0},           {"abc", "ABD", 1, -1},
+        {"", "a", -1, -1},       {"\xC4pfel", "\xE4PFEL", -1, 0}, // A/a umlaut fold in 1252
+        {"\x8A", "\x9A", -1, 0},                                  // S caron
+        {"\xFF", "\x9F", 1, 0},                                   // y diaeresis
+        {"\xDF", "SS", 1, 1},                                     // sharp s has no capital of one byte
+        {"_", "A", 1, -1},                                        // letters fold to lower case
+        {"\xE9", "z", 1, 1},                                      // accented letters sort after ASCII
     };
     for (const Case& c : cases)
     {
@@ -295,7 +294,8 @@ TEST(CStringTest, LoadStringGoesThroughTheHook)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Switches the process code page for one test.
 class ScopedCodePage final
@@ -313,24 +313,48 @@ private:
 TEST(CStringTest, DoubleByteCharactersStayWholeInCodePage936)
 {
     ScopedCodePage cp(936);
-    EXPECT_EQ(CString("\x81\x41" "B\xE4").MakeLower(), "\x81\x41" "b\xE4");
-    EXPECT_EQ(CString("\x81\x61" "b").MakeUpper(), "\x81\x61" "B");
-    EXPECT_EQ(CString("a\x81\x41" "b").MakeReverse(), "b\x81\x41" "a");
-    EXPECT_EQ(CString("\x81\x41" "A").Find('A'), 2);
-    EXPECT_EQ(CString("\x81\x41" "A").Find("A"), 2);
+    EXPECT_EQ(CString("\x81\x41"
+                      "B\xE4")
+                  .MakeLower(),
+              "\x81\x41"
+              "b\xE4");
+    EXPECT_EQ(CString("\x81\x61"
+                      "b")
+                  .MakeUpper(),
+              "\x81\x61"
+              "B");
+    EXPECT_EQ(CString("a\x81\x41"
+                      "b")
+                  .MakeReverse(),
+              "b\x81\x41"
+              "a");
+    EXPECT_EQ(CString("\x81\x41"
+                      "A")
+                  .Find('A'),
+              2);
+    EXPECT_EQ(CString("\x81\x41"
+                      "A")
+                  .Find("A"),
+              2);
     EXPECT_EQ(CString("A\x81\x41").ReverseFind('A'), 0);
     EXPECT_EQ(CString("\x81\x5C").TrimRight('\\'), "\x81\x5C");
     EXPECT_EQ(CString("\x81\x5C\\\\").TrimRight('\\'), "\x81\x5C");
     EXPECT_EQ(CString("\x81\x5C").FindOneOf("\\"), -1);
 
-    CString s("\x81\x41" "A");
+    CString s("\x81\x41"
+              "A");
     EXPECT_EQ(s.Replace("A", "x"), 1);
-    EXPECT_EQ(s, "\x81\x41" "x");
+    EXPECT_EQ(s, "\x81\x41"
+                 "x");
     EXPECT_EQ(s.Replace('A', 'y'), 0);
     EXPECT_EQ(s.Remove('A'), 0);
 
     EXPECT_NE(ZelMbsICmp("\x81\x41", "\x81\x61"), 0);
-    EXPECT_EQ(ZelMbsICmp("\x81\x41" "A", "\x81\x41" "a"), 0);
+    EXPECT_EQ(ZelMbsICmp("\x81\x41"
+                         "A",
+                         "\x81\x41"
+                         "a"),
+              0);
     EXPECT_NE(ZelMbsICmp("\xC4", "\xE4"), 0); // no 1252 folding here
 }
 
@@ -341,13 +365,12 @@ TEST(CStringTest, SingleByteCodePageTreatsEveryByteAlone)
     EXPECT_EQ(CString("\x81\x5C").TrimRight('\\'), "\x81");
 }
 
-
 // Texts folded once order as the case-blind compare orders them, in code page 1252 and in
 // one that folds ASCII only; a double-byte code page refuses, leaving the output alone.
 TEST(CStringTest, FoldedTextsOrderAsTheCaseBlindCompare)
 {
-    const char* const texts[] = {"abc", "ABC", "ABD", "", "a", "\xC4pfel", "\xE4PFEL", "\x8A", "\x9A",
-                                 "\xFF", "\x9F", "\xDF", "SS", "_", "A", "\xE9", "z", "Motor_2", "motor_10"};
+    const char* const texts[] = {"abc",  "ABC",  "ABD", "",  "a", "\xC4pfel", "\xE4PFEL", "\x8A",    "\x9A",    "\xFF",
+                                 "\x9F", "\xDF", "SS",  "_", "A", "\xE9",     "z",        "Motor_2", "motor_10"};
     for (const UINT codePage : {1252u, 1251u})
     {
         ScopedCodePage cp(codePage);
@@ -366,7 +389,9 @@ TEST(CStringTest, FoldedTextsOrderAsTheCaseBlindCompare)
     }
     ScopedCodePage cp(936);
     std::string folded = "kept";
-    EXPECT_FALSE(ZelMbsFoldCase("\x81\x41" "A", folded));
+    EXPECT_FALSE(ZelMbsFoldCase("\x81\x41"
+                                "A",
+                                folded));
     EXPECT_EQ(folded, "kept");
 }
 

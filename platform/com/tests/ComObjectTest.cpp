@@ -54,10 +54,7 @@ class CCircle final : public ZelComObject<CCircle, IShape>, public IExtra
 public:
     static constexpr CLSID clsid = ZelGuidLiteral("{5B0E6A10-8E41-4C55-9C42-3A6F4C1D2E11}");
     static inline HRESULT s_finalResult = S_OK;
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        return ZelComObject::QueryInterface(riid, ppv);
-    }
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return ZelComObject::QueryInterface(riid, ppv); }
     ULONG AddRef() override { return ZelComObject::AddRef(); }
     ULONG Release() override { return ZelComObject::Release(); }
     HRESULT QueryInterfaceExtra(REFIID riid, void** ppv)
@@ -190,21 +187,19 @@ TEST(ComObject, ClassObjectsAndModuleCount)
     const LONG objectsBefore = ZelModuleObjectCount();
     ASSERT_EQ(objectsBefore, 0); // nothing of this program lives between tests
     CComPtr<IClassFactory> factory;
-    EXPECT_EQ((ZelGetClassObject<CCircle, CSquare>(CSquare::clsid, IID_IClassFactory,
-                                                   reinterpret_cast<void**>(&factory))),
-              S_OK);
+    EXPECT_EQ(
+        (ZelGetClassObject<CCircle, CSquare>(CSquare::clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory))),
+        S_OK);
     ASSERT_NE(factory, nullptr);
     void* out = &out;
-    EXPECT_EQ((ZelGetClassObject<CCircle, CSquare>(kUnknownIid, IID_IClassFactory, &out)),
-              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ((ZelGetClassObject<CCircle, CSquare>(kUnknownIid, IID_IClassFactory, &out)), CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(out, nullptr);
 
     CComPtr<IColour> colour;
-    EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.p), IID_IColour,
-                                      reinterpret_cast<void**>(&colour)),
-              CLASS_E_NOAGGREGATION);
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IColour, reinterpret_cast<void**>(&colour)),
-              S_OK);
+    EXPECT_EQ(
+        factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.p), IID_IColour, reinterpret_cast<void**>(&colour)),
+        CLASS_E_NOAGGREGATION);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IColour, reinterpret_cast<void**>(&colour)), S_OK);
     EXPECT_EQ(ZelModuleObjectCount(), objectsBefore + 2);
     EXPECT_EQ(ZelModuleCanUnloadNow(), S_FALSE);
 

@@ -29,10 +29,7 @@ public:
         *ppEnum = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override
-    {
-        return m_point.Find(riid, ppCP);
-    }
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override { return m_point.Find(riid, ppCP); }
     void Fire(LONG code)
     {
         m_point.ForEachSink([code](INotifyTest* sink) { sink->OnEvent(code); });

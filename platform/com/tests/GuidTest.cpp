@@ -68,8 +68,7 @@ TEST(GuidText, WideFunctions)
     EXPECT_EQ(IIDFromString(u"{878c4920-3721-4773-a384-51a99b4b99c6}", &iid), S_OK);
     EXPECT_EQ(iid, kSample);
 
-    EXPECT_EQ(CLSIDFromString(u"{878C4920-3721-4773-A384-51A99B4B99C\u00C6}", &clsid),
-              CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromString(u"{878C4920-3721-4773-A384-51A99B4B99C\u00C6}", &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(CLSIDFromString(u"Zelkor.PdPrjFileServer", &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(CLSIDFromString(nullptr, &clsid), CO_E_CLASSSTRING);
     EXPECT_EQ(IIDFromString(u"", &iid), E_INVALIDARG);

@@ -26,8 +26,7 @@ std::string ReadDefault(const std::string& key, const char* name = nullptr)
     char data[512] = {};
     DWORD size = sizeof data - 1;
     DWORD type = 0;
-    const LONG result =
-        RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    const LONG result = RegQueryValueExA(handle, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
     RegCloseKey(handle);
     return result == ERROR_SUCCESS ? std::string(data) : "<no value>";
 }
@@ -51,9 +50,9 @@ TEST_F(ServerCreation, ProgIdFromEmptyRegistryAfterSelfRegistration)
 {
     CComPtr<ICounterTest> counter;
     EXPECT_EQ(counter.CoCreateInstance(kCounterProgId), CO_E_CLASSSTRING);
-    EXPECT_EQ(CoCreateInstance(CLSID_CounterTest, nullptr, CLSCTX_ALL, IID_ICounterTest,
-                               reinterpret_cast<void**>(&counter)),
-              REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(
+        CoCreateInstance(CLSID_CounterTest, nullptr, CLSCTX_ALL, IID_ICounterTest, reinterpret_cast<void**>(&counter)),
+        REGDB_E_CLASSNOTREG);
     EXPECT_EQ(counter, nullptr);
 
     ASSERT_EQ(ZelRegisterServerLibrary(kServerPath), S_OK);
@@ -108,11 +107,9 @@ TEST_F(ServerCreation, ProgIdFollowsCurVer)
 {
     constexpr CLSID v1 = ZelGuidLiteral("{3E1A9C40-2B7D-4F61-8C0E-5A4B3C2D1E21}");
     constexpr CLSID v2 = ZelGuidLiteral("{3E1A9C40-2B7D-4F61-8C0E-5A4B3C2D1E22}");
-    ASSERT_EQ(ZelRegisterInprocServer(
-                  {v1, "Zelkor.Versioned.1", "Zelkor.Versioned", "One", nullptr}, "/opt/one.so"),
+    ASSERT_EQ(ZelRegisterInprocServer({v1, "Zelkor.Versioned.1", "Zelkor.Versioned", "One", nullptr}, "/opt/one.so"),
               S_OK);
-    ASSERT_EQ(ZelRegisterInprocServer(
-                  {v2, "Zelkor.Versioned.2", "Zelkor.Versioned", "Two", nullptr}, "/opt/two.so"),
+    ASSERT_EQ(ZelRegisterInprocServer({v2, "Zelkor.Versioned.2", "Zelkor.Versioned", "Two", nullptr}, "/opt/two.so"),
               S_OK);
     CLSID clsid{};
     EXPECT_EQ(CLSIDFromProgID(u"Zelkor.Versioned", &clsid), S_OK);
@@ -125,13 +122,11 @@ TEST_F(ServerCreation, ProgIdFollowsCurVer)
 
     // A CurVer that names nothing falls back to the ProgID's own CLSID.
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Zelkor.Versioned\\CurVer", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "Zelkor.Versioned\\CurVer", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
     const char gone[] = "Zelkor.Versioned.9";
-    ASSERT_EQ(
-        RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(gone), sizeof gone),
-        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(gone), sizeof gone), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(CLSIDFromProgID(u"Zelkor.Versioned", &clsid), S_OK);
     EXPECT_EQ(clsid, v2);
@@ -158,24 +153,15 @@ TEST_F(ServerCreation, MissingOrBrokenLibrariesFailCleanly)
     constexpr CLSID broken = ZelGuidLiteral("{3E1A9C40-2B7D-4F61-8C0E-5A4B3C2D1E32}");
     constexpr CLSID relative = ZelGuidLiteral("{3E1A9C40-2B7D-4F61-8C0E-5A4B3C2D1E33}");
     constexpr CLSID local = ZelGuidLiteral("{3E1A9C40-2B7D-4F61-8C0E-5A4B3C2D1E34}");
-    ASSERT_EQ(
-        ZelRegisterInprocServer({gone, "Zelkor.Gone.1", nullptr, "Gone", nullptr}, missing.c_str()),
-        S_OK);
-    ASSERT_EQ(
-        ZelRegisterInprocServer({broken, nullptr, nullptr, "Broken", nullptr}, kNoExportsPath),
-        S_OK);
-    ASSERT_EQ(
-        ZelRegisterLocalServer({local, "Zelkor.Host.1", nullptr, "Host", nullptr}, "/opt/host"),
-        S_OK);
+    ASSERT_EQ(ZelRegisterInprocServer({gone, "Zelkor.Gone.1", nullptr, "Gone", nullptr}, missing.c_str()), S_OK);
+    ASSERT_EQ(ZelRegisterInprocServer({broken, nullptr, nullptr, "Broken", nullptr}, kNoExportsPath), S_OK);
+    ASSERT_EQ(ZelRegisterLocalServer({local, "Zelkor.Host.1", nullptr, "Host", nullptr}, "/opt/host"), S_OK);
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT,
-                              ("CLSID\\" + ZelGuidToString(relative) + "\\InprocServer32").c_str(),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, ("CLSID\\" + ZelGuidToString(relative) + "\\InprocServer32").c_str(),
                               0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const char name[] = "libZelComTestServer.so";
-    ASSERT_EQ(
-        RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name),
-        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name), ERROR_SUCCESS);
     RegCloseKey(key);
 
     const std::pair<CLSID, HRESULT> cases[] = {
@@ -187,8 +173,7 @@ TEST_F(ServerCreation, MissingOrBrokenLibrariesFailCleanly)
     for (const auto& [clsid, expected] : cases)
     {
         void* out = &out;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, &out), expected)
-            << ZelGuidToString(clsid);
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, &out), expected) << ZelGuidToString(clsid);
         EXPECT_EQ(out, nullptr);
     }
     std::string program;
@@ -247,13 +232,11 @@ TEST_F(ServerCreation, LocalOnlyContextAndApartments)
     EXPECT_EQ(CoCreateInstance(CLSID_CounterTest, nullptr, CLSCTX_LOCAL_SERVER, IID_IUnknown, &out),
               REGDB_E_CLASSNOTREG);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(CoCreateInstance(CLSID_CounterTest, nullptr, CLSCTX_ALL, IID_IClassFactory, &out),
-              E_NOINTERFACE);
+    EXPECT_EQ(CoCreateInstance(CLSID_CounterTest, nullptr, CLSCTX_ALL, IID_IClassFactory, &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);
     CComPtr<IUnknown> outer;
     ASSERT_EQ(outer.CoCreateInstance(CLSID_CounterTest), S_OK);
-    EXPECT_EQ(CoCreateInstance(CLSID_CounterTest, outer, CLSCTX_ALL, IID_IUnknown, &out),
-              CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(CoCreateInstance(CLSID_CounterTest, outer, CLSCTX_ALL, IID_IUnknown, &out), CLASS_E_NOAGGREGATION);
 
     EXPECT_FALSE(ZelIsComInitialized());
     EXPECT_EQ(CoInitialize(nullptr), S_OK);

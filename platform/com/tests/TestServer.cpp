@@ -18,8 +18,7 @@ private:
 };
 
 const ZelClassRegistration kClasses[] = {
-    {CLSID_CounterTest, kCounterProgId, kCounterVersionIndependentProgId, "Zelkor Counter Test",
-     "Apartment"},
+    {CLSID_CounterTest, kCounterProgId, kCounterVersionIndependentProgId, "Zelkor Counter Test", "Apartment"},
 };
 
 } // namespace

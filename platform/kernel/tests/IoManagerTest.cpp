@@ -30,7 +30,10 @@ struct TestExtension
     int closes;
 };
 
-TestExtension* Ext(DEVICE_OBJECT* device) { return static_cast<TestExtension*>(device->DeviceExtension); }
+TestExtension* Ext(DEVICE_OBJECT* device)
+{
+    return static_cast<TestExtension*>(device->DeviceExtension);
+}
 
 NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information = 0)
 {
@@ -89,7 +92,8 @@ NTSTATUS TestDispatch(DEVICE_OBJECT* device, IRP* irp)
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
-    case kEcho: {
+    case kEcho:
+    {
         // Answers the input reversed, plus the requestor mode, in one buffer.
         if (out < in + 1)
             return Complete(irp, STATUS_INVALID_PARAMETER);
@@ -99,7 +103,8 @@ NTSTATUS TestDispatch(DEVICE_OBJECT* device, IRP* irp)
         buffer[in] = static_cast<BYTE>(irp->RequestorMode);
         return Complete(irp, STATUS_SUCCESS, in + 1);
     }
-    case kHold: {
+    case kHold:
+    {
         KIRQL irql;
         IoAcquireCancelSpinLock(&irql);
         ext->held = irp;
@@ -108,7 +113,8 @@ NTSTATUS TestDispatch(DEVICE_OBJECT* device, IRP* irp)
         IoReleaseCancelSpinLock(irql);
         return STATUS_PENDING;
     }
-    case kRelease: {
+    case kRelease:
+    {
         KIRQL irql;
         IoAcquireCancelSpinLock(&irql);
         IRP* held = ext->held;
@@ -252,7 +258,8 @@ TEST_F(IoManagerTest, KernelRequestsRunTheirCompletionRoutineOnce)
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK status;
     char out[8] = {};
-    IRP* irp = IoBuildDeviceIoControlRequest(kEcho, top, const_cast<char*>("xy"), 2, out, sizeof(out), FALSE, &done, &status);
+    IRP* irp =
+        IoBuildDeviceIoControlRequest(kEcho, top, const_cast<char*>("xy"), 2, out, sizeof(out), FALSE, &done, &status);
     ASSERT_NE(irp, nullptr);
     // A request block for the device needs a stack location for the caller's routine.
     CompletionProbe probe;

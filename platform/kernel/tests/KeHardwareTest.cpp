@@ -31,8 +31,10 @@ TEST(KeHardwareTest, ARaisedLineRunsTheConnectedRoutinesUntilOneClaims)
     second.claim = true;
     KINTERRUPT* a = nullptr;
     KINTERRUPT* b = nullptr;
-    ASSERT_EQ(IoConnectInterrupt(&a, Service, &first, nullptr, 40, 9, 9, LevelSensitive, TRUE, 1, FALSE), STATUS_SUCCESS);
-    ASSERT_EQ(IoConnectInterrupt(&b, Service, &second, nullptr, 40, 9, 9, LevelSensitive, TRUE, 1, FALSE), STATUS_SUCCESS);
+    ASSERT_EQ(IoConnectInterrupt(&a, Service, &first, nullptr, 40, 9, 9, LevelSensitive, TRUE, 1, FALSE),
+              STATUS_SUCCESS);
+    ASSERT_EQ(IoConnectInterrupt(&b, Service, &second, nullptr, 40, 9, 9, LevelSensitive, TRUE, 1, FALSE),
+              STATUS_SUCCESS);
     EXPECT_TRUE(KhRaiseInterrupt(40));
     EXPECT_EQ(first.calls, 1);
     EXPECT_EQ(second.calls, 1);
@@ -43,7 +45,9 @@ TEST(KeHardwareTest, ARaisedLineRunsTheConnectedRoutinesUntilOneClaims)
     // The synchronised routine runs at the line's level.
     KIRQL seen = 0;
     EXPECT_TRUE(KeSynchronizeExecution(
-        a, [](PVOID context) -> BOOLEAN {
+        a,
+        [](PVOID context) -> BOOLEAN
+        {
             *static_cast<KIRQL*>(context) = KeGetCurrentIrql();
             return TRUE;
         },

@@ -48,7 +48,8 @@ TEST(KeChecksTest, WrongCallsRaiseTheirBugCheck)
     };
     const std::vector<Case> cases = {
         {"wait while holding a spin lock", IRQL_NOT_LESS_OR_EQUAL,
-         [] {
+         []
+         {
              KSPIN_LOCK lock;
              KeInitializeSpinLock(&lock);
              KEVENT event;
@@ -64,7 +65,8 @@ TEST(KeChecksTest, WrongCallsRaiseTheirBugCheck)
              KeWaitForSingleObject(&event, Executive, KernelMode, FALSE, nullptr);
          }},
         {"spin lock taken twice", SPIN_LOCK_ALREADY_OWNED,
-         [] {
+         []
+         {
              KSPIN_LOCK lock;
              KeInitializeSpinLock(&lock);
              KIRQL old;
@@ -81,13 +83,15 @@ TEST(KeChecksTest, WrongCallsRaiseTheirBugCheck)
              }
          }},
         {"spin lock released but not held", SPIN_LOCK_NOT_OWNED,
-         [] {
+         []
+         {
              KSPIN_LOCK lock;
              KeInitializeSpinLock(&lock);
              KeReleaseSpinLock(&lock, PASSIVE_LEVEL);
          }},
         {"mutexes taken against their levels", MUTEX_LEVEL_NUMBER_VIOLATION,
-         [] {
+         []
+         {
              KMUTEX global;
              KMUTEX callback;
              KeInitializeMutex(&global, 1);
@@ -104,14 +108,16 @@ TEST(KeChecksTest, WrongCallsRaiseTheirBugCheck)
              }
          }},
         {"mutex released by a thread that does not own it", THREAD_NOT_MUTEX_OWNER,
-         [] {
+         []
+         {
              KMUTEX mutex;
              KeInitializeMutex(&mutex, 0);
              std::thread([&mutex] { KeWaitForSingleObject(&mutex, Executive, KernelMode, FALSE, nullptr); }).join();
              KeReleaseMutex(&mutex, FALSE);
          }},
         {"paged pool at dispatch level", BAD_POOL_CALLER,
-         [] {
+         []
+         {
              KIRQL old;
              KeRaiseIrql(DISPATCH_LEVEL, &old);
              struct Lower
@@ -122,7 +128,8 @@ TEST(KeChecksTest, WrongCallsRaiseTheirBugCheck)
              ExAllocatePoolWithTag(PagedPool, 16, PoolTag('T', 'e', 's', 't'));
          }},
         {"semaphore released past its limit", SEMAPHORE_LIMIT_EXCEEDED,
-         [] {
+         []
+         {
              KSEMAPHORE semaphore;
              KeInitializeSemaphore(&semaphore, 1, 1);
              KeReleaseSemaphore(&semaphore, 0, 1, FALSE);
@@ -188,10 +195,13 @@ TEST(KeSyncTest, ObjectsKeepTheirKindOfSignal)
     std::thread([&] { other = KeWaitForSingleObject(&mutex, Executive, KernelMode, FALSE, &zero); }).join();
     EXPECT_EQ(other, STATUS_TIMEOUT);
     KeReleaseMutex(&mutex, FALSE);
-    std::thread([&] {
-        other = KeWaitForSingleObject(&mutex, Executive, KernelMode, FALSE, &zero);
-        KeReleaseMutex(&mutex, FALSE);
-    }).join();
+    std::thread(
+        [&]
+        {
+            other = KeWaitForSingleObject(&mutex, Executive, KernelMode, FALSE, &zero);
+            KeReleaseMutex(&mutex, FALSE);
+        })
+        .join();
     EXPECT_EQ(other, STATUS_SUCCESS);
 
     KEVENT a;
@@ -265,7 +275,8 @@ TEST(KeClockTest, TimedWaitsAndDelaysEndOnlyWhenTheClockIsStepped)
     } context{&never, &result};
     PsCreateSystemThread(
         &waiter,
-        [](PVOID p) {
+        [](PVOID p)
+        {
             auto* c = static_cast<Context*>(p);
             LARGE_INTEGER timeout;
             timeout.QuadPart = RelativeMilliseconds(50);
@@ -291,7 +302,8 @@ TEST(KeDpcTest, ABugCheckInADpcEndsThatDpcAndTheSystemGoesOn)
     std::atomic<int> ran{0};
     KeInitializeDpc(
         &faulty,
-        [](KDPC*, PVOID, PVOID, PVOID) {
+        [](KDPC*, PVOID, PVOID, PVOID)
+        {
             KEVENT event;
             KeInitializeEvent(&event, NotificationEvent, FALSE);
             KeWaitForSingleObject(&event, Executive, KernelMode, FALSE, nullptr); // not allowed in a DPC
@@ -319,17 +331,20 @@ TEST(KeDpcTest, ADpcQueuedAgainWhileItStartsRunsWithTheArgumentsOfOneQueueing)
     KDPC dpc;
     KeInitializeDpc(
         &dpc,
-        [](KDPC*, PVOID context, PVOID argument1, PVOID argument2) {
+        [](KDPC*, PVOID context, PVOID argument1, PVOID argument2)
+        {
             auto* seen = static_cast<Calls*>(context);
             if (reinterpret_cast<uintptr_t>(argument1) + 1 != reinterpret_cast<uintptr_t>(argument2))
                 ++seen->mixed;
             ++seen->ran;
         },
         &calls);
-    std::thread interrupt([&dpc] {
-        for (uintptr_t i = 0; i < 20000; ++i)
-            KeInsertQueueDpc(&dpc, reinterpret_cast<PVOID>(i), reinterpret_cast<PVOID>(i + 1));
-    });
+    std::thread interrupt(
+        [&dpc]
+        {
+            for (uintptr_t i = 0; i < 20000; ++i)
+                KeInsertQueueDpc(&dpc, reinterpret_cast<PVOID>(i), reinterpret_cast<PVOID>(i + 1));
+        });
     interrupt.join();
     KhFlushDpcs();
     EXPECT_GT(calls.ran.load(), 0);
@@ -342,7 +357,8 @@ TEST(KeThreadTest, SystemThreadsRunAtPassiveLevelAndMayEndThemselves)
     HANDLE_THREAD thread = nullptr;
     ASSERT_EQ(PsCreateSystemThread(
                   &thread,
-                  [](PVOID p) {
+                  [](PVOID p)
+                  {
                       auto* s = static_cast<std::atomic<int>*>(p);
                       EXPECT_EQ(KeGetCurrentIrql(), PASSIVE_LEVEL);
                       EXPECT_NE(KeGetCurrentThread(), nullptr);
@@ -373,7 +389,8 @@ TEST(KeThreadTest, AProcessEndsWhileASystemThreadStillWaits)
         HANDLE_THREAD thread = nullptr;
         PsCreateSystemThread(
             &thread,
-            [](PVOID) {
+            [](PVOID)
+            {
                 waiting = true;
                 KeWaitForSingleObject(&never, Executive, KernelMode, FALSE, nullptr);
             },

@@ -21,8 +21,7 @@ struct PolicyDriver
     static inline DEVICE_OBJECT* self = nullptr;
     static inline std::vector<Seen> seen;
 
-    static void DeviceDone(DEVICE_OBJECT*, UCHAR, POWER_STATE, PVOID context,
-                           IO_STATUS_BLOCK* ioStatus)
+    static void DeviceDone(DEVICE_OBJECT*, UCHAR, POWER_STATE, PVOID context, IO_STATUS_BLOCK* ioStatus)
     {
         auto* systemIrp = static_cast<IRP*>(context);
         systemIrp->IoStatus.Status = ioStatus->Status;
@@ -32,8 +31,7 @@ struct PolicyDriver
     {
         POWER_STATE wanted{};
         wanted.DeviceState = PowerDeviceD3;
-        const NTSTATUS status =
-            PoRequestPowerIrp(self, IRP_MN_SET_POWER, wanted, &DeviceDone, irp, nullptr);
+        const NTSTATUS status = PoRequestPowerIrp(self, IRP_MN_SET_POWER, wanted, &DeviceDone, irp, nullptr);
         if (status != STATUS_PENDING)
         {
             irp->IoStatus.Status = status;
@@ -46,8 +44,7 @@ struct PolicyDriver
         IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
         if (stack->MajorFunction == IRP_MJ_POWER)
         {
-            seen.push_back(
-                {stack->Parameters.Power.Type, stack->Parameters.Power.State.SystemState});
+            seen.push_back({stack->Parameters.Power.Type, stack->Parameters.Power.State.SystemState});
             PoStartNextPowerIrp(irp);
             IoCopyCurrentIrpStackLocationToNext(irp);
             if (stack->Parameters.Power.Type == SystemPowerState)
@@ -83,8 +80,7 @@ TEST(PoManagerTest, ASystemRequestEndsAfterTheDeviceRequestItCausedAndFailuresRe
     PolicyDriver::seen.clear();
     const LONG started = KhStartedPowerIrps();
 
-    EXPECT_EQ(KhSendPowerRequest(pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3),
-              STATUS_SUCCESS);
+    EXPECT_EQ(KhSendPowerRequest(pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
     ASSERT_EQ(PolicyDriver::seen.size(), 2u);
     EXPECT_EQ(PolicyDriver::seen[0].type, SystemPowerState);
     EXPECT_EQ(PolicyDriver::seen[0].state, PowerSystemSleeping3);

@@ -17,7 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class RegistryTest : public testing::Test
 {
@@ -29,9 +30,9 @@ protected:
     HKEY Create(HKEY root, const char* path)
     {
         HKEY key = nullptr;
-        EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(
+            RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         m_keys.push_back(key);
         return key;
     }
@@ -54,8 +55,7 @@ protected:
         if (RegQueryValueExA(key, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS)
             return "<missing>";
         std::string data(size, '\0');
-        EXPECT_EQ(RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<LPBYTE>(data.data()),
-                                   &size),
+        EXPECT_EQ(RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<LPBYTE>(data.data()), &size),
                   ERROR_SUCCESS);
         data.resize(size);
         return data;
@@ -116,8 +116,7 @@ TEST_F(RegistryTest, TypedValuesSurviveAReread)
     }
     // Other hives are other files.
     HKEY machine = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &machine),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &machine), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(std::filesystem::exists(m_registry.Path() / "user.reg"));
     EXPECT_FALSE(std::filesystem::exists(m_registry.Path() / "machine.reg"));
 }
@@ -132,17 +131,15 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstSpelling)
 
     char name[32];
     DWORD chars = sizeof(name);
-    ASSERT_EQ(RegEnumValueA(again, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegEnumValueA(again, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_STREQ(name, "ValueName");
     DWORD values = 0;
-    ASSERT_EQ(RegQueryInfoKeyA(again, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
-                               nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(again, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(values, 1u);
     chars = sizeof(name);
-    ASSERT_EQ(RegEnumKeyExA(HKEY_CURRENT_USER, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegEnumKeyExA(HKEY_CURRENT_USER, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_STREQ(name, "Software");
 }
 
@@ -150,9 +147,7 @@ TEST_F(RegistryTest, QueryFollowsTheBufferRules)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Buffers");
     const char text[] = "twelve chars";
-    ASSERT_EQ(
-        RegSetValueExA(key, "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text)),
-        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text)), ERROR_SUCCESS);
     DWORD type = 0;
     DWORD size = 0;
     // Size only: includes the terminating zero.
@@ -162,35 +157,26 @@ TEST_F(RegistryTest, QueryFollowsTheBufferRules)
     // Too small: ERROR_MORE_DATA with the size needed.
     char buffer[32];
     size = 5;
-    EXPECT_EQ(
-        RegQueryValueExA(key, "Text", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
-        ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueExA(key, "Text", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 13u);
     size = 13;
-    ASSERT_EQ(
-        RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size),
-        ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size), ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "twelve chars");
     // Data without a size is refused; a missing value is not found.
-    EXPECT_EQ(
-        RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), nullptr),
-        ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size),
-              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
     // A text stored without its terminator reads back terminated.
-    ASSERT_EQ(RegSetValueExA(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3), ERROR_SUCCESS);
     EXPECT_EQ(Query(key, "Bare"), std::string("abc\0", 4));
 
     // Enumeration: a short name buffer and a short data buffer.
     char name[8];
     DWORD chars = 4; // "Text" needs 5 with its terminator
-    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
     chars = sizeof(name);
     size = 2;
-    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, &type, reinterpret_cast<LPBYTE>(buffer),
-                            &size),
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
               ERROR_MORE_DATA);
     EXPECT_EQ(size, 13u);
 
@@ -232,8 +218,8 @@ TEST_F(RegistryTest, EnumerationAndKeyInformation)
 
     DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxValue = 0;
     FILETIME written{};
-    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr,
-                               &values, &maxValueName, &maxValue, nullptr, &written),
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxValueName,
+                               &maxValue, nullptr, &written),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 3u);
     EXPECT_EQ(maxSubKey, 18u);
@@ -248,21 +234,20 @@ TEST_F(RegistryTest, EnumerationAndKeyInformation)
     EXPECT_STREQ(name, "a-longer-value-name");
     EXPECT_EQ(type, REG_BINARY);
     chars = sizeof(name);
-    EXPECT_EQ(RegEnumValueA(key, 2, name, &chars, nullptr, nullptr, nullptr, nullptr),
-              ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegEnumValueA(key, 2, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
 }
 
 TEST_F(RegistryTest, CreateReportsItsDispositionAndDeletionRules)
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Del\\Child\\Grandchild", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, &disposition),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Del\\Child\\Grandchild", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "software\\del\\child\\grandchild", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, &disposition),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "software\\del\\child\\grandchild", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
 
@@ -292,8 +277,8 @@ TEST_F(RegistryTest, CreateReportsItsDispositionAndDeletionRules)
     Create(parent, "B");
     EXPECT_EQ(RegDeleteTreeA(parent, nullptr), ERROR_SUCCESS);
     DWORD subKeys = 1, values = 1;
-    ASSERT_EQ(RegQueryInfoKeyA(parent, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
-                               &values, nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(parent, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 0u);
     EXPECT_EQ(values, 0u);
@@ -311,9 +296,8 @@ TEST_F(RegistryTest, HandlesOnlyDoWhatTheyWereOpenedFor)
     EXPECT_EQ(Set(reader, "v", REG_SZ, "changed"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteValueA(reader, "v"), ERROR_ACCESS_DENIED);
     HKEY child = nullptr;
-    EXPECT_EQ(
-        RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
-        ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+              ERROR_ACCESS_DENIED);
     EXPECT_EQ(child, nullptr);
     EXPECT_EQ(RegDeleteTreeA(reader, nullptr), ERROR_ACCESS_DENIED);
 
@@ -327,8 +311,7 @@ TEST_F(RegistryTest, HandlesOnlyDoWhatTheyWereOpenedFor)
 }
 
 // Runs fn in a child process and returns its exit status (fn's result), or -1.
-template <typename Fn>
-int InChild(Fn fn)
+template <typename Fn> int InChild(Fn fn)
 {
     const pid_t pid = fork();
     if (pid == 0)
@@ -349,40 +332,41 @@ TEST_F(RegistryTest, AHiveTheUserCannotWriteCanStillBeRead)
     const std::string before = zeltest::ReadFileBytes(hive);
 
     // Root ignores file permissions, so a child drops to an ordinary user.
-    const int result = InChild([] {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            return 10;
-        ZelRegistryResetForTests();
-        HKEY reader = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_READ, &reader) !=
-            ERROR_SUCCESS)
-            return 11;
-        char text[8];
-        DWORD size = sizeof(text);
-        if (RegQueryValueExA(reader, "Installed", nullptr, nullptr, reinterpret_cast<LPBYTE>(text),
-                             &size) != ERROR_SUCCESS ||
-            std::strcmp(text, "yes") != 0)
-            return 12;
-        HKEY writer = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_ALL_ACCESS, &writer) !=
-            ERROR_ACCESS_DENIED)
-            return 13;
-        HKEY created = nullptr;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Other", 0, nullptr, 0, KEY_READ, nullptr,
-                            &created, nullptr) != ERROR_ACCESS_DENIED)
-            return 14;
-        // The short form opens what it may: reading only.
-        HKEY most = nullptr;
-        if (RegOpenKeyA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", &most) != ERROR_SUCCESS)
-            return 15;
-        if (RegSetValueExA(most, "Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"), 3) !=
-            ERROR_ACCESS_DENIED)
-            return 16;
-        if (RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"),
-                           3) != ERROR_ACCESS_DENIED)
-            return 17;
-        return 0;
-    });
+    const int result = InChild(
+        []
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                return 10;
+            ZelRegistryResetForTests();
+            HKEY reader = nullptr;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_READ, &reader) != ERROR_SUCCESS)
+                return 11;
+            char text[8];
+            DWORD size = sizeof(text);
+            if (RegQueryValueExA(reader, "Installed", nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size) !=
+                    ERROR_SUCCESS ||
+                std::strcmp(text, "yes") != 0)
+                return 12;
+            HKEY writer = nullptr;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_ALL_ACCESS, &writer) !=
+                ERROR_ACCESS_DENIED)
+                return 13;
+            HKEY created = nullptr;
+            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Other", 0, nullptr, 0, KEY_READ, nullptr, &created,
+                                nullptr) != ERROR_ACCESS_DENIED)
+                return 14;
+            // The short form opens what it may: reading only.
+            HKEY most = nullptr;
+            if (RegOpenKeyA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", &most) != ERROR_SUCCESS)
+                return 15;
+            if (RegSetValueExA(most, "Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"), 3) !=
+                ERROR_ACCESS_DENIED)
+                return 16;
+            if (RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"), 3) !=
+                ERROR_ACCESS_DENIED)
+                return 17;
+            return 0;
+        });
     chmod(m_registry.Path().c_str(), 0700);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(zeltest::ReadFileBytes(hive), before);
@@ -395,13 +379,15 @@ TEST_F(RegistryTest, ACrashBeforeTheRenameKeepsTheOldFile)
     const auto hive = m_registry.Path() / "user.reg";
     const std::string before = zeltest::ReadFileBytes(hive);
 
-    const int result = InChild([] {
-        ZelRegistrySetBeforeRenameHookForTests([] { _exit(42); });
-        HKEY child = nullptr;
-        RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_ALL_ACCESS, &child);
-        RegSetValueExA(child, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4);
-        return 0;
-    });
+    const int result = InChild(
+        []
+        {
+            ZelRegistrySetBeforeRenameHookForTests([] { _exit(42); });
+            HKEY child = nullptr;
+            RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_ALL_ACCESS, &child);
+            RegSetValueExA(child, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4);
+            return 0;
+        });
     ASSERT_EQ(result, 42);
     EXPECT_EQ(zeltest::ReadFileBytes(hive), before);
     bool leftTemp = false;
@@ -429,17 +415,21 @@ TEST_F(RegistryTest, AKillDuringABatchsSaveKeepsTheFileAsItWas)
     ASSERT_EQ(Set(key, "kept", REG_SZ, "old"), ERROR_SUCCESS);
     const auto hive = m_registry.Path() / "user.reg";
     const std::string before = zeltest::ReadFileBytes(hive);
-    const int result = InChild([] {
-        ZelRegistrySetBeforeRenameHookForTests([] { _exit(42); });
-        ZelRegistryBeginWriteBatch();
-        HKEY child = nullptr;
-        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Batch", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr);
-        for (int i = 0; i < 20; ++i)
-            RegSetValueExA(child, ("new" + std::to_string(i)).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2);
-        RegSetValueExA(child, "kept", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4);
-        ZelRegistryEndWriteBatch();
-        return 0;
-    });
+    const int result = InChild(
+        []
+        {
+            ZelRegistrySetBeforeRenameHookForTests([] { _exit(42); });
+            ZelRegistryBeginWriteBatch();
+            HKEY child = nullptr;
+            RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Batch", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child,
+                            nullptr);
+            for (int i = 0; i < 20; ++i)
+                RegSetValueExA(child, ("new" + std::to_string(i)).c_str(), 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>("x"), 2);
+            RegSetValueExA(child, "kept", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4);
+            ZelRegistryEndWriteBatch();
+            return 0;
+        });
     ASSERT_EQ(result, 42);
     EXPECT_EQ(zeltest::ReadFileBytes(hive), before);
     ZelRegistryResetForTests();
@@ -464,17 +454,15 @@ TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
             continue;
         }
         HKEY child = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_ALL_ACCESS, &child) !=
-            ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_ALL_ACCESS, &child) != ERROR_SUCCESS)
             _exit(1);
         const std::string name = "writer" + std::to_string(writer);
         for (DWORD round = 1; round <= Rounds; ++round)
         {
             const std::string own = name + "-" + std::to_string(round);
-            if (RegSetValueExA(child, name.c_str(), 0, REG_DWORD,
-                               reinterpret_cast<const BYTE*>(&round), 4) != ERROR_SUCCESS ||
-                RegSetValueExA(child, own.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"),
-                               2) != ERROR_SUCCESS)
+            if (RegSetValueExA(child, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&round), 4) !=
+                    ERROR_SUCCESS ||
+                RegSetValueExA(child, own.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2) != ERROR_SUCCESS)
                 _exit(2);
         }
         _exit(0);
@@ -487,17 +475,16 @@ TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
     }
     // This process's cache is out of date: it must notice the new file.
     DWORD values = 0;
-    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
-                               nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(values, 1u + 2u + 2u * Rounds);
     for (const char* name : {"writer0", "writer1"})
     {
         DWORD value = 0;
         DWORD size = sizeof(value);
-        ASSERT_EQ(
-            RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size),
-            ERROR_SUCCESS);
+        ASSERT_EQ(RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size),
+                  ERROR_SUCCESS);
         EXPECT_EQ(value, static_cast<DWORD>(Rounds)) << name;
     }
 }
@@ -585,39 +572,41 @@ TEST_F(RegistryTest, ThreadsWritingAndReadingTogetherLoseNothing)
     std::vector<std::thread> threads;
     std::vector<int> failures(Threads, 0);
     for (int t = 0; t < Threads; ++t)
-        threads.emplace_back([&, t] {
-            HKEY own = nullptr;
-            const std::string path = "Software\\Threads\\T" + std::to_string(t);
-            if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                nullptr, &own, nullptr) != ERROR_SUCCESS)
+        threads.emplace_back(
+            [&, t]
             {
-                ++failures[t];
-                return;
-            }
-            for (int i = 0; i < Rounds; ++i)
-            {
-                std::string name = std::to_string(t);
-                name += '-';
-                name += std::to_string(i);
-                if (Set(key, name.c_str(), REG_SZ, name) != ERROR_SUCCESS)
+                HKEY own = nullptr;
+                const std::string path = "Software\\Threads\\T" + std::to_string(t);
+                if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &own,
+                                    nullptr) != ERROR_SUCCESS)
+                {
                     ++failures[t];
-                if (Query(key, name.c_str()) != name + '\0')
-                    ++failures[t];
-                DWORD count = 0;
-                if (RegQueryInfoKeyA(own, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                    ++failures[t];
-            }
-            RegCloseKey(own);
-        });
+                    return;
+                }
+                for (int i = 0; i < Rounds; ++i)
+                {
+                    std::string name = std::to_string(t);
+                    name += '-';
+                    name += std::to_string(i);
+                    if (Set(key, name.c_str(), REG_SZ, name) != ERROR_SUCCESS)
+                        ++failures[t];
+                    if (Query(key, name.c_str()) != name + '\0')
+                        ++failures[t];
+                    DWORD count = 0;
+                    if (RegQueryInfoKeyA(own, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                        ++failures[t];
+                }
+                RegCloseKey(own);
+            });
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(failures, std::vector<int>(Threads, 0));
     ZelRegistryResetForTests();
     DWORD subKeys = 0;
     DWORD values = 0;
-    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
-                               nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, static_cast<DWORD>(Threads));
     EXPECT_EQ(values, static_cast<DWORD>(Threads * Rounds));
@@ -638,13 +627,10 @@ TEST_F(RegistryTest, ADamagedHiveFileIsReportedAndNeverOverwritten)
         zeltest::WriteFileBytes(hive, text);
         ZelRegistryResetForTests();
         std::vector<std::string> lines;
-        auto previous =
-            ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
+        auto previous = ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
         HKEY key = nullptr;
-        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB)
-            << text;
-        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB) << text;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_BADDB)
             << text;
         ZelSetDebugOutputHook(std::move(previous));
@@ -667,14 +653,8 @@ TEST_F(RegistryTest, ADamagedHiveFileIsReportedAndNeverOverwritten)
 class MachineFile final
 {
 public:
-    MachineFile()
-    {
-        Write("yes");
-    }
-    ~MachineFile()
-    {
-        chmod(m_dir.Path().c_str(), 0700);
-    }
+    MachineFile() { Write("yes"); }
+    ~MachineFile() { chmod(m_dir.Path().c_str(), 0700); }
     void Write(const std::string& installed)
     {
         chmod(m_dir.Path().c_str(), 0700);
@@ -682,11 +662,13 @@ public:
         zeltest::WriteFileBytes(File(), "ZELKOR-REGISTRY 1\n"
                                         "key \"\"\n"
                                         "key \"Software\\Zelkor\"\n"
-                                        "value \"Installed\" sz \"" + installed + "%00\"\n"
-                                        "value \"Port\" dword hex:01000000\n"
-                                        "key \"Software\\Zelkor\\Devices\"\n"
-                                        "value \"Cable\" sz \"PC/Tarvic cable(Tarvic)%00\"\n"
-                                        "end\n");
+                                        "value \"Installed\" sz \"" +
+                                            installed +
+                                            "%00\"\n"
+                                            "value \"Port\" dword hex:01000000\n"
+                                            "key \"Software\\Zelkor\\Devices\"\n"
+                                            "value \"Cable\" sz \"PC/Tarvic cable(Tarvic)%00\"\n"
+                                            "end\n");
         chmod(File().c_str(), 0444);
         chmod(m_dir.Path().c_str(), 0555);
     }
@@ -707,81 +689,81 @@ TEST_F(RegistryTest, AnOrdinaryUserReadsTheMachinesFileAndWritesOnlyTheirOwnLaye
     zeltest::ScopedEnv system("ZEL_SYSTEM_REGISTRY_DIR", machine.Folder().string());
     zeltest::OrdinaryUserHome home;
     const std::string before = zeltest::ReadFileBytes(machine.File());
-    auto text = [](HKEY key, const char* name) {
+    auto text = [](HKEY key, const char* name)
+    {
         char data[64] = {};
         DWORD size = sizeof(data) - 1;
-        return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(data), &size) ==
-                       ERROR_SUCCESS
+        return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(data), &size) == ERROR_SUCCESS
                    ? std::string(data)
                    : std::string("<missing>");
     };
-    auto number = [](HKEY key, const char* name) {
+    auto number = [](HKEY key, const char* name)
+    {
         DWORD value = 0;
         DWORD size = sizeof(value);
-        return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) ==
-                       ERROR_SUCCESS
+        return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size) == ERROR_SUCCESS
                    ? static_cast<int>(value)
                    : -1;
     };
 
-    const int first = zeltest::RunAsOrdinaryUser(home, [&] {
-        ZelRegistryResetForTests();
-        HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, nullptr, 0, KEY_ALL_ACCESS,
-                            nullptr, &key, nullptr) != ERROR_SUCCESS)
-            return 1;
-        if (text(key, "Installed") != "yes" || number(key, "Port") != 1)
-            return 2;
-        const DWORD two = 2;
-        if (RegSetValueExA(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) !=
-                ERROR_SUCCESS ||
-            number(key, "Port") != 2)
-            return 3;
-        HKEY own = nullptr;
-        if (RegCreateKeyExA(key, "Own", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &own, nullptr) !=
-                ERROR_SUCCESS ||
-            RegSetValueExA(own, "Mine", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2) !=
-                ERROR_SUCCESS)
-            return 4;
-        // What the machine's file holds stays; what the user made goes.
-        if (RegDeleteValueA(key, "Installed") != ERROR_ACCESS_DENIED ||
-            RegDeleteKeyA(key, "Devices") != ERROR_ACCESS_DENIED ||
-            RegDeleteTreeA(key, nullptr) != ERROR_ACCESS_DENIED ||
-            RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software") != ERROR_ACCESS_DENIED)
-            return 5;
-        if (RegDeleteValueA(own, "Mine") != ERROR_SUCCESS || RegDeleteTreeA(own, nullptr) != ERROR_SUCCESS)
-            return 6;
-        RegCloseKey(own);
-        if (RegDeleteKeyA(key, "Own") != ERROR_SUCCESS)
-            return 7;
-        // Machine values first, in their order, then the user's.
-        const DWORD big = 0x1234;
-        RegSetValueExA(key, "Mine", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&big), 4);
-        // Setting a machine value to what the machine holds keeps it out of the user's file.
-        RegSetValueExA(key, "Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>("yes"), 4);
-        std::vector<std::string> names;
-        for (DWORD i = 0;; ++i)
+    const int first = zeltest::RunAsOrdinaryUser(
+        home,
+        [&]
         {
-            char name[32];
-            DWORD chars = sizeof(name);
-            if (RegEnumValueA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            names.emplace_back(name);
-        }
-        if (names != std::vector<std::string>{"Installed", "Port", "Mine"})
-            return 8;
-        // A batch saves the user's file once and still only with the differences.
-        int saves = 0;
-        ZelRegistrySetBeforeRenameHookForTests([&saves] { ++saves; });
-        ZelRegistryBeginWriteBatch();
-        for (DWORD i = 0; i < 20; ++i)
-            RegSetValueExA(key, ("Batch" + std::to_string(i)).c_str(), 0, REG_DWORD,
-                           reinterpret_cast<const BYTE*>(&i), 4);
-        if (ZelRegistryEndWriteBatch() != ERROR_SUCCESS || saves != 1)
-            return 9;
-        RegCloseKey(key);
-        return 0;
-    });
+            ZelRegistryResetForTests();
+            HKEY key = nullptr;
+            if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                nullptr) != ERROR_SUCCESS)
+                return 1;
+            if (text(key, "Installed") != "yes" || number(key, "Port") != 1)
+                return 2;
+            const DWORD two = 2;
+            if (RegSetValueExA(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) != ERROR_SUCCESS ||
+                number(key, "Port") != 2)
+                return 3;
+            HKEY own = nullptr;
+            if (RegCreateKeyExA(key, "Own", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &own, nullptr) != ERROR_SUCCESS ||
+                RegSetValueExA(own, "Mine", 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2) != ERROR_SUCCESS)
+                return 4;
+            // What the machine's file holds stays; what the user made goes.
+            if (RegDeleteValueA(key, "Installed") != ERROR_ACCESS_DENIED ||
+                RegDeleteKeyA(key, "Devices") != ERROR_ACCESS_DENIED ||
+                RegDeleteTreeA(key, nullptr) != ERROR_ACCESS_DENIED ||
+                RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software") != ERROR_ACCESS_DENIED)
+                return 5;
+            if (RegDeleteValueA(own, "Mine") != ERROR_SUCCESS || RegDeleteTreeA(own, nullptr) != ERROR_SUCCESS)
+                return 6;
+            RegCloseKey(own);
+            if (RegDeleteKeyA(key, "Own") != ERROR_SUCCESS)
+                return 7;
+            // Machine values first, in their order, then the user's.
+            const DWORD big = 0x1234;
+            RegSetValueExA(key, "Mine", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&big), 4);
+            // Setting a machine value to what the machine holds keeps it out of the user's file.
+            RegSetValueExA(key, "Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>("yes"), 4);
+            std::vector<std::string> names;
+            for (DWORD i = 0;; ++i)
+            {
+                char name[32];
+                DWORD chars = sizeof(name);
+                if (RegEnumValueA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                    break;
+                names.emplace_back(name);
+            }
+            if (names != std::vector<std::string>{"Installed", "Port", "Mine"})
+                return 8;
+            // A batch saves the user's file once and still only with the differences.
+            int saves = 0;
+            ZelRegistrySetBeforeRenameHookForTests([&saves] { ++saves; });
+            ZelRegistryBeginWriteBatch();
+            for (DWORD i = 0; i < 20; ++i)
+                RegSetValueExA(key, ("Batch" + std::to_string(i)).c_str(), 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&i), 4);
+            if (ZelRegistryEndWriteBatch() != ERROR_SUCCESS || saves != 1)
+                return 9;
+            RegCloseKey(key);
+            return 0;
+        });
     ASSERT_EQ(first, 0);
     EXPECT_EQ(zeltest::ReadFileBytes(machine.File()), before);
     const std::string own = zeltest::ReadFileBytes(home.Config() / "zelkor" / "machine.reg");
@@ -793,39 +775,45 @@ TEST_F(RegistryTest, AnOrdinaryUserReadsTheMachinesFileAndWritesOnlyTheirOwnLaye
 
     // The administrator changes the machine's file: what the user did not override follows.
     machine.Write("updated");
-    const int second = zeltest::RunAsOrdinaryUser(home, [&] {
-        ZelRegistryResetForTests();
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return 1;
-        if (text(key, "Installed") != "updated" || number(key, "Port") != 2 || number(key, "Mine") != 0x1234)
-            return 2;
-        RegCloseKey(key);
-        return 0;
-    });
+    const int second = zeltest::RunAsOrdinaryUser(
+        home,
+        [&]
+        {
+            ZelRegistryResetForTests();
+            HKEY key = nullptr;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_READ, &key) != ERROR_SUCCESS)
+                return 1;
+            if (text(key, "Installed") != "updated" || number(key, "Port") != 2 || number(key, "Mine") != 0x1234)
+                return 2;
+            RegCloseKey(key);
+            return 0;
+        });
     EXPECT_EQ(second, 0);
 
     // A machine file closed to the user is left out with a line in the debug output; the
     // user's own layer still reads and takes changes.
     chmod(machine.Folder().c_str(), 0700);
     chmod(machine.File().c_str(), 0600);
-    const int closed = zeltest::RunAsOrdinaryUser(home, [&] {
-        ZelRegistryResetForTests();
-        std::vector<std::string> lines;
-        ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-            return 1;
-        if (text(key, "Installed") != "<missing>" || number(key, "Port") != 2)
-            return 2;
-        const DWORD three = 3;
-        if (RegSetValueExA(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), 4) != ERROR_SUCCESS)
-            return 3;
-        if (lines.size() != 1 || lines[0].find("cannot be read") == std::string::npos)
-            return 4;
-        RegCloseKey(key);
-        return 0;
-    });
+    const int closed = zeltest::RunAsOrdinaryUser(
+        home,
+        [&]
+        {
+            ZelRegistryResetForTests();
+            std::vector<std::string> lines;
+            ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
+            HKEY key = nullptr;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+                return 1;
+            if (text(key, "Installed") != "<missing>" || number(key, "Port") != 2)
+                return 2;
+            const DWORD three = 3;
+            if (RegSetValueExA(key, "Port", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), 4) != ERROR_SUCCESS)
+                return 3;
+            if (lines.size() != 1 || lines[0].find("cannot be read") == std::string::npos)
+                return 4;
+            RegCloseKey(key);
+            return 0;
+        });
     EXPECT_EQ(closed, 0);
 }
 
@@ -834,14 +822,13 @@ TEST_F(RegistryTest, TheFileFormatIsReadableText)
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Fmt");
     ASSERT_EQ(Set(key, "Name", REG_SZ, std::string("a \"b\"\0", 6)), ERROR_SUCCESS);
     ASSERT_EQ(Set(key, "", REG_DWORD, std::string("\x01\x02\x03\x04", 4)), ERROR_SUCCESS);
-    EXPECT_EQ(zeltest::ReadFileBytes(m_registry.Path() / "user.reg"),
-              "ZELKOR-REGISTRY 1\n"
-              "key \"\"\n"
-              "key \"Software\"\n"
-              "key \"Software\\Fmt\"\n"
-              "value \"Name\" sz \"a %22b%22%00\"\n"
-              "value \"\" dword hex:01020304\n"
-              "end\n");
+    EXPECT_EQ(zeltest::ReadFileBytes(m_registry.Path() / "user.reg"), "ZELKOR-REGISTRY 1\n"
+                                                                      "key \"\"\n"
+                                                                      "key \"Software\"\n"
+                                                                      "key \"Software\\Fmt\"\n"
+                                                                      "value \"Name\" sz \"a %22b%22%00\"\n"
+                                                                      "value \"\" dword hex:01020304\n"
+                                                                      "end\n");
 }
 
 } // namespace

@@ -29,7 +29,9 @@ struct Pty
         std::snprintf(name, sizeof(name), "%s", ::ptsname(master));
         slave = ::open(name, O_RDWR | O_NOCTTY);
         // Raw, so the bytes cross unchanged.
-        struct termios2 tio{};
+        struct termios2 tio
+        {
+        };
         ::ioctl(slave, TCGETS2, &tio);
         tio.c_iflag = 0;
         tio.c_oflag = 0;
@@ -54,7 +56,9 @@ TEST(SerialPort, RatesOutsideTheStandardTableAreSetExactly)
     for (DWORD rate : {9600u, 14400u, 19200u, 187500u})
     {
         ASSERT_TRUE(port->Configure({rate, serial::Parity::Even, 8, 1})) << rate;
-        struct termios2 tio{};
+        struct termios2 tio
+        {
+        };
         ASSERT_EQ(::ioctl(pty.slave, TCGETS2, &tio), 0);
         EXPECT_EQ(tio.c_ospeed, rate);
         // A pseudo-terminal keeps the rate but not the parity; real ports keep both.
@@ -91,21 +95,24 @@ TEST(SerialPort, BytesCrossThePseudoTerminalAndDeadlinesHold)
 TEST(SerialPort, AClosedPortIsFreeForTheNextOpenerWhileThePeerHoldsTheLine)
 {
     zeltest::OrdinaryUserHome home;
-    const int result = zeltest::RunAsOrdinaryUser(home, [] {
-        Pty pty; // the peer's ends, both held
-        if (pty.slave < 0)
-            return 1;
-        int error = 0;
-        auto first = serial::OpenPort(pty.name, &error);
-        if (first == nullptr)
-            return 2;
-        if (serial::OpenPort(pty.name, &error) != nullptr || error != EBUSY)
-            return 3;
-        first.reset();
-        if (serial::OpenPort(pty.name, &error) == nullptr)
-            return 4;
-        return 0;
-    });
+    const int result =
+        zeltest::RunAsOrdinaryUser(home,
+                                   []
+                                   {
+                                       Pty pty; // the peer's ends, both held
+                                       if (pty.slave < 0)
+                                           return 1;
+                                       int error = 0;
+                                       auto first = serial::OpenPort(pty.name, &error);
+                                       if (first == nullptr)
+                                           return 2;
+                                       if (serial::OpenPort(pty.name, &error) != nullptr || error != EBUSY)
+                                           return 3;
+                                       first.reset();
+                                       if (serial::OpenPort(pty.name, &error) == nullptr)
+                                           return 4;
+                                       return 0;
+                                   });
     EXPECT_EQ(result, 0);
 }
 

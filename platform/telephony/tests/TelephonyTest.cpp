@@ -16,14 +16,14 @@ TEST(Telephony, TranslatesByCountryAndArea)
         bool ok;
         const char* dialable;
     } const cases[] = {
-        {"+49 (89) 1234-56", true, "123456"},   // same country and area
-        {"+49 (30) 1234", true, "0301234"},     // another area
-        {"+49 1234", true, "1234"},             // no area code
+        {"+49 (89) 1234-56", true, "123456"}, // same country and area
+        {"+49 (30) 1234", true, "0301234"},   // another area
+        {"+49 1234", true, "1234"},           // no area code
         {"+1 (555) 222 33 44", true, "0015552223344"},
-        {"49 (89) 1234", false, ""},            // no "+"
-        {"+49(89) 1234", false, ""},            // no blank after the country
-        {"+49 (89 1234", false, ""},            // unclosed area code
-        {"+49 (89) ", false, ""},               // no number
+        {"49 (89) 1234", false, ""}, // no "+"
+        {"+49(89) 1234", false, ""}, // no blank after the country
+        {"+49 (89 1234", false, ""}, // unclosed area code
+        {"+49 (89) ", false, ""},    // no number
     };
     for (const Case& c : cases)
     {

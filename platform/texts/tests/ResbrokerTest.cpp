@@ -12,7 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 // A data folder of its own with a few language files, the language reset to English and
 // the process code page restored afterwards.
@@ -23,13 +24,13 @@ protected:
     {
         std::filesystem::create_directories(m_dir / "texts");
         zeltest::WriteFileBytes(m_dir / "texts" / "en.tsv", "# test texts\n"
-                                                             "100\tHello\n"
-                                                             "0x1F5\tFive hundred one\n"
-                                                             "0xA0000727\tNewer version\n"
-                                                             "102\tcol1\\tcol2\\nline2\n"
-                                                             "103\tG\xC3\xB6\xC3\x9F"
-                                                             "e \xE4\xB8\xAD\n"
-                                                             "0x7F000001\tKeypad designer (test)\n");
+                                                            "100\tHello\n"
+                                                            "0x1F5\tFive hundred one\n"
+                                                            "0xA0000727\tNewer version\n"
+                                                            "102\tcol1\\tcol2\\nline2\n"
+                                                            "103\tG\xC3\xB6\xC3\x9F"
+                                                            "e \xE4\xB8\xAD\n"
+                                                            "0x7F000001\tKeypad designer (test)\n");
         zeltest::WriteFileBytes(m_dir / "texts" / "de.tsv", "100\tHallo\n");
         zeltest::WriteFileBytes(m_dir / "texts" / "zh.tsv", "100\t\xE4\xB8\xAD\xE6\x96\x87\n");
     }
@@ -188,7 +189,7 @@ TEST_F(ResbrokerTest, LoadStringLibReadsTheFilesAgain)
 {
     EXPECT_EQ(Text(100), "Hello");
     zeltest::WriteFileBytes(m_dir / "texts" / "en.tsv", "100\tHello again\n");
-    EXPECT_EQ(Text(100), "Hello");  // kept from the first reading
+    EXPECT_EQ(Text(100), "Hello"); // kept from the first reading
     EXPECT_TRUE(Resbroker_LoadStringLib());
     EXPECT_EQ(Text(100), "Hello again");
 }

@@ -11,7 +11,8 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 constexpr UINT ID_SAVE = 57603;
 constexpr UINT ID_COMPILE = 33001;
@@ -85,12 +86,15 @@ TEST_F(FrameFixture, ChoosingAMenuEntryRoutesItsCommand)
 
 TEST_F(FrameFixture, UpdateUiDisablesAndChecksMenuAndToolbarItems)
 {
-    frame.OnUpdateCommandUI(ID_SAVE, [](CCmdUI* ui) {
-        ui->Enable(FALSE);
-        ui->SetText("Save Project");
-    });
+    frame.OnUpdateCommandUI(ID_SAVE,
+                            [](CCmdUI* ui)
+                            {
+                                ui->Enable(FALSE);
+                                ui->SetText("Save Project");
+                            });
     frame.UpdateCommandUI();
-    for (QAction* a : frame.FindActions(ID_SAVE)) {
+    for (QAction* a : frame.FindActions(ID_SAVE))
+    {
         EXPECT_FALSE(a->isEnabled());
         EXPECT_EQ(a->text(), QStringLiteral("Save Project"));
     }
@@ -102,7 +106,7 @@ TEST_F(FrameFixture, UpdateUiDisablesAndChecksMenuAndToolbarItems)
         EXPECT_FALSE(a->isEnabled()) << "a command nobody handles is disabled";
 
     view->m_bStatus = FALSE;
-    AfxGetApp()->OnIdle(0);  // no main window registered: nothing happens
+    AfxGetApp()->OnIdle(0); // no main window registered: nothing happens
     frame.UpdateCommandUI();
     for (QAction* a : frame.FindActions(ID_STATUS))
         EXPECT_FALSE(a->isChecked());
@@ -171,4 +175,4 @@ TEST_F(FrameFixture, StatusBarPanesHoldTheirTexts)
     EXPECT_STREQ(frame.GetPaneText(7), "");
 }
 
-}  // namespace
+} // namespace

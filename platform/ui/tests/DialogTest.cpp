@@ -10,7 +10,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 
 class CountDialog final : public CDialog
 {
@@ -40,7 +41,8 @@ TEST(Dialog, ControlsByIdExchangeTheirValues)
 {
     CountDialog dlg;
     std::vector<CString> messages;
-    RunnerScope scope({[&](QWidget* w) {
+    RunnerScope scope({[&](QWidget* w)
+                       {
                            EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(1001))->text(), QStringLiteral("5"));
                            EXPECT_TRUE(qobject_cast<QCheckBox*>(dlg.GetDlgItemWidget(1003))->isChecked());
                            qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(1001))->setText(QStringLiteral("42"));
@@ -48,7 +50,8 @@ TEST(Dialog, ControlsByIdExchangeTheirValues)
                            dlg.OnOK();
                            return static_cast<QDialog*>(w)->result();
                        },
-                       [&](const CString& text, const CString&, UINT) {
+                       [&](const CString& text, const CString&, UINT)
+                       {
                            messages.push_back(text);
                            return IDOK;
                        }});
@@ -62,13 +65,16 @@ TEST(Dialog, MalformedNumberIsRefusedWithAMessageAndNothingIsStored)
 {
     CountDialog dlg;
     std::vector<CString> messages;
-    for (const char* bad : {"12a", "", "99999999999", "1 2"}) {
-        RunnerScope scope({[&](QWidget* w) {
+    for (const char* bad : {"12a", "", "99999999999", "1 2"})
+    {
+        RunnerScope scope({[&](QWidget* w)
+                           {
                                qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(1001))->setText(QString::fromLatin1(bad));
                                dlg.OnOK();
                                return static_cast<QDialog*>(w)->result() == QDialog::Accepted ? 1 : 0;
                            },
-                           [&](const CString& text, const CString&, UINT) {
+                           [&](const CString& text, const CString&, UINT)
+                           {
                                messages.push_back(text);
                                return IDOK;
                            }});
@@ -104,11 +110,12 @@ TEST(PropertySheet, WizardModeStepsForwardAndBackAndFinishes)
     sheet.AddPage(&p2);
     sheet.AddPage(&p3);
     sheet.SetWizardMode();
-    RunnerScope scope({[&](QWidget* w) {
+    RunnerScope scope({[&](QWidget* w)
+                       {
                            sheet.PressNext();
                            sheet.PressNext();
                            sheet.PressBack();
-                           sheet.PressFinish();  // page 2 refuses to finish
+                           sheet.PressFinish(); // page 2 refuses to finish
                            sheet.PressNext();
                            sheet.PressFinish();
                            return static_cast<QDialog*>(w)->result();
@@ -126,7 +133,8 @@ TEST(PropertySheet, APageThatRefusesNextKeepsTheSheetWhereItIs)
     sheet.AddPage(&p1);
     sheet.AddPage(&p2);
     sheet.SetWizardMode();
-    RunnerScope scope({[&](QWidget*) {
+    RunnerScope scope({[&](QWidget*)
+                       {
                            sheet.PressNext();
                            return IDCANCEL;
                        },
@@ -135,4 +143,4 @@ TEST(PropertySheet, APageThatRefusesNextKeepsTheSheetWhereItIs)
     EXPECT_EQ(sheet.GetActiveIndex(), 0);
 }
 
-}  // namespace
+} // namespace

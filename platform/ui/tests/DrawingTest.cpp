@@ -23,7 +23,8 @@
 #include <QCoreApplication>
 #include <QPainter>
 
-namespace {
+namespace
+{
 
 constexpr COLORREF kDrawWhite = RGB(255, 255, 255);
 constexpr COLORREF kDrawBlack = RGB(0, 0, 0);
@@ -66,7 +67,7 @@ TEST(DrawingContext, PolylineDrawsEveryCornerAndPolygonFillsInside)
     ASSERT_TRUE(dc.Polygon(box, 4));
     image = dc.ToImage();
     EXPECT_EQ(DrawnPixel(image, 30, 30), kDrawBlue);
-    EXPECT_EQ(DrawnPixel(image, 24, 30), kDrawRed);  // the outline is the pen's
+    EXPECT_EQ(DrawnPixel(image, 24, 30), kDrawRed); // the outline is the pen's
     EXPECT_EQ(DrawnPixel(image, 38, 30), kDrawWhite);
 }
 
@@ -89,14 +90,16 @@ TEST(DrawingContext, ArcFollowsItsDirectionFromRayToRay)
         {"ccw left to right: lower half", AD_COUNTERCLOCKWISE, {5, 20}, {35, 20}, false, true, true, true},
         {"same ray: whole circle", AD_COUNTERCLOCKWISE, {35, 20}, {35, 20}, true, true, true, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CMemDC dc(41, 41);
         CPen pen(PS_SOLID, 1, kDrawBlack);
         dc.SelectObject(&pen);
         dc.SetArcDirection(c.direction);
         ASSERT_TRUE(dc.Arc(CRect(5, 5, 36, 36), c.start, c.end)) << c.name;
         const QImage image = dc.ToImage();
-        auto inked = [&](int x0, int y0, int x1, int y1) {
+        auto inked = [&](int x0, int y0, int x1, int y1)
+        {
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)
                     if (DrawnPixel(image, x, y) == kDrawBlack)
@@ -119,7 +122,8 @@ TEST(DrawingContext, XorFeedbackDrawnTwiceRestoresThePicture)
     const QImage before = dc.ToImage();
     CPen pen(PS_SOLID, 1, kDrawRed);
     dc.SelectObject(&pen);
-    for (int mode : {R2_NOT, R2_XORPEN, R2_NOTXORPEN}) {
+    for (int mode : {R2_NOT, R2_XORPEN, R2_NOTXORPEN})
+    {
         dc.SetROP2(mode);
         dc.MoveTo(2, 10);
         dc.LineTo(38, 10);
@@ -154,18 +158,16 @@ TEST(DrawingContext, BitBltCopiesAndMixesBlocksOfAnotherContext)
     {
         DWORD rop;
         COLORREF ground;
-        COLORREF expected;  // at a red source pixel
+        COLORREF expected; // at a red source pixel
     };
     const Case cases[] = {
-        {SRCCOPY, RGB(0, 255, 0), kDrawRed},
-        {SRCINVERT, RGB(255, 255, 0), RGB(0, 255, 0)},
-        {SRCAND, RGB(128, 255, 0), RGB(128, 0, 0)},
-        {SRCPAINT, RGB(0, 0, 255), RGB(255, 0, 255)},
-        {DSTINVERT, kDrawWhite, kDrawBlack},
-        {BLACKNESS, kDrawWhite, kDrawBlack},
+        {SRCCOPY, RGB(0, 255, 0), kDrawRed},        {SRCINVERT, RGB(255, 255, 0), RGB(0, 255, 0)},
+        {SRCAND, RGB(128, 255, 0), RGB(128, 0, 0)}, {SRCPAINT, RGB(0, 0, 255), RGB(255, 0, 255)},
+        {DSTINVERT, kDrawWhite, kDrawBlack},        {BLACKNESS, kDrawWhite, kDrawBlack},
         {WHITENESS, kDrawBlack, kDrawWhite},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CMemDC target(30, 30);
         target.FillSolidRect(CRect(0, 0, 30, 30), c.ground);
         ASSERT_TRUE(target.BitBlt(10, 10, 5, 5, &source, 0, 0, c.rop)) << std::hex << c.rop;
@@ -293,7 +295,8 @@ TEST(Fonts, ALogFontWithoutFaceOrWeightIsTheApplicationsFontAtNormalWeight)
         {"DejaVu Sans", true, 90, 0, QStringLiteral("DejaVu Sans"), QFont::Normal},
         {"DejaVu Sans Mono", false, 13, FW_NORMAL, QStringLiteral("DejaVu Sans Mono"), QFont::Normal},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         LOGFONT lf;
         std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
         lf.lfHeight = c.height;
@@ -325,13 +328,12 @@ TEST(Regions, CombineAndHitTest)
         POINT outside;
     };
     const Case cases[] = {
-        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},
-        {RGN_OR, COMPLEXREGION, {2, 2}, {12, 2}},
-        {RGN_XOR, COMPLEXREGION, {12, 12}, {7, 7}},
-        {RGN_DIFF, COMPLEXREGION, {2, 2}, {7, 7}},
+        {RGN_AND, SIMPLEREGION, {7, 7}, {2, 2}},    {RGN_OR, COMPLEXREGION, {2, 2}, {12, 2}},
+        {RGN_XOR, COMPLEXREGION, {12, 12}, {7, 7}}, {RGN_DIFF, COMPLEXREGION, {2, 2}, {7, 7}},
         {RGN_COPY, SIMPLEREGION, {2, 2}, {12, 12}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(r.CombineRgn(&a, &b, c.mode), c.kind) << c.mode;
         EXPECT_TRUE(r.PtInRegion(c.inside.x, c.inside.y)) << c.mode;
         EXPECT_FALSE(r.PtInRegion(c.outside.x, c.outside.y)) << c.mode;
@@ -357,7 +359,7 @@ TEST(Regions, CombineAndHitTest)
 // A strip cut into images with its mask colour transparent, as tree and toolbar images come.
 TEST(ImageLists, StripsAreCutAndTheirMaskColourIsTransparent)
 {
-    QPixmap strip(34, 16);  // two whole images and a partial one that is dropped
+    QPixmap strip(34, 16); // two whole images and a partial one that is dropped
     strip.fill(QColor(255, 0, 255));
     {
         QPainter p(&strip);
@@ -365,7 +367,7 @@ TEST(ImageLists, StripsAreCutAndTheirMaskColourIsTransparent)
         p.fillRect(16, 8, 8, 8, Qt::blue);
     }
     CImageList list;
-    EXPECT_EQ(list.Add(strip, RGB(255, 0, 255)), -1);  // not created yet
+    EXPECT_EQ(list.Add(strip, RGB(255, 0, 255)), -1); // not created yet
     ASSERT_TRUE(list.Create(16, 16, ILC_COLOR24 | ILC_MASK, 4, 4));
     EXPECT_EQ(list.Add(strip, RGB(255, 0, 255)), 0);
     EXPECT_EQ(list.GetImageCount(), 2);
@@ -377,7 +379,7 @@ TEST(ImageLists, StripsAreCutAndTheirMaskColourIsTransparent)
     EXPECT_FALSE(list.Draw(&dc, 2, CPoint(0, 0), ILD_NORMAL));
     QImage image = dc.ToImage();
     EXPECT_EQ(DrawnPixel(image, 20 + 3, 12), kDrawBlue);
-    EXPECT_EQ(DrawnPixel(image, 20 + 3, 3), RGB(0, 255, 0));  // magenta was the mask
+    EXPECT_EQ(DrawnPixel(image, 20 + 3, 3), RGB(0, 255, 0)); // magenta was the mask
 
     // With a background colour and ILD_NORMAL the mask shows that colour.
     list.SetBkColor(kDrawWhite);
@@ -402,7 +404,8 @@ TEST(ImageLists, DrawnToolbarStripFillsOneCellPerKnownName)
     ASSERT_TRUE(list.Create(16, 16, ILC_MASK, 4, 0));
     ASSERT_EQ(list.Add(strip, mask), 0);
     ASSERT_EQ(list.GetImageCount(), 4);
-    auto opaque = [&](int n) {
+    auto opaque = [&](int n)
+    {
         const QImage image = list.GetPixmap(n).toImage();
         int count = 0;
         for (int y = 0; y < 16; ++y)
@@ -411,7 +414,7 @@ TEST(ImageLists, DrawnToolbarStripFillsOneCellPerKnownName)
         return count;
     };
     EXPECT_GT(opaque(0), 20);
-    EXPECT_EQ(opaque(1), 0);  // an unknown name leaves its cell empty
+    EXPECT_EQ(opaque(1), 0); // an unknown name leaves its cell empty
     EXPECT_GT(opaque(2), 20);
     EXPECT_GT(opaque(3), 20);
     for (const char* name : {"dragcopy", "dragmove", "nodrop", "splith", "splitv", "help"})
@@ -419,7 +422,7 @@ TEST(ImageLists, DrawnToolbarStripFillsOneCellPerKnownName)
     EXPECT_EQ(ZelDrawnCursor("nosuch").shape(), Qt::ArrowCursor);
 }
 
-}  // namespace
+} // namespace
 
 // A context over a painter whose paint has ended draws nothing and hands out no painter.
 TEST(PaintPass, AContextNeverDrawsWithAPainterThatHasEnded)
@@ -442,10 +445,11 @@ TEST(PaintPass, AContextNeverDrawsWithAPainterThatHasEnded)
 TEST(PaintPass, AMessageBoxAskedWhilePaintingIsShownAfterThePaint)
 {
     std::vector<std::string> shown;
-    const ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString& text, const CString&, UINT) {
-                                                       shown.push_back(text.Str());
-                                                       return IDOK;
-                                                   }});
+    const ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString& text, const CString&, UINT)
+                                                  {
+                                                      shown.push_back(text.Str());
+                                                      return IDOK;
+                                                  }});
     {
         ZelPaintPass pass;
         EXPECT_TRUE(ZelPaintPass::IsOn());
@@ -464,10 +468,11 @@ TEST(PaintPass, AMessageBoxAskedWhilePaintingIsShownAfterThePaint)
 TEST(MessageBoxCaption, ShowsNoMnemonics)
 {
     std::vector<std::string> captions;
-    const ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString&, const CString& caption, UINT) {
-                                                       captions.push_back(caption.Str());
-                                                       return IDOK;
-                                                   }});
+    const ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString&, const CString& caption, UINT)
+                                                  {
+                                                      captions.push_back(caption.Str());
+                                                      return IDOK;
+                                                  }});
     for (const char* caption : {"&Finish", "R&&D &Setup", "Plain", "Ends&"})
         AfxMessageBox(CString("text"), MB_OK, CString(caption));
     ZelSetModalRunner(old);

@@ -13,7 +13,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 QImage DrawScene()
 {
@@ -64,7 +65,8 @@ QImage DrawScene()
     dc.SelectClipRgn(&clip);
     CPen stripe(PS_SOLID, 3, RGB(0, 140, 60));
     dc.SelectObject(&stripe);
-    for (int x = 60; x < 220; x += 8) {
+    for (int x = 60; x < 220; x += 8)
+    {
         dc.MoveTo(x, 90);
         dc.LineTo(x + 60, 150);
     }
@@ -96,11 +98,13 @@ double Difference(const QImage& a, const QImage& b, QImage* diff)
     diff->fill(Qt::white);
     int off = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
+        for (int x = 0; x < a.width(); ++x)
+        {
             const QColor p = a.pixelColor(x, y);
             const QColor q = b.pixelColor(x, y);
             if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
-                std::abs(p.blue() - q.blue()) > 24) {
+                std::abs(p.blue() - q.blue()) > 24)
+            {
                 ++off;
                 diff->setPixelColor(x, y, Qt::red);
             }
@@ -115,7 +119,8 @@ TEST(GoldenScene, ShapesMixingClipsBlitsAndImagesAsCommitted)
     QDir().mkpath(QStringLiteral(ZEL_UI_TEST_OUTPUT));
     const QString output = QStringLiteral(ZEL_UI_TEST_OUTPUT "/drawing-scene.png");
     ASSERT_TRUE(scene.save(output));
-    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    {
         ASSERT_TRUE(scene.save(reference));
         return;
     }
@@ -129,4 +134,4 @@ TEST(GoldenScene, ShapesMixingClipsBlitsAndImagesAsCommitted)
     EXPECT_LE(share, 0.002) << "see " << output.toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // The owner's undo list: every change the grid reports, undone in reverse order.
 struct UndoSink final : IZelGridEditSink
@@ -45,7 +46,8 @@ struct GridFixture : ::testing::Test
         grid.SetRowCount(5);
         grid.SetColCount(3);
         for (int r = 1; r <= 5; ++r)
-            for (int c = 1; c <= 3; ++c) {
+            for (int c = 1; c <= 3; ++c)
+            {
                 CString v;
                 v.Format("%c%d", 'A' + c - 1, r);
                 grid.SetValueRange(CZelGridRange::Cell(r, c), v);
@@ -142,7 +144,8 @@ TEST_F(GridFixture, CutsAndPastesABlockAndUndoesThroughTheOwnersHook)
     while (!sink.changes.empty())
         sink.Undo(grid);
     for (int r = 1; r <= 5; ++r)
-        for (int c = 1; c <= 3; ++c) {
+        for (int c = 1; c <= 3; ++c)
+        {
             CString v;
             v.Format("%c%d", 'A' + c - 1, r);
             EXPECT_STREQ(Value(r, c), v) << r << "," << c;
@@ -198,4 +201,4 @@ TEST(GridLarge, TenThousandRowsScrollAndPaintOnlyTheVisibleCells)
     EXPECT_LT(grid.GetView()->findChildren<QWidget*>().size(), 50) << "no widget per cell";
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr UINT ID_CUT = 57635;
 constexpr UINT ID_COPY = 57634;
@@ -60,8 +61,8 @@ TEST(Menu, ItemsByIdAndPositionWithSubmenus)
 
     EXPECT_EQ(menu.GetMenuItemCount(), 4);
     EXPECT_EQ(menu.GetMenuItemID(0), ID_CUT);
-    EXPECT_EQ(menu.GetMenuItemID(2), 0u);                     // separator
-    EXPECT_EQ(menu.GetMenuItemID(3), static_cast<UINT>(-1));  // submenu
+    EXPECT_EQ(menu.GetMenuItemID(2), 0u);                    // separator
+    EXPECT_EQ(menu.GetMenuItemID(3), static_cast<UINT>(-1)); // submenu
     EXPECT_EQ(menu.GetMenuItemID(9), MENU_ITEM_MISSING);
     CMenu* sub = menu.GetSubMenu(3);
     ASSERT_NE(sub, nullptr);
@@ -104,16 +105,19 @@ TEST(Menu, TheChoiceGoesToTheOwnerOrBackToTheCaller)
     const Case cases[] = {
         {ID_CUT, 0, TRUE, {ID_CUT}},
         {ID_CUT, TPM_RETURNCMD, static_cast<BOOL>(ID_CUT), {}},
-        {ID_PASTE, 0, FALSE, {}},  // a disabled item cannot be chosen
-        {0, 0, FALSE, {}},         // dismissed
-        {ID_COPY, TPM_RETURNCMD, 0, {}},  // not in this menu
+        {ID_PASTE, 0, FALSE, {}},        // a disabled item cannot be chosen
+        {0, 0, FALSE, {}},               // dismissed
+        {ID_COPY, TPM_RETURNCMD, 0, {}}, // not in this menu
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         owner.commands.clear();
-        ZelPopupMenuRunner old = ZelSetPopupMenuRunner([&](QMenu* shown) {
-            EXPECT_EQ(shown, menu.GetQMenu());
-            return c.choice;
-        });
+        ZelPopupMenuRunner old = ZelSetPopupMenuRunner(
+            [&](QMenu* shown)
+            {
+                EXPECT_EQ(shown, menu.GetQMenu());
+                return c.choice;
+            });
         EXPECT_EQ(menu.TrackPopupMenu(c.flags, 10, 10, &owner), c.result) << c.choice;
         EXPECT_EQ(owner.commands, c.commands) << c.choice;
         ZelSetPopupMenuRunner(old);
@@ -124,10 +128,12 @@ TEST(Menu, TheRightButtonAndTheKeyboardOpenTheContextMenu)
 {
     MenuOwner owner;
     std::vector<UINT> shown;
-    ZelPopupMenuRunner old = ZelSetPopupMenuRunner([&](QMenu* menu) {
-        shown.push_back(static_cast<UINT>(menu->actions().size()));
-        return ID_CUT;
-    });
+    ZelPopupMenuRunner old = ZelSetPopupMenuRunner(
+        [&](QMenu* menu)
+        {
+            shown.push_back(static_cast<UINT>(menu->actions().size()));
+            return ID_CUT;
+        });
     QWidget* w = owner.GetWidget();
     QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(5, 6), w->mapToGlobal(QPoint(5, 6)));
     QApplication::sendEvent(w, &mouse);
@@ -154,4 +160,4 @@ TEST(Menu, TheRightButtonAndTheKeyboardOpenTheContextMenu)
     ZelSetPopupMenuRunner(old);
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 // The paths of a temporary folder as the framework's strings.
 struct ZelTempDir
@@ -84,7 +85,7 @@ TEST(Printing, ThePassPrintsTheViewsPagesInOrder)
     {
         UINT pages;
         bool openEnded;
-        UINT from, to;  // 0: the whole range
+        UINT from, to; // 0: the whole range
         int printed;
         const char* log;
     };
@@ -94,7 +95,8 @@ TEST(Printing, ThePassPrintsTheViewsPagesInOrder)
         {2, true, 0, 0, 2, "begin 1 2 end"},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         PagedView view(c.pages, c.openEnded);
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -144,10 +146,12 @@ TEST(Printing, PreviewShowsEveryPageAndTheDialogHookDecides)
 
     // The modal preview goes through the modal runner, with the pages laid out.
     int previews = 0;
-    ZelModalRunner oldRunner = ZelSetModalRunner({[&](QWidget* dialog) {
+    ZelModalRunner oldRunner = ZelSetModalRunner({[&](QWidget* dialog)
+                                                  {
                                                       auto* widget = dialog->findChild<QPrintPreviewWidget*>();
                                                       EXPECT_NE(widget, nullptr);
-                                                      if (widget) {
+                                                      if (widget)
+                                                      {
                                                           widget->updatePreview();
                                                           EXPECT_EQ(widget->pageCount(), 3);
                                                       }
@@ -160,15 +164,18 @@ TEST(Printing, PreviewShowsEveryPageAndTheDialogHookDecides)
     EXPECT_EQ(previews, 1);
 
     int asked = 0;
-    ZelSetPrintDialogHook([&](QPrinter* printer, CPrintInfo* info) {
-        ++asked;
-        EXPECT_EQ(printer, ZelGetAppPrinter());
-        if (info) {
-            info->m_nFromPage = 2;
-            info->m_nToPage = 2;
-        }
-        return TRUE;
-    });
+    ZelSetPrintDialogHook(
+        [&](QPrinter* printer, CPrintInfo* info)
+        {
+            ++asked;
+            EXPECT_EQ(printer, ZelGetAppPrinter());
+            if (info)
+            {
+                info->m_nFromPage = 2;
+                info->m_nToPage = 2;
+            }
+            return TRUE;
+        });
     CPrintInfo info;
     EXPECT_TRUE(ZelRunPrintDialog(nullptr, &info));
     EXPECT_EQ(info.GetFromPage(), 2u);
@@ -194,33 +201,40 @@ TEST(Help, ContextIdsOpenTheirPagesInsideTheBook)
     WriteHelpFile(dir.File("secret.html"), "outside");
     WriteHelpFile(book + "/index.html", "contents");
     WriteHelpFile(book + "/topics/frame.html", "frame");
-    WriteHelpFile(book + "/contexts.tsv",
-              "# context\tpage\n"
-              "100\ttopics/frame.html\n"
-              "0x3F100\tindex.html\n"
-              "200\t../secret.html\n"
-              "300\t/etc/passwd\n"
-              "400\ttopics/missing.html\n"
-              "bad\tindex.html\n");
+    WriteHelpFile(book + "/contexts.tsv", "# context\tpage\n"
+                                          "100\ttopics/frame.html\n"
+                                          "0x3F100\tindex.html\n"
+                                          "200\t../secret.html\n"
+                                          "300\t/etc/passwd\n"
+                                          "400\ttopics/missing.html\n"
+                                          "bad\tindex.html\n");
     std::vector<CString> opened;
-    ZelHelp::SetOpener([&](const CString& path) {
-        opened.push_back(path);
-        return TRUE;
-    });
+    ZelHelp::SetOpener(
+        [&](const CString& path)
+        {
+            opened.push_back(path);
+            return TRUE;
+        });
     ZelHelp::SetBook(book);
     struct Case
     {
         DWORD id;
-        const char* page;  // null: no page
+        const char* page; // null: no page
     };
     const Case cases[] = {
-        {100, "topics/frame.html"}, {0x3F100, "index.html"}, {200, nullptr},
-        {300, nullptr},             {400, nullptr},          {999, nullptr},
+        {100, "topics/frame.html"},
+        {0x3F100, "index.html"},
+        {200, nullptr},
+        {300, nullptr},
+        {400, nullptr},
+        {999, nullptr},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         opened.clear();
         EXPECT_EQ(ZelHelp::ShowContext(c.id), c.page ? TRUE : FALSE) << c.id;
-        if (!c.page) {
+        if (!c.page)
+        {
             EXPECT_TRUE(opened.empty()) << c.id;
             continue;
         }
@@ -246,17 +260,20 @@ TEST(Help, AContextWithoutAPageOpensTheContentsAndAnchorsStayOnThePath)
     WriteHelpFile(book + "/wizards.html", "<h2 id=\"pid\">PID</h2>");
     WriteHelpFile(book + "/contexts.tsv", "100\twizards.html#pid\n200\tmissing.html#pid\n");
     std::vector<std::string> opened;
-    ZelHelp::SetOpener([&](const CString& path) {
-        opened.push_back(std::filesystem::path(path.GetString()).filename().string());
-        return TRUE;
-    });
+    ZelHelp::SetOpener(
+        [&](const CString& path)
+        {
+            opened.push_back(std::filesystem::path(path.GetString()).filename().string());
+            return TRUE;
+        });
     ZelHelp::SetBook(book);
     struct Case
     {
         DWORD id;
         const char* page;
     };
-    for (const Case& c : {Case{100, "wizards.html#pid"}, Case{200, "index.html"}, Case{999, "index.html"}}) {
+    for (const Case& c : {Case{100, "wizards.html#pid"}, Case{200, "index.html"}, Case{999, "index.html"}})
+    {
         opened.clear();
         EXPECT_TRUE(ZelHelp::ShowContextOrContents(c.id)) << c.id;
         EXPECT_EQ(opened, std::vector<std::string>{c.page}) << c.id;
@@ -301,7 +318,8 @@ TEST(Help, TheHelpWindowShowsTheBookAndFollowsOnlyItsOwnLinks)
     EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("b"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Second page"));
     // Another place of the same page, then that place again: the window stays at it.
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         ASSERT_TRUE(ZelHelp::ShowContext(101));
         EXPECT_EQ(window->CurrentAnchor(), QStringLiteral("c")) << i;
     }
@@ -313,14 +331,15 @@ TEST(Help, TheHelpWindowShowsTheBookAndFollowsOnlyItsOwnLinks)
     struct Link
     {
         const char* href;
-        const char* file;  // where the window is afterwards
-        const char* said;  // part of the note, null: none
+        const char* file; // where the window is afterwards
+        const char* said; // part of the note, null: none
     };
     const Link links[] = {{"../secret.html", "index.html", "leads out of the help"},
                           {"gone.html", "index.html", "has no page"},
                           {"https://example.org/", "index.html", "leads out of the help"},
                           {"two.html#b", "two.html", nullptr}};
-    for (const Link& link : links) {
+    for (const Link& link : links)
+    {
         emit window->Browser()->anchorClicked(QUrl(QString::fromLatin1(link.href)));
         EXPECT_EQ(window->CurrentFile(), root + QLatin1Char('/') + QLatin1String(link.file)) << link.href;
         if (link.said)
@@ -364,4 +383,4 @@ TEST(Help, TheHelpWindowShowsTheBookAndFollowsOnlyItsOwnLinks)
     window->close();
 }
 
-}  // namespace
+} // namespace

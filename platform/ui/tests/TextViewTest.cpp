@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The text where it lives: a list of lines; "\r\n" in inserted text breaks lines.
 class LineBuffer final : public IZelTextBuffer
@@ -37,11 +38,14 @@ public:
         at.erase(static_cast<std::size_t>(column));
         std::vector<std::string> parts{""};
         const std::string& s = text.Str();
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+        for (std::size_t i = 0; i < s.size(); ++i)
+        {
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+            {
                 parts.emplace_back();
                 ++i;
-            } else
+            }
+            else
                 parts.back() += s[i];
         }
         at += parts[0];
@@ -70,7 +74,8 @@ public:
     CString GetText(int line, int c1, int line2, int c2) override
     {
         std::string out;
-        for (int l = line; l <= line2; ++l) {
+        for (int l = line; l <= line2; ++l)
+        {
             const std::string& s = lines[static_cast<std::size_t>(l)];
             const std::size_t from = l == line ? static_cast<std::size_t>(c1) : 0;
             const std::size_t to = l == line2 && c2 >= 0 ? static_cast<std::size_t>(c2) : s.size();
@@ -99,13 +104,15 @@ public:
         const std::string& s = m_buffer->lines[static_cast<std::size_t>(line)];
         std::size_t i = 0;
         int word = 0;
-        while (i < s.size()) {
+        while (i < s.size())
+        {
             std::size_t j = i;
             const bool blank = s[i] == ' ';
             while (j < s.size() && (s[j] == ' ') == blank)
                 ++j;
             ZelTextRun run{static_cast<int>(j - i), 0, 0};
-            if (!blank) {
+            if (!blank)
+            {
                 run.nColorClass = s[i] == '?' ? 7 : word == 0 ? 1 : 4;
                 run.nErrorMark = s[i] == '?' ? 1 : 0;
                 ++word;
@@ -121,7 +128,10 @@ public:
     std::vector<std::array<int, 2>> prepared;
 
 protected:
-    std::unique_ptr<IZelTextBuffer> CreateBuffer() override { return std::unique_ptr<IZelTextBuffer>(m_owned.release()); }
+    std::unique_ptr<IZelTextBuffer> CreateBuffer() override
+    {
+        return std::unique_ptr<IZelTextBuffer>(m_owned.release());
+    }
 
 public:
     std::unique_ptr<LineBuffer> m_owned;
@@ -138,7 +148,8 @@ public:
     void OnCaretUpdate() override
     {
         const int line = GetView()->GetCaretLine();
-        if (line != current && changed) {
+        if (line != current && changed)
+        {
             formatted.push_back(current);
             changed = false;
         }
@@ -147,7 +158,8 @@ public:
     BOOL OnCommand(UINT id) override
     {
         commands.push_back(id);
-        if (id == ZTC_LINE_UP && GetView()->GetCaretLine() == 0) {
+        if (id == ZTC_LINE_UP && GetView()->GetCaretLine() == 0)
+        {
             leftUp = true;
             return TRUE;
         }
@@ -461,8 +473,8 @@ TEST(TextView, AutoscrollStepsByWhereTheMouseIs)
         const char* where;
         QPoint point;
         BOOL dragOver;
-        int lines;    // expected change of the first visible line
-        int columns;  // and of the first visible column
+        int lines;   // expected change of the first visible line
+        int columns; // and of the first visible column
     } cases[] = {
         {"the middle", {midX, midY}, FALSE, 0, 0},
         {"the middle, text hovering", {midX, midY}, TRUE, 0, 0},
@@ -476,7 +488,8 @@ TEST(TextView, AutoscrollStepsByWhereTheMouseIs)
         {"left of the window", {-5, midY}, FALSE, 0, -1},
         {"past the bottom right corner", {client.right() + 5, client.bottom() + 5}, FALSE, 1, 1},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.where);
         f.view.ScrollToLine(50);
         area->horizontalScrollBar()->setValue(20);
@@ -550,9 +563,10 @@ TEST(TextView, PrintingWrapsLongLinesOntoIndentedRows)
     EXPECT_EQ(f.view.PrintLines(&page, 0, 2, layout), one + two + word);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 class DrawnTree final : public CTreeCtrl
 {
@@ -591,4 +605,4 @@ TEST(TreeCtrl, ItemsByHandleAndOwnerDrawing)
     EXPECT_NE(std::find(tree.drawn.begin(), tree.drawn.end(), 77u), tree.drawn.end());
 }
 
-}  // namespace
+} // namespace

@@ -13,11 +13,13 @@ int main(int argc, char** argv)
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
     // A real modal run would wait for a user: an unscripted one fails the test instead.
-    ZelSetModalRunner({[](QWidget*) {
+    ZelSetModalRunner({[](QWidget*)
+                       {
                            ADD_FAILURE() << "unscripted modal dialog";
                            return IDCANCEL;
                        },
-                       [](const CString& text, const CString&, UINT) {
+                       [](const CString& text, const CString&, UINT)
+                       {
                            ADD_FAILURE() << "unscripted message box: " << text.GetString();
                            return IDCANCEL;
                        }});

@@ -16,7 +16,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
-namespace {
+namespace
+{
 
 // A picture 1000 by 2000 pixels with a red block at (500, 1000) and the clicks it heard.
 struct PictureView final : CScrollView
@@ -49,8 +50,8 @@ COLORREF ViewPixel(const QImage& image, int x, int y)
 
 void SendWheel(QWidget* viewport, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QWheelEvent event(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      mods, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &event);
 }
 
@@ -103,7 +104,8 @@ TEST(ScrollView, WheelScrollsThreeLinesAPageWithCtrlAndSidewaysWithShift)
         {-120, Qt::ControlModifier, {0, pageY}},
         {-120, Qt::ShiftModifier, {30, 0}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         PictureView view;
         SendWheel(view.Viewport(), c.delta, c.mods);
         EXPECT_EQ(view.GetScrollPosition(), c.expected) << c.delta << " " << c.mods;
@@ -128,7 +130,7 @@ TEST(ScrollView, CaretShowsOnlyWhenEveryHideHadItsShow)
     view.ScrollToPosition(CPoint(0, 0));
     view.CreateSolidCaret(2, 12);
     view.SetCaretPos(CPoint(30, 20));
-    EXPECT_FALSE(view.IsCaretVisible());  // hidden after creation
+    EXPECT_FALSE(view.IsCaretVisible()); // hidden after creation
     EXPECT_EQ(ViewPixel(view.Picture(), 30, 25), RGB(255, 255, 255));
     view.ShowCaret();
     EXPECT_TRUE(view.IsCaretVisible());
@@ -141,7 +143,7 @@ TEST(ScrollView, CaretShowsOnlyWhenEveryHideHadItsShow)
     EXPECT_FALSE(view.IsCaretVisible());
     view.ShowCaret();
     EXPECT_TRUE(view.IsCaretVisible());
-    view.ShowCaret();  // a surplus show does not bank
+    view.ShowCaret(); // a surplus show does not bank
     view.HideCaret();
     EXPECT_FALSE(view.IsCaretVisible());
     view.ShowCaret();
@@ -160,12 +162,12 @@ TEST(Splitter, PanesSitInTheirCellsAndColumnsStayAligned)
     CSplitterWnd splitter;
     EXPECT_FALSE(splitter.CreateStatic(static_cast<QWidget*>(nullptr), 0, 2));
     ASSERT_TRUE(splitter.CreateStatic(static_cast<QWidget*>(nullptr), 2, 2));
-    EXPECT_FALSE(splitter.CreateStatic(static_cast<QWidget*>(nullptr), 1, 1));  // exists already
+    EXPECT_FALSE(splitter.CreateStatic(static_cast<QWidget*>(nullptr), 1, 1)); // exists already
     CWnd panes[4];
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(splitter.CreateView(i / 2, i % 2, &panes[i]));
-    EXPECT_FALSE(splitter.CreateView(0, 0, &panes[1]));  // taken
-    EXPECT_FALSE(splitter.CreateView(2, 0, &panes[1]));  // outside
+    EXPECT_FALSE(splitter.CreateView(0, 0, &panes[1])); // taken
+    EXPECT_FALSE(splitter.CreateView(2, 0, &panes[1])); // outside
     EXPECT_EQ(splitter.GetPane(1, 0), &panes[2]);
     EXPECT_EQ(splitter.GetPane(2, 0), nullptr);
 
@@ -222,8 +224,8 @@ struct InstructionTarget final : COleDropTarget
     BOOL fromHere = TRUE;
 };
 
-bool SendDrag(QWidget* target, const QMimeData* data, Qt::DropActions offered, QPoint at,
-              Qt::KeyboardModifiers mods, Qt::DropAction* chosen)
+bool SendDrag(QWidget* target, const QMimeData* data, Qt::DropActions offered, QPoint at, Qt::KeyboardModifiers mods,
+              Qt::DropAction* chosen)
 {
     QDragEnterEvent enter(at, offered, data, Qt::LeftButton, mods);
     QApplication::sendEvent(target, &enter);
@@ -266,16 +268,18 @@ TEST(DragDrop, TargetTakesItsFormatWithTheEffectItChose)
         // The source allows copying only and the target wants a move: refused.
         {Qt::CopyAction, Qt::NoModifier, false, DROPEFFECT_NONE},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         target.drops.clear();
         Qt::DropAction chosen = Qt::IgnoreAction;
         EXPECT_EQ(SendDrag(port, data.get(), c.offered, QPoint(12, 34), c.mods, &chosen), c.taken);
-        if (!c.taken) {
+        if (!c.taken)
+        {
             EXPECT_TRUE(target.drops.empty());
             continue;
         }
         ASSERT_EQ(target.drops.size(), 1u);
-        EXPECT_FALSE(target.fromHere);  // events made here carry no drag source of this process
+        EXPECT_FALSE(target.fromHere); // events made here carry no drag source of this process
         EXPECT_EQ(target.drops[0].bytes, "LD I0.0");
         EXPECT_EQ(target.drops[0].effect, c.effect);
         EXPECT_EQ(target.drops[0].point, CPoint(12, 34));
@@ -297,4 +301,4 @@ TEST(DragDrop, TargetTakesItsFormatWithTheEffectItChose)
     EXPECT_EQ(empty.DoDragDrop(port, DROPEFFECT_COPY), DROPEFFECT_NONE);
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 
 #include <thread>
 
-namespace {
+namespace
+{
 
 constexpr UINT WM_TICK = 0xA006;
 constexpr UINT WM_ERROR = 0xA007;
@@ -19,10 +20,12 @@ struct Receiver final : CWnd
     Receiver()
     {
         Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 10, 10), 100);
-        OnMessage(WM_TICK, [this](WPARAM w, LPARAM l) {
-            ticks.push_back(static_cast<int>(w));
-            return LRESULT(1);
-        });
+        OnMessage(WM_TICK,
+                  [this](WPARAM w, LPARAM l)
+                  {
+                      ticks.push_back(static_cast<int>(w));
+                      return LRESULT(1);
+                  });
         OnMessage(WM_ERROR, [](WPARAM, LPARAM) -> LRESULT { throw static_cast<LONG>(0xA0080010); });
     }
     std::vector<int> ticks;
@@ -69,10 +72,12 @@ TEST(Messages, WorkerThreadsPostAndTheUserInterfaceThreadDelivers)
 {
     Receiver r;
     HWND h = r.GetSafeHwnd();
-    std::thread worker([h] {
-        for (int i = 0; i < 100; ++i)
-            ZelWindowTable::Post(h, WM_TICK, static_cast<WPARAM>(i), 0);
-    });
+    std::thread worker(
+        [h]
+        {
+            for (int i = 0; i < 100; ++i)
+                ZelWindowTable::Post(h, WM_TICK, static_cast<WPARAM>(i), 0);
+        });
     worker.join();
     QCoreApplication::processEvents();
     ASSERT_EQ(r.ticks.size(), 100u);
@@ -109,4 +114,4 @@ TEST(DrawingContext, FillsLinesAndMeasuresText)
     EXPECT_GT(dc.GetTextExtent(CString("Motor")).cx, dc.GetTextExtent(CString("M")).cx);
 }
 
-}  // namespace
+} // namespace

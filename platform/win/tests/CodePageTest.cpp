@@ -7,7 +7,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace
+{
 
 struct KnownForm
 {
@@ -27,18 +28,15 @@ TEST_P(CodePageKnownForms, ConvertBothWaysThroughTheWindowsFunctions)
     ASSERT_EQ(MultiByteToWideChar(form.codePage, 0, form.bytes.data(), bytes, nullptr, 0),
               static_cast<int>(form.wide.size()));
     std::u16string wide(form.wide.size(), u'\0');
-    ASSERT_EQ(MultiByteToWideChar(form.codePage, 0, form.bytes.data(), bytes, wide.data(),
-                                  static_cast<int>(wide.size())),
-              static_cast<int>(form.wide.size()));
+    ASSERT_EQ(
+        MultiByteToWideChar(form.codePage, 0, form.bytes.data(), bytes, wide.data(), static_cast<int>(wide.size())),
+        static_cast<int>(form.wide.size()));
     EXPECT_EQ(wide, form.wide);
 
     const int chars = static_cast<int>(form.wide.size());
-    ASSERT_EQ(WideCharToMultiByte(form.codePage, 0, form.wide.data(), chars, nullptr, 0, nullptr,
-                                  nullptr),
-              bytes);
+    ASSERT_EQ(WideCharToMultiByte(form.codePage, 0, form.wide.data(), chars, nullptr, 0, nullptr, nullptr), bytes);
     std::string back(form.bytes.size(), '\0');
-    ASSERT_EQ(WideCharToMultiByte(form.codePage, 0, form.wide.data(), chars, back.data(), bytes,
-                                  nullptr, nullptr),
+    ASSERT_EQ(WideCharToMultiByte(form.codePage, 0, form.wide.data(), chars, back.data(), bytes, nullptr, nullptr),
               bytes);
     EXPECT_EQ(back, form.bytes);
 
@@ -46,15 +44,14 @@ TEST_P(CodePageKnownForms, ConvertBothWaysThroughTheWindowsFunctions)
     EXPECT_EQ(ZelFromUtf16(form.wide, form.codePage), form.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, CodePageKnownForms,
-    testing::Values(KnownForm{1252, "\xE9", u"\u00E9"},                 // é
-                    KnownForm{1252, "caf\xE9\x80", u"caf\u00E9\u20AC"}, // euro sign at 0x80
-                    KnownForm{1252, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
-                    KnownForm{936, "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587"}, // 中文
-                    KnownForm{936, "A\xD6\xD0z", u"A\u4E2Dz"},
-                    KnownForm{CP_UTF8, "\xC3\xA9\xE4\xB8\xAD", u"\u00E9\u4E2D"},
-                    KnownForm{CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"}));
+INSTANTIATE_TEST_SUITE_P(Pages, CodePageKnownForms,
+                         testing::Values(KnownForm{1252, "\xE9", u"\u00E9"},                 // é
+                                         KnownForm{1252, "caf\xE9\x80", u"caf\u00E9\u20AC"}, // euro sign at 0x80
+                                         KnownForm{1252, "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
+                                         KnownForm{936, "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587"}, // 中文
+                                         KnownForm{936, "A\xD6\xD0z", u"A\u4E2Dz"},
+                                         KnownForm{CP_UTF8, "\xC3\xA9\xE4\xB8\xAD", u"\u00E9\u4E2D"},
+                                         KnownForm{CP_UTF8, "\xF0\x9F\x98\x80", u"\U0001F600"}));
 
 TEST(CodePage, EveryByteOf1252RoundTrips)
 {
@@ -126,8 +123,7 @@ TEST(CodePage, UnmappableCharactersBecomeTheDefaultChar)
 {
     char bytes[16] = {};
     BOOL used = FALSE;
-    ASSERT_EQ(WideCharToMultiByte(1252, 0, u"a\u4E2Db\U0001F600c", -1, bytes, 16, nullptr, &used),
-              6);
+    ASSERT_EQ(WideCharToMultiByte(1252, 0, u"a\u4E2Db\U0001F600c", -1, bytes, 16, nullptr, &used), 6);
     EXPECT_STREQ(bytes, "a?b?c");
     EXPECT_EQ(used, TRUE);
 
@@ -148,9 +144,11 @@ TEST(CodePage, InvalidInputIsReplacedUnlessStrict)
     // A lead byte cut off at the end of a 936 text, an invalid UTF-8 byte and
     // an unpaired surrogate towards UTF-8.
     EXPECT_EQ(ZelToUtf16("a\xD6", 936), u"a?");
-    EXPECT_EQ(ZelToUtf16("a\xFF" "b", CP_UTF8), u"a\uFFFDb");
-    EXPECT_EQ(ZelFromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y", CP_UTF8),
-              "x\xEF\xBF\xBDy");
+    EXPECT_EQ(ZelToUtf16("a\xFF"
+                         "b",
+                         CP_UTF8),
+              u"a\uFFFDb");
+    EXPECT_EQ(ZelFromUtf16(std::u16string(u"x") + char16_t(0xD800) + u"y", CP_UTF8), "x\xEF\xBF\xBDy");
 
     char16_t wide[4];
     SetLastError(0);
@@ -195,11 +193,14 @@ TEST(CodePage, ConversionsStillWorkAfterTheThreadsCacheIsGone)
 {
     std::u16string wide;
     std::string bytes;
-    std::thread([&] {
-        t_convertsLast.pWide = &wide;
-        t_convertsLast.pBytes = &bytes;
-        EXPECT_EQ(ZelToUtf16("a", 1252), u"a");
-    }).join();
+    std::thread(
+        [&]
+        {
+            t_convertsLast.pWide = &wide;
+            t_convertsLast.pBytes = &bytes;
+            EXPECT_EQ(ZelToUtf16("a", 1252), u"a");
+        })
+        .join();
     EXPECT_EQ(wide, u"\u00E9t\u00E9");
     EXPECT_EQ(bytes, "\xE9t\xE9");
 }

@@ -10,15 +10,14 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(DebugOutput, HookCapturesEachTextExactly)
 {
     std::vector<std::string> lines;
-    ZelDebugOutputHook previous =
-        ZelSetDebugOutputHook([&lines](const char* text) { lines.emplace_back(text); });
-    OutputDebugStringA(
-        "Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in FILE:a.cpp\n");
+    ZelDebugOutputHook previous = ZelSetDebugOutputHook([&lines](const char* text) { lines.emplace_back(text); });
+    OutputDebugStringA("Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in FILE:a.cpp\n");
     OutputDebugStringA("");
     OutputDebugStringA(nullptr);
     OutputDebugStringA("no line break");
@@ -26,8 +25,7 @@ TEST(DebugOutput, HookCapturesEachTextExactly)
 
     ASSERT_TRUE(static_cast<bool>(mine));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0],
-              "Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in FILE:a.cpp\n");
+    EXPECT_EQ(lines[0], "Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in FILE:a.cpp\n");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "no line break");
 }
@@ -55,8 +53,7 @@ TEST(DebugOutput, TheModelTraceReachesTheSinkOnlyWhenAskedFor)
         const char* value; // null: unset
         bool shown;
     };
-    for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true},
-                          Case{"yes", true}})
+    for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true}, Case{"yes", true}})
     {
         std::optional<zeltest::ScopedEnv> trace;
         if (c.value != nullptr)
@@ -71,8 +68,7 @@ TEST(DebugOutput, TheModelTraceReachesTheSinkOnlyWhenAskedFor)
     }
     zeltest::ScopedEnv unset("ZEL_MODEL_TRACE", std::nullopt);
     std::vector<std::string> lines;
-    ZelDebugOutputHook previous =
-        ZelSetDebugOutputHook([&lines](const char* text) { lines.emplace_back(text); });
+    ZelDebugOutputHook previous = ZelSetDebugOutputHook([&lines](const char* text) { lines.emplace_back(text); });
     ZelModelTraceA(line);
     ZelSetDebugOutputHook(std::move(previous));
     EXPECT_EQ(lines, std::vector<std::string>{line});
@@ -90,8 +86,7 @@ TEST(DebugOutput, AppendsWholeTextsToTheNamedFileFromManyThreads)
             threads.emplace_back(
                 [t]
                 {
-                    const std::string line =
-                        "thread " + std::to_string(t) + std::string(200, 'x') + "\n";
+                    const std::string line = "thread " + std::to_string(t) + std::string(200, 'x') + "\n";
                     for (int i = 0; i < 50; ++i)
                         OutputDebugStringA(line.c_str());
                 });

@@ -12,7 +12,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 struct ProfileFile
 {
@@ -43,7 +44,7 @@ struct ProfileFile
 TEST(Profile, KeysAreWrittenReplacedAndRemoved)
 {
     ProfileFile f;
-    EXPECT_EQ(f.Read("VERRICKINFO", "Open", "10"), "10");  // no file yet
+    EXPECT_EQ(f.Read("VERRICKINFO", "Open", "10"), "10"); // no file yet
     EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "Open", 10, f.path.c_str()), 10u);
 
     ASSERT_TRUE(WritePrivateProfileStringA("VERRICKINFO", "Open", "1", f.path.c_str()));
@@ -87,7 +88,7 @@ TEST(Profile, BareNamesLiveInTheSettingsFolder)
     EXPECT_EQ(ZelProfilePath("/x/y.ini"), "/x/y.ini");
 }
 
-}  // namespace
+} // namespace
 
 // Bare names in the Windows folder, as the host tool's files use them.
 namespace

@@ -11,7 +11,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Starts waiters that each wait once on the event and count their release.
 class Waiters final
@@ -20,10 +21,12 @@ public:
     Waiters(HANDLE event, int count)
     {
         for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this, event] {
-                if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0)
-                    ++m_released;
-            });
+            m_threads.emplace_back(
+                [this, event]
+                {
+                    if (WaitForSingleObject(event, INFINITE) == WAIT_OBJECT_0)
+                        ++m_released;
+                });
     }
     ~Waiters()
     {
@@ -107,10 +110,12 @@ TEST(Events, WaitForMultipleObjectsAnyAndAll)
     EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 0), WAIT_TIMEOUT);
 
     // A signal from another thread ends a wait for any.
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        SetEvent(events[1]);
-    });
+    std::thread setter(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            SetEvent(events[1]);
+        });
     EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, INFINITE), WAIT_OBJECT_0 + 1);
     setter.join();
 
@@ -159,13 +164,17 @@ TEST(CriticalSection, IsRecursiveAndExcludesOtherThreads)
     InitializeCriticalSection(&section);
     EnterCriticalSection(&section);
     EnterCriticalSection(&section);
-    auto otherCanEnter = [&section] {
+    auto otherCanEnter = [&section]
+    {
         BOOL entered = FALSE;
-        std::thread([&] {
-            entered = TryEnterCriticalSection(&section);
-            if (entered)
-                LeaveCriticalSection(&section);
-        }).join();
+        std::thread(
+            [&]
+            {
+                entered = TryEnterCriticalSection(&section);
+                if (entered)
+                    LeaveCriticalSection(&section);
+            })
+            .join();
         return entered != FALSE;
     };
     EXPECT_FALSE(otherCanEnter());
@@ -181,14 +190,16 @@ TEST(Interlocked, CountsFromManyThreadsWithoutLoss)
     volatile LONG counter = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&counter] {
-            for (int i = 0; i < 10000; ++i)
+        threads.emplace_back(
+            [&counter]
             {
-                InterlockedIncrement(&counter);
-                InterlockedIncrement(&counter);
-                InterlockedDecrement(&counter);
-            }
-        });
+                for (int i = 0; i < 10000; ++i)
+                {
+                    InterlockedIncrement(&counter);
+                    InterlockedIncrement(&counter);
+                    InterlockedDecrement(&counter);
+                }
+            });
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(counter, 40000);

@@ -6,7 +6,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 ULONGLONG Ticks(const FILETIME& time)
 {
@@ -22,10 +23,10 @@ TEST(Time, FileTimeOfKnownDates)
         WORD dayOfWeek;
     };
     const Case cases[] = {
-        {{1601, 1, 0, 1, 0, 0, 0, 0}, 0ull, 1},                                  // Monday
-        {{1970, 1, 0, 1, 0, 0, 0, 0}, 116444736000000000ull, 4},                 // Thursday
-        {{2000, 2, 0, 29, 12, 34, 56, 789}, 125963012967890000ull, 2},           // Tuesday
-        {{2024, 1, 0, 1, 0, 0, 0, 0}, 133485408000000000ull, 1},                 // Monday
+        {{1601, 1, 0, 1, 0, 0, 0, 0}, 0ull, 1},                        // Monday
+        {{1970, 1, 0, 1, 0, 0, 0, 0}, 116444736000000000ull, 4},       // Thursday
+        {{2000, 2, 0, 29, 12, 34, 56, 789}, 125963012967890000ull, 2}, // Tuesday
+        {{2024, 1, 0, 1, 0, 0, 0, 0}, 133485408000000000ull, 1},       // Monday
     };
     for (const Case& c : cases)
     {
@@ -51,9 +52,7 @@ TEST(Time, InvalidCalendarDatesAreRefused)
         {2001, 2, 0, 29, 0, 0, 0, 0},  // not a leap year
         {1900, 2, 0, 29, 0, 0, 0, 0},  // centuries are not leap years
         {1600, 12, 0, 31, 0, 0, 0, 0}, // before 1601
-        {2020, 13, 0, 1, 0, 0, 0, 0},
-        {2020, 1, 0, 1, 24, 0, 0, 0},
-        {2020, 1, 0, 1, 0, 0, 0, 1000},
+        {2020, 13, 0, 1, 0, 0, 0, 0},  {2020, 1, 0, 1, 24, 0, 0, 0}, {2020, 1, 0, 1, 0, 0, 0, 1000},
     };
     for (const SYSTEMTIME& time : invalid)
     {

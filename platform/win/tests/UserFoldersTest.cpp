@@ -15,7 +15,8 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -23,7 +24,9 @@ using zeltest::ScopedEnv;
 
 mode_t ModeOf(const fs::path& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
 }
@@ -67,31 +70,47 @@ TEST(UserFolders, AFolderOthersCanReachIsRefused)
         const char* why; // in the problem text
     };
     const Case cases[] = {
-        {"open to everybody", [](const fs::path& zelkor) {
+        {"open to everybody",
+         [](const fs::path& zelkor)
+         {
              fs::create_directories(zelkor);
              fs::permissions(zelkor, fs::perms(0777));
-         }, "is open to other users"},
-        {"readable by the group", [](const fs::path& zelkor) {
+         },
+         "is open to other users"},
+        {"readable by the group",
+         [](const fs::path& zelkor)
+         {
              fs::create_directories(zelkor);
              fs::permissions(zelkor, fs::perms(0750));
-         }, "is open to other users"},
-        {"made by another user", [](const fs::path& zelkor) {
+         },
+         "is open to other users"},
+        {"made by another user",
+         [](const fs::path& zelkor)
+         {
              fs::create_directories(zelkor);
              fs::permissions(zelkor, fs::perms(0700));
              ASSERT_EQ(::chown(zelkor.c_str(), ::getuid() + 1, ::getgid()), 0);
-         }, "was made by another user"},
-        {"a link to another folder", [](const fs::path& zelkor) {
+         },
+         "was made by another user"},
+        {"a link to another folder",
+         [](const fs::path& zelkor)
+         {
              fs::create_directories(zelkor.parent_path() / "elsewhere");
              fs::permissions(zelkor.parent_path() / "elsewhere", fs::perms(0700));
              fs::create_directory_symlink(zelkor.parent_path() / "elsewhere", zelkor);
-         }, "is a link"},
-        {"a file in its place", [](const fs::path& zelkor) {
+         },
+         "is a link"},
+        {"a file in its place",
+         [](const fs::path& zelkor)
+         {
              fs::create_directories(zelkor.parent_path());
              std::FILE* f = std::fopen(zelkor.c_str(), "w");
              std::fclose(f);
-         }, "is not a folder"},
+         },
+         "is not a folder"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         zeltest::TempDir runtimeDir;
         ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeDir.Path().string());
@@ -114,20 +133,23 @@ TEST(UserFolders, AnOrdinaryUserRefusesTheRuntimeFolderRootMadeFirst)
     const fs::path rootsFolder = home.Runtime() / "zelkor";
     fs::create_directory(rootsFolder);
     fs::permissions(rootsFolder, fs::perms(0700));
-    const int result = zeltest::RunAsOrdinaryUser(home, [&] {
-        std::string problem;
-        if (!ZelUserRuntimeFolder(&problem).empty())
-            return 1;
-        if (problem.find(rootsFolder.string()) == std::string::npos ||
-            problem.find("another user (user id 0)") == std::string::npos)
-            return 2;
-        // A runtime folder of their own is taken.
-        ::setenv("XDG_RUNTIME_DIR", (home.Path() / "data").c_str(), 1);
-        if (ZelUserRuntimeFolder(&problem) != (home.Path() / "data" / "zelkor").string() || !problem.empty())
-            return 3;
-        return 0;
-    });
+    const int result = zeltest::RunAsOrdinaryUser(
+        home,
+        [&]
+        {
+            std::string problem;
+            if (!ZelUserRuntimeFolder(&problem).empty())
+                return 1;
+            if (problem.find(rootsFolder.string()) == std::string::npos ||
+                problem.find("another user (user id 0)") == std::string::npos)
+                return 2;
+            // A runtime folder of their own is taken.
+            ::setenv("XDG_RUNTIME_DIR", (home.Path() / "data").c_str(), 1);
+            if (ZelUserRuntimeFolder(&problem) != (home.Path() / "data" / "zelkor").string() || !problem.empty())
+                return 3;
+            return 0;
+        });
     EXPECT_EQ(result, 0);
 }
 
-}  // namespace
+} // namespace

@@ -206,7 +206,10 @@ TEST(BlockContainerTest, AnnouncedFileSizeIsCappedBeforeAllocation)
     ASSERT_TRUE(ZlibInflate(a1.data() + 9, a1.size() - 9, payloadSize, payload));
     // The entry's size (3000) followed by its stored size (all of area 3).
     auto dword = [&](std::size_t at)
-    { return payload[at] | (payload[at + 1] << 8) | (payload[at + 2] << 16) | (static_cast<DWORD>(payload[at + 3]) << 24); };
+    {
+        return payload[at] | (payload[at + 1] << 8) | (payload[at + 2] << 16) |
+               (static_cast<DWORD>(payload[at + 3]) << 24);
+    };
     std::size_t sizeField = 0;
     for (std::size_t at = 0; at + 8 <= payload.size() && sizeField == 0; ++at)
         if (dword(at) == 3000 && dword(at + 4) == a3.size())
@@ -223,8 +226,8 @@ TEST(BlockContainerTest, AnnouncedFileSizeIsCappedBeforeAllocation)
             forged.push_back(static_cast<BYTE>(value >> (8 * i)));
     forged.insert(forged.end(), packed.begin(), packed.end());
     CComPtr<CBlockZel> composer = NewBlockZel();
-    ASSERT_EQ(composer->ComposeBlock(2, 0xFFFF, -1, 1, TRUE, forged.data(), static_cast<LONG>(forged.size()),
-                                     a3.data(), static_cast<LONG>(a3.size()), &pBlock, &nBlock),
+    ASSERT_EQ(composer->ComposeBlock(2, 0xFFFF, -1, 1, TRUE, forged.data(), static_cast<LONG>(forged.size()), a3.data(),
+                                     static_cast<LONG>(a3.size()), &pBlock, &nBlock),
               S_OK);
     const std::vector<BYTE> upload = TakeBlock(pBlock, nBlock);
     CComPtr<CBlockZel> reader = NewBlockZel();

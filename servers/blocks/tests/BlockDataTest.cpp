@@ -52,8 +52,7 @@ class BlockDataTest : public ::testing::Test
 protected:
     void SetUp() override { m_pBuilder = NewBlockZel(); }
 
-    std::vector<BYTE> Assemble(FakeBlockProject& project, LONG type, LONG number, LONG version,
-                               HRESULT expected = S_OK)
+    std::vector<BYTE> Assemble(FakeBlockProject& project, LONG type, LONG number, LONG version, HRESULT expected = S_OK)
     {
         BYTE* pBlock = nullptr;
         LONG nBlock = 0;
@@ -68,8 +67,8 @@ protected:
         LONG version = 0;
         BOOL ordered = FALSE;
         CComPtr<ISigZelServer> sig = CallerSigServer();
-        return m_pBuilder->DisassembleBlock(&project, sig, block.data(), static_cast<LONG>(block.size()), nullptr, 0,
-                                            1, FALSE, &version, &ordered);
+        return m_pBuilder->DisassembleBlock(&project, sig, block.data(), static_cast<LONG>(block.size()), nullptr, 0, 1,
+                                            FALSE, &version, &ordered);
     }
 
     std::vector<BYTE> Part(const std::vector<BYTE>& block, LONG section)
@@ -103,8 +102,8 @@ TEST_F(BlockDataTest, VersionOneAndTwoLayout)
     EXPECT_EQ(Content(area3), (std::vector<BYTE>{0x02, 0x00, 0x00, 0x0B, 0x00}));
 
     const std::vector<BYTE> v2 = Assemble(*project, 2, 1, 2);
-    EXPECT_EQ(Content(Part(v2, 2)), (std::vector<BYTE>{1, 4, 'M', 'a', 'i', 'n', 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0,
-                                                        0x02, 0x00, 0x00, 0x00, 0x0B, 0x00, 0x00}));
+    EXPECT_EQ(Content(Part(v2, 2)), (std::vector<BYTE>{1, 4, 'M', 'a', 'i', 'n',  0,    0,    0,    0,    0,    0,
+                                                       0, 2, 0,   0,   0,   0x02, 0x00, 0x00, 0x00, 0x0B, 0x00, 0x00}));
 }
 
 TEST_F(BlockDataTest, TabsLinesAndTextRoundTrip)
@@ -254,8 +253,8 @@ TEST_F(BlockDataTest, WizardDataBlocks)
     const BYTE lengthOnly[] = {0, 0, 0, 0};
     BYTE* pUntouched = reinterpret_cast<BYTE*>(0x1);
     LONG nUntouched = 77;
-    EXPECT_EQ(m_pBuilder->ParseExtendedDBArea1(0xFFFF, lengthOnly, 4, nullptr, nullptr, nullptr, nullptr,
-                                               &pUntouched, &nUntouched),
+    EXPECT_EQ(m_pBuilder->ParseExtendedDBArea1(0xFFFF, lengthOnly, 4, nullptr, nullptr, nullptr, nullptr, &pUntouched,
+                                               &nUntouched),
               S_OK);
     EXPECT_EQ(nUntouched, 77);
     EXPECT_EQ(m_pBuilder->ParseExtendedDBArea1(0xFF01, lengthOnly, 4, &pCpu, &nCpu, &pWiz, &nWiz, &pRaw, &nRaw),

@@ -167,8 +167,8 @@ TEST(BlockImageTest, HeaderTimeStampsReadBackUnchanged)
     CComPtr<CBlockZel> builder = NewBlockZel();
     CComPtr<FakeBlockProject> project = NewProject();
     project->m_SysParams.emplace_back(3, std::vector<BYTE>{1});
-    for (const sBLOCKZel_TIMESTAMP& stamp : {FromBlockStamp(52205250, 13315), FromBlockStamp(3600000, 15409),
-                                             FromBlockStamp(86399999, 42428)})
+    for (const sBLOCKZel_TIMESTAMP& stamp :
+         {FromBlockStamp(52205250, 13315), FromBlockStamp(3600000, 15409), FromBlockStamp(86399999, 42428)})
     {
         project->m_Created = stamp;
         project->m_Modified = FromBlockStamp(1000, 16000);
@@ -180,7 +180,8 @@ TEST(BlockImageTest, HeaderTimeStampsReadBackUnchanged)
         const std::vector<BYTE> image = TakeBlock(pBlock, nBlock);
         sBLOCKZel_TIMESTAMP created;
         sBLOCKZel_TIMESTAMP modified;
-        ASSERT_EQ(builder->GetBlockTimestamps(image.data(), static_cast<LONG>(image.size()), &created, &modified), S_OK);
+        ASSERT_EQ(builder->GetBlockTimestamps(image.data(), static_cast<LONG>(image.size()), &created, &modified),
+                  S_OK);
         EXPECT_EQ(created.nYear, stamp.nYear);
         EXPECT_EQ(created.nMonth, stamp.nMonth);
         EXPECT_EQ(created.nDay, stamp.nDay);

@@ -41,8 +41,8 @@ protected:
     {
         BYTE* pBlock = nullptr;
         LONG nBlock = 0;
-        EXPECT_EQ(m_pBuilder->AssembleBlock(&project, m_pSig, 1, 1, version, FALSE, FALSE, FALSE, &pBlock,
-                                            &nBlock, nullptr, nullptr),
+        EXPECT_EQ(m_pBuilder->AssembleBlock(&project, m_pSig, 1, 1, version, FALSE, FALSE, FALSE, &pBlock, &nBlock,
+                                            nullptr, nullptr),
                   expected);
         return TakeBlock(pBlock, nBlock);
     }
@@ -62,8 +62,8 @@ protected:
     {
         LONG version = 0;
         BOOL ordered = FALSE;
-        return m_pBuilder->DisassembleBlock(&project, m_pSig, block.data(), static_cast<LONG>(block.size()),
-                                            nullptr, 0, language, FALSE, pVersion ? pVersion : &version, &ordered);
+        return m_pBuilder->DisassembleBlock(&project, m_pSig, block.data(), static_cast<LONG>(block.size()), nullptr, 0,
+                                            language, FALSE, pVersion ? pVersion : &version, &ordered);
     }
 
     CComPtr<ISigZelServer> m_pSig;
@@ -283,9 +283,9 @@ TEST_F(BlockProgramTest, PreviousDumpFileBecomesOwnerOnly)
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
     HKEY hKey = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+        ERROR_SUCCESS);
     const DWORD on = 1;
     RegSetValueExA(hKey, "Dump", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
     RegCloseKey(hKey);
@@ -298,7 +298,9 @@ TEST_F(BlockProgramTest, PreviousDumpFileBecomesOwnerOnly)
     }
     ::unsetenv("XDG_DATA_HOME");
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath);
-    struct stat status{};
+    struct stat status
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     std::ifstream file(path);
@@ -318,9 +320,9 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
     const std::string folder = ::testing::TempDir() + "blockdump-data";
     ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
     HKEY hKey = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+        ERROR_SUCCESS);
     const DWORD on = 1;
     RegSetValueExA(hKey, "Dump", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
     RegCloseKey(hKey);
@@ -329,13 +331,13 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
         CComPtr<CBlockZel> watched = NewBlockZel();
         BYTE* pBlock = nullptr;
         LONG nBlock = 0;
-        ASSERT_EQ(watched->AssembleBlock(project.p, m_pSig, 1, 1, 3, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr,
-                                         nullptr),
-                  S_OK);
+        ASSERT_EQ(
+            watched->AssembleBlock(project.p, m_pSig, 1, 1, 3, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr, nullptr),
+            S_OK);
         EXPECT_EQ(TakeBlock(pBlock, nBlock), quiet);
-        ASSERT_EQ(watched->AssembleBlock(project.p, m_pSig, 3, 0, 0, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr,
-                                         nullptr),
-                  S_OK);
+        ASSERT_EQ(
+            watched->AssembleBlock(project.p, m_pSig, 3, 0, 0, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr, nullptr),
+            S_OK);
         const std::vector<BYTE> sdb = TakeBlock(pBlock, nBlock);
         CComPtr<FakeBlockProject> read = NewProject();
         LONG version = 0;
@@ -344,9 +346,9 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
                                             0, FALSE, &version, &ordered),
                   S_OK);
         // The data block's tabs and items, assembled and decoded.
-        ASSERT_EQ(watched->AssembleBlock(project.p, m_pSig, 2, 1, 2, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr,
-                                         nullptr),
-                  S_OK);
+        ASSERT_EQ(
+            watched->AssembleBlock(project.p, m_pSig, 2, 1, 2, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr, nullptr),
+            S_OK);
         const std::vector<BYTE> db = TakeBlock(pBlock, nBlock);
         ASSERT_EQ(watched->DisassembleBlock(read.p, m_pSig, db.data(), static_cast<LONG>(db.size()), nullptr, 0, 0,
                                             FALSE, &version, &ordered),

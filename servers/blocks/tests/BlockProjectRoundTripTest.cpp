@@ -36,8 +36,8 @@ PdPouMap& Pous(PdProject& project)
 
 void AddUnitTable(PdProject& project)
 {
-    ASSERT_TRUE(project.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
-                                                   PdGlbTable()));
+    ASSERT_TRUE(
+        project.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), PdGlbTable()));
 }
 
 void Add(PdNetwork& network, WORD id, DWORD area, OPERAND_SIZE size, DWORD offset)
@@ -158,12 +158,11 @@ protected:
     // to 15 bytes before it: the nearest start at which both streams hold a GUID is taken.
     static void BlankNewIdentities(std::vector<BYTE>& a, std::vector<BYTE>& b)
     {
-        const auto isGuid = [](const std::vector<BYTE>& v, std::size_t at) {
-            return (v[at + 7] >> 4) == 4 && (v[at + 8] & 0xC0) == 0x80;
-        };
+        const auto isGuid = [](const std::vector<BYTE>& v, std::size_t at)
+        { return (v[at + 7] >> 4) == 4 && (v[at + 8] & 0xC0) == 0x80; };
         if (a.size() != b.size())
             return;
-        std::size_t clean = 0;  // bytes before this one are equal or blanked
+        std::size_t clean = 0; // bytes before this one are equal or blanked
         for (std::size_t at = 0; at < a.size(); ++at)
         {
             if (a[at] == b[at])

@@ -29,9 +29,9 @@ TEST(BlockwrightModuleTest, RegistersItselfAndIsCreatedByItsProgId)
               ERROR_SUCCESS);
     EXPECT_NE(std::string(path).find("libBlockwright.so"), std::string::npos);
     HKEY hCategory = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(hKey, "Implemented Categories\\{F84535AA-13BD-4473-9903-820792B6267F}", 0, KEY_READ,
-                            &hCategory),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegOpenKeyExA(hKey, "Implemented Categories\\{F84535AA-13BD-4473-9903-820792B6267F}", 0, KEY_READ, &hCategory),
+        ERROR_SUCCESS);
     if (hCategory != nullptr)
         RegCloseKey(hCategory);
     RegCloseKey(hKey);

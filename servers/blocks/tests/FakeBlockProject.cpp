@@ -51,8 +51,8 @@ std::string GuidText(const GUID& g)
 {
     char b[64];
     std::snprintf(b, sizeof b, "%08X-%04X-%04X-%02X%02X%02X%02X%02X%02X%02X%02X", static_cast<unsigned>(g.Data1),
-                  g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5],
-                  g.Data4[6], g.Data4[7]);
+                  g.Data2, g.Data3, g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6],
+                  g.Data4[7]);
     return b;
 }
 
@@ -98,13 +98,12 @@ std::string FakeBlockProject::Serialize() const
     out << "created " << Stamp(m_Created) << " modified " << Stamp(m_Modified) << "\n";
     for (const FakePou& pou : m_Pous)
     {
-        out << "pou " << pou.m_eType << " " << pou.m_nNumber << " '" << pou.m_strName << "' v"
-            << int(pou.m_byMajor) << "." << int(pou.m_byMinor) << " attr " << pou.m_eAttributes << " pw "
-            << Hex(std::vector<BYTE>(pou.m_Password, pou.m_Password + 4)) << " guid " << GuidText(pou.m_Guid)
-            << "\n";
+        out << "pou " << pou.m_eType << " " << pou.m_nNumber << " '" << pou.m_strName << "' v" << int(pou.m_byMajor)
+            << "." << int(pou.m_byMinor) << " attr " << pou.m_eAttributes << " pw "
+            << Hex(std::vector<BYTE>(pou.m_Password, pou.m_Password + 4)) << " guid " << GuidText(pou.m_Guid) << "\n";
         for (const FakeParam& p : pou.m_Params)
-            out << "  param '" << p.m_strName << "' " << p.m_eVarType << " " << p.m_dwDataType << " "
-                << p.m_eFormat << "\n";
+            out << "  param '" << p.m_strName << "' " << p.m_eVarType << " " << p.m_dwDataType << " " << p.m_eFormat
+                << "\n";
         for (const FakeNetwork& n : pou.m_Networks)
         {
             out << "  network\n";
@@ -117,8 +116,8 @@ std::string FakeBlockProject::Serialize() const
                         out << " [A " << o.m_Address.eAddrMode << "," << o.m_Address.eSize << ","
                             << o.m_Address.dwMemoryArea << "," << o.m_Address.dwOffset << "]";
                     else
-                        out << " [L " << o.m_eType << "," << o.m_eSize << "," << o.m_dwValue << ",'"
-                            << o.m_strText << "']";
+                        out << " [L " << o.m_eType << "," << o.m_eSize << "," << o.m_dwValue << ",'" << o.m_strText
+                            << "']";
                 }
                 out << "\n";
             }
@@ -149,8 +148,7 @@ std::string FakeBlockProject::Serialize() const
             << l.m_Address.dwMemoryArea << ":" << l.m_Address.dwOffset << "\n";
     for (const WizardBlock& w : m_WizardBlocks)
         out << "wizard block " << w.m_nNumber << " " << Hex(w.m_Definition) << " " << Hex(w.m_Instance) << " "
-            << w.m_Info.nCount << " " << w.m_Info.nSize << " " << w.m_Info.nAttrs << " " << w.m_Info.szName
-            << "\n";
+            << w.m_Info.nCount << " " << w.m_Info.nSize << " " << w.m_Info.nAttrs << " " << w.m_Info.szName << "\n";
     return out.str();
 }
 
@@ -194,8 +192,9 @@ HRESULT FakeBlockProject::GetOperandCount(LONG, LONG ePouType, LONG nPou, LONG n
     FakePou* pPou = FindPou(ePouType, nPou);
     if (pPou == nullptr)
         return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
-    *pnOperandCount = static_cast<LONG>(
-        pPou->m_Networks.at(static_cast<size_t>(nNetwork)).m_Instructions.at(static_cast<size_t>(nInst)).m_Operands.size());
+    *pnOperandCount = static_cast<LONG>(pPou->m_Networks.at(static_cast<size_t>(nNetwork))
+                                            .m_Instructions.at(static_cast<size_t>(nInst))
+                                            .m_Operands.size());
     return S_OK;
 }
 
@@ -253,8 +252,7 @@ HRESULT FakeBlockProject::GetDBLineCount(LONG, LONG nTabID, LONG* pnLines)
     return S_OK;
 }
 
-HRESULT FakeBlockProject::GetDBLineInfo(LONG, LONG nTabID, LONG nLine, sBLOCKZel_DBLINE_INFO* psLineInfo,
-                                        LONG* nItems)
+HRESULT FakeBlockProject::GetDBLineInfo(LONG, LONG nTabID, LONG nLine, sBLOCKZel_DBLINE_INFO* psLineInfo, LONG* nItems)
 {
     const FakeLine& line = FindTab(nTabID)->m_Lines.at(static_cast<size_t>(nLine));
     *psLineInfo = line.m_Info;
@@ -292,8 +290,8 @@ HRESULT FakeBlockProject::GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlo
 }
 
 HRESULT FakeBlockProject::GetPOUInfo(LONG, LONG ePouType, LONG nPouIndex, BSTR* pszName, LONG* pnNumber,
-                                     BYTE* pbyMajorVersion, BYTE* pbyMinorVersion, LONG* pePouAttr,
-                                     BYTE* pbyaPassword, BOOL* bPOUIsEncrypted, GUID** ppGuid)
+                                     BYTE* pbyMajorVersion, BYTE* pbyMinorVersion, LONG* pePouAttr, BYTE* pbyaPassword,
+                                     BOOL* bPOUIsEncrypted, GUID** ppGuid)
 {
     LONG index = 0;
     for (const FakePou& pou : m_Pous)
@@ -551,8 +549,8 @@ HRESULT FakeBlockProject::AddUnknownData(LONG, const BYTE* pData, LONG nLength)
     return S_OK;
 }
 
-HRESULT FakeBlockProject::AddLibrary(LONG, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr, const GUID* pGuid,
-                                     LONG nMajor, LONG nMinor, BOOL* pbLibraryAccepted)
+HRESULT FakeBlockProject::AddLibrary(LONG, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr, const GUID* pGuid, LONG nMajor,
+                                     LONG nMinor, BOOL* pbLibraryAccepted)
 {
     *pbLibraryAccepted = FALSE;
     if (FAILED(Store()))
@@ -609,8 +607,7 @@ HRESULT FakeBlockProject::AddSubParameter(LONG, LONG nPou, LONG, const sBLOCKZel
     return S_OK;
 }
 
-HRESULT FakeBlockProject::AuthorizePassword(LONG, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted,
-                                            BOOL* pbDidDecrypt)
+HRESULT FakeBlockProject::AuthorizePassword(LONG, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted, BOOL* pbDidDecrypt)
 {
     std::memcpy(pbyaDecrypted, pbyaEncrypted, 4);
     Pd_GLOBAL_DeCrypt(pbyaDecrypted, kKey, 4);
@@ -658,8 +655,7 @@ HRESULT FakeBlockProject::IsWizardDataBlock(LONG nDB, BOOL* pIsWizardBlock, LONG
 }
 
 HRESULT FakeBlockProject::GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes,
-                                                BYTE** ppInstance, LONG* pnInstanceBytes,
-                                                sIWIZZelDATA_INFO* psItemInfo)
+                                                BYTE** ppInstance, LONG* pnInstanceBytes, sIWIZZelDATA_INFO* psItemInfo)
 {
     for (const WizardBlock& w : m_WizardBlocks)
     {
@@ -675,8 +671,8 @@ HRESULT FakeBlockProject::GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, L
     return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
 }
 
-HRESULT FakeBlockProject::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes,
-                                      const BYTE* pInstance, LONG nInstanceBytes, const sIWIZZelDATA_INFO& sItemInfo)
+HRESULT FakeBlockProject::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes, const BYTE* pInstance,
+                                      LONG nInstanceBytes, const sIWIZZelDATA_INFO& sItemInfo)
 {
     if (FAILED(Store()))
         return E_FAIL;

@@ -86,8 +86,7 @@ struct FakeLibrary
     sBLOCKZel_ADDRESS_STRUCT m_Address;
 };
 
-class FakeBlockProject final
-    : public ZelComObject<FakeBlockProject, IBlockZelRetrieve, IBlockZelStore, IWizDataZel>
+class FakeBlockProject final : public ZelComObject<FakeBlockProject, IBlockZelRetrieve, IBlockZelStore, IWizDataZel>
 {
 public:
     // The project content, public for the fixtures.
@@ -128,25 +127,24 @@ public:
     HRESULT GetDBTabInfo(LONG nDB, LONG nTab, BSTR* pszName, BYTE* pbyaPassword, LONG* pnDBAttrs,
                          LONG* pnTabID) override;
     HRESULT GetDBLineCount(LONG nDB, LONG nTabID, LONG* pnLines) override;
-    HRESULT GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine, sBLOCKZel_DBLINE_INFO* psLineInfo,
-                          LONG* nItems) override;
+    HRESULT GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine, sBLOCKZel_DBLINE_INFO* psLineInfo, LONG* nItems) override;
     HRESULT GetDBLineItemInfo(LONG nDB, LONG nTabID, LONG nLine, LONG nItem,
                               sBLOCKZel_DBITEM_INFO* psItemInfo) override;
-    HRESULT GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber,
-                         sBLOCKZel_TIMESTAMP* psCreateTime, sBLOCKZel_TIMESTAMP* psModifyTime,
-                         LONG* peLanguage, BOOL* pbTargetIsMx, LONG* pnClientInfo) override;
+    HRESULT GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber, sBLOCKZel_TIMESTAMP* psCreateTime,
+                         sBLOCKZel_TIMESTAMP* psModifyTime, LONG* peLanguage, BOOL* pbTargetIsMx,
+                         LONG* pnClientInfo) override;
     HRESULT GetClientPassword(LPCOLESTR, BYTE*) override { return E_NOTIMPL; }
-    HRESULT GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName, LONG* pnNumber,
-                       BYTE* pbyMajorVersion, BYTE* pbyMinorVersion, LONG* pePouAttr,
-                       BYTE* pbyaPassword, BOOL* bPOUIsEncrypted, GUID** ppGuid) override;
+    HRESULT GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName, LONG* pnNumber, BYTE* pbyMajorVersion,
+                       BYTE* pbyMinorVersion, LONG* pePouAttr, BYTE* pbyaPassword, BOOL* bPOUIsEncrypted,
+                       GUID** ppGuid) override;
     HRESULT GetPOUBinaryData(LONG, LONG, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
     HRESULT GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam, sBLOCKZel_SUBPARAM_INFO* pParamInfo) override;
     HRESULT GetInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
                              LONG* pnInstructionID) override;
     HRESULT GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst, LONG nOperand,
                        sBLOCKZel_OPERAND* puOperand) override;
-    HRESULT GetLibraryInfo(LONG nOB, LONG nLibrary, GUID** ppGuid, LONG* pnMajorLibVersion,
-                           LONG* pnMinorLibVersion, sBLOCKZel_ADDRESS_STRUCT* psAddr) override;
+    HRESULT GetLibraryInfo(LONG nOB, LONG nLibrary, GUID** ppGuid, LONG* pnMajorLibVersion, LONG* pnMinorLibVersion,
+                           sBLOCKZel_ADDRESS_STRUCT* psAddr) override;
     HRESULT GetUnknownData(LONG nOB, LONG* pnDataBytes, BYTE** ppbyData) override;
     HRESULT GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnParamNumber, LONG* pnParamBytes,
                                BYTE** ppbyParamData) override;
@@ -154,14 +152,13 @@ public:
     // IBlockZelStore
     HRESULT AddBlock(LONG eBlockType, LONG nNumber, const sBLOCKZel_TIMESTAMP& sCreate,
                      const sBLOCKZel_TIMESTAMP& sModify, LONG eLanguage, LONG nClientInfo) override;
-    HRESULT AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName, BYTE byMajor, BYTE byMinor,
-                   LONG ePouAttr, const BYTE* pbyaPassword, BOOL bEncrypted) override;
+    HRESULT AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName, BYTE byMajor, BYTE byMinor, LONG ePouAttr,
+                   const BYTE* pbyaPassword, BOOL bEncrypted) override;
     HRESULT SetPOUGuid(LONG nOB, LONG ePouType, LONG nPouId, const GUID* pGuid) override;
     HRESULT AddPOUBinaryData(LONG, LONG, LONG, const BYTE*, LONG) override { return E_NOTIMPL; }
     HRESULT AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength, const BYTE* pData) override;
     HRESULT AddDBBinaryData(LONG nDB, const BYTE* pData, LONG nLength) override;
-    HRESULT AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword,
-                     LONG nTabAttrs) override;
+    HRESULT AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword, LONG nTabAttrs) override;
     HRESULT AddDBLine(LONG nDB, LONG nTabID, const sBLOCKZel_DBLINE_INFO* psLineInfo) override;
     HRESULT AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine, const sBLOCKZel_DBITEM_INFO* psItemInfo) override;
     HRESULT AddDBComment(LONG, LONG, LPCOLESTR) override { return S_OK; }
@@ -171,25 +168,22 @@ public:
     HRESULT AddOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
                        const sBLOCKZel_OPERAND& sOperand) override;
     HRESULT AddUnknownData(LONG nOB, const BYTE* pData, LONG nLength) override;
-    HRESULT AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr, const GUID* pGuid,
-                       LONG nMajor, LONG nMinor, BOOL* pbLibraryAccepted) override;
-    HRESULT AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                             LONG nInstructionID) override;
+    HRESULT AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr, const GUID* pGuid, LONG nMajor,
+                       LONG nMinor, BOOL* pbLibraryAccepted) override;
+    HRESULT AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInstructionID) override;
     HRESULT AddNetworkComment(LONG, LONG, LONG, LONG, LPCOLESTR) override { return S_OK; }
     HRESULT AddLineComment(LONG, LONG, LONG, LONG, LONG, LPCOLESTR) override { return S_OK; }
     HRESULT AddNetwork(LONG nOB, LONG ePouType, LONG nPou) override;
     HRESULT AddSubParameter(LONG nOB, LONG nPou, LONG nIndex, const sBLOCKZel_SUBPARAM_INFO& sParam) override;
-    HRESULT AuthorizePassword(LONG nOB, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted,
-                              BOOL* pbDidDecrypt) override;
+    HRESULT AuthorizePassword(LONG nOB, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted, BOOL* pbDidDecrypt) override;
 
     // IWizDataZel
     HRESULT GetOBWizardCount(LONG nOB, LONG* pnWizards) override;
     HRESULT GetOBWizardConfigData(LONG nOB, LONG nWizard, BYTE** ppbyaData, LONG* pnDataBytes) override;
     HRESULT AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataBytes) override;
     HRESULT IsWizardDataBlock(LONG nDB, BOOL* pIsWizardBlock, LONG* peWizType) override;
-    HRESULT GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes,
-                                  BYTE** ppInstance, LONG* pnInstanceBytes,
-                                  sIWIZZelDATA_INFO* psItemInfo) override;
+    HRESULT GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes, BYTE** ppInstance,
+                                  LONG* pnInstanceBytes, sIWIZZelDATA_INFO* psItemInfo) override;
     HRESULT AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes, const BYTE* pInstance,
                         LONG nInstanceBytes, const sIWIZZelDATA_INFO& sItemInfo) override;
     HRESULT GenCSVFile(LPCOLESTR, LONG) override { return E_NOTIMPL; }

@@ -49,8 +49,7 @@ protected:
     HRESULT Add(const std::string& text, LONG* index)
     {
         std::string bytes = text;
-        return m_server->AddFromBuffer(static_cast<LONG>(bytes.size()),
-                                       reinterpret_cast<BYTE*>(bytes.data()), index);
+        return m_server->AddFromBuffer(static_cast<LONG>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data()), index);
     }
 
     zeltest::TempDir m_dir;
@@ -88,11 +87,9 @@ TEST_F(FeatureServer, SerialisedRecordLoadsIntoAFeaturesObject)
 {
     LONG length = 0;
     BYTE* bytes = nullptr;
-    EXPECT_EQ(m_server->DeSerializeToBuffer(u"CPU M9", u"0120", &length, &bytes),
-              ZelResult(0xA0060005));
+    EXPECT_EQ(m_server->DeSerializeToBuffer(u"CPU M9", u"0120", &length, &bytes), ZelResult(0xA0060005));
     ASSERT_EQ(m_server->DeSerializeToBuffer(u"CPU M2", u"01.20", &length, &bytes), S_OK);
-    auto f = featzel_test::FeaturesFrom(
-        std::string(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(length)));
+    auto f = featzel_test::FeaturesFrom(std::string(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(length)));
     CoTaskMemFree(bytes);
     ASSERT_NE(f, nullptr);
     BOOL m2 = FALSE;
@@ -166,15 +163,11 @@ TEST_F(FeatureServer, TwoServersAddingKeepBothRecords)
     LONG index = -1;
     ASSERT_EQ(Add(Record("CPU M3", "0301"), &index), S_OK);
     std::string m4 = Record("CPU M4", "0301");
-    ASSERT_EQ(other->AddFromBuffer(static_cast<LONG>(m4.size()), reinterpret_cast<BYTE*>(m4.data()),
-                                   &index),
-              S_OK);
+    ASSERT_EQ(other->AddFromBuffer(static_cast<LONG>(m4.size()), reinterpret_cast<BYTE*>(m4.data()), &index), S_OK);
     // Both also learned the same third record; it is written once.
     std::string m1 = Record("CPU M1", "0301");
     ASSERT_EQ(Add(m1, &index), S_OK);
-    ASSERT_EQ(other->AddFromBuffer(static_cast<LONG>(m1.size()), reinterpret_cast<BYTE*>(m1.data()),
-                                   &index),
-              S_OK);
+    ASSERT_EQ(other->AddFromBuffer(static_cast<LONG>(m1.size()), reinterpret_cast<BYTE*>(m1.data()), &index), S_OK);
 
     ASSERT_EQ(m_server->SerializeFeaturesOnClose(), S_OK);
     ASSERT_EQ(other->SerializeFeaturesOnClose(), S_OK);
@@ -190,8 +183,7 @@ TEST_F(FeatureServer, FailedWriteKeepsTheAdditionsAndTheFile)
     LONG index = -1;
     ASSERT_EQ(Add(Record("CPU M3", "0301"), &index), S_OK);
     zeltest::WriteFileBytes(m_path, "format zelkor-dvp 1\nbroken\n");
-    EXPECT_EQ(m_server->SerializeFeaturesOnClose(), E_FAIL)
-        << "a file that no longer parses is not overwritten";
+    EXPECT_EQ(m_server->SerializeFeaturesOnClose(), E_FAIL) << "a file that no longer parses is not overwritten";
     EXPECT_EQ(zeltest::ReadFileBytes(m_path), "format zelkor-dvp 1\nbroken\n");
     zeltest::WriteFileBytes(m_path, TwoRecords());
     ASSERT_EQ(m_server->SerializeFeaturesOnClose(), S_OK);
@@ -241,21 +233,21 @@ TEST(FeatureServerCreation, FindsItsFileThroughTheFolderSetting)
     zeltest::TempDir dir;
     zeltest::ScopedEnv env("ZEL_FEATURES_DIR", dir.Path().string());
     CComPtr<IDeviceZelFeatureServer> server;
-    EXPECT_EQ(ZelCreateInstance<featzel::CDeviceZelFeatureServer>(
-                  IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&server)),
+    EXPECT_EQ(ZelCreateInstance<featzel::CDeviceZelFeatureServer>(IDeviceZelFeatureServer::iid,
+                                                                  reinterpret_cast<void**>(&server)),
               HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(server, nullptr);
 
     std::string broken = kValidFile;
     broken.replace(broken.find("pids 8"), 6, "pids x");
     zeltest::WriteFileBytes(dir / "Features.dvp", broken);
-    EXPECT_EQ(ZelCreateInstance<featzel::CDeviceZelFeatureServer>(
-                  IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&server)),
+    EXPECT_EQ(ZelCreateInstance<featzel::CDeviceZelFeatureServer>(IDeviceZelFeatureServer::iid,
+                                                                  reinterpret_cast<void**>(&server)),
               featzel::CDeviceZelFeatureServer::kBadFeatureFile);
 
     zeltest::WriteFileBytes(dir / "Features.dvp", kValidFile);
-    ASSERT_EQ(ZelCreateInstance<featzel::CDeviceZelFeatureServer>(
-                  IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&server)),
+    ASSERT_EQ(ZelCreateInstance<featzel::CDeviceZelFeatureServer>(IDeviceZelFeatureServer::iid,
+                                                                  reinterpret_cast<void**>(&server)),
               S_OK);
     LPOLESTR path = nullptr;
     ASSERT_EQ(server->GetProfilePath(&path), S_OK);

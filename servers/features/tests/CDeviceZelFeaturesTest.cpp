@@ -14,9 +14,9 @@ using featzel_test::TakeText;
 CComPtr<IDeviceZelFeatures2> Empty()
 {
     CComPtr<IDeviceZelFeatures2> features;
-    EXPECT_EQ(ZelCreateInstance<featzel::CDeviceZelFeatures>(IDeviceZelFeatures2::iid,
-                                                             reinterpret_cast<void**>(&features)),
-              S_OK);
+    EXPECT_EQ(
+        ZelCreateInstance<featzel::CDeviceZelFeatures>(IDeviceZelFeatures2::iid, reinterpret_cast<void**>(&features)),
+        S_OK);
     return features;
 }
 
@@ -40,22 +40,18 @@ TEST(CDeviceZelFeatures, EmptyObjectAnswersNothing)
 TEST(CDeviceZelFeatures, LoadingABuffer)
 {
     auto f = Empty();
-    EXPECT_EQ(f->SerializeUsingBuffer(0, nullptr), ZelResult(0xA0060005))
-        << "nothing to load: ask the device";
+    EXPECT_EQ(f->SerializeUsingBuffer(0, nullptr), ZelResult(0xA0060005)) << "nothing to load: ask the device";
     EXPECT_EQ(f->SerializeUsingBuffer(5, nullptr), E_POINTER);
     EXPECT_EQ(f->SerializeUsingBuffer(-1, nullptr), E_INVALIDARG);
 
     std::string good = kValidFile;
-    ASSERT_EQ(f->SerializeUsingBuffer(static_cast<LONG>(good.size()),
-                                      reinterpret_cast<BYTE*>(good.data())),
-              S_OK);
+    ASSERT_EQ(f->SerializeUsingBuffer(static_cast<LONG>(good.size()), reinterpret_cast<BYTE*>(good.data())), S_OK);
 
     // A malformed list is refused and the record held so far stays.
     std::string bad = kValidFile;
     bad.replace(bad.find("model M2"), 8, "model M9");
-    EXPECT_EQ(
-        f->SerializeUsingBuffer(static_cast<LONG>(bad.size()), reinterpret_cast<BYTE*>(bad.data())),
-        E_INVALIDARG);
+    EXPECT_EQ(f->SerializeUsingBuffer(static_cast<LONG>(bad.size()), reinterpret_cast<BYTE*>(bad.data())),
+              E_INVALIDARG);
     LPOLESTR text = nullptr;
     ASSERT_EQ(f->GetDeviceVersion(&text), S_OK);
     EXPECT_EQ(TakeText(text), "0120");
@@ -181,8 +177,7 @@ TEST(CDeviceZelFeatures, TimerResolutionByTimerAndInstruction)
     for (const Case& c : cases)
     {
         LONG ms = -1;
-        EXPECT_EQ(f->GetTimerResolution(c.timer, c.instruction, &ms), c.result)
-            << c.timer << " " << c.instruction;
+        EXPECT_EQ(f->GetTimerResolution(c.timer, c.instruction, &ms), c.result) << c.timer << " " << c.instruction;
         EXPECT_EQ(ms, c.ms) << c.timer << " " << c.instruction;
     }
 }

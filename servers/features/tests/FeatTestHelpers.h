@@ -29,15 +29,13 @@ inline CComPtr<IDeviceZelFeatures2> FeaturesFrom(const std::string& text)
                                                               reinterpret_cast<void**>(&features))))
         return nullptr;
     std::string bytes = text;
-    if (FAILED(features->SerializeUsingBuffer(static_cast<LONG>(bytes.size()),
-                                              reinterpret_cast<BYTE*>(bytes.data()))))
+    if (FAILED(features->SerializeUsingBuffer(static_cast<LONG>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data()))))
         return nullptr;
     return features;
 }
 
 // A feature server loaded from a file.
-inline CComPtr<IDeviceZelFeatureServer> ServerFrom(const std::string& path,
-                                                   HRESULT* result = nullptr)
+inline CComPtr<IDeviceZelFeatureServer> ServerFrom(const std::string& path, HRESULT* result = nullptr)
 {
     auto* server = new featzel::CDeviceZelFeatureServer();
     CComPtr<IDeviceZelFeatureServer> holder(server);

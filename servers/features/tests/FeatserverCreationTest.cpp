@@ -22,11 +22,10 @@ protected:
 TEST_F(FeatserverCreation, FromAnEmptyRegistryAfterSelfRegistration)
 {
     CComPtr<IDeviceZelFeatureServer> server;
-    EXPECT_EQ(CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_ALL,
-                               IID_IDeviceZelFeatureServer, reinterpret_cast<void**>(&server)),
+    EXPECT_EQ(CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_ALL, IID_IDeviceZelFeatureServer,
+                               reinterpret_cast<void**>(&server)),
               REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(server.CoCreateInstance(kDeviceZelFeatureServerVersionIndependentProgId),
-              CO_E_CLASSSTRING);
+    EXPECT_EQ(server.CoCreateInstance(kDeviceZelFeatureServerVersionIndependentProgId), CO_E_CLASSSTRING);
     EXPECT_EQ(server, nullptr);
 
     ASSERT_EQ(ZelRegisterServerLibrary(kLibrary), S_OK);
@@ -70,8 +69,7 @@ TEST_F(FeatserverCreation, MissingLibraryFailsCleanly)
                                      "Zelkor Device Feature Server Class", "Apartment"};
     ASSERT_EQ(ZelRegisterInprocServer(entry, "/nonexistent/libFeatserver.so"), S_OK);
     CComPtr<IDeviceZelFeatureServer> server;
-    EXPECT_EQ(server.CoCreateInstance(kDeviceZelFeatureServerVersionIndependentProgId),
-              CO_E_DLLNOTFOUND);
+    EXPECT_EQ(server.CoCreateInstance(kDeviceZelFeatureServerVersionIndependentProgId), CO_E_DLLNOTFOUND);
     EXPECT_EQ(server, nullptr);
 
     // Registering the library again mends it.

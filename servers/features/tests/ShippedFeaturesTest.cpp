@@ -23,12 +23,11 @@ struct Controller
 
 // Every controller type and version of the family, as the feature file must hold them.
 const Controller kControllers[] = {
-    {"CPU K0", "0100", "K0"}, {"CPU K1", "0100", "K1"},   {"CPU L1", "0110", "L1"},
-    {"CPU L2", "0111", "L2"}, {"CPU L3", "0102", "L3"},   {"CPU L4", "0102", "L4"},
-    {"CPU M1", "0110", "M1"}, {"CPU M2", "0100", "M2"},   {"CPU M2", "0101", "M2"},
-    {"CPU M2", "0120", "M2"}, {"CPU M3", "0100", "M3"},   {"CPU M3", "0101", "M3"},
-    {"CPU M3", "0120", "M3"}, {"CPU M3", "0201", "M3"},   {"CPU M4", "0120", "M4"},
-    {"CPU M4", "0201", "M4"}, {"CPU M4X", "0201", "M4X"}, {"CPU M3P", "0201", "M3P"},
+    {"CPU K0", "0100", "K0"},   {"CPU K1", "0100", "K1"},   {"CPU L1", "0110", "L1"}, {"CPU L2", "0111", "L2"},
+    {"CPU L3", "0102", "L3"},   {"CPU L4", "0102", "L4"},   {"CPU M1", "0110", "M1"}, {"CPU M2", "0100", "M2"},
+    {"CPU M2", "0101", "M2"},   {"CPU M2", "0120", "M2"},   {"CPU M3", "0100", "M3"}, {"CPU M3", "0101", "M3"},
+    {"CPU M3", "0120", "M3"},   {"CPU M3", "0201", "M3"},   {"CPU M4", "0120", "M4"}, {"CPU M4", "0201", "M4"},
+    {"CPU M4X", "0201", "M4X"}, {"CPU M3P", "0201", "M3P"},
 };
 
 using ModelTest = HRESULT (IDeviceZelFeatures2::*)(BOOL*);
@@ -75,8 +74,7 @@ protected:
         ASSERT_EQ(hr, S_OK) << "the shipped feature file must load";
     }
 
-    CComPtr<IDeviceZelFeatures2> Get(const char16_t* type, const char16_t* version,
-                                     HRESULT* hr = nullptr)
+    CComPtr<IDeviceZelFeatures2> Get(const char16_t* type, const char16_t* version, HRESULT* hr = nullptr)
     {
         CComPtr<IDeviceZelFeatures> features;
         const HRESULT result = m_server->GetAtFromString(type, version, &features);
@@ -161,8 +159,7 @@ TEST_F(ShippedFeatures, AnswersWhatCallersAskOfEveryController)
         }
         LONG v = 0;
         ASSERT_EQ(f->GetMemoryLimits(5, &v), S_OK);
-        EXPECT_GE(v, DefaultRetentiveBytes(c.model, std::stoi(c.version)))
-            << "default retentive range exceeds V";
+        EXPECT_GE(v, DefaultRetentiveBytes(c.model, std::stoi(c.version))) << "default retentive range exceeds V";
 
         BOOL port0 = FALSE;
         BOOL rate = FALSE;
@@ -181,8 +178,7 @@ TEST_F(ShippedFeatures, AnswersWhatCallersAskOfEveryController)
             const bool isPlain = f->GetTimerResolution(t, 500, &plain) == S_OK;
             const bool isRetentive = f->GetTimerResolution(t, 501, &retentive) == S_OK;
             EXPECT_NE(isPlain, isRetentive) << "timer " << t;
-            EXPECT_TRUE(std::set<LONG>({1, 10, 100}).count(isPlain ? plain : retentive))
-                << "timer " << t;
+            EXPECT_TRUE(std::set<LONG>({1, 10, 100}).count(isPlain ? plain : retentive)) << "timer " << t;
         }
 
         // The counter and port questions that callers loop over are answered.
@@ -206,8 +202,7 @@ TEST_F(ShippedFeatures, AnswersWhatCallersAskOfEveryController)
 TEST_F(ShippedFeatures, ModelQueriesInTheOrderOfTheTypeMaskFindEachModel)
 {
     // The type mask asks K1, L1 ... M4X in this order and takes the first yes.
-    const char* const order[] = {"K1", "L1", "L2",  "L3", "L4", "M1",
-                                 "M2", "M3", "M3P", "M4", "M4X"};
+    const char* const order[] = {"K1", "L1", "L2", "L3", "L4", "M1", "M2", "M3", "M3P", "M4", "M4X"};
     for (const Controller& c : kControllers)
     {
         auto f = Get(c);
@@ -215,9 +210,8 @@ TEST_F(ShippedFeatures, ModelQueriesInTheOrderOfTheTypeMaskFindEachModel)
         const char* first = "none";
         for (const char* model : order)
         {
-            const auto q =
-                std::find_if(std::begin(kModelTests), std::end(kModelTests),
-                             [&](const ModelQuery& m) { return std::strcmp(m.model, model) == 0; });
+            const auto q = std::find_if(std::begin(kModelTests), std::end(kModelTests),
+                                        [&](const ModelQuery& m) { return std::strcmp(m.model, model) == 0; });
             BOOL is = FALSE;
             (f.p->*q->test)(&is);
             if (is)

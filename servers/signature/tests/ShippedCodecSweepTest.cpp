@@ -35,9 +35,7 @@ const SigTable& Shipped()
 CComPtr<ISigZelServer> LoadedServer()
 {
     CComPtr<ISigZelServer> server;
-    EXPECT_EQ(
-        ZelCreateInstance<CSigZelServer>(ISigZelServer::iid, reinterpret_cast<void**>(&server)),
-        S_OK);
+    EXPECT_EQ(ZelCreateInstance<CSigZelServer>(ISigZelServer::iid, reinterpret_cast<void**>(&server)), S_OK);
     EXPECT_EQ(server->CreateInstructionSignatures(nullptr), S_OK);
     return server;
 }
@@ -48,9 +46,7 @@ void AddSubroutine(ISigZelServer* server)
     CComPtr<ISigZelSignature> base;
     ASSERT_EQ(server->GetSignature(SIGZEL_ID_CALL, -1, &base), S_OK);
     CComPtr<ISigZelSignature> signature;
-    ASSERT_EQ(ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid,
-                                                  reinterpret_cast<void**>(&signature)),
-              S_OK);
+    ASSERT_EQ(ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&signature)), S_OK);
     ASSERT_EQ(base->CopyTo(signature), S_OK);
     ASSERT_EQ(server->AddSignature(SIGZEL_ID_CALL, 0, u"SBR_0", signature), S_OK);
 }
@@ -245,8 +241,7 @@ SweepResult Sweep(CComPtr<ISigZelServer>& server, bool constants)
         }
         std::string what;
         if (bytes.GetSize() != 0)
-            what += " " + std::to_string(bytes.GetSize()) + " of " + std::to_string(length) +
-                    " bytes left";
+            what += " " + std::to_string(bytes.GetSize()) + " of " + std::to_string(length) + " bytes left";
         // Decoding and encoding again gives the very bytes.
         else
         {
@@ -267,9 +262,8 @@ SweepResult Sweep(CComPtr<ISigZelServer>& server, bool constants)
         {
             for (int i = 0; i < instruction.GetNumOperands(); ++i)
             {
-                const std::string diff =
-                    Difference(instruction.Operands().GetAt(static_cast<WORD>(i)),
-                               decoded.Operands().GetAt(static_cast<WORD>(i)));
+                const std::string diff = Difference(instruction.Operands().GetAt(static_cast<WORD>(i)),
+                                                    decoded.Operands().GetAt(static_cast<WORD>(i)));
                 if (!diff.empty())
                     what += " operand " + std::to_string(i) + ":" + diff;
             }
@@ -332,20 +326,8 @@ TEST(ShippedCodecSweepTest, CasesTheLaterSubsystemsRelyOn)
         {"end of a subroutine", 804, {}, 0, 0, {0xE0}, {}},
         {"end of an interrupt routine", 751, {}, 0, 0, {0xE2}, {}},
         {"an end does not drop an operand", 806, {unit5}, 0, E_FAIL, {}, {}},
-        {"short call",
-         1001,
-         {Shared(Address(AREA_SBR, OPSIZE_WORD, 0))},
-         0,
-         0,
-         {0xD5, 0x00, 0x00},
-         {}},
-        {"LSCR S0.1: format B above 0x90",
-         799,
-         {Shared(Address(AREA_S, OPSIZE_BIT, 1))},
-         0,
-         0,
-         {0xDB, 0x32, 0x00},
-         {}},
+        {"short call", 1001, {Shared(Address(AREA_SBR, OPSIZE_WORD, 0))}, 0, 0, {0xD5, 0x00, 0x00}, {}},
+        {"LSCR S0.1: format B above 0x90", 799, {Shared(Address(AREA_S, OPSIZE_BIT, 1))}, 0, 0, {0xDB, 0x32, 0x00}, {}},
         {"SCRT S1.2: format B above 0x90",
          800,
          {Shared(Address(AREA_S, OPSIZE_BIT, 10))},
@@ -357,13 +339,7 @@ TEST(ShippedCodecSweepTest, CasesTheLaterSubsystemsRelyOn)
         {"ENC in an edit in RUN mode", 526, {unit5, unit3}, 1, 0, {0x94}, {5, 3}},
         {"EU in an edit in RUN mode", 523, {unit3}, 1, 0, {0x91}, {3}},
         {"EC outside an edit in RUN mode", 525, {unit3, unit5}, 0, 0, {0x93}, {}},
-        {"a real in format I",
-         783,
-         {real, vd0},
-         0,
-         0,
-         {0xFE, 0x7B, 0x70, 0x3F, 0xC0, 0x00, 0x00, 0x80, 0x00},
-         {}},
+        {"a real in format I", 783, {real, vd0}, 0, 0, {0xFE, 0x7B, 0x70, 0x3F, 0xC0, 0x00, 0x00, 0x80, 0x00}, {}},
         {"a real in format D is refused", 782, {real, vd0}, 0, E_FAIL, {}, {}},
         {"a string constant in a format I compare: nibble 4, its length and characters",
          642,
@@ -423,15 +399,12 @@ TEST(ShippedCodecSweepTest, CasesTheLaterSubsystemsRelyOn)
         const std::size_t expected = row.operands.size();
         if (row.id == 525 && row.runModeEdit == 0)
         {
-            EXPECT_EQ(decoded.GetNumOperands(), 0)
-                << "edge numbers are given anew at the next compile";
+            EXPECT_EQ(decoded.GetNumOperands(), 0) << "edge numbers are given anew at the next compile";
             continue;
         }
         ASSERT_EQ(static_cast<std::size_t>(decoded.GetNumOperands()), expected);
         for (std::size_t i = 0; i < expected; ++i)
-            EXPECT_EQ(
-                Difference(row.operands[i].get(), decoded.Operands().GetAt(static_cast<WORD>(i))),
-                "")
+            EXPECT_EQ(Difference(row.operands[i].get(), decoded.Operands().GetAt(static_cast<WORD>(i))), "")
                 << "operand " << i;
     }
     ASSERT_EQ(server->SetRunModeEditMode(0), S_OK);
@@ -489,8 +462,8 @@ TEST(ShippedCodecSweepTest, ProgramWithLabelsAndEndsReadsBack)
             EXPECT_EQ(Difference(operands[k], back[i].Operands().GetAt(static_cast<WORD>(k))), "");
     }
     // The label of the subroutine is the block builder's 0xD6 with the unit's number.
-    const int label = back[0].GetBinarySize() + back[1].GetBinarySize() + back[2].GetBinarySize() +
-                      back[3].GetBinarySize();
+    const int label =
+        back[0].GetBinarySize() + back[1].GetBinarySize() + back[2].GetBinarySize() + back[3].GetBinarySize();
     EXPECT_EQ(bytes[label], 0xD6);
     EXPECT_EQ(bytes[label + 1], 0x00);
     EXPECT_EQ(bytes[label + 2], 0x00);
@@ -507,7 +480,7 @@ std::optional<Bytes> OperandBytes(const SigParameter& par, int nibble, bool form
     {
         // A direct address in the first area the parameter takes, in the short form.
         const bool bit = par.size == OPSIZE_BIT;
-        const std::pair<DWORD, int> codes[] = {{AREA_V, 8}, {AREA_M, 2}, {AREA_I, 0}, {AREA_Q, 1}, {AREA_S, 3},
+        const std::pair<DWORD, int> codes[] = {{AREA_V, 8},  {AREA_M, 2},  {AREA_I, 0},   {AREA_Q, 1},  {AREA_S, 3},
                                                {AREA_SM, 4}, {AREA_L, 14}, {AREA_AI, 12}, {AREA_AQ, 13}};
         for (const auto& [area, code] : codes)
         {
@@ -531,8 +504,9 @@ std::optional<Bytes> OperandBytes(const SigParameter& par, int nibble, bool form
         // A string constant is written with the integer nibble: its length, then its characters.
         if (par.size == OPSIZE_STRING)
             return nibble == 0x4 ? std::optional<Bytes>(Bytes{0x02, 'a', 'b'}) : std::nullopt;
-        return par.size == OPSIZE_WORD ? Bytes{0x00, 0x41} : par.size == OPSIZE_DWORD ? Bytes{0x00, 0x00, 0x00, 0x41}
-                                                                                     : Bytes{0x41};
+        return par.size == OPSIZE_WORD    ? Bytes{0x00, 0x41}
+               : par.size == OPSIZE_DWORD ? Bytes{0x00, 0x00, 0x00, 0x41}
+                                          : Bytes{0x41};
     case 0x7:
         if (formatI)
             return (areas & AREA_CONSTANT) != 0 && par.defStatusFormat == eSIGZel_LITERAL_REAL
@@ -629,7 +603,9 @@ TEST(ShippedCodecSweepTest, ByteStringsOfTheControllerDecodeAndEncodeBack)
         int id;
     };
     const std::vector<Row> rows = {
-        {"call with parameters of subroutine 1 and no operand of its own", {0xFE, 0x23, 0x01, 0x03, 0x01, 0x00, 0x01}, 810},
+        {"call with parameters of subroutine 1 and no operand of its own",
+         {0xFE, 0x23, 0x01, 0x03, 0x01, 0x00, 0x01},
+         810},
         {"ATCH of interrupt routine 2 to event 10", {0xC3, 0x44, 0x02, 0x0A}, 755},
         {"TON T37, 100", {0xA6, 0x44, 0x00, 0x25, 0x00, 0x64}, 855},
         {"CTU C5, 3", {0xA8, 0x44, 0x00, 0x05, 0x00, 0x03}, 700},

@@ -13,20 +13,19 @@ using sigzel::SigFileReader;
 
 const std::string kHeader = "format zelkor-sig 1\n";
 
-const std::string kGoodBox =
-    "sig 345 +I ADD_I function\n"
-    "  editors=LAD|FBD sets=TESSALY stl=725 and=725 or=725 lad=345 fbd=345\n"
-    "  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=3 flags=eno\n"
-    "  par EN in PF - none BOOL\n"
-    "  par IN1 in INT I|V|CONST word SIGNED\n"
-    "  par IN2 in INT I|V|CONST word SIGNED\n"
-    "  par ENO out PF - none BOOL\n"
-    "  par OUT out INT V word SIGNED\n"
-    "sig 725 +I +I function\n"
-    "  editors=STL sets=TESSALY stl=725 and=725 or=725 lad=345 fbd=345\n"
-    "  opcode=0xAE format=D cat=128 ieccat=1048576 exec=1 exp=0 flags=eno\n"
-    "  par IN1 in INT I|V|CONST word SIGNED\n"
-    "  par OUT inout INT V word SIGNED\n";
+const std::string kGoodBox = "sig 345 +I ADD_I function\n"
+                             "  editors=LAD|FBD sets=TESSALY stl=725 and=725 or=725 lad=345 fbd=345\n"
+                             "  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=3 flags=eno\n"
+                             "  par EN in PF - none BOOL\n"
+                             "  par IN1 in INT I|V|CONST word SIGNED\n"
+                             "  par IN2 in INT I|V|CONST word SIGNED\n"
+                             "  par ENO out PF - none BOOL\n"
+                             "  par OUT out INT V word SIGNED\n"
+                             "sig 725 +I +I function\n"
+                             "  editors=STL sets=TESSALY stl=725 and=725 or=725 lad=345 fbd=345\n"
+                             "  opcode=0xAE format=D cat=128 ieccat=1048576 exec=1 exp=0 flags=eno\n"
+                             "  par IN1 in INT I|V|CONST word SIGNED\n"
+                             "  par OUT inout INT V word SIGNED\n";
 
 TEST(SigFileReaderTest, ParsesAWellFormedRecord)
 {
@@ -56,7 +55,7 @@ TEST(SigFileReaderTest, ParsesAWellFormedRecord)
 struct BadCase
 {
     const char* what;
-    std::string text;  // appended after the header line
+    std::string text; // appended after the header line
     int line;
     const char* message;
 };
@@ -89,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown attribute", "sig 600 X X coil\n  colour=red\n", 3, "unknown attribute"},
         BadCase{"bad number", "sig 6x0 X X coil\n", 2, "bad number"},
         BadCase{"unknown kind", "sig 600 X X gadget\n", 2, "unknown instruction kind"},
-        BadCase{"duplicate id", "sig 600 X X coil\n  sets=TESSALY\nsig 600 Y Y coil\n  sets=TESSALY\n", 4, "given twice"},
+        BadCase{"duplicate id", "sig 600 X X coil\n  sets=TESSALY\nsig 600 Y Y coil\n  sets=TESSALY\n", 4,
+                "given twice"},
         BadCase{"id of a placeholder", "sig 3 X X coil\n  sets=TESSALY\n", 2, "outside 5 to 2000"},
         BadCase{"bad size", kSig + "  par A in INT V nibble SIGNED\n", 4, "unknown size"},
         BadCase{"operand without area", kSig + "  par A in INT - word SIGNED\n", 4, "memory area"},
@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kSig + "  par EN in PF - none BOOL\n  par ENO out PF - none BOOL\n  par Q out PF - none BOOL\n", 2,
                 "more than one power-flow output"},
         BadCase{"input after output",
-                kSig + "  par EN in PF - none BOOL\n  par OUT out INT V word SIGNED\n  par IN in INT V word SIGNED\n", 2,
-                "out of order"},
+                kSig + "  par EN in PF - none BOOL\n  par OUT out INT V word SIGNED\n  par IN in INT V word SIGNED\n",
+                2, "out of order"},
         BadCase{"input after ENO",
                 kSig + "  par EN in PF - none BOOL\n  par ENO out PF - none BOOL\n  par IN in INT V word SIGNED\n", 2,
                 "out of order"},
@@ -113,18 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"block without instance", "sig 600 X X block\n  sets=TESSALY\n  par EN in PF - none BOOL\n", 2,
                 "instance operand"},
         BadCase{"opcode without format", "sig 600 X X coil\n  sets=TESSALY opcode=0x90\n", 2, "both an opcode"},
-        BadCase{"format A opcode too big", "sig 600 X X contact\n  sets=TESSALY opcode=7 format=A\n  par A in BOOL I bit BOOL\n",
-                2, "does not fit"},
-        BadCase{"format E without prefix", "sig 600 X X coil\n  sets=TESSALY opcode=0x91 format=E\n", 2, "does not fit"},
+        BadCase{"format A opcode too big",
+                "sig 600 X X contact\n  sets=TESSALY opcode=7 format=A\n  par A in BOOL I bit BOOL\n", 2,
+                "does not fit"},
+        BadCase{"format E without prefix", "sig 600 X X coil\n  sets=TESSALY opcode=0x91 format=E\n", 2,
+                "does not fit"},
         BadCase{"duplicate opcode",
-                "sig 600 X X coil\n  sets=TESSALY opcode=0x91 format=C\nsig 601 Y Y coil\n  sets=TESSALY opcode=0x91 format=C\n",
+                "sig 600 X X coil\n  sets=TESSALY opcode=0x91 format=C\nsig 601 Y Y coil\n  sets=TESSALY opcode=0x91 "
+                "format=C\n",
                 4, "already used by 600"},
         BadCase{"dangling version", "sig 600 X X coil\n  sets=TESSALY stl=999\n", 2, "has no signature"},
-        BadCase{"attribute after parameter", kSig + "  par A in INT V word SIGNED\n  cat=1\n", 5, "before the parameters"},
+        BadCase{"attribute after parameter", kSig + "  par A in INT V word SIGNED\n  cat=1\n", 5,
+                "before the parameters"},
         BadCase{"no instruction set", "sig 600 X X coil\n  cat=1\n", 2, "no instruction set"},
         BadCase{"edge bit not a constant",
                 "sig 600 X X contact\n  sets=TESSALY flags=edge\n  par A in BOOL I bit BOOL\n", 2, "edge bits"}),
-    [](const ::testing::TestParamInfo<BadCase>& info) {
+    [](const ::testing::TestParamInfo<BadCase>& info)
+    {
         std::string name = info.param.what;
         for (char& ch : name)
             if (!isalnum(static_cast<unsigned char>(ch)))

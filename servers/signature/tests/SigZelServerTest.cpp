@@ -75,9 +75,9 @@ HRESULT AddSubroutine(ISigZelServer* server, int number, const char16_t* name, i
     const DWORD intType = 0x40;
     for (int i = 0; i < paramCount; ++i)
     {
-        CComPtr<ISigZelParameter> param = NewParameter(i == 1 ? u"TEXT" : u"SPEED", i == 1 ? eSIGZel_VAR_OUTPUT : eSIGZel_VAR_INPUT,
-                                                       i == 1 ? SIGZEL_DATA_STRING : intType,
-                                                       eSIGZel_LITERAL_SIGNED, 0x2010);
+        CComPtr<ISigZelParameter> param =
+            NewParameter(i == 1 ? u"TEXT" : u"SPEED", i == 1 ? eSIGZel_VAR_OUTPUT : eSIGZel_VAR_INPUT,
+                         i == 1 ? SIGZEL_DATA_STRING : intType, eSIGZel_LITERAL_SIGNED, 0x2010);
         int index = -1;
         EXPECT_EQ(signature->AddParameter(param, &index), S_OK);
         EXPECT_EQ(index, i);
@@ -199,8 +199,7 @@ TEST_F(SigZelServerTest, ParametersOfAnInstruction)
 TEST_F(SigZelServerTest, ProfileOfAFunctionBlockBox)
 {
     int top, pf, in, eno, out, pfCount, inCount, outCount;
-    ASSERT_EQ(m_server->GetParamProfileInfo(500, 0, &top, &pf, &in, &eno, &out, &pfCount, &inCount,
-                                            &outCount, 0),
+    ASSERT_EQ(m_server->GetParamProfileInfo(500, 0, &top, &pf, &in, &eno, &out, &pfCount, &inCount, &outCount, 0),
               S_OK);
     EXPECT_EQ(top, 0);
     EXPECT_EQ(pf, 1);
@@ -210,8 +209,7 @@ TEST_F(SigZelServerTest, ProfileOfAFunctionBlockBox)
     EXPECT_EQ(pfCount, 1);
     EXPECT_EQ(inCount, 1);
     EXPECT_EQ(outCount, 0);
-    EXPECT_EQ(m_server->GetParamProfileInfo(500, 0, &top, &pf, nullptr, &eno, &out, &pfCount,
-                                            &inCount, &outCount, 0),
+    EXPECT_EQ(m_server->GetParamProfileInfo(500, 0, &top, &pf, nullptr, &eno, &out, &pfCount, &inCount, &outCount, 0),
               E_POINTER);
 }
 
@@ -226,8 +224,8 @@ TEST_F(SigZelServerTest, EveryProfileIsTheTablesProfile)
         for (const int generateOnCall : {0, 1})
         {
             int top, pf, in, eno, out, pfCount, inCount, outCount;
-            if (m_server->GetParamProfileInfo(record.id, 0, &top, &pf, &in, &eno, &out, &pfCount, &inCount,
-                                              &outCount, generateOnCall) != S_OK)
+            if (m_server->GetParamProfileInfo(record.id, 0, &top, &pf, &in, &eno, &out, &pfCount, &inCount, &outCount,
+                                              generateOnCall) != S_OK)
                 continue;
             const sigzel::SigParamProfile expected = sigzel::ComputeParamProfile(record, generateOnCall != 0);
             EXPECT_EQ(top, expected.topIndex) << record.id;
@@ -561,7 +559,8 @@ TEST_F(SigZelServerTest, SupportFollowsTheDeviceOpcodes)
     struct
     {
         int id, sub, supported;
-    } const cases[] = {{780, 0, 0}, {415, 0, 0}, {510, 0, 1}, {20, 0, 1}, {SIGZEL_ID_CALL, 0, 1}, {SIGZEL_ID_CALL, 1, 0}};
+    } const cases[] = {{780, 0, 0},           {415, 0, 0}, {510, 0, 1}, {20, 0, 1}, {SIGZEL_ID_CALL, 0, 1},
+                       {SIGZEL_ID_CALL, 1, 0}};
     for (const auto& c : cases)
     {
         flag = -1;

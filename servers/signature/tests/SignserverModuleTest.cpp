@@ -81,9 +81,8 @@ TEST_F(SignserverModuleTest, MissingLibraryFailsCleanly)
     EXPECT_EQ(ZelRegisterServerLibrary(missing.c_str()), CO_E_DLLNOTFOUND);
 
     // Registered, but the library has gone since.
-    const ZelClassRegistration entry = {CLSID_SigZelServer, SIGZEL_PROGID_SERVER_1,
-                                        SIGZEL_PROGID_SERVER, "Zelkor Signature Server",
-                                        "Apartment"};
+    const ZelClassRegistration entry = {CLSID_SigZelServer, SIGZEL_PROGID_SERVER_1, SIGZEL_PROGID_SERVER,
+                                        "Zelkor Signature Server", "Apartment"};
     ASSERT_EQ(ZelRegisterInprocServer(entry, missing.c_str()), S_OK);
     CComPtr<ISigZelServer> server;
     EXPECT_EQ(server.CoCreateInstance(u"SigZelServer.SigZelServer"), CO_E_DLLNOTFOUND);

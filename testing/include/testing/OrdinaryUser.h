@@ -8,7 +8,8 @@
 #include <functional>
 #include <sys/types.h>
 
-namespace zeltest {
+namespace zeltest
+{
 
 // The ordinary user of the tests (nobody): its ids, which root's children drop to.
 inline constexpr uid_t kOrdinaryUid = 65534;

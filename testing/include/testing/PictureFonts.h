@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace zeltest {
+namespace zeltest
+{
 
 // DejaVu Sans and DejaVu Sans Mono (Debian's fonts-dejavu-core, which `make deps` installs).
 inline const QString kPictureSans = QStringLiteral("DejaVu Sans");
@@ -25,8 +26,10 @@ inline const QString kPictureMono = QStringLiteral("DejaVu Sans Mono");
 // come from.
 inline void PinPictureFonts()
 {
-    for (const QString& family : {kPictureSans, kPictureMono}) {
-        if (QFontInfo(QFont(family)).family() != family) {
+    for (const QString& family : {kPictureSans, kPictureMono})
+    {
+        if (QFontInfo(QFont(family)).family() != family)
+        {
             std::fprintf(stderr,
                          "The window tests draw their pictures with the font %s, which is not installed "
                          "(Debian's fonts-dejavu-core: make deps installs it).\n",
@@ -45,4 +48,4 @@ inline void PinPictureFonts()
     QApplication::setFont(font);
 }
 
-}  // namespace zeltest
+} // namespace zeltest

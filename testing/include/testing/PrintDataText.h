@@ -7,7 +7,8 @@
 #include <regex>
 #include <string>
 
-namespace testing_print {
+namespace testing_print
+{
 
 // One line per print line, its columns separated by " | ". A column shows "# " (heading 1)
 // or "## " (heading 2) in front of its text, "[icon N]" for a picture, and behind it
@@ -19,10 +20,12 @@ inline std::string FlattenPrintData(const EXPrintData& data)
 {
     static const std::regex placeholder("Translation Required! ID=0x[0-9a-f]+ \\(([0-9]+)\\)");
     std::string out;
-    for (int l = 0; l < data.GetSize(); ++l) {
+    for (int l = 0; l < data.GetSize(); ++l)
+    {
         const EXPrintLine& line = data.ElementAt(l);
         std::string text;
-        for (int c = 0; c < line.GetSize(); ++c) {
+        for (int c = 0; c < line.GetSize(); ++c)
+        {
             const EXPrintColumn& column = line.ElementAt(c);
             if (c > 0)
                 text += " | ";
@@ -47,4 +50,4 @@ inline std::string FlattenPrintData(const EXPrintData& data)
     return out;
 }
 
-}  // namespace testing_print
+} // namespace testing_print

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-namespace zeltest {
+namespace zeltest
+{
 
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes away.

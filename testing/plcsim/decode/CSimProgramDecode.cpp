@@ -27,14 +27,14 @@ struct Known
 const std::map<WORD, Known>& KnownIds()
 {
     static const std::map<WORD, Known> ids = {
-        {510, {Op::Load, false}},  {513, {Op::Load, true}},    {511, {Op::And, false}},
-        {514, {Op::And, true}},    {512, {Op::Or, false}},     {515, {Op::Or, true}},
-        {522, {Op::Not, false}},   {523, {Op::RisingEdge, false}}, {524, {Op::FallingEdge, false}},
-        {527, {Op::AndLoad, false}}, {528, {Op::OrLoad, false}}, {529, {Op::Push, false}},
-        {530, {Op::Read, false}},  {531, {Op::Pop, false}},    {532, {Op::Assign, false}},
-        {534, {Op::Set, false}},   {536, {Op::Reset, false}},  {855, {Op::Ton, false}},
-        {856, {Op::Tonr, false}},  {857, {Op::Tof, false}},    {700, {Op::Ctu, false}},
-        {701, {Op::Ctd, false}},   {702, {Op::Ctud, false}},   {796, {Op::End, false}},
+        {510, {Op::Load, false}},    {513, {Op::Load, true}},        {511, {Op::And, false}},
+        {514, {Op::And, true}},      {512, {Op::Or, false}},         {515, {Op::Or, true}},
+        {522, {Op::Not, false}},     {523, {Op::RisingEdge, false}}, {524, {Op::FallingEdge, false}},
+        {527, {Op::AndLoad, false}}, {528, {Op::OrLoad, false}},     {529, {Op::Push, false}},
+        {530, {Op::Read, false}},    {531, {Op::Pop, false}},        {532, {Op::Assign, false}},
+        {534, {Op::Set, false}},     {536, {Op::Reset, false}},      {855, {Op::Ton, false}},
+        {856, {Op::Tonr, false}},    {857, {Op::Tof, false}},        {700, {Op::Ctu, false}},
+        {701, {Op::Ctd, false}},     {702, {Op::Ctud, false}},       {796, {Op::End, false}},
         {806, {Op::End, false}},
     };
     return ids;
@@ -44,17 +44,28 @@ BYTE WireArea(DWORD area)
 {
     switch (area)
     {
-    case AREA_I: return 129;
-    case AREA_Q: return 130;
-    case AREA_M: return 131;
-    case AREA_V: return 132;
-    case AREA_SM: return 5;
-    case AREA_S: return 4;
-    case AREA_AI: return 6;
-    case AREA_AQ: return 7;
-    case AREA_T: return CSimProgramScan::kAreaTimer;
-    case AREA_C: return CSimProgramScan::kAreaCounter;
-    default: return 0;
+    case AREA_I:
+        return 129;
+    case AREA_Q:
+        return 130;
+    case AREA_M:
+        return 131;
+    case AREA_V:
+        return 132;
+    case AREA_SM:
+        return 5;
+    case AREA_S:
+        return 4;
+    case AREA_AI:
+        return 6;
+    case AREA_AQ:
+        return 7;
+    case AREA_T:
+        return CSimProgramScan::kAreaTimer;
+    case AREA_C:
+        return CSimProgramScan::kAreaCounter;
+    default:
+        return 0;
     }
 }
 
@@ -101,7 +112,10 @@ std::vector<CSimProgramScan::StatusValue> StatusValues(CComPtr<ISigZelServer>& s
         if (signature->GetParameterSize(i, &size) != S_OK)
             continue;
         CSimProgramScan::StatusValue value;
-        value.bytes = size == OPSIZE_BIT || size == OPSIZE_BYTE ? 1 : size == OPSIZE_WORD ? 2 : size == OPSIZE_DWORD ? 4 : 0;
+        value.bytes = size == OPSIZE_BIT || size == OPSIZE_BYTE ? 1
+                      : size == OPSIZE_WORD                     ? 2
+                      : size == OPSIZE_DWORD                    ? 4
+                                                                : 0;
         if (value.bytes == 0 || pList == nullptr || !Convert(pList->GetAt(i), value.operand))
             continue;
         values.push_back(value);

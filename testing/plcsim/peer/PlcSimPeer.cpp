@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The controller the program's feature file knows: type CPU M4X, release 02.01. It runs the
 // main program it is given (bit logic, timers at the type's resolutions, counters).
@@ -29,13 +30,15 @@ void SetUp(CSimController& plc)
 {
     plc.SetUpAsCpuM4X();
     plc.SetTimerRanges(PlcSimTimerRanges(PLCSIM_FEATURE_FILE, "CPU M4X"));
-    plc.RunProgram([](const std::vector<BYTE>& block) {
-        std::string error;
-        std::vector<CSimProgramScan::Instruction> program = PlcSimDecodeProgram(block, "", &error);
-        if (!error.empty())
-            std::fprintf(stderr, "The simulated controller runs its program up to: %s.\n", error.c_str());
-        return program;
-    });
+    plc.RunProgram(
+        [](const std::vector<BYTE>& block)
+        {
+            std::string error;
+            std::vector<CSimProgramScan::Instruction> program = PlcSimDecodeProgram(block, "", &error);
+            if (!error.empty())
+                std::fprintf(stderr, "The simulated controller runs its program up to: %s.\n", error.c_str());
+            return program;
+        });
 }
 
 // One line for each block the controller holds (type, number, size and a digest of its bytes)
@@ -43,7 +46,8 @@ void SetUp(CSimController& plc)
 void PrintBlocks(CSimController& plc)
 {
     for (char type : {'8', 'A', 'B'})
-        for (int number = 0; number <= 2; ++number) {
+        for (int number = 0; number <= 2; ++number)
+        {
             if (!plc.HasBlock(type, number, 'A'))
                 continue;
             const std::vector<BYTE> bytes = plc.Block(type, number, 'A');
@@ -68,31 +72,40 @@ int Usage(const char* name)
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     long timeout = 0;
     long delayMs = 0;
     CSimRack::Options rack;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         std::string rackError;
-        if (CSimRack::ParseOption(argc, argv, i, rack, rackError)) {
-            if (!rackError.empty()) {
+        if (CSimRack::ParseOption(argc, argv, i, rack, rackError))
+        {
+            if (!rackError.empty())
+            {
                 std::fprintf(stderr, "%s: %s.\n", argv[0], rackError.c_str());
                 return Usage(argv[0]);
             }
-        } else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
+        }
+        else if (std::strcmp(argv[i], "--timeout") == 0 && i + 1 < argc)
+        {
             char* end = nullptr;
             timeout = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end != '\0' || timeout <= 0)
                 return Usage(argv[0]);
-        } else if (std::strcmp(argv[i], "--delay-ms") == 0 && i + 1 < argc) {
+        }
+        else if (std::strcmp(argv[i], "--delay-ms") == 0 && i + 1 < argc)
+        {
             char* end = nullptr;
             delayMs = std::strtol(argv[++i], &end, 10);
             if (end == argv[i] || *end != '\0' || delayMs < 0 || delayMs > 10000)
                 return Usage(argv[0]);
-        } else {
+        }
+        else
+        {
             return Usage(argv[0]);
         }
     }
@@ -114,7 +127,8 @@ int main(int argc, char** argv)
     // The cable's own serial line runs at 115.2 kbit/s, the first rate the program tries on a
     // cable it has not talked to yet (then 57.6 and 19.2): at 9.6 kbit/s it never found it.
     CBrightPeer cable(115200, kIdleSeconds);
-    if (tcp.Port() == 0 || cable.DevicePath().empty()) {
+    if (tcp.Port() == 0 || cable.DevicePath().empty())
+    {
         std::fprintf(stderr, "The simulated controller could not open its links.\n");
         return 1;
     }
@@ -122,7 +136,8 @@ int main(int argc, char** argv)
     cable.Configure(SetUp);
     // Each controller's modules and PID loops (see CSimRack); they live as long as the links.
     std::vector<std::unique_ptr<CSimRack>> racks;
-    const auto fillRack = [&racks, &rack](CSimController& plc) { racks.push_back(std::make_unique<CSimRack>(plc, rack)); };
+    const auto fillRack = [&racks, &rack](CSimController& plc)
+    { racks.push_back(std::make_unique<CSimRack>(plc, rack)); };
     tcp.Configure(fillRack);
     cable.Configure(fillRack);
     // One controller on the cable's network, at the address printed below; --delay-ms makes the
@@ -144,19 +159,24 @@ int main(int argc, char** argv)
 
     // SIGUSR1 prints the blocks of the controller on the cable; the other signals end the peer.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
-    for (;;) {
+    for (;;)
+    {
         int signal = 0;
-        if (timeout > 0) {
+        if (timeout > 0)
+        {
             const auto left = deadline - std::chrono::steady_clock::now();
             if (left <= std::chrono::seconds(0))
                 break;
             const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-            const timespec wait{static_cast<time_t>(seconds.count()),
-                                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
+            const timespec wait{
+                static_cast<time_t>(seconds.count()),
+                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count())};
             signal = sigtimedwait(&ending, nullptr, &wait);
             if (signal < 0 && errno == EINTR)
                 continue;
-        } else {
+        }
+        else
+        {
             sigwait(&ending, &signal);
         }
         if (signal == SIGUSR1)

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr DWORD kTable = 200;
 
@@ -89,4 +90,4 @@ TEST_F(SimPidLoop, AutoTuneRunsEndsWithRecommendationsOrAnInjectedFailure)
     EXPECT_EQ(Byte(42), 0);
 }
 
-}  // namespace
+} // namespace

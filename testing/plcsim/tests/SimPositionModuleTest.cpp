@@ -9,7 +9,8 @@
 #include <cstring>
 #include <thread>
 
-namespace {
+namespace
+{
 
 constexpr DWORD kConfig = 600;
 constexpr int kQ = 2;
@@ -48,7 +49,8 @@ protected:
     // Scans until the module reports done (a bounded number of rounds).
     bool ScanUntilDone()
     {
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 400; ++i)
+        {
             if (Block()[34] & 0x80)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -78,7 +80,8 @@ TEST_F(SimPositionModule, JogRunsWhileTheExecuteBitIsSet)
 {
     Block()[34] = 0x00;
     Command(0x80 | 124);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Scan();
     }
@@ -132,4 +135,4 @@ TEST_F(SimPositionModule, AnInjectedResultEndsTheNextCommand)
     EXPECT_EQ((Block()[20] << 8) | Block()[21], 0);
 }
 
-}  // namespace
+} // namespace

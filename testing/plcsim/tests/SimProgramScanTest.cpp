@@ -115,12 +115,14 @@ protected:
     // The controller in RUN with the program loaded as a download leaves it.
     void Load(const std::vector<Step>& steps)
     {
-        m_plc.RunProgram([](const std::vector<BYTE>& block) {
-            std::string error;
-            auto program = PlcSimDecodeProgram(block, "", &error);
-            EXPECT_EQ(error, "");
-            return program;
-        });
+        m_plc.RunProgram(
+            [](const std::vector<BYTE>& block)
+            {
+                std::string error;
+                auto program = PlcSimDecodeProgram(block, "", &error);
+                EXPECT_EQ(error, "");
+                return program;
+            });
         m_plc.PutBlock('8', 1, 'A', Block(steps));
         m_plc.SetOpMode(1);
         m_plc.ScanProgram(0);
@@ -135,8 +137,9 @@ protected:
     // The timer's or counter's value and bit as a status read of the element finds them.
     std::pair<int, bool> Read(BYTE kind, int number)
     {
-        const std::vector<BYTE> request = {0x32, 0x01, 0, 0, 0, 7, 0, 14, 0, 0, 0x04, 1, 0x12, 0x0A, 0x10,
-                                           kind, 0, 1, 0, 0, kind, 0, 0, static_cast<BYTE>(number)};
+        const std::vector<BYTE> request = {0x32, 0x01, 0,    0, 0,    7,    0,    14,
+                                           0,    0,    0x04, 1, 0x12, 0x0A, 0x10, kind,
+                                           0,    1,    0,    0, kind, 0,    0,    static_cast<BYTE>(number)};
         const std::vector<BYTE> reply = m_plc.Handle(request.data(), static_cast<int>(request.size()));
         const size_t at = 12 + 2 + 4; // header, parameter, item head
         EXPECT_GE(reply.size(), at + (kind == Scan::kAreaTimer ? 5 : 3));
@@ -151,8 +154,11 @@ protected:
 
 TEST_F(SimProgramScan, DecodesTheMainProgram)
 {
-    Load({{510, {Bit(AREA_I, 0, 0)}}, {514, {Bit(AREA_M, 1, 2)}}, {532, {Bit(AREA_Q, 0, 0)}},
-          {855, {Element(AREA_T, 37), Constant(100)}}, {700, {Element(AREA_C, 5), Word(AREA_V, 10)}}});
+    Load({{510, {Bit(AREA_I, 0, 0)}},
+          {514, {Bit(AREA_M, 1, 2)}},
+          {532, {Bit(AREA_Q, 0, 0)}},
+          {855, {Element(AREA_T, 37), Constant(100)}},
+          {700, {Element(AREA_C, 5), Word(AREA_V, 10)}}});
     const auto program = m_plc.ScannedProgram();
     ASSERT_EQ(program.size(), 6u);
     EXPECT_EQ(program[0].op, Scan::Op::Load);
@@ -175,8 +181,12 @@ TEST_F(SimProgramScan, DecodesTheMainProgram)
 TEST_F(SimProgramScan, BitLogicDrivesTheOutputs)
 {
     // LD I0.0 / AN I0.1 / = Q0.0 / LD I0.2 / O I0.3 / = Q0.1
-    Load({{510, {Bit(AREA_I, 0, 0)}}, {514, {Bit(AREA_I, 0, 1)}}, {532, {Bit(AREA_Q, 0, 0)}},
-          {510, {Bit(AREA_I, 0, 2)}}, {512, {Bit(AREA_I, 0, 3)}}, {532, {Bit(AREA_Q, 0, 1)}}});
+    Load({{510, {Bit(AREA_I, 0, 0)}},
+          {514, {Bit(AREA_I, 0, 1)}},
+          {532, {Bit(AREA_Q, 0, 0)}},
+          {510, {Bit(AREA_I, 0, 2)}},
+          {512, {Bit(AREA_I, 0, 3)}},
+          {532, {Bit(AREA_Q, 0, 1)}}});
     const struct
     {
         BYTE inputs;
@@ -199,7 +209,7 @@ TEST_F(SimProgramScan, TimersCountAtTheirResolutions)
           {855, {Element(AREA_T, 37), Constant(10)}}});
     Input(0, true);
     for (int i = 0; i < 20; ++i)
-        m_plc.ScanProgram(45);  // 900 ms in uneven steps: the rest carries over
+        m_plc.ScanProgram(45); // 900 ms in uneven steps: the rest carries over
     EXPECT_EQ(Read(Scan::kAreaTimer, 32), std::make_pair(900, false));
     EXPECT_EQ(Read(Scan::kAreaTimer, 33), std::make_pair(90, false));
     EXPECT_EQ(Read(Scan::kAreaTimer, 37), std::make_pair(9, false));
@@ -247,9 +257,15 @@ TEST_F(SimProgramScan, CountersCountEdges)
 {
     // CTU C0, 3: up I0.0, reset I0.1. CTD C1, 2: down I0.0, load I0.2. CTUD C2, 1: up I0.0,
     // down I0.3, reset I0.1.
-    Load({{510, {Bit(AREA_I, 0, 0)}}, {510, {Bit(AREA_I, 0, 1)}}, {700, {Element(AREA_C, 0), Constant(3)}},
-          {510, {Bit(AREA_I, 0, 0)}}, {510, {Bit(AREA_I, 0, 2)}}, {701, {Element(AREA_C, 1), Constant(2)}},
-          {510, {Bit(AREA_I, 0, 0)}}, {510, {Bit(AREA_I, 0, 3)}}, {510, {Bit(AREA_I, 0, 1)}},
+    Load({{510, {Bit(AREA_I, 0, 0)}},
+          {510, {Bit(AREA_I, 0, 1)}},
+          {700, {Element(AREA_C, 0), Constant(3)}},
+          {510, {Bit(AREA_I, 0, 0)}},
+          {510, {Bit(AREA_I, 0, 2)}},
+          {701, {Element(AREA_C, 1), Constant(2)}},
+          {510, {Bit(AREA_I, 0, 0)}},
+          {510, {Bit(AREA_I, 0, 3)}},
+          {510, {Bit(AREA_I, 0, 1)}},
           {702, {Element(AREA_C, 2), Constant(1)}}});
     Input(2, true);
     m_plc.ScanProgram(10);
@@ -259,7 +275,7 @@ TEST_F(SimProgramScan, CountersCountEdges)
     {
         Input(0, true);
         m_plc.ScanProgram(10);
-        m_plc.ScanProgram(10);  // a held input counts once
+        m_plc.ScanProgram(10); // a held input counts once
         Input(0, false);
         m_plc.ScanProgram(10);
     }
@@ -301,10 +317,10 @@ TEST_F(SimProgramScan, ExecutionStatusFollowsTheScan)
     std::string error;
     Scan scan;
     scan.SetProgram(PlcSimDecodeProgram(Block({{510, {Bit(AREA_I, 0, 0)}},
-                                                {514, {Bit(AREA_I, 0, 1)}},
-                                                {532, {Bit(AREA_Q, 0, 0)}},
-                                                {855, {Element(AREA_T, 37), Constant(100)}}}),
-                                          "", &error));
+                                               {514, {Bit(AREA_I, 0, 1)}},
+                                               {532, {Bit(AREA_Q, 0, 0)}},
+                                               {855, {Element(AREA_T, 37), Constant(100)}}}),
+                                        "", &error));
     ASSERT_EQ(error, "");
     const auto& program = scan.Program();
     ASSERT_EQ(program.size(), 5u);
@@ -316,7 +332,8 @@ TEST_F(SimProgramScan, ExecutionStatusFollowsTheScan)
     EXPECT_EQ(program[3].status[0].bytes, 2);
     EXPECT_TRUE(program[4].status.empty());
 
-    std::map<BYTE, std::vector<BYTE>> areas = {{kI, std::vector<BYTE>(4, 0)}, {kQ, std::vector<BYTE>(4, 0)},
+    std::map<BYTE, std::vector<BYTE>> areas = {{kI, std::vector<BYTE>(4, 0)},
+                                               {kQ, std::vector<BYTE>(4, 0)},
                                                {Scan::kAreaTimer, std::vector<BYTE>(256 * 5, 0)}};
     // The contact, the negated contact, the coil and the timer box, which passes its input on.
     const struct
@@ -353,8 +370,8 @@ TEST(SimTimerRanges, FromTheFeatureFile)
         int timer;
         bool retentive;
         int ms;
-    } cases[] = {{0, true, 1}, {4, true, 10}, {31, true, 100}, {32, false, 1}, {36, false, 10},
-                 {63, false, 100}, {64, false, 0}, {32, true, 0}};
+    } cases[] = {{0, true, 1},    {4, true, 10},    {31, true, 100}, {32, false, 1},
+                 {36, false, 10}, {63, false, 100}, {64, false, 0},  {32, true, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(scan.Resolution(c.timer, c.retentive), c.ms) << "T" << c.timer;
     EXPECT_TRUE(PlcSimTimerRanges(PLCSIM_FEATURE_FILE, "CPU X9").empty());
@@ -377,15 +394,16 @@ TEST(SimDataBlock, TheActiveDataBlockFillsVMemory)
     block[35] = static_cast<BYTE>(image.size());
     block.insert(block.end(), image.begin(), image.end());
     plc.Area(kV)[4] = 0x99;
-    plc.PutBlock('A', 1, 'P', block);  // passive: not yet the controller's
-    const std::vector<BYTE> read = {0x32, 0x01, 0, 0, 0, 7, 0, 14, 0, 0, 0x04, 1, 0x12, 0x0A, 0x10,
-                                    0x02, 0, 6, 0, 1, kV, 0, 0, 0};
+    plc.PutBlock('A', 1, 'P', block); // passive: not yet the controller's
+    const std::vector<BYTE> read = {0x32, 0x01, 0,    0,    0, 7, 0, 14, 0,  0, 0x04, 1,
+                                    0x12, 0x0A, 0x10, 0x02, 0, 6, 0, 1,  kV, 0, 0,    0};
     std::vector<BYTE> reply = plc.Handle(read.data(), static_cast<int>(read.size()));
     EXPECT_EQ(plc.Area(kV)[0], 0);
     plc.PutBlock('A', 1, 'A', block);
     reply = plc.Handle(read.data(), static_cast<int>(read.size()));
     ASSERT_GE(reply.size(), 24u);
-    EXPECT_EQ(std::vector<BYTE>(reply.begin() + 18, reply.begin() + 24), std::vector<BYTE>({5, 0, 0x03, 0xE8, 0x99, 0}));
+    EXPECT_EQ(std::vector<BYTE>(reply.begin() + 18, reply.begin() + 24),
+              std::vector<BYTE>({5, 0, 0x03, 0xE8, 0x99, 0}));
     plc.Area(kV)[0] = 7;
     plc.Handle(read.data(), static_cast<int>(read.size()));
     EXPECT_EQ(plc.Area(kV)[0], 7) << "the same block is not applied again";

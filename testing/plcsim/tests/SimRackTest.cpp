@@ -11,14 +11,18 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr BYTE kAreaSD = 3;
 constexpr BYTE kAreaSM = 5;
 constexpr BYTE kAreaQ = 130;
 constexpr BYTE kAreaV = 132;
 
-WORD Word(const std::vector<BYTE>& area, size_t at) { return static_cast<WORD>((area[at] << 8) | area[at + 1]); }
+WORD Word(const std::vector<BYTE>& area, size_t at)
+{
+    return static_cast<WORD>((area[at] << 8) | area[at + 1]);
+}
 
 float Real(const std::vector<BYTE>& v, size_t at)
 {
@@ -56,7 +60,8 @@ TEST(SimRack, TheModulesAreNamedWhereTheProgramReadsTheRack)
     // The I/O table: each module's first input and output bit.
     const std::vector<BYTE>& sd = plc.Area(kAreaSD);
     const WORD starts[5][2] = {{24, 16}, {32, 24}, {40, 32}, {48, 40}, {56, 48}};
-    for (int position = 0; position < 5; ++position) {
+    for (int position = 0; position < 5; ++position)
+    {
         EXPECT_EQ(Word(sd, 26 + 6 * (position + 1)), starts[position][0]) << position;
         EXPECT_EQ(Word(sd, 28 + 6 * (position + 1)), starts[position][1]) << position;
     }
@@ -108,7 +113,8 @@ TEST(SimRack, TheLoopWaitsForItsTableAndRunsBesideThePositionModule)
     v[600 + 56] = 0x4E;
     v[600 + 57] = 0x20;
     plc.Area(kAreaQ)[CSimRack::kPositionOutputByte] = 0x80 | 124;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         plc.Handle(nullptr, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -138,7 +144,8 @@ TEST(SimRack, TheCommandLineChoosesTheRack)
         {{"--position", "MB10"}, false, {}, 0, true},
         {{"--pid", "VB1x"}, false, {}, 0, true},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::vector<std::string> storage = {"PlcSimPeer"};
         storage.insert(storage.end(), c.args.begin(), c.args.end());
         std::vector<char*> argv;
@@ -167,4 +174,4 @@ TEST(SimRack, TheCommandLineChoosesTheRack)
     EXPECT_FALSE(CSimRack::ParseOption(2, argv, i, options, error)) << "not an option of the rack";
 }
 
-}  // namespace
+} // namespace

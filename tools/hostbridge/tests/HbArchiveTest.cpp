@@ -15,7 +15,8 @@ TEST(HbArchiveTest, TextsAndCountsUseTheFrameworkEncoding)
     out.WriteCount(5);
     out.WriteCount(70000);
     const std::string& bytes = out.Bytes();
-    EXPECT_EQ(bytes.substr(0, 4), std::string("\x03" "abc"));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x03"
+                                              "abc"));
     EXPECT_EQ(bytes.substr(4, 3), std::string("\xFF\x2C\x01", 3));
     HbArchive in(bytes);
     EXPECT_EQ(in.ReadString(), "abc");
@@ -33,9 +34,13 @@ TEST(HbArchiveTest, ShortAndOversizedInputIsRefused)
     };
     const Case cases[] = {
         {"cut word", std::string("\x01", 1)},
-        {"text longer than input", std::string("\x05" "ab", 3)},
+        {"text longer than input", std::string("\x05"
+                                               "ab",
+                                               3)},
         {"count larger than input", std::string("\xFF\xFF\xFF\xFF\xFF\x7F", 6)},
-        {"unknown class", std::string("\xFF\xFF\x01\x00\x03\x00" "Foo", 9)},
+        {"unknown class", std::string("\xFF\xFF\x01\x00\x03\x00"
+                                      "Foo",
+                                      9)},
         {"class index never seen", std::string("\x05\x80", 2)},
         {"object reference", std::string("\x05\x00", 2)},
     };

@@ -14,10 +14,10 @@ TEST(HbHostTest, EveryHostCallIsFoundByTheHostsName)
     for (const auto& [name, found] : names)
         EXPECT_TRUE(found) << name;
     // The calls are looked up under the host's own names, not the table's member names.
-    for (const char* name : {"HSTCopyObjectDuplicate", "HSTMoveObjectUpdateLinks", "HSTCreateFilter",
-                             "HSTAddFilterTextItem", "HSTFindObject", "HSTIsDeep", "HSTGetInverseRelID",
-                             "HSTEnterObjectSet", "HSTSetErrMode", "HSTGetTraceServiceNumber", "HSTHwGetLocation",
-                             "HSTTypeArrayRemoveAll", "HSTFlushDelayedError"})
+    for (const char* name :
+         {"HSTCopyObjectDuplicate", "HSTMoveObjectUpdateLinks", "HSTCreateFilter", "HSTAddFilterTextItem",
+          "HSTFindObject", "HSTIsDeep", "HSTGetInverseRelID", "HSTEnterObjectSet", "HSTSetErrMode",
+          "HSTGetTraceServiceNumber", "HSTHwGetLocation", "HSTTypeArrayRemoveAll", "HSTFlushDelayedError"})
     {
         EXPECT_NE(std::find_if(names.begin(), names.end(), [name](const auto& entry) { return entry.first == name; }),
                   names.end())

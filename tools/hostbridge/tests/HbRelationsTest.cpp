@@ -147,8 +147,7 @@ TEST(HbRelationsTest, StoredRelationsReadBackWithTargetsAndPartners)
     HbArchive out;
     relation.Serialize(out);
     std::string bytes = out.Bytes();
-    const DWORD stored = static_cast<BYTE>(bytes[bytes.size() - 4]) |
-                         static_cast<BYTE>(bytes[bytes.size() - 3]) << 8;
+    const DWORD stored = static_cast<BYTE>(bytes[bytes.size() - 4]) | static_cast<BYTE>(bytes[bytes.size() - 3]) << 8;
     EXPECT_EQ(stored, kHbFirstRelationPosition);
 
     // Positions of older files: 256 and 264 name the member now at 336.
@@ -215,7 +214,8 @@ TEST(HbRelationsTest, RelationsNestedBeyondAnyStoredFileAreRefused)
     HbRegisterStationClasses();
     // Aggregations each holding the next one: a few levels read back, thousands are refused
     // without exhausting the stack.
-    auto nested = [](int levels) {
+    auto nested = [](int levels)
+    {
         HbArchive out;
         for (int i = 0; i < levels; ++i)
         {

@@ -21,7 +21,7 @@ struct ReportCase
 TEST(HbReporterTest, CodesGoToTheirCatalogueAndMapToTheExportResult)
 {
     const ReportCase cases[] = {
-        {39, -1, "cmnerr", 39, 1},     // common message: module name as first insert
+        {39, -1, "cmnerr", 39, 1},      // common message: module name as first insert
         {782, -14, "OM Fremd", 782, 0}, // own error: 768 - code
         {770, -2, "OM Fremd", 786, 0},  // own error with another help id
         {1848, 1848, "OM Fremd", 0, 0}, // warning stays positive

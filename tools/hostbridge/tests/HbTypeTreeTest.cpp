@@ -51,8 +51,7 @@ TEST(HbTypeTreeTest, ElementsByKeyCarryTheTypeAndItsName)
         const char* typeName;
     };
     for (const Case& c : {Case{kTypeFremdStation, "FremdStation", "TESSALY Zel Station"},
-                          Case{kTypeDvStation, "DvStation", "Dv/PC"},
-                          Case{kTypeKvStation, "KvStation", "TESSALY Kv"}})
+                          Case{kTypeDvStation, "DvStation", "Dv/PC"}, Case{kTypeKvStation, "KvStation", "TESSALY Kv"}})
     {
         std::unique_ptr<NamedTableElement> element = HbTypeTreeRoot().CreateElementForType(c.type);
         ASSERT_NE(element, nullptr) << c.type;

@@ -132,24 +132,26 @@ protected:
     // the pages and then presses OK (or Cancel).
     void UseSheets(std::function<void(CMyPropertySheet&)> change, bool ok = true)
     {
-        HbSetSheetRunner([this, change, ok](CMyPropertySheet& sheet, CMyPropertySheet::Result& ended) {
-            sheet.Show();
-            SheetVisit visit;
-            visit.title = sheet.Title();
-            visit.readOnly = sheet.IsReadOnly();
-            visit.active = sheet.ActivePage();
-            for (size_t i = 0; i < sheet.PageCount(); ++i)
+        HbSetSheetRunner(
+            [this, change, ok](CMyPropertySheet& sheet, CMyPropertySheet::Result& ended)
             {
-                visit.templates.push_back(sheet.Page(i)->TemplateId());
-                visit.editable.push_back(sheet.Page(i)->IsEditable());
-            }
-            m_visits.push_back(visit);
-            if (change)
-                change(sheet);
-            if (!ok || !sheet.PressOk(ended))
-                ended = sheet.PressCancel();
-            return true;
-        });
+                sheet.Show();
+                SheetVisit visit;
+                visit.title = sheet.Title();
+                visit.readOnly = sheet.IsReadOnly();
+                visit.active = sheet.ActivePage();
+                for (size_t i = 0; i < sheet.PageCount(); ++i)
+                {
+                    visit.templates.push_back(sheet.Page(i)->TemplateId());
+                    visit.editable.push_back(sheet.Page(i)->IsEditable());
+                }
+                m_visits.push_back(visit);
+                if (change)
+                    change(sheet);
+                if (!ok || !sheet.PressOk(ended))
+                    ended = sheet.PressCancel();
+                return true;
+            });
     }
 
     zeltest::TempDir m_dir;
@@ -288,8 +290,9 @@ TEST_F(HostbridgeDialogsTest, AnObjectHeldByAnotherWriterIsShownReadOnly)
 
     // "Ja" for the verb opens read only without the message.
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\HBRIDG\\Common\\EDITATTR",
-                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                              "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\HBRIDG\\Common\\EDITATTR", 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     RegSetValueExA(key, "OpenReadonly", 0, REG_SZ, reinterpret_cast<const BYTE*>("Ja"), 3);
     RegCloseKey(key);
@@ -364,7 +367,8 @@ TEST_F(HostbridgeDialogsTest, AssignmentVerbsByFlag)
     ASSERT_EQ(m_om.AddLink(pc, 10, node), 0);
     std::vector<std::string> verbs;
     LONG suspendAnswer = 0;
-    host.doVerb = [&](HSTOBJ, const char* verb) {
+    host.doVerb = [&](HSTOBJ, const char* verb)
+    {
         verbs.emplace_back(verb);
         return std::string(verb) == "THAT\xB4S ME SUSPEND/RESUME" ? suspendAnswer : 0;
     };
@@ -440,7 +444,10 @@ protected:
         host.doVerb = [](HSTOBJ, const char*) { return 0; };
     }
 
-    int NodeRow(ZuordnungDlg& page, HSTOBJ node) { return page.NodeList().FindData(reinterpret_cast<std::intptr_t>(node)); }
+    int NodeRow(ZuordnungDlg& page, HSTOBJ node)
+    {
+        return page.NodeList().FindData(reinterpret_cast<std::intptr_t>(node));
+    }
     int DeviceRow(ZuordnungDlg& page, const std::string& name)
     {
         for (int row = 0; row < page.DeviceList().Count(); ++row)
@@ -603,12 +610,14 @@ TEST_F(HostbridgeDialogsTest, AutoAssignCreatesNodesForLoneDevicesAndLinksThemTo
     host.logDevices["Ethernet card"] = {{"LOC_SUBNET_NB", "3"}, {"CP_TYPE", "E1"}, {"L4_PROTOCOL", "TCPIP"}};
     host.accessPoints["QnONLINE"] = {{"LogDevice", "Bus card"}};
     // The host links a new node to its station; an Ethernet address is unique from A100 on.
-    host.onCreate = [this](HSTOBJ created, HSTOBJ container) {
+    host.onCreate = [this](HSTOBJ created, HSTOBJ container)
+    {
         created->envType = container->objType;
         created->envId = container->objId;
         m_om.AddLink(container, 10, created);
     };
-    host.onSetText = [&host](HSTOBJ object, LONG id, const std::string& text) {
+    host.onSetText = [&host](HSTOBJ object, LONG id, const std::string& text)
+    {
         if (id == 4002)
             host.SetByte(object, 45070, text == "08000600A100" ? 1 : 0);
     };
@@ -633,7 +642,8 @@ TEST_F(HostbridgeDialogsTest, AutoAssignCreatesNodesForLoneDevicesAndLinksThemTo
     EXPECT_EQ((host.byteAttributes[{ieNode, 4063}]), 1);
     EXPECT_EQ((host.textAttributes[{ieNode, 4002}]), "08000600A100");
     const auto linked = [&host](HSTOBJ node, HSTOBJ subnet) {
-        return std::find(host.links.begin(), host.links.end(), std::make_tuple(node, LONG{9}, subnet)) != host.links.end();
+        return std::find(host.links.begin(), host.links.end(), std::make_tuple(node, LONG{9}, subnet)) !=
+               host.links.end();
     };
     EXPECT_TRUE(linked(dpNode, profibus));
     EXPECT_TRUE(linked(ieNode, ethernet));
@@ -658,7 +668,8 @@ protected:
         host.typeNames[0x145203] = "Ethernet node";
         host.typeInfos[11] = {0x145204, 0x145203};
         host.onCreate = [this](HSTOBJ created, HSTOBJ container) { m_om.AddLink(container, 10, created); };
-        host.deleteObject = [this, &host](HSTOBJ object) {
+        host.deleteObject = [this, &host](HSTOBJ object)
+        {
             m_deleted.push_back(object);
             host.links.clear();
             return 0;
@@ -685,7 +696,8 @@ TEST_F(InterfacesPageTest, NewNodesTakeTheFirstFreeNameAndTheNextPointToPointNum
     AddPpi(60, "Point-to-point(2)", 2);
     AddPpi(61, "Other", 5);
     std::vector<std::string> edited;
-    host.doVerb = [&edited, &host](HSTOBJ object, const char* verb) {
+    host.doVerb = [&edited, &host](HSTOBJ object, const char* verb)
+    {
         edited.push_back(std::string(verb) + " " + host.names[object]);
         return 0;
     };
@@ -694,11 +706,13 @@ TEST_F(InterfacesPageTest, NewNodesTakeTheFirstFreeNameAndTheNextPointToPointNum
     EXPECT_TRUE(page.NewEnabled());
     EXPECT_FALSE(page.DeleteEnabled());
     EXPECT_EQ(page.HighestPtpNumber(), 5);
-    page.OnNew([](NodeTypeDlg& choice) {
-        EXPECT_EQ(choice.Items().front().text, "Point-to-point");
-        choice.Choose(0);
-        return true;
-    });
+    page.OnNew(
+        [](NodeTypeDlg& choice)
+        {
+            EXPECT_EQ(choice.Items().front().text, "Point-to-point");
+            choice.Choose(0);
+            return true;
+        });
     ASSERT_EQ(host.createdObjects.size(), 1u);
     HSTOBJ created = host.createdObjects[0].get();
     EXPECT_EQ(host.names[created], "Point-to-point(1)");
@@ -711,10 +725,12 @@ TEST_F(InterfacesPageTest, NewNodesTakeTheFirstFreeNameAndTheNextPointToPointNum
 
     // With Point-to-point(1) and (2) present the next is (3); a node whose editing fails goes again.
     host.doVerb = [](HSTOBJ, const char*) { return 1; };
-    page.OnNew([](NodeTypeDlg& choice) {
-        choice.Choose(0);
-        return true;
-    });
+    page.OnNew(
+        [](NodeTypeDlg& choice)
+        {
+            choice.Choose(0);
+            return true;
+        });
     ASSERT_EQ(host.createdObjects.size(), 2u);
     EXPECT_EQ(host.names[host.createdObjects[1].get()], "Point-to-point(3)");
     EXPECT_EQ(m_deleted, std::vector<HSTOBJ>{host.createdObjects[1].get()});
@@ -742,10 +758,12 @@ TEST_F(InterfacesPageTest, EthernetIpIsOfferedOnlyWhereTheProjectAllowsIt)
     host.doVerb = [](HSTOBJ, const char*) { return 0; };
     FremdStDlg page(DvOf(m_pc), m_pc, "\\Plant\\PC", 0);
     page.OnSetActive();
-    page.OnNew([](NodeTypeDlg& choice) {
-        choice.Choose(2);
-        return true;
-    });
+    page.OnNew(
+        [](NodeTypeDlg& choice)
+        {
+            choice.Choose(2);
+            return true;
+        });
     ASSERT_EQ(host.createdObjects.size(), 1u);
     EXPECT_EQ(host.createdObjects[0]->objType, 0x145203);
     EXPECT_EQ((host.byteAttributes[{host.createdObjects[0].get(), 4063}]), 1);
@@ -758,7 +776,8 @@ TEST_F(InterfacesPageTest, PropertiesWithoutChangesKeepTheListAndDeleteSelectsTh
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
     HSTOBJ first = AddPpi(60, "Point-to-point(1)", 1);
     AddPpi(61, "Point-to-point(2)", 2);
-    host.doVerb = [&host, first](HSTOBJ, const char*) {
+    host.doVerb = [&host, first](HSTOBJ, const char*)
+    {
         host.names[first] = "Renamed";
         return 0;
     };
@@ -777,7 +796,8 @@ TEST_F(InterfacesPageTest, PropertiesWithoutChangesKeepTheListAndDeleteSelectsTh
     EXPECT_EQ(page.List().Text(row, 0), "Renamed");
 
     // Deleting asks the host to delete the row's node; a row stays selected.
-    host.deleteObject = [this](HSTOBJ object) {
+    host.deleteObject = [this](HSTOBJ object)
+    {
         m_deleted.push_back(object);
         return 0;
     };

@@ -59,8 +59,8 @@ public:
         s_dir = new zeltest::TempDir;
         fs::create_directories(Bin());
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHbProgramPathsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHbProgramPathsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
                   ERROR_SUCCESS);
         const std::string bin = Bin().string();
         RegSetValueExA(key, "Bin", 0, REG_SZ, reinterpret_cast<const BYTE*>(bin.c_str()),
@@ -285,8 +285,7 @@ TEST_F(HostbridgeModuleTest, EditStartsTheMainProgramWithStarAndThePathAsOneArgu
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ReadLines(ProgramFolder::Started()), (std::vector<std::string>{"*", project.string()}));
     // The station's identity went into the integration file before the start.
-    EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "ObjType", 0, "Plindora.ini"),
-              static_cast<UINT>(kStation));
+    EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "ObjType", 0, "Plindora.ini"), static_cast<UINT>(kStation));
     EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "envID", 0, "Plindora.ini"), 1u);
 }
 
@@ -561,7 +560,8 @@ TEST_F(HostbridgeModuleTest, VerbsByType)
     EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{23});
     // EDIT of a Dv/PC station edits its attributes through the host.
     std::vector<std::string> verbs;
-    host.doVerb = [&verbs](HSTOBJ, const char* verb) {
+    host.doVerb = [&verbs](HSTOBJ, const char* verb)
+    {
         verbs.emplace_back(verb);
         return 0;
     };
@@ -616,7 +616,8 @@ TEST_F(HostbridgeModuleTest, TypeVerbsCheckEveryObjectOfTheType)
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(m_om.AddLink(second, 7, m_plant), 0);
     std::vector<LONG> checked;
-    host.checkObject = [&checked](LONG, HSTOBJ object) {
+    host.checkObject = [&checked](LONG, HSTOBJ object)
+    {
         checked.push_back(object->objId);
         return object->objId == 1 ? 5 : 0;
     };
@@ -652,7 +653,10 @@ TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindKeepLinksInTheHostsLinkTable)
     const std::string tableFile = zeltest::ReadFileBytes(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.tab");
     ASSERT_GE(tableFile.size(), 20u);
     EXPECT_EQ(tableFile.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
-    EXPECT_NE(tableFile.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+    EXPECT_NE(tableFile.find(std::string("\xFF\xFF\x01\x00\x0C\x00"
+                                         "FremdStation",
+                                         18)),
+              std::string::npos);
     ASSERT_EQ(m_om.Close(), 0);
 
     m_set = m_om.Open(1);
@@ -709,11 +713,13 @@ TEST_F(HostbridgeModuleTest, AMoveWithinTheEnvironmentSwapsTheParentLinkForOneFr
     host.inverseRelations[{kStation, kProjectRelation}] = kHoldsRelation;
     host.deepRelations.insert({kStation, kDeep});
     // The host tells the station of every link to it by the inverse relation.
-    host.onAddLink = [this](HSTOBJ source, LONG relation, HSTOBJ target) {
+    host.onAddLink = [this](HSTOBJ source, LONG relation, HSTOBJ target)
+    {
         if (relation == kHoldsRelation)
             m_om.AddLink(target, kProjectRelation, source);
     };
-    const auto inPlant = [&host](LONG id, const char* name) {
+    const auto inPlant = [&host](LONG id, const char* name)
+    {
         HSTOBJ object = host.AddObject(0x3002, id, name);
         object->envType = kPlant;
         object->envId = 1;
@@ -726,12 +732,14 @@ TEST_F(HostbridgeModuleTest, AMoveWithinTheEnvironmentSwapsTheParentLinkForOneFr
     ASSERT_NE(station, nullptr);
     ASSERT_EQ(m_om.AddLink(station, kProjectRelation, projectA), 0);
     ASSERT_EQ(m_om.AddLink(station, kDeep, deep), 0);
-    const auto parents = [this, station] {
+    const auto parents = [this, station]
+    {
         hostfake::FakeArray linked;
         EXPECT_EQ(m_om.GetLinked(station, kProjectRelation, 0, &linked), 0);
         return linked.objects;
     };
-    const auto hostLinksTo = [&host, station] {
+    const auto hostLinksTo = [&host, station]
+    {
         std::vector<HSTOBJ> sources;
         for (const auto& [source, relation, target] : host.links)
             if (relation == kHoldsRelation && target == station)
@@ -805,7 +813,7 @@ TEST_F(HostbridgeModuleTest, AddressConflictsOfTheAddLinkExportAreReportedInMode
         {0x70D, node, bus, 0x70D, kHbOwnCatalogue, 2, {"9"}},
         {0x707, node, bus, 0x707, kHbOwnCatalogue, 2, {"9", "Node"}},
         {0x707, subnet, node, 0x707, kHbOwnCatalogue, 2, {"5", "Net"}},
-        {0x708, subnet, bus, 0x708, kHbOwnCatalogue, 2, {}},     // another conflict: plain
+        {0x708, subnet, bus, 0x708, kHbOwnCatalogue, 2, {}},                 // another conflict: plain
         {0x307, subnet, bus, 768 - 0x307, kHbOwnCatalogue, 1, {"5", "Net"}}, // current mode
         {39, subnet, bus, -1, kHbCommonCatalogue, 1, {kHbModuleName}},
     };
@@ -869,8 +877,8 @@ TEST_F(HostbridgeModuleTest, ALinkQueryThatRunsOutOfMemoryLeavesTheCallersArrayA
     };
     // The table is named by its folder and name (no extension) in the report.
     const fs::path table = m_dir / "Plant 5" / "ZelkorOMX" / "ZelkorOMX";
-    for (const Kind& kind : {Kind{4, 3, {kHbModuleName, "LINKMANAGER"}},
-                             Kind{5, 0, {kHbModuleName, "LinkMGR", table.string()}}})
+    for (const Kind& kind :
+         {Kind{4, 3, {kHbModuleName, "LINKMANAGER"}}, Kind{5, 0, {kHbModuleName, "LinkMGR", table.string()}}})
     {
         SCOPED_TRACE(kind.version);
         host.AddContainer(kPlant, kind.id, (m_dir / ("Plant " + std::to_string(kind.id))).string(), kind.version);
@@ -881,7 +889,8 @@ TEST_F(HostbridgeModuleTest, ALinkQueryThatRunsOutOfMemoryLeavesTheCallersArrayA
         ASSERT_NE(station, nullptr);
         host.RememberObject(station);
         // Three modules of the same plant.
-        const auto inPlant = [&host, &kind](LONG id) {
+        const auto inPlant = [&host, &kind](LONG id)
+        {
             HSTOBJ object = host.AddObject(0x3001, kind.id * 10 + id, "module");
             object->envType = kPlant;
             object->envId = kind.id;
@@ -1033,7 +1042,8 @@ TEST_F(HostbridgeModuleTest, DeepLinkedObjectsAreCopiedAndMovedByTheHostLastFirs
     host.moveDuplicate = nullptr;
     host.copyMoveCalls.clear();
     std::vector<HSTOBJ> deleted;
-    host.deleteObject = [this, &deleted](HSTOBJ object) {
+    host.deleteObject = [this, &deleted](HSTOBJ object)
+    {
         deleted.push_back(object);
         return m_om.Delete(object);
     };
@@ -1067,7 +1077,8 @@ TEST_F(HostbridgeModuleTest, LinksMarkedToFollowAMoveGoOverToTheMovedObjects)
     host.SetLongAttribute(leftBehind, 0x100F, 0);
     host.copies[movedAlong] = movedAlongCopy;
 
-    auto relationsBetween = [this](HSTOBJ source, HSTOBJ target) {
+    auto relationsBetween = [this](HSTOBJ source, HSTOBJ target)
+    {
         HSTARRAY relations = HbHost().RelIDArrayCreate();
         std::vector<LONG> found;
         if (m_om.GetLinks(source, relations, target) == 0)
@@ -1140,7 +1151,8 @@ TEST_F(HostbridgeModuleTest, DeleteAllTakesEveryObjectOfTheTypeFromTheShelvesOfT
     HSTOBJ fetched = m_om.GetObject(kStation, firstId, 0, 0, kPlant, 1);
     ASSERT_NE(fetched, nullptr);
     std::vector<LONG> deleted;
-    host.deleteObject = [this, &deleted](HSTOBJ object) {
+    host.deleteObject = [this, &deleted](HSTOBJ object)
+    {
         deleted.push_back(object->objId);
         return m_om.Delete(object);
     };
@@ -1205,7 +1217,8 @@ TEST_F(HostbridgeModuleTest, CopyingWithReplaceTakesThePlaceOfTheNamesakeUnlessT
     HSTOBJ station = CreateStation();
     ASSERT_EQ(m_om.SetName(station, "A"), 0);
     std::vector<HSTOBJ> deleted;
-    host.deleteObject = [this, &deleted](HSTOBJ object) {
+    host.deleteObject = [this, &deleted](HSTOBJ object)
+    {
         deleted.push_back(object);
         return m_om.Delete(object);
     };
@@ -1252,7 +1265,8 @@ TEST_F(HostbridgeModuleTest, AMoveOntoANamesakeAsksFirstUnlessTheModeSaysSo)
     HbIdentity environment{};
     environment.objType = kPlant;
     environment.objId = 2;
-    auto namesakeIn = [&](const char* name) {
+    auto namesakeIn = [&](const char* name)
+    {
         HSTOBJ object = m_om.Create(kStation, &environment);
         host.RememberObject(object);
         EXPECT_EQ(m_om.SetName(object, name), 0);
@@ -1262,7 +1276,8 @@ TEST_F(HostbridgeModuleTest, AMoveOntoANamesakeAsksFirstUnlessTheModeSaysSo)
     HSTOBJ station = CreateStation();
     ASSERT_EQ(m_om.SetName(station, "M"), 0);
     std::vector<HSTOBJ> deleted;
-    host.deleteObject = [this, &deleted](HSTOBJ object) {
+    host.deleteObject = [this, &deleted](HSTOBJ object)
+    {
         deleted.push_back(object);
         return m_om.Delete(object);
     };
@@ -1271,9 +1286,8 @@ TEST_F(HostbridgeModuleTest, AMoveOntoANamesakeAsksFirstUnlessTheModeSaysSo)
     for (const auto& [answer, expectedMode] : {std::pair<LONG, LONG>{2, -1}, std::pair<LONG, LONG>{7, 3}})
     {
         host.errors.clear();
-        host.errorAnswer = [answer = answer](const hostfake::LoggedError& error) {
-            return error.number == 83 ? answer : 0;
-        };
+        host.errorAnswer = [answer = answer](const hostfake::LoggedError& error)
+        { return error.number == 83 ? answer : 0; };
         LONG mode = 0;
         EXPECT_EQ(m_om.Move(station, &mode, otherPlant), nullptr) << answer;
         EXPECT_EQ(mode, expectedMode);
@@ -1321,7 +1335,8 @@ TEST_F(HostbridgeModuleTest, AStationLeavesItsParentWhenItMovesAwayAndKeepsItWhe
     ASSERT_EQ(m_om.SetName(station, "Leaver"), 0);
     ASSERT_EQ(m_om.AddLink(station, kProjectRelation, project), 0);
     ASSERT_EQ(m_om.AddLink(station, kDeep, part), 0);
-    auto linkedToProject = [&] {
+    auto linkedToProject = [&]
+    {
         HSTARRAY relations = HbHost().RelIDArrayCreate();
         const bool linked = m_om.GetLinks(station, relations, project) == 0 && HbHost().RelIDArraySize(relations) == 1;
         HbHost().RelIDArrayDelete(relations);
@@ -1427,7 +1442,8 @@ TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
     host.logDevices["Hidden"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"Ndi\\hidden", "yes"}};
     host.logDevices["Loose"] = {{"CP_TYPE", "L2"}};
     std::vector<std::pair<HSTOBJ, std::string>> verbs;
-    host.doVerb = [&verbs](HSTOBJ object, const char* verb) {
+    host.doVerb = [&verbs](HSTOBJ object, const char* verb)
+    {
         verbs.emplace_back(object, verb);
         return 0;
     };
@@ -1823,8 +1839,8 @@ TEST_F(HostbridgeModuleTest, TheProgramFolderIsReadAsTextWhateverTheValuesRegist
     HbForgetProgramFolder();
     // Reading the settings wrote nothing back.
     HKEY other = nullptr;
-    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\General\\PhoneBook", 0,
-                            KEY_READ, &other),
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\General\\PhoneBook", 0, KEY_READ,
+                            &other),
               ERROR_SUCCESS);
 }
 

@@ -56,10 +56,10 @@ TEST_F(LinkFileTest, ChainsGrowShrinkAndReuseFreedBlocks)
     ASSERT_EQ(file.WriteList(first, Links(21)), 0);
     EXPECT_EQ(first, 512u);
     bytes = Bytes();
-    EXPECT_EQ(WordAt(bytes, 16), 1024u);           // last block
-    EXPECT_EQ(WordAt(bytes, 512 + 8), 21u);        // count in the first block
-    EXPECT_EQ(WordAt(bytes, 512 + 12), 1024u);     // next block
-    EXPECT_EQ(WordAt(bytes, 1024 + 8), 21u);       // count in every block
+    EXPECT_EQ(WordAt(bytes, 16), 1024u);       // last block
+    EXPECT_EQ(WordAt(bytes, 512 + 8), 21u);    // count in the first block
+    EXPECT_EQ(WordAt(bytes, 512 + 12), 1024u); // next block
+    EXPECT_EQ(WordAt(bytes, 1024 + 8), 21u);   // count in every block
     // The entries lie in reverse order: the first block starts with the last entry.
     EXPECT_EQ(WordAt(bytes, 512 + 16 + 12), 120u);
 
@@ -179,7 +179,7 @@ TEST_F(LinkFileTest, QueriesCountUnresolvedTargetsAndSelectByFlagAndAbstractType
     CLinkFile file(m_path, true, 1, 2);
     std::unique_ptr<CLinkList> list = file.CreateList(0);
     ASSERT_EQ(list->AddLink({0, 0, 0x145301, 101, 3, 1}), 0);
-    ASSERT_EQ(list->AddLink({0, 0, 0x145302, 0, 3, 2}), 0);  // no environment, unknown
+    ASSERT_EQ(list->AddLink({0, 0, 0x145302, 0, 3, 2}), 0);   // no environment, unknown
     ASSERT_EQ(list->AddLink({5, 6, 0x145303, 103, 4, 2}), 0); // unknown
 
     const HbHostApi& api = HbHost();

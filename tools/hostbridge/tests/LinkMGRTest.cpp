@@ -128,11 +128,8 @@ TEST_F(LinkMGRTest, TargetsAreResolvedAndFilteredByRelationTypeAndDepth)
         std::vector<HSTOBJ> expected;
     };
     const std::vector<Case> cases = {
-        {0, 0, {m_plant, &m_module}},
-        {3, 0, {m_plant}},
-        {0, kModuleType, {&m_module}},
-        {9, kPlantType, {}},
-        {-2, 0, {&m_module}},
+        {0, 0, {m_plant, &m_module}}, {3, 0, {m_plant}},    {0, kModuleType, {&m_module}},
+        {9, kPlantType, {}},          {-2, 0, {&m_module}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Linked(c.relation, c.type), c.expected) << c.relation << " " << c.type;

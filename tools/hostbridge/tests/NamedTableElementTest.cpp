@@ -91,8 +91,8 @@ TEST_F(NamedTableElementTest, BusParametersComeFromTheRateTheElementNames)
     zeltest::ScopedRegistry registry;
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
-                              "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\NTOBJX\\NETZE\\Sulvic\\BUSPARAMETER",
-                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                              "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\NTOBJX\\NETZE\\Sulvic\\BUSPARAMETER", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const char* rate2 = "10,20,30,40,50,60,70,80,90,100";
     RegSetValueExA(key, "BAUDRATE2", 0, REG_SZ, reinterpret_cast<const BYTE*>(rate2), 31);

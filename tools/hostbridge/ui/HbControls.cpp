@@ -182,7 +182,8 @@ void CIsoEditbox::EndChange()
     if (m_pattern == nullptr || text() == m_before)
         return;
     const QByteArray bytes = text().toLocal8Bit();
-    const bool refused = MatchPattern(m_pattern.get(), bytes.constData(), static_cast<int>(bytes.size())) == kHbPatternNoMatch;
+    const bool refused =
+        MatchPattern(m_pattern.get(), bytes.constData(), static_cast<int>(bytes.size())) == kHbPatternNoMatch;
     const QString kept = refused ? m_before : text();
     const int start = refused ? m_selStart : (hasSelectedText() ? selectionStart() : cursorPosition());
     const int length = refused ? m_selEnd - m_selStart : static_cast<int>(selectedText().size());

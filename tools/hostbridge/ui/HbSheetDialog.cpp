@@ -35,8 +35,7 @@ QString Text(const std::string& text)
     return QString::fromUtf8(text.c_str());
 }
 
-template <typename W>
-W* Place(W* widget, int id, int x, int y, int width, int height)
+template <typename W> W* Place(W* widget, int id, int x, int y, int width, int height)
 {
     widget->setGeometry(HbDialogRect(x, y, width, height));
     if (id != 0)
@@ -125,7 +124,8 @@ HbGeneralPageWidget::HbGeneralPageWidget(AllgemeinDlg& page, QWidget* parent) : 
         if (child->x() == valueX && shift > 0)
             child->setGeometry(child->geometry().adjusted(shift, 0, 0, 0));
     }
-    m_name->onFocusLeft = [this](CIsoEditbox*, QWidget* next) {
+    m_name->onFocusLeft = [this](CIsoEditbox*, QWidget* next)
+    {
         m_page.m_name = m_name->text().toStdString();
         m_page.OnNameFocusLost(next != nullptr && window()->isAncestorOf(next) ? ControlId(next) : kHbFocusOutside);
     };
@@ -183,47 +183,61 @@ HbInterfacesPageWidget::HbInterfacesPageWidget(FremdStDlg& page, QWidget* parent
         right = button->geometry().right();
         m_buttons.push_back(button);
     }
-    QObject::connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_page.OnSelect(m_list->SelectedRow());
-        Sync();
-    });
-    QObject::connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
-        m_page.OnProperties();
-        Sync();
-    });
-    QObject::connect(Button(FremdStDlg::kIdNew), &QPushButton::clicked, this, [this] {
-        m_page.OnNew([this](NodeTypeDlg& choice) {
-            HbNodeTypeDialog dialog(choice, this);
-            return dialog.exec() == QDialog::Accepted;
-        });
-        Sync();
-    });
-    QObject::connect(Button(FremdStDlg::kIdProperties), &QPushButton::clicked, this, [this] {
-        m_page.OnProperties();
-        Sync();
-    });
-    QObject::connect(Button(FremdStDlg::kIdDelete), &QPushButton::clicked, this, [this] {
-        m_page.OnDelete();
-        Sync();
-    });
-    QObject::connect(Button(FremdStDlg::kIdGenerate), &QPushButton::clicked, this, [this] {
-        const int row = m_page.List().Selected();
-        if (row < 0)
-            return;
-        QString filter = Text(HbModuleString(308));
-        filter.replace(QLatin1Char('|'), QStringLiteral(";;"));
-        const QStringList parts = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-        QStringList filters;
-        for (int i = 0; i + 1 < parts.size(); i += 2)
-            filters << parts[i];
-        const QString path = QFileDialog::getSaveFileName(this, QString(), Text(HbModuleString(307)) + ".ldb",
-                                                          filters.join(QStringLiteral(";;")));
-        if (path.isEmpty())
-            return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_page.GenerateDatabase(static_cast<size_t>(row), path.toStdString());
-        QApplication::restoreOverrideCursor();
-    });
+    QObject::connect(m_list, &QTreeWidget::itemSelectionChanged, this,
+                     [this]
+                     {
+                         m_page.OnSelect(m_list->SelectedRow());
+                         Sync();
+                     });
+    QObject::connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+                     [this]
+                     {
+                         m_page.OnProperties();
+                         Sync();
+                     });
+    QObject::connect(Button(FremdStDlg::kIdNew), &QPushButton::clicked, this,
+                     [this]
+                     {
+                         m_page.OnNew(
+                             [this](NodeTypeDlg& choice)
+                             {
+                                 HbNodeTypeDialog dialog(choice, this);
+                                 return dialog.exec() == QDialog::Accepted;
+                             });
+                         Sync();
+                     });
+    QObject::connect(Button(FremdStDlg::kIdProperties), &QPushButton::clicked, this,
+                     [this]
+                     {
+                         m_page.OnProperties();
+                         Sync();
+                     });
+    QObject::connect(Button(FremdStDlg::kIdDelete), &QPushButton::clicked, this,
+                     [this]
+                     {
+                         m_page.OnDelete();
+                         Sync();
+                     });
+    QObject::connect(Button(FremdStDlg::kIdGenerate), &QPushButton::clicked, this,
+                     [this]
+                     {
+                         const int row = m_page.List().Selected();
+                         if (row < 0)
+                             return;
+                         QString filter = Text(HbModuleString(308));
+                         filter.replace(QLatin1Char('|'), QStringLiteral(";;"));
+                         const QStringList parts = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+                         QStringList filters;
+                         for (int i = 0; i + 1 < parts.size(); i += 2)
+                             filters << parts[i];
+                         const QString path = QFileDialog::getSaveFileName(
+                             this, QString(), Text(HbModuleString(307)) + ".ldb", filters.join(QStringLiteral(";;")));
+                         if (path.isEmpty())
+                             return;
+                         QApplication::setOverrideCursor(Qt::WaitCursor);
+                         m_page.GenerateDatabase(static_cast<size_t>(row), path.toStdString());
+                         QApplication::restoreOverrideCursor();
+                     });
 }
 
 QPushButton* HbInterfacesPageWidget::Button(int id) const
@@ -248,8 +262,7 @@ void HbInterfacesPageWidget::Sync()
 
 // ---- Assignment page ----
 
-HbAssignmentPageWidget::HbAssignmentPageWidget(ZuordnungDlg& page, QWidget* parent)
-    : HbPageWidget(parent), m_page(page)
+HbAssignmentPageWidget::HbAssignmentPageWidget(ZuordnungDlg& page, QWidget* parent) : HbPageWidget(parent), m_page(page)
 {
     SizePage(this, 326, 200);
     m_assign = Place(new QPushButton(QStringLiteral("&Zuordnen"), this), ZuordnungDlg::kIdAssign, 247, 112, 65, 14);
@@ -265,39 +278,52 @@ HbAssignmentPageWidget::HbAssignmentPageWidget(ZuordnungDlg& page, QWidget* pare
     Label(this, "QnONLINE-Zugriff:", 0, 247, 173, 65, 8);
     m_active = Place(new QCheckBox(QStringLiteral("&aktiv"), this), ZuordnungDlg::kIdActive, 247, 184, 67, 10);
 
-    QObject::connect(m_nodes, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_page.OnNodeSelected(m_nodes->SelectedRow());
-        Sync();
-    });
-    QObject::connect(m_devices, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_page.DeviceList().Select(m_devices->SelectedRow());
-        m_page.OnDeviceOrPairSelected();
-        Sync();
-    });
-    QObject::connect(m_pairs, &QTreeWidget::itemSelectionChanged, this, [this] {
-        m_page.PairList().Select(m_pairs->SelectedRow());
-        m_page.OnDeviceOrPairSelected();
-        Sync();
-    });
+    QObject::connect(m_nodes, &QTreeWidget::itemSelectionChanged, this,
+                     [this]
+                     {
+                         m_page.OnNodeSelected(m_nodes->SelectedRow());
+                         Sync();
+                     });
+    QObject::connect(m_devices, &QTreeWidget::itemSelectionChanged, this,
+                     [this]
+                     {
+                         m_page.DeviceList().Select(m_devices->SelectedRow());
+                         m_page.OnDeviceOrPairSelected();
+                         Sync();
+                     });
+    QObject::connect(m_pairs, &QTreeWidget::itemSelectionChanged, this,
+                     [this]
+                     {
+                         m_page.PairList().Select(m_pairs->SelectedRow());
+                         m_page.OnDeviceOrPairSelected();
+                         Sync();
+                     });
     for (CFullRowListCtrl* list : {m_nodes, m_devices, m_pairs})
     {
-        list->onFocusIn = [this](CFullRowListCtrl* focused) {
+        list->onFocusIn = [this](CFullRowListCtrl* focused)
+        {
             m_page.OnListFocus(ControlId(focused));
             Sync();
         };
     }
-    QObject::connect(m_assign, &QPushButton::clicked, this, [this] {
-        m_page.OnAssign();
-        Sync();
-    });
-    QObject::connect(m_release, &QPushButton::clicked, this, [this] {
-        m_page.OnRelease();
-        Sync();
-    });
-    QObject::connect(m_active, &QCheckBox::clicked, this, [this] {
-        m_page.OnActive();
-        Sync();
-    });
+    QObject::connect(m_assign, &QPushButton::clicked, this,
+                     [this]
+                     {
+                         m_page.OnAssign();
+                         Sync();
+                     });
+    QObject::connect(m_release, &QPushButton::clicked, this,
+                     [this]
+                     {
+                         m_page.OnRelease();
+                         Sync();
+                     });
+    QObject::connect(m_active, &QCheckBox::clicked, this,
+                     [this]
+                     {
+                         m_page.OnActive();
+                         Sync();
+                     });
 }
 
 HbAssignmentPageWidget::~HbAssignmentPageWidget()
@@ -344,15 +370,19 @@ HbNodeTypeDialog::HbNodeTypeDialog(NodeTypeDlg& choice, QWidget* parent) : QDial
     auto* help = Place(new QPushButton(QStringLiteral("Hilfe"), this), 57670, 121, 98, 50, 14);
     help->setEnabled(false);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        TakeChoice();
-        accept();
-    });
+    connect(ok, &QPushButton::clicked, this,
+            [this]
+            {
+                TakeChoice();
+                accept();
+            });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
-        TakeChoice();
-        accept();
-    });
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this]
+            {
+                TakeChoice();
+                accept();
+            });
 }
 
 void HbNodeTypeDialog::TakeChoice()
@@ -419,10 +449,12 @@ HbSheetDialog::HbSheetDialog(CMyPropertySheet& sheet, QWidget* parent) : QDialog
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { Activate(index); });
     connect(m_ok, &QPushButton::clicked, this, [this] { PressOk(); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { PressCancel(); });
-    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        m_sheet.SetFocusControl(now != nullptr && isAncestorOf(now) ? ControlId(now) : kHbFocusOutside);
-    });
-    if (auto* interfaces = dynamic_cast<FremdStDlg*>(sheet.Page(active)); interfaces != nullptr && interfaces->WantsSheetClosed())
+    m_focusWatch =
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget*, QWidget* now)
+                { m_sheet.SetFocusControl(now != nullptr && isAncestorOf(now) ? ControlId(now) : kHbFocusOutside); });
+    if (auto* interfaces = dynamic_cast<FremdStDlg*>(sheet.Page(active));
+        interfaces != nullptr && interfaces->WantsSheetClosed())
         PressCancel();
 }
 
@@ -490,26 +522,30 @@ struct HbWindowLayer
 {
     HbWindowLayer()
     {
-        HbSetMessageShower([](const std::string& caption, const std::string& text) {
-            if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-                return false;
-            QMessageBox::critical(nullptr, Text(caption), Text(text));
-            return true;
-        });
-        HbSetSheetRunner([](CMyPropertySheet& sheet, CMyPropertySheet::Result& result) {
-            if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
-                return false;
-            // The sheet's parent is the window given, else the process's active window; it
-            // becomes the active window again afterwards.
-            QWidget* parent = sheet.Parent() != nullptr ? static_cast<QWidget*>(sheet.Parent())
-                                                        : QApplication::activeWindow();
-            HbSheetDialog dialog(sheet, parent);
-            dialog.exec();
-            result = dialog.Result();
-            if (parent != nullptr)
-                parent->activateWindow();
-            return true;
-        });
+        HbSetMessageShower(
+            [](const std::string& caption, const std::string& text)
+            {
+                if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+                    return false;
+                QMessageBox::critical(nullptr, Text(caption), Text(text));
+                return true;
+            });
+        HbSetSheetRunner(
+            [](CMyPropertySheet& sheet, CMyPropertySheet::Result& result)
+            {
+                if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+                    return false;
+                // The sheet's parent is the window given, else the process's active window; it
+                // becomes the active window again afterwards.
+                QWidget* parent =
+                    sheet.Parent() != nullptr ? static_cast<QWidget*>(sheet.Parent()) : QApplication::activeWindow();
+                HbSheetDialog dialog(sheet, parent);
+                dialog.exec();
+                result = dialog.Result();
+                if (parent != nullptr)
+                    parent->activateWindow();
+                return true;
+            });
     }
 };
 const HbWindowLayer g_windowLayer;

@@ -27,7 +27,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 enum Command
 {
@@ -99,12 +100,14 @@ void CPaletteDlg::AddTool(int nTool, int nText, const char* pszName, const QIcon
     pButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // A tool bar shows and hides its widgets through the actions that hold them.
     QAction* pItem = addWidget(pButton);
-    connect(pButton, &QToolButton::clicked, this, [this, nTool] {
-        // The keyboard goes back to the keypad.
-        if (window() != nullptr)
-            window()->setFocus(Qt::OtherFocusReason);
-        emit toolChosen(nTool);
-    });
+    connect(pButton, &QToolButton::clicked, this,
+            [this, nTool]
+            {
+                // The keyboard goes back to the keypad.
+                if (window() != nullptr)
+                    window()->setFocus(Qt::OtherFocusReason);
+                emit toolChosen(nTool);
+            });
     m_Tools.push_back({nTool, pButton, pItem});
 }
 
@@ -125,9 +128,8 @@ void CPaletteDlg::PrepareForFamily(bool bGrid)
 }
 
 CMainFrame::CMainFrame(CPanelApp& app)
-    : m_App(app),
-      m_Scheduler({[this](int nPeriod) { m_Timer.start(nPeriod); }, [this] { m_Timer.stop(); },
-                   [] { return static_cast<std::int64_t>(QDateTime::currentMSecsSinceEpoch()); }})
+    : m_App(app), m_Scheduler({[this](int nPeriod) { m_Timer.start(nPeriod); }, [this] { m_Timer.stop(); },
+                               [] { return static_cast<std::int64_t>(QDateTime::currentMSecsSinceEpoch()); }})
 {
     connect(&m_Timer, &QTimer::timeout, this, [this] { m_Scheduler.OnTimer(); });
     setObjectName(QStringLiteral("PadwrightFrame"));
@@ -151,7 +153,8 @@ CMainFrame::CMainFrame(CPanelApp& app)
     pToolBar->setMovable(false);
     pToolBar->setIconSize(QSize(16, 16));
     // The tool tips are the strings of the commands.
-    const auto tool = [&](int nCommand, QStyle::StandardPixmap icon) {
+    const auto tool = [&](int nCommand, QStyle::StandardPixmap icon)
+    {
         QAction* pAction = Action(nCommand);
         pAction->setIcon(style()->standardIcon(icon));
         pAction->setToolTip(PwText(nCommand));
@@ -336,11 +339,13 @@ void CMainFrame::UpdateCommandUI()
     const bool bFree = doc.IsFreeFamily();
     const bool bEditing = m_pView->IsEditingLabel();
     const bool bSelection = !doc.selection.IsEmpty();
-    const auto enable = [this](int nCommand, bool bEnabled) {
+    const auto enable = [this](int nCommand, bool bEnabled)
+    {
         if (QAction* p = Action(nCommand))
             p->setEnabled(bEnabled);
     };
-    const auto check = [this](int nCommand, bool bChecked) {
+    const auto check = [this](int nCommand, bool bChecked)
+    {
         if (QAction* p = Action(nCommand))
             p->setChecked(bChecked);
     };
@@ -360,7 +365,8 @@ void CMainFrame::UpdateCommandUI()
         for (const auto& p : doc.buttons.Items())
             bProperties = bProperties || p->bMarked;
     else
-        bProperties = doc.selection.Count() == 1 && dynamic_cast<CButtonList::Item*>(doc.selection.Items().front()) != nullptr;
+        bProperties =
+            doc.selection.Count() == 1 && dynamic_cast<CButtonList::Item*>(doc.selection.Items().front()) != nullptr;
     enable(ID_PROPERTIES, bProperties);
     enable(ID_VIEW_GRID, !bFree);
     check(ID_VIEW_GRID, doc.bGridLines);
@@ -389,24 +395,42 @@ void CMainFrame::Dispatch(int nCommand)
         return;
     switch (nCommand)
     {
-    case ID_FILE_NEW: m_App.OnFileNew(); break;
-    case ID_FILE_OPEN: m_App.OnFileOpen(); break;
-    case ID_FILE_SAVE: m_App.OnFileSave(); break;
-    case ID_FILE_SAVE_AS: m_App.OnFileSaveAs(); break;
-    case ID_FILE_PRINT: m_App.OnPrint(); break;
-    case ID_FILE_PRINT_PREVIEW: m_App.OnPrintPreview(); break;
-    case ID_APP_EXIT: close(); break;
+    case ID_FILE_NEW:
+        m_App.OnFileNew();
+        break;
+    case ID_FILE_OPEN:
+        m_App.OnFileOpen();
+        break;
+    case ID_FILE_SAVE:
+        m_App.OnFileSave();
+        break;
+    case ID_FILE_SAVE_AS:
+        m_App.OnFileSaveAs();
+        break;
+    case ID_FILE_PRINT:
+        m_App.OnPrint();
+        break;
+    case ID_FILE_PRINT_PREVIEW:
+        m_App.OnPrintPreview();
+        break;
+    case ID_APP_EXIT:
+        close();
+        break;
     case ID_FILE_MRU_FILE1:
     case ID_FILE_MRU_FILE1 + 1:
     case ID_FILE_MRU_FILE1 + 2:
-    case ID_FILE_MRU_FILE1 + 3: m_App.OpenRecentFile(nCommand - ID_FILE_MRU_FILE1); break;
+    case ID_FILE_MRU_FILE1 + 3:
+        m_App.OpenRecentFile(nCommand - ID_FILE_MRU_FILE1);
+        break;
     case ID_EDIT_UNDO:
         if (pEditor != nullptr)
             pEditor->undo();
         else
             doc.Undo();
         break;
-    case ID_EDIT_REDO: doc.Redo(); break;
+    case ID_EDIT_REDO:
+        doc.Redo();
+        break;
     case ID_EDIT_CUT:
         if (pEditor != nullptr)
             pEditor->cut();
@@ -431,13 +455,20 @@ void CMainFrame::Dispatch(int nCommand)
         else
             doc.DeleteSelection();
         break;
-    case ID_EDIT_SELECT_ALL: doc.SelectAll(); break;
+    case ID_EDIT_SELECT_ALL:
+        doc.SelectAll();
+        break;
     case ID_PROPERTIES:
-    case ID_PROPERTIES_KEY: m_App.OnProperties(); break;
-    case ID_VIEW_GRID: doc.bGridLines = !doc.bGridLines; break;
+    case ID_PROPERTIES_KEY:
+        m_App.OnProperties();
+        break;
+    case ID_VIEW_GRID:
+        doc.bGridLines = !doc.bGridLines;
+        break;
     case ID_VIEW_BUTTONS:
         doc.bButtonsHidden = !doc.bButtonsHidden;
-        if (doc.bButtonsHidden && (GetTool() == kToolDrawButtons || GetTool() == kToolEraseButtons || GetTool() == kToolEditText))
+        if (doc.bButtonsHidden &&
+            (GetTool() == kToolDrawButtons || GetTool() == kToolEraseButtons || GetTool() == kToolEditText))
             ResetTool();
         break;
     case ID_VIEW_PICTURES:
@@ -447,27 +478,60 @@ void CMainFrame::Dispatch(int nCommand)
         if (doc.bPicturesHidden && GetTool() == kToolEditImages)
             ResetTool();
         break;
-    case ID_VIEW_PANEL_IMAGE: doc.bPanelImageHidden = !doc.bPanelImageHidden; break;
-    case ID_VIEW_DISPLAY: doc.bDisplayHidden = !doc.bDisplayHidden; break;
-    case ID_REVERSE_PANEL: doc.bReversePanelImage = !doc.bReversePanelImage; break;
-    case ID_IMPORT_PANEL: m_App.OnImportPanelImage(); break;
-    case ID_EXPORT_PANEL: m_App.OnExportPanelImage(); break;
-    case ID_EXPORT_TEMPLATE: m_App.OnExportButtonTemplate(); break;
-    case ID_DELETE_PANEL: m_App.OnDeletePanelImage(); break;
-    case ID_LOAD_PICTURE: m_App.OnLoadPicture(); break;
-    case ID_BRING_FRONT: doc.BringToFront(); break;
-    case ID_SEND_BACK: doc.SendToBack(); break;
-    case ID_DRAW_BUTTON: SetTool(kToolDrawButtons); break;
-    case ID_ERASE_BUTTON: SetTool(kToolEraseButtons); break;
-    case ID_EDIT_TEXT_TOOL: SetTool(kToolEditText); break;
+    case ID_VIEW_PANEL_IMAGE:
+        doc.bPanelImageHidden = !doc.bPanelImageHidden;
+        break;
+    case ID_VIEW_DISPLAY:
+        doc.bDisplayHidden = !doc.bDisplayHidden;
+        break;
+    case ID_REVERSE_PANEL:
+        doc.bReversePanelImage = !doc.bReversePanelImage;
+        break;
+    case ID_IMPORT_PANEL:
+        m_App.OnImportPanelImage();
+        break;
+    case ID_EXPORT_PANEL:
+        m_App.OnExportPanelImage();
+        break;
+    case ID_EXPORT_TEMPLATE:
+        m_App.OnExportButtonTemplate();
+        break;
+    case ID_DELETE_PANEL:
+        m_App.OnDeletePanelImage();
+        break;
+    case ID_LOAD_PICTURE:
+        m_App.OnLoadPicture();
+        break;
+    case ID_BRING_FRONT:
+        doc.BringToFront();
+        break;
+    case ID_SEND_BACK:
+        doc.SendToBack();
+        break;
+    case ID_DRAW_BUTTON:
+        SetTool(kToolDrawButtons);
+        break;
+    case ID_ERASE_BUTTON:
+        SetTool(kToolEraseButtons);
+        break;
+    case ID_EDIT_TEXT_TOOL:
+        SetTool(kToolEditText);
+        break;
     case ID_EDIT_IMAGES_TOOL:
         setFocus(Qt::OtherFocusReason);
         SetTool(kToolEditImages);
         break;
-    case ID_OPTIONS: m_App.OnOptions(); break;
-    case ID_HELP_MANUAL: m_App.OnHelp(); break;
-    case ID_APP_ABOUT: m_App.OnAbout(); break;
-    default: break;
+    case ID_OPTIONS:
+        m_App.OnOptions();
+        break;
+    case ID_HELP_MANUAL:
+        m_App.OnHelp();
+        break;
+    case ID_APP_ABOUT:
+        m_App.OnAbout();
+        break;
+    default:
+        break;
     }
     m_App.UpdateAllViews();
 }
@@ -527,7 +591,8 @@ void CMainFrame::FitToPanel()
     // The layouts learn the new panel size at once (their own update would come later, after
     // the size below was taken), and the window takes exactly what they need around the
     // panel, smaller or larger than before.
-    for (QWidget* pWidget = m_pView->parentWidget(); pWidget != nullptr && pWidget != this; pWidget = pWidget->parentWidget())
+    for (QWidget* pWidget = m_pView->parentWidget(); pWidget != nullptr && pWidget != this;
+         pWidget = pWidget->parentWidget())
         if (QLayout* pLayout = pWidget->layout())
             pLayout->activate();
     if (QLayout* pLayout = layout())

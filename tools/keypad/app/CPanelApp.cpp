@@ -34,7 +34,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 QFileDialog::Options DialogOptions()
 {
@@ -51,13 +52,12 @@ QString InitialDirectory(CRDCLg_oRegLMach& machine)
 
 } // namespace
 
-CPanelApp::CPanelApp()
-    : m_pUser(std::make_unique<CRDCLg_oRegCUser>()), m_pMachine(std::make_unique<CRDCLg_oRegLMach>())
+CPanelApp::CPanelApp() : m_pUser(std::make_unique<CRDCLg_oRegCUser>()), m_pMachine(std::make_unique<CRDCLg_oRegLMach>())
 {
     // Formats other than plain Windows bitmaps come through Qt's image readers.
-    CPicture::SetFormatReader([](const std::string& path, CPicture& picture) {
-        return LoadPictureFromFile(picture, QFile::decodeName(QByteArray::fromStdString(path)));
-    });
+    CPicture::SetFormatReader(
+        [](const std::string& path, CPicture& picture)
+        { return LoadPictureFromFile(picture, QFile::decodeName(QByteArray::fromStdString(path))); });
     m_LabelFont = QFont(QStringLiteral("MS Sans Serif"));
     m_LabelFont.setPointSize(8);
     SetGridFamily(kFamilyQ3);
@@ -89,7 +89,8 @@ void CPanelApp::ReadSettings()
     for (int i = 1; i <= kRecentFiles; ++i)
     {
         const QString name = QStringLiteral("File%1").arg(i);
-        const QString path = QString::fromLocal8Bit(m_pUser->ReadText("Recent File List", name.toLatin1().constData(), "").GetString());
+        const QString path =
+            QString::fromLocal8Bit(m_pUser->ReadText("Recent File List", name.toLatin1().constData(), "").GetString());
         if (!path.isEmpty())
             m_RecentFiles.push_back(path);
     }
@@ -248,7 +249,8 @@ bool CPanelApp::OnFileOpen()
     if (!SaveModified())
         return false;
     QString path;
-    if (!CDocManagerEx::DoPromptFileName(path, QString(), true, m_nFamily, InitialDirectory(*m_pMachine), m_pFrame.get()))
+    if (!CDocManagerEx::DoPromptFileName(path, QString(), true, m_nFamily, InitialDirectory(*m_pMachine),
+                                         m_pFrame.get()))
         return false;
     return OpenDocumentFile(path);
 }
@@ -317,9 +319,11 @@ bool CPanelApp::OnFileSave()
 bool CPanelApp::OnFileSaveAs()
 {
     // A new keypad proposes "Untitled.tq3" with the family's digit; a saved one its own name.
-    QString path = m_strPathName.isEmpty() ? QString::fromLatin1(GetFamilyInfo(m_nFamily).pszNewTitle).section(QLatin1Char(' '), 0, 0)
-                                           : QFileInfo(m_strPathName).fileName();
-    const QString directory = m_strPathName.isEmpty() ? InitialDirectory(*m_pMachine) : QFileInfo(m_strPathName).absolutePath();
+    QString path = m_strPathName.isEmpty()
+                       ? QString::fromLatin1(GetFamilyInfo(m_nFamily).pszNewTitle).section(QLatin1Char(' '), 0, 0)
+                       : QFileInfo(m_strPathName).fileName();
+    const QString directory =
+        m_strPathName.isEmpty() ? InitialDirectory(*m_pMachine) : QFileInfo(m_strPathName).absolutePath();
     if (!CDocManagerEx::DoPromptFileName(path, QString(), false, m_nFamily, directory, m_pFrame.get()))
         return false;
     return SaveDocumentFile(path);
@@ -329,8 +333,9 @@ bool CPanelApp::SaveModified()
 {
     if (!m_Doc.IsModified())
         return true;
-    const QString name = m_strPathName.isEmpty() ? QString::fromLatin1(GetFamilyInfo(m_nFamily).pszNewTitle).section(QLatin1Char(' '), 0, 0)
-                                                 : QFileInfo(m_strPathName).fileName();
+    const QString name = m_strPathName.isEmpty()
+                             ? QString::fromLatin1(GetFamilyInfo(m_nFamily).pszNewTitle).section(QLatin1Char(' '), 0, 0)
+                             : QFileInfo(m_strPathName).fileName();
     switch (Message(549, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, {name}))
     {
     case QMessageBox::Yes:
@@ -342,8 +347,8 @@ bool CPanelApp::SaveModified()
     }
 }
 
-QMessageBox::StandardButton CPanelApp::Message(int nTextId, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-                                               const QStringList& args)
+QMessageBox::StandardButton CPanelApp::Message(int nTextId, QMessageBox::Icon icon,
+                                               QMessageBox::StandardButtons buttons, const QStringList& args)
 {
     QString text = PwText(nTextId);
     for (const QString& arg : args)
@@ -408,9 +413,9 @@ bool CPanelApp::RenameButton(std::int32_t nId, const QString& text)
 void CPanelApp::OnImportPanelImage()
 {
     // Like a placed picture, the panel image may come from any common image file.
-    const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), PwText(550), QString(),
-                                                      QStringLiteral("Bitmap Files (*.bmp);;Images (*.png *.gif *.jpg *.jpeg *.bmp)"),
-                                                      nullptr, DialogOptions());
+    const QString path = QFileDialog::getOpenFileName(
+        m_pFrame.get(), PwText(550), QString(),
+        QStringLiteral("Bitmap Files (*.bmp);;Images (*.png *.gif *.jpg *.jpeg *.bmp)"), nullptr, DialogOptions());
     if (!path.isEmpty())
         ImportPanelImage(path);
 }
@@ -439,11 +444,13 @@ bool CPanelApp::ImportPanelImage(const QString& path)
     }
     if (!m_Doc.PanelImageFits(fWidth, fHeight))
     {
-        const QString required[2] = {QString::asprintf("%.1f", family.dPanelWidthMm), QString::asprintf("%.1f", family.dPanelHeightMm)};
+        const QString required[2] = {QString::asprintf("%.1f", family.dPanelWidthMm),
+                                     QString::asprintf("%.1f", family.dPanelHeightMm)};
         const QMessageBox::StandardButton answer =
             image.XResolution() > 0
-                ? Message(528, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
-                          {QString::asprintf("%.1f", fWidth), QString::asprintf("%.1f", fHeight), required[0], required[1]})
+                ? Message(
+                      528, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+                      {QString::asprintf("%.1f", fWidth), QString::asprintf("%.1f", fHeight), required[0], required[1]})
                 : Message(495, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, {required[0], required[1]});
         if (answer != QMessageBox::Yes)
         {
@@ -461,7 +468,8 @@ bool CPanelApp::ImportPanelImage(const QString& path)
 
 void CPanelApp::OnExportPanelImage()
 {
-    QFileDialog dialog(m_pFrame.get(), PwText(551), QStringLiteral("PanelImageUntitled.bmp"), QStringLiteral("Bitmap Files (*.bmp)"));
+    QFileDialog dialog(m_pFrame.get(), PwText(551), QStringLiteral("PanelImageUntitled.bmp"),
+                       QStringLiteral("Bitmap Files (*.bmp)"));
     dialog.setOptions(DialogOptions());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
@@ -473,7 +481,8 @@ void CPanelApp::OnExportPanelImage()
 
 void CPanelApp::OnExportButtonTemplate()
 {
-    QFileDialog dialog(m_pFrame.get(), PwText(552), QStringLiteral("ButtonTemplateUntitled.bmp"), QStringLiteral("Bitmap Files (*.bmp)"));
+    QFileDialog dialog(m_pFrame.get(), PwText(552), QStringLiteral("ButtonTemplateUntitled.bmp"),
+                       QStringLiteral("Bitmap Files (*.bmp)"));
     dialog.setOptions(DialogOptions());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
@@ -485,9 +494,9 @@ void CPanelApp::OnExportButtonTemplate()
 
 void CPanelApp::OnLoadPicture()
 {
-    const QString path = QFileDialog::getOpenFileName(m_pFrame.get(), PwText(553), QString(),
-                                                      QStringLiteral("Bitmap Files (*.bmp);;Images (*.png *.gif *.jpg *.jpeg *.bmp)"),
-                                                      nullptr, DialogOptions());
+    const QString path = QFileDialog::getOpenFileName(
+        m_pFrame.get(), PwText(553), QString(),
+        QStringLiteral("Bitmap Files (*.bmp);;Images (*.png *.gif *.jpg *.jpeg *.bmp)"), nullptr, DialogOptions());
     if (!path.isEmpty())
         LoadPicture(path);
 }
@@ -554,7 +563,9 @@ void CPanelApp::OnHelp()
     // English, shown in the help window inside this program.
     QString letter = QStringLiteral("B");
     if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())
-        letter = PwFromCodePage(REG_LangIDToLangChar(static_cast<DWORD>(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue())).GetString());
+        letter = PwFromCodePage(
+            REG_LangIDToLangChar(static_cast<DWORD>(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue()))
+                .GetString());
     const QDir help(QString::fromLocal8Bit(Resbroker_GetDataDir().c_str()) + QStringLiteral("/help"));
     QString book = help.filePath(QStringLiteral("zlk-pd3") + letter);
     if (!QFileInfo(book).isDir())
@@ -599,7 +610,8 @@ void CPanelApp::DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsP
             painter.translate(bMirrored ? bitmap.width() : 0, bFlipped ? bitmap.height() : 0);
             painter.scale(bMirrored ? -1 : 1, bFlipped ? -1 : 1);
         }
-        pView->DrawPrintOutlines(painter, bitmap.size(), p.nButtonOutlines != 0, p.nLcdOutline != 0, p.nPanelOutline != 0, 1.0);
+        pView->DrawPrintOutlines(painter, bitmap.size(), p.nButtonOutlines != 0, p.nLcdOutline != 0,
+                                 p.nPanelOutline != 0, 1.0);
         painter.restore();
     }
 
@@ -627,9 +639,9 @@ void CPanelApp::DrawPage(QPainter& painter, const QRectF& pageMm, double dUnitsP
     const int r = left + W;
     const int b = top + H;
     for (const QLine& line :
-         {QLine(left - 10, top, left - 110, top), QLine(left, top - 10, left, top - 110), QLine(r + 10, top, r + 110, top),
-          QLine(r, top - 10, r, top - 110), QLine(left - 10, b, left - 110, b), QLine(left, b + 10, left, b + 110),
-          QLine(r + 10, b, r + 110, b), QLine(r, b + 10, r, b + 110)})
+         {QLine(left - 10, top, left - 110, top), QLine(left, top - 10, left, top - 110),
+          QLine(r + 10, top, r + 110, top), QLine(r, top - 10, r, top - 110), QLine(left - 10, b, left - 110, b),
+          QLine(left, b + 10, left, b + 110), QLine(r + 10, b, r + 110, b), QLine(r, b + 10, r, b + 110)})
     {
         painter.setPen(QPen(Qt::black, 2));
         painter.drawLine(line);
@@ -716,29 +728,35 @@ void CPanelApp::OnPrintPreview()
     PreparePrinter(printer);
     QPrintPreviewDialog preview(&printer, m_pFrame.get());
     preview.setObjectName(QStringLiteral("PrintPreview"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pPrinter) {
-        QPainter painter(pPrinter);
-        DrawPage(painter, QRectF(), pPrinter->resolution() / 25.4);
-    });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* pPrinter)
+            {
+                QPainter painter(pPrinter);
+                DrawPage(painter, QRectF(), pPrinter->resolution() / 25.4);
+            });
     // The print options, applied to the preview at once; the dialog is made on first use.
     if (auto* pBar = preview.findChild<QToolBar*>())
     {
         QAction* pOptions = pBar->addAction(PwText(534));
         pOptions->setObjectName(QStringLiteral("Command1007"));
-        connect(pOptions, &QAction::triggered, &preview, [this, &preview, &printer] {
-            if (m_pPrintSettings == nullptr)
-            {
-                m_pPrintSettings = new CSettingsDialog(*this, &preview);
-                // A reset to the family's defaults also gives the preview's paper back.
-                connect(m_pPrintSettings, &CSettingsDialog::settingsChanged, &preview, [this, &preview, &printer] {
-                    PreparePrinter(printer);
-                    if (auto* pWidget = preview.findChild<QPrintPreviewWidget*>())
-                        pWidget->updatePreview();
+        connect(pOptions, &QAction::triggered, &preview,
+                [this, &preview, &printer]
+                {
+                    if (m_pPrintSettings == nullptr)
+                    {
+                        m_pPrintSettings = new CSettingsDialog(*this, &preview);
+                        // A reset to the family's defaults also gives the preview's paper back.
+                        connect(m_pPrintSettings, &CSettingsDialog::settingsChanged, &preview,
+                                [this, &preview, &printer]
+                                {
+                                    PreparePrinter(printer);
+                                    if (auto* pWidget = preview.findChild<QPrintPreviewWidget*>())
+                                        pWidget->updatePreview();
+                                });
+                    }
+                    m_pPrintSettings->show();
+                    m_pPrintSettings->raise();
                 });
-            }
-            m_pPrintSettings->show();
-            m_pPrintSettings->raise();
-        });
     }
     preview.exec();
     m_pPrintSettings = nullptr;

@@ -23,7 +23,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 QRect ToQRect(const Rect& r)
 {
@@ -182,7 +183,10 @@ class PainterCanvas final : public KeypadCanvas
 public:
     // Lines are drawn one device pixel wide, or lineWidth units wide when that is given (a
     // printed outline keeps its width however the page is scaled).
-    PainterCanvas(QPainter& painter, const QFont& font, qreal lineWidth = 0) : m_Painter(painter), m_Font(font), m_LineWidth(lineWidth) {}
+    PainterCanvas(QPainter& painter, const QFont& font, qreal lineWidth = 0)
+        : m_Painter(painter), m_Font(font), m_LineWidth(lineWidth)
+    {
+    }
     void DrawPicture(const CPicture& picture, int x, int y) override
     {
         const QImage bitmap = ToQImage(picture.Image());
@@ -191,7 +195,10 @@ public:
         else
             DrawBitmapAt(m_Painter, bitmap, QPoint(x, y));
     }
-    void FillRect(const Rect& rect, ColourRef colour) override { m_Painter.fillRect(ToQRect(rect), FromColourRef(colour)); }
+    void FillRect(const Rect& rect, ColourRef colour) override
+    {
+        m_Painter.fillRect(ToQRect(rect), FromColourRef(colour));
+    }
     void DrawLine(int x0, int y0, int x1, int y1, ColourRef colour) override
     {
         if (m_LineWidth > 0)
@@ -242,7 +249,8 @@ private:
 // over the panel.
 void DrawBuiltInPanel(QPainter& painter, const QRect& panel)
 {
-    static const QImage bitmap = [] {
+    static const QImage bitmap = []
+    {
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(QColor(96, 104, 112));
         QPainter p(&image);
@@ -313,8 +321,8 @@ void CPanelView::DrawCellsForPrint(QPainter& painter, qreal lineWidth)
     const ViewGeometry& view = m_App.View();
     for (int r = 0; r < view.nRows; ++r)
         for (int c = 0; c < view.nColumns; ++c)
-            CellAt(r, c).DrawForPrint(canvas, view.nOriginX + 1 + c * view.nCellWidth, view.nOriginY + 1 + r * view.nCellHeight,
-                                      view.nCellWidth, view.nCellHeight);
+            CellAt(r, c).DrawForPrint(canvas, view.nOriginX + 1 + c * view.nCellWidth,
+                                      view.nOriginY + 1 + r * view.nCellHeight, view.nCellWidth, view.nCellHeight);
 }
 
 void CPanelView::StampButtonFaces(CPicture& picture, float fScaleX, float fScaleY)
@@ -324,8 +332,10 @@ void CPanelView::StampButtonFaces(CPicture& picture, float fScaleX, float fScale
         if (p->data.function == kFunctionNone || p->data.function == kFunctionNoFunction)
             continue;
         const Rect& r = p->rect;
-        const Rect s{static_cast<int>(static_cast<float>(r.left) * fScaleX), static_cast<int>(static_cast<float>(r.top) * fScaleY),
-                     static_cast<int>(static_cast<float>(r.right) * fScaleX), static_cast<int>(static_cast<float>(r.bottom) * fScaleY)};
+        const Rect s{static_cast<int>(static_cast<float>(r.left) * fScaleX),
+                     static_cast<int>(static_cast<float>(r.top) * fScaleY),
+                     static_cast<int>(static_cast<float>(r.right) * fScaleX),
+                     static_cast<int>(static_cast<float>(r.bottom) * fScaleY)};
         picture.DrawRect(s, kWhite, 0);
     }
 }
@@ -366,9 +376,8 @@ void CPanelView::OnUpdate()
             }
         const QFontMetrics metrics(m_App.LabelFont());
         doc.labels.Layout(
-            [&metrics](const std::string& t) {
-                return std::pair<int, int>(metrics.horizontalAdvance(PwFromCodePage(t)), metrics.height());
-            },
+            [&metrics](const std::string& t)
+            { return std::pair<int, int>(metrics.horizontalAdvance(PwFromCodePage(t)), metrics.height()); },
             m_App.View(), true);
     }
     update();
@@ -385,11 +394,9 @@ void CPanelView::RecomputeGrid()
         doc.labels.SetText(p->data.id, p->data.name);
     doc.labels.DropUnplaced();
     const QFontMetrics metrics(m_App.LabelFont());
-    doc.labels.Layout(
-        [&metrics](const std::string& t) {
-            return std::pair<int, int>(metrics.horizontalAdvance(PwFromCodePage(t)), metrics.height());
-        },
-        m_App.View(), false);
+    doc.labels.Layout([&metrics](const std::string& t)
+                      { return std::pair<int, int>(metrics.horizontalAdvance(PwFromCodePage(t)), metrics.height()); },
+                      m_App.View(), false);
     if (bBlink)
         StartBlink();
 }
@@ -404,10 +411,10 @@ void CPanelView::CreateDefaultButtons()
         int nName;
     };
     static const Default kDefaults[] = {
-        {1, {131, 327, 207, 403}, 0, 0},   {2, {297, 327, 373, 403}, 0, 0},   {3, {463, 327, 539, 403}, 0, 0},
-        {4, {629, 327, 705, 403}, 0, 0},   {5, {131, 415, 207, 491}, 0, 0},   {6, {297, 415, 373, 491}, 0, 0},
-        {7, {463, 415, 539, 491}, 0, 0},   {8, {629, 415, 705, 491}, 0, 0},   {9, {734, 415, 810, 491}, 43, 514},
-        {10, {778, 50, 854, 126}, 44, 515}, {11, {778, 225, 854, 301}, 45, 516}, {12, {822, 327, 898, 403}, 42, 513},
+        {1, {131, 327, 207, 403}, 0, 0},     {2, {297, 327, 373, 403}, 0, 0},     {3, {463, 327, 539, 403}, 0, 0},
+        {4, {629, 327, 705, 403}, 0, 0},     {5, {131, 415, 207, 491}, 0, 0},     {6, {297, 415, 373, 491}, 0, 0},
+        {7, {463, 415, 539, 491}, 0, 0},     {8, {629, 415, 705, 491}, 0, 0},     {9, {734, 415, 810, 491}, 43, 514},
+        {10, {778, 50, 854, 126}, 44, 515},  {11, {778, 225, 854, 301}, 45, 516}, {12, {822, 327, 898, 403}, 42, 513},
         {13, {822, 415, 898, 491}, 41, 512}, {14, {734, 138, 810, 214}, 46, 517}, {15, {822, 138, 898, 214}, 47, 518},
     };
     CPanelDoc& doc = m_App.Doc();
@@ -513,7 +520,8 @@ QImage CPanelView::PrintPageBitmap(bool bButtonOutlines, bool bDisplayOutline, b
     // What the view places in its own pixels is scaled to the page, so that it lies on the
     // panel image as the screen shows it.
     painter.save();
-    painter.scale(static_cast<double>(nWidth) / family.nDisplayWidth, static_cast<double>(nHeight) / family.nDisplayHeight);
+    painter.scale(static_cast<double>(nWidth) / family.nDisplayWidth,
+                  static_cast<double>(nHeight) / family.nDisplayHeight);
     PainterCanvas canvas(painter, m_App.LabelFont());
     doc.pictures.DrawAllForPrint(canvas);
     painter.restore();
@@ -542,14 +550,15 @@ QRect CPanelView::PrintDisplayRect(QSize page) const
                  static_cast<int>(sx * family.dDisplayWidthMm), static_cast<int>(sy * family.dDisplayHeightMm));
 }
 
-void CPanelView::DrawPrintOutlines(QPainter& painter, QSize page, bool bButtonOutlines, bool bDisplayOutline, bool bPanelOutline,
-                                   qreal lineWidth)
+void CPanelView::DrawPrintOutlines(QPainter& painter, QSize page, bool bButtonOutlines, bool bDisplayOutline,
+                                   bool bPanelOutline, qreal lineWidth)
 {
     CPanelDoc& doc = m_App.Doc();
     const FamilyInfo& family = GetFamilyInfo(doc.GetFamily());
     const int nWidth = page.width();
     const int nHeight = page.height();
-    const auto frame = [&](const QRect& r) {
+    const auto frame = [&](const QRect& r)
+    {
         // The pixels along the rectangle's inside edge.
         PainterCanvas canvas(painter, m_App.LabelFont(), lineWidth);
         const int right = r.right();
@@ -642,7 +651,8 @@ void CPanelView::MarkHover(int nTool)
 int CPanelView::SmallestFreeId() const
 {
     std::int32_t nId = 1;
-    const auto used = [this](std::int32_t id) {
+    const auto used = [this](std::int32_t id)
+    {
         for (const GridCell& c : m_cells)
             if (c.buttonId == id)
                 return true;
@@ -935,7 +945,7 @@ void CPanelView::OpenLabelEditor(const ButtonLabel& label)
     const QString text = PwFromCodePage(label.text);
     m_labelEditor->SetText(text);
     m_labelEditor->setGeometry(label.rect.left, label.rect.top, std::max(label.rect.Width() + 40, 60),
-                                std::max(label.rect.Height() + 6, 20));
+                               std::max(label.rect.Height() + 6, 20));
     m_labelEditor->show();
     m_labelEditor->setFocus();
     m_labelEditor->selectAll();

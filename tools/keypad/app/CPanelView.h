@@ -17,7 +17,8 @@ class CPanelApp;
 class CEditLC;
 class QPainter;
 
-namespace Padwright {
+namespace Padwright
+{
 
 // Tools of the palette (command ids).
 inline constexpr int kToolNone = 0;
@@ -52,8 +53,8 @@ public:
     // The printed outlines in the page bitmap's pixels: one device pixel wide for lineWidth 0
     // (in the bitmap), otherwise lineWidth page pixels wide as vector lines (on paper and in
     // the preview, where a bitmap's one-pixel line would vanish when the page is shown small).
-    void DrawPrintOutlines(QPainter& painter, QSize page, bool bButtonOutlines, bool bDisplayOutline, bool bPanelOutline,
-                           qreal lineWidth);
+    void DrawPrintOutlines(QPainter& painter, QSize page, bool bButtonOutlines, bool bDisplayOutline,
+                           bool bPanelOutline, qreal lineWidth);
     const Padwright::GridCell& CellAt(int nRow, int nColumn) const;
     bool IsBlinking() const { return m_blink.m_bActive; }
     // Clears the marked flag of every button.

@@ -7,9 +7,11 @@
 #include <QMimeData>
 #include <QImageReader>
 
-namespace Padwright {
+namespace Padwright
+{
 
-namespace {
+namespace
+{
 
 ColourRef ToColourRef(QRgb rgb)
 {
@@ -30,7 +32,8 @@ std::pair<std::int32_t, std::int32_t> BitmapFileResolution(const QString& path)
     const QByteArray head = file.read(14 + 32);
     if (head.size() < 46 || head[0] != 'B' || head[1] != 'M')
         return {0, 0};
-    const auto le32 = [&head](int at) {
+    const auto le32 = [&head](int at)
+    {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned char>(head[at])) |
                                          (static_cast<std::uint32_t>(static_cast<unsigned char>(head[at + 1])) << 8) |
                                          (static_cast<std::uint32_t>(static_cast<unsigned char>(head[at + 2])) << 16) |
@@ -152,7 +155,8 @@ bool LoadPictureFromFile(CPicture& picture, const QString& path)
     return true;
 }
 
-namespace {
+namespace
+{
 
 const QString kPictureFormat = QStringLiteral("application/x-halvren-padwright-images");
 

@@ -7,7 +7,8 @@
 #include <QImage>
 #include <QString>
 
-namespace Padwright {
+namespace Padwright
+{
 
 // Loads an image file into the picture. Windows bitmap files keep the resolution of their
 // header; other formats have none (0). A palette image with a fully transparent colour gives

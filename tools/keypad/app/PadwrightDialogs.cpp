@@ -33,7 +33,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 struct FunctionItem
 {
@@ -42,41 +43,26 @@ struct FunctionItem
     int nDescription;
     int nExtra; // 506 or 507 appended, or 0
     int nHint;
-    bool bQ1;   // offered for TD Q1c
+    bool bQ1; // offered for TD Q1c
     bool bQ5Only;
 };
 
 const FunctionItem kFunctionItems[] = {
-    {71, 598, 0, 0, 0, false, true},
-    {1, 511, 478, 0, 497, true, false},
-    {41, 512, 479, 0, 498, true, false},
-    {42, 513, 480, 0, 499, true, false},
-    {43, 514, 481, 0, 0, false, false},
-    {44, 515, 482, 0, 501, true, false},
-    {45, 516, 483, 0, 502, true, false},
-    {46, 517, 484, 0, 503, true, false},
-    {47, 518, 485, 0, 504, true, false},
-    {48, 566, 578, 0, 590, true, false},
-    {50, 555, 567, 0, 579, true, false},
-    {51, 556, 568, 0, 580, true, false},
-    {52, 557, 569, 0, 581, true, false},
-    {53, 558, 570, 0, 582, true, false},
-    {54, 559, 571, 0, 583, true, false},
-    {55, 560, 572, 0, 584, true, false},
-    {56, 561, 573, 0, 585, false, false},
-    {57, 562, 574, 0, 586, false, false},
-    {58, 563, 575, 0, 587, false, false},
-    {59, 564, 576, 0, 588, false, false},
-    {60, 519, 486, 506, 505, true, false},
-    {61, 520, 487, 506, 505, false, false},
-    {62, 521, 488, 0, 505, true, false},
-    {63, 522, 489, 506, 505, false, false},
-    {64, 523, 490, 506, 505, true, false},
-    {65, 524, 491, 506, 505, true, false},
-    {66, 525, 492, 506, 505, false, false},
-    {67, 526, 493, 507, 505, false, false},
-    {68, 527, 494, 507, 505, false, false},
-    {69, 529, 496, 507, 505, false, false},
+    {71, 598, 0, 0, 0, false, true},        {1, 511, 478, 0, 497, true, false},
+    {41, 512, 479, 0, 498, true, false},    {42, 513, 480, 0, 499, true, false},
+    {43, 514, 481, 0, 0, false, false},     {44, 515, 482, 0, 501, true, false},
+    {45, 516, 483, 0, 502, true, false},    {46, 517, 484, 0, 503, true, false},
+    {47, 518, 485, 0, 504, true, false},    {48, 566, 578, 0, 590, true, false},
+    {50, 555, 567, 0, 579, true, false},    {51, 556, 568, 0, 580, true, false},
+    {52, 557, 569, 0, 581, true, false},    {53, 558, 570, 0, 582, true, false},
+    {54, 559, 571, 0, 583, true, false},    {55, 560, 572, 0, 584, true, false},
+    {56, 561, 573, 0, 585, false, false},   {57, 562, 574, 0, 586, false, false},
+    {58, 563, 575, 0, 587, false, false},   {59, 564, 576, 0, 588, false, false},
+    {60, 519, 486, 506, 505, true, false},  {61, 520, 487, 506, 505, false, false},
+    {62, 521, 488, 0, 505, true, false},    {63, 522, 489, 506, 505, false, false},
+    {64, 523, 490, 506, 505, true, false},  {65, 524, 491, 506, 505, true, false},
+    {66, 525, 492, 506, 505, false, false}, {67, 526, 493, 507, 505, false, false},
+    {68, 527, 494, 507, 505, false, false}, {69, 529, 496, 507, 505, false, false},
     {70, 565, 577, 0, 589, true, false},
 };
 
@@ -121,7 +107,8 @@ CHelpButton::CHelpButton(const QString& text, int nHelpContext, QWidget* pParent
 void CHelpButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    (m_Bitmap.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : m_Bitmap).paint(&painter, QRect(0, 0, 24, 24));
+    (m_Bitmap.isNull() ? style()->standardIcon(QStyle::SP_MessageBoxQuestion) : m_Bitmap)
+        .paint(&painter, QRect(0, 0, 24, 24));
     painter.setPen(QColor(0, 0, 255));
     // The narrow face the text is set in is not on every desktop; a wider stand-in is made
     // smaller until the text fits the button (it is still cut at 330 pixels from the left
@@ -203,8 +190,8 @@ std::string NormaliseButtonName(const std::string& input)
     if (first == std::string::npos)
         return {};
     std::string name = input.substr(first, input.find_last_not_of(' ') - first + 1);
-    const bool bQuoted = name.size() >= 2 && ((name.front() == '"' && name.back() == '"') ||
-                                              (name.front() == '\'' && name.back() == '\''));
+    const bool bQuoted = name.size() >= 2 &&
+                         ((name.front() == '"' && name.back() == '"') || (name.front() == '\'' && name.back() == '\''));
     if (!bQuoted)
     {
         std::string out;
@@ -276,9 +263,8 @@ CPropertiesDialog::CPropertiesDialog(std::int32_t nId, const ButtonLabelList& la
     m_pHint->setContentsMargins(12, 0, 0, 0);
     pLayout->addWidget(m_pHint, 5, 0, 1, 2);
     const QFontMetrics metrics(m_pDescription->font());
-    const auto height = [&metrics](const QString& text, int nWidth) {
-        return metrics.boundingRect(QRect(0, 0, nWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, text).height();
-    };
+    const auto height = [&metrics](const QString& text, int nWidth)
+    { return metrics.boundingRect(QRect(0, 0, nWidth, 10000), Qt::TextWordWrap | Qt::AlignLeft, text).height(); };
     int nDescription = metrics.lineSpacing();
     int nHint = metrics.lineSpacing();
     for (std::int32_t nCode : OfferedFunctions(nFamily))
@@ -354,7 +340,9 @@ COptionsGeneralPage::COptionsGeneralPage(QWidget* pParent) : QWidget(pParent)
 {
     setObjectName(QStringLiteral("COptionsGeneralPage"));
     auto* pLayout = new QVBoxLayout(this);
-    auto* pHeader = new QLabel(QStringLiteral("<b>%1</b><br>&nbsp;&nbsp;&nbsp;%2").arg(PwText(463).toHtmlEscaped(), PwText(464).toHtmlEscaped()), this);
+    auto* pHeader = new QLabel(QStringLiteral("<b>%1</b><br>&nbsp;&nbsp;&nbsp;%2")
+                                   .arg(PwText(463).toHtmlEscaped(), PwText(464).toHtmlEscaped()),
+                               this);
     pLayout->addWidget(pHeader);
     auto* pGroup = new QGroupBox(PwText(465), this);
     auto* pGroupLayout = new QVBoxLayout(pGroup);
@@ -368,8 +356,9 @@ COptionsGeneralPage::COptionsGeneralPage(QWidget* pParent) : QWidget(pParent)
         int nText;
         unsigned nId;
     } kLanguages[] = {{466, 1031}, {467, 1033}, {468, 1036}, {469, 1034}, {470, 1040}, {471, 2052}};
-    m_nStartId = GetCmnCUser() != nullptr ? static_cast<unsigned>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue())
-                                          : 1033u;
+    m_nStartId = GetCmnCUser() != nullptr
+                     ? static_cast<unsigned>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue())
+                     : 1033u;
     int nRow = 1;
     for (const auto& language : kLanguages)
     {
@@ -426,8 +415,8 @@ CSettingsDialog::CSettingsDialog(CPanelApp& app, QWidget* pParent) : QDialog(pPa
     setObjectName(QStringLiteral("CSettingsDialog"));
     setWindowTitle(PwText(534));
     PadwrightPrintSettings& p = app.Print();
-    const int saved[8] = {p.nFlipHorizontal, p.nFlipVertical, p.nButtonOutlines, p.nLcdOutline,
-                          p.nPanelOutline, p.nBleedSize, p.nHorizontalOffset, p.nVerticalOffset};
+    const int saved[8] = {p.nFlipHorizontal, p.nFlipVertical, p.nButtonOutlines,   p.nLcdOutline,
+                          p.nPanelOutline,   p.nBleedSize,    p.nHorizontalOffset, p.nVerticalOffset};
     std::copy(std::begin(saved), std::end(saved), m_Saved);
     auto* pLayout = new QFormLayout(this);
     m_pFlipH = new QCheckBox(PwText(535), this);
@@ -459,30 +448,35 @@ CSettingsDialog::CSettingsDialog(CPanelApp& app, QWidget* pParent) : QDialog(pPa
     pLayout->addRow(PwText(543), m_pBleed);
     for (QSpinBox* pSpin : {m_pTop, m_pLeft, m_pBleed})
         connect(pSpin, &QSpinBox::valueChanged, this, &CSettingsDialog::Apply);
-    auto* pButtons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save | QDialogButtonBox::RestoreDefaults, this);
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save |
+                                              QDialogButtonBox::RestoreDefaults,
+                                          this);
     // Every print setting back to the family's defaults, with the printer defaults.
-    connect(pButtons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
-        m_App.ResetPrintSettings();
-        Refresh();
-        m_App.UpdateAllViews();
-        emit settingsChanged();
-    });
+    connect(pButtons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+            [this]
+            {
+                m_App.ResetPrintSettings();
+                Refresh();
+                m_App.UpdateAllViews();
+                emit settingsChanged();
+            });
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(pButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(pButtons->button(QDialogButtonBox::Save), &QPushButton::clicked, this, [this] {
-        Apply();
-        PadwrightPrintSettings& s = m_App.Print();
-        CRDCLg_oRegCUser& user = m_App.UserSettings();
-        user.WriteInt("Print", "FlipHorizontal", s.nFlipHorizontal);
-        user.WriteInt("Print", "FlipVertical", s.nFlipVertical);
-        user.WriteInt("Print", "ButtonOutlines", s.nButtonOutlines);
-        user.WriteInt("Print", "LCDOutline", s.nLcdOutline);
-        user.WriteInt("Print", "PanelOutline", s.nPanelOutline);
-        user.WriteInt("Print", "BleedSize", s.nBleedSize);
-        user.WriteInt("Print", "VerticalOffset", s.nVerticalOffset);
-        user.WriteInt("Print", "HorizontalOffset", s.nHorizontalOffset);
-    });
+    connect(pButtons->button(QDialogButtonBox::Save), &QPushButton::clicked, this,
+            [this]
+            {
+                Apply();
+                PadwrightPrintSettings& s = m_App.Print();
+                CRDCLg_oRegCUser& user = m_App.UserSettings();
+                user.WriteInt("Print", "FlipHorizontal", s.nFlipHorizontal);
+                user.WriteInt("Print", "FlipVertical", s.nFlipVertical);
+                user.WriteInt("Print", "ButtonOutlines", s.nButtonOutlines);
+                user.WriteInt("Print", "LCDOutline", s.nLcdOutline);
+                user.WriteInt("Print", "PanelOutline", s.nPanelOutline);
+                user.WriteInt("Print", "BleedSize", s.nBleedSize);
+                user.WriteInt("Print", "VerticalOffset", s.nVerticalOffset);
+                user.WriteInt("Print", "HorizontalOffset", s.nHorizontalOffset);
+            });
     pLayout->addRow(pButtons);
 }
 
@@ -505,7 +499,7 @@ void CSettingsDialog::Refresh()
 {
     // The controls show the application's values; filling them stores nothing.
     const PadwrightPrintSettings& p = m_App.Print();
-    const QSignalBlocker blocks[] = {QSignalBlocker(m_pFlipH), QSignalBlocker(m_pFlipV), QSignalBlocker(m_pButtons),
+    const QSignalBlocker blocks[] = {QSignalBlocker(m_pFlipH), QSignalBlocker(m_pFlipV),  QSignalBlocker(m_pButtons),
                                      QSignalBlocker(m_pLcd),   QSignalBlocker(m_pBorder), QSignalBlocker(m_pTop),
                                      QSignalBlocker(m_pLeft),  QSignalBlocker(m_pBleed)};
     m_pFlipH->setChecked(p.nFlipHorizontal != 0);
@@ -563,7 +557,8 @@ PadwrightPrintDialog::PadwrightPrintDialog(QPrinter* pPrinter, QWidget* pParent)
     setWindowTitle(PwText(554));
 }
 
-CFileDialogEx::CFileDialogEx(bool bOpen, const QString& title, const QString& fileName, const QString& filter, QWidget* pParent)
+CFileDialogEx::CFileDialogEx(bool bOpen, const QString& title, const QString& fileName, const QString& filter,
+                             QWidget* pParent)
     : QFileDialog(pParent, title, fileName, filter)
 {
     setOptions(QFileDialog::DontUseNativeDialog);
@@ -599,7 +594,9 @@ bool CDocManagerEx::DoPromptFileName(QString& fileName, const QString& title, bo
     }
     else
     {
-        const QChar digit = nFamily == kFamilyQ1 ? QLatin1Char('1') : nFamily == kFamilyQ5 ? QLatin1Char('5') : QLatin1Char('3');
+        const QChar digit = nFamily == kFamilyQ1   ? QLatin1Char('1')
+                            : nFamily == kFamilyQ5 ? QLatin1Char('5')
+                                                   : QLatin1Char('3');
         filter = QStringLiteral("TD Keypads (*.tq3)");
         filter.replace(QLatin1Char('3'), digit);
     }

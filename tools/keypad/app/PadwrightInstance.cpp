@@ -11,7 +11,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // The one message a later start sends.
 constexpr char kActivate[] = "activate\n";
@@ -57,19 +58,23 @@ bool PadwrightInstance::Acquire(std::function<void()> onAnotherStart)
     QLocalServer::removeServer(m_SocketPath);
     m_pServer = new QLocalServer(this);
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_pServer, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* pSocket = m_pServer->nextPendingConnection())
-        {
-            connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
-            connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] {
-                // Only the activation is understood; anything else is ignored.
-                const QByteArray line = pSocket->readLine(sizeof kActivate);
-                if (line == kActivate && m_OnAnotherStart)
-                    m_OnAnotherStart();
-                pSocket->disconnectFromServer();
+    connect(m_pServer, &QLocalServer::newConnection, this,
+            [this]
+            {
+                while (QLocalSocket* pSocket = m_pServer->nextPendingConnection())
+                {
+                    connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
+                    connect(pSocket, &QLocalSocket::readyRead, this,
+                            [this, pSocket]
+                            {
+                                // Only the activation is understood; anything else is ignored.
+                                const QByteArray line = pSocket->readLine(sizeof kActivate);
+                                if (line == kActivate && m_OnAnotherStart)
+                                    m_OnAnotherStart();
+                                pSocket->disconnectFromServer();
+                            });
+                }
             });
-        }
-    });
     m_pServer->listen(m_SocketPath);
     return true;
 }

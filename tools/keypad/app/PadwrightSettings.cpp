@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string UserPath(const char* pszKey)
 {

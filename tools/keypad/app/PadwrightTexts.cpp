@@ -4,7 +4,8 @@
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
 
-namespace {
+namespace
+{
 
 QString Lookup(int nId)
 {
@@ -42,6 +43,7 @@ QString PwFromCodePage(const std::string& text)
 std::string PwToCodePage(const QString& text)
 {
     // A character that Windows-1252 lacks becomes '?', which no button name accepts.
-    return ZelFromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
-                        kPadwrightCodePage);
+    return ZelFromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())),
+        kPadwrightCodePage);
 }

@@ -18,14 +18,16 @@ int main(int argc, char* argv[])
     CPanelApp app;
     // One editor per user: a second start brings the running one to the front and ends.
     PadwrightInstance instance;
-    const bool bOnly = instance.Acquire([&app] {
-        if (CMainFrame* pFrame = app.Frame())
+    const bool bOnly = instance.Acquire(
+        [&app]
         {
-            pFrame->showNormal();
-            pFrame->raise();
-            pFrame->activateWindow();
-        }
-    });
+            if (CMainFrame* pFrame = app.Frame())
+            {
+                pFrame->showNormal();
+                pFrame->raise();
+                pFrame->activateWindow();
+            }
+        });
     if (!bOnly)
     {
         instance.ActivateRunning();

@@ -12,11 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Padwright::CPanelDoc doc;
     doc.NewDocument(Padwright::kFamilyQ1);
-    doc.AssignCells(1, [] {
-        Padwright::KeyCellList cells;
-        cells.FindOrAdd(Padwright::KeyNumberAt(4, 0), 0, 4);
-        return cells;
-    }());
+    doc.AssignCells(1,
+                    []
+                    {
+                        Padwright::KeyCellList cells;
+                        cells.FindOrAdd(Padwright::KeyNumberAt(4, 0), 0, 4);
+                        return cells;
+                    }());
     const std::vector<std::uint8_t> before = doc.WriteKeypad();
 
     const std::vector<std::uint8_t> input(data, data + size);

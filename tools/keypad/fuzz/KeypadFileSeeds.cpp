@@ -7,14 +7,17 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 Padwright::PicturePtr Picture(int w, int h, int nBits)
 {
     Padwright::KeypadImage image(w, h, nBits);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.SetPixel(x, y, nBits == 24 ? Padwright::Rgb(x * 20 % 256, y * 30 % 256, 90) : static_cast<Padwright::ColourRef>((x + y) % 2));
+            image.SetPixel(x, y,
+                           nBits == 24 ? Padwright::Rgb(x * 20 % 256, y * 30 % 256, 90)
+                                       : static_cast<Padwright::ColourRef>((x + y) % 2));
     image.SetResolution(2835, 2835);
     return std::make_shared<Padwright::CPicture>(std::move(image));
 }

@@ -1,9 +1,11 @@
 // ButtonName: identifier scanner and the one-rule parser for button names.
 #include "Padwright/ButtonName.h"
 
-namespace Padwright {
+namespace Padwright
+{
 
-namespace {
+namespace
+{
 
 bool StartsIdentifier(unsigned char c)
 {

@@ -5,7 +5,8 @@
 #include <set>
 #include <vector>
 
-namespace Padwright {
+namespace Padwright
+{
 
 void GridCell::DrawHandles(KeypadCanvas& canvas, int x, int y, int w, int h) const
 {
@@ -103,15 +104,16 @@ bool RecomputeCells(GridCells& cells, ButtonLabelList& labels)
         {
             GridCell& cell = at(r, c);
             const std::int32_t id = cell.buttonId;
-            cell.cornerTopLeft = c > 0 && r > 0 && !cell.edgeLeft && !cell.edgeTop && at(r, c - 1).edgeTop &&
-                                 at(r - 1, c).edgeLeft;
+            cell.cornerTopLeft =
+                c > 0 && r > 0 && !cell.edgeLeft && !cell.edgeTop && at(r, c - 1).edgeTop && at(r - 1, c).edgeLeft;
             cell.cornerTopRight = c < C - 1 && r > 0 && !cell.edgeRight && !cell.edgeTop && at(r, c + 1).edgeTop &&
                                   at(r - 1, c).edgeRight;
             cell.cornerBottomLeft = c > 0 && r < R - 1 && !cell.edgeLeft && !cell.edgeBottom &&
                                     at(r, c - 1).edgeBottom && at(r + 1, c).edgeLeft;
             cell.cornerBottomRight = c < C - 1 && r < R - 1 && !cell.edgeRight && !cell.edgeBottom &&
                                      at(r, c + 1).edgeBottom && at(r + 1, c).edgeRight;
-            cell.invalid = (idAt(r, c - 1) != id && idAt(r, c + 1) != id) || (idAt(r - 1, c) != id && idAt(r + 1, c) != id);
+            cell.invalid =
+                (idAt(r, c - 1) != id && idAt(r, c + 1) != id) || (idAt(r - 1, c) != id && idAt(r + 1, c) != id);
             bBlink = bBlink || cell.invalid;
         }
     // Split buttons: more than one connected group of cells with the same id.

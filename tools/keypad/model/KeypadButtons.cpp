@@ -7,9 +7,11 @@
 
 #include <algorithm>
 
-namespace Padwright {
+namespace Padwright
+{
 
-namespace {
+namespace
+{
 
 void WriteRect(KeypadWriter& out, const Rect& r)
 {
@@ -232,7 +234,8 @@ void CButtonList::Item::Place(const Rect& target)
     rect = data.cells.BoundingRect();
 }
 
-bool CButtonList::Item::CanDropAt(Point point, const Selection::ItemList& list, const Selection::ItemSet& selection) const
+bool CButtonList::Item::CanDropAt(Point point, const Selection::ItemList& list,
+                                  const Selection::ItemSet& selection) const
 {
     const Rect bounds = data.cells.BoundingRect();
     const int dx = point.x - bounds.left;
@@ -446,9 +449,9 @@ void ButtonLabelList::Layout(const Measure& measure, const ViewGeometry& view, b
         label.rect.right = label.rect.left + nWidth + 2;
         label.rect.bottom = label.rect.top + nHeight + 1;
     }
-    std::stable_sort(m_Labels.begin(), m_Labels.end(), [](const ButtonLabel& a, const ButtonLabel& b) {
-        return a.nRow != b.nRow ? a.nRow < b.nRow : a.nColumn < b.nColumn;
-    });
+    std::stable_sort(m_Labels.begin(), m_Labels.end(),
+                     [](const ButtonLabel& a, const ButtonLabel& b)
+                     { return a.nRow != b.nRow ? a.nRow < b.nRow : a.nColumn < b.nColumn; });
     if (bFreeFamily)
         return;
     for (std::size_t i = 0; i + 1 < m_Labels.size();)

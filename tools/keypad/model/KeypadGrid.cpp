@@ -3,13 +3,15 @@
 
 #include <algorithm>
 
-namespace Padwright {
+namespace Padwright
+{
 
-namespace {
+namespace
+{
 
 const std::array<FamilyInfo, 3> kFamilies{{
-    {kFamilyQ1, "TQ1", ".tq1", "TD Q1c", " (TDQ1)", "Untitled.tq1 (TDQ1)", 79.0, 65.8, 11.5, 7.8, 33.0, 24.0, 498,
-     372, 299, 249},
+    {kFamilyQ1, "TQ1", ".tq1", "TD Q1c", " (TDQ1)", "Untitled.tq1 (TDQ1)", 79.0, 65.8, 11.5, 7.8, 33.0, 24.0, 498, 372,
+     299, 249},
     {kFamilyQ3, "TDP", ".tq3", "TD Q3c", " (TDQ3)", "Untitled.tq3 (TDQ3)", 137.7, 65.7, 19.8, 10.7, 81.1, 17.3, 780,
      372, 520, 248},
     {kFamilyQ5, "TQ5", ".tq5", "TD Q5c", " (TDQ5)", "Untitled.tq5 (TDQ5)", 163.5, 91.5, 23.2, 16.8, 101.5, 36.5, 926,
@@ -54,8 +56,7 @@ Rect UnionRect(const Rect& a, const Rect& b)
         return b;
     if (b.IsEmpty())
         return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 int NormaliseFamily(int nFamily)
@@ -122,16 +123,46 @@ void SetGridFamily(int nFamily)
     g_Grid = MakeGrid(g_nGridFamily);
 }
 
-int GetGridFamily() { return g_nGridFamily; }
-int CellWidth() { return g_Grid.nCellWidth; }
-int CellHeight() { return g_Grid.nCellHeight; }
-int MarginX() { return g_Grid.nMarginX; }
-int MarginY() { return g_Grid.nMarginY; }
-int GridColumns() { return g_Grid.nColumns; }
-int GridRows() { return g_Grid.nRows; }
-int GridDisplayColumns() { return g_Grid.nDisplayColumns; }
-int GridDisplayRows() { return g_Grid.nDisplayRows; }
-int GridKeyCount() { return g_Grid.nColumns * g_Grid.nRows - g_Grid.nDisplayColumns * g_Grid.nDisplayRows; }
+int GetGridFamily()
+{
+    return g_nGridFamily;
+}
+int CellWidth()
+{
+    return g_Grid.nCellWidth;
+}
+int CellHeight()
+{
+    return g_Grid.nCellHeight;
+}
+int MarginX()
+{
+    return g_Grid.nMarginX;
+}
+int MarginY()
+{
+    return g_Grid.nMarginY;
+}
+int GridColumns()
+{
+    return g_Grid.nColumns;
+}
+int GridRows()
+{
+    return g_Grid.nRows;
+}
+int GridDisplayColumns()
+{
+    return g_Grid.nDisplayColumns;
+}
+int GridDisplayRows()
+{
+    return g_Grid.nDisplayRows;
+}
+int GridKeyCount()
+{
+    return g_Grid.nColumns * g_Grid.nRows - g_Grid.nDisplayColumns * g_Grid.nDisplayRows;
+}
 
 CellHit CellAtPoint(int x, int y)
 {

@@ -7,9 +7,11 @@
 #include <map>
 #include <memory>
 
-namespace Padwright {
+namespace Padwright
+{
 
-namespace {
+namespace
+{
 
 std::uint32_t Le32(const std::uint8_t* p)
 {
@@ -34,9 +36,18 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v)
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-int Red(ColourRef c) { return static_cast<int>(c & 0xFF); }
-int Green(ColourRef c) { return static_cast<int>((c >> 8) & 0xFF); }
-int Blue(ColourRef c) { return static_cast<int>((c >> 16) & 0xFF); }
+int Red(ColourRef c)
+{
+    return static_cast<int>(c & 0xFF);
+}
+int Green(ColourRef c)
+{
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+int Blue(ColourRef c)
+{
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 } // namespace
 

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <memory>
 
-namespace Padwright {
+namespace Padwright
+{
 
-namespace {
+namespace
+{
 
 const KeyCellList kNoCells;
 
@@ -26,7 +28,8 @@ bool CPicture::Resize(int nWidth, int nHeight)
     return true;
 }
 
-namespace {
+namespace
+{
 
 CPicture::FormatReader g_FormatReader = nullptr;
 
@@ -103,8 +106,13 @@ bool CPicture::FromBitmap(const DeviceBitmap& bitmap)
     for (int y = 0; y < bitmap.nHeight; ++y)
         for (int x = 0; x < bitmap.nWidth; ++x)
         {
-            const std::uint32_t v = bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.nWidth) + static_cast<std::size_t>(x)];
-            image.SetPixel(x, y, nDepth == 24 ? Rgb(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)) : v);
+            const std::uint32_t v =
+                bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.nWidth) +
+                              static_cast<std::size_t>(x)];
+            image.SetPixel(x, y,
+                           nDepth == 24 ? Rgb(static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                                              static_cast<int>(v & 0xFF))
+                                        : v);
         }
     m_Image = std::move(image);
     return true;

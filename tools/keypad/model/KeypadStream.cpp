@@ -3,7 +3,8 @@
 
 #include <cstring>
 
-namespace Padwright {
+namespace Padwright
+{
 
 void KeypadWriter::WriteInt32(std::int32_t v)
 {

@@ -11,9 +11,11 @@
 #include <cstring>
 #include <utility>
 
-namespace Padwright {
+namespace Padwright
+{
 
-namespace {
+namespace
+{
 
 // The version text up to its first NUL.
 std::string VersionText(const std::uint8_t* pVersion)
@@ -26,8 +28,8 @@ std::string VersionText(const std::uint8_t* pVersion)
 bool IsVersionText(const std::string& version)
 {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    return version.size() == 6 && version[0] == 'R' && digit(version[1]) && digit(version[2]) &&
-           version[3] == '.' && digit(version[4]) && digit(version[5]);
+    return version.size() == 6 && version[0] == 'R' && digit(version[1]) && digit(version[2]) && version[3] == '.' &&
+           digit(version[4]) && digit(version[5]);
 }
 
 } // namespace
@@ -85,7 +87,8 @@ KeypadLoadResult CPanelDoc::ReadKeypad(const std::vector<std::uint8_t>& data)
     const std::string version = VersionText(data.data() + 4);
     if (version.compare(kKeypadVersion) > 0)
         return IsVersionText(version) ? KeypadLoadResult::NewerVersion : KeypadLoadResult::Damaged;
-    const std::string tag(reinterpret_cast<const char*>(data.data()), strnlen(reinterpret_cast<const char*>(data.data()), 4));
+    const std::string tag(reinterpret_cast<const char*>(data.data()),
+                          strnlen(reinterpret_cast<const char*>(data.data()), 4));
     const int nFamily = FamilyOfTag(tag);
     if (nFamily < 0)
         return KeypadLoadResult::UnknownFormat;
@@ -408,7 +411,8 @@ KeypadImage CPanelDoc::MakeButtonTemplate() const
     const ViewGeometry view = ComputeViewGeometry(m_nFamily);
     const float fx = ImageScaleX(m_nFamily);
     const float fy = ImageScaleY(m_nFamily);
-    const auto scale = [fx, fy](const Rect& r) {
+    const auto scale = [fx, fy](const Rect& r)
+    {
         return Rect{static_cast<int>(static_cast<float>(r.left) * fx), static_cast<int>(static_cast<float>(r.top) * fy),
                     static_cast<int>(static_cast<float>(r.right) * fx),
                     static_cast<int>(static_cast<float>(r.bottom) * fy)};
@@ -424,11 +428,13 @@ KeypadImage CPanelDoc::MakeButtonTemplate() const
         for (int row = 0; row < view.nRows; ++row)
             for (int column = 0; column < view.nColumns; ++column)
             {
-                const Rect cell{view.nOriginX + 1 + column * view.nCellWidth, view.nOriginY + 1 + row * view.nCellHeight,
+                const Rect cell{view.nOriginX + 1 + column * view.nCellWidth,
+                                view.nOriginY + 1 + row * view.nCellHeight,
                                 view.nOriginX + 1 + (column + 1) * view.nCellWidth,
                                 view.nOriginY + 1 + (row + 1) * view.nCellHeight};
                 const Rect s = scale(cell);
-                cells[static_cast<std::size_t>(row * view.nColumns + column)].DrawIntoPicture(picture, s.left, s.top, s.right, s.bottom);
+                cells[static_cast<std::size_t>(row * view.nColumns + column)].DrawIntoPicture(picture, s.left, s.top,
+                                                                                              s.right, s.bottom);
             }
     }
     KeypadImage& image = picture.Image();

@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 
-namespace Padwright {
+namespace Padwright
+{
 
-namespace {
+namespace
+{
 
 Point HandlePoint(const Rect& r, int nHandle)
 {
@@ -13,14 +15,22 @@ Point HandlePoint(const Rect& r, int nHandle)
     const int cy = (r.top + r.bottom) / 2;
     switch (nHandle)
     {
-    case 1: return {r.left, r.top};
-    case 2: return {cx, r.top};
-    case 3: return {r.right, r.top};
-    case 4: return {r.left, cy};
-    case 5: return {r.right, cy};
-    case 6: return {r.left, r.bottom};
-    case 7: return {cx, r.bottom};
-    default: return {r.right, r.bottom};
+    case 1:
+        return {r.left, r.top};
+    case 2:
+        return {cx, r.top};
+    case 3:
+        return {r.right, r.top};
+    case 4:
+        return {r.left, cy};
+    case 5:
+        return {r.right, cy};
+    case 6:
+        return {r.left, r.bottom};
+    case 7:
+        return {cx, r.bottom};
+    default:
+        return {r.right, r.bottom};
     }
 }
 
@@ -328,7 +338,8 @@ bool SelectionTracker::MouseUp(unsigned flags, Point /*point*/)
         if ((flags & (kTrackShift | kTrackControl)) == 0)
             m_Selection.Clear();
         const Rect band = Normalised(m_Tracking);
-        const auto take = [&](Selection::Item* p) {
+        const auto take = [&](Selection::Item* p)
+        {
             if (!Inside(p->GetRect(), band))
                 return;
             if ((flags & kTrackControl) && m_Selection.Contains(p))

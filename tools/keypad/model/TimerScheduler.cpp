@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-namespace Padwright {
+namespace Padwright
+{
 
 void TimerScheduler::Update()
 {

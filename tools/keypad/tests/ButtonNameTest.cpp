@@ -5,7 +5,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 TEST(ButtonNameTest, IdentifierFormOnly)
 {
@@ -15,19 +16,9 @@ TEST(ButtonNameTest, IdentifierFormOnly)
         bool bValid;
     };
     const Case cases[] = {
-        {"Start_1", true},
-        {"_x", true},
-        {"a", true},
-        {"K\xE9y", true}, // a Western letter above 0x7F
-        {"\xC4pfel", true},
-        {"1Start", false},
-        {"Start 1", false},
-        {"Start-1", false},
-        {"Start.1", false},
-        {"", false},
-        {" ", false},
-        {"a\nb", false},
-        {"-", false},
+        {"Start_1", true},  {"_x", true},      {"a", true},        {"K\xE9y", true}, // a Western letter above 0x7F
+        {"\xC4pfel", true}, {"1Start", false}, {"Start 1", false}, {"Start-1", false}, {"Start.1", false},
+        {"", false},        {" ", false},      {"a\nb", false},    {"-", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidButtonName(c.name), c.bValid) << c.name;

@@ -6,7 +6,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 class KeyPadGridCellsTest : public ::testing::Test
 {
@@ -91,8 +92,7 @@ TEST_F(KeyPadGridCellsTest, DrawBlockStaysOutOfTheDisplayArea)
         {kFamilyQ3, 4, 3, false, true, 4, 5},    // upper half under the display: downwards
         {kFamilyQ3, 5, 12, true, false, 11, 6},  // below the display: left is fine
         {kFamilyQ3, 7, 15, false, false, 14, 6}, // last column and row pair left and up
-        {kFamilyQ1, 0, 6, true, true, 7, 1},
-        {kFamilyQ1, 7, 9, false, false, 8, 6},
+        {kFamilyQ1, 0, 6, true, true, 7, 1},     {kFamilyQ1, 7, 9, false, false, 8, 6},
     };
     for (const Case& c : cases)
     {

@@ -5,7 +5,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 class KeypadButtonsTest : public ::testing::Test
 {

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace padsample {
+namespace padsample
+{
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -53,39 +54,49 @@ inline std::vector<Damage> DamagedFiles()
 
         // Cut short: every few bytes through the whole file, and each of the last bytes.
         for (std::size_t n = 0; n < good.size(); n += std::max<std::size_t>(1, good.size() / 45))
-            out.push_back({family + " cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + static_cast<long>(n)),
-                           nFamily, good.size()});
+            out.push_back({family + " cut at " + std::to_string(n),
+                           Bytes(good.begin(), good.begin() + static_cast<long>(n)), nFamily, good.size()});
         for (std::size_t n = good.size() - 8; n < good.size(); ++n)
-            out.push_back({family + " cut at " + std::to_string(n), Bytes(good.begin(), good.begin() + static_cast<long>(n)),
-                           nFamily, good.size()});
+            out.push_back({family + " cut at " + std::to_string(n),
+                           Bytes(good.begin(), good.begin() + static_cast<long>(n)), nFamily, good.size()});
 
         // Button fields a keypad never holds, written through the model.
-        const auto withButton = [&](const std::string& what, const std::function<void(Padwright::CButtonList::Item&)>& change) {
+        const auto withButton =
+            [&](const std::string& what, const std::function<void(Padwright::CButtonList::Item&)>& change)
+        {
             Padwright::CPanelDoc bad;
             padsample::FillSample(bad, nFamily);
             change(bad.buttons.At(0));
             out.push_back({family + " " + what, bad.WriteKeypad()});
         };
         for (const char* pszName : {"1Start", "Start 1", "Start-1", "a.b", " ", "x y", "9", "+", "\t", "a\nb"})
-            withButton(std::string("name '") + pszName + "'", [pszName](Padwright::CButtonList::Item& b) { b.data.name = pszName; });
+            withButton(std::string("name '") + pszName + "'",
+                       [pszName](Padwright::CButtonList::Item& b) { b.data.name = pszName; });
         for (std::int32_t nFunction : {-1, 2, 40, 49, 71, 72, 1000})
-            withButton("function " + std::to_string(nFunction), [nFunction](Padwright::CButtonList::Item& b) { b.data.function = nFunction; });
+            withButton("function " + std::to_string(nFunction),
+                       [nFunction](Padwright::CButtonList::Item& b) { b.data.function = nFunction; });
         for (std::int32_t nId : {0, -4, 2})
             withButton("id " + std::to_string(nId), [nId](Padwright::CButtonList::Item& b) { b.data.id = nId; });
         if (nFamily != kFamilyQ5)
         {
             for (std::int32_t nKey : {0, -1, 81, 1000})
-                withButton("key " + std::to_string(nKey), [nKey](Padwright::CButtonList::Item& b) {
-                    b.data.cells.Clear();
-                    b.data.cells.FindOrAdd(nKey, 0, 4);
-                });
-            withButton("cell in the display area", [](Padwright::CButtonList::Item& b) { b.data.cells.FindOrAdd(5, 0, 0); });
-            withButton("row beside its key", [](Padwright::CButtonList::Item& b) { b.data.cells.FindOrAdd(KeyNumberAt(6, 2), 2, 5); });
-            withButton("key of another button", [](Padwright::CButtonList::Item& b) { b.data.cells.FindOrAdd(KeyNumberAt(7, GridColumns() - 1), GridColumns() - 1, 7); });
+                withButton("key " + std::to_string(nKey),
+                           [nKey](Padwright::CButtonList::Item& b)
+                           {
+                               b.data.cells.Clear();
+                               b.data.cells.FindOrAdd(nKey, 0, 4);
+                           });
+            withButton("cell in the display area",
+                       [](Padwright::CButtonList::Item& b) { b.data.cells.FindOrAdd(5, 0, 0); });
+            withButton("row beside its key",
+                       [](Padwright::CButtonList::Item& b) { b.data.cells.FindOrAdd(KeyNumberAt(6, 2), 2, 5); });
+            withButton("key of another button", [](Padwright::CButtonList::Item& b)
+                       { b.data.cells.FindOrAdd(KeyNumberAt(7, GridColumns() - 1), GridColumns() - 1, 7); });
         }
         // Placed picture rectangles that no editor writes: inverted, too large, or with corners
         // so far apart that their difference does not fit 32 bits.
-        const auto withPictureRect = [&](const std::string& what, Padwright::Rect rect) {
+        const auto withPictureRect = [&](const std::string& what, Padwright::Rect rect)
+        {
             Padwright::CPanelDoc bad;
             padsample::FillSample(bad, nFamily);
             bad.pictures.At(1).rect = rect;
@@ -96,9 +107,10 @@ inline std::vector<Damage> DamagedFiles()
         withPictureRect("inverted", {60, 0, 10, 50});
         withPictureRect("wider than any picture", {0, 0, 8193, 50});
         withPictureRect("far outside the panel", {2147483000, 0, 2147483010, 50});
-        withButton("rectangle far outside the panel", [](Padwright::CButtonList::Item& b) {
-            b.rect = {-2147483640, 0, 2147483640, 10};
-        });
+        withButton("rectangle far outside the panel",
+                   [](Padwright::CButtonList::Item& b) {
+                       b.rect = {-2147483640, 0, 2147483640, 10};
+                   });
 
         // Every byte 0xFF: the version field holds no version, so this is damage, not a
         // keypad of a later release.
@@ -124,7 +136,8 @@ inline std::vector<Damage> DamagedFiles()
             const Padwright::CPicture& picture = nPicture < 2 ? *doc.pictures.At(nPicture).pPicture : *doc.pPanelImage;
             const std::size_t at = FindPicture(good, picture);
             const std::string where = family + " picture " + std::to_string(nPicture);
-            const auto patched = [&](const std::string& what, long offset, std::uint32_t v) {
+            const auto patched = [&](const std::string& what, long offset, std::uint32_t v)
+            {
                 Bytes bad = good;
                 Put32(bad, static_cast<std::size_t>(static_cast<long>(at) + offset), v);
                 out.push_back({where + " " + what, bad});

@@ -15,7 +15,8 @@
 using namespace Padwright;
 using Bytes = std::vector<std::uint8_t>;
 
-namespace {
+namespace
+{
 
 class KeypadFileTest : public ::testing::Test
 {
@@ -33,8 +34,28 @@ Bytes Header(const char* pszTag, const char* pszVersion)
 
 Bytes EmptyBody()
 {
-    return {0, 0, 0, 0, 0, /* pictures */ 0, 0, 0, 0, 0, /* no panel */ 0, 0, 0, 0,
-            /* white */ 0xFF, 0xFF, 0xFF, 0, /* trailing */ 0, 0, 0, 0};
+    return {0,
+            0,
+            0,
+            0,
+            0,
+            /* pictures */ 0,
+            0,
+            0,
+            0,
+            0,
+            /* no panel */ 0,
+            0,
+            0,
+            0,
+            /* white */ 0xFF,
+            0xFF,
+            0xFF,
+            0,
+            /* trailing */ 0,
+            0,
+            0,
+            0};
 }
 
 TEST_F(KeypadFileTest, EmptyKeypadBytes)
@@ -55,28 +76,28 @@ TEST_F(KeypadFileTest, ButtonRecordBytes)
     const Bytes file = doc.WriteKeypad();
     KeypadWriter expected;
     expected.WriteBytes(Header("TDP", "R01.00").data(), 11);
-    expected.WriteByte(0);     // button list
-    expected.WriteInt32(1);    // one follows
-    expected.WriteByte(0);     // button record
-    expected.WriteByte(0);     // properties
-    expected.WriteInt32(7);    // id
-    expected.WriteByte(0);     // empty name: two zero bytes
+    expected.WriteByte(0);  // button list
+    expected.WriteInt32(1); // one follows
+    expected.WriteByte(0);  // button record
+    expected.WriteByte(0);  // properties
+    expected.WriteInt32(7); // id
+    expected.WriteByte(0);  // empty name: two zero bytes
     expected.WriteByte(0);
-    expected.WriteInt32(1);    // reserved
-    expected.WriteInt32(0);    // function
-    expected.WriteInt32(0);    // set-bit option
-    expected.WriteByte(0);     // cell list
+    expected.WriteInt32(1); // reserved
+    expected.WriteInt32(0); // function
+    expected.WriteInt32(0); // set-bit option
+    expected.WriteByte(0);  // cell list
     expected.WriteInt32(1);
-    expected.WriteInt32(1);    // key 1
-    expected.WriteInt32(0);    // row
-    expected.WriteInt32(12);   // column
+    expected.WriteInt32(1);  // key 1
+    expected.WriteInt32(0);  // row
+    expected.WriteInt32(12); // column
     for (int v : {576, 12, 623, 55})
         expected.WriteInt32(v); // cell rectangle
-    expected.WriteInt32(0);    // end of cells
-    expected.WriteInt32(0);    // trailing value of the properties
+    expected.WriteInt32(0);     // end of cells
+    expected.WriteInt32(0);     // trailing value of the properties
     for (int v : {576, 12, 623, 55})
         expected.WriteInt32(v); // button rectangle
-    expected.WriteInt32(0);    // end of buttons
+    expected.WriteInt32(0);     // end of buttons
     const Bytes rest{0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
     expected.WriteBytes(rest.data(), rest.size());
     EXPECT_EQ(file, expected.Data());
@@ -146,7 +167,10 @@ TEST_F(KeypadFileTest, VersionIsTestedBeforeTheTag)
         {"TDP", "R02.00", KeypadLoadResult::NewerVersion},
         // Only a version text as releases write it names a later release; other bytes in its
         // place are damage.
-        {"TDP", "\xD0" "01.00", KeypadLoadResult::Damaged},
+        {"TDP",
+         "\xD0"
+         "01.00",
+         KeypadLoadResult::Damaged},
         {"TQ1", "\xFF\xFF\xFF\xFF\xFF\xFF", KeypadLoadResult::Damaged},
         {"TQ1", "S01.00", KeypadLoadResult::Damaged},
         {"TDP", "R10.00", KeypadLoadResult::NewerVersion},

@@ -9,7 +9,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 KeypadImage Gradient(int w, int h)
 {

@@ -16,7 +16,8 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 namespace pw = Padwright;
 
@@ -160,8 +161,8 @@ TEST_P(KeypadReaderAgreementTest, TextDisplayModelDrawsThePanelAsTheEditorShowsI
     image.SetResolution(pw::kPixelsPerMetre96Dpi, pw::kPixelsPerMetre96Dpi);
     doc.SetPanelImage(std::make_shared<pw::CPicture>(std::move(image)));
     ASSERT_TRUE(doc.pDisplayCopy);
-    m_Path = std::filesystem::temp_directory_path() /
-             ("padwright-drawn-" + std::to_string(nFamily) + family.pszExtension);
+    m_Path =
+        std::filesystem::temp_directory_path() / ("padwright-drawn-" + std::to_string(nFamily) + family.pszExtension);
     {
         const std::vector<std::uint8_t> file = doc.WriteKeypad();
         std::ofstream out(m_Path, std::ios::binary);
@@ -222,7 +223,8 @@ TEST_F(KeypadReaderAgreementTest, TextDisplayConfigurationSurvivesDamagedFiles)
         }
         const pw::FamilyInfo& family = pw::GetFamilyInfo(d.nFamily);
         CapturingCanvas canvas;
-        const bool bDrawn = config.DrawKeyboardBackground(canvas, RECT{0, 0, family.nDisplayWidth, family.nDisplayHeight});
+        const bool bDrawn =
+            config.DrawKeyboardBackground(canvas, RECT{0, 0, family.nDisplayWidth, family.nDisplayHeight});
         if (!bLoaded)
         {
             ++nRefused;

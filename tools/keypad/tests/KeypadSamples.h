@@ -5,7 +5,8 @@
 
 #include <memory>
 
-namespace padsample {
+namespace padsample
+{
 
 using namespace Padwright;
 
@@ -22,7 +23,8 @@ inline PicturePtr MakePicture(int w, int h, int nBits, std::int32_t nRes)
     KeypadImage image(w, h, nBits);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            image.SetPixel(x, y, nBits == 24 ? Rgb(x * 9 % 256, y * 13 % 256, 128) : static_cast<ColourRef>((x + y) % 2));
+            image.SetPixel(x, y,
+                           nBits == 24 ? Rgb(x * 9 % 256, y * 13 % 256, 128) : static_cast<ColourRef>((x + y) % 2));
     image.SetResolution(nRes, nRes);
     return std::make_shared<CPicture>(std::move(image));
 }
@@ -59,8 +61,8 @@ inline void FillSample(CPanelDoc& doc, int nFamily)
     scaled.Place({100, 200, 140, 230});
     scaled.pPicture->bTransparent = true;
     scaled.pPicture->transparentColour = Rgb(1, 2, 3);
-    doc.SetPanelImage(MakePicture(GetFamilyInfo(nFamily).nImageWidth / 8, GetFamilyInfo(nFamily).nImageHeight / 8,
-                                  24, kPixelsPerMetre96Dpi));
+    doc.SetPanelImage(MakePicture(GetFamilyInfo(nFamily).nImageWidth / 8, GetFamilyInfo(nFamily).nImageHeight / 8, 24,
+                                  kPixelsPerMetre96Dpi));
     doc.background = Rgb(200, 220, 240);
     doc.selection.Clear();
 }

@@ -60,7 +60,8 @@ private:
         QPointer<QWidget> guard(pModal);
         QMetaObject::invokeMethod(
             this,
-            [this, handler, guard] {
+            [this, handler, guard]
+            {
                 m_bPending = false;
                 // Laid out and shown before the first click.
                 if (guard && !QTest::qWaitForWindowExposed(guard.data()))

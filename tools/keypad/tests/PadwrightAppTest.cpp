@@ -51,7 +51,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 std::vector<std::uint8_t> ReadBytes(const QString& path)
 {
@@ -71,7 +72,8 @@ void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
 // Answers a file dialog by typing the path into its name field and pressing Enter.
 ModalScript::Handler TypeFileName(const QString& path)
 {
-    return [path](QWidget* pModal) {
+    return [path](QWidget* pModal)
+    {
         auto* pDialog = qobject_cast<QFileDialog*>(pModal);
         ASSERT_NE(pDialog, nullptr) << pModal->objectName().toStdString();
         auto* pEdit = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -91,7 +93,8 @@ void Shot(QWidget* pWidget, const QString& name)
 // Chooses the family in the family dialog and presses OK.
 ModalScript::Handler ChooseFamily(int nFamily)
 {
-    return [nFamily](QWidget* pModal) {
+    return [nFamily](QWidget* pModal)
+    {
         ASSERT_EQ(pModal->objectName(), QStringLiteral("KeypadTypes"));
         Shot(pModal, QStringLiteral("dialog-family"));
         const char* pszRadio = nFamily == kFamilyQ1 ? "Radio1055" : nFamily == kFamilyQ5 ? "Radio1056" : "Radio1054";
@@ -107,7 +110,8 @@ ModalScript::Handler ChooseFamily(int nFamily)
 // Answers a message box with the given button, after checking which message it is.
 ModalScript::Handler AnswerMessage(int nTextId, QMessageBox::StandardButton button)
 {
-    return [nTextId, button](QWidget* pModal) {
+    return [nTextId, button](QWidget* pModal)
+    {
         auto* pBox = qobject_cast<QMessageBox*>(pModal);
         ASSERT_NE(pBox, nullptr);
         EXPECT_EQ(pModal->objectName(), QStringLiteral("Message%1").arg(nTextId));
@@ -258,9 +262,9 @@ protected:
     void ExpectFrameFitsThePanel()
     {
         const QRect panel(View()->mapTo(Frame(), QPoint(0, 0)), View()->size());
-        EXPECT_TRUE(Frame()->rect().contains(panel)) << "panel " << panel.width() << "x" << panel.height() << " at "
-                                                     << panel.x() << "," << panel.y() << " in a window of "
-                                                     << Frame()->width() << "x" << Frame()->height();
+        EXPECT_TRUE(Frame()->rect().contains(panel))
+            << "panel " << panel.width() << "x" << panel.height() << " at " << panel.x() << "," << panel.y()
+            << " in a window of " << Frame()->width() << "x" << Frame()->height();
         EXPECT_LT(Frame()->width() - panel.width(), 150);
         EXPECT_LT(Frame()->height() - panel.height(), 200);
     }
@@ -339,12 +343,14 @@ TEST_F(PadwrightAppTest, HelpOpensTheKeypadEditorsPageInTheHelpWindow)
     auto* button = Frame()->findChild<QAbstractButton*>(QStringLiteral("HelpButton"));
     ASSERT_NE(button, nullptr);
     for (const std::function<void()>& ask :
-         std::vector<std::function<void()>>{[&] { Trigger(kHelpCommand); }, [&] { button->click(); }}) {
+         std::vector<std::function<void()>>{[&] { Trigger(kHelpCommand); }, [&] { button->click(); }})
+    {
         ask();
         ZelHelpWindow* help = ZelHelpWindow::Shown();
         ASSERT_NE(help, nullptr);
         EXPECT_EQ(QFileInfo(help->CurrentFile()).fileName(), QStringLiteral("keypad-editor.html"));
-        EXPECT_TRUE(help->CurrentFile().contains(QStringLiteral("/help/zlk-pd3B/"))) << help->CurrentFile().toStdString();
+        EXPECT_TRUE(help->CurrentFile().contains(QStringLiteral("/help/zlk-pd3B/")))
+            << help->CurrentFile().toStdString();
         EXPECT_EQ(help->windowTitle(), QStringLiteral("The keypad editor Padwright"));
         help->close();
     }
@@ -369,7 +375,8 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
     m_Script.Expect(ChooseFamily(nFamily));
     Key(Qt::Key_N, Qt::ControlModifier);
     ASSERT_EQ(m_pApp->GetFamily(), nFamily);
-    EXPECT_EQ(Frame()->windowTitle(), QString::fromLatin1(GetFamilyInfo(nFamily).pszNewTitle) + QStringLiteral(" - TD Padwright"));
+    EXPECT_EQ(Frame()->windowTitle(),
+              QString::fromLatin1(GetFamilyInfo(nFamily).pszNewTitle) + QStringLiteral(" - TD Padwright"));
     EXPECT_EQ(GridColumns(), nFamily == kFamilyQ1 ? 10 : 16);
     const int C = GridColumns();
 
@@ -391,36 +398,44 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
     EXPECT_TRUE(Doc().buttons.At(1).data.cells.Contains(KeyNumberAt(4, C - 2)));
 
     // Double click opens the properties: a name with blanks is stored with underscores.
-    m_Script.Expect([](QWidget* pModal) {
-        ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
-        Shot(pModal, QStringLiteral("dialog-properties"));
-        auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
-        pName->clear();
-        QTest::keyClicks(pName, QStringLiteral("  Start  1 "));
-        auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
-        pFunction->setCurrentIndex(pFunction->findData(41));
-        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+            Shot(pModal, QStringLiteral("dialog-properties"));
+            auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
+            pName->clear();
+            QTest::keyClicks(pName, QStringLiteral("  Start  1 "));
+            auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+            pFunction->setCurrentIndex(pFunction->findData(41));
+            QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
     QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 2));
     Settle();
     EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Start_1");
     EXPECT_EQ(Doc().buttons.Find(1)->data.function, 41);
 
     // A name the grammar refuses keeps the dialog open with message 475; Cancel stores nothing.
-    m_Script.Expect([](QWidget* pModal) {
-        auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
-        pName->setText(QStringLiteral("1-bad"));
-        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
-    m_Script.Expect([](QWidget* pModal) {
-        auto* pBox = qobject_cast<QMessageBox*>(pModal);
-        ASSERT_NE(pBox, nullptr);
-        QTest::keyClick(pBox, Qt::Key_Return);
-    });
-    m_Script.Expect([](QWidget* pModal) {
-        EXPECT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
-        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
+            pName->setText(QStringLiteral("1-bad"));
+            QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            auto* pBox = qobject_cast<QMessageBox*>(pModal);
+            ASSERT_NE(pBox, nullptr);
+            QTest::keyClick(pBox, Qt::Key_Return);
+        });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            EXPECT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+            QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
     QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 2));
     Settle();
     EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Start_1");
@@ -440,7 +455,8 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
     Drag(CellCentre(6, 1), CellCentre(6, 3));
     ASSERT_EQ(Doc().buttons.Count(), 2u);
     EXPECT_EQ(Doc().buttons.Find(1)->data.cells.Count(), 12u);
-    EXPECT_EQ(Doc().buttons.Find(1)->rect, (Rect{CellRect(5, 1).left, CellRect(5, 1).top, CellRect(7, 4).right, CellRect(7, 4).bottom}));
+    EXPECT_EQ(Doc().buttons.Find(1)->rect,
+              (Rect{CellRect(5, 1).left, CellRect(5, 1).top, CellRect(7, 4).right, CellRect(7, 4).bottom}));
 
     // Without a tool a drag moves the button by whole cells; undo puts it back.
     Drag(CellCentre(5, 1), CellCentre(5, 1) + QPoint(CellWidth() + 5, 3));
@@ -479,9 +495,9 @@ TEST_P(PadwrightGridFamilyTest, DrawNameEraseUndoPictureSaveAndReopen)
     Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("keypad") + QString::fromLatin1(GetFamilyInfo(nFamily).pszExtension) +
-                                          QString::fromLatin1(GetFamilyInfo(nFamily).pszTitleSuffix) +
-                                          QStringLiteral(" - TD Padwright"));
+    EXPECT_EQ(Frame()->windowTitle(),
+              QStringLiteral("keypad") + QString::fromLatin1(GetFamilyInfo(nFamily).pszExtension) +
+                  QString::fromLatin1(GetFamilyInfo(nFamily).pszTitleSuffix) + QStringLiteral(" - TD Padwright"));
     const std::vector<std::uint8_t> saved = ReadBytes(file);
     // A click on a button selects it and changes nothing.
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(6, 3));
@@ -535,15 +551,17 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     // A click marks a button; Ctrl+R opens its properties with "No Function" first.
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(170, 360));
     EXPECT_TRUE(Doc().buttons.Find(1)->bMarked);
-    m_Script.Expect([](QWidget* pModal) {
-        auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
-        EXPECT_EQ(pFunction->count(), 31);
-        EXPECT_EQ(pFunction->itemData(0).toInt(), 71);
-        EXPECT_EQ(pFunction->currentData().toInt(), 71);
-        pFunction->setCurrentIndex(pFunction->findData(1));
-        QTest::keyClicks(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034")), QStringLiteral("Pump"));
-        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+            EXPECT_EQ(pFunction->count(), 31);
+            EXPECT_EQ(pFunction->itemData(0).toInt(), 71);
+            EXPECT_EQ(pFunction->currentData().toInt(), 71);
+            pFunction->setCurrentIndex(pFunction->findData(1));
+            QTest::keyClicks(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034")), QStringLiteral("Pump"));
+            QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
     Key(Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(Doc().buttons.Find(1)->data.function, 1);
     EXPECT_EQ(Doc().buttons.Find(1)->data.name, "Pump");
@@ -555,12 +573,14 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     // "No Function" takes a name the grammar refuses; the keypad must still open again.
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(335, 360));
     ASSERT_TRUE(Doc().buttons.Find(2)->bMarked);
-    m_Script.Expect([](QWidget* pModal) {
-        auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
-        EXPECT_EQ(pFunction->currentData().toInt(), 71);
-        QTest::keyClicks(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034")), QStringLiteral("2-way"));
-        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+            EXPECT_EQ(pFunction->currentData().toInt(), 71);
+            QTest::keyClicks(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034")), QStringLiteral("2-way"));
+            QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
     Key(Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(Doc().buttons.Find(2)->data.name, "2-way");
     EXPECT_EQ(Doc().buttons.Find(2)->data.function, 0);
@@ -571,15 +591,18 @@ TEST_F(PadwrightAppTest, FreeFamilyButtonsPropertiesPictureSaveAndReopen)
     ASSERT_EQ(Doc().pictures.Count(), 1u);
 
     const QString file = Path(QStringLiteral("free.tq5"));
-    m_Script.Expect([file](QWidget* pModal) {
-        // The save dialog proposes the family's name, extension and filter.
-        auto* pDialog = qobject_cast<QFileDialog*>(pModal);
-        ASSERT_NE(pDialog, nullptr);
-        EXPECT_EQ(pDialog->nameFilters(), QStringList{QStringLiteral("TD Keypads (*.tq5)")});
-        EXPECT_EQ(pDialog->defaultSuffix(), QStringLiteral("tq5"));
-        EXPECT_EQ(pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), QStringLiteral("Untitled.tq5"));
-        TypeFileName(file)(pModal);
-    });
+    m_Script.Expect(
+        [file](QWidget* pModal)
+        {
+            // The save dialog proposes the family's name, extension and filter.
+            auto* pDialog = qobject_cast<QFileDialog*>(pModal);
+            ASSERT_NE(pDialog, nullptr);
+            EXPECT_EQ(pDialog->nameFilters(), QStringList{QStringLiteral("TD Keypads (*.tq5)")});
+            EXPECT_EQ(pDialog->defaultSuffix(), QStringLiteral("tq5"));
+            EXPECT_EQ(pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                      QStringLiteral("Untitled.tq5"));
+            TypeFileName(file)(pModal);
+        });
     Key(Qt::Key_S, Qt::ControlModifier);
     const std::vector<std::uint8_t> saved = ReadBytes(file);
     ASSERT_GT(saved.size(), 11u);
@@ -823,26 +846,28 @@ TEST_F(PadwrightAppTest, PrintsToPdfAndPreviews)
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 5), "%PDF-");
 
     bool bPaletteHidden = false;
-    m_Script.Expect([this, &bPaletteHidden](QWidget* pModal) {
-        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(pModal), nullptr);
-        bPaletteHidden = !Frame()->findChild<QWidget*>(QStringLiteral("Palette"))->isVisible();
-        // The print options change the settings at once; Cancel puts them back.
-        auto* pOptions = pModal->findChild<QAction*>(QStringLiteral("Command1007"));
-        ASSERT_NE(pOptions, nullptr);
-        pOptions->trigger();
-        auto* pSettings = pModal->findChild<CSettingsDialog*>();
-        ASSERT_NE(pSettings, nullptr);
-        Shot(pSettings, QStringLiteral("dialog-print-options"));
-        Shot(pModal, QStringLiteral("print-preview"));
-        auto* pTop = pSettings->findChild<QSpinBox*>(); // the offset from the top comes first
-        ASSERT_NE(pTop, nullptr);
-        const int nBefore = m_pApp->Print().nVerticalOffset;
-        pTop->setValue(pTop->value() + 5);
-        EXPECT_NE(m_pApp->Print().nVerticalOffset, nBefore);
-        pSettings->reject();
-        EXPECT_EQ(m_pApp->Print().nVerticalOffset, nBefore);
-        qobject_cast<QDialog*>(pModal)->reject();
-    });
+    m_Script.Expect(
+        [this, &bPaletteHidden](QWidget* pModal)
+        {
+            EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(pModal), nullptr);
+            bPaletteHidden = !Frame()->findChild<QWidget*>(QStringLiteral("Palette"))->isVisible();
+            // The print options change the settings at once; Cancel puts them back.
+            auto* pOptions = pModal->findChild<QAction*>(QStringLiteral("Command1007"));
+            ASSERT_NE(pOptions, nullptr);
+            pOptions->trigger();
+            auto* pSettings = pModal->findChild<CSettingsDialog*>();
+            ASSERT_NE(pSettings, nullptr);
+            Shot(pSettings, QStringLiteral("dialog-print-options"));
+            Shot(pModal, QStringLiteral("print-preview"));
+            auto* pTop = pSettings->findChild<QSpinBox*>(); // the offset from the top comes first
+            ASSERT_NE(pTop, nullptr);
+            const int nBefore = m_pApp->Print().nVerticalOffset;
+            pTop->setValue(pTop->value() + 5);
+            EXPECT_NE(m_pApp->Print().nVerticalOffset, nBefore);
+            pSettings->reject();
+            EXPECT_EQ(m_pApp->Print().nVerticalOffset, nBefore);
+            qobject_cast<QDialog*>(pModal)->reject();
+        });
     Trigger(57609);
     EXPECT_TRUE(bPaletteHidden);
     EXPECT_TRUE(Frame()->findChild<QWidget*>(QStringLiteral("Palette"))->isVisible());
@@ -866,7 +891,8 @@ TEST_F(PadwrightAppTest, PrintedPageIsTheMirroredOverlay)
     ASSERT_EQ(m_pApp->Print().nHorizontalOffset, 22);
     ASSERT_EQ(m_pApp->Print().nVerticalOffset, 12);
 
-    const auto draw = [this]() {
+    const auto draw = [this]()
+    {
         QImage page(1800, 1000, QImage::Format_RGB32);
         page.fill(Qt::white);
         QPainter painter(&page);
@@ -976,16 +1002,18 @@ TEST_F(PadwrightAppTest, PreviewShowsWhatPrints)
     const QString pdf = Path(QStringLiteral("compare.pdf"));
     ASSERT_TRUE(m_pApp->PrintToPdf(pdf));
     QImage shown;
-    m_Script.Expect([&shown](QWidget* pModal) {
-        auto* pWidget = pModal->findChild<QPrintPreviewWidget*>();
-        ASSERT_NE(pWidget, nullptr);
-        // Shown small: a page of some 300 pixels, where a one-pixel line of the bitmap would
-        // fall between the pixels of the screen.
-        pWidget->setZoomFactor(0.35);
-        QTest::qWait(50);
-        shown = pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        qobject_cast<QDialog*>(pModal)->reject();
-    });
+    m_Script.Expect(
+        [&shown](QWidget* pModal)
+        {
+            auto* pWidget = pModal->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(pWidget, nullptr);
+            // Shown small: a page of some 300 pixels, where a one-pixel line of the bitmap would
+            // fall between the pixels of the screen.
+            pWidget->setZoomFactor(0.35);
+            QTest::qWait(50);
+            shown = pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            qobject_cast<QDialog*>(pModal)->reject();
+        });
     Trigger(57609);
     ASSERT_FALSE(shown.isNull());
     QDir().mkpath(QStringLiteral(ZEL_PADWRIGHT_SCREENSHOT_DIR));
@@ -998,9 +1026,10 @@ TEST_F(PadwrightAppTest, PreviewShowsWhatPrints)
 
     const QString prefix = Path(QStringLiteral("compare"));
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
-                                               QString::number(page.width()), QStringLiteral("-scale-to-y"),
-                                               QString::number(page.height()), pdf, prefix});
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"),
+                   QString::number(page.width()), QStringLiteral("-scale-to-y"), QString::number(page.height()), pdf,
+                   prefix});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QImage printed = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(printed.size(), page.size());
@@ -1018,7 +1047,8 @@ TEST_F(PadwrightAppTest, PreviewShowsWhatPrints)
     // size.
     const auto isBlue = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 80 && qGreen(c) < 80; };
     const auto isRed = [](QRgb c) { return qRed(c) > 150 && qBlue(c) < 80 && qGreen(c) < 80; };
-    const auto dark = [](const QImage& image, const QRect& area) {
+    const auto dark = [](const QImage& image, const QRect& area)
+    {
         int n = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
@@ -1055,13 +1085,15 @@ TEST_F(PadwrightAppTest, PreviewShowsWhatPrints)
         // the mirror, 10.7 mm from its top.
         const double sx = panel.width() / 137.7;
         const double sy = panel.height() / 65.7;
-        const QRect display(panel.right() - static_cast<int>((19.8 + 81.1) * sx), panel.top() + static_cast<int>(10.7 * sy),
-                            static_cast<int>(81.1 * sx), static_cast<int>(17.3 * sy));
+        const QRect display(panel.right() - static_cast<int>((19.8 + 81.1) * sx),
+                            panel.top() + static_cast<int>(10.7 * sy), static_cast<int>(81.1 * sx),
+                            static_cast<int>(17.3 * sy));
         EXPECT_GT(qGray(image.pixel(display.center())), 230) << "blank";
-        EXPECT_GT(dark(image, QRect(display.left() + 5, display.top() - 2, display.width() - 10, 5)), display.width() / 2);
+        EXPECT_GT(dark(image, QRect(display.left() + 5, display.top() - 2, display.width() - 10, 5)),
+                  display.width() / 2);
         // The button's outline inside the red half.
-        const QRect button(panel.right() - static_cast<int>(sx * 137.7 * 4 / 16) - 2, panel.top(), static_cast<int>(sx * 137.7 * 3 / 16),
-                           panel.height());
+        const QRect button(panel.right() - static_cast<int>(sx * 137.7 * 4 / 16) - 2, panel.top(),
+                           static_cast<int>(sx * 137.7 * 3 / 16), panel.height());
         EXPECT_GT(dark(image, button), 10) << "the button's outline";
     }
 }
@@ -1070,7 +1102,8 @@ TEST_F(PadwrightAppTest, PreviewShowsWhatPrints)
 QSizeF PdfPaper(const QString& path)
 {
     const std::vector<std::uint8_t> bytes = ReadBytes(path);
-    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    const QString text =
+        QString::fromLatin1(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("/MediaBox \\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)\\s*\\]")).match(text);
     return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
@@ -1106,56 +1139,59 @@ TEST_F(PadwrightAppTest, PaperSettingsAndTheResetToTheFamilysDefaults)
     m_pApp->UserSettings().WriteInt("Print", "PaperOrientation", 1);
 
     // In the preview the options change the page; Restore Defaults gives the family's back.
-    m_Script.Expect([this](QWidget* pModal) {
-        auto* pOptions = pModal->findChild<QAction*>(QStringLiteral("Command1007"));
-        ASSERT_NE(pOptions, nullptr);
-        pOptions->trigger();
-        auto* pSettings = pModal->findChild<CSettingsDialog*>();
-        ASSERT_NE(pSettings, nullptr);
-        const QList<QSpinBox*> spins = pSettings->findChildren<QSpinBox*>();
-        ASSERT_EQ(spins.size(), 3);
-        for (QSpinBox* pSpin : spins)
+    m_Script.Expect(
+        [this](QWidget* pModal)
         {
-            pSpin->setFocus();
-            pSpin->selectAll();
-            QTest::keyClicks(pSpin, QStringLiteral("5"));
-        }
-        for (QCheckBox* pBox : pSettings->findChildren<QCheckBox*>())
-            QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, pBox->height() / 2));
-        const PadwrightPrintSettings& p = m_pApp->Print();
-        EXPECT_EQ(p.nVerticalOffset, 5);
-        EXPECT_EQ(p.nHorizontalOffset, 5);
-        EXPECT_EQ(p.nBleedSize, 5);
-        EXPECT_EQ(p.nFlipHorizontal, 0);
-        EXPECT_EQ(p.nButtonOutlines, 1);
-        auto* pBox = pSettings->findChild<QDialogButtonBox*>();
-        ASSERT_NE(pBox, nullptr);
-        QPushButton* pReset = pBox->button(QDialogButtonBox::RestoreDefaults);
-        ASSERT_NE(pReset, nullptr);
-        Shot(pSettings, QStringLiteral("dialog-print-options"));
-        QTest::mouseClick(pReset, Qt::LeftButton);
-        EXPECT_EQ(p.nVerticalOffset, 12);
-        EXPECT_EQ(p.nHorizontalOffset, 22);
-        EXPECT_EQ(p.nBleedSize, 0);
-        EXPECT_EQ(p.nFlipHorizontal, 1);
-        EXPECT_EQ(p.nFlipVertical, 0);
-        EXPECT_EQ(p.nButtonOutlines, 0);
-        EXPECT_EQ(p.nLcdOutline, 0);
-        EXPECT_EQ(p.nPanelOutline, 0);
-        EXPECT_EQ(p.nPaperSize, 1);
-        EXPECT_EQ(p.nPaperOrientation, 1);
-        EXPECT_EQ(spins[0]->value(), 12) << "the controls show the defaults";
-        EXPECT_EQ(m_pApp->PageLayout().pageSize().id(), QPageSize::EnvelopeMonarch);
-        EXPECT_EQ(m_pApp->PageLayout().orientation(), QPageLayout::Landscape);
-        auto* pWidget = pModal->findChild<QPrintPreviewWidget*>();
-        ASSERT_NE(pWidget, nullptr);
-        pWidget->fitInView();
-        QTest::qWait(20);
-        const QRect page = PageIn(pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32));
-        EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 190.5 / 98.4, 0.05) << "the preview's paper too";
-        pSettings->accept();
-        qobject_cast<QDialog*>(pModal)->reject();
-    });
+            auto* pOptions = pModal->findChild<QAction*>(QStringLiteral("Command1007"));
+            ASSERT_NE(pOptions, nullptr);
+            pOptions->trigger();
+            auto* pSettings = pModal->findChild<CSettingsDialog*>();
+            ASSERT_NE(pSettings, nullptr);
+            const QList<QSpinBox*> spins = pSettings->findChildren<QSpinBox*>();
+            ASSERT_EQ(spins.size(), 3);
+            for (QSpinBox* pSpin : spins)
+            {
+                pSpin->setFocus();
+                pSpin->selectAll();
+                QTest::keyClicks(pSpin, QStringLiteral("5"));
+            }
+            for (QCheckBox* pBox : pSettings->findChildren<QCheckBox*>())
+                QTest::mouseClick(pBox, Qt::LeftButton, Qt::NoModifier, QPoint(8, pBox->height() / 2));
+            const PadwrightPrintSettings& p = m_pApp->Print();
+            EXPECT_EQ(p.nVerticalOffset, 5);
+            EXPECT_EQ(p.nHorizontalOffset, 5);
+            EXPECT_EQ(p.nBleedSize, 5);
+            EXPECT_EQ(p.nFlipHorizontal, 0);
+            EXPECT_EQ(p.nButtonOutlines, 1);
+            auto* pBox = pSettings->findChild<QDialogButtonBox*>();
+            ASSERT_NE(pBox, nullptr);
+            QPushButton* pReset = pBox->button(QDialogButtonBox::RestoreDefaults);
+            ASSERT_NE(pReset, nullptr);
+            Shot(pSettings, QStringLiteral("dialog-print-options"));
+            QTest::mouseClick(pReset, Qt::LeftButton);
+            EXPECT_EQ(p.nVerticalOffset, 12);
+            EXPECT_EQ(p.nHorizontalOffset, 22);
+            EXPECT_EQ(p.nBleedSize, 0);
+            EXPECT_EQ(p.nFlipHorizontal, 1);
+            EXPECT_EQ(p.nFlipVertical, 0);
+            EXPECT_EQ(p.nButtonOutlines, 0);
+            EXPECT_EQ(p.nLcdOutline, 0);
+            EXPECT_EQ(p.nPanelOutline, 0);
+            EXPECT_EQ(p.nPaperSize, 1);
+            EXPECT_EQ(p.nPaperOrientation, 1);
+            EXPECT_EQ(spins[0]->value(), 12) << "the controls show the defaults";
+            EXPECT_EQ(m_pApp->PageLayout().pageSize().id(), QPageSize::EnvelopeMonarch);
+            EXPECT_EQ(m_pApp->PageLayout().orientation(), QPageLayout::Landscape);
+            auto* pWidget = pModal->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(pWidget, nullptr);
+            pWidget->fitInView();
+            QTest::qWait(20);
+            const QRect page = PageIn(pWidget->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            EXPECT_NEAR(static_cast<double>(page.width()) / page.height(), 190.5 / 98.4, 0.05)
+                << "the preview's paper too";
+            pSettings->accept();
+            qobject_cast<QDialog*>(pModal)->reject();
+        });
     Trigger(57609);
 }
 
@@ -1175,46 +1211,51 @@ TEST_F(PadwrightAppTest, PropertiesDialogShowsEveryTextWhole)
         Drag(CellCentre(5, 1), CellCentre(5, 1));
         ASSERT_EQ(Doc().buttons.Count(), 1u);
         int nChecked = 0;
-        m_Script.Expect([&nChecked, nFamily](QWidget* pModal) {
-            ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
-            auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
-            auto* pDescription = pModal->findChild<QLabel*>(QStringLiteral("Description1036"));
-            auto* pNote = pModal->findChild<QLabel*>(QStringLiteral("Note1041"));
-            auto* pHint = pModal->findChild<QLabel*>(QStringLiteral("Hint1042"));
-            ASSERT_TRUE(pFunction && pDescription && pNote && pHint);
-            pFunction->setFocus();
-            pFunction->setCurrentIndex(0);
-            int nLongest = 0;
-            for (int i = 0; i < pFunction->count(); ++i)
+        m_Script.Expect(
+            [&nChecked, nFamily](QWidget* pModal)
             {
-                if (i > 0)
-                    QTest::keyClick(pFunction, Qt::Key_Down);
-                ASSERT_EQ(pFunction->currentIndex(), i);
-                QCoreApplication::processEvents();
-                SCOPED_TRACE(pFunction->currentText().toStdString());
-                for (QLabel* pLabel : {pDescription, pNote, pHint})
+                ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+                auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+                auto* pDescription = pModal->findChild<QLabel*>(QStringLiteral("Description1036"));
+                auto* pNote = pModal->findChild<QLabel*>(QStringLiteral("Note1041"));
+                auto* pHint = pModal->findChild<QLabel*>(QStringLiteral("Hint1042"));
+                ASSERT_TRUE(pFunction && pDescription && pNote && pHint);
+                pFunction->setFocus();
+                pFunction->setCurrentIndex(0);
+                int nLongest = 0;
+                for (int i = 0; i < pFunction->count(); ++i)
                 {
-                    // The whole text fits the label as laid out.
-                    const QRect needed = pLabel->fontMetrics().boundingRect(pLabel->contentsRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
-                                                                            pLabel->text());
-                    EXPECT_LE(needed.height(), pLabel->contentsRect().height()) << pLabel->objectName().toStdString();
-                    EXPECT_LE(needed.width(), pLabel->contentsRect().width()) << pLabel->objectName().toStdString();
-                    EXPECT_TRUE(pModal->rect().contains(QRect(pLabel->mapTo(pModal, QPoint(0, 0)), pLabel->size())));
+                    if (i > 0)
+                        QTest::keyClick(pFunction, Qt::Key_Down);
+                    ASSERT_EQ(pFunction->currentIndex(), i);
+                    QCoreApplication::processEvents();
+                    SCOPED_TRACE(pFunction->currentText().toStdString());
+                    for (QLabel* pLabel : {pDescription, pNote, pHint})
+                    {
+                        // The whole text fits the label as laid out.
+                        const QRect needed = pLabel->fontMetrics().boundingRect(
+                            pLabel->contentsRect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, pLabel->text());
+                        EXPECT_LE(needed.height(), pLabel->contentsRect().height())
+                            << pLabel->objectName().toStdString();
+                        EXPECT_LE(needed.width(), pLabel->contentsRect().width()) << pLabel->objectName().toStdString();
+                        EXPECT_TRUE(
+                            pModal->rect().contains(QRect(pLabel->mapTo(pModal, QPoint(0, 0)), pLabel->size())));
+                    }
+                    const auto top = [pModal](QWidget* p) { return p->mapTo(pModal, QPoint(0, 0)).y(); };
+                    EXPECT_LE(top(pDescription) + pDescription->height(), top(pNote))
+                        << "the description runs into the note";
+                    EXPECT_LE(top(pNote) + pNote->height(), top(pHint)) << "the note runs into the hint";
+                    if (pDescription->text().size() > nLongest)
+                    {
+                        nLongest = static_cast<int>(pDescription->text().size());
+                        Shot(pModal, QStringLiteral("dialog-properties-longest-%1").arg(nFamily));
+                    }
+                    if (pFunction->currentData().toInt() == 60)
+                        Shot(pModal, QStringLiteral("dialog-properties-menu-mode-%1").arg(nFamily));
+                    ++nChecked;
                 }
-                const auto top = [pModal](QWidget* p) { return p->mapTo(pModal, QPoint(0, 0)).y(); };
-                EXPECT_LE(top(pDescription) + pDescription->height(), top(pNote)) << "the description runs into the note";
-                EXPECT_LE(top(pNote) + pNote->height(), top(pHint)) << "the note runs into the hint";
-                if (pDescription->text().size() > nLongest)
-                {
-                    nLongest = static_cast<int>(pDescription->text().size());
-                    Shot(pModal, QStringLiteral("dialog-properties-longest-%1").arg(nFamily));
-                }
-                if (pFunction->currentData().toInt() == 60)
-                    Shot(pModal, QStringLiteral("dialog-properties-menu-mode-%1").arg(nFamily));
-                ++nChecked;
-            }
-            QTest::keyClick(pModal, Qt::Key_Escape);
-        });
+                QTest::keyClick(pModal, Qt::Key_Escape);
+            });
         QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 1));
         Settle();
         EXPECT_EQ(nChecked, nFamily == kFamilyQ1 ? 19 : 30);
@@ -1245,7 +1286,8 @@ TEST_F(PadwrightAppTest, NewAsksBeforeDroppingChanges)
 TEST_F(PadwrightAppTest, RecentFilesInTheFileMenu)
 {
     for (int i = 1; i <= kRecentFiles; ++i)
-        m_pApp->UserSettings().WriteText("Recent File List", QStringLiteral("File%1").arg(i).toLatin1().constData(), "");
+        m_pApp->UserSettings().WriteText("Recent File List", QStringLiteral("File%1").arg(i).toLatin1().constData(),
+                                         "");
     QAction* pFirst = Frame()->Action(57616);
     ASSERT_NE(pFirst, nullptr);
 
@@ -1265,7 +1307,8 @@ TEST_F(PadwrightAppTest, RecentFilesInTheFileMenu)
     EXPECT_EQ(Frame()->Action(57619)->text(), QStringLiteral("&4 ") + QDir::toNativeSeparators(saved[3]));
 
     // The list is kept for the next start.
-    EXPECT_EQ(QString::fromLocal8Bit(m_pApp->UserSettings().ReadText("Recent File List", "File2", "").GetString()), saved[1]);
+    EXPECT_EQ(QString::fromLocal8Bit(m_pApp->UserSettings().ReadText("Recent File List", "File2", "").GetString()),
+              saved[1]);
 
     // The third entry opens recent2.tq3 and moves to the top.
     m_Script.Expect(ChooseFamily(kFamilyQ1));
@@ -1293,12 +1336,14 @@ TEST_F(PadwrightAppTest, RecentFilesInTheFileMenu)
 
 TEST_F(PadwrightAppTest, AboutAndOptions)
 {
-    m_Script.Expect([](QWidget* pModal) {
-        EXPECT_EQ(pModal->objectName(), QStringLiteral("CAboutDlg"));
-        Shot(pModal, QStringLiteral("dialog-about"));
-        EXPECT_EQ(pModal->findChild<QLabel*>(QStringLiteral("Version1029"))->text(), QStringLiteral("V1.0.6.35"));
-        QTest::keyClick(pModal, Qt::Key_Escape);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            EXPECT_EQ(pModal->objectName(), QStringLiteral("CAboutDlg"));
+            Shot(pModal, QStringLiteral("dialog-about"));
+            EXPECT_EQ(pModal->findChild<QLabel*>(QStringLiteral("Version1029"))->text(), QStringLiteral("V1.0.6.35"));
+            QTest::keyClick(pModal, Qt::Key_Escape);
+        });
     Trigger(57664);
     // The language list; the language in use again closes without a word, another one asks
     // for a restart.
@@ -1306,33 +1351,39 @@ TEST_F(PadwrightAppTest, AboutAndOptions)
     ASSERT_NE(pCommon, nullptr);
     const int nLanguage = pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue();
     pCommon->m_Common.m_Languages.m_CurrentLangId.SetValue(1033);
-    m_Script.Expect([](QWidget* pModal) {
-        EXPECT_EQ(pModal->objectName(), QStringLiteral("COptionsPropertySheet"));
-        Shot(pModal, QStringLiteral("dialog-options"));
-        auto* pList = pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"));
-        ASSERT_NE(pList, nullptr);
-        ASSERT_EQ(pList->count(), 6);
-        EXPECT_EQ(pList->item(0)->text(), QStringLiteral("German"));
-        EXPECT_EQ(pList->item(5)->text(), QStringLiteral("Chinese"));
-        EXPECT_EQ(pList->currentRow(), 1);
-        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            EXPECT_EQ(pModal->objectName(), QStringLiteral("COptionsPropertySheet"));
+            Shot(pModal, QStringLiteral("dialog-options"));
+            auto* pList = pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"));
+            ASSERT_NE(pList, nullptr);
+            ASSERT_EQ(pList->count(), 6);
+            EXPECT_EQ(pList->item(0)->text(), QStringLiteral("German"));
+            EXPECT_EQ(pList->item(5)->text(), QStringLiteral("Chinese"));
+            EXPECT_EQ(pList->currentRow(), 1);
+            QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
     Trigger(32808);
     EXPECT_EQ(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue(), 1033);
-    m_Script.Expect([](QWidget* pModal) {
-        auto* pList = pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"));
-        pList->setCurrentRow(2);
-        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            auto* pList = pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"));
+            pList->setCurrentRow(2);
+            QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
     m_Script.Expect(AnswerMessage(472, QMessageBox::Ok));
     Trigger(32808);
     EXPECT_EQ(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue(), 1036);
     // A language outside the list shows English chosen.
     pCommon->m_Common.m_Languages.m_CurrentLangId.SetValue(1041);
-    m_Script.Expect([](QWidget* pModal) {
-        EXPECT_EQ(pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"))->currentRow(), 1);
-        QTest::keyClick(pModal, Qt::Key_Escape);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            EXPECT_EQ(pModal->findChild<QListWidget*>(QStringLiteral("Languages1049"))->currentRow(), 1);
+            QTest::keyClick(pModal, Qt::Key_Escape);
+        });
     Trigger(32808);
     pCommon->m_Common.m_Languages.m_CurrentLangId.SetValue(nLanguage);
 }
@@ -1367,7 +1418,8 @@ TEST_P(PadwrightGoldenTest, ViewMatchesItsGoldenImage)
     if (qEnvironmentVariableIsSet("ZEL_UPDATE_GOLDEN"))
         image.save(golden);
     const QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << "no golden image " << golden.toStdString() << "; the view is in " << actual.toStdString();
+    ASSERT_FALSE(expected.isNull()) << "no golden image " << golden.toStdString() << "; the view is in "
+                                    << actual.toStdString();
     ASSERT_EQ(expected.size(), image.size());
     int nDiffering = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -1375,7 +1427,8 @@ TEST_P(PadwrightGoldenTest, ViewMatchesItsGoldenImage)
         {
             const QRgb a = image.pixel(x, y);
             const QRgb b = expected.pixel(x, y);
-            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 || std::abs(qBlue(a) - qBlue(b)) > 8)
+            if (std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8 ||
+                std::abs(qBlue(a) - qBlue(b)) > 8)
                 ++nDiffering;
         }
     EXPECT_LE(nDiffering, image.width() * image.height() / 200) << "see " << actual.toStdString();
@@ -1385,7 +1438,8 @@ INSTANTIATE_TEST_SUITE_P(EachFamily, PadwrightGoldenTest, ::testing::Values(kFam
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Types the text as key presses; a letter beyond ASCII (the euro sign) comes as the key event
 // of a keyboard layout that has it: an unknown key with its text.
@@ -1402,10 +1456,12 @@ void TypeText(QWidget* pWidget, const QString& text)
 QMenu* OpenPopup()
 {
     QMenu* pMenu = nullptr;
-    (void)QTest::qWaitFor([&pMenu] {
-        pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        return pMenu != nullptr && pMenu->isVisible();
-    });
+    (void)QTest::qWaitFor(
+        [&pMenu]
+        {
+            pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return pMenu != nullptr && pMenu->isVisible();
+        });
     return pMenu;
 }
 
@@ -1535,27 +1591,34 @@ TEST_F(PadwrightAppTest, Windows1252LettersInNamesAreKept)
 {
     Doc().AssignCells(1, padsample::CellsAt({{5, 2}, {5, 3}, {6, 2}, {6, 3}}));
     m_pApp->UpdateAllViews();
-    const auto properties = [this](const QString& name, bool bRefused) {
-        m_Script.Expect([name](QWidget* pModal) {
-            ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
-            auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
-            pName->selectAll();
-            TypeText(pName, name);
-            auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
-            pFunction->setCurrentIndex(pFunction->findData(kFunctionSetBit));
-            QTest::keyClick(pName, Qt::Key_Return);
-        });
+    const auto properties = [this](const QString& name, bool bRefused)
+    {
+        m_Script.Expect(
+            [name](QWidget* pModal)
+            {
+                ASSERT_EQ(pModal->objectName(), QStringLiteral("CPropertiesDialog"));
+                auto* pName = pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"));
+                pName->selectAll();
+                TypeText(pName, name);
+                auto* pFunction = pModal->findChild<QComboBox*>(QStringLiteral("Function1035"));
+                pFunction->setCurrentIndex(pFunction->findData(kFunctionSetBit));
+                QTest::keyClick(pName, Qt::Key_Return);
+            });
         if (bRefused)
         {
-            m_Script.Expect([](QWidget* pModal) {
-                auto* pBox = qobject_cast<QMessageBox*>(pModal);
-                ASSERT_NE(pBox, nullptr);
-                EXPECT_EQ(pBox->text(), PwText(475));
-                QTest::keyClick(pBox, Qt::Key_Return);
-            });
-            m_Script.Expect([](QWidget* pModal) {
-                QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-            });
+            m_Script.Expect(
+                [](QWidget* pModal)
+                {
+                    auto* pBox = qobject_cast<QMessageBox*>(pModal);
+                    ASSERT_NE(pBox, nullptr);
+                    EXPECT_EQ(pBox->text(), PwText(475));
+                    QTest::keyClick(pBox, Qt::Key_Return);
+                });
+            m_Script.Expect(
+                [](QWidget* pModal) {
+                    QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                                      Qt::LeftButton);
+                });
         }
         QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 2));
         Settle();
@@ -1564,7 +1627,10 @@ TEST_F(PadwrightAppTest, Windows1252LettersInNamesAreKept)
     {
         const char* pszTyped;
         const char* pszStored;
-    } kept[] = {{"Preis\u20AC", "Preis\x80"}, {"\u00C4nderung", "\xC4nderung"}, {"Stra\u00DFe_\u0161", "Stra\xDF" "e_\x9A"}};
+    } kept[] = {{"Preis\u20AC", "Preis\x80"},
+                {"\u00C4nderung", "\xC4nderung"},
+                {"Stra\u00DFe_\u0161", "Stra\xDF"
+                                       "e_\x9A"}};
     for (const auto& k : kept)
     {
         SCOPED_TRACE(k.pszStored);
@@ -1582,16 +1648,20 @@ TEST_F(PadwrightAppTest, Windows1252LettersInNamesAreKept)
     Key(Qt::Key_S, Qt::ControlModifier);
     const std::vector<std::uint8_t> bytes = ReadBytes(file);
     const std::string stored(bytes.begin(), bytes.end());
-    EXPECT_NE(stored.find(std::string("\x06\x00Preis\x80", 8)), std::string::npos) << "six bytes, the euro sign as 0x80";
+    EXPECT_NE(stored.find(std::string("\x06\x00Preis\x80", 8)), std::string::npos)
+        << "six bytes, the euro sign as 0x80";
     m_Script.Expect(ChooseFamily(kFamilyQ1));
     Key(Qt::Key_N, Qt::ControlModifier);
     m_Script.Expect(TypeFileName(file));
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_NE(Doc().buttons.Find(1), nullptr);
-    m_Script.Expect([](QWidget* pModal) {
-        EXPECT_EQ(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"))->text(), QString::fromUtf8("Preis\u20AC"));
-        QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    });
+    m_Script.Expect(
+        [](QWidget* pModal)
+        {
+            EXPECT_EQ(pModal->findChild<QLineEdit*>(QStringLiteral("Name1034"))->text(),
+                      QString::fromUtf8("Preis\u20AC"));
+            QTest::mouseClick(pModal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
     QTest::mouseDClick(View(), Qt::LeftButton, Qt::NoModifier, CellCentre(5, 2));
     Settle();
 }

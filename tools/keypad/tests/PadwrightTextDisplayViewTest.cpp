@@ -27,7 +27,8 @@
 #include <optional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace pw = Padwright;
 
@@ -109,7 +110,8 @@ QRect AreaOf(const QImage& image, QRgb colour)
 
 bool Near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 8;
 }
 
 class PadwrightTextDisplayViewTest : public ::testing::TestWithParam<int>

@@ -7,7 +7,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 class PanelDocumentTest : public ::testing::Test
 {
@@ -87,10 +88,13 @@ TEST_F(PanelDocumentTest, StackingOrder)
         pictures.push_back(p.get());
         doc.pictures.AddPicture(p, {i, i});
     }
-    const auto order = [&] {
+    const auto order = [&]
+    {
         std::vector<int> out;
         for (const auto& item : doc.pictures.Items())
-            out.push_back(static_cast<int>(std::find(pictures.begin(), pictures.end(), item->pPicture.get()) - pictures.begin()) + 1);
+            out.push_back(
+                static_cast<int>(std::find(pictures.begin(), pictures.end(), item->pPicture.get()) - pictures.begin()) +
+                1);
         return out;
     };
     doc.selection.Add(&doc.pictures.At(1));

@@ -7,7 +7,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 class SelectionTrackerTest : public ::testing::Test
 {

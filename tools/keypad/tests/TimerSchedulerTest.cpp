@@ -8,7 +8,8 @@
 
 using namespace Padwright;
 
-namespace {
+namespace
+{
 
 struct Client final : Timer
 {
@@ -45,8 +46,8 @@ protected:
     std::int64_t m_nNow = 1000;
     std::vector<int> m_Starts;
     int m_nStops = 0;
-    TimerScheduler m_Scheduler{{[this](int ms) { m_Starts.push_back(ms); }, [this] { ++m_nStops; },
-                                [this] { return m_nNow; }}};
+    TimerScheduler m_Scheduler{
+        {[this](int ms) { m_Starts.push_back(ms); }, [this] { ++m_nStops; }, [this] { return m_nNow; }}};
     std::vector<std::string> m_Log;
 };
 

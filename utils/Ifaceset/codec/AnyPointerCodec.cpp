@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 struct AreaCode
 {
@@ -15,9 +16,8 @@ struct AreaCode
 
 // The memory areas a pointer record can name, with the controller's area codes.
 constexpr AreaCode g_aAreaCodes[] = {
-    {AREA_I, 0x81},  {AREA_Q, 0x82},  {AREA_M, 0x83},  {AREA_V, 0x84},
-    {AREA_AI, 0x06}, {AREA_AQ, 0x07}, {AREA_S, 0x04},  {AREA_SM, 0x05},
-    {AREA_T, 0x1F},  {AREA_C, 0x1E},  {AREA_HC, 0x20}, {AREA_AC, 0x21},
+    {AREA_I, 0x81}, {AREA_Q, 0x82},  {AREA_M, 0x83}, {AREA_V, 0x84}, {AREA_AI, 0x06}, {AREA_AQ, 0x07},
+    {AREA_S, 0x04}, {AREA_SM, 0x05}, {AREA_T, 0x1F}, {AREA_C, 0x1E}, {AREA_HC, 0x20}, {AREA_AC, 0x21},
 };
 
 struct SizeCode
@@ -81,8 +81,7 @@ constexpr DWORD MAX_BIT_POSITION = 0xFFFFFF;
 
 } // namespace
 
-HRESULT AnyPointerCodec::Encode(const ADDRESS_STRUCT& address, int nElements,
-                                BYTE (&out)[RECORD_SIZE])
+HRESULT AnyPointerCodec::Encode(const ADDRESS_STRUCT& address, int nElements, BYTE (&out)[RECORD_SIZE])
 {
     BYTE sizeCode = 0;
     BYTE areaCode = 0;
@@ -110,8 +109,7 @@ HRESULT AnyPointerCodec::Encode(const ADDRESS_STRUCT& address, int nElements,
     return S_OK;
 }
 
-HRESULT AnyPointerCodec::Decode(const BYTE* pBytes, int nSize, ADDRESS_STRUCT& address,
-                                int* pnElements)
+HRESULT AnyPointerCodec::Decode(const BYTE* pBytes, int nSize, ADDRESS_STRUCT& address, int* pnElements)
 {
     if (pBytes == nullptr)
         return E_POINTER;
@@ -121,8 +119,7 @@ HRESULT AnyPointerCodec::Decode(const BYTE* pBytes, int nSize, ADDRESS_STRUCT& a
     MEMORY_AREA_MASK area = AREA_NONE;
     if (!CodeToSize(pBytes[1], size) || !CodeToArea(pBytes[6], area))
         return E_INVALIDARG;
-    const DWORD bits = (static_cast<DWORD>(pBytes[7]) << 16) |
-                       (static_cast<DWORD>(pBytes[8]) << 8) | pBytes[9];
+    const DWORD bits = (static_cast<DWORD>(pBytes[7]) << 16) | (static_cast<DWORD>(pBytes[8]) << 8) | pBytes[9];
     // A byte, word or double word starts on a byte boundary.
     if (size != OPSIZE_BIT && (bits % 8) != 0)
         return E_INVALIDARG;
@@ -136,8 +133,7 @@ HRESULT AnyPointerCodec::Decode(const BYTE* pBytes, int nSize, ADDRESS_STRUCT& a
     return S_OK;
 }
 
-HRESULT AnyPointerCodec::BuildAnyPointerFromAddrStruct(const ADDRESS_STRUCT& address,
-                                                       int nElements, BYTE** ppBytes,
+HRESULT AnyPointerCodec::BuildAnyPointerFromAddrStruct(const ADDRESS_STRUCT& address, int nElements, BYTE** ppBytes,
                                                        int* pnSize)
 {
     if (ppBytes == nullptr || pnSize == nullptr)
@@ -155,8 +151,7 @@ HRESULT AnyPointerCodec::BuildAnyPointerFromAddrStruct(const ADDRESS_STRUCT& add
     return S_OK;
 }
 
-HRESULT AnyPointerCodec::DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize,
-                                                        ADDRESS_STRUCT* pAddress)
+HRESULT AnyPointerCodec::DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize, ADDRESS_STRUCT* pAddress)
 {
     if (pAddress == nullptr)
         return E_POINTER;

@@ -1,13 +1,13 @@
 // An address operand: offsets, equality, diagnostic text and stored form.
 #include "Ifaceset/codec/CAddressOperand.h"
 
-
 #include <Signserver/SigZelInterfaces.h>
 
 #include <afx/CDumpContext.h>
 #include <afx/CFile.h>
 
-namespace {
+namespace
+{
 
 // The name of a single area bit in diagnostic text; null for anything else.
 const char* DumpAreaName(DWORD area, bool contextForm)
@@ -182,8 +182,7 @@ CString CAddressOperand::GetDumpText(bool contextForm) const
     switch (m_Address.m_eSize)
     {
     case OPSIZE_BIT:
-        text.AppendFormat("%d.%d", static_cast<int>(GetByteOffset()),
-                          static_cast<int>(GetBitOffset()));
+        text.AppendFormat("%d.%d", static_cast<int>(GetByteOffset()), static_cast<int>(GetBitOffset()));
         break;
     case OPSIZE_BYTE:
         text.AppendFormat("B%d", offset);

@@ -1,7 +1,6 @@
 // The abstract operand: the bodies its derived classes call.
 #include "Ifaceset/codec/CBaseOperand.h"
 
-
 void* CBaseOperand::QueryBase(REFGUID clsid)
 {
     return clsid == CLSID_CBaseOperand ? this : nullptr;

@@ -10,7 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Type names in the order in which BuildTypeString tests them: STRING before BYTE, every
 // other name in the order of its bit.
@@ -21,42 +22,74 @@ struct TypeName
 };
 
 constexpr TypeName g_TypeNamesByPriority[] = {
-    {DT_ANY_BIT, g_szAnyBit},       {DT_BOOL, g_szBool},
-    {DT_STRING, g_szString},        {DT_BYTE, g_szByte},
-    {DT_WORD, g_szWord},            {DT_DWORD, g_szDWord},
-    {DT_ANY_INT, g_szAnyInt},       {DT_INT, g_szInt},
-    {DT_DINT, g_szDInt},            {DT_USINT, g_szUSInt},
-    {DT_UINT, g_szUInt},            {DT_UDINT, g_szUDInt},
-    {DT_ANY_REAL, g_szAnyReal},     {DT_REAL, g_szReal},
-    {DT_ANY_TIME, g_szAnyTime},     {DT_TIME, g_szTime},
-    {DT_SBR, g_szSbr},              {DT_INT_POU, g_szInt2},
-    {DT_OB, g_szOb},                {DT_CHAR, g_szChar},
-    {DT_ANY_STRING, g_szAnyString}, {DT_NETR_STRUCT, g_szNetrStruct},
-    {DT_PID_STRUCT, g_szPidStruct}, {DT_TON, g_szTon},
-    {DT_TOF, g_szTof},              {DT_TP, g_szTp},
-    {DT_CTU, g_szCtu},              {DT_CTD, g_szCtd},
-    {DT_CTUD, g_szCtud},            {DT_RS, g_szRs},
-    {DT_SR, g_szSr},                {DT_BOOL2, g_szBool2},
+    {DT_ANY_BIT, g_szAnyBit},
+    {DT_BOOL, g_szBool},
+    {DT_STRING, g_szString},
+    {DT_BYTE, g_szByte},
+    {DT_WORD, g_szWord},
+    {DT_DWORD, g_szDWord},
+    {DT_ANY_INT, g_szAnyInt},
+    {DT_INT, g_szInt},
+    {DT_DINT, g_szDInt},
+    {DT_USINT, g_szUSInt},
+    {DT_UINT, g_szUInt},
+    {DT_UDINT, g_szUDInt},
+    {DT_ANY_REAL, g_szAnyReal},
+    {DT_REAL, g_szReal},
+    {DT_ANY_TIME, g_szAnyTime},
+    {DT_TIME, g_szTime},
+    {DT_SBR, g_szSbr},
+    {DT_INT_POU, g_szInt2},
+    {DT_OB, g_szOb},
+    {DT_CHAR, g_szChar},
+    {DT_ANY_STRING, g_szAnyString},
+    {DT_NETR_STRUCT, g_szNetrStruct},
+    {DT_PID_STRUCT, g_szPidStruct},
+    {DT_TON, g_szTon},
+    {DT_TOF, g_szTof},
+    {DT_TP, g_szTp},
+    {DT_CTU, g_szCtu},
+    {DT_CTD, g_szCtd},
+    {DT_CTUD, g_szCtud},
+    {DT_RS, g_szRs},
+    {DT_SR, g_szSr},
+    {DT_BOOL2, g_szBool2},
 };
 
 // Type names in bit order, from 0x1 upward, for reading a name back into its bit.
 constexpr TypeName g_TypeNamesByBit[] = {
-    {DT_ANY_BIT, g_szAnyBit},       {DT_BOOL, g_szBool},
-    {DT_BYTE, g_szByte},            {DT_WORD, g_szWord},
-    {DT_DWORD, g_szDWord},          {DT_ANY_INT, g_szAnyInt},
-    {DT_INT, g_szInt},              {DT_DINT, g_szDInt},
-    {DT_USINT, g_szUSInt},          {DT_UINT, g_szUInt},
-    {DT_UDINT, g_szUDInt},          {DT_ANY_REAL, g_szAnyReal},
-    {DT_REAL, g_szReal},            {DT_ANY_TIME, g_szAnyTime},
-    {DT_TIME, g_szTime},            {DT_SBR, g_szSbr},
-    {DT_INT_POU, g_szInt2},         {DT_OB, g_szOb},
-    {DT_CHAR, g_szChar},            {DT_ANY_STRING, g_szAnyString},
-    {DT_STRING, g_szString},        {DT_NETR_STRUCT, g_szNetrStruct},
-    {DT_PID_STRUCT, g_szPidStruct}, {DT_TON, g_szTon},
-    {DT_TOF, g_szTof},              {DT_TP, g_szTp},
-    {DT_CTU, g_szCtu},              {DT_CTD, g_szCtd},
-    {DT_CTUD, g_szCtud},            {DT_RS, g_szRs},
-    {DT_SR, g_szSr},                {DT_BOOL2, g_szBool2},
+    {DT_ANY_BIT, g_szAnyBit},
+    {DT_BOOL, g_szBool},
+    {DT_BYTE, g_szByte},
+    {DT_WORD, g_szWord},
+    {DT_DWORD, g_szDWord},
+    {DT_ANY_INT, g_szAnyInt},
+    {DT_INT, g_szInt},
+    {DT_DINT, g_szDInt},
+    {DT_USINT, g_szUSInt},
+    {DT_UINT, g_szUInt},
+    {DT_UDINT, g_szUDInt},
+    {DT_ANY_REAL, g_szAnyReal},
+    {DT_REAL, g_szReal},
+    {DT_ANY_TIME, g_szAnyTime},
+    {DT_TIME, g_szTime},
+    {DT_SBR, g_szSbr},
+    {DT_INT_POU, g_szInt2},
+    {DT_OB, g_szOb},
+    {DT_CHAR, g_szChar},
+    {DT_ANY_STRING, g_szAnyString},
+    {DT_STRING, g_szString},
+    {DT_NETR_STRUCT, g_szNetrStruct},
+    {DT_PID_STRUCT, g_szPidStruct},
+    {DT_TON, g_szTon},
+    {DT_TOF, g_szTof},
+    {DT_TP, g_szTp},
+    {DT_CTU, g_szCtu},
+    {DT_CTD, g_szCtd},
+    {DT_CTUD, g_szCtud},
+    {DT_RS, g_szRs},
+    {DT_SR, g_szSr},
+    {DT_BOOL2, g_szBool2},
 };
 
 // The mnemonic of an area, or null when the area has none.
@@ -229,8 +262,7 @@ CString CBuildOperand::GetAddress(const ADDRESS_STRUCT& address) const
     case OPSIZE_BIT:
     {
         CString text;
-        text.Format("%lu.%lu", static_cast<unsigned long>(offset / 8),
-                    static_cast<unsigned long>(offset % 8));
+        text.Format("%lu.%lu", static_cast<unsigned long>(offset / 8), static_cast<unsigned long>(offset % 8));
         return text;
     }
     case OPSIZE_BYTE:
@@ -259,8 +291,7 @@ CString CBuildOperand::BuildLiteralString(const CByteArray& bytes) const
 {
     if (bytes.GetSize() == 0)
         return CString();
-    const CString text(reinterpret_cast<const char*>(bytes.GetData()),
-                       static_cast<int>(bytes.GetSize()));
+    const CString text(reinterpret_cast<const char*>(bytes.GetData()), static_cast<int>(bytes.GetSize()));
     return BuildStringLiteral(text);
 }
 
@@ -611,8 +642,7 @@ CString CBuildOperand::RemoveLocalInfo(const CString& text) const
     const char first = text.GetAt(0);
     // A pointer mark before the local mark is dropped and the "#" kept; callers pass names
     // without pointer marks, which are held apart in VARIABLE_STRUCT.
-    if (first == '#' || ((first == '*' || first == '&') && text.GetLength() > 1 &&
-                         text.GetAt(1) == '#'))
+    if (first == '#' || ((first == '*' || first == '&') && text.GetLength() > 1 && text.GetAt(1) == '#'))
         return text.Mid(1);
     return text;
 }

@@ -3,7 +3,8 @@
 
 #include <Ifaceset/object/StatusCode.h>
 
-namespace {
+namespace
+{
 
 constexpr int kHeaderSize = 6;
 
@@ -47,8 +48,7 @@ void CEdgeTable::Reset()
 
 WORD CEdgeTable::PopUsage()
 {
-    const WORD usage = m_nCursor < m_Usage.GetSize() ? m_Usage[m_nCursor]
-                                                     : static_cast<WORD>(m_nCursor & 0xFFFF);
+    const WORD usage = m_nCursor < m_Usage.GetSize() ? m_Usage[m_nCursor] : static_cast<WORD>(m_nCursor & 0xFFFF);
     ++m_nCursor;
     return usage;
 }

@@ -9,15 +9,13 @@
 
 #include <string>
 
-CInstruction::CInstruction(CComPtr<ISigZelServer>& server, bool withOperandList)
-    : m_rServer(server)
+CInstruction::CInstruction(CComPtr<ISigZelServer>& server, bool withOperandList) : m_rServer(server)
 {
     if (withOperandList)
         m_pOperands = &m_OwnOperands.emplace();
 }
 
-CInstruction::CInstruction(const CInstruction& other)
-    : m_rServer(other.m_rServer)
+CInstruction::CInstruction(const CInstruction& other) : m_rServer(other.m_rServer)
 {
     m_pOperands = &m_OwnOperands.emplace();
     *this = other;
@@ -112,8 +110,7 @@ LONG CInstruction::DisAssemble(CByteArray& bytes, CEdgeTable& edges)
     return status;
 }
 
-LONG CInstruction::DisAssembleAt(const BYTE* pBytes, int size, int& position,
-                                 CEdgeTable& edges)
+LONG CInstruction::DisAssembleAt(const BYTE* pBytes, int size, int& position, CEdgeTable& edges)
 {
     SDecodeInput in{pBytes, size, position};
     if (pBytes == nullptr || !in.Has(position, 1))
@@ -175,8 +172,7 @@ int CInstruction::GetSubID() const
 int CInstruction::GetSubID(int remove)
 {
     const int subId = GetSubID();
-    if (remove != 0 && m_wID == ID_CALL && m_pOperands != nullptr &&
-        m_pOperands->GetAt(0) != nullptr)
+    if (remove != 0 && m_wID == ID_CALL && m_pOperands != nullptr && m_pOperands->GetAt(0) != nullptr)
         m_pOperands->ReplaceAt(0, nullptr);
     return subId;
 }
@@ -197,7 +193,8 @@ void CInstruction::Delete(CInstruction* pInstruction) const
     delete pInstruction;
 }
 
-namespace {
+namespace
+{
 
 // The instruction's mnemonic from the server, as single-byte text; false when the server
 // has none.

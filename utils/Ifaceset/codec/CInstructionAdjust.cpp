@@ -3,7 +3,8 @@
 
 #include <Signserver/SigZelInterfaces.h>
 
-namespace {
+namespace
+{
 
 constexpr WORD kIdCounterFirst = 700;
 constexpr WORD kIdCounterLast = 702;
@@ -20,14 +21,12 @@ bool IsTimerOrCounter(const CAddressOperand& address)
 bool IsStringParameter(ISigZelSignature* pSignature, int index)
 {
     DWORD types = 0;
-    return SUCCEEDED(pSignature->GetParameterDataTypes(index, &types)) &&
-           (types & kDataTypeString) != 0;
+    return SUCCEEDED(pSignature->GetParameterDataTypes(index, &types)) && (types & kDataTypeString) != 0;
 }
 
 } // namespace
 
-void CInstruction::AdjustOperandsForPLC(COperandList& operands,
-                                        ISigZelSignature* pSignature) const
+void CInstruction::AdjustOperandsForPLC(COperandList& operands, ISigZelSignature* pSignature) const
 {
     if (pSignature == nullptr)
         return;
@@ -52,8 +51,7 @@ void CInstruction::AdjustOperandsForPLC(COperandList& operands,
                     address.SetSize(OPSIZE_WORD);
             }
         }
-        else if (pOperand->GetOperandType() == OPERAND_LITERAL &&
-                 SUCCEEDED(pSignature->GetParameterSize(i, &size)))
+        else if (pOperand->GetOperandType() == OPERAND_LITERAL && SUCCEEDED(pSignature->GetParameterSize(i, &size)))
         {
             auto& literal = static_cast<CLiteralOperand&>(*pOperand);
             if (size == OPSIZE_BYTE || size == OPSIZE_WORD)
@@ -79,8 +77,7 @@ void CInstruction::AdjustOperandsForPLC(COperandList& operands,
             continue;
         const auto& address = static_cast<const CAddressOperand&>(*pOperand);
         const WORD id = GetID();
-        const bool box = (id >= kIdCounterFirst && id <= kIdCounterLast) ||
-                         (id >= kIdTimerFirst && id <= kIdTimerLast);
+        const bool box = (id >= kIdCounterFirst && id <= kIdCounterLast) || (id >= kIdTimerFirst && id <= kIdTimerLast);
         if (box && i == 0)
         {
             // The counter and timer boxes send the number of their counter or timer.
@@ -120,8 +117,7 @@ void CInstruction::AdjustOperandsForPLC(COperandList& operands,
     }
 }
 
-LONG CInstruction::AdjustOperandsForPd(COperandList& operands,
-                                       ISigZelSignature* pSignature) const
+LONG CInstruction::AdjustOperandsForPd(COperandList& operands, ISigZelSignature* pSignature) const
 {
     if (pSignature == nullptr || operands.GetSize() == 0)
         return 0;

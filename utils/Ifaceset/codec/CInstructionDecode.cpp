@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 DWORD ReadBig16(const BYTE* p)
 {
@@ -16,8 +17,7 @@ DWORD ReadBig16(const BYTE* p)
 
 DWORD ReadBig32(const BYTE* p)
 {
-    return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
-           (static_cast<DWORD>(p[2]) << 8) | p[3];
+    return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
 }
 
 // The four-byte address form: the area code's fifth bit in the first byte, its low four bits
@@ -103,8 +103,7 @@ struct SNibbleOperand
     CBaseOperand* Operand() { return literal ? static_cast<CBaseOperand*>(&lit) : &addr; }
 };
 
-void PrepareFromNibble(int nibble, OPERAND_SIZE size, bool signedDefault, bool realForSeven,
-                       SNibbleOperand& out)
+void PrepareFromNibble(int nibble, OPERAND_SIZE size, bool signedDefault, bool realForSeven, SNibbleOperand& out)
 {
     switch (nibble)
     {
@@ -290,8 +289,7 @@ LONG CInstruction::GenerateInstruction(SDecodeInput& in, CEdgeTable& edges)
     if (pServer == nullptr)
         return E_FAIL;
     CComPtr<ISigZelSignature> signature;
-    if (FAILED(pServer->GetInstructionSignatureByOpcode(opcode, &signature)) ||
-        signature == nullptr)
+    if (FAILED(pServer->GetInstructionSignatureByOpcode(opcode, &signature)) || signature == nullptr)
         return E_FAIL;
     if (!formatKnown && FAILED(pServer->GetCompileFormat(opcode, &format)))
         return E_FAIL;
@@ -343,8 +341,7 @@ LONG CInstruction::GenerateInstruction(SDecodeInput& in, CEdgeTable& edges)
     return AdjustOperandsForPd(*m_pOperands, signature);
 }
 
-int CInstruction::DecodeOperand(const SDecodeInput& in, int start, CBaseOperand& operand,
-                                LONG& status) const
+int CInstruction::DecodeOperand(const SDecodeInput& in, int start, CBaseOperand& operand, LONG& status) const
 {
     if (operand.GetOperandType() == OPERAND_LITERAL)
     {
@@ -464,8 +461,7 @@ int CInstruction::DecodeOperand(const SDecodeInput& in, int start, CBaseOperand&
         {
             const BYTE b1 = in.At(start + 1);
             code = b0 >> 4;
-            offset = isBit ? (static_cast<DWORD>(b0 & 1) << 8) | b1
-                           : (static_cast<DWORD>(b0 & 0x0F) << 8) | b1;
+            offset = isBit ? (static_cast<DWORD>(b0 & 1) << 8) | b1 : (static_cast<DWORD>(b0 & 0x0F) << 8) | b1;
         }
         if (isBit)
             bit = (b0 >> 1) & 7;
@@ -646,8 +642,7 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
     int count = 0;
     int size0 = 0;
     eSIGZel_LITERAL_TYPE default0 = eSIGZel_LITERAL_NO_FORMAT;
-    if (FAILED(pSignature->GetParameterCount(&count)) ||
-        FAILED(pSignature->GetParameterSize(0, &size0)) ||
+    if (FAILED(pSignature->GetParameterCount(&count)) || FAILED(pSignature->GetParameterSize(0, &size0)) ||
         FAILED(pSignature->GetParameterDefStatusType(0, &default0)))
         return E_FAIL;
 
@@ -666,8 +661,7 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
     if (formatI && nibble1 == 0x4 && default0 == eSIGZel_LITERAL_REAL)
         return E_FAIL;
     SNibbleOperand first;
-    PrepareFromNibble(nibble1, static_cast<OPERAND_SIZE>(size0),
-                      default0 == eSIGZel_LITERAL_SIGNED, formatI, first);
+    PrepareFromNibble(nibble1, static_cast<OPERAND_SIZE>(size0), default0 == eSIGZel_LITERAL_SIGNED, formatI, first);
     if (!first.valid)
         return E_FAIL;
     int position = in.nPos + 1;
@@ -731,8 +725,7 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
             return E_FAIL;
         if (formatI && (descriptor & 0x0F) == 0x4 && default1 == eSIGZel_LITERAL_REAL)
             return E_FAIL;
-        status = DecodeNibbleOperand(in, position, descriptor & 0x0F,
-                                     static_cast<OPERAND_SIZE>(size1),
+        status = DecodeNibbleOperand(in, position, descriptor & 0x0F, static_cast<OPERAND_SIZE>(size1),
                                      default1 == eSIGZel_LITERAL_SIGNED, formatI);
         if (status != 0)
             return status;
@@ -741,8 +734,8 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
     return 0;
 }
 
-LONG CInstruction::DecodeNibbleOperand(const SDecodeInput& in, int& position, int nibble,
-                                       OPERAND_SIZE size, bool signedDefault, bool realForSeven)
+LONG CInstruction::DecodeNibbleOperand(const SDecodeInput& in, int& position, int nibble, OPERAND_SIZE size,
+                                       bool signedDefault, bool realForSeven)
 {
     SNibbleOperand operand;
     PrepareFromNibble(nibble, size, signedDefault, realForSeven, operand);
@@ -785,9 +778,8 @@ LONG CInstruction::DecodeE(SDecodeInput& in, ISigZelSignature* pSignature)
         // Kind and sub-kind in the high nibble, as in format D, except that sub-kind 3 of
         // the literal kind is a real.
         ++position;
-        const LONG status =
-            DecodeNibbleOperand(in, position, descriptor >> 4, static_cast<OPERAND_SIZE>(size),
-                                defaultType == eSIGZel_LITERAL_SIGNED, true);
+        const LONG status = DecodeNibbleOperand(in, position, descriptor >> 4, static_cast<OPERAND_SIZE>(size),
+                                                defaultType == eSIGZel_LITERAL_SIGNED, true);
         if (status != 0)
             return status;
     }
@@ -944,8 +936,8 @@ LONG CInstruction::DecodeJ(SDecodeInput& in, CComPtr<ISigZelSignature>& signatur
         }
         else if (nibble >= 0)
         {
-            status = DecodeNibbleOperand(in, position, nibble, nibbleSize,
-                                         defaultType == eSIGZel_LITERAL_SIGNED, realForSeven);
+            status = DecodeNibbleOperand(in, position, nibble, nibbleSize, defaultType == eSIGZel_LITERAL_SIGNED,
+                                         realForSeven);
         }
         if (status != 0)
             return status;

@@ -29,7 +29,8 @@ private:
     int m_nCount = 0;
 };
 
-namespace {
+namespace
+{
 
 // The encoders adjust a copy of the instruction's operands. The copies are lists kept per
 // thread (one per nesting depth), emptied after use with their storage kept, so that
@@ -171,13 +172,11 @@ bool ValueFitsItsBytes(const CLiteralOperand& literal)
     switch (literal.GetSize())
     {
     case OPSIZE_BYTE:
-        if (signedValue >= -128 && signedValue <= 127 &&
-            (signedRange || eitherRange || value <= 0xFF))
+        if (signedValue >= -128 && signedValue <= 127 && (signedRange || eitherRange || value <= 0xFF))
             return true;
         return !signedRange && value <= 0xFF;
     case OPSIZE_WORD:
-        if (signedValue >= -32768 && signedValue <= 32767 &&
-            (signedRange || eitherRange || value <= 0xFFFF))
+        if (signedValue >= -32768 && signedValue <= 32767 && (signedRange || eitherRange || value <= 0xFFFF))
             return true;
         return !signedRange && value <= 0xFFFF;
     default:
@@ -344,8 +343,8 @@ bool DescriptorByte(const CBaseOperand* pOperand, DWORD& descriptor)
 // encoded from the instruction itself, without a scratch copy of its list.
 bool EncodesUnadjusted(WORD id, const CAddressOperand& address)
 {
-    const bool rewritten = (id >= 700 && id <= 702) || (id >= 855 && id <= 857) || id == 755 ||
-                           id == CInstruction::ID_CALL;
+    const bool rewritten =
+        (id >= 700 && id <= 702) || (id >= 855 && id <= 857) || id == 755 || id == CInstruction::ID_CALL;
     return !rewritten && (address.GetMemoryArea() & (AREA_T | AREA_C)) == 0;
 }
 
@@ -403,8 +402,7 @@ DWORD CInstruction::FormatMemoryArea(const CAddressOperand& operand) const
     return code;
 }
 
-void CInstruction::Format32BitOperand(CInstructionBytes& bytes, DWORD code, DWORD offset,
-                                      DWORD bit) const
+void CInstruction::Format32BitOperand(CInstructionBytes& bytes, DWORD code, DWORD offset, DWORD bit) const
 {
     PutByte(bytes, 0xF1 + (bit & 7) * 2);
     PutByte(bytes, 0xC0);
@@ -627,8 +625,7 @@ LONG CInstruction::GenerateOpCodes(CInstructionBytes& bytes, CEdgeTable& edges) 
     return status == 0 ? 0 : E_FAIL;
 }
 
-LONG CInstruction::FormatA(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatA(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     const CAddressOperand* pAddress = m_pOperands->GetSize() == 1 ? AsAddress(m_pOperands->GetAt(0)) : nullptr;
     std::optional<ScratchOperands> scratch;
@@ -659,13 +656,11 @@ LONG CInstruction::FormatA(CInstructionBytes& bytes, CEdgeTable& edges, int opco
     // Bytes from 64 on and areas without a code of 0 to 6 need the longer form.
     if (field >= 64 || code > 7)
         return FormatB(bytes, edges, opcode, pSignature);
-    PutBig16(bytes, (static_cast<DWORD>(opcode) % 8) * 4096 + (code % 8) * 512 + (bit % 8) * 64 +
-                        field % 64);
+    PutBig16(bytes, (static_cast<DWORD>(opcode) % 8) * 4096 + (code % 8) * 512 + (bit % 8) * 64 + field % 64);
     return 0;
 }
 
-LONG CInstruction::FormatB(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatB(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     // Opcodes 0 to 6 take the bit 0x80; 0x87 to 0x8F and the one-byte opcodes from 0x90 on
     // (whose format the decoder asks the server for) have it already. Any other opcode would
@@ -681,16 +676,14 @@ LONG CInstruction::FormatB(CInstructionBytes& bytes, CEdgeTable& edges, int opco
     COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     const CAddressOperand* pAddress = AsAddress(operands.GetAt(0));
-    if (operands.GetSize() != 1 || pAddress == nullptr ||
-        pAddress->GetAddressingMode() != ADDR_DIRECT || pAddress->GetSize() != OPSIZE_BIT ||
-        IsAccumulator(*pAddress))
+    if (operands.GetSize() != 1 || pAddress == nullptr || pAddress->GetAddressingMode() != ADDR_DIRECT ||
+        pAddress->GetSize() != OPSIZE_BIT || IsAccumulator(*pAddress))
         return E_FAIL;
     PutByte(bytes, first);
     return FormatOperand(pAddress, bytes);
 }
 
-LONG CInstruction::FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     ISigZelServer* pServer = GetSigServer().p;
     if (!IsPlainOneByteOpcode(opcode) || pServer == nullptr || pSignature == nullptr)
@@ -698,8 +691,7 @@ LONG CInstruction::FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opco
     int runModeEdit = 0;
     int edgeBit = 0;
     int parameters = 0;
-    if (FAILED(pServer->GetRunModeEditMode(&runModeEdit)) ||
-        FAILED(pSignature->GetRunModeEdgeBit(&edgeBit)) ||
+    if (FAILED(pServer->GetRunModeEditMode(&runModeEdit)) || FAILED(pSignature->GetRunModeEdgeBit(&edgeBit)) ||
         FAILED(pSignature->GetParameterCount(&parameters)))
         return E_FAIL;
     const ScratchOperands scratch(*m_pOperands);
@@ -728,24 +720,21 @@ LONG CInstruction::FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opco
     return 0;
 }
 
-LONG CInstruction::FormatD(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatD(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     if (!IsPlainOneByteOpcode(opcode))
         return E_FAIL;
     return FormatDI(bytes, opcode, pSignature, false);
 }
 
-LONG CInstruction::FormatI(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatI(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     if (!IsTwoByteOpcode(opcode))
         return E_FAIL;
     return FormatDI(bytes, opcode, pSignature, true);
 }
 
-LONG CInstruction::FormatDI(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature,
-                            bool formatI) const
+LONG CInstruction::FormatDI(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature, bool formatI) const
 {
     if (pSignature == nullptr)
         return E_FAIL;
@@ -774,8 +763,7 @@ LONG CInstruction::FormatDI(CInstructionBytes& bytes, int opcode, ISigZelSignatu
     }
     int high = 0;
     int low = 0xC;
-    if (!DescriptorNibble(pFirst, formatI, high) ||
-        (expected == 2 && !DescriptorNibble(pSecond, formatI, low)))
+    if (!DescriptorNibble(pFirst, formatI, high) || (expected == 2 && !DescriptorNibble(pSecond, formatI, low)))
         return E_FAIL;
     if (formatI)
         PutByte(bytes, 0xFE);
@@ -788,8 +776,7 @@ LONG CInstruction::FormatDI(CInstructionBytes& bytes, int opcode, ISigZelSignatu
     return 0;
 }
 
-LONG CInstruction::FormatE(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatE(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     if (!IsTwoByteOpcode(opcode) || pSignature == nullptr)
         return E_FAIL;
@@ -827,14 +814,12 @@ LONG CInstruction::FormatE(CInstructionBytes& bytes, CEdgeTable& edges, int opco
     return 0;
 }
 
-LONG CInstruction::FormatF(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatF(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     return FormatOneLiteral(bytes, opcode, pSignature, 1);
 }
 
-LONG CInstruction::FormatOneLiteral(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature,
-                                    int width) const
+LONG CInstruction::FormatOneLiteral(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature, int width) const
 {
     if (!IsPlainOneByteOpcode(opcode))
         return E_FAIL;
@@ -857,8 +842,7 @@ LONG CInstruction::FormatOneLiteral(CInstructionBytes& bytes, int opcode, ISigZe
     return 0;
 }
 
-LONG CInstruction::FormatG(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatG(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     if (!IsPlainOneByteOpcode(opcode))
         return E_FAIL;
@@ -888,14 +872,12 @@ LONG CInstruction::FormatG(CInstructionBytes& bytes, CEdgeTable& edges, int opco
     return 0;
 }
 
-LONG CInstruction::FormatH(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatH(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     return FormatOneLiteral(bytes, opcode, pSignature, 4);
 }
 
-LONG CInstruction::FormatJ(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                           ISigZelSignature* pSignature) const
+LONG CInstruction::FormatJ(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const
 {
     if (!IsTwoByteOpcode(opcode) || pSignature == nullptr)
         return E_FAIL;

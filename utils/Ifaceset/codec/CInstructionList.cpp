@@ -2,19 +2,14 @@
 // diagnostic text.
 #include "Ifaceset/codec/CInstructionList.h"
 
-
 #include <Ifaceset/object/StatusCode.h>
 
 #include <afx/CDumpContext.h>
 #include <afx/CFile.h>
 
-CInstructionList::CInstructionList(CComPtr<ISigZelServer>& server)
-    : m_rServer(server)
-{
-}
+CInstructionList::CInstructionList(CComPtr<ISigZelServer>& server) : m_rServer(server) {}
 
-CInstructionList::CInstructionList(const CInstructionList& other)
-    : m_rServer(other.m_rServer)
+CInstructionList::CInstructionList(const CInstructionList& other) : m_rServer(other.m_rServer)
 {
     Copy(other);
 }

@@ -1,7 +1,6 @@
 // A literal operand: values, type changes, equality, diagnostic text and stored form.
 #include "Ifaceset/codec/CLiteralOperand.h"
 
-
 #include <Signserver/SigZelInterfaces.h>
 
 #include <afx/CDumpContext.h>
@@ -9,7 +8,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 float RealFromBits(DWORD bits)
 {
@@ -207,15 +207,13 @@ void CLiteralOperand::SetValue(LONG value, int withType)
 
 void CLiteralOperand::SetValue(SHORT value, int withType)
 {
-    SetInteger(static_cast<DWORD>(static_cast<LONG>(value)), withType, LITERAL_SIGNED,
-               OPSIZE_WORD);
+    SetInteger(static_cast<DWORD>(static_cast<LONG>(value)), withType, LITERAL_SIGNED, OPSIZE_WORD);
 }
 
 void CLiteralOperand::SetValue(char value, int withType)
 {
     const auto sbyte = static_cast<std::int8_t>(value);
-    SetInteger(static_cast<DWORD>(static_cast<LONG>(sbyte)), withType, LITERAL_SIGNED,
-               OPSIZE_BYTE);
+    SetInteger(static_cast<DWORD>(static_cast<LONG>(sbyte)), withType, LITERAL_SIGNED, OPSIZE_BYTE);
 }
 
 void CLiteralOperand::SetValue(float value, int withType)

@@ -1,7 +1,6 @@
 // The operand list: its own copies of the operands, and its stored form.
 #include "Ifaceset/codec/COperandList.h"
 
-
 #include <Ifaceset/object/StatusCode.h>
 
 #include <algorithm>

@@ -6,7 +6,8 @@
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regcommon/CRDCLg_oRegCmnCUser.h>
 
-namespace {
+namespace
+{
 
 // The declared settings: the mnemonic set in the common current-user tree, the
 // programming mode in the product's local-machine tree. Without the trees (a test that
@@ -48,6 +49,5 @@ LONG COperandTextSettings::GetProgrammingMode()
 void COperandTextSettings::SetReaders(Reader pfnMnemonicSet, Reader pfnProgrammingMode)
 {
     g_pfnMnemonicSet = pfnMnemonicSet != nullptr ? pfnMnemonicSet : &MnemonicSetFromRegistry;
-    g_pfnProgrammingMode =
-        pfnProgrammingMode != nullptr ? pfnProgrammingMode : &ProgrammingModeFromRegistry;
+    g_pfnProgrammingMode = pfnProgrammingMode != nullptr ? pfnProgrammingMode : &ProgrammingModeFromRegistry;
 }

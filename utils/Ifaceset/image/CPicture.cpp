@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Offsets of the horizontal and vertical resolution in the bitmap information header.
 constexpr std::size_t kXResolutionOffset = 24;
@@ -77,8 +78,10 @@ void CPicture::CopyFrom(const CPicture& other)
             if (IMG_Copy(&from, &copy) == IMG_OK)
             {
                 m_Image = copy;
-                SetPictureHeaderField(m_Image, kXResolutionOffset, PictureHeaderField(other.m_Image, kXResolutionOffset));
-                SetPictureHeaderField(m_Image, kYResolutionOffset, PictureHeaderField(other.m_Image, kYResolutionOffset));
+                SetPictureHeaderField(m_Image, kXResolutionOffset,
+                                      PictureHeaderField(other.m_Image, kXResolutionOffset));
+                SetPictureHeaderField(m_Image, kYResolutionOffset,
+                                      PictureHeaderField(other.m_Image, kYResolutionOffset));
             }
             else
             {

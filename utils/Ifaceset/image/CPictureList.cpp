@@ -7,10 +7,7 @@
 
 #include <memory>
 
-CPictureList::Item::Item(CPicture* pPicture)
-    : m_pPicture(pPicture)
-{
-}
+CPictureList::Item::Item(CPicture* pPicture) : m_pPicture(pPicture) {}
 
 CPictureList::Item::~Item()
 {

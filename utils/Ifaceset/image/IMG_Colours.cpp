@@ -5,7 +5,8 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace
+{
 
 LONG CommonWidth(const IMG_DESCRIPTOR* a, const IMG_DESCRIPTOR* b)
 {
@@ -99,7 +100,8 @@ LONG IMG_MapToPalette(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, LONG nKind
     const LONG nHeight = CommonHeight(pSource, pDest);
     // The cache belongs to this call alone, so mappings on several threads never share it.
     std::vector<short> cache(32768, -1);
-    const auto loadRow = [&](LONG y, std::vector<int>& row) {
+    const auto loadRow = [&](LONG y, std::vector<int>& row)
+    {
         row.assign(static_cast<std::size_t>(nWidth) * 3, 0);
         if (y >= nHeight)
             return;
@@ -131,7 +133,8 @@ LONG IMG_MapToPalette(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, LONG nKind
             for (int k = 0; k < 3; ++k)
             {
                 const int error = px[k] - e[k];
-                const auto add = [&](std::vector<int>& row, LONG xx, int amount) {
+                const auto add = [&](std::vector<int>& row, LONG xx, int amount)
+                {
                     if (xx < 0 || xx >= nWidth)
                         return;
                     int& v = row[static_cast<std::size_t>(xx) * 3 + static_cast<std::size_t>(k)];

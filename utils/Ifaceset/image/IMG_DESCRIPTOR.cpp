@@ -6,7 +6,8 @@
 #include <new>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr std::size_t kHeaderSize = 40;
 
 DWORD ReadDWordAt(const BYTE* p)
@@ -277,7 +278,8 @@ LONG IMG_Copy(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest)
 
 BYTE* IMG_ToPackedDib(IMG_DESCRIPTOR* pImage, std::size_t* pnSize, LONG* pnStatus)
 {
-    const auto fail = [pnStatus](LONG nStatus) -> BYTE* {
+    const auto fail = [pnStatus](LONG nStatus) -> BYTE*
+    {
         if (pnStatus != nullptr)
             *pnStatus = nStatus;
         return nullptr;
@@ -286,8 +288,8 @@ BYTE* IMG_ToPackedDib(IMG_DESCRIPTOR* pImage, std::size_t* pnSize, LONG* pnStatu
     if (nStatus != IMG_OK)
         return fail(nStatus);
     IMG_DESCRIPTOR copy{};
-    nStatus = IMG_Allocate(&copy, pImage->nAreaRight - pImage->nAreaLeft + 1, pImage->nAreaBottom - pImage->nAreaTop + 1,
-                           IMG_GetDepth(pImage));
+    nStatus = IMG_Allocate(&copy, pImage->nAreaRight - pImage->nAreaLeft + 1,
+                           pImage->nAreaBottom - pImage->nAreaTop + 1, IMG_GetDepth(pImage));
     if (nStatus == IMG_OK)
         nStatus = IMG_Copy(pImage, &copy);
     if (nStatus != IMG_OK)
@@ -307,7 +309,8 @@ void IMG_FreePackedDib(BYTE* pDib)
     delete[] pDib;
 }
 
-namespace {
+namespace
+{
 
 // Decodes run-length pixel data into the 8-bit image, row by row in stored order.
 LONG DecodeRunLength(const BYTE* pData, std::size_t nData, bool bFourBit, LONG nSourceRowBytes, IMG_DESCRIPTOR* pDest)
@@ -320,7 +323,8 @@ LONG DecodeRunLength(const BYTE* pData, std::size_t nData, bool bFourBit, LONG n
     {
         BYTE* pRow = pDest->pPixels + static_cast<std::size_t>(nRow) * static_cast<std::size_t>(pDest->nRowBytes);
         LONG nCol = 0;
-        const auto put = [&](BYTE value) {
+        const auto put = [&](BYTE value)
+        {
             if (nCol < nWritable)
                 pRow[nCol] = value;
             ++nCol;

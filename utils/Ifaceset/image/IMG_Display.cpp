@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kDibHeaderSize = 40;
 
@@ -171,7 +172,8 @@ LONG IMG_DibRowsToBitmap(const BYTE* pHeader, const BYTE* pBits, LONG xSrc, LONG
                 nPixel = nIndex < nTable ? Opaque(pTable[4 * nIndex + 2], pTable[4 * nIndex + 1], pTable[4 * nIndex])
                                          : Opaque(0, 0, 0);
             }
-            pBitmap->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) + static_cast<std::size_t>(c)] =
+            pBitmap
+                ->pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) + static_cast<std::size_t>(c)] =
                 nPixel;
         }
     }
@@ -180,7 +182,8 @@ LONG IMG_DibRowsToBitmap(const BYTE* pHeader, const BYTE* pBits, LONG xSrc, LONG
 
 IMG_BITMAP* IMG_PackedDibToBitmap(const BYTE* pDib, std::size_t nSize, LONG* pnStatus)
 {
-    const auto fail = [pnStatus](LONG nStatus) -> IMG_BITMAP* {
+    const auto fail = [pnStatus](LONG nStatus) -> IMG_BITMAP*
+    {
         if (pnStatus != nullptr)
             *pnStatus = nStatus;
         return nullptr;
@@ -196,7 +199,8 @@ IMG_BITMAP* IMG_PackedDibToBitmap(const BYTE* pDib, std::size_t nSize, LONG* pnS
         nTable > 256)
         return fail(IMG_ERR_EMPTY);
     const std::size_t nPixelsAt = nHeaderSize + static_cast<std::size_t>(nTable) * 4;
-    const std::size_t nPixels = static_cast<std::size_t>(DibRowBytes(nWidth, nDepth)) * static_cast<std::size_t>(nHeight);
+    const std::size_t nPixels =
+        static_cast<std::size_t>(DibRowBytes(nWidth, nDepth)) * static_cast<std::size_t>(nHeight);
     if (nPixelsAt > nSize || nPixels > nSize - nPixelsAt)
         return fail(IMG_ERR_EMPTY);
     auto* pBitmap = new (std::nothrow) IMG_BITMAP;
@@ -251,8 +255,8 @@ void IMG_DeletePalette(IMG_LOGPALETTE* pPalette)
     delete pPalette;
 }
 
-LONG IMG_Display(IImageDevice& device, IMG_LOGPALETTE** ppPalette, LONG x, LONG y, IMG_DESCRIPTOR* pImage,
-                 LONG xScreen, LONG yScreen, LONG nMode)
+LONG IMG_Display(IImageDevice& device, IMG_LOGPALETTE** ppPalette, LONG x, LONG y, IMG_DESCRIPTOR* pImage, LONG xScreen,
+                 LONG yScreen, LONG nMode)
 {
     if (ppPalette != nullptr)
         *ppPalette = nullptr;

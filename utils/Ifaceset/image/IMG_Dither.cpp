@@ -6,20 +6,20 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The twenty static colours of the system palette (red, green, blue).
 constexpr BYTE kSystemColours[20][3] = {
-    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-    {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-    {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-    {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},     {128, 0, 128},   {0, 128, 128},
+    {192, 192, 192}, {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
+    {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 
 constexpr int kMatrix[8][8] = {
-    {0, 38, 9, 47, 2, 40, 11, 50},  {25, 12, 35, 22, 27, 15, 37, 24}, {6, 44, 3, 41, 8, 47, 5, 43},
-    {31, 19, 28, 15, 34, 21, 31, 18}, {1, 39, 11, 49, 0, 39, 10, 48}, {27, 14, 36, 23, 26, 13, 35, 23},
-    {7, 46, 4, 43, 7, 45, 3, 42},   {33, 20, 30, 17, 32, 19, 29, 16},
+    {0, 38, 9, 47, 2, 40, 11, 50},    {25, 12, 35, 22, 27, 15, 37, 24}, {6, 44, 3, 41, 8, 47, 5, 43},
+    {31, 19, 28, 15, 34, 21, 31, 18}, {1, 39, 11, 49, 0, 39, 10, 48},   {27, 14, 36, 23, 26, 13, 35, 23},
+    {7, 46, 4, 43, 7, 45, 3, 42},     {33, 20, 30, 17, 32, 19, 29, 16},
 };
 
 constexpr BYTE kBasicIndex[8] = {0, 12, 10, 14, 9, 13, 11, 15};
@@ -151,7 +151,8 @@ LONG IMG_DitherDiffused(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, BOOL bCu
         return nStatus;
     const LONG nWidth = CommonWidth(pSource, pDest);
     const LONG nHeight = CommonHeight(pSource, pDest);
-    const auto loadRow = [&](LONG y, std::vector<int>& row) {
+    const auto loadRow = [&](LONG y, std::vector<int>& row)
+    {
         row.assign(static_cast<std::size_t>(nWidth) * 3, 0);
         const LONG yy = std::min(y, nHeight - 1);
         for (LONG x = 0; x < nWidth; ++x)
@@ -185,7 +186,8 @@ LONG IMG_DitherDiffused(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, BOOL bCu
                     v[k] = value >= 128 ? 1 : 0;
                     error = value >= 128 ? value - 255 : value;
                 }
-                const auto add = [&](std::vector<int>& row, LONG xx, int amount) {
+                const auto add = [&](std::vector<int>& row, LONG xx, int amount)
+                {
                     if (xx < 0 || xx >= nWidth)
                         return;
                     int& target = row[static_cast<std::size_t>(xx * 3 + k)];

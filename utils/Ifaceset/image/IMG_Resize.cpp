@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 LONG AreaWidth(const IMG_DESCRIPTOR* p)
 {

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 // x truncated toward zero to a 32-bit integer (saturated outside its range).
 int PtoTrunc(double x)
@@ -31,10 +32,7 @@ constexpr long long PtoPulseBudget = 4000000;
 
 } // namespace
 
-EX_PTOProfileModel::EX_PTOProfileModel()
-    : EX_PositionControlBase(MaxStepsPerProfile, MaxProfiles)
-{
-}
+EX_PTOProfileModel::EX_PTOProfileModel() : EX_PositionControlBase(MaxStepsPerProfile, MaxProfiles) {}
 
 void EX_PTOProfileModel::ResetRampFields()
 {
@@ -184,8 +182,8 @@ double EX_PTOProfileModel::CalculateNextStep(int pulses, double fs, double ft, i
     return PtoReduce(r.f);
 }
 
-double EX_PTOProfileModel::CalculateSingleStep(int pulses, double fs, double ft, int& accel, int& constant,
-                                               int& decel, int& fa, int& fd)
+double EX_PTOProfileModel::CalculateSingleStep(int pulses, double fs, double ft, int& accel, int& constant, int& decel,
+                                               int& fa, int& fd)
 {
     if (!(ft > 0.0) || !(fs > 0.0))
         THROW_STATUS(SC_PROFILE_TOO_MANY_STEPS);
@@ -207,8 +205,7 @@ double EX_PTOProfileModel::CalculateSingleStep(int pulses, double fs, double ft,
         w = 0;
         c = 0;
         bool accelNext = true;
-        while ((w > target || v > target) &&
-               static_cast<long long>(up.count) + c + mirror.count + reserve < pulses)
+        while ((w > target || v > target) && static_cast<long long>(up.count) + c + mirror.count + reserve < pulses)
         {
             if (accelNext)
             {
@@ -300,8 +297,8 @@ double EX_PTOProfileModel::CalculateSingleStep(int pulses, double fs, double ft,
     return PtoReduce(up.f);
 }
 
-double EX_PTOProfileModel::CalculateLastStep(int pulses, double fs, double ft, int& accel, int& constant,
-                                             int& decel, int& fa, int& fd, int strict)
+double EX_PTOProfileModel::CalculateLastStep(int pulses, double fs, double ft, int& accel, int& constant, int& decel,
+                                             int& fa, int& fd, int strict)
 {
     const double start = m_dStartSpeed;
     const int clk = m_nClockFrequency;
@@ -368,8 +365,7 @@ double EX_PTOProfileModel::CalculateLastStep(int pulses, double fs, double ft, i
     return PtoReduce(speed);
 }
 
-void EX_PTOProfileModel::CalculateDecelForContinuousTriggeredProfile(int pulses, double f, int& constant,
-                                                                     int& decel)
+void EX_PTOProfileModel::CalculateDecelForContinuousTriggeredProfile(int pulses, double f, int& constant, int& decel)
 {
     Ramp down{f, 0.0, 0};
     do
@@ -398,8 +394,7 @@ int EX_PTOProfileModel::CalculateSegmentsForProfileAt(int index, EX_PTOSegmentAr
     return CalculateSegmentsForProfile(m_Profiles[index], out, 1);
 }
 
-int EX_PTOProfileModel::CalculateSegmentsForProfile(const MotionProfile& profile, EX_PTOSegmentArray& out,
-                                                    int strict)
+int EX_PTOProfileModel::CalculateSegmentsForProfile(const MotionProfile& profile, EX_PTOSegmentArray& out, int strict)
 {
     ComputeAccelConstants();
     ComputeDecelConstants();

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Reads a word-length string and refuses one longer than the model's 255 characters.
 void ReadMotionName(CCompMemFile& file, CString& text)
@@ -65,20 +66,17 @@ MotionProfile::MotionProfile()
     ClearSteps();
 }
 
-MotionProfile::MotionProfile(int absolute)
-    : m_eMode(absolute != 0 ? MOTION_PROFILE_ABSOLUTE : MOTION_PROFILE_RELATIVE)
+MotionProfile::MotionProfile(int absolute) : m_eMode(absolute != 0 ? MOTION_PROFILE_ABSOLUTE : MOTION_PROFILE_RELATIVE)
 {
     ClearSteps();
 }
 
-MotionProfile::MotionProfile(MOTION_PROFILE_MODE mode)
-    : m_eMode(mode)
+MotionProfile::MotionProfile(MOTION_PROFILE_MODE mode) : m_eMode(mode)
 {
     ClearSteps();
 }
 
-MotionProfile::MotionProfile(const MotionProfile& other)
-    : MotionProfile()
+MotionProfile::MotionProfile(const MotionProfile& other) : MotionProfile()
 {
     *this = other;
 }
@@ -133,7 +131,8 @@ int MotionProfile::GetProfileDirection(int useEngr) const
     auto p = [&](int i) { return m_Steps[i].GetTargetPos(useEngr); };
     switch (static_cast<int>(m_eMode))
     {
-    case MOTION_PROFILE_ABSOLUTE: {
+    case MOTION_PROFILE_ABSOLUTE:
+    {
         if (n < 2)
             return MOTION_DIRECTION_UNDETERMINED;
         const bool rising = p(1) - p(0) >= 0.0F;
@@ -145,7 +144,8 @@ int MotionProfile::GetProfileDirection(int useEngr) const
         }
         return rising ? MOTION_DIRECTION_POSITIVE : MOTION_DIRECTION_NEGATIVE;
     }
-    case MOTION_PROFILE_RELATIVE: {
+    case MOTION_PROFILE_RELATIVE:
+    {
         // A profile read without steps has no direction.
         if (n < 1)
             return MOTION_DIRECTION_UNDETERMINED;
@@ -241,10 +241,7 @@ void MotionProfile::Retrieve(CCompMemFile& file)
 
 // ---------------------------------------------------------------- EX_PositionControlBase
 
-EX_PositionControlBase::EX_PositionControlBase()
-    : EX_PositionControlBase(4, 25)
-{
-}
+EX_PositionControlBase::EX_PositionControlBase() : EX_PositionControlBase(4, 25) {}
 
 EX_PositionControlBase::EX_PositionControlBase(unsigned long maxStepsPerProfile, unsigned long maxNumProfiles)
 {
@@ -517,7 +514,8 @@ int EX_PTOSegmentArray::GetSegmentInformation(int segment, int& stepIndex, int& 
     const int n = GetSize();
     const int stopFrequency = static_cast<int>(static_cast<uint32_t>(startSpeed) << 11);
     auto element = [&](int k) -> const EX_PTOStepSegments& { return GetAt(k); };
-    auto set = [&](int step, int prop, int count, int freq, int textId) {
+    auto set = [&](int step, int prop, int count, int freq, int textId)
+    {
         stepIndex = step;
         property = prop;
         pulseCount = count;

@@ -36,7 +36,8 @@ CString MotionSpeed(double value, int useEngr, const CString& units)
 // A step value in the unit system asked for: the pulse values are integers already.
 double StepSpeed(const MotionStep& step, int useEngr)
 {
-    return useEngr != 0 ? static_cast<double>(step.m_fEndingSpeedEngr) : static_cast<double>(step.m_dwEndingSpeedPulses);
+    return useEngr != 0 ? static_cast<double>(step.m_fEndingSpeedEngr)
+                        : static_cast<double>(step.m_dwEndingSpeedPulses);
 }
 
 double StepTarget(const MotionStep& step, int useEngr)
@@ -78,7 +79,8 @@ void MotionStep::Dump(CDumpContext& dc, int index, int useEngr) const
                     static_cast<double>(m_fEndingSpeedEngr));
         dc << text;
         text.Format("%0.2f", static_cast<double>(m_fTargetPosEngr));
-        dc << "Ending Position for this step..............== " << text << " units" << "\r\n";
+        dc << "Ending Position for this step..............== " << text << " units"
+           << "\r\n";
         return;
     }
     dc << "Target Speed for this step.................== " << static_cast<unsigned long>(m_dwEndingSpeedPulses)
@@ -95,8 +97,8 @@ MotionStep MotionProfile::StepOrZero(int index) const
 
 void MotionProfile::Print(EXPrintData& data, int index, int useEngr, const CString& units) const
 {
-    data.AddHeading2Line(EXConfigReport::FormatText(
-        "%s (%s %d)", {GetSymbolicName(), EXConfigReport::Text(18726), index}));
+    data.AddHeading2Line(
+        EXConfigReport::FormatText("%s (%s %d)", {GetSymbolicName(), EXConfigReport::Text(18726), index}));
     data.AddTwoColumnLine(EXConfigReport::Text(18727), 40, GetModeString(), 60);
     switch (static_cast<int>(m_eMode))
     {
@@ -151,8 +153,8 @@ void MotionProfile::PrintSingleSpeedProfile(EXPrintData& data, int useEngr, cons
     const int mode = static_cast<int>(m_eMode);
     const bool bTriggered = mode == 6 || mode == 7;
     data.AddTwoColumnLine(EXConfigReport::Text(18730), 40, MotionSpeed(StepSpeed(first, useEngr), useEngr, units), 60);
-    data.AddTwoColumnLine(EXConfigReport::Text(18732), 40,
-                          EXConfigReport::Text(mode == 2 || mode == 6 ? 12603 : 12604), 60);
+    data.AddTwoColumnLine(EXConfigReport::Text(18732), 40, EXConfigReport::Text(mode == 2 || mode == 6 ? 12603 : 12604),
+                          60);
     data.AddTwoColumnLine(EXConfigReport::Text(14247), 40, EXConfigReport::YesNo(bTriggered ? 1 : 0), 60);
     if (bTriggered)
         data.AddTwoColumnLine(EXConfigReport::Text(18733), 40,
@@ -174,17 +176,28 @@ CString MotionProfile::GetModeName(int mode)
 {
     switch (mode)
     {
-    case 0: return "ABSOLUTE_POSITION";
-    case 1: return "RELATIVE_POSITION";
-    case 2: return "SINGLE_SPEED_POS";
-    case 3: return "SINGLE_SPEED_NEG";
-    case 6: return "SINGLE_SPEED_POS_TRIGGERED";
-    case 7: return "SINGLE_SPEED_NEG_TRIGGERED";
-    case 8: return "TWO_SPEED_POS";
-    case 9: return "TWO_SPEED_NEG";
-    case 10: return "ePTO_SINGLE_SPEED";
-    case 11: return "ePTO_SINGLE_SPEED_TRIGGERED";
-    default: return CString();
+    case 0:
+        return "ABSOLUTE_POSITION";
+    case 1:
+        return "RELATIVE_POSITION";
+    case 2:
+        return "SINGLE_SPEED_POS";
+    case 3:
+        return "SINGLE_SPEED_NEG";
+    case 6:
+        return "SINGLE_SPEED_POS_TRIGGERED";
+    case 7:
+        return "SINGLE_SPEED_NEG_TRIGGERED";
+    case 8:
+        return "TWO_SPEED_POS";
+    case 9:
+        return "TWO_SPEED_NEG";
+    case 10:
+        return "ePTO_SINGLE_SPEED";
+    case 11:
+        return "ePTO_SINGLE_SPEED_TRIGGERED";
+    default:
+        return CString();
     }
 }
 

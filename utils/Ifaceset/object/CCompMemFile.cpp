@@ -12,7 +12,8 @@
 
 #include <zlib.h>
 
-namespace {
+namespace
+{
 
 // Deflate never expands its input by more than this factor in reverse: a compressed stream
 // of n bytes inflates to at most about 1032 * n bytes. A body length from a header that
@@ -25,8 +26,8 @@ constexpr ULONGLONG MaxStoredLength = static_cast<ULONGLONG>(std::numeric_limits
 
 DWORD LoadLe32(const BYTE* p)
 {
-    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-           (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+    return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+           (static_cast<DWORD>(p[3]) << 24);
 }
 
 void PutLe32(BYTE* p, DWORD value)
@@ -149,8 +150,7 @@ bool CCompMemFile::CompressBody()
     }
     const DWORD body = total - static_cast<DWORD>(h);
     // The capacity is computed once in advance; zlib's own bound covers the smallest bodies.
-    const ULONGLONG capacity =
-        std::max<ULONGLONG>(ULONGLONG{body} / 100 + body + 12, compressBound(body));
+    const ULONGLONG capacity = std::max<ULONGLONG>(ULONGLONG{body} / 100 + body + 12, compressBound(body));
     if (h + capacity > MaxStoredLength)
     {
         std::free(source);
@@ -403,8 +403,8 @@ void CCompMemFile::WriteGuid(const GUID& value)
 
 void CCompMemFile::WriteSystemTime(const SYSTEMTIME& value)
 {
-    const WORD words[8] = {value.wYear,   value.wMonth,  value.wDayOfWeek, value.wDay,
-                           value.wHour,   value.wMinute, value.wSecond,    value.wMilliseconds};
+    const WORD words[8] = {value.wYear, value.wMonth,  value.wDayOfWeek, value.wDay,
+                           value.wHour, value.wMinute, value.wSecond,    value.wMilliseconds};
     BYTE bytes[16];
     for (int i = 0; i < 8; ++i)
     {

@@ -3,13 +3,9 @@
 
 #include "Ifaceset/object/IRecordStream.h"
 
-EXLibPOUIdentifier::EXLibPOUIdentifier()
-    : Pd_ID(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, GUID_NULL)
-{
-}
+EXLibPOUIdentifier::EXLibPOUIdentifier() : Pd_ID(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, GUID_NULL) {}
 
-EXLibPOUIdentifier::EXLibPOUIdentifier(const Pd_ID& id, const CString& name,
-                                       POU_INCLUDE_TYPE eIncludeType)
+EXLibPOUIdentifier::EXLibPOUIdentifier(const Pd_ID& id, const CString& name, POU_INCLUDE_TYPE eIncludeType)
     : Pd_ID(id), m_strName(name), m_eIncludeType(eIncludeType)
 {
 }

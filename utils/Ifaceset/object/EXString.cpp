@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-namespace {
+namespace
+{
 
 CString FromUtf16(const char16_t* text)
 {
@@ -43,8 +44,8 @@ bool ReadHex(std::string_view text, std::size_t pos, std::size_t count, DWORD& v
 bool ParseGuid(std::string_view text, GUID& guid)
 {
     // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", the form that assignment from a GUID writes.
-    if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' ||
-        text[14] != '-' || text[19] != '-' || text[24] != '-')
+    if (text.size() != 38 || text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' ||
+        text[19] != '-' || text[24] != '-')
         return false;
     DWORD value = 0;
     if (!ReadHex(text, 1, 8, value))
@@ -124,10 +125,9 @@ EXString& EXString::operator=(int id)
 
 EXString& EXString::operator=(const GUID& guid)
 {
-    Format("{%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-           static_cast<unsigned int>(guid.Data1), static_cast<unsigned int>(guid.Data2),
-           static_cast<unsigned int>(guid.Data3), guid.Data4[0], guid.Data4[1], guid.Data4[2],
-           guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+    Format("{%08X-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}", static_cast<unsigned int>(guid.Data1),
+           static_cast<unsigned int>(guid.Data2), static_cast<unsigned int>(guid.Data3), guid.Data4[0], guid.Data4[1],
+           guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
     MakeUpper();
     return *this;
 }

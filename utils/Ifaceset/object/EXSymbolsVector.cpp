@@ -9,8 +9,8 @@
 bool SYM_ELEMENT::operator<(const SYM_ELEMENT& other) const
 {
     const CString* own[] = {&strName, &strAddress, &strDataType, &strComment, &strTable};
-    const CString* theirs[] = {&other.strName, &other.strAddress, &other.strDataType,
-                               &other.strComment, &other.strTable};
+    const CString* theirs[] = {&other.strName, &other.strAddress, &other.strDataType, &other.strComment,
+                               &other.strTable};
     for (int i = 0; i < 5; ++i)
     {
         const int nOrder = std::strcmp(own[i]->GetString(), theirs[i]->GetString());
@@ -61,7 +61,8 @@ void EXSymbolsVector::SortColumn(SELECT_COLUMNS eColumn)
         Sort(0);
 }
 
-namespace {
+namespace
+{
 
 // A row's texts for a sort by a text column, folded once into one pool (a few small
 // allocations instead of one per text): the column's text, the name for the columns whose
@@ -103,7 +104,8 @@ bool EXSymbolsVector::SortByFoldedTexts(SELECT_COLUMNS eColumn, bool bDescending
     std::string pool;
     std::string folded;
     // Each folded text ends with a zero byte in the pool.
-    const auto add = [&pool, &folded](const CString& text, size_t& at) {
+    const auto add = [&pool, &folded](const CString& text, size_t& at)
+    {
         if (!ZelMbsFoldCase(text.GetString(), folded))
             return false;
         at = pool.size();
@@ -114,7 +116,7 @@ bool EXSymbolsVector::SortByFoldedTexts(SELECT_COLUMNS eColumn, bool bDescending
     {
         const SYM_ELEMENT& row = ElementAt(i);
         TextKey& key = keys[static_cast<size_t>(i)];
-        const CString& text = eColumn == SELECT_NAME      ? row.strName
+        const CString& text = eColumn == SELECT_NAME       ? row.strName
                               : eColumn == SELECT_DATATYPE ? row.strDataType
                               : eColumn == SELECT_TABLE    ? row.strTable
                                                            : row.strComment;
@@ -125,11 +127,13 @@ bool EXSymbolsVector::SortByFoldedTexts(SELECT_COLUMNS eColumn, bool bDescending
     // The comparisons of the column as the Compare... functions make them, on folded texts
     // (strcmp orders bytes as unsigned values, as the case-blind compare does).
     const char* const base = pool.data();
-    const auto nameOrder = [base](const TextKey& a, const TextKey& b, size_t foldedA, size_t foldedB) {
+    const auto nameOrder = [base](const TextKey& a, const TextKey& b, size_t foldedA, size_t foldedB)
+    {
         const int n = Sign(std::strcmp(base + foldedA, base + foldedB));
         return n != 0 ? n : ZelMbsCmp(a.rawName, b.rawName);
     };
-    const auto ascending = [eColumn, byName, base, &nameOrder](const TextKey& a, const TextKey& b) -> int {
+    const auto ascending = [eColumn, byName, base, &nameOrder](const TextKey& a, const TextKey& b) -> int
+    {
         if (eColumn == SELECT_NAME)
             return nameOrder(a, b, a.column, b.column);
         const int n = Sign(std::strcmp(base + a.column, base + b.column));
@@ -199,7 +203,8 @@ LONG EXSymbolsVector::CompareCommentDescending(const SYM_ELEMENT& a, const SYM_E
     return CompareCommentAscending(b, a);
 }
 
-namespace {
+namespace
+{
 
 // The number at the start of an address text's digits, as strtod reads it: the plain
 // forms (digits, a point, digits) are read here without the locale-aware strtod, which
@@ -223,7 +228,8 @@ double LeadingNumber(const char* text)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Index of the first digit, or -1.
 int FirstDigit(const char* text)
@@ -259,7 +265,8 @@ int ComparePrefixes(const char* x, int nX, const char* y, int nY)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // An address text read once for the sort: its number and the prefix before it (no digit:
 // the text compares equal to every address).

@@ -15,7 +15,8 @@
 
 #include <new>
 
-namespace {
+namespace
+{
 
 // The product's declared trees and the common trees, in the order start-up fetches them.
 // The registry libraries load before this one, so their roots exist by then.
@@ -78,11 +79,13 @@ HMODULE OwnModuleHandle()
 // the library that read the roots while the library loads find it built.
 IfacesetModule& Library()
 {
-    static IfacesetModule module([] {
-        IfacesetModule::Steps steps = IfacesetModule::DefaultSteps();
-        steps.Roots = &RootsOfCurrentProvider;
-        return steps;
-    }());
+    static IfacesetModule module(
+        []
+        {
+            IfacesetModule::Steps steps = IfacesetModule::DefaultSteps();
+            steps.Roots = &RootsOfCurrentProvider;
+            return steps;
+        }());
     return module;
 }
 

@@ -1,7 +1,8 @@
 // The password scramble of projects, units, data blocks, charts and the system block.
 #include "Ifaceset/object/PasswordScramble.h"
 
-namespace {
+namespace
+{
 
 WORD WordAt(const BYTE* p, int i)
 {

@@ -14,11 +14,26 @@ PdClrString::PdClrString()
     m_aForcing.SetSize(kStatusColumns);
 }
 
-PdClrString::PdClrString(const PdStrDelin& runs) { Init(runs); }
-PdClrString::PdClrString(const CString& text) { Init(text); }
-PdClrString::PdClrString(const STR_DELIN& run) { Init(PdStrDelin(run)); }
-PdClrString::PdClrString(char ch) { Init(CString(ch)); }
-PdClrString::PdClrString(const char* text) { Init(CString(text)); }
+PdClrString::PdClrString(const PdStrDelin& runs)
+{
+    Init(runs);
+}
+PdClrString::PdClrString(const CString& text)
+{
+    Init(text);
+}
+PdClrString::PdClrString(const STR_DELIN& run)
+{
+    Init(PdStrDelin(run));
+}
+PdClrString::PdClrString(char ch)
+{
+    Init(CString(ch));
+}
+PdClrString::PdClrString(const char* text)
+{
+    Init(CString(text));
+}
 
 PdClrString::PdClrString(const PdClrString& other)
 {

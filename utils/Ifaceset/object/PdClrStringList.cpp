@@ -9,13 +9,9 @@ constexpr WORD kEmptyPlace = 0xFFFF;
 constexpr int kMaxStoredEntries = 0xFFFF;
 } // namespace
 
-PdClrStringList::PdClrStringList()
-    : m_lines(8, 8), m_pool(8)
-{
-}
+PdClrStringList::PdClrStringList() : m_lines(8, 8), m_pool(8) {}
 
-PdClrStringList::PdClrStringList(const PdClrStringList& other)
-    : PdClrStringList()
+PdClrStringList::PdClrStringList(const PdClrStringList& other) : PdClrStringList()
 {
     *this = other;
 }

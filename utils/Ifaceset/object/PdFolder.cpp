@@ -9,8 +9,7 @@ const GUID g_pdFolderID = {0x88605E86, 0xB89F, 0x414F, {0xAA, 0x2C, 0xB5, 0x4F, 
 
 PD_REGISTER_FACTORY(PdFolder, g_pdFolderID)
 
-PdFolder::PdFolder(PdObject* pContainer)
-    : PdNode(pContainer), m_aChildren(8, 8), m_LeafPool(8), m_FolderPool(8)
+PdFolder::PdFolder(PdObject* pContainer) : PdNode(pContainer), m_aChildren(8, 8), m_LeafPool(8), m_FolderPool(8)
 {
     Register(g_pdFolderID, &PdFolder::Factory);
     PdFolder::Empty();

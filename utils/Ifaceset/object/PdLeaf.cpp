@@ -6,16 +6,12 @@ const GUID g_pdLeafID = {0xDD848264, 0x9882, 0x4443, {0xB3, 0xB7, 0x90, 0x9F, 0x
 
 PD_REGISTER_FACTORY(PdLeaf, g_pdLeafID)
 
-PdLeaf::PdLeaf(PdObject* pContainer)
-    : PdNode(pContainer)
+PdLeaf::PdLeaf(PdObject* pContainer) : PdNode(pContainer)
 {
     Register(g_pdLeafID, &PdLeaf::Factory);
 }
 
-PdLeaf::PdLeaf(const PdLeaf& other)
-    : PdNode(other)
-{
-}
+PdLeaf::PdLeaf(const PdLeaf& other) : PdNode(other) {}
 
 PdLeaf::~PdLeaf() = default;
 

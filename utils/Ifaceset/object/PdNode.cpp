@@ -18,15 +18,13 @@ PdNodeMap& PdNode::Nodes()
     return s_nodes;
 }
 
-PdNode::PdNode(PdObject* pContainer)
-    : PdObject(pContainer)
+PdNode::PdNode(PdObject* pContainer) : PdObject(pContainer)
 {
     m_nHandle = Nodes().AddNode(this);
     PdNode::Empty();
 }
 
-PdNode::PdNode(const PdNode& other)
-    : PdObject(other)
+PdNode::PdNode(const PdNode& other) : PdObject(other)
 {
     m_nHandle = Nodes().AddNode(this);
     PdNode::Empty();
@@ -83,46 +81,145 @@ void PdNode::Empty()
     m_nHelp = kDefaultHelp;
 }
 
-DWORD PdNode::GetHandle() const { return m_nHandle; }
-void PdNode::SetName(const EXString& name) { m_strName = name; }
-EXString PdNode::GetName() const { return m_strName; }
-void PdNode::SetTip(const EXString& tip) { m_strTip = tip; }
-EXString PdNode::GetTip() const { return m_strTip; }
-void PdNode::SetNodeType(PdNodeType nType) { m_nNodeType = nType; }
-PdNodeType PdNode::GetNodeType() const { return m_nNodeType; }
-void PdNode::SetID(const Pd_ID& id) { m_ID = id; }
-Pd_ID PdNode::GetID() const { return m_ID; }
-Pd_IDType PdNode::GetIDType() const { return m_ID.type; }
-void PdNode::SetIDType(Pd_IDType nType) { m_ID.type = nType; }
-WORD PdNode::GetIDOffset() const { return m_ID.offset; }
-void PdNode::SetIDOffset(WORD nOffset) { m_ID.offset = nOffset; }
-void PdNode::SetGUID(const GUID& guid) { m_ID.guid = guid; }
-GUID PdNode::GetGUID() const { return m_ID.guid; }
+DWORD PdNode::GetHandle() const
+{
+    return m_nHandle;
+}
+void PdNode::SetName(const EXString& name)
+{
+    m_strName = name;
+}
+EXString PdNode::GetName() const
+{
+    return m_strName;
+}
+void PdNode::SetTip(const EXString& tip)
+{
+    m_strTip = tip;
+}
+EXString PdNode::GetTip() const
+{
+    return m_strTip;
+}
+void PdNode::SetNodeType(PdNodeType nType)
+{
+    m_nNodeType = nType;
+}
+PdNodeType PdNode::GetNodeType() const
+{
+    return m_nNodeType;
+}
+void PdNode::SetID(const Pd_ID& id)
+{
+    m_ID = id;
+}
+Pd_ID PdNode::GetID() const
+{
+    return m_ID;
+}
+Pd_IDType PdNode::GetIDType() const
+{
+    return m_ID.type;
+}
+void PdNode::SetIDType(Pd_IDType nType)
+{
+    m_ID.type = nType;
+}
+WORD PdNode::GetIDOffset() const
+{
+    return m_ID.offset;
+}
+void PdNode::SetIDOffset(WORD nOffset)
+{
+    m_ID.offset = nOffset;
+}
+void PdNode::SetGUID(const GUID& guid)
+{
+    m_ID.guid = guid;
+}
+GUID PdNode::GetGUID() const
+{
+    return m_ID.guid;
+}
 
 void PdNode::SetProtection(Pd_PROTECTION nProtection)
 {
     m_ID.protection = Pd_ID::ChangeProtection(m_ID.protection, nProtection);
 }
 
-Pd_PROTECTION PdNode::GetProtection() const { return m_ID.protection; }
-void PdNode::SetHelp(DWORD nHelp) { m_nHelp = nHelp; }
-DWORD PdNode::GetHelp() const { return m_nHelp; }
+Pd_PROTECTION PdNode::GetProtection() const
+{
+    return m_ID.protection;
+}
+void PdNode::SetHelp(DWORD nHelp)
+{
+    m_nHelp = nHelp;
+}
+DWORD PdNode::GetHelp() const
+{
+    return m_nHelp;
+}
 
-DWORD PdNode::IsUnProtected() const { return m_ID.protection & PD_PROT_UNPROTECTED; }
-DWORD PdNode::IsWriteProtected() const { return m_ID.protection & PD_PROT_WRITE; }
-DWORD PdNode::IsReadWriteProtected() const { return m_ID.protection & PD_PROT_READWRITE; }
-DWORD PdNode::IsUserProtected() const { return m_ID.protection & PD_PROT_USER; }
-DWORD PdNode::IsLibProtected() const { return m_ID.protection & PD_PROT_LIB; }
-DWORD PdNode::IsWizProtected() const { return m_ID.protection & PD_PROT_WIZ; }
-DWORD PdNode::IsSysProtected() const { return m_ID.protection & PD_PROT_SYS; }
-int PdNode::IsOB() const { return m_ID.type == PD_IDTYPE_OB ? 1 : 0; }
-int PdNode::IsSBR() const { return m_ID.type == PD_IDTYPE_SBR ? 1 : 0; }
-int PdNode::IsINT() const { return m_ID.type == PD_IDTYPE_INT ? 1 : 0; }
-int PdNode::IsLSBR() const { return Pd_ID::IsLibSubroutineType(m_ID.type) ? 1 : 0; }
-int PdNode::IsCMD() const { return Pd_ID::IsCommandType(m_ID.type) ? 1 : 0; }
-int PdNode::IsINST() const { return m_ID.IsINST(); }
-WORD PdNode::GetInstID() const { return m_ID.GetInstID(); }
-WORD PdNode::GetSubID() const { return m_ID.GetSubID(); }
+DWORD PdNode::IsUnProtected() const
+{
+    return m_ID.protection & PD_PROT_UNPROTECTED;
+}
+DWORD PdNode::IsWriteProtected() const
+{
+    return m_ID.protection & PD_PROT_WRITE;
+}
+DWORD PdNode::IsReadWriteProtected() const
+{
+    return m_ID.protection & PD_PROT_READWRITE;
+}
+DWORD PdNode::IsUserProtected() const
+{
+    return m_ID.protection & PD_PROT_USER;
+}
+DWORD PdNode::IsLibProtected() const
+{
+    return m_ID.protection & PD_PROT_LIB;
+}
+DWORD PdNode::IsWizProtected() const
+{
+    return m_ID.protection & PD_PROT_WIZ;
+}
+DWORD PdNode::IsSysProtected() const
+{
+    return m_ID.protection & PD_PROT_SYS;
+}
+int PdNode::IsOB() const
+{
+    return m_ID.type == PD_IDTYPE_OB ? 1 : 0;
+}
+int PdNode::IsSBR() const
+{
+    return m_ID.type == PD_IDTYPE_SBR ? 1 : 0;
+}
+int PdNode::IsINT() const
+{
+    return m_ID.type == PD_IDTYPE_INT ? 1 : 0;
+}
+int PdNode::IsLSBR() const
+{
+    return Pd_ID::IsLibSubroutineType(m_ID.type) ? 1 : 0;
+}
+int PdNode::IsCMD() const
+{
+    return Pd_ID::IsCommandType(m_ID.type) ? 1 : 0;
+}
+int PdNode::IsINST() const
+{
+    return m_ID.IsINST();
+}
+WORD PdNode::GetInstID() const
+{
+    return m_ID.GetInstID();
+}
+WORD PdNode::GetSubID() const
+{
+    return m_ID.GetSubID();
+}
 
 PdFolder* PdNode::GetParentFolder() const
 {
@@ -166,10 +263,22 @@ const PdNode* PdNode::GetNode(DWORD nHandle) const
     return Nodes().FindNode(nHandle);
 }
 
-int PdNode::GetNodeCnt() const { return 0; }
-DWORD PdNode::GetNodeAt(int) const { return 0; }
-int PdNode::IsDelAllowed() const { return 1; }
-int PdNode::IsNewAllowed() const { return 1; }
+int PdNode::GetNodeCnt() const
+{
+    return 0;
+}
+DWORD PdNode::GetNodeAt(int) const
+{
+    return 0;
+}
+int PdNode::IsDelAllowed() const
+{
+    return 1;
+}
+int PdNode::IsNewAllowed() const
+{
+    return 1;
+}
 
 int PdNode::IsParentNode(DWORD nHandle) const
 {

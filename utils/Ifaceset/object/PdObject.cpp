@@ -5,14 +5,9 @@
 const GUID g_pdObjID = {0x518D894E, 0x68B6, 0x4F62, {0x8D, 0x7A, 0x72, 0x4D, 0x0C, 0xEE, 0x1B, 0x40}};
 const GUID g_pdEmptyID = GUID_NULL;
 
-PdObject::PdObject(PdObject* pContainer)
-    : m_pContainer(pContainer)
-{
-}
+PdObject::PdObject(PdObject* pContainer) : m_pContainer(pContainer) {}
 
-PdObject::PdObject(const PdObject&)
-{
-}
+PdObject::PdObject(const PdObject&) {}
 
 PdObject::~PdObject() = default;
 
@@ -33,9 +28,7 @@ void* PdObject::QueryBase(const GUID& clsid) const
     return nullptr;
 }
 
-void PdObject::MakePath(PdPathArray&, const PdObject*) const
-{
-}
+void PdObject::MakePath(PdPathArray&, const PdObject*) const {}
 
 void* PdObject::QueryContainer(const GUID& clsid) const
 {

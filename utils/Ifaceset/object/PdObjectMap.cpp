@@ -21,14 +21,12 @@ POSITION ToPosition(Node* pNode)
 }
 } // namespace
 
-PdObjectMap::PdObjectMap(PdObject* pContainer)
-    : PdObject(pContainer)
+PdObjectMap::PdObjectMap(PdObject* pContainer) : PdObject(pContainer)
 {
     Register(g_pdObjMapID, &PdObjectMap::Factory);
 }
 
-PdObjectMap::PdObjectMap(const PdObjectMap& other)
-    : PdObject(other)
+PdObjectMap::PdObjectMap(const PdObjectMap& other) : PdObject(other)
 {
     *this += other;
 }

@@ -8,21 +8,14 @@ namespace
 constexpr int kMaxStoredRuns = 0xFFFF;
 }
 
-PdStrDelin::PdStrDelin()
-    : CVector(8, 8)
-{
-}
+PdStrDelin::PdStrDelin() : CVector(8, 8) {}
 
-PdStrDelin::PdStrDelin(const STR_DELIN& run)
-    : CVector(8, 8)
+PdStrDelin::PdStrDelin(const STR_DELIN& run) : CVector(8, 8)
 {
     Add(run);
 }
 
-PdStrDelin::PdStrDelin(const PdStrDelin& other)
-    : CVector(other)
-{
-}
+PdStrDelin::PdStrDelin(const PdStrDelin& other) : CVector(other) {}
 
 PdStrDelin::~PdStrDelin() = default;
 

@@ -28,7 +28,8 @@ void ThrowStatusCode(long code, int line, const char* file)
     throw CStatusException(status);
 }
 
-namespace zelstatus {
+namespace zelstatus
+{
 
 LONG ReportUnknownException(const char* what) noexcept
 {

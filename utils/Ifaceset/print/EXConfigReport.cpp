@@ -86,7 +86,8 @@ bool SplitReportFormat(const std::string& format, std::vector<std::string>& lite
         // The length modifier is ours to choose: every integer is passed as long long.
         while (!text.empty() && text.back() == 'l')
             text.pop_back();
-        conversions.push_back(ReportConversion{text + (eKind == EXConfigReport::Arg::Int ? "ll" : "") + conversion, eKind});
+        conversions.push_back(
+            ReportConversion{text + (eKind == EXConfigReport::Arg::Int ? "ll" : "") + conversion, eKind});
         i = j;
     }
     literals.push_back(literal);
@@ -197,9 +198,15 @@ CString EXConfigReport::FormatTimeStamp(const SYSTEMTIME& time)
     std::string format;
     switch (g_pfnReportDate())
     {
-    case 0: format = "%m/%d/%y"; break;
-    case 2: format = "%Y.%m.%d"; break;
-    default: format = "%d.%m.%y"; break;
+    case 0:
+        format = "%m/%d/%y";
+        break;
+    case 2:
+        format = "%Y.%m.%d";
+        break;
+    default:
+        format = "%d.%m.%y";
+        break;
     }
     format += g_pfnReportTime() == 1 ? " %H:%M:%S " : " %I:%M:%S %p";
     char buffer[128] = {};
@@ -209,8 +216,8 @@ CString EXConfigReport::FormatTimeStamp(const SYSTEMTIME& time)
 }
 
 void EXConfigReport::PrintHeader(EXPrintData& data, const CString& title, const CString& name,
-                                 const SYSTEMTIME& created, const SYSTEMTIME& modified,
-                                 const CStringArray& components, const CString& completion)
+                                 const SYSTEMTIME& created, const SYSTEMTIME& modified, const CStringArray& components,
+                                 const CString& completion)
 {
     data.AddHeading1Line(Text(18702));
     data.AddLine(EXPrintColumn(title));

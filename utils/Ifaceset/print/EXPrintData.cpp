@@ -11,15 +11,9 @@ EXPrintColumn Column(const CString& text, LONG nWidth)
 }
 } // namespace
 
-EXPrintData::EXPrintData()
-    : CVector(8, 8)
-{
-}
+EXPrintData::EXPrintData() : CVector(8, 8) {}
 
-EXPrintData::EXPrintData(const EXPrintData& other)
-    : CVector(other)
-{
-}
+EXPrintData::EXPrintData(const EXPrintData& other) : CVector(other) {}
 
 EXPrintData& EXPrintData::operator=(const EXPrintData& other)
 {
@@ -72,8 +66,7 @@ void EXPrintData::AddBulletLine(const CString& text, PRINT_ICON_TYPE eIcon)
     Add(line);
 }
 
-void EXPrintData::AddTwoColumnLine(const CString& text1, LONG nWidth1, const CString& text2,
-                                   LONG nWidth2)
+void EXPrintData::AddTwoColumnLine(const CString& text1, LONG nWidth1, const CString& text2, LONG nWidth2)
 {
     EXPrintLine line;
     line.AddColumn(Column(text1, nWidth1));
@@ -81,8 +74,8 @@ void EXPrintData::AddTwoColumnLine(const CString& text1, LONG nWidth1, const CSt
     Add(line);
 }
 
-void EXPrintData::AddThreeColumnLine(const CString& text1, LONG nWidth1, const CString& text2,
-                                     LONG nWidth2, const CString& text3, LONG nWidth3)
+void EXPrintData::AddThreeColumnLine(const CString& text1, LONG nWidth1, const CString& text2, LONG nWidth2,
+                                     const CString& text3, LONG nWidth3)
 {
     EXPrintLine line;
     line.AddColumn(Column(text1, nWidth1));

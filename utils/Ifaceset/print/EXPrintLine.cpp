@@ -1,21 +1,14 @@
 // EXPrintLine: building a print line from columns.
 #include "Ifaceset/print/EXPrintLine.h"
 
-EXPrintLine::EXPrintLine()
-    : CVector(8, 8)
-{
-}
+EXPrintLine::EXPrintLine() : CVector(8, 8) {}
 
-EXPrintLine::EXPrintLine(const CString& text)
-    : CVector(8, 8)
+EXPrintLine::EXPrintLine(const CString& text) : CVector(8, 8)
 {
     Add(EXPrintColumn(text));
 }
 
-EXPrintLine::EXPrintLine(const EXPrintLine& other)
-    : CVector(other)
-{
-}
+EXPrintLine::EXPrintLine(const EXPrintLine& other) : CVector(other) {}
 
 EXPrintLine& EXPrintLine::operator=(const EXPrintLine& other)
 {

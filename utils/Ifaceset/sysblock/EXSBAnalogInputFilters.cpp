@@ -13,7 +13,8 @@
 const GUID g_pdEXSBAnalogInputFiltersID = {
     0x4C13C7BD, 0x7501, 0x4F90, {0x95, 0x00, 0x8D, 0x53, 0x20, 0x6E, 0xC1, 0xA8}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 15907;
 constexpr WORD ID_OFFSET = 4;
 constexpr DWORD HELP_ID = 131368;
@@ -46,8 +47,7 @@ EXSBAnalogInputFilters& EXSBAnalogInputFilters::operator=(const EXSBAnalogInputF
 
 int EXSBAnalogInputFilters::operator==(const EXSBAnalogInputFilters& other) const
 {
-    return EXSBBase::operator==(other) &&
-                   std::equal(std::begin(m_aFilters), std::end(m_aFilters), other.m_aFilters) &&
+    return EXSBBase::operator==(other) && std::equal(std::begin(m_aFilters), std::end(m_aFilters), other.m_aFilters) &&
                    m_nSamples == other.m_nSamples && m_nDeadband == other.m_nDeadband
                ? 1
                : 0;
@@ -89,8 +89,7 @@ int EXSBAnalogInputFilters::GetFeatures()
         int nWords = 0;
         ReadFlag([&](int* v) { return pFeatures->GetTotalAIFilters(v); }, nWords);
         int nBuiltIn = m_nBuiltIn;
-        ReadFlag([&](int* v) { return pFeatures->GetMemoryLimits(MEMORY_BUILTIN_ANALOGS, v); },
-                 nBuiltIn);
+        ReadFlag([&](int* v) { return pFeatures->GetMemoryLimits(MEMORY_BUILTIN_ANALOGS, v); }, nBuiltIn);
         SetSupported(bSupported);
         SetSupportedCount(std::clamp(nWords, 0, INPUT_COUNT));
         m_nBuiltIn = std::min(nBuiltIn, INPUT_COUNT);
@@ -177,8 +176,7 @@ CString EXSBAnalogInputFilters::FormatValue(int nColumn, int nRow) const
     return IsSupported(nItem) && GetFilter(nItem) ? CString("x") : CString(".");
 }
 
-LONG EXSBAnalogInputFilters::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                          unsigned char** ppBytes)
+LONG EXSBAnalogInputFilters::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     unsigned char* pBlock = nullptr;
     if (const LONG status = AllocBlock(nIndex, PARAM_SIZE, pParameter, pLength, ppBytes, pBlock))
@@ -199,8 +197,7 @@ LONG EXSBAnalogInputFilters::SetBlockData(int, int nLength, unsigned char* pByte
         return 0;
     if (const LONG status = CheckLength(nLength, PARAM_SIZE))
         return status;
-    SetFilters((DWORD{pBytes[0]} << 8) | pBytes[1] | (DWORD{pBytes[2]} << 24) |
-               (DWORD{pBytes[3]} << 16));
+    SetFilters((DWORD{pBytes[0]} << 8) | pBytes[1] | (DWORD{pBytes[2]} << 24) | (DWORD{pBytes[3]} << 16));
     m_nSamples = pBytes[4];
     m_nDeadband = pBytes[5];
     return 0;
@@ -229,8 +226,7 @@ void EXSBAnalogInputFilters::Retrieve(CCompMemFile& file, int nOlder)
     {
         BYTE record[12];
         file.ReadBytes(record, sizeof(record));
-        SetFilters(DWORD{record[0]} | (DWORD{record[1]} << 8) | (DWORD{record[2]} << 16) |
-                   (DWORD{record[3]} << 24));
+        SetFilters(DWORD{record[0]} | (DWORD{record[1]} << 8) | (DWORD{record[2]} << 16) | (DWORD{record[3]} << 24));
         m_nSamples = record[4];
         m_nDeadband = record[5];
     }
@@ -251,6 +247,5 @@ void EXSBAnalogInputFilters::GetDumpText(CString& text, int nIndex) const
     text.AppendFormat("DeadBand: %s\n", GetDeadbandString().GetString());
     text.AppendFormat("Number Samples: %s\n", GetSamplesString().GetString());
     for (int i = 0; i < INPUT_COUNT; ++i)
-        text.AppendFormat("%s: %s\n", FormatLabel(i, 0).GetString(),
-                          m_aFilters[i] ? "TRUE" : "FALSE");
+        text.AppendFormat("%s: %s\n", FormatLabel(i, 0).GetString(), m_aFilters[i] ? "TRUE" : "FALSE");
 }

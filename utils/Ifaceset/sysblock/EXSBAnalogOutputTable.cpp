@@ -10,10 +10,10 @@
 #include <cstdint>
 
 // {6CC75D32-8869-44AB-8410-6A14DA986FCA}
-const GUID g_pdEXSBAnalogOutputTableID = {
-    0x6CC75D32, 0x8869, 0x44AB, {0x84, 0x10, 0x6A, 0x14, 0xDA, 0x98, 0x6F, 0xCA}};
+const GUID g_pdEXSBAnalogOutputTableID = {0x6CC75D32, 0x8869, 0x44AB, {0x84, 0x10, 0x6A, 0x14, 0xDA, 0x98, 0x6F, 0xCA}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 15906;
 constexpr WORD ID_OFFSET = 3;
 constexpr DWORD HELP_ID = 131749;
@@ -121,8 +121,7 @@ CString EXSBAnalogOutputTable::FormatValue(int nColumn, int nRow) const
     return ConvertString(GetValue(nRow * 8 + nColumn));
 }
 
-LONG EXSBAnalogOutputTable::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                         unsigned char** ppBytes)
+LONG EXSBAnalogOutputTable::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     unsigned char* pBlock = nullptr;
     if (const LONG status = AllocBlock(nIndex, PARAM_SIZE, pParameter, pLength, ppBytes, pBlock))

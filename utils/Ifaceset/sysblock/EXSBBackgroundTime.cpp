@@ -7,10 +7,10 @@
 #include <Featserver/IDeviceZelFeatures.h>
 
 // {C6F8762A-B172-4842-8DA3-D8D0CE931F81}
-const GUID g_pdEXSBBackgroundTimeID = {
-    0xC6F8762A, 0xB172, 0x4842, {0x8D, 0xA3, 0xD8, 0xD0, 0xCE, 0x93, 0x1F, 0x81}};
+const GUID g_pdEXSBBackgroundTimeID = {0xC6F8762A, 0xB172, 0x4842, {0x8D, 0xA3, 0xD8, 0xD0, 0xCE, 0x93, 0x1F, 0x81}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 8284;
 constexpr WORD ID_OFFSET = 6;
 constexpr DWORD HELP_ID = 131384;
@@ -85,8 +85,7 @@ CString EXSBBackgroundTime::GetBackgroundPercentString() const
     return ConvertString(m_nPercent) + "%";
 }
 
-LONG EXSBBackgroundTime::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                      unsigned char** ppBytes)
+LONG EXSBBackgroundTime::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     unsigned char* pBlock = nullptr;
     if (const LONG status = AllocBlock(nIndex, 2, pParameter, pLength, ppBytes, pBlock))

@@ -137,8 +137,8 @@ void EXSBBase::Dump(CDumpContext& dc, int nIndex) const
 
 void EXSBBase::GetDumpText(CString& text, int) const
 {
-    text.Format("\n\n\nSystem Data Parameter Id: %d\nNumber supported items: %d\n",
-                static_cast<int>(GetBlockId(0)), m_nSupportedCount);
+    text.Format("\n\n\nSystem Data Parameter Id: %d\nNumber supported items: %d\n", static_cast<int>(GetBlockId(0)),
+                m_nSupportedCount);
 }
 
 void EXSBBase::SetPLCFeaturesAccess(IDeviceZelFeatures2* pFeatures, ICommZelAnyPointer* pComm)
@@ -255,8 +255,8 @@ LONG EXSBBase::CheckLength(int nLength, int nNeeded)
     return nLength >= nNeeded ? 0 : SC_SDB_PARAM_INVALID;
 }
 
-LONG EXSBBase::AllocBlock(int nIndex, int nLength, int* pParameter, int* pLength,
-                          unsigned char** ppBytes, unsigned char*& pBlock) const
+LONG EXSBBase::AllocBlock(int nIndex, int nLength, int* pParameter, int* pLength, unsigned char** ppBytes,
+                          unsigned char*& pBlock) const
 {
     pBlock = nullptr;
     if (pParameter == nullptr || pLength == nullptr || ppBytes == nullptr)

@@ -13,7 +13,8 @@
 const GUID g_pdEXSBCommunicationParmsID = {
     0x1F7BAF6A, 0xA6C9, 0x42FF, {0xB9, 0x93, 0x1D, 0xBD, 0xCF, 0xED, 0x7B, 0xA7}};
 
-namespace {
+namespace
+{
 
 constexpr int NAME_ID = 8221;
 constexpr WORD ID_OFFSET = 0;
@@ -79,10 +80,8 @@ int EXSBCommunicationParms::operator==(const EXSBCommunicationParms& other) cons
 int EXSBCommunicationParms::Compare(const EXSBCommunicationParms& other, int nPort) const
 {
     const int p = Port(nPort);
-    return m_nNodeAddress[p] == other.m_nNodeAddress[p] &&
-                   m_nHighAddress[p] == other.m_nHighAddress[p] &&
-                   m_nBaudRate[p] == other.m_nBaudRate[p] &&
-                   m_nRetryCount[p] == other.m_nRetryCount[p] &&
+    return m_nNodeAddress[p] == other.m_nNodeAddress[p] && m_nHighAddress[p] == other.m_nHighAddress[p] &&
+                   m_nBaudRate[p] == other.m_nBaudRate[p] && m_nRetryCount[p] == other.m_nRetryCount[p] &&
                    m_nGapUpdateFactor[p] == other.m_nGapUpdateFactor[p]
                ? 1
                : 0;
@@ -145,14 +144,12 @@ int EXSBCommunicationParms::GetFeatures()
             {
                 const BAUD_RATE rate = m_aCandidateBauds[i];
                 int bRate = 0;
-                ReadFlag([&](int* v) { return pFeatures->IsBaudRateSupported(nPort, rate, v); },
-                         bRate);
+                ReadFlag([&](int* v) { return pFeatures->IsBaudRateSupported(nPort, rate, v); }, bRate);
                 if (bRate)
                     m_aPortBauds[nPort].Add(rate);
             }
         }
-        ReadFlag([&](int* v) { return pFeatures->GetSDBCommStructVersion(v); },
-                 m_nPortRecordVersion);
+        ReadFlag([&](int* v) { return pFeatures->GetSDBCommStructVersion(v); }, m_nPortRecordVersion);
         SetSupportedCount(nPorts);
         SetSupported(nPorts != 0 ? 1 : 0);
     }
@@ -255,8 +252,7 @@ void EXSBCommunicationParms::FillPortRecord(int nPort, unsigned char* r) const
     PutWord(r + 24, timing.m_nPortTtrMul[p]);
 }
 
-LONG EXSBCommunicationParms::GetBlockData(int nPort, int* pParameter, int* pLength,
-                                          unsigned char** ppBytes)
+LONG EXSBCommunicationParms::GetBlockData(int nPort, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     if (nPort != 0 && nPort != 1)
         return E_OUTOFMEMORY;
@@ -351,8 +347,7 @@ void EXSBCommunicationParms::Retrieve(CCompMemFile& file, int nOlder)
             const BYTE* b = block[i];
             m_nNodeAddress[i] = b[0];
             m_nHighAddress[i] = b[1];
-            m_nBaudRate[i] = static_cast<LONG>(b[4] | (b[5] << 8) | (b[6] << 16) |
-                                               (static_cast<DWORD>(b[7]) << 24));
+            m_nBaudRate[i] = static_cast<LONG>(b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<DWORD>(b[7]) << 24));
             m_nRetryCount[i] = b[8];
             m_nGapUpdateFactor[i] = b[9];
         }
@@ -366,7 +361,6 @@ void EXSBCommunicationParms::GetDumpText(CString& text, int nPort) const
     text.AppendFormat("Node Address: %d\n", GetNodeAddress(nPort));
     text.AppendFormat("High Address: %d\n", GetHighAddress(nPort));
     text.AppendFormat("Retries: %d\n", GetRetryCount(nPort));
-    text.AppendFormat("Baud Rate: %s\n",
-                      GetBaudRateIndexString(nPort, GetBaudRateIndex(nPort)).GetString());
+    text.AppendFormat("Baud Rate: %s\n", GetBaudRateIndexString(nPort, GetBaudRateIndex(nPort)).GetString());
     text.AppendFormat("Gap update factor: %d\n", GetGapUpdateFactor(nPort));
 }

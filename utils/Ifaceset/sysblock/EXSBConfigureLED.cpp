@@ -7,10 +7,10 @@
 #include <Featserver/IDeviceZelFeatures.h>
 
 // {856FA5D5-1EE9-4B22-8F11-0F0F259C7965}
-const GUID g_pdEXSBConfigureLEDID = {
-    0x856FA5D5, 0x1EE9, 0x4B22, {0x8F, 0x11, 0x0F, 0x0F, 0x25, 0x9C, 0x79, 0x65}};
+const GUID g_pdEXSBConfigureLEDID = {0x856FA5D5, 0x1EE9, 0x4B22, {0x8F, 0x11, 0x0F, 0x0F, 0x25, 0x9C, 0x79, 0x65}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 15894;
 constexpr WORD ID_OFFSET = 8;
 constexpr DWORD HELP_ID = 131752;
@@ -38,8 +38,7 @@ EXSBConfigureLED& EXSBConfigureLED::operator=(const EXSBConfigureLED& other)
 
 int EXSBConfigureLED::operator==(const EXSBConfigureLED& other) const
 {
-    return EXSBBase::operator==(other) && m_bOnForced == other.m_bOnForced &&
-                   m_bOnModuleError == other.m_bOnModuleError
+    return EXSBBase::operator==(other) && m_bOnForced == other.m_bOnForced && m_bOnModuleError == other.m_bOnModuleError
                ? 1
                : 0;
 }
@@ -91,8 +90,7 @@ CString EXSBConfigureLED::GetModuleLEDString() const
     return GetString(m_bOnModuleError ? 8536 : 8537);
 }
 
-LONG EXSBConfigureLED::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                    unsigned char** ppBytes)
+LONG EXSBConfigureLED::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     unsigned char* pBlock = nullptr;
     if (const LONG status = AllocBlock(nIndex, 2, pParameter, pLength, ppBytes, pBlock))

@@ -10,15 +10,15 @@ const GUID g_pdEXSBDDataID = {0x6054D12F, 0x2599, 0x458A, {0x81, 0x13, 0x33, 0x3
 
 PD_REGISTER_FACTORY(EXSBData, g_pdEXSBDDataID)
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 4810;
 } // namespace
 
 EXSBData::EXSBData(PdObject* pContainer)
-    : PdFolder(pContainer), m_CommParms(this), m_RetentiveRanges(this), m_Protection(this),
-      m_DigitalOutputTable(this), m_AnalogOutputTable(this), m_DigitalInputFilters(this),
-      m_AnalogInputFilters(this), m_PulseCatchBits(this), m_BackgroundTime(this),
-      m_EMConfiguration(this), m_ConfigureLED(this), m_ProgramEditInRun(this)
+    : PdFolder(pContainer), m_CommParms(this), m_RetentiveRanges(this), m_Protection(this), m_DigitalOutputTable(this),
+      m_AnalogOutputTable(this), m_DigitalInputFilters(this), m_AnalogInputFilters(this), m_PulseCatchBits(this),
+      m_BackgroundTime(this), m_EMConfiguration(this), m_ConfigureLED(this), m_ProgramEditInRun(this)
 {
     Register(g_pdEXSBDDataID, &EXSBData::Factory);
     Empty(0);
@@ -68,16 +68,12 @@ EXSBData& EXSBData::operator=(const EXSBData& other)
 int EXSBData::operator==(const EXSBData& other) const
 {
     return m_CommParms == other.m_CommParms && m_RetentiveRanges == other.m_RetentiveRanges &&
-                   m_Protection == other.m_Protection &&
-                   m_DigitalOutputTable == other.m_DigitalOutputTable &&
+                   m_Protection == other.m_Protection && m_DigitalOutputTable == other.m_DigitalOutputTable &&
                    m_AnalogOutputTable == other.m_AnalogOutputTable &&
                    m_DigitalInputFilters == other.m_DigitalInputFilters &&
-                   m_AnalogInputFilters == other.m_AnalogInputFilters &&
-                   m_PulseCatchBits == other.m_PulseCatchBits &&
-                   m_BackgroundTime == other.m_BackgroundTime &&
-                   m_EMConfiguration == other.m_EMConfiguration &&
-                   m_ConfigureLED == other.m_ConfigureLED &&
-                   m_ProgramEditInRun == other.m_ProgramEditInRun
+                   m_AnalogInputFilters == other.m_AnalogInputFilters && m_PulseCatchBits == other.m_PulseCatchBits &&
+                   m_BackgroundTime == other.m_BackgroundTime && m_EMConfiguration == other.m_EMConfiguration &&
+                   m_ConfigureLED == other.m_ConfigureLED && m_ProgramEditInRun == other.m_ProgramEditInRun
                ? 1
                : 0;
 }
@@ -249,8 +245,7 @@ LONG EXSBData::SetBlockData(int nIndex, int, int nParameter, int nLength, unsign
     return pPage->SetBlockData(nIndex, nLength, pBytes);
 }
 
-LONG EXSBData::GetBlockData(int nIndex, int, int, int* pParameter, int* pLength,
-                            unsigned char** ppBytes)
+LONG EXSBData::GetBlockData(int nIndex, int, int, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     if (pParameter == nullptr)
         return E_OUTOFMEMORY;

@@ -13,7 +13,8 @@
 const GUID g_pdEXSBDigitalInputFiltersID = {
     0x63865C85, 0xCB6A, 0x48DB, {0xA6, 0x5C, 0x16, 0x22, 0x91, 0x67, 0xF0, 0x39}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 15907;
 constexpr WORD ID_OFFSET = 4;
 constexpr DWORD HELP_ID = 131366;
@@ -49,10 +50,7 @@ EXSBDigitalInputFilters& EXSBDigitalInputFilters::operator=(const EXSBDigitalInp
 
 int EXSBDigitalInputFilters::operator==(const EXSBDigitalInputFilters& other) const
 {
-    return EXSBBase::operator==(other) &&
-                   std::equal(std::begin(m_aCodes), std::end(m_aCodes), other.m_aCodes)
-               ? 1
-               : 0;
+    return EXSBBase::operator==(other) && std::equal(std::begin(m_aCodes), std::end(m_aCodes), other.m_aCodes) ? 1 : 0;
 }
 
 int EXSBDigitalInputFilters::Compare(const EXSBDigitalInputFilters& other, int) const
@@ -100,8 +98,7 @@ int EXSBDigitalInputFilters::GetFeatures()
         {
             int nInputs = 0;
             ReadFlag([&](int* v) { return pFeatures->GetTotalDIFilters(v); }, nInputs);
-            ReadFlag([&](int* v) { return pFeatures->GetSDBDIFilterStructVersion(v); },
-                     m_nRecordVersion);
+            ReadFlag([&](int* v) { return pFeatures->GetSDBDIFilterStructVersion(v); }, m_nRecordVersion);
             SetSupportedCount(nInputs <= 0 ? 0 : std::min((nInputs + 3) / 4, GROUP_COUNT));
             m_nPoints = std::clamp(nInputs, 0, MAX_POINTS);
         }
@@ -173,13 +170,11 @@ CString EXSBDigitalInputFilters::FormatAddress(int nGroup, int bAlternate) const
     const int nLast = std::min(nFirst + 3, m_nPoints - 1);
     const char* pszLetter = bAlternate ? "E" : "I";
     CString text;
-    text.Format("%s%d.%d - %s%d.%d:", pszLetter, nFirst / 8, nFirst % 8, pszLetter, nLast / 8,
-                nLast % 8);
+    text.Format("%s%d.%d - %s%d.%d:", pszLetter, nFirst / 8, nFirst % 8, pszLetter, nLast / 8, nLast % 8);
     return text;
 }
 
-LONG EXSBDigitalInputFilters::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                           unsigned char** ppBytes)
+LONG EXSBDigitalInputFilters::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     unsigned char* pBlock = nullptr;
     const int nLength = m_nRecordVersion != 0 ? 4 : 2;
@@ -243,6 +238,5 @@ void EXSBDigitalInputFilters::GetDumpText(CString& text, int nIndex) const
 {
     EXSBBase::GetDumpText(text, nIndex);
     for (int g = 0; g < GROUP_COUNT; ++g)
-        text.AppendFormat("%s: %s\n", FormatAddress(g, 0).GetString(),
-                          FormatRange(GetFilterIndex(g)).GetString());
+        text.AppendFormat("%s: %s\n", FormatAddress(g, 0).GetString(), FormatRange(GetFilterIndex(g)).GetString());
 }

@@ -12,7 +12,8 @@
 const GUID g_pdEXSBDigitalOutputTableID = {
     0xA47D6CCE, 0x47BB, 0x4BFF, {0x8D, 0x4B, 0x27, 0xE1, 0xE7, 0xB1, 0x3C, 0xD0}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 15906;
 constexpr WORD ID_OFFSET = 3;
 constexpr DWORD HELP_ID = 131290;

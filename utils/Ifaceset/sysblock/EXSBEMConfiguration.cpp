@@ -14,10 +14,10 @@
 #include <cstring>
 
 // {8D4E8A1F-4850-4105-BE9D-563F429A7617}
-const GUID g_pdEXSBEMConfigurationID = {
-    0x8D4E8A1F, 0x4850, 0x4105, {0xBE, 0x9D, 0x56, 0x3F, 0x42, 0x9A, 0x76, 0x17}};
+const GUID g_pdEXSBEMConfigurationID = {0x8D4E8A1F, 0x4850, 0x4105, {0xBE, 0x9D, 0x56, 0x3F, 0x42, 0x9A, 0x76, 0x17}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 8459;
 constexpr WORD ID_OFFSET = 7;
 constexpr DWORD HELP_ID = 131676;
@@ -129,8 +129,7 @@ CString EXSBEMConfiguration::GetModuleAddressString(int nPosition) const
     return FormatAddress(a, 1);
 }
 
-LONG EXSBEMConfiguration::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                       unsigned char** ppBytes)
+LONG EXSBEMConfiguration::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     if (pParameter == nullptr || pLength == nullptr || ppBytes == nullptr)
         return E_OUTOFMEMORY;
@@ -146,8 +145,7 @@ LONG EXSBEMConfiguration::GetBlockData(int nIndex, int* pParameter, int* pLength
         int nSize = 0;
         const HRESULT hr = pComm->BuildAnyPointerFromAddrStruct(address, 1, &pRecord, &nSize);
         if (SUCCEEDED(hr) && pRecord != nullptr)
-            std::memcpy(records + i * RECORD_SIZE, pRecord,
-                        static_cast<size_t>(std::min(nSize, RECORD_SIZE)));
+            std::memcpy(records + i * RECORD_SIZE, pRecord, static_cast<size_t>(std::min(nSize, RECORD_SIZE)));
         CoTaskMemFree(pRecord);
         if (FAILED(hr))
             return hr;
@@ -172,8 +170,7 @@ LONG EXSBEMConfiguration::SetBlockData(int, int nLength, unsigned char* pBytes)
     for (int i = 0; i < POSITION_COUNT; ++i)
     {
         decoded[i] = ADDRESS_STRUCT{ADDR_DIRECT, static_cast<OPERAND_SIZE>(0), AREA_NONE, 0};
-        const HRESULT hr =
-            pComm->DecodeAnyPointerFromAddrStruct(pBytes + i * RECORD_SIZE, RECORD_SIZE, &decoded[i]);
+        const HRESULT hr = pComm->DecodeAnyPointerFromAddrStruct(pBytes + i * RECORD_SIZE, RECORD_SIZE, &decoded[i]);
         if (FAILED(hr))
             return hr;
     }

@@ -7,10 +7,10 @@
 #include <Featserver/IDeviceZelFeatures.h>
 
 // {5282470F-0410-4A6D-A7A8-359789831554}
-const GUID g_pdEXSBProgramEditInRunID = {
-    0x5282470F, 0x0410, 0x4A6D, {0xA7, 0xA8, 0x35, 0x97, 0x89, 0x83, 0x15, 0x54}};
+const GUID g_pdEXSBProgramEditInRunID = {0x5282470F, 0x0410, 0x4A6D, {0xA7, 0xA8, 0x35, 0x97, 0x89, 0x83, 0x15, 0x54}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 15887;
 constexpr WORD ID_OFFSET = 9;
 constexpr DWORD HELP_ID = 131751;
@@ -73,10 +73,8 @@ int EXSBProgramEditInRun::GetFeatures()
         ReadFlag([&](int* v) { return pFeatures->IsRMESelectionSupported(v); }, bSupported);
         SetSupported(bSupported);
         SetSupportedCount(bSupported);
-        ReadFlag([&](int* v) { return pFeatures->GetMemoryLimits(eDEVICEZel_MEM_PROGRAM_RME, v); },
-                 m_nBytesWith);
-        ReadFlag([&](int* v) { return pFeatures->GetMemoryLimits(eDEVICEZel_MEM_PROGRAM, v); },
-                 m_nBytesWithout);
+        ReadFlag([&](int* v) { return pFeatures->GetMemoryLimits(eDEVICEZel_MEM_PROGRAM_RME, v); }, m_nBytesWith);
+        ReadFlag([&](int* v) { return pFeatures->GetMemoryLimits(eDEVICEZel_MEM_PROGRAM, v); }, m_nBytesWithout);
     }
     ValidateRanges();
     return 1;
@@ -101,8 +99,7 @@ CString EXSBProgramEditInRun::GetWithoutRMEString() const
     return text;
 }
 
-LONG EXSBProgramEditInRun::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                        unsigned char** ppBytes)
+LONG EXSBProgramEditInRun::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     unsigned char* pBlock = nullptr;
     if (const LONG status = AllocBlock(nIndex, 2, pParameter, pLength, ppBytes, pBlock))

@@ -13,10 +13,10 @@
 #include <cstring>
 
 // {1D96B0B0-1E58-4284-B136-55CDEFA9EEE7}
-const GUID g_pdEXSBProtectionID = {
-    0x1D96B0B0, 0x1E58, 0x4284, {0xB1, 0x36, 0x55, 0xCD, 0xEF, 0xA9, 0xEE, 0xE7}};
+const GUID g_pdEXSBProtectionID = {0x1D96B0B0, 0x1E58, 0x4284, {0xB1, 0x36, 0x55, 0xCD, 0xEF, 0xA9, 0xEE, 0xE7}};
 
-namespace {
+namespace
+{
 
 constexpr int NAME_ID = 8514;
 constexpr WORD ID_OFFSET = 2;
@@ -49,10 +49,7 @@ int EXSBProtection::operator==(const EXSBProtection& other) const
 {
     if (!EXSBBase::operator==(other))
         return 0;
-    return GetPassword(1) == other.GetPassword(1) &&
-                   m_nRestrictionClass == other.m_nRestrictionClass
-               ? 1
-               : 0;
+    return GetPassword(1) == other.GetPassword(1) && m_nRestrictionClass == other.m_nRestrictionClass ? 1 : 0;
 }
 
 int EXSBProtection::Compare(const EXSBProtection& other, int) const
@@ -162,8 +159,7 @@ CString EXSBProtection::GetRestrictionClassString() const
     return text;
 }
 
-LONG EXSBProtection::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                  unsigned char** ppBytes)
+LONG EXSBProtection::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     unsigned char* pBlock = nullptr;
     if (const LONG status = AllocBlock(nIndex, PARAM_SIZE, pParameter, pLength, ppBytes, pBlock))

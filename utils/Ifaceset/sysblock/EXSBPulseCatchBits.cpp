@@ -9,10 +9,10 @@
 #include <algorithm>
 
 // {D357FEFC-09FB-4B3A-B017-C4EF7841535B}
-const GUID g_pdEXSBPulseCatchBitsID = {
-    0xD357FEFC, 0x09FB, 0x4B3A, {0xB0, 0x17, 0xC4, 0xEF, 0x78, 0x41, 0x53, 0x5B}};
+const GUID g_pdEXSBPulseCatchBitsID = {0xD357FEFC, 0x09FB, 0x4B3A, {0xB0, 0x17, 0xC4, 0xEF, 0x78, 0x41, 0x53, 0x5B}};
 
-namespace {
+namespace
+{
 constexpr int NAME_ID = 8384;
 constexpr WORD ID_OFFSET = 5;
 constexpr DWORD HELP_ID = 131383;
@@ -40,10 +40,7 @@ EXSBPulseCatchBits& EXSBPulseCatchBits::operator=(const EXSBPulseCatchBits& othe
 
 int EXSBPulseCatchBits::operator==(const EXSBPulseCatchBits& other) const
 {
-    return EXSBBase::operator==(other) &&
-                   std::equal(std::begin(m_aFlags), std::end(m_aFlags), other.m_aFlags)
-               ? 1
-               : 0;
+    return EXSBBase::operator==(other) && std::equal(std::begin(m_aFlags), std::end(m_aFlags), other.m_aFlags) ? 1 : 0;
 }
 
 int EXSBPulseCatchBits::Compare(const EXSBPulseCatchBits& other, int) const
@@ -78,8 +75,7 @@ int EXSBPulseCatchBits::GetFeatures()
         ReadFlag([&](int* v) { return pFeatures->IsPulseCatchSupported(v); }, bSupported);
         int nInputs = 0;
         ReadFlag([&](int* v) { return pFeatures->GetTotalPulseCatch(v); }, nInputs);
-        ReadFlag([&](int* v) { return pFeatures->GetSDBPulseStructVersion(v); },
-                 m_nRecordVersion);
+        ReadFlag([&](int* v) { return pFeatures->GetSDBPulseStructVersion(v); }, m_nRecordVersion);
         SetSupported(bSupported);
         SetSupportedCount(std::clamp(nInputs, 0, INPUT_COUNT));
     }
@@ -135,8 +131,7 @@ CString EXSBPulseCatchBits::FormatValue(int nColumn, int nRow) const
     return IsSupported(nItem) && GetPulseCatchBit(nItem) ? CString("x") : CString(".");
 }
 
-LONG EXSBPulseCatchBits::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                      unsigned char** ppBytes)
+LONG EXSBPulseCatchBits::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     unsigned char* pBlock = nullptr;
     const int nLength = m_nRecordVersion != 0 ? 4 : 2;

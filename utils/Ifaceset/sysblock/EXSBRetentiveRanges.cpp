@@ -14,10 +14,10 @@
 #include <iterator>
 
 // {B77D4AF1-FC20-44EB-B0FB-73A43B617D09}
-const GUID g_pdEXSBRetentiveRangesID = {
-    0xB77D4AF1, 0xFC20, 0x44EB, {0xB0, 0xFB, 0x73, 0xA4, 0x3B, 0x61, 0x7D, 0x09}};
+const GUID g_pdEXSBRetentiveRangesID = {0xB77D4AF1, 0xFC20, 0x44EB, {0xB0, 0xFB, 0x73, 0xA4, 0x3B, 0x61, 0x7D, 0x09}};
 
-namespace {
+namespace
+{
 
 constexpr int NAME_ID = 8394;
 constexpr WORD ID_OFFSET = 1;
@@ -65,9 +65,8 @@ struct Selection
 };
 
 constexpr Selection g_aSelections[] = {
-    {OPSIZE_BYTE, AREA_V}, {OPSIZE_WORD, AREA_V}, {OPSIZE_DWORD, AREA_V},
-    {OPSIZE_BYTE, AREA_M}, {OPSIZE_WORD, AREA_M}, {OPSIZE_DWORD, AREA_M},
-    {OPSIZE_WORD, AREA_T}, {OPSIZE_WORD, AREA_C},
+    {OPSIZE_BYTE, AREA_V}, {OPSIZE_WORD, AREA_V},  {OPSIZE_DWORD, AREA_V}, {OPSIZE_BYTE, AREA_M},
+    {OPSIZE_WORD, AREA_M}, {OPSIZE_DWORD, AREA_M}, {OPSIZE_WORD, AREA_T},  {OPSIZE_WORD, AREA_C},
 };
 
 } // namespace
@@ -110,10 +109,7 @@ int EXSBRetentiveRanges::Compare(const EXSBRetentiveRanges& other, int nIndex) c
 {
     if (!IsIndex(nIndex))
         return 1;
-    return m_aAddress[nIndex] == other.m_aAddress[nIndex] &&
-                   m_nElements[nIndex] == other.m_nElements[nIndex]
-               ? 1
-               : 0;
+    return m_aAddress[nIndex] == other.m_aAddress[nIndex] && m_nElements[nIndex] == other.m_nElements[nIndex] ? 1 : 0;
 }
 
 void EXSBRetentiveRanges::Empty()
@@ -128,15 +124,13 @@ eDEVICEZel_SDBPARAMS EXSBRetentiveRanges::GetBlockId(int) const
     return eDEVICEZel_SDBPARAM_RETENTIVERANGE_ID;
 }
 
-void EXSBRetentiveRanges::DefaultOf(int nColumn, int nIndex, ADDRESS_STRUCT& address,
-                                    int& nCount) const
+void EXSBRetentiveRanges::DefaultOf(int nColumn, int nIndex, ADDRESS_STRUCT& address, int& nCount) const
 {
     if (!IsIndex(nIndex))
         return;
     static const ADDRESS_STRUCT starts[RANGE_COUNT] = {
-        Address(OPSIZE_BYTE, AREA_V, 0), Address(OPSIZE_BYTE, AREA_V, 0),
-        Address(OPSIZE_WORD, AREA_T, 0), Address(OPSIZE_WORD, AREA_T, 64),
-        Address(OPSIZE_WORD, AREA_C, 0), Address(OPSIZE_BYTE, AREA_M, 14)};
+        Address(OPSIZE_BYTE, AREA_V, 0),  Address(OPSIZE_BYTE, AREA_V, 0), Address(OPSIZE_WORD, AREA_T, 0),
+        Address(OPSIZE_WORD, AREA_T, 64), Address(OPSIZE_WORD, AREA_C, 0), Address(OPSIZE_BYTE, AREA_M, 14)};
     address = starts[nIndex];
     if (nIndex == 3 && nColumn == COL_L1)
         address = Address(OPSIZE_BYTE, AREA_V, 0);
@@ -248,8 +242,8 @@ void EXSBRetentiveRanges::SetAddressSelection(int nIndex, int nSelection, int nO
         return;
     if (nSelection < 0 || nSelection >= static_cast<int>(std::size(g_aSelections)))
         nSelection = 0;
-    m_aAddress[nIndex] = Address(g_aSelections[nSelection].size, g_aSelections[nSelection].area,
-                                 static_cast<DWORD>(nOffset));
+    m_aAddress[nIndex] =
+        Address(g_aSelections[nSelection].size, g_aSelections[nSelection].area, static_cast<DWORD>(nOffset));
 }
 
 int EXSBRetentiveRanges::GetAddressSelection(int nIndex) const
@@ -298,8 +292,7 @@ CString EXSBRetentiveRanges::GetNumberElementsString(int nIndex) const
     return ConvertString(m_nElements[nIndex]);
 }
 
-LONG EXSBRetentiveRanges::GetBlockData(int nIndex, int* pParameter, int* pLength,
-                                       unsigned char** ppBytes)
+LONG EXSBRetentiveRanges::GetBlockData(int nIndex, int* pParameter, int* pLength, unsigned char** ppBytes)
 {
     // Ranges outside 0..5 and a missing connection fail before anything is handed out.
     if (pParameter == nullptr || pLength == nullptr || ppBytes == nullptr)
@@ -318,8 +311,7 @@ LONG EXSBRetentiveRanges::GetBlockData(int nIndex, int* pParameter, int* pLength
     address.m_eMode = ADDR_DIRECT;
     BYTE* pRecord = nullptr;
     int nSize = 0;
-    const HRESULT hr =
-        pComm->BuildAnyPointerFromAddrStruct(address, m_nElements[nIndex], &pRecord, &nSize);
+    const HRESULT hr = pComm->BuildAnyPointerFromAddrStruct(address, m_nElements[nIndex], &pRecord, &nSize);
     if (SUCCEEDED(hr) && pRecord != nullptr)
         std::memcpy(pBlock + 2, pRecord, static_cast<size_t>(nSize < 10 ? nSize : 10));
     CoTaskMemFree(pRecord);

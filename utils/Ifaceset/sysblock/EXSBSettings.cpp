@@ -7,7 +7,8 @@
 #include <Regcommon/CRegDeclHive.h>
 #include <Regcommon/CRegDeclInt.h>
 
-namespace {
+namespace
+{
 
 constexpr const char* COMMON_KEY = "Software\\Halvren\\Brunnel\\Common";
 

@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 ADDRESS_STRUCT Addr(OPERAND_SIZE size, MEMORY_AREA_MASK area, DWORD offset)
 {
@@ -30,7 +31,7 @@ TEST(AnyPointerCodecTest, EncodesTheRecordFieldsMostSignificantFirst)
 
 TEST(AnyPointerCodecTest, RoundTripsEveryAreaAndSize)
 {
-    const MEMORY_AREA_MASK areas[] = {AREA_I, AREA_Q, AREA_M, AREA_V, AREA_AI, AREA_AQ,
+    const MEMORY_AREA_MASK areas[] = {AREA_I, AREA_Q,  AREA_M, AREA_V, AREA_AI, AREA_AQ,
                                       AREA_S, AREA_SM, AREA_T, AREA_C, AREA_HC, AREA_AC};
     const OPERAND_SIZE sizes[] = {OPSIZE_BIT, OPSIZE_BYTE, OPSIZE_WORD, OPSIZE_DWORD};
     for (MEMORY_AREA_MASK area : areas)
@@ -57,8 +58,7 @@ TEST(AnyPointerCodecTest, RefusesWhatHasNoRecordAndLeavesTheOutputAlone)
     BYTE r[10] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
     EXPECT_EQ(AnyPointerCodec::Encode(Addr(OPSIZE_BYTE, AREA_L, 0), 1, r), E_INVALIDARG);
     EXPECT_EQ(AnyPointerCodec::Encode(Addr(OPSIZE_STRING, AREA_V, 0), 1, r), E_INVALIDARG);
-    EXPECT_EQ(AnyPointerCodec::Encode(ADDRESS_STRUCT{ADDR_INDIRECT, OPSIZE_BYTE, AREA_V, 0}, 1, r),
-              E_INVALIDARG);
+    EXPECT_EQ(AnyPointerCodec::Encode(ADDRESS_STRUCT{ADDR_INDIRECT, OPSIZE_BYTE, AREA_V, 0}, 1, r), E_INVALIDARG);
     EXPECT_EQ(AnyPointerCodec::Encode(Addr(OPSIZE_BYTE, AREA_V, 0), 0x10000, r), E_INVALIDARG);
     EXPECT_EQ(AnyPointerCodec::Encode(Addr(OPSIZE_BYTE, AREA_V, 0x200000), 1, r), E_INVALIDARG);
     EXPECT_EQ(r[0], 9);
@@ -86,16 +86,14 @@ TEST(AnyPointerCodecTest, TheServerShapedBuildHandsOutTaskMemory)
 {
     BYTE* p = nullptr;
     int n = 0;
-    ASSERT_EQ(AnyPointerCodec::BuildAnyPointerFromAddrStruct(Addr(OPSIZE_WORD, AREA_C, 3), 5, &p, &n),
-              S_OK);
+    ASSERT_EQ(AnyPointerCodec::BuildAnyPointerFromAddrStruct(Addr(OPSIZE_WORD, AREA_C, 3), 5, &p, &n), S_OK);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(n, 10);
     ADDRESS_STRUCT out{};
     EXPECT_EQ(AnyPointerCodec::DecodeAnyPointerFromAddrStruct(p, n, &out), S_OK);
     EXPECT_EQ(out, Addr(OPSIZE_WORD, AREA_C, 3));
     CoTaskMemFree(p);
-    EXPECT_EQ(AnyPointerCodec::BuildAnyPointerFromAddrStruct(Addr(OPSIZE_WORD, AREA_C, 3), 5, nullptr, &n),
-              E_POINTER);
+    EXPECT_EQ(AnyPointerCodec::BuildAnyPointerFromAddrStruct(Addr(OPSIZE_WORD, AREA_C, 3), 5, nullptr, &n), E_POINTER);
 }
 
 } // namespace

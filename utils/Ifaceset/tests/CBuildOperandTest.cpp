@@ -16,12 +16,19 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 LONG g_nMnemonic = 1;
 LONG g_nMode = 0;
-LONG ReadMnemonic() { return g_nMnemonic; }
-LONG ReadMode() { return g_nMode; }
+LONG ReadMnemonic()
+{
+    return g_nMnemonic;
+}
+LONG ReadMode()
+{
+    return g_nMode;
+}
 
 // Installs readers for the two settings and restores the defaults afterwards.
 class CBuildOperandTest : public ::testing::Test
@@ -164,8 +171,7 @@ TEST_F(CBuildOperandTest, LiteralsInEditForm)
         {Literal(LITERAL_BINARY, OPSIZE_BYTE, 0x35), "2#110101"},
         {Literal(LITERAL_BINARY, OPSIZE_BYTE, 0), "2#0"},
         {Literal(LITERAL_BINARY, OPSIZE_BIT, 1), "2#1"},
-        {Literal(LITERAL_TIME, OPSIZE_DWORD, 86400000u + 3600000u + 60000u + 1000u + 1u),
-         "T#1D1H1M1S1MS"},
+        {Literal(LITERAL_TIME, OPSIZE_DWORD, 86400000u + 3600000u + 60000u + 1000u + 1u), "T#1D1H1M1S1MS"},
         {Literal(LITERAL_TIME, OPSIZE_DWORD, 5400000u), "T#1H30M"},
         {Literal(LITERAL_TIME, OPSIZE_WORD, 500), "T#500MS"},
         {Literal(LITERAL_TIME, OPSIZE_DWORD, 0), "T#"},
@@ -297,8 +303,7 @@ TEST_F(CBuildOperandTest, RealClassification)
 TEST_F(CBuildOperandTest, SymbolNameHelpers)
 {
     EXPECT_EQ(m_Builder.ConvertSymbolCharacters("2 fast-motor"), "_2_fast_motor");
-    EXPECT_EQ(m_Builder.ConvertSymbolCharacters("abcdefghijklmnopqrstuvwxyzABCD"),
-              "abcdefghijklmnopqrstuvw");
+    EXPECT_EQ(m_Builder.ConvertSymbolCharacters("abcdefghijklmnopqrstuvwxyzABCD"), "abcdefghijklmnopqrstuvw");
     EXPECT_EQ(m_Builder.ConvertSymbolCharacters("Tank\"Level"), "Tank");
     EXPECT_EQ(m_Builder.ConvertSymbolCharacters("M\xfc hle"), "M\xfc_hle");
 

@@ -12,7 +12,8 @@
 
 #include <testing/TempDir.h>
 
-namespace {
+namespace
+{
 
 using Bytes = std::string;
 
@@ -53,8 +54,8 @@ Bytes Oracle(const std::string& verb, const std::string& argument, const zeltest
     // compiler a relative source path, and then __FILE__ names no folder from here.
     const std::filesystem::path script = std::filesystem::path(std::getenv("ZEL_TEST_DATA")) / "stream_oracle.py";
     const std::filesystem::path out = dir / "oracle.out";
-    const std::string command = "python3 '" + script.string() + "' " + verb + " '" + argument +
-                                "' '" + out.string() + "'";
+    const std::string command =
+        "python3 '" + script.string() + "' " + verb + " '" + argument + "' '" + out.string() + "'";
     if (std::system(command.c_str()) != 0)
         ADD_FAILURE() << "oracle failed: " << command;
     return zeltest::ReadFileBytes(out);
@@ -178,8 +179,8 @@ TEST(CCompMemFileTest, GivenUncompressedLengthDecides)
     };
     // Too small fails; larger works and reports the real size; 0 without a header has no
     // length to go by; one the compressed data cannot produce is refused.
-    for (const Case c : {Case{2999, 0}, Case{3000, 3000}, Case{5000, 3000}, Case{0, 0},
-                         Case{0x7FFFFFF0, 0}, Case{-5, 0}})
+    for (const Case c :
+         {Case{2999, 0}, Case{3000, 3000}, Case{5000, 3000}, Case{0, 0}, Case{0x7FFFFFF0, 0}, Case{-5, 0}})
     {
         SCOPED_TRACE(c.given);
         CCompMemFile file;
@@ -260,12 +261,14 @@ TEST(CCompMemFileTest, TypedValuesHaveTheirLittleEndianForms)
     file.WriteByteString("ab");
     file.WriteWordString("xyz");
 
-    const Bytes expected = Bytes("\x81", 1) + Bytes("\x34\x12", 2) + Bytes("\xFE\xFF", 2) +
-                           Bytes("\xD4\xC3\xB2\xA1", 4) + Bytes("\xFF\xFF\xFF\xFF", 4) +
-                           Bytes("\0\0\x80\x3F", 4) + Bytes("\0\0\0\0\0\0\0\xC0", 8) +
-                           Bytes("\xE8\x07\x02\0\x04\0\x1D\0\x17\0\x3B\0\x3A\0\xE7\x03", 16) +
-                           Bytes("\x03\0\x07\x08\x09", 5) + Bytes("\x02" "ab", 3) +
-                           Bytes("\x03\0xyz", 5);
+    const Bytes expected =
+        Bytes("\x81", 1) + Bytes("\x34\x12", 2) + Bytes("\xFE\xFF", 2) + Bytes("\xD4\xC3\xB2\xA1", 4) +
+        Bytes("\xFF\xFF\xFF\xFF", 4) + Bytes("\0\0\x80\x3F", 4) + Bytes("\0\0\0\0\0\0\0\xC0", 8) +
+        Bytes("\xE8\x07\x02\0\x04\0\x1D\0\x17\0\x3B\0\x3A\0\xE7\x03", 16) + Bytes("\x03\0\x07\x08\x09", 5) +
+        Bytes("\x02"
+              "ab",
+              3) +
+        Bytes("\x03\0xyz", 5);
     EXPECT_EQ(Contents(file), expected);
 
     file.SeekToBegin();
@@ -308,19 +311,28 @@ TEST(CCompMemFileTest, ShortStreamsThrowTheCorruptFileCode)
         {"double", Bytes(7, 'x'), [](CCompMemFile& f) { f.ReadDouble(); }},
         {"guid", Bytes(15, 'x'), [](CCompMemFile& f) { f.ReadGuid(); }},
         {"time", Bytes(15, 'x'), [](CCompMemFile& f) { f.ReadSystemTime(); }},
-        {"byte string", Bytes("\x05" "abcd", 5),
+        {"byte string",
+         Bytes("\x05"
+               "abcd",
+               5),
          [](CCompMemFile& f)
          {
              CString s("keep");
              f.ReadByteString(s);
          }},
-        {"word string", Bytes("\xFF\xFF" "abc", 5),
+        {"word string",
+         Bytes("\xFF\xFF"
+               "abc",
+               5),
          [](CCompMemFile& f)
          {
              CString s;
              f.ReadWordString(s);
          }},
-        {"byte array", Bytes("\x04\0" "abc", 5),
+        {"byte array",
+         Bytes("\x04\0"
+               "abc",
+               5),
          [](CCompMemFile& f)
          {
              CByteArray a;
@@ -433,7 +445,8 @@ TEST(CCompMemFileTest, InsertBytesKeepsWhatStoodAround)
     }
 }
 
-namespace {
+namespace
+{
 
 // A stream that counts how often its buffer is moved to a larger one.
 class CountingCompMemFile : public CCompMemFile

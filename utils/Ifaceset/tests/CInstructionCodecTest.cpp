@@ -12,7 +12,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<BYTE>;
 
@@ -119,8 +120,8 @@ protected:
         return pOperand != nullptr ? static_cast<COperand>(*pOperand) : COperand();
     }
 
-    static void ExpectAddress(const CInstruction& instruction, WORD index, DWORD area, LONG size,
-                              DWORD offset, LONG mode = ADDR_DIRECT)
+    static void ExpectAddress(const CInstruction& instruction, WORD index, DWORD area, LONG size, DWORD offset,
+                              LONG mode = ADDR_DIRECT)
     {
         const COperand record = Record(instruction, index);
         EXPECT_EQ(record.m_nKind, OPERAND_ADDRESS) << "operand " << index;
@@ -141,8 +142,7 @@ protected:
         {
             EXPECT_EQ(actual.m_Literal.m_eType, wanted.m_Literal.m_eType) << "operand " << index;
             EXPECT_EQ(actual.m_Literal.m_eSize, wanted.m_Literal.m_eSize) << "operand " << index;
-            EXPECT_EQ(actual.m_Literal.m_Data.m_ulValue, wanted.m_Literal.m_Data.m_ulValue)
-                << "operand " << index;
+            EXPECT_EQ(actual.m_Literal.m_Data.m_ulValue, wanted.m_Literal.m_Data.m_ulValue) << "operand " << index;
             EXPECT_EQ(actual.m_Literal.m_Data.m_strText.Str(), wanted.m_Literal.m_Data.m_strText.Str())
                 << "operand " << index;
             return;
@@ -251,8 +251,7 @@ TEST_F(CInstructionCodecTest, FormatDOperandForms)
         // T37 as a word: short form, code 9, offset 74.
         {40, &t37, &vw10, {0xA0, 0x00, 0x90, 0x4A, 0x80, 0x0A}},
         {42, &vd5000, &vd10, {0xA2, 0x00, 0xF0, 0x80, 0x13, 0x88, 0x80, 0x0A}},
-        {42, &vdLong, &vd10,
-         {0xA2, 0x00, 0xF1, 0xC0, 0x08, 0x00, 0x10, 0x00, 0x00, 0x80, 0x0A}},
+        {42, &vdLong, &vd10, {0xA2, 0x00, 0xF1, 0xC0, 0x08, 0x00, 0x10, 0x00, 0x00, 0x80, 0x0A}},
         {40, &pvd100, &vw10, {0xA0, 0x80, 0x80, 0x64, 0x80, 0x0A}},
         {40, &pac1, &ac0, {0xA0, 0x9C}},
         {40, &plw5, &vw10, {0xA0, 0x80, 0xE0, 0x00, 0x80, 0x0A}},
@@ -277,8 +276,7 @@ TEST_F(CInstructionCodecTest, FormatDOperandForms)
             EXPECT_TRUE(in.m_Literal == expectedIn.m_Literal);
         else
             EXPECT_TRUE(in.m_Address == expectedIn.m_Address)
-                << in.m_Address.m_eArea << " " << in.m_Address.m_ulOffset << " "
-                << in.m_Address.m_eSize;
+                << in.m_Address.m_eArea << " " << in.m_Address.m_ulOffset << " " << in.m_Address.m_eSize;
     }
 }
 
@@ -361,8 +359,8 @@ TEST_F(CInstructionCodecTest, LiteralAdjustment)
     CInstruction movr = Make(43, {&three, &vd0});
     const Bytes real = Encoded(movr);
     const DWORD bits = RealBits(3.0F);
-    EXPECT_EQ(real, (Bytes{0xFE, 0x05, 0x70, static_cast<BYTE>(bits >> 24),
-                           static_cast<BYTE>(bits >> 16), 0x00, 0x00, 0x80, 0x00}));
+    EXPECT_EQ(real, (Bytes{0xFE, 0x05, 0x70, static_cast<BYTE>(bits >> 24), static_cast<BYTE>(bits >> 16), 0x00, 0x00,
+                           0x80, 0x00}));
     ASSERT_EQ(Decode(real, target), 0);
     EXPECT_EQ(Record(target, 0).m_Literal.m_eType, LITERAL_REAL);
     EXPECT_EQ(Record(target, 0).m_Literal.m_Data.m_ulValue, bits);
@@ -375,8 +373,7 @@ TEST_F(CInstructionCodecTest, FormatsEFGH)
     const CAddressOperand q = Bit(AREA_Q, 0, 1);
     CInstruction tbl = Make(50, {&in, &hex, &q});
     const Bytes bytes = Encoded(tbl);
-    EXPECT_EQ(bytes, (Bytes{0xFE, 0x30, 0x44, 0x00, 0x07, 0x58, 0x00, 0x00, 0xCA, 0xFE, 0x01,
-                            0x12, 0x00}));
+    EXPECT_EQ(bytes, (Bytes{0xFE, 0x30, 0x44, 0x00, 0x07, 0x58, 0x00, 0x00, 0xCA, 0xFE, 0x01, 0x12, 0x00}));
     CInstruction target(m_Server);
     ASSERT_EQ(Decode(bytes, target), 0);
     ASSERT_EQ(target.GetNumOperands(), 3);
@@ -445,8 +442,7 @@ TEST_F(CInstructionCodecTest, FormatJStringLiteralAndAccumulators)
     const CAddressOperand ac2 = Address(AREA_AC, OPSIZE_DWORD, 2);
     CInstruction scpy = Make(70, {&in, &abc, &ac2});
     const Bytes bytes = Encoded(scpy);
-    EXPECT_EQ(bytes, (Bytes{0xFE, 0x40, 0x03, 0x03, 0x01, 0x00, 0x01, 0x2A, 0x04, 0x03, 'a',
-                            'b', 'c', 0x17, 0x81}));
+    EXPECT_EQ(bytes, (Bytes{0xFE, 0x40, 0x03, 0x03, 0x01, 0x00, 0x01, 0x2A, 0x04, 0x03, 'a', 'b', 'c', 0x17, 0x81}));
     CInstruction target(m_Server);
     ASSERT_EQ(Decode(bytes, target), 0);
     ASSERT_EQ(target.GetNumOperands(), 3);
@@ -582,24 +578,24 @@ TEST_F(CInstructionCodecTest, StringCompareOperands)
 TEST_F(CInstructionCodecTest, TruncatedOrUnknownInputFails)
 {
     const std::vector<Bytes> bad = {
-        {0x10},                                 // format A needs two bytes
-        {0x81},                                 // format B without its address
-        {0x81, 0xF0, 0x80},                     // medium form cut short
-        {0x81, 0xF1, 0xC0, 0x08, 0x00},         // long form cut short
-        {0xA0, 0x00, 0x80},                     // format D operand cut short
-        {0xA0},                                 // no descriptor
-        {0xFE},                                 // no second opcode byte
-        {0xFE, 0x30, 0x44, 0x00},               // format E cut short
-        {0xFE, 0x40, 0x03, 0x03},               // format J cut short in a word
-        {0xFE, 0x40, 0x01, 0x2A, 0x04, 0x05, 'a'}, // string longer than the bytes
-        {0xFE, 0x23, 0x02, 0x03, 0x01, 0x00},   // call cut in its number
+        {0x10},                                     // format A needs two bytes
+        {0x81},                                     // format B without its address
+        {0x81, 0xF0, 0x80},                         // medium form cut short
+        {0x81, 0xF1, 0xC0, 0x08, 0x00},             // long form cut short
+        {0xA0, 0x00, 0x80},                         // format D operand cut short
+        {0xA0},                                     // no descriptor
+        {0xFE},                                     // no second opcode byte
+        {0xFE, 0x30, 0x44, 0x00},                   // format E cut short
+        {0xFE, 0x40, 0x03, 0x03},                   // format J cut short in a word
+        {0xFE, 0x40, 0x01, 0x2A, 0x04, 0x05, 'a'},  // string longer than the bytes
+        {0xFE, 0x23, 0x02, 0x03, 0x01, 0x00},       // call cut in its number
         {0xFE, 0x23, 0x02, 0x03, 0x01, 0x00, 0x09}, // no such subroutine
-        {0xF7, 0x12},                           // format G cut short
-        {0xF8, 0x01, 0x02},                     // format H cut short
-        {0xF6},                                 // format F without its byte
-        {0xEE},                                 // no signature for the opcode
-        {0x81, 0x70, 0x00},                     // area code 7
-        {0x81, 0xF1, 0xC0, 0x1F, 0, 0, 0, 0},   // area code 31
+        {0xF7, 0x12},                               // format G cut short
+        {0xF8, 0x01, 0x02},                         // format H cut short
+        {0xF6},                                     // format F without its byte
+        {0xEE},                                     // no signature for the opcode
+        {0x81, 0x70, 0x00},                         // area code 7
+        {0x81, 0xF1, 0xC0, 0x1F, 0, 0, 0, 0},       // area code 31
     };
     for (const Bytes& bytes : bad)
     {
@@ -632,50 +628,49 @@ TEST_F(CInstructionCodecTest, InexpressibleOperandsFailTheEncoding)
     const CLiteralOperand hex = Literal(LITERAL_HEX, OPSIZE_DWORD, 1);
     const CAddressOperand q = Bit(AREA_Q, 0, 1);
     const CAddressOperand vb = Address(AREA_V, OPSIZE_BYTE, 0);
-    const CLiteralOperand longText =
-        Literal(LITERAL_STRING, OPSIZE_STRING, 0, std::string(200, 'x').c_str());
+    const CLiteralOperand longText = Literal(LITERAL_STRING, OPSIZE_STRING, 0, std::string(200, 'x').c_str());
 
     std::vector<CInstruction> cases;
-    cases.push_back(Make(40, {&pac0, &vw0}));    // *AC0 has no nibble
-    cases.push_back(Make(40, {&ac4, &vw0}));     // AC4 does not exist
-    cases.push_back(Make(40, {&sd, &vw0}));      // SD has no area code
-    cases.push_back(Make(40, {&pm, &vw0}));      // a pointer must be in V, L or AC
-    cases.push_back(Make(40, {&none, &vw0}));    // no addressing mode
-    cases.push_back(Make(40, {&pvFar, &vw0}));   // pointer offset beyond 20 bits
-    cases.push_back(Make(40, {&avFar, &vw0}));   // address-of offset beyond 24 bits
-    cases.push_back(Make(40, {&text, &vw0}));    // a string constant where a word is read
-    cases.push_back(Make(40, {&vw0}));           // the second operand is missing
-    cases.push_back(Make(40, {&vw0, &vw0, &vw0})); // a third one has no place
-    cases.push_back(Make(40, {nullptr, &vw0}));  // empty slot
-    cases.push_back(Make(43, {&avb, &vw0}));     // format I has no address-of
-    cases.push_back(Make(50, {&in, &hex, &avb})); // nor has format E
-    cases.push_back(Make(50, {&in, &hex}));      // format E: one operand per parameter
-    cases.push_back(Make(2, {}));                // format A without its operand
-    cases.push_back(Make(2, {&vw0}));            // format A/B takes a bit address
-    cases.push_back(Make(20, {&in}));            // format B takes an address
-    cases.push_back(Make(60, {}));               // format F without its operand
-    cases.push_back(Make(62, {&vw0}));           // format H takes a literal
-    cases.push_back(Make(70, {&in, &longText, &vb})); // string too long for the word
-    cases.push_back(Make(70, {&in, &noSize, &vb}));   // literal without byte form
+    cases.push_back(Make(40, {&pac0, &vw0}));          // *AC0 has no nibble
+    cases.push_back(Make(40, {&ac4, &vw0}));           // AC4 does not exist
+    cases.push_back(Make(40, {&sd, &vw0}));            // SD has no area code
+    cases.push_back(Make(40, {&pm, &vw0}));            // a pointer must be in V, L or AC
+    cases.push_back(Make(40, {&none, &vw0}));          // no addressing mode
+    cases.push_back(Make(40, {&pvFar, &vw0}));         // pointer offset beyond 20 bits
+    cases.push_back(Make(40, {&avFar, &vw0}));         // address-of offset beyond 24 bits
+    cases.push_back(Make(40, {&text, &vw0}));          // a string constant where a word is read
+    cases.push_back(Make(40, {&vw0}));                 // the second operand is missing
+    cases.push_back(Make(40, {&vw0, &vw0, &vw0}));     // a third one has no place
+    cases.push_back(Make(40, {nullptr, &vw0}));        // empty slot
+    cases.push_back(Make(43, {&avb, &vw0}));           // format I has no address-of
+    cases.push_back(Make(50, {&in, &hex, &avb}));      // nor has format E
+    cases.push_back(Make(50, {&in, &hex}));            // format E: one operand per parameter
+    cases.push_back(Make(2, {}));                      // format A without its operand
+    cases.push_back(Make(2, {&vw0}));                  // format A/B takes a bit address
+    cases.push_back(Make(20, {&in}));                  // format B takes an address
+    cases.push_back(Make(60, {}));                     // format F without its operand
+    cases.push_back(Make(62, {&vw0}));                 // format H takes a literal
+    cases.push_back(Make(70, {&in, &longText, &vb}));  // string too long for the word
+    cases.push_back(Make(70, {&in, &noSize, &vb}));    // literal without byte form
     cases.push_back(Make(70, {&in, &text, &vb, &vb})); // no parameter 3: truncated J
-    cases.push_back(Make(71, {}));               // no compile format
+    cases.push_back(Make(71, {}));                     // no compile format
     const CLiteralOperand realLiteral = Literal(LITERAL_REAL, OPSIZE_DWORD, RealBits(1.5f));
     const CLiteralOperand wide = Literal(LITERAL_SIGNED, OPSIZE_DWORD, static_cast<DWORD>(-70000));
     const CLiteralOperand byteTooBig = Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 300);
     const CLiteralOperand wordTooBig = Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 0x10000);
     const CAddressOperand sbr5 = Address(AREA_SBR, OPSIZE_WORD, 5);
     cases.push_back(Make(40, {&realLiteral, &vw0})); // no real nibble in format D
-    cases.push_back(Make(40, {&wide, &vw0}));    // a word parameter cannot hold -70000
-    cases.push_back(Make(41, {&byteTooBig, &vb})); // nor a byte parameter 300
-    cases.push_back(Make(60, {&byteTooBig}));    // format F: one byte
-    cases.push_back(Make(60, {&realLiteral}));   // format F: no real
-    cases.push_back(Make(61, {&wordTooBig}));    // format G: one word
-    cases.push_back(Make(61, {&text}));          // format G: no string
-    cases.push_back(Make(61, {&sbr5}));          // format G: an address only for the call
-    cases.push_back(Make(62, {&realLiteral}));   // format H: no real
-    cases.push_back(Make(32, {&sbr5}));          // format C drops a label's operand
-    cases.push_back(Make(30, {&in, &in}));       // format C: one edge per parameter
-    cases.push_back(Make(999, {}));              // no signature
+    cases.push_back(Make(40, {&wide, &vw0}));        // a word parameter cannot hold -70000
+    cases.push_back(Make(41, {&byteTooBig, &vb}));   // nor a byte parameter 300
+    cases.push_back(Make(60, {&byteTooBig}));        // format F: one byte
+    cases.push_back(Make(60, {&realLiteral}));       // format F: no real
+    cases.push_back(Make(61, {&wordTooBig}));        // format G: one word
+    cases.push_back(Make(61, {&text}));              // format G: no string
+    cases.push_back(Make(61, {&sbr5}));              // format G: an address only for the call
+    cases.push_back(Make(62, {&realLiteral}));       // format H: no real
+    cases.push_back(Make(32, {&sbr5}));              // format C drops a label's operand
+    cases.push_back(Make(30, {&in, &in}));           // format C: one edge per parameter
+    cases.push_back(Make(999, {}));                  // no signature
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
         Bytes out = {0xAA};
@@ -694,10 +689,17 @@ TEST_F(CInstructionCodecTest, InexpressibleOperandsFailTheEncoding)
 TEST_F(CInstructionCodecTest, RoundTripOverEveryFormatAndAddressingForm)
 {
     std::vector<CAddressOperand> addresses = {
-        Bit(AREA_I, 0, 0),         Bit(AREA_Q, 63, 7),         Bit(AREA_M, 511, 5),
-        Bit(AREA_S, 2, 1),         Bit(AREA_SM, 0, 1),         Bit(AREA_V, 4095, 2),
-        Bit(AREA_V, 0xFFFFF, 6),   Bit(AREA_V, 0x100000, 3),   Bit(AREA_L, 10, 4),
-        Address(AREA_T, OPSIZE_BIT, 255), Address(AREA_C, OPSIZE_BIT, 1023),
+        Bit(AREA_I, 0, 0),
+        Bit(AREA_Q, 63, 7),
+        Bit(AREA_M, 511, 5),
+        Bit(AREA_S, 2, 1),
+        Bit(AREA_SM, 0, 1),
+        Bit(AREA_V, 4095, 2),
+        Bit(AREA_V, 0xFFFFF, 6),
+        Bit(AREA_V, 0x100000, 3),
+        Bit(AREA_L, 10, 4),
+        Address(AREA_T, OPSIZE_BIT, 255),
+        Address(AREA_C, OPSIZE_BIT, 1023),
     };
     for (const CAddressOperand& bit : addresses)
     {
@@ -714,14 +716,22 @@ TEST_F(CInstructionCodecTest, RoundTripOverEveryFormatAndAddressingForm)
     }
 
     std::vector<CAddressOperand> words = {
-        Address(AREA_V, OPSIZE_WORD, 0),          Address(AREA_V, OPSIZE_WORD, 4095),
-        Address(AREA_V, OPSIZE_WORD, 4096),       Address(AREA_V, OPSIZE_WORD, 0xFFFFF),
-        Address(AREA_V, OPSIZE_WORD, 0x100000),   Address(AREA_V, OPSIZE_WORD, 0xFFFFFFFF),
-        Address(AREA_AI, OPSIZE_WORD, 16),        Address(AREA_AQ, OPSIZE_WORD, 2),
-        Address(AREA_L, OPSIZE_WORD, 60),         Address(AREA_M, OPSIZE_WORD, 30),
-        Address(AREA_SM, OPSIZE_WORD, 22),        Address(AREA_I, OPSIZE_WORD, 0),
-        Address(AREA_T, OPSIZE_BIT, 37),          Address(AREA_C, OPSIZE_BIT, 2000),
-        Address(AREA_HC, OPSIZE_WORD, 5),         Address(AREA_AC, OPSIZE_WORD, 3),
+        Address(AREA_V, OPSIZE_WORD, 0),
+        Address(AREA_V, OPSIZE_WORD, 4095),
+        Address(AREA_V, OPSIZE_WORD, 4096),
+        Address(AREA_V, OPSIZE_WORD, 0xFFFFF),
+        Address(AREA_V, OPSIZE_WORD, 0x100000),
+        Address(AREA_V, OPSIZE_WORD, 0xFFFFFFFF),
+        Address(AREA_AI, OPSIZE_WORD, 16),
+        Address(AREA_AQ, OPSIZE_WORD, 2),
+        Address(AREA_L, OPSIZE_WORD, 60),
+        Address(AREA_M, OPSIZE_WORD, 30),
+        Address(AREA_SM, OPSIZE_WORD, 22),
+        Address(AREA_I, OPSIZE_WORD, 0),
+        Address(AREA_T, OPSIZE_BIT, 37),
+        Address(AREA_C, OPSIZE_BIT, 2000),
+        Address(AREA_HC, OPSIZE_WORD, 5),
+        Address(AREA_AC, OPSIZE_WORD, 3),
         Address(AREA_V, OPSIZE_DWORD, 100, ADDR_INDIRECT),
         Address(AREA_V, OPSIZE_DWORD, 0xFFFFF, ADDR_INDIRECT),
         Address(AREA_L, OPSIZE_DWORD, 4, ADDR_INDIRECT),
@@ -738,8 +748,7 @@ TEST_F(CInstructionCodecTest, RoundTripOverEveryFormatAndAddressingForm)
         ASSERT_EQ(Encode(instruction, bytes), 0) << word.GetOffset();
         CInstruction target(m_Server);
         ASSERT_EQ(Decode(bytes, target), 0);
-        SCOPED_TRACE("area " + std::to_string(word.GetMemoryArea()) + " offset " +
-                     std::to_string(word.GetOffset()));
+        SCOPED_TRACE("area " + std::to_string(word.GetMemoryArea()) + " offset " + std::to_string(word.GetOffset()));
         ExpectSame(target, 0, word);
     }
 
@@ -768,9 +777,9 @@ TEST_F(CInstructionCodecTest, RoundTripOverEveryFormatAndAddressingForm)
     const CLiteralOperand small = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 200);
     const CLiteralOperand dword = Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 70000);
     const CLiteralOperand real = Literal(LITERAL_REAL, OPSIZE_DWORD, RealBits(-2.5f));
-    for (const auto& [id, pLiteral] : {std::pair<WORD, const CLiteralOperand*>{42, &small},
-                                       std::pair<WORD, const CLiteralOperand*>{42, &dword},
-                                       std::pair<WORD, const CLiteralOperand*>{43, &real}})
+    for (const auto& [id, pLiteral] :
+         {std::pair<WORD, const CLiteralOperand*>{42, &small}, std::pair<WORD, const CLiteralOperand*>{42, &dword},
+          std::pair<WORD, const CLiteralOperand*>{43, &real}})
     {
         CInstruction instruction = Make(id, {pLiteral, &vd0});
         Bytes bytes;

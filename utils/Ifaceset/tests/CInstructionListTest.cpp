@@ -14,7 +14,8 @@
 #include <sstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<BYTE>;
 
@@ -216,8 +217,7 @@ TEST(CEdgeTableTest, CursorAndByteForm)
 
     // A count beyond the bytes is refused; the table stays as it was.
     CEdgeTable kept(bytes);
-    const LONG status =
-        ZelCatchStatus([&] { kept = ToArray({1, 0, 0, 0, 0x10, 0x00, 1, 2}); });
+    const LONG status = ZelCatchStatus([&] { kept = ToArray({1, 0, 0, 0, 0x10, 0x00, 1, 2}); });
     EXPECT_EQ(status, E_FAIL);
     EXPECT_EQ(kept.GetSeqNumber(), 0x1234);
     EXPECT_EQ(kept.GetUsageCount(), 3);

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<BYTE>;
 
@@ -81,10 +82,8 @@ TEST(COperandListTest, LiteralValuesAndTypes)
 
 TEST(COperandListTest, LiteralEquality)
 {
-    EXPECT_TRUE(Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0x1FF) ==
-                Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0xFF));
-    EXPECT_TRUE(Literal(LITERAL_SIGNED, OPSIZE_BYTE, 0xFF) ==
-                Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 0xFFFF));
+    EXPECT_TRUE(Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0x1FF) == Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0xFF));
+    EXPECT_TRUE(Literal(LITERAL_SIGNED, OPSIZE_BYTE, 0xFF) == Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 0xFFFF));
     EXPECT_FALSE(Literal(LITERAL_HEX, OPSIZE_WORD, 5) == Literal(LITERAL_REAL, OPSIZE_DWORD, 5));
     // Flags take part.
     CLiteralOperand initial = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 1);
@@ -311,8 +310,7 @@ TEST(COperandListTest, OlderStoredVersions)
 {
     // An address of operand version 0 and block version 0: no base version byte, a 2-byte
     // offset; mode 1 gets size 2.
-    MemoryRecordStream v0(Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x04,
-                                0x10, 0x00, 0x00, 0x00, 0x34, 0x12});
+    MemoryRecordStream v0(Bytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x04, 0x10, 0x00, 0x00, 0x00, 0x34, 0x12});
     CAddressOperand address;
     address.Retrieve(v0);
     EXPECT_EQ(address.GetOffset(), 0x1234u);
@@ -321,15 +319,14 @@ TEST(COperandListTest, OlderStoredVersions)
     EXPECT_EQ(address.GetMemoryArea(), AREA_V);
 
     // Block version 1 numbers size 16 as 32.
-    MemoryRecordStream v1(Bytes{0x02, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x10,
-                                0x10, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00});
+    MemoryRecordStream v1(
+        Bytes{0x02, 0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x10, 0x10, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00});
     address.Retrieve(v1);
     EXPECT_EQ(address.GetSize(), OPSIZE_RESERVED);
     EXPECT_EQ(address.GetOffset(), 5u);
 
     // A literal of block version 0: no value version byte, no text.
-    MemoryRecordStream literal0(Bytes{0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x04,
-                                      0x07, 0x00, 0x00, 0x00});
+    MemoryRecordStream literal0(Bytes{0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x04, 0x07, 0x00, 0x00, 0x00});
     CLiteralOperand literal;
     literal.Retrieve(literal0);
     EXPECT_EQ(literal.GetType(), LITERAL_UNSIGNED);

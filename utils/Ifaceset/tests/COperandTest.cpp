@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 ADDRESS_STRUCT Address(DWORD area, LONG size, DWORD offset, LONG mode = ADDR_DIRECT)
 {
@@ -57,8 +58,7 @@ TEST(COperandTest, AddressOrder)
     EXPECT_FALSE(high < Address(AREA_I, OPSIZE_BYTE, 0));
 
     // Mode decides before size.
-    EXPECT_TRUE(Address(AREA_V, OPSIZE_DWORD, 4, ADDR_DIRECT) <
-                Address(AREA_V, OPSIZE_BYTE, 4, ADDR_INDIRECT));
+    EXPECT_TRUE(Address(AREA_V, OPSIZE_DWORD, 4, ADDR_DIRECT) < Address(AREA_V, OPSIZE_BYTE, 4, ADDR_INDIRECT));
     // Identical addresses are neither smaller nor greater.
     const ADDRESS_STRUCT a = Address(AREA_M, OPSIZE_WORD, 2);
     EXPECT_FALSE(a < a);
@@ -71,8 +71,7 @@ TEST(COperandTest, AddressEquality)
     // An accumulator is one address whatever its size.
     EXPECT_TRUE(Address(AREA_AC, OPSIZE_BYTE, 0) == Address(AREA_AC, OPSIZE_DWORD, 0));
     EXPECT_FALSE(Address(AREA_AC, OPSIZE_BYTE, 0) == Address(AREA_AC, OPSIZE_BYTE, 1));
-    EXPECT_FALSE(Address(AREA_V, OPSIZE_BYTE, 10, ADDR_DIRECT) ==
-                 Address(AREA_V, OPSIZE_BYTE, 10, ADDR_ADDRESSOF));
+    EXPECT_FALSE(Address(AREA_V, OPSIZE_BYTE, 10, ADDR_DIRECT) == Address(AREA_V, OPSIZE_BYTE, 10, ADDR_ADDRESSOF));
 }
 
 TEST(COperandTest, LiteralEquality)
@@ -85,21 +84,15 @@ TEST(COperandTest, LiteralEquality)
     };
     const Case cases[] = {
         // A signed byte -1 equals a signed word -1 ...
-        {Literal(LITERAL_SIGNED, OPSIZE_BYTE, 0xFF), Literal(LITERAL_SIGNED, OPSIZE_WORD, 0xFFFF),
-         true},
+        {Literal(LITERAL_SIGNED, OPSIZE_BYTE, 0xFF), Literal(LITERAL_SIGNED, OPSIZE_WORD, 0xFFFF), true},
         // ... but an unsigned byte 255 is not the unsigned word 0xFFFF.
-        {Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0xFF),
-         Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 0xFFFF), false},
+        {Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0xFF), Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 0xFFFF), false},
         // Equal sizes compare the low bytes only, whatever the types.
-        {Literal(LITERAL_HEX, OPSIZE_BYTE, 0x1FF), Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0xFF),
-         true},
-        {Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 0x12345), Literal(LITERAL_SIGNED, OPSIZE_WORD, 0x2345),
-         true},
+        {Literal(LITERAL_HEX, OPSIZE_BYTE, 0x1FF), Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0xFF), true},
+        {Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 0x12345), Literal(LITERAL_SIGNED, OPSIZE_WORD, 0x2345), true},
         // Strings compare value and text, case-sensitive.
-        {Literal(LITERAL_STRING, OPSIZE_STRING, 0, "Abc"),
-         Literal(LITERAL_STRING, OPSIZE_STRING, 0, "Abc"), true},
-        {Literal(LITERAL_STRING, OPSIZE_STRING, 0, "Abc"),
-         Literal(LITERAL_STRING, OPSIZE_STRING, 0, "abc"), false},
+        {Literal(LITERAL_STRING, OPSIZE_STRING, 0, "Abc"), Literal(LITERAL_STRING, OPSIZE_STRING, 0, "Abc"), true},
+        {Literal(LITERAL_STRING, OPSIZE_STRING, 0, "Abc"), Literal(LITERAL_STRING, OPSIZE_STRING, 0, "abc"), false},
         // Different sizes with a type outside the integer-like ones never compare equal.
         {Literal(LITERAL_REAL, OPSIZE_DWORD, 5), Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 5), false},
         {Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 5), Literal(LITERAL_HEX, OPSIZE_WORD, 5), true},

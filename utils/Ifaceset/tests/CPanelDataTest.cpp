@@ -14,7 +14,8 @@
 #include "KeypadFileBytes.h"
 #include "MemoryRecordStream.h"
 
-namespace {
+namespace
+{
 
 class RecordingCanvas final : public ITDPanelCanvas
 {
@@ -125,15 +126,15 @@ TEST(CPanelDataTest, LoadsKeypadsOfAnyFamilyUpToItsOwnVersion)
         bool bLoads;
     };
     const Case cases[] = {
-        {"TQ3", "R01.00", true}, {"TQ1", "R00.99", true}, {"TQ5", "R01.00", true},
+        {"TQ3", "R01.00", true},  {"TQ1", "R00.99", true},  {"TQ5", "R01.00", true},
         {"TQ3", "R01.01", false}, {"TQ3", "R02.00", false},
     };
     for (const Case& c : cases)
     {
         CPanelData panel;
         panel.SetBackgroundColour(RGB(1, 2, 3));
-        MemoryRecordStream file(keypadfile::File(c.tag, c.version, keypadfile::SampleKeys(), {}, &background,
-                                                 RGB(10, 20, 30)));
+        MemoryRecordStream file(
+            keypadfile::File(c.tag, c.version, keypadfile::SampleKeys(), {}, &background, RGB(10, 20, 30)));
         EXPECT_EQ(panel.Load(file, 2), c.bLoads) << c.tag << c.version;
         if (!c.bLoads)
         {
@@ -195,7 +196,8 @@ TEST(CPanelDataTest, SavedPanelReadsBackAndASecondLoadReplacesTheFirst)
     // Copies share the placed pictures and have a background picture of their own.
     CPanelData copy(other);
     const auto* pShared = dynamic_cast<const CPictureList::Item*>(copy.GetPictureList().GetFirst());
-    EXPECT_EQ(pShared->GetPicture(), dynamic_cast<const CPictureList::Item*>(other.GetPictureList().GetFirst())->GetPicture());
+    EXPECT_EQ(pShared->GetPicture(),
+              dynamic_cast<const CPictureList::Item*>(other.GetPictureList().GetFirst())->GetPicture());
     EXPECT_EQ(pShared->GetPicture()->GetRefCount(), 2);
     EXPECT_NE(copy.GetBackground(), other.GetBackground());
 }

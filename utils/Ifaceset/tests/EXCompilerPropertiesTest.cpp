@@ -130,7 +130,7 @@ const std::vector<BYTE> kIdentifierFixture = {
     0x20, 0x00, 0x00, 0x00,                         // protection 0x020
     0x44, 0x33, 0x22, 0x11, 0x66, 0x55, 0x88, 0x77, // GUID 11223344-5566-7788-
     0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, //   0102-030405060708
-    0x03, 0x00, 'S', 'u', 'b',                      // name
+    0x03, 0x00, 'S',  'u',  'b',                    // name
     0x01,                                           // dependent
 };
 
@@ -161,8 +161,7 @@ TEST(EXLibPOUIdentifierTest, CutOffRecordFailsAndChangesNothing)
 {
     for (std::size_t n = 1; n < kIdentifierFixture.size(); ++n)
     {
-        MemoryRecordStream in(
-            std::vector<BYTE>(kIdentifierFixture.begin(), kIdentifierFixture.begin() + n));
+        MemoryRecordStream in(std::vector<BYTE>(kIdentifierFixture.begin(), kIdentifierFixture.begin() + n));
         EXLibPOUIdentifier id(Pd_ID(1001, 1, 1, GUID_NULL), "keep", POU_INCLUDE_EXPLICIT);
         EXPECT_THROW(id.Retrieve(in), CStatusException) << n;
         EXPECT_EQ(id.m_strName, "keep");

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class ConfigReportTextsTest : public ::testing::Test
 {
@@ -152,7 +153,8 @@ TEST_F(ConfigReportTextsTest, SteppedProfilesTotalTheirMovement)
     // No steps: the count, the header and the total.
     EXPrintData empty;
     ProfileOf(0, {}).Print(empty, 0, 0, "U");
-    EXPECT_NE(Flat(empty).find("{18728}: 0\n \n## {18729}@10 | ## {18730}@20 | ## {18731}@70\n \n{14232} 0@40 | > 0 U@60\n \n"),
+    EXPECT_NE(Flat(empty).find(
+                  "{18728}: 0\n \n## {18729}@10 | ## {18730}@20 | ## {18731}@70\n \n{14232} 0@40 | > 0 U@60\n \n"),
               std::string::npos)
         << Flat(empty);
     // A single-speed profile without steps prints a zero speed.
@@ -203,7 +205,7 @@ TEST_F(ConfigReportTextsTest, EmbeddedValuesDescribeThemselves)
     value.SetDisplayFormat(4);
     const std::string text = FlatText(value.Print());
     EXPECT_NE(text.find("{10567}: {11058}"), std::string::npos) << text;
-    EXPECT_EQ(text.find("{10569}"), std::string::npos) << text;  // no digits for a string
+    EXPECT_EQ(text.find("{10569}"), std::string::npos) << text; // no digits for a string
     EXPECT_NE(text.find("{18814}"), std::string::npos) << text;
     value.SetDisplayFormat(2);
     value.SetEditAllowed(TRUE);
@@ -271,4 +273,4 @@ TEST_F(ConfigReportTextsTest, AnUnnamedLanguageSetHasTheGeneralHeadings)
     EXPECT_TRUE(HasLine(text, "{18825}")) << text;
 }
 
-}  // namespace
+} // namespace

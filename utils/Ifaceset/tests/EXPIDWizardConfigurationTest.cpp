@@ -14,7 +14,8 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace
+{
 
 long PidStatusOf(const std::function<void()>& action)
 {
@@ -137,8 +138,8 @@ TEST(PidWizardConfigTest, DefaultsTimersAndDerivedValues)
         int event;
     };
     const TimerCase timers[] = {
-        {AREA_T, 32, 2, "1", 0, 21},   {AREA_T, 96, 2, "1", 1, 22},    {AREA_T, 34, 3, "10", 0, 21},
-        {AREA_T, 100, 3, "10", 0, 21}, {AREA_T, 40, 4, "100", 0, 21},  {AREA_T, 255, 4, "100", 0, 21},
+        {AREA_T, 32, 2, "1", 0, 21},   {AREA_T, 96, 2, "1", 1, 22},        {AREA_T, 34, 3, "10", 0, 21},
+        {AREA_T, 100, 3, "10", 0, 21}, {AREA_T, 40, 4, "100", 0, 21},      {AREA_T, 255, 4, "100", 0, 21},
         {AREA_T, 300, 2, "1", 0, 21},  {AREA_SM, 34, 1, "INVALID", 2, 10}, {AREA_SM, 35, 1, "INVALID", 3, 11},
     };
     for (const TimerCase& c : timers)
@@ -224,7 +225,8 @@ TEST(PidWizardConfigTest, ProjectStreamVersionsAndLegacyLayout)
     CCompMemFile legacy;
     legacy.WriteByte(0);
     legacy.WriteLong(4);
-    auto legacyAddress = [&](DWORD area, DWORD offset) {
+    auto legacyAddress = [&](DWORD area, DWORD offset)
+    {
         legacy.WriteDWord(0);
         for (DWORD x : {0u, 4u, area, offset})
             legacy.WriteDWord(x);
@@ -328,16 +330,19 @@ TEST(PidWizardConfigTest, DescriptionParameterAndItsLegacyForm)
 
     // The legacy parameter: type, version 0, a second byte, the names and the loop's fields.
     std::vector<BYTE> legacy = {2, 0, 0, 7};
-    auto putString = [&](const char* text) {
+    auto putString = [&](const char* text)
+    {
         const auto n = static_cast<BYTE>(std::char_traits<char>::length(text));
         legacy.insert(legacy.end(), {n, 0, 0, 0});
         legacy.insert(legacy.end(), text, text + n);
     };
-    auto putDWord = [&](DWORD value) {
+    auto putDWord = [&](DWORD value)
+    {
         for (int i = 0; i < 4; ++i)
             legacy.push_back(static_cast<BYTE>(value >> (8 * i)));
     };
-    auto putLegacyAddress = [&](DWORD area, DWORD offset) {
+    auto putLegacyAddress = [&](DWORD area, DWORD offset)
+    {
         putDWord(0);
         for (DWORD x : {0u, 2u, area, offset})
             putDWord(x);
@@ -425,7 +430,8 @@ TEST(PidWizardConfigTest, ListNamesComponentsAndTree)
 
 #include <Ifaceset/wizard/EXTDQ3ConfigReference.h>
 
-namespace {
+namespace
+{
 
 TEST(TextDisplayReferenceTest, DefaultsDescriptionsAndCopies)
 {

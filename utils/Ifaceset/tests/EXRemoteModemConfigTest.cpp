@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 CRegDeclKey* RemoteModemKey(const char* name)
 {

@@ -26,7 +26,8 @@
 #include "FakeDeviceFeatures.h"
 #include "SystemBlockEdits.h"
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<unsigned char>;
 
@@ -93,12 +94,11 @@ TEST_F(EXSBDataTest, NewFolderHoldsTenChildrenAndUnsupportedDefaults)
     EXSBData data;
     EXPECT_EQ(data.GetNodeType(), 40);
     ASSERT_EQ(data.GetNodeCnt(), 10);
-    const DWORD expected[] = {
-        data.GetCommunicationParms().GetHandle(), data.GetRetentiveRanges().GetHandle(),
-        data.GetProtection().GetHandle(),         data.GetDigitalOutputTable().GetHandle(),
-        data.GetDigitalInputFilters().GetHandle(), data.GetPulseCatchBits().GetHandle(),
-        data.GetBackgroundTime().GetHandle(),      data.GetEMConfiguration().GetHandle(),
-        data.GetConfigureLED().GetHandle(),        data.GetProgramEditInRun().GetHandle()};
+    const DWORD expected[] = {data.GetCommunicationParms().GetHandle(),  data.GetRetentiveRanges().GetHandle(),
+                              data.GetProtection().GetHandle(),          data.GetDigitalOutputTable().GetHandle(),
+                              data.GetDigitalInputFilters().GetHandle(), data.GetPulseCatchBits().GetHandle(),
+                              data.GetBackgroundTime().GetHandle(),      data.GetEMConfiguration().GetHandle(),
+                              data.GetConfigureLED().GetHandle(),        data.GetProgramEditInRun().GetHandle()};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(data.GetNodeAt(i), expected[i]) << i;
     const EXSBBase* pages[] = {&data.GetCommunicationParms(), &data.GetRetentiveRanges(),
@@ -277,7 +277,8 @@ TEST_F(EXSBDataTest, RegistryOverrideReplacesSlotTimeAndRotationMultiplier)
     zeltest::ScopedRegistry registry;
     static std::unique_ptr<CRDCLg_oRegLMach> s_pMachine;
     s_pMachine = std::make_unique<CRDCLg_oRegLMach>();
-    auto provider = []() {
+    auto provider = []()
+    {
         IfacesetRegistryRoots roots;
         roots.LocalMachine = static_cast<CRegDeclHive*>(s_pMachine.get());
         return roots;
@@ -385,7 +386,7 @@ TEST_F(EXSBDataTest, EveryParameterReadBackComparesEqual)
         int number;
         int index;
     };
-    std::vector<Param> params = {{3, 0}, {128, 1}, {14, 0}, {15, 0}, {2, 0}, {142, 0},
+    std::vector<Param> params = {{3, 0},   {128, 1}, {14, 0},  {15, 0},  {2, 0},  {142, 0},
                                  {143, 0}, {144, 0}, {145, 0}, {146, 0}, {147, 0}};
     for (int i = 0; i < 6; ++i)
         params.push_back({6, i});
@@ -421,8 +422,8 @@ TEST_F(EXSBDataTest, ShortParametersFailWithAStatusAndChangeNothing)
         int number;
         int index;
     };
-    const Param params[] = {{3, 0}, {128, 1}, {6, 2}, {14, 0}, {15, 0}, {2, 0}, {142, 0},
-                            {143, 0}, {144, 0}, {145, 0}, {146, 0}, {147, 0}};
+    const Param params[] = {{3, 0},   {128, 1}, {6, 2},   {14, 0},  {15, 0},  {2, 0},
+                            {142, 0}, {143, 0}, {144, 0}, {145, 0}, {146, 0}, {147, 0}};
     for (const Param& param : params)
     {
         Bytes p;
@@ -432,8 +433,7 @@ TEST_F(EXSBDataTest, ShortParametersFailWithAStatusAndChangeNothing)
         unsigned char garbage[80];
         std::fill(std::begin(garbage), std::end(garbage), 0x7F);
         EXSBData copy(data);
-        EXPECT_EQ(copy.SetBlockData(param.index, 2, param.number, nShort, garbage),
-                  SC_SDB_PARAM_INVALID)
+        EXPECT_EQ(copy.SetBlockData(param.index, 2, param.number, nShort, garbage), SC_SDB_PARAM_INVALID)
             << param.number;
         EXPECT_EQ(copy, data) << param.number;
     }
@@ -503,11 +503,11 @@ TEST_F(EXSBDataTest, ControllerTypeChangeMarksPagesResetsBaudsAndRegroupsFilters
 
     data.SetPLCFeaturesAccess(MakeL1(), m_pComm);
     // Pages the CPU L1 does not have.
-    for (const EXSBBase* page : {static_cast<const EXSBBase*>(&data.GetProtection()),
-                                 static_cast<const EXSBBase*>(&data.GetConfigureLED()),
-                                 static_cast<const EXSBBase*>(&data.GetAnalogInputFilters()),
-                                 static_cast<const EXSBBase*>(&data.GetEMConfiguration()),
-                                 static_cast<const EXSBBase*>(&data.GetProgramEditInRun())})
+    for (const EXSBBase* page :
+         {static_cast<const EXSBBase*>(&data.GetProtection()), static_cast<const EXSBBase*>(&data.GetConfigureLED()),
+          static_cast<const EXSBBase*>(&data.GetAnalogInputFilters()),
+          static_cast<const EXSBBase*>(&data.GetEMConfiguration()),
+          static_cast<const EXSBBase*>(&data.GetProgramEditInRun())})
         EXPECT_EQ(page->GetNodeType(), 42);
     EXPECT_EQ(data.GetRetentiveRanges().GetNodeType(), 41);
     // Port 0 lost 187.5 kbit/s; port 1 no longer exists and is left alone.
@@ -610,11 +610,13 @@ TEST(EXSBProtectionTest, KeyAndDefaultPasswordAreSettings)
     s_pMachine->WriteInt(path, "PasswordKey", 0x1111);
     s_pMachine->WriteString(path, "DefaultPassword", "zelkor");
     s_pMachine->ReadCache();
-    const IfacesetRootProvider old = IfacesetSetRootProvider([]() {
-        IfacesetRegistryRoots roots;
-        roots.LocalMachine = static_cast<CRegDeclHive*>(s_pMachine.get());
-        return roots;
-    });
+    const IfacesetRootProvider old = IfacesetSetRootProvider(
+        []()
+        {
+            IfacesetRegistryRoots roots;
+            roots.LocalMachine = static_cast<CRegDeclHive*>(s_pMachine.get());
+            return roots;
+        });
     EXPECT_EQ(EXSBSettings::GetPasswordKey(), 0x1111);
     EXSBProtection page;
     EXPECT_EQ(page.GetPassword(1), CString("ZELKOR  "));

@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 
 // A data folder with a small English text file, in code page 1252.
 class EXStringTest : public ::testing::Test
@@ -21,8 +22,8 @@ protected:
     {
         std::filesystem::create_directories(m_dir / "texts");
         zeltest::WriteFileBytes(m_dir / "texts" / "en.tsv", "100\tHello\n"
-                                                             "101\t100% %s done %n\n"
-                                                             "0xA0000727\tNewer version\n");
+                                                            "101\t100% %s done %n\n"
+                                                            "0xA0000727\tNewer version\n");
     }
     ~EXStringTest() override { ZelSetACP(m_oldCodePage); }
 
@@ -45,8 +46,7 @@ TEST_F(EXStringTest, LoadsTextsById)
 TEST_F(EXStringTest, MissingTextGivesTheFallback)
 {
     EXPECT_STREQ(EXString(500), "Translation Required! ID=0x1f4 (500)");
-    EXPECT_STREQ(EXString(static_cast<int>(0xA0000999u)),
-                 "Translation Required! ID=0xa0000999 (-1610610279)");
+    EXPECT_STREQ(EXString(static_cast<int>(0xA0000999u)), "Translation Required! ID=0xa0000999 (-1610610279)");
     EXString s = "old";
     EXPECT_EQ(s.LoadStringA(500), TRUE);
     EXPECT_STREQ(s, "Translation Required! ID=0x1f4 (500)");
@@ -147,10 +147,8 @@ TEST_F(EXStringTest, GuidTextForm)
 
 TEST_F(EXStringTest, TextsNotInGuidFormGiveTheNullGuid)
 {
-    for (const char* text : {"", "6B29FC40-CA47-1067-B31D-00DD010662DA",
-                             "{6B29FC40-CA47-1067-B31D-00DD010662DA} ",
-                             "{6B29FC40-CA47-1067-B31D-00DD010662DG}",
-                             "{6B29FC40xCA47-1067-B31D-00DD010662DA}",
+    for (const char* text : {"", "6B29FC40-CA47-1067-B31D-00DD010662DA", "{6B29FC40-CA47-1067-B31D-00DD010662DA} ",
+                             "{6B29FC40-CA47-1067-B31D-00DD010662DG}", "{6B29FC40xCA47-1067-B31D-00DD010662DA}",
                              "(6B29FC40-CA47-1067-B31D-00DD010662DA)"})
         EXPECT_TRUE(static_cast<GUID>(EXString(text)) == GUID_NULL) << text;
 }

@@ -11,8 +11,7 @@
 namespace
 {
 
-SYM_ELEMENT Row(const char* name, const char* address = "", const char* type = "",
-                const char* table = "")
+SYM_ELEMENT Row(const char* name, const char* address = "", const char* type = "", const char* table = "")
 {
     SYM_ELEMENT row;
     row.strName = name;
@@ -122,20 +121,25 @@ TEST(EXSymbolsVectorTest, TextColumnSortsAreTheStableSortsByTheirComparisons)
         row.strAddress = std::to_string(i).c_str();
         rows.push_back(row);
     }
-    const auto name = [](const SYM_ELEMENT& a, const SYM_ELEMENT& b) {
+    const auto name = [](const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+    {
         const int n = ZelMbsICmp(a.strName, b.strName);
         return n != 0 ? n : ZelMbsCmp(a.strName, b.strName);
     };
-    const auto thenName = [&name](int n, const SYM_ELEMENT& a, const SYM_ELEMENT& b) { return n != 0 ? n : name(a, b); };
+    const auto thenName = [&name](int n, const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+    { return n != 0 ? n : name(a, b); };
     const struct
     {
         SELECT_COLUMNS column;
         std::function<int(const SYM_ELEMENT&, const SYM_ELEMENT&)> compare;
     } cases[] = {
         {SELECT_NAME, name},
-        {SELECT_DATATYPE, [&](const SYM_ELEMENT& a, const SYM_ELEMENT& b) { return thenName(ZelMbsICmp(a.strDataType, b.strDataType), a, b); }},
-        {SELECT_TABLE, [&](const SYM_ELEMENT& a, const SYM_ELEMENT& b) { return thenName(ZelMbsICmp(a.strTable, b.strTable), a, b); }},
-        {SELECT_COMMENT, [](const SYM_ELEMENT& a, const SYM_ELEMENT& b) { return ZelMbsICmp(a.strComment, b.strComment); }},
+        {SELECT_DATATYPE, [&](const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+         { return thenName(ZelMbsICmp(a.strDataType, b.strDataType), a, b); }},
+        {SELECT_TABLE, [&](const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+         { return thenName(ZelMbsICmp(a.strTable, b.strTable), a, b); }},
+        {SELECT_COMMENT,
+         [](const SYM_ELEMENT& a, const SYM_ELEMENT& b) { return ZelMbsICmp(a.strComment, b.strComment); }},
     };
     for (const auto& c : cases)
     {
@@ -149,9 +153,9 @@ TEST(EXSymbolsVectorTest, TextColumnSortsAreTheStableSortsByTheirComparisons)
             expected.push_back(v.ElementAt(i));
         for (const bool descending : {false, true})
         {
-            std::stable_sort(expected.begin(), expected.end(), [&](const SYM_ELEMENT& a, const SYM_ELEMENT& b) {
-                return (descending ? c.compare(b, a) : c.compare(a, b)) < 0;
-            });
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+                             { return (descending ? c.compare(b, a) : c.compare(a, b)) < 0; });
             v.SortColumn(c.column);
             ASSERT_EQ(v.IsDescending(), descending ? 1 : 0) << c.column;
             for (int i = 0; i < v.GetSize(); ++i)
@@ -170,10 +174,17 @@ TEST(EXSymbolsVectorTest, CompareAddressRules)
         int sign;
     };
     const Case cases[] = {
-        {"VB10", "I0.7", 1}, {"I0.7", "Q0.0", 1}, {"abc", "VB0", 0},  {"VB0", "", 0},
-        {"i0.1", "Q0.1", -1}, {"I0.1", "i0.1", 0}, {"VW2", "VW10", -1},
+        {"VB10", "I0.7", 1},
+        {"I0.7", "Q0.0", 1},
+        {"abc", "VB0", 0},
+        {"VB0", "", 0},
+        {"i0.1", "Q0.1", -1},
+        {"I0.1", "i0.1", 0},
+        {"VW2", "VW10", -1},
         // The number reads like strtod: a point and its digits, or an exponent.
-        {"V10.25", "V10.3", -1}, {"V1e2", "V99", 1}, {"V0.5x", "V0.5", 0},
+        {"V10.25", "V10.3", -1},
+        {"V1e2", "V99", 1},
+        {"V0.5x", "V0.5", 0},
     };
     for (const Case& c : cases)
     {

@@ -13,7 +13,8 @@
 
 #include "MemoryRecordStream.h"
 
-namespace {
+namespace
+{
 
 // A configuration stand-in that the array finds as its container.
 class FakeTDConfiguration final : public PdObject, public ITDConfigurationContext
@@ -51,10 +52,7 @@ protected:
         m_Sets.GetAt(0).SetLanguageSet(1);
         m_Sets.GetAt(0).SetCodePage(2);
     }
-    std::string Cell(const EX_TDQ3Message& message, int nCell)
-    {
-        return message.GetTextAsString(nCell).GetString();
-    }
+    std::string Cell(const EX_TDQ3Message& message, int nCell) { return message.GetTextAsString(nCell).GetString(); }
 };
 
 TEST_F(EXTDLanguageSetArrayTest, MenuNumbersScreensAcrossChoices)

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 ASIWIZ_ASI_SLAVE Slave(BYTE key, ASIWIZ_SLAVE_PROFILE profile)
 {
@@ -246,16 +247,17 @@ TEST(EX_ASiWizardConfiguration, DescriptionBlockAndList)
 {
     EX_ASiWizardConfiguration config;
     config.SetModulePosition(1);
-    config.SetSymTableName("ASI_SY");          // 6
-    config.m_strControlName = "ASI_CTRL";      // 8
-    config.m_strReadName = "READ";             // 4
-    config.m_strWriteName = "WRITE";           // 5
+    config.SetSymTableName("ASI_SY");     // 6
+    config.m_strControlName = "ASI_CTRL"; // 8
+    config.m_strReadName = "READ";        // 4
+    config.m_strWriteName = "WRITE";      // 5
     config.GetSlaves()[5] = Slave(5, 3);
     config.GetSlaves()[9] = Slave(9, 51);
     config.m_FirstModuleRegister.m_ulOffset = 13; // SMB(2 * 1 + 11), as a rebuilt block gives it
     EX_ASiWizardConfiguration bare;
     bare.SetSymTableName("ASI_SY");
-    const int base = static_cast<const EX_IMWizardConfiguration&>(bare).EX_IMWizardConfiguration::GetDescriptionParamSize();
+    const int base =
+        static_cast<const EX_IMWizardConfiguration&>(bare).EX_IMWizardConfiguration::GetDescriptionParamSize();
     EXPECT_EQ(config.GetDescriptionParamSize(), base + 66);
 
     std::vector<BYTE> param(static_cast<size_t>(config.GetDescriptionParamSize()));
@@ -297,7 +299,8 @@ TEST(EX_ASiWizardConfiguration, DescriptionBlockAndList)
     ExpectSame(full, *pBack, true);
 }
 
-namespace {
+namespace
+{
 
 size_t Lines(const CString& text)
 {

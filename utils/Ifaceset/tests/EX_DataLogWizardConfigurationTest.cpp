@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A log with the named fields of the types (the four default fields removed first).
-void SetFields(EX_DataLogWizardConfiguration& log, const std::vector<std::pair<const char*, eMemCartridgeFieldDataType>>& fields)
+void SetFields(EX_DataLogWizardConfiguration& log,
+               const std::vector<std::pair<const char*, eMemCartridgeFieldDataType>>& fields)
 {
     log.EX_MemCartridgeRecord::Initialize();
     for (size_t i = 0; i < fields.size(); ++i)
@@ -103,7 +105,8 @@ TEST(EX_DataLogWizardConfiguration, OptionWordAndEntrySizes)
         WORD word;
         int entrySize; // with fields whose record size is 10
     };
-    const Case cases[] = {{1, 1, 0, 3, 17}, {1, 0, 0, 2, 14}, {0, 1, 0, 1, 14}, {0, 0, 1, 4, 11}, {1, 1, 1, 7, 17}, {0, 0, 0, 0, 11}};
+    const Case cases[] = {{1, 1, 0, 3, 17}, {1, 0, 0, 2, 14}, {0, 1, 0, 1, 14},
+                          {0, 0, 1, 4, 11}, {1, 1, 1, 7, 17}, {0, 0, 0, 0, 11}};
     EX_DataLogWizardConfiguration log;
     SetFields(log, {{"A", eMCF_DWORD}, {"B", eMCF_WORD}, {"C", eMCF_WORD}});
     ASSERT_EQ(log.EX_MemCartridgeRecord::GetEncodedDataSetSize(), 10);
@@ -244,7 +247,8 @@ TEST(EX_DataLogWizardConfiguration, EntriesFromTheControllerAndTheirCsv)
     ASSERT_EQ(log.GetEncodedDataSetSize(), 16);
     // Two whole entries and a cut third: only the whole ones are taken.
     const std::vector<BYTE> entry1 = {24, 3, 17, 8, 5, 9, 0x12, 0x34, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xAA, 0xBB, 0xCC};
-    const std::vector<BYTE> entry2 = {24, 12, 31, 23, 59, 58, 0x00, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0xAA, 0xBB, 0xCC};
+    const std::vector<BYTE> entry2 = {24,   12,   31,   23,   59,   58,   0x00, 0x07,
+                                      0x00, 0x00, 0x00, 0x01, 0x00, 0xAA, 0xBB, 0xCC};
     std::vector<BYTE> data = entry1;
     data.insert(data.end(), entry2.begin(), entry2.end());
     data.insert(data.end(), entry1.begin(), entry1.begin() + 15);

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 EXPagingPhoneNumber Number(const char* text, const char* symbol)
 {
@@ -259,8 +260,8 @@ TEST(ModemConfigTest, StoredFormsAndOlderLayouts)
         config.GetDescriptionParam(param);
         EX_IMWizardConfiguration modulePart(32);
         static_cast<PdWizardConfiguration&>(modulePart) = static_cast<const PdWizardConfiguration&>(config);
-        EXPECT_EQ(param.GetSize(), config.EX_IMWizardConfiguration::GetDescriptionParamSize() + 15 + 9 + 8 + 8 +
-                                       (v11 != 0 ? 8 : 0));
+        EXPECT_EQ(param.GetSize(),
+                  config.EX_IMWizardConfiguration::GetDescriptionParamSize() + 15 + 9 + 8 + 8 + (v11 != 0 ? 8 : 0));
         EX_DescriptionReader cursor(param.GetData(), param.GetData() + param.GetSize());
         EX_EMQ2WizardConfiguration fromParam;
         ASSERT_EQ(fromParam.InitFromDescriptionParam(cursor), 1);
@@ -401,7 +402,8 @@ TEST(ModemConfigTest, ListNamesTreeAndDump)
 #include <afx/CArray.h>
 #include <testing/TempDir.h>
 
-namespace {
+namespace
+{
 
 int ListingCount()
 {

@@ -15,7 +15,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 long Emq4StatusOf(const std::function<void()>& action)
 {
@@ -102,9 +103,9 @@ TEST(EthernetTsapTest, TextFormsAndValues)
         int accepted;
         unsigned short value;
     };
-    const Case cases[] = {{"10.01", 1, 0x1001}, {"02.00", 1, 0x0200}, {"4d.ff", 1, 0x4DFF}, {"10.", 1, 0x1000},
+    const Case cases[] = {{"10.01", 1, 0x1001},  {"02.00", 1, 0x0200}, {"4d.ff", 1, 0x4DFF},  {"10.", 1, 0x1000},
                           {"10.1FF", 1, 0x10FF}, {"1.01", 0, 0x7777},  {"100.01", 0, 0x7777}, {"G0.01", 0, 0x7777},
-                          {"10.G1", 0, 0x7777}, {"", 0, 0x7777}};
+                          {"10.G1", 0, 0x7777},  {"", 0, 0x7777}};
     for (const Case& c : cases)
     {
         Qn_TSAP read(static_cast<unsigned short>(0x7777));
@@ -122,8 +123,8 @@ TEST(EthernetAddressTest, DataBlockTextsAndRanges)
         LONG number;
         LONG offset;
     };
-    const Case cases[] = {{"db1.dbb10 ", 1, 1, 10},      {"DB70000.DBB5", 1, 65535, 5}, {"DB1.DBB", 0, -1, -1},
-                          {"DB1.DBX10", 0, -1, -1},       {"VB10.DBB10", 0, -1, -1},     {"DB.DBB10", 0, -1, -1},
+    const Case cases[] = {{"db1.dbb10 ", 1, 1, 10},           {"DB70000.DBB5", 1, 65535, 5}, {"DB1.DBB", 0, -1, -1},
+                          {"DB1.DBX10", 0, -1, -1},           {"VB10.DBB10", 0, -1, -1},     {"DB.DBB10", 0, -1, -1},
                           {"DB2.DBB99999999", 1, 2, 0xFFFFFF}};
     for (const Case& c : cases)
     {
@@ -167,10 +168,10 @@ TEST(EthernetTransferTest, MessageTextsBothWays)
         const char* regenerated;
     };
     const Case cases[] = {
-        {"W=2,VB0,MB5", 1, "W=2,VB0,MB5"},     {"r=8,vb20,ib3", 1, "R=8,VB20,IB3"},
-        {"R=1,VB7,QB1", 1, "R=1,VB7,QB1"},     {"R=2,VB0,DB3.DBB7", 1, "R=2,VB0,DB3.DBB7"},
-        {"X=2,VB0,MB5", 0, nullptr},          {"R=2,MB0,MB5", 0, nullptr},
-        {"R=2,VB0", 0, nullptr},              {"R=2,VB0,SB5", 0, nullptr},
+        {"W=2,VB0,MB5", 1, "W=2,VB0,MB5"}, {"r=8,vb20,ib3", 1, "R=8,VB20,IB3"},
+        {"R=1,VB7,QB1", 1, "R=1,VB7,QB1"}, {"R=2,VB0,DB3.DBB7", 1, "R=2,VB0,DB3.DBB7"},
+        {"X=2,VB0,MB5", 0, nullptr},       {"R=2,MB0,MB5", 0, nullptr},
+        {"R=2,VB0", 0, nullptr},           {"R=2,VB0,SB5", 0, nullptr},
         {"R=2,VB0,DB3.DBX7", 0, nullptr},
     };
     for (const Case& c : cases)
@@ -178,7 +179,8 @@ TEST(EthernetTransferTest, MessageTextsBothWays)
         EX_EMQ4PeerMessage message = DataBlockRead();
         EXPECT_EQ(message.InitFromString(c.text), c.accepted) << c.text;
         // A refused text leaves the transfer as it was.
-        EXPECT_EQ(message.GenerateMessageString(), CString(c.regenerated != nullptr ? c.regenerated : "R=4,VB100,DB1.DBB10"))
+        EXPECT_EQ(message.GenerateMessageString(),
+                  CString(c.regenerated != nullptr ? c.regenerated : "R=4,VB100,DB1.DBB10"))
             << c.text;
     }
 
@@ -321,8 +323,8 @@ TEST(EthernetConfigTest, DefaultsSizesFlagWordAndLocalAccessPoints)
         int crc;
         unsigned short flags;
     };
-    const FlagCase flagCases[] = {{0, 0, 1, 0x0004}, {1, 0, 1, 0x0003}, {2, 1, 1, 0x000A},
-                                  {3, 0, 0, 0xAC01}, {4, 1, 0, 0xAC08}};
+    const FlagCase flagCases[] = {
+        {0, 0, 1, 0x0004}, {1, 0, 1, 0x0003}, {2, 1, 1, 0x000A}, {3, 0, 0, 0xAC01}, {4, 1, 0, 0xAC08}};
     for (const FlagCase& c : flagCases)
     {
         config.m_nConnectionType = c.type;
@@ -639,7 +641,8 @@ TEST(EthernetConfigTest, ListFoldersHoldTheStoredConfigurations)
     list.StoreConfig(&first, 1);
     ASSERT_EQ(ethernet.GetNodeCnt(), 2);
     EXPECT_EQ(list.GetAt(0)->GetNodeCnt(), pages);
-    EXPECT_TRUE(CString(list.GetAt(0)->GetName()).Find("Line 3 renamed") == 0) << CString(list.GetAt(0)->GetName()).GetString();
+    EXPECT_TRUE(CString(list.GetAt(0)->GetName()).Find("Line 3 renamed") == 0)
+        << CString(list.GetAt(0)->GetName()).GetString();
 
     // Deleted through its update type, and removed by index.
     EX_EMQ4WizardConfiguration gone = second;
@@ -663,8 +666,10 @@ TEST(EthernetConfigTest, ListFoldersHoldTheStoredConfigurations)
     for (int i = 0; i < PdWizardConfigList::WizardFolderCount; ++i)
         listed += read.GetWizardFolder(i)->GetNodeCnt();
     EXPECT_EQ(listed, 2);
-    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(128))->GetNodeAt(0), read.GetAt(0)->GetHandle());
-    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(2))->GetNodeAt(0), read.GetAt(1)->GetHandle());
+    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(128))->GetNodeAt(0),
+              read.GetAt(0)->GetHandle());
+    EXPECT_EQ(read.GetWizardFolder(PdWizardConfigList::GetWizardFolderIndex(2))->GetNodeAt(0),
+              read.GetAt(1)->GetHandle());
     read.Empty();
     EXPECT_EQ(read.GetNodeCnt(), PdWizardConfigList::WizardFolderCount);
     for (int i = 0; i < PdWizardConfigList::WizardFolderCount; ++i)

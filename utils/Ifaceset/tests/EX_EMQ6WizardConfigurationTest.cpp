@@ -19,7 +19,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(EMQ6WizardConfigurationTest, DefaultsLimitsAndSizes)
 {
@@ -89,7 +90,8 @@ TEST(EMQ6WizardConfigurationTest, RoundTrips)
     profile.GetStep(0).m_fTargetPosEngr = 12.5F;
     config.AddProfile(profile);
 
-    auto expectSame = [&](const EX_EMQ6WizardConfiguration& read) {
+    auto expectSame = [&](const EX_EMQ6WizardConfiguration& read)
+    {
         EXPECT_EQ(read.GetModulePosition(), 2);
         EXPECT_EQ(read.m_strNames[10], CString("POS2_CFG"));
         EXPECT_EQ(read.GetNumProfiles(), config.GetNumProfiles());
@@ -192,11 +194,14 @@ TEST(EMQ6WizardConfigurationTest, ModuleAddresses)
         DWORD offset;
     };
     const Case cases[] = {
-        {0, AREA_SM, OPSIZE_BIT, 272 * 8 + 7}, {1, AREA_SM, OPSIZE_BIT, 273 * 8 + 1}, {3, AREA_SM, OPSIZE_BYTE, 274},
-        {5, AREA_SM, OPSIZE_DWORD, 276},       {8, AREA_SM, OPSIZE_BIT, 284 * 8 + 7}, {10, AREA_SM, OPSIZE_DWORD, 296},
-        {11, AREA_V, OPSIZE_BYTE, 100},        {12, AREA_V, OPSIZE_DWORD, 162},       {14, AREA_V, OPSIZE_DWORD, 174},
-        {15, AREA_V, OPSIZE_BYTE, 178},        {17, AREA_V, OPSIZE_DWORD, 184},       {18, AREA_V, OPSIZE_BIT, 192 * 8},
-        {20, AREA_V, OPSIZE_WORD, 193},        {22, AREA_V, OPSIZE_WORD, 195},        {24, AREA_V, OPSIZE_BIT, 192 * 8 + 4},
+        {0, AREA_SM, OPSIZE_BIT, 272 * 8 + 7}, {1, AREA_SM, OPSIZE_BIT, 273 * 8 + 1},
+        {3, AREA_SM, OPSIZE_BYTE, 274},        {5, AREA_SM, OPSIZE_DWORD, 276},
+        {8, AREA_SM, OPSIZE_BIT, 284 * 8 + 7}, {10, AREA_SM, OPSIZE_DWORD, 296},
+        {11, AREA_V, OPSIZE_BYTE, 100},        {12, AREA_V, OPSIZE_DWORD, 162},
+        {14, AREA_V, OPSIZE_DWORD, 174},       {15, AREA_V, OPSIZE_BYTE, 178},
+        {17, AREA_V, OPSIZE_DWORD, 184},       {18, AREA_V, OPSIZE_BIT, 192 * 8},
+        {20, AREA_V, OPSIZE_WORD, 193},        {22, AREA_V, OPSIZE_WORD, 195},
+        {24, AREA_V, OPSIZE_BIT, 192 * 8 + 4},
     };
     const EX_EMQ6ModuleAddresses addresses(config);
     EXPECT_EQ(addresses.m_StatusWord.m_ulOffset, 270u);
@@ -351,8 +356,12 @@ TEST(EMQ6WizardConfigurationTest, PulseDefaultsInEngineeringUnits)
     ASSERT_EQ(config.EX_PositionControlBase::ValidateAndSetUnitsPerRevolution(10.0F), 1);
     const float perUnit = config.GetPulsesPerEngrUnit();
     EXPECT_FLOAT_EQ(perUnit, 400.0F);
-    ASSERT_EQ(config.EX_PositionControlBase::ValidateAndSetStartSpeedEngr(static_cast<double>(config.GetStartSpeedPulses()) / perUnit), 1);
-    ASSERT_EQ(config.EX_PositionControlBase::ValidateAndSetMaxSpeedEngr(static_cast<double>(config.GetMaxSpeedPulses()) / perUnit), 1);
+    ASSERT_EQ(config.EX_PositionControlBase::ValidateAndSetStartSpeedEngr(
+                  static_cast<double>(config.GetStartSpeedPulses()) / perUnit),
+              1);
+    ASSERT_EQ(config.EX_PositionControlBase::ValidateAndSetMaxSpeedEngr(
+                  static_cast<double>(config.GetMaxSpeedPulses()) / perUnit),
+              1);
     ASSERT_EQ(config.EX_PositionControlBase::ValidateAndSetJogSpeedEngr(config.GetStartSpeedEngr()), 1);
     config.m_fRpSlowSpeedEngr = static_cast<float>(config.GetStartSpeedEngr());
     config.m_fRpFastSpeedEngr = static_cast<float>(static_cast<long>(2 * config.GetMaxSpeedEngr()) / 3);

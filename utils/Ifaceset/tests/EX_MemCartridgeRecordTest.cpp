@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 LITERAL_STRUCT Lit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
 {
@@ -332,14 +333,16 @@ TEST(EX_MemCartridgeRecord, EncodedSizeMatchesEncoderWithEmptyAndInsertedFields)
     const std::vector<Case> cases = {
         {"no fields", [](EX_MemCartridgeRecord&) {}, 2},
         {"BOOL WORD REAL",
-         [](EX_MemCartridgeRecord& r) {
+         [](EX_MemCartridgeRecord& r)
+         {
              AddField(r, "a", eMCF_BOOL);
              AddField(r, "b", eMCF_WORD);
              AddField(r, "c", eMCF_REAL);
          },
          9},
         {"an empty field in between",
-         [](EX_MemCartridgeRecord& r) {
+         [](EX_MemCartridgeRecord& r)
+         {
              AddField(r, "a", eMCF_BOOL);
              r[1];
              AddField(r, "c", eMCF_REAL);
@@ -369,7 +372,8 @@ TEST(EX_MemCartridgeRecord, EncodedSizeMatchesEncoderWithEmptyAndInsertedFields)
     }
 }
 
-namespace {
+namespace
+{
 
 // The texts of a print line's columns with their widths, "text/width|...".
 std::string Columns(const EXPrintData& data, int line)
@@ -445,4 +449,3 @@ TEST(EX_MemCartridgeRecord, PrintoutDumpAndCommaSeparatedLines)
     }
     EXPECT_EQ(CsvLine(set, 0, 1), ",12,+180\r\n");
 }
-

@@ -8,7 +8,8 @@
 #include <tuple>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // 2 MHz clock, 5000 to 100000 pulses per second in 1 s both ways.
 EX_PTOProfileModel MakeModel()
@@ -57,8 +58,8 @@ TEST(PTOProfileModelTest, RampWords)
     EXPECT_EQ(model.m_nAccelRate, 95);
 
     // Ramp times and clocks of 0 are refused rather than divided by.
-    for (const auto& [clock, accel, decel] : {std::tuple{0, 1000, 1000}, std::tuple{2, 0, 1000},
-                                              std::tuple{2, 1000, 0}})
+    for (const auto& [clock, accel, decel] :
+         {std::tuple{0, 1000, 1000}, std::tuple{2, 0, 1000}, std::tuple{2, 1000, 0}})
     {
         EX_PTOProfileModel refused = MakeModel();
         refused.SetClockFrequencyMHz(clock);

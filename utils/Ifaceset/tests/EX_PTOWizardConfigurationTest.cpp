@@ -18,7 +18,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 MotionProfile PtoProfile(MOTION_PROFILE_MODE mode, std::initializer_list<std::pair<LONG, DWORD>> steps)
 {
@@ -223,11 +224,16 @@ TEST(PTOWizardConfigurationTest, AddressTablesOfBothOutputs)
         DWORD second; // on the second
     };
     const Case cases[] = {
-        {0, AREA_SM, OPSIZE_BYTE, 170, 180},         {2, AREA_SM, OPSIZE_BIT, 170 * 8 + 1, 180 * 8 + 1},
-        {5, AREA_SM, OPSIZE_BIT, 171 * 8 + 7, 181 * 8 + 7}, {6, AREA_SM, OPSIZE_DWORD, 172, 182},
-        {7, AREA_HC, OPSIZE_DWORD, 0, 3},            {8, AREA_SM, OPSIZE_BIT, 66 * 8 + 6, 76 * 8 + 6},
-        {11, AREA_SM, OPSIZE_WORD, 70, 80},          {13, AREA_SM, OPSIZE_WORD, 168, 178},
-        {15, AREA_SM, OPSIZE_DWORD, 38, 138},        {16, AREA_SM, OPSIZE_BIT, 37 * 8 + 7, 137 * 8 + 7},
+        {0, AREA_SM, OPSIZE_BYTE, 170, 180},
+        {2, AREA_SM, OPSIZE_BIT, 170 * 8 + 1, 180 * 8 + 1},
+        {5, AREA_SM, OPSIZE_BIT, 171 * 8 + 7, 181 * 8 + 7},
+        {6, AREA_SM, OPSIZE_DWORD, 172, 182},
+        {7, AREA_HC, OPSIZE_DWORD, 0, 3},
+        {8, AREA_SM, OPSIZE_BIT, 66 * 8 + 6, 76 * 8 + 6},
+        {11, AREA_SM, OPSIZE_WORD, 70, 80},
+        {13, AREA_SM, OPSIZE_WORD, 168, 178},
+        {15, AREA_SM, OPSIZE_DWORD, 38, 138},
+        {16, AREA_SM, OPSIZE_BIT, 37 * 8 + 7, 137 * 8 + 7},
     };
     EX_PTOWizardConfiguration config;
     config.SetStartingAddress(200); // 26 bytes: VB200 to VB225, scratch from VB223

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A recipe with fields BYTE, WORD and REAL and the given number of data sets.
 void FillRecipe(EX_RecipeWizardConfiguration& recipe, int nSets)
@@ -187,8 +188,8 @@ TEST(EX_RecipeWizardConfiguration, RoundTrips)
         PdWizardConfigList reopened;
         reopened.Retrieve(file);
         ASSERT_EQ(reopened.GetSize(), 1);
-        auto* pBack = static_cast<EX_RecipeWizardConfiguration*>(
-            reopened.GetAt(0)->QueryBase(g_exRecipeWizardConfigurationID));
+        auto* pBack =
+            static_cast<EX_RecipeWizardConfiguration*>(reopened.GetAt(0)->QueryBase(g_exRecipeWizardConfigurationID));
         ASSERT_NE(pBack, nullptr);
         ExpectSameRecipe(recipe, *pBack, "list");
     }

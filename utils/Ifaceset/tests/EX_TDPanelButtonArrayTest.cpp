@@ -19,7 +19,8 @@
 #include "KeypadFileBytes.h"
 #include "MemoryRecordStream.h"
 
-namespace {
+namespace
+{
 
 TEST(EX_TDPanelButtonArrayTest, StandardTDQ3CKeypadEncodes)
 {
@@ -209,9 +210,8 @@ TEST(EX_TDPanelButtonArrayTest, CustomKeypadTakesItsKeysFromThePanel)
         std::vector<int> cells;
     };
     const Expected expected[] = {
-        {1, 0, "K1", "K1", 1, {0, 1, 16}}, {1, 1, "SH+K1", "S_K1", 1, {0, 1, 16}},
-        {2, 0, "K2", "K2", 1, {2}},        {2, 1, "SH+K2", "S_K2", 1, {2}},
-        {3, 0, "SH", "", 43, {57, 58}},    {4, 0, "OK", "", 41, {61, 62}},
+        {1, 0, "K1", "K1", 1, {0, 1, 16}}, {1, 1, "SH+K1", "S_K1", 1, {0, 1, 16}}, {2, 0, "K2", "K2", 1, {2}},
+        {2, 1, "SH+K2", "S_K2", 1, {2}},   {3, 0, "SH", "", 43, {57, 58}},         {4, 0, "OK", "", 41, {61, 62}},
     };
     for (int i = 0; i < keys.GetSize(); ++i)
     {
@@ -230,7 +230,8 @@ TEST(EX_TDPanelButtonArrayTest, CustomKeypadTakesItsKeysFromThePanel)
     std::vector<BYTE> functions;
     ASSERT_TRUE(keys.EncodeTDQ3KeyboardDescription(20, keyMap, functions));
     EXPECT_EQ(keyMap[16], 1);
-    EXPECT_EQ(std::vector<BYTE>(functions.begin(), functions.begin() + 8), (std::vector<BYTE>{1, 21, 2, 22, 43, 0, 41, 0x30}));
+    EXPECT_EQ(std::vector<BYTE>(functions.begin(), functions.begin() + 8),
+              (std::vector<BYTE>{1, 21, 2, 22, 43, 0, 41, 0x30}));
 
     // Without a SHIFT key there are no twins and the shift name stays empty.
     ASSERT_TRUE(keys.InitializeToCustomPanel(LoadedPanel({{1, "A", 1, {80}}, {2, "B", 99, {4}}})));

@@ -10,7 +10,8 @@
 
 #include "MemoryRecordStream.h"
 
-namespace {
+namespace
+{
 
 ADDRESS_STRUCT Address(OPERAND_SIZE eSize, DWORD nArea, DWORD nOffset)
 {
@@ -70,9 +71,8 @@ TEST(EX_TDQ3EmbeddedDataTest, FormatBytesOfBothLayouts)
         BYTE nExpectedV2;
     };
     const Case cases[] = {
-        {2, 2, false, 2, 0x42}, {2, 2, true, 2, 0xC2}, {1, 1, false, 0, 0x10},
-        {2, 1, false, 1, 0x21}, {1, 2, false, 0, 0x30}, {2, 3, false, 3, 0x53},
-        {1, 3, false, 0, 0x00}, {0, 1, false, 0, 0x00},
+        {2, 2, false, 2, 0x42}, {2, 2, true, 2, 0xC2},  {1, 1, false, 0, 0x10}, {2, 1, false, 1, 0x21},
+        {1, 2, false, 0, 0x30}, {2, 3, false, 3, 0x53}, {1, 3, false, 0, 0x00}, {0, 1, false, 0, 0x00},
     };
     for (const Case& c : cases)
     {
@@ -142,7 +142,8 @@ TEST(EX_TDQ3EmbeddedDataTest, StreamRecordRoundTripsAndRefusesBadInput)
     sizedBack.Retrieve(sizedIn);
     EXPECT_EQ(sizedBack.GetDataFormat(), 2);
 
-    const auto expectRefused = [](std::vector<BYTE> bytes) {
+    const auto expectRefused = [](std::vector<BYTE> bytes)
+    {
         MemoryRecordStream bad(std::move(bytes));
         EX_TDQ3EmbeddedData target(9);
         try
@@ -160,7 +161,7 @@ TEST(EX_TDQ3EmbeddedDataTest, StreamRecordRoundTripsAndRefusesBadInput)
     wrongFormat[0] = 2;
     expectRefused(wrongFormat);
     std::vector<BYTE> newerAddress = out.Bytes();
-    newerAddress[24] = 3;  // behind the size class
+    newerAddress[24] = 3; // behind the size class
     expectRefused(newerAddress);
     std::vector<BYTE> longSymbol(out.Bytes().begin(), out.Bytes().end() - 10);
     longSymbol.push_back(0x00);
@@ -171,9 +172,37 @@ TEST(EX_TDQ3EmbeddedDataTest, StreamRecordRoundTripsAndRefusesBadInput)
 TEST(EX_TDQ3EmbeddedDataTest, OlderAddressFormatsAreRead)
 {
     // Address format 0: sizes above 8 are doubled and the offset is two bytes.
-    std::vector<BYTE> bytes = {0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0,
-                               /*address format*/ 0, /*mode*/ 0, /*size*/ 16, 0x10, 0, 0, 0, 0x34, 0x12,
-                               /*symbol*/ 0, 0};
+    std::vector<BYTE> bytes = {0,
+                               1,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               0,
+                               2,
+                               0,
+                               0,
+                               0,
+                               1,
+                               0,
+                               0,
+                               1,
+                               0,
+                               0,
+                               0,
+                               /*address format*/ 0,
+                               /*mode*/ 0,
+                               /*size*/ 16,
+                               0x10,
+                               0,
+                               0,
+                               0,
+                               0x34,
+                               0x12,
+                               /*symbol*/ 0,
+                               0};
     MemoryRecordStream in(bytes);
     EX_TDQ3EmbeddedData item(0);
     item.Retrieve(in);

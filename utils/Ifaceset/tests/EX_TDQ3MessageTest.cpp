@@ -12,7 +12,8 @@
 #include "FakeTDLanguageSet.h"
 #include "MemoryRecordStream.h"
 
-namespace {
+namespace
+{
 
 class EX_TDQ3MessageTest : public ::testing::Test
 {
@@ -65,9 +66,9 @@ TEST_F(EX_TDQ3MessageTest, RowGeometryFollowsModelFontAndCodePage)
         int nYOffset;
     };
     const Case cases[] = {
-        {2, 16, false, 16, 20, 20, 24, 14, 400, 6},  {2, 16, true, 16, 10, 10, 24, 28, 400, 6},
-        {3, 16, false, 16, 16, 16, 12, 7, 400, 9},   {3, 17, false, 16, 12, 12, 16, 10, 700, 4},
-        {4, 16, false, 17, 16, 16, 34, 18, 400, 7},  {5, 17, false, 16, 24, 24, 23, 12, 400, 7},
+        {2, 16, false, 16, 20, 20, 24, 14, 400, 6}, {2, 16, true, 16, 10, 10, 24, 28, 400, 6},
+        {3, 16, false, 16, 16, 16, 12, 7, 400, 9},  {3, 17, false, 16, 12, 12, 16, 10, 700, 4},
+        {4, 16, false, 17, 16, 16, 34, 18, 400, 7}, {5, 17, false, 16, 24, 24, 23, 12, 400, 7},
         {5, 16, true, 17, 8, 8, 34, 36, 400, 7},
     };
     for (const Case& c : cases)
@@ -307,7 +308,8 @@ TEST_F(EX_TDQ3MessageMBCSTest, DoubleByteCharactersMoveAsWholeCells)
     // Inserting a double-byte character at a cell pushes the whole cell right.
     nHalf = 0;
     EXPECT_EQ(m_Msg.InsertMBCSCharAt(1, "\x8A\xA2", TD_EDIT_INSERT, 64, nHalf, TRUE), 2);
-    EXPECT_EQ(Text(0, 3), "x \x8A\xA2" "ab\x89\xA1");
+    EXPECT_EQ(Text(0, 3), "x \x8A\xA2"
+                          "ab\x89\xA1");
 
     // Deleting the double-byte character pulls the next half into its right half; a
     // double-byte character never straddles two cells, so it stays where it is.
@@ -329,7 +331,9 @@ TEST_F(EX_TDQ3MessageMBCSTest, DoubleByteAtSecondHalfGoesToNextCell)
     int nHalf = 1;
     EXPECT_EQ(m_Msg.InsertMBCSCharAt(0, "\x8A\xA2", TD_EDIT_OVERWRITE, 64, nHalf, TRUE), 2);
     EXPECT_EQ(nHalf, 0);
-    EXPECT_EQ(Text(0, 3), "c \x8A\xA2" "fgh ") << "the character's two bytes replace the cell's first";
+    EXPECT_EQ(Text(0, 3), "c \x8A\xA2"
+                          "fgh ")
+        << "the character's two bytes replace the cell's first";
 
     TypePairs(8, {"pq", "rs"});
     nHalf = 1;
@@ -386,7 +390,8 @@ TEST_F(EX_TDQ3MessageTest, StoredFormKeeps40CellsOnTDQ3AndRefusesBadRecords)
     EXPECT_EQ(back.GetDataCount(), 1);
     EXPECT_EQ(back.GetIconCount(), 1);
 
-    const auto expectRefused = [this](std::vector<BYTE> bytes) {
+    const auto expectRefused = [this](std::vector<BYTE> bytes)
+    {
         MemoryRecordStream bad(std::move(bytes));
         EX_TDQ3Message target(&m_Set);
         target.ValidateAndSetSymbolicName("kept");

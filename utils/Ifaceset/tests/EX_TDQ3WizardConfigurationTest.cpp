@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int S = 100;
 
@@ -101,7 +102,8 @@ TEST_F(EX_TDQ3WizardConfigurationTest, TDQ5CHasLengthTablesAndOtherModeBits)
     std::vector<BYTE> table;
     m_Config.EncodeAlarmLengthsTable(table);
     EXPECT_EQ(table, (std::vector<BYTE>{49, 49})) << "a font byte and two rows of 24";
-    EXPECT_EQ(m_Config.GetAddressOffsetForSetBitButtonAt(2, TRUE), (m_Config.GetAddressOffsetForSetBitButtonBits() + 2) * 8 + 5);
+    EXPECT_EQ(m_Config.GetAddressOffsetForSetBitButtonAt(2, TRUE),
+              (m_Config.GetAddressOffsetForSetBitButtonBits() + 2) * 8 + 5);
     EXPECT_EQ(m_Config.EncodeModeByte(), 0x01 | 0x04 | 0x08);
     m_Config.SetNumberRowsPerAlarm(4);
     m_Config.SetAlarmsDominant(TRUE);
@@ -388,7 +390,8 @@ TEST_F(EX_TDQ3WizardConfigurationTest, TreeNodesShowTheLanguageSetsOnlyWhenThere
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(EX_TDQ3WizardConfigurationTest, ModelQueriesFollowTheHardwareVersion)
 {
@@ -400,7 +403,7 @@ TEST_F(EX_TDQ3WizardConfigurationTest, ModelQueriesFollowTheHardwareVersion)
     const Case cases[] = {
         {0, false, false, true, false, false, false}, {1, true, false, true, true, false, false},
         {2, true, true, true, true, true, false},     {3, true, true, false, false, false, false},
-        {4, true, true, true, true, true, true},       {5, true, true, true, true, true, true},
+        {4, true, true, true, true, true, true},      {5, true, true, true, true, true, true},
     };
     for (const Case& c : cases)
     {

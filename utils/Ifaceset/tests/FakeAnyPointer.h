@@ -14,15 +14,13 @@ public:
     int m_nFailCall = -1;
     int m_nCalls = 0;
 
-    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT address, int nElements, BYTE** ppBytes,
-                                          int* pnSize) override
+    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT address, int nElements, BYTE** ppBytes, int* pnSize) override
     {
         if (m_nCalls++ == m_nFailCall)
             return E_FAIL;
         return AnyPointerCodec::BuildAnyPointerFromAddrStruct(address, nElements, ppBytes, pnSize);
     }
-    HRESULT DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize,
-                                           ADDRESS_STRUCT* pAddress) override
+    HRESULT DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize, ADDRESS_STRUCT* pAddress) override
     {
         if (m_nCalls++ == m_nFailCall)
             return E_FAIL;

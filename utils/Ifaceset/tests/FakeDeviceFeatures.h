@@ -26,18 +26,12 @@ public:
 
     HRESULT GetDeviceType(LPOLESTR* type) override { return CopyText(u"CPU", type); }
     HRESULT GetDeviceVersion(LPOLESTR* version) override { return CopyText(m_version, version); }
-    HRESULT IsPortSupported(LONG port, BOOL* out) override
-    {
-        return Answer("Port" + std::to_string(port), out);
-    }
+    HRESULT IsPortSupported(LONG port, BOOL* out) override { return Answer("Port" + std::to_string(port), out); }
     HRESULT IsBaudRateSupported(LONG port, LONG rate, BOOL* out) override
     {
         return Answer("Baud" + std::to_string(port) + "_" + std::to_string(rate), out);
     }
-    HRESULT GetMemoryLimits(LONG type, LONG* out) override
-    {
-        return Answer("Mem" + std::to_string(type), out);
-    }
+    HRESULT GetMemoryLimits(LONG type, LONG* out) override { return Answer("Mem" + std::to_string(type), out); }
     HRESULT IsCPUK0(BOOL* out) override { return Answer("IsCPUK0", out); }
     HRESULT IsCPUK1(BOOL* out) override { return Answer("IsCPUK1", out); }
     HRESULT IsCPUL1(BOOL* out) override { return Answer("IsCPUL1", out); }
@@ -54,7 +48,11 @@ public:
     HRESULT IsChinaCPU(BOOL* out) override { return Answer("IsChinaCPU", out); }
     HRESULT SerializeUsingBuffer(LONG length, BYTE* bytes) override { return E_NOTIMPL; }
     HRESULT DeSerializeToBuffer(LONG* length, BYTE** bytes) override { return E_NOTIMPL; }
-    HRESULT IsDeviceProtocolSupported(LONG port, LONG deviceType, LONG protocol, LONG protocolType, BOOL* supported) override { return E_NOTIMPL; }
+    HRESULT IsDeviceProtocolSupported(LONG port, LONG deviceType, LONG protocol, LONG protocolType,
+                                      BOOL* supported) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT IsRetentiveRangeSupported(BOOL* out) override { return Answer("IsRetentiveRangeSupported", out); }
     HRESULT IsSDBPasswordSupported(BOOL* out) override { return Answer("IsSDBPasswordSupported", out); }
     HRESULT IsL4PWDSupported(BOOL* out) override { return Answer("IsL4PWDSupported", out); }
@@ -155,11 +153,10 @@ inline CComPtr<FakeDeviceFeatures> MakeM3Features()
     f->Set("Baud0_0", 1).Set("Baud0_2", 1).Set("Baud0_4", 1).Set("Baud1_0", 1).Set("Baud1_2", 1);
     f->Set("GetSDBCommStructVersion", 1).Set("GetSDBDIFilterStructVersion", 1);
     f->Set("GetSDBPulseStructVersion", 1);
-    for (const char* page : {"IsRetentiveRangeSupported", "IsSDBPasswordSupported", "IsL4PWDSupported",
-                             "IsOutputTableSupported", "IsAQOutputTableSupported",
-                             "IsDIFiltersSupported", "IsAIFiltersSupported", "IsPulseCatchSupported",
-                             "IsCommBackgroundSupported", "IsDiagnosticLEDSupported",
-                             "IsRMESelectionSupported"})
+    for (const char* page :
+         {"IsRetentiveRangeSupported", "IsSDBPasswordSupported", "IsL4PWDSupported", "IsOutputTableSupported",
+          "IsAQOutputTableSupported", "IsDIFiltersSupported", "IsAIFiltersSupported", "IsPulseCatchSupported",
+          "IsCommBackgroundSupported", "IsDiagnosticLEDSupported", "IsRMESelectionSupported"})
         f->Set(page, 1);
     f->Set("GetTotalOutputTable", 2).Set("GetTotalAQOutputTable", 32).Set("GetTotalDIFilters", 24);
     f->Set("GetTotalAIFilters", 32).Set("GetTotalPulseCatch", 24);

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace zeltest {
+namespace zeltest
+{
 
 // Objects of the table live as long as the table; the reference counts only serve the
 // callers' CComPtrs.
@@ -60,10 +61,7 @@ public:
     HRESULT GetDataTypes(DWORD* p) override { return *p = m_Param.dataTypes, S_OK; }
     HRESULT SetDataTypes(DWORD) override { return E_NOTIMPL; }
     HRESULT SetMemoryAreas(DWORD) override { return E_NOTIMPL; }
-    HRESULT GetDefStatusFormat(eSIGZel_LITERAL_TYPE* p) override
-    {
-        return *p = m_Param.defaultType, S_OK;
-    }
+    HRESULT GetDefStatusFormat(eSIGZel_LITERAL_TYPE* p) override { return *p = m_Param.defaultType, S_OK; }
     HRESULT SetDefStatusFormat(eSIGZel_LITERAL_TYPE) override { return E_NOTIMPL; }
     HRESULT GetSize(int* p) override { return *p = m_Param.size, S_OK; }
     HRESULT GetAddrRangeQual(int*) override { return E_NOTIMPL; }
@@ -126,10 +124,7 @@ public:
     HRESULT HasPowerFlowIn(int*) override { return E_NOTIMPL; }
     HRESULT HasPowerFlowOut(int*) override { return E_NOTIMPL; }
     HRESULT GetGuid(GUID**) override { return E_NOTIMPL; }
-    HRESULT GetParameterCount(int* p) override
-    {
-        return *p = static_cast<int>(m_Params.size()), S_OK;
-    }
+    HRESULT GetParameterCount(int* p) override { return *p = static_cast<int>(m_Params.size()), S_OK; }
     HRESULT GetParameter(int index, ISigZelParameter** pp) override
     {
         if (pp == nullptr || *pp != nullptr)
@@ -161,10 +156,7 @@ public:
     {
         return Valid(index) ? (*p = Param(index).dataTypes, S_OK) : SIGZEL_E_NOT_FOUND;
     }
-    HRESULT GetParamProfileInfo(int*, int*, int*, int*, int*, int*, int*, int*, int) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT GetParamProfileInfo(int*, int*, int*, int*, int*, int*, int*, int*, int) override { return E_NOTIMPL; }
     HRESULT SetGuid(REFGUID) override { return E_NOTIMPL; }
     HRESULT SetEditors(int) override { return E_NOTIMPL; }
     HRESULT SetExecutionStatusScheme(int) override { return E_NOTIMPL; }
@@ -176,14 +168,8 @@ public:
     FakeSig m_Sig;
 
 private:
-    bool Valid(int index) const
-    {
-        return index >= 0 && index < static_cast<int>(m_Params.size());
-    }
-    const FakeParam& Param(int index) const
-    {
-        return m_Params[static_cast<std::size_t>(index)]->m_Param;
-    }
+    bool Valid(int index) const { return index >= 0 && index < static_cast<int>(m_Params.size()); }
+    const FakeParam& Param(int index) const { return m_Params[static_cast<std::size_t>(index)]->m_Param; }
 
     std::vector<std::unique_ptr<FakeParameter>> m_Params;
 };
@@ -195,15 +181,9 @@ public:
     FakeSigServer(const FakeSigServer&) = delete;
     FakeSigServer& operator=(const FakeSigServer&) = delete;
 
-    void AddInstruction(const FakeSig& sig)
-    {
-        m_Instructions.push_back(std::make_unique<FakeSignature>(sig));
-    }
+    void AddInstruction(const FakeSig& sig) { m_Instructions.push_back(std::make_unique<FakeSignature>(sig)); }
     // The signature of subroutine number subId (its parameter 0 is the subroutine itself).
-    void AddSubroutine(int subId, const FakeSig& sig)
-    {
-        m_Subroutines[subId] = std::make_unique<FakeSignature>(sig);
-    }
+    void AddSubroutine(int subId, const FakeSig& sig) { m_Subroutines[subId] = std::make_unique<FakeSignature>(sig); }
     int m_nRunModeEdit = 0;
 
     // The instructions of the table, in the order they were added.
@@ -288,8 +268,7 @@ public:
     HRESULT GetSignatureSetsENO(int, int, int, int*) override { return E_NOTIMPL; }
     HRESULT HasRunModeEdgeBit(int, int, int*) override { return E_NOTIMPL; }
     HRESULT GetSupported(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetParamProfileInfo(int, int, int*, int*, int*, int*, int*, int*, int*, int*,
-                                int) override
+    HRESULT GetParamProfileInfo(int, int, int*, int*, int*, int*, int*, int*, int*, int*, int) override
     {
         return E_NOTIMPL;
     }
@@ -358,14 +337,14 @@ private:
 };
 
 // Ids, opcodes and parameters of the small instruction table that the codec's tests use.
-namespace fakesig {
+namespace fakesig
+{
 
 inline constexpr DWORD kBitAreas = 0x1 | 0x2 | 0x20 | 0x40 | 0x80 | 0x200 | 0x400 | 0x10 | 0x2000;
 inline constexpr DWORD kAnyAreas = 0xFFFF;
 
-inline FakeParam Param(int size, eSIGZel_LITERAL_TYPE type = eSIGZel_LITERAL_UNSIGNED,
-                       DWORD areas = kAnyAreas, eSIGZel_VAR_TYPE var = eSIGZel_VAR_INPUT,
-                       DWORD dataTypes = 0)
+inline FakeParam Param(int size, eSIGZel_LITERAL_TYPE type = eSIGZel_LITERAL_UNSIGNED, DWORD areas = kAnyAreas,
+                       eSIGZel_VAR_TYPE var = eSIGZel_VAR_INPUT, DWORD dataTypes = 0)
 {
     FakeParam param;
     param.size = size;
@@ -380,8 +359,9 @@ inline FakeParam Param(int size, eSIGZel_LITERAL_TYPE type = eSIGZel_LITERAL_UNS
 inline void FillTable(FakeSigServer& server)
 {
     using P = FakeParam;
-    auto add = [&](int id, int opcode, eSIGZel_COMPILE_FORMAT format, const char* name,
-                   std::vector<P> params, int edgeBit = 0) {
+    auto add =
+        [&](int id, int opcode, eSIGZel_COMPILE_FORMAT format, const char* name, std::vector<P> params, int edgeBit = 0)
+    {
         FakeSig sig;
         sig.id = id;
         sig.opcode = opcode;
@@ -410,10 +390,8 @@ inline void FillTable(FakeSigServer& server)
         {Param(4, eSIGZel_LITERAL_UNSIGNED, 0x40), Param(4, eSIGZel_LITERAL_SIGNED)});
     add(700, 0xA8, eSIGZel_COMPILE_FORMAT_D, "CTU",
         {Param(4, eSIGZel_LITERAL_SIGNED, 0x80), Param(4, eSIGZel_LITERAL_SIGNED)});
-    add(755, 0xB0, eSIGZel_COMPILE_FORMAT_D, "ATCH",
-        {Param(2, eSIGZel_LITERAL_UNSIGNED, 0x40000), Param(2)});
-    add(43, 0xFE05, eSIGZel_COMPILE_FORMAT_I, "MOVR",
-        {Param(8, eSIGZel_LITERAL_REAL), Param(8, eSIGZel_LITERAL_REAL)});
+    add(755, 0xB0, eSIGZel_COMPILE_FORMAT_D, "ATCH", {Param(2, eSIGZel_LITERAL_UNSIGNED, 0x40000), Param(2)});
+    add(43, 0xFE05, eSIGZel_COMPILE_FORMAT_I, "MOVR", {Param(8, eSIGZel_LITERAL_REAL), Param(8, eSIGZel_LITERAL_REAL)});
     add(856, 0xFE0F, eSIGZel_COMPILE_FORMAT_I, "TOF",
         {Param(4, eSIGZel_LITERAL_UNSIGNED, 0x40), Param(4, eSIGZel_LITERAL_SIGNED)});
     add(50, 0xFE30, eSIGZel_COMPILE_FORMAT_E, "TBL",
@@ -429,8 +407,8 @@ inline void FillTable(FakeSigServer& server)
     // A single-instruction counter with a power-flow pin, and a string compare.
     add(72, 0xFE42, eSIGZel_COMPILE_FORMAT_E, "CTUS",
         {Param(4, eSIGZel_LITERAL_SIGNED, 0x80), Param(32, eSIGZel_LITERAL_BOOL, 0), Param(4, eSIGZel_LITERAL_SIGNED)});
-    add(73, 0xFE43, eSIGZel_COMPILE_FORMAT_I, "LDS==",
-        {Param(16, eSIGZel_LITERAL_STRING), Param(16, eSIGZel_LITERAL_STRING)});
+    add(73, 0xFE43, eSIGZel_COMPILE_FORMAT_I,
+        "LDS==", {Param(16, eSIGZel_LITERAL_STRING), Param(16, eSIGZel_LITERAL_STRING)});
 
     FakeSig sub;
     sub.id = 5;

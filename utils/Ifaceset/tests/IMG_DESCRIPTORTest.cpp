@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A packed bitmap: the 40-byte header, the colour table, the pixel data as given.
 std::vector<BYTE> PackedDib(LONG nWidth, LONG nHeight, WORD nDepth, DWORD nCompression, DWORD nColours,
                             const std::vector<BYTE>& pixels)
 {
     std::vector<BYTE> dib(40 + nColours * 4, 0);
-    const auto put32 = [&](std::size_t at, DWORD v) {
+    const auto put32 = [&](std::size_t at, DWORD v)
+    {
         for (int i = 0; i < 4; ++i)
             dib[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(v >> (8 * i));
     };
@@ -30,7 +32,7 @@ std::vector<BYTE> PackedDib(LONG nWidth, LONG nHeight, WORD nDepth, DWORD nCompr
     put32(32, nColours);
     for (DWORD i = 0; i < nColours; ++i)
     {
-        dib[40 + i * 4] = static_cast<BYTE>(i * 16); // blue
+        dib[40 + i * 4] = static_cast<BYTE>(i * 16);      // blue
         dib[40 + i * 4 + 2] = static_cast<BYTE>(255 - i); // red
     }
     dib.insert(dib.end(), pixels.begin(), pixels.end());
@@ -153,8 +155,8 @@ TEST(IMG_DESCRIPTORTest, RunLengthImport)
 {
     IMG_DESCRIPTOR image{};
     // 8-bit: row 0 a run and a literal of three (padded), row 1 a run, then end of bitmap.
-    const std::vector<BYTE> rle8 = PackedDib(6, 3, 8, 1, 4,
-                                             {3, 7, 0, 3, 1, 2, 3, 0, 0, 0, /*row 1*/ 6, 9, 0, 0, /*end*/ 0, 1});
+    const std::vector<BYTE> rle8 =
+        PackedDib(6, 3, 8, 1, 4, {3, 7, 0, 3, 1, 2, 3, 0, 0, 0, /*row 1*/ 6, 9, 0, 0, /*end*/ 0, 1});
     ASSERT_EQ(IMG_FromPackedDib(rle8.data(), rle8.size(), &image), IMG_OK);
     EXPECT_EQ(StoredRow(image, 0), (std::vector<BYTE>{7, 7, 7, 1, 2, 3}));
     EXPECT_EQ(StoredRow(image, 1), (std::vector<BYTE>(6, 9)));
@@ -164,8 +166,8 @@ TEST(IMG_DESCRIPTORTest, RunLengthImport)
 
     // 4-bit: runs alternate the nibbles, literals take pixels two to a byte; the bitmap ends
     // after three of ten rows and the rest stays zero.
-    const std::vector<BYTE> rle4 = PackedDib(5, 10, 4, 2, 16,
-                                             {5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 2, 0xFF, 0, 0, 0, 1});
+    const std::vector<BYTE> rle4 =
+        PackedDib(5, 10, 4, 2, 16, {5, 0x12, 0, 0, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 2, 0xFF, 0, 0, 0, 1});
     ASSERT_EQ(IMG_FromPackedDib(rle4.data(), rle4.size(), &image), IMG_OK);
     EXPECT_EQ(StoredRow(image, 0), (std::vector<BYTE>{1, 2, 1, 2, 1}));
     EXPECT_EQ(StoredRow(image, 1), (std::vector<BYTE>{3, 4, 5, 6, 7}));
@@ -180,11 +182,11 @@ TEST(IMG_DESCRIPTORTest, RunLengthImport)
         LONG expected;
     };
     const Bad bads[] = {
-        {{9, 1, 0, 0, 0, 1}, IMG_ERR_RLE},    // a run past the row (8 row bytes)
-        {{0, 2, 1, 1}, IMG_ERR_RLE},          // a position jump
-        {{0, 9, 1, 2, 3}, IMG_ERR_RLE},       // a literal cut off by the end of the data
-        {{2, 5}, IMG_ERR_RLE},                // the data end inside a row
-        {{0, 200, 0, 0}, IMG_ERR_RLE},        // a literal past the row
+        {{9, 1, 0, 0, 0, 1}, IMG_ERR_RLE}, // a run past the row (8 row bytes)
+        {{0, 2, 1, 1}, IMG_ERR_RLE},       // a position jump
+        {{0, 9, 1, 2, 3}, IMG_ERR_RLE},    // a literal cut off by the end of the data
+        {{2, 5}, IMG_ERR_RLE},             // the data end inside a row
+        {{0, 200, 0, 0}, IMG_ERR_RLE},     // a literal past the row
     };
     for (const Bad& bad : bads)
     {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A window of the given client size whose screen is a grid of 0xAARRGGBB pixels (0 where
 // nothing was drawn).
@@ -16,9 +17,7 @@ class ScreenDevice final : public IImageDevice
 {
 public:
     ScreenDevice(int nBits, LONG nWidth, LONG nHeight)
-        : m_nBits(nBits)
-        , m_Client{0, 0, nWidth, nHeight}
-        , m_Screen(static_cast<std::size_t>(nWidth * nHeight), 0)
+        : m_nBits(nBits), m_Client{0, 0, nWidth, nHeight}, m_Screen(static_cast<std::size_t>(nWidth * nHeight), 0)
     {
     }
 
@@ -96,10 +95,12 @@ TEST(IMG_DisplayTest, VisibleRowsGoToTheDeviceUnderTheImagesPalette)
         for (LONG sy = 0; sy < c.nClientHeight; ++sy)
             for (LONG sx = 0; sx < c.nClientWidth; ++sx)
             {
-                const bool bShown = sx >= c.nShownX && sx < c.nShownX + c.nWidth && sy >= c.nShownY &&
-                                    sy < c.nShownY + c.nHeight;
+                const bool bShown =
+                    sx >= c.nShownX && sx < c.nShownX + c.nWidth && sy >= c.nShownY && sy < c.nShownY + c.nHeight;
                 const DWORD expected =
-                    bShown ? Grey(static_cast<BYTE>(10 * (c.nFirstRow + sy - c.nShownY) + c.nFirstColumn + sx - c.nShownX)) : 0;
+                    bShown
+                        ? Grey(static_cast<BYTE>(10 * (c.nFirstRow + sy - c.nShownY) + c.nFirstColumn + sx - c.nShownX))
+                        : 0;
                 EXPECT_EQ(device.At(sx, sy), expected) << c.what << " at " << sx << "," << sy;
             }
         ASSERT_NE(pPalette, nullptr);

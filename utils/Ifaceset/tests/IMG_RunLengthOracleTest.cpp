@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A fixed pseudo-random sequence, so that a failure can be run again.
 class Sequence
@@ -58,7 +59,8 @@ std::vector<BYTE> RunLengthRows(LONG nWidth, LONG nHeight, bool bFourBit, Sequen
             {
                 const int n = 1 + random.Next(static_cast<int>(std::min<LONG>(nLeft, 255)));
                 data.push_back(static_cast<BYTE>(n));
-                data.push_back(bFourBit ? static_cast<BYTE>(random.Next(256)) : static_cast<BYTE>(random.Next(nColours)));
+                data.push_back(bFourBit ? static_cast<BYTE>(random.Next(256))
+                                        : static_cast<BYTE>(random.Next(nColours)));
                 x += n;
                 continue;
             }
@@ -142,8 +144,8 @@ TEST(IMG_RunLengthOracleTest, ImportAgreesWithAnIndependentReader)
         {
             const std::string what = std::string(c.bFourBit ? "RLE4 " : "RLE8 ") + std::to_string(c.nWidth) + "x" +
                                      std::to_string(c.nHeight) + " round " + std::to_string(nRound);
-            const std::vector<BYTE> dib =
-                PackedRunLengthDib(c.nWidth, c.nHeight, c.bFourBit, RunLengthRows(c.nWidth, c.nHeight, c.bFourBit, random));
+            const std::vector<BYTE> dib = PackedRunLengthDib(c.nWidth, c.nHeight, c.bFourBit,
+                                                             RunLengthRows(c.nWidth, c.nHeight, c.bFourBit, random));
             const QImage oracle = QImage::fromData(BitmapFile(dib, c.bFourBit ? 16 : 256), "BMP");
             ASSERT_FALSE(oracle.isNull()) << what;
             ASSERT_EQ(oracle.width(), c.nWidth) << what;
@@ -153,7 +155,8 @@ TEST(IMG_RunLengthOracleTest, ImportAgreesWithAnIndependentReader)
             int nDiffer = 0;
             for (LONG y = 0; y < c.nHeight; ++y)
                 for (LONG x = 0; x < c.nWidth; ++x)
-                    if (oracle.pixel(static_cast<int>(x), static_cast<int>(y)) != ImportedPixel(image, x, y) && nDiffer++ < 3)
+                    if (oracle.pixel(static_cast<int>(x), static_cast<int>(y)) != ImportedPixel(image, x, y) &&
+                        nDiffer++ < 3)
                         ADD_FAILURE() << what << ": pixel " << x << "," << y;
             EXPECT_EQ(nDiffer, 0) << what;
             IMG_Free(&image);

@@ -12,7 +12,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // What the injected steps saw, for one test at a time.
 struct StepLog
@@ -157,8 +158,10 @@ TEST_F(IfacesetModuleTest, DefaultStepsUseTheFramework)
 TEST_F(IfacesetModuleTest, LibraryFetchesTheDeclaredRootsAndTakesAnotherProvider)
 {
     // Loaded for real, the library holds the declared trees of the registry libraries.
-    EXPECT_EQ(IfacesetGetCurrentUserRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetCurrentUserRegistryObject())));
-    EXPECT_EQ(IfacesetGetLocalMachineRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetLocalMachineRegistryObject())));
+    EXPECT_EQ(IfacesetGetCurrentUserRoot(),
+              static_cast<void*>(static_cast<CRegDeclHive*>(GetCurrentUserRegistryObject())));
+    EXPECT_EQ(IfacesetGetLocalMachineRoot(),
+              static_cast<void*>(static_cast<CRegDeclHive*>(GetLocalMachineRegistryObject())));
     EXPECT_EQ(IfacesetGetCommonCurrentUserRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetCmnCUser())));
     EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetCmnLMach())));
     EXPECT_NE(IfacesetGetCurrentUserRoot(), nullptr);

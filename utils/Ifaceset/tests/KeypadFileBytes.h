@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace keypadfile {
+namespace keypadfile
+{
 
 struct Key
 {
@@ -69,14 +70,14 @@ public:
     }
     void KeyItem(const Key& key)
     {
-        Byte(0);               // item version
-        Byte(0);               // definition version
+        Byte(0); // item version
+        Byte(0); // definition version
         DWord(static_cast<DWORD>(key.nKey));
         Text(key.name);
         DWord(1);
         DWord(static_cast<DWORD>(key.nFunction));
         DWord(0);
-        Byte(0);               // cell list version
+        Byte(0); // cell list version
         LONG nColumn = 0;
         for (LONG nCell : key.cells)
         {

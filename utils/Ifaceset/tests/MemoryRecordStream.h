@@ -11,10 +11,7 @@ class MemoryRecordStream final : public IRecordStream
 {
 public:
     MemoryRecordStream() = default;
-    explicit MemoryRecordStream(std::vector<BYTE> bytes)
-        : m_bytes(std::move(bytes))
-    {
-    }
+    explicit MemoryRecordStream(std::vector<BYTE> bytes) : m_bytes(std::move(bytes)) {}
 
     UINT Read(void* lpBuf, UINT nCount) override
     {

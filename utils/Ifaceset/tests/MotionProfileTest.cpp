@@ -10,7 +10,8 @@
 #include <initializer_list>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A position control answering the device queries with fixed figures.
 class TestPositionControl : public EX_PositionControlBase
@@ -319,8 +320,8 @@ TEST(PTOSegmentArrayTest, SegmentCountsAndRows)
         int segment, step, property, pulses, frequency;
     };
     const std::vector<Row> rows = {
-        {0, 0, 8, 120, 200 << 11},  {1, 0, 4, 300, 1000 << 11}, {2, 1, 0, 80, -1},
-        {3, 1, 4, 0, 600 << 11},    {4, 1, 0, 55, -1},          {5, 1, 16, 1, 200 << 11},
+        {0, 0, 8, 120, 200 << 11}, {1, 0, 4, 300, 1000 << 11}, {2, 1, 0, 80, -1},
+        {3, 1, 4, 0, 600 << 11},   {4, 1, 0, 55, -1},          {5, 1, 16, 1, 200 << 11},
     };
     for (const Row& r : rows)
     {

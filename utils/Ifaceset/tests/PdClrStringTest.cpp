@@ -74,12 +74,9 @@ TEST(PdClrStringTest, CompareCountsSharedCharacters)
         int expected;
     };
     const Case cases[] = {
-        {"LD Motor", "ld MOTOR", 8},
-        {"I0.0,Q0.0", "I0.0 Q0.0", 9},
-        {"A,,", "A, ", 2},
-        {",x", " x", 0},
-        {"abc", "abd", 2},
-        {"ab", "abc", 2},
+        {"LD Motor", "ld MOTOR", 8}, {"I0.0,Q0.0", "I0.0 Q0.0", 9},
+        {"A,,", "A, ", 2},           {",x", " x", 0},
+        {"abc", "abd", 2},           {"ab", "abc", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PdClrString(c.a).Compare(PdClrString(c.b)), c.expected) << c.a << "|" << c.b;
@@ -147,15 +144,15 @@ TEST(PdClrStringListTest, ReplaceAndRemoveBounds)
 
 // The list form of three entries with an empty middle, byte by byte.
 const std::vector<BYTE> kListFixture = {
-    0x00, 0x03, 0x00,                                  // version, count 3
-    0x00, 0x00,                                        // index 0
-    0x00, 0x02, 0x00, 'L', 'D',                        // line: version, text "LD"
-    0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00,          // runs: version, 1 run, length 2
-    0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // colour 5, attribute 0
-    0xFF, 0xFF,                                        // empty place
-    0x02, 0x00,                                        // index 2
-    0x00, 0x00, 0x00,                                  // line: version, empty text
-    0x00, 0x00, 0x00,                                  // runs: version, none
+    0x00, 0x03, 0x00,                               // version, count 3
+    0x00, 0x00,                                     // index 0
+    0x00, 0x02, 0x00, 'L',  'D',                    // line: version, text "LD"
+    0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00,       // runs: version, 1 run, length 2
+    0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // colour 5, attribute 0
+    0xFF, 0xFF,                                     // empty place
+    0x02, 0x00,                                     // index 2
+    0x00, 0x00, 0x00,                               // line: version, empty text
+    0x00, 0x00, 0x00,                               // runs: version, none
 };
 
 TEST(PdClrStringListTest, StoredFormMatchesFixtureAndRoundTrips)

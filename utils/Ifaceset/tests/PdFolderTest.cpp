@@ -154,7 +154,8 @@ TEST(PdFolderTest, ReorderNodesTakesOnlyAPermutationOfTheChildren)
     const DWORD b = folder.NewFolderNode();
     const DWORD listed = other.NewLeafNode();
     folder.AddNode(listed);
-    auto order = [](std::vector<DWORD> handles) {
+    auto order = [](std::vector<DWORD> handles)
+    {
         CVector<DWORD, DWORD&> v(8, 8);
         for (DWORD& h : handles)
             v.Add(h);

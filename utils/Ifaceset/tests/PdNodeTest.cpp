@@ -83,9 +83,8 @@ TEST(PdNodeTest, ProtectionAndKindTests)
     EXPECT_NE(leaf.IsSysProtected(), 0u);
     EXPECT_EQ(leaf.IsUserProtected(), 0u);
     leaf.SetProtection(0);
-    EXPECT_EQ(leaf.IsUnProtected() | leaf.IsWriteProtected() | leaf.IsReadWriteProtected() |
-                  leaf.IsUserProtected() | leaf.IsLibProtected() | leaf.IsWizProtected() |
-                  leaf.IsSysProtected(),
+    EXPECT_EQ(leaf.IsUnProtected() | leaf.IsWriteProtected() | leaf.IsReadWriteProtected() | leaf.IsUserProtected() |
+                  leaf.IsLibProtected() | leaf.IsWizProtected() | leaf.IsSysProtected(),
               0u);
     leaf.SetIDType(2999);
     EXPECT_EQ(leaf.IsLSBR(), 1);

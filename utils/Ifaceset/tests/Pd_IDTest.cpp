@@ -27,9 +27,8 @@ TEST(Pd_IDTest, InstructionNumbering)
         WORD subId;
     };
     const Case cases[] = {
-        {1001, 7, 1, 1001, 7},   {2005, 3, 1, 2005, 3}, {9001, 12, 1, 12, 0},
-        {3000, 4, 0, 0, 0xFFFF}, {2999, 1, 1, 2999, 1}, {9000, 5, 1, 5, 0},
-        {1000, 0, 0, 0, 0xFFFF}, {1999, 1, 0, 0, 0xFFFF},
+        {1001, 7, 1, 1001, 7}, {2005, 3, 1, 2005, 3}, {9001, 12, 1, 12, 0},    {3000, 4, 0, 0, 0xFFFF},
+        {2999, 1, 1, 2999, 1}, {9000, 5, 1, 5, 0},    {1000, 0, 0, 0, 0xFFFF}, {1999, 1, 0, 0, 0xFFFF},
     };
     for (const Case& c : cases)
     {
@@ -62,9 +61,8 @@ TEST(Pd_IDTest, ProtectionChangeKeepsTheDegree)
         Pd_PROTECTION stored;
     };
     const Case cases[] = {
-        {0x020, 0x444, 0x040}, {0x001, 0x444, 0x004}, {0x800, 0x444, 0x400},
-        {0x040, 0x888, 0x080}, {0x000, 0x222, 0x200}, {0x001, 0x080, 0x080},
-        {0x0F0, 0x111, 0x010}, {0x080, 0x000, 0x000},
+        {0x020, 0x444, 0x040}, {0x001, 0x444, 0x004}, {0x800, 0x444, 0x400}, {0x040, 0x888, 0x080},
+        {0x000, 0x222, 0x200}, {0x001, 0x080, 0x080}, {0x0F0, 0x111, 0x010}, {0x080, 0x000, 0x000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Pd_ID::ChangeProtection(c.current, c.requested), c.stored)

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Collects every debug-output line while it lives.
 class DebugCapture final

@@ -7,7 +7,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 void WriteKeyRect(IRecordStream& stream, const RECT& rect)
 {

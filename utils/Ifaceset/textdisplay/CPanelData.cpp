@@ -9,7 +9,8 @@
 #include <cstring>
 #include <utility>
 
-namespace {
+namespace
+{
 
 constexpr char kPanelVersion[] = "R01.00";
 constexpr char kPanelTag[] = "TDP";

@@ -19,7 +19,8 @@ const GUID g_tdConfigurationContextID = {0x5C0E2A42, 0x93D7, 0x4B61, {0x8E, 0x21
 
 PD_REGISTER_FACTORY(EXTDLanguageSet, g_tdLanguageSetID)
 
-namespace {
+namespace
+{
 constexpr int kTextFirstLanguageName = 10430;
 
 const ITDConfigurationContext* ConfigurationOf(const PdObject& object)
@@ -28,17 +29,12 @@ const ITDConfigurationContext* ConfigurationOf(const PdObject& object)
 }
 } // namespace
 
-EXTDLanguageSet::EXTDLanguageSet(PdObject* pContainer, int /*nUnused*/)
-    : PdObject(pContainer)
-    , m_Menu(this)
+EXTDLanguageSet::EXTDLanguageSet(PdObject* pContainer, int /*nUnused*/) : PdObject(pContainer), m_Menu(this)
 {
     Initialize();
 }
 
-EXTDLanguageSet::EXTDLanguageSet(const EXTDLanguageSet& other)
-    : PdObject()
-    , ITDMessageContext()
-    , m_Menu(this)
+EXTDLanguageSet::EXTDLanguageSet(const EXTDLanguageSet& other) : PdObject(), ITDMessageContext(), m_Menu(this)
 {
     *this = other;
 }
@@ -101,11 +97,21 @@ void EXTDLanguageSet::Initialize()
     m_eCodePage = 2;
     switch (nLangId)
     {
-    case 1033: m_eLanguage = 1; break;
-    case 1031: m_eLanguage = 2; break;
-    case 1036: m_eLanguage = 3; break;
-    case 1040: m_eLanguage = 4; break;
-    case 1034: m_eLanguage = 5; break;
+    case 1033:
+        m_eLanguage = 1;
+        break;
+    case 1031:
+        m_eLanguage = 2;
+        break;
+    case 1036:
+        m_eLanguage = 3;
+        break;
+    case 1040:
+        m_eLanguage = 4;
+        break;
+    case 1034:
+        m_eLanguage = 5;
+        break;
     default:
         m_eLanguage = 6;
         m_eCodePage = TD_CODEPAGE_MBCS;
@@ -347,8 +353,8 @@ int EXTDLanguageSet::InitFromDescriptionParam(const BYTE*& pIn, const BYTE* pEnd
     BYTE nLanguage = 0;
     DWORD nCodePage = 0;
     DWORD nAlarms = 0;
-    if (!head.ReadByte(nVersion) || nVersion > 1 ||
-        !head.ReadLongString(name, EX_TDQ3Message::kMaxNameLength) || !head.ReadByte(nLanguage))
+    if (!head.ReadByte(nVersion) || nVersion > 1 || !head.ReadLongString(name, EX_TDQ3Message::kMaxNameLength) ||
+        !head.ReadByte(nLanguage))
         return 0;
     if (nVersion == 1)
     {

@@ -15,7 +15,8 @@ const GUID g_tdLanguageSetArrayID = {0x11B37E91, 0x7154, 0x4E18, {0xBE, 0xB4, 0x
 
 PD_REGISTER_FACTORY(EXTDLanguageSetArray, g_tdLanguageSetArrayID)
 
-namespace {
+namespace
+{
 constexpr int kTextCopiedSetName = 18521;
 
 bool CrossesCodePageKind(int nFrom, int nTo)
@@ -24,14 +25,12 @@ bool CrossesCodePageKind(int nFrom, int nTo)
 }
 } // namespace
 
-EXTDLanguageSetArray::EXTDLanguageSetArray(PdObject* pContainer)
-    : PdObject(pContainer)
+EXTDLanguageSetArray::EXTDLanguageSetArray(PdObject* pContainer) : PdObject(pContainer)
 {
     Initialize();
 }
 
-EXTDLanguageSetArray::EXTDLanguageSetArray(const EXTDLanguageSetArray& other)
-    : PdObject()
+EXTDLanguageSetArray::EXTDLanguageSetArray(const EXTDLanguageSetArray& other) : PdObject()
 {
     *this = other;
 }
@@ -476,8 +475,8 @@ bool EXTDLanguageSetArray::Retrieve(IRecordStream& stream)
     const LONG nPrimary = stream.ReadLong();
     const DWORD nSets = stream.ReadDWord();
     // An array names at least one set, and its indexes name sets of it.
-    if (nSets == 0 || nSets > kMaxStoredSets || nCurrent < 0 || nPrimary < 0 ||
-        static_cast<DWORD>(nCurrent) >= nSets || static_cast<DWORD>(nPrimary) >= nSets)
+    if (nSets == 0 || nSets > kMaxStoredSets || nCurrent < 0 || nPrimary < 0 || static_cast<DWORD>(nCurrent) >= nSets ||
+        static_cast<DWORD>(nPrimary) >= nSets)
         THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
     std::vector<std::unique_ptr<EXTDLanguageSet>> sets;
     for (DWORD i = 0; i < nSets; ++i)

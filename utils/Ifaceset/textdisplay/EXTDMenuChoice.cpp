@@ -13,14 +13,12 @@ const GUID g_tdMenuChoiceID = {0x11B37E91, 0x7158, 0x4E18, {0xBE, 0xB4, 0x4E, 0x
 
 PD_REGISTER_FACTORY(EXTDMenuChoice, g_tdMenuChoiceID)
 
-EXTDMenuChoice::EXTDMenuChoice(PdObject* pContainer)
-    : PdObject(pContainer)
+EXTDMenuChoice::EXTDMenuChoice(PdObject* pContainer) : PdObject(pContainer)
 {
     Initialize();
 }
 
-EXTDMenuChoice::EXTDMenuChoice(const EXTDMenuChoice& other)
-    : PdObject()
+EXTDMenuChoice::EXTDMenuChoice(const EXTDMenuChoice& other) : PdObject()
 {
     *this = other;
 }
@@ -140,8 +138,8 @@ void EXTDMenuChoice::EncodeMenuChoice(std::vector<BYTE>& out, int nLength, int n
 {
     nLength = std::max(nLength, 0);
     out.assign(static_cast<std::size_t>(nLength) + 1, ' ');
-    const std::size_t nText = std::min<std::size_t>(static_cast<std::size_t>(m_strChoice.GetLength()),
-                                                    static_cast<std::size_t>(nLength));
+    const std::size_t nText =
+        std::min<std::size_t>(static_cast<std::size_t>(m_strChoice.GetLength()), static_cast<std::size_t>(nLength));
     std::memcpy(out.data(), m_strChoice.GetString(), nText);
     out[static_cast<std::size_t>(nLength)] = static_cast<BYTE>(nFirstScreen);
 }

@@ -10,14 +10,12 @@ const GUID g_tdOperatorMenuID = {0x11B37E91, 0x7157, 0x4E18, {0xBE, 0xB4, 0x4E, 
 
 PD_REGISTER_FACTORY(EXTDOperatorMenu, g_tdOperatorMenuID)
 
-EXTDOperatorMenu::EXTDOperatorMenu(PdObject* pContainer)
-    : PdObject(pContainer)
+EXTDOperatorMenu::EXTDOperatorMenu(PdObject* pContainer) : PdObject(pContainer)
 {
     Initialize();
 }
 
-EXTDOperatorMenu::EXTDOperatorMenu(const EXTDOperatorMenu& other)
-    : PdObject()
+EXTDOperatorMenu::EXTDOperatorMenu(const EXTDOperatorMenu& other) : PdObject()
 {
     *this = other;
 }

@@ -49,8 +49,8 @@ bool EX_TDMessageIcon::InitFromDescriptionParam(const BYTE*& pIn, const BYTE* pE
     WORD nIcon = 0;
     LONG nOffset = 0;
     LONG nWidth = 0;
-    if (!reader.ReadByte(nFormat) || nFormat != 0 || !reader.ReadWord(nIcon) ||
-        !reader.ReadLong(nOffset) || !reader.ReadLong(nWidth))
+    if (!reader.ReadByte(nFormat) || nFormat != 0 || !reader.ReadWord(nIcon) || !reader.ReadLong(nOffset) ||
+        !reader.ReadLong(nWidth))
         return false;
     m_eIcon = nIcon;
     m_nMessageOffset = nOffset;

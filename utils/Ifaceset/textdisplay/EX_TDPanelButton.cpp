@@ -8,7 +8,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 constexpr int kTextCommentAction0 = 18639;
 constexpr int kTextCommentAction1 = 18846;
 
@@ -25,12 +26,8 @@ CString FillName(const CString& format, const CString& name)
 
 EX_TDPanelButton::EX_TDPanelButton(int nKey, BOOL bShifted, const CString& name, const CString& symbol,
                                    std::vector<int> cells, int nFunction)
-    : m_nKey(nKey)
-    , m_bShifted(bShifted ? 1 : 0)
-    , m_strName(name)
-    , m_strSymbolName(symbol)
-    , m_Cells(std::move(cells))
-    , m_nFunction(nFunction)
+    : m_nKey(nKey), m_bShifted(bShifted ? 1 : 0), m_strName(name), m_strSymbolName(symbol), m_Cells(std::move(cells)),
+      m_nFunction(nFunction)
 {
 }
 

@@ -8,7 +8,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 CString Text(const std::string& text)
 {
     return CString(text.c_str());
@@ -24,7 +25,8 @@ void EX_TDPanelButtonArray::AddFKeys(int nCount, const std::vector<std::vector<i
 {
     for (int k = 1; k <= nCount; ++k)
     {
-        const std::vector<int>& keyCells = cells[static_cast<std::size_t>(std::min(k, static_cast<int>(cells.size())) - 1)];
+        const std::vector<int>& keyCells =
+            cells[static_cast<std::size_t>(std::min(k, static_cast<int>(cells.size())) - 1)];
         // Built by appending: the optimiser's overlap check misreads "F" + std::to_string(k).
         std::string f("F");
         f += std::to_string(k);

@@ -8,7 +8,8 @@
 #include "Ifaceset/object/StatusCode.h"
 #include "Ifaceset/textdisplay/TDParamReader.h"
 
-namespace {
+namespace
+{
 constexpr BYTE kRecordFormat = 0;
 // The record with the value's size class (a first-generation value has no address to tell it).
 constexpr BYTE kRecordFormatSized = 1;
@@ -41,8 +42,8 @@ void EX_TDQ3EmbeddedData::Initialize()
 bool EX_TDQ3EmbeddedData::operator==(const EX_TDQ3EmbeddedData& other) const
 {
     if (m_bEditAllowed != other.m_bEditAllowed || m_bAutoEdit != other.m_bAutoEdit ||
-        m_bPasswordRequired != other.m_bPasswordRequired ||
-        m_nDisplayFormat != other.m_nDisplayFormat || m_nDigitsToRight != other.m_nDigitsToRight)
+        m_bPasswordRequired != other.m_bPasswordRequired || m_nDisplayFormat != other.m_nDisplayFormat ||
+        m_nDigitsToRight != other.m_nDigitsToRight)
         return false;
     if (m_Address.m_eArea != other.m_Address.m_eArea)
         return false;
@@ -159,11 +160,9 @@ bool EX_TDQ3EmbeddedData::InitFromDescriptionParam(const BYTE*& pIn, const BYTE*
     BYTE nSize = 0;
     WORD nByteOffset = 0;
     CString symbol;
-    const bool bRead = reader.ReadLong(nOffset) && reader.ReadLong(nDigits) &&
-                       reader.ReadLong(nLength) && reader.ReadByte(bEdit) &&
-                       reader.ReadByte(bAuto) && reader.ReadByte(bPassword) &&
-                       reader.ReadByte(nDisplay) && reader.ReadByte(nSize) &&
-                       reader.ReadWord(nByteOffset) &&
+    const bool bRead = reader.ReadLong(nOffset) && reader.ReadLong(nDigits) && reader.ReadLong(nLength) &&
+                       reader.ReadByte(bEdit) && reader.ReadByte(bAuto) && reader.ReadByte(bPassword) &&
+                       reader.ReadByte(nDisplay) && reader.ReadByte(nSize) && reader.ReadWord(nByteOffset) &&
                        reader.ReadLongString(symbol, kMaxSymbolLength);
     if (!bRead)
         return false;
@@ -201,11 +200,20 @@ BYTE EX_TDQ3EmbeddedData::EncodeFormatLSB() const
     BYTE code = 7;
     switch (m_nDisplayFormat)
     {
-    case 1: code = bWord ? 1 : 2; break;
-    case 2: code = bWord ? 3 : 4; break;
-    case 3: code = 5; break;
-    case 5: code = 6; break;
-    default: break;
+    case 1:
+        code = bWord ? 1 : 2;
+        break;
+    case 2:
+        code = bWord ? 3 : 4;
+        break;
+    case 3:
+        code = 5;
+        break;
+    case 5:
+        code = 6;
+        break;
+    default:
+        break;
     }
     return static_cast<BYTE>((m_nDigitsToRight & 0xFF) | (code << 4));
 }

@@ -17,22 +17,21 @@ const GUID g_tdMessageContextID = {0x5C0E2A41, 0x93D7, 0x4B61, {0x8E, 0x21, 0x6F
 
 PD_REGISTER_FACTORY(EX_TDQ3Message, g_tdMessageID)
 
-namespace {
+namespace
+{
 constexpr int kDefaultHardwareVersion = 2;
 constexpr int kTextSymbolFormat = 18637;
 constexpr int kTextAckSymbolFormat = 18638;
 } // namespace
 
-EX_TDQ3Message::EX_TDQ3Message(PdObject* pContainer)
-    : PdObject(pContainer)
+EX_TDQ3Message::EX_TDQ3Message(PdObject* pContainer) : PdObject(pContainer)
 {
     for (int i = 0; i < kNumCells; ++i)
         SetBlankCell(i, false);
     Initialize();
 }
 
-EX_TDQ3Message::EX_TDQ3Message(const EX_TDQ3Message& other)
-    : PdObject()
+EX_TDQ3Message::EX_TDQ3Message(const EX_TDQ3Message& other) : PdObject()
 {
     *this = other;
 }
@@ -637,7 +636,8 @@ void EX_TDQ3Message::AppendCell(int nCell, std::vector<BYTE>& out)
 void EX_TDQ3Message::OverlayItems(std::vector<BYTE>& out, int nBase, bool bScreenRows, int nLastCell) const
 {
     const int nBytesPerCell = GetBytesPerEditCell();
-    const auto position = [&](int nCell) {
+    const auto position = [&](int nCell)
+    {
         int nPos = nBase + nCell * nBytesPerCell;
         if (bScreenRows)
         {
@@ -649,7 +649,8 @@ void EX_TDQ3Message::OverlayItems(std::vector<BYTE>& out, int nBase, bool bScree
         }
         return nPos;
     };
-    const auto fits = [&](int nCell, int nPos, int nCount) {
+    const auto fits = [&](int nCell, int nPos, int nCount)
+    {
         return nCell >= 0 && nPos >= 0 && (!bScreenRows || nCell <= nLastCell) &&
                static_cast<std::size_t>(nPos + nCount) <= out.size();
     };

@@ -38,8 +38,7 @@ int EX_TDQ3Message::DeleteSBCSCharAt(int nCell)
     return nCell;
 }
 
-int EX_TDQ3Message::InsertSBCSCharAt(int nCell, const char* pszText, eTDQ3_EditingMode eMode,
-                                     int nMessageCells)
+int EX_TDQ3Message::InsertSBCSCharAt(int nCell, const char* pszText, eTDQ3_EditingMode eMode, int nMessageCells)
 {
     if (!IsCellValid(nCell) || pszText == nullptr)
         return nCell;
@@ -115,7 +114,8 @@ int EX_TDQ3Message::DeleteMBCSCharAt(int nCell, int& nHalf, BOOL bCheckItems)
     const int nNext = nCell + 1;
     const int nNextItem = FindEmbeddedDataIndexForCursorPos(nNext);
     const int nNextIcon = FindIconIndexForCursorPos(nNext);
-    const auto shiftLeftInCell = [pCell]() {
+    const auto shiftLeftInCell = [pCell]()
+    {
         pCell[0] = pCell[1] != '\0' ? pCell[1] : ' ';
         pCell[1] = ' ';
     };
@@ -188,8 +188,8 @@ int EX_TDQ3Message::StartOfItemRun(int nCell) const
     return c;
 }
 
-int EX_TDQ3Message::InsertMBCSCharAt(int nCell, const char* pszText, eTDQ3_EditingMode eMode,
-                                     int nMessageCells, int& nHalf, BOOL bAdvance)
+int EX_TDQ3Message::InsertMBCSCharAt(int nCell, const char* pszText, eTDQ3_EditingMode eMode, int nMessageCells,
+                                     int& nHalf, BOOL bAdvance)
 {
     if (!IsCellValid(nCell) || pszText == nullptr || pszText[0] == '\0')
         return nCell;
@@ -201,7 +201,8 @@ int EX_TDQ3Message::InsertMBCSCharAt(int nCell, const char* pszText, eTDQ3_Editi
     const int nLast = LastCellOfRowFor(nCell);
     const int nNext = nCell + 1;
     int nResult = nCell;
-    const auto putText = [&]() {
+    const auto putText = [&]()
+    {
         if (bDouble)
         {
             SetCell(nCell, pszText);
@@ -214,7 +215,8 @@ int EX_TDQ3Message::InsertMBCSCharAt(int nCell, const char* pszText, eTDQ3_Editi
             nHalf = 1;
     };
     // The member's own shifting calls: insert mode, a half of their own, no cursor movement.
-    const auto insertAt = [&](int nAt, const char* pszWhat) {
+    const auto insertAt = [&](int nAt, const char* pszWhat)
+    {
         int nOwnHalf = 0;
         InsertMBCSCharAt(nAt, pszWhat, TD_EDIT_INSERT, nMessageCells, nOwnHalf, FALSE);
     };

@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 constexpr int kTDQ3StoredCells = 40;
 // The most icons a message can hold: one per cell.
 constexpr DWORD kMaxStoredIcons = EX_TDQ3Message::kNumCells;

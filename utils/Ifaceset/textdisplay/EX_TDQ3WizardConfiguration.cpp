@@ -18,7 +18,8 @@ const GUID g_tdWizardConfigurationID = {0xECBD5AFC, 0x84DC, 0x4E23, {0xB5, 0x4A,
 
 PD_REGISTER_FACTORY(EX_TDQ3WizardConfiguration, g_tdWizardConfigurationID)
 
-namespace {
+namespace
+{
 std::atomic<int> g_nDefaultPanelPassword{9173};
 } // namespace
 
@@ -33,16 +34,13 @@ void EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(int nPassword)
 }
 
 EX_TDQ3WizardConfiguration::EX_TDQ3WizardConfiguration(PdObject* pContainer)
-    : PdObject(pContainer)
-    , m_pLanguageSets(std::make_unique<EXTDLanguageSetArray>(this))
+    : PdObject(pContainer), m_pLanguageSets(std::make_unique<EXTDLanguageSetArray>(this))
 {
     Empty();
 }
 
 EX_TDQ3WizardConfiguration::EX_TDQ3WizardConfiguration(const EX_TDQ3WizardConfiguration& other)
-    : PdObject()
-    , ITDConfigurationContext()
-    , m_pLanguageSets(std::make_unique<EXTDLanguageSetArray>(this))
+    : PdObject(), ITDConfigurationContext(), m_pLanguageSets(std::make_unique<EXTDLanguageSetArray>(this))
 {
     *this = other;
 }
@@ -203,10 +201,14 @@ bool EX_TDQ3WizardConfiguration::HardwareConversionWillRequireMessageDeletion(eT
         return false;
     switch (m_eHardwareVersion)
     {
-    case 3: return eVersion != 3;
-    case 4: return eVersion != 4 && eVersion != 5;
-    case 5: return eVersion != 5;
-    default: return eVersion == 3 || eVersion == 4 || eVersion == 5;
+    case 3:
+        return eVersion != 3;
+    case 4:
+        return eVersion != 4 && eVersion != 5;
+    case 5:
+        return eVersion != 5;
+    default:
+        return eVersion == 3 || eVersion == 4 || eVersion == 5;
     }
 }
 
@@ -215,18 +217,22 @@ bool EX_TDQ3WizardConfiguration::SupportsCodePage(int nCodePage) const
     switch (nCodePage)
     {
     case 0:
-    case 128: return !IsTDQ5();
+    case 128:
+        return !IsTDQ5();
     case 1:
     case 3:
     case 5:
     case 7:
     case 9:
-    case 15: return m_eHardwareVersion != 4;
+    case 15:
+        return m_eHardwareVersion != 4;
     case 2:
     case 6:
     case 11:
-    case 13: return m_eHardwareVersion != 3 && m_eHardwareVersion != 4;
-    default: return true;
+    case 13:
+        return m_eHardwareVersion != 3 && m_eHardwareVersion != 4;
+    default:
+        return true;
     }
 }
 
@@ -258,9 +264,12 @@ int EX_TDQ3WizardConfiguration::GetMaxNumMenuChoices() const
     case 1:
     case 2:
     case 4:
-    case 5: return 8;
-    case 3: return 4;
-    default: return 0;
+    case 5:
+        return 8;
+    case 3:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -436,7 +445,8 @@ bool EX_TDQ3WizardConfiguration::SetUseStandardPanel()
 
 bool EX_TDQ3WizardConfiguration::SetUseCustomPanel(const CString& path, KeypadRefusal* pRefusal)
 {
-    const auto refuse = [pRefusal](KeypadRefusal eWhy) {
+    const auto refuse = [pRefusal](KeypadRefusal eWhy)
+    {
         if (pRefusal != nullptr)
             *pRefusal = eWhy;
         return false;
@@ -565,7 +575,8 @@ void EX_TDQ3WizardConfiguration::EncodeSetBitKeyModeBytes(std::vector<BYTE>& byt
     m_Buttons.EncodeSetBitKeyModeBytes(nCount, bytes);
 }
 
-bool EX_TDQ3WizardConfiguration::EncodeKeyboardDescription(std::vector<BYTE>& keyMap, std::vector<BYTE>& functions) const
+bool EX_TDQ3WizardConfiguration::EncodeKeyboardDescription(std::vector<BYTE>& keyMap,
+                                                           std::vector<BYTE>& functions) const
 {
     if (IsTDQ1())
         return m_Buttons.EncodeTDQ1KeyboardDescription(GetMaxNumberKeyboardButtons(), keyMap, functions);
@@ -761,8 +772,8 @@ int EX_TDQ3WizardConfiguration::CalculateConfigSize() const
 
 BYTE EX_TDQ3WizardConfiguration::EncodeMenuEnablesByte() const
 {
-    return static_cast<BYTE>(m_bTimeOfDayMenu | (m_bForceMenu << 1) | (m_bCartridgeMenu << 2) |
-                             (m_bModeMenu << 3) | (m_bEditVMenu << 4));
+    return static_cast<BYTE>(m_bTimeOfDayMenu | (m_bForceMenu << 1) | (m_bCartridgeMenu << 2) | (m_bModeMenu << 3) |
+                             (m_bEditVMenu << 4));
 }
 
 BYTE EX_TDQ3WizardConfiguration::EncodeModeByte() const

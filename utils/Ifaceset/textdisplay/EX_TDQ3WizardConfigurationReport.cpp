@@ -40,13 +40,20 @@ int TDReportModelTextId(int version)
 {
     switch (version)
     {
-    case 0: return 18407;
-    case 1: return 18408;
-    case 2: return 18409;
-    case 3: return 18410;
-    case 4: return 18651;
-    case 5: return 18652;
-    default: return 0;
+    case 0:
+        return 18407;
+    case 1:
+        return 18408;
+    case 2:
+        return 18409;
+    case 3:
+        return 18410;
+    case 4:
+        return 18651;
+    case 5:
+        return 18652;
+    default:
+        return 0;
     }
 }
 
@@ -54,19 +61,32 @@ int TDReportCodePageTextId(int codePage)
 {
     switch (codePage)
     {
-    case 1: return 10437;
-    case 2: return 10420;
-    case 3: return 10439;
-    case 5: return 10457;
-    case 6: return 10493;
-    case 7: return 10458;
-    case 9: return 10459;
-    case 11: return 10463;
-    case 13: return 10516;
-    case 15: return 10518;
-    case 128: return 10441;
-    case 256: return 10438;
-    default: return 0;
+    case 1:
+        return 10437;
+    case 2:
+        return 10420;
+    case 3:
+        return 10439;
+    case 5:
+        return 10457;
+    case 6:
+        return 10493;
+    case 7:
+        return 10458;
+    case 9:
+        return 10459;
+    case 11:
+        return 10463;
+    case 13:
+        return 10516;
+    case 15:
+        return 10518;
+    case 128:
+        return 10441;
+    case 256:
+        return 10438;
+    default:
+        return 0;
     }
 }
 
@@ -157,20 +177,30 @@ CString EX_TDQ3EmbeddedData::Print() const
 
 void EX_TDQ3Message::FormatAlarmTextForPrint(CStringArray& rows) const
 {
-    TDReportRows(*this, GetActualRowsInAlarmMessage(), [this](int c) {
-        // A multibyte code page keeps a character's bytes up to the first zero, the others one byte.
-        const std::size_t length = CodePageIsMBSC() ? strnlen(m_Cells[c], sizeof m_Cells[c]) : (m_Cells[c][0] != 0 ? 1 : 0);
-        return CString(std::string(m_Cells[c], length).c_str());
-    }, rows);
+    TDReportRows(
+        *this, GetActualRowsInAlarmMessage(),
+        [this](int c)
+        {
+            // A multibyte code page keeps a character's bytes up to the first zero, the others one byte.
+            const std::size_t length =
+                CodePageIsMBSC() ? strnlen(m_Cells[c], sizeof m_Cells[c]) : (m_Cells[c][0] != 0 ? 1 : 0);
+            return CString(std::string(m_Cells[c], length).c_str());
+        },
+        rows);
 }
 
 void EX_TDQ3Message::FormatScreenTextForPrint(CStringArray& rows) const
 {
-    TDReportRows(*this, GetActualRowsInScreenMessage(), [this](int c) {
-        // A multibyte code page keeps a character's bytes up to the first zero, the others one byte.
-        const std::size_t length = CodePageIsMBSC() ? strnlen(m_Cells[c], sizeof m_Cells[c]) : (m_Cells[c][0] != 0 ? 1 : 0);
-        return CString(std::string(m_Cells[c], length).c_str());
-    }, rows);
+    TDReportRows(
+        *this, GetActualRowsInScreenMessage(),
+        [this](int c)
+        {
+            // A multibyte code page keeps a character's bytes up to the first zero, the others one byte.
+            const std::size_t length =
+                CodePageIsMBSC() ? strnlen(m_Cells[c], sizeof m_Cells[c]) : (m_Cells[c][0] != 0 ? 1 : 0);
+            return CString(std::string(m_Cells[c], length).c_str());
+        },
+        rows);
 }
 
 void EX_TDQ3Message::PrintOptions(EXPrintData& data) const
@@ -328,7 +358,8 @@ void EX_TDPanelButtonArray::Print(EXPrintData& data) const
 
 void EX_TDQ3WizardConfiguration::Print(EXPrintData& data) const
 {
-    auto pair = [&data](int nLabel, const CString& value) { data.AddTwoColumnLine(TDReportText(nLabel), 60, value, 40); };
+    auto pair = [&data](int nLabel, const CString& value)
+    { data.AddTwoColumnLine(TDReportText(nLabel), 60, value, 40); };
     const int version = m_eHardwareVersion;
     data.AddHeading1Line(TDReportText(18753));
     const int nModelText = TDReportModelTextId(version);

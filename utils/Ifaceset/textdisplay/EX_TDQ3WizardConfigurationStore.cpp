@@ -6,7 +6,8 @@
 #include "Ifaceset/object/StatusCode.h"
 #include "Ifaceset/textdisplay/TDParamReader.h"
 
-namespace {
+namespace
+{
 // The texts of the description parameter are read into a buffer of 260 bytes.
 constexpr std::size_t kMaxParamText = 259;
 // The first byte of a record: 0 for the TD Q3 models, 1 for TD Q1C and TD Q5C, 2 for the
@@ -98,9 +99,9 @@ bool EX_TDQ3WizardConfiguration::Retrieve(IRecordStream& stream)
     const BYTE m = stream.ReadByte();
     const BYTE nFont = read.IsTDQ1() ? stream.ReadByte() : 0;
     read.ApplyMessageLengthByte(m, nFont);
-    int* flags[] = {&read.m_nUpdateRate,    &read.m_bPointerAtVW0, &read.m_bTimeOfDayMenu,
-                    &read.m_bForceMenu,     &read.m_bCartridgeMenu, &read.m_bModeMenu,
-                    &read.m_bEditVMenu,     &read.m_bPasswordEnabled, &read.m_bButtonPressIcon};
+    int* flags[] = {&read.m_nUpdateRate, &read.m_bPointerAtVW0,    &read.m_bTimeOfDayMenu,
+                    &read.m_bForceMenu,  &read.m_bCartridgeMenu,   &read.m_bModeMenu,
+                    &read.m_bEditVMenu,  &read.m_bPasswordEnabled, &read.m_bButtonPressIcon};
     for (int* pFlag : flags)
         *pFlag = stream.ReadByte();
     read.m_nPassword = stream.ReadLong();
@@ -181,9 +182,9 @@ bool EX_TDQ3WizardConfiguration::InitFromDescriptionParam(const BYTE*& pIn, cons
         return false;
     if (nVersion != 0)
         read.ApplyMessageLengthByte(m, nFont);
-    int* flags[] = {&read.m_nUpdateRate,    &read.m_bPointerAtVW0, &read.m_bTimeOfDayMenu,
-                    &read.m_bForceMenu,     &read.m_bCartridgeMenu, &read.m_bModeMenu,
-                    &read.m_bEditVMenu,     &read.m_bPasswordEnabled, &read.m_bButtonPressIcon};
+    int* flags[] = {&read.m_nUpdateRate, &read.m_bPointerAtVW0,    &read.m_bTimeOfDayMenu,
+                    &read.m_bForceMenu,  &read.m_bCartridgeMenu,   &read.m_bModeMenu,
+                    &read.m_bEditVMenu,  &read.m_bPasswordEnabled, &read.m_bButtonPressIcon};
     for (int* pFlag : flags)
     {
         BYTE b = 0;

@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 // The first "%s" of a loaded text replaced by the value; nothing else is interpreted.
 CString FillText(int nId, const CString& value)
 {
@@ -23,12 +24,17 @@ CString EX_TDQ3WizardConfiguration::GetModelString() const
     switch (m_eHardwareVersion)
     {
     case 0:
-    case 1: return TDLoadText(18463);
-    case 2: return TDLoadText(18464);
-    case 3: return TDLoadText(18465);
+    case 1:
+        return TDLoadText(18463);
+    case 2:
+        return TDLoadText(18464);
+    case 3:
+        return TDLoadText(18465);
     case 4:
-    case 5: return TDLoadText(18650);
-    default: return CString();
+    case 5:
+        return TDLoadText(18650);
+    default:
+        return CString();
     }
 }
 

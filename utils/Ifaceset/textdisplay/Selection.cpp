@@ -3,7 +3,8 @@
 
 #include <utility>
 
-namespace Selection {
+namespace Selection
+{
 
 ItemList::~ItemList()
 {

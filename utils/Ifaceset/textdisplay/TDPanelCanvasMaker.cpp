@@ -3,7 +3,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 std::atomic<ITDPanelCanvasMaker*> g_pPanelCanvasMaker{nullptr};
 } // namespace
 

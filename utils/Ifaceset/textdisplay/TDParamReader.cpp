@@ -35,8 +35,8 @@ bool TDParamReader::ReadDWord(DWORD& value)
     BYTE b[4];
     if (!ReadBytes(b, sizeof b))
         return false;
-    value = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) |
-            (static_cast<DWORD>(b[2]) << 16) | (static_cast<DWORD>(b[3]) << 24);
+    value = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
+            (static_cast<DWORD>(b[3]) << 24);
     return true;
 }
 

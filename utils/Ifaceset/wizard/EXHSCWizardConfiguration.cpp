@@ -4,11 +4,13 @@
 #include <Ifaceset/object/EXString.h>
 
 // {D7DA54F3-65B0-44F5-BE22-0D727512AA7D}
-const GUID g_exHSCWizardConfigurationID = {0xD7DA54F3, 0x65B0, 0x44F5, {0xBE, 0x22, 0x0D, 0x72, 0x75, 0x12, 0xAA, 0x7D}};
+const GUID g_exHSCWizardConfigurationID = {
+    0xD7DA54F3, 0x65B0, 0x44F5, {0xBE, 0x22, 0x0D, 0x72, 0x75, 0x12, 0xAA, 0x7D}};
 
 PD_REGISTER_FACTORY(EXHSCWizardConfiguration, g_exHSCWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr WIZARD_CONFIG_TYPE HscType = 4;
 constexpr int ModeTextBase = 10084;
 constexpr int ModeTwelveTextId = 10096;
@@ -39,8 +41,7 @@ EXHSCWizardConfiguration::EXHSCWizardConfiguration(PdObject* pContainer)
     Register(g_exHSCWizardConfigurationID, &EXHSCWizardConfiguration::Factory);
 }
 
-EXHSCWizardConfiguration::EXHSCWizardConfiguration(const EXHSCWizardConfiguration& other)
-    : PdWizardConfiguration(other)
+EXHSCWizardConfiguration::EXHSCWizardConfiguration(const EXHSCWizardConfiguration& other) : PdWizardConfiguration(other)
 {
     *this = other;
 }

@@ -7,11 +7,13 @@
 #include <Ifaceset/object/EXString.h>
 
 // {8DB60F00-5419-4ED0-BA82-B9528C8E99FC}
-const GUID g_exNETWizardConfigurationID = {0x8DB60F00, 0x5419, 0x4ED0, {0xBA, 0x82, 0xB9, 0x52, 0x8C, 0x8E, 0x99, 0xFC}};
+const GUID g_exNETWizardConfigurationID = {
+    0x8DB60F00, 0x5419, 0x4ED0, {0xBA, 0x82, 0xB9, 0x52, 0x8C, 0x8E, 0x99, 0xFC}};
 
 PD_REGISTER_FACTORY(EXNETWizardConfiguration, g_exNETWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr WIZARD_CONFIG_TYPE NetType = 8;
 constexpr BYTE StreamForm = 2;
 constexpr BYTE ParamForm = 1;
@@ -327,7 +329,8 @@ void EXNETWizardConfiguration::AssignDefaultName(const CString& baseName)
     PdWizardConfiguration::AssignDefaultName(name);
 }
 
-namespace {
+namespace
+{
 CString NetOperandText(const ADDRESS_STRUCT& a, int nExtra)
 {
     const char* pszArea = a.m_eArea == AREA_I ? "I" : a.m_eArea == AREA_Q ? "Q" : a.m_eArea == AREA_M ? "M" : "V";
@@ -396,8 +399,8 @@ CString EXNETWizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
 
 void EXNETWizardConfiguration::GetProjectComponentsStrings(CStringArray& texts) const
 {
-    const CString& routine = IsExistingConfig() && !m_strNewSubroutineName.IsEmpty() ? m_strNewSubroutineName
-                                                                                    : m_strSubroutineName;
+    const CString& routine =
+        IsExistingConfig() && !m_strNewSubroutineName.IsEmpty() ? m_strNewSubroutineName : m_strSubroutineName;
     CString text;
     text.Format(static_cast<LPCSTR>(EXString(10016)), static_cast<LPCSTR>(routine));
     texts.Add(text);
@@ -407,8 +410,8 @@ void EXNETWizardConfiguration::GetProjectComponentsStrings(CStringArray& texts) 
 
 CString EXNETWizardConfiguration::GetCompletionUsageText() const
 {
-    const CString& routine = IsExistingConfig() && !m_strNewSubroutineName.IsEmpty() ? m_strNewSubroutineName
-                                                                                    : m_strSubroutineName;
+    const CString& routine =
+        IsExistingConfig() && !m_strNewSubroutineName.IsEmpty() ? m_strNewSubroutineName : m_strSubroutineName;
     CString format;
     for (int id = 10246; id <= 10249; ++id)
         format += CString(EXString(id));

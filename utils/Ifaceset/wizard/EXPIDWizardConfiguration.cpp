@@ -12,11 +12,13 @@
 #include <bit>
 
 // {3F6719CE-E8ED-4F72-8FA7-5ACCD051BB36}
-const GUID g_exPIDWizardConfigurationID = {0x3F6719CE, 0xE8ED, 0x4F72, {0x8F, 0xA7, 0x5A, 0xCC, 0xD0, 0x51, 0xBB, 0x36}};
+const GUID g_exPIDWizardConfigurationID = {
+    0x3F6719CE, 0xE8ED, 0x4F72, {0x8F, 0xA7, 0x5A, 0xCC, 0xD0, 0x51, 0xBB, 0x36}};
 
 PD_REGISTER_FACTORY(EXPIDWizardConfiguration, g_exPIDWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr WIZARD_CONFIG_TYPE PidType = 2;
 constexpr BYTE PidVersion = 2;
 constexpr BYTE PidAddressVersion = 2;
@@ -116,8 +118,8 @@ float PidGetFloat(EX_DescriptionReader& cursor)
 
 EXPIDParams::EXPIDParams()
 {
-    for (ADDRESS_STRUCT* p : {&Setpoint_R, &PV_I, &Auto_Manual, &ManualOutput, &Output, &HighAlarm, &LowAlarm,
-                              &ModuleErr, &Tmp_DI, &Tmp_R})
+    for (ADDRESS_STRUCT* p :
+         {&Setpoint_R, &PV_I, &Auto_Manual, &ManualOutput, &Output, &HighAlarm, &LowAlarm, &ModuleErr, &Tmp_DI, &Tmp_R})
     {
         p->m_eMode = ADDR_DIRECT;
         p->m_eSize = OPSIZE_DWORD;
@@ -336,7 +338,8 @@ void EXPIDWizardConfiguration::Store(CCompMemFile& file) const
     file.WriteLong(m_nPIDTableLength);
 }
 
-namespace {
+namespace
+{
 // Fields 6 to 17 of the stream, shared by the current and the legacy layout.
 void PidReadSettings(CCompMemFile& file, EXPIDWizardConfiguration& c)
 {
@@ -483,7 +486,8 @@ void EXPIDWizardConfiguration::CreateDescriptionParam(BYTE*& pCursor) const
     pCursor = pEntry;
 }
 
-namespace {
+namespace
+{
 // Row 8 of the parameter: the six single-byte settings.
 void PidGetSettingBytes(EX_DescriptionReader& cursor, EXPIDWizardConfiguration& c)
 {
@@ -658,10 +662,10 @@ void EXPIDWizardConfiguration::Dump(CDumpContext& dc) const
                 m_nLoopNumber, m_nPIDTableLength, static_cast<double>(m_fSampleTime), static_cast<double>(m_fGain),
                 static_cast<double>(m_fIntegralTime), static_cast<double>(m_fDerivativeTime),
                 static_cast<double>(m_fSetpointLow), static_cast<double>(m_fSetpointHigh), m_nInputLow, m_nInputHigh,
-                static_cast<double>(m_fOutputLow), static_cast<double>(m_fOutputHigh),
-                static_cast<long>(m_nOutputType), m_bLowAlarm, m_bHighAlarm,
-                static_cast<LPCSTR>(m_strSubroutineName), static_cast<LPCSTR>(m_strInterruptName),
-                static_cast<unsigned long>(m_SampleTimer.m_eArea), static_cast<unsigned long>(m_SampleTimer.m_ulOffset));
+                static_cast<double>(m_fOutputLow), static_cast<double>(m_fOutputHigh), static_cast<long>(m_nOutputType),
+                m_bLowAlarm, m_bHighAlarm, static_cast<LPCSTR>(m_strSubroutineName),
+                static_cast<LPCSTR>(m_strInterruptName), static_cast<unsigned long>(m_SampleTimer.m_eArea),
+                static_cast<unsigned long>(m_SampleTimer.m_ulOffset));
     dc << text;
 }
 
@@ -708,14 +712,14 @@ CString EXPIDWizardConfiguration::GetTimerResolutionString() const
 {
     switch (GetTimerType())
     {
-        case 2:
-            return "1";
-        case 3:
-            return "10";
-        case 4:
-            return "100";
-        default:
-            return "INVALID";
+    case 2:
+        return "1";
+    case 3:
+        return "10";
+    case 4:
+        return "100";
+    default:
+        return "INVALID";
     }
 }
 

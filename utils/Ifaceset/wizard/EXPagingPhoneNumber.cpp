@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 constexpr int PeerTransferNameTextId = 14258;
 constexpr const char* SymbolStopCharacters = "`~!@#$%^&*()-+=[]\\{}|;:',./<>?";
 CRegDeclKey* g_pPhoneBookOverride = nullptr;
@@ -301,14 +302,14 @@ CString EXPeerPagingMessage::GenerateMessageString() const
     m_Write.GenerateMessageString(write);
     switch (m_nKind)
     {
-        case 0:
-            return read;
-        case 1:
-            return write;
-        case 2:
-            return read + write;
-        default:
-            return CString();
+    case 0:
+        return read;
+    case 1:
+        return write;
+    case 2:
+        return read + write;
+    default:
+        return CString();
     }
 }
 

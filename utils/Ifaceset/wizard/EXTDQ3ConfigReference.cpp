@@ -3,7 +3,8 @@
 
 #include <Ifaceset/object/EXString.h>
 
-namespace {
+namespace
+{
 constexpr Pd_IDType TdReferenceDataBlockIdType = 5000;
 constexpr int TdReferenceOlderConfigTextId = 15616;
 } // namespace

@@ -12,11 +12,13 @@
 #include <Ifaceset/object/StatusCode.h>
 
 // {5DD730A7-DFD2-4A58-943A-74B82019EFED}
-const GUID g_exASiWizardConfigurationID = {0x5DD730A7, 0xDFD2, 0x4A58, {0x94, 0x3A, 0x74, 0xB8, 0x20, 0x19, 0xEF, 0xED}};
+const GUID g_exASiWizardConfigurationID = {
+    0x5DD730A7, 0xDFD2, 0x4A58, {0x94, 0x3A, 0x74, 0xB8, 0x20, 0x19, 0xEF, 0xED}};
 
 PD_REGISTER_FACTORY(EX_ASiWizardConfiguration, g_exASiWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr BYTE AsiStreamFormat = 2;
 constexpr BYTE AsiBlockFormat = 1;
 constexpr int AsiDefaultNameTextId = 15592;
@@ -120,17 +122,17 @@ int ASIWIZ_ASI_SLAVE::GetNumberOfChannels(ASIWIZ_SLAVE_PROFILE profile)
 {
     switch (profile)
     {
-        case 49:
-        case 52:
-            return 1;
-        case 50:
-        case 53:
-            return 2;
-        case 51:
-        case 54:
-            return 4;
-        default:
-            return 0;
+    case 49:
+    case 52:
+        return 1;
+    case 50:
+    case 53:
+        return 2;
+    case 51:
+    case 54:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -142,14 +144,14 @@ BYTE ASIWIZ_ASI_SLAVE::GetInOutPattern(ASIWIZ_SLAVE_PROFILE profile)
         return AsiABPatterns[profile - 16];
     switch (GetNumberOfChannels(profile))
     {
-        case 1:
-            return 0x80;
-        case 2:
-            return 0xC0;
-        case 4:
-            return 0xF0;
-        default:
-            return 0;
+    case 1:
+        return 0x80;
+    case 2:
+        return 0xC0;
+    case 4:
+        return 0xF0;
+    default:
+        return 0;
     }
 }
 
@@ -161,18 +163,18 @@ int ASIWIZ_ASI_SLAVE::GetProfileTextId(ASIWIZ_SLAVE_PROFILE profile)
         return 15183 + static_cast<int>(profile - 49);
     switch (profile)
     {
-        case 64:
-            return 15142;
-        case 241:
-            return 15147;
-        case 242:
-            return 15148;
-        case 243:
-            return 15282;
-        case 244:
-            return 15283;
-        default:
-            return 15141;
+    case 64:
+        return 15142;
+    case 241:
+        return 15147;
+    case 242:
+        return 15148;
+    case 243:
+        return 15282;
+    case 244:
+        return 15283;
+    default:
+        return 15141;
     }
 }
 
@@ -285,8 +287,7 @@ PdObject& EX_ASiWizardConfiguration::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (auto* pOther =
-            static_cast<const EX_ASiWizardConfiguration*>(pSource->QueryBase(g_exASiWizardConfigurationID)))
+    if (auto* pOther = static_cast<const EX_ASiWizardConfiguration*>(pSource->QueryBase(g_exASiWizardConfigurationID)))
         *this = *pOther;
     return *this;
 }
@@ -674,17 +675,16 @@ CString EX_ASiWizardConfiguration::GetCompletionUsageText() const
     for (int id : AsiUsageTextIds)
         format += CString(EXString(id));
     CString text;
-    text.Format(static_cast<LPCSTR>(format),
-                static_cast<LPCSTR>(CurrentName(m_strControlName, m_strNewControlName)));
+    text.Format(static_cast<LPCSTR>(format), static_cast<LPCSTR>(CurrentName(m_strControlName, m_strNewControlName)));
     return text;
 }
 
 void EX_ASiWizardConfiguration::GetProjectComponentsStrings(CStringArray& texts) const
 {
     CString text;
-    for (const CString& name : {CurrentName(m_strControlName, m_strNewControlName),
-                                CurrentName(m_strReadName, m_strNewReadName),
-                                CurrentName(m_strWriteName, m_strNewWriteName)})
+    for (const CString& name :
+         {CurrentName(m_strControlName, m_strNewControlName), CurrentName(m_strReadName, m_strNewReadName),
+          CurrentName(m_strWriteName, m_strNewWriteName)})
     {
         text.Format(static_cast<LPCSTR>(EXString(AsiSubroutineTextId)), static_cast<LPCSTR>(name));
         texts.Add(text);
@@ -733,7 +733,8 @@ EX_ASIAddresses::EX_ASIAddresses(const EX_ASiWizardConfiguration& config)
 // ---------------------------------------------------------------------------------------------
 // Comparison with the online configuration
 
-namespace {
+namespace
+{
 BYTE AsiPartner(BYTE key)
 {
     return static_cast<BYTE>(key < 32 ? key + 31 : key - 31);
@@ -772,33 +773,33 @@ void EX_ASiWizardConfiguration::CompareResult(const ASIWIZ_ASI_SLAVE& onlineSlav
     CString line;
     switch (result)
     {
-        case 1:
-            line.Format(static_cast<LPCSTR>(EXString(15296)), static_cast<LPCSTR>(onlineAddress),
-                        static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
-            break;
-        case 2:
-            line.Format(static_cast<LPCSTR>(EXString(15252)), static_cast<LPCSTR>(configuredAddress),
-                        static_cast<LPCSTR>(configured.GetProfileStringA()), static_cast<LPCSTR>(onlineAddress),
-                        static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
-            break;
-        case 3:
-            line.Format(static_cast<LPCSTR>(EXString(15300)), static_cast<LPCSTR>(configuredAddress),
-                        static_cast<LPCSTR>(configured.GetProfileStringA()),
-                        static_cast<LPCSTR>(AsiPlainAddress(onlineKey)));
-            break;
-        case 4:
-            line.Format(static_cast<LPCSTR>(EXString(15251)), static_cast<LPCSTR>(onlineAddress),
-                        static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
-            break;
-        case 5:
-            line.Format(static_cast<LPCSTR>(EXString(15301)), static_cast<LPCSTR>(AsiPlainAddress(onlineKey)));
-            break;
-        case 6:
-            line.Format(static_cast<LPCSTR>(EXString(15278)), static_cast<LPCSTR>(configuredAddress),
-                        static_cast<LPCSTR>(configured.GetProfileStringA()));
-            break;
-        default:
-            return;
+    case 1:
+        line.Format(static_cast<LPCSTR>(EXString(15296)), static_cast<LPCSTR>(onlineAddress),
+                    static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
+        break;
+    case 2:
+        line.Format(static_cast<LPCSTR>(EXString(15252)), static_cast<LPCSTR>(configuredAddress),
+                    static_cast<LPCSTR>(configured.GetProfileStringA()), static_cast<LPCSTR>(onlineAddress),
+                    static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
+        break;
+    case 3:
+        line.Format(static_cast<LPCSTR>(EXString(15300)), static_cast<LPCSTR>(configuredAddress),
+                    static_cast<LPCSTR>(configured.GetProfileStringA()),
+                    static_cast<LPCSTR>(AsiPlainAddress(onlineKey)));
+        break;
+    case 4:
+        line.Format(static_cast<LPCSTR>(EXString(15251)), static_cast<LPCSTR>(onlineAddress),
+                    static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
+        break;
+    case 5:
+        line.Format(static_cast<LPCSTR>(EXString(15301)), static_cast<LPCSTR>(AsiPlainAddress(onlineKey)));
+        break;
+    case 6:
+        line.Format(static_cast<LPCSTR>(EXString(15278)), static_cast<LPCSTR>(configuredAddress),
+                    static_cast<LPCSTR>(configured.GetProfileStringA()));
+        break;
+    default:
+        return;
     }
     AsiAppendLine(text, line);
 }
@@ -954,14 +955,14 @@ CString* EX_ASiWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
     const bool bNew = set == WIZ_NAMES_NEW;
     switch (slot)
     {
-        case 0:
-            return bNew ? &m_strNewControlName : &m_strControlName;
-        case 1:
-            return bNew ? &m_strNewReadName : &m_strReadName;
-        case 2:
-            return bNew ? &m_strNewWriteName : &m_strWriteName;
-        default:
-            return nullptr;
+    case 0:
+        return bNew ? &m_strNewControlName : &m_strControlName;
+    case 1:
+        return bNew ? &m_strNewReadName : &m_strReadName;
+    case 2:
+        return bNew ? &m_strNewWriteName : &m_strWriteName;
+    default:
+        return nullptr;
     }
 }
 

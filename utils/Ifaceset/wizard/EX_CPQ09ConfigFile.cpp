@@ -11,7 +11,8 @@
 #include <algorithm>
 #include <ctime>
 
-namespace {
+namespace
+{
 constexpr BYTE Cpq09Format = 0;
 constexpr int Cpq09MaxPassword = 32;
 constexpr int FtpReadTextId = 15513;
@@ -237,7 +238,8 @@ int EX_CPQ09_EMail::IsIncomplete() const
     return IsEmpty() == 0 && (m_strTo.IsEmpty() || m_strSubject.IsEmpty() || m_strText.IsEmpty()) ? 1 : 0;
 }
 
-namespace {
+namespace
+{
 // Sets the member, keeps it when the record is then empty or the check passes, else restores.
 template <typename Record, typename Check>
 int SaveChecked(Record& record, CString& member, const CString& value, Check check)
@@ -253,9 +255,9 @@ int SaveChecked(Record& record, CString& member, const CString& value, Check che
 
 int EX_CPQ09_EMail::ValidateAndSaveMailTo(const CString& text)
 {
-    return SaveChecked(*this, m_strTo, Trimmed(text), [](const CString& v) {
-        return v.GetLength() >= 1 && v.GetLength() <= 64 && !HasForbiddenCharacter(v);
-    });
+    return SaveChecked(*this, m_strTo, Trimmed(text),
+                       [](const CString& v)
+                       { return v.GetLength() >= 1 && v.GetLength() <= 64 && !HasForbiddenCharacter(v); });
 }
 
 int EX_CPQ09_EMail::ValidateAndSaveMailCC(const CString& text)
@@ -393,30 +395,32 @@ int EX_CPQ09_FtpOperation::IsIncomplete() const
 
 int EX_CPQ09_FtpOperation::ValidateAndSaveRemotePath(const CString& path)
 {
-    return SaveChecked(*this, m_strRemotePath, Trimmed(path), [](const CString& v) {
-        if (v.GetLength() < 1 || v.GetLength() > 1024 || v.Find(' ') >= 0)
-            return false;
-        // A drive (a letter and a colon) is not a path of the partner.
-        if (v.GetLength() >= 2 && v[1] == ':')
-            return false;
-        const int nLast = std::max(v.ReverseFind('/'), v.ReverseFind('\\'));
-        const CString directory = nLast >= 0 ? v.Left(nLast + 1) : CString();
-        return directory.IsEmpty() || directory[0] != '.';
-    });
+    return SaveChecked(*this, m_strRemotePath, Trimmed(path),
+                       [](const CString& v)
+                       {
+                           if (v.GetLength() < 1 || v.GetLength() > 1024 || v.Find(' ') >= 0)
+                               return false;
+                           // A drive (a letter and a colon) is not a path of the partner.
+                           if (v.GetLength() >= 2 && v[1] == ':')
+                               return false;
+                           const int nLast = std::max(v.ReverseFind('/'), v.ReverseFind('\\'));
+                           const CString directory = nLast >= 0 ? v.Left(nLast + 1) : CString();
+                           return directory.IsEmpty() || directory[0] != '.';
+                       });
 }
 
 int EX_CPQ09_FtpOperation::ValidateAndSaveUserLogin(const CString& login)
 {
-    return SaveChecked(*this, m_strLogin, login, [](const CString& v) {
-        return v.GetLength() >= 1 && v.GetLength() <= 32 && EX_CPQ09_IsConfigText(v);
-    });
+    return SaveChecked(*this, m_strLogin, login,
+                       [](const CString& v)
+                       { return v.GetLength() >= 1 && v.GetLength() <= 32 && EX_CPQ09_IsConfigText(v); });
 }
 
 int EX_CPQ09_FtpOperation::ValidateAndSaveUserPassword(const CString& password)
 {
-    return SaveChecked(*this, m_strPassword, Trimmed(password), [](const CString& v) {
-        return v.GetLength() >= 1 && v.GetLength() <= Cpq09MaxPassword && EX_CPQ09_IsConfigText(v);
-    });
+    return SaveChecked(*this, m_strPassword, Trimmed(password),
+                       [](const CString& v)
+                       { return v.GetLength() >= 1 && v.GetLength() <= Cpq09MaxPassword && EX_CPQ09_IsConfigText(v); });
 }
 
 int EX_CPQ09_FtpOperation::ValidateAndSaveIpAddress(const CString& text)
@@ -451,14 +455,14 @@ CString EX_CPQ09_FtpOperation::GetOpTypeString() const
 {
     switch (m_nOpType)
     {
-        case 0:
-            return CString(EXString(FtpReadTextId));
-        case 1:
-            return CString(EXString(FtpWriteTextId));
-        case 2:
-            return CString(EXString(FtpDeleteTextId));
-        default:
-            return CString();
+    case 0:
+        return CString(EXString(FtpReadTextId));
+    case 1:
+        return CString(EXString(FtpWriteTextId));
+    case 2:
+        return CString(EXString(FtpDeleteTextId));
+    default:
+        return CString();
     }
 }
 
@@ -586,16 +590,16 @@ int EX_CPQ09_User::IsIncomplete() const
 
 int EX_CPQ09_User::ValidateAndSaveUserLogin(const CString& login)
 {
-    return SaveChecked(*this, m_strLogin, login, [](const CString& v) {
-        return v.GetLength() >= 1 && v.GetLength() <= 32 && EX_CPQ09_IsConfigText(v);
-    });
+    return SaveChecked(*this, m_strLogin, login,
+                       [](const CString& v)
+                       { return v.GetLength() >= 1 && v.GetLength() <= 32 && EX_CPQ09_IsConfigText(v); });
 }
 
 int EX_CPQ09_User::ValidateAndSaveUserPassword(const CString& password)
 {
-    return SaveChecked(*this, m_strPassword, Trimmed(password), [](const CString& v) {
-        return v.GetLength() >= 1 && v.GetLength() <= Cpq09MaxPassword && EX_CPQ09_IsConfigText(v);
-    });
+    return SaveChecked(*this, m_strPassword, Trimmed(password),
+                       [](const CString& v)
+                       { return v.GetLength() >= 1 && v.GetLength() <= Cpq09MaxPassword && EX_CPQ09_IsConfigText(v); });
 }
 
 int EX_CPQ09_User::ValidateAndSaveUserPrivileges(int bRead, int bReadWrite, int bSystemState, int bFtp)

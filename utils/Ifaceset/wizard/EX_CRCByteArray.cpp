@@ -6,22 +6,23 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<BYTE> BytesOf(const LITERAL_STRUCT& literal)
 {
     const DWORD v = literal.m_Data.m_ulValue;
     switch (literal.m_eSize)
     {
-        case OPSIZE_BYTE:
-            return {static_cast<BYTE>(v)};
-        case OPSIZE_WORD:
-            return {static_cast<BYTE>(v >> 8), static_cast<BYTE>(v)};
-        case OPSIZE_DWORD:
-            return {static_cast<BYTE>(v >> 24), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8),
-                    static_cast<BYTE>(v)};
-        default:
-            THROW_STATUS(SC_INTERNAL_BAD_LITERAL_WIDTH);
+    case OPSIZE_BYTE:
+        return {static_cast<BYTE>(v)};
+    case OPSIZE_WORD:
+        return {static_cast<BYTE>(v >> 8), static_cast<BYTE>(v)};
+    case OPSIZE_DWORD:
+        return {static_cast<BYTE>(v >> 24), static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8),
+                static_cast<BYTE>(v)};
+    default:
+        THROW_STATUS(SC_INTERNAL_BAD_LITERAL_WIDTH);
     }
 }
 

@@ -51,8 +51,8 @@ void EX_EMQ4PeerMessage::Print(EXPrintData& data, int index) const
     line.AddColumn(CommReportColumn(R::Format(m_nDirection == 0 ? 18796 : 18797, {m_nLength}), 25));
     line.AddColumn(CommReportColumn(
         R::Format(18798, {build.BuildAddressString(m_LocalAddress), build.BuildAddressString(localEnd)}), 37));
-    line.AddColumn(CommReportColumn(
-        R::Format(18799, {m_RemoteAddress.Render(), m_RemoteAddress.RenderEnd(m_nLength)}), 37));
+    line.AddColumn(
+        CommReportColumn(R::Format(18799, {m_RemoteAddress.Render(), m_RemoteAddress.RenderEnd(m_nLength)}), 37));
     data.AddLine(line);
 }
 
@@ -160,8 +160,9 @@ void EX_CPQ09_FTPConfigFile::Print(EXPrintData& data) const
             continue;
         data.AddHeading2Line(R::FormatText("%s (%d)", {operation.GetSymbolicName(), i}));
         R::AddPair(data, "OPERATION", operation.GetOpTypeString());
-        R::AddPair(data, "VMEMORY",
-                   R::FormatText("(%s - %s)", {operation.GetStartingAddressString(), operation.GetEndingAddressString()}));
+        R::AddPair(
+            data, "VMEMORY",
+            R::FormatText("(%s - %s)", {operation.GetStartingAddressString(), operation.GetEndingAddressString()}));
         R::AddPair(data, "SERVER", IPAddress(operation.GetIpAddress()).GenerateString());
         R::AddPair(data, "FILE", operation.GetRemotePath());
         R::AddPair(data, "LOGIN", operation.GetUserLogin());

@@ -93,14 +93,12 @@ void EXNetTransfer::Print(EXPrintData& data, int index) const
     R::AddPair(data, R::Format(18837, {index}), GetOpTypeString());
     R::AddPair(data, R::Text(11318), DataReportInt(m_nRemoteAddress));
     R::AddPair(data, R::Text(m_nOpType == 0 ? 18838 : 18839), DataReportInt(m_nDataLength));
-    R::AddPair(data, R::Text(18840),
-               R::FormatText("(%s - %s)", {RenderLocalTableStart(), RenderLocalTableEnd()}));
-    R::AddPair(data, R::Text(18841),
-               R::FormatText("(%s - %s)", {RenderRemoteTableStart(), RenderRemoteTableEnd()}));
+    R::AddPair(data, R::Text(18840), R::FormatText("(%s - %s)", {RenderLocalTableStart(), RenderLocalTableEnd()}));
+    R::AddPair(data, R::Text(18841), R::FormatText("(%s - %s)", {RenderRemoteTableStart(), RenderRemoteTableEnd()}));
     data.AddEmptyLine();
     const CBuildOperand build;
-    data.AddLine(EXPrintColumn(
-        R::Format(18845, {build.BuildAddressString(m_StepBit1), build.BuildAddressString(m_StepBit2)})));
+    data.AddLine(
+        EXPrintColumn(R::Format(18845, {build.BuildAddressString(m_StepBit1), build.BuildAddressString(m_StepBit2)})));
     data.AddEmptyLine();
 }
 

@@ -10,9 +10,11 @@
 #include <afx/CArchive.h>
 
 // {5C0F7A5E-3B8D-4E41-9D62-6A1D0B7C2F31}
-const GUID g_exDataLogWizardConfigurationID = {0x5C0F7A5E, 0x3B8D, 0x4E41, {0x9D, 0x62, 0x6A, 0x1D, 0x0B, 0x7C, 0x2F, 0x31}};
+const GUID g_exDataLogWizardConfigurationID = {
+    0x5C0F7A5E, 0x3B8D, 0x4E41, {0x9D, 0x62, 0x6A, 0x1D, 0x0B, 0x7C, 0x2F, 0x31}};
 
-namespace {
+namespace
+{
 constexpr int DlgDefaultNameTextId = 15603;
 constexpr int DlgExtensionTextId = 15609;
 constexpr int DlgUsageTextId = 18331;
@@ -57,8 +59,8 @@ PdObject& EX_DataLogWizardConfiguration::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (auto* pOther = static_cast<const EX_DataLogWizardConfiguration*>(
-            pSource->QueryBase(g_exDataLogWizardConfigurationID)))
+    if (auto* pOther =
+            static_cast<const EX_DataLogWizardConfiguration*>(pSource->QueryBase(g_exDataLogWizardConfigurationID)))
         *this = *pOther;
     return *this;
 }
@@ -240,8 +242,8 @@ long EX_DataLogWizardConfiguration::StreamToCSV(CFile& file) const
     // The rebuilt entries carry no stamps of their own: each gets the one kept for it.
     EX_RecipeDataSetArray sets(*this, 1);
     for (int k = 0; k < sets.GetSize() && k < GetNumberStamps(); ++k)
-        std::copy(std::begin(m_Stamps[static_cast<size_t>(k)].m_Bytes), std::end(m_Stamps[static_cast<size_t>(k)].m_Bytes),
-                  sets[k].m_Stamp);
+        std::copy(std::begin(m_Stamps[static_cast<size_t>(k)].m_Bytes),
+                  std::end(m_Stamps[static_cast<size_t>(k)].m_Bytes), sets[k].m_Stamp);
     const long result = sets.StreamAsCSV(ar, m_bUseDateStamp, m_bUseTimeStamp);
     ar.Close();
     return result;
@@ -368,7 +370,8 @@ void EX_DataLogWizardConfiguration::GetProjectComponentsStrings(CStringArray& te
     text.Format(static_cast<LPCSTR>(EXString(DlgDataPageTextId)), static_cast<LPCSTR>(GetDataPageName()),
                 static_cast<int>(GetStartingAddressOffset()), GetEndingAddressOffset());
     texts.Add(text);
-    text.Format(static_cast<LPCSTR>(EXString(DlgCartridgeBytesTextId)), GetEncodedDataSetSize() * static_cast<int>(m_nMaxRecords));
+    text.Format(static_cast<LPCSTR>(EXString(DlgCartridgeBytesTextId)),
+                GetEncodedDataSetSize() * static_cast<int>(m_nMaxRecords));
     texts.Add(text);
 }
 

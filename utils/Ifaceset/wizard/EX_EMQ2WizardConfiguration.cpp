@@ -12,11 +12,13 @@
 #include <algorithm>
 
 // {2B260931-A96E-4992-BB1D-E35C1BB292EE}
-const GUID g_exEMQ2WizardConfigurationID = {0x2B260931, 0xA96E, 0x4992, {0xBB, 0x1D, 0xE3, 0x5C, 0x1B, 0xB2, 0x92, 0xEE}};
+const GUID g_exEMQ2WizardConfigurationID = {
+    0x2B260931, 0xA96E, 0x4992, {0xBB, 0x1D, 0xE3, 0x5C, 0x1B, 0xB2, 0x92, 0xEE}};
 
 PD_REGISTER_FACTORY(EX_EMQ2WizardConfiguration, g_exEMQ2WizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr WIZARD_CONFIG_TYPE ModemType = 32;
 constexpr int ModemDefaultNameTextId = 15599;
 constexpr int ModemSubroutineTextId = 10016;
@@ -57,7 +59,8 @@ PdObject& EX_EMQ2WizardConfiguration::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (auto* pOther = static_cast<const EX_EMQ2WizardConfiguration*>(pSource->QueryBase(g_exEMQ2WizardConfigurationID)))
+    if (auto* pOther =
+            static_cast<const EX_EMQ2WizardConfiguration*>(pSource->QueryBase(g_exEMQ2WizardConfigurationID)))
         *this = *pOther;
     return *this;
 }
@@ -366,7 +369,8 @@ void EX_EMQ2WizardConfiguration::GenerateFeatureByte(BYTE& feature, CString& tex
 {
     feature = 0;
     text.Empty();
-    auto on = [&](int bSet, int nBit, int nTextId) {
+    auto on = [&](int bSet, int nBit, int nTextId)
+    {
         if (bSet == 0)
             return;
         feature = static_cast<BYTE>(feature | (1 << nBit));
@@ -409,7 +413,8 @@ CString EX_EMQ2WizardConfiguration::GetCompletionUsageText() const
 {
     const CString symbols = GetUpdateType() == 2 ? GetNewSymTableName() : GetSymTableName();
     CString text;
-    text.Format(static_cast<LPCSTR>(EXString(12926)), static_cast<LPCSTR>(CurrentName(m_strInitSbrName, m_strNewInitSbrName)));
+    text.Format(static_cast<LPCSTR>(EXString(12926)),
+                static_cast<LPCSTR>(CurrentName(m_strInitSbrName, m_strNewInitSbrName)));
     CString part;
     if (m_bPaging != 0)
     {
@@ -432,7 +437,8 @@ void EX_EMQ2WizardConfiguration::GetProjectComponentsStrings(CStringArray& texts
 {
     EX_IMWizardConfiguration::GetProjectComponentsStrings(texts);
     const EXString subroutine(ModemSubroutineTextId);
-    auto add = [&](const CString& name) {
+    auto add = [&](const CString& name)
+    {
         CString text;
         text.Format(static_cast<LPCSTR>(subroutine), static_cast<LPCSTR>(name));
         texts.Add(text);
@@ -455,7 +461,8 @@ void EX_EMQ2WizardConfiguration::AddTreeNodesForConfig()
 {
     EX_IMWizardConfiguration::AddTreeNodesForConfig();
     AddPageNode(ModemText(19005), 515, 0);
-    auto counted = [&](int nTextId, int nCount) {
+    auto counted = [&](int nTextId, int nCount)
+    {
         CString count;
         count.Format(static_cast<LPCSTR>(EXString(ModemCountTextId)), nCount);
         CString text;
@@ -503,17 +510,17 @@ bool EX_EMQ2WizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CS
     const bool bNew = set == WIZ_NAMES_NEW;
     switch (slot)
     {
-        case WIZ_POU_MOD_XFR:
-            (bNew ? m_strNewPeerSbrName : m_strPeerSbrName) = name;
-            return true;
-        case WIZ_POU_MOD_CTRL:
-            (bNew ? m_strNewInitSbrName : m_strInitSbrName) = name;
-            return true;
-        case WIZ_POU_MOD_MSG:
-            (bNew ? m_strNewMessageSbrName : m_strMessageSbrName) = name;
-            return true;
-        default:
-            return false;
+    case WIZ_POU_MOD_XFR:
+        (bNew ? m_strNewPeerSbrName : m_strPeerSbrName) = name;
+        return true;
+    case WIZ_POU_MOD_CTRL:
+        (bNew ? m_strNewInitSbrName : m_strInitSbrName) = name;
+        return true;
+    case WIZ_POU_MOD_MSG:
+        (bNew ? m_strNewMessageSbrName : m_strMessageSbrName) = name;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -524,14 +531,14 @@ CString EX_EMQ2WizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
     const bool bNew = set == WIZ_NAMES_NEW;
     switch (slot)
     {
-        case WIZ_POU_MOD_XFR:
-            return bNew ? m_strNewPeerSbrName : m_strPeerSbrName;
-        case WIZ_POU_MOD_CTRL:
-            return bNew ? m_strNewInitSbrName : m_strInitSbrName;
-        case WIZ_POU_MOD_MSG:
-            return bNew ? m_strNewMessageSbrName : m_strMessageSbrName;
-        default:
-            return CString();
+    case WIZ_POU_MOD_XFR:
+        return bNew ? m_strNewPeerSbrName : m_strPeerSbrName;
+    case WIZ_POU_MOD_CTRL:
+        return bNew ? m_strNewInitSbrName : m_strInitSbrName;
+    case WIZ_POU_MOD_MSG:
+        return bNew ? m_strNewMessageSbrName : m_strMessageSbrName;
+    default:
+        return CString();
     }
 }
 
@@ -539,16 +546,16 @@ int EX_EMQ2WizardConfiguration::GetNumNamedItems(WIZ_ITEM_LIST list, int /*paren
 {
     switch (list)
     {
-        case WIZ_ITEMS_ALPHA_PAGING_PHONE_NUMBERS:
-            return GetCountAlphaPagingPhoneNumbers();
-        case WIZ_ITEMS_PEER_TO_PEER_PHONE_NUMBERS:
-            return GetCountPeerToPeerPhoneNumbers();
-        case WIZ_ITEMS_PEER_TO_PEER_TRANSFERS:
-            return GetCountPeerToPeerTransfers();
-        case WIZ_ITEMS_ALPHA_PAGING_MESSAGES:
-            return static_cast<int>(std::min(m_MessageTexts.size(), m_MessageNames.size()));
-        default:
-            return 0;
+    case WIZ_ITEMS_ALPHA_PAGING_PHONE_NUMBERS:
+        return GetCountAlphaPagingPhoneNumbers();
+    case WIZ_ITEMS_PEER_TO_PEER_PHONE_NUMBERS:
+        return GetCountPeerToPeerPhoneNumbers();
+    case WIZ_ITEMS_PEER_TO_PEER_TRANSFERS:
+        return GetCountPeerToPeerTransfers();
+    case WIZ_ITEMS_ALPHA_PAGING_MESSAGES:
+        return static_cast<int>(std::min(m_MessageTexts.size(), m_MessageNames.size()));
+    default:
+        return 0;
     }
 }
 
@@ -559,14 +566,14 @@ CString EX_EMQ2WizardConfiguration::GetItemName(WIZ_ITEM_LIST list, int parent, 
     const auto i = static_cast<size_t>(item);
     switch (list)
     {
-        case WIZ_ITEMS_ALPHA_PAGING_PHONE_NUMBERS:
-            return m_PagingNumbers[i].m_strSymbolName;
-        case WIZ_ITEMS_PEER_TO_PEER_PHONE_NUMBERS:
-            return m_PeerNumbers[i].m_strSymbolName;
-        case WIZ_ITEMS_PEER_TO_PEER_TRANSFERS:
-            return m_PeerTransfers[i].m_strName;
-        default:
-            return m_MessageNames[i];
+    case WIZ_ITEMS_ALPHA_PAGING_PHONE_NUMBERS:
+        return m_PagingNumbers[i].m_strSymbolName;
+    case WIZ_ITEMS_PEER_TO_PEER_PHONE_NUMBERS:
+        return m_PeerNumbers[i].m_strSymbolName;
+    case WIZ_ITEMS_PEER_TO_PEER_TRANSFERS:
+        return m_PeerTransfers[i].m_strName;
+    default:
+        return m_MessageNames[i];
     }
 }
 
@@ -577,29 +584,28 @@ void EX_EMQ2WizardConfiguration::SetItemName(WIZ_ITEM_LIST list, int parent, int
     const auto i = static_cast<size_t>(item);
     switch (list)
     {
-        case WIZ_ITEMS_ALPHA_PAGING_PHONE_NUMBERS:
-            m_PagingNumbers[i].m_strSymbolName = name;
-            break;
-        case WIZ_ITEMS_PEER_TO_PEER_PHONE_NUMBERS:
-            m_PeerNumbers[i].m_strSymbolName = name;
-            break;
-        case WIZ_ITEMS_PEER_TO_PEER_TRANSFERS:
-            m_PeerTransfers[i].m_strName = name;
-            break;
-        default:
-            m_MessageNames[i] = name;
-            break;
+    case WIZ_ITEMS_ALPHA_PAGING_PHONE_NUMBERS:
+        m_PagingNumbers[i].m_strSymbolName = name;
+        break;
+    case WIZ_ITEMS_PEER_TO_PEER_PHONE_NUMBERS:
+        m_PeerNumbers[i].m_strSymbolName = name;
+        break;
+    case WIZ_ITEMS_PEER_TO_PEER_TRANSFERS:
+        m_PeerTransfers[i].m_strName = name;
+        break;
+    default:
+        m_MessageNames[i] = name;
+        break;
     }
 }
 
-EX_EMQ2ModuleAddresses::EX_EMQ2ModuleAddresses(const EX_EMQ2WizardConfiguration& config)
-    : EX_IMModuleAddresses(config)
+EX_EMQ2ModuleAddresses::EX_EMQ2ModuleAddresses(const EX_EMQ2WizardConfiguration& config) : EX_IMModuleAddresses(config)
 {
     const auto a = static_cast<DWORD>(50 * m_nModulePosition);
     const auto c = static_cast<DWORD>(config.GetCommandByte());
     m_CommandBit = ModemAddress(OPSIZE_BIT, AREA_Q, 8 * c);
-    const auto last = static_cast<DWORD>(static_cast<int>(config.GetStartingAddressOffset()) +
-                                         config.CalculateConfigSize() - 1);
+    const auto last =
+        static_cast<DWORD>(static_cast<int>(config.GetStartingAddressOffset()) + config.CalculateConfigSize() - 1);
     m_Addresses[0] = ModemAddress(OPSIZE_BYTE, AREA_SM, 226 + a);
     m_Addresses[1] = ModemAddress(OPSIZE_BIT, AREA_SM, (226 + a) * 8 + 7);
     m_Addresses[2] = ModemAddress(OPSIZE_BYTE, AREA_SM, 227 + a);

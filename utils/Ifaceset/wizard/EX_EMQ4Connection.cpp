@@ -5,8 +5,8 @@
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/object/StatusCode.h>
 
-
-namespace {
+namespace
+{
 constexpr BYTE Emq4RecordVersion = 1;
 constexpr int TransferNameTextId = 14654;
 constexpr int ConnectionNameTextId = 14655;
@@ -79,17 +79,17 @@ CString Emq4OperandText(const ADDRESS_STRUCT& a)
     const char* pszArea = "V";
     switch (a.m_eArea)
     {
-        case AREA_I:
-            pszArea = "I";
-            break;
-        case AREA_Q:
-            pszArea = "Q";
-            break;
-        case AREA_M:
-            pszArea = "M";
-            break;
-        default:
-            break;
+    case AREA_I:
+        pszArea = "I";
+        break;
+    case AREA_Q:
+        pszArea = "Q";
+        break;
+    case AREA_M:
+        pszArea = "M";
+        break;
+    default:
+        break;
     }
     const char* pszSize = a.m_eSize == OPSIZE_WORD ? "W" : a.m_eSize == OPSIZE_DWORD ? "D" : "B";
     CString text;
@@ -127,9 +127,7 @@ int Qn_TSAP::InitializeFromString(const CString& text)
     return 1;
 }
 
-EX_ExtendedAddress::EX_ExtendedAddress() : m_Address(Emq4VB0())
-{
-}
+EX_ExtendedAddress::EX_ExtendedAddress() : m_Address(Emq4VB0()) {}
 
 bool EX_ExtendedAddress::operator==(const EX_ExtendedAddress& other) const
 {
@@ -195,9 +193,7 @@ int EX_ExtendedAddress::ValidateAsDataBlockAddress(const CString& text)
     return 1;
 }
 
-EX_EMQ4PeerMessage::EX_EMQ4PeerMessage() : m_LocalAddress(Emq4VB0())
-{
-}
+EX_EMQ4PeerMessage::EX_EMQ4PeerMessage() : m_LocalAddress(Emq4VB0()) {}
 
 EX_EMQ4PeerMessage::EX_EMQ4PeerMessage(int a, int b, int c) : EX_EMQ4PeerMessage()
 {
@@ -248,23 +244,23 @@ CString EX_EMQ4PeerMessage::GenerateMessageString() const
     const int nRemote = static_cast<int>(m_RemoteAddress.m_Address.m_ulOffset);
     switch (m_RemoteAddress.m_Address.m_eArea)
     {
-        case AREA_I:
-            remote.Format("IB%d", nRemote);
-            break;
-        case AREA_Q:
-            remote.Format("QB%d", nRemote);
-            break;
-        case AREA_M:
-            remote.Format("MB%d", nRemote);
-            break;
-        case AREA_V:
-            if (m_RemoteAddress.IsDataBlockAddr() != 0)
-                remote = m_RemoteAddress.GenerateStringForDataBlockAddress();
-            else
-                remote.Format("VB%d", nRemote);
-            break;
-        default:
-            return text;
+    case AREA_I:
+        remote.Format("IB%d", nRemote);
+        break;
+    case AREA_Q:
+        remote.Format("QB%d", nRemote);
+        break;
+    case AREA_M:
+        remote.Format("MB%d", nRemote);
+        break;
+    case AREA_V:
+        if (m_RemoteAddress.IsDataBlockAddr() != 0)
+            remote = m_RemoteAddress.GenerateStringForDataBlockAddress();
+        else
+            remote.Format("VB%d", nRemote);
+        break;
+    default:
+        return text;
     }
     if (m_nDirection == 0)
         text.Format("R=%d,%s,%s", static_cast<int>(m_nLength), static_cast<LPCSTR>(local), static_cast<LPCSTR>(remote));

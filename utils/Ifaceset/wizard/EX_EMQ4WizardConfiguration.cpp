@@ -10,11 +10,13 @@
 #include <afx/CFile.h>
 
 // {7A546435-A36C-4709-9B88-545F02240DB4}
-const GUID g_exEMQ4WizardConfigurationID = {0x7A546435, 0xA36C, 0x4709, {0x9B, 0x88, 0x54, 0x5F, 0x02, 0x24, 0x0D, 0xB4}};
+const GUID g_exEMQ4WizardConfigurationID = {
+    0x7A546435, 0xA36C, 0x4709, {0x9B, 0x88, 0x54, 0x5F, 0x02, 0x24, 0x0D, 0xB4}};
 
 PD_REGISTER_FACTORY(EX_EMQ4WizardConfiguration, g_exEMQ4WizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr BYTE EthernetVersion = 1;
 constexpr WIZARD_CONFIG_TYPE EthernetType = 128;
 constexpr int FixedBlockSize = 159;
@@ -58,14 +60,14 @@ unsigned long ClassMask(eIP_ADDRESS_CLASS addressClass)
 {
     switch (addressClass)
     {
-        case IP_CLASS_A:
-            return 0xFF000000UL;
-        case IP_CLASS_B:
-            return 0xFFFF0000UL;
-        case IP_CLASS_C:
-            return 0xFFFFFF00UL;
-        default:
-            return 0;
+    case IP_CLASS_A:
+        return 0xFF000000UL;
+    case IP_CLASS_B:
+        return 0xFFFF0000UL;
+    case IP_CLASS_C:
+        return 0xFFFFFF00UL;
+    default:
+        return 0;
     }
 }
 
@@ -119,7 +121,8 @@ PdObject& EX_EMQ4WizardConfiguration::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (auto* pOther = static_cast<const EX_EMQ4WizardConfiguration*>(pSource->QueryBase(g_exEMQ4WizardConfigurationID)))
+    if (auto* pOther =
+            static_cast<const EX_EMQ4WizardConfiguration*>(pSource->QueryBase(g_exEMQ4WizardConfigurationID)))
         *this = *pOther;
     return *this;
 }
@@ -208,7 +211,8 @@ void EX_EMQ4WizardConfiguration::Store(CCompMemFile& file) const
         connection.Store(file);
 }
 
-namespace {
+namespace
+{
 std::vector<EX_EMQ4Connection> ReadConnections(CCompMemFile& file)
 {
     const DWORD n = file.ReadDWord();
@@ -612,14 +616,14 @@ CString* EX_EMQ4WizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
     const bool bNew = set == WIZ_NAMES_NEW;
     switch (slot)
     {
-        case WIZ_POU_ETH_XFR:
-            return bNew ? &m_strNewXfrSbrName : &m_strXfrSbrName;
-        case WIZ_POU_ETH_CTRL:
-            return bNew ? &m_strNewCtrlSbrName : &m_strCtrlSbrName;
-        case WIZ_POU_ETH_CFG:
-            return bNew ? &m_strNewCfgSbrName : &m_strCfgSbrName;
-        default:
-            return nullptr;
+    case WIZ_POU_ETH_XFR:
+        return bNew ? &m_strNewXfrSbrName : &m_strXfrSbrName;
+    case WIZ_POU_ETH_CTRL:
+        return bNew ? &m_strNewCtrlSbrName : &m_strCtrlSbrName;
+    case WIZ_POU_ETH_CFG:
+        return bNew ? &m_strNewCfgSbrName : &m_strCfgSbrName;
+    default:
+        return nullptr;
     }
 }
 
@@ -673,8 +677,7 @@ int EX_EMQ4WizardConfiguration::GetItemKind(WIZ_ITEM_LIST list, int /*parent*/, 
     return m_Connections[static_cast<size_t>(item)].m_bClient == 1 ? 1 : 0;
 }
 
-EX_EMQ4ModuleAddresses::EX_EMQ4ModuleAddresses(const EX_EMQ4WizardConfiguration& config)
-    : EX_IMModuleAddresses(config)
+EX_EMQ4ModuleAddresses::EX_EMQ4ModuleAddresses(const EX_EMQ4WizardConfiguration& config) : EX_IMModuleAddresses(config)
 {
     const auto s = static_cast<DWORD>(50 * m_nModulePosition);
     const auto t = static_cast<DWORD>(config.GetScratchpadOffset());

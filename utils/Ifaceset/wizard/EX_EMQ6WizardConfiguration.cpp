@@ -13,11 +13,13 @@
 #include <cstdlib>
 
 // {E720EF20-C0E3-4173-9732-D15456976C12}
-const GUID g_exEMQ6WizardConfigurationID = {0xE720EF20, 0xC0E3, 0x4173, {0x97, 0x32, 0xD1, 0x54, 0x56, 0x97, 0x6C, 0x12}};
+const GUID g_exEMQ6WizardConfigurationID = {
+    0xE720EF20, 0xC0E3, 0x4173, {0x97, 0x32, 0xD1, 0x54, 0x56, 0x97, 0x6C, 0x12}};
 
 PD_REGISTER_FACTORY(EX_EMQ6WizardConfiguration, g_exEMQ6WizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr BYTE Emq6Format = 1;
 // The key of the product version that holds the module's defaults.
 constexpr LPCSTR Emq6DefaultsKey = "PositionModuleWizard";
@@ -41,7 +43,8 @@ PdObject& EX_EMQ6WizardConfiguration::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (auto* pOther = static_cast<const EX_EMQ6WizardConfiguration*>(pSource->QueryBase(g_exEMQ6WizardConfigurationID)))
+    if (auto* pOther =
+            static_cast<const EX_EMQ6WizardConfiguration*>(pSource->QueryBase(g_exEMQ6WizardConfigurationID)))
         *this = *pOther;
     return *this;
 }
@@ -119,8 +122,10 @@ int EX_EMQ6WizardConfiguration::InitializeFromRegistry()
     CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
     CRegDeclKey* pKey = pMachine != nullptr ? pMachine->m_Product.m_Version.GetChildKey(Emq6DefaultsKey) : nullptr;
     // Without the machine's settings the fallbacks still make a usable configuration.
-    const auto readInt = [pKey](LPCSTR name, int fallback) { return pKey != nullptr ? pKey->ReadIntValue(name, fallback) : fallback; };
-    const auto readReal = [pKey](LPCSTR name, double fallback) {
+    const auto readInt = [pKey](LPCSTR name, int fallback)
+    { return pKey != nullptr ? pKey->ReadIntValue(name, fallback) : fallback; };
+    const auto readReal = [pKey](LPCSTR name, double fallback)
+    {
         if (pKey == nullptr)
             return fallback;
         CString text;
@@ -141,7 +146,8 @@ int EX_EMQ6WizardConfiguration::InitializeFromRegistry()
     ValidateAndSetJogSpeedPulses(GetStartSpeedPulses());
     ValidateAndSetJogSpeedEngr(GetStartSpeedEngr());
     m_dJogIncrement = readInt("JogIncrement", 1);
-    m_lRpFastSpeedPulses = static_cast<LONG>(static_cast<uint32_t>(2U * static_cast<uint32_t>(GetMaxSpeedPulses())) / 3U);
+    m_lRpFastSpeedPulses =
+        static_cast<LONG>(static_cast<uint32_t>(2U * static_cast<uint32_t>(GetMaxSpeedPulses())) / 3U);
     m_lRpSlowSpeedPulses = static_cast<LONG>(GetStartSpeedPulses());
     m_fBacklashEngr = static_cast<float>(readReal("Backlash", 0.0));
     m_nRpSearchSequence = readInt("RPSearchSequence", 1);
@@ -191,16 +197,16 @@ CString EX_EMQ6WizardConfiguration::GetRpSearchSequenceString() const
 {
     switch (m_nRpSearchSequence)
     {
-        case 0:
-            return EXString(12609);
-        case 1:
-            return EXString(12668);
-        case 2:
-            return EXString(12612);
-        case 3:
-            return EXString(12610);
-        default:
-            return EXString(12611);
+    case 0:
+        return EXString(12609);
+    case 1:
+        return EXString(12668);
+    case 2:
+        return EXString(12612);
+    case 3:
+        return EXString(12610);
+    default:
+        return EXString(12611);
     }
 }
 

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 // The five characters with which the module's configuration block begins.
 constexpr char Emq6ModuleIdentifier[] = "MQ06A";
 constexpr int Emq6IdentifierLength = 5;
@@ -113,7 +114,8 @@ EX_EMQ6TransferBuffer& EX_EMQ6TransferBuffer::operator=(const EX_EMQ6TransferBuf
 bool EX_EMQ6TransferBuffer::Allocate(int nCount)
 {
     Release();
-    auto* pRecords = static_cast<sCOMMZel_MEM_STRUCT*>(CoTaskMemAlloc(sizeof(sCOMMZel_MEM_STRUCT) * static_cast<size_t>(nCount)));
+    auto* pRecords =
+        static_cast<sCOMMZel_MEM_STRUCT*>(CoTaskMemAlloc(sizeof(sCOMMZel_MEM_STRUCT) * static_cast<size_t>(nCount)));
     if (pRecords == nullptr)
         return false;
     for (int i = 0; i < nCount; ++i)
@@ -179,7 +181,8 @@ void EX_EMQ6WizardConfiguration::SetRecord(sCOMMZel_MEM_STRUCT& record, LONG eTy
     record.m_nNumberOfAddr = nValues;
 }
 
-int EX_EMQ6WizardConfiguration::HandOut(EX_EMQ6TransferBuffer& buffer, sCOMMZel_MEM_STRUCT*& pRecords, int& nCount) const
+int EX_EMQ6WizardConfiguration::HandOut(EX_EMQ6TransferBuffer& buffer, sCOMMZel_MEM_STRUCT*& pRecords,
+                                        int& nCount) const
 {
     pRecords = buffer.GetRecords();
     nCount = buffer.GetCount();
@@ -231,7 +234,8 @@ int EX_EMQ6WizardConfiguration::DecodeConfigAnyPtrs()
     const BYTE* p4 = m_ConfigBuffer.GetData(4, 4);
     const BYTE* p5 = m_ConfigBuffer.GetData(5, 4);
     const BYTE* p6 = m_ConfigBuffer.GetData(6, 4);
-    if (p0 == nullptr || p1 == nullptr || p2 == nullptr || p3 == nullptr || p4 == nullptr || p5 == nullptr || p6 == nullptr)
+    if (p0 == nullptr || p1 == nullptr || p2 == nullptr || p3 == nullptr || p4 == nullptr || p5 == nullptr ||
+        p6 == nullptr)
         return 0;
     if (std::memcmp(p0, Emq6ModuleIdentifier, Emq6IdentifierLength) != 0)
         return 0;
@@ -389,7 +393,8 @@ int EX_EMQ6WizardConfiguration::DecodeInteractiveBlockAnyPtrs(EMQ6_MOVE_CMD& cmd
 
 int EX_EMQ6WizardConfiguration::EncodeInteractiveBlockAnyPtrs(EMQ6_MOVE_CMD cmd, int a, int b, int c)
 {
-    if (UseEngineeringUnits() != 0 || !m_InteractiveBuffer.Exists() || m_InteractiveBuffer.GetCount() < Emq6InteractiveRecords)
+    if (UseEngineeringUnits() != 0 || !m_InteractiveBuffer.Exists() ||
+        m_InteractiveBuffer.GetCount() < Emq6InteractiveRecords)
         return 0;
     BYTE* p0 = m_InteractiveBuffer.MakeData(0, 1);
     BYTE* p1 = m_InteractiveBuffer.MakeData(1, 12);
@@ -404,7 +409,8 @@ int EX_EMQ6WizardConfiguration::EncodeInteractiveBlockAnyPtrs(EMQ6_MOVE_CMD cmd,
 
 int EX_EMQ6WizardConfiguration::EncodeInteractiveBlockAnyPtrs(EMQ6_MOVE_CMD cmd, float a, float b, float c)
 {
-    if (UseEngineeringUnits() == 0 || !m_InteractiveBuffer.Exists() || m_InteractiveBuffer.GetCount() < Emq6InteractiveRecords)
+    if (UseEngineeringUnits() == 0 || !m_InteractiveBuffer.Exists() ||
+        m_InteractiveBuffer.GetCount() < Emq6InteractiveRecords)
         return 0;
     BYTE* p0 = m_InteractiveBuffer.MakeData(0, 1);
     BYTE* p1 = m_InteractiveBuffer.MakeData(1, 12);
@@ -478,14 +484,16 @@ CString EX_EMQ6WizardConfiguration::GetCompletionUsageText() const
     for (int id : Emq6UsageTextIds)
         format += CString(EXString(id));
     CString text;
-    text.Format(static_cast<LPCSTR>(format), static_cast<LPCSTR>(GetUpdateType() == 2 ? m_strNewNames[0] : m_strNames[0]));
+    text.Format(static_cast<LPCSTR>(format),
+                static_cast<LPCSTR>(GetUpdateType() == 2 ? m_strNewNames[0] : m_strNames[0]));
     return text;
 }
 
 void EX_EMQ6WizardConfiguration::AddTreeNodesForConfig()
 {
     EX_IMWizardConfiguration::AddTreeNodesForConfig();
-    const CString units = UseEngineeringUnits() != 0 ? GetEngineeringUnitsString() : CString(EXString(Emq6NoUnitsTextId));
+    const CString units =
+        UseEngineeringUnits() != 0 ? GetEngineeringUnitsString() : CString(EXString(Emq6NoUnitsTextId));
     CString text;
     text.Format("%s (%s)", static_cast<LPCSTR>(CString(EXString(18995))), static_cast<LPCSTR>(units));
     AddPageNode(text, 384, 0);
@@ -506,22 +514,41 @@ EX_EMQ6ModuleAddresses::EX_EMQ6ModuleAddresses(const EX_EMQ6WizardConfiguration&
     const auto p = static_cast<DWORD>(m_nModulePosition);
     const ADDRESSING_MODE smMode = m_StatusWord.m_eMode;
     const MEMORY_AREA_MASK sm = m_StatusWord.m_eArea;
-    const auto sm8 = [&](DWORD byte, DWORD bit) { return Emq6Operand(smMode, OPSIZE_BIT, sm, 8 * (byte + 50 * p) + bit); };
+    const auto sm8 = [&](DWORD byte, DWORD bit)
+    { return Emq6Operand(smMode, OPSIZE_BIT, sm, 8 * (byte + 50 * p) + bit); };
     const auto smx = [&](OPERAND_SIZE eSize, DWORD byte) { return Emq6Operand(smMode, eSize, sm, byte + 50 * p); };
     const ADDRESS_STRUCT start = config.GetStartingAddress();
     const DWORD s = start.m_ulOffset;
     const auto n = static_cast<DWORD>(config.CalculateConfigSize());
     const DWORD last = s + n - 1;
-    const auto at = [&](OPERAND_SIZE eSize, DWORD offset) { return Emq6Operand(start.m_eMode, eSize, start.m_eArea, offset); };
+    const auto at = [&](OPERAND_SIZE eSize, DWORD offset)
+    { return Emq6Operand(start.m_eMode, eSize, start.m_eArea, offset); };
     const auto lastBit = [&](DWORD bit) { return at(OPSIZE_BIT, 8 * last + bit); };
-    const ADDRESS_STRUCT entries[AddressCount] = {
-        sm8(222, 7),         sm8(223, 1),         sm8(223, 2),         smx(OPSIZE_BYTE, 224),
-        smx(OPSIZE_BYTE, 225), smx(OPSIZE_DWORD, 226), smx(OPSIZE_DWORD, 230), smx(OPSIZE_BYTE, 234),
-        sm8(234, 7),         smx(OPSIZE_BYTE, 245), smx(OPSIZE_DWORD, 246), start,
-        at(OPSIZE_DWORD, s + 62), at(OPSIZE_DWORD, s + 66), at(OPSIZE_DWORD, s + 74), at(start.m_eSize, s + 78),
-        at(OPSIZE_DWORD, s + 80), at(OPSIZE_DWORD, s + 84), lastBit(0), lastBit(1),
-        at(OPSIZE_WORD, s + n), lastBit(2),     at(OPSIZE_WORD, s + n + 2), lastBit(3),
-        lastBit(4)};
+    const ADDRESS_STRUCT entries[AddressCount] = {sm8(222, 7),
+                                                  sm8(223, 1),
+                                                  sm8(223, 2),
+                                                  smx(OPSIZE_BYTE, 224),
+                                                  smx(OPSIZE_BYTE, 225),
+                                                  smx(OPSIZE_DWORD, 226),
+                                                  smx(OPSIZE_DWORD, 230),
+                                                  smx(OPSIZE_BYTE, 234),
+                                                  sm8(234, 7),
+                                                  smx(OPSIZE_BYTE, 245),
+                                                  smx(OPSIZE_DWORD, 246),
+                                                  start,
+                                                  at(OPSIZE_DWORD, s + 62),
+                                                  at(OPSIZE_DWORD, s + 66),
+                                                  at(OPSIZE_DWORD, s + 74),
+                                                  at(start.m_eSize, s + 78),
+                                                  at(OPSIZE_DWORD, s + 80),
+                                                  at(OPSIZE_DWORD, s + 84),
+                                                  lastBit(0),
+                                                  lastBit(1),
+                                                  at(OPSIZE_WORD, s + n),
+                                                  lastBit(2),
+                                                  at(OPSIZE_WORD, s + n + 2),
+                                                  lastBit(3),
+                                                  lastBit(4)};
     for (int i = 0; i < AddressCount; ++i)
         m_Addresses[i] = entries[i];
 }

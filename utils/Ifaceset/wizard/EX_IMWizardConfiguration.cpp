@@ -9,7 +9,8 @@
 // {32E17C4E-3A83-443A-9F81-5B8F05EA5182}
 const GUID g_exIMWizardConfigurationID = {0x32E17C4E, 0x3A83, 0x443A, {0x9F, 0x81, 0x5B, 0x8F, 0x05, 0xEA, 0x51, 0x82}};
 
-namespace {
+namespace
+{
 constexpr BYTE SubForm = 0;
 constexpr int ModuleExtensionTextId = 15608;
 constexpr int ModuleDataPageTextId = 12924;

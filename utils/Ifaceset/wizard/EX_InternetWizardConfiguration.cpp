@@ -15,11 +15,13 @@
 #include <mutex>
 
 // {D9E02738-A490-4FCC-BC30-A36A5BDF09C1}
-const GUID g_exInternetWizardConfigurationID = {0xD9E02738, 0xA490, 0x4FCC, {0xBC, 0x30, 0xA3, 0x6A, 0x5B, 0xDF, 0x09, 0xC1}};
+const GUID g_exInternetWizardConfigurationID = {
+    0xD9E02738, 0xA490, 0x4FCC, {0xBC, 0x30, 0xA3, 0x6A, 0x5B, 0xDF, 0x09, 0xC1}};
 
 PD_REGISTER_FACTORY(EX_InternetWizardConfiguration, g_exInternetWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr WIZARD_CONFIG_TYPE InternetType = 129;
 constexpr BYTE InternetStreamFormat = 0;
 constexpr BYTE InternetParamVersion = 1;
@@ -354,7 +356,8 @@ void EX_InternetWizardConfiguration::GetProjectComponentsStrings(CStringArray& t
     EX_IMWizardConfiguration::GetProjectComponentsStrings(texts);
     const bool bMoved = GetUpdateType() == 2;
     const EXString subroutine(InternetSubroutineTextId);
-    auto add = [&](const CString& name) {
+    auto add = [&](const CString& name)
+    {
         CString text;
         text.Format(static_cast<LPCSTR>(subroutine), static_cast<LPCSTR>(name));
         texts.Add(text);
@@ -382,7 +385,8 @@ void EX_InternetWizardConfiguration::AddTreeNodesForConfig()
     CString text;
     text.Format("%s (%s)", static_cast<LPCSTR>(InternetText(AdminPageTextId)), static_cast<LPCSTR>(GetAdminLogin()));
     AddPageNode(text, 652, 0);
-    auto counted = [&](int nTextId, int nCount, int nPage) {
+    auto counted = [&](int nTextId, int nCount, int nPage)
+    {
         CString count;
         count.Format(static_cast<LPCSTR>(EXString(InternetCountTextId)), nCount);
         CString line;
@@ -400,8 +404,8 @@ void EX_InternetWizardConfiguration::Dump(CDumpContext& dc) const
     CString text;
     text.Format("E-mail %d \"%s\", FTP client %d \"%s\", HTTP %d, web access %d, created from upload %d\r\n"
                 "Administrator \"%s\" (password not shown), %d e-mails, %d FTP operations, %d users\r\n",
-                m_bEmail, static_cast<LPCSTR>(m_strEmailSbrName), m_bFTP, static_cast<LPCSTR>(m_strFtpSbrName),
-                m_bHTTP, IsWebAccessEnabled(), m_bCreatedFromUpload, static_cast<LPCSTR>(GetAdminLogin()),
+                m_bEmail, static_cast<LPCSTR>(m_strEmailSbrName), m_bFTP, static_cast<LPCSTR>(m_strFtpSbrName), m_bHTTP,
+                IsWebAccessEnabled(), m_bCreatedFromUpload, static_cast<LPCSTR>(GetAdminLogin()),
                 GetNumberConfiguredEmails(), GetNumberConfiguredDataTransfers(), GetNumberConfiguredUsers());
     dc << text;
 }

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr long kMcrInvalidPointer = static_cast<long>(0x80004003L);
 // The smallest stream forms, used to bound counts read from outside before allocating.
@@ -290,7 +291,8 @@ void EX_MemCartridgeField::InitializeDefaultValue()
     literal.m_eSize = current.m_eSize;
     literal.m_Data = current.m_Data;
     // The size that the type gives a default that has none or a wider one.
-    const auto fitSize = [a](OPERAND_SIZE eSize) { return (a > eSize || a == 0) ? eSize : static_cast<OPERAND_SIZE>(a); };
+    const auto fitSize = [a](OPERAND_SIZE eSize)
+    { return (a > eSize || a == 0) ? eSize : static_cast<OPERAND_SIZE>(a); };
     switch (m_eDataType)
     {
     case DATATYPE_BOOL:

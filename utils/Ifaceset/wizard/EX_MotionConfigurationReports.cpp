@@ -17,9 +17,12 @@ CString PositionModuleResponseText(int response)
 {
     switch (response)
     {
-    case 0: return EXConfigReport::Text(12601);
-    case 1: return EXConfigReport::Text(12602);
-    default: return EXConfigReport::Text(12600);
+    case 0:
+        return EXConfigReport::Text(12601);
+    case 1:
+        return EXConfigReport::Text(12602);
+    default:
+        return EXConfigReport::Text(12600);
     }
 }
 
@@ -32,14 +35,22 @@ CString PositionModuleFilterTimeText(int code)
 {
     switch (code)
     {
-    case 0: return "0.20 ms";
-    case 1: return "0.40 ms";
-    case 2: return "0.80 ms";
-    case 3: return "1.6 ms";
-    case 5: return "3.2 ms";
-    case 6: return "6.4 ms";
-    case 7: return "12.8 ms";
-    default: return EXConfigReport::Text(12968);
+    case 0:
+        return "0.20 ms";
+    case 1:
+        return "0.40 ms";
+    case 2:
+        return "0.80 ms";
+    case 3:
+        return "1.6 ms";
+    case 5:
+        return "3.2 ms";
+    case 6:
+        return "6.4 ms";
+    case 7:
+        return "12.8 ms";
+    default:
+        return EXConfigReport::Text(12968);
     }
 }
 
@@ -57,8 +68,7 @@ CString PositionModuleValue(int useEngr, float engr, long pulses, const CString&
     if (useEngr != 0)
         text.Format("%0.4f %s%s", static_cast<double>(engr), static_cast<LPCSTR>(engrUnits), suffix);
     else
-        text.Format("%ld %s%s", pulses, static_cast<LPCSTR>(EXConfigReport::Text(MotionReportPulseUnitTextId)),
-                    suffix);
+        text.Format("%ld %s%s", pulses, static_cast<LPCSTR>(EXConfigReport::Text(MotionReportPulseUnitTextId)), suffix);
     return text;
 }
 
@@ -68,10 +78,18 @@ void DumpPositionModuleResponse(CDumpContext& dc, const char* label, int respons
     dc << label;
     switch (response)
     {
-    case 0: dc << "IGNORE_INPUT\r\n"; break;
-    case 1: dc << "DECELERATE\r\n"; break;
-    case 2: dc << "IMMEDIATE_STOP\r\n"; break;
-    default: dc << "***ILLEGAL VALUE***\r\n"; break;
+    case 0:
+        dc << "IGNORE_INPUT\r\n";
+        break;
+    case 1:
+        dc << "DECELERATE\r\n";
+        break;
+    case 2:
+        dc << "IMMEDIATE_STOP\r\n";
+        break;
+    default:
+        dc << "***ILLEGAL VALUE***\r\n";
+        break;
     }
 }
 
@@ -80,9 +98,15 @@ void DumpPositionModuleDirection(CDumpContext& dc, const char* label, int direct
     dc << label;
     switch (direction)
     {
-    case 0: dc << "SEEK_POSITIVE\r\n"; break;
-    case 1: dc << "SEEK_NEGATIVE\r\n"; break;
-    default: dc << "***ILLEGAL VALUE***\r\n"; break;
+    case 0:
+        dc << "SEEK_POSITIVE\r\n";
+        break;
+    case 1:
+        dc << "SEEK_NEGATIVE\r\n";
+        break;
+    default:
+        dc << "***ILLEGAL VALUE***\r\n";
+        break;
     }
 }
 
@@ -199,9 +223,15 @@ void EX_EMQ6WizardConfiguration::Dump(CDumpContext& dc) const
     }
     switch (m_bDirectionalConfig)
     {
-    case 0: dc << "Directional Outputs....== DIFFERENTIAL\r\n"; break;
-    case 1: dc << "Directional Outputs....== SINGLE_ENDED\r\n"; break;
-    default: dc << "Directional Outputs....== ***ILLEGAL VALUE***\r\n"; break;
+    case 0:
+        dc << "Directional Outputs....== DIFFERENTIAL\r\n";
+        break;
+    case 1:
+        dc << "Directional Outputs....== SINGLE_ENDED\r\n";
+        break;
+    default:
+        dc << "Directional Outputs....== ***ILLEGAL VALUE***\r\n";
+        break;
     }
     DumpPositionModuleResponse(dc, "LIM+ Response..........== ", m_nLmtPlusResponse);
     DumpPositionModuleResponse(dc, "LIM- Response..........== ", m_nLmtMinusResponse);
@@ -260,8 +290,8 @@ void EX_PTOWizardConfiguration::PrintSingleSpeedProfile(EXPrintData& data, int i
 {
     const MotionProfile& profile = GetProfile(index);
     const MotionStep first = profile.GetNumSteps() > 0 ? profile.GetStep(0) : MotionStep();
-    data.AddHeading2Line(EXConfigReport::FormatText(
-        "%s (%s %d)", {profile.GetSymbolicName(), EXConfigReport::Text(18726), index}));
+    data.AddHeading2Line(
+        EXConfigReport::FormatText("%s (%s %d)", {profile.GetSymbolicName(), EXConfigReport::Text(18726), index}));
     EXConfigReport::AddPair(data, EXConfigReport::Text(18727), EXConfigReport::Text(12731));
     CString value;
     value.Format("%lu %s/s", static_cast<unsigned long>(first.m_dwEndingSpeedPulses), static_cast<LPCSTR>(units));

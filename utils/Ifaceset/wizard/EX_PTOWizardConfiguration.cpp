@@ -10,11 +10,13 @@
 #include <Ifaceset/wizard/EX_DescriptionCursor.h>
 
 // {80F3758B-E1BD-48C1-8D1C-383AAA3F9F98}
-const GUID g_exPTOWizardConfigurationID = {0x80F3758B, 0xE1BD, 0x48C1, {0x8D, 0x1C, 0x38, 0x3A, 0xAA, 0x3F, 0x9F, 0x98}};
+const GUID g_exPTOWizardConfigurationID = {
+    0x80F3758B, 0xE1BD, 0x48C1, {0x8D, 0x1C, 0x38, 0x3A, 0xAA, 0x3F, 0x9F, 0x98}};
 
 PD_REGISTER_FACTORY(EX_PTOWizardConfiguration, g_exPTOWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr BYTE PtoFormat = 0;
 // The key of the product version that holds the pulse output's defaults.
 constexpr LPCSTR PtoDefaultsKey = "PTOWizard";
@@ -27,8 +29,7 @@ CString* PtoNames(EX_PTOWizardConfiguration& config, int index)
 }
 } // namespace
 
-EX_PTOWizardConfiguration::EX_PTOWizardConfiguration(PdObject* pContainer)
-    : PdWizardConfiguration(PtoType, pContainer)
+EX_PTOWizardConfiguration::EX_PTOWizardConfiguration(PdObject* pContainer) : PdWizardConfiguration(PtoType, pContainer)
 {
     Register(g_exPTOWizardConfigurationID, &EX_PTOWizardConfiguration::Factory);
     InitializeFromRegistry();
@@ -110,7 +111,8 @@ int EX_PTOWizardConfiguration::InitializeFromRegistry()
     CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
     CRegDeclKey* pKey = pMachine != nullptr ? pMachine->m_Product.m_Version.GetChildKey(PtoDefaultsKey) : nullptr;
     // Without the machine's settings the fallbacks still make a usable configuration.
-    const auto readInt = [pKey](LPCSTR name, int fallback) { return pKey != nullptr ? pKey->ReadIntValue(name, fallback) : fallback; };
+    const auto readInt = [pKey](LPCSTR name, int fallback)
+    { return pKey != nullptr ? pKey->ReadIntValue(name, fallback) : fallback; };
     ValidateAndSetAccelTime(readInt("ACCEL_DECEL_Default", 1000));
     ValidateAndSetDecelTime(readInt("ACCEL_DECEL_Default", 1000));
     ValidateAndSetJerkTime(readInt("JerkTime", 0));
@@ -348,18 +350,18 @@ CString* EX_PTOWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
     const bool bNew = set == WIZ_NAMES_NEW;
     switch (slot)
     {
-        case 0:
-            return bNew ? &m_strNewControlName : &m_strControlName;
-        case 1:
-            return bNew ? &m_strNewManualName : &m_strManualName;
-        case 2:
-            return bNew ? &m_strNewRunName : &m_strRunName;
-        case 3:
-            return bNew ? &m_strNewLoadPositionName : &m_strLoadPositionName;
-        case 4:
-            return bNew ? &m_strNewAdvanceName : &m_strAdvanceName;
-        default:
-            return nullptr;
+    case 0:
+        return bNew ? &m_strNewControlName : &m_strControlName;
+    case 1:
+        return bNew ? &m_strNewManualName : &m_strManualName;
+    case 2:
+        return bNew ? &m_strNewRunName : &m_strRunName;
+    case 3:
+        return bNew ? &m_strNewLoadPositionName : &m_strLoadPositionName;
+    case 4:
+        return bNew ? &m_strNewAdvanceName : &m_strAdvanceName;
+    default:
+        return nullptr;
     }
 }
 

@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 constexpr int PtoExtensionTextId = 15612;
 constexpr int PtoDefaultNameTextIds[] = {15596, 15597};
 constexpr int PtoPwmUsageTextIds[] = {14452, 14453};
@@ -72,8 +73,9 @@ void EX_PTOWizardConfiguration::AssignDefaultName(const CString& baseName)
 {
     CString name = baseName;
     if (name.IsEmpty())
-        name.Format(static_cast<LPCSTR>(PtoText(PtoDefaultNameTextIds[m_ePulseConfigType == ePULSE_CONFIG_PTO ? 0 : 1])),
-                    static_cast<LPCSTR>(GetPulseGeneratorString()));
+        name.Format(
+            static_cast<LPCSTR>(PtoText(PtoDefaultNameTextIds[m_ePulseConfigType == ePULSE_CONFIG_PTO ? 0 : 1])),
+            static_cast<LPCSTR>(GetPulseGeneratorString()));
     PdWizardConfiguration::AssignDefaultName(name);
 }
 
@@ -92,7 +94,8 @@ CString EX_PTOWizardConfiguration::GetCompletionUsageText() const
 
 void EX_PTOWizardConfiguration::GetProjectComponentsStrings(CStringArray& texts) const
 {
-    const auto routine = [&texts](int id, const CString& name) {
+    const auto routine = [&texts](int id, const CString& name)
+    {
         CString text;
         text.Format(static_cast<LPCSTR>(PtoText(id)), static_cast<LPCSTR>(name));
         texts.Add(text);
@@ -157,7 +160,8 @@ void EX_PTOWizardConfiguration::AddTreeNodesForConfig()
 
 EX_PTOAddresses::EX_PTOAddresses(const EX_PTOWizardConfiguration& config)
 {
-    const ePULSE_GENERATOR generator = config.GetUpdateType() != 0 ? config.GetNewGenerator() : config.GetPulseGenerator();
+    const ePULSE_GENERATOR generator =
+        config.GetUpdateType() != 0 ? config.GetNewGenerator() : config.GetPulseGenerator();
     const bool second = generator == ePULSE_GENERATOR_1;
     const DWORD b = second ? 180 : 170;
     const auto s = static_cast<DWORD>(config.CalculateScratchpadOffset());

@@ -3,7 +3,8 @@
 
 const char* const EX_PasswordScrambler::DefaultKeyPhrase = "Zelkova Internet Module Key";
 
-namespace {
+namespace
+{
 constexpr int MaxScrambled = 255;
 } // namespace
 
@@ -11,7 +12,8 @@ EX_PasswordScrambler::EX_PasswordScrambler(const CString& keyPhrase)
 {
     std::array<bool, 95> used{};
     int n = 0;
-    auto place = [&](int code) {
+    auto place = [&](int code)
+    {
         if (code < 32 || code > 126 || used[static_cast<size_t>(code - 32)])
             return;
         used[static_cast<size_t>(code - 32)] = true;

@@ -8,11 +8,13 @@
 #include <Ifaceset/object/EXString.h>
 
 // {27D62644-D911-4A72-8A75-1C40B8D4A001}
-const GUID g_exRecipeWizardConfigurationID = {0x27D62644, 0xD911, 0x4A72, {0x8A, 0x75, 0x1C, 0x40, 0xB8, 0xD4, 0xA0, 0x01}};
+const GUID g_exRecipeWizardConfigurationID = {
+    0x27D62644, 0xD911, 0x4A72, {0x8A, 0x75, 0x1C, 0x40, 0xB8, 0xD4, 0xA0, 0x01}};
 
 PD_REGISTER_FACTORY(EX_RecipeWizardConfiguration, g_exRecipeWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr int RcpMaxRecipes = 4;
 constexpr int RcpDefaultNameTextId = 15602;
 constexpr int RcpExtensionTextId = 15611;
@@ -48,8 +50,8 @@ PdObject& EX_RecipeWizardConfiguration::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (auto* pOther = static_cast<const EX_RecipeWizardConfiguration*>(
-            pSource->QueryBase(g_exRecipeWizardConfigurationID));
+    if (auto* pOther =
+            static_cast<const EX_RecipeWizardConfiguration*>(pSource->QueryBase(g_exRecipeWizardConfigurationID));
         pOther != nullptr && pOther->GetConfigType() == RecipeType)
         *this = *pOther;
     return *this;
@@ -274,12 +276,12 @@ CString* EX_RecipeWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
         return nullptr;
     switch (slot)
     {
-        case 0:
-            return &m_strReadName;
-        case 1:
-            return &m_strWriteName;
-        default:
-            return nullptr;
+    case 0:
+        return &m_strReadName;
+    case 1:
+        return &m_strWriteName;
+    default:
+        return nullptr;
     }
 }
 

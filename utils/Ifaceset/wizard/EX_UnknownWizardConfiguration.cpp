@@ -12,7 +12,8 @@ const GUID g_exUnknownWizardConfigurationID = {
 
 PD_REGISTER_FACTORY(EX_UnknownWizardConfiguration, g_exUnknownWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
 constexpr BYTE SubForm = 0;
 } // namespace
@@ -36,8 +37,8 @@ PdObject& EX_UnknownWizardConfiguration::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (auto* pOther = static_cast<const EX_UnknownWizardConfiguration*>(
-            pSource->QueryBase(g_exUnknownWizardConfigurationID)))
+    if (auto* pOther =
+            static_cast<const EX_UnknownWizardConfiguration*>(pSource->QueryBase(g_exUnknownWizardConfigurationID)))
         *this = *pOther;
     return *this;
 }

@@ -3,7 +3,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // The decimal number at the start of the text, as the C library reads it: leading blanks
 // and a sign allowed, the first other character ends it, nothing numeric gives 0. Only the
@@ -19,14 +20,14 @@ unsigned int HostMask(eIP_ADDRESS_CLASS addressClass)
 {
     switch (addressClass)
     {
-        case IP_CLASS_A:
-            return 0x00FFFFFFu;
-        case IP_CLASS_B:
-            return 0x0000FFFFu;
-        case IP_CLASS_C:
-            return 0x000000FFu;
-        default:
-            return 0;
+    case IP_CLASS_A:
+        return 0x00FFFFFFu;
+    case IP_CLASS_B:
+        return 0x0000FFFFu;
+    case IP_CLASS_C:
+        return 0x000000FFu;
+    default:
+        return 0;
     }
 }
 
@@ -98,29 +99,29 @@ int IPAddress::Validate(int role) const
     const bool bClassABC = addressClass == IP_CLASS_A || addressClass == IP_CLASS_B || addressClass == IP_CLASS_C;
     switch (role)
     {
-        case STATION_ADDRESS:
-            return (m_ulAddress >> 24) != 0 && IsBroadcastForNetwork() == 0 && bClassABC ? 1 : 0;
-        case SUBNET_MASK:
+    case STATION_ADDRESS:
+        return (m_ulAddress >> 24) != 0 && IsBroadcastForNetwork() == 0 && bClassABC ? 1 : 0;
+    case SUBNET_MASK:
+    {
+        bool bZeroSeen = false;
+        for (int i = 0; i < 32; ++i)
         {
-            bool bZeroSeen = false;
-            for (int i = 0; i < 32; ++i)
-            {
-                if ((*this)[i] == 0)
-                    bZeroSeen = true;
-                else if (bZeroSeen)
-                    return 0;
-            }
-            return 1;
+            if ((*this)[i] == 0)
+                bZeroSeen = true;
+            else if (bZeroSeen)
+                return 0;
         }
-        case GATEWAY_ADDRESS:
-            if (m_ulAddress == 0)
-                return 1;
-            return bClassABC && IsBroadcastForNetwork() == 0 ? 1 : 0;
-        case PARTNER_ADDRESS:
-            if (addressClass == IP_CLASS_LOOPBACK)
-                return 1;
-            return Validate(STATION_ADDRESS);
-        default:
-            return 0;
+        return 1;
+    }
+    case GATEWAY_ADDRESS:
+        if (m_ulAddress == 0)
+            return 1;
+        return bClassABC && IsBroadcastForNetwork() == 0 ? 1 : 0;
+    case PARTNER_ADDRESS:
+        if (addressClass == IP_CLASS_LOOPBACK)
+            return 1;
+        return Validate(STATION_ADDRESS);
+    default:
+        return 0;
     }
 }

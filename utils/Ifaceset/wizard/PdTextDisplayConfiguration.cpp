@@ -34,8 +34,7 @@ PdTextDisplayConfiguration::PdTextDisplayConfiguration(PdObject* pContainer)
 }
 
 PdTextDisplayConfiguration::PdTextDisplayConfiguration(const PdTextDisplayConfiguration& other)
-    : PdWizardConfiguration(other), m_strNewAlarm(other.m_strNewAlarm),
-      m_strNewControl(other.m_strNewControl)
+    : PdWizardConfiguration(other), m_strNewAlarm(other.m_strNewAlarm), m_strNewControl(other.m_strNewControl)
 {
 }
 

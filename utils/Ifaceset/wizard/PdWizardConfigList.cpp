@@ -25,7 +25,8 @@ const GUID g_pdWizardConfigListID = {0x57720758, 0x523A, 0x4479, {0xB6, 0x59, 0x
 
 PD_REGISTER_FACTORY(PdWizardConfigList, g_pdWizardConfigListID)
 
-namespace {
+namespace
+{
 // The list's stored form: a reserved 0 byte and a 32-bit count. Files of the first form
 // begin with 1 and a 16-bit count; both frame each record with its type and length.
 constexpr BYTE ListForm = 0;
@@ -60,10 +61,10 @@ struct WizardFolderEntry
     DWORD help;
 };
 constexpr WizardFolderEntry WizardFolders[PdWizardConfigList::WizardFolderCount] = {
-    {64, 18973, 52, 7000, 0x2024D},  {131, 18976, 55, 7011, 0x4114}, {32, 18971, 58, 7002, 0x60020},
+    {64, 18973, 52, 7000, 0x2024D},  {131, 18976, 55, 7011, 0x4114},  {32, 18971, 58, 7002, 0x60020},
     {16, 18970, 61, 7001, 0x20188},  {128, 18972, 64, 7003, 0x20264}, {4, 18979, 67, 7010, 0x20159},
-    {129, 18974, 68, 7004, 0x20286}, {8, 18978, 71, 7012, 0x20154},  {2, 18977, 74, 7005, 0x2014C},
-    {132, 18980, 77, 7006, 0x20194}, {130, 18975, 80, 7007, 0x410D}, {0, 18981, 83, 7008, 0x201F5},
+    {129, 18974, 68, 7004, 0x20286}, {8, 18978, 71, 7012, 0x20154},   {2, 18977, 74, 7005, 0x2014C},
+    {132, 18980, 77, 7006, 0x20194}, {130, 18975, 80, 7007, 0x410D},  {0, 18981, 83, 7008, 0x201F5},
     {1, 18982, 84, 7009, 0x18178},
 };
 // Write protection set by the system, and the offset of a folder's id.
@@ -338,34 +339,34 @@ void PdWizardConfigList::StoreConfig(const PdWizardConfiguration* pConfig, int n
     {
         switch (pConfig->GetUpdateType())
         {
-            case 0:
-                static_cast<PdObject&>(*pStored) = static_cast<const PdObject*>(pConfig);
-                pStored->SetContainer(this);
-                if (nTouch != 0)
-                    pStored->SetTimeModified(nullptr);
-                pStored->GetConfigurationName(name);
-                if (name.IsEmpty())
-                    pStored->AssignDefaultName(CString());
-                break;
-            case 1:
-                for (size_t i = 0; i < m_Configs.size(); ++i)
-                {
-                    if (m_Configs[i].get() == pStored)
-                    {
-                        RemoveAt(static_cast<int>(i));
-                        break;
-                    }
-                }
-                return;
-            case 2:
-                static_cast<PdObject&>(*pStored) = static_cast<const PdObject*>(pConfig);
-                pStored->SetContainer(this);
-                pStored->MoveConfig();
+        case 0:
+            static_cast<PdObject&>(*pStored) = static_cast<const PdObject*>(pConfig);
+            pStored->SetContainer(this);
+            if (nTouch != 0)
                 pStored->SetTimeModified(nullptr);
-                pStored->SetUpdateType(0);
-                break;
-            default:
-                break;
+            pStored->GetConfigurationName(name);
+            if (name.IsEmpty())
+                pStored->AssignDefaultName(CString());
+            break;
+        case 1:
+            for (size_t i = 0; i < m_Configs.size(); ++i)
+            {
+                if (m_Configs[i].get() == pStored)
+                {
+                    RemoveAt(static_cast<int>(i));
+                    break;
+                }
+            }
+            return;
+        case 2:
+            static_cast<PdObject&>(*pStored) = static_cast<const PdObject*>(pConfig);
+            pStored->SetContainer(this);
+            pStored->MoveConfig();
+            pStored->SetTimeModified(nullptr);
+            pStored->SetUpdateType(0);
+            break;
+        default:
+            break;
         }
     }
     else
@@ -496,21 +497,21 @@ int PdWizardConfigList::GetModuleIdStringForWizardType(CString& text, WIZARD_CON
 {
     switch (type)
     {
-        case 16:
-            text = "EMQ6";
-            break;
-        case 32:
-            text = "EMQ2";
-            break;
-        case 128:
-            text = "CPQ09-1";
-            break;
-        case 129:
-            text = "CPQ09-1 INTERNET";
-            break;
-        default:
-            text.Empty();
-            break;
+    case 16:
+        text = "EMQ6";
+        break;
+    case 32:
+        text = "EMQ2";
+        break;
+    case 128:
+        text = "CPQ09-1";
+        break;
+    case 129:
+        text = "CPQ09-1 INTERNET";
+        break;
+    default:
+        text.Empty();
+        break;
     }
     return 1;
 }

@@ -14,7 +14,8 @@ const GUID g_pdWizardConfigurationID = {0xC3E026AC, 0x6C19, 0x4BD6, {0xB5, 0xC9,
 
 PD_REGISTER_FACTORY(PdWizardConfiguration, g_pdWizardConfigurationID)
 
-namespace {
+namespace
+{
 constexpr BYTE RecordForm = 1;
 constexpr BYTE BaseForm = 5;
 constexpr BYTE AddressForm = 2;
@@ -383,10 +384,17 @@ CString PdWizardConfiguration::GetWizardTitle(int nTextId, int bWithName) const
     {
         switch (m_nType)
         {
-        case 1: nTextId = 4813; break;
-        case 4: nTextId = 10027; break;
-        case 255: nTextId = 15591; break;
-        default: break;
+        case 1:
+            nTextId = 4813;
+            break;
+        case 4:
+            nTextId = 10027;
+            break;
+        case 255:
+            nTextId = 15591;
+            break;
+        default:
+            break;
         }
     }
     CString title = EXString(nTextId);
@@ -399,7 +407,8 @@ CString PdWizardConfiguration::GetWizardTitle(int nTextId, int bWithName) const
     return title;
 }
 
-namespace {
+namespace
+{
 // The tree identities of a wizard type: id type, folder and page node types, folder and
 // page help ids.
 struct WizardTreeIdentity
@@ -413,7 +422,7 @@ struct WizardTreeIdentity
 };
 
 constexpr WizardTreeIdentity WizardTreeIdentities[] = {
-    {64, 7000, 53, 54, 0x2024D, 0x20254},  {16, 7001, 62, 63, 0x20188, 0x201F4}, {32, 7002, 59, 60, 0x60020, 0x2BF20},
+    {64, 7000, 53, 54, 0x2024D, 0x20254},  {16, 7001, 62, 63, 0x20188, 0x201F4},  {32, 7002, 59, 60, 0x60020, 0x2BF20},
     {128, 7003, 65, 66, 0x20264, 0x2BF87}, {129, 7004, 69, 70, 0x20286, 0x2BF8D}, {2, 7005, 75, 76, 0x2014C, 0x20150},
     {130, 7007, 81, 82, 0x410D, 0x410A},   {1, 7009, 85, 86, 0x202BF, 0x414A},    {4, 7010, 67, 67, 0x20159, 0},
     {131, 7011, 56, 57, 0x4114, 0x4118},   {8, 7012, 72, 73, 0x20154, 0x20216},

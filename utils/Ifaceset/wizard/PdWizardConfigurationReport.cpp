@@ -25,11 +25,21 @@ void PdWizardConfiguration::Dump(CDumpContext& dc) const
     dc << text;
     switch (m_nUpdateType)
     {
-    case 0: dc << "Requested Operation.................== NORMAL_UPDATE\r\n"; break;
-    case 1: dc << "Requested Operation.................== DELETE_CONFIG\r\n"; break;
-    case 2: dc << "Requested Operation.................== MOVE_CONFIG\r\n"; break;
-    case 3: dc << "Requested Operation.................== COPY_CONFIG\r\n"; break;
-    default: dc << "Requested Operation.................== ***ILLEGAL VALUE***\r\n"; break;
+    case 0:
+        dc << "Requested Operation.................== NORMAL_UPDATE\r\n";
+        break;
+    case 1:
+        dc << "Requested Operation.................== DELETE_CONFIG\r\n";
+        break;
+    case 2:
+        dc << "Requested Operation.................== MOVE_CONFIG\r\n";
+        break;
+    case 3:
+        dc << "Requested Operation.................== COPY_CONFIG\r\n";
+        break;
+    default:
+        dc << "Requested Operation.................== ***ILLEGAL VALUE***\r\n";
+        break;
     }
     dc << "Starting Address....................== VB" << static_cast<unsigned long>(m_StartingAddress.m_ulOffset)
        << "\r\n";

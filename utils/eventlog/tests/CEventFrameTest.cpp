@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(CEventFrameTest, FillsPlaceholdersInOrder)
 {
@@ -22,7 +23,7 @@ TEST(CEventFrameTest, FillsPlaceholdersInOrder)
         {"%ld %hs %llu", "7 abc 2684354817"}, // length letters are read and ignored
         {"plain", "plain"},
         {"%d %d %d %d", "7 abc 2684354817 %d"}, // no argument left: kept as written
-        {"%n %p %f %", "%n %p %f %"},          // never filled
+        {"%n %p %f %", "%n %p %f %"},           // never filled
         {"%.2s", "7"},
     };
     for (const Case& c : cases)

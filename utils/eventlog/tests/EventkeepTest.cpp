@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr LONG kBadOperand = static_cast<LONG>(0xA0000101);
 constexpr LONG kTooBig = static_cast<LONG>(0xA0000102);

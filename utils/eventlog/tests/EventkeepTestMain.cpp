@@ -7,7 +7,8 @@
 #include <gtest/gtest.h>
 #include <testing/TempDir.h>
 
-namespace {
+namespace
+{
 
 class FrameTextsEnvironment final : public ::testing::Environment
 {

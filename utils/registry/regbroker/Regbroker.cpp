@@ -9,7 +9,8 @@
 
 #include <registry/Registry.h>
 
-namespace {
+namespace
+{
 
 // The folder this library was loaded from: the installation's program folder.
 std::string InstallFolder()
@@ -33,8 +34,7 @@ std::string InFolder(const std::string& folder, const char* name)
 
 CRDCLg_oRegLMach::CProduct::CVersion::CGeneral::CPaths::CPaths()
     : CKey("Paths"), m_InstallDir("InstallDir", InstallFolder().c_str()),
-      m_EventLog("EventLog", InstallFolder().c_str()),
-      m_Help("Help", InFolder(InstallFolder(), "help").c_str()),
+      m_EventLog("EventLog", InstallFolder().c_str()), m_Help("Help", InFolder(InstallFolder(), "help").c_str()),
       m_Projects("Projects", InFolder(InstallFolder(), "Projects").c_str()),
       m_DefaultProjects("DefaultProjects", InFolder(InstallFolder(), "Projects").c_str()),
       m_Source("Source", InstallFolder().c_str()), m_Bin("Bin", InstallFolder().c_str()),
@@ -47,7 +47,8 @@ CRDCLg_oRegLMach::CRDCLg_oRegLMach()
 {
     SetRootKey(HKEY_LOCAL_MACHINE);
     s_aChildren.SetIndex(0);
-    auto emptyKey = [this] {
+    auto emptyKey = [this]
+    {
         BindNext();
         EndKey();
     };
@@ -112,7 +113,8 @@ CRDCLg_oRegCUser::CRDCLg_oRegCUser()
     FinishDeclaration();
 }
 
-namespace {
+namespace
+{
 
 CRDCLg_oRegCUser g_oRegCUser;
 CRDCLg_oRegLMach g_oRegLMach;
@@ -139,6 +141,12 @@ ProductTreesAttach g_productTreesAttach;
 
 } // namespace
 
-CRDCLg_oRegCUser* GetCurrentUserRegistryObject() { return g_pRegCUser; }
+CRDCLg_oRegCUser* GetCurrentUserRegistryObject()
+{
+    return g_pRegCUser;
+}
 
-CRDCLg_oRegLMach* GetLocalMachineRegistryObject() { return g_pRegLMach; }
+CRDCLg_oRegLMach* GetLocalMachineRegistryObject()
+{
+    return g_pRegLMach;
+}

@@ -16,7 +16,8 @@
 
 #include "RegTestSupport.h"
 
-namespace {
+namespace
+{
 
 constexpr const char* kKey = "Software\\ZelTest";
 constexpr const char* kSubKey = "Software\\ZelTest\\Sub";
@@ -149,12 +150,10 @@ TEST_P(RegDeclClampTest, SetValueClampsAsUnsigned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, RegDeclClampTest,
-                         ::testing::Values(ClampCase{0, 2, 0, 7, 2},   // above the maximum
-                                           ClampCase{0, 2, 0, -1, 2},  // -1 is 0xFFFFFFFF
-                                           ClampCase{0, 1, 1, -1, 1},
-                                           ClampCase{0, -1, 1033, -1, -1}, // no range
-                                           ClampCase{0, -1, 1033, 7, 7},
-                                           ClampCase{100, 1000, 100, 50, 100},
+                         ::testing::Values(ClampCase{0, 2, 0, 7, 2},  // above the maximum
+                                           ClampCase{0, 2, 0, -1, 2}, // -1 is 0xFFFFFFFF
+                                           ClampCase{0, 1, 1, -1, 1}, ClampCase{0, -1, 1033, -1, -1}, // no range
+                                           ClampCase{0, -1, 1033, 7, 7}, ClampCase{100, 1000, 100, 50, 100},
                                            ClampCase{100, 1000, 100, 2000, 1000},
                                            ClampCase{0, 0, 0, -5, -5})); // min == max: none
 
@@ -238,8 +237,7 @@ TEST_F(RegDeclTest, MachineValuesReadWithoutWriteAccess)
     std::filesystem::path folder = m_registry.Path();
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_read);
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     {
         CTestTree tree(HKEY_LOCAL_MACHINE);
         EXPECT_EQ(tree.m_Top.m_Number.GetValue(), 9);
@@ -351,8 +349,8 @@ TEST_F(RegDeclTest, MirrorDeclaresTheSubTreeOnce)
         CString number;
         EXPECT_TRUE(listing1->ReadStringValue("Number", number, ""));
         EXPECT_EQ(number, CString("555"));
-        auto* raw = dynamic_cast<CRegDeclBinary*>(
-            dynamic_cast<CRegDeclKey*>(book->GetChild("Listing2"))->GetChild("Raw"));
+        auto* raw =
+            dynamic_cast<CRegDeclBinary*>(dynamic_cast<CRegDeclKey*>(book->GetChild("Listing2"))->GetChild("Raw"));
         ASSERT_NE(raw, nullptr);
         EXPECT_EQ(raw->GetSize(), 0);
         raw->SetSize(2);

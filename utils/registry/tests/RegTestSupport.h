@@ -5,13 +5,13 @@
 
 #include <registry/Registry.h>
 
-namespace regtest {
+namespace regtest
+{
 
 inline bool WriteString(HKEY root, const char* path, const char* name, const std::string& text)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     LONG result = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                  static_cast<DWORD>(text.size() + 1));
@@ -22,11 +22,10 @@ inline bool WriteString(HKEY root, const char* path, const char* name, const std
 inline bool WriteInt(HKEY root, const char* path, const char* name, DWORD value)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
-    BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
-                     static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
+    BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                     static_cast<BYTE>(value >> 24)};
     LONG result = RegSetValueExA(key, name, 0, REG_DWORD, bytes, 4);
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
@@ -35,19 +34,16 @@ inline bool WriteInt(HKEY root, const char* path, const char* name, DWORD value)
 inline bool WriteBinary(HKEY root, const char* path, const char* name, const std::string& bytes)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
-    LONG result = RegSetValueExA(key, name, 0, REG_BINARY,
-                                 reinterpret_cast<const BYTE*>(bytes.data()),
+    LONG result = RegSetValueExA(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
                                  static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
 }
 
 // The raw bytes of a value; `found` tells whether it is there.
-inline std::string ReadRaw(HKEY root, const char* path, const char* name, bool* found = nullptr,
-                           DWORD* type = nullptr)
+inline std::string ReadRaw(HKEY root, const char* path, const char* name, bool* found = nullptr, DWORD* type = nullptr)
 {
     if (found != nullptr)
         *found = false;
@@ -59,8 +55,7 @@ inline std::string ReadRaw(HKEY root, const char* path, const char* name, bool* 
     if (RegQueryValueExA(key, name, nullptr, type, nullptr, &size) == ERROR_SUCCESS)
     {
         bytes.resize(size);
-        if (RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<BYTE*>(bytes.data()),
-                             &size) == ERROR_SUCCESS &&
+        if (RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<BYTE*>(bytes.data()), &size) == ERROR_SUCCESS &&
             found != nullptr)
             *found = true;
     }
@@ -68,8 +63,7 @@ inline std::string ReadRaw(HKEY root, const char* path, const char* name, bool* 
     return bytes;
 }
 
-inline std::string ReadString(HKEY root, const char* path, const char* name,
-                              bool* found = nullptr)
+inline std::string ReadString(HKEY root, const char* path, const char* name, bool* found = nullptr)
 {
     std::string bytes = ReadRaw(root, path, name, found);
     return std::string(bytes.c_str());

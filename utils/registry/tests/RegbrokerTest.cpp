@@ -6,7 +6,8 @@
 
 #include "RegTestSupport.h"
 
-namespace {
+namespace
+{
 
 TEST(RegbrokerTest, TreesExistWithTheProductDefaults)
 {
@@ -56,9 +57,7 @@ TEST(RegbrokerTest, FreshTreesHoldTheDeclaredDefaults)
     EXPECT_EQ(user.m_Product.m_BookmarksSpanPou.GetValue(), 1);
     EXPECT_EQ(user.m_Product.m_AddSymbolsToProject.GetValue(), 0);
     // A value that only the reader names is declared with the reader's default.
-    EXPECT_EQ(machine.m_Product.m_Version.m_Libraries.GetChildKey("{GUID}")->ReadIntValue(
-                  "HelpOffset", 66550),
-              66550);
+    EXPECT_EQ(machine.m_Product.m_Version.m_Libraries.GetChildKey("{GUID}")->ReadIntValue("HelpOffset", 66550), 66550);
 }
 
 } // namespace

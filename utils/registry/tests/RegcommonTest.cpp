@@ -7,7 +7,8 @@
 
 #include "RegTestSupport.h"
 
-namespace {
+namespace
+{
 
 constexpr const char* kCommon = "Software\\Halvren\\Brunnel\\Common";
 
@@ -36,8 +37,7 @@ TEST(CmnTreesTest, UserTreeDefaultsRangesAndWriteBack)
         common.m_Settings.m_CurrentMnemonic = -1;
         EXPECT_EQ(common.m_Settings.m_CurrentMnemonic.GetValue(), 1);
         common.m_Languages.m_CurrentLangId = 1031;
-        EXPECT_EQ(regtest::ReadInt(HKEY_CURRENT_USER, "Software\\Halvren\\Brunnel\\Common\\Languages",
-                                   "CurrentLangId"),
+        EXPECT_EQ(regtest::ReadInt(HKEY_CURRENT_USER, "Software\\Halvren\\Brunnel\\Common\\Languages", "CurrentLangId"),
                   0u); // not yet: the tree writes when it goes
     }
     const std::string base = kCommon;
@@ -87,10 +87,7 @@ protected:
     }
     void TearDown() override { NumLanguages().m_nValue = m_saved; }
 
-    static CRegDeclInt& NumLanguages()
-    {
-        return GetCmnLMach()->m_Common.m_Languages.m_NumLanguages;
-    }
+    static CRegDeclInt& NumLanguages() { return GetCmnLMach()->m_Common.m_Languages.m_NumLanguages; }
 
     int m_saved = 6;
 };

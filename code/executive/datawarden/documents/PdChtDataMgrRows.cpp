@@ -129,7 +129,9 @@ LONG PdChtDataMgr::AdjustFormat(PdStatus& status)
     {
         switch (size)
         {
-        case OPSIZE_BIT: f = 8; break;
+        case OPSIZE_BIT:
+            f = 8;
+            break;
         case OPSIZE_BYTE:
             if (f == 4)
                 f = 5;
@@ -148,7 +150,8 @@ LONG PdChtDataMgr::AdjustFormat(PdStatus& status)
             if (f >= 6)
                 f = 0;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     status.SetFormat(static_cast<STATUS_FORMAT>(f));
@@ -254,10 +257,10 @@ LONG PdChtDataMgr::SetAddress(const Pd_ID& id, WORD row, const COperand& operand
             if (g_SymDataMgr.GetSymbol(address, symbol, GUID_NULL) >= 0 && (symbol.GetFlags() & 0x7E) == 0)
             {
                 const DWORD type = symbol.GetDataType();
-                fresh.SetFormat((type & (DT_BOOL | DT_BOOL2)) != 0                 ? STATUS_FORMAT_BIT
-                                : (type & DT_REAL) != 0                            ? STATUS_FORMAT_FLOAT
-                                : (type & (DT_BYTE | DT_WORD | DT_DWORD)) != 0     ? STATUS_FORMAT_UNSIGNED
-                                                                                   : STATUS_FORMAT_SIGNED);
+                fresh.SetFormat((type & (DT_BOOL | DT_BOOL2)) != 0             ? STATUS_FORMAT_BIT
+                                : (type & DT_REAL) != 0                        ? STATUS_FORMAT_FLOAT
+                                : (type & (DT_BYTE | DT_WORD | DT_DWORD)) != 0 ? STATUS_FORMAT_UNSIGNED
+                                                                               : STATUS_FORMAT_SIGNED);
             }
         }
     }
@@ -529,11 +532,16 @@ LONG PdChtDataMgr::CompareAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT&
     {
         switch (x.m_eSize)
         {
-        case OPSIZE_BIT: return 0;
-        case OPSIZE_BYTE: return 1;
-        case OPSIZE_DWORD: return 2;
-        case OPSIZE_WORD: return 3;
-        default: return areaRank;
+        case OPSIZE_BIT:
+            return 0;
+        case OPSIZE_BYTE:
+            return 1;
+        case OPSIZE_DWORD:
+            return 2;
+        case OPSIZE_WORD:
+            return 3;
+        default:
+            return areaRank;
         }
     };
     const int sizeA = sizeRank(a, areaA);
@@ -700,12 +708,19 @@ LONG PdChtDataMgr::CanForceUnforce(const Pd_ID& id, WORD row, int& bCan) const
     switch (address.m_eArea)
     {
     case AREA_I:
-    case AREA_Q: bCan = 1; break;
+    case AREA_Q:
+        bCan = 1;
+        break;
     case AREA_AI:
-    case AREA_AQ: bCan = address.m_eSize == OPSIZE_WORD ? 1 : 0; break;
+    case AREA_AQ:
+        bCan = address.m_eSize == OPSIZE_WORD ? 1 : 0;
+        break;
     case AREA_V:
-    case AREA_M: bCan = address.m_eSize != OPSIZE_BIT ? 1 : 0; break;
-    default: break;
+    case AREA_M:
+        bCan = address.m_eSize != OPSIZE_BIT ? 1 : 0;
+        break;
+    default:
+        break;
     }
     return 0;
 }
@@ -732,7 +747,8 @@ LONG PdChtDataMgr::SetInvalidWrite(const Pd_ID& id, WORD row)
     return m_Cht.SetRow(id, row, status);
 }
 
-LONG PdChtDataMgr::ReplaceRows(const Pd_ID& id, WORD start, CHT_RECTANGLE& rect, const CArray<PdStatus, const PdStatus&>& rows)
+LONG PdChtDataMgr::ReplaceRows(const Pd_ID& id, WORD start, CHT_RECTANGLE& rect,
+                               const CArray<PdStatus, const PdStatus&>& rows)
 {
     WORD current = 0;
     LONG result = GetNumberRows(id, current);
@@ -804,8 +820,12 @@ LONG PdChtDataMgr::UpdateChart(const Pd_ID& id, const PdForcedTree& forced, WORD
                 return result;
             switch (PdStatBase::GetForcedEffect(forced, address))
             {
-            case ePARTIALLY_FORCED: marks = 0x10; break;
-            case eINDIRECTLY_FORCED: marks = 0x08; break;
+            case ePARTIALLY_FORCED:
+                marks = 0x10;
+                break;
+            case eINDIRECTLY_FORCED:
+                marks = 0x08;
+                break;
             case eACTUALLY_FORCED:
             {
                 marks = 0x04;
@@ -814,7 +834,8 @@ LONG PdChtDataMgr::UpdateChart(const Pd_ID& id, const PdForcedTree& forced, WORD
                     found.SetAt(address, nullptr);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
             if ((status.GetFlags() & kForcedMarks) == marks)
                 continue;

@@ -131,7 +131,11 @@ LONG PdDbDataMgr::Authorize(const Pd_ID& id, const CString& password)
     status = m_Db.GetProtection(id, level);
     if (status < 0)
         return status;
-    const Pd_PROTECTION open = level == 1024 ? 4 : level > 512 ? 1 : level == 32 || level == 512 ? 2 : level == 64 ? 4 : 1;
+    const Pd_PROTECTION open = level == 1024                 ? 4
+                               : level > 512                 ? 1
+                               : level == 32 || level == 512 ? 2
+                               : level == 64                 ? 4
+                                                             : 1;
     return SetProtection(id, open, password);
 }
 
@@ -160,8 +164,8 @@ LONG PdDbDataMgr::Copy(const Pd_ID& id, PdClipDataSource* pSource)
             {
                 CCompMemFile file;
                 pBlock->Store(file);
-                source.CacheData(PD_CF_DB, PdDocClipboard::WrapDocument(PdDocClipboard::PackId(id),
-                                                                        PdDocClipboard::Contents(file)));
+                source.CacheData(
+                    PD_CF_DB, PdDocClipboard::WrapDocument(PdDocClipboard::PackId(id), PdDocClipboard::Contents(file)));
             }
             if (pSource == nullptr && !own.SetClipboard() && result >= 0)
                 result = SC_DW_CLIPBOARD_REFUSED;

@@ -87,8 +87,8 @@ LONG StoreBuilt(PdDbDataMgr& manager, const Pd_ID& id, WORD line, const ADDRESS_
     // The row's kind as the data-page compiler gives a typed row: an address with its size is
     // loaded with that size, and an upload gives the row back as it was written ("VD100",
     // not "V100").
-    const bool sized = address.m_eSize == OPSIZE_BYTE || address.m_eSize == OPSIZE_WORD ||
-                       address.m_eSize == OPSIZE_DWORD;
+    const bool sized =
+        address.m_eSize == OPSIZE_BYTE || address.m_eSize == OPSIZE_WORD || address.m_eSize == OPSIZE_DWORD;
     data.SetType(sized ? kSizedRow : kUnsizedRow);
     PdComment comment(pComment != nullptr ? *pComment : CString());
     comment.SetType(static_cast<PdCommentType>(2));
@@ -318,7 +318,8 @@ LONG PdDbDataMgr::GetProperties(const Pd_ID& id, OBJECT_PROPERTIES& properties) 
 
 LONG PdDbDataMgr::SetProperties(const Pd_ID& id, const OBJECT_PROPERTIES& properties)
 {
-    const CString name(properties.m_szName, static_cast<int>(strnlen(properties.m_szName, sizeof(properties.m_szName))));
+    const CString name(properties.m_szName,
+                       static_cast<int>(strnlen(properties.m_szName, sizeof(properties.m_szName))));
     const CString author(properties.m_szAuthor,
                          static_cast<int>(strnlen(properties.m_szAuthor, sizeof(properties.m_szAuthor))));
     LONG status = m_Db.SetName(id, name);

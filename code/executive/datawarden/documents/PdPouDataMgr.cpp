@@ -120,33 +120,66 @@ LONG PdPouDataMgr::GetProtection(const Pd_ID& id, Pd_PROTECTION& protection) con
 {
     return m_Pou.GetProtection(id, protection);
 }
-LONG PdPouDataMgr::GetVersion(const Pd_ID& id, VERSION_TAG& version) const { return m_Pou.GetVersion(id, version); }
-LONG PdPouDataMgr::SetVersion(const Pd_ID& id, const VERSION_TAG& version) { return m_Pou.SetVersion(id, version); }
-LONG PdPouDataMgr::GetCount(Pd_IDType type, WORD& count) const { return m_Pou.GetCount(type, count); }
-LONG PdPouDataMgr::GetId(Pd_IDType type, WORD index, Pd_ID& id) const { return m_Pou.GetId(type, index, id); }
+LONG PdPouDataMgr::GetVersion(const Pd_ID& id, VERSION_TAG& version) const
+{
+    return m_Pou.GetVersion(id, version);
+}
+LONG PdPouDataMgr::SetVersion(const Pd_ID& id, const VERSION_TAG& version)
+{
+    return m_Pou.SetVersion(id, version);
+}
+LONG PdPouDataMgr::GetCount(Pd_IDType type, WORD& count) const
+{
+    return m_Pou.GetCount(type, count);
+}
+LONG PdPouDataMgr::GetId(Pd_IDType type, WORD index, Pd_ID& id) const
+{
+    return m_Pou.GetId(type, index, id);
+}
 LONG PdPouDataMgr::GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const
 {
     return m_Pou.GetOffset(id, offset, type);
 }
-LONG PdPouDataMgr::GetName(const Pd_ID& id, PdString& name) const { return m_Pou.GetName(id, name); }
-LONG PdPouDataMgr::SetName(const Pd_ID& id, const PdString& name) { return m_Pou.SetName(id, name); }
+LONG PdPouDataMgr::GetName(const Pd_ID& id, PdString& name) const
+{
+    return m_Pou.GetName(id, name);
+}
+LONG PdPouDataMgr::SetName(const Pd_ID& id, const PdString& name)
+{
+    return m_Pou.SetName(id, name);
+}
 LONG PdPouDataMgr::GetTitle(const Pd_ID& id, WORD network, PdString& title) const
 {
     return m_Pou.GetTitle(id, network, title);
 }
-LONG PdPouDataMgr::GetComment(const Pd_ID& id, PdString& comment) const { return m_Pou.GetComment(id, comment); }
+LONG PdPouDataMgr::GetComment(const Pd_ID& id, PdString& comment) const
+{
+    return m_Pou.GetComment(id, comment);
+}
 LONG PdPouDataMgr::GetComment(const Pd_ID& id, WORD network, PdString& comment) const
 {
     return m_Pou.GetComment(id, network, comment);
 }
-LONG PdPouDataMgr::GetNetCnt(const Pd_ID& id, WORD& count) const { return m_Pou.GetNetCnt(id, count); }
+LONG PdPouDataMgr::GetNetCnt(const Pd_ID& id, WORD& count) const
+{
+    return m_Pou.GetNetCnt(id, count);
+}
 LONG PdPouDataMgr::GetNetwork(const Pd_ID& id, WORD network, PdNetwork*& pNetwork) const
 {
     return m_Pou.GetNetwork(id, network, pNetwork);
 }
-LONG PdPouDataMgr::GetPou(const Pd_ID& id, PdPou*& pPou) const { return m_Pou.GetPou(id, pPou); }
-LONG PdPouDataMgr::CanDelete(const Pd_ID& id, int& bCan) const { return m_Pou.CanDelete(id, bCan); }
-LONG PdPouDataMgr::CanCopy(const Pd_ID& id, int& bCan) const { return m_Pou.CanCopy(id, bCan); }
+LONG PdPouDataMgr::GetPou(const Pd_ID& id, PdPou*& pPou) const
+{
+    return m_Pou.GetPou(id, pPou);
+}
+LONG PdPouDataMgr::CanDelete(const Pd_ID& id, int& bCan) const
+{
+    return m_Pou.CanDelete(id, bCan);
+}
+LONG PdPouDataMgr::CanCopy(const Pd_ID& id, int& bCan) const
+{
+    return m_Pou.CanCopy(id, bCan);
+}
 LONG PdPouDataMgr::IsValidNet(const Pd_ID& id, WORD network, int& bValid, LANGUAGE language) const
 {
     return m_Pou.IsValidNet(id, network, bValid, language);
@@ -164,7 +197,10 @@ LONG PdPouDataMgr::GetBookmark(const Pd_ID& id, WORD network, int& bMarked) cons
 {
     return m_Pou.GetBookmark(id, network, bMarked);
 }
-LONG PdPouDataMgr::DeleteAllBookmarks(const Pd_ID& id) { return m_Pou.DeleteAllBookmarks(id); }
+LONG PdPouDataMgr::DeleteAllBookmarks(const Pd_ID& id)
+{
+    return m_Pou.DeleteAllBookmarks(id);
+}
 LONG PdPouDataMgr::FindNextBookmark(Pd_ID& id, WORD& network, int& bFound) const
 {
     return m_Pou.FindNextBookmark(id, network, bFound);
@@ -181,7 +217,10 @@ LONG PdPouDataMgr::GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& n
 {
     return m_Pou.GetSITRow(id, network, row, name);
 }
-LONG PdPouDataMgr::RefreshSIT(const Pd_ID& id) { return m_Pou.RefreshSIT(id); }
+LONG PdPouDataMgr::RefreshSIT(const Pd_ID& id)
+{
+    return m_Pou.RefreshSIT(id);
+}
 LONG PdPouDataMgr::GetVarHeight(const Pd_ID& id, int& height) const
 {
     LONG value = 0;
@@ -202,11 +241,26 @@ LONG PdPouDataMgr::IsUndoAvailable(const Pd_ID& id, int& bAvailable) const
 {
     return m_Pou.IsUndoAvailable(id, bAvailable);
 }
-LONG PdPouDataMgr::FlushUndo(const Pd_ID& id) { return m_Pou.FlushUndo(id); }
-LONG PdPouDataMgr::PrepPouForLoad(const Pd_ID& id) { return m_Pou.PrepPouForLoad(id); }
-LONG PdPouDataMgr::PrepPousForLoad() { return m_Pou.PrepPousForLoad(); }
-LONG PdPouDataMgr::PrepPouForImport(const Pd_ID& id) { return m_Pou.PrepPouForImport(id); }
-LONG PdPouDataMgr::PrepPousForImport() { return m_Pou.PrepPousForImport(); }
+LONG PdPouDataMgr::FlushUndo(const Pd_ID& id)
+{
+    return m_Pou.FlushUndo(id);
+}
+LONG PdPouDataMgr::PrepPouForLoad(const Pd_ID& id)
+{
+    return m_Pou.PrepPouForLoad(id);
+}
+LONG PdPouDataMgr::PrepPousForLoad()
+{
+    return m_Pou.PrepPousForLoad();
+}
+LONG PdPouDataMgr::PrepPouForImport(const Pd_ID& id)
+{
+    return m_Pou.PrepPouForImport(id);
+}
+LONG PdPouDataMgr::PrepPousForImport()
+{
+    return m_Pou.PrepPousForImport();
+}
 
 LONG PdPouDataMgr::ProjectLanguage(LANGUAGE& language) const
 {
@@ -352,8 +406,7 @@ LONG PdPouDataMgr::SetText(const Pd_ID& id, WORD network, LONG region, const PdS
         return status;
     char ch = 0;
     const int position = std::max(0, current.FirstDelta(text, ch));
-    const EDT_UNDO_EVENT event =
-        position != 0 && (ch == ' ' || ch == '\t') ? EDT_SET_CHAR_WHITE : EDT_SET_CHAR_NORM;
+    const EDT_UNDO_EVENT event = position != 0 && (ch == ' ' || ch == '\t') ? EDT_SET_CHAR_WHITE : EDT_SET_CHAR_NORM;
     status = m_Pou.RecordOn(PathOf(id, region == REGION_UNIT_COMMENT ? 0 : network, region, position), event);
     if (status < 0)
         return status;
@@ -436,14 +489,16 @@ LONG PdPouDataMgr::SetProperties(const Pd_ID& id, const OBJECT_PROPERTIES& prope
     LONG status = m_Pou.GetName(id, oldName);
     if (status < 0)
         return status;
-    const CString newName(std::string_view(properties.m_szName, strnlen(properties.m_szName, sizeof(properties.m_szName))));
+    const CString newName(
+        std::string_view(properties.m_szName, strnlen(properties.m_szName, sizeof(properties.m_szName))));
     if (newName != oldName.m_Text)
     {
         status = UpdatePouRefs(id, oldName.m_Text, newName);
         if (status < 0)
             return status;
     }
-    const CString author(std::string_view(properties.m_szAuthor, strnlen(properties.m_szAuthor, sizeof(properties.m_szAuthor))));
+    const CString author(
+        std::string_view(properties.m_szAuthor, strnlen(properties.m_szAuthor, sizeof(properties.m_szAuthor))));
     return m_Pou.SetAuthor(id, PdString(author));
 }
 
@@ -952,8 +1007,7 @@ namespace
 
 // The id a called or attached routine has, from its global symbol; false when the name is no
 // valid address of the project.
-LONG RoutineOf(const CString& name, const GUID& table, Pd_IDType type, bool interruptOnly, Pd_ID& routine,
-               bool& found)
+LONG RoutineOf(const CString& name, const GUID& table, Pd_IDType type, bool interruptOnly, Pd_ID& routine, bool& found)
 {
     found = false;
     PdGlobal symbol;
@@ -1288,9 +1342,9 @@ LONG PdPouDataMgr::Copy(const Pd_ID& id, PdClipDataSource* pSource)
             {
                 CCompMemFile file;
                 pPou->Store(file);
-                source.CacheData(PdGetClipFormatName(GetClipFormat(id)),
-                                 PdDocClipboard::WrapDocument(PdDocClipboard::PackId(id),
-                                                              PdDocClipboard::Contents(file)));
+                source.CacheData(
+                    PdGetClipFormatName(GetClipFormat(id)),
+                    PdDocClipboard::WrapDocument(PdDocClipboard::PackId(id), PdDocClipboard::Contents(file)));
             }
             if (pSource == nullptr && !own.SetClipboard() && result >= 0)
                 result = SC_DW_CLIPBOARD_REFUSED;
@@ -1404,5 +1458,3 @@ LONG PdPouDataMgr::IsPasteAvailable(int& bAvailable, EDT_CLIP_TYPE& type, WORD* 
     }
     return 0;
 }
-
-

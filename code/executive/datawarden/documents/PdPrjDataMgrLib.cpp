@@ -196,8 +196,7 @@ LONG PdPrjDataMgr::GetLibInfo(const GUID& guid, LIB_CATEGORY_INFO& info) const
             upper.MakeUpper();
             if (upper != guidText)
                 continue;
-            info.nHelpOffset =
-                standard.ReadIntValue(SubkeyPath(standard, names[i]).GetString(), "HelpOffset", 0);
+            info.nHelpOffset = standard.ReadIntValue(SubkeyPath(standard, names[i]).GetString(), "HelpOffset", 0);
             info.nHelpContext = 581;
             break;
         }

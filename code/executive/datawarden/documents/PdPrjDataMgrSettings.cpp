@@ -227,8 +227,7 @@ LONG PdPrjDataMgr::ComparePrjToPlcTimeStamps(BOOL& bEqual) const
     return 0;
 }
 
-LONG PdPrjDataMgr::ComparePrjCompToPlcTimeStamps(BOOL& bEqual, SYSTEMTIME& plcCreated,
-                                                 SYSTEMTIME& plcModified) const
+LONG PdPrjDataMgr::ComparePrjCompToPlcTimeStamps(BOOL& bEqual, SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) const
 {
     LONG status = ComparePrjCompToPlc(bEqual, plcCreated, plcModified);
     if (status != 0 || bEqual)

@@ -166,7 +166,8 @@ LONG PdSymDataMgr::IsPasteAvailable(int& bAvailable) const
     std::vector<BYTE> envelope;
     if (!PdDocClipboard::ReadClipboard(PD_CF_SYM_TABLE, envelope) || envelope.size() < PdDocClipboard::DocumentHeader)
         return 0;
-    const DWORD packed = envelope[1] | (envelope[2] << 8) | (envelope[3] << 16) | (static_cast<DWORD>(envelope[4]) << 24);
+    const DWORD packed =
+        envelope[1] | (envelope[2] << 8) | (envelope[3] << 16) | (static_cast<DWORD>(envelope[4]) << 24);
     return IsInsertAvailable(static_cast<Pd_IDType>(packed >> 16), bAvailable);
 }
 

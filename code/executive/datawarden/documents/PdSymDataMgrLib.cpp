@@ -15,8 +15,7 @@ constexpr LONG SC_SYM_LIB_VERSION = ZelResult(0xA00008CD);
 
 } // namespace
 
-LONG PdSymDataMgr::CheckLibSymbolTableDependencies(const GUID& library, const VERSION_TAG& version,
-                                                   int& bInserted)
+LONG PdSymDataMgr::CheckLibSymbolTableDependencies(const GUID& library, const VERSION_TAG& version, int& bInserted)
 {
     bInserted = 0;
     PdGlbTable* pOwn = nullptr;
@@ -25,8 +24,7 @@ LONG PdSymDataMgr::CheckLibSymbolTableDependencies(const GUID& library, const VE
 
     PdProject* pLib = g_Projects.GetLibAt(library);
     PdObject* pObject = pLib != nullptr ? pLib->GetSymTableMapObject() : nullptr;
-    auto* pTables = pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID))
-                                       : nullptr;
+    auto* pTables = pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID)) : nullptr;
     PdGlbTable* pLibTable = nullptr;
     if (pTables == nullptr || !pTables->GetAt(library, pLibTable) || pLibTable == nullptr)
         return SC_DW_GRID;

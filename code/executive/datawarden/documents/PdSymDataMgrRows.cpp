@@ -210,65 +210,64 @@ LONG PdSymDataMgr::SetValue(const Pd_ID& id, WORD row, const ADDRESS_STRUCT& add
     if (id.type == PD_IDTYPE_SYM_LIB)
         return m_Sym.AllocateLibraryAddresses(id.guid, address);
     const bool iec = IecMode();
-    return ChangeRow(
-        id, row, bUndo, 4, 1, 1,
-        [&](PdGlobal& symbol) -> LONG
-        {
-            const DWORD area = address.m_eArea;
-            bool badRange = false;
-            if ((area & kInToS) == 0)
-                badRange = true;
-            else if (area == AREA_AI || area == AREA_AQ)
-                badRange = (address.m_ulOffset & 1) != 0;
-            else
-                badRange = address.m_eMode != ADDR_DIRECT;
-            DWORD type = symbol.GetDataType();
-            switch (address.m_eSize)
-            {
-            case OPSIZE_BIT:
-                if (iec)
-                {
-                    if (area == AREA_T)
-                        type = (type & kTimers) != 0 ? type : DT_TON;
-                    else if (area == AREA_C)
-                        type = (type & kCounters) != 0 ? type : DT_CTU;
-                    else
-                        type = (type & (DT_BOOL | kFromTon)) != 0 ? type : DT_BOOL;
-                }
-                else
-                {
-                    type = DT_BOOL | DT_RS | DT_SR;
-                    if (area == AREA_T || area == AREA_C)
-                        type |= DT_WORD | DT_INT;
-                }
-                break;
-            case OPSIZE_BYTE:
-                type = DT_CHAR | DT_BYTE;
-                if (!iec && area == AREA_V)
-                    type |= DT_STRING;
-                break;
-            case OPSIZE_WORD:
-                if (iec)
-                    type = (type & (DT_WORD | DT_INT)) != 0 ? type : DT_INT;
-                else
-                    type = DT_WORD | DT_INT;
-                break;
-            case OPSIZE_DWORD:
-                if (iec)
-                    type = (type & (DT_DWORD | DT_DINT | DT_REAL)) != 0 ? type : DT_DINT;
-                else
-                    type = DT_DWORD | DT_DINT | DT_REAL;
-                break;
-            default:
-                break;
-            }
-            symbol.SetAddress(address);
-            symbol.SetDataType(type);
-            SetBits(symbol, kIllegalRange, badRange);
-            SetBits(symbol, kIllegalType | kIllegalUseValue | kIllegalSyntaxValue, false);
-            symbol.SetAddressOverlapping(0);
-            return 0;
-        });
+    return ChangeRow(id, row, bUndo, 4, 1, 1,
+                     [&](PdGlobal& symbol) -> LONG
+                     {
+                         const DWORD area = address.m_eArea;
+                         bool badRange = false;
+                         if ((area & kInToS) == 0)
+                             badRange = true;
+                         else if (area == AREA_AI || area == AREA_AQ)
+                             badRange = (address.m_ulOffset & 1) != 0;
+                         else
+                             badRange = address.m_eMode != ADDR_DIRECT;
+                         DWORD type = symbol.GetDataType();
+                         switch (address.m_eSize)
+                         {
+                         case OPSIZE_BIT:
+                             if (iec)
+                             {
+                                 if (area == AREA_T)
+                                     type = (type & kTimers) != 0 ? type : DT_TON;
+                                 else if (area == AREA_C)
+                                     type = (type & kCounters) != 0 ? type : DT_CTU;
+                                 else
+                                     type = (type & (DT_BOOL | kFromTon)) != 0 ? type : DT_BOOL;
+                             }
+                             else
+                             {
+                                 type = DT_BOOL | DT_RS | DT_SR;
+                                 if (area == AREA_T || area == AREA_C)
+                                     type |= DT_WORD | DT_INT;
+                             }
+                             break;
+                         case OPSIZE_BYTE:
+                             type = DT_CHAR | DT_BYTE;
+                             if (!iec && area == AREA_V)
+                                 type |= DT_STRING;
+                             break;
+                         case OPSIZE_WORD:
+                             if (iec)
+                                 type = (type & (DT_WORD | DT_INT)) != 0 ? type : DT_INT;
+                             else
+                                 type = DT_WORD | DT_INT;
+                             break;
+                         case OPSIZE_DWORD:
+                             if (iec)
+                                 type = (type & (DT_DWORD | DT_DINT | DT_REAL)) != 0 ? type : DT_DINT;
+                             else
+                                 type = DT_DWORD | DT_DINT | DT_REAL;
+                             break;
+                         default:
+                             break;
+                         }
+                         symbol.SetAddress(address);
+                         symbol.SetDataType(type);
+                         SetBits(symbol, kIllegalRange, badRange);
+                         SetBits(symbol, kIllegalType | kIllegalUseValue | kIllegalSyntaxValue, false);
+                         symbol.SetAddressOverlapping(0);
+                         return 0;
+                     });
 }
 
 LONG PdSymDataMgr::SetValue(const Pd_ID& id, WORD row, const LITERAL_STRUCT& literal, int bUndo)
@@ -397,10 +396,18 @@ LONG PdSymDataMgr::GetTypesForRow(const Pd_ID& id, WORD row, DWORD& dataTypes) c
         {
             switch (address.m_eSize)
             {
-            case OPSIZE_BIT: dataTypes = DT_BOOL | DT_BOOL2; break;
-            case OPSIZE_BYTE: dataTypes = DT_BYTE | DT_CHAR | (area == AREA_V ? DWORD{DT_STRING} : DWORD{0}); break;
-            case OPSIZE_WORD: dataTypes = DT_WORD | DT_INT; break;
-            case OPSIZE_DWORD: dataTypes = DT_DWORD | DT_DINT | DT_REAL; break;
+            case OPSIZE_BIT:
+                dataTypes = DT_BOOL | DT_BOOL2;
+                break;
+            case OPSIZE_BYTE:
+                dataTypes = DT_BYTE | DT_CHAR | (area == AREA_V ? DWORD{DT_STRING} : DWORD{0});
+                break;
+            case OPSIZE_WORD:
+                dataTypes = DT_WORD | DT_INT;
+                break;
+            case OPSIZE_DWORD:
+                dataTypes = DT_DWORD | DT_DINT | DT_REAL;
+                break;
             default:
                 dataTypes = DT_BOOL | DT_BOOL2 | DT_BYTE | DT_CHAR | DT_WORD | DT_INT | DT_DWORD | DT_DINT | DT_REAL;
                 break;
@@ -428,24 +435,42 @@ LONG PdSymDataMgr::GetTypesForRow(const Pd_ID& id, WORD row, DWORD& dataTypes) c
     }
     switch (literal.m_eType)
     {
-    case LITERAL_BOOL: dataTypes = DT_BOOL; break;
+    case LITERAL_BOOL:
+        dataTypes = DT_BOOL;
+        break;
     case LITERAL_UNSIGNED:
     case LITERAL_HEX:
     case LITERAL_BINARY:
     case LITERAL_ASCII:
         switch (literal.m_eSize)
         {
-        case OPSIZE_BIT: dataTypes = DT_BOOL | DT_BYTE | DT_WORD | DT_DWORD; break;
-        case OPSIZE_BYTE: dataTypes = DT_BYTE | DT_WORD | DT_DWORD; break;
-        case OPSIZE_WORD: dataTypes = DT_WORD | DT_DWORD; break;
-        case OPSIZE_DWORD: dataTypes = DT_DWORD; break;
-        default: break;
+        case OPSIZE_BIT:
+            dataTypes = DT_BOOL | DT_BYTE | DT_WORD | DT_DWORD;
+            break;
+        case OPSIZE_BYTE:
+            dataTypes = DT_BYTE | DT_WORD | DT_DWORD;
+            break;
+        case OPSIZE_WORD:
+            dataTypes = DT_WORD | DT_DWORD;
+            break;
+        case OPSIZE_DWORD:
+            dataTypes = DT_DWORD;
+            break;
+        default:
+            break;
         }
         break;
-    case LITERAL_SIGNED: dataTypes = literal.m_eSize == OPSIZE_DWORD ? DT_DINT : DT_INT | DT_DINT; break;
-    case LITERAL_REAL: dataTypes = DT_REAL; break;
-    case LITERAL_STRING: dataTypes = DT_STRING; break;
-    default: break;
+    case LITERAL_SIGNED:
+        dataTypes = literal.m_eSize == OPSIZE_DWORD ? DT_DINT : DT_INT | DT_DINT;
+        break;
+    case LITERAL_REAL:
+        dataTypes = DT_REAL;
+        break;
+    case LITERAL_STRING:
+        dataTypes = DT_STRING;
+        break;
+    default:
+        break;
     }
     return status;
 }
@@ -478,11 +503,20 @@ LONG PdSymDataMgr::InsertSymbol(const Pd_ID& id, const PdGlobal& symbol, int bAl
             bool fits = false;
             switch (address.m_eSize)
             {
-            case OPSIZE_BIT: fits = (type & (DT_BOOL | DT_BOOL2)) != 0; break;
-            case OPSIZE_BYTE: fits = (type & (DT_BYTE | DT_CHAR)) != 0; break;
-            case OPSIZE_WORD: fits = (type & (DT_WORD | DT_INT)) != 0; break;
-            case OPSIZE_DWORD: fits = (type & (DT_DWORD | DT_DINT | DT_REAL)) != 0; break;
-            default: break;
+            case OPSIZE_BIT:
+                fits = (type & (DT_BOOL | DT_BOOL2)) != 0;
+                break;
+            case OPSIZE_BYTE:
+                fits = (type & (DT_BYTE | DT_CHAR)) != 0;
+                break;
+            case OPSIZE_WORD:
+                fits = (type & (DT_WORD | DT_INT)) != 0;
+                break;
+            case OPSIZE_DWORD:
+                fits = (type & (DT_DWORD | DT_DINT | DT_REAL)) != 0;
+                break;
+            default:
+                break;
             }
             if (!fits)
                 return SC_SYM_TYPE_MISFIT;
@@ -539,11 +573,20 @@ LONG PdSymDataMgr::Delete(const Pd_ID& id, const SYM_RECTANGLE& rect, int bRows)
         {
             switch (column)
             {
-            case 3: SetName(id, row, CString(), 0); break;
-            case 4: SetValue(id, row, CString(), 0); break;
-            case 5: SetDataType(id, row, empty.GetDataType(), 0); break;
-            case 6: SetComment(id, row, empty.GetComment().m_Text, 0); break;
-            default: break;
+            case 3:
+                SetName(id, row, CString(), 0);
+                break;
+            case 4:
+                SetValue(id, row, CString(), 0);
+                break;
+            case 5:
+                SetDataType(id, row, empty.GetDataType(), 0);
+                break;
+            case 6:
+                SetComment(id, row, empty.GetComment().m_Text, 0);
+                break;
+            default:
+                break;
             }
         }
         if (row == 0xFFFF)
@@ -612,8 +655,11 @@ LONG PdSymDataMgr::ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect,
                 if (iec)
                     status = SetDataType(id, row, source.GetDataType(), 0);
                 break;
-            case 6: status = SetComment(id, row, FirstLine(source.GetComment()).m_Text, 0); break;
-            default: break;
+            case 6:
+                status = SetComment(id, row, FirstLine(source.GetComment()).m_Text, 0);
+                break;
+            default:
+                break;
             }
         }
     }
@@ -630,7 +676,7 @@ int PdSymDataMgr::AreaRank(DWORD area, LONG mnemonicSet)
         int tessaly;
     };
     static constexpr Rank kRanks[] = {
-        {AREA_AI, 1, 3}, {AREA_AQ, 2, 2}, {AREA_C, 3, 11}, {AREA_HC, 4, 5},  {AREA_I, 5, 4},  {AREA_M, 6, 6},
+        {AREA_AI, 1, 3}, {AREA_AQ, 2, 2}, {AREA_C, 3, 11}, {AREA_HC, 4, 5}, {AREA_I, 5, 4},   {AREA_M, 6, 6},
         {AREA_Q, 7, 1},  {AREA_SM, 8, 7}, {AREA_S, 9, 8},  {AREA_T, 10, 9}, {AREA_V, 11, 10},
     };
     for (const Rank& rank : kRanks)
@@ -649,11 +695,16 @@ LONG PdSymDataMgr::CompareAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT&
     {
         switch (x.m_eSize)
         {
-        case OPSIZE_BIT: return 0;
-        case OPSIZE_BYTE: return 1;
-        case OPSIZE_DWORD: return 2;
-        case OPSIZE_WORD: return 3;
-        default: return areaRank;
+        case OPSIZE_BIT:
+            return 0;
+        case OPSIZE_BYTE:
+            return 1;
+        case OPSIZE_DWORD:
+            return 2;
+        case OPSIZE_WORD:
+            return 3;
+        default:
+            return areaRank;
         }
     };
     const int sizeA = sizeRank(a, areaA);
@@ -678,8 +729,8 @@ LONG PdSymDataMgr::CompareValue(const COperand& a, const COperand& b)
         const LITERAL_STRUCT& y = b.m_Literal;
         auto numeric = [](LITERAL_TYPE type)
         {
-            return type == LITERAL_UNSIGNED || type == LITERAL_SIGNED || type == LITERAL_HEX || type == LITERAL_BINARY ||
-                   type == LITERAL_ASCII;
+            return type == LITERAL_UNSIGNED || type == LITERAL_SIGNED || type == LITERAL_HEX ||
+                   type == LITERAL_BINARY || type == LITERAL_ASCII;
         };
         auto widened = [](const LITERAL_STRUCT& l)
         {
@@ -695,10 +746,14 @@ LONG PdSymDataMgr::CompareValue(const COperand& a, const COperand& b)
             return order(static_cast<LONG>(x.m_eSize), static_cast<LONG>(y.m_eSize));
         switch (x.m_eSize)
         {
-        case OPSIZE_BYTE: return order(x.m_Data.m_ulValue & 0xFF, y.m_Data.m_ulValue & 0xFF);
-        case OPSIZE_WORD: return order(x.m_Data.m_ulValue & 0xFFFF, y.m_Data.m_ulValue & 0xFFFF);
-        case OPSIZE_DWORD: return order(x.m_Data.m_ulValue, y.m_Data.m_ulValue);
-        default: break;
+        case OPSIZE_BYTE:
+            return order(x.m_Data.m_ulValue & 0xFF, y.m_Data.m_ulValue & 0xFF);
+        case OPSIZE_WORD:
+            return order(x.m_Data.m_ulValue & 0xFFFF, y.m_Data.m_ulValue & 0xFFFF);
+        case OPSIZE_DWORD:
+            return order(x.m_Data.m_ulValue, y.m_Data.m_ulValue);
+        default:
+            break;
         }
         if (x.m_Data.m_ulValue != y.m_Data.m_ulValue)
             return order(x.m_Data.m_ulValue, y.m_Data.m_ulValue);

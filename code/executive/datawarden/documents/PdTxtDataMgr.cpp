@@ -71,8 +71,7 @@ LONG PdTxtDataMgr::CompleteLine(const Pd_ID& id, WORD network, WORD line)
     if (pElement->GetInstId() != 1001)
         return status;
     const CBaseOperand* pOperand = pElement->GetOperand(0);
-    const auto* pVariable =
-        pOperand != nullptr ? dynamic_cast<const PdVariableOperand*>(pOperand) : nullptr;
+    const auto* pVariable = pOperand != nullptr ? dynamic_cast<const PdVariableOperand*>(pOperand) : nullptr;
     if (pVariable == nullptr || g_pISigServer == nullptr)
         return status;
     const CString name = pVariable->GetVariable().m_strName;
@@ -85,8 +84,7 @@ LONG PdTxtDataMgr::CompleteLine(const Pd_ID& id, WORD network, WORD line)
     if (FAILED(g_pISigServer->GetIdsByName(&instId, &subId, wide.c_str())) || instId <= 1001)
         return status;
     CComPtr<ISigZelSignature> signature;
-    if (FAILED(g_pISigServer->GetLibrarySignatureByIndex(instId, subId, &signature)) ||
-        signature == nullptr)
+    if (FAILED(g_pISigServer->GetLibrarySignatureByIndex(instId, subId, &signature)) || signature == nullptr)
         return status;
     int unitInstId = 0;
     if (FAILED(signature->GetInstId(&unitInstId)))
@@ -171,8 +169,8 @@ LONG PdTxtDataMgr::SetStatusRegion(HWND hView, const Pd_ID& id, STAT_RECTANGLE& 
     return status < 0 ? status : g_StatusLoopMgr.SetSTLStatusRegion(hView, id, region);
 }
 
-LONG PdTxtDataMgr::StatusOn(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region, SYSTEMTIME& time1,
-                            SYSTEMTIME& time2, int a, int b)
+LONG PdTxtDataMgr::StatusOn(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region, SYSTEMTIME& time1, SYSTEMTIME& time2,
+                            int a, int b)
 {
     const LONG status = ToInstructions(id, region);
     return status < 0 ? status : g_StatusLoopMgr.STLStatusOn(hView, id, region, time1, time2, a, b);

@@ -77,8 +77,7 @@ ADDRESS_STRUCT LocalAddress(OPERAND_SIZE size, DWORD offset)
 
 bool SameAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b)
 {
-    return a.m_eMode == b.m_eMode && a.m_eSize == b.m_eSize && a.m_eArea == b.m_eArea &&
-           a.m_ulOffset == b.m_ulOffset;
+    return a.m_eMode == b.m_eMode && a.m_eSize == b.m_eSize && a.m_eArea == b.m_eArea && a.m_ulOffset == b.m_ulOffset;
 }
 
 } // namespace
@@ -87,13 +86,13 @@ DWORD PdVarDataMgr::GetMemArea(VAR_TYPE kind, DWORD dataType)
 {
     const int column = kind == VAR_IN ? 0 : kind == VAR_OUT ? 2 : 1;
     static const DWORD table[][3] = {
-        {0x2EF3, 0x2EF3, 0x2EF3},   // BOOL
-        {0x17E33, 0x7E33, 0x7E33},  // BYTE, CHAR
-        {0x17EF7, 0x7EF3, 0x7EFB},  // WORD, INT
-        {0x1FFF3, 0x7EF3, 0x7EF3},  // DWORD, DINT
-        {0x17FF3, 0x7EF3, 0x7EF3},  // REAL
-        {0x16010, 0, 0},            // STRING
-        {0x2E33, 0x2E33, 0x2E33},   // any other
+        {0x2EF3, 0x2EF3, 0x2EF3},  // BOOL
+        {0x17E33, 0x7E33, 0x7E33}, // BYTE, CHAR
+        {0x17EF7, 0x7EF3, 0x7EFB}, // WORD, INT
+        {0x1FFF3, 0x7EF3, 0x7EF3}, // DWORD, DINT
+        {0x17FF3, 0x7EF3, 0x7EF3}, // REAL
+        {0x16010, 0, 0},           // STRING
+        {0x2E33, 0x2E33, 0x2E33},  // any other
     };
     int line = 6;
     switch (dataType)

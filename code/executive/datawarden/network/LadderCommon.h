@@ -3,12 +3,12 @@
 
 #include <Datawarden/network/PdLadderMgr.h>
 
-#define DW_CHECK(expr)                                                                             \
-    do                                                                                             \
-    {                                                                                              \
-        const LONG dwStatus_ = (expr);                                                             \
-        if (dwStatus_ < 0)                                                                         \
-            return dwStatus_;                                                                      \
+#define DW_CHECK(expr)                                                                                                 \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const LONG dwStatus_ = (expr);                                                                                 \
+        if (dwStatus_ < 0)                                                                                             \
+            return dwStatus_;                                                                                          \
     } while (0)
 
 namespace ladder

@@ -11,12 +11,12 @@
 
 #include <algorithm>
 
-#define DW_CHECK(expr)                                                                             \
-    do                                                                                             \
-    {                                                                                              \
-        const LONG dwStatus_ = (expr);                                                             \
-        if (dwStatus_ < 0)                                                                         \
-            return dwStatus_;                                                                      \
+#define DW_CHECK(expr)                                                                                                 \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const LONG dwStatus_ = (expr);                                                                                 \
+        if (dwStatus_ < 0)                                                                                             \
+            return dwStatus_;                                                                                          \
     } while (0)
 
 PdCellDataManager::PdCellDataManager() = default;
@@ -109,8 +109,7 @@ LONG PdCellDataManager::StoreGridCell(BYTE row, BYTE column)
     const PdGridMatrixElement* pElement = m_Grid(row, column);
     if (pElement == nullptr)
         return SC_DW_GRID;
-    return m_pObjMgr->StoreCell(m_CurrentPou, m_nCurrentNetwork, row, column,
-                                pElement->GetMatrixElement(), 0);
+    return m_pObjMgr->StoreCell(m_CurrentPou, m_nCurrentNetwork, row, column, pElement->GetMatrixElement(), 0);
 }
 
 LONG PdCellDataManager::StoreOrDeleteCell(BYTE row, BYTE column)
@@ -259,8 +258,7 @@ LONG PdCellDataManager::DeleteAndRetainVertical(BYTE row, BYTE column)
     return StoreGridCell(row, column);
 }
 
-LONG PdCellDataManager::DeleteVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                       int bTransaction)
+LONG PdCellDataManager::DeleteVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int bTransaction)
 {
     return Guarded(
         [&]() -> LONG
@@ -304,8 +302,7 @@ LONG PdCellDataManager::DeleteVertical(const Pd_ID& pou, WORD network, GRID_CELL
                 if (pElement->GetElementType() == NO_ELEMENT)
                 {
                     m_Grid.DeleteCell(cell.row, cell.column);
-                    DW_CHECK(m_pObjMgr->DeleteCell(m_CurrentPou, m_nCurrentNetwork, cell.row,
-                                                   cell.column));
+                    DW_CHECK(m_pObjMgr->DeleteCell(m_CurrentPou, m_nCurrentNetwork, cell.row, cell.column));
                 }
                 else
                 {
@@ -341,8 +338,7 @@ LONG PdCellDataManager::DeleteSelection(const Pd_ID& pou, GRID_RECTANGLE rectang
                 return status;
             for (int row = rectangle.end.cell.row; row >= rectangle.start.cell.row; --row)
             {
-                for (int column = rectangle.end.cell.column; column >= rectangle.start.cell.column;
-                     --column)
+                for (int column = rectangle.end.cell.column; column >= rectangle.start.cell.column; --column)
                 {
                     status = DeleteElementAndOperands(static_cast<BYTE>(row), static_cast<BYTE>(column));
                     if (status >= 0)
@@ -442,9 +438,8 @@ LONG PdCellDataManager::CanInsertColumns(int column, int count, int rows, int co
     return 0;
 }
 
-LONG PdCellDataManager::ScanForElement(const Pd_ID& pou, const GRID_RECTANGLE& rectangle,
-                                       WORD firstNetwork, int firstRow, int firstColumn,
-                                       const GRID_CELL_LOCATION* pAfter, WORD* pNetwork,
+LONG PdCellDataManager::ScanForElement(const Pd_ID& pou, const GRID_RECTANGLE& rectangle, WORD firstNetwork,
+                                       int firstRow, int firstColumn, const GRID_CELL_LOCATION* pAfter, WORD* pNetwork,
                                        GRID_CELL_LOCATION* pCell)
 {
     if (firstNetwork > rectangle.end.network)
@@ -497,16 +492,14 @@ LONG PdCellDataManager::GetClosestElement(const Pd_ID& pou, GRID_RECTANGLE recta
 }
 
 LONG PdCellDataManager::GetNextElement(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network,
-                                       GRID_CELL_LOCATION cell, WORD* pNetwork,
-                                       GRID_CELL_LOCATION* pCell)
+                                       GRID_CELL_LOCATION cell, WORD* pNetwork, GRID_CELL_LOCATION* pCell)
 {
     return Guarded(
         [&]() -> LONG
         {
             if (pNetwork == nullptr || pCell == nullptr)
                 return SC_DW_NULL;
-            return ScanForElement(pou, rectangle, network, cell.row, cell.column, &cell, pNetwork,
-                                  pCell);
+            return ScanForElement(pou, rectangle, network, cell.row, cell.column, &cell, pNetwork, pCell);
         });
 }
 
@@ -525,16 +518,15 @@ LONG PdCellDataManager::GetPOUDimensions(const Pd_ID& pou, BYTE* pColumns)
                 BYTE rows = 0;
                 BYTE columns = 0;
                 BYTE display = 0;
-                DW_CHECK(GetNetworkDimensions(pou, static_cast<WORD>(network), &rows, &columns,
-                                              &display, 1));
+                DW_CHECK(GetNetworkDimensions(pou, static_cast<WORD>(network), &rows, &columns, &display, 1));
                 *pColumns = std::max(*pColumns, columns);
             }
             return 0;
         });
 }
 
-LONG PdCellDataManager::GetElementInstID(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                         WORD* pInstId, WORD* pSubId)
+LONG PdCellDataManager::GetElementInstID(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD* pInstId,
+                                         WORD* pSubId)
 {
     return Guarded(
         [&]() -> LONG
@@ -598,9 +590,9 @@ LONG PdCellDataManager::WalkLooseLine(BYTE row, BYTE column, int direction)
         const GRID_GRAPHIC graphic = pCell->GetElementType();
         const PdGridMatrixElement* pRight = column + 1 < GRID_MAX_COLUMNS ? m_Grid(r, column + 1) : nullptr;
         const bool rightHasGraphic = pRight != nullptr && pRight->GetElementType() != NO_ELEMENT;
-        const bool qualifies = (graphic == NO_ELEMENT || graphic == POWER_FLOW_REQUIRED ||
-                                graphic == POWER_FLOW_OPTIONAL) &&
-                               pCell->GetVerticalType() != 0 && !rightHasGraphic;
+        const bool qualifies =
+            (graphic == NO_ELEMENT || graphic == POWER_FLOW_REQUIRED || graphic == POWER_FLOW_OPTIONAL) &&
+            pCell->GetVerticalType() != 0 && !rightHasGraphic;
         if (!qualifies)
         {
             const GRID_VERTICAL keep = direction < 0 ? GRID_VERT_UP : GRID_VERT_DOWN;
@@ -612,8 +604,7 @@ LONG PdCellDataManager::WalkLooseLine(BYTE row, BYTE column, int direction)
     }
 }
 
-LONG PdCellDataManager::DeleteLooseVerticals(BYTE firstRow, BYTE firstColumn, BYTE lastRow,
-                                             BYTE lastColumn)
+LONG PdCellDataManager::DeleteLooseVerticals(BYTE firstRow, BYTE firstColumn, BYTE lastRow, BYTE lastColumn)
 {
     if (firstRow > 31 || firstColumn > 31 || lastRow > 31 || lastColumn > 31)
         return SC_DW_RANGE;
@@ -659,14 +650,13 @@ LONG PdCellDataManager::DeleteLooseVerticals(BYTE firstRow, BYTE firstColumn, BY
             continue;
         const PdGridMatrixElement* pRight = c + 1 < GRID_MAX_COLUMNS ? m_Grid(r, c + 1) : nullptr;
         const bool rightEmpty = pRight == nullptr || pRight->GetElementType() == NO_ELEMENT;
-        if (pCell->GetElementType() == NO_ELEMENT && pCell->GetVerticalType() == GRID_VERT_UP &&
-            rightEmpty)
+        if (pCell->GetElementType() == NO_ELEMENT && pCell->GetVerticalType() == GRID_VERT_UP && rightEmpty)
         {
             DW_CHECK(WalkLooseLine(static_cast<BYTE>(r), static_cast<BYTE>(c), -1));
         }
         pCell = m_Grid(r, c);
-        if (pCell != nullptr && pCell->GetElementType() == NO_ELEMENT &&
-            pCell->GetVerticalType() == GRID_VERT_DOWN && rightEmpty)
+        if (pCell != nullptr && pCell->GetElementType() == NO_ELEMENT && pCell->GetVerticalType() == GRID_VERT_DOWN &&
+            rightEmpty)
         {
             DW_CHECK(WalkLooseLine(static_cast<BYTE>(r), static_cast<BYTE>(c), +1));
         }
@@ -747,8 +737,7 @@ LONG PdCellDataManager::ExpandBox(BYTE row, BYTE column, BYTE count)
     return 0;
 }
 
-LONG PdCellDataManager::CreateInitialOperand(ISigZelParameter* pParameter, COperand& operand,
-                                             int& bPowerFlow)
+LONG PdCellDataManager::CreateInitialOperand(ISigZelParameter* pParameter, COperand& operand, int& bPowerFlow)
 {
     if (pParameter == nullptr)
         return E_POINTER;
@@ -789,14 +778,14 @@ LONG PdCellDataManager::CreateAndStoreOperands(BYTE row, BYTE column, ISigZelSig
         DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
         if (bPowerFlow)
             continue;
-        DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, row, column,
-                                         static_cast<WORD>(index), operand, 0));
+        DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, row, column, static_cast<WORD>(index),
+                                         operand, 0));
     }
     return 0;
 }
 
-LONG PdCellDataManager::ValidatePOUCall(ISigZelSignature* pSignature, const PdOperandList* pOperands,
-                                        LANGUAGE language, BYTE powerFlowPins)
+LONG PdCellDataManager::ValidatePOUCall(ISigZelSignature* pSignature, const PdOperandList* pOperands, LANGUAGE language,
+                                        BYTE powerFlowPins)
 {
     if (pSignature == nullptr)
         return SC_DW_GRID;

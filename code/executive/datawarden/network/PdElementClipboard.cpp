@@ -274,8 +274,7 @@ LONG Unwrap(const std::vector<BYTE>& envelope, std::vector<BYTE>& stream, LONG& 
         return SC_DW_CLIPBOARD_EMPTY;
     stream.assign(rawLength, 0);
     uLongf produced = rawLength;
-    if (uncompress(stream.data(), &produced, envelope.data() + 12, compressedLength) != Z_OK ||
-        produced != rawLength)
+    if (uncompress(stream.data(), &produced, envelope.data() + 12, compressedLength) != Z_OK || produced != rawLength)
     {
         stream.clear();
         return SC_DW_CLIPBOARD_EMPTY;

@@ -45,8 +45,8 @@ PdFbdDataMgr::PdFbdDataMgr()
 
 PdFbdDataMgr::~PdFbdDataMgr()
 {
-    for (PdGridMatrixElement** pp : {&m_pEmptyCell, &m_pHorizontal, &m_pBoxBody, &m_pBoxPin, &m_pPowerFlow,
-                                     &m_pEmptyTitle, &m_pEnEno})
+    for (PdGridMatrixElement** pp :
+         {&m_pEmptyCell, &m_pHorizontal, &m_pBoxBody, &m_pBoxPin, &m_pPowerFlow, &m_pEmptyTitle, &m_pEnEno})
     {
         delete *pp;
         *pp = nullptr;
@@ -71,9 +71,8 @@ LONG PdFbdDataMgr::Init()
         WORD m_nInstId;
     };
     const Template templates[] = {
-        {&m_pEmptyCell, NO_ELEMENT, 0},         {&m_pHorizontal, HORIZONTAL, 1},
-        {&m_pBoxBody, BOX_NO_POWER, 0},         {&m_pBoxPin, BOX_POWER, 0},
-        {&m_pPowerFlow, POWER_FLOW_REQUIRED, 0}, {&m_pEmptyTitle, BOX_NO_POWER, 4},
+        {&m_pEmptyCell, NO_ELEMENT, 0}, {&m_pHorizontal, HORIZONTAL, 1},         {&m_pBoxBody, BOX_NO_POWER, 0},
+        {&m_pBoxPin, BOX_POWER, 0},     {&m_pPowerFlow, POWER_FLOW_REQUIRED, 0}, {&m_pEmptyTitle, BOX_NO_POWER, 4},
         {&m_pEnEno, BOX_POWER, 4},
     };
     for (const Template& t : templates)
@@ -103,9 +102,7 @@ LONG PdFbdDataMgr::Init()
 
 int PdFbdDataMgr::IsNetworkOpen(const Pd_ID& pou, WORD network) const
 {
-    return pou.type == m_CurrentPou.type && pou.offset == m_CurrentPou.offset && network == m_nCurrentNetwork
-               ? 1
-               : 0;
+    return pou.type == m_CurrentPou.type && pou.offset == m_CurrentPou.offset && network == m_nCurrentNetwork ? 1 : 0;
 }
 
 LONG PdFbdDataMgr::OpenNetwork(const Pd_ID& pou, WORD network)
@@ -334,8 +331,7 @@ LONG PdFbdDataMgr::GetInstCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& main
     return SC_LAD_NO_SPINE;
 }
 
-LONG PdFbdDataMgr::GetCellPowerInfo(BYTE row, BYTE column, FBD_PROVIDER_TYPE& provider,
-                                    FBD_CONSUMER_TYPE& consumer)
+LONG PdFbdDataMgr::GetCellPowerInfo(BYTE row, BYTE column, FBD_PROVIDER_TYPE& provider, FBD_CONSUMER_TYPE& consumer)
 {
     const PdGridMatrixElement* pElement = m_Grid(row, column);
     if (pElement == nullptr)
@@ -422,8 +418,7 @@ LONG PdFbdDataMgr::GetCellPowerInfo(BYTE row, BYTE column, FBD_PROVIDER_TYPE& pr
     return 0;
 }
 
-LONG PdFbdDataMgr::GetDataType(BYTE row, BYTE column, BYTE boxColumn, DWORD& dataTypes, WORD& number,
-                               GRID_ALIGN& side)
+LONG PdFbdDataMgr::GetDataType(BYTE row, BYTE column, BYTE boxColumn, DWORD& dataTypes, WORD& number, GRID_ALIGN& side)
 {
     GRID_CELL_LOCATION mainCell;
     DW_CHECK(GetInstCell(GridCell(row, boxColumn), mainCell));
@@ -655,8 +650,7 @@ LONG PdFbdDataMgr::RefreshOperand(GRID_CELL_LOCATION mainCell, WORD number, COpe
         DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
         operand.m_dwFlags |= 2;
     }
-    return m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, number,
-                                   operand, 0);
+    return m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, number, operand, 0);
 }
 
 LONG PdFbdDataMgr::ReplaceOperands(BYTE row, BYTE column, int)
@@ -677,8 +671,7 @@ LONG PdFbdDataMgr::StoreOperand(BYTE row, BYTE column, WORD number, const COpera
     FBD_PROVIDER_TYPE provider = 2;
     FBD_CONSUMER_TYPE consumer = 1;
     DW_CHECK(GetCellPowerInfo(location.row, location.column, provider, consumer));
-    if ((location.column < column && (provider == 0 || provider == 1)) ||
-        (location.column > column && consumer == 0))
+    if ((location.column < column && (provider == 0 || provider == 1)) || (location.column > column && consumer == 0))
         return m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, row, column, number);
     return RefreshOperand(GridCell(row, column), number, operand);
 }
@@ -828,7 +821,7 @@ LONG PdFbdDataMgr::CanToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
 }
 
 LONG PdFbdDataMgr::ToggleTick(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
-                                int bInside)
+                              int bInside)
 {
     const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
     if (pMain == nullptr)
@@ -1000,7 +993,7 @@ LONG PdFbdDataMgr::ReplaceTicks(GRID_CELL_LOCATION mainCell, const GRID_TICK_TYP
 }
 
 LONG PdFbdDataMgr::DebugProperties(LONG initialView, const Pd_ID& pou, WORD network,
-                               const GRID_OPERAND_LOCATION& location) const
+                                   const GRID_OPERAND_LOCATION& location) const
 {
     if (g_pProject == nullptr)
         return SC_OBJ_NO_PROJECT;

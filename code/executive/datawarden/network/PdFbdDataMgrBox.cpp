@@ -242,8 +242,9 @@ LONG PdFbdDataMgr::JoinBoxes(GRID_CELL_LOCATION location)
     {
         PdOperandList* pList = nullptr;
         DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, leftMain.row, leftMain.column, pList));
-        const CBaseOperand* pOperand =
-            pList != nullptr && operandIndex < pList->GetCount() ? pList->GetAt(static_cast<WORD>(operandIndex)) : nullptr;
+        const CBaseOperand* pOperand = pList != nullptr && operandIndex < pList->GetCount()
+                                           ? pList->GetAt(static_cast<WORD>(operandIndex))
+                                           : nullptr;
         place = pOperand != nullptr && IsInitialOperand(static_cast<COperand>(*pOperand));
     }
     return place ? PlaceJoiningWire(location.row, gap) : 0;
@@ -513,10 +514,9 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
     return UpdatePowerFlow();
 }
 
-LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
-                                  WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
-                                  GRID_RECTANGLE* pRectangle, int bPasted, int bConvertLanguage, int bJoin,
-                                  int bCreateAnew, int bCheck)
+LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId, WORD subId,
+                                  Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle,
+                                  int bPasted, int bConvertLanguage, int bJoin, int bCreateAnew, int bCheck)
 {
     return Guarded(
         [&]() -> LONG
@@ -595,8 +595,8 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
         });
 }
 
-LONG PdFbdDataMgr::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId,
-                                      WORD subId, Pd_EDIT_MODE mode, int* pCanDrop)
+LONG PdFbdDataMgr::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId,
+                                      Pd_EDIT_MODE mode, int* pCanDrop)
 {
     return Guarded(
         [&]() -> LONG
@@ -701,10 +701,10 @@ LONG PdFbdDataMgr::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
                 PdGridMatrixElement* pOther = m_Grid(o, c);
                 const GRID_VERTICAL here = pHere->GetVerticalType();
                 const GRID_VERTICAL other = pOther->GetVerticalType();
-                const GRID_VERTICAL newHere = direction == GRID_VERT_UP ? (here == 2 || here == 3 ? 3 : 1)
-                                                                        : (here == 1 || here == 3 ? 3 : 2);
-                const GRID_VERTICAL newOther = direction == GRID_VERT_UP ? (other == 1 || other == 3 ? 3 : 2)
-                                                                         : (other == 2 || other == 3 ? 3 : 1);
+                const GRID_VERTICAL newHere =
+                    direction == GRID_VERT_UP ? (here == 2 || here == 3 ? 3 : 1) : (here == 1 || here == 3 ? 3 : 2);
+                const GRID_VERTICAL newOther =
+                    direction == GRID_VERT_UP ? (other == 1 || other == 3 ? 3 : 2) : (other == 2 || other == 3 ? 3 : 1);
                 if (newHere != here && pHere->GetElementType() == POWER_FLOW_REQUIRED)
                     *pHere = *m_pHorizontal;
                 pHere->SetVerticalType(newHere);
@@ -809,8 +809,8 @@ LONG PdFbdDataMgr::SizeVisibleRectangle(const Pd_ID& pou, WORD network, GRID_CEL
     if (pMain->GetInstID() == 1001 || pMain->GetInstID() == 4)
         return 0;
     eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_FUNCTION;
-    const HRESULT hr = g_pISigServer ? g_pISigServer->GetInstructionType(pMain->GetInstID(), pMain->GetSubID(), &type)
-                                     : SC_DW_GRID;
+    const HRESULT hr =
+        g_pISigServer ? g_pISigServer->GetInstructionType(pMain->GetInstID(), pMain->GetSubID(), &type) : SC_DW_GRID;
     if (FAILED(hr))
         return AbortFunction(hr, 0);
     if (type == eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE && pRectangle->start.cell.row > 0)
@@ -872,7 +872,8 @@ LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int bShowMess
                     DWORD types = 0;
                     WORD number = 0;
                     GRID_ALIGN side = 0;
-                    if (pCell->GetTick_1(0) != 0 && (c == 0 || GetDataType(B(r), B(c - 1), B(c), types, number, side) < 0))
+                    if (pCell->GetTick_1(0) != 0 &&
+                        (c == 0 || GetDataType(B(r), B(c - 1), B(c), types, number, side) < 0))
                         return SC_DW_GRID;
                     if (pCell->GetTick_2(0) != 0 &&
                         (c + 1 >= GRID_MAX_COLUMNS || GetDataType(B(r), B(c + 1), B(c), types, number, side) < 0))
@@ -912,8 +913,8 @@ LONG PdFbdDataMgr::InstructionCanExpand(WORD instId, int bGrow, int& bCan, WORD&
     return 0;
 }
 
-LONG PdFbdDataMgr::CanAddRemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                              int& bCanAdd, int& bCanRemove)
+LONG PdFbdDataMgr::CanAddRemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int& bCanAdd,
+                                              int& bCanRemove)
 {
     return Guarded(
         [&]() -> LONG
@@ -1356,8 +1357,8 @@ LONG PdFbdDataMgr::OpenPOU(const Pd_ID& pou, WORD network)
                                 if (status < 0)
                                     return AbortFunction(status, 0);
                                 const CString text = TextOf(name);
-                                const CString shown = side == GRID_ALIGN_LEFT ? pRow->GetTextString_1(0)
-                                                                              : pRow->GetTextString_2(0);
+                                const CString shown =
+                                    side == GRID_ALIGN_LEFT ? pRow->GetTextString_1(0) : pRow->GetTextString_2(0);
                                 // From the first name that differs on, every name is written.
                                 if (!rewrite && text.Left(23) == shown)
                                     continue;
@@ -1467,14 +1468,16 @@ LONG PdFbdDataMgr::ExpandArrays(BYTE furtherBooleanRows, BYTE otherRows, BYTE ro
     int insertion = -1;
     int extra = 0;
     bool compact = false;
-    auto place = [&](int r) {
+    auto place = [&](int r)
+    {
         const int k = placed + 1;
         chosen[k] = r;
         stretch[k] = stretch[k - 1] + r - (chosen[k - 1] + 1);
         placed = k;
     };
     // Places the next Boolean row on row r unless the box may not stretch that far.
-    auto choose = [&](int r) -> LONG {
+    auto choose = [&](int r) -> LONG
+    {
         const int total = stretch[placed] + r - (chosen[placed] + 1);
         if (total != 0)
         {
@@ -1684,7 +1687,8 @@ LONG PdFbdDataMgr::PrepareArraysForBox(BYTE row, BYTE& column, BYTE rows, BYTE b
         return SC_LAD_TOO_MANY_COLUMNS;
     // Columns inserted at the box's column; for a line on its left the box moves one column
     // right, leaving an empty column between the line and its inputs.
-    auto insertAtBox = [&](int count, int bLineLeft) -> LONG {
+    auto insertAtBox = [&](int count, int bLineLeft) -> LONG
+    {
         if (count == 0)
             return 0;
         if (bLineLeft && column + 1 >= GRID_MAX_COLUMNS - 1)
@@ -1746,8 +1750,7 @@ LONG PdFbdDataMgr::PrepareArraysForBox(BYTE row, BYTE& column, BYTE rows, BYTE b
     return insertAtBox(bLeftLine + bHereLine, bLeftLine);
 }
 
-LONG PdFbdDataMgr::MergeElement(GRID_CELL_LOCATION cell, ISigZelSignature*, int& bTicksCarry, int& bOperandsCarry,
-                                int)
+LONG PdFbdDataMgr::MergeElement(GRID_CELL_LOCATION cell, ISigZelSignature*, int& bTicksCarry, int& bOperandsCarry, int)
 {
     bTicksCarry = 0;
     bOperandsCarry = 0;
@@ -1768,8 +1771,8 @@ LONG PdFbdDataMgr::MergeBox(GRID_CELL_LOCATION mainCell, ISigZelSignature* pSign
     {
         int bTicks = 0;
         int bOperands = 0;
-        DW_CHECK(MergeElement(GridCell(B(r), c), r == mainCell.row ? pSignature : nullptr, bTicks, bOperands,
-                              bEmptyBox));
+        DW_CHECK(
+            MergeElement(GridCell(B(r), c), r == mainCell.row ? pSignature : nullptr, bTicks, bOperands, bEmptyBox));
     }
     return 0;
 }

@@ -200,8 +200,8 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
             m_nPastedTick1 = record.regions[0].tick1;
             m_nPastedTick2 = record.regions[0].tick2;
             GRID_CELL_LOCATION placed = target;
-            LONG status = SetElementInst(pou, network, placed, wire ? 1 : instId, subId, mode, pCursor, pRectangle,
-                                         1, 1, 0, 0, 1);
+            LONG status = SetElementInst(pou, network, placed, wire ? 1 : instId, subId, mode, pCursor, pRectangle, 1,
+                                         1, 0, 0, 1);
             if (status < 0 && status != SC_LAD_LIB_SYMBOLS_ADDED && status != SC_LAD_LIB_PLACED)
             {
                 m_nPastedTick1 = m_nPastedTick2 = 0;
@@ -222,8 +222,8 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
                         COperand edge;
                         int bPowerFlow = 0;
                         DW_CHECK(CreateInitialOperand(parameter, edge, bPowerFlow));
-                        DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, placed.row, placed.column,
-                                                         0, edge, 0));
+                        DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, placed.row, placed.column, 0,
+                                                         edge, 0));
                     }
                     const LONG legal = InstructionIsLegal(placed.row, placed.column, element.powerFlowRows);
                     if (legal == SC_DW_NO_POU_NAME || legal == SC_LAD_CALL_MISMATCH)

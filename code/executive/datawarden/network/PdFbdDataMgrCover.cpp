@@ -14,8 +14,7 @@ inline constexpr STATUSCODE SC_FBD_ROWS_CUT = ZelResult(0xA00001FF);
 inline constexpr STATUSCODE SC_FBD_PASTED_IMMEDIATE = ZelResult(0xA0000205);
 } // namespace
 
-void PdFbdDataMgr::GetInstructionPowerFlows(ISigZelSignature* pSignature, WORD instId, int& bPowerIn,
-                                            int& bPowerOut)
+void PdFbdDataMgr::GetInstructionPowerFlows(ISigZelSignature* pSignature, WORD instId, int& bPowerIn, int& bPowerOut)
 {
     bPowerIn = bPowerOut = 0;
     if (instId == 4)
@@ -182,7 +181,8 @@ LONG PdFbdDataMgr::CleanImmediateTicks(GRID_CELL_LOCATION mainCell)
 
 // ---- Boolean pins ---------------------------------------------------------------------------------
 
-LONG PdFbdDataMgr::BooleanPins(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>>& pins)
+LONG PdFbdDataMgr::BooleanPins(GRID_CELL_LOCATION mainCell,
+                               std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>>& pins)
 {
     pins.clear();
     const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
@@ -244,8 +244,9 @@ LONG PdFbdDataMgr::GetClosestInstTick(const Pd_ID& pou, WORD network, GRID_CELL_
             {
                 GRID_CELL_LOCATION first;
                 if (GetOperandLocation(mainCell.row, mainCell.column, 0, first) < 0 ||
-                    first != GridCell(pins.front().first.row,
-                                      pins.front().second == GRID_ALIGN_LEFT ? mainCell.column - 1 : mainCell.column + 1))
+                    first !=
+                        GridCell(pins.front().first.row,
+                                 pins.front().second == GRID_ALIGN_LEFT ? mainCell.column - 1 : mainCell.column + 1))
                     return SC_LAD_NO_MORE;
             }
             *pCell = pins.front().first;
@@ -442,9 +443,8 @@ LONG PdFbdDataMgr::CanPlaceBoxFromClipboard(BYTE& row, BYTE& column, WORD instId
         return 0;
     const GRID_GRAPHIC here = GraphicOf(m_Grid(row, column));
     const bool overwrite = m_eEditMode == PD_EDIT_OVERWRITE;
-    const BYTE right = B(!overwrite && here != NO_ELEMENT && here != HORIZONTAL && here != POWER_FLOW_REQUIRED
-                             ? column
-                             : column + 1);
+    const BYTE right =
+        B(!overwrite && here != NO_ELEMENT && here != HORIZONTAL && here != POWER_FLOW_REQUIRED ? column : column + 1);
     FBD_PROVIDER_TYPE provider = 2, p2 = 2;
     FBD_CONSUMER_TYPE consumer = 1, c1 = 1;
     DW_CHECK(GetCellPowerInfo(row, B(column - 1), provider, c1));
@@ -549,8 +549,9 @@ LONG PdFbdDataMgr::PlaceWireOverPlaceholder(BYTE row, BYTE column, bool& bPlaced
         // A wire replaces only an operand that is still the placeholder.
         PdOperandList* pList = nullptr;
         DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, instCell.row, instCell.column, pList));
-        const CBaseOperand* pOperand =
-            pList != nullptr && operandIndex < pList->GetCount() ? pList->GetAt(static_cast<WORD>(operandIndex)) : nullptr;
+        const CBaseOperand* pOperand = pList != nullptr && operandIndex < pList->GetCount()
+                                           ? pList->GetAt(static_cast<WORD>(operandIndex))
+                                           : nullptr;
         if (pOperand != nullptr && !IsInitialOperand(static_cast<COperand>(*pOperand)))
             return 0;
     }

@@ -23,8 +23,7 @@ inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
 
 // ---- Signature profile and placement ------------------------------------------------------
 
-LONG PdFbdDataMgr::GetSigProfile(ISigZelSignature* pSignature, int& valueIn, int& powerIn, int& valueOut,
-                                 int& powerOut)
+LONG PdFbdDataMgr::GetSigProfile(ISigZelSignature* pSignature, int& valueIn, int& powerIn, int& valueOut, int& powerOut)
 {
     if (pSignature == nullptr)
         return SC_DW_GRID;
@@ -200,9 +199,8 @@ LONG PdFbdDataMgr::CanPlaceBox(BYTE& row, BYTE& column, WORD instId, WORD subId,
             return SC_FBD_INPUT_NEEDS_SIGNAL;
     }
     const GRID_GRAPHIC here = GraphicOf(m_Grid(row, column));
-    const BYTE probe = B(m_eEditMode == PD_EDIT_OVERWRITE || here == HORIZONTAL || here == POWER_FLOW_REQUIRED
-                             ? column + 1
-                             : column);
+    const BYTE probe =
+        B(m_eEditMode == PD_EDIT_OVERWRITE || here == HORIZONTAL || here == POWER_FLOW_REQUIRED ? column + 1 : column);
     if (probe < GRID_MAX_COLUMNS && !IsBox(here))
     {
         DW_CHECK(GetCellPowerInfo(row, probe, provider, consumer));
@@ -240,8 +238,8 @@ LONG PdFbdDataMgr::GetLowestInsertRow(GRID_CELL_LOCATION mainCell, BYTE& row)
             return SC_LAD_NO_SPINE;
         const bool ticks = pCell->GetTick_1(0) != 0 || pCell->GetTick_2(0) != 0;
         const GRID_CELL_LINE boxBottom = pCell->GetBoxBottomPoint();
-        if ((pCell->GetElementType() == BOX_NO_POWER && ticks) ||
-            (pCell->GetElementType() == BOX_POWER && !bPowerIn) || boxBottom != 0)
+        if ((pCell->GetElementType() == BOX_NO_POWER && ticks) || (pCell->GetElementType() == BOX_POWER && !bPowerIn) ||
+            boxBottom != 0)
         {
             row = B(r);
             return 0;
@@ -288,11 +286,11 @@ LONG PdFbdDataMgr::MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toCo
         for (size_t i = 0; i < m_apOperands.size() && status >= 0; ++i)
         {
             if (m_apOperands[i] != nullptr)
-                status = m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn,
-                                                 static_cast<WORD>(i), *m_apOperands[i], 0);
+                status = m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn, static_cast<WORD>(i),
+                                                 *m_apOperands[i], 0);
             else if (i >= last)
-                status = m_pObjMgr->InsertOperand(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn,
-                                                  static_cast<WORD>(i), 0);
+                status =
+                    m_pObjMgr->InsertOperand(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn, static_cast<WORD>(i), 0);
         }
         CloseOperands(0);
     }
@@ -882,7 +880,8 @@ LONG PdFbdDataMgr::SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, i
             for (int r = r0; r < end; ++r)
             {
                 const PdGridMatrixElement* pLeft = m_Grid(r, leftColumn);
-                facing = facing || (pLeft != nullptr && (pLeft->GetTick_2(0) != 0 || pLeft->GetElementType() == HORIZONTAL));
+                facing =
+                    facing || (pLeft != nullptr && (pLeft->GetTick_2(0) != 0 || pLeft->GetElementType() == HORIZONTAL));
             }
             if (facing)
             {

@@ -3,8 +3,7 @@
 
 #include <memory>
 
-PdGridManager::PdGridManager(const PdGridManager& other)
-    : m_PouId(other.m_PouId), m_nNetwork(other.m_nNetwork)
+PdGridManager::PdGridManager(const PdGridManager& other) : m_PouId(other.m_PouId), m_nNetwork(other.m_nNetwork)
 {
     other.ForEachCell([this](const PdGridMatrixElement& e) { AddElement(&e, e.GetRow(), e.GetCol()); });
 }
@@ -43,21 +42,19 @@ bool PdGridManager::Insert(PdGridMatrixElement* pElement, int row, int column)
 
 bool PdGridManager::AddElement(int row, int column)
 {
-    return Insert(new PdGridMatrixElement(static_cast<WORD>(row & 0xFF), static_cast<WORD>(column & 0xFF)),
-                  row, column);
+    return Insert(new PdGridMatrixElement(static_cast<WORD>(row & 0xFF), static_cast<WORD>(column & 0xFF)), row,
+                  column);
 }
 
 bool PdGridManager::AddElement(const PdGridMatrixElement* pSource, int row, int column)
 {
-    return Insert(new PdGridMatrixElement(pSource, static_cast<WORD>(row & 0xFF),
-                                          static_cast<WORD>(column & 0xFF)),
+    return Insert(new PdGridMatrixElement(pSource, static_cast<WORD>(row & 0xFF), static_cast<WORD>(column & 0xFF)),
                   row, column);
 }
 
 bool PdGridManager::AddElement(GRID_MATRIX_ELEMENT source, int row, int column)
 {
-    return Insert(new PdGridMatrixElement(&source, static_cast<WORD>(row & 0xFF),
-                                          static_cast<WORD>(column & 0xFF)),
+    return Insert(new PdGridMatrixElement(&source, static_cast<WORD>(row & 0xFF), static_cast<WORD>(column & 0xFF)),
                   row, column);
 }
 

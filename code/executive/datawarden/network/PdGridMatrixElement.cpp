@@ -136,9 +136,8 @@ void PdGridMatrixElement::Clear()
     }
 }
 
-int PdGridMatrixElement::SetaRegions(GRID_CELL_REGION region, const CString& text1,
-                                     const CString& text2, GRID_ALIGN align1, GRID_ALIGN align2,
-                                     GRID_TICK_TYPE tick1, GRID_TICK_TYPE tick2)
+int PdGridMatrixElement::SetaRegions(GRID_CELL_REGION region, const CString& text1, const CString& text2,
+                                     GRID_ALIGN align1, GRID_ALIGN align2, GRID_TICK_TYPE tick1, GRID_TICK_TYPE tick2)
 {
     GRID_REGION& row = Region(region);
     PdCopyGridText(row.text1, text1);

@@ -33,9 +33,8 @@ PdLadderMgr::PdLadderMgr()
 
 PdLadderMgr::~PdLadderMgr()
 {
-    for (PdGridMatrixElement** pp : {&m_pEmptyCell, &m_pHorizontal, &m_pPowerRequired,
-                                     &m_pPowerOptional, &m_pCoil, &m_pContact, &m_pBoxBody,
-                                     &m_pBoxTop, &m_pBoxTemplate})
+    for (PdGridMatrixElement** pp : {&m_pEmptyCell, &m_pHorizontal, &m_pPowerRequired, &m_pPowerOptional, &m_pCoil,
+                                     &m_pContact, &m_pBoxBody, &m_pBoxTop, &m_pBoxTemplate})
     {
         delete *pp;
         *pp = nullptr;
@@ -58,10 +57,14 @@ LONG PdLadderMgr::CreatePrototypes()
         WORD m_nInstId;
     };
     const Prototype prototypes[] = {
-        {&m_pEmptyCell, NO_ELEMENT, 0},         {&m_pHorizontal, HORIZONTAL, 1},
-        {&m_pPowerRequired, POWER_FLOW_REQUIRED, 0}, {&m_pPowerOptional, POWER_FLOW_OPTIONAL, 0},
-        {&m_pCoil, COIL, 0},                    {&m_pContact, CONTACT, 0},
-        {&m_pBoxBody, BOX_NO_POWER, 0},         {&m_pBoxTop, BOX_POWER, 0},
+        {&m_pEmptyCell, NO_ELEMENT, 0},
+        {&m_pHorizontal, HORIZONTAL, 1},
+        {&m_pPowerRequired, POWER_FLOW_REQUIRED, 0},
+        {&m_pPowerOptional, POWER_FLOW_OPTIONAL, 0},
+        {&m_pCoil, COIL, 0},
+        {&m_pContact, CONTACT, 0},
+        {&m_pBoxBody, BOX_NO_POWER, 0},
+        {&m_pBoxTop, BOX_POWER, 0},
         {&m_pBoxTemplate, BOX_POWER, 4},
     };
     for (const Prototype& prototype : prototypes)
@@ -86,10 +89,7 @@ LONG PdLadderMgr::CreatePrototypes()
 
 int PdLadderMgr::IsNetworkOpen(const Pd_ID& pou, WORD network) const
 {
-    return pou.type == m_CurrentPou.type && pou.offset == m_CurrentPou.offset &&
-                   network == m_nCurrentNetwork
-               ? 1
-               : 0;
+    return pou.type == m_CurrentPou.type && pou.offset == m_CurrentPou.offset && network == m_nCurrentNetwork ? 1 : 0;
 }
 
 LONG PdLadderMgr::OpenNetwork(const Pd_ID& pou, WORD network)
@@ -333,8 +333,7 @@ LONG PdLadderMgr::OpenPOU(const Pd_ID& pou, WORD network)
                     for (int column = 0; column < columns; ++column)
                     {
                         PdGridMatrixElement* pCell = m_Grid(row, column);
-                        if (pCell == nullptr || pCell->GetElementType() != BOX_POWER ||
-                            pCell->GetInstID() != 1001)
+                        if (pCell == nullptr || pCell->GetElementType() != BOX_POWER || pCell->GetInstID() != 1001)
                             continue;
                         GRID_CELL_LOCATION mainCell;
                         status = GetInstCell(GridCell(row, column), mainCell);
@@ -382,8 +381,8 @@ LONG PdLadderMgr::OpenPOU(const Pd_ID& pou, WORD network)
                                     if (status < 0)
                                         return AbortFunction(status, 0);
                                     const CString text = TextOf(name);
-                                    const CString shown = textSlot == 1 ? pPin->GetTextString_1(region)
-                                                                        : pPin->GetTextString_2(region);
+                                    const CString shown =
+                                        textSlot == 1 ? pPin->GetTextString_1(region) : pPin->GetTextString_2(region);
                                     if (!differenceMet && shown.Str() == text.Left(23).Str())
                                         continue;
                                     differenceMet = true;
@@ -464,8 +463,7 @@ LONG PdLadderMgr::UpdatePowerFlow()
             {
             case NO_ELEMENT:
                 if ((vertical == GRID_VERT_UP || vertical == GRID_VERT_DOWN) &&
-                    GetCellBlock(row, c + 1) == LAD_NOT_BLOCKED &&
-                    GraphicOf(m_Grid(row, c + 1)) == NO_ELEMENT)
+                    GetCellBlock(row, c + 1) == LAD_NOT_BLOCKED && GraphicOf(m_Grid(row, c + 1)) == NO_ELEMENT)
                     DW_CHECK(ApplyPowerFlow(row, c + 1, 1));
                 break;
             case BOX_POWER:
@@ -552,7 +550,7 @@ LONG PdLadderMgr::ExtendPowerFlow(GRID_CELL_LOCATION cell, int bSingle)
 }
 
 LONG PdLadderMgr::DebugProperties(LONG initialView, const Pd_ID& pou, WORD network,
-                               const GRID_OPERAND_LOCATION& location) const
+                                  const GRID_OPERAND_LOCATION& location) const
 {
     if (g_pProject == nullptr)
         return SC_OBJ_NO_PROJECT;

@@ -167,8 +167,8 @@ LONG PdLadderMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
                         // Numbers come from outside: one beyond the signature is no operand.
                         if (entry.m_nNumber >= parameters)
                             return SC_DW_CLIPBOARD_EMPTY;
-                        DW_CHECK(m_pLadObjMgr->StoreOperand(pou, network, placed.row, placed.column,
-                                                            entry.m_nNumber, entry.m_Operand, 0));
+                        DW_CHECK(m_pLadObjMgr->StoreOperand(pou, network, placed.row, placed.column, entry.m_nNumber,
+                                                            entry.m_Operand, 0));
                     }
                     if (skip == 1)
                     {

@@ -30,7 +30,7 @@ LONG PdLadderMgr::InsertColumn(int column, int count, BYTE rows, BYTE columns)
             const PdGridMatrixElement* pLeft = m_Grid(row, column - 1);
             connected = pLeft != nullptr &&
                         (IsPowerWire(pLeft->GetElementType()) ? pLeft->GetVerticalType() != 0
-                                                             : CellHasRightConnection(B(row), B(column - 1)) != 0);
+                                                              : CellHasRightConnection(B(row), B(column - 1)) != 0);
         }
         const int shifted = column + count;
         if (shifted >= GRID_MAX_COLUMNS)
@@ -111,8 +111,7 @@ LONG PdLadderMgr::CanDeleteColumns(int column, int count, int rows)
              (left == BOX_POWER && !CellHasRightConnection(B(row), B(column - 1)))) &&
             rightElement)
             return SC_LAD_COLUMNS_JOIN;
-        if (IsBox(left) && column + count + 1 < GRID_MAX_COLUMNS &&
-            IsBox(GraphicOf(m_Grid(row, column + count + 1))))
+        if (IsBox(left) && column + count + 1 < GRID_MAX_COLUMNS && IsBox(GraphicOf(m_Grid(row, column + count + 1))))
             return SC_LAD_COLUMNS_JOIN;
         if (column > 1 && IsBox(GraphicOf(m_Grid(row, column - 2))) && IsBox(right))
             return SC_LAD_COLUMNS_JOIN;
@@ -124,8 +123,7 @@ LONG PdLadderMgr::CanDeleteColumns(int column, int count, int rows)
     return 0;
 }
 
-LONG PdLadderMgr::DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count,
-                               int bRecord)
+LONG PdLadderMgr::DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord)
 {
     return Guarded(
         [&]() -> LONG
@@ -381,8 +379,7 @@ LONG PdLadderMgr::DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE colum
                         if (pCell == nullptr)
                             continue;
                         bool cut = pCell->GetElementType() == BOX_POWER;
-                        for (int region = 0; region < 3 && !cut && pCell->GetElementType() == BOX_NO_POWER;
-                             ++region)
+                        for (int region = 0; region < 3 && !cut && pCell->GetElementType() == BOX_NO_POWER; ++region)
                         {
                             cut = RegionHasTick(GridOperand(r, c, region), GRID_ALIGN_LEFT) ||
                                   RegionHasTick(GridOperand(r, c, region), GRID_ALIGN_RIGHT);
@@ -392,8 +389,7 @@ LONG PdLadderMgr::DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE colum
                         GRID_CELL_LOCATION top;
                         DW_CHECK(GetInstCell(GridCell(r, c), top));
                         DW_CHECK(DeleteMultiCellElement(top));
-                        DW_CHECK(m_pLadObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, top.row,
-                                                              top.column));
+                        DW_CHECK(m_pLadObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, top.row, top.column));
                     }
                 }
                 GetNetworkDimensions(rows, columns);
@@ -423,9 +419,8 @@ LONG PdLadderMgr::DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE colum
         });
 }
 
-LONG PdLadderMgr::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                              GRID_VERTICAL direction, GRID_CELL_LOCATION* pCursor,
-                              GRID_RECTANGLE* pRectangle)
+LONG PdLadderMgr::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL direction,
+                              GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
 {
     return Guarded(
         [&]() -> LONG
@@ -465,7 +460,8 @@ LONG PdLadderMgr::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION
                     DW_CHECK(InsertColumns(c + 1, 1));
                 for (int rr : {r, other})
                 {
-                    if (m_Grid(rr, c) == nullptr && (m_pEmptyCell == nullptr || !m_Grid.AddElement(m_pEmptyCell, rr, c)))
+                    if (m_Grid(rr, c) == nullptr &&
+                        (m_pEmptyCell == nullptr || !m_Grid.AddElement(m_pEmptyCell, rr, c)))
                         return SC_DW_NO_MEMORY;
                 }
                 PdGridMatrixElement* pCell = m_Grid(r, c);

@@ -93,8 +93,8 @@ LONG PdLadderMgr::GetBoxTopParameterLocation(GRID_CELL_LOCATION top, GRID_OPERAN
 }
 
 LONG PdLadderMgr::GetInstOperandAtOrNearest(GRID_OPERAND_LOCATION start, GRID_CELL_LOCATION top,
-                                            GRID_CELL_LOCATION bottom, GRID_OPERAND_LOCATION* pOut,
-                                            GRID_ALIGN& side, int& bPowerFlow)
+                                            GRID_CELL_LOCATION bottom, GRID_OPERAND_LOCATION* pOut, GRID_ALIGN& side,
+                                            int& bPowerFlow)
 {
     bPowerFlow = 0;
     if (pOut == nullptr)
@@ -154,8 +154,8 @@ LONG PdLadderMgr::GetInstOperandAtOrNearest(GRID_OPERAND_LOCATION start, GRID_CE
     return SC_DW_GRID;
 }
 
-LONG PdLadderMgr::GetOperandNumber(GRID_OPERAND_LOCATION location, GRID_CELL_LOCATION mainCell,
-                                   WORD& number, GRID_ALIGN& side)
+LONG PdLadderMgr::GetOperandNumber(GRID_OPERAND_LOCATION location, GRID_CELL_LOCATION mainCell, WORD& number,
+                                   GRID_ALIGN& side)
 {
     const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
     if (pMain == nullptr)
@@ -253,9 +253,8 @@ LONG PdLadderMgr::IsOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATIO
         });
 }
 
-LONG PdLadderMgr::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
-                             COperand& operand, CBaseOperand*& pBaseOperand, OPERAND_FLAGS* pFlags,
-                             eSIGZel_LITERAL_TYPE& literalType)
+LONG PdLadderMgr::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, COperand& operand,
+                             CBaseOperand*& pBaseOperand, OPERAND_FLAGS* pFlags, eSIGZel_LITERAL_TYPE& literalType)
 {
     return Guarded(
         [&]() -> LONG
@@ -295,8 +294,8 @@ LONG PdLadderMgr::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
                 status = m_pLadObjMgr->GetCell(pou, network, mainCell.row, mainCell.column, pElement);
                 CComPtr<ISigZelParameter> parameter;
                 if (status >= 0)
-                    status = g_pISigServer ? g_pISigServer->GetSignatureParameter(
-                                                 pMain->GetInstID(), pMain->GetSubID(), number, &parameter)
+                    status = g_pISigServer ? g_pISigServer->GetSignatureParameter(pMain->GetInstID(), pMain->GetSubID(),
+                                                                                  number, &parameter)
                                            : SC_DW_GRID;
                 // An operand the parameter refuses is still read: the flags mark it
                 // (0x10 not taken, 0x20 text that did not parse) so that it can be shown
@@ -374,8 +373,8 @@ LONG PdLadderMgr::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
             if (pMain == nullptr)
                 return AbortFunction(0, 0);
             CComPtr<ISigZelParameter> parameter;
-            status = g_pISigServer ? g_pISigServer->GetSignatureParameter(pMain->GetInstID(), pMain->GetSubID(),
-                                                                         number, &parameter)
+            status = g_pISigServer ? g_pISigServer->GetSignatureParameter(pMain->GetInstID(), pMain->GetSubID(), number,
+                                                                          &parameter)
                                    : SC_DW_GRID;
             if (status < 0)
                 return AbortFunction(status, 0);
@@ -404,8 +403,7 @@ LONG PdLadderMgr::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
         });
 }
 
-LONG PdLadderMgr::CheckOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
-                               const COperand& operand)
+LONG PdLadderMgr::CheckOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const COperand& operand)
 {
     return Guarded(
         [&]() -> LONG
@@ -443,8 +441,8 @@ LONG PdLadderMgr::RefuseUntakenOperand(const Pd_ID& pou, WORD network, GRID_CELL
             return 0;
     }
     std::unique_ptr<CBaseOperand> pModel(PdBaseOperand::CreateOperand(operand));
-    const int stored = number < probe.GetSize() ? probe.ReplaceAt(number, pModel.get())
-                                                : probe.InsertAt(number, pModel.get());
+    const int stored =
+        number < probe.GetSize() ? probe.ReplaceAt(number, pModel.get()) : probe.InsertAt(number, pModel.get());
     if (!stored)
         return 0;
     OPERAND_FLAGS flags;
@@ -572,8 +570,7 @@ void AddOperandTypes(const COperand& operand, DWORD& dataTypes)
 
 } // namespace
 
-LONG PdLadderMgr::GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
-                                     DWORD& dataTypes)
+LONG PdLadderMgr::GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, DWORD& dataTypes)
 {
     return Guarded(
         [&]() -> LONG
@@ -653,8 +650,7 @@ LONG PdLadderMgr::GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE colum
 
 // --- Cursor and navigation ----------------------------------------------------------------
 
-LONG PdLadderMgr::GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                             PdGridMatrixElement* pElement)
+LONG PdLadderMgr::GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, PdGridMatrixElement* pElement)
 {
     return Guarded(
         [&]() -> LONG
@@ -743,8 +739,8 @@ LONG PdLadderMgr::SizeCursorOpen(WORD network, GRID_CELL_LOCATION cell, GRID_REC
     return 0;
 }
 
-LONG PdLadderMgr::SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                             GRID_RECTANGLE* pRectangle, int bOpen)
+LONG PdLadderMgr::SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
+                             int bOpen)
 {
     return Guarded(
         [&]() -> LONG
@@ -792,9 +788,8 @@ int PdLadderMgr::RegionIsVisible(const GRID_OPERAND_LOCATION* pLocation, int row
     return region >= 0 && region <= 2 && flags[region] != 0 ? 1 : 0;
 }
 
-LONG PdLadderMgr::GetVisibleOperandWithinCellAtOrNearest(GRID_OPERAND_LOCATION location,
-                                                         GRID_OPERAND_LOCATION* pOut, int bFirstRow,
-                                                         int bLastRow)
+LONG PdLadderMgr::GetVisibleOperandWithinCellAtOrNearest(GRID_OPERAND_LOCATION location, GRID_OPERAND_LOCATION* pOut,
+                                                         int bFirstRow, int bLastRow)
 {
     if (pOut == nullptr)
         return SC_DW_NULL;
@@ -991,8 +986,7 @@ LONG PdLadderMgr::GetClosestOperand(const Pd_ID& pou, GRID_RECTANGLE rectangle, 
 }
 
 LONG PdLadderMgr::GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network,
-                                    GRID_OPERAND_LOCATION current, WORD* pNetwork,
-                                    GRID_OPERAND_LOCATION* pLocation)
+                                    GRID_OPERAND_LOCATION current, WORD* pNetwork, GRID_OPERAND_LOCATION* pLocation)
 {
     return Guarded(
         [&]() -> LONG
@@ -1058,7 +1052,8 @@ LONG PdLadderMgr::GetClosestInstOperand(const Pd_ID& pou, WORD network, GRID_CEL
                 {
                     GRID_OPERAND_LOCATION visible;
                     if (cell.column != mainCell.column &&
-                        GetVisibleOperandWithinCellAtOrNearest(GridOperand(cell.row, cell.column, 0), &visible, 0, 0) < 0)
+                        GetVisibleOperandWithinCellAtOrNearest(GridOperand(cell.row, cell.column, 0), &visible, 0, 0) <
+                            0)
                         return SC_LAD_NO_MORE;
                     return SC_LAD_CALL_NO_SUBROUTINE;
                 }

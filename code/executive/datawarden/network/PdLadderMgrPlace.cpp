@@ -125,9 +125,8 @@ LONG PdLadderMgr::CanPlaceBox(BYTE row, BYTE& column, int bPowerFlowOut, WORD in
     return status < 0 ? SC_LAD_BOX_AS_ELEMENT : 0;
 }
 
-LONG PdLadderMgr::ComputeCellsNeeded(ISigZelSignature* pSignature, BYTE& powerFlowInputs,
-                                     BYTE& powerFlowOutput, LONG& operandInputs, LONG& operandOutputs,
-                                     BYTE& cells, GRID_CELL_LINE& bottomLine)
+LONG PdLadderMgr::ComputeCellsNeeded(ISigZelSignature* pSignature, BYTE& powerFlowInputs, BYTE& powerFlowOutput,
+                                     LONG& operandInputs, LONG& operandOutputs, BYTE& cells, GRID_CELL_LINE& bottomLine)
 {
     if (pSignature == nullptr)
         return SC_DW_GRID;
@@ -218,15 +217,15 @@ LONG PdLadderMgr::CompareBoxSignatures(ISigZelSignature* pFirst, ISigZelSignatur
     eSIGZel_INST_TYPE type[2] = {};
     DW_CHECK(pFirst->GetInstructionType(&type[0]));
     DW_CHECK(pSecond->GetInstructionType(&type[1]));
-    bSame = pfIn[0] == pfIn[1] && pfOut[0] == pfOut[1] && opIn[0] == opIn[1] && opOut[0] == opOut[1] &&
-                    type[0] == type[1]
-                ? 1
-                : 0;
+    bSame =
+        pfIn[0] == pfIn[1] && pfOut[0] == pfOut[1] && opIn[0] == opIn[1] && opOut[0] == opOut[1] && type[0] == type[1]
+            ? 1
+            : 0;
     return 0;
 }
 
-LONG PdLadderMgr::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                     WORD instId, WORD subId, Pd_EDIT_MODE mode, int* pCanDrop)
+LONG PdLadderMgr::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId,
+                                     Pd_EDIT_MODE mode, int* pCanDrop)
 {
     return Guarded(
         [&]() -> LONG
@@ -338,8 +337,7 @@ int PdLadderMgr::HasSlackColumn(BYTE row, BYTE startColumn, BYTE& slackColumn, i
             slackColumn = B(column);
             return 1;
         }
-        if (block == LAD_BLOCKED_COIL_LEFT &&
-            (column == 31 || GetCellBlock(row, column + 1) == LAD_BLOCKED_BOX_RIGHT))
+        if (block == LAD_BLOCKED_COIL_LEFT && (column == 31 || GetCellBlock(row, column + 1) == LAD_BLOCKED_BOX_RIGHT))
         {
             slackColumn = B(column);
             return 1;
@@ -375,8 +373,7 @@ LAD_ROW_STATUS PdLadderMgr::GetRowStatus(BYTE row, BYTE column) const
     if (pCell != nullptr)
     {
         const GRID_GRAPHIC graphic = pCell->GetElementType();
-        const bool boxContinues = graphic == BOX_NO_POWER ||
-                                  (graphic == BOX_POWER && pCell->GetBoxTopPoint() == 0);
+        const bool boxContinues = graphic == BOX_NO_POWER || (graphic == BOX_POWER && pCell->GetBoxTopPoint() == 0);
         if (!boxContinues && graphic != POWER_FLOW_REQUIRED)
             return LAD_ROW_OCCUPIED;
     }
@@ -414,8 +411,8 @@ LAD_ROW_STATUS PdLadderMgr::GetRowStatus(BYTE row, BYTE column) const
 
 // --- Creation ----------------------------------------------------------------------------
 
-LONG PdLadderMgr::CreateInstruction(const Pd_ID& pou, GRID_CELL_LOCATION& target, WORD instId,
-                                    WORD subId, GRID_CELL_LOCATION* pCursor)
+LONG PdLadderMgr::CreateInstruction(const Pd_ID& pou, GRID_CELL_LOCATION& target, WORD instId, WORD subId,
+                                    GRID_CELL_LOCATION* pCursor)
 {
     if (pCursor == nullptr)
         return SC_DW_NULL;
@@ -482,8 +479,7 @@ LONG PdLadderMgr::CreateInstruction(const Pd_ID& pou, GRID_CELL_LOCATION& target
     }
 }
 
-LONG PdLadderMgr::FinishSimpleElement(GRID_CELL_LOCATION target, ISigZelSignature* pSignature,
-                                      int bContact, int bFlag)
+LONG PdLadderMgr::FinishSimpleElement(GRID_CELL_LOCATION target, ISigZelSignature* pSignature, int bContact, int bFlag)
 {
     LONG status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
     if (status < 0)
@@ -553,9 +549,8 @@ LONG PdLadderMgr::CreateCoil(const Pd_ID&, GRID_CELL_LOCATION& target, WORD inst
     return FinishSimpleElement(target, pSignature, 0, 0);
 }
 
-LONG PdLadderMgr::CreateBox(GRID_CELL_LOCATION& target, WORD instId, WORD subId,
-                            ISigZelSignature* pSignature, const CString& title,
-                            GRID_CELL_LOCATION* pCursor)
+LONG PdLadderMgr::CreateBox(GRID_CELL_LOCATION& target, WORD instId, WORD subId, ISigZelSignature* pSignature,
+                            const CString& title, GRID_CELL_LOCATION* pCursor)
 {
     ClearInstArray();
     int bOut = 1;
@@ -662,8 +657,8 @@ LONG PdLadderMgr::CreateBox(GRID_CELL_LOCATION& target, WORD instId, WORD subId,
                 return AbortFunction(SC_DW_GRID, 0);
             }
             GRID_OPERAND_LOCATION next = current;
-            status = CreateBoxParameter(parameter, index, instId, m_apInst[current.cell.row][column], top,
-                                        bottom, current, next, side);
+            status = CreateBoxParameter(parameter, index, instId, m_apInst[current.cell.row][column], top, bottom,
+                                        current, next, side);
             if (status == SC_LAD_NO_MORE && index == count - 1)
                 status = 0;
             if (status < 0)
@@ -716,9 +711,8 @@ LONG PdLadderMgr::CreateBox(GRID_CELL_LOCATION& target, WORD instId, WORD subId,
     return 0;
 }
 
-LONG PdLadderMgr::CreateBoxParameter(ISigZelParameter* pParameter, int, WORD,
-                                     PdGridMatrixElement* pCell, GRID_CELL_LOCATION top,
-                                     GRID_CELL_LOCATION bottom, GRID_OPERAND_LOCATION& current,
+LONG PdLadderMgr::CreateBoxParameter(ISigZelParameter* pParameter, int, WORD, PdGridMatrixElement* pCell,
+                                     GRID_CELL_LOCATION top, GRID_CELL_LOCATION bottom, GRID_OPERAND_LOCATION& current,
                                      GRID_OPERAND_LOCATION& next, GRID_ALIGN& side)
 {
     if (pCell == nullptr)
@@ -890,8 +884,7 @@ LONG PdLadderMgr::InsertColumns(int column, int count)
     return InsertColumn(column, count, rows, columns);
 }
 
-LONG PdLadderMgr::MoveElementAndOperands(BYTE sourceRow, BYTE sourceColumn, BYTE targetRow,
-                                         BYTE targetColumn)
+LONG PdLadderMgr::MoveElementAndOperands(BYTE sourceRow, BYTE sourceColumn, BYTE targetRow, BYTE targetColumn)
 {
     if (sourceRow == targetRow && sourceColumn == targetColumn)
         return 0;
@@ -1057,8 +1050,7 @@ LONG PdLadderMgr::InsertInstRow(BYTE row, BYTE count)
     return 0;
 }
 
-LONG PdLadderMgr::PrepareArraysForBox(BYTE row, BYTE& column, BYTE cells, BYTE powerFlowRows,
-                                      int bPowerFlowOut)
+LONG PdLadderMgr::PrepareArraysForBox(BYTE row, BYTE& column, BYTE cells, BYTE powerFlowRows, int bPowerFlowOut)
 {
     int c = column;
     if (c > 30)
@@ -1270,8 +1262,8 @@ LONG PdLadderMgr::ExpandArrays(int E, int O, int R, int C, int& L)
             }
             const PdGridMatrixElement* pCell = m_Grid(r, C);
             const GRID_GRAPHIC graphic = GraphicOf(pCell);
-            bool usable = pCell == nullptr || graphic == BOX_NO_POWER ||
-                          (graphic == BOX_POWER && pCell->GetBoxTopPoint() == 0);
+            bool usable =
+                pCell == nullptr || graphic == BOX_NO_POWER || (graphic == BOX_POWER && pCell->GetBoxTopPoint() == 0);
             if (usable && C > 0)
             {
                 const PdGridMatrixElement* pLeft = m_Grid(r, C - 1);
@@ -1283,9 +1275,9 @@ LONG PdLadderMgr::ExpandArrays(int E, int O, int R, int C, int& L)
                     if (usable && C > 1)
                     {
                         const PdGridMatrixElement* pLeft2 = m_Grid(r, C - 2);
-                        usable = !(pLeft2 != nullptr && pLeft2->GetElementType() == NO_ELEMENT &&
-                                   (pLeft2->GetVerticalType() == GRID_VERT_UP ||
-                                    pLeft2->GetVerticalType() == GRID_VERT_DOWN));
+                        usable = !(
+                            pLeft2 != nullptr && pLeft2->GetElementType() == NO_ELEMENT &&
+                            (pLeft2->GetVerticalType() == GRID_VERT_UP || pLeft2->GetVerticalType() == GRID_VERT_DOWN));
                     }
                 }
             }
@@ -1372,8 +1364,7 @@ LONG PdLadderMgr::ExpandFallback(int E, int O, int R, int C, int& L)
         const PdGridMatrixElement* pCell = m_Grid(r, C);
         const GRID_GRAPHIC graphic = GraphicOf(pCell);
         bool usable = pCell == nullptr || graphic == BOX_NO_POWER ||
-                      (graphic == BOX_POWER && pCell->GetBoxTopPoint() == 0) ||
-                      (powerRow && IsPowerWire(graphic));
+                      (graphic == BOX_POWER && pCell->GetBoxTopPoint() == 0) || (powerRow && IsPowerWire(graphic));
         if (usable && C > 0)
         {
             const PdGridMatrixElement* pLeft = m_Grid(r, C - 1);
@@ -1444,9 +1435,9 @@ LONG PdLadderMgr::EnsureLadder(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
     return status < 0 ? AbortFunction(status, 0) : 0;
 }
 
-LONG PdLadderMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target,
-                                 WORD instId, WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
-                                 GRID_RECTANGLE* pRectangle, int bKeepTransaction, int bLanguage)
+LONG PdLadderMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId, WORD subId,
+                                 Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle,
+                                 int bKeepTransaction, int bLanguage)
 {
     return Guarded(
         [&]() -> LONG
@@ -1512,8 +1503,7 @@ LONG PdLadderMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
         });
 }
 
-LONG PdLadderMgr::ReplaceElement(const Pd_ID& pou, WORD network, BYTE row, BYTE column,
-                                 const PdGridMatrixElement* pNew)
+LONG PdLadderMgr::ReplaceElement(const Pd_ID& pou, WORD network, BYTE row, BYTE column, const PdGridMatrixElement* pNew)
 {
     if (pNew == nullptr)
         return SC_DW_NULL;
@@ -1582,8 +1572,7 @@ LONG PdLadderMgr::ReplaceElement(const Pd_ID& pou, WORD network, BYTE row, BYTE 
                     DW_CHECK(CompareBoxSignatures(newSignature, oldSignature, bSame));
                     keep = bSame != 0;
                 }
-                else if ((newGraphic == CONTACT || newGraphic == COIL) &&
-                         (oldGraphic == CONTACT || oldGraphic == COIL))
+                else if ((newGraphic == CONTACT || newGraphic == COIL) && (oldGraphic == CONTACT || oldGraphic == COIL))
                 {
                     int a = 0;
                     int b = 0;
@@ -1609,14 +1598,13 @@ LONG PdLadderMgr::ReplaceOperands(BYTE row, BYTE column)
     {
         if (m_apOperands[i] == nullptr)
             continue;
-        DW_CHECK(RefreshOperand(m_CurrentPou, m_nCurrentNetwork, GridCell(row, column),
-                                static_cast<WORD>(i), *m_apOperands[i]));
+        DW_CHECK(RefreshOperand(m_CurrentPou, m_nCurrentNetwork, GridCell(row, column), static_cast<WORD>(i),
+                                *m_apOperands[i]));
     }
     return 0;
 }
 
-LONG PdLadderMgr::RefreshOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD number,
-                                 COperand operand)
+LONG PdLadderMgr::RefreshOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD number, COperand operand)
 {
     const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
     if (pCell == nullptr)

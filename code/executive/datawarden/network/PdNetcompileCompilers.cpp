@@ -5,7 +5,8 @@
 #include <Netcompile/Netcompile.h>
 #include <Sysbase/code/PdNetwork.h>
 
-namespace {
+namespace
+{
 
 class NetcompileCompilers final : public PdNetCompiler
 {

@@ -41,13 +41,20 @@ size_t RecordCapacity(DIALOG_ID id)
 {
     switch (id)
     {
-    case DIALOG_ID_CLEAR: return sizeof(CLEAR_DLG_OPTIONS);
-    case DIALOG_ID_COMPARE: return sizeof(COMPARE_DLG_OPTIONS);
-    case DIALOG_ID_3: return sizeof(DLG3_OPTIONS);
-    case DIALOG_ID_SCANS: return sizeof(LONG);
-    case DIALOG_ID_CLOCK: return sizeof(CLOCK_DLG_OPTIONS);
-    case DIALOG_ID_7: return sizeof(DLG7_OPTIONS);
-    default: return 0;
+    case DIALOG_ID_CLEAR:
+        return sizeof(CLEAR_DLG_OPTIONS);
+    case DIALOG_ID_COMPARE:
+        return sizeof(COMPARE_DLG_OPTIONS);
+    case DIALOG_ID_3:
+        return sizeof(DLG3_OPTIONS);
+    case DIALOG_ID_SCANS:
+        return sizeof(LONG);
+    case DIALOG_ID_CLOCK:
+        return sizeof(CLOCK_DLG_OPTIONS);
+    case DIALOG_ID_7:
+        return sizeof(DLG7_OPTIONS);
+    default:
+        return 0;
     }
 }
 
@@ -142,7 +149,7 @@ LONG PdDialogMgr::GetDialogOptions(DIALOG_ID id, WORD* pSize, void* pBuffer, siz
         PdNetworkInfo& dest = id == DIALOG_ID_CLEAR     ? m_Clear.destination
                               : id == DIALOG_ID_COMPARE ? m_Compare.destination
                                                         : m_Clock.destination;
-        CString& type = id == DIALOG_ID_CLEAR ? m_Clear.deviceType
+        CString& type = id == DIALOG_ID_CLEAR     ? m_Clear.deviceType
                         : id == DIALOG_ID_COMPARE ? m_Compare.deviceType
                                                   : m_Clock.deviceType;
         if (const LONG status = RefreshDestination(dest, type); status < 0)
@@ -336,9 +343,8 @@ public:
         HRESULT hr = Modem(modem);
         if (FAILED(hr))
             return hr;
-        auto copy = [](const BYTE* data, int length) {
-            return data == nullptr || length <= 0 ? std::vector<BYTE>() : std::vector<BYTE>(data, data + length);
-        };
+        auto copy = [](const BYTE* data, int length)
+        { return data == nullptr || length <= 0 ? std::vector<BYTE>() : std::vector<BYTE>(data, data + length); };
         std::vector<BYTE> pin = copy(pPIN, nPINLength);
         std::vector<BYTE> config = copy(pConfig, nConfigLength);
         std::vector<BYTE> suffix = copy(pSuffix, nSuffixLength);
@@ -386,8 +392,7 @@ LONG CurrentProcessId()
 // the protocol server when it is reachable in this process, else through the connection
 // server (one in a host process of its own hands out no protocol server). A connection server
 // that does not implement it says the request is not supported.
-template <class Work, class Direct>
-LONG WithProtocolOrComm(Work&& work, Direct&& direct)
+template <class Work, class Direct> LONG WithProtocolOrComm(Work&& work, Direct&& direct)
 {
     if (g_pIComm == nullptr)
         return PdNoConnectionStatus(eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED);
@@ -406,8 +411,7 @@ LONG WithProtocolOrComm(Work&& work, Direct&& direct)
 }
 
 // A forward to the connection server; without one nothing can be asked.
-template <class Work>
-LONG WithComm(Work&& work)
+template <class Work> LONG WithComm(Work&& work)
 {
     if (g_pIComm == nullptr)
         return PdNoConnectionStatus(eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED);
@@ -434,8 +438,7 @@ void PdDialogMgr::SetModemLink(IPdModemLink* pModem)
     g_pModemLink = pModem;
 }
 
-LONG PdDialogMgr::ExecuteCompare(const COMPARE_DLG_OPTIONS& options, COMPARE_RESULTS& results, int bFlagA,
-                                 int bFlagB)
+LONG PdDialogMgr::ExecuteCompare(const COMPARE_DLG_OPTIONS& options, COMPARE_RESULTS& results, int bFlagA, int bFlagB)
 {
     DWORD mask = 0;
     bool bNote = false;
@@ -678,7 +681,8 @@ LONG PdDialogMgr::ValidateBaudRate(eCOMMZel_BAUDRATES baudRate, int& bValid)
 {
     BOOL valid = FALSE;
     const LONG status = WithProtocolOrComm([&](ICommZelL7& l7) { return l7.ValidateBaudRate(baudRate, &valid); },
-                                           [&](ICommZel& comm) {
+                                           [&](ICommZel& comm)
+                                           {
                                                LONG answer = FALSE;
                                                const HRESULT hr = comm.ValidateBaudRate(baudRate, &answer);
                                                valid = answer != FALSE;
@@ -752,7 +756,8 @@ LONG PdDialogMgr::GetMCSize(const PdNetworkInfo& dest, sCOMMZel_MC_DATA& data)
 
 LONG PdDialogMgr::GetEventLog(const PdNetworkInfo& dest, sCOMMZel_EVENT_LOG** ppEntries, int& nEntries)
 {
-    const LONG status = WithComm([&](ICommZel& comm) { return comm.GetEventLog(dest.GetInfo(), ppEntries, &nEntries); });
+    const LONG status =
+        WithComm([&](ICommZel& comm) { return comm.GetEventLog(dest.GetInfo(), ppEntries, &nEntries); });
     return NonEmptyList(status, nEntries);
 }
 
@@ -797,8 +802,8 @@ LONG PdDialogMgr::GetDeviceInformation(const PdNetworkInfo& dest, sCOMMZel_DEVIC
                                        int& nTotalModules, int& bCPUGroup, int& bMemory)
 {
     bCPUGroup = 0;
-    LONG status =
-        WithComm([&](ICommZel& comm) { return comm.GetDeviceInformation(dest.GetInfo(), ppInfo, ppModules, &nModules); });
+    LONG status = WithComm([&](ICommZel& comm)
+                           { return comm.GetDeviceInformation(dest.GetInfo(), ppInfo, ppModules, &nModules); });
     if (status < 0 && status != eCOMMZel_ERROR_IM_PLACEMENT)
         return status;
     if (ppModules != nullptr && nModules < 1)
@@ -841,8 +846,7 @@ LONG PdDialogMgr::GetModemModuleInfo(const PdNetworkInfo& dest, int nOffset, sCO
     return WithComm([&](ICommZel& comm) { return comm.GetModemModuleInfo(dest.GetInfo(), nOffset, ppInfo); });
 }
 
-LONG PdDialogMgr::GetEthernetModuleInfo(const PdNetworkInfo& dest, int nOffset,
-                                        sCOMMZel_ETHERNET_MODULE_INFO** ppInfo)
+LONG PdDialogMgr::GetEthernetModuleInfo(const PdNetworkInfo& dest, int nOffset, sCOMMZel_ETHERNET_MODULE_INFO** ppInfo)
 {
     return WithComm([&](ICommZel& comm) { return comm.GetEthernetModuleInfo(dest.GetInfo(), nOffset, ppInfo); });
 }
@@ -863,8 +867,7 @@ namespace
 
 // A question to the features of the controller at the destination; without a project the
 // answer is no.
-template <class Ask>
-LONG AskFeatures(const PdNetworkInfo& dest, int& bAnswer, Ask&& ask)
+template <class Ask> LONG AskFeatures(const PdNetworkInfo& dest, int& bAnswer, Ask&& ask)
 {
     bAnswer = 0;
     if (g_pProject == nullptr)
@@ -891,7 +894,8 @@ LONG PdDialogMgr::IsEventLogSupported(const PdNetworkInfo& dest, int& bSupported
 
 LONG PdDialogMgr::IsAutoTuneSupported(const PdNetworkInfo& dest, int& bSupported)
 {
-    return AskFeatures(dest, bSupported, [](IDeviceZelFeatures2& device, BOOL* pAnswer)
+    return AskFeatures(dest, bSupported,
+                       [](IDeviceZelFeatures2& device, BOOL* pAnswer)
                        { return device.IsPIDAutoTuningSupported(pAnswer); });
 }
 

@@ -53,19 +53,32 @@ MEMORY_AREA_MASK PdStatusLoopMgr::ConvertMemArea(DWORD area)
 {
     switch (area)
     {
-    case eCOMMZel_MEM_AREA_SD: return AREA_SD;
-    case eCOMMZel_MEM_AREA_S: return AREA_S;
-    case eCOMMZel_MEM_AREA_SM: return AREA_SM;
-    case eCOMMZel_MEM_AREA_AI: return AREA_AI;
-    case eCOMMZel_MEM_AREA_AQ: return AREA_AQ;
-    case eCOMMZel_MEM_AREA_C: return AREA_C;
-    case eCOMMZel_MEM_AREA_T: return AREA_T;
-    case eCOMMZel_MEM_AREA_HC: return AREA_HC;
-    case eCOMMZel_MEM_AREA_I: return AREA_I;
-    case eCOMMZel_MEM_AREA_Q: return AREA_Q;
-    case eCOMMZel_MEM_AREA_M: return AREA_M;
-    case eCOMMZel_MEM_AREA_V: return AREA_V;
-    default: return AREA_NONE;
+    case eCOMMZel_MEM_AREA_SD:
+        return AREA_SD;
+    case eCOMMZel_MEM_AREA_S:
+        return AREA_S;
+    case eCOMMZel_MEM_AREA_SM:
+        return AREA_SM;
+    case eCOMMZel_MEM_AREA_AI:
+        return AREA_AI;
+    case eCOMMZel_MEM_AREA_AQ:
+        return AREA_AQ;
+    case eCOMMZel_MEM_AREA_C:
+        return AREA_C;
+    case eCOMMZel_MEM_AREA_T:
+        return AREA_T;
+    case eCOMMZel_MEM_AREA_HC:
+        return AREA_HC;
+    case eCOMMZel_MEM_AREA_I:
+        return AREA_I;
+    case eCOMMZel_MEM_AREA_Q:
+        return AREA_Q;
+    case eCOMMZel_MEM_AREA_M:
+        return AREA_M;
+    case eCOMMZel_MEM_AREA_V:
+        return AREA_V;
+    default:
+        return AREA_NONE;
     }
 }
 
@@ -73,18 +86,23 @@ OPERAND_SIZE PdStatusLoopMgr::ConvertMemType(LONG type)
 {
     switch (type)
     {
-    case eCOMMZel_MEM_TYPE_BOOL: return OPSIZE_BIT;
+    case eCOMMZel_MEM_TYPE_BOOL:
+        return OPSIZE_BIT;
     case eCOMMZel_MEM_TYPE_BYTE:
-    case eCOMMZel_MEM_TYPE_CHAR: return OPSIZE_BYTE;
+    case eCOMMZel_MEM_TYPE_CHAR:
+        return OPSIZE_BYTE;
     case eCOMMZel_MEM_TYPE_WORD:
     case eCOMMZel_MEM_TYPE_INT:
     case eCOMMZel_MEM_TYPE_C:
-    case eCOMMZel_MEM_TYPE_T: return OPSIZE_WORD;
+    case eCOMMZel_MEM_TYPE_T:
+        return OPSIZE_WORD;
     case eCOMMZel_MEM_TYPE_DWORD:
     case eCOMMZel_MEM_TYPE_DINT:
     case eCOMMZel_MEM_TYPE_REAL:
-    case eCOMMZel_MEM_TYPE_HC: return OPSIZE_DWORD;
-    default: return OPSIZE_UNDEFINED;
+    case eCOMMZel_MEM_TYPE_HC:
+        return OPSIZE_DWORD;
+    default:
+        return OPSIZE_UNDEFINED;
     }
 }
 
@@ -316,7 +334,8 @@ LONG PdStatusLoopMgr::ReadAllPLCForced()
     }
     if (hr >= 0)
     {
-        auto addBits = [this](const STATUS_FORCE_LOCATIONS* pInfo, int count, MEMORY_AREA_MASK area) {
+        auto addBits = [this](const STATUS_FORCE_LOCATIONS* pInfo, int count, MEMORY_AREA_MASK area)
+        {
             if (pInfo == nullptr)
                 return;
             const int bits = std::min(count * 8, 128);
@@ -465,10 +484,17 @@ LONG PdStatusLoopMgr::UnforceAddress(const Pd_ID& chart, int row)
     {
         switch (PdStatBase::GetForcedEffect(m_Forced, address))
         {
-        case eACTUALLY_FORCED: flags = static_cast<CHT_FLAGS>(flags | kFlagForced); break;
-        case eINDIRECTLY_FORCED: flags = static_cast<CHT_FLAGS>(flags | kFlagIndirect); break;
-        case ePARTIALLY_FORCED: flags = static_cast<CHT_FLAGS>(flags | kFlagPartial); break;
-        default: break;
+        case eACTUALLY_FORCED:
+            flags = static_cast<CHT_FLAGS>(flags | kFlagForced);
+            break;
+        case eINDIRECTLY_FORCED:
+            flags = static_cast<CHT_FLAGS>(flags | kFlagIndirect);
+            break;
+        case ePARTIALLY_FORCED:
+            flags = static_cast<CHT_FLAGS>(flags | kFlagPartial);
+            break;
+        default:
+            break;
         }
     }
     if (flags & kFlagForced)

@@ -119,8 +119,7 @@ public:
 private:
     // The protocol server's own requests (those the connection server does not pass on)
     // hold its port for the request, as the connection server's own frame does.
-    template <class Work>
-    static HRESULT WithPort(ICommZelL7* pL7, Work&& work)
+    template <class Work> static HRESULT WithPort(ICommZelL7* pL7, Work&& work)
     {
         if (pL7 == nullptr)
             return E_NOINTERFACE;

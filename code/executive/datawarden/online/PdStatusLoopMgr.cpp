@@ -74,9 +74,8 @@ PdStatusLoopMgr::PdStatusLoopMgr()
     m_fnInterval = [this](std::stop_token stop) { PdStatusLoopMgr::RunIntervalThread(stop); };
     m_fnExe = [this](std::stop_token stop) { PdStatusLoopMgr::RunExeThread(stop); };
     m_fnEos = [this](std::stop_token stop) { PdStatusLoopMgr::RunEosThread(stop); };
-    m_fnColor = [](LANGUAGE language, const Pd_ID& pou, WORD network, int exeMode, int running) -> LONG {
-        return PdColorNetwork(language, pou, network, exeMode, running);
-    };
+    m_fnColor = [](LANGUAGE language, const Pd_ID& pou, WORD network, int exeMode, int running) -> LONG
+    { return PdColorNetwork(language, pou, network, exeMode, running); };
 }
 
 PdStatusLoopMgr::~PdStatusLoopMgr()
@@ -285,7 +284,8 @@ void PdStatusLoopMgr::CombineLists(PdEosTree& direct, PdEosTree& strings)
 {
     direct.RemoveAll();
     strings.RemoveAll();
-    auto add = [](PdEosTree& to, const PdEosTree& from) {
+    auto add = [](PdEosTree& to, const PdEosTree& from)
+    {
         for (auto* pNode = from.GetStartNode(); pNode != nullptr; pNode = PdEosTree::NextNode(pNode))
             to.SetAt(pNode->key, pNode->value);
     };
@@ -323,7 +323,8 @@ int PdStatusLoopMgr::PackAddresses(PdEosTree& list, PdMemBuffer& buffer)
                     entry.m_sAddress.m_nBitOffset = 0;
                     entry.m_nNumberOfAddr = SysConvert(firstAddress.m_eSize);
                     entry.m_nDataLength = entry.m_nNumberOfAddr;
-                    const LONG firstBit = firstAddress.m_eSize == OPSIZE_BIT ? static_cast<LONG>(firstAddress.m_ulOffset % 8) : -1;
+                    const LONG firstBit =
+                        firstAddress.m_eSize == OPSIZE_BIT ? static_cast<LONG>(firstAddress.m_ulOffset % 8) : -1;
                     pFirstOfEntry->value = EOS_STATUS_DATA{&entry.m_pData, 0, firstBit, LengthOf(entry)};
                     bJoined = true;
                 }
@@ -394,7 +395,8 @@ LONG PdStatusLoopMgr::ReadComm(IPdOnlineLink* pLink, PdMemBuffer& buffer, bool& 
                 collected.assign(entry.m_pData, entry.m_pData + got);
             CoTaskMemFree(entry.m_pData);
             entry.m_pData = nullptr;
-            while (hr == eCOMMZel_WARNING_MORE_DATA_TO_READ && static_cast<LONG>(collected.size()) < entry.m_nDataLength)
+            while (hr == eCOMMZel_WARNING_MORE_DATA_TO_READ &&
+                   static_cast<LONG>(collected.size()) < entry.m_nDataLength)
             {
                 sCOMMZel_MEM_STRUCT piece = entry;
                 const LONG done = static_cast<LONG>(collected.size());

@@ -564,28 +564,30 @@ LONG PdStatusLoopMgr::StoreAndColor()
         if (result < 0 || pNetwork == nullptr)
             break;
         PdInstructionList& list = pNetwork->GetCompInsts();
-        result = ZelCatchStatus([&] {
-            if (bExe)
+        result = ZelCatchStatus(
+            [&]
             {
-                if (toSkip > 0)
-                    --toSkip;
-                else if (left > 0 && bHasCursor)
+                if (bExe)
                 {
-                    int firstLine = 0;
-                    int count = 0;
-                    if (bStl && left == inWindow)
-                        firstLine = m_AppEditor.nStlFirst;
-                    if (bStl && left == 1)
-                        count = m_AppEditor.nStlLast - firstLine + 1;
-                    list.StoreStatusData(m_Forced, cursor, m_bSTLSupported, firstLine, count);
-                    --left;
+                    if (toSkip > 0)
+                        --toSkip;
+                    else if (left > 0 && bHasCursor)
+                    {
+                        int firstLine = 0;
+                        int count = 0;
+                        if (bStl && left == inWindow)
+                            firstLine = m_AppEditor.nStlFirst;
+                        if (bStl && left == 1)
+                            count = m_AppEditor.nStlLast - firstLine + 1;
+                        list.StoreStatusData(m_Forced, cursor, m_bSTLSupported, firstLine, count);
+                        --left;
+                    }
+                    else
+                        list.CleanStatus(0, 0);
                 }
                 else
-                    list.CleanStatus(0, 0);
-            }
-            else
-                list.StoreStatusData(m_Forced, m_CurDirect, m_CurStrings, 0, 0xFFFF);
-        });
+                    list.StoreStatusData(m_Forced, m_CurDirect, m_CurStrings, 0, 0xFFFF);
+            });
         if (result < 0)
             break;
         LANGUAGE language = PD_LANG_LAD;

@@ -68,8 +68,7 @@ PdBaseThread::~PdBaseThread()
     StopAndJoinAll();
 }
 
-bool PdBaseThread::WaitAny(std::stop_token stop, int milliseconds,
-                           std::initializer_list<const PdStatusEvent*> events)
+bool PdBaseThread::WaitAny(std::stop_token stop, int milliseconds, std::initializer_list<const PdStatusEvent*> events)
 {
     return WaitAnyUntil(stop, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), events);
 }
@@ -77,7 +76,8 @@ bool PdBaseThread::WaitAny(std::stop_token stop, int milliseconds,
 bool PdBaseThread::WaitAnyUntil(std::stop_token stop, std::chrono::steady_clock::time_point deadline,
                                 std::initializer_list<const PdStatusEvent*> events)
 {
-    auto anySet = [&] {
+    auto anySet = [&]
+    {
         for (const PdStatusEvent* pEvent : events)
             if (pEvent != nullptr && pEvent->IsSet())
                 return true;
@@ -88,12 +88,13 @@ bool PdBaseThread::WaitAnyUntil(std::stop_token stop, std::chrono::steady_clock:
 }
 
 void PdBaseThread::PauseForCycle(std::stop_token stop, std::chrono::steady_clock::time_point cycleStart,
-                                 int minimumCycle, const PdStatusEvent& stopEvent,
-                                 const PdStatusEvent* pEditorRegion, const std::atomic<bool>* pViewReady)
+                                 int minimumCycle, const PdStatusEvent& stopEvent, const PdStatusEvent* pEditorRegion,
+                                 const std::atomic<bool>* pViewReady)
 {
-    auto wanted = [&] {
-        return stopEvent.IsSet() || (pEditorRegion != nullptr && pViewReady != nullptr && pEditorRegion->IsSet() &&
-                                     pViewReady->load());
+    auto wanted = [&]
+    {
+        return stopEvent.IsSet() ||
+               (pEditorRegion != nullptr && pViewReady != nullptr && pEditorRegion->IsSet() && pViewReady->load());
     };
     const auto due = cycleStart + std::chrono::milliseconds(minimumCycle);
     if (std::chrono::steady_clock::now() >= due || wanted())
@@ -135,8 +136,9 @@ bool PdBaseThread::LeaveIfStopped(eTHREAD_TYPE type, const PdStatusEvent& stopEv
     std::lock_guard guard(m_ThreadLock);
     if (!stopEvent.IsSet() && !stop.stop_requested())
         return false;
-    std::unique_ptr<PdStatusWorker>& worker =
-        type == eTHREAD_EXE_STATUS ? m_pExe : type == eTHREAD_EOS_STATUS ? m_pEos : m_pInterval;
+    std::unique_ptr<PdStatusWorker>& worker = type == eTHREAD_EXE_STATUS   ? m_pExe
+                                              : type == eTHREAD_EOS_STATUS ? m_pEos
+                                                                           : m_pInterval;
     if (worker && worker->thread.get_id() == std::this_thread::get_id())
         worker->bLeaving = true;
     return true;
@@ -152,10 +154,12 @@ bool PdBaseThread::StartWorker(std::unique_ptr<PdStatusWorker>& worker, const Ru
     auto pEnded = pWorker->pEnded;
     try
     {
-        pWorker->thread = std::jthread([run, pEnded](std::stop_token stop) {
-            run(stop);
-            pEnded->store(true);
-        });
+        pWorker->thread = std::jthread(
+            [run, pEnded](std::stop_token stop)
+            {
+                run(stop);
+                pEnded->store(true);
+            });
     }
     catch (const std::system_error&)
     {
@@ -304,8 +308,9 @@ int PdBaseThread::GetThreadUsers() const
 bool PdBaseThread::HasWorker(eTHREAD_TYPE type) const
 {
     std::lock_guard guard(m_ThreadLock);
-    const std::unique_ptr<PdStatusWorker>& worker =
-        type == eTHREAD_EXE_STATUS ? m_pExe : type == eTHREAD_EOS_STATUS ? m_pEos : m_pInterval;
+    const std::unique_ptr<PdStatusWorker>& worker = type == eTHREAD_EXE_STATUS   ? m_pExe
+                                                    : type == eTHREAD_EOS_STATUS ? m_pEos
+                                                                                 : m_pInterval;
     return worker && !worker->pEnded->load();
 }
 
@@ -438,10 +443,12 @@ IPdOnlineLink* PdStatusLoopMgr::UiLink(LONG& status)
         // released: then they go first, so that no connection outlives the servers.
         if (this == &g_StatusLoopMgr)
         {
-            static const bool s_bHooked = (PdAddServerReleaseHook([] {
-                                               g_StatusLoopMgr.StopAndJoinAll();
-                                               g_StatusLoopMgr.CloseUiLink();
-                                           }),
+            static const bool s_bHooked = (PdAddServerReleaseHook(
+                                               []
+                                               {
+                                                   g_StatusLoopMgr.StopAndJoinAll();
+                                                   g_StatusLoopMgr.CloseUiLink();
+                                               }),
                                            true);
             (void)s_bHooked;
         }

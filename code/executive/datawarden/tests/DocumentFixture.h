@@ -37,10 +37,7 @@ public:
         data = it->second;
         return true;
     }
-    bool SetData(const char* format, const std::vector<BYTE>& data) override
-    {
-        return SetFormats({{format, data}});
-    }
+    bool SetData(const char* format, const std::vector<BYTE>& data) override { return SetFormats({{format, data}}); }
     bool SetFormats(const PdClipFormats& formats) override
     {
         if (m_bRefuse)

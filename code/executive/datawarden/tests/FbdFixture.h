@@ -12,11 +12,11 @@ namespace fbdtest
 {
 
 // Instruction ids of the shipped signatures the tests use.
-inline constexpr WORD ID_AND2 = 50;      // AND box with two inputs
-inline constexpr WORD ID_AND3 = 51;      // AND box with three inputs
-inline constexpr WORD ID_OR2 = 85;       // OR box with two inputs
-inline constexpr WORD ID_ADD_INT = 345;  // +I: EN, IN1, IN2, ENO, OUT
-inline constexpr WORD ID_COUNTER = 300;  // CTU: instance, CU, R, PV, Q, CV
+inline constexpr WORD ID_AND2 = 50;     // AND box with two inputs
+inline constexpr WORD ID_AND3 = 51;     // AND box with three inputs
+inline constexpr WORD ID_OR2 = 85;      // OR box with two inputs
+inline constexpr WORD ID_ADD_INT = 345; // +I: EN, IN1, IN2, ENO, OUT
+inline constexpr WORD ID_COUNTER = 300; // CTU: instance, CU, R, PV, Q, CV
 
 class FbdTest : public objkeeptest::ObjkeepTest
 {
@@ -47,8 +47,10 @@ protected:
         PdCellElementMap* pMap = nullptr;
         if (m_Fbd.GetNetwork(m_PouId, network, pMap) < 0 || pMap == nullptr)
             return cells;
-        pMap->ForEachCell([&](const PdCellElement& cell)
-                          { cells[{cell.Row(), cell.Col()}] = cell.GetMatrixElement(); });
+        pMap->ForEachCell(
+            [&](const PdCellElement& cell) {
+                cells[{cell.Row(), cell.Col()}] = cell.GetMatrixElement();
+            });
         return cells;
     }
     // The stored operands of a box's main cell, by number; an empty slot is absent.

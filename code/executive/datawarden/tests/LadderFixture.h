@@ -40,11 +40,11 @@ public:
 };
 
 // Instruction ids of the shipped signatures the tests use.
-inline constexpr WORD ID_CONTACT = 20;     // -||-: one bit operand
-inline constexpr WORD ID_NC_CONTACT = 21;  // -|/|-: one bit operand
-inline constexpr WORD ID_COIL = 27;        // -(): one bit operand
-inline constexpr WORD ID_ADD_INT = 345;    // +I: EN, IN1, IN2, ENO, OUT
-inline constexpr WORD ID_COUNTER = 300;    // CTU: instance, CU, R, PV, Q, CV
+inline constexpr WORD ID_CONTACT = 20;    // -||-: one bit operand
+inline constexpr WORD ID_NC_CONTACT = 21; // -|/|-: one bit operand
+inline constexpr WORD ID_COIL = 27;       // -(): one bit operand
+inline constexpr WORD ID_ADD_INT = 345;   // +I: EN, IN1, IN2, ENO, OUT
+inline constexpr WORD ID_COUNTER = 300;   // CTU: instance, CU, R, PV, Q, CV
 
 class LadderTest : public objkeeptest::ObjkeepTest
 {
@@ -76,8 +76,10 @@ protected:
         PdCellElementMap* pMap = nullptr;
         if (m_Lad.GetNetwork(m_PouId, network, pMap) < 0 || pMap == nullptr)
             return cells;
-        pMap->ForEachCell([&](const PdCellElement& cell)
-                          { cells[{cell.Row(), cell.Col()}] = cell.GetMatrixElement(); });
+        pMap->ForEachCell(
+            [&](const PdCellElement& cell) {
+                cells[{cell.Row(), cell.Col()}] = cell.GetMatrixElement();
+            });
         return cells;
     }
     GRID_GRAPHIC GraphicAt(int row, int column, WORD network = 0) const

@@ -188,13 +188,13 @@ class IdleBlockBuilder final : public ZelComObject<IdleBlockBuilder, IBlockZel>
 public:
     ZEL_FAKE_BLOCKZEL_UNSERVED_METHODS
     HRESULT ParseAndReturnSection(const BYTE*, LONG, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
-    HRESULT DisassembleBlock(IBlockZelStore*, ISigZelServer*, const BYTE*, LONG, const BYTE*, LONG, LONG, BOOL,
-                             LONG*, BOOL*) override
+    HRESULT DisassembleBlock(IBlockZelStore*, ISigZelServer*, const BYTE*, LONG, const BYTE*, LONG, LONG, BOOL, LONG*,
+                             BOOL*) override
     {
         return E_NOTIMPL;
     }
-    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG, LONG, LONG, BOOL, BOOL, BOOL, BYTE**, LONG*,
-                          BYTE**, LONG*) override
+    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG, LONG, LONG, BOOL, BOOL, BOOL, BYTE**, LONG*, BYTE**,
+                          LONG*) override
     {
         return E_NOTIMPL;
     }
@@ -233,8 +233,8 @@ protected:
         ASSERT_EQ(g_PrjDataMgr.GetComparedTimes(created, modified), 0);
         auto copy = [](const SYSTEMTIME& from, sCOMMZel_SYSTEMTIME& to)
         {
-            to = {from.wYear, from.wMonth, from.wDayOfWeek, from.wDay, from.wHour, from.wMinute, from.wSecond,
-                  from.wMilliseconds};
+            to = {from.wYear, from.wMonth,  from.wDayOfWeek, from.wDay,
+                  from.wHour, from.wMinute, from.wSecond,    from.wMilliseconds};
         };
         copy(created, m_pComm->m_Created);
         copy(modified, m_pComm->m_Modified);
@@ -495,8 +495,8 @@ public:
         auto text = [](const BYTE* p, int n)
         { return p == nullptr ? std::string("(none)") : std::string(reinterpret_cast<const char*>(p), n); };
         m_pComm->m_Calls.push_back("program " + std::to_string(bCable) + std::to_string(b10bit) + " [" +
-                                   text(pPin, nPin) + "][" + text(pConfig, nConfig) + "][" +
-                                   text(pSuffix, nSuffix) + "] " + std::to_string(processId));
+                                   text(pPin, nPin) + "][" + text(pConfig, nConfig) + "][" + text(pSuffix, nSuffix) +
+                                   "] " + std::to_string(processId));
         return S_OK;
     }
     DialogComm* m_pComm = nullptr;

@@ -43,7 +43,8 @@ TEST_F(DocumentTest, NewProjectHoldsEveryDefaultDocument)
     EXPECT_EQ(name, CString("USR1"));
 
     // One unit of each kind: the main program with 25 networks, the others with 10.
-    for (auto [type, networks] : {std::pair<Pd_IDType, WORD>{PD_IDTYPE_OB, 25}, {PD_IDTYPE_SBR, 10}, {PD_IDTYPE_INT, 10}})
+    for (auto [type, networks] :
+         {std::pair<Pd_IDType, WORD>{PD_IDTYPE_OB, 25}, {PD_IDTYPE_SBR, 10}, {PD_IDTYPE_INT, 10}})
     {
         ASSERT_EQ(g_PouDataMgr.GetCount(type, count), 0);
         EXPECT_EQ(count, 1) << type;
@@ -141,11 +142,8 @@ TEST_F(DocumentTest, TextEditsRecordTheKindOfTheFirstDifference)
         EDT_UNDO_EVENT event;
     };
     const Case cases[] = {
-        {"abc", "xbc", EDT_SET_CHAR_NORM},
-        {"abc", " abc", EDT_SET_CHAR_NORM},  // position 0 is always a normal edit
-        {"abc", "ab c", EDT_SET_CHAR_WHITE},
-        {"abc", "ab\tc", EDT_SET_CHAR_WHITE},
-        {"abc", "abd", EDT_SET_CHAR_NORM},
+        {"abc", "xbc", EDT_SET_CHAR_NORM},   {"abc", " abc", EDT_SET_CHAR_NORM}, // position 0 is always a normal edit
+        {"abc", "ab c", EDT_SET_CHAR_WHITE}, {"abc", "ab\tc", EDT_SET_CHAR_WHITE}, {"abc", "abd", EDT_SET_CHAR_NORM},
     };
     for (const Case& c : cases)
     {
@@ -205,10 +203,10 @@ ADDRESS_STRUCT AddressOf(const Pd_ID& unit, const char* name)
 TEST_F(DocumentTest, LocalsGetPackedAddressesInTableOrder)
 {
     using PdVarTypes::Bool;
-    using PdVarTypes::Word;
+    using PdVarTypes::Char;
     using PdVarTypes::DWord;
     using PdVarTypes::EnBool;
-    using PdVarTypes::Char;
+    using PdVarTypes::Word;
     constexpr DWORD Byte = PdVarTypes::Byte;
     // Rows: 0 EN, 1 IN, 2 IN_OUT, 3 OUT, 4 TEMP; every typed row gets an open row below.
     Define(Sbr(), 1, VAR_IN, "a", Bool);
@@ -223,8 +221,11 @@ TEST_F(DocumentTest, LocalsGetPackedAddressesInTableOrder)
         DWORD offset;
     };
     // L0.0, L0.1, LB1, LW2, LD4 (bit offsets count bits).
-    const Expect expected[] = {{"a", OPSIZE_BIT, 0}, {"b", OPSIZE_BIT, 1}, {"c", OPSIZE_BYTE, 1},
-                               {"d", OPSIZE_WORD, 2}, {"e", OPSIZE_DWORD, 4}};
+    const Expect expected[] = {{"a", OPSIZE_BIT, 0},
+                               {"b", OPSIZE_BIT, 1},
+                               {"c", OPSIZE_BYTE, 1},
+                               {"d", OPSIZE_WORD, 2},
+                               {"e", OPSIZE_DWORD, 4}};
     for (const Expect& e : expected)
     {
         const ADDRESS_STRUCT address = AddressOf(Sbr(), e.name);
@@ -271,8 +272,8 @@ TEST_F(DocumentTest, LocalOffsetsStopAtTheEndOfLocalMemory)
         bool fits;
     };
     const Case cases[] = {
-        {OPSIZE_RESERVED, OPSIZE_BIT, 0, 0, true}, {OPSIZE_BIT, OPSIZE_BIT, 5, 6, true},
-        {OPSIZE_BIT, OPSIZE_BYTE, 9, 2, true},     {OPSIZE_BYTE, OPSIZE_BIT, 3, 32, true},
+        {OPSIZE_RESERVED, OPSIZE_BIT, 0, 0, true},  {OPSIZE_BIT, OPSIZE_BIT, 5, 6, true},
+        {OPSIZE_BIT, OPSIZE_BYTE, 9, 2, true},      {OPSIZE_BYTE, OPSIZE_BIT, 3, 32, true},
         {OPSIZE_DWORD, OPSIZE_DWORD, 52, 56, true}, {OPSIZE_DWORD, OPSIZE_DWORD, 53, 57, false},
         {OPSIZE_WORD, OPSIZE_WORD, 57, 59, false},  {OPSIZE_BYTE, OPSIZE_BYTE, 59, 60, false},
         {OPSIZE_BIT, OPSIZE_BIT, 479, 480, false},
@@ -515,7 +516,8 @@ TEST_F(DocumentTest, TheInstalledCompilersCompileAndConvert)
 TEST_F(DocumentTest, TheInstalledCompilersConvertToBlockDiagram)
 {
     PdSetNetCompiler(&PdNetcompileCompilers());
-    auto bit = [](MEMORY_AREA_MASK area, DWORD number) {
+    auto bit = [](MEMORY_AREA_MASK area, DWORD number)
+    {
         ADDRESS_STRUCT address;
         address.m_eMode = ADDR_DIRECT;
         address.m_eArea = area;
@@ -523,7 +525,8 @@ TEST_F(DocumentTest, TheInstalledCompilersConvertToBlockDiagram)
         address.m_ulOffset = number;
         return PdAddressOperand(address);
     };
-    auto list = [&](std::initializer_list<std::pair<WORD, PdAddressOperand>> lines) {
+    auto list = [&](std::initializer_list<std::pair<WORD, PdAddressOperand>> lines)
+    {
         PdInstructionList instructions(g_pProject);
         for (const auto& [id, operand] : lines)
         {
@@ -567,7 +570,8 @@ TEST_F(DocumentTest, TheInstalledCompilersConvertToBlockDiagram)
 TEST_F(DocumentTest, ConvertingAUnitReportsEachNetworkThatCannotBeDrawn)
 {
     PdSetNetCompiler(&PdNetcompileCompilers());
-    auto bit = [](MEMORY_AREA_MASK area, DWORD number) {
+    auto bit = [](MEMORY_AREA_MASK area, DWORD number)
+    {
         ADDRESS_STRUCT address;
         address.m_eMode = ADDR_DIRECT;
         address.m_eArea = area;
@@ -575,7 +579,8 @@ TEST_F(DocumentTest, ConvertingAUnitReportsEachNetworkThatCannotBeDrawn)
         address.m_ulOffset = number;
         return PdAddressOperand(address);
     };
-    auto list = [&](std::initializer_list<std::pair<WORD, PdAddressOperand>> lines) {
+    auto list = [&](std::initializer_list<std::pair<WORD, PdAddressOperand>> lines)
+    {
         PdInstructionList instructions(g_pProject);
         for (const auto& [id, operand] : lines)
         {
@@ -804,14 +809,14 @@ TEST_F(DocumentTest, BadNetworkEnvelopesFailThePasteAndChangeNothing)
     ASSERT_EQ(PdDocClipboard::UnwrapNetworks(good, kind, count, body), 0);
 
     std::vector<BYTE> badLanguage = body;
-    badLanguage[2] = 99;  // the first network's language
+    badLanguage[2] = 99; // the first network's language
     const std::vector<std::vector<BYTE>> cases = {
-        Envelope(1, 1, static_cast<DWORD>(body.size() + 1), body),  // announced length too long
-        Envelope(1, 1, static_cast<DWORD>(body.size() - 1), body),  // announced length too short
-        Envelope(1, 1, PdDocClipboard::MaxRawLength + 1, body),     // above the cap
-        Envelope(1, 2, static_cast<DWORD>(body.size()), body),      // more networks than the body
+        Envelope(1, 1, static_cast<DWORD>(body.size() + 1), body), // announced length too long
+        Envelope(1, 1, static_cast<DWORD>(body.size() - 1), body), // announced length too short
+        Envelope(1, 1, PdDocClipboard::MaxRawLength + 1, body),    // above the cap
+        Envelope(1, 2, static_cast<DWORD>(body.size()), body),     // more networks than the body
         Envelope(1, 1, static_cast<DWORD>(badLanguage.size()), badLanguage),
-        std::vector<BYTE>(good.begin(), good.begin() + 5),          // a cut header
+        std::vector<BYTE>(good.begin(), good.begin() + 5), // a cut header
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {

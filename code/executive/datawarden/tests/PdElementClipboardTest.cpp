@@ -100,11 +100,11 @@ TEST(PdElementClipboardTest, ShortStreamsAndUnknownVersionsAreRefused)
     COperand operand;
     WORD number = 0;
     const std::vector<std::vector<BYTE>> refused = {
-        {},                                  // nothing
-        {1, 1, 2, 0, 1},                     // record version 1
-        {0, 1, 3, 0, 1, 0, 0, 0, 0},         // address part version 3
-        {0, 0, 2, 0, 1},                     // literal part version 2
-        {0, 2, 1, 0, 0, 0, 10, 'a'},         // name shorter than its length byte
+        {},                                   // nothing
+        {1, 1, 2, 0, 1},                      // record version 1
+        {0, 1, 3, 0, 1, 0, 0, 0, 0},          // address part version 3
+        {0, 0, 2, 0, 1},                      // literal part version 2
+        {0, 2, 1, 0, 0, 0, 10, 'a'},          // name shorter than its length byte
         {0, 1, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0}, // flags and number missing
     };
     for (size_t i = 0; i < refused.size(); ++i)

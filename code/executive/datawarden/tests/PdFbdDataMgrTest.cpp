@@ -139,7 +139,8 @@ TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
     // Operands typed by the user, and the second input negated.
     const char* names[] = {"Start", "Enable", "Spare", "Motor"};
     const GRID_CELL_LOCATION operandCells[] = {GridCell(box.row, box.column - 1), GridCell(box.row + 1, box.column - 1),
-                                               GridCell(box.row + 2, box.column - 1), GridCell(box.row, box.column + 1)};
+                                               GridCell(box.row + 2, box.column - 1),
+                                               GridCell(box.row, box.column + 1)};
     for (int i = 0; i < 4; ++i)
         ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, operandCells[i], Symbol(names[i])), 0) << i;
     int bNegate = 0;
@@ -149,8 +150,8 @@ TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
               0);
     EXPECT_EQ(bNegate, 1);
     EXPECT_EQ(bImmediate, 1);
-    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION, GRID_ALIGN_LEFT),
-              0);
+    ASSERT_EQ(
+        g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION, GRID_ALIGN_LEFT), 0);
     EXPECT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_NEGATION);
     // Outputs are not negated.
     EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, GRID_TICK_NEGATION, GRID_ALIGN_RIGHT), ZelResult(0xA00001FA));
@@ -175,9 +176,8 @@ TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
                                                       bCanRemove),
               0);
     EXPECT_EQ(bCanRemove, 1);
-    ASSERT_EQ(g_FbdDataMgr.RemoveInputParameter(m_PouId, 1, GridCell(pasted.row + 2, pasted.column), &m_Cursor,
-                                                &m_Rect),
-              0);
+    ASSERT_EQ(
+        g_FbdDataMgr.RemoveInputParameter(m_PouId, 1, GridCell(pasted.row + 2, pasted.column), &m_Cursor, &m_Rect), 0);
     copy = Cells(1);
     EXPECT_EQ(copy[P(pasted.row, pasted.column)].instId, ID_AND2);
     EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].instId, ID_AND2);
@@ -231,7 +231,8 @@ TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
     ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, box, &bCanSet, &bHasVertical), 0);
     EXPECT_EQ(bCanSet, 0);
     GRID_CELL_LOCATION target = box;
-    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 0, target, ID_AND2, 0, 0, nullptr, &m_Rect, 0, 1, 1, 0, 1), SC_DW_NULL);
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 0, target, ID_AND2, 0, 0, nullptr, &m_Rect, 0, 1, 1, 0, 1),
+              SC_DW_NULL);
 }
 
 TEST_F(FbdTest, PlacementRefusalsLeaveTheNetworkUnchanged)
@@ -246,12 +247,12 @@ TEST_F(FbdTest, PlacementRefusalsLeaveTheNetworkUnchanged)
         LONG expected;
     };
     const Case cases[] = {
-        {0, 5, ID_AND2, ZelResult(0xA0000206)},     // row 0 of a network that is not empty
-        {4, 0, ID_AND2, SC_LAD_BOX_IN_COLUMN0},     // a box with inputs needs a column on its left
-        {4, 31, ID_AND2, SC_LAD_LAST_COLUMN_BOX},   // no room for the output operand
-        {31, 5, ID_AND2, SC_LAD_BOX_LAST_ROW},      // no room below
-        {30, 5, ID_COUNTER, SC_LAD_TOO_MANY_ROWS},  // three pin rows from row 30
-        {5, 1, 1, ZelResult(0xA00001F4)},           // handled below: a wire at column 0
+        {0, 5, ID_AND2, ZelResult(0xA0000206)},    // row 0 of a network that is not empty
+        {4, 0, ID_AND2, SC_LAD_BOX_IN_COLUMN0},    // a box with inputs needs a column on its left
+        {4, 31, ID_AND2, SC_LAD_LAST_COLUMN_BOX},  // no room for the output operand
+        {31, 5, ID_AND2, SC_LAD_BOX_LAST_ROW},     // no room below
+        {30, 5, ID_COUNTER, SC_LAD_TOO_MANY_ROWS}, // three pin rows from row 30
+        {5, 1, 1, ZelResult(0xA00001F4)},          // handled below: a wire at column 0
     };
     for (const Case& c : cases)
     {
@@ -297,9 +298,9 @@ TEST_F(FbdTest, CounterBlockTakesItsInstanceRowAboveAndItsTitleInTheTopRow)
               SC_LAD_NO_MORE);
     EXPECT_EQ(Operands(box.row, box.column).size(), 6u);
     // A value pin takes no negation.
-    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 2, box.column), GRID_TICK_NEGATION,
-                                      GRID_ALIGN_LEFT),
-              ZelResult(0xA00001FB));
+    EXPECT_EQ(
+        g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 2, box.column), GRID_TICK_NEGATION, GRID_ALIGN_LEFT),
+        ZelResult(0xA00001FB));
     RecordingMessages messages;
     ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 1), 0);
     EXPECT_EQ(messages.m_Texts, std::vector<std::string>{"VALID NETWORK \nConfirmed operands: 6"});
@@ -532,9 +533,12 @@ TEST_F(FbdTest, TheOperandCellsOfABoxAreFoundReadAndWalked)
         GRID_CELL_LOCATION cell;
         int expected;
     };
-    const Case cases[] = {{GridCell(box.row, left), 1},      {GridCell(box.row + 1, left), 1},
-                          {GridCell(box.row, right), 1},     {GridCell(box.row + 1, right), 0},
-                          {box, 0},                          {GridCell(box.row + 5, left), 0}};
+    const Case cases[] = {{GridCell(box.row, left), 1},
+                          {GridCell(box.row + 1, left), 1},
+                          {GridCell(box.row, right), 1},
+                          {GridCell(box.row + 1, right), 0},
+                          {box, 0},
+                          {GridCell(box.row + 5, left), 0}};
     for (const Case& c : cases)
     {
         int bOperand = 7;
@@ -551,16 +555,16 @@ TEST_F(FbdTest, TheOperandCellsOfABoxAreFoundReadAndWalked)
     EXPECT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at), SC_LAD_NO_MORE);
     EXPECT_EQ(at, box);
     // The second input negated and given an operand: read back for drawing.
-    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
-                                      GRID_ALIGN_LEFT),
-              0);
+    ASSERT_EQ(
+        g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION, GRID_ALIGN_LEFT), 0);
     ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(box.row + 1, left), Symbol("Door")), 0);
     COperand operand;
     CBaseOperand* pBase = nullptr;
     OPERAND_FLAGS flags;
     GRID_TICK_TYPE tick = 0;
     eSIGZel_LITERAL_TYPE literal{};
-    ASSERT_EQ(g_FbdDataMgr.GetOperand(m_PouId, 0, GridCell(box.row + 1, left), operand, pBase, &flags, tick, literal), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetOperand(m_PouId, 0, GridCell(box.row + 1, left), operand, pBase, &flags, tick, literal),
+              0);
     EXPECT_EQ(operand, Symbol("Door"));
     EXPECT_NE(pBase, nullptr);
     EXPECT_EQ(tick, GRID_TICK_NEGATION);
@@ -715,8 +719,7 @@ TEST_F(FbdTest, ASameShapeReplacementDropsImmediateMarksBelowTheFirstInput)
     ASSERT_EQ(Place(2, 2, ID_AND2), 0);
     const GRID_CELL_LOCATION box = m_Placed;
     for (const int row : {int(box.row), box.row + 1})
-        ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(row, box.column), GRID_TICK_TYPE(3), GRID_ALIGN_LEFT),
-                  0)
+        ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(row, box.column), GRID_TICK_TYPE(3), GRID_ALIGN_LEFT), 0)
             << row;
     ASSERT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, 3);
     EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), ZelResult(0xA0000207));
@@ -808,9 +811,8 @@ TEST_F(FbdTest, AVerticalJoinsRowsAndTakesTheSignalOfABoxOnItsLeft)
     EXPECT_EQ(Operands(box.row, box.column).count(2), 0u);
     int bCanSet = 0;
     int bHasVertical = 0;
-    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(box.row + 1, box.column + 1), &bCanSet,
-                                             &bHasVertical),
-              0);
+    ASSERT_EQ(
+        g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(box.row + 1, box.column + 1), &bCanSet, &bHasVertical), 0);
     EXPECT_EQ(bHasVertical, 1);
 }
 
@@ -833,8 +835,11 @@ TEST_F(FbdTest, OperandCellsOfARectangleAcrossNetworksAndHelpIds)
     while (g_FbdDataMgr.GetNextOperandLoc(m_PouId, rect, network, at, &network, &at) == 0 && walk.size() < 20)
         walk.emplace_back(network, at);
     const std::vector<std::pair<WORD, GRID_CELL_LOCATION>> expected = {
-        {0, GridCell(2, 1)}, {0, GridCell(2, 3)}, {0, GridCell(3, 1)},
-        {1, GridCell(second.row, second.column - 1)}, {1, GridCell(second.row, second.column + 1)},
+        {0, GridCell(2, 1)},
+        {0, GridCell(2, 3)},
+        {0, GridCell(3, 1)},
+        {1, GridCell(second.row, second.column - 1)},
+        {1, GridCell(second.row, second.column + 1)},
         {1, GridCell(second.row + 1, second.column - 1)}};
     EXPECT_EQ(walk, expected);
 
@@ -891,8 +896,9 @@ TEST_F(FbdTest, NetworksOfAnotherLanguageAreRefusedOrTurnedIntoFbdByADrop)
     EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 2, 0, 0, 1), SC_DW_LANGUAGE);
     EXPECT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 2, 0, 0, 1, 1), SC_DW_LANGUAGE);
     GRID_CELL_LOCATION target = GridCell(2, 2);
-    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 2, target, ID_OR2, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 0, 1, 0, 1),
-              SC_DW_LANGUAGE);
+    EXPECT_EQ(
+        g_FbdDataMgr.SetElementInst(m_PouId, 2, target, ID_OR2, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 0, 1, 0, 1),
+        SC_DW_LANGUAGE);
     EXPECT_EQ(Stored(), before);
     // A drop turns it into an FBD network in an undo step of its own.
     ASSERT_EQ(Place(2, 2, ID_OR2, PD_EDIT_INSERT, 2), 0);
@@ -1045,17 +1051,25 @@ TEST_F(FbdTest, TheRowsOfANewBoxLineUpWithSignalsOrPushCoveredWiresDown)
         const char* name;
         std::vector<std::pair<int, int>> wires; // single wires, each ending in a power-flow cell
         WORD instId;
-        std::vector<int> pinRows;   // rows of the new box with an input pin
-        int bottom;                 // last row of the new box
+        std::vector<int> pinRows;                    // rows of the new box with an input pin
+        int bottom;                                  // last row of the new box
         std::vector<std::pair<int, int>> wiresAfter; // where the wires stand afterwards
     };
     const Case cases[] = {
         {"no signal below: compact", {{2, 1}}, ID_AND3, {2, 3, 4}, 4, {{2, 1}}},
         {"each input faces a wire end", {{2, 1}, {4, 1}, {6, 1}}, ID_AND3, {2, 4, 6}, 6, {{2, 1}, {4, 1}, {6, 1}}},
-        {"one input stretched, the last on the next free row", {{2, 1}, {5, 1}}, ID_AND3, {2, 5, 6}, 6,
+        {"one input stretched, the last on the next free row",
+         {{2, 1}, {5, 1}},
+         ID_AND3,
+         {2, 5, 6},
+         6,
          {{2, 1}, {5, 1}}},
         {"a wire in the box's column under its Boolean row", {{4, 3}}, ID_AND2, {3, 4}, 4, {{5, 3}}},
-        {"a wire under the value rows of a box", {{4, 1}, {4, 3}, {4, 5}}, ID_ADD_INT, {3, 4, 5}, 5,
+        {"a wire under the value rows of a box",
+         {{4, 1}, {4, 3}, {4, 5}},
+         ID_ADD_INT,
+         {3, 4, 5},
+         5,
          {{6, 1}, {6, 3}, {6, 5}}},
     };
     for (const Case& test : cases)
@@ -1214,8 +1228,7 @@ TEST_F(FbdTest, APastedSubroutineCallIsCheckedAgainstItsSubroutine)
         writer.Word(0);
         m_Clipboard.SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(writer.Data(), 0));
         const std::vector<BYTE> before = Stored();
-        const LONG status =
-            g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(4, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect);
+        const LONG status = g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(4, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect);
         if (powerFlowRows == 3)
         {
             EXPECT_EQ(status, ZelResult(0xA0000276));
@@ -1383,8 +1396,8 @@ protected:
     LONG PlaceCall(int row, int column, WORD network = 0)
     {
         m_Placed = GridCell(row, column);
-        return g_FbdDataMgr.SetElementInst(m_PouId, network, m_Placed, 1001, m_Callee.offset, PD_EDIT_INSERT,
-                                           &m_Cursor, &m_Rect, 0, 1, 1, 0, 1);
+        return g_FbdDataMgr.SetElementInst(m_PouId, network, m_Placed, 1001, m_Callee.offset, PD_EDIT_INSERT, &m_Cursor,
+                                           &m_Rect, 0, 1, 1, 0, 1);
     }
 
     Pd_ID m_Callee;
@@ -1410,9 +1423,9 @@ TEST_F(FbdCallTest, APlacedSubroutineCallIsValidForEveryOperationOnIt)
     EXPECT_EQ(Cells(1)[P(m_Cursor.row, m_Cursor.column)].instId, 1001);
 
     // Every operand cell of the box is one, and the walk visits them in pin order.
-    const GRID_CELL_LOCATION operandCells[] = {GridCell(box.row, box.column - 1), GridCell(box.row + 1, box.column - 1),
-                                               GridCell(box.row + 2, box.column - 1), GridCell(box.row + 2, box.column + 1),
-                                               GridCell(box.row + 3, box.column + 1)};
+    const GRID_CELL_LOCATION operandCells[] = {
+        GridCell(box.row, box.column - 1), GridCell(box.row + 1, box.column - 1), GridCell(box.row + 2, box.column - 1),
+        GridCell(box.row + 2, box.column + 1), GridCell(box.row + 3, box.column + 1)};
     for (const GRID_CELL_LOCATION& cell : operandCells)
     {
         int bOperand = 0;
@@ -1437,9 +1450,8 @@ TEST_F(FbdCallTest, APlacedSubroutineCallIsValidForEveryOperationOnIt)
     EXPECT_EQ(operand.m_dwFlags & 0x1u, 0u); // not marked as an operand of an invalid call
 
     // The Boolean input a takes a negation.
-    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
-                                      GRID_ALIGN_LEFT),
-              0);
+    ASSERT_EQ(
+        g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION, GRID_ALIGN_LEFT), 0);
     EXPECT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_NEGATION);
 
     // The network self-check passes the call and counts its operands (one per pin).
@@ -1455,7 +1467,6 @@ TEST_F(FbdCallTest, APlacedSubroutineCallIsValidForEveryOperationOnIt)
     EXPECT_STREQ(Cells()[P(box.row + 2, box.column)].regions[0].text1, "width");
     EXPECT_STREQ(Cells(1)[P(m_Cursor.row + 2, m_Cursor.column)].regions[0].text1, "width");
 }
-
 
 // A call that no longer fits its subroutine: the self-check says so (and only when asked),
 // the walk and the tick operations refuse it, and the title still shows the stored name.
@@ -1473,9 +1484,9 @@ TEST_F(FbdCallTest, ACallThatNoLongerFitsItsSubroutineIsReportedNotChecked)
     }
     GRID_CELL_LOCATION at;
     EXPECT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), SC_LAD_CALL_NO_SUBROUTINE);
-    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
-                                      GRID_ALIGN_LEFT),
-              ZelResult(0xA0000203));
+    EXPECT_EQ(
+        g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION, GRID_ALIGN_LEFT),
+        ZelResult(0xA0000203));
     EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), SC_LAD_CALL_NOT_COPIED);
     EXPECT_EQ(g_FbdDataMgr.OpenPOU(m_PouId, 0), SC_LAD_CALL_MISMATCH);
 }

@@ -129,13 +129,26 @@ TEST_F(LadderTest, EveryEditIsRefusedWhileProgramStatusIsShown)
         {"DeleteColumn", [&] { return g_LadderMgr.DeleteColumn(pou, 0, 0, 0, 1, 1); }},
         {"InsertRow", [&] { return g_LadderMgr.InsertRow(pou, 0, 0, 0, 1); }},
         {"DeleteRow", [&] { return g_LadderMgr.DeleteRow(pou, 0, 0, 0, 1, 1); }},
-        {"SetVertical", [&] { return g_LadderMgr.SetVertical(pou, 0, GridCell(0, 0), GRID_VERT_DOWN, &cursor, &rect); }},
+        {"SetVertical",
+         [&] { return g_LadderMgr.SetVertical(pou, 0, GridCell(0, 0), GRID_VERT_DOWN, &cursor, &rect); }},
         {"DeleteVertical", [&] { return g_LadderMgr.DeleteVertical(pou, 0, GridCell(0, 0), 1); }},
-        {"DeleteElement", [&] { GRID_CELL_LOCATION c = GridCell(0, 0); return g_LadderMgr.DeleteElement(pou, 0, c); }},
-        {"SetOperand", [&] { return g_LadderMgr.SetOperand(pou, 0, GridOperand(0, 0, 0), Address(AREA_I, OPSIZE_BIT, 1)); }},
+        {"DeleteElement",
+         [&]
+         {
+             GRID_CELL_LOCATION c = GridCell(0, 0);
+             return g_LadderMgr.DeleteElement(pou, 0, c);
+         }},
+        {"SetOperand",
+         [&] { return g_LadderMgr.SetOperand(pou, 0, GridOperand(0, 0, 0), Address(AREA_I, OPSIZE_BIT, 1)); }},
         {"CopyElement", [&] { return g_LadderMgr.CopyElement(pou, 0, GridCell(0, 0)); }},
-        {"PasteElement", [&] { return g_LadderMgr.PasteElement(pou, 0, GridCell(1, 0), PD_EDIT_INSERT, &cursor, &rect); }},
-        {"CutElement", [&] { GRID_CELL_LOCATION c = GridCell(0, 0); return g_LadderMgr.CutElement(pou, 0, c); }},
+        {"PasteElement",
+         [&] { return g_LadderMgr.PasteElement(pou, 0, GridCell(1, 0), PD_EDIT_INSERT, &cursor, &rect); }},
+        {"CutElement",
+         [&]
+         {
+             GRID_CELL_LOCATION c = GridCell(0, 0);
+             return g_LadderMgr.CutElement(pou, 0, c);
+         }},
     };
     for (const auto& [name, edit] : edits)
     {
@@ -705,7 +718,9 @@ TEST_F(LadderTest, ACallOfAFreshSubroutineDrops)
     en->GetDataTypes(&types);
     EXPECT_EQ(types, 0x80000002u);
     GRID_CELL_LOCATION target = GridCell(0, 1);
-    EXPECT_EQ(g_LadderMgr.SetElementInst(m_PouId, 0, target, 1001, callee.offset, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 1), 0);
+    EXPECT_EQ(
+        g_LadderMgr.SetElementInst(m_PouId, 0, target, 1001, callee.offset, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 1),
+        0);
     const auto cells = Cells();
     auto it = cells.find({0, 1});
     ASSERT_NE(it, cells.end());
@@ -732,9 +747,9 @@ TEST_F(LadderTest, APlacedCallWithAValueInputIsValidForCopyAndOperands)
     ASSERT_EQ(g_VarDataMgr.SetDataType(callee, 1, PdVarTypes::Word, TRUE), 0);
     m_Pou.FlushUndo(m_PouId);
     GRID_CELL_LOCATION target = GridCell(0, 1);
-    ASSERT_EQ(g_LadderMgr.SetElementInst(m_PouId, 0, target, 1001, callee.offset, PD_EDIT_INSERT, &m_Cursor, &m_Rect,
-                                         0, 1),
-              0);
+    ASSERT_EQ(
+        g_LadderMgr.SetElementInst(m_PouId, 0, target, 1001, callee.offset, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 1),
+        0);
     const GRID_CELL_LOCATION box = m_Cursor;
     ASSERT_EQ(g_LadderMgr.CopyElement(m_PouId, 0, box), 0);
     ASSERT_EQ(g_LadderMgr.PasteElement(m_PouId, 0, GridCell(4, 1), PD_EDIT_INSERT, &m_Cursor, &m_Rect), 0);

@@ -75,8 +75,7 @@ bool WriteInt(const char* path, const char* name, DWORD value)
 
 // A loaded library "Tools" with one unit "LibAdd" (its subroutine 0) and a symbol table of
 // its GUID, known to the signature server as library number 2000 (unit 0).
-template <class Base>
-class LibraryFixture : public Base
+template <class Base> class LibraryFixture : public Base
 {
 protected:
     using Base::m_Pou;
@@ -137,8 +136,8 @@ protected:
         {
             Pd_ID id;
             PdPou* pPou = nullptr;
-            if (m_Pou.GetId(PD_IDTYPE_SBR, i, id) == 0 && m_Pou.GetPou(id, pPou) == 0 &&
-                pPou->GetGUID() == LibGuid && pPou->GetName().CompareNoCase("LibAdd") == 0)
+            if (m_Pou.GetId(PD_IDTYPE_SBR, i, id) == 0 && m_Pou.GetPou(id, pPou) == 0 && pPou->GetGUID() == LibGuid &&
+                pPou->GetName().CompareNoCase("LibAdd") == 0)
                 copies.push_back(id);
         }
         return copies;
@@ -166,8 +165,7 @@ protected:
     LONG Drop(int row, int column, WORD instId, WORD subId)
     {
         GRID_CELL_LOCATION target = GridCell(row, column);
-        return g_LadderMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect,
-                                          0, 1);
+        return g_LadderMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 1);
     }
 };
 
@@ -177,7 +175,8 @@ protected:
     LONG Drop(int row, int column, WORD instId, WORD subId)
     {
         GRID_CELL_LOCATION target = GridCell(row, column);
-        return g_FbdDataMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 1, 1, 0, 1);
+        return g_FbdDataMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 1,
+                                           1, 0, 1);
     }
 };
 

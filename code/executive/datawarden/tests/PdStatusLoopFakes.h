@@ -50,19 +50,20 @@ public:
     int Count(HWND hWnd, UINT message)
     {
         std::lock_guard guard(m_Lock);
-        return static_cast<int>(std::count_if(m_Posts.begin(), m_Posts.end(), [&](const Posted& p) {
-            return p.hWnd == hWnd && p.message == message;
-        }));
+        return static_cast<int>(std::count_if(m_Posts.begin(), m_Posts.end(),
+                                              [&](const Posted& p) { return p.hWnd == hWnd && p.message == message; }));
     }
     // Waits (at most ten seconds) until the window has received at least count copies.
     bool WaitFor(HWND hWnd, UINT message, int count = 1)
     {
         std::unique_lock lock(m_Lock);
-        return m_Changed.wait_for(lock, std::chrono::seconds(10), [&] {
-            return std::count_if(m_Posts.begin(), m_Posts.end(), [&](const Posted& p) {
-                       return p.hWnd == hWnd && p.message == message;
-                   }) >= count;
-        });
+        return m_Changed.wait_for(lock, std::chrono::seconds(10),
+                                  [&]
+                                  {
+                                      return std::count_if(m_Posts.begin(), m_Posts.end(),
+                                                           [&](const Posted& p)
+                                                           { return p.hWnd == hWnd && p.message == message; }) >= count;
+                                  });
     }
     WPARAM LastParam(HWND hWnd, UINT message)
     {
@@ -271,8 +272,8 @@ public:
     {
         std::lock_guard guard(m_Plc->lock);
         ++m_Plc->gathers;
-        std::vector<BYTE> block{0, 0, static_cast<BYTE>(m_Plc->statusWord >> 8),
-                                static_cast<BYTE>(m_Plc->statusWord), 0, 0};
+        std::vector<BYTE> block{0, 0, static_cast<BYTE>(m_Plc->statusWord >> 8), static_cast<BYTE>(m_Plc->statusWord),
+                                0, 0};
         block.insert(block.end(), m_Plc->exeData.begin(), m_Plc->exeData.end());
         *ppData = static_cast<BYTE*>(CoTaskMemAlloc(block.size()));
         std::memcpy(*ppData, block.data(), block.size());
@@ -338,24 +339,27 @@ public:
     ScopedController() : m_pPlc(std::make_shared<FakeController>())
     {
         std::weak_ptr<FakeController> weak = m_pPlc;
-        PdSetOnlineLinkFactory([weak](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT {
-            auto plc = weak.lock();
-            if (!plc)
-                return E_NOINTERFACE;
+        PdSetOnlineLinkFactory(
+            [weak](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT
             {
-                std::lock_guard guard(plc->lock);
-                ++plc->opens;
-                if (plc->openFailure < 0)
-                    return plc->openFailure;
-            }
-            link = std::make_unique<FakeLink>(plc);
-            return 0;
-        });
+                auto plc = weak.lock();
+                if (!plc)
+                    return E_NOINTERFACE;
+                {
+                    std::lock_guard guard(plc->lock);
+                    ++plc->opens;
+                    if (plc->openFailure < 0)
+                        return plc->openFailure;
+                }
+                link = std::make_unique<FakeLink>(plc);
+                return 0;
+            });
     }
     ~ScopedController()
     {
         PdSetOnlineLinkFactory(nullptr);
-        auto freeAll = [](std::vector<sCOMMZel_MEM_STRUCT>& items) {
+        auto freeAll = [](std::vector<sCOMMZel_MEM_STRUCT>& items)
+        {
             for (auto& item : items)
                 CoTaskMemFree(item.m_pData);
         };

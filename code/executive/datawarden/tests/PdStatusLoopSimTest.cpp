@@ -41,8 +41,7 @@ ADDRESS_STRUCT Addr(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
     return a;
 }
 
-template <class F>
-bool Eventually(F condition)
+template <class F> bool Eventually(F condition)
 {
     for (int i = 0; i < 2000; ++i)
     {
@@ -62,35 +61,35 @@ public:
         : m_pInner(std::move(inner)), m_pLock(std::move(lock))
     {
     }
-#define SERIAL(call)                                                                                              \
-    {                                                                                                              \
-        std::lock_guard guard(*m_pLock);                                                                           \
-        return m_pInner->call;                                                                                     \
+#define SERIAL(call)                                                                                                   \
+    {                                                                                                                  \
+        std::lock_guard guard(*m_pLock);                                                                               \
+        return m_pInner->call;                                                                                         \
     }
-    HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override SERIAL(StatusOn(d))
-    HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override SERIAL(StatusOff(d))
-    HRESULT GetOpMode(sCOMMZel_NETWORK_INFO d, LONG* p) override SERIAL(GetOpMode(d, p))
-    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n, int* r, int* b) override
-        SERIAL(SingleTransmitRead(d, p, n, r, b))
-    HRESULT DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(DataRead(d, p, n))
-    HRESULT DataWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(DataWrite(d, p, n))
-    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(DebugWrite(d, p, n))
-    HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(Force(d, p, n))
-    HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(UnForce(d, p, n))
-    HRESULT UnForceAll(sCOMMZel_NETWORK_INFO d) override SERIAL(UnForceAll(d))
-    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO d, STATUS_FORCE_LOCATIONS** a, int* b, STATUS_FORCE_LOCATIONS** c,
-                            int* e, sCOMMZel_MEM_STRUCT** f, int* g) override SERIAL(GatherForceInfo(d, a, b, c, e, f, g))
-    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO d, const STATUS_EXE_DEF* p, int n) override
-        SERIAL(ThreadDefineExeStatus(d, p, n))
-    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** p, int* n) override SERIAL(ThreadGatherExeStatus(d, p, n))
-    HRESULT LockSemaphore(LONG pid) override SERIAL(LockSemaphore(pid))
-    HRESULT UnlockSemaphore(LONG pid) override SERIAL(UnlockSemaphore(pid))
-    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO d, LONG t, LONG n, LONG s, BYTE** p, int* b) override
-        SERIAL(UploadBlock(d, t, n, s, p, b))
-    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** p, int* n) override SERIAL(GatherExecutionStatus(d, p, n))
-    HRESULT ClearBlock(sCOMMZel_NETWORK_INFO d, LONG t, LONG n) override SERIAL(ClearBlock(d, t, n))
-    HRESULT Authorize(sCOMMZel_NETWORK_INFO d, const char* p) override SERIAL(Authorize(d, p))
-    HRESULT GetStatusFeatures(sCOMMZel_NETWORK_INFO d, STATUS_FEATURES& f) override
+    HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override SERIAL(StatusOn(d)) HRESULT
+        StatusOff(sCOMMZel_NETWORK_INFO d) override SERIAL(StatusOff(d)) HRESULT
+        GetOpMode(sCOMMZel_NETWORK_INFO d, LONG* p) override SERIAL(GetOpMode(d, p)) HRESULT
+        SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n, int* r, int* b) override
+        SERIAL(SingleTransmitRead(d, p, n, r, b)) HRESULT
+        DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(DataRead(d, p, n)) HRESULT
+        DataWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(DataWrite(d, p, n)) HRESULT
+        DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(DebugWrite(d, p, n)) HRESULT
+        Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(Force(d, p, n)) HRESULT
+        UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* p, int n) override SERIAL(UnForce(d, p, n)) HRESULT
+        UnForceAll(sCOMMZel_NETWORK_INFO d) override SERIAL(UnForceAll(d)) HRESULT
+        GatherForceInfo(sCOMMZel_NETWORK_INFO d, STATUS_FORCE_LOCATIONS** a, int* b, STATUS_FORCE_LOCATIONS** c, int* e,
+                        sCOMMZel_MEM_STRUCT** f, int* g) override SERIAL(GatherForceInfo(d, a, b, c, e, f, g)) HRESULT
+        ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO d, const STATUS_EXE_DEF* p, int n) override
+        SERIAL(ThreadDefineExeStatus(d, p, n)) HRESULT
+        ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** p, int* n) override
+        SERIAL(ThreadGatherExeStatus(d, p, n)) HRESULT LockSemaphore(LONG pid) override
+        SERIAL(LockSemaphore(pid)) HRESULT UnlockSemaphore(LONG pid) override SERIAL(UnlockSemaphore(pid)) HRESULT
+        UploadBlock(sCOMMZel_NETWORK_INFO d, LONG t, LONG n, LONG s, BYTE** p, int* b) override
+        SERIAL(UploadBlock(d, t, n, s, p, b)) HRESULT
+        GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** p, int* n) override
+        SERIAL(GatherExecutionStatus(d, p, n)) HRESULT ClearBlock(sCOMMZel_NETWORK_INFO d, LONG t, LONG n) override
+        SERIAL(ClearBlock(d, t, n)) HRESULT Authorize(sCOMMZel_NETWORK_INFO d, const char* p) override
+        SERIAL(Authorize(d, p)) HRESULT GetStatusFeatures(sCOMMZel_NETWORK_INFO d, STATUS_FEATURES& f) override
     {
         // The simulated controller records no execution status here: end-of-scan status.
         f = STATUS_FEATURES{};
@@ -119,10 +118,12 @@ protected:
         ASSERT_EQ(m_pComm->SetAccessPointByName(u"SIM"), S_OK);
         ICommZel* pComm = m_pComm;
         auto lock = m_pLock;
-        PdSetOnlineLinkFactory([pComm, lock](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT {
-            link = std::make_unique<SerialLink>(PdMakeCommZelLink(pComm), lock);
-            return S_OK;
-        });
+        PdSetOnlineLinkFactory(
+            [pComm, lock](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT
+            {
+                link = std::make_unique<SerialLink>(PdMakeCommZelLink(pComm), lock);
+                return S_OK;
+            });
         PdNetworkInfo dest;
         dest.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
         dest.SetStationAddress(2);
@@ -231,11 +232,13 @@ TEST_F(StatusSimTest, ChartStatusWithForcingThroughTheConnectionServer)
     ASSERT_EQ(m_Mgr.Write(write), 0);
 
     m_Mgr.SetCHTViewReady(1);
-    EXPECT_TRUE(Eventually([&] {
-        m_Mgr.CHTStoreStatus();
-        m_Mgr.SetCHTViewReady(1);
-        return RowValue(0) == 0x0BCDu && RowValue(1) == 0x99u;
-    }));
+    EXPECT_TRUE(Eventually(
+        [&]
+        {
+            m_Mgr.CHTStoreStatus();
+            m_Mgr.SetCHTViewReady(1);
+            return RowValue(0) == 0x0BCDu && RowValue(1) == 0x99u;
+        }));
     EXPECT_EQ(RowFlags(1) & 0x1C, 0x04) << "the forced row shows its mark";
     EXPECT_EQ(RowFlags(0) & 0x1C, 0) << "the written row is not forced";
 
@@ -260,10 +263,12 @@ TEST_F(StatusSimTest, TheUserInterfaceAndTheStatusWorkerShareTheInProcessServer)
     Poke(kAreaV, 1, 0x34);
     SetRow(0, Addr(AREA_V, OPSIZE_WORD, 0), STATUS_FORMAT_SIGNED);
     ICommZel* pComm = m_pComm;
-    PdSetOnlineLinkFactory([pComm](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT {
-        link = PdMakeCommZelLink(pComm);
-        return S_OK;
-    });
+    PdSetOnlineLinkFactory(
+        [pComm](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT
+        {
+            link = PdMakeCommZelLink(pComm);
+            return S_OK;
+        });
     ASSERT_EQ(m_Mgr.CHTStatusOn(kChart, m_Chart, 0, 0), 0);
     ASSERT_TRUE(m_Poster.WaitFor(kChart, WM_STATUS_REFRESH));
     sCOMMZel_NETWORK_INFO dest{};
@@ -296,11 +301,13 @@ TEST_F(StatusSimTest, AScrollCancelsTheRunningReadAndTheNewRegionIsShown)
     m_Mgr.CHTStoreStatus();
     m_Mgr.SetCHTViewReady(1);
     m_Mgr.SetCHTStatusRegion(kChart, m_Chart, 10, 59);
-    EXPECT_TRUE(Eventually([&] {
-        m_Mgr.CHTStoreStatus();
-        m_Mgr.SetCHTViewReady(1);
-        return RowValue(59) == 42u;
-    }));
+    EXPECT_TRUE(Eventually(
+        [&]
+        {
+            m_Mgr.CHTStoreStatus();
+            m_Mgr.SetCHTViewReady(1);
+            return RowValue(59) == 42u;
+        }));
     EXPECT_EQ(RowValue(0), 0xDEADu) << "rows that left the region are cleaned";
     EXPECT_EQ(m_Mgr.StatusOff(3), 0);
 }
@@ -343,7 +350,8 @@ TEST_F(StatusSimTest, ProgramStatusStartsOnlyOnTheProgramThatWasCompiled)
     sCOMMZel_SYSTEMTIME created{};
     sCOMMZel_SYSTEMTIME modified{};
     ASSERT_EQ(m_pComm->GetBlockTimeStamps(dest, 8, 1, 0, &created, &modified), S_OK);
-    auto toSystem = [](const sCOMMZel_SYSTEMTIME& t) {
+    auto toSystem = [](const sCOMMZel_SYSTEMTIME& t)
+    {
         SYSTEMTIME s{};
         s.wYear = t.wYear;
         s.wMonth = t.wMonth;
@@ -402,10 +410,12 @@ TEST_F(StatusSimTest, EditorStatusOfLadFbdAndStlNetworksReadsTheirOperandsAtTheE
     CComPtr<ISigZelServer> saved = g_pISigServer;
     g_pISigServer = pSig;
     std::vector<std::pair<LANGUAGE, WORD>> colored;
-    m_Mgr.SetColorer([&](LANGUAGE language, const Pd_ID&, WORD network, int, int) {
-        colored.push_back({language, network});
-        return LONG{0};
-    });
+    m_Mgr.SetColorer(
+        [&](LANGUAGE language, const Pd_ID&, WORD network, int, int)
+        {
+            colored.push_back({language, network});
+            return LONG{0};
+        });
     PdNetwork* pNetwork = nullptr;
     ASSERT_EQ(g_PouDataMgr.GetNetwork(Main(), 0, pNetwork), 0);
     PdInstruction inst(nullptr, true);

@@ -46,8 +46,7 @@ ADDRESS_STRUCT Addr(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
 }
 
 // Waits (bounded) until the condition holds.
-template <class F>
-bool Eventually(F condition)
+template <class F> bool Eventually(F condition)
 {
     for (int i = 0; i < 2000; ++i)
     {
@@ -115,7 +114,7 @@ TEST(PdStatusLoopPackTest, NearAddressesOfOneAreaShareAnEntry)
 TEST(PdStatusLoopPackTest, BitsJoiningAByteEntryKeepTheirBytesAndBits)
 {
     PdEosTree list;
-    const ADDRESS_STRUCT bit = Addr(AREA_V, OPSIZE_BIT, 10 * 8 + 3); // V10.3
+    const ADDRESS_STRUCT bit = Addr(AREA_V, OPSIZE_BIT, 10 * 8 + 3);   // V10.3
     const ADDRESS_STRUCT later = Addr(AREA_V, OPSIZE_BIT, 12 * 8 + 5); // V12.5
     list.SetAt(bit, EOS_STATUS_DATA{});
     list.SetAt(later, EOS_STATUS_DATA{});
@@ -180,7 +179,8 @@ TEST(PdStatusLoopReadTest, ManyEntriesAreReadPiecewiseAndANewRegionCancelsBetwee
 
     // The chart is scrolled while the first piece is under way.
     plc->transmissions = 0;
-    plc->onTransmission = [&](int number) {
+    plc->onTransmission = [&](int number)
+    {
         if (number == 1)
             mgr.SetCHTStatusRegion(nullptr, Pd_ID(4000, 0, 1, GUID_NULL), 5, 24);
     };
@@ -479,10 +479,12 @@ TEST_F(StatusProjectTest, ChartStatusRefreshesOnlyAfterTheViewReportsReady)
     m_Plc->SetByte(eCOMMZel_MEM_AREA_V, 10, 0x57);
     m_Mgr.SetCHTViewReady(1);
     ASSERT_TRUE(m_Poster.WaitFor(kChart, WM_STATUS_REFRESH, 2));
-    EXPECT_TRUE(Eventually([&] {
-        m_Mgr.CHTStoreStatus();
-        return RowValue(1) == 0x57u;
-    }));
+    EXPECT_TRUE(Eventually(
+        [&]
+        {
+            m_Mgr.CHTStoreStatus();
+            return RowValue(1) == 0x57u;
+        }));
 
     EXPECT_EQ(m_Mgr.StatusOff(3), 0);
     m_Mgr.IsCHTStatusOn(on);
@@ -505,12 +507,14 @@ TEST_F(StatusProjectTest, AChartScrollRecordsTheRowsThatLeftForCleaningAndRefres
     // refresh that follows is for the new region.
     m_Mgr.SetCHTViewReady(1);
     m_Mgr.SetCHTStatusRegion(kChart, m_Chart, 5, 24);
-    ASSERT_TRUE(Eventually([&] {
-        if (m_Poster.Count(kChart, WM_STATUS_REFRESH) < 2)
-            return false;
-        m_Mgr.CHTStoreStatus();
-        return RowValue(24) == 9u;
-    }));
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            if (m_Poster.Count(kChart, WM_STATUS_REFRESH) < 2)
+                return false;
+            m_Mgr.CHTStoreStatus();
+            return RowValue(24) == 9u;
+        }));
     EXPECT_EQ(RowValue(0), 0xDEADu) << "rows 0 to 4 were cleaned";
     EXPECT_EQ(m_Mgr.StatusOff(3), 0);
 }
@@ -644,7 +648,8 @@ TEST_F(StatusProjectTest, ChartRowsCarryTheForcedMarksOfTheController)
     SetRow(1, Addr(AREA_V, OPSIZE_WORD, 200), STATUS_FORMAT_SIGNED);
     SetRow(2, Addr(AREA_V, OPSIZE_WORD, 100), STATUS_FORMAT_SIGNED);
     PdChtObjMgr charts;
-    auto marks = [&](WORD row) {
+    auto marks = [&](WORD row)
+    {
         PdStatus status;
         EXPECT_EQ(charts.GetRow(m_Chart, row, status), 0);
         return status.GetFlags() & 0x1C;
@@ -765,9 +770,7 @@ TEST_F(StatusProjectTest, ProgramStatusColoursTheBoxesOfABlockDiagram)
         SCOPED_TRACE(c.name);
         // One record per instruction: its length, then the status bits (valid, ENO, top of
         // the stack) and a byte of flags.
-        auto record = [](bool power) {
-            return std::vector<BYTE>{2, static_cast<BYTE>(0x80 | (power ? 0x41 : 0)), 0};
-        };
+        auto record = [](bool power) { return std::vector<BYTE>{2, static_cast<BYTE>(0x80 | (power ? 0x41 : 0)), 0}; };
         {
             std::lock_guard guard(m_Plc->lock);
             m_Plc->exeData.clear();
@@ -788,14 +791,16 @@ TEST_F(StatusProjectTest, ProgramStatusColoursTheBoxesOfABlockDiagram)
         ASSERT_EQ(fbd.GetNetwork(Main(), 0, pMap), 0);
         ASSERT_NE(pMap, nullptr);
         int boxCells = 0;
-        pMap->ForEachCell([&](const PdCellElement& cell) {
-            const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
-            EXPECT_NE(e.Status(0) & 2, 0) << "every cell of the picture was coloured";
-            if (e.instId != 50)
-                return;
-            ++boxCells;
-            EXPECT_EQ((e.Status(3) & 4) != 0, c.first && c.second) << cell.Row();
-        });
+        pMap->ForEachCell(
+            [&](const PdCellElement& cell)
+            {
+                const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+                EXPECT_NE(e.Status(0) & 2, 0) << "every cell of the picture was coloured";
+                if (e.instId != 50)
+                    return;
+                ++boxCells;
+                EXPECT_EQ((e.Status(3) & 4) != 0, c.first && c.second) << cell.Row();
+            });
         EXPECT_EQ(boxCells, 2) << "the AND box with its two inputs";
         EXPECT_EQ(m_Mgr.StatusOff(1), 0);
         ASSERT_TRUE(Eventually([&] { return !m_Mgr.HasWorker(eTHREAD_EXE_STATUS); }));
@@ -820,10 +825,12 @@ protected:
         m_pSig->m_Signatures[781] = def;
         m_SavedSig = g_pISigServer;
         g_pISigServer = m_pSig;
-        m_Mgr.SetColorer([this](LANGUAGE language, const Pd_ID&, WORD network, int exeMode, int running) {
-            m_Colored.push_back(network);
-            return LONG{0};
-        });
+        m_Mgr.SetColorer(
+            [this](LANGUAGE language, const Pd_ID&, WORD network, int exeMode, int running)
+            {
+                m_Colored.push_back(network);
+                return LONG{0};
+            });
         AddInstruction(0, 10, 50);
         AddInstruction(1, 12, 14);
     }
@@ -1005,10 +1012,12 @@ TEST_F(EditorStatusTest, ExecutionStatusDefinesTheWindowAndMapsTheStatusWord)
     SYSTEMTIME prj{};
     SYSTEMTIME plc{};
     // A controller that holds another program: nothing is defined and no thread starts.
-    m_Mgr.SetComparer([](int& equal, SYSTEMTIME&, SYSTEMTIME&) {
-        equal = 0;
-        return LONG{0};
-    });
+    m_Mgr.SetComparer(
+        [](int& equal, SYSTEMTIME&, SYSTEMTIME&)
+        {
+            equal = 0;
+            return LONG{0};
+        });
     EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), STAT_RECTANGLE{0, 0, 1, 0}, prj, plc, 0, 0), SC_SL_PRJ_PLC_DIFFER);
     EXPECT_TRUE(m_Plc->definitions.empty());
     EXPECT_FALSE(m_Mgr.HasWorker(eTHREAD_EXE_STATUS));

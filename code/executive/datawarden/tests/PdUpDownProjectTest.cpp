@@ -99,8 +99,8 @@ void MadeFor(PdProject& project)
 void Fill(PdProject& project)
 {
     MadeFor(project);
-    ASSERT_TRUE(project.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
-                                                   PdGlbTable()));
+    ASSERT_TRUE(
+        project.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), PdGlbTable()));
     AddUnit(project, PD_IDTYPE_OB, 0, "MAIN", PD_LANG_LAD, 3);
     AddUnit(project, PD_IDTYPE_SBR, 0, "Filler", PD_LANG_FBD, 2);
     AddUnit(project, PD_IDTYPE_INT, 1, "Timer", PD_LANG_STL, 2);
@@ -127,9 +127,9 @@ void Fill(PdProject& project)
     // Every unit has the local table the editor gives it.
     PdProject* pOld = g_pProject;
     g_pProject = &project;
-    for (const Pd_ID& unit : {Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL),
-                              Pd_ID(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, GUID_NULL),
-                              Pd_ID(PD_IDTYPE_INT, 1, PD_PROT_DEFAULT, GUID_NULL)})
+    for (const Pd_ID& unit :
+         {Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL), Pd_ID(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, GUID_NULL),
+          Pd_ID(PD_IDTYPE_INT, 1, PD_PROT_DEFAULT, GUID_NULL)})
         EXPECT_EQ(g_VarDataMgr.CompleteVarTable(unit), 0);
     g_pProject = pOld;
     SYSTEMTIME created{};
@@ -173,9 +173,8 @@ std::vector<BYTE> Stream(const PdProject& project)
 
 void BlankNewIdentities(std::vector<BYTE>& a, std::vector<BYTE>& b)
 {
-    const auto isGuid = [](const std::vector<BYTE>& v, size_t at) {
-        return (v[at + 7] >> 4) == 4 && (v[at + 8] & 0xC0) == 0x80;
-    };
+    const auto isGuid = [](const std::vector<BYTE>& v, size_t at)
+    { return (v[at + 7] >> 4) == 4 && (v[at + 8] & 0xC0) == 0x80; };
     for (size_t at = 0; a.size() == b.size() && at + 16 <= a.size(); ++at)
     {
         if (a[at] == b[at] || !isGuid(a, at) || !isGuid(b, at))
@@ -200,9 +199,9 @@ protected:
         // The shipped feature server for the connection server, the project and the run.
         ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
         ASSERT_EQ(m_features.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
-        CCommZel::SetFeatureServerFactory([this](IDeviceZelFeatureServer** pp) -> HRESULT {
-            return m_features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp));
-        });
+        CCommZel::SetFeatureServerFactory(
+            [this](IDeviceZelFeatureServer** pp) -> HRESULT
+            { return m_features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp)); });
         std::memcpy(m_plc->Area(3).data(), "CPU M4X         0201", 20);
         ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&m_comm)), S_OK);
         ASSERT_EQ(m_comm->SetAccessPointByName(u"SIM"), S_OK);
@@ -292,14 +291,14 @@ TEST_F(UpDownProject, UploadOfWhatWasDownloadedGivesTheSameProject)
     // The first had a unit of its own that the controller does not hold: it goes.
     PdProject first;
     MadeFor(first);
-    ASSERT_TRUE(first.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
-                                                 PdGlbTable()));
+    ASSERT_TRUE(
+        first.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), PdGlbTable()));
     AddUnit(first, PD_IDTYPE_SBR, 5, "Stale", PD_LANG_STL, 1);
     ASSERT_EQ(Run(first, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     PdProject second;
     MadeFor(second);
-    ASSERT_TRUE(second.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
-                                                  PdGlbTable()));
+    ASSERT_TRUE(
+        second.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), PdGlbTable()));
     ASSERT_EQ(Run(second, true, nullptr, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     std::vector<BYTE> a = Stream(first);
     std::vector<BYTE> b = Stream(second);
@@ -325,13 +324,17 @@ TEST_F(UpDownProject, FailedUploadLeavesTheProjectAsItWas)
     Fill(target);
     AddUnit(target, PD_IDTYPE_SBR, 1, "Extra", PD_LANG_STL, 5);
     const std::vector<BYTE> before = Stream(target);
-    const HRESULT hr = Run(target, true, [this] {
-        UDM_SetUpdateHandler([this](HWND) {
-            if (g_sState.m_nTask == eUDM_STEP_UPLOAD_DB)
-                m_plc->InjectError(0x1E, 0x81, 0x04);
-        });
-        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
-    });
+    const HRESULT hr = Run(target, true,
+                           [this]
+                           {
+                               UDM_SetUpdateHandler(
+                                   [this](HWND)
+                                   {
+                                       if (g_sState.m_nTask == eUDM_STEP_UPLOAD_DB)
+                                           m_plc->InjectError(0x1E, 0x81, 0x04);
+                                   });
+                               g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+                           });
     UDM_SetUpdateHandler(nullptr);
     EXPECT_NE(hr, S_OK);
     EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
@@ -350,8 +353,8 @@ TEST_F(UpDownProject, UploadShowsEveryUnitWithItsTextLocalsAndTheControllersTime
 
     PdProject target;
     MadeFor(target);
-    ASSERT_TRUE(target.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
-                                                  PdGlbTable()));
+    ASSERT_TRUE(
+        target.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), PdGlbTable()));
     ASSERT_EQ(Run(target, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
 
     g_pProject = &target;
@@ -565,7 +568,6 @@ std::vector<BYTE> DescriptionOf(const PdWizardConfiguration& config)
     return std::vector<BYTE>(param.GetData(), param.GetData() + param.GetSize());
 }
 
-
 // Each configuration of the program block goes to the controller with the block, and an
 // upload into a new project gives the same configurations, byte for byte, of their own
 // classes: nothing is left as unknown data and the project is not marked compromised.
@@ -581,8 +583,8 @@ TEST_F(UpDownProject, ProgramBlockWizardsComeBackFromTheControllerByteForByte)
 
     PdProject target;
     MadeFor(target);
-    ASSERT_TRUE(target.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
-                                                  PdGlbTable()));
+    ASSERT_TRUE(
+        target.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), PdGlbTable()));
     ASSERT_EQ(Run(target, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     const PdWizardConfigList& back = *target.GetWizardListPointer();
     ASSERT_EQ(back.GetSize(), list.GetSize());
@@ -613,8 +615,10 @@ TEST_F(UpDownProject, RecipeAndDataLogGiveTheirCartridgeBlockData)
     const auto log = MakeDataLog();
     list.StoreConfig(recipe.get(), 0);
     list.StoreConfig(log.get(), 0);
-    const auto& storedRecipe = *static_cast<const EX_RecipeWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(130, 0));
-    const auto& storedLog = *static_cast<const EX_DataLogWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(131, 0));
+    const auto& storedRecipe =
+        *static_cast<const EX_RecipeWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(130, 0));
+    const auto& storedLog =
+        *static_cast<const EX_DataLogWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(131, 0));
     PdProjectDataZel& data = project.DataObject();
 
     BYTE* pDefinition = nullptr;
@@ -664,8 +668,7 @@ TEST_F(UpDownProject, RecipeAndDataLogGiveTheirCartridgeBlockData)
         EXPECT_EQ(data.GetDBWizardConfigData(block, &pDefinition, &nDefinition, &pInstance, &nInstance, &info),
                   static_cast<HRESULT>(0xA0040007))
             << std::hex << block;
-    EXPECT_EQ(data.GetDBWizardConfigData(recipeBlock, nullptr, &nDefinition, &pInstance, &nInstance, &info),
-              E_POINTER);
+    EXPECT_EQ(data.GetDBWizardConfigData(recipeBlock, nullptr, &nDefinition, &pInstance, &nInstance, &info), E_POINTER);
 }
 
 } // namespace

@@ -47,9 +47,9 @@ protected:
     {
         UseSimulatedController(m_plc);
         m_features->m_record->Set("GetTotalOutputTable", 2);
-        CCommZel::SetFeatureServerFactory([this](IDeviceZelFeatureServer** pp) -> HRESULT {
-            return m_features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp));
-        });
+        CCommZel::SetFeatureServerFactory(
+            [this](IDeviceZelFeatureServer** pp) -> HRESULT
+            { return m_features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp)); });
         std::memcpy(m_plc->Area(3).data(), "CPU M4X         0201", 20);
         m_plc->SetPassword("", CCommSettings::PasswordMask());
         ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&m_comm)), S_OK);
@@ -204,7 +204,7 @@ TEST_F(UpDownStack, DownloadNotesForcedValuesOnlyWhenTheControllerForcesOne)
     EXPECT_FALSE(g_sState.m_bForcedValues);
     EXPECT_TRUE(g_sState.m_bAllClear);
 
-    m_plc->Area(3)[564] = 0x01;  // output Q0.0 forced
+    m_plc->Area(3)[564] = 0x01; // output Q0.0 forced
     g_sState = UDMGR_DATA();
     g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
     Request(1, 0);
@@ -315,8 +315,8 @@ TEST_F(UpDownStack, UploadOfWhatWasDownloadedGivesTheSameProject)
     EXPECT_EQ(other.blocks, downloaded);
     EXPECT_EQ(other.uploadsCommitted, 1);
     EXPECT_EQ(other.type, "CPU M4X");
-    EXPECT_EQ(m_steps, (std::vector<LONG>{eUDM_STEP_PREPARE, eUDM_STEP_UPLOAD_SDB, eUDM_STEP_UPLOAD_OB,
-                                          eUDM_STEP_UPLOAD_DB}));
+    EXPECT_EQ(m_steps,
+              (std::vector<LONG>{eUDM_STEP_PREPARE, eUDM_STEP_UPLOAD_SDB, eUDM_STEP_UPLOAD_OB, eUDM_STEP_UPLOAD_DB}));
     ExpectSemaphoreFree();
 }
 
@@ -351,10 +351,12 @@ TEST_F(UpDownStack, FailedUploadLeavesTheProjectAsItWas)
             // Let the system and program blocks through, then fail the data block.
             m_project.failType = 0;
             m_uploadsSeen = 0;
-            UDM_SetUpdateHandler([this](HWND) {
-                if (g_sState.m_nTask == eUDM_STEP_UPLOAD_DB && m_uploadsSeen++ == 0)
-                    m_plc->InjectError(0x1D, 0x81, 0x04);
-            });
+            UDM_SetUpdateHandler(
+                [this](HWND)
+                {
+                    if (g_sState.m_nTask == eUDM_STEP_UPLOAD_DB && m_uploadsSeen++ == 0)
+                        m_plc->InjectError(0x1D, 0x81, 0x04);
+                });
         }
         EXPECT_NE(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
         EXPECT_NE(g_sState.m_sConditions.hrError, 0);
@@ -380,7 +382,8 @@ TEST_F(UpDownStack, FailedDownloadLeavesControllerAndProjectAsTheyWere)
         bool controllerHadBlocks;
     };
     // What the controller holds of the three blocks (an absent block reads as empty).
-    auto held = [this] {
+    auto held = [this]
+    {
         std::vector<std::vector<BYTE>> blocks;
         for (auto [type, number] : {std::pair{'8', 1}, std::pair{'A', 1}, std::pair{'B', 0}})
             blocks.push_back(m_plc->HasBlock(type, number, 'A') ? m_plc->Block(type, number, 'A')
@@ -407,13 +410,15 @@ TEST_F(UpDownStack, FailedDownloadLeavesControllerAndProjectAsTheyWere)
         UDM_SetState(eUDM_STATE_INIT);
         ASSERT_TRUE(g_sState.m_bAllClear);
         bool injected = false;
-        UDM_SetUpdateHandler([&](HWND) {
-            if (g_sState.m_nTask == c.failingStep && !injected)
+        UDM_SetUpdateHandler(
+            [&](HWND)
             {
-                injected = true;
-                m_plc->InjectError(0xFB, 0xD2, 0x30);
-            }
-        });
+                if (g_sState.m_nTask == c.failingStep && !injected)
+                {
+                    injected = true;
+                    m_plc->InjectError(0xFB, 0xD2, 0x30);
+                }
+            });
         EXPECT_NE(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
         EXPECT_TRUE(injected);
         EXPECT_NE(g_sState.m_sConditions.hrError, 0);
@@ -447,33 +452,38 @@ std::vector<BYTE> StampedImage(BYTE kind, int bodySize, BYTE seed, WORD days)
 // and put back.
 TEST_F(UpDownStack, FailedDownloadAfterADownloadPutsBackWhatTheControllerHeld)
 {
-    auto held = [this] {
+    auto held = [this]
+    {
         std::vector<std::vector<BYTE>> blocks;
         for (auto [type, number] : {std::pair{'8', 1}, std::pair{'A', 1}, std::pair{'B', 0}})
             blocks.push_back(m_plc->HasBlock(type, number, 'A') ? m_plc->Block(type, number, 'A')
                                                                 : std::vector<BYTE>{});
         return blocks;
     };
-    auto uploads = [this] {
+    auto uploads = [this]
+    {
         int n = 0;
         for (const std::string& entry : m_plc->Journal())
             n += entry.rfind("1D", 0) == 0 ? 1 : 0;
         return n;
     };
-    auto download = [&](LONG failingStep) {
+    auto download = [&](LONG failingStep)
+    {
         g_sState = UDMGR_DATA();
         g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
         Request(1, 0);
         UDM_SetState(eUDM_STATE_INIT);
         EXPECT_TRUE(g_sState.m_bAllClear);
         bool injected = false;
-        UDM_SetUpdateHandler([&](HWND) {
-            if (failingStep != 0 && g_sState.m_nTask == failingStep && !injected)
+        UDM_SetUpdateHandler(
+            [&](HWND)
             {
-                injected = true;
-                m_plc->InjectError(0xFB, 0xD2, 0x30);
-            }
-        });
+                if (failingStep != 0 && g_sState.m_nTask == failingStep && !injected)
+                {
+                    injected = true;
+                    m_plc->InjectError(0xFB, 0xD2, 0x30);
+                }
+            });
         const HRESULT hr = UDM_SetState(eUDM_STATE_COMPILE);
         EXPECT_EQ(injected, failingStep != 0);
         return hr;
@@ -570,8 +580,8 @@ TEST_F(UpDownStack, DownloadOfRecipesWritesThemAndThenTheCartridgeDirectory)
 TEST_F(UpDownStack, WaitingForAModulePollsWithAPauseUntilItsTimeIsUp)
 {
     HKEY hKey = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvren\\Brunnel\\Common\\Online", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &hKey, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvren\\Brunnel\\Common\\Online", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &hKey, nullptr),
               ERROR_SUCCESS);
     const DWORD limit = 200;
     RegSetValueExA(hKey, "ITModuleResetTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&limit), sizeof limit);

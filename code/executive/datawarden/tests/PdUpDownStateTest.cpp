@@ -101,11 +101,11 @@ TEST_F(UpDownState, EveryTextTheDialogIsGivenHasItsEnglishText)
         int next = 0;
         m_mgr.DoInitializationState(next);
         m_mgr.DoValidationState(next);
-        for (LONG id : {g_sState.m_nCaptionTextId, g_sState.m_nButtonTextId, g_sState.m_nDoneTextId,
-                        g_sState.m_nReadyTextId, g_sState.m_nHeadingTextId, g_sState.m_nSubtitleTextId,
-                        g_sState.m_nBlocksTextId, g_sState.m_nLabelTextId, g_sState.m_nModuleTextId,
-                        g_sState.m_nRecipesTextId, g_sState.m_nAbortedTextId, g_sState.m_nTitleTextId,
-                        g_sState.m_nForcedTextId, g_sState.m_nModuleConfigTextId, g_sState.m_nModuleConfigHintTextId})
+        for (LONG id :
+             {g_sState.m_nCaptionTextId, g_sState.m_nButtonTextId, g_sState.m_nDoneTextId, g_sState.m_nReadyTextId,
+              g_sState.m_nHeadingTextId, g_sState.m_nSubtitleTextId, g_sState.m_nBlocksTextId, g_sState.m_nLabelTextId,
+              g_sState.m_nModuleTextId, g_sState.m_nRecipesTextId, g_sState.m_nAbortedTextId, g_sState.m_nTitleTextId,
+              g_sState.m_nForcedTextId, g_sState.m_nModuleConfigTextId, g_sState.m_nModuleConfigHintTextId})
             ids.push_back(id);
     }
     for (LONG id : ids)
@@ -177,8 +177,8 @@ TEST_F(UpDownState, DownloadSizeCheck)
         LONG omit, tooLarge, required;
     } cases[] = {
         {1000, 500, 400, 300, 0, 0, 1, 1, 0, 0, 800},
-        {1000, 800, 600, 300, 0, 0, 1, 1, 1, 0, 900},  // fits without the wizard information
-        {1000, 800, 750, 300, 0, 0, 1, 1, 0, 1, 1050}, // does not fit at all
+        {1000, 800, 600, 300, 0, 0, 1, 1, 1, 0, 900},    // fits without the wizard information
+        {1000, 800, 750, 300, 0, 0, 1, 1, 0, 1, 1050},   // does not fit at all
         {1000, 800, 600, 300, 650, 50, 0, 1, 0, 0, 950}, // data block alone: the controller's program block
         {1000, 800, 600, 300, 650, 400, 1, 0, 1, 0, 1000},
     };

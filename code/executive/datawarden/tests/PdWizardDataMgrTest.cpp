@@ -27,10 +27,7 @@ using objkeeptest::Wizard;
 class FakeGenerators final : public RecordingWizardGenerators
 {
 public:
-    LONG EncodeOriginalTDQ3(PdWizardConfiguration&) override
-    {
-        return Called("EncodeOriginalTDQ3");
-    }
+    LONG EncodeOriginalTDQ3(PdWizardConfiguration&) override { return Called("EncodeOriginalTDQ3"); }
 };
 
 // A text display configuration of a hardware version that counts the clearings of its copy
@@ -38,10 +35,7 @@ public:
 class TextDisplay final : public PdWizardConfiguration
 {
 public:
-    TextDisplay(LONG nVersion, LONG nId) : PdWizardConfiguration(1), m_nVersion(nVersion)
-    {
-        SetUniqueIdentifier(nId);
-    }
+    TextDisplay(LONG nVersion, LONG nId) : PdWizardConfiguration(1), m_nVersion(nVersion) { SetUniqueIdentifier(nId); }
     PdObject* Clone() const override { return new TextDisplay(*this); }
     LONG GetTextDisplayCode() const override { return m_nVersion; }
     void ClearCopyBuffer() override { ++m_nClears; }
@@ -128,12 +122,9 @@ class PdWizardStoreTest : public ObjkeepTest
 // object managers are the last of their kinds to enter the undo registry.
 TEST(PdWizardDataMgrTest, IsBuiltAfterTheDocumentManagers)
 {
-    EXPECT_TRUE(
-        InsideWizardManager(PdUndoMgr::GetRegistered(PdTxtObjMgr(FALSE).GetObjectManagerId())));
-    EXPECT_TRUE(
-        InsideWizardManager(PdUndoMgr::GetRegistered(PdPouObjMgr(FALSE).GetObjectManagerId())));
-    EXPECT_TRUE(
-        InsideWizardManager(PdUndoMgr::GetRegistered(PdDbObjMgr(FALSE).GetObjectManagerId())));
+    EXPECT_TRUE(InsideWizardManager(PdUndoMgr::GetRegistered(PdTxtObjMgr(FALSE).GetObjectManagerId())));
+    EXPECT_TRUE(InsideWizardManager(PdUndoMgr::GetRegistered(PdPouObjMgr(FALSE).GetObjectManagerId())));
+    EXPECT_TRUE(InsideWizardManager(PdUndoMgr::GetRegistered(PdDbObjMgr(FALSE).GetObjectManagerId())));
 }
 
 TEST(PdWizardDataMgrTest, CopiesStayOutOfTheRegistry)
@@ -161,22 +152,17 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
         {"EncodeEMQ6", [&] { return g_WizDataMgr.EncodeEMQ6(config); }},
         {"EncodePTO", [&] { return g_WizDataMgr.EncodePTO(config); }},
         {"EncodeEMQ2", [&] { return g_WizDataMgr.EncodeEMQ2(config); }},
-        {"EncodeEthernetConfiguration",
-         [&] { return g_WizDataMgr.EncodeEthernetConfiguration(config); }},
-        {"EncodeInternetConfiguration",
-         [&] { return g_WizDataMgr.EncodeInternetConfiguration(config); }},
-        {"EncodeRecipeConfiguration",
-         [&] { return g_WizDataMgr.EncodeRecipeConfiguration(config); }},
-        {"EncodeDataLogConfiguration",
-         [&] { return g_WizDataMgr.EncodeDataLogConfiguration(config); }},
+        {"EncodeEthernetConfiguration", [&] { return g_WizDataMgr.EncodeEthernetConfiguration(config); }},
+        {"EncodeInternetConfiguration", [&] { return g_WizDataMgr.EncodeInternetConfiguration(config); }},
+        {"EncodeRecipeConfiguration", [&] { return g_WizDataMgr.EncodeRecipeConfiguration(config); }},
+        {"EncodeDataLogConfiguration", [&] { return g_WizDataMgr.EncodeDataLogConfiguration(config); }},
         {"EncodeTD", [&] { return g_WizDataMgr.EncodeTD(config); }},
         {"EncodeASi", [&] { return g_WizDataMgr.EncodeASi(config); }},
         {"EncodePID", [&] { return g_WizDataMgr.EncodePID(config); }},
         {"EncodeNET", [&] { return g_WizDataMgr.EncodeNET(config); }},
         {"EncodeHSC", [&] { return g_WizDataMgr.EncodeHSC(config); }},
         {"EncodeOriginalTDQ3", [&] { return g_WizDataMgr.EncodeOriginalTDQ3(config); }},
-        {"DeleteWizardComponentsAndConfig",
-         [&] { return g_WizDataMgr.DeleteWizardComponentsAndConfig(1, 5); }},
+        {"DeleteWizardComponentsAndConfig", [&] { return g_WizDataMgr.DeleteWizardComponentsAndConfig(1, 5); }},
         {"DeleteTDQ3WizardComponentsAndConfig",
          [&] { return g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(reference); }},
         {"AssignNET_SCRs", [&] { return g_WizDataMgr.AssignNET_SCRs(config); }},
@@ -185,12 +171,9 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
          [&] { return g_WizDataMgr.ReadOriginalTDQ3Configuration(reference, config); }},
         {"FindEMQ6Configuration", [&] { return g_WizDataMgr.FindEMQ6Configuration(config); }},
         {"FindEMQ2Configuration", [&] { return g_WizDataMgr.FindEMQ2Configuration(config); }},
-        {"FindEthernetConfiguration",
-         [&] { return g_WizDataMgr.FindEthernetConfiguration(config); }},
-        {"FindInternetConfiguration",
-         [&] { return g_WizDataMgr.FindInternetConfiguration(config); }},
-        {"FindASiConfiguratedSymbols",
-         [&] { return g_WizDataMgr.FindASiConfiguratedSymbols(config); }},
+        {"FindEthernetConfiguration", [&] { return g_WizDataMgr.FindEthernetConfiguration(config); }},
+        {"FindInternetConfiguration", [&] { return g_WizDataMgr.FindInternetConfiguration(config); }},
+        {"FindASiConfiguratedSymbols", [&] { return g_WizDataMgr.FindASiConfiguratedSymbols(config); }},
         {"FindRecipeConfiguration", [&] { return g_WizDataMgr.FindRecipeConfiguration(config); }},
         {"FindDataLogConfiguration", [&] { return g_WizDataMgr.FindDataLogConfiguration(config); }},
         {"FindPIDConfiguration", [&] { return g_WizDataMgr.FindPIDConfiguration(config); }},
@@ -274,14 +257,10 @@ TEST_F(PdWizardStoreTest, WizardStoresEncodeThenKeepTheConfiguration)
         fake.m_nStatus = 0;
         EXPECT_EQ((g_PrjDataMgr.*row.m_Store)(config), 0);
         EXPECT_EQ(Count(row.m_nType), 1);
-        EXPECT_EQ(g_pProject->GetWizardListPointer()
-                      ->GetWizardConfigOfTypeAtIndex(row.m_nType, 0)
-                      ->GetUniqueIdentifier(),
-                  1);
+        EXPECT_EQ(
+            g_pProject->GetWizardListPointer()->GetWizardConfigOfTypeAtIndex(row.m_nType, 0)->GetUniqueIdentifier(), 1);
         CString name;
-        g_pProject->GetWizardListPointer()
-            ->GetWizardConfigOfTypeAtIndex(row.m_nType, 0)
-            ->GetConfigurationName(name);
+        g_pProject->GetWizardListPointer()->GetWizardConfigOfTypeAtIndex(row.m_nType, 0)->GetConfigurationName(name);
         EXPECT_EQ(name, CString("After"));
 
         PdWizardConfiguration second = Wizard(row.m_nType, 2, "Second");
@@ -357,10 +336,8 @@ TEST_F(PdWizardStoreTest, ModulePositionAndCommandByteOverlaps)
     };
     for (const auto& row : rows)
     {
-        EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardPositionOverlap(row.m_nValue), row.m_nPosition)
-            << row.m_nValue;
-        EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardCommandByteOverlap(row.m_nValue), row.m_nCommandByte)
-            << row.m_nValue;
+        EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardPositionOverlap(row.m_nValue), row.m_nPosition) << row.m_nValue;
+        EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardCommandByteOverlap(row.m_nValue), row.m_nCommandByte) << row.m_nValue;
     }
 }
 

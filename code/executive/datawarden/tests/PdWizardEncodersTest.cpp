@@ -50,8 +50,7 @@ public:
         ++m_nCalls;
         return Units({config.m_strCtrlSbrName});
     }
-    LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
-                                    const EX_InternetModuleAddresses&) override
+    LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config, const EX_InternetModuleAddresses&) override
     {
         ++m_nCalls;
         std::vector<CString> names = {config.m_strCtrlSbrName};
@@ -125,7 +124,8 @@ unsigned short Crc16Arc(const VImage& image, DWORD first, DWORD last)
     {
         crc ^= image.at(a);
         for (int k = 0; k < 8; ++k)
-            crc = (crc & 1) != 0 ? static_cast<unsigned short>((crc >> 1) ^ 0xA001) : static_cast<unsigned short>(crc >> 1);
+            crc = (crc & 1) != 0 ? static_cast<unsigned short>((crc >> 1) ^ 0xA001)
+                                 : static_cast<unsigned short>(crc >> 1);
     }
     return crc;
 }
@@ -221,10 +221,7 @@ protected:
         }
         return n;
     }
-    static bool FindUnit(const CString& name, Pd_ID& id)
-    {
-        return g_PouDataMgr.FindPouByName(name, id) == 0;
-    }
+    static bool FindUnit(const CString& name, Pd_ID& id) { return g_PouDataMgr.FindPouByName(name, id) == 0; }
     // The V memory the page's value rows initialise, and the number of value rows.
     static VImage Image(const CString& name, int* pRows = nullptr)
     {
@@ -635,8 +632,7 @@ TEST_F(PdInternetEncoderTest, LoginLongerThanItsFieldIsRefused)
 }
 
 // A recipe or data log whose fields have the given types and names.
-template <class Config>
-Config Record(DWORD start, std::vector<DATA_TYPE> types, std::vector<const char*> names)
+template <class Config> Config Record(DWORD start, std::vector<DATA_TYPE> types, std::vector<const char*> names)
 {
     Config config;
     config.SetConfigurationName("R0");
@@ -1477,8 +1473,8 @@ TEST_F(PdTextDisplayEncoderTest, SmallTDQ3BlockByteForByte)
     std::vector<BYTE> modes;
     display.EncodeSetBitKeyModeBytes(modes);
     ASSERT_EQ(modes.size(), 5u);
-    const std::vector<BYTE> parameters = Concat(
-        {{'t', 'd', 22, 1, 3, 0x0F, 0, 0x07, 0, 0, 1, 2, 3, 3, 2, 0xFF, 0xFF}, modes});
+    const std::vector<BYTE> parameters =
+        Concat({{'t', 'd', 22, 1, 3, 0x0F, 0, 0x07, 0, 0, 1, 2, 3, 3, 2, 0xFF, 0xFF}, modes});
     EXPECT_EQ(Bytes(page.m_Image, 200, 22), parameters);
     std::vector<BYTE> entry;
     display.GetLanguageSets().GetAt(0).EncodeLangSetDirectoryEntry(entry);
@@ -1494,8 +1490,8 @@ TEST_F(PdTextDisplayEncoderTest, SmallTDQ3BlockByteForByte)
     display.EncodeTopicScreenAt(2, screen2);
     ASSERT_EQ(alarm0.size(), 40u);
     EXPECT_EQ(alarm0[0], 'H');
-    const std::vector<BYTE> texts = Concat({alarm0, alarm1, Choice("Run", 0), Choice("Stop", 255),
-                                            Choice("Info", 2), screen0, screen1, screen2});
+    const std::vector<BYTE> texts =
+        Concat({alarm0, alarm1, Choice("Run", 0), Choice("Stop", 255), Choice("Info", 2), screen0, screen1, screen2});
     EXPECT_EQ(Bytes(page.m_Image, 269, 263), texts);
     // Header, alarm-enables and language-set comment lines; no directory or keypad lines.
     EXPECT_EQ(page.m_nCommentRows, 4 + 3 + 3);
@@ -1566,10 +1562,9 @@ TEST_F(PdTextDisplayEncoderTest, TDQ5WithTwoLanguageSets)
     ExpectContiguous(page.m_Image, 300, 187);
     std::vector<BYTE> modes;
     display.EncodeSetBitKeyModeBytes(modes);
-    const std::vector<BYTE> parameters =
-        Concat({{'t', 'd', 22, 40, 0, 0x0F, 0, 0x0D, 0, 0, 2, 1, 0, 0, static_cast<BYTE>(display.GetDefaultTopicScreen()),
-                 0x04, 0xD2},
-                modes});
+    const std::vector<BYTE> parameters = Concat({{'t', 'd', 22, 40, 0, 0x0F, 0, 0x0D, 0, 0, 2, 1, 0, 0,
+                                                  static_cast<BYTE>(display.GetDefaultTopicScreen()), 0x04, 0xD2},
+                                                 modes});
     EXPECT_EQ(Bytes(page.m_Image, 300, 22), parameters);
     std::vector<BYTE> first, second;
     display.GetLanguageSets().GetAt(0).EncodeLangSetDirectoryEntry(first);
@@ -1798,8 +1793,7 @@ TEST_F(PdTextDisplayEncoderTest, CustomKeypadOfEachModel)
         ASSERT_TRUE(display.EncodeKeyboardDescription(keyMap, functions));
         const int parameters = display.GetParameterBlockLength();
         EXPECT_EQ(page.m_Image.at(200 + 9), model.m_nLength);
-        const std::vector<BYTE> expected =
-            model.m_nKeyRows != 0 ? Concat({keyMap, functions}) : functions;
+        const std::vector<BYTE> expected = model.m_nKeyRows != 0 ? Concat({keyMap, functions}) : functions;
         ASSERT_EQ(expected.size(), static_cast<size_t>(model.m_nLength));
         EXPECT_EQ(Bytes(page.m_Image, 200 + parameters, expected.size()), expected);
         EXPECT_EQ(page.m_Image.count(200 + parameters + model.m_nLength), 1u) << "the directory follows";

@@ -156,8 +156,7 @@ TEST_F(WizardGeneratorTest, UnitPropertiesAreCutNotRefused)
                   [&]
                   {
                       g_WizDataMgr.GeneratePOU(PD_IDTYPE_SBR, "PROPS", unit);
-                      g_WizDataMgr.SetPOUProperties(unit, PdString(author.c_str()),
-                                                    PdString(comment.c_str()));
+                      g_WizDataMgr.SetPOUProperties(unit, PdString(author.c_str()), PdString(comment.c_str()));
                   }),
               0);
     OBJECT_PROPERTIES properties{};
@@ -181,8 +180,7 @@ TEST_F(WizardGeneratorTest, ConversionFollowsTheEditor)
 
     UseEditor(EditorLad);
     m_Compiler.m_nFailure = ZelResult(0xA0000101);
-    EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.ReverseCompileIfNecessary(unit); }),
-              ZelResult(0xA0000101));
+    EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.ReverseCompileIfNecessary(unit); }), ZelResult(0xA0000101));
     EXPECT_EQ(m_Compiler.m_nConversions, 0);
     m_Compiler.m_nFailure = 0;
     EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.ReverseCompileIfNecessary(unit); }), 0);
@@ -196,16 +194,15 @@ TEST(PdWizardPrimitivesTest, AddressTextsForComments)
         MEMORY_AREA_MASK area;
         int added;
         const char* text;
-    } rows[] = {{AREA_I, 0, "IB10"}, {AREA_Q, 2, "QB12"},  {AREA_V, 5, "VB15"},
-                {AREA_M, 0, "MB10"}, {AREA_SM, 1, "SMB11"}, {AREA_L, 0, ""}, {AREA_AI, 0, ""}};
+    } rows[] = {{AREA_I, 0, "IB10"},   {AREA_Q, 2, "QB12"}, {AREA_V, 5, "VB15"}, {AREA_M, 0, "MB10"},
+                {AREA_SM, 1, "SMB11"}, {AREA_L, 0, ""},     {AREA_AI, 0, ""}};
     for (const Row& row : rows)
     {
         ADDRESS_STRUCT address;
         address.m_eArea = row.area;
         address.m_eSize = OPSIZE_BYTE;
         address.m_ulOffset = 10;
-        EXPECT_EQ(PdWizardDataMgr::GenerateAddressStringForComment(address, row.added), CString(row.text))
-            << row.text;
+        EXPECT_EQ(PdWizardDataMgr::GenerateAddressStringForComment(address, row.added), CString(row.text)) << row.text;
     }
 }
 
@@ -235,10 +232,18 @@ TEST(PdWizardPrimitivesTest, TextFormatsAreAppliedSafely)
         CString result;
         switch (row.args.size())
         {
-        case 0: result = WizFormat(format, {}); break;
-        case 1: result = WizFormat(format, {row.args[0]}); break;
-        case 2: result = WizFormat(format, {row.args[0], row.args[1]}); break;
-        default: result = WizFormat(format, {row.args[0], row.args[1], row.args[2]}); break;
+        case 0:
+            result = WizFormat(format, {});
+            break;
+        case 1:
+            result = WizFormat(format, {row.args[0]});
+            break;
+        case 2:
+            result = WizFormat(format, {row.args[0], row.args[1]});
+            break;
+        default:
+            result = WizFormat(format, {row.args[0], row.args[1], row.args[2]});
+            break;
         }
         EXPECT_EQ(result, CString(row.expected)) << row.format;
     }
@@ -268,8 +273,7 @@ TEST_F(WizardGeneratorTest, EmitterFillsTablesFromParameters)
                          {{510, {WizBit(AREA_V, 2, 3, Block)}, {}},
                           {780, {WizWhole(Source), WizAddr(AREA_V, OPSIZE_BYTE, 1, Block)}, WizText::FromParam(Name)},
                           {784,
-                           {WizAddr(AREA_V, OPSIZE_BYTE, 0, Block, ADDR_DIRECT),
-                            WizAddr(AREA_V, OPSIZE_BYTE, 0),
+                           {WizAddr(AREA_V, OPSIZE_BYTE, 0, Block, ADDR_DIRECT), WizAddr(AREA_V, OPSIZE_BYTE, 0),
                             WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 2, Count)},
                            {}}}}}};
     COperand source;
@@ -283,9 +287,8 @@ TEST_F(WizardGeneratorTest, EmitterFillsTablesFromParameters)
     params.Value(Block, 100).Value(Count, 8).Operand(Source, source).Text(Name, "network text");
     Pd_ID unit;
     ASSERT_EQ(ZelCatchStatus([&] { unit = WizEmitPou(g_WizDataMgr, table, params); }), 0);
-    EXPECT_EQ(wiztest::WrittenStl(unit), "NETWORK 0\n" + wiztest::Mnemonic(510) + " V102.3\n" +
-                                             wiztest::Mnemonic(780) + " MB4, VB101\n" +
-                                             wiztest::Mnemonic(784) + " VB100, VB0, 10\n");
+    EXPECT_EQ(wiztest::WrittenStl(unit), "NETWORK 0\n" + wiztest::Mnemonic(510) + " V102.3\n" + wiztest::Mnemonic(780) +
+                                             " MB4, VB101\n" + wiztest::Mnemonic(784) + " VB100, VB0, 10\n");
     EXPECT_EQ(Title(unit, 0), CString("first"));
     EXPECT_EQ(LineComment(unit, 0, 1), CString("network text"));
     PdString networkComment;
@@ -296,8 +299,7 @@ TEST_F(WizardGeneratorTest, EmitterFillsTablesFromParameters)
     WizPou other = table;
     other.m_strName = "OTHER";
     const std::vector<BYTE> before = Stored();
-    EXPECT_EQ(WizRunGeneration([&] { WizEmitPou(g_WizDataMgr, other, missing); }),
-              SC_WIZ_INTERNAL_TABLE);
+    EXPECT_EQ(WizRunGeneration([&] { WizEmitPou(g_WizDataMgr, other, missing); }), SC_WIZ_INTERNAL_TABLE);
     EXPECT_EQ(Stored(), before);
 }
 
@@ -306,8 +308,8 @@ TEST_F(WizardGeneratorTest, EmitterFillsTablesFromParameters)
 // name is refused and stays as it was.
 TEST_F(WizardGeneratorTest, EmitterReplacesItsOwnUnitAndRefusesTheUsers)
 {
-    const WizPou table{PD_IDTYPE_SBR, "OWN", "P7N3", "a", "c", {},
-                       {{{}, {}, {{510, {WizBit(AREA_SM, 0, 0)}, {}}, {753, {}, {}}}}}};
+    const WizPou table{
+        PD_IDTYPE_SBR, "OWN", "P7N3", "a", "c", {}, {{{}, {}, {{510, {WizBit(AREA_SM, 0, 0)}, {}}, {753, {}, {}}}}}};
     WizParams params;
     Pd_ID first;
     ASSERT_EQ(WizRunGeneration([&] { first = WizEmitPou(g_WizDataMgr, table, params); }), 0);
@@ -413,17 +415,14 @@ TEST_F(WizardGeneratorTest, CounterProgramMatchesItsGoldenText)
     PdWizardDataMgr::GenerateHSCInitByte(config, control, expected);
     EXPECT_EQ(LineComment(init, 0, 1), expected);
     EXPECT_EQ(LineComment(init, 0, 2), WizLoadText(11382));
-    EXPECT_EQ(LineComment(init, 0, 5),
-              WizFormat(11214, {CString("HC0_RESET"), WizFormat(11215, {0})}));
+    EXPECT_EQ(LineComment(init, 0, 5), WizFormat(11214, {CString("HC0_RESET"), WizFormat(11215, {0})}));
     PdString comment;
     ASSERT_EQ(g_PouDataMgr.GetComment(init, 0, comment), 0);
-    const CString network = WizFormat(11197, {0}) + "\r\n" + WizFormat(11198, {0, 11}) +
-                            WizFormat(11200, {0}) + WizFormat(11201, {1000}) + WizLoadText(11202) +
-                            "\r\n" +
-                            WizFormat(11213, {CString("HC0_RESET"), 28, WizFormat(11215, {0})}) +
-                            "\r\n" + WizFormat(11213, {CString("HC0_DIR"), 27, WizFormat(11216, {0})}) +
-                            "\r\n" + WizFormat(11213, {CString("HC0_CVPV"), 12, WizFormat(11217, {0})}) +
-                            "\r\n" + WizLoadText(11218);
+    const CString network =
+        WizFormat(11197, {0}) + "\r\n" + WizFormat(11198, {0, 11}) + WizFormat(11200, {0}) + WizFormat(11201, {1000}) +
+        WizLoadText(11202) + "\r\n" + WizFormat(11213, {CString("HC0_RESET"), 28, WizFormat(11215, {0})}) + "\r\n" +
+        WizFormat(11213, {CString("HC0_DIR"), 27, WizFormat(11216, {0})}) + "\r\n" +
+        WizFormat(11213, {CString("HC0_CVPV"), 12, WizFormat(11217, {0})}) + "\r\n" + WizLoadText(11218);
     EXPECT_EQ(comment.m_Text, network);
     // The routines are ordinary user code: not protected.
     Pd_PROTECTION protection = 0;
@@ -507,9 +506,8 @@ TEST(PdWizardHscTest, SpecialMemoryAndEventNumbers)
 // two steps of which the last attaches nothing (it detaches the event).
 TEST_F(WizardGeneratorTest, CounterChainsWithoutRoutines)
 {
-    const std::string ld = wiztest::Mnemonic(510), movb = wiztest::Mnemonic(780),
-                      movd = wiztest::Mnemonic(782), hdef = wiztest::Mnemonic(703),
-                      atch = wiztest::Mnemonic(755), dtch = wiztest::Mnemonic(756),
+    const std::string ld = wiztest::Mnemonic(510), movb = wiztest::Mnemonic(780), movd = wiztest::Mnemonic(782),
+                      hdef = wiztest::Mnemonic(703), atch = wiztest::Mnemonic(755), dtch = wiztest::Mnemonic(756),
                       eni = wiztest::Mnemonic(753), run = wiztest::Mnemonic(704);
 
     EXHSCWizardConfiguration none;
@@ -520,9 +518,9 @@ TEST_F(WizardGeneratorTest, CounterChainsWithoutRoutines)
     none.m_Current = SignedLiteral(5);
     none.m_Preset = SignedLiteral(6);
     ASSERT_EQ(g_WizDataMgr.EncodeHSC(none), 0);
-    EXPECT_EQ(wiztest::WrittenStl(Unit("PLAIN")),
-              "NETWORK 0\n" + ld + " SM0.0\n" + movb + " 16#F0, SMB57\n" + movd + " 5, SMD58\n" + movd +
-                  " 6, SMD62\n" + hdef + " 2, 0\n" + eni + "\n" + run + " 2\n");
+    EXPECT_EQ(wiztest::WrittenStl(Unit("PLAIN")), "NETWORK 0\n" + ld + " SM0.0\n" + movb + " 16#F0, SMB57\n" + movd +
+                                                      " 5, SMD58\n" + movd + " 6, SMD62\n" + hdef + " 2, 0\n" + eni +
+                                                      "\n" + run + " 2\n");
 
     EXHSCWizardConfiguration bare = none;
     bare.m_strInitName = "BARE";
@@ -537,8 +535,7 @@ TEST_F(WizardGeneratorTest, CounterChainsWithoutRoutines)
     one.m_Steps = {Step(1, 7, 0, 0, 0, 0, nullptr)};
     ASSERT_EQ(g_WizDataMgr.EncodeHSC(one), 0);
     EXPECT_EQ(wiztest::WrittenStl(Unit("ONE_CV")),
-              "NETWORK 0\n" + ld + " SM0.0\n" + movb + " 16#C0, SMB57\n" + movd + " 7, SMD58\n" + run +
-                  " 2\n");
+              "NETWORK 0\n" + ld + " SM0.0\n" + movb + " 16#C0, SMB57\n" + movd + " 7, SMD58\n" + run + " 2\n");
 
     EXHSCWizardConfiguration two = bare;
     two.m_strInitName = "TWO";
@@ -546,10 +543,9 @@ TEST_F(WizardGeneratorTest, CounterChainsWithoutRoutines)
     two.m_Steps = {Step(0, 0, 1, 9, 0, 0, nullptr), Step(0, 0, 0, 0, 1, 1, nullptr)};
     ASSERT_EQ(g_WizDataMgr.EncodeHSC(two), 0);
     const Pd_ID cv = Unit("TWO_CV");
-    EXPECT_EQ(wiztest::WrittenStl(cv), "NETWORK 0\n" + ld + " SM0.0\n" + movb + " 16#90, SMB57\n" + dtch +
-                                           " 16\n" + run + " 2\n" + "NETWORK 1\n" + ld + " SM0.0\n" +
-                                           movb + " 16#A0, SMB57\n" + movd + " 9, SMD62\n" + dtch +
-                                           " 16\n" + run + " 2\n");
+    EXPECT_EQ(wiztest::WrittenStl(cv), "NETWORK 0\n" + ld + " SM0.0\n" + movb + " 16#90, SMB57\n" + dtch + " 16\n" +
+                                           run + " 2\n" + "NETWORK 1\n" + ld + " SM0.0\n" + movb + " 16#A0, SMB57\n" +
+                                           movd + " 9, SMD62\n" + dtch + " 16\n" + run + " 2\n");
     EXPECT_EQ(atch, wiztest::Mnemonic(755));
 }
 
@@ -566,12 +562,9 @@ TEST_F(WizardGeneratorTest, CounterRefusesNamesItDoesNotOwn)
         const char* step;
         LONG status;
     } rows[] = {
-        {"USER_INT", "R", nullptr, SC_WIZ_NAME_TAKEN},
-        {"INIT", "USER_INT", nullptr, SC_WIZ_NAME_TAKEN},
-        {"INIT", "INIT", nullptr, SC_WIZ_NAME_TAKEN},
-        {"INIT", "R", "USER_INT", SC_WIZ_NAME_TAKEN},
-        {"", "R", nullptr, SC_WIZ_NAME_EMPTY},
-        {"INIT", "R", "A_NAME_OF_24_CHARACTERS_", SC_WIZ_NAME_TOO_LONG},
+        {"USER_INT", "R", nullptr, SC_WIZ_NAME_TAKEN}, {"INIT", "USER_INT", nullptr, SC_WIZ_NAME_TAKEN},
+        {"INIT", "INIT", nullptr, SC_WIZ_NAME_TAKEN},  {"INIT", "R", "USER_INT", SC_WIZ_NAME_TAKEN},
+        {"", "R", nullptr, SC_WIZ_NAME_EMPTY},         {"INIT", "R", "A_NAME_OF_24_CHARACTERS_", SC_WIZ_NAME_TOO_LONG},
     };
     const std::vector<BYTE> before = Stored();
     for (const Row& row : rows)
@@ -688,8 +681,11 @@ TEST_F(WizardRowTest, TextRowsAreReadBackInEitherShape)
         int start;
         int length;
         LONG status;
-    } rows[] = {{0, 5, 0}, {0, 4, SC_WIZ_BAD_BLOCK}, {0, 0, SC_WIZ_BAD_BLOCK},
-                {m_nFirst + 1, 5, 0}, {m_nFirst + 1, 6, SC_WIZ_BAD_BLOCK},
+    } rows[] = {{0, 5, 0},
+                {0, 4, SC_WIZ_BAD_BLOCK},
+                {0, 0, SC_WIZ_BAD_BLOCK},
+                {m_nFirst + 1, 5, 0},
+                {m_nFirst + 1, 6, SC_WIZ_BAD_BLOCK},
                 {m_nFirst + 3, 4, 0}};
     for (const Row& r : rows)
     {
@@ -817,7 +813,9 @@ std::vector<std::string> PageRows(const Pd_ID& page)
         }
         std::string text;
         for (int i = 0; i < line.GetOperandCnt(); ++i)
-            text += (i == 0 ? "" : i == 1 ? " " : ", ") +
+            text += (i == 0   ? ""
+                     : i == 1 ? " "
+                              : ", ") +
                     wiztest::OperandText(static_cast<COperand>(*line.GetOperand(static_cast<WORD>(i))));
         rows.push_back(text);
     }
@@ -879,7 +877,8 @@ protected:
     // The block's rows as the layout gives them, for the configuration's own bytes.
     static std::vector<std::string> BlockRows(const EX_TDQ3WizardConfiguration& config)
     {
-        const EX_TDQ3EmbeddedData& item = const_cast<EX_TDQ3WizardConfiguration&>(config).GetMessageRefAt(0).GetDataRefAt(0);
+        const EX_TDQ3EmbeddedData& item =
+            const_cast<EX_TDQ3WizardConfiguration&>(config).GetMessageRefAt(0).GetDataRefAt(0);
         return {"VW0 100",
                 "VB100 'TD'",
                 "VB102 " + Hex(config.EncodeHighConfigByte()),
@@ -961,8 +960,9 @@ TEST_F(WizardV2xTest, PasswordAndCodePageRows)
         expected.insert(expected.end(), row.tail.begin(), row.tail.end());
         expected.push_back("--");
         ASSERT_GE(written.size(), 8 + row.tail.size());
-        EXPECT_EQ(std::vector<std::string>(written.begin() + 6, written.begin() + 8 + static_cast<long>(row.tail.size())),
-                  expected)
+        EXPECT_EQ(
+            std::vector<std::string>(written.begin() + 6, written.begin() + 8 + static_cast<long>(row.tail.size())),
+            expected)
             << row.codePage;
         EXPECT_EQ((config.EncodeHighConfigByte() & 0x80) != 0, row.codePage == 128);
 
@@ -1099,8 +1099,8 @@ namespace
 TEST(PdWizardPasswordTest, PasswordsAreSettingsWithTheirDefaults)
 {
     const std::pair<WIZARD_CONFIG_TYPE, const char*> defaults[] = {
-        {64, "K2V8"}, {131, "P7N3"}, {32, "D3Y7"},  {128, "Q9B6"}, {16, "T8P2"}, {129, "C8L4"},
-        {132, "Z6D1"}, {130, "H5T2"}, {1, "X1F5"}, {8, "R3X9"},    {2, "M4Q7"},  {4, ""}};
+        {64, "K2V8"},  {131, "P7N3"}, {32, "D3Y7"}, {128, "Q9B6"}, {16, "T8P2"}, {129, "C8L4"},
+        {132, "Z6D1"}, {130, "H5T2"}, {1, "X1F5"},  {8, "R3X9"},   {2, "M4Q7"},  {4, ""}};
     for (const auto& [type, password] : defaults)
         EXPECT_EQ(PdWizardDataMgr::GetProtectionPassword(type), CString(password)) << type;
     EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(130), CString("WizardPassword130"));
@@ -1139,8 +1139,7 @@ TEST_F(WizardV2xTest, TwoByteMessagesRoundTrip)
     PdV2xBlockPlace place;
     ASSERT_EQ(Write(config, place), 0);
     const std::vector<std::string> rows = PageRows(m_Block);
-    const std::vector<std::string> message0 = {"VB120 'ABCD  '", "VB126 16#0", "VB127 16#0",
-                                               "VB128 '            '"};
+    const std::vector<std::string> message0 = {"VB120 'ABCD  '", "VB126 16#0", "VB127 16#0", "VB128 '            '"};
     ASSERT_GE(rows.size(), 16u);
     EXPECT_EQ(std::vector<std::string>(rows.begin() + 12, rows.begin() + 16), message0);
 

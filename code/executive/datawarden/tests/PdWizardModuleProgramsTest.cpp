@@ -194,7 +194,8 @@ std::string OperandText(const COperand& operand)
     std::ostringstream text;
     if (operand.m_nKind == OPERAND_LITERAL)
     {
-        text << operand.m_Literal.m_Data.m_ulValue << ":" << operand.m_Literal.m_eType << "/" << operand.m_Literal.m_eSize;
+        text << operand.m_Literal.m_Data.m_ulValue << ":" << operand.m_Literal.m_eType << "/"
+             << operand.m_Literal.m_eSize;
         return text.str();
     }
     const ADDRESS_STRUCT& address = operand.m_Address;
@@ -247,11 +248,13 @@ TEST(WizardNetworkTable, OperandsResolveAgainstTheValues)
         EXPECT_EQ(OperandText(PdResolveWizardOperand(test.text, values)), OperandText(test.expected)) << test.text;
 
     const PdWizardNetwork network =
-        PdResolveWizardNetwork("510 SM0.0; 523; ?none 532 Q0.0; ?p 789 16#80:h8, QB(qb) // select bank 0", [&] {
-            PdWizardValues withFlag = values;
-            withFlag.Set("none", 0);
-            return withFlag;
-        }());
+        PdResolveWizardNetwork("510 SM0.0; 523; ?none 532 Q0.0; ?p 789 16#80:h8, QB(qb) // select bank 0",
+                               [&]
+                               {
+                                   PdWizardValues withFlag = values;
+                                   withFlag.Set("none", 0);
+                                   return withFlag;
+                               }());
     ASSERT_EQ(network.size(), 3U);
     EXPECT_EQ(network[1].id, 523);
     EXPECT_TRUE(network[1].operands.empty());
@@ -421,15 +424,15 @@ TEST_F(ModuleRoutines, PositionModuleUnitsDecideTheTypesNotTheCode)
         for (size_t i = 0; i < a.m_Parameters.size(); ++i)
         {
             const std::string& name = a.m_Parameters[i].m_strName;
-            const bool bPosition = name == "C_Pos" || name == "C_Speed" || name == "Speed" || name == "Pos" ||
-                                   name == "New_Pos";
+            const bool bPosition =
+                name == "C_Pos" || name == "C_Speed" || name == "Speed" || name == "Pos" || name == "New_Pos";
             EXPECT_EQ(a.m_Parameters[i].m_nDataType, bPosition ? 128U : b.m_Parameters[i].m_nDataType) << name;
             EXPECT_EQ(b.m_Parameters[i].m_nDataType, bPosition ? 4096U : a.m_Parameters[i].m_nDataType) << name;
         }
     }
     // Module position 1: the result byte is SMB284, the two per-module bytes SMB10 and SM11.7.
-    const PdWizardRoutine control = m_Programs.RoutineEMQ6(pulses, EX_IMModuleAddresses(pulses),
-                                                           PdWizardModulePrograms::EMQ6_CTRL);
+    const PdWizardRoutine control =
+        m_Programs.RoutineEMQ6(pulses, EX_IMModuleAddresses(pulses), PdWizardModulePrograms::EMQ6_CTRL);
     EXPECT_EQ(control.m_Networks[0][0].operands[0].m_Address.m_ulOffset, 11 * 8 + 7U);
     EXPECT_EQ(control.m_Networks[0][1].operands[0].m_Address.m_ulOffset, 10U);
     EXPECT_EQ(control.m_Networks[1].back().operands[1].m_Address.m_ulOffset, 284U);
@@ -499,9 +502,8 @@ TEST_F(ModuleRoutines, DebugSymbolsAddTemporariesButNoCode)
 {
     auto& debug = GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug;
     const EX_PTOWizardConfiguration config = Pulse(false, false);
-    const PdWizardModulePrograms::PTORoutine routines[] = {PdWizardModulePrograms::PTO_CTRL,
-                                                           PdWizardModulePrograms::PTO_RUN,
-                                                           PdWizardModulePrograms::PTO_MAN};
+    const PdWizardModulePrograms::PTORoutine routines[] = {
+        PdWizardModulePrograms::PTO_CTRL, PdWizardModulePrograms::PTO_RUN, PdWizardModulePrograms::PTO_MAN};
     const size_t extra[] = {1, 2, 2};
     for (size_t i = 0; i < 3; ++i)
     {
@@ -644,45 +646,53 @@ std::vector<Generated> AllGenerators()
 {
     return {
         {{"ETH1_CTRL", "ETH1_CFG", "ETH1_XFR"},
-         [](PdWizardModulePrograms& p) {
+         [](PdWizardModulePrograms& p)
+         {
              EX_EMQ4WizardConfiguration config = Ethernet();
              return p.EncodeCPQ9ProgramBlock(config, EX_EMQ4ModuleAddresses(config));
          }},
         {{"IT0_CTRL", "IT0_EMAIL", "IT0_FTPC"},
-         [](PdWizardModulePrograms& p) {
+         [](PdWizardModulePrograms& p)
+         {
              EX_InternetWizardConfiguration config = Internet();
              return p.EncodeInternetProgramBlock(config, EX_InternetModuleAddresses(config));
          }},
         {{"MODEM2_CTRL", "MODEM2_MSG", "MODEM2_XFR"},
-         [](PdWizardModulePrograms& p) {
+         [](PdWizardModulePrograms& p)
+         {
              EX_EMQ2WizardConfiguration config = Modem();
              return p.EncodeEMQ2ProgramBlock(config, EX_EMQ2ModuleAddresses(config));
          }},
         {{"ASI_CTRL", "ASI_READ", "ASI_WRITE"},
-         [](PdWizardModulePrograms& p) {
+         [](PdWizardModulePrograms& p)
+         {
              EX_ASiWizardConfiguration config = ASi(true, true, true);
              return p.EncodeASiProgramBlock(config, EX_ASIAddresses(config));
          }},
         {{"DAT1_WRITE"}, [](PdWizardModulePrograms& p) { return p.EncodeDataLogProgramBlock(DataLog(300)); }},
         {{"RCP2_READ", "RCP2_WRITE"},
-         [](PdWizardModulePrograms& p) {
+         [](PdWizardModulePrograms& p)
+         {
              EX_RecipeWizardConfiguration config = Recipe();
              return p.EncodeRecipeProgramBlock(config);
          }},
         {{"TD_CTRL", "TD_ALARMS"}, [](PdWizardModulePrograms& p) { return p.EncodeTDProgramBlock(TextDisplay(3)); }},
         {{"POS0_CTRL", "POS0_MAN", "POS0_RUN", "POS0_SRATE", "POS0_GOTO", "POS0_DIS", "POS0_LDOFF", "POS0_LDPOS",
           "POS0_RSEEK", "POS0_CLR", "POS0_CFG"},
-         [](PdWizardModulePrograms& p) {
+         [](PdWizardModulePrograms& p)
+         {
              EX_EMQ6WizardConfiguration config = Position(0, false);
              return p.EncodeEMQ6ProgramBlock(config, EX_IMModuleAddresses(config));
          }},
         {{"PTO0_ADV", "PTO0_CTRL", "PTO0_RUN", "PTO0_MAN", "PTO0_LDPOS"},
-         [](PdWizardModulePrograms& p) {
+         [](PdWizardModulePrograms& p)
+         {
              EX_PTOWizardConfiguration config = Pulse(false, true);
              return p.EncodePTOProgramBlock(config);
          }},
         {{"PWM0_RUN", "PWM0_LDPOS"},
-         [](PdWizardModulePrograms& p) {
+         [](PdWizardModulePrograms& p)
+         {
              EX_PTOWizardConfiguration config = Pulse(true, true);
              return p.EncodePTOProgramBlock(config);
          }},
@@ -757,8 +767,8 @@ TEST_F(ProgramProject, InALadProjectTheRoutinesCompileToTheSameInstructions)
                 const std::string list = "|" + stl[name].at(n);
                 if (list.find(")803(") != std::string::npos)
                     continue;
-                for (const char* boxed : {"|772(", ")772(", "|773(", ")773(", "|774(", ")774(", "|706(",
-                                          ")706(", "|536(", ")536("})
+                for (const char* boxed :
+                     {"|772(", ")772(", "|773(", ")773(", "|774(", ")774(", "|706(", ")706(", "|536(", ")536("})
                 {
                     if (list.find(boxed) != std::string::npos)
                     {
@@ -828,7 +838,8 @@ TEST_F(ProgramProject, AMovedConfigurationGetsItsRoutinesUnderTheNewNames)
         const char* oldAddress;
     };
     const Moved cases[] = {
-        {[](PdWizardModulePrograms& p) {
+        {[](PdWizardModulePrograms& p)
+         {
              EX_EMQ4WizardConfiguration config = Ethernet();
              config.SetUpdateType(2);
              config.SetMoveToPosition(3);
@@ -838,7 +849,8 @@ TEST_F(ProgramProject, AMovedConfigurationGetsItsRoutinesUnderTheNewNames)
              return p.EncodeCPQ9ProgramBlock(config, EX_EMQ4ModuleAddresses(config));
          },
          "ETH3_CTRL", "SMW370", "SMW270"},
-        {[](PdWizardModulePrograms& p) {
+        {[](PdWizardModulePrograms& p)
+         {
              EX_InternetWizardConfiguration config = Internet();
              config.SetUpdateType(2);
              config.SetMoveToPosition(1);
@@ -850,7 +862,8 @@ TEST_F(ProgramProject, AMovedConfigurationGetsItsRoutinesUnderTheNewNames)
              return p.EncodeInternetProgramBlock(config, EX_InternetModuleAddresses(config));
          },
          "IT1_EMAIL", "SMB284", "SMB234"},
-        {[](PdWizardModulePrograms& p) {
+        {[](PdWizardModulePrograms& p)
+         {
              EX_EMQ2WizardConfiguration config = Modem();
              config.SetUpdateType(2);
              config.SetMoveToPosition(4);
@@ -860,7 +873,8 @@ TEST_F(ProgramProject, AMovedConfigurationGetsItsRoutinesUnderTheNewNames)
              return p.EncodeEMQ2ProgramBlock(config, EX_EMQ2ModuleAddresses(config));
          },
          "MODEM4_MSG", "SMB426", "SMB326"},
-        {[](PdWizardModulePrograms& p) {
+        {[](PdWizardModulePrograms& p)
+         {
              EX_ASiWizardConfiguration config = ASi(true, false, false);
              config.SetUpdateType(2);
              config.m_strNewControlName = "ASI1_CTRL";
@@ -870,7 +884,8 @@ TEST_F(ProgramProject, AMovedConfigurationGetsItsRoutinesUnderTheNewNames)
              return p.EncodeASiProgramBlock(config, EX_ASIAddresses(config));
          },
          "ASI1_READ", "QB5", "QB2"},
-        {[](PdWizardModulePrograms& p) {
+        {[](PdWizardModulePrograms& p)
+         {
              EX_EMQ6WizardConfiguration config = Position(0, false);
              config.SetUpdateType(2);
              config.SetMoveToPosition(1);
@@ -879,7 +894,8 @@ TEST_F(ProgramProject, AMovedConfigurationGetsItsRoutinesUnderTheNewNames)
              return p.EncodeEMQ6ProgramBlock(config, EX_IMModuleAddresses(config));
          },
          "POS1_0", "SMB284", "SMB234"},
-        {[](PdWizardModulePrograms& p) {
+        {[](PdWizardModulePrograms& p)
+         {
              EX_PTOWizardConfiguration config = Pulse(false, true);
              config.SetUpdateType(2);
              config.SetNewGenerator(ePULSE_GENERATOR_1);
@@ -1030,7 +1046,8 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
     };
     const Kind kinds[] = {
         {{"ETH1_CTRL", "ETH1_CFG", "ETH1_XFR"},
-         [](int updateType, int existing) {
+         [](int updateType, int existing)
+         {
              EX_EMQ4WizardConfiguration config = Ethernet();
              config.SetConfigurationName("Eth");
              config.SetDataPageName("ETH1_PAGE");
@@ -1042,7 +1059,8 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
              return g_PrjDataMgr.StoreEthernetWizardConfig(config);
          }},
         {{"MODEM2_CTRL"},
-         [](int updateType, int existing) {
+         [](int updateType, int existing)
+         {
              EX_EMQ2WizardConfiguration config = Modem();
              config.SetConfigurationName("Modem");
              config.SetDataPageName("MODEM2_PAGE");
@@ -1054,7 +1072,8 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
              return g_PrjDataMgr.StoreModemModuleConfig(config);
          }},
         {{"RCP2_READ", "RCP2_WRITE"},
-         [](int updateType, int existing) {
+         [](int updateType, int existing)
+         {
              EX_RecipeWizardConfiguration config = Recipe();
              config.SetDataPageName("RCP2_PAGE");
              config.SetSymTableName("RCP2_SYM");
@@ -1069,7 +1088,8 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
              return g_PrjDataMgr.StoreRecipeWizardConfig(config);
          }},
         {{"DAT1_WRITE"},
-         [](int updateType, int existing) {
+         [](int updateType, int existing)
+         {
              EX_DataLogWizardConfiguration config;
              config.SetConfigurationName("Oven");
              config.SetUniqueIdentifier(1);
@@ -1088,7 +1108,8 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
              return g_PrjDataMgr.StoreDataLogWizardConfig(config);
          }},
         {{"POS0_CTRL", "POS0_MAN", "POS0_RUN", "POS0_CFG"},
-         [](int updateType, int existing) {
+         [](int updateType, int existing)
+         {
              EX_EMQ6WizardConfiguration config = Position(0, false);
              config.SetConfigurationName("Axis");
              config.SetDataPageName("POS0_PAGE");
@@ -1098,7 +1119,8 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
              return g_PrjDataMgr.StoreMotionModuleConfig(config);
          }},
         {{"PTO0_CTRL", "PTO0_MAN"},
-         [](int updateType, int existing) {
+         [](int updateType, int existing)
+         {
              EX_PTOWizardConfiguration config = Pulse(false, false);
              config.RemoveAllProfiles();
              config.SetConfigurationName("Pto");
@@ -1109,7 +1131,8 @@ TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
              return g_PrjDataMgr.StorePTOConfig(config);
          }},
         {{"ASI_CTRL", "ASI_READ", "ASI_WRITE"},
-         [](int updateType, int existing) {
+         [](int updateType, int existing)
+         {
              EX_ASiWizardConfiguration config = ASi(true, false, false);
              config.SetConfigurationName("Asi");
              config.SetSymTableName("ASI_SYM");

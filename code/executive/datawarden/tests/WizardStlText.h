@@ -36,21 +36,36 @@ inline std::string AreaName(DWORD area)
 {
     switch (area & 0x3FFF)
     {
-    case AREA_I: return "I";
-    case AREA_Q: return "Q";
-    case AREA_AI: return "AI";
-    case AREA_AQ: return "AQ";
-    case AREA_V: return "V";
-    case AREA_M: return "M";
-    case AREA_T: return "T";
-    case AREA_C: return "C";
-    case AREA_HC: return "HC";
-    case AREA_SM: return "SM";
-    case AREA_S: return "S";
-    case AREA_SD: return "SD";
-    case AREA_AC: return "AC";
-    case AREA_L: return "L";
-    default: return "?" + std::to_string(area);
+    case AREA_I:
+        return "I";
+    case AREA_Q:
+        return "Q";
+    case AREA_AI:
+        return "AI";
+    case AREA_AQ:
+        return "AQ";
+    case AREA_V:
+        return "V";
+    case AREA_M:
+        return "M";
+    case AREA_T:
+        return "T";
+    case AREA_C:
+        return "C";
+    case AREA_HC:
+        return "HC";
+    case AREA_SM:
+        return "SM";
+    case AREA_S:
+        return "S";
+    case AREA_SD:
+        return "SD";
+    case AREA_AC:
+        return "AC";
+    case AREA_L:
+        return "L";
+    default:
+        return "?" + std::to_string(area);
     }
 }
 
@@ -96,10 +111,14 @@ inline std::string OperandText(const COperand& operand)
         if (bNumbered)
             return text + std::to_string(address.m_ulOffset);
         return text + std::to_string(address.m_ulOffset / 8) + "." + std::to_string(address.m_ulOffset % 8);
-    case OPSIZE_BYTE: return text + (bNumbered ? "" : "B") + std::to_string(address.m_ulOffset);
-    case OPSIZE_WORD: return text + (bNumbered ? "" : "W") + std::to_string(address.m_ulOffset);
-    case OPSIZE_DWORD: return text + (bNumbered ? "" : "D") + std::to_string(address.m_ulOffset);
-    default: return text + std::to_string(address.m_ulOffset);
+    case OPSIZE_BYTE:
+        return text + (bNumbered ? "" : "B") + std::to_string(address.m_ulOffset);
+    case OPSIZE_WORD:
+        return text + (bNumbered ? "" : "W") + std::to_string(address.m_ulOffset);
+    case OPSIZE_DWORD:
+        return text + (bNumbered ? "" : "D") + std::to_string(address.m_ulOffset);
+    default:
+        return text + std::to_string(address.m_ulOffset);
     }
 }
 

@@ -222,10 +222,12 @@ bool PdFtpSession::IsPlainName(const std::string& name)
     // or carries a line end of its own would make them do something else.
     if (name.empty() || name == "." || name == "..")
         return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F || c == '/' || c == '\\';
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c)
+                        {
+                            const auto u = static_cast<unsigned char>(c);
+                            return u < 0x20 || u == 0x7F || c == '/' || c == '\\';
+                        });
 }
 
 FtpResult PdFtpSession::Size(const std::string& name, LONG* pnSize)

@@ -385,7 +385,8 @@ void CUpDownMgr::CheckMCUsage()
     UDMGR_DATA& s = g_sState;
     if (s.m_nCartSize != 0)
     {
-        const LONG free = s.m_nCartSize - (s.m_nDataLogBytes + s.m_nContainerSize + s.m_nRecipeBytes + s.m_nCartOverhead);
+        const LONG free =
+            s.m_nCartSize - (s.m_nDataLogBytes + s.m_nContainerSize + s.m_nRecipeBytes + s.m_nCartOverhead);
         if (free < 0)
             s.m_sConditions.nCartOverflowBytes = -free;
     }
@@ -663,8 +664,8 @@ HRESULT CUpDownMgr::ExecuteGPB()
     if (!s.m_bCartLarge || s.IsUploading() || s.m_pContainer == nullptr || s.m_nContainerSize == 0)
         return 0;
     DeleteGPB();
-    const HRESULT hr =
-        Comm()->DownloadBlock(s.m_sDest, kCommDB, UDM_CONTAINER_BLOCK, s.m_pContainer, static_cast<int>(s.m_nContainerSize));
+    const HRESULT hr = Comm()->DownloadBlock(s.m_sDest, kCommDB, UDM_CONTAINER_BLOCK, s.m_pContainer,
+                                             static_cast<int>(s.m_nContainerSize));
     CoTaskMemFree(s.m_pContainer);
     s.m_pContainer = nullptr;
     s.m_nContainerSize = 0;

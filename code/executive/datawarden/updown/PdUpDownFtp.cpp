@@ -196,7 +196,8 @@ HRESULT CUpDownBase::OpenFTPConnection()
     if (!s_pFtp)
         return UDM_E_FTP_CONNECT;
     const UDMGR_DATA& s = g_sState;
-    const FtpResult result = s_pFtp->Connect(s.m_strFtpHost, UDM_GetFtpPort(), s.m_strFtpUser, s.m_strFtpPassword, "config");
+    const FtpResult result =
+        s_pFtp->Connect(s.m_strFtpHost, UDM_GetFtpPort(), s.m_strFtpUser, s.m_strFtpPassword, "config");
     // The trace names the host and the user; the password stays out of it.
     if (result != FtpResult::Ok)
     {

@@ -362,7 +362,8 @@ HRESULT CUpDownMgr::GatherForceStatus(BOOL bDownload)
     HRESULT hr = Comm()->GatherForceInfo(s.m_sDest, &pIn, &nIn, &pOut, &nOut, &pMem, &nMem);
     if (hr == 0)
     {
-        auto anyForced = [](const sCOMMZel_FORCE_LOCATIONS* p, int nCount) {
+        auto anyForced = [](const sCOMMZel_FORCE_LOCATIONS* p, int nCount)
+        {
             if (p == nullptr)
                 return false;
             const int n = nCount * 8 < 128 ? nCount * 8 : 128;

@@ -312,7 +312,8 @@ HRESULT PdUpDownProjectModel::GetActualDeviceFacts(const sCOMMZel_NETWORK_INFO& 
     return hr;
 }
 
-namespace {
+namespace
+{
 // The project's first Internet module configuration, or null.
 const EX_InternetWizardConfiguration* FirstInternetConfiguration(PdProject& project)
 {
@@ -440,8 +441,8 @@ BOOL PdUpDownProjectModel::GetRunModeEditMode()
 }
 
 HRESULT PdUpDownProjectModel::AssembleBlock(LONG nBlockType, LONG nBlockNumber, LONG nVersion, BOOL bExpanded,
-                                            BOOL bNoWizard, BOOL bChinese, BYTE** ppImage, LONG* pnSize,
-                                            BYTE** ppEdge, LONG* pnEdge)
+                                            BOOL bNoWizard, BOOL bChinese, BYTE** ppImage, LONG* pnSize, BYTE** ppEdge,
+                                            LONG* pnEdge)
 {
     if (m_pBuilder == nullptr)
         return E_POINTER;

@@ -17,8 +17,7 @@ namespace
 {
 // Zeroes the plain members from first up to (not including) last; both lie in one access
 // section, so they are laid out in declaration order.
-template <class A, class B>
-void ZeroRange(A* first, B* last)
+template <class A, class B> void ZeroRange(A* first, B* last)
 {
     auto* begin = reinterpret_cast<char*>(first);
     auto* end = reinterpret_cast<char*>(last);
@@ -31,10 +30,9 @@ struct StepText
     LONG nTextId;
 };
 constexpr StepText kStepTexts[] = {
-    {1, 15726},  {2, 15725},  {3, 15728},  {4, 15723},  {5, 15834},  {6, 15832},
-    {7, 15836},  {8, 15833},  {9, 15835},  {10, 15831}, {11, 15830}, {12, 15815},
-    {13, 15814}, {14, 15816}, {15, 15812}, {16, 15709}, {17, 15708}, {18, 15711},
-    {19, 15710}, {20, 15707}, {21, 15782}, {22, 15823}, {23, 15821}, {24, 15714},
+    {1, 15726},  {2, 15725},  {3, 15728},  {4, 15723},  {5, 15834},  {6, 15832},  {7, 15836},  {8, 15833},
+    {9, 15835},  {10, 15831}, {11, 15830}, {12, 15815}, {13, 15814}, {14, 15816}, {15, 15812}, {16, 15709},
+    {17, 15708}, {18, 15711}, {19, 15710}, {20, 15707}, {21, 15782}, {22, 15823}, {23, 15821}, {24, 15714},
 };
 } // namespace
 

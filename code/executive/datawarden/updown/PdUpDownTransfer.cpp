@@ -155,8 +155,13 @@ private:
     static Key MakeKey(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber)
     {
         const sCOMMZel_TCPIP_INFO& ip = dest.m_sTCPIPInfo;
-        return Key{pComm, static_cast<LONG>(dest.m_eNetworkType), dest.m_nPROFIBUSAddress, ip.m_lIPAddress,
-                   {ip.m_byLocTSAP[0], ip.m_byLocTSAP[1], ip.m_byRemTSAP[0], ip.m_byRemTSAP[1]}, nType, nNumber};
+        return Key{pComm,
+                   static_cast<LONG>(dest.m_eNetworkType),
+                   dest.m_nPROFIBUSAddress,
+                   ip.m_lIPAddress,
+                   {ip.m_byLocTSAP[0], ip.m_byLocTSAP[1], ip.m_byRemTSAP[0], ip.m_byRemTSAP[1]},
+                   nType,
+                   nNumber};
     }
 
     static bool SameTime(const sCOMMZel_SYSTEMTIME& a, const sCOMMZel_SYSTEMTIME& b)
@@ -231,7 +236,8 @@ public:
         {
             pComm->DeleteBlock(dest, item.nType, item.nNumber, 0);
             if (item.bPresent)
-                pComm->DownloadBlock(dest, item.nType, item.nNumber, item.image.data(), static_cast<int>(item.image.size()));
+                pComm->DownloadBlock(dest, item.nType, item.nNumber, item.image.data(),
+                                     static_cast<int>(item.image.size()));
         }
     }
 
@@ -585,8 +591,8 @@ HRESULT CUpDownMgr::ExecuteDB()
         return 0;
     TaskImage image;
     LONG nSize = 0;
-    HRESULT hr = Project()->AssembleBlock(2, 1, s.m_nDBVersion, FALSE, FALSE, FALSE, &image.p, &nSize, nullptr,
-                                          nullptr);
+    HRESULT hr =
+        Project()->AssembleBlock(2, 1, s.m_nDBVersion, FALSE, FALSE, FALSE, &image.p, &nSize, nullptr, nullptr);
     if (hr != 0)
         return hr;
     s.m_nBytesDone = 0;

@@ -270,8 +270,7 @@ HRESULT CUpDownMgr::DoValidationStateProgramming()
     else
     {
         c.bSdbWithoutProgram = 0;
-        c.bProgramWithoutSdbProtected =
-            (s.m_bProgramBlock && !s.m_bSystemBlock && s.m_bPlcPasswordProtected) ? 1 : 0;
+        c.bProgramWithoutSdbProtected = (s.m_bProgramBlock && !s.m_bSystemBlock && s.m_bPlcPasswordProtected) ? 1 : 0;
     }
     return 0;
 }

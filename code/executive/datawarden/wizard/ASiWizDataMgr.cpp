@@ -28,7 +28,8 @@ bool AsiOutputProfile(ASIWIZ_SLAVE_PROFILE profile)
 ADDRESS_STRUCT AsiDigitalBit(const EX_ASiWizardConfiguration& config, int key, int n)
 {
     const int k = key >= 32 ? key + 1 : key;
-    const int bOffset = config.GetConfigureStandardSlaves() != 0 || config.GetConfigureExtendedA_Slaves() != 0 ? 16 : -16;
+    const int bOffset =
+        config.GetConfigureStandardSlaves() != 0 || config.GetConfigureExtendedA_Slaves() != 0 ? 16 : -16;
     int byte = static_cast<int>(config.GetStartingAddressOffset()) + k / 2 + (n >= 4 ? 16 : 0) + (k > 31 ? bOffset : 0);
     int bit = (k % 2 == 0 ? n + 4 : n) - (n >= 4 ? 4 : 0);
     ADDRESS_STRUCT address = config.GetStartingAddress();
@@ -42,19 +43,19 @@ ADDRESS_STRUCT AsiDigitalBit(const EX_ASiWizardConfiguration& config, int key, i
 
 LONG PdWizardEncoders::EncodeASi(PdWizardConfiguration& base)
 {
-    return EncodeAs<EX_ASiWizardConfiguration>(
-        base, true,
-        [&](EX_ASiWizardConfiguration& config)
-        {
-            if (config.IsExistingConfig())
-                RemoveExistingASiConfiguration(config);
-            if (config.GetUpdateType() == 1)
-                return;
-            WIZ_ENCODE_STEP(DecodeASiConfiguration(config));
-            const EX_ASIAddresses addresses(config);
-            WIZ_ENCODE_STEP(EncodeASiSymbols(config, addresses));
-            WIZ_ENCODE_STEP(ProgramBlocks().EncodeASiProgramBlock(config, addresses));
-        });
+    return EncodeAs<EX_ASiWizardConfiguration>(base, true,
+                                               [&](EX_ASiWizardConfiguration& config)
+                                               {
+                                                   if (config.IsExistingConfig())
+                                                       RemoveExistingASiConfiguration(config);
+                                                   if (config.GetUpdateType() == 1)
+                                                       return;
+                                                   WIZ_ENCODE_STEP(DecodeASiConfiguration(config));
+                                                   const EX_ASIAddresses addresses(config);
+                                                   WIZ_ENCODE_STEP(EncodeASiSymbols(config, addresses));
+                                                   WIZ_ENCODE_STEP(
+                                                       ProgramBlocks().EncodeASiProgramBlock(config, addresses));
+                                               });
 }
 
 void PdWizardEncoders::RemoveExistingASiConfiguration(EX_ASiWizardConfiguration& config)
@@ -129,7 +130,8 @@ LONG PdWizardEncoders::ProcessASiAnalogSlaves(EX_ASiWizardConfiguration& config,
         bool bNamed = true;
         for (int i = 0; i < slave.GetNumberOfChannels(); ++i)
         {
-            const int added = config.GetDigitalSize() + (direction == AsiInputDirection ? 0 : config.GetInputSize()) + running;
+            const int added =
+                config.GetDigitalSize() + (direction == AsiInputDirection ? 0 : config.GetInputSize()) + running;
             if (i == 0)
                 slave.SetChannelOffset(running);
             running += 2;

@@ -60,34 +60,34 @@ LONG PdWizardEncoders::EncodeModule(EX_EMQ4WizardConfiguration& config)
         return SC_WIZ_CONFIG_NOT_FOUND;
     // The configuration changes as the removal renames it; a failed encode gives it back
     // whole (the Internet module's part too).
-    return RunEncodeRestoring(
-        config, true,
-        [&]()
-        {
-            if (config.IsExistingConfig())
-            {
-                if (pInternet != nullptr)
-                    RemoveExistingInternetConfiguration(*pInternet);
-                else
-                    RemoveExistingCPQ09Configuration(config);
-            }
-            if (config.GetUpdateType() == 1)
-                return;
-            EncodeCPQ09DataBlock(config);
-            if (pInternet != nullptr)
-            {
-                const EX_InternetModuleAddresses addresses(*pInternet);
-                WIZ_ENCODE_STEP(EncodeCPQ09Symbols(config, addresses));
-                WIZ_ENCODE_STEP(ProgramBlocks().EncodeInternetProgramBlock(*pInternet, addresses));
-            }
-            else
-            {
-                const EX_EMQ4ModuleAddresses addresses(config);
-                WIZ_ENCODE_STEP(EncodeCPQ09Symbols(config, addresses));
-                WIZ_ENCODE_STEP(ProgramBlocks().EncodeCPQ09ProgramBlock(config, addresses));
-            }
-            SetModuleAddressOf(config);
-        });
+    return RunEncodeRestoring(config, true,
+                              [&]()
+                              {
+                                  if (config.IsExistingConfig())
+                                  {
+                                      if (pInternet != nullptr)
+                                          RemoveExistingInternetConfiguration(*pInternet);
+                                      else
+                                          RemoveExistingCPQ09Configuration(config);
+                                  }
+                                  if (config.GetUpdateType() == 1)
+                                      return;
+                                  EncodeCPQ09DataBlock(config);
+                                  if (pInternet != nullptr)
+                                  {
+                                      const EX_InternetModuleAddresses addresses(*pInternet);
+                                      WIZ_ENCODE_STEP(EncodeCPQ09Symbols(config, addresses));
+                                      WIZ_ENCODE_STEP(
+                                          ProgramBlocks().EncodeInternetProgramBlock(*pInternet, addresses));
+                                  }
+                                  else
+                                  {
+                                      const EX_EMQ4ModuleAddresses addresses(config);
+                                      WIZ_ENCODE_STEP(EncodeCPQ09Symbols(config, addresses));
+                                      WIZ_ENCODE_STEP(ProgramBlocks().EncodeCPQ09ProgramBlock(config, addresses));
+                                  }
+                                  SetModuleAddressOf(config);
+                              });
 }
 
 // ---- removal ----
@@ -118,8 +118,8 @@ void PdWizardEncoders::EncodeCPQ09DataBlock(EX_EMQ4WizardConfiguration& config)
 {
     const bool bInternet = config.GetConfigType() == EthInternetType;
     const DWORD u = config.GetStartingAddressOffset();
-    WORD row = BeginDataPage(config.GetDataPageName(), EthernetPagePassword(),
-                             {WizResourceText(bInternet ? 15450 : 14656)});
+    WORD row =
+        BeginDataPage(config.GetDataPageName(), EthernetPagePassword(), {WizResourceText(bInternet ? 15450 : 14656)});
     const int position = config.GetEffectivePosition();
     EX_CRCByteArray fixed;
     const auto put = [&](EX_CRCByteArray* pCrc, OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value,
@@ -317,12 +317,10 @@ void PdWizardEncoders::EncodeCPQ09TransferTable(WORD& row, EX_EMQ4WizardConfigur
 
 // ---- symbols ----
 
-LONG PdWizardEncoders::EncodeCPQ09Symbols(EX_EMQ4WizardConfiguration& config,
-                                          const EX_EMQ4ModuleAddresses& addresses)
+LONG PdWizardEncoders::EncodeCPQ09Symbols(EX_EMQ4WizardConfiguration& config, const EX_EMQ4ModuleAddresses& addresses)
 {
-    auto* pInternet = config.GetConfigType() == EthInternetType
-                          ? dynamic_cast<EX_InternetWizardConfiguration*>(&config)
-                          : nullptr;
+    auto* pInternet =
+        config.GetConfigType() == EthInternetType ? dynamic_cast<EX_InternetWizardConfiguration*>(&config) : nullptr;
     if (config.GenerateDataTransferSBR() == 0 && (pInternet == nullptr || pInternet->NeedInternetSymbols() == 0))
         return 0;
     BeginSymbolTable(config.GetSymTableName(), PageProtection);

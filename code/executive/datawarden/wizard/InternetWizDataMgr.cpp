@@ -271,10 +271,7 @@ LONG PdWizardEncoders::DecodeInternetSymbols(EX_InternetWizardConfiguration& con
     for (int list = 0; list < 2; ++list)
     {
         const auto configured = [&](int k)
-        {
-            return list == 0 ? !config.m_EmailFile.GetEmailAt(k).IsEmpty()
-                             : !config.m_FtpFile.GetFtpOpAt(k).IsEmpty();
-        };
+        { return list == 0 ? !config.m_EmailFile.GetEmailAt(k).IsEmpty() : !config.m_FtpFile.GetFtpOpAt(k).IsEmpty(); };
         int i = 0;
         while (i < 32 && !configured(i))
             ++i;

@@ -90,7 +90,8 @@ void PdWizardEncoders::EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config)
     if (config.GetPeerToPeerEnabled() != 0)
         services += (services.IsEmpty() ? "" : ", ") + WizLoadText(12971);
     comment = WizFormat(12969, {services.IsEmpty() ? WizLoadText(12968) : services});
-    const DWORD serviceByte = (config.GetPagingEnabled() != 0 ? 0x80u : 0u) | (config.GetPeerToPeerEnabled() != 0 ? 0x40u : 0u);
+    const DWORD serviceByte =
+        (config.GetPagingEnabled() != 0 ? 0x80u : 0u) | (config.GetPeerToPeerEnabled() != 0 ? 0x40u : 0u);
     byte(u + 14, LITERAL_BINARY, serviceByte, &comment);
     comment = WizLoadText(12972);
     byte(u + 15, LITERAL_UNSIGNED, static_cast<DWORD>(config.m_nDialingAttempts), &comment);
@@ -100,7 +101,7 @@ void PdWizardEncoders::EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config)
     CByteArray password;
     password.SetSize(MdmPasswordLength);
     for (int i = 0; i < MdmPasswordLength; ++i)
-        password[i] = config.GetPasswordEnabled() == 0      ? ' '
+        password[i] = config.GetPasswordEnabled() == 0       ? ' '
                       : i < config.m_strPassword.GetLength() ? static_cast<BYTE>(config.m_strPassword[i])
                                                              : 0;
     comment = WizLoadText(12973);

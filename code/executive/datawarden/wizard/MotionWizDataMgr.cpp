@@ -68,7 +68,8 @@ void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
     const auto put = [&](OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value, int commentId)
     {
         const CString comment = commentId != 0 ? WizLoadText(commentId) : CString();
-        PutRow(row, WizDirect(AREA_V, size, s + offset), WizValue(type, size, value), commentId != 0 ? &comment : nullptr);
+        PutRow(row, WizDirect(AREA_V, size, s + offset), WizValue(type, size, value),
+               commentId != 0 ? &comment : nullptr);
     };
     // A value in engineering units (a real) or in pulses (a signed integer).
     const auto units = [&](DWORD offset, float engr, LONG pulses, int commentId)
@@ -90,7 +91,8 @@ void PdWizardEncoders::EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config)
     put(OPSIZE_BYTE, 10, LITERAL_UNSIGNED, profiles, 14185);
     put(OPSIZE_WORD, 11, LITERAL_UNSIGNED, 0, 12963);
     // The configuration bytes carry the text that describes them as their comment.
-    const auto putConfigByte = [&](DWORD offset, void (EX_EMQ6WizardConfiguration::*generate)(unsigned char&, CString&) const)
+    const auto putConfigByte =
+        [&](DWORD offset, void (EX_EMQ6WizardConfiguration::*generate)(unsigned char&, CString&) const)
     {
         unsigned char value = 0;
         CString text;
@@ -172,7 +174,8 @@ LONG PdWizardEncoders::EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, con
         const CString& name = config.GetProfile(k).GetSymbolicName();
         if (name.IsEmpty())
             continue;
-        if (const LONG status = InsertSymbol(name, WizDirect(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(config.m_nProfileIndexOffset + k)), 4);
+        if (const LONG status = InsertSymbol(
+                name, WizDirect(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(config.m_nProfileIndexOffset + k)), 4);
             status < 0)
             return status;
     }
@@ -212,27 +215,27 @@ LONG PdWizardEncoders::EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, con
 
 LONG PdWizardEncoders::FindEMQ6Configuration(PdWizardConfiguration& base)
 {
-    return FindAs<EX_EMQ6WizardConfiguration>(
-        base, SC_WIZ_POSITION_NOT_FOUND,
-        [&](EX_EMQ6WizardConfiguration& config) -> LONG
-        {
-            OpenBlockPage(config.GetDataPageName());
-            const WORD rows = RowCount();
-            const ADDRESS_STRUCT start = config.GetStartingAddress();
-            for (WORD row = 0; row < rows; ++row)
-            {
-                if (RowOperands(row) != 2 || RowAddress(row) != start)
-                    continue;
-                const LITERAL_STRUCT value = RowValue(row);
-                if (value.m_eType != LITERAL_ASCII || value.m_Data.m_strText != "MQ06A")
-                {
-                    return SC_WIZ_NOT_POSITION_BLOCK;
-                }
-                config.SetDataBlockRows(row, config.GetLastDataBlockRow());
-                return DecodeEMQ6Configuration(config);
-            }
-            return SC_WIZ_POSITION_NOT_FOUND;
-        });
+    return FindAs<EX_EMQ6WizardConfiguration>(base, SC_WIZ_POSITION_NOT_FOUND,
+                                              [&](EX_EMQ6WizardConfiguration& config) -> LONG
+                                              {
+                                                  OpenBlockPage(config.GetDataPageName());
+                                                  const WORD rows = RowCount();
+                                                  const ADDRESS_STRUCT start = config.GetStartingAddress();
+                                                  for (WORD row = 0; row < rows; ++row)
+                                                  {
+                                                      if (RowOperands(row) != 2 || RowAddress(row) != start)
+                                                          continue;
+                                                      const LITERAL_STRUCT value = RowValue(row);
+                                                      if (value.m_eType != LITERAL_ASCII ||
+                                                          value.m_Data.m_strText != "MQ06A")
+                                                      {
+                                                          return SC_WIZ_NOT_POSITION_BLOCK;
+                                                      }
+                                                      config.SetDataBlockRows(row, config.GetLastDataBlockRow());
+                                                      return DecodeEMQ6Configuration(config);
+                                                  }
+                                                  return SC_WIZ_POSITION_NOT_FOUND;
+                                              });
 }
 
 LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& config)
@@ -339,13 +342,16 @@ LONG PdWizardEncoders::DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& confi
             bEngr ? void(config.m_fRpSlowSpeedEngr = engr()) : void(config.m_lRpSlowSpeedPulses = pulses());
             break;
         case 46:
-            bEngr ? config.ValidateAndSetStartSpeedEngr(engr()) : void(config.EX_PositionControlBase::ValidateAndSetStartSpeedPulses(value));
+            bEngr ? config.ValidateAndSetStartSpeedEngr(engr())
+                  : void(config.EX_PositionControlBase::ValidateAndSetStartSpeedPulses(value));
             break;
         case 50:
-            bEngr ? config.ValidateAndSetMaxSpeedEngr(engr()) : void(config.EX_PositionControlBase::ValidateAndSetMaxSpeedPulses(value));
+            bEngr ? config.ValidateAndSetMaxSpeedEngr(engr())
+                  : void(config.EX_PositionControlBase::ValidateAndSetMaxSpeedPulses(value));
             break;
         case 54:
-            bEngr ? config.ValidateAndSetJogSpeedEngr(engr()) : void(config.EX_PositionControlBase::ValidateAndSetJogSpeedPulses(value));
+            bEngr ? config.ValidateAndSetJogSpeedEngr(engr())
+                  : void(config.EX_PositionControlBase::ValidateAndSetJogSpeedPulses(value));
             break;
         case 58:
             bEngr ? config.ValidateAndSetJogIncrementEngr(engr())
@@ -422,7 +428,7 @@ LONG PdWizardEncoders::EncodeEMQ6MotionStep(const MotionStep& step, int useEngr,
         const CString comment = WizLoadText(commentId);
         PutRow(row, WizDirect(AREA_V, OPSIZE_DWORD, at),
                WizValue(useEngr != 0 ? LITERAL_REAL : LITERAL_SIGNED, OPSIZE_DWORD,
-                      useEngr != 0 ? WizRealBits(engr) : static_cast<DWORD>(pulses)),
+                        useEngr != 0 ? WizRealBits(engr) : static_cast<DWORD>(pulses)),
                &comment);
     };
     value(offset, step.m_fTargetPosEngr, step.m_lTargetPosPulses, 14217);

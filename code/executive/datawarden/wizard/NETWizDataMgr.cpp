@@ -126,24 +126,23 @@ LONG PdWizardEncoders::AssignNET_SCRs(PdWizardConfiguration& base)
 
 LONG PdWizardEncoders::EncodeNET(PdWizardConfiguration& base)
 {
-    return EncodeAs<EXNETWizardConfiguration>(
-        base, false,
-        [&](EXNETWizardConfiguration& config)
-        {
-            g_WizDataMgr.editor = m_Editor;
-            if (config.IsExistingConfig())
-                RemoveExistingNETConfiguration(config);
-            if (config.GetUpdateType() == 1)
-                return;
-            DWORD offset = config.GetStartingAddressOffset() + 3;
-            for (EXNetTransfer& transfer : config.GetTransfers())
-            {
-                transfer.m_nTableOffset = static_cast<int>(offset);
-                offset += static_cast<DWORD>(transfer.GetDataLength()) + 7;
-            }
-            EncodeNETSymbols(config);
-            GenerateNETSubroutine(config);
-        });
+    return EncodeAs<EXNETWizardConfiguration>(base, false,
+                                              [&](EXNETWizardConfiguration& config)
+                                              {
+                                                  g_WizDataMgr.editor = m_Editor;
+                                                  if (config.IsExistingConfig())
+                                                      RemoveExistingNETConfiguration(config);
+                                                  if (config.GetUpdateType() == 1)
+                                                      return;
+                                                  DWORD offset = config.GetStartingAddressOffset() + 3;
+                                                  for (EXNetTransfer& transfer : config.GetTransfers())
+                                                  {
+                                                      transfer.m_nTableOffset = static_cast<int>(offset);
+                                                      offset += static_cast<DWORD>(transfer.GetDataLength()) + 7;
+                                                  }
+                                                  EncodeNETSymbols(config);
+                                                  GenerateNETSubroutine(config);
+                                              });
 }
 
 LONG PdWizardEncoders::FindNETConfiguration(PdWizardConfiguration&)
@@ -198,10 +197,10 @@ void PdWizardEncoders::GenerateNETSubroutine(EXNETWizardConfiguration& config)
         const bool bWrite = transfer.GetOpType() != 0;
         comment += WizFormat(11362, {transfer.GetOpTypeString(), k, n});
         comment += WizFormat(11364, {transfer.GetRemotePLCAddress()});
-        comment += WizFormat(bWrite ? 11401 : 11365,
-                             {transfer.RenderLocalTableStart(), transfer.RenderLocalTableEnd(),
-                              transfer.RenderRemoteTableStart(), transfer.RenderRemoteTableEnd(),
-                              transfer.m_strTableSymbolName, transfer.m_nTableOffset});
+        comment +=
+            WizFormat(bWrite ? 11401 : 11365, {transfer.RenderLocalTableStart(), transfer.RenderLocalTableEnd(),
+                                               transfer.RenderRemoteTableStart(), transfer.RenderRemoteTableEnd(),
+                                               transfer.m_strTableSymbolName, transfer.m_nTableOffset});
         comment += WizFormat(11366, {transfer.GetDataLength()});
         ++k;
     }
@@ -307,7 +306,8 @@ void PdWizardEncoders::GenerateNETSubroutine(EXNETWizardConfiguration& config)
         network({NetLine(801, {})});
         network({NetLine(799, {NetOp(transfer.m_StepBit2)})}, text(WizFormat(11314, {k, op})));
         std::vector<WizLine> done = {NetLine(510, {NetVBit(t, 7)}, text(WizLoadText(11329))),
-                                     NetLine(800, {i + 1 < transfers.size() ? NetOp(transfers[i + 1].m_StepBit1) : base},
+                                     NetLine(800,
+                                             {i + 1 < transfers.size() ? NetOp(transfers[i + 1].m_StepBit1) : base},
                                              text(WizLoadText(11317)))};
         if (!bWrite)
         {

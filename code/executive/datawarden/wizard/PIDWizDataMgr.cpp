@@ -101,30 +101,29 @@ struct PidLayout
 
 LONG PdWizardEncoders::EncodePID(PdWizardConfiguration& base)
 {
-    return EncodeAs<EXPIDWizardConfiguration>(
-        base, false,
-        [&](EXPIDWizardConfiguration& config)
-        {
-            g_WizDataMgr.editor = m_Editor;
-            if (config.IsExistingConfig())
-                RemoveExistingPIDConfiguration(config);
-            if (config.GetUpdateType() == 1)
-            {
-                int count = 0;
-                WIZ_ENCODE_STEP(g_PrjDataMgr.GetNumPIDWizardConfigs(count));
-                if (count > 1)
-                {
-                    AllocatePIDCommonINT(config);
-                    GeneratePIDInterruptRoutine(config);
-                }
-                return;
-            }
-            // The symbols' own failures do not stop the loop.
-            ZelCatchStatus([&]() { EncodePIDSymbols(config); });
-            GeneratePIDInitSubroutine(config);
-            GeneratePIDInterruptRoutine(config);
-            EncodePIDDataBlock(config);
-        });
+    return EncodeAs<EXPIDWizardConfiguration>(base, false,
+                                              [&](EXPIDWizardConfiguration& config)
+                                              {
+                                                  g_WizDataMgr.editor = m_Editor;
+                                                  if (config.IsExistingConfig())
+                                                      RemoveExistingPIDConfiguration(config);
+                                                  if (config.GetUpdateType() == 1)
+                                                  {
+                                                      int count = 0;
+                                                      WIZ_ENCODE_STEP(g_PrjDataMgr.GetNumPIDWizardConfigs(count));
+                                                      if (count > 1)
+                                                      {
+                                                          AllocatePIDCommonINT(config);
+                                                          GeneratePIDInterruptRoutine(config);
+                                                      }
+                                                      return;
+                                                  }
+                                                  // The symbols' own failures do not stop the loop.
+                                                  ZelCatchStatus([&]() { EncodePIDSymbols(config); });
+                                                  GeneratePIDInitSubroutine(config);
+                                                  GeneratePIDInterruptRoutine(config);
+                                                  EncodePIDDataBlock(config);
+                                              });
 }
 
 LONG PdWizardEncoders::AssignPIDSampleTimer(PdWizardConfiguration& base)
@@ -134,9 +133,8 @@ LONG PdWizardEncoders::AssignPIDSampleTimer(PdWizardConfiguration& base)
         return SC_WIZ_CONFIG_NOT_FOUND;
     if (pConfig->IsExistingConfig() || pConfig->m_bKeepInterrupt != 0)
         return 0;
-    const ADDRESS_STRUCT candidates[] = {
-        WizDirect(AREA_SM, OPSIZE_BYTE, 34), WizDirect(AREA_SM, OPSIZE_BYTE, 35),
-        WizDirect(AREA_T, OPSIZE_WORD, 96), WizDirect(AREA_T, OPSIZE_WORD, 32)};
+    const ADDRESS_STRUCT candidates[] = {WizDirect(AREA_SM, OPSIZE_BYTE, 34), WizDirect(AREA_SM, OPSIZE_BYTE, 35),
+                                         WizDirect(AREA_T, OPSIZE_WORD, 96), WizDirect(AREA_T, OPSIZE_WORD, 32)};
     for (const ADDRESS_STRUCT& candidate : candidates)
     {
         COperand operand;
@@ -153,27 +151,27 @@ LONG PdWizardEncoders::AssignPIDSampleTimer(PdWizardConfiguration& base)
 
 LONG PdWizardEncoders::FindPIDConfiguration(PdWizardConfiguration& base)
 {
-    return FindAs<EXPIDWizardConfiguration>(
-        base, SC_WIZ_CONFIG_NOT_FOUND,
-        [&](EXPIDWizardConfiguration& config) -> LONG
-        {
-            WIZ_ENCODE_STEP(FindPIDConfigurationPOUs(config));
-            OpenBlockPage(config.GetDataPageName());
-            const WORD rows = RowCount();
-            const auto start = static_cast<WORD>(config.GetStartingAddressOffset());
-            for (WORD row = 0; row < rows; ++row)
-            {
-                ADDRESS_STRUCT address;
-                if (RowOperands(row) == 0 || !RowAddressIfAny(row, address))
-                    continue;
-                if (static_cast<WORD>(address.m_ulOffset) == start && address.m_eSize == OPSIZE_DWORD)
-                {
-                    config.m_nFirstLoopRow = row;
-                    return DecodePIDConfiguration(config);
-                }
-            }
-            return SC_WIZ_CONFIG_NOT_FOUND;
-        });
+    return FindAs<EXPIDWizardConfiguration>(base, SC_WIZ_CONFIG_NOT_FOUND,
+                                            [&](EXPIDWizardConfiguration& config) -> LONG
+                                            {
+                                                WIZ_ENCODE_STEP(FindPIDConfigurationPOUs(config));
+                                                OpenBlockPage(config.GetDataPageName());
+                                                const WORD rows = RowCount();
+                                                const auto start = static_cast<WORD>(config.GetStartingAddressOffset());
+                                                for (WORD row = 0; row < rows; ++row)
+                                                {
+                                                    ADDRESS_STRUCT address;
+                                                    if (RowOperands(row) == 0 || !RowAddressIfAny(row, address))
+                                                        continue;
+                                                    if (static_cast<WORD>(address.m_ulOffset) == start &&
+                                                        address.m_eSize == OPSIZE_DWORD)
+                                                    {
+                                                        config.m_nFirstLoopRow = row;
+                                                        return DecodePIDConfiguration(config);
+                                                    }
+                                                }
+                                                return SC_WIZ_CONFIG_NOT_FOUND;
+                                            });
 }
 
 LONG PdWizardEncoders::DecodePIDConfiguration(EXPIDWizardConfiguration& config)
@@ -340,8 +338,9 @@ void PdWizardEncoders::EncodePIDDataBlock(EXPIDWizardConfiguration& config)
         const CString comment = WizLoadText(commentId);
         PutRow(row, at.Table(offset), WizValue(LITERAL_REAL, OPSIZE_DWORD, WizRealBits(value)), &comment);
     };
-    const double tuning[] = {0.0, 0.0, 0.0, config.GetGain(), config.GetSampleTime(), config.GetIntegralTime(),
-                             config.GetDerivativeTime(), 0.0, 0.0};
+    const double tuning[] = {
+        0.0, 0.0, 0.0, config.GetGain(), config.GetSampleTime(), config.GetIntegralTime(), config.GetDerivativeTime(),
+        0.0, 0.0};
     for (int i = 0; i < 9; ++i)
         real(static_cast<DWORD>(4 * i), tuning[i], 11344 + i);
     CString comment = WizLoadText(16176);
@@ -380,7 +379,7 @@ void PdWizardEncoders::AllocatePIDCommonINT(EXPIDWizardConfiguration& config)
 }
 
 EXPIDParams PdWizardEncoders::GeneratePIDSubroutineParams(const EXPIDWizardConfiguration& config,
-                                                         std::vector<WizParameterRow>& rows, WizParams& params)
+                                                          std::vector<WizParameterRow>& rows, WizParams& params)
 {
     EXPIDParams local;
     const WORD first = m_Editor == 1 ? 0 : 1;
@@ -405,8 +404,7 @@ EXPIDParams PdWizardEncoders::GeneratePIDSubroutineParams(const EXPIDWizardConfi
         return text;
     };
     const PidLayout at(config);
-    row(first, 64, "PV_I",
-        WizFormat(11384, {number(config.GetInputLowRange()), number(config.GetInputHighRange())}));
+    row(first, 64, "PV_I", WizFormat(11384, {number(config.GetInputLowRange()), number(config.GetInputHighRange())}));
     local.PV_I = WizDirect(AREA_L, OPSIZE_WORD, 0);
     row(first + 1, 4096, "Setpoint_R",
         WizFormat(11385, {number(config.GetSetpointLowRange()), number(config.GetSetpointHighRange())}));
@@ -432,7 +430,8 @@ EXPIDParams PdWizardEncoders::GeneratePIDSubroutineParams(const EXPIDWizardConfi
     else
     {
         row(next++, 64, "Output",
-            WizFormat(11388, {static_cast<int>(config.GetOutputLowRange()), static_cast<int>(config.GetOutputHighRange())}));
+            WizFormat(11388,
+                      {static_cast<int>(config.GetOutputLowRange()), static_cast<int>(config.GetOutputHighRange())}));
         local.Output = WizDirect(AREA_L, OPSIZE_WORD, bit / 8);
         bit += 16;
     }
@@ -470,8 +469,7 @@ void PdWizardEncoders::GeneratePIDInitSubroutine(EXPIDWizardConfiguration& confi
     pou.m_strPassword = PIDPassword();
     pou.m_strAuthor = WizLoadText(10260);
     pou.m_strComment = WizFormat(10019, {WizLoadText(10008)}) + WizLoadText(11339) +
-                       WizFormat(10399, {loop, static_cast<int>(at.s)}) +
-                       WizFormat(11226, {config.m_strInterruptName});
+                       WizFormat(10399, {loop, static_cast<int>(at.s)}) + WizFormat(11226, {config.m_strInterruptName});
     for (int id : {11227, 11228, 11230, 11231, 11232, 11233})
         pou.m_strComment += WizLoadText(id);
     WizParams params;
@@ -504,22 +502,25 @@ void PdWizardEncoders::GeneratePIDInitSubroutine(EXPIDWizardConfiguration& confi
                                PidLine(713, {PidReal(spSpan), PidOp(local.Setpoint_R)})}));
     const auto clamp = [&](const ADDRESS_STRUCT& value)
     {
-        nets.push_back(PidNetwork({PidLine(639, {PidReal(1.0), PidOp(value)}), PidLine(783, {PidReal(1.0), PidOp(value)})}));
-        nets.push_back(PidNetwork({PidLine(636, {PidReal(0.0), PidOp(value)}), PidLine(783, {PidReal(0.0), PidOp(value)})}));
+        nets.push_back(
+            PidNetwork({PidLine(639, {PidReal(1.0), PidOp(value)}), PidLine(783, {PidReal(1.0), PidOp(value)})}));
+        nets.push_back(
+            PidNetwork({PidLine(636, {PidReal(0.0), PidOp(value)}), PidLine(783, {PidReal(0.0), PidOp(value)})}));
     };
     clamp(local.Setpoint_R);
-    nets.push_back(PidNetwork({PidLine(510, {PidAlwaysOn}), PidLine(783, {PidOp(local.Setpoint_R), PidOp(at.Table(4))})}));
+    nets.push_back(
+        PidNetwork({PidLine(510, {PidAlwaysOn}), PidLine(783, {PidOp(local.Setpoint_R), PidOp(at.Table(4))})}));
     if (at.manual)
         nets.push_back(PidNetwork({PidLine(510, {PidOp(local.Auto_Manual)}), PidLine(532, {PidOp(at.ModeBit())}),
                                    PidLine(522, {}), PidLine(783, {PidOp(local.ManualOutput), PidOp(at.Table(8))})}));
     if (config.GetEnableModuleError() != 0)
     {
         const auto id = static_cast<LONG>(config.GetModulesSpecialMemoryOffset());
-        nets.push_back(PidNetwork(
-            {PidLine(573, {WizAddr(AREA_SM, OPSIZE_BYTE, id + 1), PidUByte(0)}, WizText::FromParam(102)),
-             PidLine(512, {WizBit(AREA_SM, id, 7)}), PidLine(515, {WizBit(AREA_SM, id, 4)}),
-             PidLine(513, {WizBit(AREA_SM, id, 2)}), PidLine(514, {WizBit(AREA_SM, id, 3)}), PidLine(528, {}),
-             PidLine(532, {PidOp(local.ModuleErr)})}));
+        nets.push_back(
+            PidNetwork({PidLine(573, {WizAddr(AREA_SM, OPSIZE_BYTE, id + 1), PidUByte(0)}, WizText::FromParam(102)),
+                        PidLine(512, {WizBit(AREA_SM, id, 7)}), PidLine(515, {WizBit(AREA_SM, id, 4)}),
+                        PidLine(513, {WizBit(AREA_SM, id, 2)}), PidLine(514, {WizBit(AREA_SM, id, 3)}),
+                        PidLine(528, {}), PidLine(532, {PidOp(local.ModuleErr)})}));
     }
     const double inLow = config.GetInputLowRange();
     nets.push_back(PidNetwork({PidLine(510, {PidAlwaysOn}), PidLine(672, {PidOp(local.PV_I), PidOp(local.Tmp_DI)}),
@@ -529,11 +530,11 @@ void PdWizardEncoders::GeneratePIDInitSubroutine(EXPIDWizardConfiguration& confi
     clamp(local.Tmp_R);
     nets.push_back(PidNetwork({PidLine(510, {PidAlwaysOn}), PidLine(783, {PidOp(local.Tmp_R), PidOp(at.Table(0))})}));
     if (config.GetEnableHighAlarm() != 0)
-        nets.push_back(PidNetwork({PidLine(630, {PidOp(at.Table(0)), PidOp(at.HighLimit())}),
-                                   PidLine(532, {PidOp(local.HighAlarm)})}));
+        nets.push_back(PidNetwork(
+            {PidLine(630, {PidOp(at.Table(0)), PidOp(at.HighLimit())}), PidLine(532, {PidOp(local.HighAlarm)})}));
     if (config.GetEnableLowAlarm() != 0)
-        nets.push_back(PidNetwork({PidLine(633, {PidOp(at.Table(0)), PidOp(at.LowLimit())}),
-                                   PidLine(532, {PidOp(local.LowAlarm)})}));
+        nets.push_back(PidNetwork(
+            {PidLine(633, {PidOp(at.Table(0)), PidOp(at.LowLimit())}), PidLine(532, {PidOp(local.LowAlarm)})}));
     if (at.digital)
     {
         const double duty = config.GetDutyCycle() * 1000.0;
@@ -545,8 +546,8 @@ void PdWizardEncoders::GeneratePIDInitSubroutine(EXPIDWizardConfiguration& confi
                                    PidLine(783, {PidOp(at.Table(8)), PidOp(local.Tmp_R)}),
                                    PidLine(712, {PidReal(duty), PidOp(local.Tmp_R)}),
                                    PidLine(675, {PidOp(local.Tmp_R), PidOp(at.OnTime())})}));
-        nets.push_back(PidNetwork({PidLine(618, {PidOp(at.OnTime()), PidOp(at.CycleTimer())}),
-                                   PidLine(532, {PidOp(local.Output)})}));
+        nets.push_back(PidNetwork(
+            {PidLine(618, {PidOp(at.OnTime()), PidOp(at.CycleTimer())}), PidLine(532, {PidOp(local.Output)})}));
     }
     else
     {
@@ -575,8 +576,8 @@ void PdWizardEncoders::GeneratePIDCommonINTSection(std::vector<WizNetwork>& nets
     const PidLayout at(config);
     const int loop = config.GetLoopNumber();
     if (config.GetTimerType() == 2)
-        nets.push_back(
-            PidNetwork({PidLine(510, {PidAlwaysOn}), PidLine(781, {PidSWord(0), PidOp(config.GetSampleTimerAddress())})}));
+        nets.push_back(PidNetwork(
+            {PidLine(510, {PidAlwaysOn}), PidLine(781, {PidSWord(0), PidOp(config.GetSampleTimerAddress())})}));
     nets.push_back(PidNetwork({PidLine(510, {PidAlwaysOn}), PidLine(736, {PidOp(at.Counter())})}));
     const auto ticks = static_cast<LONG>(static_cast<short>(static_cast<int>(config.GetSampleTime() * 10.0 + 0.5)));
     nets.push_back(PidNetwork({PidLine(594, {PidOp(at.Counter()), PidSWord(ticks)}),

@@ -14,22 +14,21 @@
 
 LONG PdWizardEncoders::EncodePTO(PdWizardConfiguration& base)
 {
-    return EncodeAs<EX_PTOWizardConfiguration>(
-        base, false,
-        [&](EX_PTOWizardConfiguration& config)
-        {
-            if (config.IsExistingConfig())
-                RemoveExistingPTOConfiguration(config);
-            if (config.GetUpdateType() == 1)
-                return;
-            const bool bPwm = config.GetPulseConfigType() == ePULSE_CONFIG_PWM;
-            if (!bPwm)
-                EncodePTODataBlock(config);
-            const EX_PTOAddresses addresses(config);
-            if (!bPwm)
-                EncodePTOSymbols(config, addresses);
-            WIZ_ENCODE_STEP(ProgramBlocks().EncodePTOProgramBlock(config));
-        });
+    return EncodeAs<EX_PTOWizardConfiguration>(base, false,
+                                               [&](EX_PTOWizardConfiguration& config)
+                                               {
+                                                   if (config.IsExistingConfig())
+                                                       RemoveExistingPTOConfiguration(config);
+                                                   if (config.GetUpdateType() == 1)
+                                                       return;
+                                                   const bool bPwm = config.GetPulseConfigType() == ePULSE_CONFIG_PWM;
+                                                   if (!bPwm)
+                                                       EncodePTODataBlock(config);
+                                                   const EX_PTOAddresses addresses(config);
+                                                   if (!bPwm)
+                                                       EncodePTOSymbols(config, addresses);
+                                                   WIZ_ENCODE_STEP(ProgramBlocks().EncodePTOProgramBlock(config));
+                                               });
 }
 
 void PdWizardEncoders::RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration& config)
@@ -41,7 +40,8 @@ void PdWizardEncoders::RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration&
     const bool bAgain = config.GetUpdateType() != 1;
     ReplaceUnit(config.m_strControlName, config.m_strNewControlName, password, bMove, bAgain);
     ReplaceUnit(config.m_strManualName, config.m_strNewManualName, password, bMove, bAgain);
-    ReplaceUnit(config.m_strRunName, config.m_strNewRunName, password, bMove, bAgain && config.NeedRunSubroutine() != 0);
+    ReplaceUnit(config.m_strRunName, config.m_strNewRunName, password, bMove,
+                bAgain && config.NeedRunSubroutine() != 0);
     ReplaceUnit(config.m_strLoadPositionName, config.m_strNewLoadPositionName, password, bMove,
                 bAgain && config.GetUseHSC() != 0);
     ReplaceUnit(config.m_strAdvanceName, config.m_strNewAdvanceName, password, bMove,
@@ -60,7 +60,8 @@ void PdWizardEncoders::RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration&
 void PdWizardEncoders::EncodePTODataBlock(EX_PTOWizardConfiguration& config)
 {
     const DWORD b = config.GetStartingAddressOffset();
-    WORD row = BeginDataPage(config.GetDataPageName(), PTOPassword(), {WizFormat(14439, {config.GetPulseGeneratorString()})});
+    WORD row =
+        BeginDataPage(config.GetDataPageName(), PTOPassword(), {WizFormat(14439, {config.GetPulseGeneratorString()})});
     const auto put = [&](OPERAND_SIZE size, DWORD offset, LITERAL_TYPE type, DWORD value, const CString& comment)
     { PutRow(row, WizV(size, offset), WizValue(type, size, value), &comment); };
     PutRow(row, WizV(OPSIZE_BYTE, b), CString("PTOA"), nullptr);
@@ -132,8 +133,8 @@ void PdWizardEncoders::EncodePTOSymbols(EX_PTOWizardConfiguration& config, const
         const char* m_pName;
         DWORD m_nValue;
         int m_nComment;
-    } codes[] = {{"ISTOP_SUCCESS", 1, 16006},  {"DSTOP_SUCCESS", 2, 16007},   {"PTO_BUSY", 128, 16008},
-                 {"ISTOP_DSTOP_EN", 129, 16009}, {"PTO_STOP", 130, 16010},     {"PTO_ENO_ERROR", 131, 16011},
+    } codes[] = {{"ISTOP_SUCCESS", 1, 16006},      {"DSTOP_SUCCESS", 2, 16007},      {"PTO_BUSY", 128, 16008},
+                 {"ISTOP_DSTOP_EN", 129, 16009},   {"PTO_STOP", 130, 16010},         {"PTO_ENO_ERROR", 131, 16011},
                  {"PLS_HC_ENO_ERROR", 132, 16013}, {"PTO_INT_ENO_ERROR", 133, 16012}};
     for (const auto& code : codes)
         constant(code.m_pName, code.m_nValue, WizLoadText(code.m_nComment));
@@ -152,17 +153,28 @@ void PdWizardEncoders::EncodePTOSymbols(EX_PTOWizardConfiguration& config, const
         int m_nEntry;
         DWORD m_nType;
         bool m_bCounter;
-    } debug[] = {{"PTO%d_STATUS_REG", 0, DT_BYTE, false},    {"PTO%d_RUNNING", 1, DT_BOOL, false},
-                 {"PTO%d_ABORTING", 2, DT_BOOL, false},      {"PTO%d_CONTINUOUS_RUN", 3, DT_BOOL, false},
-                 {"PTO%d_RESULT_REG", 4, DT_BYTE, false},    {"PTO%d_DONE", 5, DT_BOOL, false},
-                 {"PTO%d_MAN_SPEED", 6, DT_DINT, false},     {"PTO%d_Step", 12, DT_BYTE, false},
-                 {"PTO%d_Profile", 13, DT_WORD, false},      {"PWM%d_Ctrl", 9, DT_BYTE, false},
-                 {"PWM%d_Cycle", 10, DT_WORD, false},        {"PWM%d_PW", 11, DT_WORD, false},
-                 {"PTO%d_COUNTER", 7, DT_DWORD, true},       {"HSC%d_Ctrl", 14, DT_BYTE, true},
-                 {"HSC%d_CV", 15, DT_DWORD, true},           {"HSC%d_Enable", 16, DT_BOOL, true},
-                 {"PTO%d_Done_Reset", 17, DT_BOOL, false},   {"PTO%d_INT_Interlock", 18, DT_BOOL, false},
-                 {"PTO%d_Cmd_In_Progress", 19, DT_BOOL, false}, {"PTO%d_Stop_Activated", 20, DT_BOOL, false},
-                 {"PTO%d_Int_Error", 21, DT_BOOL, false},    {"PTO%d_Cur_Cmd_Instance", 22, DT_BYTE, false},
+    } debug[] = {{"PTO%d_STATUS_REG", 0, DT_BYTE, false},
+                 {"PTO%d_RUNNING", 1, DT_BOOL, false},
+                 {"PTO%d_ABORTING", 2, DT_BOOL, false},
+                 {"PTO%d_CONTINUOUS_RUN", 3, DT_BOOL, false},
+                 {"PTO%d_RESULT_REG", 4, DT_BYTE, false},
+                 {"PTO%d_DONE", 5, DT_BOOL, false},
+                 {"PTO%d_MAN_SPEED", 6, DT_DINT, false},
+                 {"PTO%d_Step", 12, DT_BYTE, false},
+                 {"PTO%d_Profile", 13, DT_WORD, false},
+                 {"PWM%d_Ctrl", 9, DT_BYTE, false},
+                 {"PWM%d_Cycle", 10, DT_WORD, false},
+                 {"PWM%d_PW", 11, DT_WORD, false},
+                 {"PTO%d_COUNTER", 7, DT_DWORD, true},
+                 {"HSC%d_Ctrl", 14, DT_BYTE, true},
+                 {"HSC%d_CV", 15, DT_DWORD, true},
+                 {"HSC%d_Enable", 16, DT_BOOL, true},
+                 {"PTO%d_Done_Reset", 17, DT_BOOL, false},
+                 {"PTO%d_INT_Interlock", 18, DT_BOOL, false},
+                 {"PTO%d_Cmd_In_Progress", 19, DT_BOOL, false},
+                 {"PTO%d_Stop_Activated", 20, DT_BOOL, false},
+                 {"PTO%d_Int_Error", 21, DT_BOOL, false},
+                 {"PTO%d_Cur_Cmd_Instance", 22, DT_BYTE, false},
                  {"PTO%d_HSC_Error_Code", 23, DT_BYTE, false}};
     for (const auto& symbol : debug)
     {

@@ -33,8 +33,8 @@ constexpr LONG OriginalTextDisplay = 0;
 
 bool IsIntelligentModule(WIZARD_CONFIG_TYPE type)
 {
-    return type == PositionModule || type == ModemModule || type == ASiModule ||
-           type == EthernetModule || type == InternetModule;
+    return type == PositionModule || type == ModemModule || type == ASiModule || type == EthernetModule ||
+           type == InternetModule;
 }
 
 // Whether any intelligent-module configuration of the current project (there must be one)
@@ -196,8 +196,8 @@ LONG PdPrjDataMgr::CheckForIMWizardPositionOverlap(int position) const
 {
     if (g_pProject == nullptr)
         return SC_DW_IM_POSITION_OVERLAP;
-    const bool taken = AnyModule([position](const PdWizardConfiguration& config)
-                                 { return config.GetUniqueIdentifier() == position; });
+    const bool taken =
+        AnyModule([position](const PdWizardConfiguration& config) { return config.GetUniqueIdentifier() == position; });
     return taken ? SC_DW_IM_POSITION_OVERLAP : 0;
 }
 

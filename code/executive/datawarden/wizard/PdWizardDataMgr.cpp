@@ -80,8 +80,7 @@ LONG IPdWizardGenerators::AssignPIDSampleTimer(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardGenerators::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&,
-                                                        PdWizardConfiguration&)
+LONG IPdWizardGenerators::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&, PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -120,14 +119,12 @@ LONG IPdWizardGenerators::FindPIDConfiguration(PdWizardConfiguration&)
 
 // ---- the manager ----
 
-PdWizardDataMgr::PdWizardDataMgr()
-    : m_CurrentPage(WizardIdType, 0, 1, GUID_NULL), m_Txt(TRUE), m_Pou(TRUE), m_Db(TRUE)
+PdWizardDataMgr::PdWizardDataMgr() : m_CurrentPage(WizardIdType, 0, 1, GUID_NULL), m_Txt(TRUE), m_Pou(TRUE), m_Db(TRUE)
 {
 }
 
 PdWizardDataMgr::PdWizardDataMgr(const PdWizardDataMgr& other)
-    : editor(other.editor), m_CurrentPage(other.m_CurrentPage), m_Txt(other.m_Txt), m_Pou(other.m_Pou),
-      m_Db(other.m_Db)
+    : editor(other.editor), m_CurrentPage(other.m_CurrentPage), m_Txt(other.m_Txt), m_Pou(other.m_Pou), m_Db(other.m_Db)
 {
     for (int i = 0; i < OperandSlots; ++i)
         m_Operands[i] = other.m_Operands[i];
@@ -163,8 +160,8 @@ IPdWizardGenerators* PdWizardDataMgr::GetGenerators()
     return Generators();
 }
 
-#define WIZ_FORWARD(Call)                                                                          \
-    IPdWizardGenerators* pGenerators = Generators();                                               \
+#define WIZ_FORWARD(Call)                                                                                              \
+    IPdWizardGenerators* pGenerators = Generators();                                                                   \
     return pGenerators != nullptr ? pGenerators->Call : SC_DW_WIZARD_NOT_AVAILABLE
 
 LONG PdWizardDataMgr::EncodeEMQ6(PdWizardConfiguration& config)

@@ -24,12 +24,12 @@ namespace
     ThrowStatusCode(status, line, "wizdatamgr");
 }
 
-#define WIZ_CODE_CHECK(call)                                                                            \
-    do                                                                                             \
-    {                                                                                              \
-        const LONG wizStatus = (call);                                                             \
-        if (wizStatus != 0)                                                                        \
-            ThrowWizardStatus(wizStatus, __LINE__);                                                \
+#define WIZ_CODE_CHECK(call)                                                                                           \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const LONG wizStatus = (call);                                                                                 \
+        if (wizStatus != 0)                                                                                            \
+            ThrowWizardStatus(wizStatus, __LINE__);                                                                    \
     } while (0)
 
 // A record field of the given width: the text cut to width - 1 bytes and terminated.
@@ -83,8 +83,7 @@ void PdWizardDataMgr::GeneratePOUat(Pd_ID id, const char* name)
     WIZ_CODE_CHECK(m_Pou.SetComment(id, PdString("")));
 }
 
-void PdWizardDataMgr::FindOrGeneratePOU(Pd_IDType type, const char* name, Pd_ID& id,
-                                        bool& bCreated)
+void PdWizardDataMgr::FindOrGeneratePOU(Pd_IDType type, const char* name, Pd_ID& id, bool& bCreated)
 {
     ValidateGeneratedName(CString(name));
     bCreated = false;
@@ -176,8 +175,8 @@ void PdWizardDataMgr::SetNetworkComment(const Pd_ID& pou, WORD network, const CS
     WIZ_CODE_CHECK(m_Pou.SetComment(pou, network, PdString(comment)));
 }
 
-void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD network,
-                                          WORD instruction, const COperand* pOperands, WORD count)
+void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD network, WORD instruction,
+                                          const COperand* pOperands, WORD count)
 {
     PdLineElement element(g_pProject);
     element.SetInstId(instruction);
@@ -191,9 +190,8 @@ void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD netw
     WIZ_CODE_CHECK(m_Txt.StoreLine(pou, network, line, element, 0));
 }
 
-void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD network,
-                                          WORD instruction, const COperand* pOperands, WORD count,
-                                          const CString& comment)
+void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD network, WORD instruction,
+                                          const COperand* pOperands, WORD count, const CString& comment)
 {
     GenerateInstruction(pou, line, network, instruction, pOperands, count);
     PdComment text{PdString(comment)};
@@ -201,8 +199,8 @@ void PdWizardDataMgr::GenerateInstruction(const Pd_ID& pou, WORD line, WORD netw
     WIZ_CODE_CHECK(m_Txt.StoreLine(pou, network, line, text));
 }
 
-void PdWizardDataMgr::SetAddressOperandAt(int slot, ADDRESSING_MODE mode, MEMORY_AREA_MASK area,
-                                          OPERAND_SIZE size, DWORD offset)
+void PdWizardDataMgr::SetAddressOperandAt(int slot, ADDRESSING_MODE mode, MEMORY_AREA_MASK area, OPERAND_SIZE size,
+                                          DWORD offset)
 {
     ADDRESS_STRUCT address;
     address.m_eMode = mode;
@@ -218,8 +216,7 @@ void PdWizardDataMgr::SetAddressStructAt(int slot, const ADDRESS_STRUCT& address
     m_Operands[slot].SetAddress(address);
 }
 
-void PdWizardDataMgr::SetLiteralOperandAt(int slot, LITERAL_TYPE type, OPERAND_SIZE size,
-                                          DWORD value)
+void PdWizardDataMgr::SetLiteralOperandAt(int slot, LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
 {
     COperand& operand = m_Operands[slot];
     operand.m_nKind = OPERAND_LITERAL;
@@ -237,8 +234,7 @@ void PdWizardDataMgr::SetOperandUnionAt(int slot, COperand operand)
     m_Operands[slot] = operand;
 }
 
-void PdWizardDataMgr::SetPOUProperties(const Pd_ID& pou, const PdString& author,
-                                       const PdString& comment)
+void PdWizardDataMgr::SetPOUProperties(const Pd_ID& pou, const PdString& author, const PdString& comment)
 {
     PdString name;
     WIZ_CODE_CHECK(g_PouDataMgr.GetName(pou, name));
@@ -252,8 +248,8 @@ void PdWizardDataMgr::SetPOUProperties(const Pd_ID& pou, const PdString& author,
     WIZ_CODE_CHECK(g_PouDataMgr.SetComment(pou, cut));
 }
 
-void PdWizardDataMgr::GeneratePOUParameter(const Pd_ID& pou, WORD row, DWORD dataType,
-                                           const CString& name, const CString& comment)
+void PdWizardDataMgr::GeneratePOUParameter(const Pd_ID& pou, WORD row, DWORD dataType, const CString& name,
+                                           const CString& comment)
 {
     WIZ_CODE_CHECK(g_VarDataMgr.SetName(pou, row, name, 0, 1));
     WIZ_CODE_CHECK(g_VarDataMgr.SetDataType(pou, row, dataType, 1));

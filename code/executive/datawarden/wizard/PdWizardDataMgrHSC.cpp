@@ -38,50 +38,48 @@ constexpr WORD HscRun = 704;
 // Parameters of the tables below.
 enum HscParam : int
 {
-    HscBase,         // the counter's control byte offset in SM
-    HscCounter,      // counter number
-    HscMode,         // counting mode
-    HscControl,      // the control byte to write
-    HscRoutine,      // number of the routine to attach
-    HscEvent,        // event number
-    HscCurrent,      // the current value (an operand)
-    HscPreset,       // the preset value (an operand)
-    HscControlText,  // comment of the control byte line
-    HscAttachText,   // comment of an attach line
-    HscCurrentText,  // comment of a step's CV line
-    HscPresetText,   // comment of a step's PV line
+    HscBase,        // the counter's control byte offset in SM
+    HscCounter,     // counter number
+    HscMode,        // counting mode
+    HscControl,     // the control byte to write
+    HscRoutine,     // number of the routine to attach
+    HscEvent,       // event number
+    HscCurrent,     // the current value (an operand)
+    HscPreset,      // the preset value (an operand)
+    HscControlText, // comment of the control byte line
+    HscAttachText,  // comment of an attach line
+    HscCurrentText, // comment of a step's CV line
+    HscPresetText,  // comment of a step's PV line
 };
 
 const WizLine HscAlwaysOn{HscLoadBit, {WizBit(AREA_SM, 0, 0)}, {}};
-const WizLine HscWriteControl{HscMoveByte,
-                              {WizLit(LITERAL_HEX, OPSIZE_BYTE, 0, HscControl),
-                               WizAddr(AREA_SM, OPSIZE_BYTE, 0, HscBase)},
-                              WizText::FromParam(HscControlText)};
-const WizLine HscInitCurrent{HscMoveDWord,
-                             {WizWhole(HscCurrent), WizAddr(AREA_SM, OPSIZE_DWORD, 1, HscBase)},
-                             WizText::FromId(11382)};
-const WizLine HscInitPreset{HscMoveDWord,
-                            {WizWhole(HscPreset), WizAddr(AREA_SM, OPSIZE_DWORD, 5, HscBase)},
-                            WizText::FromId(11383)};
-const WizLine HscDefineCounter{HscDefine,
-                               {WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscCounter),
-                                WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscMode)},
-                               {}};
-const WizLine HscAttachRoutine{HscAttach,
-                               {WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscRoutine),
-                                WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscEvent)},
-                               WizText::FromParam(HscAttachText)};
+const WizLine HscWriteControl{
+    HscMoveByte,
+    {WizLit(LITERAL_HEX, OPSIZE_BYTE, 0, HscControl), WizAddr(AREA_SM, OPSIZE_BYTE, 0, HscBase)},
+    WizText::FromParam(HscControlText)};
+const WizLine HscInitCurrent{
+    HscMoveDWord, {WizWhole(HscCurrent), WizAddr(AREA_SM, OPSIZE_DWORD, 1, HscBase)}, WizText::FromId(11382)};
+const WizLine HscInitPreset{
+    HscMoveDWord, {WizWhole(HscPreset), WizAddr(AREA_SM, OPSIZE_DWORD, 5, HscBase)}, WizText::FromId(11383)};
+const WizLine HscDefineCounter{
+    HscDefine,
+    {WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscCounter), WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscMode)},
+    {}};
+const WizLine HscAttachRoutine{
+    HscAttach,
+    {WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscRoutine), WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscEvent)},
+    WizText::FromParam(HscAttachText)};
 const WizLine HscDetachEvent{HscDetach, {WizLit(LITERAL_UNSIGNED, OPSIZE_BYTE, 0, HscEvent)}, {}};
 const WizLine HscEnable{HscEnableInterrupts, {}, {}};
 const WizLine HscRunCounter{HscRun, {WizLit(LITERAL_UNSIGNED, OPSIZE_WORD, 0, HscCounter)}, {}};
-const WizLine HscStepCurrent{HscMoveDWord,
-                             {WizLit(LITERAL_SIGNED, OPSIZE_DWORD, 0, HscCurrent),
-                              WizAddr(AREA_SM, OPSIZE_DWORD, 1, HscBase)},
-                             WizText::FromParam(HscCurrentText)};
-const WizLine HscStepPreset{HscMoveDWord,
-                            {WizLit(LITERAL_SIGNED, OPSIZE_DWORD, 0, HscPreset),
-                             WizAddr(AREA_SM, OPSIZE_DWORD, 5, HscBase)},
-                            WizText::FromParam(HscPresetText)};
+const WizLine HscStepCurrent{
+    HscMoveDWord,
+    {WizLit(LITERAL_SIGNED, OPSIZE_DWORD, 0, HscCurrent), WizAddr(AREA_SM, OPSIZE_DWORD, 1, HscBase)},
+    WizText::FromParam(HscCurrentText)};
+const WizLine HscStepPreset{
+    HscMoveDWord,
+    {WizLit(LITERAL_SIGNED, OPSIZE_DWORD, 0, HscPreset), WizAddr(AREA_SM, OPSIZE_DWORD, 5, HscBase)},
+    WizText::FromParam(HscPresetText)};
 
 const char* const HscLineBreak = "\r\n";
 
@@ -136,8 +134,7 @@ void CheckHscNames(const EXHSCWizardConfiguration& config, const HscEventRoutine
     {
         PdWizardDataMgr::ValidateGeneratedName(name);
         Pd_ID existing;
-        if (g_PouDataMgr.FindPouByName(name.Str().c_str(), existing) == 0 ||
-            !created.insert(name.Str()).second)
+        if (g_PouDataMgr.FindPouByName(name.Str().c_str(), existing) == 0 || !created.insert(name.Str()).second)
             ThrowHscStatus(SC_WIZ_NAME_TAKEN, __LINE__);
     };
     create(config.m_strInitName);
@@ -191,8 +188,7 @@ int PdWizardDataMgr::GetSMOffset(int counter)
 int PdWizardDataMgr::GetEventNumber(int counter, int kind)
 {
     // Rows: counters 0 to 5; columns: external reset, direction changed, CV = PV.
-    static const int Events[6][3] = {{28, 27, 12}, {15, 14, 13}, {18, 17, 16},
-                                     {0, 0, 32},   {31, 30, 29}, {0, 0, 33}};
+    static const int Events[6][3] = {{28, 27, 12}, {15, 14, 13}, {18, 17, 16}, {0, 0, 32}, {31, 30, 29}, {0, 0, 33}};
     if (counter > 5 || counter < 0)
         return 12;
     switch (kind)
@@ -208,8 +204,7 @@ int PdWizardDataMgr::GetEventNumber(int counter, int kind)
     }
 }
 
-void PdWizardDataMgr::GenerateHSCInitByte(const EXHSCWizardConfiguration& config, BYTE& byte,
-                                          CString& comment)
+void PdWizardDataMgr::GenerateHSCInitByte(const EXHSCWizardConfiguration& config, BYTE& byte, CString& comment)
 {
     const int mode = config.m_nMode;
     comment = WizLoadText(11221);
@@ -288,8 +283,7 @@ LONG PdWizardDataMgr::GenerateHSC(EXHSCWizardConfiguration& config)
     Pd_ID init;
     GeneratePOU(PD_IDTYPE_SBR, config.m_strInitName.Str().c_str(), init);
     SetPOUProperties(init, PdString(WizLoadText(10027)),
-                     PdString(GeneratedComment() + WizFormat(10022, {counter, mode}) +
-                              WizLoadText(10025)));
+                     PdString(GeneratedComment() + WizFormat(10022, {counter, mode}) + WizLoadText(10025)));
 
     BYTE control = 0;
     CString controlText;
@@ -315,8 +309,8 @@ LONG PdWizardDataMgr::GenerateHSC(EXHSCWizardConfiguration& config)
         if (!event.m_bEnabled)
             continue;
         comment += HscLineBreak;
-        comment += WizFormat(11213, {event.m_strName, GetEventNumber(counter, event.m_nKind),
-                                     EventText(event.m_nKind, counter)});
+        comment += WizFormat(
+            11213, {event.m_strName, GetEventNumber(counter, event.m_nKind), EventText(event.m_nKind, counter)});
     }
     comment += HscLineBreak;
     comment += WizLoadText(11218);
@@ -337,8 +331,7 @@ LONG PdWizardDataMgr::GenerateHSC(EXHSCWizardConfiguration& config)
         GeneratePOU(PD_IDTYPE_INT, event.m_strName.Str().c_str(), routine);
         SetPOUProperties(routine, PdString(WizLoadText(10027)),
                          PdString(GeneratedComment() +
-                                  WizFormat(WizFormat(10021, {WizLoadText(EventTextId(event.m_nKind))}),
-                                            {counter})));
+                                  WizFormat(WizFormat(10021, {WizLoadText(EventTextId(event.m_nKind))}), {counter})));
         if (event.m_nKind != HscEventCvEqPv)
         {
             GenerateNetwork(routine, 0, WizLoadText(10027));
@@ -346,8 +339,7 @@ LONG PdWizardDataMgr::GenerateHSC(EXHSCWizardConfiguration& config)
         }
         params.Value(HscRoutine, routine.offset)
             .Value(HscEvent, GetEventNumber(counter, event.m_nKind))
-            .Text(HscAttachText,
-                  WizFormat(11214, {event.m_strName, EventText(event.m_nKind, counter)}));
+            .Text(HscAttachText, WizFormat(11214, {event.m_strName, EventText(event.m_nKind, counter)}));
         initCode.Line(HscAttachRoutine);
         if (event.m_nKind != HscEventCvEqPv)
             ReverseCompileIfNecessary(routine);
@@ -369,8 +361,8 @@ LONG PdWizardDataMgr::GenerateHSC(EXHSCWizardConfiguration& config)
     for (int i = 0; i < stepCount; ++i)
     {
         const EXHSC_Step& step = config.m_Steps[static_cast<size_t>(i)];
-        CString stepComment = WizFormat(11225, {i + 1, stepCount, counter}) + HscLineBreak +
-                              WizFormat(11199, {counter});
+        CString stepComment =
+            WizFormat(11225, {i + 1, stepCount, counter}) + HscLineBreak + WizFormat(11199, {counter});
         BYTE stepControl = 0x80;
         CString controlComment = WizLoadText(11221);
         if (step.m_bUpdateCurrent)
@@ -395,8 +387,7 @@ LONG PdWizardDataMgr::GenerateHSC(EXHSCWizardConfiguration& config)
         if (step.m_bInterruptAttached)
         {
             stepComment += HscLineBreak;
-            stepComment += WizFormat(11213, {step.m_strInterruptName, cvEvent,
-                                             EventText(HscEventCvEqPv, counter)});
+            stepComment += WizFormat(11213, {step.m_strInterruptName, cvEvent, EventText(HscEventCvEqPv, counter)});
         }
         stepComment += HscLineBreak;
         stepComment += WizLoadText(11219);
@@ -432,8 +423,7 @@ LONG PdWizardDataMgr::GenerateHSC(EXHSCWizardConfiguration& config)
             GeneratePOU(PD_IDTYPE_INT, step.m_strInterruptName.Str().c_str(), next);
             CString routineComment = GeneratedComment();
             if (i + 1 < stepCount)
-                routineComment += WizFormat(WizFormat(10021, {WizLoadText(11225)}),
-                                            {i + 2, stepCount, counter});
+                routineComment += WizFormat(WizFormat(10021, {WizLoadText(11225)}), {i + 2, stepCount, counter});
             SetPOUProperties(next, PdString(WizLoadText(10027)), PdString(routineComment));
             if (i + 1 == stepCount)
             {
@@ -442,8 +432,7 @@ LONG PdWizardDataMgr::GenerateHSC(EXHSCWizardConfiguration& config)
             }
         }
         params.Value(HscRoutine, next.offset)
-            .Text(HscAttachText, WizFormat(11214, {step.m_strInterruptName,
-                                                   EventText(HscEventCvEqPv, counter)}));
+            .Text(HscAttachText, WizFormat(11214, {step.m_strInterruptName, EventText(HscEventCvEqPv, counter)}));
         stepCode.Lines({HscAttachRoutine, HscRunCounter});
         ReverseCompileIfNecessary(current);
         current = next;

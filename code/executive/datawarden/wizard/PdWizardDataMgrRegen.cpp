@@ -51,8 +51,7 @@ constexpr WIZARD_CONFIG_ACTIONS DeleteAction = 1;
 
 } // namespace
 
-LONG PdWizardDataMgr::UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
-                                             WIZARD_CONFIG_ACTIONS actions)
+LONG PdWizardDataMgr::UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions)
 {
     if (g_pProject == nullptr)
         return SC_WIZ_NO_CONFIGURATION;
@@ -73,8 +72,7 @@ LONG PdWizardDataMgr::UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
     return WizRunGeneration([&]() { return (g_PrjDataMgr.*pKind->m_Store)(*pCopy); });
 }
 
-LONG PdWizardDataMgr::UpdateAllWizardComponentsAndConfigsOfType(WIZARD_CONFIG_TYPE type,
-                                                                WIZARD_CONFIG_ACTIONS actions)
+LONG PdWizardDataMgr::UpdateAllWizardComponentsAndConfigsOfType(WIZARD_CONFIG_TYPE type, WIZARD_CONFIG_ACTIONS actions)
 {
     int count = 0;
     const LONG status = g_PrjDataMgr.GetNumWizardConfigsOfType(type, count);

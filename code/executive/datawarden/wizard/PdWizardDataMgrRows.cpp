@@ -16,12 +16,12 @@ namespace
     ThrowStatusCode(status, line, "wizdatamgr");
 }
 
-#define WIZ_ROW_CHECK(call)                                                                        \
-    do                                                                                             \
-    {                                                                                              \
-        const LONG wizRowStatus = (call);                                                          \
-        if (wizRowStatus != 0)                                                                     \
-            ThrowRowStatus(wizRowStatus, __LINE__);                                                \
+#define WIZ_ROW_CHECK(call)                                                                                            \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const LONG wizRowStatus = (call);                                                                              \
+        if (wizRowStatus != 0)                                                                                         \
+            ThrowRowStatus(wizRowStatus, __LINE__);                                                                    \
     } while (0)
 
 // The operand at the index as a record; SC_WIZ_BAD_ROW when the row has none.
@@ -50,20 +50,19 @@ WORD CheckedRowIndex(int row)
 
 } // namespace
 
-void PdWizardDataMgr::InsertDBLine(int row, const ADDRESS_STRUCT& address,
-                                   const LITERAL_STRUCT& value, const CString* pComment)
+void PdWizardDataMgr::InsertDBLine(int row, const ADDRESS_STRUCT& address, const LITERAL_STRUCT& value,
+                                   const CString* pComment)
 {
     WIZ_ROW_CHECK(g_DBDataMgr.SetLine(m_CurrentPage, CheckedRowIndex(row), address, value, pComment));
 }
 
-void PdWizardDataMgr::InsertDBLine(int row, const ADDRESS_STRUCT& address, const CByteArray& bytes,
-                                   LITERAL_TYPE type, const CString* pComment)
+void PdWizardDataMgr::InsertDBLine(int row, const ADDRESS_STRUCT& address, const CByteArray& bytes, LITERAL_TYPE type,
+                                   const CString* pComment)
 {
     WIZ_ROW_CHECK(g_DBDataMgr.SetLine(m_CurrentPage, CheckedRowIndex(row), address, bytes, type, pComment));
 }
 
-void PdWizardDataMgr::InsertDBLine(int row, const ADDRESS_STRUCT& address, const CString& text,
-                                   const CString* pComment)
+void PdWizardDataMgr::InsertDBLine(int row, const ADDRESS_STRUCT& address, const CString& text, const CString* pComment)
 {
     WIZ_ROW_CHECK(g_DBDataMgr.SetLine(m_CurrentPage, CheckedRowIndex(row), address, text, pComment));
 }

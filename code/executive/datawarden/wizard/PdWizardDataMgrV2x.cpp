@@ -25,12 +25,12 @@ namespace
     ThrowStatusCode(status, line, "wizdatamgr");
 }
 
-#define WIZ_V2X_CHECK(call)                                                                        \
-    do                                                                                             \
-    {                                                                                              \
-        const LONG wizV2xStatus = (call);                                                          \
-        if (wizV2xStatus != 0)                                                                     \
-            ThrowV2xStatus(wizV2xStatus, __LINE__);                                                \
+#define WIZ_V2X_CHECK(call)                                                                                            \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const LONG wizV2xStatus = (call);                                                                              \
+        if (wizV2xStatus != 0)                                                                                         \
+            ThrowV2xStatus(wizV2xStatus, __LINE__);                                                                    \
     } while (0)
 
 constexpr int V2xMultiByteCodePage = 256;
@@ -58,9 +58,8 @@ CString V2xCodePageText(int codePage)
         int codePage;
         int text;
     };
-    static const Entry Entries[] = {{1, 10437}, {2, 10420},  {3, 10439},  {5, 10457},
-                                    {6, 10493}, {7, 10458},  {9, 10459},  {11, 10463},
-                                    {13, 10516}, {15, 10518}, {256, 10438}};
+    static const Entry Entries[] = {{1, 10437}, {2, 10420},  {3, 10439},  {5, 10457},  {6, 10493},  {7, 10458},
+                                    {9, 10459}, {11, 10463}, {13, 10516}, {15, 10518}, {256, 10438}};
     for (const Entry& entry : Entries)
         if (entry.codePage == codePage)
             return WizLoadText(entry.text);
@@ -126,27 +125,22 @@ void PdWizardDataMgr::GenerateV2xTDQ3ParameterBlock(EX_TDQ3WizardConfiguration& 
     const int keyOffset = keys & 0x7F;
 
     if (config.GetPointerAtVW0())
-        InsertDBLine(row++, WizV(OPSIZE_WORD, 0),
-                     WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(start)), nullptr);
+        InsertDBLine(row++, WizV(OPSIZE_WORD, 0), WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(start)),
+                     nullptr);
     InsertDBLine(row++, WizV(OPSIZE_BYTE, start), V2xBytes(V2xMarker), LITERAL_ASCII, nullptr);
 
     const int rate = high & 0x0F;
-    CString comment = WizFormat(12142, {V2xLanguageText((high >> 4) & 0x07),
-                                        rate != 0 ? WizFormat(12170, {rate}) : WizLoadText(12169)});
-    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 2), WizValue(LITERAL_HEX, OPSIZE_BYTE, high),
-                 &comment);
-    comment = WizFormat(WizFormat(12143, {length}) + WizLoadText(12172) + WizLoadText(12163) +
-                            WizLoadText(12164),
+    CString comment = WizFormat(
+        12142, {V2xLanguageText((high >> 4) & 0x07), rate != 0 ? WizFormat(12170, {rate}) : WizLoadText(12169)});
+    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 2), WizValue(LITERAL_HEX, OPSIZE_BYTE, high), &comment);
+    comment = WizFormat(WizFormat(12143, {length}) + WizLoadText(12172) + WizLoadText(12163) + WizLoadText(12164),
                         {start + 3, start + 3, start + 3});
-    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 3), WizValue(LITERAL_HEX, OPSIZE_BYTE, low),
-                 &comment);
+    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 3), WizValue(LITERAL_HEX, OPSIZE_BYTE, low), &comment);
     comment = WizLoadText(12144);
     InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 4),
-                 WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(V2xMessageCount(config))),
-                 &comment);
+                 WizValue(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(V2xMessageCount(config))), &comment);
     comment = WizFormat(12145, {keyOffset, keyOffset}) + WizLoadText((keys & 0x80) ? 10486 : 10485);
-    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 5), WizValue(LITERAL_HEX, OPSIZE_BYTE, keys),
-                 &comment);
+    InsertDBLine(row++, WizV(OPSIZE_BYTE, start + 5), WizValue(LITERAL_HEX, OPSIZE_BYTE, keys), &comment);
     const int messages = config.GetMessagesAddressOffset();
     comment = WizFormat(12146, {messages});
     InsertDBLine(row++, WizV(OPSIZE_WORD, start + 6),
@@ -159,8 +153,7 @@ void PdWizardDataMgr::GenerateV2xTDQ3ParameterBlock(EX_TDQ3WizardConfiguration& 
     {
         comment = WizLoadText(12165);
         const DWORD password = bPassword ? static_cast<DWORD>(config.GetPasswordInt()) & 0xFFFF : 0xFFFF;
-        InsertDBLine(row++, WizV(OPSIZE_WORD, start + 10),
-                     WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, password), &comment);
+        InsertDBLine(row++, WizV(OPSIZE_WORD, start + 10), WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, password), &comment);
     }
     if (bAlternate)
     {
@@ -181,8 +174,7 @@ class V2xMessageWriter
 public:
     V2xMessageWriter(PdWizardDataMgr& manager, int index, EX_TDQ3WizardConfiguration& config, int& row)
         : m_Manager(manager), m_nRow(row), m_nLength(config.GetOriginalTDMessageLength()),
-          m_nBase(config.GetMessagesAddressOffset() + index * m_nLength),
-          m_Message(config.GetMessageRefAt(index))
+          m_nBase(config.GetMessagesAddressOffset() + index * m_nLength), m_Message(config.GetMessageRefAt(index))
     {
         const int enables = config.GetEnablesAddressOffset();
         CString head;
@@ -193,16 +185,16 @@ public:
 
     void Comment(const CString& text)
     {
-        WIZ_V2X_CHECK(g_DBDataMgr.InsertCommentLine(m_Manager.GetCurrentDataPage(),
-                                                    static_cast<WORD>(m_nRow), text, 0));
+        WIZ_V2X_CHECK(
+            g_DBDataMgr.InsertCommentLine(m_Manager.GetCurrentDataPage(), static_cast<WORD>(m_nRow), text, 0));
         ++m_nRow;
     }
     void Text(int position, const std::string& bytes)
     {
         if (bytes.empty())
             return;
-        m_Manager.InsertDBLine(m_nRow++, WizV(OPSIZE_BYTE, m_nBase + position), V2xBytes(bytes),
-                               LITERAL_ASCII, nullptr);
+        m_Manager.InsertDBLine(m_nRow++, WizV(OPSIZE_BYTE, m_nBase + position), V2xBytes(bytes), LITERAL_ASCII,
+                               nullptr);
     }
     // The item's format bytes at the byte position and its value row.
     void Item(const EX_TDQ3EmbeddedData& item, int position, bool bFirst, bool bSingleByte)
@@ -219,8 +211,7 @@ public:
             return;
         const OPERAND_SIZE size = item.GetLength() == 4 ? OPSIZE_WORD : OPSIZE_DWORD;
         comment = WizLoadText(12162);
-        m_Manager.InsertDBLine(m_nRow++, WizV(size, m_nBase + position + 2),
-                               WizValue(LITERAL_HEX, size, 0), &comment);
+        m_Manager.InsertDBLine(m_nRow++, WizV(size, m_nBase + position + 2), WizValue(LITERAL_HEX, size, 0), &comment);
     }
 
     EX_TDQ3Message& Message() { return m_Message; }
@@ -352,8 +343,8 @@ LONG PdWizardDataMgr::EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config, PdV
             place.m_nEndRow = row - 1;
             place.m_bExistingBlock = 1;
             if (!bExisting)
-                WIZ_V2X_CHECK(g_DBDataMgr.InsertCommentLine(m_CurrentPage, static_cast<WORD>(row),
-                                                            CString(V2xClosingRow), 0));
+                WIZ_V2X_CHECK(
+                    g_DBDataMgr.InsertCommentLine(m_CurrentPage, static_cast<WORD>(row), CString(V2xClosingRow), 0));
             return 0;
         });
 }
@@ -398,9 +389,9 @@ LONG PdWizardDataMgr::RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfi
             {
                 const ADDRESS_STRUCT address = GetStartingAddressForRow(line);
                 const LITERAL_STRUCT value = GetRowLiteralAtIndex(line, 1);
-                bPointer = address.m_eArea == AREA_V && address.m_eSize == OPSIZE_WORD &&
-                           address.m_ulOffset == 0 && address.m_eMode == ADDR_DIRECT &&
-                           value.m_Data.m_ulValue == start && value.m_Data.m_strText.GetLength() == 0;
+                bPointer = address.m_eArea == AREA_V && address.m_eSize == OPSIZE_WORD && address.m_ulOffset == 0 &&
+                           address.m_eMode == ADDR_DIRECT && value.m_Data.m_ulValue == start &&
+                           value.m_Data.m_strText.GetLength() == 0;
             });
         if (!bPointer)
             continue;
@@ -520,9 +511,12 @@ struct V2xRow
             return offset + m_Value.m_Data.m_strText.GetLength() - 1;
         switch (m_Address.m_eSize)
         {
-        case OPSIZE_WORD: return offset + 1;
-        case OPSIZE_DWORD: return offset + 3;
-        default: return offset;
+        case OPSIZE_WORD:
+            return offset + 1;
+        case OPSIZE_DWORD:
+            return offset + 3;
+        default:
+            return offset;
         }
     }
 };
@@ -556,8 +550,7 @@ enum class V2xExpect
 
 } // namespace
 
-bool PdWizardDataMgr::DecodeV2xSBCSMessage(int index, EX_TDQ3WizardConfiguration& config, WORD& row,
-                                           WORD rows)
+bool PdWizardDataMgr::DecodeV2xSBCSMessage(int index, EX_TDQ3WizardConfiguration& config, WORD& row, WORD rows)
 {
     const int length = config.GetOriginalTDMessageLength();
     const int base = config.GetMessagesAddressOffset() + index * length;
@@ -636,8 +629,7 @@ bool PdWizardDataMgr::DecodeV2xSBCSMessage(int index, EX_TDQ3WizardConfiguration
     return false;
 }
 
-bool PdWizardDataMgr::DecodeV2xMBCSMessage(int index, EX_TDQ3WizardConfiguration& config, WORD& row,
-                                           WORD rows)
+bool PdWizardDataMgr::DecodeV2xMBCSMessage(int index, EX_TDQ3WizardConfiguration& config, WORD& row, WORD rows)
 {
     const int length = config.GetOriginalTDMessageLength();
     const int base = config.GetMessagesAddressOffset() + index * length;
@@ -717,8 +709,7 @@ bool PdWizardDataMgr::DecodeV2xMBCSMessage(int index, EX_TDQ3WizardConfiguration
 }
 
 LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
-                                                    EX_TDQ3WizardConfiguration& config,
-                                                    PdV2xBlockPlace& place)
+                                                    EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place)
 {
     place.m_nStartRow = -1;
     place.m_nEndRow = -1;
@@ -742,8 +733,7 @@ LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&
         const int offset = static_cast<int>(data.m_Address.m_ulOffset);
         const OPERAND_SIZE size = data.m_Address.m_eSize;
         const DWORD value = data.m_Value.m_Data.m_ulValue;
-        auto at = [&](OPERAND_SIZE expected, int added)
-        { return size == expected && offset == start + added; };
+        auto at = [&](OPERAND_SIZE expected, int added) { return size == expected && offset == start + added; };
         switch (state)
         {
         case 0:

@@ -36,10 +36,10 @@ struct MpPasswordSetting
 // The routines' edit locks: a setting per wizard kind whose default is the value that
 // projects of earlier versions were protected with. Never logged.
 constexpr MpPasswordSetting kMpPasswords[] = {
-    {64, "ASiWizardPassword", "K2V8"},       {131, "DataLogWizardPassword", "P7N3"},
-    {32, "ModemWizardPassword", "D3Y7"},     {128, "EthernetWizardPassword", "Q9B6"},
-    {16, "PositionWizardPassword", "T8P2"},  {129, "InternetWizardPassword", "C8L4"},
-    {132, "PulseWizardPassword", "Z6D1"},    {130, "RecipeWizardPassword", "H5T2"},
+    {64, "ASiWizardPassword", "K2V8"},        {131, "DataLogWizardPassword", "P7N3"},
+    {32, "ModemWizardPassword", "D3Y7"},      {128, "EthernetWizardPassword", "Q9B6"},
+    {16, "PositionWizardPassword", "T8P2"},   {129, "InternetWizardPassword", "C8L4"},
+    {132, "PulseWizardPassword", "Z6D1"},     {130, "RecipeWizardPassword", "H5T2"},
     {1, "TextDisplayWizardPassword", "X1F5"},
 };
 
@@ -395,8 +395,8 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEthernetControl(const EX_EMQ4Wiza
         for (const char* network : kMpInternetControl)
             MpNetwork(routine, network, values);
     }
-    routine.m_Networks.push_back(PdBlockReferenceNetwork(MpByteAddress(config.GetStartingAddress()),
-                                                         config.CalculateConfigSize()));
+    routine.m_Networks.push_back(
+        PdBlockReferenceNetwork(MpByteAddress(config.GetStartingAddress()), config.CalculateConfigSize()));
     return routine;
 }
 
@@ -465,13 +465,15 @@ void PdWizardModulePrograms::GenerateXFR_SBR(EX_EMQ4WizardConfiguration& config,
 LONG PdWizardModulePrograms::EncodeCPQ9ProgramBlock(EX_EMQ4WizardConfiguration& config,
                                                     const EX_EMQ4ModuleAddresses& addresses)
 {
-    return RunBlock([&] {
-        GenerateCTRL_SBR(config, addresses);
-        if (!config.GenerateCRC())
-            GenerateCFG_SBR(config, addresses);
-        if (config.GenerateDataTransferSBR())
-            GenerateXFR_SBR(config, addresses);
-    });
+    return RunBlock(
+        [&]
+        {
+            GenerateCTRL_SBR(config, addresses);
+            if (!config.GenerateCRC())
+                GenerateCFG_SBR(config, addresses);
+            if (config.GenerateDataTransferSBR())
+                GenerateXFR_SBR(config, addresses);
+        });
 }
 
 // ======================================================================================
@@ -560,17 +562,19 @@ void PdWizardModulePrograms::GenerateFTP_SBR(EX_InternetWizardConfiguration& con
 LONG PdWizardModulePrograms::EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
                                                         const EX_InternetModuleAddresses& addresses)
 {
-    return RunBlock([&] {
-        GenerateCTRL_SBR(config, addresses);
-        if (!config.GenerateCRC())
-            GenerateCFG_SBR(config, addresses);
-        if (config.GenerateDataTransferSBR())
-            GenerateXFR_SBR(config, addresses);
-        if (config.IsEmailEnabled())
-            GenerateMAIL_SBR(config, addresses);
-        if (config.IsFTPEnabled())
-            GenerateFTP_SBR(config, addresses);
-    });
+    return RunBlock(
+        [&]
+        {
+            GenerateCTRL_SBR(config, addresses);
+            if (!config.GenerateCRC())
+                GenerateCFG_SBR(config, addresses);
+            if (config.GenerateDataTransferSBR())
+                GenerateXFR_SBR(config, addresses);
+            if (config.IsEmailEnabled())
+                GenerateMAIL_SBR(config, addresses);
+            if (config.IsFTPEnabled())
+                GenerateFTP_SBR(config, addresses);
+        });
 }
 
 // ======================================================================================
@@ -648,8 +652,8 @@ PdWizardRoutine PdWizardModulePrograms::RoutineModemInit(const EX_EMQ2WizardConf
     const PdWizardValues values = MpModemValues(config, addresses);
     for (const char* network : kMpModemInit)
         MpNetwork(routine, network, values);
-    routine.m_Networks.push_back(PdBlockReferenceNetwork(MpByteAddress(config.GetStartingAddress()),
-                                                         config.CalculateConfigSize()));
+    routine.m_Networks.push_back(
+        PdBlockReferenceNetwork(MpByteAddress(config.GetStartingAddress()), config.CalculateConfigSize()));
     return routine;
 }
 
@@ -696,14 +700,16 @@ void PdWizardModulePrograms::GeneratePeerSBR(EX_EMQ2WizardConfiguration& config,
 LONG PdWizardModulePrograms::EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
                                                     const EX_EMQ2ModuleAddresses& addresses)
 {
-    return RunBlock([&] {
-        GenerateInitSBR(config, addresses);
-        Pd_ID pou;
-        if (config.GetPagingEnabled())
-            GenerateMessagingSBR(config, pou, addresses);
-        if (config.GetPeerToPeerEnabled())
-            GeneratePeerSBR(config, pou, addresses);
-    });
+    return RunBlock(
+        [&]
+        {
+            GenerateInitSBR(config, addresses);
+            Pd_ID pou;
+            if (config.GetPagingEnabled())
+                GenerateMessagingSBR(config, pou, addresses);
+            if (config.GetPeerToPeerEnabled())
+                GeneratePeerSBR(config, pou, addresses);
+        });
 }
 
 // ======================================================================================
@@ -880,15 +886,16 @@ void PdWizardModulePrograms::InsertASIWrite(EX_ASiWizardConfiguration& config, P
     InsertASIReadWrite(config, pou, addresses, false);
 }
 
-LONG PdWizardModulePrograms::EncodeASiProgramBlock(EX_ASiWizardConfiguration& config,
-                                                   const EX_ASIAddresses& addresses)
+LONG PdWizardModulePrograms::EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses)
 {
-    return RunBlock([&] {
-        Pd_ID pou;
-        InsertASICtrl(config, pou, addresses);
-        InsertASIRead(config, pou, addresses);
-        InsertASIWrite(config, pou, addresses);
-    });
+    return RunBlock(
+        [&]
+        {
+            Pd_ID pou;
+            InsertASICtrl(config, pou, addresses);
+            InsertASIRead(config, pou, addresses);
+            InsertASIWrite(config, pou, addresses);
+        });
 }
 
 // ======================================================================================
@@ -907,10 +914,8 @@ PdWizardValues MpMemoryValues(const ADDRESS_STRUCT& start, LONG identifier)
 }
 
 const char* const kMpDataLog = "510 SM0.0; 774 u:u8, VB(V0); 865; 780 0:u8, LB0; 522; 780 132:u8, LB0";
-const char* const kMpRecipeRead =
-    "510 SM0.0; 772 u:u8, LW0, VB(V0); 865; 780 0:u8, LB2; 522; 780 132:u8, LB2";
-const char* const kMpRecipeWrite =
-    "510 SM0.0; 773 u:u8, LW0, VB(V0); 865; 780 0:u8, LB2; 522; 780 132:u8, LB2";
+const char* const kMpRecipeRead = "510 SM0.0; 772 u:u8, LW0, VB(V0); 865; 780 0:u8, LB2; 522; 780 132:u8, LB2";
+const char* const kMpRecipeWrite = "510 SM0.0; 773 u:u8, LW0, VB(V0); 865; 780 0:u8, LB2; 522; 780 132:u8, LB2";
 const char* const kMpTextDisplayClear3 = "510 SM0.0; 782 0:s32, VD(A+1); 780 0:u8, VB(A+5)";
 const char* const kMpTextDisplayClear = "510 SM0.0; 840 0:s16, VW(A+1), 5:u8";
 const char* const kMpTextDisplayEnable = "510 SM0.0; 532 L0.0";
@@ -929,8 +934,7 @@ PdDataLogProgramInput PdWizardModulePrograms::DataLogInput(const EX_DataLogWizar
 }
 
 PdTextDisplayProgramInput PdWizardModulePrograms::TextDisplayInput(const EX_TDQ3WizardConfiguration& config,
-                                                                   const CString& controlRoutine,
-                                                                   const CString& name)
+                                                                   const CString& controlRoutine, const CString& name)
 {
     PdTextDisplayProgramInput input;
     input.m_nHardwareVersion = config.GetHardwareVersion();
@@ -974,8 +978,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutineRecipe(const EX_RecipeWizardConfi
     return routine;
 }
 
-PdWizardRoutine PdWizardModulePrograms::RoutineTextDisplay(const PdTextDisplayProgramInput& config,
-                                                           bool bControl) const
+PdWizardRoutine PdWizardModulePrograms::RoutineTextDisplay(const PdTextDisplayProgramInput& config, bool bControl) const
 {
     PdWizardRoutine routine;
     routine.m_strName = bControl ? config.m_strControlRoutine : config.m_strEnableRoutine;
@@ -1032,18 +1035,22 @@ LONG PdWizardModulePrograms::EncodeDataLogProgramBlock(EX_DataLogWizardConfigura
 
 LONG PdWizardModulePrograms::EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config)
 {
-    return RunBlock([&] {
-        EncodeRCP_READ(config);
-        EncodeRCP_WRITE(config);
-    });
+    return RunBlock(
+        [&]
+        {
+            EncodeRCP_READ(config);
+            EncodeRCP_WRITE(config);
+        });
 }
 
 LONG PdWizardModulePrograms::EncodeTDProgramBlock(const PdTextDisplayProgramInput& config)
 {
     if (config.m_nHardwareVersion == 0)
         return 0;
-    return RunBlock([&] {
-        EncodeTD_CTRL(config);
-        EncodeTD_EN(config);
-    });
+    return RunBlock(
+        [&]
+        {
+            EncodeTD_CTRL(config);
+            EncodeTD_EN(config);
+        });
 }

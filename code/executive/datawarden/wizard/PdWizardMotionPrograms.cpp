@@ -74,9 +74,8 @@ struct MoComment
 };
 
 // The texts behind the unit comment's first line, per routine in EMQ6Routine order.
-constexpr MoComment kMoComments[] = {{14273, 14274}, {14275, 14276}, {14277, 0}, {14278, 0},
-                                     {14279, 0},     {14280, 0},     {14281, 14761}, {14282, 0},
-                                     {14283, 14284}, {14285, 0},     {14286, 0}};
+constexpr MoComment kMoComments[] = {{14273, 14274}, {14275, 14276}, {14277, 0},     {14278, 0}, {14279, 0}, {14280, 0},
+                                     {14281, 14761}, {14282, 0},     {14283, 14284}, {14285, 0}, {14286, 0}};
 
 } // namespace
 
@@ -89,7 +88,8 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEMQ6(const EX_EMQ6WizardConfigura
                             : config.m_strNames[which];
     routine.m_strPassword = PdWizardRoutinePassword(16);
     routine.m_strAuthor = PdWizardText(12675);
-    routine.m_strUnitComment = PdWizardFormat(14272, {addresses.m_nModulePosition}) + PdWizardText(kMoComments[which].first);
+    routine.m_strUnitComment =
+        PdWizardFormat(14272, {addresses.m_nModulePosition}) + PdWizardText(kMoComments[which].first);
     if (kMoComments[which].second != 0)
         routine.m_strUnitComment += PdWizardText(kMoComments[which].second);
 
@@ -121,14 +121,14 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEMQ6(const EX_EMQ6WizardConfigura
                     " 534 V(e).4, 1:u8",
                     "510 SM0.0; 786 SMD(226+50*m), LD2, 2:u8; 511 SM(223+50*m).1; 532 L10.0",
                     "510 SM(234+50*m).7; 511 Q(c).7; 529; 511 V(e).2; 537 Q(c).7, 1:u8; 531; 532 V(e).2",
-                    "513 SM0.0; 532 V(e).3",
-                    "510 V(e).0; 532 L0.1; 803",
+                    "513 SM0.0; 532 V(e).3", "510 V(e).0; 532 L0.1; 803",
                     "513 L0.0; 789 16#00:h8, QB(c); 534 V(e).0, 1:u8; 780 130:u8, LB1; 532 L0.1; 803",
                     "510 SM(234+50*m).7; 532 L0.1; 780 SMB(234+50*m), LB1; 865; 529; 763 16#7F:h8, LB1;"
                     " 571 LB1, 0:u8; 529; 589 SMW(220+50*m), 1:s16; 780 5:u8, LB1; 531; 595 SMW(220+50*m), 2:s16;"
                     " 780 2:u8, LB1; 531; 522; 780 0:u8, LB1"},
                    values);
-        routine.m_Networks.push_back(PdBlockReferenceNetwork(PdWizardAddress(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(s)), n));
+        routine.m_Networks.push_back(
+            PdBlockReferenceNetwork(PdWizardAddress(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(s)), n));
         return routine;
     case EMQ6_MAN:
         MoParameter(routine, 0, kMoBool, "RUN", 14300);
@@ -260,11 +260,11 @@ PdWizardRoutine PdWizardModulePrograms::RoutineEMQ6(const EX_EMQ6WizardConfigura
     return routine;
 }
 
-#define MO_EMQ6(Name, Which)                                                                                     \
-    void PdWizardModulePrograms::EncodeEMQ6_##Name(EX_EMQ6WizardConfiguration& config,                           \
-                                                   const EX_IMModuleAddresses& addresses)                        \
-    {                                                                                                            \
-        Emit(RoutineEMQ6(config, addresses, Which));                                                             \
+#define MO_EMQ6(Name, Which)                                                                                           \
+    void PdWizardModulePrograms::EncodeEMQ6_##Name(EX_EMQ6WizardConfiguration& config,                                 \
+                                                   const EX_IMModuleAddresses& addresses)                              \
+    {                                                                                                                  \
+        Emit(RoutineEMQ6(config, addresses, Which));                                                                   \
     }
 MO_EMQ6(CTRL, EMQ6_CTRL)
 MO_EMQ6(MAN, EMQ6_MAN)
@@ -282,19 +282,21 @@ MO_EMQ6(CFG, EMQ6_CFG)
 LONG PdWizardModulePrograms::EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
                                                     const EX_IMModuleAddresses& addresses)
 {
-    return RunBlock([&] {
-        EncodeEMQ6_CTRL(config, addresses);
-        EncodeEMQ6_MAN(config, addresses);
-        EncodeEMQ6_GOTO(config, addresses);
-        EncodeEMQ6_RUN(config, addresses);
-        EncodeEMQ6_RSEEK(config, addresses);
-        EncodeEMQ6_LDOFF(config, addresses);
-        EncodeEMQ6_LDPOS(config, addresses);
-        EncodeEMQ6_SRATE(config, addresses);
-        EncodeEMQ6_DIS(config, addresses);
-        EncodeEMQ6_CLR(config, addresses);
-        EncodeEMQ6_CFG(config, addresses);
-    });
+    return RunBlock(
+        [&]
+        {
+            EncodeEMQ6_CTRL(config, addresses);
+            EncodeEMQ6_MAN(config, addresses);
+            EncodeEMQ6_GOTO(config, addresses);
+            EncodeEMQ6_RUN(config, addresses);
+            EncodeEMQ6_RSEEK(config, addresses);
+            EncodeEMQ6_LDOFF(config, addresses);
+            EncodeEMQ6_LDPOS(config, addresses);
+            EncodeEMQ6_SRATE(config, addresses);
+            EncodeEMQ6_DIS(config, addresses);
+            EncodeEMQ6_CLR(config, addresses);
+            EncodeEMQ6_CFG(config, addresses);
+        });
 }
 
 // ======================================================================================
@@ -312,8 +314,7 @@ int MoOutput(const EX_PTOWizardConfiguration& config)
 
 int MoDebugSymbols()
 {
-    return GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.ReadIntValue("GenerateWizardsDebugSymbols",
-                                                                                      0);
+    return GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.ReadIntValue("GenerateWizardsDebugSymbols", 0);
 }
 
 // The profile lines of the comments: mode 1 gives the step count, modes 10 and 11 the
@@ -323,9 +324,8 @@ CString MoProfileLine(const MotionProfile& profile)
     const int mode = static_cast<int>(profile.GetMode());
     if (mode == 1)
         return PdWizardFormat(15997, {profile.GetSymbolicName(), profile.GetNumSteps()});
-    const LONG speed = profile.GetNumSteps() > 0
-                           ? static_cast<LONG>(static_cast<DWORD>(profile.GetStep(0).GetEndingSpeed(0)))
-                           : 0;
+    const LONG speed =
+        profile.GetNumSteps() > 0 ? static_cast<LONG>(static_cast<DWORD>(profile.GetStep(0).GetEndingSpeed(0))) : 0;
     return WizFormat(mode == 10 ? 15998 : 15999, {profile.GetSymbolicName(), speed});
 }
 
@@ -348,8 +348,9 @@ PdWizardRoutine PdWizardModulePrograms::RoutinePTO(const EX_PTOWizardConfigurati
     const bool bTimeBase = config.GetTimeBase() != eTIME_BASE_0;
     values.Set("K1", bTimeBase ? 0xDB : 0xD3);
     values.Set("K2", bTimeBase ? 0x5B : 0x53);
-    values.SetOperand("C", bCounter ? COperand().SetAddress(PdWizardAddress(AREA_HC, OPSIZE_DWORD, static_cast<DWORD>(h)))
-                                    : PdWizardLiteral(LITERAL_SIGNED, OPSIZE_DWORD, 0));
+    values.SetOperand("C", bCounter
+                               ? COperand().SetAddress(PdWizardAddress(AREA_HC, OPSIZE_DWORD, static_cast<DWORD>(h)))
+                               : PdWizardLiteral(LITERAL_SIGNED, OPSIZE_DWORD, 0));
 
     PdWizardRoutine routine;
     routine.m_strPassword = PdWizardRoutinePassword(132);
@@ -357,7 +358,8 @@ PdWizardRoutine PdWizardModulePrograms::RoutinePTO(const EX_PTOWizardConfigurati
     routine.m_strUnitComment = PdWizardFormat(
         14429, {config.GetUpdateType() == 2 ? config.GetNewGeneratorString() : config.GetPulseGeneratorString()});
     const bool bMoved = config.GetUpdateType() == 2;
-    auto name = [&](const CString& current, const CString& moved) { return bMoved && !moved.IsEmpty() ? moved : current; };
+    auto name = [&](const CString& current, const CString& moved)
+    { return bMoved && !moved.IsEmpty() ? moved : current; };
     const bool bDebug = MoDebugSymbols() != 0;
 
     switch (which)
@@ -373,19 +375,20 @@ PdWizardRoutine PdWizardModulePrograms::RoutinePTO(const EX_PTOWizardConfigurati
             MoParameter(routine, 8, kMoBool, "ENO_Error", 0);
         MoNetworks(routine, {"510 SM0.1; 781 s:u16, SMW(168+10*g); 780 0:u8, VB(p)"}, values);
         if (bCounter)
-            MoNetworks(routine, {"510 SM0.1; 780 16#D8:h8, SMB(hc); 782 0:s32, SMD(hc+1); 703 h:u8, 12:u8; 704 h:u8;"
-                                 " 780 16#00:h8, VB(p+2)"},
+            MoNetworks(routine,
+                       {"510 SM0.1; 780 16#D8:h8, SMB(hc); 782 0:s32, SMD(hc+1); 703 h:u8, 12:u8; 704 h:u8;"
+                        " 780 16#00:h8, VB(p+2)"},
                        values);
         MoNetworks(routine,
                    {"510 SM0.0; 782 {C}, LD2; 780 0:u8, LB1; 511 SM(171+10*g).7; 532 L0.2",
                     "510 SM(171+10*g).7; 511 V(p).4; 529; 511 V(p).2; 536 V(p).4, 1:u8; 531; 532 V(p).2",
-                    "513 SM0.0; 532 V(p).3",
-                    "510 L0.0; 512 L0.1; 532 V(p).5",
+                    "513 SM0.0; 532 V(p).3", "510 L0.0; 512 L0.1; 532 V(p).5",
                     "510 L0.0; 529; 511 SM(170+10*g).0; 706 g:u8, 129:u8; 531; 511 L0.1; 780 129:u8, LB1; 803",
                     "510 L0.1; 511 SM(170+10*g).0; 706 g:u8, 130:u8",
                     "510 SM(171+10*g).7; 780 SMB(171+10*g), LB1; 763 16#7F:h8, LB1"},
                    values);
-        routine.m_Networks.push_back(PdBlockReferenceNetwork(PdWizardAddress(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(s)), n));
+        routine.m_Networks.push_back(
+            PdBlockReferenceNetwork(PdWizardAddress(AREA_V, OPSIZE_BYTE, static_cast<DWORD>(s)), n));
         return routine;
     case PTO_RUN:
         routine.m_strName = name(config.m_strRunName, config.m_strNewRunName);
@@ -432,8 +435,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutinePTO(const EX_PTOWizardConfigurati
         MoNetworks(routine,
                    {"510 SM0.0; 782 {C}, LD6; 536 L10.1, 2:u8",
                     "609 LD1, SMD(172+10*g); 782 LD1, SMD(172+10*g); 865; 532 L10.0",
-                    "510 V(p).5; 780 130:u8, LB5; 803",
-                    "573 VB(p+1), 128:u8; 511 V(p).4; 780 128:u8, LB5; 803",
+                    "510 V(p).5; 780 130:u8, LB5; 803", "573 VB(p+1), 128:u8; 511 V(p).4; 780 128:u8, LB5; 803",
                     "510 SM0.0; 532 V(p).3",
                     "510 L0.0; 529; 511 V(p).4; 511 SM(170+10*g).0; 511 L10.0; 706 g:u8, 132:u8; 530; 514 V(p).4;"
                     " 514 SM(170+10*g).0; 529; 780 128:u8, VB(p+1); 706 g:u8, 128:u8; 865; 532 L10.1;"
@@ -447,8 +449,8 @@ PdWizardRoutine PdWizardModulePrograms::RoutinePTO(const EX_PTOWizardConfigurati
     case PTO_LDPOS:
     case PWM_LDPOS:
         routine.m_strName = name(config.m_strLoadPositionName, config.m_strNewLoadPositionName);
-        routine.m_strUnitComment += which == PTO_LDPOS ? PdWizardText(15992)
-                                                       : PdWizardFormat(14431, {config.GetTimeBaseString()});
+        routine.m_strUnitComment +=
+            which == PTO_LDPOS ? PdWizardText(15992) : PdWizardFormat(14431, {config.GetTimeBaseString()});
         MoParameter(routine, 0, kMoBool, "START", 15974);
         MoParameter(routine, 1, kMoDint, "New_Pos", 15982);
         MoParameter(routine, 4, kMoBool, "Done", 15973);
@@ -486,8 +488,7 @@ PdWizardRoutine PdWizardModulePrograms::RoutinePTO(const EX_PTOWizardConfigurati
         MoParameter(routine, 2, kMoWord, "Pulse", 14437);
         MoParameter(routine, 5, kMoByte, "Error", 0);
         MoNetworks(routine,
-                   {"510 SM0.0; 780 0:u8, LB5",
-                    "510 L0.0; 780 K1:h8, LB6; 522; 780 K2:h8, LB6",
+                   {"510 SM0.0; 780 0:u8, LB5", "510 L0.0; 780 K1:h8, LB6; 522; 780 K2:h8, LB6",
                     "570 LB1, SMB(68+10*g); 571 LB2, SMB(69+10*g); 571 LB3, SMB(70+10*g); 571 LB4, SMB(71+10*g);"
                     " 571 LB6, SMB(67+10*g); 803",
                     "510 SM0.0; 784 SMB(67+10*g), LB7, 5:u8; 536 SM(66+10*g).6, 1:u8; 781 LW1, SMW(68+10*g);"
@@ -531,21 +532,23 @@ void PdWizardModulePrograms::EncodePWM_LDPOS(EX_PTOWizardConfiguration& config)
 
 LONG PdWizardModulePrograms::EncodePTOProgramBlock(EX_PTOWizardConfiguration& config)
 {
-    return RunBlock([&] {
-        if (config.GetPulseConfigType() == ePULSE_CONFIG_PWM)
+    return RunBlock(
+        [&]
         {
-            EncodePWM_MAN(config);
+            if (config.GetPulseConfigType() == ePULSE_CONFIG_PWM)
+            {
+                EncodePWM_MAN(config);
+                if (config.GetUseHSC())
+                    EncodePWM_LDPOS(config);
+                return;
+            }
+            if (config.NeedSTOPSubroutine())
+                EncodePTO_ADV(config);
+            EncodePTO_CTRL(config);
+            if (config.NeedRunSubroutine())
+                EncodePTO_RUN(config);
+            EncodePTO_MAN(config);
             if (config.GetUseHSC())
-                EncodePWM_LDPOS(config);
-            return;
-        }
-        if (config.NeedSTOPSubroutine())
-            EncodePTO_ADV(config);
-        EncodePTO_CTRL(config);
-        if (config.NeedRunSubroutine())
-            EncodePTO_RUN(config);
-        EncodePTO_MAN(config);
-        if (config.GetUseHSC())
-            EncodePTO_LDPOS(config);
-    });
+                EncodePTO_LDPOS(config);
+        });
 }

@@ -133,8 +133,7 @@ private:
                 NtbFault();
             return value;
         }
-        while (m_At < m_Text.size() &&
-               (std::isalnum(static_cast<unsigned char>(m_Text[m_At])) || m_Text[m_At] == '_'))
+        while (m_At < m_Text.size() && (std::isalnum(static_cast<unsigned char>(m_Text[m_At])) || m_Text[m_At] == '_'))
             ++m_At;
         if (m_At == start)
             NtbFault();
@@ -158,9 +157,8 @@ struct NtbArea
 };
 
 // Two-letter areas first, so that "SMB" is special memory and not S.
-constexpr NtbArea kNtbAreas[] = {{"SM", AREA_SM}, {"HC", AREA_HC}, {"AI", AREA_AI}, {"AQ", AREA_AQ},
-                                 {"I", AREA_I},   {"Q", AREA_Q},   {"V", AREA_V},   {"M", AREA_M},
-                                 {"L", AREA_L},   {"S", AREA_S}};
+constexpr NtbArea kNtbAreas[] = {{"SM", AREA_SM}, {"HC", AREA_HC}, {"AI", AREA_AI}, {"AQ", AREA_AQ}, {"I", AREA_I},
+                                 {"Q", AREA_Q},   {"V", AREA_V},   {"M", AREA_M},   {"L", AREA_L},   {"S", AREA_S}};
 
 // A number, a name or a parenthesised expression at the front of text; the rest is left.
 std::string NtbTakeTerm(std::string& rest)
@@ -357,8 +355,8 @@ void PdAppendBlockReferences(PdWizardNetwork& network, const ADDRESS_STRUCT& sta
         line.id = 784;
         line.operands.push_back(COperand().SetAddress(piece));
         line.operands.push_back(COperand().SetAddress(piece));
-        line.operands.push_back(PdWizardLiteral(LITERAL_UNSIGNED, OPSIZE_BYTE,
-                                                static_cast<DWORD>(size - done < 255 ? size - done : 255)));
+        line.operands.push_back(
+            PdWizardLiteral(LITERAL_UNSIGNED, OPSIZE_BYTE, static_cast<DWORD>(size - done < 255 ? size - done : 255)));
         network.push_back(std::move(line));
     }
 }

@@ -9,8 +9,7 @@ namespace
 class PdWizardModuleProgramBlocks final : public IPdWizardProgramBlocks
 {
 public:
-    LONG EncodeCPQ09ProgramBlock(EX_EMQ4WizardConfiguration& config,
-                                 const EX_EMQ4ModuleAddresses& addresses) override
+    LONG EncodeCPQ09ProgramBlock(EX_EMQ4WizardConfiguration& config, const EX_EMQ4ModuleAddresses& addresses) override
     {
         return PdGetWizardModulePrograms().EncodeCPQ9ProgramBlock(config, addresses);
     }
@@ -23,8 +22,7 @@ public:
     {
         return PdGetWizardModulePrograms().EncodeRecipeProgramBlock(config);
     }
-    LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
-                                const EX_EMQ2ModuleAddresses& addresses) override
+    LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config, const EX_EMQ2ModuleAddresses& addresses) override
     {
         return PdGetWizardModulePrograms().EncodeEMQ2ProgramBlock(config, addresses);
     }

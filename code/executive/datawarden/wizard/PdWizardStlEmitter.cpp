@@ -145,8 +145,7 @@ const CString& WizParams::GetText(int param) const
     return it->second;
 }
 
-PdWizardStlEmitter::PdWizardStlEmitter(PdWizardDataMgr& manager, const Pd_ID& pou,
-                                       const WizParams& params)
+PdWizardStlEmitter::PdWizardStlEmitter(PdWizardDataMgr& manager, const Pd_ID& pou, const WizParams& params)
     : m_Manager(manager), m_Pou(pou), m_Params(params)
 {
 }
@@ -210,11 +209,10 @@ void PdWizardStlEmitter::Line(const WizLine& line)
     for (WORD i = 0; i < count; ++i)
         m_Manager.SetOperandUnionAt(i, Resolve(line.m_Operands[i]));
     if (line.m_Comment.IsNone())
-        m_Manager.GenerateInstruction(m_Pou, m_nLine, m_nNetwork, line.m_nInstruction,
-                                      m_Manager.GetOperands(), count);
+        m_Manager.GenerateInstruction(m_Pou, m_nLine, m_nNetwork, line.m_nInstruction, m_Manager.GetOperands(), count);
     else
-        m_Manager.GenerateInstruction(m_Pou, m_nLine, m_nNetwork, line.m_nInstruction,
-                                      m_Manager.GetOperands(), count, Resolve(line.m_Comment));
+        m_Manager.GenerateInstruction(m_Pou, m_nLine, m_nNetwork, line.m_nInstruction, m_Manager.GetOperands(), count,
+                                      Resolve(line.m_Comment));
     ++m_nLine;
 }
 

@@ -22,8 +22,8 @@ CString RcpFormat(int id, const CString& argument)
 
 // A field's address: the starting address with the field's offset and size; a BOOL field is
 // bit 0 of its byte (its data row the whole byte).
-ADDRESS_STRUCT RcpFieldAddress(const PdWizardConfiguration& config, const EX_MemCartridgeField& field,
-                               DWORD offset, bool bRow)
+ADDRESS_STRUCT RcpFieldAddress(const PdWizardConfiguration& config, const EX_MemCartridgeField& field, DWORD offset,
+                               bool bRow)
 {
     ADDRESS_STRUCT address = config.GetStartingAddress();
     address.m_eMode = ADDR_DIRECT;
@@ -101,8 +101,7 @@ void PdWizardEncoders::EncodeRecipeDataBlock(EX_RecipeWizardConfiguration& confi
 {
     CString name;
     config.GetConfigurationName(name);
-    EncodeRecordDataBlock(config, config, RecipePassword(), RcpFormat(18190, name),
-                          WizResourceText(18191));
+    EncodeRecordDataBlock(config, config, RecipePassword(), RcpFormat(18190, name), WizResourceText(18191));
 }
 
 LONG PdWizardEncoders::EncodeDataLogConfiguration(PdWizardConfiguration& base)
@@ -136,13 +135,11 @@ void PdWizardEncoders::EncodeDataLogDataBlock(EX_DataLogWizardConfiguration& con
 {
     CString name;
     config.GetConfigurationName(name);
-    EncodeRecordDataBlock(config, config, DataLogPassword(), RcpFormat(18340, name),
-                          WizResourceText(18341));
+    EncodeRecordDataBlock(config, config, DataLogPassword(), RcpFormat(18340, name), WizResourceText(18341));
 }
 
 void PdWizardEncoders::RemoveExistingRecordConfiguration(const PdWizardConfiguration& config,
-                                                         std::initializer_list<CString> units,
-                                                         const CString& password)
+                                                         std::initializer_list<CString> units, const CString& password)
 {
     RemoveDataPage(config.GetDataPageName(), password);
     const bool bAgain = config.GetUpdateType() != 1;

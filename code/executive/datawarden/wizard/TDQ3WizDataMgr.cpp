@@ -64,26 +64,25 @@ LONG PdWizardEncoders::EncodeTD(PdWizardConfiguration& config)
         return SC_RECORD_VERSION_UNKNOWN;
     if (display.IsOriginalTDQ3Config())
         return SC_WIZ_CONFIG_NOT_FOUND;
-    return RunEncodeRestoring(
-        config, false,
-        [&]()
-        {
-            const int language = display.GetCurrentLanguageSetIndex();
-            const bool bMove = config.GetUpdateType() == 2;
-            if (config.IsExistingConfig())
-                RemoveExistingTDConfiguration(config, display);
-            if (config.GetUpdateType() == 1)
-                return;
-            WIZ_ENCODE_STEP(EncodeTDSymbols(config, display));
-            WIZ_ENCODE_STEP(EncodeTDDataBlock(config, display));
-            CString name;
-            config.GetConfigurationName(name);
-            WIZ_ENCODE_STEP(ProgramBlocks().EncodeTDProgramBlock(display, name));
-            display.SetCurrentLanguageSet(language);
-            // A move renamed the subroutines: the configuration keeps the names it now has.
-            if (bMove)
-                PdWriteTextDisplayKind(display, config);
-        });
+    return RunEncodeRestoring(config, false,
+                              [&]()
+                              {
+                                  const int language = display.GetCurrentLanguageSetIndex();
+                                  const bool bMove = config.GetUpdateType() == 2;
+                                  if (config.IsExistingConfig())
+                                      RemoveExistingTDConfiguration(config, display);
+                                  if (config.GetUpdateType() == 1)
+                                      return;
+                                  WIZ_ENCODE_STEP(EncodeTDSymbols(config, display));
+                                  WIZ_ENCODE_STEP(EncodeTDDataBlock(config, display));
+                                  CString name;
+                                  config.GetConfigurationName(name);
+                                  WIZ_ENCODE_STEP(ProgramBlocks().EncodeTDProgramBlock(display, name));
+                                  display.SetCurrentLanguageSet(language);
+                                  // A move renamed the subroutines: the configuration keeps the names it now has.
+                                  if (bMove)
+                                      PdWriteTextDisplayKind(display, config);
+                              });
 }
 
 LONG PdWizardEncoders::EncodeOriginalTDQ3(PdWizardConfiguration& config)
@@ -133,8 +132,7 @@ LONG PdWizardEncoders::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference
     return status;
 }
 
-void PdWizardEncoders::RemoveExistingTDConfiguration(PdWizardConfiguration& config,
-                                                     EX_TDQ3WizardConfiguration& display)
+void PdWizardEncoders::RemoveExistingTDConfiguration(PdWizardConfiguration& config, EX_TDQ3WizardConfiguration& display)
 {
     const CString password = TDPassword();
     RemoveDataPage(config.GetDataPageName(), password);
@@ -170,7 +168,8 @@ LONG PdWizardEncoders::EncodeTDSymbols(PdWizardConfiguration& config, EX_TDQ3Wiz
     for (int i = 0; i < set.GetNumberAlarms(); ++i)
     {
         const EX_TDQ3Message& alarm = set.GetMessageRefAt(i);
-        bit(alarm.GetSymbolicName(), display.GetAddressOffsetForAlarmEnableAt(i), WizFormat("%s %d", {WizLoadText(18566), i}));
+        bit(alarm.GetSymbolicName(), display.GetAddressOffsetForAlarmEnableAt(i),
+            WizFormat("%s %d", {WizLoadText(18566), i}));
         if (alarm.GetRequireAcknowledge())
             bit(alarm.GetAckSymbolicName(), display.GetAddressOffsetForAlarmAckAt(i),
                 WizFormat("%s %d", {WizLoadText(18567), i}));
@@ -214,8 +213,8 @@ LONG PdWizardEncoders::EncodeTDSymbols(PdWizardConfiguration& config, EX_TDQ3Wiz
     LONG last = InsertSymbol(WizFormat(18570, {b}), TdByte(display.GetAddressOffsetForCurrentTopicScreenByte()),
                              DT_BYTE, WizFormat(18571, {model, b}));
     if (display.GetNumberLanguageSets() > 1)
-        last = InsertSymbol(WizFormat(18645, {b}), TdByte(display.GetAddressOffsetForCurrentLanguageSetByte()),
-                            DT_BYTE, WizFormat(18646, {model, b}));
+        last = InsertSymbol(WizFormat(18645, {b}), TdByte(display.GetAddressOffsetForCurrentLanguageSetByte()), DT_BYTE,
+                            WizFormat(18646, {model, b}));
     for (int k = 0; k < display.GetNumSetBitButtons(); ++k)
     {
         const EX_TDPanelButton* pButton = display.GetSetBitButtonRefAt(k);
@@ -288,7 +287,10 @@ void PdWizardEncoders::EncodeTDParameterBlock(EX_TDQ3WizardConfiguration& displa
         PutRow(row, WizV(OPSIZE_WORD, 0), WizValue(LITERAL_UNSIGNED, OPSIZE_WORD, static_cast<DWORD>(b)), nullptr);
     PutTDBytes(display, row, static_cast<DWORD>(b), {'t', 'd'}, LITERAL_ASCII, nullptr);
     const auto byte = [&](int offset, LITERAL_TYPE type, int value, const char* label)
-    { PutTDBytes(display, row, static_cast<DWORD>(b + offset), {static_cast<BYTE>(value)}, type, TD_DEBUG_COMMENT(label)); };
+    {
+        PutTDBytes(display, row, static_cast<DWORD>(b + offset), {static_cast<BYTE>(value)}, type,
+                   TD_DEBUG_COMMENT(label));
+    };
     byte(2, LITERAL_UNSIGNED, display.GetParameterBlockLength(), "PARAM_LEN");
     byte(3, LITERAL_UNSIGNED, display.GetParamBlockVersion(), "VERSION");
     byte(4, LITERAL_UNSIGNED, display.GetUpdateRate(), "UPDATE RATE");

@@ -76,8 +76,7 @@ CString WizLockSetting(const char* name, const char* builtIn)
 
 // ---- the program generators' defaults ----
 
-LONG IPdWizardProgramBlocks::EncodeCPQ09ProgramBlock(EX_EMQ4WizardConfiguration&,
-                                                     const EX_EMQ4ModuleAddresses&)
+LONG IPdWizardProgramBlocks::EncodeCPQ09ProgramBlock(EX_EMQ4WizardConfiguration&, const EX_EMQ4ModuleAddresses&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -118,8 +117,7 @@ LONG IPdWizardProgramBlocks::EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration&,
 // ---- the encoders ----
 
 PdWizardEncoders::PdWizardEncoders(IPdWizardProgramBlocks* pProgramBlocks)
-    : m_pProgramBlocks(pProgramBlocks), m_Page(WizPageType, 0, 1, GUID_NULL),
-      m_Table(WizUserTableType, 0, 1, GUID_NULL)
+    : m_pProgramBlocks(pProgramBlocks), m_Page(WizPageType, 0, 1, GUID_NULL), m_Table(WizUserTableType, 0, 1, GUID_NULL)
 {
 }
 
@@ -232,8 +230,7 @@ LONG PdWizardEncoders::RunEncode(bool bMapRowMismatch, const std::function<void(
     return status;
 }
 
-LONG PdWizardEncoders::RunEncodeRestoring(PdObject& config, bool bMapRowMismatch,
-                                          const std::function<void()>& body)
+LONG PdWizardEncoders::RunEncodeRestoring(PdObject& config, bool bMapRowMismatch, const std::function<void()>& body)
 {
     std::unique_ptr<PdObject> pBefore(config.Clone());
     const LONG status = RunEncode(bMapRowMismatch, body);
@@ -314,8 +311,7 @@ void PdWizardEncoders::PutRow(WORD& row, const ADDRESS_STRUCT& address, const LI
     ++row;
 }
 
-void PdWizardEncoders::PutRow(WORD& row, const ADDRESS_STRUCT& address, const CString& text,
-                              const CString* pComment)
+void PdWizardEncoders::PutRow(WORD& row, const ADDRESS_STRUCT& address, const CString& text, const CString* pComment)
 {
     WizCountRow();
     WIZ_FRAME_CHECK(g_DBDataMgr.SetLine(m_Page, row, address, text, pComment));
@@ -341,8 +337,8 @@ void PdWizardEncoders::BeginSymbolTable(const CString& name, Pd_PROTECTION level
     WIZ_FRAME_CHECK(g_SymDataMgr.SetProtection(table, level, SymbolTablePassword()));
 }
 
-LONG PdWizardEncoders::InsertSymbol(const CString& name, const ADDRESS_STRUCT& address,
-                                    DWORD dataType, const CString& comment)
+LONG PdWizardEncoders::InsertSymbol(const CString& name, const ADDRESS_STRUCT& address, DWORD dataType,
+                                    const CString& comment)
 {
     PdGlobal symbol;
     PdString text;
@@ -355,8 +351,7 @@ LONG PdWizardEncoders::InsertSymbol(const CString& name, const ADDRESS_STRUCT& a
     return g_SymDataMgr.InsertSymbol(m_Table, symbol, TRUE);
 }
 
-LONG PdWizardEncoders::InsertConstantSymbol(const CString& name, const LITERAL_STRUCT& value,
-                                            const CString& comment)
+LONG PdWizardEncoders::InsertConstantSymbol(const CString& name, const LITERAL_STRUCT& value, const CString& comment)
 {
     PdGlobal symbol;
     PdString text;
@@ -432,8 +427,8 @@ void PdWizardEncoders::RecreateUnit(const Pd_ID& id, const CString& name, const 
     g_WizDataMgr.ProtectPOU(id, password);
 }
 
-void PdWizardEncoders::ReplaceUnit(CString& name, const CString& newName, const CString& password,
-                                   bool bMove, bool bAgain)
+void PdWizardEncoders::ReplaceUnit(CString& name, const CString& newName, const CString& password, bool bMove,
+                                   bool bAgain)
 {
     Pd_ID unit;
     if (RemoveUnit(name, password, unit) == 0)

@@ -116,16 +116,16 @@ TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
 
 bool SameElement(const GRID_MATRIX_ELEMENT& a, const GRID_MATRIX_ELEMENT& b)
 {
-    auto sameRegion = [](const GRID_REGION& x, const GRID_REGION& y) {
+    auto sameRegion = [](const GRID_REGION& x, const GRID_REGION& y)
+    {
         return std::memcmp(x.text1, y.text1, sizeof x.text1) == 0 && x.align1 == y.align1 && x.tick1 == y.tick1 &&
-               x.power1 == y.power1 && std::memcmp(x.text2, y.text2, sizeof x.text2) == 0 &&
-               x.align2 == y.align2 && x.tick2 == y.tick2 && x.power2 == y.power2 && x.bracket == y.bracket;
+               x.power1 == y.power1 && std::memcmp(x.text2, y.text2, sizeof x.text2) == 0 && x.align2 == y.align2 &&
+               x.tick2 == y.tick2 && x.power2 == y.power2 && x.bracket == y.bracket;
     };
     return a.instId == b.instId && a.subId == b.subId && a.graphic == b.graphic && a.vertical == b.vertical &&
            a.boxTop == b.boxTop && a.boxBottom == b.boxBottom && sameRegion(a.regions[0], b.regions[0]) &&
-           sameRegion(a.regions[1], b.regions[1]) && sameRegion(a.regions[2], b.regions[2]) &&
-           a.status1 == b.status1 && a.status2 == b.status2 && a.status3 == b.status3 && a.status4 == b.status4 &&
-           a.status5 == b.status5;
+           sameRegion(a.regions[1], b.regions[1]) && sameRegion(a.regions[2], b.regions[2]) && a.status1 == b.status1 &&
+           a.status2 == b.status2 && a.status3 == b.status3 && a.status4 == b.status4 && a.status5 == b.status5;
 }
 
 // The cells of a layer with a stock go back to it and come out as NewCell makes them.
@@ -173,7 +173,8 @@ TEST_F(FbdNetworkLayerTest, ACellFromTheStockIsAsNew)
 // Rows inserted at once end as the same rows inserted one by one, or refuse as they do.
 TEST_F(FbdNetworkLayerTest, RowsInsertedAtOnceAreRowsInsertedOneByOne)
 {
-    auto make = [](FBD_NETWORK_LAYER& layer, int lastRow) {
+    auto make = [](FBD_NETWORK_LAYER& layer, int lastRow)
+    {
         for (int row : {0, 2, 3, 5, lastRow})
             ASSERT_EQ(layer.AddCell(row, row % 4, Box(50)), 0);
         ASSERT_EQ(layer.AppendLayerPoint(4, 2, 1), 0);
@@ -181,7 +182,8 @@ TEST_F(FbdNetworkLayerTest, RowsInsertedAtOnceAreRowsInsertedOneByOne)
         layer.m_aMidlines.emplace_back(CRCPoint(6, 3, 1), 0);
         EXPECT_EQ(layer.FindCell(5, 1), layer.Cells()[3].get()); // indexed or masked
     };
-    auto places = [](const FBD_NETWORK_LAYER& layer) {
+    auto places = [](const FBD_NETWORK_LAYER& layer)
+    {
         std::vector<int> rows;
         for (const auto& pCell : layer.Cells())
             rows.push_back(pCell->m_nRow * 100 + pCell->m_nCol);

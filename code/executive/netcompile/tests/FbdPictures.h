@@ -22,8 +22,14 @@ struct FbdBit
     MEMORY_AREA_MASK area = AREA_NONE;
     int bit = 0;
 };
-inline FbdBit In(int n) { return {AREA_I, n}; }
-inline FbdBit Out(int n) { return {AREA_Q, n}; }
+inline FbdBit In(int n)
+{
+    return {AREA_I, n};
+}
+inline FbdBit Out(int n)
+{
+    return {AREA_Q, n};
+}
 
 // One cell of a drawing.
 struct FbdCell
@@ -70,8 +76,16 @@ inline std::vector<FbdCell> LogicBox(int row, int col, bool isAnd, const std::ve
             for (int s = 0; s < skip; ++s, ++r)
                 cells.push_back({r, col, id, BOX_NO_POWER, 0, 0, 0, 0, 0, {}});
         }
-        FbdCell cell{r, col, id, BOX_POWER, 0, k == 0 ? 1 : 0, k == count - 1 ? 1 : 0,
-                     inputs[static_cast<size_t>(k)].negated ? 1 : 2, k == 0 ? 2 : 0, {}};
+        FbdCell cell{r,
+                     col,
+                     id,
+                     BOX_POWER,
+                     0,
+                     k == 0 ? 1 : 0,
+                     k == count - 1 ? 1 : 0,
+                     inputs[static_cast<size_t>(k)].negated ? 1 : 2,
+                     k == 0 ? 2 : 0,
+                     {}};
         if (k == 0)
         {
             for (const Input& in : inputs)
@@ -89,7 +103,10 @@ inline FbdCell FbdWire(int row, int col, GRID_VERTICAL links = 0)
 {
     return {row, col, 1, HORIZONTAL, links, 0, 0, 0, 0, {}};
 }
-inline FbdCell Connector(int row, int col, GRID_VERTICAL links) { return {row, col, 0, NO_ELEMENT, links, 0, 0, 0, 0, {}}; }
+inline FbdCell Connector(int row, int col, GRID_VERTICAL links)
+{
+    return {row, col, 0, NO_ELEMENT, links, 0, 0, 0, 0, {}};
+}
 
 inline std::vector<FbdCell> Join(std::initializer_list<std::vector<FbdCell>> parts)
 {
@@ -250,29 +267,36 @@ inline std::vector<std::string> FbdPicture(const Pd_ID& pou, WORD network)
     PdCellElementMap* pMap = nullptr;
     if (fbd.GetNetwork(pou, network, pMap) != 0 || pMap == nullptr)
         return lines;
-    pMap->ForEachCell([&](const PdCellElement& cell) {
-        const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
-        const GRID_REGION& line = e.regions[0];
-        std::string text = std::to_string(cell.Row()) + "," + std::to_string(cell.Col()) + " id " +
-                           std::to_string(e.instId) + " kind " + std::to_string(e.graphic) + " links " +
-                           std::to_string(e.vertical) + " box " + std::to_string(e.boxTop) + "/" +
-                           std::to_string(e.boxBottom) + " pins " + std::to_string(line.tick1) + "/" +
-                           std::to_string(line.tick2) + " '" + line.text1 + "'/'" + line.text2 + "' [";
-        for (int i = 0; i < cell.GetOperands().GetSize(); ++i)
+    pMap->ForEachCell(
+        [&](const PdCellElement& cell)
         {
-            const CBaseOperand* pOperand = cell.GetOperand(static_cast<WORD>(i));
-            const CAddressOperand* pAddress = CAddressOperand::From(pOperand);
-            text += pOperand == nullptr ? "-" : pAddress != nullptr ? std::to_string(pAddress->GetMemoryArea()) + ":" + std::to_string(pAddress->GetOffset()) : "?";
-            text += " ";
-        }
-        lines.push_back(text + "]");
-    });
-    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
-        int ar = 0, ac = 0, br = 0, bc = 0;
-        std::sscanf(a.c_str(), "%d,%d", &ar, &ac);
-        std::sscanf(b.c_str(), "%d,%d", &br, &bc);
-        return ar != br ? ar < br : ac < bc;
-    });
+            const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+            const GRID_REGION& line = e.regions[0];
+            std::string text = std::to_string(cell.Row()) + "," + std::to_string(cell.Col()) + " id " +
+                               std::to_string(e.instId) + " kind " + std::to_string(e.graphic) + " links " +
+                               std::to_string(e.vertical) + " box " + std::to_string(e.boxTop) + "/" +
+                               std::to_string(e.boxBottom) + " pins " + std::to_string(line.tick1) + "/" +
+                               std::to_string(line.tick2) + " '" + line.text1 + "'/'" + line.text2 + "' [";
+            for (int i = 0; i < cell.GetOperands().GetSize(); ++i)
+            {
+                const CBaseOperand* pOperand = cell.GetOperand(static_cast<WORD>(i));
+                const CAddressOperand* pAddress = CAddressOperand::From(pOperand);
+                text += pOperand == nullptr ? "-"
+                        : pAddress != nullptr
+                            ? std::to_string(pAddress->GetMemoryArea()) + ":" + std::to_string(pAddress->GetOffset())
+                            : "?";
+                text += " ";
+            }
+            lines.push_back(text + "]");
+        });
+    std::sort(lines.begin(), lines.end(),
+              [](const std::string& a, const std::string& b)
+              {
+                  int ar = 0, ac = 0, br = 0, bc = 0;
+                  std::sscanf(a.c_str(), "%d,%d", &ar, &ac);
+                  std::sscanf(b.c_str(), "%d,%d", &br, &bc);
+                  return ar != br ? ar < br : ac < bc;
+              });
     return lines;
 }
 
@@ -287,7 +311,8 @@ struct Outputs
 inline Outputs RunList(const PdInstructionList& list, unsigned long long inputs)
 {
     std::map<std::pair<DWORD, DWORD>, bool> memory;
-    auto read = [&](const CAddressOperand* p) -> bool {
+    auto read = [&](const CAddressOperand* p) -> bool
+    {
         if (p->GetMemoryArea() == AREA_I)
             return ((inputs >> p->GetOffset()) & 1) != 0;
         return memory[{p->GetMemoryArea(), p->GetOffset()}];
@@ -302,18 +327,50 @@ inline Outputs RunList(const PdInstructionList& list, unsigned long long inputs)
         const CAddressOperand* p = CAddressOperand::From(pOperand);
         switch (instruction.GetID())
         {
-        case 510: stack.push_back(read(p)); break;
-        case 513: stack.push_back(!read(p)); break;
-        case 511: stack.back() = stack.back() && read(p); break;
-        case 514: stack.back() = stack.back() && !read(p); break;
-        case 512: stack.back() = stack.back() || read(p); break;
-        case 515: stack.back() = stack.back() || !read(p); break;
-        case 522: stack.back() = !stack.back(); break;
-        case 527: { const bool top = stack.back(); stack.pop_back(); stack.back() = stack.back() && top; break; }
-        case 528: { const bool top = stack.back(); stack.pop_back(); stack.back() = stack.back() || top; break; }
-        case 529: stack.push_back(stack.back()); break;
-        case 530: stack.back() = stack[stack.size() - 2]; break;
-        case 531: stack.pop_back(); break;
+        case 510:
+            stack.push_back(read(p));
+            break;
+        case 513:
+            stack.push_back(!read(p));
+            break;
+        case 511:
+            stack.back() = stack.back() && read(p);
+            break;
+        case 514:
+            stack.back() = stack.back() && !read(p);
+            break;
+        case 512:
+            stack.back() = stack.back() || read(p);
+            break;
+        case 515:
+            stack.back() = stack.back() || !read(p);
+            break;
+        case 522:
+            stack.back() = !stack.back();
+            break;
+        case 527:
+        {
+            const bool top = stack.back();
+            stack.pop_back();
+            stack.back() = stack.back() && top;
+            break;
+        }
+        case 528:
+        {
+            const bool top = stack.back();
+            stack.pop_back();
+            stack.back() = stack.back() || top;
+            break;
+        }
+        case 529:
+            stack.push_back(stack.back());
+            break;
+        case 530:
+            stack.back() = stack[stack.size() - 2];
+            break;
+        case 531:
+            stack.pop_back();
+            break;
         case 532:
             memory[{p->GetMemoryArea(), p->GetOffset()}] = stack.back();
             if (p->GetMemoryArea() == AREA_Q)

@@ -28,7 +28,7 @@ struct Mnemonic
 };
 
 constexpr Mnemonic kMnemonics[] = {
-    {"LD", 510},  {"A", 511},   {"O", 512},  {"LDN", 513}, {"AN", 514}, {"ON", 515},
+    {"LD", 510},  {"A", 511},   {"O", 512},  {"LDN", 513}, {"AN", 514},  {"ON", 515},
     {"NOT", 522}, {"EU", 523},  {"ED", 524}, {"ALD", 527}, {"OLD", 528}, {"LPS", 529},
     {"LRD", 530}, {"LPP", 531}, {"=", 532},  {"S", 534},   {"R", 536},
 };
@@ -142,7 +142,8 @@ std::string Describe(const Machine& machine)
 
 void Scan(const PdInstructionList& list, unsigned inputs, Machine& machine)
 {
-    auto bit = [&](const CAddressOperand* p) -> bool {
+    auto bit = [&](const CAddressOperand* p) -> bool
+    {
         if (p->GetMemoryArea() == AREA_I)
             return ((inputs >> p->GetOffset()) & 1) != 0;
         return machine.memory[{p->GetMemoryArea(), p->GetOffset()}];
@@ -169,13 +170,27 @@ void Scan(const PdInstructionList& list, unsigned inputs, Machine& machine)
         }
         switch (id)
         {
-        case 510: stack.push_back(bit(p)); break;
-        case 513: stack.push_back(!bit(p)); break;
-        case 511: stack.back() = top() && bit(p); break;
-        case 514: stack.back() = top() && !bit(p); break;
-        case 512: stack.back() = top() || bit(p); break;
-        case 515: stack.back() = top() || !bit(p); break;
-        case 522: stack.back() = !top(); break;
+        case 510:
+            stack.push_back(bit(p));
+            break;
+        case 513:
+            stack.push_back(!bit(p));
+            break;
+        case 511:
+            stack.back() = top() && bit(p);
+            break;
+        case 514:
+            stack.back() = top() && !bit(p);
+            break;
+        case 512:
+            stack.back() = top() || bit(p);
+            break;
+        case 515:
+            stack.back() = top() || !bit(p);
+            break;
+        case 522:
+            stack.back() = !top();
+            break;
         case 523:
         case 524:
         {
@@ -187,12 +202,32 @@ void Scan(const PdInstructionList& list, unsigned inputs, Machine& machine)
             stack.back() = id == 523 ? now && !before : !now && before;
             break;
         }
-        case 527: { const bool b = top(); stack.pop_back(); stack.back() = top() && b; break; }
-        case 528: { const bool b = top(); stack.pop_back(); stack.back() = top() || b; break; }
-        case 529: stack.push_back(top()); break;
-        case 530: stack.back() = stack[stack.size() - 2]; break;
-        case 531: stack.pop_back(); break;
-        case 532: machine.memory[{p->GetMemoryArea(), p->GetOffset()}] = top(); break;
+        case 527:
+        {
+            const bool b = top();
+            stack.pop_back();
+            stack.back() = top() && b;
+            break;
+        }
+        case 528:
+        {
+            const bool b = top();
+            stack.pop_back();
+            stack.back() = top() || b;
+            break;
+        }
+        case 529:
+            stack.push_back(top());
+            break;
+        case 530:
+            stack.back() = stack[stack.size() - 2];
+            break;
+        case 531:
+            stack.pop_back();
+            break;
+        case 532:
+            machine.memory[{p->GetMemoryArea(), p->GetOffset()}] = top();
+            break;
         case 534:
         case 536:
         {
@@ -275,38 +310,36 @@ const std::vector<Shape>& Shapes()
     static const std::vector<Shape> shapes = {
         {"load and assign", "LD I0.0 / = Q0.0", "", ToLad | ToFbd},
         {"negated load", "LDN I0.0 / = Q0.0", "", ToLad | ToFbd},
-        {"NOT after the first load", "LD I0.0 / NOT / A I0.1 / = Q0.0", "LDN I0.0 / A I0.1 / = Q0.0",
-         ToLad | ToFbd},
+        {"NOT after the first load", "LD I0.0 / NOT / A I0.1 / = Q0.0", "LDN I0.0 / A I0.1 / = Q0.0", ToLad | ToFbd},
         {"series and parallel", "LD I0.0 / A I0.1 / O I0.2 / AN I0.3 / = Q0.0", "", ToLad | ToFbd},
         {"OR of two series", "LD I0.0 / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0", "", ToLad | ToFbd},
         {"AND of two parallels", "LD I0.0 / O I0.1 / LD I0.2 / O I0.3 / ALD / = Q0.0", "", ToLad | ToFbd},
         {"two outputs", "LD I0.0 / = Q0.0 / = Q0.1", "", ToLad | ToFbd},
         {"branches", "LD I0.0 / LPS / A I0.1 / = Q0.0 / LRD / AN I0.2 / = Q0.1 / LPP / A I0.3 / = Q0.2", "",
          ToLad | ToFbd},
-        {"branch holding ALD", "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1", "",
-         ToLad | ToFbd},
+        {"branch holding ALD", "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1", "", ToLad | ToFbd},
         {"branch holding ALD after a series",
          "LD I0.0 / AN I0.3 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / A I0.4 / = Q0.1", "", ToLad | ToFbd},
         {"three branches holding ALD",
-         "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LRD / LD I0.3 / ON I0.4 / ALD / = Q0.1 / LPP / = Q0.2",
-         "", ToLad | ToFbd},
+         "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LRD / LD I0.3 / ON I0.4 / ALD / = Q0.1 / LPP / = Q0.2", "",
+         ToLad | ToFbd},
         {"branch holding ALD, then a contact",
          "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / A I0.3 / = Q0.0 / LPP / AN I0.4 / = Q0.1", "", ToLad | ToFbd},
         {"branch holding ALD of a negated parallel", "LD I0.0 / LPS / LDN I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1",
          "", ToLad | ToFbd},
-        {"branch after a series holding OLD",
-         "LD I0.0 / A I0.5 / LPS / LD I0.1 / A I0.2 / OLD / = Q0.0 / LPP / = Q0.1", "", ToFbd},
+        {"branch after a series holding OLD", "LD I0.0 / A I0.5 / LPS / LD I0.1 / A I0.2 / OLD / = Q0.0 / LPP / = Q0.1",
+         "", ToFbd},
         {"branch holding OLD at its point", "LD I0.0 / LPS / LD I0.1 / A I0.2 / OLD / = Q0.0 / LPP / = Q0.1", "",
          ToFbd},
         // The OR box of the parallel grows by the branch's input.
         {"branch holding OLD of a parallel", "LD I0.0 / LPS / LD I0.1 / O I0.2 / OLD / = Q0.0 / LPP / = Q0.1",
          "LD I0.0 / LPS / O I0.1 / O I0.2 / = Q0.0 / LPP / = Q0.1", ToFbd},
         {"branch holding OLD after a series",
-         "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LRD / LD I0.4 / O I0.5 / ALD / = Q0.1 / LPP / = Q0.2",
+         "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LRD / LD I0.4 / O I0.5 / ALD / = Q0.1 / LPP / = "
+         "Q0.2",
          "", ToFbd},
         // The second series joins the branch without the first contact: no rung holds it.
-        {"branch holding OLD", "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LPP / = Q0.1", "",
-         ToFbd},
+        {"branch holding OLD", "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LPP / = Q0.1", "", ToFbd},
         {"rising edge", "LD I0.0 / EU 3 / = Q0.0", "", ToLad | ToFbd},
         {"falling edge after series", "LD I0.0 / A I0.1 / ED 4 / = Q0.0", "", ToLad | ToFbd},
         {"set", "LD I0.0 / S Q0.0, 1", "", ToLad | ToFbd},
@@ -541,8 +574,7 @@ TEST_F(LanguageSwitchTest, ABoxFeedingABranchStandsBesideTheBranchLine)
             const bool box = kind == BOX_POWER || kind == BOX_NO_POWER;
             if (row > top && row <= bottom)
             {
-                EXPECT_FALSE(col <= column && box) << "a box left of or on the line: " << line << "\n"
-                                                   << Joined(drawn);
+                EXPECT_FALSE(col <= column && box) << "a box left of or on the line: " << line << "\n" << Joined(drawn);
             }
         }
 

@@ -56,8 +56,8 @@ struct LadCell
     bool operator<(const LadCell& o) const { return row != o.row ? row < o.row : col < o.col; }
     bool operator==(const LadCell& o) const
     {
-        return row == o.row && col == o.col && id == o.id && kind == o.kind && links == o.links &&
-               area == o.area && byte == o.byte && bit == o.bit;
+        return row == o.row && col == o.col && id == o.id && kind == o.kind && links == o.links && area == o.area &&
+               byte == o.byte && bit == o.bit;
     }
 };
 
@@ -74,16 +74,22 @@ inline LadCell Coil(int row, int col, int output, GRID_VERTICAL links = 0)
 {
     return {row, col, 27, COIL, links, AREA_Q, static_cast<DWORD>(output / 8), static_cast<DWORD>(output % 8)};
 }
-inline LadCell Wire(int row, int col, GRID_VERTICAL links = 0) { return {row, col, 1, HORIZONTAL, links}; }
-inline LadCell Empty(int row, int col, GRID_VERTICAL links) { return {row, col, 0, NO_ELEMENT, links}; }
+inline LadCell Wire(int row, int col, GRID_VERTICAL links = 0)
+{
+    return {row, col, 1, HORIZONTAL, links};
+}
+inline LadCell Empty(int row, int col, GRID_VERTICAL links)
+{
+    return {row, col, 0, NO_ELEMENT, links};
+}
 
 inline std::string Describe(const std::vector<LadCell>& cells)
 {
     std::string text;
     for (const LadCell& c : cells)
-        text += "(" + std::to_string(c.row) + "," + std::to_string(c.col) + " id" + std::to_string(c.id) +
-                " k" + std::to_string(c.kind) + " v" + std::to_string(c.links) + " a" + std::to_string(c.area) +
-                " " + std::to_string(c.byte) + "." + std::to_string(c.bit) + ") ";
+        text += "(" + std::to_string(c.row) + "," + std::to_string(c.col) + " id" + std::to_string(c.id) + " k" +
+                std::to_string(c.kind) + " v" + std::to_string(c.links) + " a" + std::to_string(c.area) + " " +
+                std::to_string(c.byte) + "." + std::to_string(c.bit) + ") ";
     return text;
 }
 
@@ -127,9 +133,9 @@ protected:
             if (c.area == AREA_NONE)
                 continue;
             const PdAddressOperand operand = BitOf(c.area, c.byte, c.bit);
-            ASSERT_EQ(lad.StoreOperand(m_Pou, network, static_cast<WORD>(c.row), static_cast<WORD>(c.col), 0,
-                                       &operand, 0),
-                      0);
+            ASSERT_EQ(
+                lad.StoreOperand(m_Pou, network, static_cast<WORD>(c.row), static_cast<WORD>(c.col), 0, &operand, 0),
+                0);
         }
     }
 
@@ -184,24 +190,26 @@ protected:
         PdCellElementMap* pMap = nullptr;
         if (lad.GetNetwork(m_Pou, network, pMap) != 0 || pMap == nullptr)
             return cells;
-        pMap->ForEachCell([&](const PdCellElement& cell) {
-            LadCell c;
-            c.row = cell.Row();
-            c.col = cell.Col();
-            c.id = cell.GetInstId();
-            c.kind = cell.GetGraphicType();
-            c.links = cell.GetVertType();
-            if (const CAddressOperand* pAddress = CAddressOperand::From(cell.GetOperand(0)))
+        pMap->ForEachCell(
+            [&](const PdCellElement& cell)
             {
-                c.area = pAddress->GetMemoryArea();
-                c.byte = pAddress->GetByteOffset();
-                c.bit = pAddress->GetBitOffset();
-            }
-            // A start cell without anything in it is the editor's, not the drawing's.
-            if (c.id == 0 && c.kind == NO_ELEMENT && c.links == 0)
-                return;
-            cells.push_back(c);
-        });
+                LadCell c;
+                c.row = cell.Row();
+                c.col = cell.Col();
+                c.id = cell.GetInstId();
+                c.kind = cell.GetGraphicType();
+                c.links = cell.GetVertType();
+                if (const CAddressOperand* pAddress = CAddressOperand::From(cell.GetOperand(0)))
+                {
+                    c.area = pAddress->GetMemoryArea();
+                    c.byte = pAddress->GetByteOffset();
+                    c.bit = pAddress->GetBitOffset();
+                }
+                // A start cell without anything in it is the editor's, not the drawing's.
+                if (c.id == 0 && c.kind == NO_ELEMENT && c.links == 0)
+                    return;
+                cells.push_back(c);
+            });
         return cells;
     }
 
@@ -276,9 +284,7 @@ protected:
             LOG_GetEventAt(i, text, &path);
             const bool stl = path.pathType == EVENT_PATH_STL;
             events.push_back({path.status, stl ? static_cast<int>(path.stl.line) : path.ladFbd.row,
-                              stl ? -1 : path.ladFbd.column,
-                              stl ? path.stl.network : path.ladFbd.network,
-                              text});
+                              stl ? -1 : path.ladFbd.column, stl ? path.stl.network : path.ladFbd.network, text});
         }
         return events;
     }

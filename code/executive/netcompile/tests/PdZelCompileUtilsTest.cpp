@@ -40,9 +40,14 @@ TEST(PdZelCompileUtilsTest, TypedIdsOfOverloadedInstructions)
         OVERLOADED_INST_TYPE type;
         WORD typed;
         LONG result;
-    } cases[] = {{200, OVERLOADED_BYTE, 170, 0},  {205, OVERLOADED_REAL, 193, 0}, {243, OVERLOADED_DWORD, 225, 0},
-                 {320, OVERLOADED_REAL, 330, 0},  {320, OVERLOADED_BYTE, 320, SC_NC_INTERNAL},
-                 {410, OVERLOADED_REAL, 418, 0},  {463, OVERLOADED_DWORD, 481, 0}, {510, OVERLOADED_WORD, 510, 0}};
+    } cases[] = {{200, OVERLOADED_BYTE, 170, 0},
+                 {205, OVERLOADED_REAL, 193, 0},
+                 {243, OVERLOADED_DWORD, 225, 0},
+                 {320, OVERLOADED_REAL, 330, 0},
+                 {320, OVERLOADED_BYTE, 320, SC_NC_INTERNAL},
+                 {410, OVERLOADED_REAL, 418, 0},
+                 {463, OVERLOADED_DWORD, 481, 0},
+                 {510, OVERLOADED_WORD, 510, 0}};
     for (const auto& c : cases)
     {
         PdInstruction instruction;
@@ -68,8 +73,8 @@ TEST(PdZelCompileUtilsTest, ReservedLocalBits)
         OPERAND_SIZE size;
         DWORD byte;
         int reserved;
-    } cases[] = {{OPSIZE_WORD, 59, 1}, {OPSIZE_DWORD, 57, 1}, {OPSIZE_WORD, 58, 0}, {OPSIZE_DWORD, 56, 0},
-                 {OPSIZE_BYTE, 60, 1}, {OPSIZE_BYTE, 59, 0}};
+    } cases[] = {{OPSIZE_WORD, 59, 1},  {OPSIZE_DWORD, 57, 1}, {OPSIZE_WORD, 58, 0},
+                 {OPSIZE_DWORD, 56, 0}, {OPSIZE_BYTE, 60, 1},  {OPSIZE_BYTE, 59, 0}};
     for (const auto& c : cases)
     {
         PdOperandList list;
@@ -209,7 +214,8 @@ class PdZelDeviceCheckTest : public NetcompileTest
 TEST_F(PdZelDeviceCheckTest, AddressesOutsideTheDeviceAreRefused)
 {
     ASSERT_NE(g_pProject->GetProjectProfile(), nullptr);
-    const auto make = [](MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset) {
+    const auto make = [](MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+    {
         ADDRESS_STRUCT address;
         address.m_eMode = ADDR_DIRECT;
         address.m_eArea = area;

@@ -39,13 +39,17 @@ TEST_F(PdZelFBDCompilerTest, DrawingMistakesAreEventsAtTheirCellAndLeaveNoInstru
         {"an output wire that leads nowhere",
          Join({LogicBox(2, 1, true, {{In(0)}, {In(1)}}, std::nullopt), {FbdWire(2, 2)}}),
          {{SC_NC_OPEN_CIRCUIT, {2, 2}}}},
-        {"a box output left open", LogicBox(3, 0, false, {{In(0)}, {In(1)}}, std::nullopt),
+        {"a box output left open",
+         LogicBox(3, 0, false, {{In(0)}, {In(1)}}, std::nullopt),
          {{SC_NC_OPEN_CIRCUIT, {3, 0}}}},
-        {"a wire in column 0", Join({{FbdWire(0, 0)}, LogicBox(0, 1, true, {{}, {In(1)}}, Out(0))}),
+        {"a wire in column 0",
+         Join({{FbdWire(0, 0)}, LogicBox(0, 1, true, {{}, {In(1)}}, Out(0))}),
          {{SC_NC_OPEN_CIRCUIT, {0, 0}}}},
         {"a second source on a vertical",
-         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt), LogicBox(2, 0, true, {{In(2)}, {In(3)}}, std::nullopt),
-               {FbdWire(0, 1, 2), Connector(1, 1, 3), FbdWire(2, 1, 1)}, LogicBox(0, 2, true, {{}, {In(4)}}, Out(0))}),
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
+               LogicBox(2, 0, true, {{In(2)}, {In(3)}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 3), FbdWire(2, 1, 1)},
+               LogicBox(0, 2, true, {{}, {In(4)}}, Out(0))}),
          {{SC_NC_SHORT_CIRCUIT, {2, 1}}}},
         {"two separate circuits",
          Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, Out(0)), LogicBox(2, 0, true, {{In(2)}, {In(3)}}, Out(1))}),
@@ -98,8 +102,9 @@ TEST_F(PdZelFBDCompilerTest, AChainAcrossTheGridKeepsItsCodeWhenItCannotBeDrawnB
     std::vector<FbdCell> cells;
     for (int col = 0; col < 30; ++col)
     {
-        const auto box = LogicBox(0, col, col % 2 == 0, {{col == 0 ? std::optional<FbdBit>(In(0)) : std::nullopt}, {In(col % 8 + 1)}},
-                                  std::nullopt);
+        const auto box =
+            LogicBox(0, col, col % 2 == 0,
+                     {{col == 0 ? std::optional<FbdBit>(In(0)) : std::nullopt}, {In(col % 8 + 1)}}, std::nullopt);
         cells.insert(cells.end(), box.begin(), box.end());
     }
     cells.push_back(Assign(0, 30, Out(0)));
@@ -152,7 +157,8 @@ TEST_F(PdZelFBDCompilerTest, AnImmediateInputOutsideTheInputsIsRefusedAtTheBox)
 
 TEST_F(PdZelFBDCompilerTest, ACompareIntoASecondInputTakesItsOrForm)
 {
-    auto byteOf = [](DWORD byte) {
+    auto byteOf = [](DWORD byte)
+    {
         ADDRESS_STRUCT a;
         a.m_eMode = ADDR_DIRECT;
         a.m_eArea = AREA_I;
@@ -221,14 +227,16 @@ TEST(FbdFlowListTest, FlowsArePlacedByTheirPositionRules)
 TEST(FbdFlowListTest, AFlowOrNodeUsedAgainStartsEmpty)
 {
     const PdAddressOperand operand;
-    auto fill = [&](Flow& flow, CircuitNode* pNode) {
+    auto fill = [&](Flow& flow, CircuitNode* pNode)
+    {
         flow.m_pNode = pNode;
         flow.m_pOperand = &operand;
         flow.m_nPinKind = 3;
         flow.m_nRow = 4;
         flow.m_Code.push_back(FBD_CODE_ITEM{std::make_unique<PdInstruction>(nullptr), 1, 2});
     };
-    auto expectEmpty = [](const Flow* pFlow) {
+    auto expectEmpty = [](const Flow* pFlow)
+    {
         ASSERT_NE(pFlow, nullptr);
         EXPECT_EQ(pFlow->GetNode(), nullptr);
         EXPECT_EQ(pFlow->m_pOperand, nullptr);

@@ -16,8 +16,14 @@ struct Line
     WORD id;
     std::optional<FbdBit> bit;
 };
-Line L(WORD id, FbdBit bit) { return {id, bit}; }
-Line L(WORD id) { return {id, std::nullopt}; }
+Line L(WORD id, FbdBit bit)
+{
+    return {id, bit};
+}
+Line L(WORD id)
+{
+    return {id, std::nullopt};
+}
 
 PdInstructionList ListOf(const std::vector<Line>& lines)
 {
@@ -143,8 +149,8 @@ TEST_F(PdZelFBDReverseTest, ListsDrawAsBoxesOrAreRefused)
         for (unsigned n = 0; n < combinations; ++n)
         {
             const unsigned long long values = inputs <= 10 ? n : (n + 1) * 0x9E3779B97F4A7C15ULL;
-            ASSERT_EQ(RunList(drawn, values).coils, RunList(list, values).coils)
-                << "inputs " << values << "\n" << Joined(FbdPicture(m_Pou, network));
+            ASSERT_EQ(RunList(drawn, values).coils, RunList(list, values).coils) << "inputs " << values << "\n"
+                                                                                 << Joined(FbdPicture(m_Pou, network));
         }
     }
 }
@@ -171,9 +177,9 @@ TEST_F(PdZelFBDReverseTest, NegationTogglesTheLoadedOperandsTickOrTheOutput)
         std::vector<PdZelFBDCompiler::PICTURE_CELL> picture;
         ASSERT_EQ(Draw(ListOf(c.lines), picture), 0);
         const auto assignment =
-            std::find_if(picture.begin(), picture.end(), [](const PdZelFBDCompiler::PICTURE_CELL& cell) {
-                return cell.m_Element.instId == 122 && cell.m_Element.graphic == BOX_POWER;
-            });
+            std::find_if(picture.begin(), picture.end(),
+                         [](const PdZelFBDCompiler::PICTURE_CELL& cell)
+                         { return cell.m_Element.instId == 122 && cell.m_Element.graphic == BOX_POWER; });
         ASSERT_NE(assignment, picture.end());
         EXPECT_EQ(assignment->m_Element.regions[0].tick1, c.tick);
     }
@@ -320,18 +326,20 @@ TEST_F(PdZelFBDReverseTest, TheStatusColouringMarksWherePowerFlows)
         PdCellElementMap* pMap = nullptr;
         ASSERT_EQ(fbd.GetNetwork(m_Pou, network, pMap), 0);
         int boxes = 0;
-        pMap->ForEachCell([&](const PdCellElement& cell) {
-            const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
-            EXPECT_NE(e.Status(0) & 2, 0) << "every stored cell was visited";
-            if (e.instId != 50)
-                return;
-            ++boxes;
-            EXPECT_EQ((e.Status(3) & 4) != 0, c.powered) << cell.Row();
-            if (e.boxTop != 0)
+        pMap->ForEachCell(
+            [&](const PdCellElement& cell)
             {
-                EXPECT_EQ(e.regions[0].power2 != 0, c.powered);
-            }
-        });
+                const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+                EXPECT_NE(e.Status(0) & 2, 0) << "every stored cell was visited";
+                if (e.instId != 50)
+                    return;
+                ++boxes;
+                EXPECT_EQ((e.Status(3) & 4) != 0, c.powered) << cell.Row();
+                if (e.boxTop != 0)
+                {
+                    EXPECT_EQ(e.regions[0].power2 != 0, c.powered);
+                }
+            });
         EXPECT_EQ(boxes, 2);
     }
 }

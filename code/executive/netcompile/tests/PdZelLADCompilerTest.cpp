@@ -47,16 +47,24 @@ struct ErrorCase
 TEST_F(PdZelLADCompilerTest, DrawingMistakesAreUserErrorsAtTheirCells)
 {
     const std::vector<ErrorCase> cases = {
-        {"contact not reached from the rail", {Contact(0, 0, 0), Coil(0, 1, 0), Contact(1, 1, 1)},
-         SC_NC_NOT_CONNECTED, 1, 1},
+        {"contact not reached from the rail",
+         {Contact(0, 0, 0), Coil(0, 1, 0), Contact(1, 1, 1)},
+         SC_NC_NOT_CONNECTED,
+         1,
+         1},
         {"vertical line into an empty cell", {Contact(0, 0, 0, 2), Coil(0, 1, 0)}, SC_NC_OPEN_CIRCUIT, 0, 0},
         {"dangling wire from a junction",
-         {Contact(0, 0, 0, 2), Coil(0, 1, 0), Contact(1, 0, 1, 1), Wire(1, 1)}, SC_NC_OPEN_CIRCUIT, 1, 2},
+         {Contact(0, 0, 0, 2), Coil(0, 1, 0), Contact(1, 0, 1, 1), Wire(1, 1)},
+         SC_NC_OPEN_CIRCUIT,
+         1,
+         2},
         {"contact with nothing after it", {Contact(0, 0, 0), Contact(0, 1, 1)}, SC_NC_OPEN_CIRCUIT, 0, 2},
         {"coil at the rail", {Coil(0, 0, 0)}, SC_NC_OUTPUT_AT_RAIL, 0, 0},
-        {"short circuit", {Contact(0, 0, 0, 2), Contact(0, 1, 1, 2), Coil(0, 2, 0), Empty(1, 0, 1),
-                           Wire(1, 1, 1)},
-         SC_NC_SHORT_CIRCUIT, 0, 1},
+        {"short circuit",
+         {Contact(0, 0, 0, 2), Contact(0, 1, 1, 2), Coil(0, 2, 0), Empty(1, 0, 1), Wire(1, 1, 1)},
+         SC_NC_SHORT_CIRCUIT,
+         0,
+         1},
     };
     for (const ErrorCase& c : cases)
     {
@@ -233,7 +241,8 @@ TEST_F(PdZelLADCompilerTest, ARedrawIsUndoneToTheUnitAsItWas)
     const WORD drawn = NewNetwork(PD_LANG_LAD);
     Draw(drawn, {Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)});
     const WORD listed = NewNetwork(PD_LANG_STL);
-    WriteStl(listed, {{0, 0, NC_ID_LD, NO_ELEMENT, 0, AREA_I, 0, 1}, {0, 0, NC_ID_ASSIGN, NO_ELEMENT, 0, AREA_Q, 0, 1}});
+    WriteStl(listed,
+             {{0, 0, NC_ID_LD, NO_ELEMENT, 0, AREA_I, 0, 1}, {0, 0, NC_ID_ASSIGN, NO_ELEMENT, 0, AREA_Q, 0, 1}});
     const WORD other = NewNetwork(PD_LANG_LAD);
     Draw(other, {Contact(0, 0, 2), Coil(0, 1, 2)});
     int errors = -1;
@@ -357,7 +366,9 @@ TEST_F(PdZelLADCompilerTest, AConversionThatCannotBeDrawnFailsAndChangesNothing)
         {"ALD with one layer", {510, 527, 532}},
         {"no output", {510, 511}},
         {"a contact in series with nothing", {511, 532}},
-        {"a series wider than the grid", [] {
+        {"a series wider than the grid",
+         []
+         {
              std::vector<WORD> ids{510};
              ids.insert(ids.end(), 32, 511);
              ids.push_back(532);
@@ -461,14 +472,16 @@ TEST_F(PdZelLADCompilerTest, ContactsAndCoilsCompileToWhatTheMacroExpansionGives
             forms.push_back({"rung end", {Contact(0, 0, 0), end}, {{20, &i0, 0, 0}, {id, &q1, 0, 0}}});
             LadCell lower = end;
             lower.row = 1;
-            forms.push_back({"two rung ends", {Contact(0, 0, 0, 2), Coil(0, 1, 0), Empty(1, 0, 1), lower},
+            forms.push_back({"two rung ends",
+                             {Contact(0, 0, 0, 2), Coil(0, 1, 0), Empty(1, 0, 1), lower},
                              {{20, &i0, 0, 0}, {27, &q0, 0, 0}, {id, &q1, 0, 0}}});
         }
         else
         {
             LadCell series = element;
             series.col = 1;
-            forms.push_back({"series", {Contact(0, 0, 0), series, Coil(0, 2, 0)},
+            forms.push_back({"series",
+                             {Contact(0, 0, 0), series, Coil(0, 2, 0)},
                              {{20, &i0, 0, 0}, {id, andOnly ? nullptr : &i1, 0, andOnly ? 0 : 1}, {27, &q0, 0, 0}}});
             if (!andOnly)
             {
@@ -476,7 +489,8 @@ TEST_F(PdZelLADCompilerTest, ContactsAndCoilsCompileToWhatTheMacroExpansionGives
                 LadCell lower = element;
                 lower.row = 1;
                 lower.links = 1;
-                forms.push_back({"parallel", {Contact(0, 0, 0, 2), lower, Coil(0, 1, 0)},
+                forms.push_back({"parallel",
+                                 {Contact(0, 0, 0, 2), lower, Coil(0, 1, 0)},
                                  {{20, &i0, 0, 0}, {id, &i1, 0, 2}, {27, &q0, 0, 0}}});
             }
         }
@@ -493,8 +507,8 @@ TEST_F(PdZelLADCompilerTest, ContactsAndCoilsCompileToWhatTheMacroExpansionGives
                 if (part.pBit != nullptr)
                     instruction.AddOperand(part.pBit);
                 CWordArray codes;
-                const LONG status = expansion.MacroExpansion(mode, PD_LANG_LAD, part.eno, instruction, m_Pou, 0, 0,
-                                                             0, codes, part.version);
+                const LONG status = expansion.MacroExpansion(mode, PD_LANG_LAD, part.eno, instruction, m_Pou, 0, 0, 0,
+                                                             codes, part.version);
                 refused = refused || status != 0 || codes.GetSize() != 0;
                 for (int i = 0; i < expansion.GetSize(); ++i)
                     expected.Add(expansion[i]);
@@ -569,13 +583,13 @@ TEST_F(PdZelLADStatusTest, PowerFromTheLowerBranchRunsUpTheLineToTheCoil)
     const WORD network = Network(false, true, true);
     ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 1, 1, 1), 0);
     // A at (0, 0) and B at (1, 0) in parallel, the coil at (0, 1).
-    EXPECT_EQ(Word(network, 0, 0, 1) & 4, 0);          // A passes nothing
-    EXPECT_EQ(Word(network, 1, 0, 1) & 4, 4);          // B does
+    EXPECT_EQ(Word(network, 0, 0, 1) & 4, 0);             // A passes nothing
+    EXPECT_EQ(Word(network, 1, 0, 1) & 4, 4);             // B does
     EXPECT_EQ(Word(network, 1, 0, 3) & 0x10000, 0x10000); // B's line up
     EXPECT_EQ(Word(network, 0, 0, 3) & 0x20000, 0x20000); // A's line down
-    EXPECT_EQ(Word(network, 0, 1, 1) & 2, 2);          // power arrives at the coil
-    EXPECT_EQ(Word(network, 0, 1, 1) & 4, 4);          // and leaves it
-    EXPECT_EQ(Word(network, 0, 0, 0) & 3, 3);          // requested and visited
+    EXPECT_EQ(Word(network, 0, 1, 1) & 2, 2);             // power arrives at the coil
+    EXPECT_EQ(Word(network, 0, 1, 1) & 4, 4);             // and leaves it
+    EXPECT_EQ(Word(network, 0, 0, 0) & 3, 3);             // requested and visited
 }
 
 // The cells of a coloured picture are used again by the compiler's next drawing: it stores
@@ -627,8 +641,9 @@ TEST_F(PdZelLADScratchTest, TheScratchBitsStayInTheirBytesOrTheCompileFails)
     const WORD network = NewNetwork(PD_LANG_LAD);
     auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
     ASSERT_NE(pNetwork, nullptr);
-    auto put = [&](int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links, LONG top, LONG bottom,
-                   bool operands) {
+    auto put =
+        [&](int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links, LONG top, LONG bottom, bool operands)
+    {
         PdCellElement cell;
         GRID_MATRIX_ELEMENT e;
         e.instId = id;
@@ -719,8 +734,9 @@ protected:
         const WORD network = NewNetwork(PD_LANG_LAD);
         auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
         EXPECT_NE(pNetwork, nullptr);
-        auto put = [&](int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links, LONG top, LONG bottom,
-                       int output) {
+        auto put =
+            [&](int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links, LONG top, LONG bottom, int output)
+        {
             PdCellElement cell;
             GRID_MATRIX_ELEMENT e;
             e.instId = id;

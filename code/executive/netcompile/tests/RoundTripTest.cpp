@@ -65,8 +65,8 @@ std::vector<Case> Corpus()
          {Contact(0, 0, 0, 2), Contact(0, 1, 2, 2), Coil(0, 2, 0), Contact(1, 0, 1, 1), Contact(1, 1, 3, 1)},
          {510, 512, 510, 512, 527, 532}},
         {"parallel block then two coils",
-         {Contact(0, 0, 0, 2), Contact(0, 1, 2), Coil(0, 2, 0), Contact(1, 0, 1, 3), Contact(1, 1, 3),
-          Coil(1, 2, 1), Empty(2, 0, 1), NotContact(2, 1, 4), Coil(2, 2, 2)},
+         {Contact(0, 0, 0, 2), Contact(0, 1, 2), Coil(0, 2, 0), Contact(1, 0, 1, 3), Contact(1, 1, 3), Coil(1, 2, 1),
+          Empty(2, 0, 1), NotContact(2, 1, 4), Coil(2, 2, 2)},
          {}},
         {"long series",
          {Contact(0, 0, 0), NotContact(0, 1, 1), Contact(0, 2, 2), Contact(0, 3, 3), NotContact(0, 4, 4),
@@ -79,7 +79,6 @@ std::vector<Case> Corpus()
 // The oracle: the picture as a circuit. Power enters every cell of column 0 from the rail;
 // the right edges of a column's cells that are joined by vertical lines form one junction,
 // whose power is the OR of what arrives there and which feeds every cell right of it.
-
 
 Outputs EvaluatePicture(const std::vector<LadCell>& cells, unsigned long long inputs)
 {
@@ -246,9 +245,8 @@ TEST_F(RoundTripTest, StlThroughLadGivesTheSameInstructions)
         const char* name;
         std::vector<LadCell> lines; // id and operand of each line
     };
-    auto line = [](WORD id, MEMORY_AREA_MASK area, int bit) {
-        return LadCell{0, 0, id, NO_ELEMENT, 0, area, static_cast<DWORD>(bit / 8), static_cast<DWORD>(bit % 8)};
-    };
+    auto line = [](WORD id, MEMORY_AREA_MASK area, int bit)
+    { return LadCell{0, 0, id, NO_ELEMENT, 0, area, static_cast<DWORD>(bit / 8), static_cast<DWORD>(bit % 8)}; };
     auto bare = [](WORD id) { return LadCell{0, 0, id, NO_ELEMENT, 0}; };
     const std::vector<StlCase> cases = {
         {"and", {line(510, AREA_I, 0), line(511, AREA_I, 1), line(532, AREA_Q, 0)}},
@@ -259,8 +257,8 @@ TEST_F(RoundTripTest, StlThroughLadGivesTheSameInstructions)
          {line(510, AREA_I, 0), line(511, AREA_I, 1), line(510, AREA_I, 2), line(511, AREA_I, 3), bare(528),
           line(532, AREA_Q, 0)}},
         {"branches",
-         {line(510, AREA_I, 0), bare(529), line(511, AREA_I, 1), line(532, AREA_Q, 0), bare(530),
-          line(514, AREA_I, 2), line(532, AREA_Q, 1), bare(531), line(511, AREA_I, 3), line(532, AREA_Q, 2)}},
+         {line(510, AREA_I, 0), bare(529), line(511, AREA_I, 1), line(532, AREA_Q, 0), bare(530), line(514, AREA_I, 2),
+          line(532, AREA_Q, 1), bare(531), line(511, AREA_I, 3), line(532, AREA_Q, 2)}},
         {"negated load", {line(513, AREA_I, 0), line(512, AREA_I, 1), line(532, AREA_Q, 0)}},
     };
     for (const StlCase& c : cases)
@@ -314,8 +312,8 @@ std::vector<FbdCell> DenseFbd(int size)
         {
             const int input = (chain * 7 + col * 3) % 64;
             const Input first = col == 0 ? Input{In((input + 1) % 64), false} : Input{std::nullopt, col % 4 == 0};
-            const auto box = LogicBox(chain * 2, col, (chain + col) % 3 != 0, {first, {In(input), (col % 5) == 0}},
-                                      std::nullopt);
+            const auto box =
+                LogicBox(chain * 2, col, (chain + col) % 3 != 0, {first, {In(input), (col % 5) == 0}}, std::nullopt);
             cells.insert(cells.end(), box.begin(), box.end());
         }
         ends.push_back({std::nullopt, chain % 2 == 1});
@@ -331,25 +329,29 @@ std::vector<FbdCase> FbdCorpus()
         {"and box", LogicBox(0, 0, true, {{In(0)}, {In(1), true}}, Out(0)), {510, 514, 532}},
         {"or box of three", LogicBox(0, 0, false, {{In(0), true}, {In(1)}, {In(2)}}, Out(0)), {513, 512, 512, 532}},
         {"or of two and boxes",
-         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt), LogicBox(2, 0, true, {{In(2)}, {In(3)}}, std::nullopt),
-               LogicBox(0, 1, false, {{}, {}}, Out(0), 1)}),
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
+               LogicBox(2, 0, true, {{In(2)}, {In(3)}}, std::nullopt), LogicBox(0, 1, false, {{}, {}}, Out(0), 1)}),
          {510, 511, 510, 511, 528, 532}},
         {"negated wire into an or box",
-         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt), LogicBox(0, 1, false, {{std::nullopt, true}, {In(2)}}, Out(0))}),
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
+               LogicBox(0, 1, false, {{std::nullopt, true}, {In(2)}}, Out(0))}),
          {510, 511, 522, 512, 532}},
         {"wire between boxes",
-         Join({LogicBox(0, 0, false, {{In(0)}, {In(1)}}, std::nullopt), {FbdWire(0, 1)},
+         Join({LogicBox(0, 0, false, {{In(0)}, {In(1)}}, std::nullopt),
+               {FbdWire(0, 1)},
                LogicBox(0, 2, true, {{}, {In(2)}}, Out(1))}),
          {510, 512, 511, 532}},
         {"branch into two boxes",
          Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
                {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 1)},
-               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)), LogicBox(2, 2, true, {{}, {In(3), true}}, Out(1))}),
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)),
+               LogicBox(2, 2, true, {{}, {In(3), true}}, Out(1))}),
          {510, 511, 529, 511, 532, 531, 514, 532}},
         {"branch into three boxes",
          Join({LogicBox(0, 0, false, {{In(0)}, {In(1)}}, std::nullopt),
                {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 3), Connector(3, 1, 3), Connector(4, 1, 1)},
-               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)), LogicBox(2, 2, false, {{}, {In(3)}}, Out(1)),
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)),
+               LogicBox(2, 2, false, {{}, {In(3)}}, Out(1)),
                LogicBox(4, 2, true, {{std::nullopt, true}, {In(4)}}, Out(2))}),
          {}},
         {"branch into two assignments",
@@ -359,7 +361,8 @@ std::vector<FbdCase> FbdCorpus()
         {"branch of three where only the first leaf changes the stack",
          Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
                {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 3), Connector(3, 1, 1)},
-               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)), {Assign(2, 2, Out(1)), Assign(3, 2, Out(2))}}),
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)),
+               {Assign(2, 2, Out(1)), Assign(3, 2, Out(2))}}),
          {510, 511, 529, 511, 532, 530, 532, 531, 532}},
         {"dense 8 x 8", DenseFbd(8), {}},
     };

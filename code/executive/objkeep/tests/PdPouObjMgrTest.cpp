@@ -112,10 +112,8 @@ TEST_F(PdPouObjMgrTest, BookmarkSearchRunsAcrossUnitsBothWays)
         Pd_ID m_Found;
         WORD m_nFound;
     } cases[] = {
-        {"forward into the next unit", true, m_A, 0, m_B, 1},
-        {"forward from the start", true, m_A, 0xFFFF, m_B, 1},
-        {"forward around the end", true, m_B, 1, m_B, 1},
-        {"backward around the start", false, m_A, 2, m_B, 1},
+        {"forward into the next unit", true, m_A, 0, m_B, 1}, {"forward from the start", true, m_A, 0xFFFF, m_B, 1},
+        {"forward around the end", true, m_B, 1, m_B, 1},     {"backward around the start", false, m_A, 2, m_B, 1},
         {"backward within the unit", false, m_B, 2, m_B, 1},
     };
     for (const auto& c : cases)
@@ -124,8 +122,8 @@ TEST_F(PdPouObjMgrTest, BookmarkSearchRunsAcrossUnitsBothWays)
         Pd_ID id = c.m_Start;
         WORD network = c.m_nStart;
         int found = 0;
-        const LONG status = c.m_bForward ? m_Pou.FindNextBookmark(id, network, found)
-                                         : m_Pou.FindPrevBookmark(id, network, found);
+        const LONG status =
+            c.m_bForward ? m_Pou.FindNextBookmark(id, network, found) : m_Pou.FindPrevBookmark(id, network, found);
         ASSERT_EQ(status, 0);
         EXPECT_EQ(found, 1);
         EXPECT_EQ(Pd_ID::CompareKeys(id, c.m_Found), 0);

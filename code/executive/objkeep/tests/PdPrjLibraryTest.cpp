@@ -118,10 +118,7 @@ protected:
         g_pISigServer = m_pSaved;
         ObjkeepTest::TearDown();
     }
-    static Pd_ID LibId(int n)
-    {
-        return Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(n), PD_PROT_DEFAULT, LibGuid);
-    }
+    static Pd_ID LibId(int n) { return Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(n), PD_PROT_DEFAULT, LibGuid); }
 
     CComPtr<ISigZelServer> m_pSaved;
     PdProject* m_pLib = nullptr;
@@ -167,8 +164,7 @@ TEST_F(PdPrjLibraryTest, ACallOfALibraryUnitCopiesWhatItNeedsAndCallsTheCopies)
     ASSERT_EQ(m_Prj.CheckLibPouDependencies(LibGuid, LibId(0), version, again), 0);
     EXPECT_EQ(again.GetCount(), 0);
 
-    EXPECT_EQ(m_Prj.CheckLibPouDependencies(GUID{1, 2, 3, {}}, LibId(0), version, again),
-              SC_OBJ_NO_LIBRARY);
+    EXPECT_EQ(m_Prj.CheckLibPouDependencies(GUID{1, 2, 3, {}}, LibId(0), version, again), SC_OBJ_NO_LIBRARY);
     EXPECT_EQ(m_Prj.CheckLibPouDependencies(LibGuid, LibId(9), version, again), SC_OBJ_NO_POU);
 }
 
@@ -223,21 +219,16 @@ TEST_F(PdPrjLibraryTest, TheSymbolsAUnitForALibraryUses)
     }
 
     PdLibSymbolMap own;
-    ASSERT_EQ(m_Prj.GenerateLibrarySymbolMap(
-                  EXLibPOUIdentifier(m_Own[0], "SBR_0", POU_INCLUDE_EXPLICIT), own),
-              0);
+    ASSERT_EQ(m_Prj.GenerateLibrarySymbolMap(EXLibPOUIdentifier(m_Own[0], "SBR_0", POU_INCLUDE_EXPLICIT), own), 0);
     ASSERT_EQ(own.GetCount(), 1);
     PdGlobal found;
     ASSERT_TRUE(own.Lookup("Speed", found));
     EXPECT_EQ(found.GetAddress().m_ulOffset, 200U);
     PdLibSymbolMap fromLibrary;
-    ASSERT_EQ(m_Prj.GenerateLibrarySymbolMap(
-                  EXLibPOUIdentifier(copy, "Lib2", POU_INCLUDE_DEPENDENT), fromLibrary),
-              0);
+    ASSERT_EQ(m_Prj.GenerateLibrarySymbolMap(EXLibPOUIdentifier(copy, "Lib2", POU_INCLUDE_DEPENDENT), fromLibrary), 0);
     ASSERT_EQ(fromLibrary.GetCount(), 1);
     EXPECT_TRUE(fromLibrary.Lookup("Tool_Speed", found));
-    EXPECT_EQ(m_Prj.GenerateLibrarySymbolMap(
-                  EXLibPOUIdentifier(LibId(60), "X", POU_INCLUDE_DEPENDENT), own),
+    EXPECT_EQ(m_Prj.GenerateLibrarySymbolMap(EXLibPOUIdentifier(LibId(60), "X", POU_INCLUDE_DEPENDENT), own),
               SC_OBJ_NO_POU);
 }
 
@@ -515,8 +506,8 @@ TEST_F(ObjkeepTest, IntelligentModulesByPositionAndByTheirIdentificationText)
     {
         const char* m_Text;
         WIZARD_CONFIG_TYPE m_nType;
-    } cases[] = {{"cpq09-1 internet module", 129}, {"CPQ09-1 ETHERNET", 128}, {"EMQ6 position", 16},
-                 {"EMQ2 modem", 32},               {"CPQ09-2 ASi master", 64}, {"EM 8 inputs", 0}};
+    } cases[] = {{"cpq09-1 internet module", 129}, {"CPQ09-1 ETHERNET", 128}, {"EMQ6 position", 16}, {"EMQ2 modem", 32},
+                 {"CPQ09-2 ASi master", 64},       {"EM 8 inputs", 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_Text);

@@ -98,10 +98,7 @@ namespace
 class PdPrjFileTest : public ObjkeepTest
 {
 protected:
-    CString PathOf(const char* name) const
-    {
-        return CString((m_Dir.Path() / name).string().c_str());
-    }
+    CString PathOf(const char* name) const { return CString((m_Dir.Path() / name).string().c_str()); }
 
     zeltest::ScopedRegistry m_Registry;
     zeltest::TempDir m_Dir;
@@ -356,8 +353,7 @@ TEST_F(PdPrjControllerTest, ProtectionLevelOfTheController)
     }
     // The word read is the system data word at byte 186 of the communication address.
     EXPECT_EQ(m_pComm->m_LastDestination.m_nPROFIBUSAddress, 5);
-    EXPECT_EQ(m_pComm->m_LastRead.m_sAddress.m_dwMemoryArea,
-              static_cast<DWORD>(eCOMMZel_MEM_AREA_SD));
+    EXPECT_EQ(m_pComm->m_LastRead.m_sAddress.m_dwMemoryArea, static_cast<DWORD>(eCOMMZel_MEM_AREA_SD));
     EXPECT_EQ(m_pComm->m_LastRead.m_sAddress.m_nByteOffset, 186);
 
     // A failed read gives its status and the flag 0.

@@ -94,10 +94,8 @@ TEST_F(PdSymObjMgrTest, AMalformedSymbolFileIsRefusedAndChangesNothing)
         EXPECT_EQ(m_Sym.LoadSymbolTable(m_Id, badPath), c.m_Expected);
         EXPECT_EQ(Stored(), before);
     }
-    EXPECT_EQ(m_Sym.LoadSymbolTable(m_Id, (m_Dir.Path() / "missing.sym").string().c_str()),
-              SC_OBJ_SYMBOL_FILE_FAILED);
-    EXPECT_EQ(m_Sym.SaveSymbolTable(Pd_ID(PD_IDTYPE_SYM_LAST, 9, 1, GUID_NULL), path),
-              SC_OBJ_NO_SYM_TABLE);
+    EXPECT_EQ(m_Sym.LoadSymbolTable(m_Id, (m_Dir.Path() / "missing.sym").string().c_str()), SC_OBJ_SYMBOL_FILE_FAILED);
+    EXPECT_EQ(m_Sym.SaveSymbolTable(Pd_ID(PD_IDTYPE_SYM_LAST, 9, 1, GUID_NULL), path), SC_OBJ_NO_SYM_TABLE);
     EXPECT_EQ(Stored(), before);
 }
 
@@ -107,8 +105,7 @@ TEST_F(PdSymObjMgrTest, TableTypesProtectionAndLimits)
     {
         Pd_IDType m_Type;
         Pd_PROTECTION m_Protection;
-    } cases[] = {
-        {PD_IDTYPE_SYM_FIRST, 0x001}, {PD_IDTYPE_SYM_POU, 0x080}, {PD_IDTYPE_SYM_LIB, 0x002}};
+    } cases[] = {{PD_IDTYPE_SYM_FIRST, 0x001}, {PD_IDTYPE_SYM_POU, 0x080}, {PD_IDTYPE_SYM_LIB, 0x002}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_Type);
@@ -176,12 +173,15 @@ TEST_F(PdSymObjMgrTest, FindingRowsAndDuplicates)
     } cases[] = {
         // Tables in id order: 3000 before 3003.
         {"name, any case", [&](Pd_ID& t, WORD& r) { return m_Sym.FindSymbol(CString("PUMP"), t, r); }, 0, other, 1},
-        {"address", [&](Pd_ID& t, WORD& r)
-         { return m_Sym.FindSymbol(objkeeptest::Address(AREA_V, OPSIZE_BYTE, 10).m_Address, t, r); }, 0, other, 0},
+        {"address",
+         [&](Pd_ID& t, WORD& r)
+         { return m_Sym.FindSymbol(objkeeptest::Address(AREA_V, OPSIZE_BYTE, 10).m_Address, t, r); },
+         0, other, 0},
         {"symbol", [&](Pd_ID& t, WORD& r) { return m_Sym.FindSymbol(At("Speed", AREA_V, 10), t, r); }, 0, m_Id, 2},
         {"no name", [&](Pd_ID& t, WORD& r) { return m_Sym.FindSymbol(CString("Nothing"), t, r); },
          SC_OBJ_SYMBOL_NOT_FOUND, Pd_ID(), 0},
-        {"no address", [&](Pd_ID& t, WORD& r)
+        {"no address",
+         [&](Pd_ID& t, WORD& r)
          { return m_Sym.FindSymbol(objkeeptest::Address(AREA_M, OPSIZE_BYTE, 1).m_Address, t, r); },
          SC_OBJ_SYMBOL_NOT_FOUND, Pd_ID(), 0},
     };
@@ -228,8 +228,7 @@ TEST_F(PdSymObjMgrTest, ImportAppendsTheFilesRows)
     const std::vector<BYTE> before = Stored();
     EXPECT_EQ(m_Sym.ImportBinarySymTable((m_Dir.Path() / "none.sym").string().c_str(), target),
               SC_OBJ_SYMBOL_FILE_FAILED);
-    EXPECT_EQ(m_Sym.ImportBinarySymTable(path, Pd_ID(PD_IDTYPE_SYM_FIRST, 5, 1, GUID_NULL)),
-              SC_OBJ_NO_SYM_TABLE);
+    EXPECT_EQ(m_Sym.ImportBinarySymTable(path, Pd_ID(PD_IDTYPE_SYM_FIRST, 5, 1, GUID_NULL)), SC_OBJ_NO_SYM_TABLE);
     EXPECT_EQ(Stored(), before);
 }
 
@@ -254,15 +253,13 @@ TEST_F(PdSymObjMgrTest, LibraryTablesTheirAddressesAndTheUnitsThatSeeThem)
     EXPECT_EQ(static_cast<const PdGlbTable*>(pTable)->GetAt(0)->GetName().m_Text, CString("Tool_A"));
 
     // The block moves to VB300: both symbols by the same distance.
-    ASSERT_EQ(m_Sym.AllocateLibraryAddresses(props.m_guid,
-                                             objkeeptest::Address(AREA_V, OPSIZE_BYTE, 300).m_Address),
+    ASSERT_EQ(m_Sym.AllocateLibraryAddresses(props.m_guid, objkeeptest::Address(AREA_V, OPSIZE_BYTE, 300).m_Address),
               0);
     ASSERT_EQ(m_Sym.GetSymTable(props.m_guid, pTable), 0);
     EXPECT_EQ(static_cast<const PdGlbTable*>(pTable)->GetAt(0)->GetAddress().m_ulOffset, 300U);
     EXPECT_EQ(static_cast<const PdGlbTable*>(pTable)->GetAt(1)->GetAddress().m_ulOffset, 304U);
     EXPECT_EQ(pTable->GetLibOffset(), 300);
-    EXPECT_EQ(m_Sym.AllocateLibraryAddresses(GUID{9, 9, 9, {}}, ADDRESS_STRUCT()),
-              SC_OBJ_NO_SYM_TABLE);
+    EXPECT_EQ(m_Sym.AllocateLibraryAddresses(GUID{9, 9, 9, {}}, ADDRESS_STRUCT()), SC_OBJ_NO_SYM_TABLE);
 
     // A unit of the library sees only the library's table; a unit of the project looks in
     // every table (the model's null scope).
@@ -277,8 +274,7 @@ TEST_F(PdSymObjMgrTest, LibraryTablesTheirAddressesAndTheUnitsThatSeeThem)
     EXPECT_EQ(m_Sym.GetSymbol(CString("Pump"), found, own), 0);
     EXPECT_EQ(m_Sym.GetSymbol(objkeeptest::Address(AREA_V, OPSIZE_BYTE, 304).m_Address, found, libUnit), 0);
     EXPECT_EQ(found.GetName().m_Text, CString("Tool_B"));
-    EXPECT_EQ(m_Sym.GetSymbol(CString("Pump"), found, Pd_ID(PD_IDTYPE_SBR, 77, 1, GUID_NULL)),
-              SC_OBJ_NO_POU);
+    EXPECT_EQ(m_Sym.GetSymbol(CString("Pump"), found, Pd_ID(PD_IDTYPE_SBR, 77, 1, GUID_NULL)), SC_OBJ_NO_POU);
 }
 
 } // namespace

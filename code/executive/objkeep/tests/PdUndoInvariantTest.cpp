@@ -258,14 +258,11 @@ public:
     static std::vector<OperationCase> Cases()
     {
         return {
-            {"SymSetRow", [](auto& t, auto& s, auto&)
-             { return s.SetRow(t.m_TableId, 1, Symbol("Fan", "x"), 1); }},
+            {"SymSetRow", [](auto& t, auto& s, auto&) { return s.SetRow(t.m_TableId, 1, Symbol("Fan", "x"), 1); }},
             {"SymInsertRow", [](auto& t, auto& s, auto&) { return s.InsertRow(t.m_TableId, 0); }},
-            {"SymInsertRowAtEnd",
-             [](auto& t, auto& s, auto&) { return s.InsertRow(t.m_TableId, 3, Symbol("Z", "")); }},
+            {"SymInsertRowAtEnd", [](auto& t, auto& s, auto&) { return s.InsertRow(t.m_TableId, 3, Symbol("Z", "")); }},
             {"SymDeleteRow", [](auto& t, auto& s, auto&) { return s.DeleteRow(t.m_TableId, 1); }},
-            {"SymSetName",
-             [](auto& t, auto& s, auto&) { return s.SetName(t.m_TableId, "Renamed"); }},
+            {"SymSetName", [](auto& t, auto& s, auto&) { return s.SetName(t.m_TableId, "Renamed"); }},
             {"SymSetProtection",
              [](auto& t, auto& s, auto&)
              {
@@ -279,8 +276,8 @@ public:
                  Pd_ID id;
                  return s.Insert(PD_IDTYPE_SYM_LIB, id);
              }},
-            {"SymInsertAt", [](auto&, auto& s, auto&)
-             { return s.InsertAt(Pd_ID(PD_IDTYPE_SYM_LAST, 5, 1, GUID_NULL)); }},
+            {"SymInsertAt",
+             [](auto&, auto& s, auto&) { return s.InsertAt(Pd_ID(PD_IDTYPE_SYM_LAST, 5, 1, GUID_NULL)); }},
             {"SymDeleteTable", [](auto& t, auto& s, auto&) { return s.Delete(t.m_TableId); }},
             {"SymReplaceAt",
              [](auto& t, auto& s, auto&)
@@ -290,10 +287,8 @@ public:
                  return s.ReplaceAt(t.m_TableId, table);
              }},
             {"ChtSetRow", [](auto& t, auto&, auto& c) { return c.SetRow(t.m_ChartId, 0, Row(3)); }},
-            {"ChtInsertRow",
-             [](auto& t, auto&, auto& c) { return c.InsertRow(t.m_ChartId, 1, 2); }},
-            {"ChtDeleteRow",
-             [](auto& t, auto&, auto& c) { return c.DeleteRow(t.m_ChartId, 0, 2); }},
+            {"ChtInsertRow", [](auto& t, auto&, auto& c) { return c.InsertRow(t.m_ChartId, 1, 2); }},
+            {"ChtDeleteRow", [](auto& t, auto&, auto& c) { return c.DeleteRow(t.m_ChartId, 0, 2); }},
             {"ChtSetName", [](auto& t, auto&, auto& c) { return c.SetName(t.m_ChartId, "Watch"); }},
             {"ChtInsert",
              [](auto&, auto&, auto& c)
@@ -301,8 +296,7 @@ public:
                  Pd_ID id;
                  return c.Insert(PD_IDTYPE_CHT, id);
              }},
-            {"ChtInsertAt", [](auto&, auto&, auto& c)
-             { return c.InsertAt(Pd_ID(PD_IDTYPE_CHT, 9, 1, GUID_NULL)); }},
+            {"ChtInsertAt", [](auto&, auto&, auto& c) { return c.InsertAt(Pd_ID(PD_IDTYPE_CHT, 9, 1, GUID_NULL)); }},
             {"ChtDelete", [](auto& t, auto&, auto& c) { return c.Delete(t.m_ChartId); }},
             {"PouInsert",
              [](auto& t, auto&, auto&)
@@ -310,15 +304,12 @@ public:
                  Pd_ID id;
                  return t.m_Pou.Insert(PD_IDTYPE_INT, id);
              }},
-            {"PouInsertAt", [](auto& t, auto&, auto&)
-             { return t.m_Pou.InsertAt(Pd_ID(PD_IDTYPE_SBR, 7, 1, GUID_NULL)); }},
+            {"PouInsertAt",
+             [](auto& t, auto&, auto&) { return t.m_Pou.InsertAt(Pd_ID(PD_IDTYPE_SBR, 7, 1, GUID_NULL)); }},
             {"PouDelete", [](auto& t, auto&, auto&) { return t.m_Pou.Delete(t.m_PouId); }},
-            {"PouSetName",
-             [](auto& t, auto&, auto&) { return t.m_Pou.SetName(t.m_PouId, Text("Filler")); }},
-            {"PouSetComment",
-             [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, Text("fills")); }},
-            {"PouSetAuthor",
-             [](auto& t, auto&, auto&) { return t.m_Pou.SetAuthor(t.m_PouId, Text("me")); }},
+            {"PouSetName", [](auto& t, auto&, auto&) { return t.m_Pou.SetName(t.m_PouId, Text("Filler")); }},
+            {"PouSetComment", [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, Text("fills")); }},
+            {"PouSetAuthor", [](auto& t, auto&, auto&) { return t.m_Pou.SetAuthor(t.m_PouId, Text("me")); }},
             {"PouSetProtection",
              [](auto& t, auto&, auto&)
              {
@@ -336,15 +327,11 @@ public:
              }},
             {"NetInsert", [](auto& t, auto&, auto&) { return t.m_Pou.Insert(t.m_PouId, 1, 2, 6); }},
             {"NetDelete", [](auto& t, auto&, auto&) { return t.m_Pou.Delete(t.m_PouId, 0, 2); }},
-            {"NetSetTitle",
-             [](auto& t, auto&, auto&) { return t.m_Pou.SetTitle(t.m_PouId, 1, Text("Stop")); }},
-            {"NetSetComment", [](auto& t, auto&, auto&)
-             { return t.m_Pou.SetComment(t.m_PouId, 2, Text("ladder")); }},
-            {"NetSetLanguage",
-             [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, 1); }},
+            {"NetSetTitle", [](auto& t, auto&, auto&) { return t.m_Pou.SetTitle(t.m_PouId, 1, Text("Stop")); }},
+            {"NetSetComment", [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, 2, Text("ladder")); }},
+            {"NetSetLanguage", [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, 1); }},
             {"NetClearView", [](auto& t, auto&, auto&) { return t.m_Pou.ClearView(t.m_PouId, 2); }},
-            {"NetClearViewKeepingLines",
-             [](auto& t, auto&, auto&) { return t.m_Pou.ClearView(t.m_PouId, 2, true); }},
+            {"NetClearViewKeepingLines", [](auto& t, auto&, auto&) { return t.m_Pou.ClearView(t.m_PouId, 2, true); }},
             // A unit shown in another language: every network's picture cleared and its
             // language set, in one transaction.
             {"NetSwitchEveryNetwork",
@@ -360,63 +347,48 @@ public:
                  }
                  return status;
              }},
-            {"NetSetBookmark",
-             [](auto& t, auto&, auto&) { return t.m_Pou.SetBookmark(t.m_PouId, 1, 1); }},
-            {"LadStoreNewCell", [](auto& t, auto&, auto&)
-             { return t.m_Lad.StoreCell(t.m_PouId, 2, 1, 1, Contact(2), 0); }},
-            {"LadStoreCell", [](auto& t, auto&, auto&)
-             { return t.m_Lad.StoreCell(t.m_PouId, 2, 0, 1, Contact(4), 1); }},
-            {"LadDeleteCell",
-             [](auto& t, auto&, auto&) { return t.m_Lad.DeleteCell(t.m_PouId, 2, 0, 1); }},
+            {"NetSetBookmark", [](auto& t, auto&, auto&) { return t.m_Pou.SetBookmark(t.m_PouId, 1, 1); }},
+            {"LadStoreNewCell",
+             [](auto& t, auto&, auto&) { return t.m_Lad.StoreCell(t.m_PouId, 2, 1, 1, Contact(2), 0); }},
+            {"LadStoreCell",
+             [](auto& t, auto&, auto&) { return t.m_Lad.StoreCell(t.m_PouId, 2, 0, 1, Contact(4), 1); }},
+            {"LadDeleteCell", [](auto& t, auto&, auto&) { return t.m_Lad.DeleteCell(t.m_PouId, 2, 0, 1); }},
             {"LadStoreOperand", [](auto& t, auto&, auto&)
              { return t.m_Lad.StoreOperand(t.m_PouId, 2, 0, 1, 4, Address(AREA_Q, OPSIZE_BIT, 1), 1); }},
-            {"LadInsertOperand", [](auto& t, auto&, auto&)
-             { return t.m_Lad.InsertOperand(t.m_PouId, 2, 0, 1, 0, 0); }},
-            {"LadDeleteOperand", [](auto& t, auto&, auto&)
-             { return t.m_Lad.DeleteOperand(t.m_PouId, 2, 0, 1, 0); }},
-            {"LadRemoveOperand", [](auto& t, auto&, auto&)
-             { return t.m_Lad.RemoveOperand(t.m_PouId, 2, 0, 1, 0); }},
-            {"LadDeleteOperands",
-             [](auto& t, auto&, auto&) { return t.m_Lad.DeleteOperands(t.m_PouId, 2, 0, 1); }},
-            {"FbdStoreCell", [](auto& t, auto&, auto&)
-             { return t.m_Fbd.StoreCell(t.m_PouId, 3, 0, 0, Contact(7), 0); }},
-            {"FbdDeleteCell",
-             [](auto& t, auto&, auto&) { return t.m_Fbd.DeleteCell(t.m_PouId, 3, 2, 2); }},
-            {"TxtStoreText", [](auto& t, auto&, auto&)
-             { return t.m_Txt.StoreLine(t.m_PouId, 0, 3, PdString("= Q0.0"), 1); }},
-            {"TxtStoreElement",
-             [](auto& t, auto&, auto&) { return t.m_Txt.StoreLine(t.m_PouId, 0, 1, Line(6), 0); }},
-            {"TxtStoreComment", [](auto& t, auto&, auto&)
-             { return t.m_Txt.StoreLine(t.m_PouId, 1, 0, PdComment("new")); }},
+            {"LadInsertOperand", [](auto& t, auto&, auto&) { return t.m_Lad.InsertOperand(t.m_PouId, 2, 0, 1, 0, 0); }},
+            {"LadDeleteOperand", [](auto& t, auto&, auto&) { return t.m_Lad.DeleteOperand(t.m_PouId, 2, 0, 1, 0); }},
+            {"LadRemoveOperand", [](auto& t, auto&, auto&) { return t.m_Lad.RemoveOperand(t.m_PouId, 2, 0, 1, 0); }},
+            {"LadDeleteOperands", [](auto& t, auto&, auto&) { return t.m_Lad.DeleteOperands(t.m_PouId, 2, 0, 1); }},
+            {"FbdStoreCell",
+             [](auto& t, auto&, auto&) { return t.m_Fbd.StoreCell(t.m_PouId, 3, 0, 0, Contact(7), 0); }},
+            {"FbdDeleteCell", [](auto& t, auto&, auto&) { return t.m_Fbd.DeleteCell(t.m_PouId, 3, 2, 2); }},
+            {"TxtStoreText",
+             [](auto& t, auto&, auto&) { return t.m_Txt.StoreLine(t.m_PouId, 0, 3, PdString("= Q0.0"), 1); }},
+            {"TxtStoreElement", [](auto& t, auto&, auto&) { return t.m_Txt.StoreLine(t.m_PouId, 0, 1, Line(6), 0); }},
+            {"TxtStoreComment",
+             [](auto& t, auto&, auto&) { return t.m_Txt.StoreLine(t.m_PouId, 1, 0, PdComment("new")); }},
             {"TxtStoreOperand", [](auto& t, auto&, auto&)
              { return t.m_Txt.StoreOperand(t.m_PouId, 0, 0, 2, Address(AREA_V, OPSIZE_WORD, 4), 1); }},
-            {"TxtInsertLine",
-             [](auto& t, auto&, auto&) { return t.m_Txt.InsertLine(t.m_PouId, 0, 1, 2, 0); }},
+            {"TxtInsertLine", [](auto& t, auto&, auto&) { return t.m_Txt.InsertLine(t.m_PouId, 0, 1, 2, 0); }},
             {"TxtInsertElementLine",
              [](auto& t, auto&, auto&) { return t.m_Txt.InsertElementLine(t.m_PouId, 0, 0, 1); }},
-            {"TxtDeleteLine",
-             [](auto& t, auto&, auto&) { return t.m_Txt.DeleteLine(t.m_PouId, 0, 0, 1); }},
-            {"TxtDivNetwork",
-             [](auto& t, auto&, auto&) { return t.m_Txt.DivNetwork(t.m_PouId, 0, 1); }},
-            {"VarInsertRow",
-             [](auto& t, auto&, auto&) { return t.m_Var.InsertRow(t.m_PouId, 2, VAR_TEMP); }},
+            {"TxtDeleteLine", [](auto& t, auto&, auto&) { return t.m_Txt.DeleteLine(t.m_PouId, 0, 0, 1); }},
+            {"TxtDivNetwork", [](auto& t, auto&, auto&) { return t.m_Txt.DivNetwork(t.m_PouId, 0, 1); }},
+            {"VarInsertRow", [](auto& t, auto&, auto&) { return t.m_Var.InsertRow(t.m_PouId, 2, VAR_TEMP); }},
             {"VarDeleteRow", [](auto& t, auto&, auto&) { return t.m_Var.DeleteRow(t.m_PouId, 0); }},
-            {"VarSetRow", [](auto& t, auto&, auto&)
-             { return t.m_Var.SetRow(t.m_PouId, 1, Local("Temp2"), 0); }},
+            {"VarSetRow", [](auto& t, auto&, auto&) { return t.m_Var.SetRow(t.m_PouId, 1, Local("Temp2"), 0); }},
             {"DbInsert",
              [](auto& t, auto&, auto&)
              {
                  Pd_ID id;
                  return t.m_Db.Insert(PD_IDTYPE_DB, id);
              }},
-            {"DbInsertAt", [](auto& t, auto&, auto&)
-             { return t.m_Db.InsertAt(Pd_ID(PD_IDTYPE_DB, 9, 1, GUID_NULL)); }},
+            {"DbInsertAt", [](auto& t, auto&, auto&) { return t.m_Db.InsertAt(Pd_ID(PD_IDTYPE_DB, 9, 1, GUID_NULL)); }},
             {"DbDelete", [](auto& t, auto&, auto&) { return t.m_Db.Delete(t.m_DbId); }},
-            {"DbMove", [](auto& t, auto&, auto&)
-             { return t.m_Db.Move(t.m_DbId, Pd_ID(PD_IDTYPE_DB, 6, 1, GUID_NULL)); }},
+            {"DbMove",
+             [](auto& t, auto&, auto&) { return t.m_Db.Move(t.m_DbId, Pd_ID(PD_IDTYPE_DB, 6, 1, GUID_NULL)); }},
             {"DbSetName", [](auto& t, auto&, auto&) { return t.m_Db.SetName(t.m_DbId, "Recipes"); }},
-            {"DbSetComment",
-             [](auto& t, auto&, auto&) { return t.m_Db.SetComment(t.m_DbId, "initial values"); }},
+            {"DbSetComment", [](auto& t, auto&, auto&) { return t.m_Db.SetComment(t.m_DbId, "initial values"); }},
             {"DbSetAuthor", [](auto& t, auto&, auto&) { return t.m_Db.SetAuthor(t.m_DbId, "me"); }},
             {"DbSetProtection",
              [](auto& t, auto&, auto&)
@@ -435,28 +407,19 @@ public:
              }},
             {"DbInsertLine", [](auto& t, auto&, auto&) { return t.m_Db.InsertLine(t.m_DbId, 1, 2); }},
             {"DbDeleteLine", [](auto& t, auto&, auto&) { return t.m_Db.DeleteLine(t.m_DbId, 0, 1); }},
-            {"DbDeleteAllLines",
-             [](auto& t, auto&, auto&) { return t.m_Db.DeleteAllLines(t.m_DbId); }},
-            {"DbPrepForImport",
-             [](auto& t, auto&, auto&) { return t.m_Db.PrepDBForImport(t.m_DbId); }},
-            {"DbStoreDataLine",
-             [](auto& t, auto&, auto&) { return t.m_Db.StoreLine(t.m_DbId, 4, PdDBLine()); }},
-            {"DbStoreComment", [](auto& t, auto&, auto&)
-             { return t.m_Db.StoreLine(t.m_DbId, 0, PdComment("first")); }},
+            {"DbDeleteAllLines", [](auto& t, auto&, auto&) { return t.m_Db.DeleteAllLines(t.m_DbId); }},
+            {"DbPrepForImport", [](auto& t, auto&, auto&) { return t.m_Db.PrepDBForImport(t.m_DbId); }},
+            {"DbStoreDataLine", [](auto& t, auto&, auto&) { return t.m_Db.StoreLine(t.m_DbId, 4, PdDBLine()); }},
+            {"DbStoreComment", [](auto& t, auto&, auto&) { return t.m_Db.StoreLine(t.m_DbId, 0, PdComment("first")); }},
             {"DbSetAddress", [](auto& t, auto&, auto&)
              { return t.m_Db.SetAddress(t.m_DbId, 1, Address(AREA_V, OPSIZE_WORD, 20).m_Address); }},
-            {"DbSetLiteral",
-             [](auto& t, auto&, auto&) { return t.m_Db.SetLiteral(t.m_DbId, 0, 2, Byte(9)); }},
-            {"DbSetBookmark",
-             [](auto& t, auto&, auto&) { return t.m_Db.SetBookmark(t.m_DbId, 0, 1); }},
-            {"DbDeleteAllBookmarks",
-             [](auto& t, auto&, auto&) { return t.m_Db.DeleteAllBookmarks(t.m_DbId); }},
+            {"DbSetLiteral", [](auto& t, auto&, auto&) { return t.m_Db.SetLiteral(t.m_DbId, 0, 2, Byte(9)); }},
+            {"DbSetBookmark", [](auto& t, auto&, auto&) { return t.m_Db.SetBookmark(t.m_DbId, 0, 1); }},
+            {"DbDeleteAllBookmarks", [](auto& t, auto&, auto&) { return t.m_Db.DeleteAllBookmarks(t.m_DbId); }},
             {"PrjStoreNewWizardConfig",
-             [](auto&, auto&, auto&)
-             { return PdPrjObjMgr().StoreWizardConfig(Wizard(130, 4, "Recipe 0")); }},
+             [](auto&, auto&, auto&) { return PdPrjObjMgr().StoreWizardConfig(Wizard(130, 4, "Recipe 0")); }},
             {"PrjReplaceWizardConfig",
-             [](auto&, auto&, auto&)
-             { return PdPrjObjMgr().StoreWizardConfig(Wizard(2, 1, "Loop 0 renamed")); }},
+             [](auto&, auto&, auto&) { return PdPrjObjMgr().StoreWizardConfig(Wizard(2, 1, "Loop 0 renamed")); }},
             {"PrjStoreWizardConfigTwice",
              [](auto&, auto&, auto&)
              {
@@ -470,8 +433,8 @@ public:
                  const LONG r = s.SetRow(t.m_TableId, 0, Symbol("Loop0_Out", "PID"), 1);
                  return r != 0 ? r : PdPrjObjMgr().StoreWizardConfig(Wizard(2, 3, "Loop 2"));
              }},
-            {"PouMoveById", [](auto& t, auto&, auto&)
-             { return t.m_Pou.Move(t.m_PouId, Pd_ID(PD_IDTYPE_SBR, 9, 1, GUID_NULL)); }},
+            {"PouMoveById",
+             [](auto& t, auto&, auto&) { return t.m_Pou.Move(t.m_PouId, Pd_ID(PD_IDTYPE_SBR, 9, 1, GUID_NULL)); }},
             {"PouMoveByName",
              [](auto& t, auto&, auto&)
              {
@@ -479,14 +442,11 @@ public:
                  const LONG r = t.m_Pou.GetName(t.m_PouId, name);
                  return r != 0 ? r : t.m_Pou.Move(name.m_Text.GetString(), "Mixer");
              }},
-            {"PouPrepForEditor",
-             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForEditor(t.m_PouId, 2); }},
+            {"PouPrepForEditor", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForEditor(t.m_PouId, 2); }},
             {"PousPrepForEditor", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForEditor(1); }},
-            {"PouPrepForLoad",
-             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForLoad(t.m_PouId); }},
+            {"PouPrepForLoad", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForLoad(t.m_PouId); }},
             {"PousPrepForLoad", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForLoad(); }},
-            {"PouPrepForImport",
-             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForImport(t.m_PouId); }},
+            {"PouPrepForImport", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForImport(t.m_PouId); }},
             {"PousPrepForImport", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForImport(); }},
             {"SymImportBinarySymTable",
              [](auto& t, auto& s, auto&)
@@ -502,8 +462,8 @@ public:
              {
                  const LONG r = s.AddLibrarySymbolTable(t.LibSymbols(), t.LibProps(), 0);
                  return r != 0 ? r
-                               : s.AllocateLibraryAddresses(
-                                     t.LibProps().m_guid, Address(AREA_V, OPSIZE_BYTE, 500).m_Address);
+                               : s.AllocateLibraryAddresses(t.LibProps().m_guid,
+                                                            Address(AREA_V, OPSIZE_BYTE, 500).m_Address);
              }},
             {"SymAddUndefinedSymbols",
              [](auto& t, auto& s, auto&)
@@ -580,13 +540,11 @@ TEST_F(UndoInvariantCases, FailedOperationsChangeNothing)
     } cases[] = {
         {"chart type", m_Cht.Insert(4001, id), SC_OBJ_BAD_CHART_TYPE},
         {"chart exists", m_Cht.InsertAt(m_ChartId), SC_OBJ_EXISTS},
-        {"no chart", m_Cht.SetRow(Pd_ID(PD_IDTYPE_CHT, 7, 1, GUID_NULL), 0, Row(1)),
-         SC_OBJ_NO_CHART},
+        {"no chart", m_Cht.SetRow(Pd_ID(PD_IDTYPE_CHT, 7, 1, GUID_NULL), 0, Row(1)), SC_OBJ_NO_CHART},
         {"chart row", m_Cht.SetRow(m_ChartId, 3, Row(1)), SC_OBJ_ROW_FAILED},
         {"chart insert past end", m_Cht.InsertRow(m_ChartId, 4, 1), SC_OBJ_ROW_FAILED},
         {"table type", m_Sym.Insert(3003, id), SC_OBJ_BAD_SYM_TABLE_TYPE},
-        {"no table", m_Sym.DeleteRow(Pd_ID(PD_IDTYPE_SYM_LAST, 4, 1, GUID_NULL), 0),
-         SC_OBJ_NO_SYM_TABLE},
+        {"no table", m_Sym.DeleteRow(Pd_ID(PD_IDTYPE_SYM_LAST, 4, 1, GUID_NULL), 0), SC_OBJ_NO_SYM_TABLE},
         {"table row", m_Sym.DeleteRow(m_TableId, 3), SC_OBJ_ROW_FAILED},
         {"table exists", m_Sym.InsertAt(m_TableId), SC_OBJ_EXISTS},
     };

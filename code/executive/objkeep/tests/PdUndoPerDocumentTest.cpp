@@ -132,10 +132,14 @@ Document Unit(const char* tag)
                 const std::string text = name + std::to_string(n);
                 switch (n)
                 {
-                case 0: return pou.SetComment(id, Text(text.c_str()));
-                case 1: return pou.Insert(id, 1, 2, 6);
-                case 2: return pou.SetName(id, Text(text.c_str()));
-                default: return pou.SetTitle(id, 2, Text(text.c_str()));
+                case 0:
+                    return pou.SetComment(id, Text(text.c_str()));
+                case 1:
+                    return pou.Insert(id, 1, 2, 6);
+                case 2:
+                    return pou.SetName(id, Text(text.c_str()));
+                default:
+                    return pou.SetTitle(id, 2, Text(text.c_str()));
                 }
             },
             &UnitBytes};
@@ -156,10 +160,14 @@ Document Table()
                 auto& sym = static_cast<PdSymObjMgr&>(mgr);
                 switch (n)
                 {
-                case 0: return sym.InsertRow(id, 1, Symbol("Pump", "p"));
-                case 1: return sym.SetRow(id, 0, Symbol("Fan", "f"), 1);
-                case 2: return sym.DeleteRow(id, 1);
-                default: return sym.SetName(id, "Plant");
+                case 0:
+                    return sym.InsertRow(id, 1, Symbol("Pump", "p"));
+                case 1:
+                    return sym.SetRow(id, 0, Symbol("Fan", "f"), 1);
+                case 2:
+                    return sym.DeleteRow(id, 1);
+                default:
+                    return sym.SetName(id, "Plant");
                 }
             },
             &TableBytes};
@@ -182,10 +190,14 @@ Document Page(const char* tag)
                 const std::string text = name + std::to_string(n);
                 switch (n)
                 {
-                case 0: return db.StoreLine(id, 1, PdString(text.c_str()));
-                case 1: return db.StoreLine(id, 0, PdComment(text.c_str()));
-                case 2: return db.InsertLine(id, 0, 2);
-                default: return db.SetComment(id, text.c_str());
+                case 0:
+                    return db.StoreLine(id, 1, PdString(text.c_str()));
+                case 1:
+                    return db.StoreLine(id, 0, PdComment(text.c_str()));
+                case 2:
+                    return db.InsertLine(id, 0, 2);
+                default:
+                    return db.SetComment(id, text.c_str());
                 }
             },
             &PageBytes};

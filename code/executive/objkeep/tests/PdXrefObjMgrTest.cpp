@@ -57,12 +57,10 @@ TEST_F(ObjkeepTest, EntriesJumpPathsAndConflicts)
         WORD m_nCount;
         BOOL m_bConflict;
     } cases[] = {
-        {Address(AREA_V, OPSIZE_BYTE, 11), 1, TRUE},  // the high byte of VW10
-        {Address(AREA_V, OPSIZE_BYTE, 12), 1, FALSE},
-        {Address(AREA_V, OPSIZE_BYTE, 8), 2, FALSE},  // VB8 and VB9
-        {Address(AREA_V, OPSIZE_BYTE, 8), 3, TRUE},   // up to VB10
-        {Address(AREA_M, OPSIZE_BIT, 3), 1, TRUE},
-        {Address(AREA_M, OPSIZE_BIT, 4), 1, FALSE},
+        {Address(AREA_V, OPSIZE_BYTE, 11), 1, TRUE}, // the high byte of VW10
+        {Address(AREA_V, OPSIZE_BYTE, 12), 1, FALSE}, {Address(AREA_V, OPSIZE_BYTE, 8), 2, FALSE}, // VB8 and VB9
+        {Address(AREA_V, OPSIZE_BYTE, 8), 3, TRUE},                                                // up to VB10
+        {Address(AREA_M, OPSIZE_BIT, 3), 1, TRUE},    {Address(AREA_M, OPSIZE_BIT, 4), 1, FALSE},
         {Address(AREA_M, OPSIZE_BYTE, 0), 1, TRUE},   // holds M0.3
         {Address(AREA_Q, OPSIZE_BYTE, 10), 1, FALSE}, // another area
     };

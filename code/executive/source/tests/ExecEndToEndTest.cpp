@@ -39,9 +39,9 @@ protected:
     {
         ASSERT_TRUE(m_Sig.Loaded());
         LOG_ClearEvents();
-        m_Dir = std::filesystem::temp_directory_path() /
-                ("zel-exec-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Dir =
+            std::filesystem::temp_directory_path() / ("zel-exec-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_Dir);
     }
     void TearDown() override

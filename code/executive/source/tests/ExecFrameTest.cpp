@@ -56,8 +56,7 @@ TEST(ExecFilter, ReturnsEveryCodeButInternalErrorsWithoutTrace)
 
 TEST(ExecFilter, ThrowsInternalErrorsAfterOneTraceLineOfLine20)
 {
-    const long thrown[] = {ZelResult(0xE0000000), ZelResult(0xE0000AF0), ZelResult(0xF0000001),
-                           ZelResult(0xFFFFFFFF)};
+    const long thrown[] = {ZelResult(0xE0000000), ZelResult(0xE0000AF0), ZelResult(0xF0000001), ZelResult(0xFFFFFFFF)};
     for (const long code : thrown)
     {
         TraceCapture trace;
@@ -260,8 +259,8 @@ TEST(ExecProjectQueries, AnswerNotAllowedWithoutAProject)
     Pd_ID id;
     id.type = 5000;
     using Query = long (*)(const Pd_ID&, int&);
-    for (const Query query : {&TAB_CanDelete, &TAB_CanCut, &TAB_CanCopy, &TAB_CanRename, &TAB_CanShowProperties,
-                              &TAB_CanExport})
+    for (const Query query :
+         {&TAB_CanDelete, &TAB_CanCut, &TAB_CanCopy, &TAB_CanRename, &TAB_CanShowProperties, &TAB_CanExport})
     {
         int allowed = 1;
         EXPECT_EQ(query(id, allowed), 0);

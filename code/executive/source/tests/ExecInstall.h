@@ -20,11 +20,12 @@ inline constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
 
 inline void InstallAccessPoint()
 {
-    const auto write = [](const std::string& key, const char* name, const std::string& value) {
+    const auto write = [](const std::string& key, const char* name, const std::string& value)
+    {
         HKEY hKey = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                                  nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+            ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                  static_cast<DWORD>(value.size() + 1)),
                   ERROR_SUCCESS);
@@ -42,9 +43,9 @@ inline void InstallServers()
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
     const std::filesystem::path folder =
         std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
-    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
-                                "libBlockwright.so"})
+    for (const char* library :
+         {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
         ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
 }
 
-}  // namespace exectest
+} // namespace exectest

@@ -36,9 +36,9 @@ constexpr Pd_IDType kSubroutine = 1001;
 constexpr LANGUAGE kStl = 6;
 constexpr LANGUAGE kLad = 2;
 constexpr LANGUAGE kFbd = 1;
-using exectest::kAccessPoint;
 using exectest::InstallAccessPoint;
 using exectest::InstallServers;
+using exectest::kAccessPoint;
 
 struct Logged
 {
@@ -117,8 +117,8 @@ std::string LadderOperands(const Pd_ID& unit)
     for (int guard = 0; status == 0 && guard < 32 * 32 * 3; ++guard)
     {
         OPERAND_ELEMENT element;
-        const std::string place = std::to_string(location.cell.row) + "." + std::to_string(location.cell.column) +
-                                  "." + std::to_string(location.region);
+        const std::string place = std::to_string(location.cell.row) + "." + std::to_string(location.cell.column) + "." +
+                                  std::to_string(location.region);
         long read = -1;
         try
         {
@@ -130,8 +130,9 @@ std::string LadderOperands(const Pd_ID& unit)
         }
         if (read != 0)
             return walked + place + " refused " + std::to_string(read);
-        const CString& text = !element.address.IsEmpty() ? element.address
-                             : !element.symbol.IsEmpty() ? element.symbol : element.value;
+        const CString& text = !element.address.IsEmpty()  ? element.address
+                              : !element.symbol.IsEmpty() ? element.symbol
+                                                          : element.value;
         walked += place + "=" + std::string(text.Str()) + " ";
         unsigned short nextNetwork = network;
         GRID_OPERAND_LOCATION next;
@@ -192,9 +193,9 @@ struct ControllerRow
     int counters;
 };
 const ControllerRow kControllers[] = {
-    {"CPU K0", "01.00", 128, 128}, {"CPU K1", "01.00", 128, 128}, {"CPU L1", "01.10", 64, 64},
-    {"CPU L2", "01.11", 128, 128}, {"CPU L3", "01.02", 256, 256}, {"CPU L4", "01.02", 256, 256},
-    {"CPU M1", "01.10", 256, 256}, {"CPU M2", "01.20", 256, 256}, {"CPU M3", "02.01", 256, 256},
+    {"CPU K0", "01.00", 128, 128}, {"CPU K1", "01.00", 128, 128},  {"CPU L1", "01.10", 64, 64},
+    {"CPU L2", "01.11", 128, 128}, {"CPU L3", "01.02", 256, 256},  {"CPU L4", "01.02", 256, 256},
+    {"CPU M1", "01.10", 256, 256}, {"CPU M2", "01.20", 256, 256},  {"CPU M3", "02.01", 256, 256},
     {"CPU M4", "02.01", 256, 256}, {"CPU M4X", "02.01", 256, 256}, {"CPU M3P", "02.01", 256, 256},
 };
 
@@ -216,27 +217,13 @@ std::vector<OperandCase> TimerAndCounterCases(const ControllerRow& c)
     constexpr DWORD range = 0xA0000AE0;
     constexpr DWORD kind = 0xA0000AE1;
     return {
-        {"TON T32, 100", 0},
-        {"TON T" + t, 0},
-        {"TOF T32, 100", 0},
-        {"TOF T" + t, 0},
-        {"TONR T0, 10", 0},
-        {"TONR T" + std::to_string(lastRetentive), 0},
-        {"CTU C0, 5", 0},
-        {"CTU C" + lastC, 0},
-        {"CTD C0, 5", 0},
-        {"CTD C" + lastC, 0},
-        {"CTUD C0, 5", 0},
-        {"CTUD C" + lastC, 0},
-        {"TON T" + past, range},
-        {"TOF T" + past, range},
-        {"TONR T" + past, range},
-        {"TON T0", kind},
-        {"TOF T31", kind},
-        {"TONR T32", kind},
-        {"CTU C" + pastC, range},
-        {"CTD C" + pastC, range},
-        {"CTUD C" + pastC, range},
+        {"TON T32, 100", 0},      {"TON T" + t, 0},         {"TOF T32, 100", 0},
+        {"TOF T" + t, 0},         {"TONR T0, 10", 0},       {"TONR T" + std::to_string(lastRetentive), 0},
+        {"CTU C0, 5", 0},         {"CTU C" + lastC, 0},     {"CTD C0, 5", 0},
+        {"CTD C" + lastC, 0},     {"CTUD C0, 5", 0},        {"CTUD C" + lastC, 0},
+        {"TON T" + past, range},  {"TOF T" + past, range},  {"TONR T" + past, range},
+        {"TON T0", kind},         {"TOF T31", kind},        {"TONR T32", kind},
+        {"CTU C" + pastC, range}, {"CTD C" + pastC, range}, {"CTUD C" + pastC, range},
     };
 }
 
@@ -337,14 +324,10 @@ TEST_F(ExecOperandRoad, TimerAndCounterBoxesGoThroughFbd)
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_EQ(PRJ_SetDeviceIDs(CString("CPU M3"), CString("02.01")), 0);
     const std::vector<std::vector<std::string>> networks = {
-        {"LD I0.0", "TON T37, 100"},
-        {"LD I0.0", "TONR T1, 10"},
-        {"LD I0.0", "TOF T33, 10"},
-        {"LD I0.0", "LD I0.1", "CTU C0, 5"},
-        {"LD I0.0", "LD I0.1", "CTD C1, 5"},
-        {"LD I0.0", "LD I0.1", "LD I0.2", "CTUD C2, 5"},
-        {"LDN I0.0", "TON T38, 100"},
-        {"LD I0.0", "A I0.1", "TON T39, 100"},
+        {"LD I0.0", "TON T37, 100"},         {"LD I0.0", "TONR T1, 10"},
+        {"LD I0.0", "TOF T33, 10"},          {"LD I0.0", "LD I0.1", "CTU C0, 5"},
+        {"LD I0.0", "LD I0.1", "CTD C1, 5"}, {"LD I0.0", "LD I0.1", "LD I0.2", "CTUD C2, 5"},
+        {"LDN I0.0", "TON T38, 100"},        {"LD I0.0", "A I0.1", "TON T39, 100"},
     };
     for (const std::vector<std::string>& lines : networks)
     {
@@ -487,14 +470,10 @@ TEST_F(ExecOperandRoad, OperandErrorsHaveTheirOwnTextAtTheirLine)
         DWORD status;
         DWORD line;
     } cases[] = {
-        {"LD I0.0\r\n= Q99.9", 0xA0000AE3, 1},
-        {"LD I0.8\r\n= Q0.0", 0xA0000AE3, 0},
-        {"LD I0.0\r\n= Q99.0", 0xA0000AE0, 1},
-        {"LD I0.0\r\nMOVW +1, VW99999", 0xA0000AE0, 1},
-        {"LD I0.0\r\nMOVD HC0, AC4", 0xA0000AE0, 1},
-        {"LD I0.0\r\nHSC 9", 0xA0000AE2, 1},
-        {"LD I0.0\r\nHDEF 0, 15", 0xA0000AE2, 1},
-        {"LD I0.0\r\nTON VW0, 100", 0xA0030001, 1},
+        {"LD I0.0\r\n= Q99.9", 0xA0000AE3, 1},       {"LD I0.8\r\n= Q0.0", 0xA0000AE3, 0},
+        {"LD I0.0\r\n= Q99.0", 0xA0000AE0, 1},       {"LD I0.0\r\nMOVW +1, VW99999", 0xA0000AE0, 1},
+        {"LD I0.0\r\nMOVD HC0, AC4", 0xA0000AE0, 1}, {"LD I0.0\r\nHSC 9", 0xA0000AE2, 1},
+        {"LD I0.0\r\nHDEF 0, 15", 0xA0000AE2, 1},    {"LD I0.0\r\nTON VW0, 100", 0xA0030001, 1},
     };
     for (const auto& c : cases)
     {

@@ -62,9 +62,9 @@ const HWND kStlView = reinterpret_cast<HWND>(0x800);
 constexpr LANGUAGE kStl = 6;
 constexpr LANGUAGE kLad = 2;
 constexpr LANGUAGE kFbd = 1;
-using exectest::kAccessPoint;
 using exectest::InstallAccessPoint;
 using exectest::InstallServers;
+using exectest::kAccessPoint;
 
 std::vector<std::string> StlLines(const Pd_ID& unit, unsigned short network)
 {
@@ -148,8 +148,7 @@ std::string ChartValue(const Pd_ID& chart, unsigned short row)
     return element.currentText.Str();
 }
 
-template <class F>
-bool Eventually(F condition)
+template <class F> bool Eventually(F condition)
 {
     for (int i = 0; i < 1000; ++i)
     {
@@ -186,10 +185,12 @@ protected:
         std::filesystem::create_directories(m_Dir);
         ASSERT_FALSE(m_Station.DevicePath().empty());
         ::setenv("ZEL_SERIAL_PORT_1", m_Station.DevicePath().c_str(), 1);
-        m_Station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-        });
+        m_Station.Configure(
+            [](CSimController& plc)
+            {
+                std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+                plc.SetPDUSize(240);
+            });
         InstallAccessPoint();
         InstallServers();
         // The program's start-up (SYS_CreateCOMServers), with the status of each server.
@@ -294,8 +295,7 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
         return rows;
     };
     const std::vector<std::string> loopParameters = parameters(loopInit);
-    ASSERT_NE(std::find(loopParameters.begin(), loopParameters.end(), "Output OUT INT"),
-              loopParameters.end());
+    ASSERT_NE(std::find(loopParameters.begin(), loopParameters.end(), "Output OUT INT"), loopParameters.end());
     unsigned short errors = 0;
     unsigned short size = 0;
     ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
@@ -336,13 +336,15 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     RoadPoster poster;
     ZelSetWindowPoster(&poster);
     ASSERT_EQ(SYS_SetMainWindowHandle(kMainWindow), 0);
-    m_Station.Configure([](CSimController& controller) {
-        auto& v = controller.Area(0x84);
-        if (v.size() < 64)
-            v.resize(64);
-        v[10] = 0x12;
-        v[11] = 0x34;
-    });
+    m_Station.Configure(
+        [](CSimController& controller)
+        {
+            auto& v = controller.Area(0x84);
+            if (v.size() < 64)
+                v.resize(64);
+            v[10] = 0x12;
+            v[11] = 0x34;
+        });
     Pd_ID chart;
     ASSERT_EQ(TAB_GetId(kChart, 0, chart), 0);
     ASSERT_EQ(CHT_InsertRow(chart, 0, 2), 0);
@@ -373,9 +375,10 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     // The controller's execution status of the three lines, one record each: a length byte, two
     // status bytes (scanned 0x80, power flow 0x40, top of stack 0x01) and the operand's byte.
     // The contact passes power, the second contact does not, and the coil's stack top is set.
-    m_Station.Configure([](CSimController& controller) {
-        controller.SetExecutionStatus({0x03, 0xC1, 0x00, 0x01, 0x03, 0x80, 0x00, 0x00, 0x03, 0x81, 0x00, 0x01});
-    });
+    m_Station.Configure(
+        [](CSimController& controller) {
+            controller.SetExecutionStatus({0x03, 0xC1, 0x00, 0x01, 0x03, 0x80, 0x00, 0x00, 0x03, 0x81, 0x00, 0x01});
+        });
     ASSERT_EQ(POU_StatusOn(kStlView, sub, region, projectTime, controllerTime, 1, 0), 0);
     EXPECT_TRUE(poster.WaitFor(kStlView, WM_STATUS_REFRESH));
     const struct
@@ -395,7 +398,8 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     // Each line shows the status the controller gathered for it: contacts their power flow,
     // the coil its stack top.
     const std::vector<std::string> shown = {"ON", "OFF", "ON"};
-    auto lineValues = [&] {
+    auto lineValues = [&]
+    {
         POU_ColorStatus();
         std::vector<std::string> values;
         for (int line = 0; line < 3; ++line)
@@ -501,7 +505,6 @@ TEST_F(ExecPlcRoad, EveryWizardConfigurationGoesToTheControllerAndComesBack)
 
     ASSERT_EQ(Transfer(false, true), 0);
     ASSERT_FALSE(Block('8', 1).empty());
-
 
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_EQ(PRJ_SetLanguage(kStl), 0);

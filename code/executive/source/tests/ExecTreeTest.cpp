@@ -32,14 +32,10 @@ TEST(ExecTree, NamesInShortAndLongForm)
         const char* expected;
     };
     const Case cases[] = {
-        {1000, 0, "MAIN", 0, "MAIN (OB1)"},
-        {1001, 2, "Mixer", 0, "Mixer (SBR2)"},
-        {1002, 0, "Alarm", 0, "Alarm (INT0)"},
-        {1001, 2, "Mixer", 1, "Mixer"},
-        {7003, 0, "PID0 (x)", 1, "PID0 "},
-        {7003, 0, "PID0", 1, "PID0"},
-        {7003, 0, "PID0 (x)", 0, "PID0 (x)"},
-        {3000, 0, "Table (1)", 1, "Table (1)"},
+        {1000, 0, "MAIN", 0, "MAIN (OB1)"},    {1001, 2, "Mixer", 0, "Mixer (SBR2)"},
+        {1002, 0, "Alarm", 0, "Alarm (INT0)"}, {1001, 2, "Mixer", 1, "Mixer"},
+        {7003, 0, "PID0 (x)", 1, "PID0 "},     {7003, 0, "PID0", 1, "PID0"},
+        {7003, 0, "PID0 (x)", 0, "PID0 (x)"},  {3000, 0, "Table (1)", 1, "Table (1)"},
     };
     for (const Case& c : cases)
     {

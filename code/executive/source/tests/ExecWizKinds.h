@@ -60,8 +60,8 @@ inline std::string FirstDifference(const std::vector<BYTE>& a, const std::vector
     for (std::size_t i = at >= 8 ? at - 8 : 0; i < at + 8; ++i)
         around += " " + (i < a.size() ? std::to_string(a[i]) : std::string("-")) + "/" +
                   (i < b.size() ? std::to_string(b[i]) : std::string("-"));
-    return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
-           ", first difference at byte " + std::to_string(at) + ", bytes around it:" + around;
+    return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at byte " +
+           std::to_string(at) + ", bytes around it:" + around;
 }
 
 // The number by which the WIZ_ functions find a stored configuration: its kind's key (module
@@ -119,8 +119,7 @@ inline long StartTextDisplay(PdWizardConfiguration& config, int)
 {
     EX_TDQ3WizardConfiguration display = SmallDisplay();
     int offset = -1;
-    const long status = WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE,
-                                                       display.CalculateConfigSize(), 100, offset);
+    const long status = WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, display.CalculateConfigSize(), 100, offset);
     if (status != 0)
         return status;
     display.ValidateAnSetStartingAddressOffset(offset);
@@ -187,35 +186,26 @@ inline long StartASi(PdWizardConfiguration& config, int position)
 inline const std::vector<Kind>& Kinds()
 {
     static const std::vector<Kind> kinds = {
-        {"PID loop", 2, 0, Make<EXPIDWizardConfiguration>(), ByKey(WIZ_GetPIDWizardConfigAt),
-         WIZ_StorePIDWizardConfig, ByKey(WIZ_GetPIDWizardConfigAt)},
-        {"network read/write", 8, 0, Make<EXNETWizardConfiguration>(), StartNetwork,
-         WIZ_StoreNETWizardConfig,
+        {"PID loop", 2, 0, Make<EXPIDWizardConfiguration>(), ByKey(WIZ_GetPIDWizardConfigAt), WIZ_StorePIDWizardConfig,
+         ByKey(WIZ_GetPIDWizardConfigAt)},
+        {"network read/write", 8, 0, Make<EXNETWizardConfiguration>(), StartNetwork, WIZ_StoreNETWizardConfig,
          [](PdWizardConfiguration& c, int) { return WIZ_GetNETWizardConfig(&c); }},
-        {"text display", 1, 0, Make<PdTextDisplayConfiguration>(), StartTextDisplay, WIZ_EncodeTDQ3,
-         ReadTextDisplay},
-        {"position module", 16, 0, Make<EX_EMQ6WizardConfiguration>(),
-         ByKey(WIZ_GetMotionModuleConfigAt), WIZ_StoreMotionWizardConfig,
-         ByKey(WIZ_GetMotionModuleConfigAt)},
-        {"pulse output", 132, 0, Make<EX_PTOWizardConfiguration>(), StartPulse,
-         WIZ_StorePTOWizardConfig, StartPulse},
-        {"modem module", 32, 1, Make<EX_EMQ2WizardConfiguration>(),
-         ByKey(WIZ_GetModemModuleConfigAt), WIZ_StoreModemWizardConfig,
-         ByKey(WIZ_GetModemModuleConfigAt)},
-        {"Ethernet module", 128, 2, Make<EX_EMQ4WizardConfiguration>(),
-         ByKey(WIZ_GetEthernetWizardConfigAt), WIZ_StoreEthernetWizardConfig,
-         ByKey(WIZ_GetEthernetWizardConfigAt)},
-        {"Internet module", 129, 3, Make<EX_InternetWizardConfiguration>(),
-         ByKey(WIZ_GetInternetWizardConfigAt), WIZ_StoreInternetWizardConfig,
-         ByKey(WIZ_GetInternetWizardConfigAt)},
-        {"AS-Interface module", 64, 4, Make<EX_ASiWizardConfiguration>(), StartASi,
-         WIZ_StoreASiWizardConfig, ByKey(WIZ_GetASiWizardConfigAt)},
-        {"recipe", 130, -1, Make<EX_RecipeWizardConfiguration>(),
-         ByKey(WIZ_GetRecipeWizardConfigAt), WIZ_StoreRecipeWizardConfig,
-         ByKey(WIZ_GetRecipeWizardConfigAt)},
-        {"data log", 131, -1, Make<EX_DataLogWizardConfiguration>(),
-         ByKey(WIZ_GetDataLogWizardConfigAt), WIZ_StoreDataLogWizardConfig,
-         ByKey(WIZ_GetDataLogWizardConfigAt)},
+        {"text display", 1, 0, Make<PdTextDisplayConfiguration>(), StartTextDisplay, WIZ_EncodeTDQ3, ReadTextDisplay},
+        {"position module", 16, 0, Make<EX_EMQ6WizardConfiguration>(), ByKey(WIZ_GetMotionModuleConfigAt),
+         WIZ_StoreMotionWizardConfig, ByKey(WIZ_GetMotionModuleConfigAt)},
+        {"pulse output", 132, 0, Make<EX_PTOWizardConfiguration>(), StartPulse, WIZ_StorePTOWizardConfig, StartPulse},
+        {"modem module", 32, 1, Make<EX_EMQ2WizardConfiguration>(), ByKey(WIZ_GetModemModuleConfigAt),
+         WIZ_StoreModemWizardConfig, ByKey(WIZ_GetModemModuleConfigAt)},
+        {"Ethernet module", 128, 2, Make<EX_EMQ4WizardConfiguration>(), ByKey(WIZ_GetEthernetWizardConfigAt),
+         WIZ_StoreEthernetWizardConfig, ByKey(WIZ_GetEthernetWizardConfigAt)},
+        {"Internet module", 129, 3, Make<EX_InternetWizardConfiguration>(), ByKey(WIZ_GetInternetWizardConfigAt),
+         WIZ_StoreInternetWizardConfig, ByKey(WIZ_GetInternetWizardConfigAt)},
+        {"AS-Interface module", 64, 4, Make<EX_ASiWizardConfiguration>(), StartASi, WIZ_StoreASiWizardConfig,
+         ByKey(WIZ_GetASiWizardConfigAt)},
+        {"recipe", 130, -1, Make<EX_RecipeWizardConfiguration>(), ByKey(WIZ_GetRecipeWizardConfigAt),
+         WIZ_StoreRecipeWizardConfig, ByKey(WIZ_GetRecipeWizardConfigAt)},
+        {"data log", 131, -1, Make<EX_DataLogWizardConfiguration>(), ByKey(WIZ_GetDataLogWizardConfigAt),
+         WIZ_StoreDataLogWizardConfig, ByKey(WIZ_GetDataLogWizardConfigAt)},
     };
     return kinds;
 }

@@ -100,8 +100,7 @@ protected:
         LOG_ClearEvents();
         InstallAccessPoint();
         InstallServers();
-        ASSERT_EQ(PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers), 0)
-            << m_Servers.FailedServer();
+        ASSERT_EQ(PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers), 0) << m_Servers.FailedServer();
         OpenNew("CPU M3P", "02.01");
     }
     void TearDown() override
@@ -113,8 +112,7 @@ protected:
     static void CloseAll()
     {
         unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 &&
-               PRJ_Close(project) == 0)
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
         {
         }
     }
@@ -141,8 +139,7 @@ TEST_F(ExecWizKinds, EveryKindStoresReadsBackCompilesAndDeletesCleanly)
         ASSERT_EQ(kind.start(*config, kind.key), 0);
         const PdWizardKind* pKind = PdWizardKindOf(*config);
         ASSERT_NE(pKind, nullptr);
-        EXPECT_FALSE(pKind->GetPOUName(WIZ_NAMES_CURRENT, 0).IsEmpty())
-            << "a routine name is suggested";
+        EXPECT_FALSE(pKind->GetPOUName(WIZ_NAMES_CURRENT, 0).IsEmpty()) << "a routine name is suggested";
         EXPECT_FALSE(config->GetSymTableName().IsEmpty()) << "a symbol table name is suggested";
         ASSERT_EQ(kind.store(*config), 0);
         const ProjectItems stored = Items();
@@ -165,8 +162,7 @@ TEST_F(ExecWizKinds, EveryKindStoresReadsBackCompilesAndDeletesCleanly)
         const std::unique_ptr<PdWizardConfiguration> again = kind.make();
         ASSERT_EQ(kind.read(*again, KeyOf(*config)), 0);
         EXPECT_TRUE(StoredForm(*again) == StoredForm(*back))
-            << "the read back is the configuration stored: "
-            << FirstDifference(StoredForm(*again), StoredForm(*back));
+            << "the read back is the configuration stored: " << FirstDifference(StoredForm(*again), StoredForm(*back));
 
         ASSERT_EQ(Delete(kind, *back), 0);
         EXPECT_EQ(Items(), before);
@@ -196,8 +192,7 @@ TEST_F(ExecWizKinds, EveryKindSuggestsEveryNameOfItsComponents)
         {"pulse output", {"PTO0_CTRL", "PTO0_MAN", "PTO0_RUN", "PTO0_LDPOS", "PTO0_ADV"}, "PTO0_SYM", "PTO0_DATA"},
         {"modem module", {"MOD1_XFR", "MOD1_CTRL", "MOD1_MSG"}, "MOD1_SYM", "MOD1_DATA"},
         {"Ethernet module", {"ETH2_XFR", "ETH2_CTRL", "ETH2_CFG"}, "ETH2_SYM", "ETH2_DATA"},
-        {"Internet module", {"ETH3_XFR", "ETH3_CTRL", "ETH3_CFG", "ETH3_EMAIL", "ETH3_FTPC"}, "ETH3_SYM",
-         "ETH3_DATA"},
+        {"Internet module", {"ETH3_XFR", "ETH3_CTRL", "ETH3_CFG", "ETH3_EMAIL", "ETH3_FTPC"}, "ETH3_SYM", "ETH3_DATA"},
         {"AS-Interface module", {"ASI4_CTRL", "ASI4_READ", "ASI4_WRITE"}, "ASI4_SYM", ""},
         {"recipe", {"RCP0_READ", "RCP0_WRITE"}, "RCP0_SYM", "RCP0_DATA"},
         {"data log", {"DAT0_WRITE"}, "DAT0_SYM", "DAT0_DATA"},
@@ -347,8 +342,7 @@ TEST_F(ExecWizKinds, EdgeInstructionsTypedInTheMainProgramCompileOnEveryControll
         const Pd_ID main(kMain, 0, 1, GUID_NULL);
         int endLine = 0;
         int endColumn = 0;
-        ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn,
-                               "LD I0.0\r\nEU\r\n= Q0.0\r\nLD I0.1\r\nED\r\n= Q0.1"),
+        ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn, "LD I0.0\r\nEU\r\n= Q0.0\r\nLD I0.1\r\nED\r\n= Q0.1"),
                   0);
         LOG_ClearEvents();
         unsigned short errors = 0xFFFF;
@@ -388,8 +382,7 @@ TEST_F(ExecWizKinds, EveryKindComesBackAfterSaveAndReopen)
         SCOPED_TRACE(kind.name);
         const std::unique_ptr<PdWizardConfiguration> back = kind.make();
         ASSERT_EQ(kind.read(*back, kinds.keys[i]), 0);
-        EXPECT_TRUE(StoredForm(*back) == kinds.forms[i])
-            << FirstDifference(StoredForm(*back), kinds.forms[i]);
+        EXPECT_TRUE(StoredForm(*back) == kinds.forms[i]) << FirstDifference(StoredForm(*back), kinds.forms[i]);
     }
     CloseAll();
     std::error_code ignored;
@@ -518,8 +511,7 @@ TEST_F(ExecWizKinds, TheTextDisplaySuggestsItsRoutineTableAndPageNames)
     EXPECT_EQ(display.GetPOUName(WIZ_NAMES_CURRENT, 0), named("TD_ALM_%d"));
     EX_TDQ3WizardConfiguration part;
     ASSERT_TRUE(PdReadTextDisplayKind(display, part));
-    EXPECT_EQ(part.GetNewAlarmSubroutineName(), named("TD_ALM_%d"))
-        << "the encoder sees the new names";
+    EXPECT_EQ(part.GetNewAlarmSubroutineName(), named("TD_ALM_%d")) << "the encoder sees the new names";
 }
 
 // The V bytes a kind's configuration takes: its block, as the window places it.
@@ -574,8 +566,8 @@ TEST_F(ExecWizKinds, TheFreeBlockSearchStepsOverWhatEveryStoredKindHolds)
             ASSERT_EQ(WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, size, held.start, offset), 0);
             ASSERT_GE(offset, 0);
             EXPECT_TRUE(offset + size <= held.start || held.start + held.size <= offset)
-                << "VB" << offset << "-VB" << offset + size - 1 << " lies over the stored VB" << held.start
-                << "-VB" << held.start + held.size - 1;
+                << "VB" << offset << "-VB" << offset + size - 1 << " lies over the stored VB" << held.start << "-VB"
+                << held.start + held.size - 1;
 
             // Nothing the store wrote is handed out again: its page's values and symbols.
             ASSERT_EQ(pSearched->store(*next), 0) << "the proposed block takes the second store";
@@ -669,8 +661,7 @@ TEST_F(ExecWizKinds, ACounterPresetNamedByNoSymbolIsACompileError)
     LOG_ClearEvents();
     EXPECT_GE(CompileErrors(), 1) << CompileEvents();
     const std::string events = CompileEvents();
-    EXPECT_NE(events.find("A global symbol used here cannot be turned into an address."), std::string::npos)
-        << events;
+    EXPECT_NE(events.find("A global symbol used here cannot be turned into an address."), std::string::npos) << events;
 
     // Defined, it compiles.
     Pd_ID table;

@@ -37,9 +37,9 @@ namespace
 
 using wizkinds::kEveryPage;
 constexpr WIZARD_CONFIG_TYPE kPid = 2;
-using exectest::kAccessPoint;
 using exectest::InstallAccessPoint;
 using exectest::InstallServers;
+using exectest::kAccessPoint;
 
 class ExecWizStore : public ::testing::Test
 {

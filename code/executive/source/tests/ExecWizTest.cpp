@@ -26,7 +26,8 @@ class CountedKind final : public PdWizardConfiguration, public PdWizardKind
 {
 public:
     CountedKind() : PdWizardConfiguration(2) { ++s_living; }
-    CountedKind(const CountedKind& other) : PdWizardConfiguration(other), PdWizardKind(other), m_bAutoTune(other.m_bAutoTune)
+    CountedKind(const CountedKind& other)
+        : PdWizardConfiguration(other), PdWizardKind(other), m_bAutoTune(other.m_bAutoTune)
     {
         ++s_living;
     }
@@ -120,7 +121,8 @@ std::vector<WizCase> Cases()
 {
     PdWizardConfiguration* p = &g_config;
     return {
-        {"SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig", [] { return WIZ_DeleteTDQ3WizardComponentsAndConfig(g_reference); }},
+        {"SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig",
+         [] { return WIZ_DeleteTDQ3WizardComponentsAndConfig(g_reference); }},
         {"SRV_WIZ_ValidatePIDConfigs", [] { return WIZ_ValidatePIDConfigs(); }},
         {"SRV_WIZ_ReadOnlineEMQ6Configuration", [] { return WIZ_ReadOnlineEMQ6Configuration(8, g_config); }},
         {"SRV_WIZ_AssignNET_SCRs", [] { return WIZ_AssignNET_SCRs(g_config); }},
@@ -151,7 +153,8 @@ std::vector<WizCase> Cases()
         {"SRV_WIZ_GetUIForAutoTunePIDWizardConfigAt",
          [] { return WIZ_GetUIForAutoTunePIDWizardConfigAt(0, g_int, g_text); }},
         {"SRV_WIZ_GetNumEthernetWizardConfigs", [] { return WIZ_GetCountEthernetWizardConfigs(&g_int); }},
-        {"SRV_WIZ_GetUIForEthernetWizardConfigAt", [] { return WIZ_GetUIForEthernetWizardConfigAt(0, &g_int, g_text); }},
+        {"SRV_WIZ_GetUIForEthernetWizardConfigAt",
+         [] { return WIZ_GetUIForEthernetWizardConfigAt(0, &g_int, g_text); }},
         {"SRV_WIZ_GetEthernetWizardConfigAt", [p] { return WIZ_GetEthernetWizardConfigAt(p, 1); }},
         {"SRV_WIZ_SuggestEthernetComponentNames", [p] { return WIZ_SuggestEthernetComponentNames(p); }},
         {"SRV_WIZ_StoreEthernetWizardConfig", [] { return WIZ_StoreEthernetWizardConfig(g_config); }},
@@ -163,7 +166,8 @@ std::vector<WizCase> Cases()
         {"SRV_WIZ_GetNETWizardConfig", [p] { return WIZ_GetNETWizardConfig(p); }},
         {"SRV_WIZ_StoreNETWizardConfig", [] { return WIZ_StoreNETWizardConfig(g_config); }},
         {"SRV_WIZ_GetNumInternetWizardConfigs", [] { return WIZ_GetCountInternetWizardConfigs(&g_int); }},
-        {"SRV_WIZ_GetUIForInternetWizardConfigAt", [] { return WIZ_GetUIForInternetWizardConfigAt(0, &g_int, g_text); }},
+        {"SRV_WIZ_GetUIForInternetWizardConfigAt",
+         [] { return WIZ_GetUIForInternetWizardConfigAt(0, &g_int, g_text); }},
         {"SRV_WIZ_GetInternetWizardConfigAt", [p] { return WIZ_GetInternetWizardConfigAt(p, 1); }},
         {"SRV_WIZ_SuggestInternetComponentNames", [p] { return WIZ_SuggestInternetComponentNames(p); }},
         {"SRV_WIZ_StoreInternetWizardConfig", [] { return WIZ_StoreInternetWizardConfig(g_config); }},

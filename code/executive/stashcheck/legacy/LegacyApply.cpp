@@ -11,7 +11,8 @@
 #include <cstring>
 #include <functional>
 
-namespace {
+namespace
+{
 
 void SetPassword(EXSBData& data, const LegacyPassword& password)
 {
@@ -33,23 +34,25 @@ void Check(LONG status)
 
 // Creates the project and runs the steps; removes it again when one of them fails.
 template <typename Steps>
-LONG CreateAndApply(PdPrjObjMgr& prj, const CString& path, const char* pszModel, const char* pszVersion,
-                    WORD& handle, Steps&& steps)
+LONG CreateAndApply(PdPrjObjMgr& prj, const CString& path, const char* pszModel, const char* pszVersion, WORD& handle,
+                    Steps&& steps)
 {
     handle = 0;
     WORD previous = 0;
     if (prj.GetCurrentProject(previous) != 0)
         previous = 0;
     WORD created = 0;
-    const LONG status = ZelCatchStatus([&]() -> LONG {
-        Check(prj.Add(created, CString(pszModel), CString(pszVersion)));
-        Check(prj.SetCurrentProject(created));
-        const LegacyPath parts = SplitLegacyPath(path);
-        Check(prj.SetName(parts.m_strName));
-        Check(prj.SetPath(parts.m_strFolder));
-        steps();
-        return 0;
-    });
+    const LONG status = ZelCatchStatus(
+        [&]() -> LONG
+        {
+            Check(prj.Add(created, CString(pszModel), CString(pszVersion)));
+            Check(prj.SetCurrentProject(created));
+            const LegacyPath parts = SplitLegacyPath(path);
+            Check(prj.SetName(parts.m_strName));
+            Check(prj.SetPath(parts.m_strFolder));
+            steps();
+            return 0;
+        });
     if (status == 0)
     {
         handle = created;
@@ -186,32 +189,36 @@ void ApplyPlinDOSSettings(PdPrjObjMgr& prj, const PlinDOSProject& project)
 LONG ApplyPre30Project(PdPrjObjMgr& prj, const CString& path, const Pre30Project& project,
                        const LegacyContentStep& content, WORD& handle)
 {
-    return CreateAndApply(prj, path, "CPU M1", "0110", handle, [&] {
-        Check(prj.SetAddressMode(0));
-        if (content)
-        {
-            content();
-            return;
-        }
-        ApplyPre30Editor(prj, project);
-        ApplyPre30SystemBlock(prj, project);
-        ApplyPre30Model(prj, project);
-    });
+    return CreateAndApply(prj, path, "CPU M1", "0110", handle,
+                          [&]
+                          {
+                              Check(prj.SetAddressMode(0));
+                              if (content)
+                              {
+                                  content();
+                                  return;
+                              }
+                              ApplyPre30Editor(prj, project);
+                              ApplyPre30SystemBlock(prj, project);
+                              ApplyPre30Model(prj, project);
+                          });
 }
 
 LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSProject& project,
                          const LegacyContentStep& content, WORD& handle)
 {
-    return CreateAndApply(prj, path, "CPU L4", "0102", handle, [&] {
-        Check(prj.SetEditor(project.m_Program.m_lEditor));
-        Check(prj.SetAddressMode(0));
-        if (content)
-        {
-            content();
-            return;
-        }
-        ApplyPlinDOSSettings(prj, project);
-    });
+    return CreateAndApply(prj, path, "CPU L4", "0102", handle,
+                          [&]
+                          {
+                              Check(prj.SetEditor(project.m_Program.m_lEditor));
+                              Check(prj.SetAddressMode(0));
+                              if (content)
+                              {
+                                  content();
+                                  return;
+                              }
+                              ApplyPlinDOSSettings(prj, project);
+                          });
 }
 
 LONG ConvertPre30Project(PdPrjObjMgr& prj, const CString& path, WORD& handle)

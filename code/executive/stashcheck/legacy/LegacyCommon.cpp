@@ -40,8 +40,7 @@ DWORD LegacyReader::U24BE(std::size_t offset) const
 DWORD LegacyReader::U32BE(std::size_t offset) const
 {
     const BYTE* p = At(offset, 4);
-    return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) |
-           p[3];
+    return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
 }
 
 int IsValidKeyAndVersion(LegacyBytes bytes, char* pszVersion, DWORD* pdwCount)
@@ -71,7 +70,8 @@ int IsValidKeyAndVersion(LegacyBytes bytes, char* pszVersion, DWORD* pdwCount)
     return 1;
 }
 
-namespace {
+namespace
+{
 
 void SetAddress(COperand& operand, LONG mode, OPERAND_SIZE size, MEMORY_AREA_MASK area, DWORD offset)
 {
@@ -134,43 +134,89 @@ void ConvertToOperandUnion(const Pd21_SAVEPARAM& record, COperand& operand)
 
     switch (type)
     {
-    case 5: SetAddress(operand, ADDR_DIRECT, OPSIZE_WORD, AREA_AI, value); return;
-    case 6: SetAddress(operand, ADDR_DIRECT, OPSIZE_WORD, AREA_AQ, value); return;
-    case 7: SetAddress(operand, mode, mode == ADDR_INDIRECT ? OPSIZE_DWORD : OPSIZE_BYTE, AREA_AC, value); return;
-    case 12: SetAddress(operand, ADDR_DIRECT, OPSIZE_DWORD, AREA_HC, value); return;
-    case 13: SetAddress(operand, mode, mode == ADDR_ADDRESSOF ? OPSIZE_DWORD : OPSIZE_BIT, AREA_T, value); return;
-    case 14: SetAddress(operand, mode, mode == ADDR_ADDRESSOF ? OPSIZE_DWORD : OPSIZE_BIT, AREA_C, value); return;
-    case 43: SetAddress(operand, ADDR_DIRECT, OPSIZE_BIT, AREA_T, value); return;
-    case 44: SetAddress(operand, ADDR_DIRECT, OPSIZE_BIT, AREA_C, value); return;
-    case 45: SetAddress(operand, ADDR_INDIRECT, OPSIZE_DWORD, AREA_V, value); return;
-    case 46: SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_BYTE, AREA_V, value); return;
-    case 47: SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_BYTE, AREA_I, value); return;
-    case 48: SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_BYTE, AREA_Q, value); return;
-    case 49: SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_DWORD, AREA_T, value); return;
-    case 50: SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_DWORD, AREA_C, value); return;
-    case 51: SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_BYTE, AREA_M, value); return;
-    case 52: SetAddress(operand, ADDR_DIRECT, OPSIZE_DWORD, AREA_S, value); return;
-    case 53: SetAddress(operand, ADDR_INDIRECT, OPSIZE_BYTE, AREA_AC, value); return;
-    case 23: SetLiteral(operand, LITERAL_UNSIGNED, SizeByValue(value), value); return;
-    case 24: SetLiteral(operand, LITERAL_SIGNED, OPSIZE_BYTE, value); return;
-    case 25: SetLiteral(operand, LITERAL_HEX, SizeByValue(value), value); return;
+    case 5:
+        SetAddress(operand, ADDR_DIRECT, OPSIZE_WORD, AREA_AI, value);
+        return;
+    case 6:
+        SetAddress(operand, ADDR_DIRECT, OPSIZE_WORD, AREA_AQ, value);
+        return;
+    case 7:
+        SetAddress(operand, mode, mode == ADDR_INDIRECT ? OPSIZE_DWORD : OPSIZE_BYTE, AREA_AC, value);
+        return;
+    case 12:
+        SetAddress(operand, ADDR_DIRECT, OPSIZE_DWORD, AREA_HC, value);
+        return;
+    case 13:
+        SetAddress(operand, mode, mode == ADDR_ADDRESSOF ? OPSIZE_DWORD : OPSIZE_BIT, AREA_T, value);
+        return;
+    case 14:
+        SetAddress(operand, mode, mode == ADDR_ADDRESSOF ? OPSIZE_DWORD : OPSIZE_BIT, AREA_C, value);
+        return;
+    case 43:
+        SetAddress(operand, ADDR_DIRECT, OPSIZE_BIT, AREA_T, value);
+        return;
+    case 44:
+        SetAddress(operand, ADDR_DIRECT, OPSIZE_BIT, AREA_C, value);
+        return;
+    case 45:
+        SetAddress(operand, ADDR_INDIRECT, OPSIZE_DWORD, AREA_V, value);
+        return;
+    case 46:
+        SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_BYTE, AREA_V, value);
+        return;
+    case 47:
+        SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_BYTE, AREA_I, value);
+        return;
+    case 48:
+        SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_BYTE, AREA_Q, value);
+        return;
+    case 49:
+        SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_DWORD, AREA_T, value);
+        return;
+    case 50:
+        SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_DWORD, AREA_C, value);
+        return;
+    case 51:
+        SetAddress(operand, ADDR_ADDRESSOF, OPSIZE_BYTE, AREA_M, value);
+        return;
+    case 52:
+        SetAddress(operand, ADDR_DIRECT, OPSIZE_DWORD, AREA_S, value);
+        return;
+    case 53:
+        SetAddress(operand, ADDR_INDIRECT, OPSIZE_BYTE, AREA_AC, value);
+        return;
+    case 23:
+        SetLiteral(operand, LITERAL_UNSIGNED, SizeByValue(value), value);
+        return;
+    case 24:
+        SetLiteral(operand, LITERAL_SIGNED, OPSIZE_BYTE, value);
+        return;
+    case 25:
+        SetLiteral(operand, LITERAL_HEX, SizeByValue(value), value);
+        return;
     case 26:
     {
         // The four bytes as stored, first byte most significant.
-        const DWORD reordered = ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) |
-                                (value >> 24);
+        const DWORD reordered =
+            ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) | (value >> 24);
         SetLiteral(operand, LITERAL_ASCII, SizeByValue(reordered), reordered);
         return;
     }
-    case 27: SetLiteral(operand, LITERAL_REAL, OPSIZE_DWORD, value); return;
+    case 27:
+        SetLiteral(operand, LITERAL_REAL, OPSIZE_DWORD, value);
+        return;
     case 36:
     case 37:
-    case 38: THROW_STATUS(SC_LEGACY_CANNOT_CONVERT);
-    default: SetLiteral(operand, LITERAL_UNSIGNED, OPSIZE_BYTE, value); return;
+    case 38:
+        THROW_STATUS(SC_LEGACY_CANNOT_CONVERT);
+    default:
+        SetLiteral(operand, LITERAL_UNSIGNED, OPSIZE_BYTE, value);
+        return;
     }
 }
 
-namespace {
+namespace
+{
 
 constexpr BYTE s_dosToWindows[128] = {
     0x33, 0x76, 0x5F, 0x56, 0x58, 0x54, 0x59, 0x5B, 0x60, 0x61, 0x5E, 0x65, 0x64, 0x62, 0x30, 0x31, // 0x80

@@ -7,7 +7,8 @@
 #include <new>
 #include <system_error>
 
-namespace {
+namespace
+{
 
 bool SameNoCase(const std::string& a, const std::string& b)
 {

@@ -9,7 +9,8 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t MAX_NETWORKS = 4096;
 constexpr std::size_t TEXT_AREA = 960;
@@ -136,8 +137,7 @@ std::vector<CString> ReadPlinDOSComments(LegacyBytes cmt, LegacyBytes cjp, std::
             }
             if (count != 0 && k < nNetworks)
             {
-                const std::string converted =
-                    ConvertDosText(reinterpret_cast<const BYTE*>(text.data()), text.size());
+                const std::string converted = ConvertDosText(reinterpret_cast<const BYTE*>(text.data()), text.size());
                 std::string comment;
                 for (std::size_t at = 0; at < converted.size(); at += PIECE)
                     comment += Trim(converted.substr(at, PIECE), false, true) + "\r\n";
@@ -178,13 +178,13 @@ std::vector<PlinDOSChartRow> ReadPlinDOSChart(LegacyBytes ch2)
         MEMORY_AREA_MASK m_eArea;
     };
     static constexpr TypeCode s_types[29] = {
-        {OPSIZE_UNDEFINED, AREA_NONE}, {OPSIZE_BIT, AREA_I},  {OPSIZE_BYTE, AREA_I},  {OPSIZE_WORD, AREA_I},
-        {OPSIZE_DWORD, AREA_I},        {OPSIZE_BIT, AREA_Q},  {OPSIZE_BYTE, AREA_Q},  {OPSIZE_WORD, AREA_Q},
-        {OPSIZE_DWORD, AREA_Q},        {OPSIZE_BIT, AREA_M},  {OPSIZE_BYTE, AREA_M},  {OPSIZE_WORD, AREA_M},
+        {OPSIZE_UNDEFINED, AREA_NONE}, {OPSIZE_BIT, AREA_I},   {OPSIZE_BYTE, AREA_I},  {OPSIZE_WORD, AREA_I},
+        {OPSIZE_DWORD, AREA_I},        {OPSIZE_BIT, AREA_Q},   {OPSIZE_BYTE, AREA_Q},  {OPSIZE_WORD, AREA_Q},
+        {OPSIZE_DWORD, AREA_Q},        {OPSIZE_BIT, AREA_M},   {OPSIZE_BYTE, AREA_M},  {OPSIZE_WORD, AREA_M},
         {OPSIZE_DWORD, AREA_M},        {OPSIZE_WORD, AREA_AI}, {OPSIZE_WORD, AREA_AQ}, {OPSIZE_UNDEFINED, AREA_NONE},
-        {OPSIZE_DWORD, AREA_HC},       {OPSIZE_BIT, AREA_T},  {OPSIZE_BIT, AREA_T},   {OPSIZE_BIT, AREA_C},
-        {OPSIZE_BIT, AREA_C},          {OPSIZE_BIT, AREA_SM}, {OPSIZE_BYTE, AREA_SM}, {OPSIZE_WORD, AREA_SM},
-        {OPSIZE_DWORD, AREA_SM},       {OPSIZE_BIT, AREA_V},  {OPSIZE_BYTE, AREA_V},  {OPSIZE_WORD, AREA_V},
+        {OPSIZE_DWORD, AREA_HC},       {OPSIZE_BIT, AREA_T},   {OPSIZE_BIT, AREA_T},   {OPSIZE_BIT, AREA_C},
+        {OPSIZE_BIT, AREA_C},          {OPSIZE_BIT, AREA_SM},  {OPSIZE_BYTE, AREA_SM}, {OPSIZE_WORD, AREA_SM},
+        {OPSIZE_DWORD, AREA_SM},       {OPSIZE_BIT, AREA_V},   {OPSIZE_BYTE, AREA_V},  {OPSIZE_WORD, AREA_V},
         {OPSIZE_DWORD, AREA_V},
     };
     const LegacyReader reader(ch2);
@@ -203,21 +203,47 @@ std::vector<PlinDOSChartRow> ReadPlinDOSChart(LegacyBytes ch2)
         row.m_Address.m_ulOffset = reader.U32BE(at + 2);
         switch (reader.U16BE(at + 10))
         {
-        case 1: row.m_lFormat = 8; break;
-        case 3: case 4: case 8: case 9: case 255: row.m_lFormat = 0; break;
-        case 5: case 15: case 16: row.m_lFormat = 3; break;
-        case 6: case 7: case 13: case 14: case 19: row.m_lFormat = 2; break;
-        case 10: row.m_lFormat = 4; break;
-        case 12: row.m_lFormat = 1; break;
-        case 22: row.m_lFormat = 5; break;
-        default: break;
+        case 1:
+            row.m_lFormat = 8;
+            break;
+        case 3:
+        case 4:
+        case 8:
+        case 9:
+        case 255:
+            row.m_lFormat = 0;
+            break;
+        case 5:
+        case 15:
+        case 16:
+            row.m_lFormat = 3;
+            break;
+        case 6:
+        case 7:
+        case 13:
+        case 14:
+        case 19:
+            row.m_lFormat = 2;
+            break;
+        case 10:
+            row.m_lFormat = 4;
+            break;
+        case 12:
+            row.m_lFormat = 1;
+            break;
+        case 22:
+            row.m_lFormat = 5;
+            break;
+        default:
+            break;
         }
         rows.push_back(row);
     }
     return rows;
 }
 
-namespace {
+namespace
+{
 
 constexpr DWORD NO_RECORD = 0xFFFFFF;
 
@@ -230,13 +256,13 @@ struct Section
 };
 
 constexpr Section s_addressSections[] = {
-    {0x0000, 256, OPSIZE_BIT, AREA_I},    {0x0100, 32, OPSIZE_BYTE, AREA_I},    {0x0120, 32, OPSIZE_WORD, AREA_I},
-    {0x0140, 32, OPSIZE_DWORD, AREA_I},   {0x0160, 256, OPSIZE_BIT, AREA_Q},    {0x0260, 32, OPSIZE_BYTE, AREA_Q},
-    {0x0280, 32, OPSIZE_WORD, AREA_Q},    {0x02A0, 32, OPSIZE_DWORD, AREA_Q},   {0x02C0, 1024, OPSIZE_BIT, AREA_M},
-    {0x06C0, 128, OPSIZE_BYTE, AREA_M},   {0x0740, 128, OPSIZE_WORD, AREA_M},   {0x07C0, 128, OPSIZE_DWORD, AREA_M},
-    {0x0840, 2048, OPSIZE_BIT, AREA_SM},  {0x1040, 256, OPSIZE_BYTE, AREA_SM},  {0x1140, 256, OPSIZE_WORD, AREA_SM},
-    {0x1240, 256, OPSIZE_DWORD, AREA_SM}, {0x1340, 128, OPSIZE_WORD, AREA_AI},  {0x13C0, 128, OPSIZE_WORD, AREA_AQ},
-    {0x1440, 16, OPSIZE_BYTE, AREA_AC},   {0x1450, 64, OPSIZE_DWORD, AREA_HC},  {0x1490, 1024, OPSIZE_BIT, AREA_T},
+    {0x0000, 256, OPSIZE_BIT, AREA_I},    {0x0100, 32, OPSIZE_BYTE, AREA_I},   {0x0120, 32, OPSIZE_WORD, AREA_I},
+    {0x0140, 32, OPSIZE_DWORD, AREA_I},   {0x0160, 256, OPSIZE_BIT, AREA_Q},   {0x0260, 32, OPSIZE_BYTE, AREA_Q},
+    {0x0280, 32, OPSIZE_WORD, AREA_Q},    {0x02A0, 32, OPSIZE_DWORD, AREA_Q},  {0x02C0, 1024, OPSIZE_BIT, AREA_M},
+    {0x06C0, 128, OPSIZE_BYTE, AREA_M},   {0x0740, 128, OPSIZE_WORD, AREA_M},  {0x07C0, 128, OPSIZE_DWORD, AREA_M},
+    {0x0840, 2048, OPSIZE_BIT, AREA_SM},  {0x1040, 256, OPSIZE_BYTE, AREA_SM}, {0x1140, 256, OPSIZE_WORD, AREA_SM},
+    {0x1240, 256, OPSIZE_DWORD, AREA_SM}, {0x1340, 128, OPSIZE_WORD, AREA_AI}, {0x13C0, 128, OPSIZE_WORD, AREA_AQ},
+    {0x1440, 16, OPSIZE_BYTE, AREA_AC},   {0x1450, 64, OPSIZE_DWORD, AREA_HC}, {0x1490, 1024, OPSIZE_BIT, AREA_T},
     {0x1890, 256, OPSIZE_BIT, AREA_C},
 };
 constexpr Section s_vSections[] = {
@@ -252,8 +278,7 @@ constexpr Section s_vSections130[] = {
     {0x6000, 0x40000 - 0x6000, OPSIZE_BIT, AREA_V},
 };
 
-template <std::size_t N>
-const Section* FindSection(const Section (&sections)[N], std::size_t i)
+template <std::size_t N> const Section* FindSection(const Section (&sections)[N], std::size_t i)
 {
     for (const Section& s : sections)
     {
@@ -353,11 +378,28 @@ void LookUpPlinDOSController(WORD wType, CString& name, CString& version)
 {
     switch (wType)
     {
-    case 0x3B: name = "PDS K9"; version = "0100"; return;
-    case 0x3C: case 0x3E: name = "CPU L1"; version = "0110"; return;
-    case 0x3D: case 0x3F: name = "CPU L2"; version = "0111"; return;
-    case 0x40: name = "CPU L3"; version = "0102"; return;
-    default: name = "CPU L4"; version = "0102"; return;
+    case 0x3B:
+        name = "PDS K9";
+        version = "0100";
+        return;
+    case 0x3C:
+    case 0x3E:
+        name = "CPU L1";
+        version = "0110";
+        return;
+    case 0x3D:
+    case 0x3F:
+        name = "CPU L2";
+        version = "0111";
+        return;
+    case 0x40:
+        name = "CPU L3";
+        version = "0102";
+        return;
+    default:
+        name = "CPU L4";
+        version = "0102";
+        return;
     }
 }
 
@@ -412,8 +454,8 @@ PlinDOSSystemBlock ReadPlinDOSSystemBlock(LegacyBytes vpu)
     {
         const BYTE* p = pRanges + 10 * i;
         // The pointer is ten bytes: the decoder is told no more than that.
-        const HRESULT hr =
-            AnyPointerCodec::DecodeAnyPointerFromAddrStruct(p, AnyPointerCodec::RECORD_SIZE, &block.m_Ranges[i].m_Address);
+        const HRESULT hr = AnyPointerCodec::DecodeAnyPointerFromAddrStruct(p, AnyPointerCodec::RECORD_SIZE,
+                                                                           &block.m_Ranges[i].m_Address);
         if (hr < 0)
             THROW_STATUS(hr);
         block.m_Ranges[i].m_wElements = static_cast<WORD>((p[2] << 8) | p[3]);
@@ -436,9 +478,9 @@ std::vector<PlinDOSUnit> SplitPlinDOSUnits(const PlinDOSProgram& program, const 
         if (role.m_eKind == PlinDOSNetworkRole::OpenSubroutine || role.m_eKind == PlinDOSNetworkRole::OpenInterrupt)
         {
             const LONG type = role.m_eKind == PlinDOSNetworkRole::OpenSubroutine ? 1001 : 1002;
-            const bool bExists = std::any_of(units.begin(), units.end(), [&](const PlinDOSUnit& unit) {
-                return unit.m_lType == type && unit.m_wNumber == role.m_wNumber;
-            });
+            const bool bExists = std::any_of(units.begin(), units.end(),
+                                             [&](const PlinDOSUnit& unit)
+                                             { return unit.m_lType == type && unit.m_wNumber == role.m_wNumber; });
             if (bExists)
                 THROW_STATUS(SC_LEGACY_UNIT_EXISTS);
             units.push_back(PlinDOSUnit{type, role.m_wNumber, {}});

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 LegacyBytes Bytes(const std::optional<std::vector<BYTE>>& file)
 {
@@ -38,8 +39,17 @@ bool IsBitType(LONG type)
 {
     switch (type)
     {
-    case 4: case 11: case 18: case 22: case 31: case 35: case 43: case 44: return true;
-    default: return false;
+    case 4:
+    case 11:
+    case 18:
+    case 22:
+    case 31:
+    case 35:
+    case 43:
+    case 44:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -168,7 +178,8 @@ Pre30Config ReadPre30Config(LegacyBytes cfg)
     const LegacyReader reader(cfg);
     Pre30Config config;
     std::size_t at = CheckedHeader(cfg, config.m_szVersion);
-    config.m_bLongLayout = std::strcmp(config.m_szVersion, "R02.00") == 0 || std::strcmp(config.m_szVersion, "R02.10") == 0;
+    config.m_bLongLayout =
+        std::strcmp(config.m_szVersion, "R02.00") == 0 || std::strcmp(config.m_szVersion, "R02.10") == 0;
 
     if (!config.m_bLongLayout)
     {

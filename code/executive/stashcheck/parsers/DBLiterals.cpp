@@ -6,9 +6,11 @@
 #include <cstring>
 #include <limits>
 
-namespace dblit {
+namespace dblit
+{
 
-namespace {
+namespace
+{
 
 DBOperandRecord Literal(BYTE type, DWORD value, BYTE size)
 {
@@ -112,14 +114,42 @@ std::string DecodeQuoted(const char* text, size_t length)
         }
         switch (text[i + 1])
         {
-        case '"': out += '"'; ++i; continue;
-        case '$': out += '$'; ++i; continue;
-        case '\'': out += '\''; ++i; continue;
-        case 'L': case 'l': case 'N': case 'n': out += '\n'; ++i; continue;
-        case 'P': case 'p': out += '\f'; ++i; continue;
-        case 'R': case 'r': out += '\r'; ++i; continue;
-        case 'T': case 't': out += '\t'; ++i; continue;
-        default: break;
+        case '"':
+            out += '"';
+            ++i;
+            continue;
+        case '$':
+            out += '$';
+            ++i;
+            continue;
+        case '\'':
+            out += '\'';
+            ++i;
+            continue;
+        case 'L':
+        case 'l':
+        case 'N':
+        case 'n':
+            out += '\n';
+            ++i;
+            continue;
+        case 'P':
+        case 'p':
+            out += '\f';
+            ++i;
+            continue;
+        case 'R':
+        case 'r':
+            out += '\r';
+            ++i;
+            continue;
+        case 'T':
+        case 't':
+            out += '\t';
+            ++i;
+            continue;
+        default:
+            break;
         }
         if (i + 2 < last)
         {

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 
-namespace dblit {
+namespace dblit
+{
 
 BYTE SizeUnsigned(DWORD value);
 BYTE SizeSigned(LONG value);

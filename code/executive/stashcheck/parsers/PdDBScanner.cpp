@@ -9,7 +9,8 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 constexpr WORD DataBlockKind = 5000;
 constexpr size_t LongestString = 255;
@@ -417,14 +418,15 @@ DBOperandRecord* PdDBScanner::CheckPrefix(DBOperandRecord* pValue, BYTE limit, s
 {
     if (pValue == nullptr)
         return pValue;
-    const bool bPasses = pValue->literalType == PD_DB_LIT_ASCII ? pValue->text.size() == characters
-                                                                : pValue->size <= limit;
+    const bool bPasses =
+        pValue->literalType == PD_DB_LIT_ASCII ? pValue->text.size() == characters : pValue->size <= limit;
     if (!bPasses)
     {
         SyntaxErrorAtToken();
         return pValue;
     }
-    pValue->lineOffset = pValue->lineOffset >= m_nPrefixLength ? pValue->lineOffset - static_cast<DWORD>(m_nPrefixLength) : 0;
+    pValue->lineOffset =
+        pValue->lineOffset >= m_nPrefixLength ? pValue->lineOffset - static_cast<DWORD>(m_nPrefixLength) : 0;
     pValue->size = newSize;
     return pValue;
 }

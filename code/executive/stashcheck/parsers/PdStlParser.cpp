@@ -55,8 +55,7 @@ std::string PdStlParser::PrepForParse(const std::string& text)
         return std::string();
     const size_t last = text.find_last_not_of(" \t");
     std::string trimmed = text.substr(first, last - first + 1);
-    if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\'') &&
-        trimmed.back() == trimmed.front())
+    if (trimmed.size() >= 2 && (trimmed.front() == '"' || trimmed.front() == '\'') && trimmed.back() == trimmed.front())
         return trimmed;
     std::string out;
     for (char c : trimmed)

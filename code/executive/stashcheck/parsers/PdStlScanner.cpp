@@ -11,7 +11,8 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 constexpr WORD MainProgram = 1000;
 constexpr WORD Subroutine = 1001;
@@ -109,7 +110,7 @@ int FindKeyword(const char* word)
 {
     const Keyword* end = std::end(Keywords);
     const Keyword* it = std::lower_bound(std::begin(Keywords), end, word,
-        [](const Keyword& k, const char* w) { return strcasecmp(k.word, w) < 0; });
+                                         [](const Keyword& k, const char* w) { return strcasecmp(k.word, w) < 0; });
     if (it != end && strcasecmp(it->word, word) == 0)
         return it->token;
     return -1;
@@ -147,8 +148,8 @@ PdBlkNetwork& PdBlk::Network(size_t n)
 
 void PdBlk::AddLocal(PdBlkLocal local)
 {
-    auto at = std::find_if(locals.begin(), locals.end(),
-                           [&](const PdBlkLocal& l) { return l.section > local.section; });
+    auto at =
+        std::find_if(locals.begin(), locals.end(), [&](const PdBlkLocal& l) { return l.section > local.section; });
     locals.insert(at, std::move(local));
 }
 
@@ -332,14 +333,18 @@ int PdStlScanner::BlockName(const char* text, DWORD area)
     const int token = area == PD_STL_AREA_OB ? OB_NAME : area == PD_STL_AREA_SBR ? SBR_NAME : INT_NAME;
     if (m_bHeader)
     {
-        const WORD type = area == PD_STL_AREA_OB ? MainProgram : area == PD_STL_AREA_SBR ? Subroutine : InterruptRoutine;
+        const WORD type = area == PD_STL_AREA_OB    ? MainProgram
+                          : area == PD_STL_AREA_SBR ? Subroutine
+                                                    : InterruptRoutine;
         const WORD id = static_cast<WORD>(area == PD_STL_AREA_OB ? number - 1 : number);
         m_keys.emplace_back(type, id);
         Block(m_keys.back());
         m_pTokenOperand = nullptr;
         return token;
     }
-    const BYTE size = area == PD_STL_AREA_OB ? PD_DB_SIZE_DWORD : area == PD_STL_AREA_SBR ? PD_DB_SIZE_WORD : PD_DB_SIZE_BYTE;
+    const BYTE size = area == PD_STL_AREA_OB    ? PD_DB_SIZE_DWORD
+                      : area == PD_STL_AREA_SBR ? PD_DB_SIZE_WORD
+                                                : PD_DB_SIZE_BYTE;
     return MakeAddress(text, area, size, false, token);
 }
 
@@ -459,8 +464,8 @@ int PdStlScanner::Comment(const char* text)
         PdBlkNetwork& network = CurrentNetwork();
         const size_t line = LineIndex();
         StlCommentRecord& comment = network.Comment(line);
-        const BYTE kind = network.Element(line).instId >= 0 ? PD_STL_COMMENT_AFTER_INSTRUCTION
-                                                             : PD_STL_COMMENT_AFTER_NOTHING;
+        const BYTE kind =
+            network.Element(line).instId >= 0 ? PD_STL_COMMENT_AFTER_INSTRUCTION : PD_STL_COMMENT_AFTER_NOTHING;
         SetLineComment(comment, kind, network.Text(line).size());
         comment.text += rest;
         network.Text(line) += text;
@@ -538,11 +543,20 @@ int PdStlScanner::Word(const char* text)
                 return keyword;
             }
             break;
-        case VAR_INPUT: CurrentBlock().section = PD_STL_VAR_INPUT; break;
-        case VAR_IN_OUT: CurrentBlock().section = PD_STL_VAR_IN_OUT; break;
-        case VAR_OUTPUT: CurrentBlock().section = PD_STL_VAR_OUTPUT; break;
-        case TK_VAR: CurrentBlock().section = PD_STL_VAR_TEMP; break;
-        default: break;
+        case VAR_INPUT:
+            CurrentBlock().section = PD_STL_VAR_INPUT;
+            break;
+        case VAR_IN_OUT:
+            CurrentBlock().section = PD_STL_VAR_IN_OUT;
+            break;
+        case VAR_OUTPUT:
+            CurrentBlock().section = PD_STL_VAR_OUTPUT;
+            break;
+        case TK_VAR:
+            CurrentBlock().section = PD_STL_VAR_TEMP;
+            break;
+        default:
+            break;
         }
         AppendInBody(text);
         return keyword;

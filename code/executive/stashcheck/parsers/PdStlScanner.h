@@ -29,7 +29,6 @@ public:
 
     void SetInput(const std::string& input, bool bFile);
 
-
     // Counts, marks the current line (in a body, not at a title position), writes the log.
     void Error(LONG code, const std::string& message);
     void SyntaxErrorAtToken(LONG code);

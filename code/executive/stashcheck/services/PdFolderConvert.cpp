@@ -30,7 +30,8 @@
 
 PdFolderConvert g_FolderConvert;
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kMainProgram = 1000;
 constexpr Pd_IDType kInterrupt = 1002;
@@ -156,7 +157,8 @@ LONG PdFolderConvert::ConvertPre30Project(const CString& path, WORD& handle)
     PdPrjObjMgr projects;
     return ApplyPre30Project(
         projects, path, project,
-        [&] {
+        [&]
+        {
             UseModelSignatures();
             OpenPre30_OBC(project);
             OpenPre30_SYM(project);
@@ -180,7 +182,8 @@ LONG PdFolderConvert::ConvertPlinDOSProject(const CString& path, WORD& handle)
     PdPrjObjMgr projects;
     return ApplyPlinDOSProject(
         projects, path, project,
-        [&] {
+        [&]
+        {
             UseModelSignatures();
             OpenProgramBlock(project);
             OpenDataBlock(project);
@@ -347,7 +350,8 @@ void PdFolderConvert::OpenComments(const PlinDOSProject& project, const std::vec
     // written for.
     for (const PlinDOSUnit& unit : units)
     {
-        const Pd_ID id = unit.m_lType == kMainProgram ? main : UnitId(static_cast<Pd_IDType>(unit.m_lType), unit.m_wNumber);
+        const Pd_ID id =
+            unit.m_lType == kMainProgram ? main : UnitId(static_cast<Pd_IDType>(unit.m_lType), unit.m_wNumber);
         WORD number = 0;
         for (const PlinDOSNetwork& network : unit.m_Networks)
         {

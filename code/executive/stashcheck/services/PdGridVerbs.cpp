@@ -128,7 +128,8 @@ void DisplayOperand(const Pd_ID& pou, const COperand& operand, const CBaseOperan
                 // timer's or counter's current value, a word's contents); without one the
                 // element operand itself is the value.
                 const CBaseOperand* pValue = pModel != nullptr ? pModel->GetOperandPtr(0) : nullptr;
-                record.value = build.GetOperand(pou, static_cast<COperand>(pValue != nullptr ? *pValue : *pElementOperand));
+                record.value =
+                    build.GetOperand(pou, static_cast<COperand>(pValue != nullptr ? *pValue : *pElementOperand));
             }
         }
     }
@@ -167,9 +168,7 @@ CString TimerText(const Pd_ID& pou, WORD instId, LONG status, const COperand& op
     {
         const LONG found = SrvFeature(
             [&](IDeviceZelFeatures2& features)
-            {
-                return features.GetTimerResolution(static_cast<LONG>(address.m_ulOffset), instId, &resolution);
-            });
+            { return features.GetTimerResolution(static_cast<LONG>(address.m_ulOffset), instId, &resolution); });
         if (found < 0)
             resolution = 0;
     }

@@ -34,8 +34,8 @@ PdTextLayout PdTextLayout::ReadStl()
     CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
     if (pUser == nullptr)
         return PdTextLayout{};
-    return ReadLayout(pUser->m_Product.m_STLEditor, "STLMinSpacing", "STLStartingColOffset",
-                      "STLOperandColOffset", "STLCommentColOffset", "FormatSTL");
+    return ReadLayout(pUser->m_Product.m_STLEditor, "STLMinSpacing", "STLStartingColOffset", "STLOperandColOffset",
+                      "STLCommentColOffset", "FormatSTL");
 }
 
 PdTextLayout PdTextLayout::ReadDb()
@@ -43,8 +43,8 @@ PdTextLayout PdTextLayout::ReadDb()
     CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
     if (pUser == nullptr)
         return PdTextLayout{};
-    return ReadLayout(pUser->m_Product.m_DBEditor, "DBMinSpacing", nullptr, "DBOperandColOffset",
-                      "DBCommentColOffset", "FormatDB");
+    return ReadLayout(pUser->m_Product.m_DBEditor, "DBMinSpacing", nullptr, "DBOperandColOffset", "DBCommentColOffset",
+                      "FormatDB");
 }
 
 namespace PdTextRender

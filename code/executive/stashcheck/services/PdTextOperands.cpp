@@ -53,7 +53,7 @@ void AddSymbolCommands(const Pd_ID& pou, const CBaseOperand* pOperand, OPERAND_F
         return;
     PdGlobal symbol;
     flags.m_dwFlags |= g_SymDataMgr.GetSymbol(value.m_Variable.m_strName, symbol, GUID_NULL) == 0 ? OPF_EDIT_SYMBOL
-                                                                                                   : OPF_DEFINE_SYMBOL;
+                                                                                                  : OPF_DEFINE_SYMBOL;
 }
 
 } // namespace PdTextOperands

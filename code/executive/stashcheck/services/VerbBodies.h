@@ -7,6 +7,9 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
-#define SRV_FWD(Cls, Ret, Name, Params, Args, Call) \
-    Ret Pd##Cls::Name Params { return Call; }
+#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                                    \
+    Ret Pd##Cls::Name Params                                                                                           \
+    {                                                                                                                  \
+        return Call;                                                                                                   \
+    }
 #define SRV_OWN(Cls, Ret, Name, Params, Args)

@@ -94,7 +94,6 @@ long PdRetrieve::SRV_CHT_GetPauseTrend(int& paused)
 
 // ---- the status loop ----
 
-
 long PdStore::SRV_CHT_SetViewReady(int ready)
 {
     return VerbStatusLoop::SetChartViewReady(ready);
@@ -323,7 +322,8 @@ long PdStore::SRV_CHT_SetTrendRow(const Pd_ID& chart, unsigned short row, CHT_EL
     const LITERAL_STRUCT& l = low.m_Literal;
     DWORD hi = h.m_Data.m_ulValue;
     DWORD lo = l.m_Data.m_ulValue;
-    auto negative = [](const LITERAL_STRUCT& x) { return x.m_eType == LITERAL_SIGNED && static_cast<LONG>(x.m_Data.m_ulValue) < 0; };
+    auto negative = [](const LITERAL_STRUCT& x)
+    { return x.m_eType == LITERAL_SIGNED && static_cast<LONG>(x.m_Data.m_ulValue) < 0; };
     switch (format)
     {
     case STATUS_FORMAT_SIGNED:
@@ -477,11 +477,19 @@ void PdRetrieve::SRV_CHT_TranslateLitFormat(LITERAL_STRUCT& literal, STATUS_FORM
         if (literal.m_eSize == OPSIZE_BYTE || literal.m_eSize == OPSIZE_WORD || literal.m_eSize == OPSIZE_DWORD)
             literal.m_Data.m_strText.Empty();
         break;
-    case STATUS_FORMAT_UNSIGNED: literal.m_eType = LITERAL_UNSIGNED; break;
-    case STATUS_FORMAT_HEX: literal.m_eType = LITERAL_HEX; break;
+    case STATUS_FORMAT_UNSIGNED:
+        literal.m_eType = LITERAL_UNSIGNED;
+        break;
+    case STATUS_FORMAT_HEX:
+        literal.m_eType = LITERAL_HEX;
+        break;
     case STATUS_FORMAT_BINARY:
-    case STATUS_FORMAT_BIT: literal.m_eType = LITERAL_BINARY; break;
-    case STATUS_FORMAT_FLOAT: literal.m_eType = LITERAL_REAL; break;
+    case STATUS_FORMAT_BIT:
+        literal.m_eType = LITERAL_BINARY;
+        break;
+    case STATUS_FORMAT_FLOAT:
+        literal.m_eType = LITERAL_REAL;
+        break;
     case STATUS_FORMAT_ASCII:
         literal.m_eType = LITERAL_ASCII;
         if (literal.m_eSize == OPSIZE_DWORD)
@@ -495,8 +503,12 @@ void PdRetrieve::SRV_CHT_TranslateLitFormat(LITERAL_STRUCT& literal, STATUS_FORM
             literal.m_Data.m_strText.Empty();
         }
         break;
-    case STATUS_FORMAT_TIME: literal.m_eType = LITERAL_TIME; break;
-    default: literal.m_eType = LITERAL_SIGNED; break;
+    case STATUS_FORMAT_TIME:
+        literal.m_eType = LITERAL_TIME;
+        break;
+    default:
+        literal.m_eType = LITERAL_SIGNED;
+        break;
     }
 }
 
@@ -537,7 +549,8 @@ long PdRetrieve::SRV_CHT_GetRow(const Pd_ID& chart, unsigned short row, CHT_ELEM
     if (operand.m_nKind == OPERAND_VARIABLE)
     {
         PdGlobal symbol;
-        if (g_SymDataMgr.GetSymbol(operand.m_Variable.m_strName, symbol, MainUnit()) >= 0 && (symbol.GetFlags() & 0x4) != 0)
+        if (g_SymDataMgr.GetSymbol(operand.m_Variable.m_strName, symbol, MainUnit()) >= 0 &&
+            (symbol.GetFlags() & 0x4) != 0)
             flags |= 0x2;
     }
     if (operand.m_dwFlags & 0x1)
@@ -743,8 +756,10 @@ long PdRetrieve::SRV_CHT_IsPasteAvailable(int& available)
     CCommonClipboard clipboard;
     int kind = CLIP_KIND_NONE;
     const long result = clipboard.ProbeKind(kind);
-    available = (kind == CLIP_KIND_SYMBOLS || kind == CLIP_KIND_CHART || kind == CLIP_KIND_TEXT ||
-                 kind == CLIP_KIND_WIDE_TEXT) ? 1 : 0;
+    available =
+        (kind == CLIP_KIND_SYMBOLS || kind == CLIP_KIND_CHART || kind == CLIP_KIND_TEXT || kind == CLIP_KIND_WIDE_TEXT)
+            ? 1
+            : 0;
     return result;
 }
 

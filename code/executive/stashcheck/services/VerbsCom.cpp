@@ -602,8 +602,7 @@ long PdRetrieve::SRV_COM_ValidPLC_InRunMode()
 {
     LONG mode = 0;
     PdNetworkInfo destination;
-    long status =
-        Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.GetOpMode(dest, &mode); });
+    long status = Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.GetOpMode(dest, &mode); });
     if (status < 0)
         return status;
     if (mode != 1)
@@ -664,8 +663,8 @@ long PdRetrieve::SRV_COM_GetDownloadProgress(unsigned short& progress, unsigned 
     return SC_COM_RUN_EDIT_FAILED;
 }
 
-long PdRetrieve::SRV_COM_GetASiMasterVersion(PdNetworkInfo& destination, int status, int control, int input,
-                                             int output, CString& version)
+long PdRetrieve::SRV_COM_GetASiMasterVersion(PdNetworkInfo& destination, int status, int control, int input, int output,
+                                             CString& version)
 {
     return WithAsi(
         [&](ICommZelAsi& asi)
@@ -680,22 +679,22 @@ long PdRetrieve::SRV_COM_GetASiMasterVersion(PdNetworkInfo& destination, int sta
 }
 
 long PdRetrieve::SRV_COM_GetASiExtTotalConfiguration(PdNetworkInfo& destination, int status, int control, int input,
-                                                      int output, sASI_EXT_TOTAL_CONFIG** config)
+                                                     int output, sASI_EXT_TOTAL_CONFIG** config)
 {
     if (config == nullptr)
         return SC_COM_NULL;
     *config = nullptr;
-    return WithAsi([&](ICommZelAsi& asi)
-                   { return asi.GetASiExtTotalConfiguration(destination.GetInfo(), status, control, input, output, config); },
-                   [] {});
+    return WithAsi(
+        [&](ICommZelAsi& asi)
+        { return asi.GetASiExtTotalConfiguration(destination.GetInfo(), status, control, input, output, config); },
+        [] {});
 }
 
 long PdRetrieve::SRV_COM_ChangeASiSlaveAddress(PdNetworkInfo& destination, int status, int control, int input,
                                                int output, BYTE oldAddress, BYTE newAddress)
 {
     return WithAsi(
-        [&](ICommZelAsi& asi)
-        {
+        [&](ICommZelAsi& asi) {
             return asi.ChangeASiSlaveAddress(destination.GetInfo(), status, control, input, output, oldAddress,
                                              newAddress);
         },
@@ -741,8 +740,7 @@ namespace
 {
 
 // The configuration pointer of an intelligent module as the address of its bytes in V memory.
-template <class Record>
-long ModuleConfiguration(long status, Record** info, CString& configuration)
+template <class Record> long ModuleConfiguration(long status, Record** info, CString& configuration)
 {
     if (status < 0 || info == nullptr || *info == nullptr)
     {

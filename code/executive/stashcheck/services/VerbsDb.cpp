@@ -390,8 +390,8 @@ const OPERAND_FLAGS& FlagsAt(const PdOpFlags& flags, int i)
 void DBRdrOperands(PdClrString& target, const Pd_ID& id, const PdDBLine& data, const PdOpFlags& flags, bool bTyped)
 {
     LONG elementSize = OPSIZE_UNDEFINED;
-    if (const CBaseOperand* pAddress = data.GetOperand(0); pAddress != nullptr &&
-                                                           pAddress->GetOperandType() == OPERAND_ADDRESS)
+    if (const CBaseOperand* pAddress = data.GetOperand(0);
+        pAddress != nullptr && pAddress->GetOperandType() == OPERAND_ADDRESS)
         elementSize = static_cast<COperand>(*pAddress).m_Address.m_eSize;
     const int n = bTyped ? data.GetOperandCnt() : std::max(flags.GetSize(), data.GetOperandCnt());
     for (int i = 0; i < n; ++i)
@@ -776,7 +776,8 @@ LONG DBDelBlockImpl(const Pd_ID& id, int a, int c, int b, int d, int bRecord)
 
 } // namespace
 
-long PdStore::DBSetBlock(const Pd_ID& id, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord)
+long PdStore::DBSetBlock(const Pd_ID& id, int line, int col, int& outLine, int& outCol, const CString& text,
+                         int bRecord)
 {
     return DBSetBlockImpl(id, line, col, outLine, outCol, text, bRecord);
 }

@@ -34,15 +34,16 @@ long PdStore::SRV_FBD_UnforceOperand(Pd_ID pou, WORD network, GRID_CELL_LOCATION
     OPERAND_FLAGS flags;
     GRID_TICK_TYPE tick = 0;
     eSIGZel_LITERAL_TYPE literalType{};
-    const LONG status = g_FbdDataMgr.GetOperand(pou, network, cell, operand, pElementOperand, &flags, tick, literalType);
+    const LONG status =
+        g_FbdDataMgr.GetOperand(pou, network, cell, operand, pElementOperand, &flags, tick, literalType);
     if (status < 0)
         return status;
     return g_StatusLoopMgr.Unforce(operand);
 }
 
-long PdStore::SRV_FBD_TestCell(Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, int& f0, int& f1, int& f2,
-                               int& f3, int& f4, int& f5, int& f6, int& f7, int& f8, int& f9, int& f10,
-                               int& f11, int& f12, int& f13)
+long PdStore::SRV_FBD_TestCell(Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, int& f0, int& f1, int& f2, int& f3,
+                               int& f4, int& f5, int& f6, int& f7, int& f8, int& f9, int& f10, int& f11, int& f12,
+                               int& f13)
 {
     int* const flags[14] = {&f0, &f1, &f2, &f3, &f4, &f5, &f6, &f7, &f8, &f9, &f10, &f11, &f12, &f13};
     return g_FbdDataMgr.TestCell(pou, network, cell, flags);
@@ -91,8 +92,8 @@ long PdRetrieve::SRV_FBD_GetElement(Pd_ID pou, WORD network, GRID_CELL_LOCATION 
     eSIGZel_LITERAL_TYPE literalType{};
     LONG read = SC_SRV_NOTHING_USABLE;
     if (cell.row >= above)
-        read = g_FbdDataMgr.GetOperand(pou, network, GridCell(cell.row - above, cell.column), operand,
-                                       pElementOperand, &flags, tick, literalType);
+        read = g_FbdDataMgr.GetOperand(pou, network, GridCell(cell.row - above, cell.column), operand, pElementOperand,
+                                       &flags, tick, literalType);
     const CString text = PdGridVerbs::TimerText(pou, element.instId, read, operand, flags);
     if (element.instId >= 505)
     {

@@ -155,7 +155,8 @@ private:
             if (pKept == nullptr || id.type != PD_IDTYPE_SBR)
                 continue;
             const CString text = pKept->GetName().GetString();
-            const std::u16string name = ZelToUtf16(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+            const std::u16string name =
+                ZelToUtf16(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
             server->ChangeSignatureName(id.type, id.offset, name.c_str());
         }
     }
@@ -349,7 +350,8 @@ long PdStore::PrjImport(const CString& path, WORD& errors)
     CFile errorFile;
     if (!errorFile.Open(errorPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
         return SC_IMPORT_FAILED;
-    const LONG status = dataBlock ? PrjImportDB(importFile, errorFile, errors) : PrjImport(importFile, errorFile, errors);
+    const LONG status =
+        dataBlock ? PrjImportDB(importFile, errorFile, errors) : PrjImport(importFile, errorFile, errors);
     errorFile.Abort();
     if (status >= 0 && errors == 0)
         std::remove(errorPath.Str().c_str());

@@ -212,8 +212,7 @@ long PdRetrieve::SRV_PRJ_VerifyPrj(const CString& path, const CString& password)
     return PdPrjObjMgr().VerifyPrj(path, password);
 }
 
-long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, const CString& accessPoint,
-                              WORD& handle)
+long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, const CString& accessPoint, WORD& handle)
 {
     PdPrjObjMgr projects;
     // The project list keeps the editor for every project: reloading the libraries, a new
@@ -440,10 +439,10 @@ long PdRetrieve::SRV_PRJ_GetCPUType(CPU_TYPE_MASK& mask)
         Test test;
         CPU_TYPE_MASK bit;
     } kModels[] = {
-        {&IDeviceZelFeatures::IsCPUK1, 0x1},   {&IDeviceZelFeatures::IsCPUL1, 0x2},
-        {&IDeviceZelFeatures::IsCPUL2, 0x4},   {&IDeviceZelFeatures::IsCPUL3, 0x8},
-        {&IDeviceZelFeatures::IsCPUL4, 0x10},  {&IDeviceZelFeatures::IsCPUM1, 0x20},
-        {&IDeviceZelFeatures::IsCPUM2, 0x40},  {&IDeviceZelFeatures::IsCPUM3, 0x80},
+        {&IDeviceZelFeatures::IsCPUK1, 0x1},     {&IDeviceZelFeatures::IsCPUL1, 0x2},
+        {&IDeviceZelFeatures::IsCPUL2, 0x4},     {&IDeviceZelFeatures::IsCPUL3, 0x8},
+        {&IDeviceZelFeatures::IsCPUL4, 0x10},    {&IDeviceZelFeatures::IsCPUM1, 0x20},
+        {&IDeviceZelFeatures::IsCPUM2, 0x40},    {&IDeviceZelFeatures::IsCPUM3, 0x80},
         {&IDeviceZelFeatures2::IsCPUM3P, 0x400}, {&IDeviceZelFeatures::IsCPUM4, 0x100},
         {&IDeviceZelFeatures::IsCPUM4X, 0x200},
     };

@@ -112,8 +112,8 @@ long CopyProfilePath(HRESULT hr, LPOLESTR wide, BYTE* buffer, int length)
         {
             std::string text(static_cast<size_t>(needed), '\0');
             WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), needed, nullptr, nullptr);
-            const long copied = CopyTerminated(text.c_str(), std::strlen(text.c_str()),
-                                               reinterpret_cast<char*>(buffer), static_cast<size_t>(length));
+            const long copied = CopyTerminated(text.c_str(), std::strlen(text.c_str()), reinterpret_cast<char*>(buffer),
+                                               static_cast<size_t>(length));
             if (copied != 0)
                 hr = copied;
         }
@@ -130,15 +130,17 @@ struct DataTypeName
 };
 
 constexpr DataTypeName kTypes[] = {
-    {"BOOL", 0xFF800002}, {"BYTE", 0x4}, {"WORD", 0x1F800048}, {"DWORD", 0x1090},
+    {"BOOL", 0xFF800002},
+    {"BYTE", 0x4},
+    {"WORD", 0x1F800048},
+    {"DWORD", 0x1090},
 };
 
 constexpr DataTypeName kIecTypes[] = {
-    {"BOOL", 0x80000002}, {"BYTE", 0x4},        {"INT", 0x40},        {"WORD", 0x8},
-    {"DINT", 0x80},       {"DWORD", 0x10},      {"REAL", 0x1000},     {"CTU", 0x4000000},
-    {"CTD", 0x8000000},   {"CTUD", 0x10000000}, {"TON", 0x800000},    {"TOF", 0x1000000},
-    {"TP", 0x2000000},    {"SR", 0x40000000},   {"RS", 0x20000000},   {"STRING", 0x100000},
-    {"SBR", 0x8000},      {"INT", 0x10000},
+    {"BOOL", 0x80000002}, {"BYTE", 0x4},      {"INT", 0x40},      {"WORD", 0x8},      {"DINT", 0x80},
+    {"DWORD", 0x10},      {"REAL", 0x1000},   {"CTU", 0x4000000}, {"CTD", 0x8000000}, {"CTUD", 0x10000000},
+    {"TON", 0x800000},    {"TOF", 0x1000000}, {"TP", 0x2000000},  {"SR", 0x40000000}, {"RS", 0x20000000},
+    {"STRING", 0x100000}, {"SBR", 0x8000},    {"INT", 0x10000},
 };
 
 } // namespace

@@ -61,8 +61,7 @@ CString WithoutLineEnds(const CString& text)
 }
 
 // Fetches the stored element of a line and its operand at the index.
-LONG FetchOperand(const Pd_ID& id, WORD net, int line, int index, PdLineElement& element,
-                  const CBaseOperand*& pOperand)
+LONG FetchOperand(const Pd_ID& id, WORD net, int line, int index, PdLineElement& element, const CBaseOperand*& pOperand)
 {
     pOperand = nullptr;
     const LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), element);
@@ -120,8 +119,8 @@ LONG FetchLine(const Pd_ID& id, WORD net, int line, StoredLine& stored)
 
 // The symbol's value or address behind it, shown after a colon, or, for the export, in its
 // place.
-void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& operand,
-                  const OPERAND_FLAGS& flags, int bResolve)
+void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& operand, const OPERAND_FLAGS& flags,
+                  int bResolve)
 {
     const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
     if (bResolve && pVariable != nullptr && !operand.IsInitial())
@@ -129,8 +128,7 @@ void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
         const PdSymbol* pSymbol = pVariable->GetSymbol();
         if (pSymbol != nullptr && pSymbol->IsValid() && pSymbol->IsLiteral())
         {
-            PdTextRender::Append(target, CBuildOperand().BuildLiteralString(pSymbol->GetLiteral()),
-                                 PD_CLR_LITERAL);
+            PdTextRender::Append(target, CBuildOperand().BuildLiteralString(pSymbol->GetLiteral()), PD_CLR_LITERAL);
             return;
         }
         if (pSymbol != nullptr && pSymbol->IsValid() && pSymbol->IsAddress())
@@ -304,8 +302,8 @@ void TxtClrComment(PdClrString& target, const PdComment& comment)
 }
 
 // The render path: the line laid out by the editor's columns.
-LONG TxtRdrLine(const Pd_ID& id, const PdLineElement& element, const PdComment& comment,
-                const PdOpFlags& flags, PdClrString& target, int bResolve)
+LONG TxtRdrLine(const Pd_ID& id, const PdLineElement& element, const PdComment& comment, const PdOpFlags& flags,
+                PdClrString& target, int bResolve)
 {
     target.Empty();
     target.SetLineValid(1);
@@ -318,8 +316,8 @@ LONG TxtRdrLine(const Pd_ID& id, const PdLineElement& element, const PdComment& 
 }
 
 // The typed-text path: the user's own characters, coloured by what was parsed.
-LONG TxtClrLine(const PdLineElement& element, const PdComment& comment, const PdOpFlags& flags,
-                const CString& typed, PdClrString& target)
+LONG TxtClrLine(const PdLineElement& element, const PdComment& comment, const PdOpFlags& flags, const CString& typed,
+                PdClrString& target)
 {
     PdClrString built;
     const LONG status = TxtClrInst(built, element);
@@ -430,8 +428,8 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
         target.m_astrStatus[19] = Bit(data.ENO, "1", "0");
         target.m_astrStatus[20] = Bit(data.SCR, "1", "0");
         target.m_astrStatus[21] = Bit(data.SCRR, "1", "0");
-        const LONG words[8] = {data.ZeroFlag, data.OverFlow, data.SignFlag, data.DivByZero,
-                               data.TableFull, data.TableEmpty, data.Illegal, data.NHxAscii};
+        const LONG words[8] = {data.ZeroFlag,  data.OverFlow,   data.SignFlag, data.DivByZero,
+                               data.TableFull, data.TableEmpty, data.Illegal,  data.NHxAscii};
         for (int i = 0; i < 8; ++i)
             target.m_astrStatus[22 + i] = Bit(words[i], "1", "0");
     }
@@ -471,8 +469,10 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
             else
                 target.m_astrStatus[i + 1] = build.GetOperand(id, static_cast<COperand>(*pValue));
         }
-        target.m_aForcing[i + 1] = static_cast<STLSTATUS_FORCING>(
-            pModel->IsActuallyForced() ? 1 : pModel->IsIndirectlyForced() ? 3 : pModel->IsPartiallyForced() ? 2 : 0);
+        target.m_aForcing[i + 1] = static_cast<STLSTATUS_FORCING>(pModel->IsActuallyForced()     ? 1
+                                                                  : pModel->IsIndirectlyForced() ? 3
+                                                                  : pModel->IsPartiallyForced()  ? 2
+                                                                                                 : 0);
     }
     return status;
 }
@@ -512,8 +512,8 @@ long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, CStrin
     return status;
 }
 
-long PdStore::TxtGetBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine,
-                          int lastCol, CString& text)
+long PdStore::TxtGetBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine, int lastCol,
+                          CString& text)
 {
     return PdTextVerbs::Block(firstLine, firstCol, lastLine, lastCol, text,
                               [&](int i, CString& line) { return TxtGetLine(id, net, i, line, 0); });
@@ -543,8 +543,8 @@ long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, PdClrS
                               [&](int i, PdClrString& line) { return TxtGetLine(id, net, i, line); });
 }
 
-long PdStore::TxtGetBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine,
-                          int lastCol, PdClrString& text)
+long PdStore::TxtGetBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine, int lastCol,
+                          PdClrString& text)
 {
     return PdTextVerbs::ColouredBlock(
         firstLine, firstCol, lastLine, lastCol, text,
@@ -566,8 +566,8 @@ namespace
 
 // The new text of line L with T inserted at column c; the end of the old line, and the
 // position behind the inserted text.
-LONG TxtInsBlock(const Pd_ID& id, WORD net, int line, int& col, int& endLine, int& endCol,
-                 int& insLine, int& insCol, CString& text)
+LONG TxtInsBlock(const Pd_ID& id, WORD net, int line, int& col, int& endLine, int& endCol, int& insLine, int& insCol,
+                 CString& text)
 {
     CString old;
     int count = 0;
@@ -715,8 +715,7 @@ void RestoreLines(const Pd_ID& id, WORD net, int first, const SavedLines& saved)
 
 // Inserts text at (line, col) and stores the parse of the changed lines; out: the position
 // behind the text. Without an own recording the caller's recording holds the edit.
-LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol,
-              const CString& text, int bRecord)
+LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord)
 {
     LONG status = g_TxtDataMgr.SetNetLang(id, net);
     if (status < 0)
@@ -845,8 +844,8 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
 
 } // namespace
 
-long PdStore::TxtSetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol,
-                          const CString& text, int bRecord)
+long PdStore::TxtSetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol, const CString& text,
+                          int bRecord)
 {
     return SetBlock(id, net, line, col, outLine, outCol, text, bRecord);
 }
@@ -943,8 +942,8 @@ LONG DelBlock(const Pd_ID& id, WORD net, int a, int c, int b, int d, int bRecord
 
 } // namespace
 
-long PdStore::TxtDelBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine,
-                          int lastCol, int bRecord)
+long PdStore::TxtDelBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine, int lastCol,
+                          int bRecord)
 {
     return DelBlock(id, net, firstLine, firstCol, lastLine, lastCol, bRecord);
 }
@@ -972,8 +971,8 @@ long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& tex
     return status < 0 ? status : off;
 }
 
-long PdStore::TxtRepBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int& lastLine,
-                          int& lastCol, const CString& text, int bRecord)
+long PdStore::TxtRepBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int& lastLine, int& lastCol,
+                          const CString& text, int bRecord)
 {
     bool bOpened = false;
     LONG status = 0;
@@ -1027,8 +1026,7 @@ LONG TxtGetOperandIdx(const Pd_ID& id, WORD net, int line, int position, int& in
         return status;
     g_Parser.SetInputText(text.Str());
     int errors = 0;
-    if (g_Parser.ParseProgramText(errors) != 0 || g_Parser.GetNetworkCount() < 1 ||
-        g_Parser.GetNetworkLineCount(0) < 1)
+    if (g_Parser.ParseProgramText(errors) != 0 || g_Parser.GetNetworkCount() < 1 || g_Parser.GetNetworkLineCount(0) < 1)
         return status;
     const StlLineElement* pElement = g_Parser.GetParsedLineElement(0);
     for (size_t i = 0; i < pElement->operands.size(); ++i)

@@ -52,9 +52,12 @@ long long BytesOf(OPERAND_SIZE size)
 {
     switch (size)
     {
-    case OPSIZE_WORD: return 2;
-    case OPSIZE_DWORD: return 4;
-    default: return 1;
+    case OPSIZE_WORD:
+        return 2;
+    case OPSIZE_DWORD:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -222,7 +225,9 @@ long PdRetrieve::SRV_WIZ_ValidateStringAsLiteral(DATA_TYPE field, CString& text,
     };
     switch (type)
     {
-    case DT_BOOL: literal.m_eType = LITERAL_BINARY; break;
+    case DT_BOOL:
+        literal.m_eType = LITERAL_BINARY;
+        break;
     case DT_BYTE:
         if (oneOf({LITERAL_BOOL, LITERAL_SIGNED, LITERAL_HEX, LITERAL_BINARY, LITERAL_REAL}))
             literal.m_eType = LITERAL_UNSIGNED;
@@ -237,7 +242,9 @@ long PdRetrieve::SRV_WIZ_ValidateStringAsLiteral(DATA_TYPE field, CString& text,
         if (oneOf({LITERAL_BOOL, LITERAL_UNSIGNED, LITERAL_HEX, LITERAL_BINARY, LITERAL_ASCII, LITERAL_REAL}))
             literal.m_eType = LITERAL_SIGNED;
         break;
-    default: literal.m_eType = LITERAL_REAL; break;
+    default:
+        literal.m_eType = LITERAL_REAL;
+        break;
     }
     if ((type == DT_WORD || type == DT_INT) && literal.m_eSize == OPSIZE_BYTE)
         literal.m_eSize = OPSIZE_WORD;
@@ -342,16 +349,18 @@ long PdStore::SRV_WIZ_BuildOperand(const CString& text, COperand& operand)
 long PdRetrieve::SRV_WIZ_GenerateUniquePOUName(CString& name)
 {
     bool found = false;
-    MakeUnique(name, [&](CString& candidate) -> long { return g_Retrieve.SRV_POU_IsNameUnique(candidate) == 0 ? 1 : 0; },
-               found);
+    MakeUnique(
+        name, [&](CString& candidate) -> long { return g_Retrieve.SRV_POU_IsNameUnique(candidate) == 0 ? 1 : 0; },
+        found);
     return 0;
 }
 
 long PdRetrieve::SRV_WIZ_GenerateUniqueDataPageName(CString& name)
 {
     bool found = false;
-    MakeUnique(name, [&](CString& candidate) -> long { return g_Retrieve.SRV_DB_IsNameUnique(candidate) == 0 ? 1 : 0; },
-               found);
+    MakeUnique(
+        name, [&](CString& candidate) -> long { return g_Retrieve.SRV_DB_IsNameUnique(candidate) == 0 ? 1 : 0; },
+        found);
     return 0;
 }
 
@@ -413,14 +422,29 @@ long PdRetrieve::SRV_WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERA
     int memoryType = -1;
     switch (area)
     {
-    case AREA_I: memoryType = 0; break;
-    case AREA_Q: memoryType = 1; break;
-    case AREA_AI: memoryType = 9; break;
-    case AREA_AQ: memoryType = 10; break;
-    case AREA_V: memoryType = 5; break;
-    case AREA_M: memoryType = 2; break;
-    case AREA_SM: memoryType = 3; break;
-    default: break;
+    case AREA_I:
+        memoryType = 0;
+        break;
+    case AREA_Q:
+        memoryType = 1;
+        break;
+    case AREA_AI:
+        memoryType = 9;
+        break;
+    case AREA_AQ:
+        memoryType = 10;
+        break;
+    case AREA_V:
+        memoryType = 5;
+        break;
+    case AREA_M:
+        memoryType = 2;
+        break;
+    case AREA_SM:
+        memoryType = 3;
+        break;
+    default:
+        break;
     }
     if (memoryType < 0)
     {
@@ -436,10 +460,18 @@ long PdRetrieve::SRV_WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERA
     switch (size)
     {
     case OPSIZE_BIT:
-    case OPSIZE_BYTE: last = bytes - count; break;
-    case OPSIZE_WORD: last = bytes - 2 * count; break;
-    case OPSIZE_DWORD: last = bytes - 4 * count; break;
-    default: offset = -1; return SC_WIZ_BAD_SIZE;
+    case OPSIZE_BYTE:
+        last = bytes - count;
+        break;
+    case OPSIZE_WORD:
+        last = bytes - 2 * count;
+        break;
+    case OPSIZE_DWORD:
+        last = bytes - 4 * count;
+        break;
+    default:
+        offset = -1;
+        return SC_WIZ_BAD_SIZE;
     }
     if (start >= last)
     {
@@ -541,4 +573,3 @@ long PdRetrieve::SRV_WIZ_GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type, int&
     count = g_pProject->GetNumWizardConfigsOfType(type);
     return 0;
 }
-

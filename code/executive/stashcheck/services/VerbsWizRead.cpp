@@ -27,13 +27,13 @@ constexpr long SC_WIZ_NO_WIZARD_LIST = ZelResult(0xA0000048);
 constexpr long SC_WIZ_NOT_READ_BACK = ZelResult(0xA0000715);
 
 // User-interface texts that are name formats or default names.
-constexpr int TXT_PROFILE_NAME = 14287;           // (module position, profile)
-constexpr int TXT_PAGING_PHONE_NAME = 12989;      // (module position, item)
-constexpr int TXT_PEER_PHONE_NAME = 12990;        // (module position, item)
-constexpr int TXT_PAGING_MESSAGE_NAME = 12991;    // (module position, item)
-constexpr int TXT_PEER_TRANSFER_NAME = 12992;     // (module position, item)
+constexpr int TXT_PROFILE_NAME = 14287;             // (module position, profile)
+constexpr int TXT_PAGING_PHONE_NAME = 12989;        // (module position, item)
+constexpr int TXT_PEER_PHONE_NAME = 12990;          // (module position, item)
+constexpr int TXT_PAGING_MESSAGE_NAME = 12991;      // (module position, item)
+constexpr int TXT_PEER_TRANSFER_NAME = 12992;       // (module position, item)
 constexpr int TXT_CONNECTION_TRANSFER_NAME = 14654; // (module position, connection, transfer)
-constexpr int TXT_CONNECTION_NAME = 14655;        // (module position, connection)
+constexpr int TXT_CONNECTION_NAME = 14655;          // (module position, connection)
 constexpr int TXT_HSC_INIT = 11321;
 constexpr int TXT_HSC_INT_A = 11341;
 constexpr int TXT_HSC_INT_CV = 11353;
@@ -53,15 +53,12 @@ struct WizKind
 constexpr WizKind kMotion{16, &PdPrjDataMgr::GetNumMotionWizardConfigs, &PdPrjDataMgr::GetMotionModuleWizardConfigAt};
 constexpr WizKind kPulse{132, &PdPrjDataMgr::GetNumPTOConfigs, &PdPrjDataMgr::GetPTOWizardConfigAt};
 constexpr WizKind kModem{32, &PdPrjDataMgr::GetNumModemWizardConfigs, &PdPrjDataMgr::GetModemModuleWizardConfigAt};
-constexpr WizKind kEthernet{128, &PdPrjDataMgr::GetNumEthernetWizardConfigs,
-                            &PdPrjDataMgr::GetEthernetWizardConfigAt};
-constexpr WizKind kInternet{129, &PdPrjDataMgr::GetNumInternetWizardConfigs,
-                            &PdPrjDataMgr::GetInternetWizardConfigAt};
+constexpr WizKind kEthernet{128, &PdPrjDataMgr::GetNumEthernetWizardConfigs, &PdPrjDataMgr::GetEthernetWizardConfigAt};
+constexpr WizKind kInternet{129, &PdPrjDataMgr::GetNumInternetWizardConfigs, &PdPrjDataMgr::GetInternetWizardConfigAt};
 constexpr WizKind kASi{64, &PdPrjDataMgr::GetNumASiWizardConfigs, &PdPrjDataMgr::GetASiWizardConfigAt};
 constexpr WizKind kPID{2, &PdPrjDataMgr::GetNumPIDWizardConfigs, &PdPrjDataMgr::GetPIDWizardConfigAt};
 constexpr WizKind kRecipe{130, &PdPrjDataMgr::GetNumRecipeWizardConfigs, &PdPrjDataMgr::GetRecipeWizardConfigAt};
-constexpr WizKind kDataLog{131, &PdPrjDataMgr::GetNumDataLogWizardConfigs,
-                           &PdPrjDataMgr::GetDataLogWizardConfigAt};
+constexpr WizKind kDataLog{131, &PdPrjDataMgr::GetNumDataLogWizardConfigs, &PdPrjDataMgr::GetDataLogWizardConfigAt};
 
 // ---- what a configuration gives through its kind part ----
 
@@ -298,10 +295,10 @@ const NameRow kPwmNames{{"PTO%d_CTRL", "PWM%d_RUN", "PTO%d_RUN", "PWM%d_LDPOS", 
                         SymUnique::AmongSymTables,
                         "PTO%d_DATA",
                         false};
-const NameRow kModemNames{{"MOD%d_XFR", "MOD%d_CTRL", "MOD%d_MSG"}, "MOD%d_SYM", SymUnique::AmongSymTables,
-                          "MOD%d_DATA", true};
-const NameRow kEthernetNames{{"ETH%d_XFR", "ETH%d_CTRL", "ETH%d_CFG"}, "ETH%d_SYM", SymUnique::AmongPOUs,
-                             "ETH%d_DATA", true};
+const NameRow kModemNames{
+    {"MOD%d_XFR", "MOD%d_CTRL", "MOD%d_MSG"}, "MOD%d_SYM", SymUnique::AmongSymTables, "MOD%d_DATA", true};
+const NameRow kEthernetNames{
+    {"ETH%d_XFR", "ETH%d_CTRL", "ETH%d_CFG"}, "ETH%d_SYM", SymUnique::AmongPOUs, "ETH%d_DATA", true};
 const NameRow kASiNames{{"ASI%d_CTRL", "ASI%d_READ", "ASI%d_WRITE"}, "ASI%d_SYM", SymUnique::AmongPOUs, nullptr, true};
 const NameRow kRecipeNames{{"RCP%d_READ", "RCP%d_WRITE"}, "RCP%d_SYM", SymUnique::AmongSymTables, "RCP%d_DATA", true};
 const NameRow kDataLogNames{{"DAT%d_WRITE"}, "DAT%d_SYM", SymUnique::AmongSymTables, "DAT%d_DATA", true};
@@ -399,14 +396,14 @@ long ReadBackCartridgeKind(const WizKind& kind, LONG (PdWizardDataMgr::*find)(Pd
 
 // ---- list texts ----
 
-#define WIZ_LIST_TEXT(Verb, Kind)                                           \
-    long PdRetrieve::Verb(int index, int& key, CString& text)               \
-    {                                                                       \
-        LONG found = key;                                                   \
-        const long status = ListText(Kind, index, found, text);             \
-        if (status >= 0)                                                    \
-            key = static_cast<int>(found);                                  \
-        return status;                                                      \
+#define WIZ_LIST_TEXT(Verb, Kind)                                                                                      \
+    long PdRetrieve::Verb(int index, int& key, CString& text)                                                          \
+    {                                                                                                                  \
+        LONG found = key;                                                                                              \
+        const long status = ListText(Kind, index, found, text);                                                        \
+        if (status >= 0)                                                                                               \
+            key = static_cast<int>(found);                                                                             \
+        return status;                                                                                                 \
     }
 WIZ_LIST_TEXT(SRV_WIZ_GetUIForMotionModuleConfigAt, kMotion)
 WIZ_LIST_TEXT(SRV_WIZ_GetUIForModemModuleConfigAt, kModem)
@@ -690,7 +687,8 @@ long PdRetrieve::SRV_WIZ_GetNETWizardConfig(PdWizardConfiguration& config)
         if (g_PrjDataMgr.GetNETWizardConfigAt(0, pRead) >= 0 && pRead != nullptr)
         {
             CopyInto(config, *pRead);
-            SetPOUName(config, WIZ_NAMES_FORMER, WIZ_POU_NET_EXE, GetPOUName(config, WIZ_NAMES_CURRENT, WIZ_POU_NET_EXE));
+            SetPOUName(config, WIZ_NAMES_FORMER, WIZ_POU_NET_EXE,
+                       GetPOUName(config, WIZ_NAMES_CURRENT, WIZ_POU_NET_EXE));
             return 0;
         }
     }
@@ -880,16 +878,36 @@ long PdRetrieve::SRV_WIZ_GetPrintData(const Pd_ID& id, EXPrintData& data)
             display.Print(data);
         return 0;
     }
-    case 2: status = SRV_WIZ_GetPIDWizardConfigAt(key, *pConfig); break;
-    case 8: status = SRV_WIZ_GetNETWizardConfig(*pConfig); break;
-    case 16: status = SRV_WIZ_GetMotionModuleWizardConfigAt(key, *pConfig); break;
-    case 32: status = SRV_WIZ_GetModemModuleWizardConfigAt(key, *pConfig); break;
-    case 64: status = SRV_WIZ_GetASiWizardConfigAt(key, *pConfig); break;
-    case 128: status = SRV_WIZ_GetEthernetWizardConfigAt(key, *pConfig); break;
-    case 129: status = SRV_WIZ_GetInternetWizardConfigAt(key, *pConfig); break;
-    case 130: status = SRV_WIZ_GetRecipeWizardConfigAt(key, *pConfig); break;
-    case 131: status = SRV_WIZ_GetDataLogWizardConfigAt(key, *pConfig); break;
-    case 132: status = SRV_WIZ_GetPTOWizardConfigAt(static_cast<ePULSE_GENERATOR>(key), *pConfig); break;
+    case 2:
+        status = SRV_WIZ_GetPIDWizardConfigAt(key, *pConfig);
+        break;
+    case 8:
+        status = SRV_WIZ_GetNETWizardConfig(*pConfig);
+        break;
+    case 16:
+        status = SRV_WIZ_GetMotionModuleWizardConfigAt(key, *pConfig);
+        break;
+    case 32:
+        status = SRV_WIZ_GetModemModuleWizardConfigAt(key, *pConfig);
+        break;
+    case 64:
+        status = SRV_WIZ_GetASiWizardConfigAt(key, *pConfig);
+        break;
+    case 128:
+        status = SRV_WIZ_GetEthernetWizardConfigAt(key, *pConfig);
+        break;
+    case 129:
+        status = SRV_WIZ_GetInternetWizardConfigAt(key, *pConfig);
+        break;
+    case 130:
+        status = SRV_WIZ_GetRecipeWizardConfigAt(key, *pConfig);
+        break;
+    case 131:
+        status = SRV_WIZ_GetDataLogWizardConfigAt(key, *pConfig);
+        break;
+    case 132:
+        status = SRV_WIZ_GetPTOWizardConfigAt(static_cast<ePULSE_GENERATOR>(key), *pConfig);
+        break;
     default:
         // High-speed counters and unknown kinds print the common header only.
         pConfig->Print(data);
@@ -1048,8 +1066,7 @@ long PdRetrieve::SRV_WIZ_ReadOnlineEMQ6Configuration(int start, PdWizardConfigur
     {
         auto value = [&](std::size_t item, int index)
         { return bEngineering ? static_cast<double>(second.Real(item, index)) : second.Value(item, index); };
-        pKind->SetReferencePointValues(bEngineering ? TRUE : FALSE, value(0, 0), value(0, 1), value(1, 0),
-                                       value(2, 2));
+        pKind->SetReferencePointValues(bEngineering ? TRUE : FALSE, value(0, 0), value(0, 1), value(1, 0), value(2, 2));
         if (bEngineering)
         {
             pKind->ValidateAndSetStartSpeedEngr(value(0, 2));

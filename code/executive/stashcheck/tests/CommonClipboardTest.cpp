@@ -169,8 +169,10 @@ TEST_F(CommonClipboardTest, AnEmptyClipboardOrForeignDataIsAUserErrorAndProbesAs
 
 TEST_F(CommonClipboardTest, SymbolRowsThroughASpreadsheetTextAllArriveBack)
 {
-    const char* rows[][3] = {{"Start", "I0.0", "start button"}, {"Pump", "Q0.1", "main pump"},
-                             {"Level", "VW100", ""},          {"Limit", "100", "a constant"},
+    const char* rows[][3] = {{"Start", "I0.0", "start button"},
+                             {"Pump", "Q0.1", "main pump"},
+                             {"Level", "VW100", ""},
+                             {"Limit", "100", "a constant"},
                              {"Broken", "V?x", "kept as typed"}};
     for (WORD row = 0; row < 5; ++row)
     {
@@ -295,8 +297,12 @@ TEST_F(CommonClipboardTest, TypedAddressesAndFormats)
         const char* text;
         long status;
         LONG format;
-    } cases[] = {{"hexadecimal", 0, 2}, {"  Binary", 0, 3}, {"", 0, 0}, {"   ", 0, 0},
-                 {"Binary ", static_cast<long>(ZelResult(0xA0000A2B)), 9}, {"Decimal", static_cast<long>(ZelResult(0xA0000A2B)), 9}};
+    } cases[] = {{"hexadecimal", 0, 2},
+                 {"  Binary", 0, 3},
+                 {"", 0, 0},
+                 {"   ", 0, 0},
+                 {"Binary ", static_cast<long>(ZelResult(0xA0000A2B)), 9},
+                 {"Decimal", static_cast<long>(ZelResult(0xA0000A2B)), 9}};
     for (const Case& c : cases)
     {
         STATUS_FORMAT format = STATUS_FORMAT_SIGNED;
@@ -344,7 +350,8 @@ TEST_F(CommonClipboardTest, TypedValuesByTheRowsFormat)
     EXPECT_LT(clipboard.ParseStatusValue("5", status, m_Chart, 999, FALSE, FALSE), 0);
 
     // Values for program operands.
-    auto address = [](MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset) {
+    auto address = [](MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+    {
         ADDRESS_STRUCT a;
         a.m_eMode = ADDR_DIRECT;
         a.m_eArea = area;
@@ -386,7 +393,8 @@ TEST_F(CommonClipboardTest, PrivateDataIsReadWholeOrNotAtAll)
     source.WriteData(file);
     const std::vector<BYTE> data = PdDocClipboard::Contents(file);
 
-    auto read = [](const std::vector<BYTE>& bytes, bool headerOnly, CCommonClipboard& target) {
+    auto read = [](const std::vector<BYTE>& bytes, bool headerOnly, CCommonClipboard& target)
+    {
         CCompMemFile in;
         PdDocClipboard::Fill(in, bytes);
         return target.ReadData(in, headerOnly);
@@ -428,7 +436,8 @@ TEST_F(CommonClipboardTest, PrivateDataIsReadWholeOrNotAtAll)
 // address it pointed to, and the address an address-of operand holds, in hexadecimal.
 TEST_F(CommonClipboardTest, PointerOperandStatusTexts)
 {
-    auto literal = [](LITERAL_TYPE type, OPERAND_SIZE size, DWORD value) {
+    auto literal = [](LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
+    {
         LITERAL_STRUCT l;
         l.m_eType = type;
         l.m_eSize = size;

@@ -12,7 +12,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -45,8 +46,8 @@ TEST(DBCorpus, ErrorCountsAndLogsArePinned)
             parser.SetText(input);
         parser.SetErrorLog(&log);
         const LONG result = parser.Parse();
-        const std::string actual = "result " + std::to_string(result) + " errors " +
-                                   std::to_string(parser.GetErrorCount()) + "\n" + log;
+        const std::string actual =
+            "result " + std::to_string(result) + " errors " + std::to_string(parser.GetErrorCount()) + "\n" + log;
         std::filesystem::path expectPath = entry.path();
         expectPath.replace_extension(".expect");
         if (bWrite)

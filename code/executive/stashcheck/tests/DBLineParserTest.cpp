@@ -6,7 +6,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 struct Parsed
 {
@@ -231,11 +232,8 @@ TEST(DBLineParser, Prefixes)
         int errors;
         BYTE size;
     } const cases[] = {
-        {"VB0 B#300", 1, PD_DB_SIZE_WORD},
-        {"VB0 B#30", 0, PD_DB_SIZE_BYTE},
-        {"VB0 W#'AB'", 0, PD_DB_SIZE_WORD},
-        {"VB0 W#'ABC'", 1, PD_DB_SIZE_STRING},
-        {"VB0 DWORD#5", 0, PD_DB_SIZE_DWORD},
+        {"VB0 B#300", 1, PD_DB_SIZE_WORD},     {"VB0 B#30", 0, PD_DB_SIZE_BYTE},     {"VB0 W#'AB'", 0, PD_DB_SIZE_WORD},
+        {"VB0 W#'ABC'", 1, PD_DB_SIZE_STRING}, {"VB0 DWORD#5", 0, PD_DB_SIZE_DWORD},
     };
     for (const Case& c : cases)
     {
@@ -323,17 +321,16 @@ TEST(DBLineParser, TokenBufferLimit)
 
 TEST(DBLineParser, ImportWithTwoTabs)
 {
-    const std::string file =
-        "data_block_tab first\r\n"
-        "// about the first\r\n"
-        "BEGIN\r\n"
-        "VB0 1\r\n"
-        "VB1 2\r\n"
-        "end_data_block_tab\r\n"
-        "data_block_tab second\r\n"
-        "BEGIN\r\n"
-        "VW0 3\r\n"
-        "end_data_block_tab\r\n";
+    const std::string file = "data_block_tab first\r\n"
+                             "// about the first\r\n"
+                             "BEGIN\r\n"
+                             "VB0 1\r\n"
+                             "VB1 2\r\n"
+                             "end_data_block_tab\r\n"
+                             "data_block_tab second\r\n"
+                             "BEGIN\r\n"
+                             "VW0 3\r\n"
+                             "end_data_block_tab\r\n";
     PdDBParser parser;
     parser.SetImportFile(file);
     EXPECT_EQ(parser.Parse(), 0);
@@ -365,7 +362,8 @@ TEST(DBLineParser, ImportErrorsGoToTheLogNotTheLines)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(DBLineParser, StackOverflowIsReportedAsAFailure)
 {
@@ -385,7 +383,8 @@ TEST(DBLineParser, StackOverflowIsReportedAsAFailure)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(DBLineParser, InputEndingInsideALongerTokenKeepsTheShorterMatch)
 {

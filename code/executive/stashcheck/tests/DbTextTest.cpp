@@ -31,7 +31,7 @@ protected:
         DocumentTest::SetUp();
         ASSERT_EQ(g_DBDataMgr.GetId(5001, 0, m_Page), 0);
         ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, m_nFirst), 0);
-        m_nFirst -= 1;  // the page's empty line below its head
+        m_nFirst -= 1; // the page's empty line below its head
     }
     LONG Type(int line, int col, const char* text)
     {
@@ -141,7 +141,7 @@ TEST_F(DbText, BitValuesArePackedIntoBytes)
     address.m_eMode = ADDR_DIRECT;
     address.m_eSize = OPSIZE_BIT;
     address.m_eArea = AREA_V;
-    address.m_ulOffset = 83;  // V10.3
+    address.m_ulOffset = 83; // V10.3
     CByteArray bits;
     for (BYTE bit : {1, 0, 1, 1, 1, 0})
         bits.Add(bit);
@@ -377,16 +377,17 @@ TEST_F(DbText, UndoOfEachEditGivesBackThePageByteForByte)
         {"a digit typed", [&] { return Type(f + 1, 4, "5"); }},
         {"a line split", [&] { return Type(f + 2, 3, "\r\n"); }},
         {"a line with a value out of range", [&] { return Type(f, 0, "VB9 300"); }},
-        {"a delete across lines",
-         [&] { return g_Store.DBDelBlock(m_Page, f + 1, 3, f + 4, 2, 1); }},
+        {"a delete across lines", [&] { return g_Store.DBDelBlock(m_Page, f + 1, 3, f + 4, 2, 1); }},
         {"whole lines deleted", [&] { return g_Store.DBDelBlock(m_Page, f + 100, 0, f + 150, 0, 1); }},
-        {"a replace", [&]
+        {"a replace",
+         [&]
          {
              int lastLine = f + 3;
              int lastCol = 0;
              return g_Store.DBRepBlock(m_Page, f + 2, 0, lastLine, lastCol, "VB7 7\r\n// two\r\n", 1);
          }},
-        {"the last line deleted", [&]
+        {"the last line deleted",
+         [&]
          {
              int count = 0;
              g_DBDataMgr.GetLineCnt(m_Page, count);

@@ -166,8 +166,7 @@ TEST_F(DocumentVerbTest, ProtectionChangesOnlyWithTheCurrentPassword)
     } const targets[] = {
         {"unit", [](const char* p, DISPLAY_STYLE s) { return g_Store.SRV_POU_SetDisplayProtection(Sbr(), p, s); },
          [] { return UnitProtection(Sbr()); },
-         [](Pd_PROTECTION v, const char* p) { return g_PouDataMgr.SetProtection(Sbr(), v, p); }, 0x100, 0x10,
-         0x200},
+         [](Pd_PROTECTION v, const char* p) { return g_PouDataMgr.SetProtection(Sbr(), v, p); }, 0x100, 0x10, 0x200},
         {"page", [](const char* p, DISPLAY_STYLE s) { return g_Store.SRV_DB_SetDisplayProtection(Page(), p, s); },
          [] { return PageProtection(Page()); },
          [](Pd_PROTECTION v, const char* p) { return g_DBDataMgr.SetProtection(Page(), v, p); }, 256, 16, 512},

@@ -75,9 +75,9 @@ protected:
         ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(unit, 0), 0);
         if (insert)
         {
-            ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(unit, 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor,
-                                                     rectangle),
-                      0);
+            ASSERT_EQ(
+                g_Store.SRV_LAD_SetElementInst(unit, 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle),
+                0);
         }
         ASSERT_EQ(g_Store.SRV_LAD_SetOperand(unit, 0, GridOperand(0, 0, 0), operand), 0);
         g_LadderMgr.CloseCurrentNetwork();
@@ -114,12 +114,9 @@ TEST_F(FindInProgram, ForwardAcrossUnitsAsksAtTheWrapAndEndsAtTheCaret)
 
     ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0"), Caret(m_Units[1], 0, EDT_REGION_NET_TITLE)), 0);
     const Hit expected[] = {
-        {0, m_Units[1], EDT_REGION_NET_COMMENT, 0},
-        {SC_FIND_WRAPPED_TABS_DOWN, {}, 0, 0},
-        {0, m_Units[2], EDT_REGION_POU_COMMENT, 0},
-        {0, m_Units[0], EDT_REGION_NET_TITLE, 0},
-        {0, m_Units[1], EDT_REGION_POU_COMMENT, 0},
-        {SC_FIND_NOTHING_MORE, {}, 0, 0},
+        {0, m_Units[1], EDT_REGION_NET_COMMENT, 0}, {SC_FIND_WRAPPED_TABS_DOWN, {}, 0, 0},
+        {0, m_Units[2], EDT_REGION_POU_COMMENT, 0}, {0, m_Units[0], EDT_REGION_NET_TITLE, 0},
+        {0, m_Units[1], EDT_REGION_POU_COMMENT, 0}, {SC_FIND_NOTHING_MORE, {}, 0, 0},
     };
     for (const Hit& hit : expected)
     {
@@ -190,7 +187,8 @@ TEST_F(FindInProgram, OptionsTheUserGotWrongAreUserErrors)
         options.rangeBegin = c.begin;
         options.rangeEnd = c.end;
         if (!c.anyRegion)
-            options.findInPouComment = options.findInNetTitle = options.findInNetComment = options.findInProgramCode = 0;
+            options.findInPouComment = options.findInNetTitle = options.findInNetComment = options.findInProgramCode =
+                0;
         EXPECT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), c.status)
             << c.find << " range " << c.begin << ".." << c.end;
     }
@@ -292,10 +290,12 @@ TEST_F(FindInProgram, LadderOperandIsFoundInItsCellAndReplacedInItsSymbolPart)
     Contact(m_Units[0], "sym", false);
     ASSERT_EQ(OperandTyped(m_Units[0]), CString("sym"));
     // The search sees the address only while it is shown.
-    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)),
+              0);
     EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_NOTHING_MORE);
     ShowSymbolsWithAddresses(1);
-    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)),
+              0);
     ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
     EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
 
@@ -327,7 +327,8 @@ TEST_F(FindInProgram, PlaceholdersOfABoxAreFoundInTheCellsTheEditorDrawsThemIn)
               0);
     g_LadderMgr.CloseCurrentNetwork();
 
-    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("????", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("????", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)),
+              0);
     std::vector<EDT_PATH> hits;
     EDT_PATH path;
     long status = 0;
@@ -343,10 +344,10 @@ TEST_F(FindInProgram, PlaceholdersOfABoxAreFoundInTheCellsTheEditorDrawsThemIn)
         EXPECT_EQ(hit.region, EDT_REGION_NET_CODE);
         ASSERT_GE(hit.element, 0);
         OPERAND_ELEMENT operand;
-        ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(m_Units[0], 0,
-                                                GridOperand(hit.row, hit.column, static_cast<GRID_CELL_REGION>(hit.element)),
-                                                operand),
-                  0)
+        ASSERT_EQ(
+            g_Retrieve.SRV_LAD_GetOperand(
+                m_Units[0], 0, GridOperand(hit.row, hit.column, static_cast<GRID_CELL_REGION>(hit.element)), operand),
+            0)
             << hit.row << "," << hit.column << " slot " << hit.element;
         EXPECT_EQ(operand.symbol, CString("????")) << hit.row << "," << hit.column << " slot " << hit.element;
     }
@@ -354,7 +355,8 @@ TEST_F(FindInProgram, PlaceholdersOfABoxAreFoundInTheCellsTheEditorDrawsThemIn)
 
     // Backward from the unit's comment: the question at its beginning, then the same cells in
     // the other order.
-    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("????", 0, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("????", 0, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)),
+              0);
     EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_WRAPPED_UP);
     std::vector<EDT_PATH> back;
     for (int i = 0; i < 8 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
@@ -377,8 +379,8 @@ TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)
     ASSERT_EQ(units.SetLanguage(m_Units[0], 0, PD_LANG_STL), 0);
     int outLine = 0;
     int outCol = 0;
-    ASSERT_EQ(g_Store.TxtSetBlock(m_Units[0], 0, 0, 0, outLine, outCol, "LD I0.0\r\n= Q0.0\r\nLD I0.0 // I0.0 again", 1),
-              0);
+    ASSERT_EQ(
+        g_Store.TxtSetBlock(m_Units[0], 0, 0, 0, outLine, outCol, "LD I0.0\r\n= Q0.0\r\nLD I0.0 // I0.0 again", 1), 0);
     int count = 0;
     ASSERT_EQ(g_Store.TxtGetLineCnt(m_Units[0], 0, count), 0);
     ASSERT_GE(count, 3);
@@ -399,7 +401,8 @@ TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)
 
     // Backward from the same place: the question at the unit's beginning, then the hits from
     // the last, the later one in a line first.
-    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 0, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 0, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)),
+              0);
     EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_WRAPPED_UP);
     std::vector<std::pair<LONG, LONG>> back;
     for (int i = 0; i < 5 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)

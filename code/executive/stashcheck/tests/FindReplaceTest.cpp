@@ -32,18 +32,20 @@ TEST(FindString, CasesOfTheRowMatcher)
         WORD startPos;
         int pos;
     } cases[] = {
-        {"#A1 A1", "A1", 1, 1, 0, 0, 4},      // "#" belongs to the word in front
-        {"A1#", "A1", 1, 1, 0, 0, -1},        // and behind it, for this matcher
-        {"xA1 A1", "a1", 1, 0, 0, 0, 1},      // case ignored
-        {"xA1 A1", "a1", 1, 0, 1, 0, -1},     // case kept
-        {"A1 A1", "A1", 0, 0, 0, 5, 3},       // backward finds the last one first
-        {"A1 A1", "A1", 0, 0, 0, 0, -1},      // backward from 0: nothing
-        {"A1 xA1", "A1", 0, 1, 0, 6, 0},      // backward whole word skips xA1
-        {"A1", "A1 long", 1, 0, 0, 0, -1},    // longer than the text
+        {"#A1 A1", "A1", 1, 1, 0, 0, 4},   // "#" belongs to the word in front
+        {"A1#", "A1", 1, 1, 0, 0, -1},     // and behind it, for this matcher
+        {"xA1 A1", "a1", 1, 0, 0, 0, 1},   // case ignored
+        {"xA1 A1", "a1", 1, 0, 1, 0, -1},  // case kept
+        {"A1 A1", "A1", 0, 0, 0, 5, 3},    // backward finds the last one first
+        {"A1 A1", "A1", 0, 0, 0, 0, -1},   // backward from 0: nothing
+        {"A1 xA1", "A1", 0, 1, 0, 6, 0},   // backward whole word skips xA1
+        {"A1", "A1 long", 1, 0, 0, 0, -1}, // longer than the text
         {"", "A", 1, 0, 0, 0, -1},
-        {"abc", "b", 1, 0, 0, 4, -1},         // start beyond the text
+        {"abc", "b", 1, 0, 0, 4, -1}, // start beyond the text
         {"abcb", "b", 1, 0, 0, 2, 3},
-        {"\x85" "A1\x90", "A1", 1, 1, 0, 0, 1}, // high bytes are delimiters
+        {"\x85"
+         "A1\x90",
+         "A1", 1, 1, 0, 0, 1}, // high bytes are delimiters
     };
     for (const Case& c : cases)
     {

@@ -14,8 +14,7 @@ namespace
 {
 
 // Calls one side of a row with fixed (default) arguments.
-template <class R, class... A>
-long CallWithDefaults(R (*call)(A...))
+template <class R, class... A> long CallWithDefaults(R (*call)(A...))
 {
     std::tuple<std::remove_cvref_t<A>...> arguments{};
     return static_cast<long>(std::apply(call, arguments));
@@ -34,8 +33,8 @@ std::vector<RowResult> RunForwardingRows(bool bViaVerb)
     std::vector<RowResult> results;
 #define SRV_OBJECT_Store g_Store
 #define SRV_OBJECT_Retrieve g_Retrieve
-#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                \
-    results.push_back({#Name, bViaVerb ? CallWithDefaults(+[] Params -> Ret { return SRV_OBJECT_##Cls.Name Args; }) \
+#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                                    \
+    results.push_back({#Name, bViaVerb ? CallWithDefaults(+[] Params -> Ret { return SRV_OBJECT_##Cls.Name Args; })    \
                                        : CallWithDefaults(+[] Params -> Ret { return Call; })});
 #define SRV_OWN(Cls, Ret, Name, Params, Args)
 #include <Stashcheck/verbs/Txt.h>
@@ -121,8 +120,7 @@ TEST_F(GridVerbs, TypedValuesAreReadForTheOperandBeforeTheyAreWrittenAndStatusIs
         ASSERT_LT(fetch, 0);
         EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, GridOperand(0, 0, 0), "1"), fetch);
         GRID_TICK_TYPE tick{};
-        const LONG fbdFetch =
-            g_FbdDataMgr.GetOperand(Main(), 0, GridCell(0, 0), operand, pElement, &flags, tick, type);
+        const LONG fbdFetch = g_FbdDataMgr.GetOperand(Main(), 0, GridCell(0, 0), operand, pElement, &flags, tick, type);
         ASSERT_LT(fbdFetch, 0);
         EXPECT_EQ(g_Store.SRV_FBD_ForceOperand(Main(), 0, GridCell(0, 0), "1"), fbdFetch);
     }
@@ -132,7 +130,8 @@ TEST_F(GridVerbs, TypedValuesAreReadForTheOperandBeforeTheyAreWrittenAndStatusIs
     GRID_CELL_LOCATION cursor;
     GRID_RECTANGLE rectangle;
     ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
-    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle),
+              0);
     const GRID_OPERAND_LOCATION at = GridOperand(0, 0, 0);
     ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.3"), 0);
     EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, at, "x y"), ZelResult(0xA0000020));
@@ -160,7 +159,8 @@ TEST_F(GridVerbs, LadderOperandTypedShownAndRejected)
     GRID_CELL_LOCATION cursor;
     GRID_RECTANGLE rectangle;
     ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
-    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle),
+              0);
     const GRID_OPERAND_LOCATION at = GridOperand(0, 0, 0);
 
     // The empty contact shows the bit placeholder.
@@ -235,8 +235,7 @@ TEST_F(GridVerbs, EveryPositionOfAPlacedFormReadsBack)
         WORD id;
         int column;
     };
-    const Form forms[] = {{"contact", 20, 0}, {"<=B", 173, 0},
-                          {"CRETI", 805, 1}, {"SBR_0", 1001, 1}, {"+I", 345, 1}};
+    const Form forms[] = {{"contact", 20, 0}, {"<=B", 173, 0}, {"CRETI", 805, 1}, {"SBR_0", 1001, 1}, {"+I", 345, 1}};
     for (const Form& form : forms)
     {
         SCOPED_TRACE(form.name);
@@ -265,8 +264,8 @@ TEST_F(GridVerbs, EveryPositionOfAPlacedFormReadsBack)
                         << std::hex << status << " at " << std::dec << row << "," << column << "," << int(region);
                     if (asked == 0 && isOperand != 0)
                     {
-                        EXPECT_EQ(status, 0) << std::hex << status << " at " << std::dec << row << "," << column
-                                             << "," << int(region);
+                        EXPECT_EQ(status, 0)
+                            << std::hex << status << " at " << std::dec << row << "," << column << "," << int(region);
                     }
                     if (status == 0 && (asked != 0 || isOperand == 0))
                     {
@@ -288,7 +287,8 @@ TEST_F(GridVerbs, TypedNameLongerThanACellHoldsIsRefusedNotCut)
     GRID_CELL_LOCATION cursor;
     GRID_RECTANGLE rectangle;
     ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
-    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle),
+              0);
     const GRID_OPERAND_LOCATION at = GridOperand(0, 0, 0);
     ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.3"), 0);
 
@@ -296,15 +296,15 @@ TEST_F(GridVerbs, TypedNameLongerThanACellHoldsIsRefusedNotCut)
     {
         const char* text;
         long status;
-        const char* shown;  // the symbol read back after the call
+        const char* shown; // the symbol read back after the call
     };
     const Case cases[] = {
-        {"Pump_Station_Inflow_Val", 0, "Pump_Station_Inflow_Val"},         // 23: the longest name
-        {"Pump_Station_Inflow_Valv", SC_SRV_NAME_TOO_LONG, ""},            // 24
-        {"Pump_Station_Inflow_Valve_Open", SC_SRV_NAME_TOO_LONG, ""},      // 30
-        {"#Pump_Station_Inflow_Valv", SC_SRV_NAME_TOO_LONG, ""},           // a local of 24
-        {"#Pump_Station_Inflow_Val", 0, "Pump_Station_Inflow_Val"},        // a local of 23
-        {"1+2 Pump_Station_Inflow_Val", SC_SRV_NAME_TOO_LONG, ""},         // unparsed text of 27
+        {"Pump_Station_Inflow_Val", 0, "Pump_Station_Inflow_Val"},    // 23: the longest name
+        {"Pump_Station_Inflow_Valv", SC_SRV_NAME_TOO_LONG, ""},       // 24
+        {"Pump_Station_Inflow_Valve_Open", SC_SRV_NAME_TOO_LONG, ""}, // 30
+        {"#Pump_Station_Inflow_Valv", SC_SRV_NAME_TOO_LONG, ""},      // a local of 24
+        {"#Pump_Station_Inflow_Val", 0, "Pump_Station_Inflow_Val"},   // a local of 23
+        {"1+2 Pump_Station_Inflow_Val", SC_SRV_NAME_TOO_LONG, ""},    // unparsed text of 27
     };
     for (const Case& c : cases)
     {
@@ -330,9 +330,9 @@ TEST_F(GridVerbs, TimerBoxShowsItsTimeBaseOnItsLastRowOnly)
     GRID_CELL_LOCATION cursor;
     GRID_RECTANGLE rectangle;
     ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
-    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 1), kOnDelayTimer, 0, PD_EDIT_INSERT, cursor,
-                                             rectangle),
-              0);
+    ASSERT_EQ(
+        g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 1), kOnDelayTimer, 0, PD_EDIT_INSERT, cursor, rectangle),
+        0);
     int lastRows = 0;
     for (int row = 0; row < 6; ++row)
     {

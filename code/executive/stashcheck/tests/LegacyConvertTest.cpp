@@ -26,7 +26,8 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using legacyfix::Bytes;
 
@@ -90,9 +91,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_Sig.Loaded());
-        m_Dir = std::filesystem::temp_directory_path() /
-                ("zel-legacy-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Dir =
+            std::filesystem::temp_directory_path() / ("zel-legacy-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_Dir);
     }
     void TearDown() override
@@ -148,12 +149,9 @@ protected:
         const CLiteralOperand five = Number(5);
         const CLiteralOperand one = Number(1);
         legacyfix::MainFileLayout layout;
-        layout.m_networks = {Code({{510, {&i00}}, {532, {&q01}}}),
-                             Code({{804, {}}}),
-                             Code({{802, {&five}}}),
-                             Code({{510, {&q01}}, {532, {&q01}}}),
-                             Code({{750, {&one}}}),
-                             Code({{510, {&i00}}, {532, {&q01}}})};
+        layout.m_networks = {
+            Code({{510, {&i00}}, {532, {&q01}}}), Code({{804, {}}}),     Code({{802, {&five}}}),
+            Code({{510, {&q01}}, {532, {&q01}}}), Code({{750, {&one}}}), Code({{510, {&i00}}, {532, {&q01}}})};
         PlinDOSFiles files = legacyfix::PlinDOSSet();
         files.m_vpu = legacyfix::MainFile(layout);
         return files;
@@ -299,7 +297,7 @@ TEST_F(LegacyConvertTest, Pre30SetConvertsWithSymbolsDataBlockAndChart)
     PdInstructionList list;
     ASSERT_EQ(0, PdPouObjMgr().GetInstructions(First(kMain), 0, list));
     EXPECT_FALSE(std::filesystem::exists(m_Dir / "PLANT.OB1.ERR")); // imported without errors
-    ASSERT_EQ(2, list.GetSize()); // the imported LD and =
+    ASSERT_EQ(2, list.GetSize());                                   // the imported LD and =
     EXPECT_EQ(510, list[0].GetID());
     ASSERT_EQ(0, g_Retrieve.SRV_SYM_GetCount(kPouSym, count));
     ASSERT_EQ(1, count);

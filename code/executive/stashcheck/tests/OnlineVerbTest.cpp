@@ -166,9 +166,9 @@ TEST_F(OnlineVerbTest, RunModeEditProgressReportsAndFailsAfterTheCompile)
         long status;
         unsigned short finished;
     } const cases[] = {
-        {1, 0, 40, 0, 0},                                // still compiling
-        {0, 0, 100, 0, 1},                               // done
-        {1, 16, 40, 0, 0},                               // an error counts only once compiled
+        {1, 0, 40, 0, 0},  // still compiling
+        {0, 0, 100, 0, 1}, // done
+        {1, 16, 40, 0, 0}, // an error counts only once compiled
         {0, 16, 12, static_cast<long>(ZelResult(0xA0000323)), 1},
     };
     for (const Case& c : cases)
@@ -177,7 +177,8 @@ TEST_F(OnlineVerbTest, RunModeEditProgressReportsAndFailsAfterTheCompile)
         m_pComm->m_Rme = {0, c.compileState, c.errorState, c.progress, 0};
         unsigned short progress = 0;
         unsigned short finished = 7;
-        EXPECT_EQ(g_Retrieve.SRV_COM_GetDownloadProgress(progress, finished), c.status) << c.compileState << c.errorState;
+        EXPECT_EQ(g_Retrieve.SRV_COM_GetDownloadProgress(progress, finished), c.status)
+            << c.compileState << c.errorState;
         EXPECT_EQ(progress, c.progress);
         EXPECT_EQ(finished, c.finished);
         // The controller's program is not the project's: the failure cannot be placed, so
@@ -246,8 +247,7 @@ TEST_F(OnlineVerbTest, WindowsAreAdvisedWithTheConnectionServer)
     EXPECT_EQ(g_Retrieve.SRV_COM_UnAdvise(window), 0);
     EXPECT_EQ(g_Retrieve.SRV_COM_Advise(nullptr, 0), E_INVALIDARG);
     EXPECT_EQ(g_Retrieve.SRV_COM_UnAdvise(nullptr), E_FAIL);
-    EXPECT_EQ(m_pComm->m_Calls,
-              (std::vector<std::string>{"Advise 18193", "Unadvise 18193", "Advise 0", "Unadvise 0"}));
+    EXPECT_EQ(m_pComm->m_Calls, (std::vector<std::string>{"Advise 18193", "Unadvise 18193", "Advise 0", "Unadvise 0"}));
     g_pIComm = nullptr;
     EXPECT_EQ(g_Retrieve.SRV_COM_Advise(window, 0), SC_SRV_NOT_AVAILABLE);
     EXPECT_EQ(g_Retrieve.SRV_COM_UnAdvise(window), SC_SRV_NOT_AVAILABLE);

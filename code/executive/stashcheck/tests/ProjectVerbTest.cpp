@@ -48,9 +48,9 @@ protected:
     {
         ASSERT_TRUE(m_Sig.Loaded());
         LOG_ClearEvents();
-        m_Dir = std::filesystem::temp_directory_path() /
-                ("zel-prjverbs-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Dir =
+            std::filesystem::temp_directory_path() / ("zel-prjverbs-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_Dir);
         ASSERT_EQ(NewProject(), 0);
     }
@@ -562,9 +562,8 @@ TEST_F(OperandRoutineTest, CrossReferenceRowsNameUnitPlaceAndElement)
     // Q0.3 (Pump) loaded in line 2 of network 1 of the subroutine, and the subroutine called
     // from network 4 of the main program's ladder.
     ASSERT_EQ(xref.AddSTLReference(sbr, 0, 1, 0, Address(AREA_Q, OPSIZE_BIT, 3), 510, 0), 0);
-    ASSERT_EQ(xref.AddLADReference(Unit(kMain), 3, 0, 1, 0, Address(AREA_SBR, OPSIZE_WORD, sbr.offset), 1001,
-                                   sbr.offset),
-              0);
+    ASSERT_EQ(
+        xref.AddLADReference(Unit(kMain), 3, 0, 1, 0, Address(AREA_SBR, OPSIZE_WORD, sbr.offset), 1001, sbr.offset), 0);
     WORD count = 0;
     ASSERT_EQ(g_Retrieve.SRV_XREF_GetNumberReferences(&count), 0);
     ASSERT_EQ(count, 2);
@@ -998,8 +997,7 @@ TEST_F(ImportExportTest, AProgramWithErrorsWritesNoFileAndKeepsAnOldOne)
         EXPECT_FALSE(Exists("main.stl")) << unit.type;
         EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(unit, Path("kept.awl")), ZelResult(0xA0000A90)) << unit.type;
         std::ifstream in(Path("kept.awl").Str(), std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), good)
-            << unit.type;
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), good) << unit.type;
     }
 }
 
@@ -1146,7 +1144,8 @@ TEST_F(DataBlockImportTest, FilesThatCannotComeInLeaveThePagesAsTheyWere)
     // A page numbered above 128.
     std::string many;
     for (int i = 0; i <= 129; ++i)
-        many += "DATA_BLOCK_TAB P" + std::to_string(i) + "\r\nBEGIN\r\nVB" + std::to_string(i) + " 1\r\nEND_DATA_BLOCK_TAB\r\n";
+        many += "DATA_BLOCK_TAB P" + std::to_string(i) + "\r\nBEGIN\r\nVB" + std::to_string(i) +
+                " 1\r\nEND_DATA_BLOCK_TAB\r\n";
     WriteFile("many.txt", many);
     EXPECT_EQ(g_Store.PrjImport(Path("many.txt"), errors), ZelResult(0xA0000AD9));
     EXPECT_TRUE(Exists("many.txt.ERR"));

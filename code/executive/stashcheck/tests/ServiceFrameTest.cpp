@@ -8,8 +8,8 @@
 
 TEST(ServiceFrame, TableRowsBecomeMembersOfTheirClass)
 {
-    static_assert(std::is_same_v<decltype(&PdRetrieve::SRV_SYS_GetNumFormatTypes),
-                                 long (PdRetrieve::*)(unsigned short*)>);
+    static_assert(
+        std::is_same_v<decltype(&PdRetrieve::SRV_SYS_GetNumFormatTypes), long (PdRetrieve::*)(unsigned short*)>);
     unsigned short count = 0;
     EXPECT_EQ(g_Retrieve.SRV_SYS_GetNumFormatTypes(&count), 0);
     EXPECT_EQ(count, 9);

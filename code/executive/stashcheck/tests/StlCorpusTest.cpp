@@ -15,7 +15,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -51,8 +52,8 @@ TEST(StlCorpus, ErrorCountsAndLogsArePinned)
         parser.SetErrorLog(&log);
         int errors = 0;
         const LONG result = parser.ParseProgramText(errors);
-        const std::string actual = "result " + std::to_string(result) + " errors " +
-                                   std::to_string(parser.GetErrorCount()) + "\n" + log;
+        const std::string actual =
+            "result " + std::to_string(result) + " errors " + std::to_string(parser.GetErrorCount()) + "\n" + log;
         std::filesystem::path expectPath = entry.path();
         expectPath.replace_extension(".expect");
         if (bWrite)

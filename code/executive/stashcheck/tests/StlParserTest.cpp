@@ -7,7 +7,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 class StlParserTest : public ::testing::Test
 {
@@ -100,13 +101,11 @@ TEST_F(StlParserTest, AddressForms)
         BYTE size;
         DWORD offset;
     } cases[] = {
-        {"DB3.DBW10", PD_STL_AREA_V, 4, 10}, {"DB3.3", PD_STL_AREA_V, 1, 3},
-        {"AC0", PD_STL_AREA_AC, 2, 0},        {"ACB1", PD_STL_AREA_AC, 2, 1},
-        {"ACD2", PD_STL_AREA_AC, 2, 2},       {"EB4", PD_STL_AREA_I, 2, 4},
-        {"AW6", PD_STL_AREA_Q, 4, 6},         {"Z5", PD_STL_AREA_C, 1, 5},
-        {"T37", PD_STL_AREA_T, 1, 37},        {"AEW8", PD_STL_AREA_AI, 4, 8},
-        {"HC1", PD_STL_AREA_HC, 8, 1},        {"SMD20", PD_STL_AREA_SM, 8, 20},
-        {"LW4", PD_STL_AREA_L, 4, 4},         {"SBR3", PD_STL_AREA_SBR, 4, 3},
+        {"DB3.DBW10", PD_STL_AREA_V, 4, 10}, {"DB3.3", PD_STL_AREA_V, 1, 3},  {"AC0", PD_STL_AREA_AC, 2, 0},
+        {"ACB1", PD_STL_AREA_AC, 2, 1},      {"ACD2", PD_STL_AREA_AC, 2, 2},  {"EB4", PD_STL_AREA_I, 2, 4},
+        {"AW6", PD_STL_AREA_Q, 4, 6},        {"Z5", PD_STL_AREA_C, 1, 5},     {"T37", PD_STL_AREA_T, 1, 37},
+        {"AEW8", PD_STL_AREA_AI, 4, 8},      {"HC1", PD_STL_AREA_HC, 8, 1},   {"SMD20", PD_STL_AREA_SM, 8, 20},
+        {"LW4", PD_STL_AREA_L, 4, 4},        {"SBR3", PD_STL_AREA_SBR, 4, 3},
     };
     for (const Case& c : cases)
     {
@@ -150,10 +149,18 @@ TEST_F(StlParserTest, LiteralForms)
         BYTE size;
         DWORD value;
     } cases[] = {
-        {"16#_F_F", 4, 2, 255},       {"2#1", 5, 1, 1},      {"1", 1, 1, 1},
-        {"+1", 2, 1, 1},              {"'AB'", 6, 4, 0x4241}, {"''", 6, 2, 0},
-        {"1.0E39", 7, 8, 0x7F800000}, {"1.0E-39", 7, 8, 0},   {"-INF", 7, 8, 0xFF800000},
-        {"TRUE", 5, 1, 1},            {"W#5", 1, 4, 5},      {"DW#16#10", 4, 8, 16},
+        {"16#_F_F", 4, 2, 255},
+        {"2#1", 5, 1, 1},
+        {"1", 1, 1, 1},
+        {"+1", 2, 1, 1},
+        {"'AB'", 6, 4, 0x4241},
+        {"''", 6, 2, 0},
+        {"1.0E39", 7, 8, 0x7F800000},
+        {"1.0E-39", 7, 8, 0},
+        {"-INF", 7, 8, 0xFF800000},
+        {"TRUE", 5, 1, 1},
+        {"W#5", 1, 4, 5},
+        {"DW#16#10", 4, 8, 16},
     };
     for (const Case& c : cases)
     {
@@ -241,8 +248,7 @@ TEST_F(StlParserTest, SymbolNamesAreCutTo23Characters)
 TEST_F(StlParserTest, NetworkHeadersAndComments)
 {
     int errors = 0;
-    ASSERT_EQ(0, ParseText("LD I0.0\r\nNETWORK 5 // second\r\n// about it\r\nLD I0.1\r\n// own line\r\n",
-                           errors));
+    ASSERT_EQ(0, ParseText("LD I0.0\r\nNETWORK 5 // second\r\n// about it\r\nLD I0.1\r\n// own line\r\n", errors));
     EXPECT_EQ(0, errors);
     ASSERT_EQ(2u, parser.GetNetworkCount());
     EXPECT_EQ(" second", parser.GetNetwork(1).title);
@@ -303,13 +309,12 @@ TEST_F(StlParserTest, ParserStackOverflowAbandons)
 
 TEST_F(StlParserTest, FramedBlocksWithDeclarations)
 {
-    const std::string file =
-        "ORGANIZATION_BLOCK Main:OB1\r\nTITLE=main title\r\n// block comment\r\n"
-        "VAR\r\n  count : INT;\r\nEND_VAR\r\nBEGIN\r\nNetwork 1 // first\r\nLD I0.0\r\n"
-        "END_ORGANIZATION_BLOCK\r\n"
-        "SUBROUTINE_BLOCK SBR0\r\nVAR_OUTPUT\r\n  done : BOOL; // out\r\nEND_VAR\r\n"
-        "VAR_INPUT\r\n  i : WORD;\r\nEND_VAR\r\nVAR\r\n  tmp : REAL;\r\nEND_VAR\r\nBEGIN\r\n"
-        "Network 1\r\nLD I0.1\r\nEND_SUBROUTINE_BLOCK\r\n";
+    const std::string file = "ORGANIZATION_BLOCK Main:OB1\r\nTITLE=main title\r\n// block comment\r\n"
+                             "VAR\r\n  count : INT;\r\nEND_VAR\r\nBEGIN\r\nNetwork 1 // first\r\nLD I0.0\r\n"
+                             "END_ORGANIZATION_BLOCK\r\n"
+                             "SUBROUTINE_BLOCK SBR0\r\nVAR_OUTPUT\r\n  done : BOOL; // out\r\nEND_VAR\r\n"
+                             "VAR_INPUT\r\n  i : WORD;\r\nEND_VAR\r\nVAR\r\n  tmp : REAL;\r\nEND_VAR\r\nBEGIN\r\n"
+                             "Network 1\r\nLD I0.1\r\nEND_SUBROUTINE_BLOCK\r\n";
     int errors = 0;
     std::string log;
     ASSERT_EQ(0, ParseFile(file, errors, &log));
@@ -350,8 +355,8 @@ TEST_F(StlParserTest, OlderBlockFormInFilesOnly)
 {
     int errors = 0;
     std::string log;
-    ASSERT_EQ(0, ParseFile("Network 1\r\nLD I0.0\r\nMEND\r\nSBR 2 // sub\r\nNetwork 1\r\nLD I0.1\r\nRET\r\n",
-                           errors, &log));
+    ASSERT_EQ(
+        0, ParseFile("Network 1\r\nLD I0.0\r\nMEND\r\nSBR 2 // sub\r\nNetwork 1\r\nLD I0.1\r\nRET\r\n", errors, &log));
     EXPECT_EQ(0, errors) << log;
     EXPECT_EQ(1u, parser.GetProgramBlocks().count({1001, 2}));
     // In editor text the same words are illegal symbols.

@@ -104,8 +104,7 @@ TEST_F(StlText, TypedLineKeepsTheUsersTextAndFormattingLaysItOut)
     PdClrString rendered;
     ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 0, rendered), 0);
     EXPECT_EQ(rendered.m_strBlock, CString("LD     I0.0                        // start"));
-    EXPECT_EQ(Runs(rendered),
-              (std::vector<ColourRun>{{2, 1, 0}, {5, 0, 0}, {4, 4, 0}, {24, 0, 0}, {8, 6, 0}}));
+    EXPECT_EQ(Runs(rendered), (std::vector<ColourRun>{{2, 1, 0}, {5, 0, 0}, {4, 4, 0}, {24, 0, 0}, {8, 6, 0}}));
     int length = 0;
     EXPECT_EQ(g_Store.TxtGetLineLen(Main(), 0, 0, length), 0);
     EXPECT_EQ(length, 43);
@@ -214,7 +213,8 @@ TEST_F(StlText, UndoOfEachLineEditGivesBackTheUnitByteForByte)
         {"a line split", [&] { return Type(3, 3, "\r\n"); }},
         {"a delete across lines", [&] { return g_Store.TxtDelBlock(Main(), 0, 1, 2, 4, 1, 1); }},
         {"whole lines deleted", [&] { return g_Store.TxtDelBlock(Main(), 0, 50, 0, 90, 0, 1); }},
-        {"a replace", [&]
+        {"a replace",
+         [&]
          {
              int lastLine = 6;
              int lastCol = 0;
@@ -486,10 +486,11 @@ public:
     {
         // Read with the editor's own default, so a value that was missing comes back as it.
         const std::string text = name;
-        const int fallback = text.find("Format") == 0 ? 1 : text.find("MinSpacing") != std::string::npos ? 1
-                             : text.find("Operand") != std::string::npos                              ? 7
-                             : text.find("Comment") != std::string::npos                              ? 35
-                                                                                                      : 0;
+        const int fallback = text.find("Format") == 0                       ? 1
+                             : text.find("MinSpacing") != std::string::npos ? 1
+                             : text.find("Operand") != std::string::npos    ? 7
+                             : text.find("Comment") != std::string::npos    ? 35
+                                                                            : 0;
         m_Old = key.ReadIntValue(name, fallback);
         key.WriteIntValue(name, value);
     }

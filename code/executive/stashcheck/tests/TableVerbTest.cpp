@@ -74,10 +74,10 @@ template <class F> RowResult RunRow(const char* name, F row)
 // The forwarding rows of both tables as lambdas that call either the verb or the row's call.
 #define SRV_WITH_FLAG(...) (bool viaVerb __VA_OPT__(, ) __VA_ARGS__)
 #define SRV_OWN(Cls, Ret, Name, Params, Args)
-#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                      \
-    results.push_back(RunRow(#Name, [] SRV_WITH_FLAG Params -> long {                                     \
-        return viaVerb ? static_cast<long>(g_##Cls.Name Args) : static_cast<long>(Call);                 \
-    }));
+#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                                    \
+    results.push_back(RunRow(#Name,                                                                                    \
+                             [] SRV_WITH_FLAG Params -> long                                                           \
+                             { return viaVerb ? static_cast<long>(g_##Cls.Name Args) : static_cast<long>(Call); }));
 
 std::vector<RowResult> DriveForwardingRows()
 {
@@ -93,7 +93,7 @@ std::vector<RowResult> DriveForwardingRows()
 
 // Every row is a member of its class with exactly the row's parameters.
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call) SRV_OWN(Cls, Ret, Name, Params, Args)
-#define SRV_OWN(Cls, Ret, Name, Params, Args) \
+#define SRV_OWN(Cls, Ret, Name, Params, Args)                                                                          \
     static_assert(std::is_member_function_pointer_v<decltype(static_cast<Ret(Pd##Cls::*) Params>(&Pd##Cls::Name))>);
 #include <Stashcheck/verbs/Sym.h>
 #include <Stashcheck/verbs/Var.h>
@@ -320,7 +320,7 @@ TEST_F(TableVerbTest, ValidAddressAcceptsOnlyTheAreasInputsToS)
     {
         const char* text;
         BOOL valid;
-    } cases[] = {{"VB0", TRUE}, {"I0.0", TRUE}, {"SMB0", TRUE}, {"SMD0", TRUE},
+    } cases[] = {{"VB0", TRUE},  {"I0.0", TRUE}, {"SMB0", TRUE}, {"SMD0", TRUE},
                  {"AC0", FALSE}, {"LB0", FALSE}, {"100", FALSE}, {"Pump", FALSE}};
     for (const Case& c : cases)
     {
@@ -492,8 +492,7 @@ TEST_F(ChartVerbTest, TypedAddressesGetTheirFormatAndTheNextAddressFollows)
         const char* typed;
         const char* next;
         const char* format;
-    } cases[] = {
-        {"VW10", "VW12", "Signed"}, {"I0.7", "I1.0", "Bit"}, {"T5", "T6", "Bit"}, {"VB3", "VB4", "Unsigned"}};
+    } cases[] = {{"VW10", "VW12", "Signed"}, {"I0.7", "I1.0", "Bit"}, {"T5", "T6", "Bit"}, {"VB3", "VB4", "Unsigned"}};
     for (const Case& c : cases)
     {
         ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, c.typed), 0) << c.typed;

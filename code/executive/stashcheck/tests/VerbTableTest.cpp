@@ -40,8 +40,7 @@ Recording g_Recording;
 const char* const kFilled = "from the manager";
 const char* const kUnchanged = "unchanged";
 
-template <typename T>
-std::string Describe(T&& arg)
+template <typename T> std::string Describe(T&& arg)
 {
     using D = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<D, PdString> && !std::is_const_v<std::remove_reference_t<T>> &&
@@ -67,73 +66,98 @@ class RecordingManager
 public:
     explicit RecordingManager(const char* name) : m_Name(name) {}
 
-#define ZEL_RECORD(Method)                                                                          \
-    template <typename... A>                                                                        \
-    long Method(A&&... args)                                                                        \
-    {                                                                                               \
-        return Record(#Method, std::forward<A>(args)...);                                           \
+#define ZEL_RECORD(Method)                                                                                             \
+    template <typename... A> long Method(A&&... args)                                                                  \
+    {                                                                                                                  \
+        return Record(#Method, std::forward<A>(args)...);                                                              \
     }
-    ZEL_RECORD(Insert) ZEL_RECORD(InsertAt) ZEL_RECORD(Delete) ZEL_RECORD(Undo)
-    ZEL_RECORD(IsUndoAvailable) ZEL_RECORD(Move) ZEL_RECORD(SetProperties) ZEL_RECORD(CompilePou)
-    ZEL_RECORD(CompilePous) ZEL_RECORD(PostCompile) ZEL_RECORD(ReverseCompileNetwork)
-    ZEL_RECORD(ReverseCompilePou) ZEL_RECORD(ReverseCompilePous) ZEL_RECORD(PrepPouForEditor)
-    ZEL_RECORD(PrepPousForEditor) ZEL_RECORD(Authorize) ZEL_RECORD(CanCopy) ZEL_RECORD(Paste)
-    ZEL_RECORD(IsPasteAvailable) ZEL_RECORD(GenerateDependencyList) ZEL_RECORD(SetTitle)
-    ZEL_RECORD(SetComment) ZEL_RECORD(CreateChart) ZEL_RECORD(SetVarHeight) ZEL_RECORD(GetCount)
-    ZEL_RECORD(GetId) ZEL_RECORD(GetOffset) ZEL_RECORD(GetName) ZEL_RECORD(GetProperties)
-    ZEL_RECORD(GetProtection) ZEL_RECORD(GetNumDependencies) ZEL_RECORD(GetDependencyAt)
-    ZEL_RECORD(GetTitle) ZEL_RECORD(GetComment) ZEL_RECORD(GetNetCnt) ZEL_RECORD(IsValidNet)
-    ZEL_RECORD(GetLastNet) ZEL_RECORD(GetSITCount) ZEL_RECORD(GetVarHeight) ZEL_RECORD(FindNextBookmark)
-    ZEL_RECORD(FindPrevBookmark) ZEL_RECORD(New) ZEL_RECORD(StampCompile) ZEL_RECORD(NeedsCompile)
-    ZEL_RECORD(SetAccessPoint) ZEL_RECORD(GetAccessPoint) ZEL_RECORD(GetCommZelHostGUID)
-    ZEL_RECORD(InitNewPdProject) ZEL_RECORD(SetTimeStampLock) ZEL_RECORD(SetDirty) ZEL_RECORD(DrawPanel)
-    ZEL_RECORD(Close) ZEL_RECORD(SetCurrentProject) ZEL_RECORD(SetLang) ZEL_RECORD(SetEditor)
-    ZEL_RECORD(SetAddressMode) ZEL_RECORD(SetPrintProperties) ZEL_RECORD(SetLadPrintOptions)
-    ZEL_RECORD(SetFBDPrintOptions) ZEL_RECORD(SetSTLPrintOptions) ZEL_RECORD(SetSymPrintOptions)
-    ZEL_RECORD(SetChtPrintOptions) ZEL_RECORD(SetDBPrintOptions) ZEL_RECORD(SetCommRemoteAddress)
-    ZEL_RECORD(SetSystemBlockData) ZEL_RECORD(SetCommEntryPoint) ZEL_RECORD(SetDefaultName)
-    ZEL_RECORD(SwitchToSymbols) ZEL_RECORD(SwitchToValues) ZEL_RECORD(ValidateSystemBlock)
-    ZEL_RECORD(SetStatusOperandMode) ZEL_RECORD(SetRunModeEdit) ZEL_RECORD(SetCompilerProperties)
-    ZEL_RECORD(OpenPanelData) ZEL_RECORD(ReloadInstructionLibs) ZEL_RECORD(LoadInstructionLibs)
-    ZEL_RECORD(GetCurrentProject) ZEL_RECORD(IsPLCPasswordProtected) ZEL_RECORD(IsPLCUploadRestricted)
-    ZEL_RECORD(GetMode) ZEL_RECORD(GetEditor) ZEL_RECORD(GetLang) ZEL_RECORD(GetAddressMode)
-    ZEL_RECORD(GetStatusOperandMode) ZEL_RECORD(GetBaudRate) ZEL_RECORD(GetCompilerSwitch)
-    ZEL_RECORD(GetPrintProperties) ZEL_RECORD(GetLadPrintOptions) ZEL_RECORD(GetFBDPrintOptions)
-    ZEL_RECORD(GetSTLPrintOptions) ZEL_RECORD(GetSymPrintOptions) ZEL_RECORD(GetChtPrintOptions)
-    ZEL_RECORD(GetDBPrintOptions) ZEL_RECORD(GetCommRemoteAddress) ZEL_RECORD(GetPrjRemoteAddress)
-    ZEL_RECORD(GetSystemBlockData) ZEL_RECORD(GetCommEntryPoint) ZEL_RECORD(IsDefaultName)
-    ZEL_RECORD(IsDirty) ZEL_RECORD(InRunModeEdit) ZEL_RECORD(ComparePrjToPlcTimeStamps)
-    ZEL_RECORD(GetComparedTimes) ZEL_RECORD(GetLibInfo) ZEL_RECORD(GetCompilerProperties)
-    ZEL_RECORD(VerifyLib) ZEL_RECORD(GetInstLibraryProperties) ZEL_RECORD(GetNumLibsInUse)
-    ZEL_RECORD(GetLibInUseAt) ZEL_RECORD(VersionCheckLibraryUsage) ZEL_RECORD(GetPath) ZEL_RECORD(SetTimeStamp) ZEL_RECORD(GetJumpPath)
-    ZEL_RECORD(Clear) ZEL_RECORD(CreateCOMServers) ZEL_RECORD(ReleaseCOMServers)
-    // The online dialog manager.
-    ZEL_RECORD(SetAccessPointByName) ZEL_RECORD(Force) ZEL_RECORD(DebugWrite) ZEL_RECORD(DataWrite)
-    ZEL_RECORD(ProgramRemoteModem) ZEL_RECORD(SetDSTStatus) ZEL_RECORD(SetDefaultLocale)
-    ZEL_RECORD(GetAccessPointData) ZEL_RECORD(DataRead) ZEL_RECORD(ExecuteScans) ZEL_RECORD(GetDeviceIdentities)
-    ZEL_RECORD(GetDeviceInformation) ZEL_RECORD(GetDPModuleInfo) ZEL_RECORD(GetUnknownIntModule)
-    ZEL_RECORD(GetL3Info) ZEL_RECORD(ClearDeviceIdentitiesCache) ZEL_RECORD(IsModemConnected)
-    ZEL_RECORD(IsModemConfigured) ZEL_RECORD(ModemConnect) ZEL_RECORD(ModemDisconnect) ZEL_RECORD(SendPoll)
-    ZEL_RECORD(ValidateBaudRate) ZEL_RECORD(GetMCSize) ZEL_RECORD(GetEventLog) ZEL_RECORD(GetDSTStatus)
-    ZEL_RECORD(Directory1) ZEL_RECORD(Directory2) ZEL_RECORD(Directory3) ZEL_RECORD(ShowIPAddressBrowser)
-    ZEL_RECORD(IsEventLogSupported) ZEL_RECORD(IsAutoTuneSupported) ZEL_RECORD(ExecuteCompare)
-    // The wizard configurations by kind and the wizard manager.
-    ZEL_RECORD(CheckForIMWizardPositionOverlap) ZEL_RECORD(CheckForIMWizardCommandByteOverlap)
-    ZEL_RECORD(UpdateWizardComponents) ZEL_RECORD(DeleteWizardComponentsAndConfig)
-    ZEL_RECORD(DeleteTDQ3WizardComponentsAndConfig) ZEL_RECORD(EncodeHSC) ZEL_RECORD(StoreTDQ3WizardConfig)
-    ZEL_RECORD(StoreModemModuleConfig) ZEL_RECORD(StoreEthernetWizardConfig) ZEL_RECORD(StoreInternetWizardConfig)
-    ZEL_RECORD(StoreRecipeWizardConfig) ZEL_RECORD(StoreDataLogWizardConfig) ZEL_RECORD(StoreASiWizardConfig)
-    ZEL_RECORD(StorePIDWizardConfig) ZEL_RECORD(StoreNETWizardConfig)
-    ZEL_RECORD(GetNumMotionWizardConfigs) ZEL_RECORD(GetNumPTOConfigs) ZEL_RECORD(GetNumModemWizardConfigs)
-    ZEL_RECORD(GetNumEthernetWizardConfigs) ZEL_RECORD(GetNumInternetWizardConfigs)
-    ZEL_RECORD(GetNumASiWizardConfigs) ZEL_RECORD(GetNumPIDWizardConfigs) ZEL_RECORD(GetNumRecipeWizardConfigs)
-    ZEL_RECORD(GetNumDataLogWizardConfigs) ZEL_RECORD(GetNumNETWizardConfigs) ZEL_RECORD(AssignNET_SCRs)
-    ZEL_RECORD(FindTDConfigurations)
+    ZEL_RECORD(Insert)
+    ZEL_RECORD(InsertAt) ZEL_RECORD(Delete) ZEL_RECORD(Undo) ZEL_RECORD(IsUndoAvailable) ZEL_RECORD(Move) ZEL_RECORD(
+        SetProperties) ZEL_RECORD(CompilePou) ZEL_RECORD(CompilePous) ZEL_RECORD(PostCompile)
+        ZEL_RECORD(ReverseCompileNetwork) ZEL_RECORD(ReverseCompilePou) ZEL_RECORD(ReverseCompilePous) ZEL_RECORD(
+            PrepPouForEditor) ZEL_RECORD(PrepPousForEditor) ZEL_RECORD(Authorize) ZEL_RECORD(CanCopy) ZEL_RECORD(Paste)
+            ZEL_RECORD(IsPasteAvailable) ZEL_RECORD(GenerateDependencyList) ZEL_RECORD(SetTitle) ZEL_RECORD(
+                SetComment) ZEL_RECORD(CreateChart) ZEL_RECORD(SetVarHeight) ZEL_RECORD(GetCount) ZEL_RECORD(GetId)
+                ZEL_RECORD(GetOffset) ZEL_RECORD(GetName) ZEL_RECORD(GetProperties) ZEL_RECORD(GetProtection) ZEL_RECORD(
+                    GetNumDependencies) ZEL_RECORD(GetDependencyAt) ZEL_RECORD(GetTitle) ZEL_RECORD(GetComment)
+                    ZEL_RECORD(GetNetCnt) ZEL_RECORD(IsValidNet) ZEL_RECORD(GetLastNet) ZEL_RECORD(
+                        GetSITCount) ZEL_RECORD(GetVarHeight) ZEL_RECORD(FindNextBookmark) ZEL_RECORD(FindPrevBookmark)
+                        ZEL_RECORD(New) ZEL_RECORD(StampCompile) ZEL_RECORD(NeedsCompile) ZEL_RECORD(
+                            SetAccessPoint) ZEL_RECORD(GetAccessPoint) ZEL_RECORD(GetCommZelHostGUID)
+                            ZEL_RECORD(InitNewPdProject) ZEL_RECORD(SetTimeStampLock) ZEL_RECORD(SetDirty) ZEL_RECORD(
+                                DrawPanel) ZEL_RECORD(Close) ZEL_RECORD(SetCurrentProject) ZEL_RECORD(SetLang)
+                                ZEL_RECORD(SetEditor) ZEL_RECORD(SetAddressMode) ZEL_RECORD(SetPrintProperties) ZEL_RECORD(
+                                    SetLadPrintOptions) ZEL_RECORD(SetFBDPrintOptions) ZEL_RECORD(SetSTLPrintOptions)
+                                    ZEL_RECORD(SetSymPrintOptions) ZEL_RECORD(SetChtPrintOptions) ZEL_RECORD(
+                                        SetDBPrintOptions) ZEL_RECORD(SetCommRemoteAddress) ZEL_RECORD(SetSystemBlockData)
+                                        ZEL_RECORD(SetCommEntryPoint) ZEL_RECORD(SetDefaultName) ZEL_RECORD(
+                                            SwitchToSymbols) ZEL_RECORD(SwitchToValues) ZEL_RECORD(ValidateSystemBlock)
+                                            ZEL_RECORD(SetStatusOperandMode) ZEL_RECORD(SetRunModeEdit) ZEL_RECORD(
+                                                SetCompilerProperties) ZEL_RECORD(OpenPanelData) ZEL_RECORD(ReloadInstructionLibs)
+                                                ZEL_RECORD(LoadInstructionLibs) ZEL_RECORD(GetCurrentProject) ZEL_RECORD(
+                                                    IsPLCPasswordProtected) ZEL_RECORD(IsPLCUploadRestricted)
+                                                    ZEL_RECORD(GetMode) ZEL_RECORD(GetEditor) ZEL_RECORD(
+                                                        GetLang) ZEL_RECORD(GetAddressMode) ZEL_RECORD(GetStatusOperandMode)
+                                                        ZEL_RECORD(GetBaudRate) ZEL_RECORD(GetCompilerSwitch) ZEL_RECORD(
+                                                            GetPrintProperties) ZEL_RECORD(GetLadPrintOptions)
+                                                            ZEL_RECORD(GetFBDPrintOptions) ZEL_RECORD(
+                                                                GetSTLPrintOptions) ZEL_RECORD(GetSymPrintOptions)
+                                                                ZEL_RECORD(GetChtPrintOptions) ZEL_RECORD(
+                                                                    GetDBPrintOptions) ZEL_RECORD(GetCommRemoteAddress)
+                                                                    ZEL_RECORD(GetPrjRemoteAddress) ZEL_RECORD(
+                                                                        GetSystemBlockData) ZEL_RECORD(GetCommEntryPoint)
+                                                                        ZEL_RECORD(IsDefaultName) ZEL_RECORD(
+                                                                            IsDirty) ZEL_RECORD(InRunModeEdit)
+                                                                            ZEL_RECORD(ComparePrjToPlcTimeStamps) ZEL_RECORD(
+                                                                                GetComparedTimes) ZEL_RECORD(GetLibInfo)
+                                                                                ZEL_RECORD(GetCompilerProperties)
+                                                                                    ZEL_RECORD(VerifyLib) ZEL_RECORD(
+                                                                                        GetInstLibraryProperties)
+                                                                                        ZEL_RECORD(GetNumLibsInUse) ZEL_RECORD(
+                                                                                            GetLibInUseAt)
+                                                                                            ZEL_RECORD(
+                                                                                                VersionCheckLibraryUsage)
+                                                                                                ZEL_RECORD(GetPath) ZEL_RECORD(
+                                                                                                    SetTimeStamp)
+                                                                                                    ZEL_RECORD(
+                                                                                                        GetJumpPath)
+                                                                                                        ZEL_RECORD(
+                                                                                                            Clear)
+                                                                                                            ZEL_RECORD(
+                                                                                                                CreateCOMServers)
+                                                                                                                ZEL_RECORD(
+                                                                                                                    ReleaseCOMServers)
+        // The online dialog manager.
+        ZEL_RECORD(SetAccessPointByName) ZEL_RECORD(Force) ZEL_RECORD(DebugWrite) ZEL_RECORD(DataWrite)
+            ZEL_RECORD(ProgramRemoteModem) ZEL_RECORD(SetDSTStatus) ZEL_RECORD(SetDefaultLocale)
+                ZEL_RECORD(GetAccessPointData) ZEL_RECORD(DataRead) ZEL_RECORD(ExecuteScans)
+                    ZEL_RECORD(GetDeviceIdentities) ZEL_RECORD(GetDeviceInformation) ZEL_RECORD(GetDPModuleInfo)
+                        ZEL_RECORD(GetUnknownIntModule) ZEL_RECORD(GetL3Info) ZEL_RECORD(ClearDeviceIdentitiesCache)
+                            ZEL_RECORD(IsModemConnected) ZEL_RECORD(IsModemConfigured) ZEL_RECORD(ModemConnect)
+                                ZEL_RECORD(ModemDisconnect) ZEL_RECORD(SendPoll) ZEL_RECORD(ValidateBaudRate)
+                                    ZEL_RECORD(GetMCSize) ZEL_RECORD(GetEventLog) ZEL_RECORD(GetDSTStatus)
+                                        ZEL_RECORD(Directory1) ZEL_RECORD(Directory2) ZEL_RECORD(Directory3)
+                                            ZEL_RECORD(ShowIPAddressBrowser) ZEL_RECORD(IsEventLogSupported)
+                                                ZEL_RECORD(IsAutoTuneSupported) ZEL_RECORD(ExecuteCompare)
+        // The wizard configurations by kind and the wizard manager.
+        ZEL_RECORD(CheckForIMWizardPositionOverlap) ZEL_RECORD(CheckForIMWizardCommandByteOverlap)
+            ZEL_RECORD(UpdateWizardComponents) ZEL_RECORD(DeleteWizardComponentsAndConfig)
+                ZEL_RECORD(DeleteTDQ3WizardComponentsAndConfig) ZEL_RECORD(EncodeHSC) ZEL_RECORD(StoreTDQ3WizardConfig)
+                    ZEL_RECORD(StoreModemModuleConfig) ZEL_RECORD(StoreEthernetWizardConfig)
+                        ZEL_RECORD(StoreInternetWizardConfig) ZEL_RECORD(StoreRecipeWizardConfig)
+                            ZEL_RECORD(StoreDataLogWizardConfig) ZEL_RECORD(StoreASiWizardConfig)
+                                ZEL_RECORD(StorePIDWizardConfig) ZEL_RECORD(StoreNETWizardConfig)
+                                    ZEL_RECORD(GetNumMotionWizardConfigs) ZEL_RECORD(GetNumPTOConfigs)
+                                        ZEL_RECORD(GetNumModemWizardConfigs) ZEL_RECORD(GetNumEthernetWizardConfigs)
+                                            ZEL_RECORD(GetNumInternetWizardConfigs) ZEL_RECORD(GetNumASiWizardConfigs)
+                                                ZEL_RECORD(GetNumPIDWizardConfigs) ZEL_RECORD(GetNumRecipeWizardConfigs)
+                                                    ZEL_RECORD(GetNumDataLogWizardConfigs)
+                                                        ZEL_RECORD(GetNumNETWizardConfigs) ZEL_RECORD(AssignNET_SCRs)
+                                                            ZEL_RECORD(FindTDConfigurations)
 #undef ZEL_RECORD
 
-private:
-    template <typename... A>
-    long Record(const char* method, A&&... args)
+                                                                private : template <typename... A>
+                                                                          long Record(const char* method, A&&... args)
     {
         Call call{m_Name, method, {}};
         (call.args.push_back(Describe(std::forward<A>(args))), ...);
@@ -156,13 +180,11 @@ RecordingManager g_Project("project");
 RecordingManager g_DialogMgr("g_DialogMgr");
 RecordingManager g_WizDataMgr("g_WizDataMgr");
 
-template <typename F>
-long SrvFeature(F)
+template <typename F> long SrvFeature(F)
 {
     return g_Features.Insert();
 }
-template <typename F>
-long SrvProject(F)
+template <typename F> long SrvProject(F)
 {
     return g_Project.Insert();
 }
@@ -184,8 +206,7 @@ std::vector<Row>& Rows()
 
 // Calls the row with default arguments whose strings start out as kUnchanged, and hands
 // back the strings as the call left them.
-template <typename Ret, typename... P>
-std::function<long(std::vector<CString>&)> Invoker(Ret (*fn)(P...))
+template <typename Ret, typename... P> std::function<long(std::vector<CString>&)> Invoker(Ret (*fn)(P...))
 {
     return [fn](std::vector<CString>& strings)
     {
@@ -221,8 +242,7 @@ std::function<long(std::vector<CString>&)> Invoker(Ret (*fn)(P...))
 
 struct Registrar
 {
-    Registrar(const char* area, const char* name, const char* call,
-              std::function<long(std::vector<CString>&)> invoke)
+    Registrar(const char* area, const char* name, const char* call, std::function<long(std::vector<CString>&)> invoke)
     {
         Rows().push_back({area, name, call, std::move(invoke)});
     }
@@ -231,10 +251,12 @@ struct Registrar
 #define ZEL_CAT2(a, b) a##b
 #define ZEL_CAT(a, b) ZEL_CAT2(a, b)
 #define SRV_OWN(Cls, Ret, Name, Params, Args)
-#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                \
-    Ret Name Params { return Call; }                                                               \
-    const Registrar ZEL_CAT(g_Row, __COUNTER__){ZEL_AREA, #Name, #Call,                             \
-                                                Invoker(static_cast<Ret(*) Params>(&Name))};
+#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                                    \
+    Ret Name Params                                                                                                    \
+    {                                                                                                                  \
+        return Call;                                                                                                   \
+    }                                                                                                                  \
+    const Registrar ZEL_CAT(g_Row, __COUNTER__){ZEL_AREA, #Name, #Call, Invoker(static_cast<Ret(*) Params>(&Name))};
 #define ZEL_AREA "SYS"
 #include <Stashcheck/verbs/Sys.h>
 #undef ZEL_AREA
@@ -279,7 +301,8 @@ TEST(VerbTable, EveryForwardingRowReachesItsManagerOnceAndPassesTheStatusBack)
 {
     ASSERT_GT(rows::Rows().size(), 150u);
     int textRows = 0;
-    for (const long status : {0L, 1L, static_cast<long>(ZelResult(0xA0000712)), static_cast<long>(ZelResult(0xE0000AF0))})
+    for (const long status :
+         {0L, 1L, static_cast<long>(ZelResult(0xA0000712)), static_cast<long>(ZelResult(0xE0000AF0))})
     {
         for (const rows::Row& row : rows::Rows())
         {
@@ -383,7 +406,7 @@ TEST(VerbTable, FixedArgumentsAreThoseTheRowsState)
         std::size_t index;
         const char* value;
     } const cases[] = {
-        {"SRV_POU_Insert", "Insert", 2, "0"},          // a new unit in the project's language
+        {"SRV_POU_Insert", "Insert", 2, "0"}, // a new unit in the project's language
         {"SRV_POU_ReverseCompileNetwork", "ReverseCompileNetwork", 2, "0"},
         {"SRV_POU_ReverseCompilePou", "ReverseCompilePou", 1, "0"},
         {"SRV_POU_ReverseCompilePous", "ReverseCompilePous", 0, "0"},

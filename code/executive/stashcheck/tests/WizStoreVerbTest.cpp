@@ -35,9 +35,9 @@ protected:
     {
         DocumentTest::SetUp();
         m_pBefore = PdWizardDataMgr::InstallGenerators(&m_Fake);
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("zel-wizdump-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_Folder =
+            std::filesystem::temp_directory_path() / ("zel-wizdump-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder);
     }
@@ -51,13 +51,9 @@ protected:
     }
     static void SetDumpPath(const char* value, const std::string& path)
     {
-        GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.WriteStringValue(
-            value, CString(path.c_str()));
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.WriteStringValue(value, CString(path.c_str()));
     }
-    static int Count(WIZARD_CONFIG_TYPE type)
-    {
-        return g_pProject->GetNumWizardConfigsOfType(type);
-    }
+    static int Count(WIZARD_CONFIG_TYPE type) { return g_pProject->GetNumWizardConfigsOfType(type); }
     static std::string Contents(const std::filesystem::path& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -95,13 +91,10 @@ TEST_F(WizStoreVerbTest, StoreVerbsEncodeAndKeepTheConfiguration)
         {"StoreMotionModuleConfig", &PdStore::SRV_WIZ_StoreMotionModuleConfig, 16, "EncodeEMQ6"},
         {"StoreMotionPTOConfig", &PdStore::SRV_WIZ_StoreMotionPTOConfig, 132, "EncodePTO"},
         {"StoreModemModuleConfig", &PdStore::SRV_WIZ_StoreModemModuleConfig, 32, "EncodeEMQ2"},
-        {"StoreEthernetWizardConfig", &PdStore::SRV_WIZ_StoreEthernetWizardConfig, 128,
-         "EncodeEthernet"},
-        {"StoreInternetWizardConfig", &PdStore::SRV_WIZ_StoreInternetWizardConfig, 129,
-         "EncodeInternet"},
+        {"StoreEthernetWizardConfig", &PdStore::SRV_WIZ_StoreEthernetWizardConfig, 128, "EncodeEthernet"},
+        {"StoreInternetWizardConfig", &PdStore::SRV_WIZ_StoreInternetWizardConfig, 129, "EncodeInternet"},
         {"StoreRecipeWizardConfig", &PdStore::SRV_WIZ_StoreRecipeWizardConfig, 130, "EncodeRecipe"},
-        {"StoreDataLogWizardConfig", &PdStore::SRV_WIZ_StoreDataLogWizardConfig, 131,
-         "EncodeDataLog"},
+        {"StoreDataLogWizardConfig", &PdStore::SRV_WIZ_StoreDataLogWizardConfig, 131, "EncodeDataLog"},
         {"StoreASiWizardConfig", &PdStore::SRV_WIZ_StoreASiWizardConfig, 64, "EncodeASi"},
         {"StorePIDWizardConfig", &PdStore::SRV_WIZ_StorePIDWizardConfig, 2, "EncodePID"},
         {"StoreNETWizardConfig", &PdStore::SRV_WIZ_StoreNETWizardConfig, 8, "EncodeNET"},
@@ -170,8 +163,7 @@ TEST_F(WizStoreVerbTest, MotionStoresDumpTheConfiguration)
     PdStore store;
     const std::filesystem::path motionFile = m_Folder / "motion.txt";
     const std::filesystem::path pulseFile = m_Folder / "pulse.txt";
-    std::ofstream(motionFile)
-        << "an older and much longer dump that the new one replaces entirely\n";
+    std::ofstream(motionFile) << "an older and much longer dump that the new one replaces entirely\n";
     SetDumpPath("EnableEMQ6DataDump", motionFile.string());
     SetDumpPath("EnablePTODataDump", pulseFile.string());
 

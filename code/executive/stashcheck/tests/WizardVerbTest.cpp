@@ -81,7 +81,10 @@ public:
         m_calls.push_back("InitializeFromRegistry");
         return 1;
     }
-    void SetDefaultCommandByte(DWORD cpu) override { m_calls.push_back("SetDefaultCommandByte " + std::to_string(cpu)); }
+    void SetDefaultCommandByte(DWORD cpu) override
+    {
+        m_calls.push_back("SetDefaultCommandByte " + std::to_string(cpu));
+    }
     void Initialize() override { m_calls.push_back("Initialize"); }
     int InitializeIndexToNextAvailable() override
     {
@@ -319,9 +322,8 @@ TEST_F(WizardVerbTest, PositionWithoutConfigurationGetsDefaultsAndNamesMadeUniqu
     EXPECT_EQ(key, 1);
     EXPECT_EQ(config.GetContainer(), static_cast<PdObject*>(g_pProject->GetWizardListPointer()));
     EXPECT_EQ(g_pProject->GetNumWizardConfigs(), 0); // placed, not added
-    const char* const expected[] = {"POS1_CTRL_0", "POS1_MAN",   "POS1_RUN_1",   "POS1_SRATE",
-                                    "POS1_GOTO",   "POS1_DIS",   "POS1_LDOFF",   "POS1_LDPOS",
-                                    "POS1_RSEEK",  "POS1_CLR",   "POS1_CFG"};
+    const char* const expected[] = {"POS1_CTRL_0", "POS1_MAN",   "POS1_RUN_1", "POS1_SRATE", "POS1_GOTO", "POS1_DIS",
+                                    "POS1_LDOFF",  "POS1_LDPOS", "POS1_RSEEK", "POS1_CLR",   "POS1_CFG"};
     for (int slot = 0; slot < 11; ++slot)
         EXPECT_EQ(config.GetPOUName(WIZ_NAMES_CURRENT, slot), CString(expected[slot])) << slot;
     EXPECT_EQ(config.GetSymTableName(), CString("POS1_SYM"));
@@ -362,23 +364,68 @@ TEST_F(WizardVerbTest, SuggestionsOfEveryKindFollowTheirFormats)
         const char* symTable;
         const char* dataPage;
     } const cases[] = {
-        {"text display", 1, 0, &PdRetrieve::SRV_WIZ_SuggestTDQ3ComponentNames, {"TD_ALM_2", "TD_CTRL_2"}, "TD_SYM_2",
+        {"text display",
+         1,
+         0,
+         &PdRetrieve::SRV_WIZ_SuggestTDQ3ComponentNames,
+         {"TD_ALM_2", "TD_CTRL_2"},
+         "TD_SYM_2",
          "TD_DATA_2"},
-        {"pulse train", 132, 0, &PdRetrieve::SRV_WIZ_SuggestPTOComponentNames,
-         {"PTO2_CTRL", "PTO2_MAN", "PTO2_RUN", "PTO2_LDPOS", "PTO2_ADV"}, "PTO2_SYM", "PTO2_DATA"},
-        {"pulse width", 132, 1, &PdRetrieve::SRV_WIZ_SuggestPTOComponentNames,
-         {"PTO2_CTRL", "PWM2_RUN", "PTO2_RUN", "PWM2_LDPOS", "PTO2_ADV"}, "PTO2_SYM", "PTO2_DATA"},
-        {"modem", 32, 0, &PdRetrieve::SRV_WIZ_SuggestEMQ2ComponentNames, {"MOD2_XFR", "MOD2_CTRL", "MOD2_MSG"},
-         "MOD2_SYM", "MOD2_DATA"},
-        {"Ethernet", 128, 0, &PdRetrieve::SRV_WIZ_SuggestEthernetComponentNames, {"ETH2_XFR", "ETH2_CTRL", "ETH2_CFG"},
-         "ETH2_SYM", "ETH2_DATA"},
-        {"Internet", 129, 0, &PdRetrieve::SRV_WIZ_SuggestInternetComponentNames,
-         {"ETH2_XFR", "ETH2_CTRL", "ETH2_CFG", "ETH2_EMAIL", "ETH2_FTPC"}, "ETH2_SYM", "ETH2_DATA"},
-        {"AS-Interface", 64, 0, &PdRetrieve::SRV_WIZ_SuggestASiComponentNames, {"ASI2_CTRL", "ASI2_READ", "ASI2_WRITE"},
-         "ASI2_SYM", ""},
-        {"recipe", 130, 0, &PdRetrieve::SRV_WIZ_SuggestRecipeComponentNames, {"RCP2_READ", "RCP2_WRITE"}, "RCP2_SYM",
+        {"pulse train",
+         132,
+         0,
+         &PdRetrieve::SRV_WIZ_SuggestPTOComponentNames,
+         {"PTO2_CTRL", "PTO2_MAN", "PTO2_RUN", "PTO2_LDPOS", "PTO2_ADV"},
+         "PTO2_SYM",
+         "PTO2_DATA"},
+        {"pulse width",
+         132,
+         1,
+         &PdRetrieve::SRV_WIZ_SuggestPTOComponentNames,
+         {"PTO2_CTRL", "PWM2_RUN", "PTO2_RUN", "PWM2_LDPOS", "PTO2_ADV"},
+         "PTO2_SYM",
+         "PTO2_DATA"},
+        {"modem",
+         32,
+         0,
+         &PdRetrieve::SRV_WIZ_SuggestEMQ2ComponentNames,
+         {"MOD2_XFR", "MOD2_CTRL", "MOD2_MSG"},
+         "MOD2_SYM",
+         "MOD2_DATA"},
+        {"Ethernet",
+         128,
+         0,
+         &PdRetrieve::SRV_WIZ_SuggestEthernetComponentNames,
+         {"ETH2_XFR", "ETH2_CTRL", "ETH2_CFG"},
+         "ETH2_SYM",
+         "ETH2_DATA"},
+        {"Internet",
+         129,
+         0,
+         &PdRetrieve::SRV_WIZ_SuggestInternetComponentNames,
+         {"ETH2_XFR", "ETH2_CTRL", "ETH2_CFG", "ETH2_EMAIL", "ETH2_FTPC"},
+         "ETH2_SYM",
+         "ETH2_DATA"},
+        {"AS-Interface",
+         64,
+         0,
+         &PdRetrieve::SRV_WIZ_SuggestASiComponentNames,
+         {"ASI2_CTRL", "ASI2_READ", "ASI2_WRITE"},
+         "ASI2_SYM",
+         ""},
+        {"recipe",
+         130,
+         0,
+         &PdRetrieve::SRV_WIZ_SuggestRecipeComponentNames,
+         {"RCP2_READ", "RCP2_WRITE"},
+         "RCP2_SYM",
          "RCP2_DATA"},
-        {"data log", 131, 0, &PdRetrieve::SRV_WIZ_SuggestDataLogComponentNames, {"DAT2_WRITE"}, "DAT2_SYM",
+        {"data log",
+         131,
+         0,
+         &PdRetrieve::SRV_WIZ_SuggestDataLogComponentNames,
+         {"DAT2_WRITE"},
+         "DAT2_SYM",
          "DAT2_DATA"},
     };
     for (const Case& c : cases)
@@ -698,7 +745,8 @@ TEST_F(WizardVerbTest, TextDisplayPrintsItsOwnPartBehindTheHeader)
     EXPECT_EQ(data.ElementAt(14).ElementAt(0).m_strText, CString(EXString(18753)));
     bool bRate = false;
     for (int i = 0; i < data.GetSize(); ++i)
-        bRate = bRate || (data.ElementAt(i).GetSize() == 2 && data.ElementAt(i).ElementAt(0).m_strText == CString(EXString(18806)));
+        bRate = bRate || (data.ElementAt(i).GetSize() == 2 &&
+                          data.ElementAt(i).ElementAt(0).m_strText == CString(EXString(18806)));
     EXPECT_TRUE(bRate);
 
     // A part that does not read leaves the header alone.

@@ -28,9 +28,7 @@ PdAddressOperand::PdAddressOperand(ISigZelParameter* pParameter, PdObject* pCont
     m_bEdgeBit = true;
 }
 
-PdAddressOperand::PdAddressOperand(const PdAddressOperand& other) : CAddressOperand(other), PdBaseOperand(other)
-{
-}
+PdAddressOperand::PdAddressOperand(const PdAddressOperand& other) : CAddressOperand(other), PdBaseOperand(other) {}
 
 PdAddressOperand::~PdAddressOperand() = default;
 

@@ -9,8 +9,7 @@
 #include <vector>
 
 // {CC9B3F4B-2E2C-4738-9456-19AF0B30E85E}
-const GUID g_pdCellElementID = {
-    0xCC9B3F4B, 0x2E2C, 0x4738, {0x94, 0x56, 0x19, 0xAF, 0x0B, 0x30, 0xE8, 0x5E}};
+const GUID g_pdCellElementID = {0xCC9B3F4B, 0x2E2C, 0x4738, {0x94, 0x56, 0x19, 0xAF, 0x0B, 0x30, 0xE8, 0x5E}};
 
 PD_REGISTER_FACTORY(PdCellElement, g_pdCellElementID)
 
@@ -60,9 +59,7 @@ void PdCopyGridText(char (&field)[GRID_TEXT_SIZE], const CString& text)
         std::memcpy(field, text.GetString(), static_cast<size_t>(length));
 }
 
-PdCellElement::PdCellElement(PdObject* pContainer) : PdElement(pContainer)
-{
-}
+PdCellElement::PdCellElement(PdObject* pContainer) : PdElement(pContainer) {}
 
 PdCellElement::PdCellElement(const PdCellElement& other) : PdElement(nullptr)
 {
@@ -318,9 +315,8 @@ bool SameStoredRegion(const GRID_REGION& a, const GRID_REGION& b)
 bool PdCellElement::StoresAs(const PdCellElement& other) const
 {
     // Store's own checks, then its fields in its order.
-    const auto storable = [](const PdCellElement& cell) {
-        return cell.m_nSubId <= 0xFF && cell.m_aRegions.GetSize() <= 0xFF;
-    };
+    const auto storable = [](const PdCellElement& cell)
+    { return cell.m_nSubId <= 0xFF && cell.m_aRegions.GetSize() <= 0xFF; };
     if (typeid(*this) != typeid(other) || !storable(*this) || !storable(other))
         return false;
     if (GetInstId() != other.GetInstId() || m_nSubId != other.m_nSubId ||
@@ -384,11 +380,20 @@ void PdCellElement::Retrieve(CCompMemFile& file)
         m_eGraphic = a >= 1 && a <= 7 ? static_cast<GRID_GRAPHIC>(a) : NO_ELEMENT;
         switch (b)
         {
-        case 1: m_eGraphic = BOX_POWER; break;
-        case 2: m_eGraphic = BOX_NO_POWER; break;
-        case 3: m_eGraphic = HORIZONTAL; break;
-        case 4: m_eGraphic = POWER_FLOW_REQUIRED; break;
-        default: break;
+        case 1:
+            m_eGraphic = BOX_POWER;
+            break;
+        case 2:
+            m_eGraphic = BOX_NO_POWER;
+            break;
+        case 3:
+            m_eGraphic = HORIZONTAL;
+            break;
+        case 4:
+            m_eGraphic = POWER_FLOW_REQUIRED;
+            break;
+        default:
+            break;
         }
     }
     m_eVertical = file.ReadByte();

@@ -7,8 +7,7 @@
 #include <typeinfo>
 
 // {4AF2EA73-FBBB-11D5-9CED-00065B86EC20}
-const GUID g_pdCellElementMapID = {
-    0x4AF2EA73, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdCellElementMapID = {0x4AF2EA73, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 PD_REGISTER_FACTORY(PdCellElementMap, g_pdCellElementMapID)
 
@@ -34,9 +33,7 @@ PdCellPos RetrieveKey(CCompMemFile& file)
 }
 } // namespace
 
-PdCellElementMap::PdCellElementMap(PdObject* pContainer) : PdObject(pContainer)
-{
-}
+PdCellElementMap::PdCellElementMap(PdObject* pContainer) : PdObject(pContainer) {}
 
 PdCellElementMap::PdCellElementMap(const PdCellElementMap& other) : PdObject(nullptr)
 {
@@ -62,8 +59,7 @@ PdObject& PdCellElementMap::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (const auto* pOther =
-            static_cast<const PdCellElementMap*>(pSource->QueryBase(g_pdCellElementMapID)))
+    if (const auto* pOther = static_cast<const PdCellElementMap*>(pSource->QueryBase(g_pdCellElementMapID)))
         *this = *pOther;
     return *this;
 }
@@ -176,16 +172,14 @@ void PdCellElementMap::GetPrevAssoc(POSITION& pos, PdCellPos& key, PdCellElement
     Tree::GetPrevAssoc(pos, key, pElement);
 }
 
-PdCellElementMap::POSITION PdCellElementMap::GetStartElement(PdCellPos& key,
-                                                             PdCellElement*& pElement) const
+PdCellElementMap::POSITION PdCellElementMap::GetStartElement(PdCellPos& key, PdCellElement*& pElement) const
 {
     POSITION pos = GetStartPosition();
     GetNextAssoc(pos, key, pElement);
     return pos;
 }
 
-PdCellElementMap::POSITION PdCellElementMap::GetEndElement(PdCellPos& key,
-                                                           PdCellElement*& pElement,
+PdCellElementMap::POSITION PdCellElementMap::GetEndElement(PdCellPos& key, PdCellElement*& pElement,
                                                            LANGUAGE language) const
 {
     POSITION pos = GetEndPosition();
@@ -198,8 +192,7 @@ PdCellElementMap::POSITION PdCellElementMap::GetEndElement(PdCellPos& key,
     return pos;
 }
 
-PdCellElement* PdCellElementMap::GetElementWithOperands(WORD row, WORD col, LANGUAGE language,
-                                                        WORD& rowOut) const
+PdCellElement* PdCellElementMap::GetElementWithOperands(WORD row, WORD col, LANGUAGE language, WORD& rowOut) const
 {
     for (DWORD current = row; current <= 0xFFFF; ++current)
     {
@@ -225,23 +218,27 @@ int PdCellElementMap::GetElementOperandCnt(WORD row, WORD col, LANGUAGE language
 void PdCellElementMap::SwitchToSymbol(const PdPou& pou, int mode)
 {
     std::optional<PdSymbolContext> context;
-    ForEachCell([&](PdCellElement& cell) {
-        if (typeid(cell) == typeid(PdCellElement))
-            cell.PdElement::SwitchToSymbol(pou, mode, context);
-        else
-            cell.SwitchToSymbol(pou, mode);
-    });
+    ForEachCell(
+        [&](PdCellElement& cell)
+        {
+            if (typeid(cell) == typeid(PdCellElement))
+                cell.PdElement::SwitchToSymbol(pou, mode, context);
+            else
+                cell.SwitchToSymbol(pou, mode);
+        });
 }
 
 void PdCellElementMap::SwitchToValue(const PdPou& pou, int mode)
 {
     std::optional<PdSymbolContext> context;
-    ForEachCell([&](PdCellElement& cell) {
-        if (typeid(cell) == typeid(PdCellElement))
-            cell.PdElement::SwitchToValue(pou, mode, context);
-        else
-            cell.SwitchToValue(pou, mode);
-    });
+    ForEachCell(
+        [&](PdCellElement& cell)
+        {
+            if (typeid(cell) == typeid(PdCellElement))
+                cell.PdElement::SwitchToValue(pou, mode, context);
+            else
+                cell.SwitchToValue(pou, mode);
+        });
 }
 
 void PdCellElementMap::FixLitPouOps()
@@ -286,10 +283,12 @@ void PdCellElementMap::Store(CCompMemFile& file) const
 {
     int count = 0;
     bool fits = true;
-    ForEachCell([&](const PdCellElement& cell) {
-        ++count;
-        fits = fits && cell.Row() <= 0xFF && cell.Col() <= 0xFF;
-    });
+    ForEachCell(
+        [&](const PdCellElement& cell)
+        {
+            ++count;
+            fits = fits && cell.Row() <= 0xFF && cell.Col() <= 0xFF;
+        });
     if (!fits || count > 0xFFFF)
         THROW_STATUS(SC_STREAM_TOO_LONG);
     file.WriteByte(MAP_VERSION);

@@ -6,14 +6,11 @@
 #include <Ifaceset/object/CCompMemFile.h>
 
 // {42858D84-E7B7-453D-B5A0-859E30779CE6}
-const GUID g_pdCellNetworkID = {
-    0x42858D84, 0xE7B7, 0x453D, {0xB5, 0xA0, 0x85, 0x9E, 0x30, 0x77, 0x9C, 0xE6}};
+const GUID g_pdCellNetworkID = {0x42858D84, 0xE7B7, 0x453D, {0xB5, 0xA0, 0x85, 0x9E, 0x30, 0x77, 0x9C, 0xE6}};
 
 PD_REGISTER_FACTORY(PdCellNetwork, g_pdCellNetworkID)
 
-PdCellNetwork::PdCellNetwork(PdObject* pContainer) : PdNetwork(pContainer), m_Cells(this)
-{
-}
+PdCellNetwork::PdCellNetwork(PdObject* pContainer) : PdNetwork(pContainer), m_Cells(this) {}
 
 PdCellNetwork::PdCellNetwork(const PdCellNetwork& other) : PdNetwork(nullptr), m_Cells(this)
 {
@@ -97,8 +94,7 @@ int PdCellNetwork::GetCellOperandCnt(WORD row, WORD col) const
 
 void PdCellNetwork::UpdateSymUses(int bRemove)
 {
-    m_Cells.ForEachCell([&](PdCellElement& element)
-                        { UpdateElementSymUses(element.GetOperands(), bRemove); });
+    m_Cells.ForEachCell([&](PdCellElement& element) { UpdateElementSymUses(element.GetOperands(), bRemove); });
     if (bRemove)
         m_SymUses.Empty();
 }

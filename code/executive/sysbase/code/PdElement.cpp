@@ -7,12 +7,9 @@
 #include <Ifaceset/object/CCompMemFile.h>
 
 // {3601B515-7708-4332-AEEB-9A624E6F116F}
-const GUID g_pdElementID = {
-    0x3601B515, 0x7708, 0x4332, {0xAE, 0xEB, 0x9A, 0x62, 0x4E, 0x6F, 0x11, 0x6F}};
+const GUID g_pdElementID = {0x3601B515, 0x7708, 0x4332, {0xAE, 0xEB, 0x9A, 0x62, 0x4E, 0x6F, 0x11, 0x6F}};
 
-PdElement::PdElement(PdObject* pContainer) : PdObject(pContainer), m_Operands(this)
-{
-}
+PdElement::PdElement(PdObject* pContainer) : PdObject(pContainer), m_Operands(this) {}
 
 PdElement::PdElement(const PdElement& other) : PdObject(nullptr), m_Operands(this)
 {

@@ -11,8 +11,7 @@
 #include <typeinfo>
 
 // {4AF2EA71-FBBB-11D5-9CED-00065B86EC20}
-const GUID g_pdInstructionID = {
-    0x4AF2EA71, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdInstructionID = {0x4AF2EA71, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 PD_REGISTER_FACTORY(PdInstruction, g_pdInstructionID)
 
@@ -57,8 +56,7 @@ PdInstruction::PdInstruction(PdObject* pContainer, bool withOperandList)
         m_pOperands = NewOperandList();
 }
 
-PdInstruction::PdInstruction(const PdInstruction& other)
-    : CInstruction(g_pISigServer, false), PdObject(nullptr)
+PdInstruction::PdInstruction(const PdInstruction& other) : CInstruction(g_pISigServer, false), PdObject(nullptr)
 {
     m_pOperands = NewOperandList();
     *this = other;
@@ -93,8 +91,8 @@ void PdInstruction::TakeFrom(PdInstruction& other)
 {
     if (this == &other)
         return;
-    const bool bOwnLists = m_OwnModelOperands && other.m_OwnModelOperands &&
-                           m_pOperands == &*m_OwnModelOperands && other.m_pOperands == &*other.m_OwnModelOperands;
+    const bool bOwnLists = m_OwnModelOperands && other.m_OwnModelOperands && m_pOperands == &*m_OwnModelOperands &&
+                           other.m_pOperands == &*other.m_OwnModelOperands;
     // A new or kept entry of a list holds nothing: emptying it would change nothing.
     const bool bBare = bOwnLists && typeid(*this) == typeid(PdInstruction) && m_nBinarySize == 0 &&
                        m_pScratch == nullptr && m_OwnModelOperands->IsBare();
@@ -423,13 +421,11 @@ BOOL PdInstruction::LanguageIndWasScanned() const
 int PdInstruction::ContactType() const
 {
     const WORD id = GetID();
-    if (InRange(id, 510, 512) || InRange(id, 516, 518) || id == 523 || id == 524 || id == 527 ||
-        id == 528 || id == 539)
+    if (InRange(id, 510, 512) || InRange(id, 516, 518) || id == 523 || id == 524 || id == 527 || id == 528 || id == 539)
         return 0;
     if (InRange(id, 532, 535) || id == 538)
         return 1;
-    if (InRange(id, 513, 515) || InRange(id, 519, 522) || id == 525 || id == 526 || id == 536 ||
-        id == 537)
+    if (InRange(id, 513, 515) || InRange(id, 519, 522) || id == 525 || id == 526 || id == 536 || id == 537)
         return 4;
     return 3;
 }
@@ -485,8 +481,7 @@ int PdInstruction::ENO(int powerIn, int evaluate)
     }
     if (id == 140 || id == 141)
         return m_Status.ENO;
-    if (InRange(id, 300, 302) || InRange(id, 310, 312) || InRange(id, 500, 502) ||
-        InRange(id, 505, 507))
+    if (InRange(id, 300, 302) || InRange(id, 310, 312) || InRange(id, 500, 502) || InRange(id, 505, 507))
         return 2;
     if (id == 431 || id == 446)
     {

@@ -11,8 +11,7 @@
 #include <typeinfo>
 
 // {4AF2EA72-FBBB-11D5-9CED-00065B86EC20}
-const GUID g_pdInstructionListID = {
-    0x4AF2EA72, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdInstructionListID = {0x4AF2EA72, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 PD_REGISTER_FACTORY(PdInstructionList, g_pdInstructionListID)
 
@@ -117,8 +116,7 @@ PdObject& PdInstructionList::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (const auto* pOther =
-            static_cast<const PdInstructionList*>(pSource->QueryBase(g_pdInstructionListID)))
+    if (const auto* pOther = static_cast<const PdInstructionList*>(pSource->QueryBase(g_pdInstructionListID)))
         *this = *pOther;
     return *this;
 }
@@ -350,9 +348,8 @@ int PdInstructionList::SetExeBaseOffset(LONG offset)
     return GetSize();
 }
 
-void PdInstructionList::SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language,
-                                          INSTRUCTION_VERSION version, const Pd_ID& pou,
-                                          WORD network, WORD row, WORD column)
+void PdInstructionList::SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language, INSTRUCTION_VERSION version,
+                                          const Pd_ID& pou, WORD network, WORD row, WORD column)
 {
     m_nMode = mode;
     m_nLanguage = language;

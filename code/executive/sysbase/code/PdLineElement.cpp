@@ -8,8 +8,7 @@
 #include <Ifaceset/object/CCompMemFile.h>
 
 // {418FAE7C-2935-4875-BEF9-32EBE2CFF04D}
-const GUID g_pdLineElementID = {
-    0x418FAE7C, 0x2935, 0x4875, {0xBE, 0xF9, 0x32, 0xEB, 0xE2, 0xCF, 0xF0, 0x4D}};
+const GUID g_pdLineElementID = {0x418FAE7C, 0x2935, 0x4875, {0xBE, 0xF9, 0x32, 0xEB, 0xE2, 0xCF, 0xF0, 0x4D}};
 
 PD_REGISTER_FACTORY(PdLineElement, g_pdLineElementID)
 
@@ -23,9 +22,7 @@ bool NamesUnit(WORD id)
 }
 } // namespace
 
-PdLineElement::PdLineElement(PdObject* pContainer) : PdElement(pContainer)
-{
-}
+PdLineElement::PdLineElement(PdObject* pContainer) : PdElement(pContainer) {}
 
 PdLineElement::PdLineElement(const PdLineElement& other) : PdElement(nullptr)
 {

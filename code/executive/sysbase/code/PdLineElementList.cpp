@@ -4,8 +4,7 @@
 #include <Ifaceset/object/CCompMemFile.h>
 
 // {4AF2EA74-FBBB-11D5-9CED-00065B86EC20}
-const GUID g_pdLineElementListID = {
-    0x4AF2EA74, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdLineElementListID = {0x4AF2EA74, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 PD_REGISTER_FACTORY(PdLineElementList, g_pdLineElementListID)
 
@@ -17,9 +16,7 @@ constexpr WORD EMPTY_ENTRY = 0xFFFF;
 constexpr int MAX_ENTRIES = 0xFFFF;
 } // namespace
 
-PdLineElementList::PdLineElementList(PdObject* pContainer) : PdObject(pContainer)
-{
-}
+PdLineElementList::PdLineElementList(PdObject* pContainer) : PdObject(pContainer) {}
 
 PdLineElementList::PdLineElementList(const PdLineElementList& other) : PdObject(nullptr)
 {
@@ -46,8 +43,7 @@ PdObject& PdLineElementList::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
         return *this;
-    if (const auto* pOther =
-            static_cast<const PdLineElementList*>(pSource->QueryBase(g_pdLineElementListID)))
+    if (const auto* pOther = static_cast<const PdLineElementList*>(pSource->QueryBase(g_pdLineElementListID)))
         *this = *pOther;
     return *this;
 }

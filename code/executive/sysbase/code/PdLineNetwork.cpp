@@ -8,14 +8,11 @@
 #include <algorithm>
 
 // {EEF016C8-175C-46D5-A388-B62CDCB1E095}
-const GUID g_pdLineNetworkID = {
-    0xEEF016C8, 0x175C, 0x46D5, {0xA3, 0x88, 0xB6, 0x2C, 0xDC, 0xB1, 0xE0, 0x95}};
+const GUID g_pdLineNetworkID = {0xEEF016C8, 0x175C, 0x46D5, {0xA3, 0x88, 0xB6, 0x2C, 0xDC, 0xB1, 0xE0, 0x95}};
 
 PD_REGISTER_FACTORY(PdLineNetwork, g_pdLineNetworkID)
 
-PdLineNetwork::PdLineNetwork(PdObject* pContainer) : PdNetwork(pContainer), m_Lines(this)
-{
-}
+PdLineNetwork::PdLineNetwork(PdObject* pContainer) : PdNetwork(pContainer), m_Lines(this) {}
 
 PdLineNetwork::PdLineNetwork(const PdLineNetwork& other) : PdNetwork(nullptr), m_Lines(this)
 {
@@ -88,11 +85,9 @@ int PdLineNetwork::GetNetLineCnt() const
 int PdLineNetwork::IsLineEmpty(int line) const
 {
     PdComment* pComment = nullptr;
-    bool empty = !m_CodeComments.GetAt(line, pComment) || pComment == nullptr ||
-                 pComment->GetType() == PD_COMMENT_NONE;
+    bool empty = !m_CodeComments.GetAt(line, pComment) || pComment == nullptr || pComment->GetType() == PD_COMMENT_NONE;
     PdLineElement* pLine = nullptr;
-    if (line >= 0 && line <= 0xFFFF && m_Lines.GetAt(static_cast<WORD>(line), pLine) &&
-        pLine != nullptr)
+    if (line >= 0 && line <= 0xFFFF && m_Lines.GetAt(static_cast<WORD>(line), pLine) && pLine != nullptr)
         empty = empty && pLine->GetInstId() == 0 && pLine->GetOperandCnt() == 0;
     PdString* pText = nullptr;
     if (m_CodeLines.GetAt(line, pText) && pText != nullptr)
@@ -102,8 +97,7 @@ int PdLineNetwork::IsLineEmpty(int line) const
 
 void PdLineNetwork::UpdateSymUses(int bRemove)
 {
-    m_Lines.ForEachLine([&](PdLineElement& element)
-                        { UpdateElementSymUses(element.GetOperands(), bRemove); });
+    m_Lines.ForEachLine([&](PdLineElement& element) { UpdateElementSymUses(element.GetOperands(), bRemove); });
     if (bRemove)
         m_SymUses.Empty();
 }

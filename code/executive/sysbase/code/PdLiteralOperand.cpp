@@ -22,9 +22,7 @@ PdLiteralOperand::PdLiteralOperand(const LITERAL_STRUCT& value, PdObject* pConta
 {
 }
 
-PdLiteralOperand::PdLiteralOperand(const PdLiteralOperand& other) : CLiteralOperand(other), PdBaseOperand(other)
-{
-}
+PdLiteralOperand::PdLiteralOperand(const PdLiteralOperand& other) : CLiteralOperand(other), PdBaseOperand(other) {}
 
 PdLiteralOperand::~PdLiteralOperand() = default;
 
@@ -141,7 +139,7 @@ DWORD PdLiteralOperand::GetDataTypes() const
         if (signedValue >= -32768 && signedValue <= 32767)
             types |= DT_INT;
         if (signedValue >= 0)
-            {
+        {
             types |= DT_DWORD;
             if (signedValue <= 0xFFFF)
                 types |= DT_WORD;

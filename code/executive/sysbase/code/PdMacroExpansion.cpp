@@ -52,8 +52,7 @@ bool In(WORD id, WORD first, WORD last)
     return id >= first && id <= last;
 }
 
-template <class... T>
-bool OneOf(WORD id, T... ids)
+template <class... T> bool OneOf(WORD id, T... ids)
 {
     return ((id == ids) || ...);
 }
@@ -105,15 +104,13 @@ const PdLiteralOperand& TwoDword()
 }
 const PdLiteralOperand& MinusOneReal()
 {
-    static const PdLiteralOperand operand(
-        Literal(LITERAL_REAL, OPSIZE_DWORD, std::bit_cast<std::uint32_t>(-1.0f)));
+    static const PdLiteralOperand operand(Literal(LITERAL_REAL, OPSIZE_DWORD, std::bit_cast<std::uint32_t>(-1.0f)));
     return operand;
 }
 
 // Appends id with the instruction's operands as they stand; with skipNulls the unused
 // positions are left out.
-void AppendWithOperandsOf(PdInstructionList& list, WORD id, const PdInstruction& instruction,
-                          bool skipNulls)
+void AppendWithOperandsOf(PdInstructionList& list, WORD id, const PdInstruction& instruction, bool skipNulls)
 {
     PdInstruction& appended = list.AddNew(id);
     for (int i = 0; i < instruction.GetNumOperands(); ++i)
@@ -126,18 +123,19 @@ void AppendWithOperandsOf(PdInstructionList& list, WORD id, const PdInstruction&
 }
 } // namespace
 
-LONG PdMacroExpansion::Run(PdInstructionList& list, PROGRAMMING_MODE mode, LANGUAGE language,
-                           int eno, const PdInstruction& instruction, const Pd_ID& pou,
-                           WORD network, WORD row, WORD column, CWordArray& errors,
-                           INSTRUCTION_VERSION version)
+LONG PdMacroExpansion::Run(PdInstructionList& list, PROGRAMMING_MODE mode, LANGUAGE language, int eno,
+                           const PdInstruction& instruction, const Pd_ID& pou, WORD network, WORD row, WORD column,
+                           CWordArray& errors, INSTRUCTION_VERSION version)
 {
     errors.RemoveAll();
     const int firstError = list.GetErrorCodes().GetSize();
     list.SetCompileContext(mode, language, version, pou, network, row, column);
-    const LONG result = ZelCatchStatus([&]() -> LONG {
-        PdMacroExpansion expansion(list, row, column);
-        return expansion.Expand(instruction, eno);
-    });
+    const LONG result = ZelCatchStatus(
+        [&]() -> LONG
+        {
+            PdMacroExpansion expansion(list, row, column);
+            return expansion.Expand(instruction, eno);
+        });
     const CWordArray& codes = list.GetErrorCodes();
     for (int i = firstError; i < codes.GetSize(); ++i)
         errors.Add(codes[i]);
@@ -168,8 +166,7 @@ void PdMacroExpansion::Emit(WORD id, std::initializer_list<const CBaseOperand*> 
         emitted.AddOperand(pOperand);
 }
 
-void PdMacroExpansion::EmitWithEno(WORD id, std::initializer_list<const CBaseOperand*> operands,
-                                   int eno)
+void PdMacroExpansion::EmitWithEno(WORD id, std::initializer_list<const CBaseOperand*> operands, int eno)
 {
     Emit(id, operands);
     if (eno != 0)
@@ -250,8 +247,8 @@ LONG PdMacroExpansion::Expand(const PdInstruction& instruction, int eno)
         MacroExpIECSR_RS(instruction);
     else if (OneOf(id, 256, 257, 275, 276) || In(id, 355, 360) || In(id, 380, 382))
         MacroExpTypeB(instruction, eno);
-    else if (In(id, 258, 260) || In(id, 279, 281) || OneOf(id, 284, 285) || In(id, 287, 289) ||
-             In(id, 419, 421) || id == 493)
+    else if (In(id, 258, 260) || In(id, 279, 281) || OneOf(id, 284, 285) || In(id, 287, 289) || In(id, 419, 421) ||
+             id == 493)
         MacroExpTypeD(instruction, eno);
     else if (id == 300)
         MacroExpIECCTU(instruction);
@@ -290,8 +287,7 @@ LONG PdMacroExpansion::Expand(const PdInstruction& instruction, int eno)
 LONG PdMacroExpansion::ExpandOneToOne(const PdInstruction& instruction, int eno)
 {
     int native = 0;
-    const HRESULT hr =
-        m_pServer->GetSTLConversionVersion(instruction.GetID(), m_List.GetInstVer(), &native);
+    const HRESULT hr = m_pServer->GetSTLConversionVersion(instruction.GetID(), m_List.GetInstVer(), &native);
     if (FAILED(hr))
         return hr;
     AppendWithOperandsOf(m_List, static_cast<WORD>(native), instruction, true);
@@ -519,19 +515,16 @@ void PdMacroExpansion::MacroExpStringThreeOperands(const PdInstruction& instruct
 {
     WORD native = 0;
     if (StringStlVersion(instruction, native))
-        EmitWithEno(native,
-                    {Operand(instruction, 1), Operand(instruction, 2), Operand(instruction, 4)},
-                    eno);
+        EmitWithEno(native, {Operand(instruction, 1), Operand(instruction, 2), Operand(instruction, 4)}, eno);
 }
 
 void PdMacroExpansion::MacroExpStringFourOperands(const PdInstruction& instruction, int eno)
 {
     WORD native = 0;
     if (StringStlVersion(instruction, native))
-        EmitWithEno(native,
-                    {Operand(instruction, 1), Operand(instruction, 2), Operand(instruction, 3),
-                     Operand(instruction, 5)},
-                    eno);
+        EmitWithEno(
+            native,
+            {Operand(instruction, 1), Operand(instruction, 2), Operand(instruction, 3), Operand(instruction, 5)}, eno);
 }
 
 void PdMacroExpansion::MacroExpTypeA(const PdInstruction& instruction, int eno)
@@ -621,8 +614,7 @@ void PdMacroExpansion::MacroExpTypeD(const PdInstruction& instruction, int eno)
     WORD native = 0;
     if (!StlVersion(instruction.GetID(), native))
         return;
-    EmitWithEno(native, {Operand(instruction, 1), Operand(instruction, 4), Operand(instruction, 2)},
-                eno);
+    EmitWithEno(native, {Operand(instruction, 1), Operand(instruction, 4), Operand(instruction, 2)}, eno);
 }
 
 void PdMacroExpansion::MacroExpTypeE(const PdInstruction& instruction, int eno)
@@ -727,15 +719,13 @@ void PdMacroExpansion::MacroExpTypeF(const PdInstruction& instruction, int eno)
         {
             if (divide)
             {
-                m_Log.LogAtElement(accumulator ? SC_MACRO_IN2_IS_OUT_ACCU
-                                               : SC_MACRO_OVERLAP_DIRECT);
+                m_Log.LogAtElement(accumulator ? SC_MACRO_IN2_IS_OUT_ACCU : SC_MACRO_OVERLAP_DIRECT);
                 return;
             }
             EmitWithEno(native, {pIn1, pOut}, eno);
             return;
         }
-        const LONG check =
-            PdMacroOperand::CheckOverlappingAddressesTypeF(pIn1, pIn2, pOut, &m_Log);
+        const LONG check = PdMacroOperand::CheckOverlappingAddressesTypeF(pIn1, pIn2, pOut, &m_Log);
         if (check == SC_MACRO_BAD_OPERAND)
             return;
         ADDRESS_STRUCT word = out;
@@ -752,8 +742,7 @@ void PdMacroExpansion::MacroExpTypeF(const PdInstruction& instruction, int eno)
         return;
     case ADDR_INDIRECT:
     {
-        const LONG check =
-            PdMacroOperand::CheckOverlappingAddressesTypeF(pIn1, pIn2, pOut, &m_Log);
+        const LONG check = PdMacroOperand::CheckOverlappingAddressesTypeF(pIn1, pIn2, pOut, &m_Log);
         if (check == SC_MACRO_BAD_OPERAND)
             return;
         ADDRESS_STRUCT pointerAddress = out;

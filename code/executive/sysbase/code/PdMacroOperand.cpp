@@ -104,8 +104,7 @@ LONG PdMacroOperand::BitOffset(const ADDRESS_STRUCT& address)
     return -1;
 }
 
-int PdMacroOperand::EqualAddress(const CBaseOperand* pA, const CBaseOperand* pB,
-                                 LONG byteOffset, int sizeCheck)
+int PdMacroOperand::EqualAddress(const CBaseOperand* pA, const CBaseOperand* pB, LONG byteOffset, int sizeCheck)
 {
     ADDRESS_STRUCT a;
     ADDRESS_STRUCT b;
@@ -127,8 +126,7 @@ int PdMacroOperand::EqualOperands(const CBaseOperand* pA, const CBaseOperand* pB
     return *pA == *pB ? 1 : 0;
 }
 
-LONG PdMacroOperand::CheckOverlappingAddresses(const CBaseOperand* pInput,
-                                               const CBaseOperand* pOutput,
+LONG PdMacroOperand::CheckOverlappingAddresses(const CBaseOperand* pInput, const CBaseOperand* pOutput,
                                                const PdMacroLogTarget* pLog)
 {
     const auto result = [pLog](LONG code) { return pLog != nullptr ? pLog->Log(code) : code; };
@@ -202,10 +200,8 @@ LONG PdMacroOperand::CheckOverlappingAddresses(const CBaseOperand* pInput,
     return 0;
 }
 
-LONG PdMacroOperand::CheckOverlappingAddressesTypeF(const CBaseOperand* pIn1,
-                                                    const CBaseOperand* pIn2,
-                                                    const CBaseOperand* pOut,
-                                                    const PdMacroLogTarget* pLog)
+LONG PdMacroOperand::CheckOverlappingAddressesTypeF(const CBaseOperand* pIn1, const CBaseOperand* pIn2,
+                                                    const CBaseOperand* pOut, const PdMacroLogTarget* pLog)
 {
     const auto result = [pLog](LONG code) { return pLog != nullptr ? pLog->Log(code) : code; };
     ADDRESS_STRUCT in1;
@@ -254,8 +250,8 @@ LONG PdMacroOperand::CheckOverlappingAddressesTypeF(const CBaseOperand* pIn1,
         if (in1.m_eMode == ADDR_INDIRECT && in1Byte + 3 >= outByte && in1Byte <= outByte + 3)
             return result(SC_MACRO_POINTER_OVERLAPS_POINTER);
     }
-    if (hasIn2 && in2.m_eArea == out.m_eArea && in2.m_eMode == ADDR_INDIRECT &&
-        in2Byte != outByte && in2Byte + 3 >= outByte && in2Byte <= outByte + 3)
+    if (hasIn2 && in2.m_eArea == out.m_eArea && in2.m_eMode == ADDR_INDIRECT && in2Byte != outByte &&
+        in2Byte + 3 >= outByte && in2Byte <= outByte + 3)
         return result(SC_MACRO_POINTER_OVERLAPS_POINTER);
     return 0;
 }

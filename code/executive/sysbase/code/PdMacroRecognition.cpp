@@ -24,8 +24,7 @@ bool In(WORD id, WORD first, WORD last)
     return id >= first && id <= last;
 }
 
-template <class... T>
-bool OneOf(WORD id, T... ids)
+template <class... T> bool OneOf(WORD id, T... ids)
 {
     return ((id == ids) || ...);
 }
@@ -33,7 +32,8 @@ bool OneOf(WORD id, T... ids)
 // The operand that stands in an FBD box's ENO position when the box's ENO is not used.
 const PdAddressOperand& Placeholder()
 {
-    static const PdAddressOperand operand = [] {
+    static const PdAddressOperand operand = []
+    {
         ADDRESS_STRUCT address;
         address.m_eMode = ADDR_DIRECT;
         address.m_eArea = AREA_V;
@@ -314,28 +314,29 @@ bool StartsWith(const PdInstructionFront& list, std::initializer_list<WORD> ids)
 }
 } // namespace
 
-LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGRAMMING_MODE mode,
-                             LANGUAGE language, PdInstruction& instruction, int& eno,
-                             INSTRUCTION_VERSION& version)
+LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGRAMMING_MODE mode, LANGUAGE language,
+                             PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version)
 {
-    return ZelCatchStatus([&]() -> LONG {
-        PdMacroRecognition recognition(list, position, mode, language);
-        const LONG status = recognition.Recognize(instruction, eno, version);
-        position = recognition.m_List.Position();
-        if (status != 0)
-            return status;
-        // Id 0 (a refused multiply or divide) and a fresh instruction's id: nothing was built.
-        if (instruction.GetID() == 0 || instruction.GetID() == CInstruction::ID_NONE ||
-            recognition.m_pServer == nullptr)
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            PdMacroRecognition recognition(list, position, mode, language);
+            const LONG status = recognition.Recognize(instruction, eno, version);
+            position = recognition.m_List.Position();
+            if (status != 0)
+                return status;
+            // Id 0 (a refused multiply or divide) and a fresh instruction's id: nothing was built.
+            if (instruction.GetID() == 0 || instruction.GetID() == CInstruction::ID_NONE ||
+                recognition.m_pServer == nullptr)
+                return 0;
+            int overloaded = 0;
+            const HRESULT hr = recognition.m_pServer->GetInstructionIsOverloaded(instruction.GetID(),
+                                                                                 instruction.GetSubID(), &overloaded);
+            if (FAILED(hr))
+                return hr;
+            instruction.AdjustInstDisplayAttributes();
             return 0;
-        int overloaded = 0;
-        const HRESULT hr = recognition.m_pServer->GetInstructionIsOverloaded(
-            instruction.GetID(), instruction.GetSubID(), &overloaded);
-        if (FAILED(hr))
-            return hr;
-        instruction.AdjustInstDisplayAttributes();
-        return 0;
-    });
+        });
 }
 
 PdMacroRecognition::PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode,
@@ -361,8 +362,7 @@ const CBaseOperand* PdMacroRecognition::Op(int index, int operand) const
     return pOperand;
 }
 
-void PdMacroRecognition::Place(PdInstruction& instruction, int position,
-                               const CBaseOperand* pOperand)
+void PdMacroRecognition::Place(PdInstruction& instruction, int position, const CBaseOperand* pOperand)
 {
     // Operands are mostly placed in order: appended, not added empty and then replaced.
     while (instruction.GetNumOperands() < position)
@@ -373,8 +373,7 @@ void PdMacroRecognition::Place(PdInstruction& instruction, int position,
         instruction.ReplaceOperandAt(static_cast<WORD>(position), pOperand);
 }
 
-void PdMacroRecognition::PlaceFbdFrame(PdInstruction& instruction, int enoPosition,
-                                       int eno) const
+void PdMacroRecognition::PlaceFbdFrame(PdInstruction& instruction, int enoPosition, int eno) const
 {
     if (!Fbd())
         return;
@@ -387,8 +386,7 @@ int PdMacroRecognition::IsAENO(int index) const
     return IdAt(index, ID_AENO) ? 1 : 0;
 }
 
-int PdMacroRecognition::AENOForParallelandSerialCombination(int& index, int eno,
-                                                            int serial) const
+int PdMacroRecognition::AENOForParallelandSerialCombination(int& index, int eno, int serial) const
 {
     if (eno != 0)
     {
@@ -409,9 +407,7 @@ int PdMacroRecognition::VarTypesMatch(const CBaseOperand* pA, const CBaseOperand
         return 0;
     ADDRESS_STRUCT address;
     LITERAL_STRUCT literal;
-    return PdMacroOperand::ResolveLiteral(pA, literal) || PdMacroOperand::ResolveAddress(pA, address)
-               ? 1
-               : 0;
+    return PdMacroOperand::ResolveLiteral(pA, literal) || PdMacroOperand::ResolveAddress(pA, address) ? 1 : 0;
 }
 
 int PdMacroRecognition::CheckIECOverloaded(int k, int j) const
@@ -421,8 +417,7 @@ int PdMacroRecognition::CheckIECOverloaded(int k, int j) const
     return VarTypesMatch(Op(0, 0), Op(k, j));
 }
 
-int PdMacroRecognition::CheckOperandTypes(WORD id, int parameter, CBaseOperand* pX,
-                                          const CBaseOperand* pY) const
+int PdMacroRecognition::CheckOperandTypes(WORD id, int parameter, CBaseOperand* pX, const CBaseOperand* pY) const
 {
     if (m_pServer == nullptr)
         return 1;
@@ -439,8 +434,7 @@ int PdMacroRecognition::CheckOperandTypes(WORD id, int parameter, CBaseOperand* 
     LITERAL_STRUCT literal = pLiteral->GetLiteral();
     const LONG type = static_cast<LONG>(format);
     if (literal.m_eType == LITERAL_SIGNED &&
-        (type == LITERAL_UNSIGNED || type == LITERAL_REAL || type == LITERAL_ASCII ||
-         type == LITERAL_STRING))
+        (type == LITERAL_UNSIGNED || type == LITERAL_REAL || type == LITERAL_ASCII || type == LITERAL_STRING))
     {
         literal.m_eType = LITERAL_UNSIGNED;
         pLiteral->SetLiteral(literal);
@@ -467,9 +461,8 @@ int PdMacroRecognition::ProcessENO(PdInstruction& instruction, int count)
     {
         const PdInstruction& native = m_List[index];
         CComPtr<ISigZelSignature> signature;
-        HRESULT hr = m_pServer != nullptr
-                         ? m_pServer->GetInstructionSignatureByID(native.GetID(), &signature)
-                         : E_POINTER;
+        HRESULT hr =
+            m_pServer != nullptr ? m_pServer->GetInstructionSignatureByID(native.GetID(), &signature) : E_POINTER;
         int flag = 0;
         if (SUCCEEDED(hr))
             hr = signature->GetSetsENO(&flag);
@@ -500,17 +493,35 @@ WORD PdMacroRecognition::ConvertToIECLD(WORD id)
         return 30;
     case 32:
         return 33;
-    case 170: case 176: case 182: case 188:
+    case 170:
+    case 176:
+    case 182:
+    case 188:
         return 200;
-    case 171: case 177: case 183: case 189:
+    case 171:
+    case 177:
+    case 183:
+    case 189:
         return 201;
-    case 172: case 178: case 184: case 190:
+    case 172:
+    case 178:
+    case 184:
+    case 190:
         return 202;
-    case 173: case 179: case 185: case 191:
+    case 173:
+    case 179:
+    case 185:
+    case 191:
         return 203;
-    case 174: case 180: case 186: case 192:
+    case 174:
+    case 180:
+    case 186:
+    case 192:
         return 204;
-    case 175: case 181: case 187: case 193:
+    case 175:
+    case 181:
+    case 187:
+    case 193:
         return 205;
     case 194:
         return 206;
@@ -524,25 +535,52 @@ WORD PdMacroRecognition::ConvertToIECLD(WORD id)
         return static_cast<WORD>(id - 20);
     switch (id)
     {
-    case 275: return 256;
-    case 276: return 257;
-    case 277: return 255;
-    case 287: return 260;
-    case 288: return 259;
-    case 289: return 258;
-    case 290: return 263;
-    case 291: return 262;
-    case 292: return 261;
-    case 310: return 300;
-    case 311: return 301;
-    case 312: return 302;
-    case 330: case 345: case 346: return 320;
-    case 331: case 347: case 348: return 321;
-    case 332: case 350: case 351: return 322;
-    case 333: case 353: case 354: return 323;
-    case 500: return 505;
-    case 502: return 506;
-    default: break;
+    case 275:
+        return 256;
+    case 276:
+        return 257;
+    case 277:
+        return 255;
+    case 287:
+        return 260;
+    case 288:
+        return 259;
+    case 289:
+        return 258;
+    case 290:
+        return 263;
+    case 291:
+        return 262;
+    case 292:
+        return 261;
+    case 310:
+        return 300;
+    case 311:
+        return 301;
+    case 312:
+        return 302;
+    case 330:
+    case 345:
+    case 346:
+        return 320;
+    case 331:
+    case 347:
+    case 348:
+        return 321;
+    case 332:
+    case 350:
+    case 351:
+        return 322;
+    case 333:
+    case 353:
+    case 354:
+        return 323;
+    case 500:
+        return 505;
+    case 502:
+        return 506;
+    default:
+        break;
     }
     if (In(id, 355, 357))
         return 324;
@@ -618,8 +656,7 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
     return SC_MACRO_BAD_OPERAND;
 }
 
-LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno,
-                                   INSTRUCTION_VERSION& version)
+LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version)
 {
     const int count = m_List.GetSize();
     if (count == 0 || instruction.GetNumOperands() != 0)
@@ -687,7 +724,14 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno,
     case 782:
     case 783:
     {
-        enum { NONE, IN_OUT, IN1_IN2_OUT, IN1_N_OUT, MUL_DIV } kind = NONE;
+        enum
+        {
+            NONE,
+            IN_OUT,
+            IN1_IN2_OUT,
+            IN1_N_OUT,
+            MUL_DIV
+        } kind = NONE;
         if (first == 780)
         {
             if (OneOf(d, 735, 738, 760))
@@ -748,8 +792,8 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno,
     return RecognizeSingleSTLInstruction(eno, instruction, version);
 }
 
-int PdMacroRecognition::Build(PdInstruction& instruction, WORD id,
-                              std::initializer_list<const CBaseOperand*> operands, int count)
+int PdMacroRecognition::Build(PdInstruction& instruction, WORD id, std::initializer_list<const CBaseOperand*> operands,
+                              int count)
 {
     instruction.SetID(id);
     int position = 0;
@@ -759,8 +803,8 @@ int PdMacroRecognition::Build(PdInstruction& instruction, WORD id,
     return 1;
 }
 
-int PdMacroRecognition::BuildSetReset(PdInstruction& instruction, WORD id,
-                                      const CBaseOperand* pBit, int count, int& eno)
+int PdMacroRecognition::BuildSetReset(PdInstruction& instruction, WORD id, const CBaseOperand* pBit, int count,
+                                      int& eno)
 {
     instruction.SetID(id);
     Place(instruction, 0, pBit);
@@ -802,8 +846,7 @@ int PdMacroRecognition::RecognizeIECCTD(PdInstruction& instruction)
 
 int PdMacroRecognition::RecognizeIECCTUD(PdInstruction& instruction)
 {
-    if (!StartsWith(m_List, {532, 531, 702, 597, 781, 532, 531, 522, 511, 596, 781, 532, 532,
-                             510, 781, 531, 522, 510}))
+    if (!StartsWith(m_List, {532, 531, 702, 597, 781, 532, 531, 522, 511, 596, 781, 532, 532, 510, 781, 531, 522, 510}))
         return 0;
     const CBaseOperand* pCounter = Op(2, 0);
     const CBaseOperand* pPV = Op(2, 1);
@@ -816,8 +859,7 @@ int PdMacroRecognition::RecognizeIECCTUD(PdInstruction& instruction)
         return 0;
     if (!SameNumber(Op(12, 0), pCounter))
         return 0;
-    return Build(instruction, 302,
-                 {pCounter, nullptr, nullptr, nullptr, nullptr, pPV, Op(11, 0), Op(5, 0), Op(14, 1)},
+    return Build(instruction, 302, {pCounter, nullptr, nullptr, nullptr, nullptr, pPV, Op(11, 0), Op(5, 0), Op(14, 1)},
                  18);
 }
 
@@ -826,8 +868,8 @@ int PdMacroRecognition::RecognizeIECTON(PdInstruction& instruction)
     if (!StartsWith(m_List, {855, 510, 532, 781, 522, 781, 531}))
         return 0;
     const CBaseOperand* pTimer = Op(0, 0);
-    if (!EqualOps(Op(0, 1), Op(3, 0)) || !Same(Op(3, 1), Op(5, 1)) ||
-        !SameNumber(Op(1, 0), pTimer) || !SameNumber(Op(5, 0), pTimer))
+    if (!EqualOps(Op(0, 1), Op(3, 0)) || !Same(Op(3, 1), Op(5, 1)) || !SameNumber(Op(1, 0), pTimer) ||
+        !SameNumber(Op(5, 0), pTimer))
         return 0;
     return Build(instruction, 505, {pTimer, nullptr, Op(0, 1), Op(2, 0), Op(3, 1)}, 7);
 }
@@ -848,11 +890,9 @@ int PdMacroRecognition::RecognizeIECTP(PdInstruction& instruction)
         return 0;
     const CBaseOperand* pTimer = Op(1, 0);
     const CBaseOperand* pPT = Op(1, 1);
-    if (!EqualOps(pPT, Op(4, 1)) || !EqualOps(pPT, Op(5, 0)) || !Same(Op(0, 0), Op(3, 0)) ||
-        !Same(Op(5, 1), Op(7, 1)))
+    if (!EqualOps(pPT, Op(4, 1)) || !EqualOps(pPT, Op(5, 0)) || !Same(Op(0, 0), Op(3, 0)) || !Same(Op(5, 1), Op(7, 1)))
         return 0;
-    if (!SameNumber(Op(2, 0), pTimer) || !SameNumber(Op(4, 0), pTimer) ||
-        !SameNumber(Op(7, 0), pTimer))
+    if (!SameNumber(Op(2, 0), pTimer) || !SameNumber(Op(4, 0), pTimer) || !SameNumber(Op(7, 0), pTimer))
         return 0;
     return Build(instruction, 507, {pTimer, nullptr, pPT, Op(0, 0), Op(5, 1)}, 9);
 }
@@ -908,8 +948,7 @@ int PdMacroRecognition::RecognizeIn1_In2_Out(PdInstruction& instruction, int eno
     const WORD operation = m_List[k].GetID();
     std::unique_ptr<CBaseOperand> in1 = CopyOf(pIn1);
     std::unique_ptr<CBaseOperand> in2 = CopyOf(pIn2);
-    if (CheckOperandTypes(operation, 1, in1.get(), pO) != 0 ||
-        CheckOperandTypes(operation, 1, in2.get(), pO) != 0)
+    if (CheckOperandTypes(operation, 1, in1.get(), pO) != 0 || CheckOperandTypes(operation, 1, in2.get(), pO) != 0)
         return 0;
     if (!TakeOperationAt(k, eno, instruction))
         return 0;
@@ -982,8 +1021,7 @@ int PdMacroRecognition::Recognize_Mul_Div(PdInstruction& instruction, int eno, i
     const CBaseOperand* pO = Op(k, 1);
     ADDRESS_STRUCT t;
     ADDRESS_STRUCT o;
-    if (!Resolve(pT, t) || !Resolve(pO, o) || t.m_eMode == ADDR_INDIRECT ||
-        o.m_eMode == ADDR_INDIRECT)
+    if (!Resolve(pT, t) || !Resolve(pO, o) || t.m_eMode == ADDR_INDIRECT || o.m_eMode == ADDR_INDIRECT)
         return 0;
     const bool tAccu = (t.m_eArea & AREA_AC) != 0;
     const bool oAccu = (o.m_eArea & AREA_AC) != 0;
@@ -997,8 +1035,7 @@ int PdMacroRecognition::Recognize_Mul_Div(PdInstruction& instruction, int eno, i
     }
     else
     {
-        const bool lowWord = t.m_eMode == ADDR_DIRECT && o.m_eMode == ADDR_DIRECT &&
-                             t.m_eArea == o.m_eArea &&
+        const bool lowWord = t.m_eMode == ADDR_DIRECT && o.m_eMode == ADDR_DIRECT && t.m_eArea == o.m_eArea &&
                              PdMacroOperand::ByteOffset(t) == PdMacroOperand::ByteOffset(o) + 2;
         if (!lowWord || (divide && PdMacroOperand::EqualAddress(pIn2, pT, 0, 0)))
             return 0;
@@ -1037,8 +1074,7 @@ int PdMacroRecognition::Recognize_Mul_Div_Pointer(PdInstruction& instruction, in
     ADDRESS_STRUCT p2;
     ADDRESS_STRUCT d1;
     ADDRESS_STRUCT d2;
-    if (!Resolve(Op(at[0], 1), p) || !Resolve(Op(at[2], 1), p2) || !Resolve(Op(at[1], 1), d1) ||
-        !Resolve(pD2, d2))
+    if (!Resolve(Op(at[0], 1), p) || !Resolve(Op(at[2], 1), p2) || !Resolve(Op(at[1], 1), d1) || !Resolve(pD2, d2))
         return 0;
     if (d1.m_eMode != ADDR_INDIRECT || d2.m_eMode != ADDR_INDIRECT || p.m_eMode != ADDR_DIRECT ||
         p2.m_eMode != ADDR_DIRECT)
@@ -1076,8 +1112,7 @@ int PdMacroRecognition::RecognizeSubR(PdInstruction& instruction, int eno, int l
     return RecognizeSub(instruction, eno, lookAhead, 712);
 }
 
-int PdMacroRecognition::RecognizeSub(PdInstruction& instruction, int eno, int lookAhead,
-                                     WORD first)
+int PdMacroRecognition::RecognizeSub(PdInstruction& instruction, int eno, int lookAhead, WORD first)
 {
     // 761 X, 736 Y, 725 IN1 W (words); 762, 737, 726 (double words); 712 -1.0 X, 710 IN1 W.
     std::vector<WORD> ids;
@@ -1106,8 +1141,7 @@ int PdMacroRecognition::RecognizeSub(PdInstruction& instruction, int eno, int lo
     if (first == 712)
     {
         LITERAL_STRUCT literal;
-        if (CLiteralOperand::From(Op(at[0], 0)) == nullptr ||
-            !PdMacroOperand::ResolveLiteral(Op(at[0], 0), literal) ||
+        if (CLiteralOperand::From(Op(at[0], 0)) == nullptr || !PdMacroOperand::ResolveLiteral(Op(at[0], 0), literal) ||
             literal.m_Data.m_ulValue != std::bit_cast<std::uint32_t>(-1.0f))
             return 0;
         pX = Op(at[0], 1);
@@ -1133,8 +1167,8 @@ int PdMacroRecognition::RecognizeSub(PdInstruction& instruction, int eno, int lo
     return 1;
 }
 
-int PdMacroRecognition::SetOperands(int count, PdInstruction& instruction,
-                                    const CBaseOperand* pIn1, const CBaseOperand* pOut, int eno)
+int PdMacroRecognition::SetOperands(int count, PdInstruction& instruction, const CBaseOperand* pIn1,
+                                    const CBaseOperand* pOut, int eno)
 {
     Place(instruction, 1, pIn1);
     Place(instruction, 2, pOut);
@@ -1146,8 +1180,7 @@ int PdMacroRecognition::SetOperands(int count, PdInstruction& instruction,
 // The one-instruction forms that the expansion gives the IEC bistables and counters at a load
 // or and position: SR and RS (870, 871) carry the bit, the counters (872 to 874) every
 // operand of the box at its own position. They come back as the box, at a load position.
-LONG PdMacroRecognition::RecognizeSingleIEC(PdInstruction& instruction, int& eno,
-                                            INSTRUCTION_VERSION& version)
+LONG PdMacroRecognition::RecognizeSingleIEC(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version)
 {
     const PdInstruction& native = m_List[0];
     const WORD n = native.GetID();
@@ -1179,8 +1212,8 @@ LONG PdMacroRecognition::RecognizeCall(PdInstruction& instruction)
     int inputs = 0;
     int outputs = 0;
     if (SUCCEEDED(hr))
-        hr = signature->GetParamProfileInfo(&top, &powerFlowIndex, &inputIndex, &enoIndex,
-                                            &outputIndex, &powerFlows, &inputs, &outputs, 1);
+        hr = signature->GetParamProfileInfo(&top, &powerFlowIndex, &inputIndex, &enoIndex, &outputIndex, &powerFlows,
+                                            &inputs, &outputs, 1);
     if (FAILED(hr))
         return hr;
     instruction.SetID(ID_CALL);
@@ -1253,7 +1286,7 @@ LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& nati
 }
 
 LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
-                                                      INSTRUCTION_VERSION& version)
+                                                       INSTRUCTION_VERSION& version)
 {
     if (m_pServer == nullptr)
         return E_POINTER;
@@ -1275,7 +1308,8 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     const bool tessaly = !Iec();
     // The native instruction's operands, as Op(0, i) gives them.
     const int operands = native.GetNumOperands();
-    const auto operandAt = [&native, operands](int i) -> const CBaseOperand* {
+    const auto operandAt = [&native, operands](int i) -> const CBaseOperand*
+    {
         const CBaseOperand* pOperand = nullptr;
         if (i < operands)
             native.GetOperandAt(static_cast<WORD>(i), pOperand);
@@ -1316,7 +1350,8 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     int setVersion = row.version;
     int enoPosition = row.eno;
     std::unique_ptr<PdLiteralOperand> selector;
-    const auto picked = [&]() {
+    const auto picked = [&]()
+    {
         for (int i = 0; i < row.picks; ++i)
             slots.push_back({row.pick[static_cast<std::size_t>(i)].position,
                              operandAt(row.pick[static_cast<std::size_t>(i)].operand)});

@@ -9,8 +9,7 @@
 #include <Ifaceset/object/CCompMemFile.h>
 
 // {56E84163-DAD4-11D5-9CC7-00065B86EC20}
-const GUID g_pdNetworkID = {
-    0x56E84163, 0xDAD4, 0x11D5, {0x9C, 0xC7, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdNetworkID = {0x56E84163, 0xDAD4, 0x11D5, {0x9C, 0xC7, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 namespace
 {
@@ -29,8 +28,7 @@ PdCommentType ConvertOldCommentType(LONG type)
 } // namespace
 
 PdNetwork::PdNetwork(PdObject* pContainer)
-    : PdObject(pContainer), m_Title(this), m_Comment(this), m_CodeLines(this),
-      m_CodeComments(this), m_CompInsts(this)
+    : PdObject(pContainer), m_Title(this), m_Comment(this), m_CodeLines(this), m_CodeComments(this), m_CompInsts(this)
 {
 }
 
@@ -173,9 +171,8 @@ void PdNetwork::ExitStatus(int first, int last)
 
 int PdNetwork::IsEmpty()
 {
-    return !HasSource() && m_Title.m_Text.GetLength() == 0 &&
-                   m_Comment.m_Text.GetLength() == 0 && m_CodeComments.GetSize() == 0 &&
-                   GetBinarySize() == 0 && !m_nBookmarked
+    return !HasSource() && m_Title.m_Text.GetLength() == 0 && m_Comment.m_Text.GetLength() == 0 &&
+                   m_CodeComments.GetSize() == 0 && GetBinarySize() == 0 && !m_nBookmarked
                ? 1
                : 0;
 }

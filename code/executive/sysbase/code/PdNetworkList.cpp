@@ -6,8 +6,7 @@
 #include <Ifaceset/object/CCompMemFile.h>
 
 // {4AF2EA6F-FBBB-11D5-9CED-00065B86EC20}
-const GUID g_pdNetworkListID = {
-    0x4AF2EA6F, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdNetworkListID = {0x4AF2EA6F, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 PD_REGISTER_FACTORY(PdNetworkList, g_pdNetworkListID)
 
@@ -22,9 +21,7 @@ bool SameClass(LANGUAGE a, LANGUAGE b)
 }
 } // namespace
 
-PdNetworkList::PdNetworkList(PdObject* pContainer) : PdObject(pContainer)
-{
-}
+PdNetworkList::PdNetworkList(PdObject* pContainer) : PdObject(pContainer) {}
 
 PdNetworkList::PdNetworkList(const PdNetworkList& other) : PdObject(nullptr)
 {

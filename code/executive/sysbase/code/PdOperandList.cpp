@@ -239,9 +239,8 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
     // (this runs for every operand of every instruction: no dynamic_cast here).
     // Nearly every source is a model operand itself: its exact class is checked before the
     // question through QueryBase that any other class gets.
-    const auto isModel = [pOperand](const std::type_info& model) {
-        return typeid(*pOperand) == model || PdBaseOperand::FromCore(pOperand) != nullptr;
-    };
+    const auto isModel = [pOperand](const std::type_info& model)
+    { return typeid(*pOperand) == model || PdBaseOperand::FromCore(pOperand) != nullptr; };
     const OPERAND_TYPE type = pOperand->GetOperandType();
     bool bModel = false;
     if (type == OPERAND_LITERAL)
@@ -388,7 +387,8 @@ int PdOperandList::SwitchToSymbol(const PdSymbolContext& context, int mode)
         const PdGlobal* pGlobal = nullptr;
         if (!local)
         {
-            pGlobal = context.m_pGlobals != nullptr ? context.m_pGlobals->Find(direct, context.m_TableGuid, 1) : nullptr;
+            pGlobal =
+                context.m_pGlobals != nullptr ? context.m_pGlobals->Find(direct, context.m_TableGuid, 1) : nullptr;
             if (pGlobal == nullptr || !pGlobal->IsValid() || pGlobal->IsPouSymbol())
                 continue;
         }
@@ -447,8 +447,7 @@ int PdOperandList::SwitchToValue(const PdSymbolContext& context, int mode)
             continue;
         }
         const CBaseOperand* pAttached = pVariable->GetOperandPtr(0);
-        if (mode == 0 || pSymbol != nullptr || pAttached == nullptr ||
-            pAttached->GetOperandType() == OPERAND_VARIABLE)
+        if (mode == 0 || pSymbol != nullptr || pAttached == nullptr || pAttached->GetOperandType() == OPERAND_VARIABLE)
             continue;
         std::unique_ptr<CBaseOperand> pValue(pAttached->Copy());
         if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pValue.get()))
@@ -575,9 +574,8 @@ STATUSCODE PdOperandList::Validate(ISigZelSignature* pSignature, WORD index, OPE
         if (value.m_nKind == OPERAND_ADDRESS && pVariable->GetAddressingMode() != ADDR_INVALID)
             value.m_Address.m_eMode = pVariable->GetAddressingMode();
     }
-    const bool fits = value.m_nKind == OPERAND_ADDRESS
-                          ? AddressFits(value.m_Address, value.m_Address.m_eMode, info)
-                          : value.m_nKind == OPERAND_LITERAL && LiteralFits(info);
+    const bool fits = value.m_nKind == OPERAND_ADDRESS ? AddressFits(value.m_Address, value.m_Address.m_eMode, info)
+                                                       : value.m_nKind == OPERAND_LITERAL && LiteralFits(info);
     if (fits)
         return 0;
     flags.m_dwFlags |= OPF_INVALID;
@@ -596,9 +594,9 @@ STATUSCODE PdOperandList::FixLitPouOps(ISigZelSignature* pSignature)
         if (pLiteral == nullptr || !GetParameter(pSignature, i, info) || (info.m_dwTypes & UnitDataTypes) == 0)
             continue;
         Pd_ID unit;
-        unit.type = (info.m_dwTypes & DT_SBR) != 0 ? PD_IDTYPE_SBR
+        unit.type = (info.m_dwTypes & DT_SBR) != 0       ? PD_IDTYPE_SBR
                     : (info.m_dwTypes & DT_INT_POU) != 0 ? PD_IDTYPE_INT
-                                                          : PD_IDTYPE_OB;
+                                                         : PD_IDTYPE_OB;
         unit.offset = static_cast<WORD>(pLiteral->GetLiteral().m_Data.m_ulValue);
         PdAddressOperand address(PdUnitAddress(unit));
         address.SetFlags(pLiteral->GetFlags() & (DF_ILLEGAL_SYNTAX | DF_INITIAL));

@@ -15,8 +15,7 @@
 #include <win/Time.h>
 
 // {2B729BA5-E34B-11D5-9CCE-00065B86EC20}
-const GUID g_pdPouID = {
-    0x2B729BA5, 0xE34B, 0x11D5, {0x9C, 0xCE, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdPouID = {0x2B729BA5, 0xE34B, 0x11D5, {0x9C, 0xCE, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 PD_REGISTER_FACTORY(PdPou, g_pdPouID)
 
@@ -93,8 +92,7 @@ PdPou::PdPou(PdObject* pContainer)
     Empty();
 }
 
-PdPou::PdPou(const PdPou& other)
-    : PdLeaf(nullptr), m_Comment(this), m_Author(this), m_Networks(this), m_LocTable(this)
+PdPou::PdPou(const PdPou& other) : PdLeaf(nullptr), m_Comment(this), m_Author(this), m_Networks(this), m_LocTable(this)
 {
     Empty();
     *this = other;
@@ -247,8 +245,8 @@ void PdPou::Scramble()
 void PdPou::SetProtection(Pd_PROTECTION protection, const CByteArray& password)
 {
     // Refused before anything changes: a password is never held in the clear.
-    const CByteArray held = PdHeldBlockPassword(
-        m_Password, password, Pd_ID::ChangeProtection(GetProtection(), protection));
+    const CByteArray held =
+        PdHeldBlockPassword(m_Password, password, Pd_ID::ChangeProtection(GetProtection(), protection));
     PdLeaf::SetProtection(protection);
     m_Dependancies.SetProtection(protection);
     m_Password.Copy(held);
@@ -325,8 +323,8 @@ void PdPou::SetLocals(const PdLocTable& table)
         return;
     CComPtr<ISigZelServer>& server = pHost->GetSigServer();
     CComPtr<ISigZelSignature> signature;
-    if (!server || FAILED(server->GetSignature(CInstruction::ID_CALL, GetID().offset, &signature)) ||
-        !signature || FAILED(signature->DeleteAllParameters()))
+    if (!server || FAILED(server->GetSignature(CInstruction::ID_CALL, GetID().offset, &signature)) || !signature ||
+        FAILED(signature->DeleteAllParameters()))
         return;
     int added = 0;
     for (int row = 0; row < m_LocTable.GetSize(); ++row)
@@ -471,14 +469,16 @@ void PdPou::Store(CCompMemFile& file) const
     m_Networks.Store(file);
     m_LocTable.Store(file);
     file.WriteLong(m_Dependancies.GetCount());
-    m_Dependancies.ForEach([&file](const EXString& name, const Pd_ID& id) {
-        PdString(name).Store(file);
-        file.WriteByte(7);
-        file.WriteLong(id.type);
-        file.WriteWord(id.offset);
-        file.WriteDWord(id.protection);
-        file.WriteGuid(id.guid);
-    });
+    m_Dependancies.ForEach(
+        [&file](const EXString& name, const Pd_ID& id)
+        {
+            PdString(name).Store(file);
+            file.WriteByte(7);
+            file.WriteLong(id.type);
+            file.WriteWord(id.offset);
+            file.WriteDWord(id.protection);
+            file.WriteGuid(id.guid);
+        });
     file.WriteLong(m_nInst);
     file.WriteLong(m_nVarHeight);
 }

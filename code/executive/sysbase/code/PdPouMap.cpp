@@ -14,8 +14,7 @@
 #include <string>
 
 // {4AF2EA6D-FBBB-11D5-9CED-00065B86EC20}
-const GUID g_pdPouMapID = {
-    0x4AF2EA6D, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdPouMapID = {0x4AF2EA6D, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 const Pd_ID g_cStdPouID(PD_IDTYPE_NONE, 0xFFFF, PD_PROT_DEFAULT, GUID_NULL);
 const Pd_ID g_cMainPouID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL);
 
@@ -54,8 +53,7 @@ std::u16string Wide(const CString& text)
 }
 } // namespace
 
-PdPouMap::PdPouMap(PdObject* pContainer)
-    : PdBlkFolder(pContainer), m_WizFolder(this), m_LibFolder(this)
+PdPouMap::PdPouMap(PdObject* pContainer) : PdBlkFolder(pContainer), m_WizFolder(this), m_LibFolder(this)
 {
     Empty();
 }
@@ -210,10 +208,18 @@ PdUnitSymbol PdPouMap::CreatePouSymbol(const Pd_ID& id, const PdPou& pou) const
     symbol.m_strComment = comment.m_Text.GetString();
     switch (id.type)
     {
-    case PD_IDTYPE_OB: symbol.m_dwDataType = 0x20000; break;
-    case PD_IDTYPE_SBR: symbol.m_dwDataType = 0x8000; break;
-    case PD_IDTYPE_INT: symbol.m_dwDataType = 0x10000; break;
-    default: symbol.m_dwFlags |= 0x10; break;
+    case PD_IDTYPE_OB:
+        symbol.m_dwDataType = 0x20000;
+        break;
+    case PD_IDTYPE_SBR:
+        symbol.m_dwDataType = 0x8000;
+        break;
+    case PD_IDTYPE_INT:
+        symbol.m_dwDataType = 0x10000;
+        break;
+    default:
+        symbol.m_dwFlags |= 0x10;
+        break;
     }
     return symbol;
 }
@@ -236,10 +242,10 @@ void PdPouMap::Insert(PdPou& pou)
     const PdNode* pLast = count > 0 ? GetNode(pTarget->GetNodeAt(count - 1)) : nullptr;
     pTarget->AddNode(handle);
     const bool inPlace =
-        pLast == nullptr || (pLast->QueryBase(g_pdFolderID) == nullptr &&
-                             (pLast->GetProtection() < pou.GetProtection() ||
-                              (pLast->GetProtection() == pou.GetProtection() &&
-                               Pd_ID::CompareKeys(pLast->GetID(), pou.GetID()) <= 0)));
+        pLast == nullptr ||
+        (pLast->QueryBase(g_pdFolderID) == nullptr &&
+         (pLast->GetProtection() < pou.GetProtection() ||
+          (pLast->GetProtection() == pou.GetProtection() && Pd_ID::CompareKeys(pLast->GetID(), pou.GetID()) <= 0)));
     if (!inPlace)
         pTarget->Sort();
 }
@@ -391,8 +397,7 @@ BOOL PdPouMap::SetName(const Pd_ID& id, const EXString& name)
         }
         PdUnitSymbol symbol;
         IPdUnitSymbols* pSymbols = pHost->GetUnitSymbols();
-        if (pSymbols != nullptr &&
-            pSymbols->FindByAddress(PdUnitAddress(key), SymbolContext(*pPou), &symbol))
+        if (pSymbols != nullptr && pSymbols->FindByAddress(PdUnitAddress(key), SymbolContext(*pPou), &symbol))
         {
             PdUnitSymbol renamed = symbol;
             renamed.m_strName = name.GetString();
@@ -439,8 +444,7 @@ BOOL PdPouMap::MoveTo(const Pd_ID& oldId, const Pd_ID& newId)
     const Pd_ID oldKey = pos->key.m_ID;
     Remove(*pPou);
     m_Units.RemoveNode(pos);
-    Pd_ID key(newId.type, newId.offset, Pd_ID::ChangeProtection(oldKey.protection, newId.protection),
-              oldKey.guid);
+    Pd_ID key(newId.type, newId.offset, Pd_ID::ChangeProtection(oldKey.protection, newId.protection), oldKey.guid);
     if (m_Units.FindNode(PdPouKey{key}) != nullptr)
     {
         // The number is taken: the unit stays under its old key.
@@ -511,8 +515,7 @@ BOOL PdPouMap::GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& protection) co
     return TRUE;
 }
 
-BOOL PdPouMap::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection,
-                                  const CByteArray& password)
+BOOL PdPouMap::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password)
 {
     POSITION pos = m_Units.FindNode(PdPouKey{id});
     if (pos == nullptr)
@@ -548,8 +551,8 @@ WORD PdPouMap::GetCnt(Pd_IDType type) const
         return static_cast<WORD>(m_Units.GetCount());
     WORD count = 0;
     const Pd_ID first(type, 0, PD_PROT_DEFAULT, GUID_NULL);
-    for (POSITION pos = m_Units.SuccessorNode(PdPouKey{first});
-         pos != nullptr && pos->key.m_ID.type == type; pos = Tree::NextNode(pos))
+    for (POSITION pos = m_Units.SuccessorNode(PdPouKey{first}); pos != nullptr && pos->key.m_ID.type == type;
+         pos = Tree::NextNode(pos))
         ++count;
     return count;
 }
@@ -681,8 +684,7 @@ void PdPouMap::ShallowCopy(const PdPouMap& other)
 {
     POSITION mine = GetStartPosition();
     POSITION theirs = other.GetStartPosition();
-    for (; mine != nullptr && theirs != nullptr;
-         mine = Tree::NextNode(mine), theirs = Tree::NextNode(theirs))
+    for (; mine != nullptr && theirs != nullptr; mine = Tree::NextNode(mine), theirs = Tree::NextNode(theirs))
         mine->value->ShallowCopy(*theirs->value);
 }
 

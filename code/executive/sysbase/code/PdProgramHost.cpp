@@ -8,8 +8,7 @@
 #include "Sysbase/symbols/PdSymbolTypes.h"
 
 // {6C1D4E2A-5B7F-4C3D-9E8A-2F4B6D8C0A13}
-const GUID g_pdProgramHostID = {
-    0x6C1D4E2A, 0x5B7F, 0x4C3D, {0x9E, 0x8A, 0x2F, 0x4B, 0x6D, 0x8C, 0x0A, 0x13}};
+const GUID g_pdProgramHostID = {0x6C1D4E2A, 0x5B7F, 0x4C3D, {0x9E, 0x8A, 0x2F, 0x4B, 0x6D, 0x8C, 0x0A, 0x13}};
 
 namespace
 {
@@ -28,7 +27,8 @@ PdSymbolContext ProjectSymbolContext(const PdObject* pObject)
     return context;
 }
 
-const bool g_bContextInstalled = [] {
+const bool g_bContextInstalled = []
+{
     PdSymbolContext::SetProvider(&ProjectSymbolContext);
     return true;
 }();
@@ -238,14 +238,11 @@ Pd_ID PdUnitIdFromAddress(const ADDRESS_STRUCT& address)
 {
     Pd_ID id;
     id.offset = static_cast<WORD>(address.m_ulOffset);
-    if (address.m_eMode == ADDR_DIRECT && address.m_eArea == AREA_SBR &&
-        address.m_eSize == OPSIZE_WORD)
+    if (address.m_eMode == ADDR_DIRECT && address.m_eArea == AREA_SBR && address.m_eSize == OPSIZE_WORD)
         id.type = PD_IDTYPE_SBR;
-    else if (address.m_eMode == ADDR_DIRECT && address.m_eArea == AREA_OB &&
-             address.m_eSize == OPSIZE_DWORD)
+    else if (address.m_eMode == ADDR_DIRECT && address.m_eArea == AREA_OB && address.m_eSize == OPSIZE_DWORD)
         id.type = PD_IDTYPE_OB;
-    else if (address.m_eMode == ADDR_DIRECT && address.m_eArea == AREA_INT &&
-             address.m_eSize == OPSIZE_BYTE)
+    else if (address.m_eMode == ADDR_DIRECT && address.m_eArea == AREA_INT && address.m_eSize == OPSIZE_BYTE)
         id.type = PD_IDTYPE_INT;
     else
         id.offset = 0xFFFF;

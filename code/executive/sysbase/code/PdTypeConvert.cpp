@@ -100,7 +100,8 @@ sBLOCKZel_TIMESTAMP BlkConvert(const SYSTEMTIME& time)
     return stamp;
 }
 
-namespace {
+namespace
+{
 
 // The connection's area of an address: the first area bit that matches, in this order.
 DWORD ComArea(DWORD area)
@@ -167,7 +168,8 @@ sCOMMZel_MEM_STRUCT ComConvert(const ADDRESS_STRUCT& address)
     return mem;
 }
 
-namespace {
+namespace
+{
 
 struct AreaType
 {
@@ -175,10 +177,10 @@ struct AreaType
     eDEVICEZel_MEM_TYPES type;
 };
 constexpr AreaType g_AreaTypes[] = {
-    {AREA_I, eDEVICEZel_MEM_I},   {AREA_Q, eDEVICEZel_MEM_Q},   {AREA_M, eDEVICEZel_MEM_M},
-    {AREA_SM, eDEVICEZel_MEM_SM}, {AREA_S, eDEVICEZel_MEM_S},   {AREA_V, eDEVICEZel_MEM_V},
-    {AREA_T, eDEVICEZel_MEM_T},   {AREA_C, eDEVICEZel_MEM_C},   {AREA_AI, eDEVICEZel_MEM_AI},
-    {AREA_AQ, eDEVICEZel_MEM_AQ}, {AREA_L, eDEVICEZel_MEM_L},   {AREA_SD, eDEVICEZel_MEM_SD},
+    {AREA_I, eDEVICEZel_MEM_I},   {AREA_Q, eDEVICEZel_MEM_Q}, {AREA_M, eDEVICEZel_MEM_M},
+    {AREA_SM, eDEVICEZel_MEM_SM}, {AREA_S, eDEVICEZel_MEM_S}, {AREA_V, eDEVICEZel_MEM_V},
+    {AREA_T, eDEVICEZel_MEM_T},   {AREA_C, eDEVICEZel_MEM_C}, {AREA_AI, eDEVICEZel_MEM_AI},
+    {AREA_AQ, eDEVICEZel_MEM_AQ}, {AREA_L, eDEVICEZel_MEM_L}, {AREA_SD, eDEVICEZel_MEM_SD},
 };
 
 } // namespace

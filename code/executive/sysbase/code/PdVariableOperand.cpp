@@ -22,22 +22,18 @@ namespace
 {
 CString CutName(const CString& name)
 {
-    return name.GetLength() > PdVariableOperand::MaxNameLength
-               ? name.Left(PdVariableOperand::MaxNameLength)
-               : name;
+    return name.GetLength() > PdVariableOperand::MaxNameLength ? name.Left(PdVariableOperand::MaxNameLength) : name;
 }
 } // namespace
 
 PdVariableOperand::PdVariableOperand(PdObject* pContainer) : PdBaseOperand(pContainer) {}
 
-PdVariableOperand::PdVariableOperand(const COperand& operand, PdObject* pContainer)
-    : PdBaseOperand(pContainer)
+PdVariableOperand::PdVariableOperand(const COperand& operand, PdObject* pContainer) : PdBaseOperand(pContainer)
 {
     SetOperandUnion(operand);
 }
 
-PdVariableOperand::PdVariableOperand(const VARIABLE_STRUCT& variable, PdObject* pContainer)
-    : PdBaseOperand(pContainer)
+PdVariableOperand::PdVariableOperand(const VARIABLE_STRUCT& variable, PdObject* pContainer) : PdBaseOperand(pContainer)
 {
     m_Variable = variable;
     m_Variable.m_strName = CutName(variable.m_strName);

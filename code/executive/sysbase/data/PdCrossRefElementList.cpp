@@ -15,7 +15,8 @@ const GUID g_pdXRefID = {0xE816969C, 0xBDBD, 0x4DD0, {0xB8, 0x22, 0x38, 0x83, 0x
 
 PD_REGISTER_FACTORY(PdCrossRefElementList, g_pdXRefID)
 
-namespace {
+namespace
+{
 
 constexpr int TextXRef = 4809;
 constexpr PdNodeType NodeTypeXRef = 43;
@@ -148,7 +149,8 @@ bool PdCrossRefElementList::OrderLess::operator()(const PdCrossRefElement* a, co
     return x.m_eArea < y.m_eArea;
 }
 
-namespace {
+namespace
+{
 
 // The element order as one key of three words that compare as integers: area rank, mode,
 // size, offset, area. The signed values have their sign bit turned, so that they order as
@@ -170,8 +172,7 @@ OrderKey OrderKeyOf(PdCrossRefElement* pElement)
 {
     const ADDRESS_STRUCT& a = pElement->GetAddress();
     return {(Signed32(PdCrossRefElement::SortOrder(a.m_eArea)) << 32) | Signed32(static_cast<LONG>(a.m_eMode)),
-            (Signed32(static_cast<LONG>(a.m_eSize)) << 32) | a.m_ulOffset, static_cast<DWORD>(a.m_eArea),
-            pElement};
+            (Signed32(static_cast<LONG>(a.m_eSize)) << 32) | a.m_ulOffset, static_cast<DWORD>(a.m_eArea), pElement};
 }
 
 // Elements per block: 16 for the first, doubling up to 512.
@@ -230,13 +231,15 @@ const std::vector<PdCrossRefElement*>& PdCrossRefElementList::Elements() const
         added.reserve(m_Owned.size() - m_aElements.size());
         for (size_t i = m_aElements.size(); i < m_Owned.size(); ++i)
             added.push_back(OrderKeyOf(m_Owned[i]));
-        std::sort(added.begin(), added.end(), [](const OrderKey& x, const OrderKey& y) {
-            if (x.m_High != y.m_High)
-                return x.m_High < y.m_High;
-            if (x.m_Low != y.m_Low)
-                return x.m_Low < y.m_Low;
-            return x.m_dwArea < y.m_dwArea;
-        });
+        std::sort(added.begin(), added.end(),
+                  [](const OrderKey& x, const OrderKey& y)
+                  {
+                      if (x.m_High != y.m_High)
+                          return x.m_High < y.m_High;
+                      if (x.m_Low != y.m_Low)
+                          return x.m_Low < y.m_Low;
+                      return x.m_dwArea < y.m_dwArea;
+                  });
         const auto sorted = static_cast<std::ptrdiff_t>(m_aElements.size());
         m_aElements.reserve(m_Owned.size());
         for (const OrderKey& entry : added)
@@ -383,8 +386,7 @@ DWORD PdCrossRefElementList::GetTotalReferences()
     return static_cast<DWORD>(m_aIndex.size());
 }
 
-STATUSCODE PdCrossRefElementList::GetReferenceAt(DWORD nIndex, ADDRESS_STRUCT& address,
-                                                 PdReference& reference) const
+STATUSCODE PdCrossRefElementList::GetReferenceAt(DWORD nIndex, ADDRESS_STRUCT& address, PdReference& reference) const
 {
     if (!m_bIndexCurrent)
         return SC_XREF_INDEX_NOT_CURRENT;
@@ -533,9 +535,8 @@ int PdCrossRefElementList::GetBitUsageLines(WORD w)
     return map.m_nLastUsed < 0 ? 0 : map.m_nLastUsed / w + 1;
 }
 
-STATUSCODE PdCrossRefElementList::GetUsageRow(const UsageMap& map, const DWORD* areas,
-                                              const OPERAND_SIZE* sizes, int nLine,
-                                              ADDRESS_STRUCT& address, CString& text, WORD w) const
+STATUSCODE PdCrossRefElementList::GetUsageRow(const UsageMap& map, const DWORD* areas, const OPERAND_SIZE* sizes,
+                                              int nLine, ADDRESS_STRUCT& address, CString& text, WORD w) const
 {
     if (!map.m_bBuilt)
         return SC_XREF_MAP_NOT_BUILT;
@@ -576,8 +577,7 @@ STATUSCODE PdCrossRefElementList::GetBitUsageRow(int nLine, ADDRESS_STRUCT& addr
     return GetUsageRow(m_BitMap, g_BitAreas, g_BitSizes, nLine, address, text, w);
 }
 
-STATUSCODE PdCrossRefElementList::GetEdgeUsageRow(int nLine, DWORD& nFirst, CString& text, WORD w,
-                                                  LONG editor) const
+STATUSCODE PdCrossRefElementList::GetEdgeUsageRow(int nLine, DWORD& nFirst, CString& text, WORD w, LONG editor) const
 {
     std::string row(w, ' ');
     nFirst = static_cast<DWORD>(w) * static_cast<DWORD>(nLine);

@@ -223,8 +223,7 @@ int PdDBLine::GetAddressOffset() const
         if (pOperand->GetOperandType() != OPERAND_LITERAL)
             return 0;
         const LITERAL_STRUCT& literal = value.m_Literal;
-        const LONG used =
-            sizeCode == OPSIZE_UNDEFINED || literal.m_eSize == OPSIZE_STRING ? literal.m_eSize : sizeCode;
+        const LONG used = sizeCode == OPSIZE_UNDEFINED || literal.m_eSize == OPSIZE_STRING ? literal.m_eSize : sizeCode;
         const int bytes = GetSizeBytes(used, literal);
         if (i == 1)
         {
@@ -239,8 +238,7 @@ int PdDBLine::GetAddressOffset() const
     return result;
 }
 
-STATUSCODE PdDBLine::ValidateOperand(WORD n, OPERAND_FLAGS& flags, int mode,
-                                     ISigZelSignature* pSignature) const
+STATUSCODE PdDBLine::ValidateOperand(WORD n, OPERAND_FLAGS& flags, int mode, ISigZelSignature* pSignature) const
 {
     STATUSCODE status = 0;
     if (pSignature != nullptr)

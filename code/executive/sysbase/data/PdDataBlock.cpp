@@ -349,8 +349,8 @@ void PdDataBlock::SetTimeModified(const SYSTEMTIME* pTime)
 void PdDataBlock::SetProtection(Pd_PROTECTION protection, const CByteArray& password)
 {
     // Refused before anything changes: a password is never held in the clear.
-    const CByteArray held = PdHeldBlockPassword(
-        m_Password, password, Pd_ID::ChangeProtection(GetProtection(), protection));
+    const CByteArray held =
+        PdHeldBlockPassword(m_Password, password, Pd_ID::ChangeProtection(GetProtection(), protection));
     PdLeaf::SetProtection(protection);
     m_Password.Copy(held);
 }

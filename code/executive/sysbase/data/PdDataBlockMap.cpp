@@ -39,15 +39,13 @@ bool BookmarksSpanBlocks()
 
 } // namespace
 
-PdDataBlockMap::PdDataBlockMap(PdObject* pContainer)
-    : PdBlkFolder(pContainer), m_WizFolder(this), m_LibFolder(this)
+PdDataBlockMap::PdDataBlockMap(PdObject* pContainer) : PdBlkFolder(pContainer), m_WizFolder(this), m_LibFolder(this)
 {
     Register(g_pdDataBlockMapID, &PdDataBlockMap::Factory);
     PdDataBlockMap::Empty();
 }
 
-PdDataBlockMap::PdDataBlockMap(const PdDataBlockMap& other)
-    : PdBlkFolder(nullptr), m_WizFolder(this), m_LibFolder(this)
+PdDataBlockMap::PdDataBlockMap(const PdDataBlockMap& other) : PdBlkFolder(nullptr), m_WizFolder(this), m_LibFolder(this)
 {
     PdDataBlockMap::Empty();
     *this = other;
@@ -236,8 +234,7 @@ BOOL PdDataBlockMap::GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& protecti
     return TRUE;
 }
 
-BOOL PdDataBlockMap::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection,
-                                        const CByteArray& password)
+BOOL PdDataBlockMap::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password)
 {
     PdDataBlock* pBlock = nullptr;
     if (!GetAt(id, pBlock))

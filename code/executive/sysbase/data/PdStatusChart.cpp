@@ -17,10 +17,11 @@ const GUID g_pdStatChartID = {0x6918E561, 0x0132, 0x43CB, {0xA3, 0x66, 0x00, 0xB
 
 PD_REGISTER_FACTORY(PdStatusChart, g_pdStatChartID)
 
-namespace {
+namespace
+{
 CRITICAL_SECTION g_CurrentDataLock;
 
-constexpr CHT_FLAGS StatusFlags = 0x003C;  // forcing marks (bits 2 to 4) and read valid (5)
+constexpr CHT_FLAGS StatusFlags = 0x003C; // forcing marks (bits 2 to 4) and read valid (5)
 constexpr CHT_FLAGS ForcingFlags = 0x001C;
 
 // The trend sample of a value as the row's format reads it.
@@ -418,8 +419,7 @@ void PdStatusChart::StoreStatusData(const PdForcedTree& forced, const PdEosTree&
     }
 }
 
-void PdStatusChart::UpdateChart(WORD nFirst, WORD nLast, const COperand& operand, WORD nSkip,
-                                const CByteArray& bytes)
+void PdStatusChart::UpdateChart(WORD nFirst, WORD nLast, const COperand& operand, WORD nSkip, const CByteArray& bytes)
 {
     for (size_t i = nFirst; i <= nLast && i < m_aRows.size(); ++i)
     {

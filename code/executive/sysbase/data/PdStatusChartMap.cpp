@@ -15,7 +15,8 @@ const GUID g_pdStatChartMapID = {0x8809D067, 0x6D29, 0x4A72, {0x99, 0x35, 0x18, 
 
 PD_REGISTER_FACTORY(PdStatusChartMap, g_pdStatChartMapID)
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType IdTypeChart = 4000;
 constexpr Pd_IDType IdTypeAllCharts = 4002;
@@ -36,8 +37,7 @@ public:
 
 } // namespace
 
-PdStatusChartMap::PdStatusChartMap(PdObject* pContainer)
-    : PdBlkFolder(pContainer), m_WizFolder(this), m_LibFolder(this)
+PdStatusChartMap::PdStatusChartMap(PdObject* pContainer) : PdBlkFolder(pContainer), m_WizFolder(this), m_LibFolder(this)
 {
     PdStatusChartMap::Empty();
 }

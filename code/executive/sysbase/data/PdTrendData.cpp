@@ -133,7 +133,8 @@ PdStatusChartMap* PdTrendData::GetChartMap() const
     return static_cast<PdStatusChartMap*>(QueryContainer(g_pdStatChartMapID));
 }
 
-namespace {
+namespace
+{
 
 bool IsIntegerFormat(STATUS_FORMAT f)
 {

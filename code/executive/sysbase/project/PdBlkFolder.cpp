@@ -89,11 +89,13 @@ void PdBlkFolder::Sort()
         else
             blocks.push_back(pNode);
     }
-    std::stable_sort(blocks.begin(), blocks.end(), [](const PdNode* a, const PdNode* b) {
-        if (a->GetProtection() != b->GetProtection())
-            return a->GetProtection() < b->GetProtection();
-        return Pd_ID::CompareKeys(a->GetID(), b->GetID()) < 0;
-    });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const PdNode* a, const PdNode* b)
+                     {
+                         if (a->GetProtection() != b->GetProtection())
+                             return a->GetProtection() < b->GetProtection();
+                         return Pd_ID::CompareKeys(a->GetID(), b->GetID()) < 0;
+                     });
     CVector<DWORD, DWORD&> order(8, 8);
     for (const PdNode* pNode : blocks)
     {

@@ -134,8 +134,8 @@ void CreateConnection(const CString& accessPoint, const CString& serverFolder, P
     }
     if (FAILED(status.m_hrComm) || g_pIComm == nullptr)
         return;
-    status.m_hrFeatures = g_pIComm->GetServerObject(
-        IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&g_pIDeviceZelFeatureServer));
+    status.m_hrFeatures =
+        g_pIComm->GetServerObject(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&g_pIDeviceZelFeatureServer));
     if (SUCCEEDED(status.m_hrFeatures) && g_pIDeviceZelFeatureServer == nullptr)
         status.m_hrFeatures = E_NOINTERFACE;
 }
@@ -146,8 +146,7 @@ class CommAnyPointer final : public ZelComObject<CommAnyPointer, ICommZelAnyPoin
 public:
     explicit CommAnyPointer(ICommZel* pComm) : m_pComm(pComm) {}
 
-    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT address, int nElements, BYTE** ppBytes,
-                                          int* pnSize) override
+    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT address, int nElements, BYTE** ppBytes, int* pnSize) override
     {
         sCOMMZel_ADDRESS_STRUCT record = ToRecord(address);
         return m_pComm->BuildAnyPointerFromAddrStruct(&record, nElements, ppBytes, pnSize);
@@ -272,8 +271,7 @@ void UseOwnServerLibraries(const CString& serverFolder)
 // D to F: the signature server, registered and tried once more when creation fails, then set
 // up; a server whose set-up fails is released again. G, H: the block builder likewise, its
 // library registered first when the signature server did not come up.
-LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder,
-                        PdComServerStatus* pStatus)
+LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder, PdComServerStatus* pStatus)
 {
     PdComServerStatus status;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -20,11 +20,26 @@ PdComment::PdComment(const PdComment& other)
 {
 }
 
-PdComment::PdComment(const PdString& text) { Init(text); }
-PdComment::PdComment(const CString& text) { Init(PdString(text)); }
-PdComment::PdComment(const char* text) { Init(PdString(text)); }
-PdComment::PdComment(const unsigned char* text) { Init(PdString(text)); }
-PdComment::PdComment(const char16_t* text) { Init(PdString(text)); }
+PdComment::PdComment(const PdString& text)
+{
+    Init(text);
+}
+PdComment::PdComment(const CString& text)
+{
+    Init(PdString(text));
+}
+PdComment::PdComment(const char* text)
+{
+    Init(PdString(text));
+}
+PdComment::PdComment(const unsigned char* text)
+{
+    Init(PdString(text));
+}
+PdComment::PdComment(const char16_t* text)
+{
+    Init(PdString(text));
+}
 PdComment::~PdComment() = default;
 
 void PdComment::Init(const PdString& text)
@@ -50,12 +65,38 @@ PdComment& PdComment::operator=(const PdComment& other)
     return *this;
 }
 
-PdComment& PdComment::operator=(const PdString& text) { Init(text); return *this; }
-PdComment& PdComment::operator=(const CString& text) { Init(PdString(text)); return *this; }
-PdComment& PdComment::operator=(char ch) { PdString s; s = ch; Init(s); return *this; }
-PdComment& PdComment::operator=(const unsigned char* text) { Init(PdString(text)); return *this; }
-PdComment& PdComment::operator=(const char16_t* text) { Init(PdString(text)); return *this; }
-PdComment& PdComment::operator=(const char* text) { Init(PdString(text)); return *this; }
+PdComment& PdComment::operator=(const PdString& text)
+{
+    Init(text);
+    return *this;
+}
+PdComment& PdComment::operator=(const CString& text)
+{
+    Init(PdString(text));
+    return *this;
+}
+PdComment& PdComment::operator=(char ch)
+{
+    PdString s;
+    s = ch;
+    Init(s);
+    return *this;
+}
+PdComment& PdComment::operator=(const unsigned char* text)
+{
+    Init(PdString(text));
+    return *this;
+}
+PdComment& PdComment::operator=(const char16_t* text)
+{
+    Init(PdString(text));
+    return *this;
+}
+PdComment& PdComment::operator=(const char* text)
+{
+    Init(PdString(text));
+    return *this;
+}
 
 const GUID& PdComment::GetClsId() const
 {

@@ -96,8 +96,7 @@ void PdDeviceProfile::ReleaseActualDevObj()
 
 HRESULT PdDeviceProfile::GetActualDevice(ICommZel* pComm, IDeviceZelFeatureServer* pServer,
                                          const sCOMMZel_NETWORK_INFO& destination,
-                                         const sCOMMZel_NETWORK_INFO& commRemote,
-                                         IDeviceZelFeatures2** ppDevice) const
+                                         const sCOMMZel_NETWORK_INFO& commRemote, IDeviceZelFeatures2** ppDevice) const
 {
     if (ppDevice == nullptr)
         return E_POINTER;
@@ -183,8 +182,7 @@ HRESULT PdDeviceProfile::ReadPasswordWord(ICommZel* pComm, const sCOMMZel_NETWOR
     return hr;
 }
 
-HRESULT PdDeviceProfile::IsPLCPasswordProtected(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination,
-                                                BOOL& flag)
+HRESULT PdDeviceProfile::IsPLCPasswordProtected(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination, BOOL& flag)
 {
     flag = FALSE;
     WORD word = 0;
@@ -194,8 +192,7 @@ HRESULT PdDeviceProfile::IsPLCPasswordProtected(ICommZel* pComm, const sCOMMZel_
     return hr;
 }
 
-HRESULT PdDeviceProfile::IsPLCRestrictedUpload(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination,
-                                               BOOL& flag)
+HRESULT PdDeviceProfile::IsPLCRestrictedUpload(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination, BOOL& flag)
 {
     flag = FALSE;
     WORD word = 0;

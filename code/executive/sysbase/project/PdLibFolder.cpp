@@ -87,11 +87,13 @@ void PdLibFolder::Sort()
         else
             gone.Add(nHandle);
     }
-    std::stable_sort(nodes.begin(), nodes.end(), [](const PdNode* a, const PdNode* b) {
-        if (a->GetNodeType() != b->GetNodeType())
-            return a->GetNodeType() < b->GetNodeType();
-        return a->GetName() < b->GetName();
-    });
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const PdNode* a, const PdNode* b)
+                     {
+                         if (a->GetNodeType() != b->GetNodeType())
+                             return a->GetNodeType() < b->GetNodeType();
+                         return a->GetName() < b->GetName();
+                     });
     CVector<DWORD, DWORD&> order(8, 8);
     for (const PdNode* pNode : nodes)
     {

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <atomic>
 
-namespace {
+namespace
+{
 std::atomic<PdPasswordScrambleFn> g_pfnScrambler{nullptr};
 } // namespace
 
@@ -20,8 +21,7 @@ PdPasswordScrambleFn PdGetPasswordScrambler()
     return g_pfnScrambler.load();
 }
 
-CByteArray PdHeldBlockPassword(const CByteArray& held, const CByteArray& given,
-                               Pd_PROTECTION newLevel)
+CByteArray PdHeldBlockPassword(const CByteArray& held, const CByteArray& given, Pd_PROTECTION newLevel)
 {
     CByteArray result;
     if (given.GetSize() == held.GetSize() &&

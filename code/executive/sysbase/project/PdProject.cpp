@@ -28,7 +28,8 @@ const GUID g_pdProjectID = {0x8D66DB2F, 0xFB07, 0x11D5, {0x9C, 0xEC, 0x00, 0x06,
 
 PD_REGISTER_FACTORY(PdProject, g_pdProjectID)
 
-namespace {
+namespace
+{
 constexpr int MaxPasswordBytes = 16;
 // The main program carries the project's time stamps.
 const Pd_ID MainProgramId(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL);
@@ -199,7 +200,8 @@ PdProject::~PdProject()
 
 void PdProject::CreateMaps()
 {
-    auto make = [this](const GUID& clsid) {
+    auto make = [this](const GUID& clsid)
+    {
         std::unique_ptr<PdObject> pMap(PdObject::Create(clsid));
         if (pMap != nullptr)
             pMap->SetContainer(this);
@@ -320,7 +322,8 @@ PdProject& PdProject::operator=(const PdProject& other)
     m_UnknownParms.Copy(other.m_UnknownParms);
     m_SystemBlockData = other.m_SystemBlockData;
     m_nBaudRate = other.m_nBaudRate;
-    auto assign = [](const std::unique_ptr<PdObject>& pTo, const std::unique_ptr<PdObject>& pFrom) {
+    auto assign = [](const std::unique_ptr<PdObject>& pTo, const std::unique_ptr<PdObject>& pFrom)
+    {
         if (pTo != nullptr && pFrom != nullptr)
             *pTo = pFrom.get();
     };
@@ -687,8 +690,7 @@ SYSTEMTIME PdProject::GetCompileStamp(int nBlockType) const
 
 namespace
 {
-template <class T>
-T* Typed(const std::unique_ptr<PdObject>& pObject, const GUID& clsid)
+template <class T> T* Typed(const std::unique_ptr<PdObject>& pObject, const GUID& clsid)
 {
     return pObject != nullptr ? static_cast<T*>(pObject->QueryBase(clsid)) : nullptr;
 }

@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr BYTE RemoteAddressForm = 3;
 constexpr BYTE PrintForm = 1;
@@ -31,8 +32,7 @@ DWORD ProcessId()
     return id;
 }
 
-template <class T>
-T* MapAs(PdObject* pObject, const GUID& clsid)
+template <class T> T* MapAs(PdObject* pObject, const GUID& clsid)
 {
     return pObject != nullptr ? static_cast<T*>(pObject->QueryBase(clsid)) : nullptr;
 }
@@ -196,7 +196,8 @@ void PdProject::Store(CCompMemFile& file) const
     file.WriteByte(static_cast<BYTE>(m_nProjectType));
     file.WriteByte(PrintForm);
     WriteRecord(file, m_PrintProperties.m_Bytes, PRINT_PROPERTIES::Size);
-    for (const EDITOR_PRINT_PROPERTIES* pOptions : {&m_LadPrint, &m_FbdPrint, &m_StlPrint, &m_SymPrint, &m_ChtPrint, &m_DbPrint})
+    for (const EDITOR_PRINT_PROPERTIES* pOptions :
+         {&m_LadPrint, &m_FbdPrint, &m_StlPrint, &m_SymPrint, &m_ChtPrint, &m_DbPrint})
         StoreEditorOptions(file, *pOptions);
     file.WriteByteArray(m_UnknownParms);
     file.WriteSystemTime(m_ComparedCreated);
@@ -260,7 +261,8 @@ void PdProject::RetrievePrintSettings(CCompMemFile& file, int nVersion)
     {
         file.ReadBytes(m_PrintProperties.m_Bytes, PRINT_PROPERTIES::Size);
     }
-    for (EDITOR_PRINT_PROPERTIES* pOptions : {&m_LadPrint, &m_FbdPrint, &m_StlPrint, &m_SymPrint, &m_ChtPrint, &m_DbPrint})
+    for (EDITOR_PRINT_PROPERTIES* pOptions :
+         {&m_LadPrint, &m_FbdPrint, &m_StlPrint, &m_SymPrint, &m_ChtPrint, &m_DbPrint})
         *pOptions = RetrieveEditorOptions(file, nVersion);
 }
 

@@ -85,8 +85,7 @@ std::vector<const PdLocal*> CompareDeclaredLocalRows(const PdLocTable& table)
     for (int r = 0; r < table.GetSize(); ++r)
     {
         const PdLocal* pLocal = nullptr;
-        if (table.GetAt(static_cast<WORD>(r), pLocal) && pLocal != nullptr &&
-            !pLocal->GetName().m_Text.Str().empty())
+        if (table.GetAt(static_cast<WORD>(r), pLocal) && pLocal != nullptr && !pLocal->GetName().m_Text.Str().empty())
             rows.push_back(pLocal);
     }
     return rows;
@@ -100,8 +99,8 @@ int CompareDeclaredLocals(const PdLocTable& own, const PdLocTable& other)
     if (a.size() != b.size())
         return 0;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i]->GetName().m_Text.Str() != b[i]->GetName().m_Text.Str() ||
-            a[i]->GetVarType() != b[i]->GetVarType() || a[i]->GetDataType() != b[i]->GetDataType())
+        if (a[i]->GetName().m_Text.Str() != b[i]->GetName().m_Text.Str() || a[i]->GetVarType() != b[i]->GetVarType() ||
+            a[i]->GetDataType() != b[i]->GetDataType())
             return 0;
     return 1;
 }
@@ -160,9 +159,8 @@ BOOL InChineseUserMode()
 {
     constexpr LONG ChineseLanguageId = 2052;
     CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser();
-    return pCommon != nullptr && pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue() == ChineseLanguageId
-               ? TRUE
-               : FALSE;
+    return pCommon != nullptr && pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue() == ChineseLanguageId ? TRUE
+                                                                                                               : FALSE;
 }
 
 } // namespace
@@ -177,9 +175,8 @@ int PdProjectCompare::CompareFailed() const
     return m_aResults.GetSize() != 0 || m_aSdbResults.GetSize() != 0 ? 1 : 0;
 }
 
-LONG PdProjectCompare::Compare(CStringArray& program, CStringArray& dataBlock,
-                               CStringArray& systemBlock, CStringArray& recipes,
-                               CStringArray& dataLogs, DWORD flags, DWORD pouOrder)
+LONG PdProjectCompare::Compare(CStringArray& program, CStringArray& dataBlock, CStringArray& systemBlock,
+                               CStringArray& recipes, CStringArray& dataLogs, DWORD flags, DWORD pouOrder)
 {
     program.RemoveAll();
     dataBlock.RemoveAll();
@@ -202,8 +199,7 @@ LONG PdProjectCompare::Compare(CStringArray& program, CStringArray& dataBlock,
     if (SUCCEEDED(result) && (flags & PD_COMPARE_DATABLOCK) != 0)
     {
         TaskBytes block;
-        result = m_pComm->UploadBlock(m_Project.GetCommRemoteAddress(), kUploadDataBlock, 1, 0,
-                                      &block.p, &block.n);
+        result = m_pComm->UploadBlock(m_Project.GetCommRemoteAddress(), kUploadDataBlock, 1, 0, &block.p, &block.n);
         if (result == eCOMMZel_ERROR_BLOCK_NOT_FOUND)
         {
             dataBlock.Add(EXString(311));
@@ -240,8 +236,7 @@ LONG PdProjectCompare::Compare(CStringArray& program, CStringArray& dataBlock,
     return result;
 }
 
-LONG PdProjectCompare::CompareProgram(PdProject& temp, ISigZelServer* pSigServer,
-                                      CStringArray& lines, DWORD pouOrder)
+LONG PdProjectCompare::CompareProgram(PdProject& temp, ISigZelServer* pSigServer, CStringArray& lines, DWORD pouOrder)
 {
     // The controller that communication talks to.
     const sCOMMZel_NETWORK_INFO destination = m_Project.GetCommRemoteAddress();
@@ -288,8 +283,8 @@ LONG PdProjectCompare::CompareProgram(PdProject& temp, ISigZelServer* pSigServer
     return 0;
 }
 
-LONG PdProjectCompare::Decode(PdProject& temp, ISigZelServer* pSigServer, const BYTE* pBlock,
-                              LONG nBlock, LONG* pnBlockVersion, BOOL* pbUnitsOrdered)
+LONG PdProjectCompare::Decode(PdProject& temp, ISigZelServer* pSigServer, const BYTE* pBlock, LONG nBlock,
+                              LONG* pnBlockVersion, BOOL* pbUnitsOrdered)
 {
     CByteArray edges;
     m_Project.GetEdgeTable(edges);
@@ -299,8 +294,7 @@ LONG PdProjectCompare::Decode(PdProject& temp, ISigZelServer* pSigServer, const 
     if (SUCCEEDED(result))
         result = tempUnknown.QueryInterface(&store);
     if (SUCCEEDED(result))
-        result = m_pBlockwright->DisassembleBlock(store, pSigServer, pBlock, nBlock,
-                                                  edges.GetData(), edges.GetSize(),
+        result = m_pBlockwright->DisassembleBlock(store, pSigServer, pBlock, nBlock, edges.GetData(), edges.GetSize(),
                                                   m_Project.GetEditor(), InChineseUserMode(), pnBlockVersion,
                                                   pbUnitsOrdered);
     return result;
@@ -324,9 +318,8 @@ LONG PdProjectCompare::CompareDataBlock(const BYTE* pBlock, LONG nLength, CStrin
         return E_NOINTERFACE;
     TaskBytes ownBlock;
     TaskBytes ownEdges;
-    result = m_pBlockwright->AssembleBlock(retrieve, m_Project.GetSigServer(), kAssembleDataBlock, 1,
-                                           kDataBlockVersion, FALSE, FALSE, FALSE, &ownBlock.p,
-                                           &ownBlock.n, &ownEdges.p, &ownEdges.n);
+    result = m_pBlockwright->AssembleBlock(retrieve, m_Project.GetSigServer(), kAssembleDataBlock, 1, kDataBlockVersion,
+                                           FALSE, FALSE, FALSE, &ownBlock.p, &ownBlock.n, &ownEdges.p, &ownEdges.n);
     TaskBytes ownValues;
     TaskBytes ownWizard;
     if (SUCCEEDED(result))
@@ -336,9 +329,8 @@ LONG PdProjectCompare::CompareDataBlock(const BYTE* pBlock, LONG nLength, CStrin
     if (FAILED(result))
         return result;
 
-    const auto same = [](const TaskBytes& a, const TaskBytes& b) {
-        return a.n == b.n && (a.n <= 0 || std::memcmp(a.p, b.p, static_cast<size_t>(a.n)) == 0);
-    };
+    const auto same = [](const TaskBytes& a, const TaskBytes& b)
+    { return a.n == b.n && (a.n <= 0 || std::memcmp(a.p, b.p, static_cast<size_t>(a.n)) == 0); };
     if ((plcWizard.n > 0 || ownWizard.n > 0) && !same(plcWizard, ownWizard))
         lines.Add(EXString(12113));
 
@@ -367,15 +359,14 @@ LONG PdProjectCompare::CompareDataBlock(const BYTE* pBlock, LONG nLength, CStrin
         if (m_Project.FindAddressOffset(i, table, nLine, bProtected) != 0 || nLine < 0)
             line.Format(EXString(12107), static_cast<int>(i));
         else
-            line.Format(EXString(bProtected ? 12112 : 12111), static_cast<int>(i),
-                        static_cast<const char*>(table), nLine + 1);
+            line.Format(EXString(bProtected ? 12112 : 12111), static_cast<int>(i), static_cast<const char*>(table),
+                        nLine + 1);
         lines.Add(line);
     }
     return 0;
 }
 
-LONG PdProjectCompare::CompareSystemBlock(PdProject& temp, ISigZelServer* pSigServer,
-                                          CStringArray& lines)
+LONG PdProjectCompare::CompareSystemBlock(PdProject& temp, ISigZelServer* pSigServer, CStringArray& lines)
 {
     const sCOMMZel_NETWORK_INFO destination = m_Project.GetCommRemoteAddress();
     TaskBytes block;
@@ -409,7 +400,8 @@ LONG PdProjectCompare::CompareSDB(PdProject& other)
 {
     EXSBData& own = m_Project.SystemBlockData();
     EXSBData& plc = other.SystemBlockData();
-    const auto check = [this](const EXSBBase& part, int index, int equal) {
+    const auto check = [this](const EXSBBase& part, int index, int equal)
+    {
         if (equal || m_aSdbResults.GetSize() / 2 >= kMaxSdbRecords)
             return;
         m_aSdbResults.Add(static_cast<DWORD>(part.GetBlockId(index)));
@@ -418,22 +410,18 @@ LONG PdProjectCompare::CompareSDB(PdProject& other)
     for (int i = 0; i <= 6; ++i)
         check(own.GetEMConfiguration(), i, own.GetEMConfiguration().Compare(plc.GetEMConfiguration(), i));
     check(own.GetPulseCatchBits(), 0, own.GetPulseCatchBits().Compare(plc.GetPulseCatchBits(), 0));
-    check(own.GetAnalogInputFilters(), 0,
-          own.GetAnalogInputFilters().Compare(plc.GetAnalogInputFilters(), 0));
+    check(own.GetAnalogInputFilters(), 0, own.GetAnalogInputFilters().Compare(plc.GetAnalogInputFilters(), 0));
     check(own.GetBackgroundTime(), 0, own.GetBackgroundTime().Compare(plc.GetBackgroundTime(), 0));
     check(own.GetProtection(), 0, own.GetProtection().Compare(plc.GetProtection(), 0));
-    check(own.GetDigitalInputFilters(), 0,
-          own.GetDigitalInputFilters().Compare(plc.GetDigitalInputFilters(), 0));
+    check(own.GetDigitalInputFilters(), 0, own.GetDigitalInputFilters().Compare(plc.GetDigitalInputFilters(), 0));
     for (int port = 0; port <= 1; ++port)
         check(own.GetCommunicationParms(), port,
               own.GetCommunicationParms().Compare(plc.GetCommunicationParms(), port));
     for (int i = 0; i <= 5; ++i)
         check(own.GetRetentiveRanges(), i, own.GetRetentiveRanges().Compare(plc.GetRetentiveRanges(), i));
-    check(own.GetAnalogOutputTable(), 0,
-          own.GetAnalogOutputTable().Compare(plc.GetAnalogOutputTable(), 0));
+    check(own.GetAnalogOutputTable(), 0, own.GetAnalogOutputTable().Compare(plc.GetAnalogOutputTable(), 0));
     check(own.GetConfigureLED(), 0, own.GetConfigureLED().Compare(plc.GetConfigureLED(), 0));
-    check(own.GetProgramEditInRun(), 0,
-          own.GetProgramEditInRun().Compare(plc.GetProgramEditInRun(), 0));
+    check(own.GetProgramEditInRun(), 0, own.GetProgramEditInRun().Compare(plc.GetProgramEditInRun(), 0));
     return 0;
 }
 
@@ -442,21 +430,35 @@ CString PdProjectCompare::FormatSdbResult(DWORD blockId, DWORD index)
     CString line;
     switch (blockId)
     {
-    case 2: return EXString(12103);
-    case 3: return EXString(12097);
-    case 6: line.Format(EXString(12096), static_cast<int>(index)); return line;
-    case 14: return EXString(12099);
+    case 2:
+        return EXString(12103);
+    case 3:
+        return EXString(12097);
+    case 6:
+        line.Format(EXString(12096), static_cast<int>(index));
+        return line;
+    case 14:
+        return EXString(12099);
     case 15:
         line.Format(EXString(12102), static_cast<const char*>(EXString(5015)));
         return line;
-    case 128: return EXString(12098);
-    case 142: return EXString(12100);
-    case 143: return EXString(12101);
-    case 144: line.Format(EXString(12117), static_cast<int>(index)); return line;
-    case 145: return EXString(12130);
-    case 146: return EXString(12131);
-    case 147: return EXString(12132);
-    default: return CString("???");
+    case 128:
+        return EXString(12098);
+    case 142:
+        return EXString(12100);
+    case 143:
+        return EXString(12101);
+    case 144:
+        line.Format(EXString(12117), static_cast<int>(index));
+        return line;
+    case 145:
+        return EXString(12130);
+    case 146:
+        return EXString(12131);
+    case 147:
+        return EXString(12132);
+    default:
+        return CString("???");
     }
 }
 
@@ -468,8 +470,7 @@ int PdProjectCompare::IsCartridgeUsable()
     return data.m_nMCSize > PD_COMPARE_MIN_CARTRIDGE ? 1 : 0;
 }
 
-bool PdProjectCompare::WizardDataOf(PdProject& project, LONG nBlock, CByteArray& definition,
-                                    CByteArray& instance)
+bool PdProjectCompare::WizardDataOf(PdProject& project, LONG nBlock, CByteArray& definition, CByteArray& instance)
 {
     CComPtr<IUnknown> unknown;
     if (FAILED(PdProjectDataZel::Create(&project, PdPasswordAccess::InProcessBlockBuilder, &unknown)))
@@ -654,8 +655,7 @@ LONG PdProjectCompare::ComparePous(PdProject& other)
     return 0;
 }
 
-int PdProjectCompare::SetCompareError(LONG error, int bProtected, int count,
-                                      OBCompareResultStruct& record)
+int PdProjectCompare::SetCompareError(LONG error, int bProtected, int count, OBCompareResultStruct& record)
 {
     if (count > kMaxRecords - 1)
         return 1;
@@ -664,8 +664,7 @@ int PdProjectCompare::SetCompareError(LONG error, int bProtected, int count,
     return bProtected ? 1 : 0;
 }
 
-int PdProjectCompare::ComparePouProtection(int nProtected, const PdPou& own,
-                                           const PdPou& other) const
+int PdProjectCompare::ComparePouProtection(int nProtected, const PdPou& own, const PdPou& other) const
 {
     if (nProtected == 0)
         return 1;
@@ -765,16 +764,36 @@ CString PdProjectCompare::FormatResult(const OBCompareResultStruct& record, PdPr
     case eCompInstructionCount:
         line.Format(EXString(12104), record.m_nNetwork + 1, static_cast<const char*>(label));
         break;
-    case eCompPouOnlyInProject: format1(12120); break;
-    case eCompPouOnlyInPlc: format1(12119); break;
-    case 3: format1(12106); break;
-    case eCompNetworkCount: format1(12105); break;
-    case eCompProtection: format1(12102); break;
-    case eCompProtectedPouDiffers: format1(12118); break;
-    case eCompLocalTable: format1(12121); break;
-    case 9: line = EXString(12135); break;
-    case eCompName: format1(12134); break;
-    default: line = EXString(12113); break;
+    case eCompPouOnlyInProject:
+        format1(12120);
+        break;
+    case eCompPouOnlyInPlc:
+        format1(12119);
+        break;
+    case 3:
+        format1(12106);
+        break;
+    case eCompNetworkCount:
+        format1(12105);
+        break;
+    case eCompProtection:
+        format1(12102);
+        break;
+    case eCompProtectedPouDiffers:
+        format1(12118);
+        break;
+    case eCompLocalTable:
+        format1(12121);
+        break;
+    case 9:
+        line = EXString(12135);
+        break;
+    case eCompName:
+        format1(12134);
+        break;
+    default:
+        line = EXString(12113);
+        break;
     }
     return line;
 }

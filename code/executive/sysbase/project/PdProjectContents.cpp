@@ -64,8 +64,7 @@ bool Unprotected(const Pd_ID& id)
     return (id.protection & PROT_UNPROTECTED) != 0;
 }
 
-template <class T>
-T* As(PdObject* pObject, const GUID& clsid)
+template <class T> T* As(PdObject* pObject, const GUID& clsid)
 {
     return pObject != nullptr ? static_cast<T*>(pObject->QueryBase(clsid)) : nullptr;
 }
@@ -95,8 +94,8 @@ VERSION_TAG LibraryVersion(const PdProject& library)
 {
     const PdPouMap* pPous = Pous(library);
     PdPou* pPou = nullptr;
-    if (pPous == nullptr || pPous->GetCnt(PD_IDTYPE_SBR) == 0 ||
-        !pPous->GetAt(pPous->GetId(PD_IDTYPE_SBR, 0), pPou) || pPou == nullptr)
+    if (pPous == nullptr || pPous->GetCnt(PD_IDTYPE_SBR) == 0 || !pPous->GetAt(pPous->GetId(PD_IDTYPE_SBR, 0), pPou) ||
+        pPou == nullptr)
         return VERSION_TAG{};
     return pPou->GetVersion();
 }
@@ -529,8 +528,8 @@ int PdProject::CanDelete(const Pd_ID& id) const
 int PdProject::CanCopy(const Pd_ID& id) const
 {
     const Pd_IDType t = id.type;
-    const bool bKind = t == 1001 || t == 1002 || InRange(t, 5000, 5002) || InRange(t, 3000, 3003) ||
-                       InRange(t, 4000, 4002);
+    const bool bKind =
+        t == 1001 || t == 1002 || InRange(t, 5000, 5002) || InRange(t, 3000, 3003) || InRange(t, 4000, 4002);
     return bKind && Unprotected(id) && (id.protection & PROT_USER) != 0 ? 1 : 0;
 }
 
@@ -665,8 +664,8 @@ std::unique_ptr<PdWizardConfiguration> PdProject::WizardConfigOfType(WIZARD_CONF
         THROW_STATUS(SC_NO_SUCH_WIZARD_CONFIG);
     // The copy keeps the configuration's own class.
     std::unique_ptr<PdObject> pCopy(pConfig->Clone());
-    auto* pTyped = pCopy != nullptr ? static_cast<PdWizardConfiguration*>(pCopy->QueryBase(g_pdWizardConfigurationID))
-                                    : nullptr;
+    auto* pTyped =
+        pCopy != nullptr ? static_cast<PdWizardConfiguration*>(pCopy->QueryBase(g_pdWizardConfigurationID)) : nullptr;
     if (pTyped == nullptr)
         THROW_STATUS(SC_NO_SUCH_WIZARD_CONFIG);
     pCopy.release();
@@ -725,7 +724,8 @@ std::unique_ptr<PdWizardConfiguration> PdProject::GetInternetWizardConfigAt(int 
     return WizardConfigOfType(WIZ_INTERNET, nIndex);
 }
 
-namespace {
+namespace
+{
 // The Internet module configuration with that unique identifier, or null.
 EX_InternetWizardConfiguration* InternetAtPosition(const PdWizardConfigList* pList, LONG uniqueId)
 {

@@ -176,8 +176,7 @@ HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
 CArray<Pd_ID> g_aDBsUploaded;
 CArray<Pd_ID> g_aPousUploaded;
 
-HRESULT PdProjectDataZel::Create(PdProject* pProject, PdPasswordAccess access,
-                                 IUnknown** ppUnknown)
+HRESULT PdProjectDataZel::Create(PdProject* pProject, PdPasswordAccess access, IUnknown** ppUnknown)
 {
     if (ppUnknown == nullptr)
         return E_POINTER;
@@ -274,8 +273,7 @@ PdNetwork* PdProjectDataZel::FindNetwork(LONG ePouType, LONG nPou, LONG nNetwork
     return pPou->GetNetwork(static_cast<WORD>(nNetwork));
 }
 
-PdInstruction* PdProjectDataZel::FindInstruction(LONG ePouType, LONG nPou, LONG nNetwork,
-                                                 LONG nInst) const
+PdInstruction* PdProjectDataZel::FindInstruction(LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst) const
 {
     PdNetwork* pNetwork = FindNetwork(ePouType, nPou, nNetwork);
     if (pNetwork == nullptr)
@@ -319,7 +317,10 @@ namespace
 {
 // A line the block builder assembles: one with an address and values. Comment lines and
 // blank lines of the editor hold no operand and are no part of the block.
-bool IsDataLine(const PdDBLine* pLine) { return pLine != nullptr && pLine->GetOperandCnt() > 0; }
+bool IsDataLine(const PdDBLine* pLine)
+{
+    return pLine != nullptr && pLine->GetOperandCnt() > 0;
+}
 } // namespace
 
 LONG PdProjectDataZel::CountDataLines(const PdDataBlock& tab)
@@ -410,8 +411,7 @@ HRESULT PdProjectDataZel::GetPOUNetworkCount(LONG nOB, LONG ePouType, LONG nPou,
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetNetworkInstCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                                              LONG* pnInsts)
+HRESULT PdProjectDataZel::GetNetworkInstCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG* pnInsts)
 {
     if (pnInsts == nullptr)
         return E_POINTER;
@@ -424,8 +424,8 @@ HRESULT PdProjectDataZel::GetNetworkInstCount(LONG nOB, LONG ePouType, LONG nPou
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetOperandCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                                          LONG nInst, LONG* pnOperandCount)
+HRESULT PdProjectDataZel::GetOperandCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
+                                          LONG* pnOperandCount)
 {
     if (pnOperandCount == nullptr)
         return E_POINTER;
@@ -449,8 +449,8 @@ std::vector<const PdLocal*> SubParameters(const PdPou& pou, int first)
     for (int row = first; row < table.GetSize(); ++row)
     {
         const PdLocal* pLocal = nullptr;
-        if (table.GetAt(static_cast<WORD>(row), pLocal) && pLocal != nullptr &&
-            pLocal->IsValidParm() && pLocal->GetVarType() < 3)
+        if (table.GetAt(static_cast<WORD>(row), pLocal) && pLocal != nullptr && pLocal->IsValidParm() &&
+            pLocal->GetVarType() < 3)
             params.push_back(pLocal);
     }
     return params;
@@ -534,7 +534,8 @@ HRESULT PdProjectDataZel::GetSysParamCount(LONG nSDB, LONG* pnParameters)
     const bool first = m_pProject->GetSDBBlockMode(0) != 0;
     const bool second = m_pProject->GetSDBBlockMode(1) != 0;
     m_SysParams.clear();
-    const auto add = [this](bool condition, LONG number) {
+    const auto add = [this](bool condition, LONG number)
+    {
         if (condition)
             m_SysParams.push_back(number);
     };
@@ -589,8 +590,8 @@ HRESULT PdProjectDataZel::GetDBTabCount(LONG nDB, LONG* pnTabs)
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBTabInfo(LONG nDB, LONG nTab, BSTR* pszName, BYTE* pbyaPassword,
-                                       LONG* pnDBAttrs, LONG* pnTabID)
+HRESULT PdProjectDataZel::GetDBTabInfo(LONG nDB, LONG nTab, BSTR* pszName, BYTE* pbyaPassword, LONG* pnDBAttrs,
+                                       LONG* pnTabID)
 {
     if (pszName == nullptr || pnDBAttrs == nullptr || pbyaPassword == nullptr || pnTabID == nullptr)
         return E_POINTER;
@@ -639,8 +640,8 @@ HRESULT PdProjectDataZel::GetDBLineCount(LONG nDB, LONG nTabID, LONG* pnLines)
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine,
-                                        sBLOCKZel_DBLINE_INFO* psLineInfo, LONG* nItems)
+HRESULT PdProjectDataZel::GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine, sBLOCKZel_DBLINE_INFO* psLineInfo,
+                                        LONG* nItems)
 {
     if (psLineInfo == nullptr || nItems == nullptr)
         return E_POINTER;
@@ -709,12 +710,11 @@ HRESULT PdProjectDataZel::GetDBLineItemInfo(LONG nDB, LONG nTabID, LONG nLine, L
 }
 
 HRESULT PdProjectDataZel::GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber,
-                                       sBLOCKZel_TIMESTAMP* psCreateTime,
-                                       sBLOCKZel_TIMESTAMP* psModifyTime, LONG* peLanguage,
-                                       BOOL* pbTargetIsMx, LONG* pnClientInfo)
+                                       sBLOCKZel_TIMESTAMP* psCreateTime, sBLOCKZel_TIMESTAMP* psModifyTime,
+                                       LONG* peLanguage, BOOL* pbTargetIsMx, LONG* pnClientInfo)
 {
-    if (pnBlockNumber == nullptr || psCreateTime == nullptr || psModifyTime == nullptr ||
-        peLanguage == nullptr || pbTargetIsMx == nullptr || pnClientInfo == nullptr)
+    if (pnBlockNumber == nullptr || psCreateTime == nullptr || psModifyTime == nullptr || peLanguage == nullptr ||
+        pbTargetIsMx == nullptr || pnClientInfo == nullptr)
         return E_POINTER;
     *peLanguage = m_pProject->GetEditor();
     *pbTargetIsMx = FALSE;
@@ -786,20 +786,17 @@ HRESULT PdProjectDataZel::GetClientPassword(LPCOLESTR pszPouName, BYTE* pbyaDecr
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName,
-                                     LONG* pnNumber, BYTE* pbyMajorVersion, BYTE* pbyMinorVersion,
-                                     LONG* pePouAttr, BYTE* pbyaPassword, BOOL* bPOUIsEncrypted,
-                                     GUID** ppGuid)
+HRESULT PdProjectDataZel::GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName, LONG* pnNumber,
+                                     BYTE* pbyMajorVersion, BYTE* pbyMinorVersion, LONG* pePouAttr, BYTE* pbyaPassword,
+                                     BOOL* bPOUIsEncrypted, GUID** ppGuid)
 {
-    if (pszName == nullptr || pnNumber == nullptr || pbyMajorVersion == nullptr ||
-        pbyMinorVersion == nullptr || pePouAttr == nullptr || pbyaPassword == nullptr ||
-        bPOUIsEncrypted == nullptr || ppGuid == nullptr)
+    if (pszName == nullptr || pnNumber == nullptr || pbyMajorVersion == nullptr || pbyMinorVersion == nullptr ||
+        pePouAttr == nullptr || pbyaPassword == nullptr || bPOUIsEncrypted == nullptr || ppGuid == nullptr)
         return E_POINTER;
     if (nOB != 1)
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
     PdPouMap* pMap = PouMap();
-    if (pMap == nullptr || !IsPouType(ePouType) || nPouIndex < 0 ||
-        nPouIndex >= pMap->GetCnt(ePouType))
+    if (pMap == nullptr || !IsPouType(ePouType) || nPouIndex < 0 || nPouIndex >= pMap->GetCnt(ePouType))
         return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
     PdPou* pPou = nullptr;
     if (!pMap->GetAt(pMap->GetId(ePouType, nPouIndex), pPou) || pPou == nullptr)
@@ -835,8 +832,7 @@ HRESULT PdProjectDataZel::GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BS
 
 // The unit's binary data is its stored record (networks, locals, texts), as the project file
 // holds it.
-HRESULT PdProjectDataZel::GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, BYTE** ppbyaData,
-                                           LONG* pnDataBytes)
+HRESULT PdProjectDataZel::GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, BYTE** ppbyaData, LONG* pnDataBytes)
 {
     if (ppbyaData == nullptr || pnDataBytes == nullptr)
         return E_POINTER;
@@ -868,8 +864,7 @@ HRESULT PdProjectDataZel::GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, B
     }
 }
 
-HRESULT PdProjectDataZel::GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam,
-                                          sBLOCKZel_SUBPARAM_INFO* pParamInfo)
+HRESULT PdProjectDataZel::GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam, sBLOCKZel_SUBPARAM_INFO* pParamInfo)
 {
     if (pParamInfo == nullptr)
         return E_POINTER;
@@ -892,8 +887,8 @@ HRESULT PdProjectDataZel::GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam,
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                                           LONG nInst, LONG* pnInstructionID)
+HRESULT PdProjectDataZel::GetInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
+                                           LONG* pnInstructionID)
 {
     if (pnInstructionID == nullptr)
         return E_POINTER;
@@ -906,8 +901,8 @@ HRESULT PdProjectDataZel::GetInstructionID(LONG nOB, LONG ePouType, LONG nPou, L
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
-                                     LONG nOperand, sBLOCKZel_OPERAND* puOperand)
+HRESULT PdProjectDataZel::GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst, LONG nOperand,
+                                     sBLOCKZel_OPERAND* puOperand)
 {
     if (puOperand == nullptr)
         return E_POINTER;
@@ -928,8 +923,7 @@ HRESULT PdProjectDataZel::GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nN
 HRESULT PdProjectDataZel::GetLibraryInfo(LONG, LONG nLibrary, GUID** ppGuid, LONG* pnMajorLibVersion,
                                          LONG* pnMinorLibVersion, sBLOCKZel_ADDRESS_STRUCT* psAddr)
 {
-    if (ppGuid == nullptr || pnMajorLibVersion == nullptr || pnMinorLibVersion == nullptr ||
-        psAddr == nullptr)
+    if (ppGuid == nullptr || pnMajorLibVersion == nullptr || pnMinorLibVersion == nullptr || psAddr == nullptr)
         return E_POINTER;
     *ppGuid = nullptr;
     if (nLibrary < 0 || nLibrary >= static_cast<LONG>(m_Libraries.size()))
@@ -962,8 +956,8 @@ HRESULT PdProjectDataZel::GetUnknownData(LONG nOB, LONG* pnDataBytes, BYTE** ppb
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnParamNumber,
-                                             LONG* pnParamBytes, BYTE** ppbyParamData)
+HRESULT PdProjectDataZel::GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnParamNumber, LONG* pnParamBytes,
+                                             BYTE** ppbyParamData)
 {
     if (nSDB != 0)
         return eBLOCKZel_ERROR_INVALID_BLOCK;
@@ -977,8 +971,8 @@ HRESULT PdProjectDataZel::GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnPar
     int parameter = entry & 0xFFFF;
     int length = 0;
     unsigned char* pBytes = nullptr;
-    const LONG result = m_pProject->SystemBlockData().GetBlockData((entry >> 16) & 0xFFFF, 0, 0,
-                                                                   &parameter, &length, &pBytes);
+    const LONG result =
+        m_pProject->SystemBlockData().GetBlockData((entry >> 16) & 0xFFFF, 0, 0, &parameter, &length, &pBytes);
     if (FAILED(result))
         return result;
     if (pBytes == nullptr && length > 0)
@@ -1030,9 +1024,8 @@ HRESULT PdProjectDataZel::AddBlock(LONG eBlockType, LONG nNumber, const sBLOCKZe
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName,
-                                 BYTE byMajor, BYTE byMinor, LONG ePouAttr,
-                                 const BYTE* pbyaPassword, BOOL bEncrypted)
+HRESULT PdProjectDataZel::AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName, BYTE byMajor, BYTE byMinor,
+                                 LONG ePouAttr, const BYTE* pbyaPassword, BOOL bEncrypted)
 {
     m_pProject->SetCompromised(TRUE);
     if (nOB != 1)
@@ -1111,8 +1104,7 @@ HRESULT PdProjectDataZel::SetPOUGuid(LONG nOB, LONG ePouType, LONG nPouId, const
 
 // The unit (added before by AddPOU) takes the networks, locals and texts of a stored record;
 // its identity, name, protection and password stay as AddPOU set them.
-HRESULT PdProjectDataZel::AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId, const BYTE* pData,
-                                           LONG nBytes)
+HRESULT PdProjectDataZel::AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId, const BYTE* pData, LONG nBytes)
 {
     if (pData == nullptr && nBytes != 0)
         return E_POINTER;
@@ -1149,8 +1141,7 @@ HRESULT PdProjectDataZel::AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId,
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength,
-                                             const BYTE* pData)
+HRESULT PdProjectDataZel::AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength, const BYTE* pData)
 {
     m_pProject->SetCompromised(TRUE);
     if (nSDB != 0 && nSDB != 2)
@@ -1167,8 +1158,8 @@ HRESULT PdProjectDataZel::AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG 
     CByteArray bytes;
     for (LONG i = 0; i < nLength; ++i)
         bytes.Add(pData[i]);
-    const LONG result = m_pProject->SystemBlockData().SetBlockData(
-        instance, nSDB, nParamNumber, nLength, bytes.GetData());
+    const LONG result =
+        m_pProject->SystemBlockData().SetBlockData(instance, nSDB, nParamNumber, nLength, bytes.GetData());
     if (result == 0)
         MarkModified();
     return result;
@@ -1217,8 +1208,7 @@ HRESULT PdProjectDataZel::AddDBBinaryData(LONG nDB, const BYTE* pData, LONG nLen
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword,
-                                   LONG nTabAttrs)
+HRESULT PdProjectDataZel::AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword, LONG nTabAttrs)
 {
     m_pProject->SetCompromised(TRUE);
     if (nDB != 1)
@@ -1351,8 +1341,7 @@ HRESULT PdProjectDataZel::AddDBLine(LONG nDB, LONG nTabID, const sBLOCKZel_DBLIN
     return InsertDBLineAt(nDB, nTabID, pTab->GetSize(), psLineInfo);
 }
 
-HRESULT PdProjectDataZel::AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine,
-                                        const sBLOCKZel_DBITEM_INFO* psItemInfo)
+HRESULT PdProjectDataZel::AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine, const sBLOCKZel_DBITEM_INFO* psItemInfo)
 {
     m_pProject->SetCompromised(TRUE);
     if (nDB != 1)
@@ -1420,8 +1409,7 @@ HRESULT PdProjectDataZel::AddDBLineComment(LONG, LONG, LONG, LPCOLESTR)
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine,
-                                         const sBLOCKZel_DBLINE_INFO* psLineInfo)
+HRESULT PdProjectDataZel::InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine, const sBLOCKZel_DBLINE_INFO* psLineInfo)
 {
     m_pProject->SetCompromised(TRUE);
     if (psLineInfo == nullptr)
@@ -1437,9 +1425,8 @@ HRESULT PdProjectDataZel::InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine,
     // Data block lines always address the data block memory; a string line counts bytes.
     ADDRESS_STRUCT address;
     address.m_eMode = static_cast<ADDRESSING_MODE>(psLineInfo->sAddress.eAddrMode);
-    address.m_eSize = static_cast<OPERAND_SIZE>(psLineInfo->sAddress.eSize == OPSIZE_STRING
-                                                    ? OPSIZE_BYTE
-                                                    : psLineInfo->sAddress.eSize);
+    address.m_eSize = static_cast<OPERAND_SIZE>(
+        psLineInfo->sAddress.eSize == OPSIZE_STRING ? OPSIZE_BYTE : psLineInfo->sAddress.eSize);
     address.m_eArea = AREA_V;
     address.m_ulOffset = psLineInfo->sAddress.dwOffset;
     PdDBLine line;
@@ -1498,9 +1485,8 @@ HRESULT PdProjectDataZel::AddOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nN
         if (in.eType == LITERAL_STRING)
         {
             if (in.pValue != nullptr && in.nBytes > 0)
-                literal.m_Data.m_strText =
-                    CString(std::string(reinterpret_cast<const char*>(in.pValue),
-                                        static_cast<std::size_t>(in.nBytes)).c_str());
+                literal.m_Data.m_strText = CString(
+                    std::string(reinterpret_cast<const char*>(in.pValue), static_cast<std::size_t>(in.nBytes)).c_str());
         }
         else if (in.pValue != nullptr)
         {
@@ -1535,9 +1521,8 @@ HRESULT PdProjectDataZel::AddUnknownData(LONG, const BYTE* pData, LONG nLength)
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr,
-                                     const GUID* pGuid, LONG nMajor, LONG nMinor,
-                                     BOOL* pbLibraryAccepted)
+HRESULT PdProjectDataZel::AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr, const GUID* pGuid,
+                                     LONG nMajor, LONG nMinor, BOOL* pbLibraryAccepted)
 {
     if (pbLibraryAccepted != nullptr)
         *pbLibraryAccepted = FALSE;
@@ -1552,8 +1537,7 @@ HRESULT PdProjectDataZel::AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& s
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                                           LONG nInstructionID)
+HRESULT PdProjectDataZel::AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInstructionID)
 {
     m_pProject->SetCompromised(TRUE);
     PdNetwork* pNetwork = FindNetwork(ePouType, nPou, nNetwork);
@@ -1618,8 +1602,7 @@ HRESULT PdProjectDataZel::AddSubParameter(LONG nOB, LONG nPou, LONG, const sBLOC
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AuthorizePassword(LONG, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted,
-                                            BOOL* pbDidDecrypt)
+HRESULT PdProjectDataZel::AuthorizePassword(LONG, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted, BOOL* pbDidDecrypt)
 {
     m_pProject->SetCompromised(TRUE);
     if (pbyaEncrypted == nullptr || pbyaDecrypted == nullptr || pbDidDecrypt == nullptr)
@@ -1644,9 +1627,7 @@ namespace
 PdGlbTable* GlobalTable(PdProject& project, LONG nTable)
 {
     PdObject* pObject = project.GetSymTableMapObject();
-    auto* pMap = pObject == nullptr
-                     ? nullptr
-                     : static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID));
+    auto* pMap = pObject == nullptr ? nullptr : static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID));
     if (pMap == nullptr || nTable < 0 || nTable >= pMap->GetCnt(3000))
         return nullptr;
     PdGlbTable* pTable = nullptr;
@@ -1698,9 +1679,7 @@ HRESULT PdProjectDataZel::GetPrjTblCnt(LONG* pCount)
     if (pCount == nullptr)
         return E_POINTER;
     PdObject* pObject = m_pProject->GetSymTableMapObject();
-    auto* pMap = pObject == nullptr
-                     ? nullptr
-                     : static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID));
+    auto* pMap = pObject == nullptr ? nullptr : static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID));
     *pCount = pMap == nullptr ? 0 : pMap->GetCnt(3000);
     return S_OK;
 }
@@ -1771,35 +1750,64 @@ HRESULT PdProjectDataZel::GetPrjTblSymType(LONG nTable, LONG nSymbol, LONG* pTyp
     {
         switch (pSymbol->GetDataType())
         {
-        case 2: case 0x20000000: case 0x40000000:
-            *pType = 11; return S_OK;
-        case 4: case 0x40000: case 0x40004: case 0x140004:
-            *pType = 17; return S_OK;
+        case 2:
+        case 0x20000000:
+        case 0x40000000:
+            *pType = 11;
+            return S_OK;
+        case 4:
+        case 0x40000:
+        case 0x40004:
+        case 0x140004:
+            *pType = 17;
+            return S_OK;
         case 8:
-            *pType = 18; return S_OK;
+            *pType = 18;
+            return S_OK;
         case 16:
-            *pType = 19; return S_OK;
-        case 64: case 0x800000: case 0x1000000: case 0x2000000: case 0x4000000: case 0x8000000:
+            *pType = 19;
+            return S_OK;
+        case 64:
+        case 0x800000:
+        case 0x1000000:
+        case 0x2000000:
+        case 0x4000000:
+        case 0x8000000:
         case 0x10000000:
-            *pType = 2; return S_OK;
+            *pType = 2;
+            return S_OK;
         case 128:
-            *pType = 3; return S_OK;
+            *pType = 3;
+            return S_OK;
         case 4096:
-            *pType = 4; return S_OK;
+            *pType = 4;
+            return S_OK;
         case 0x100000:
-            *pType = 8; return S_OK;
+            *pType = 8;
+            return S_OK;
         default:
             return E_FAIL;
         }
     }
     switch (pSymbol->GetAddress().m_eSize)
     {
-    case OPSIZE_BIT: *pType = 11; return S_OK;
-    case OPSIZE_BYTE: *pType = 17; return S_OK;
-    case OPSIZE_WORD: *pType = 2; return S_OK;
-    case OPSIZE_DWORD: *pType = 3; return S_OK;
-    case OPSIZE_STRING: *pType = 8; return S_OK;
-    default: return E_FAIL;
+    case OPSIZE_BIT:
+        *pType = 11;
+        return S_OK;
+    case OPSIZE_BYTE:
+        *pType = 17;
+        return S_OK;
+    case OPSIZE_WORD:
+        *pType = 2;
+        return S_OK;
+    case OPSIZE_DWORD:
+        *pType = 3;
+        return S_OK;
+    case OPSIZE_STRING:
+        *pType = 8;
+        return S_OK;
+    default:
+        return E_FAIL;
     }
 }
 
@@ -1979,8 +1987,7 @@ double DateValue(const SYSTEMTIME& time)
 // The definition (description parameter), the instance data and the item record of the
 // recipe or data log that the wizard data block number names.
 HRESULT PdProjectDataZel::GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes,
-                                                BYTE** ppInstance, LONG* pnInstanceBytes,
-                                                sIWIZZelDATA_INFO* psItemInfo)
+                                                BYTE** ppInstance, LONG* pnInstanceBytes, sIWIZZelDATA_INFO* psItemInfo)
 {
     if (ppDefinition == nullptr || pnDefinitionBytes == nullptr || ppInstance == nullptr ||
         pnInstanceBytes == nullptr || psItemInfo == nullptr)
@@ -2058,8 +2065,8 @@ HRESULT PdProjectDataZel::GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, L
 
 // A recipe or data log block becomes that configuration of the project; a definition that its
 // class does not take whole is kept as unknown wizard data.
-HRESULT PdProjectDataZel::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes,
-                                      const BYTE* pInstance, LONG nInstanceBytes, const sIWIZZelDATA_INFO& sItemInfo)
+HRESULT PdProjectDataZel::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes, const BYTE* pInstance,
+                                      LONG nInstanceBytes, const sIWIZZelDATA_INFO& sItemInfo)
 {
     if (pDefinition == nullptr)
         return E_POINTER;

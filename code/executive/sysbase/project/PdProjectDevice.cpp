@@ -8,7 +8,8 @@ HRESULT PdProject::CreateProfile()
 {
     const HRESULT hr = m_DeviceProfile.CreateProfile();
     PdObject* pObject = GetElementListObject();
-    if (auto* pCrossRef = pObject != nullptr ? static_cast<PdCrossRefElementList*>(pObject->QueryBase(g_pdXRefID)) : nullptr)
+    if (auto* pCrossRef =
+            pObject != nullptr ? static_cast<PdCrossRefElementList*>(pObject->QueryBase(g_pdXRefID)) : nullptr)
         pCrossRef->SetDeviceFeatures(m_DeviceProfile.GetProfile());
     return hr;
 }
@@ -16,7 +17,8 @@ HRESULT PdProject::CreateProfile()
 LONG PdProject::ReleaseProfile()
 {
     PdObject* pObject = GetElementListObject();
-    if (auto* pCrossRef = pObject != nullptr ? static_cast<PdCrossRefElementList*>(pObject->QueryBase(g_pdXRefID)) : nullptr)
+    if (auto* pCrossRef =
+            pObject != nullptr ? static_cast<PdCrossRefElementList*>(pObject->QueryBase(g_pdXRefID)) : nullptr)
         pCrossRef->SetDeviceFeatures(nullptr);
     m_DeviceProfile.ReleaseProfile();
     return 0;
@@ -52,8 +54,8 @@ HRESULT PdProject::GetActualDevice(const sCOMMZel_NETWORK_INFO& destination, IDe
 
 HRESULT PdProject::GetActualDeviceType(const sCOMMZel_NETWORK_INFO& destination, CString& type, CString& version)
 {
-    return m_DeviceProfile.GetActualDeviceType(g_pIComm, g_pIDeviceZelFeatureServer, destination,
-                                               m_CommRemoteAddress, type, version);
+    return m_DeviceProfile.GetActualDeviceType(g_pIComm, g_pIDeviceZelFeatureServer, destination, m_CommRemoteAddress,
+                                               type, version);
 }
 
 eCOMMZel_NETWORK_TYPE PdProject::GetActualNetworkType() const

@@ -10,7 +10,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // A status code for a framework exception of opening, the exception deleted.
 STATUSCODE OpenErrorCode(CFileException* e)
@@ -54,82 +55,86 @@ PdString PdProject::SelectFileVersion() const
 
 long PdProject::SavePrj(const CString& path)
 {
-    return ZelCatchStatus([&]() -> LONG {
-        PdProjectFileHeader header;
-        header.m_nEditor = GetEditor();
-        header.m_nProjectType = GetProjectType();
-        header.m_Guid = m_Guid;
-        header.SetPassword(m_Password, PdGetProjectPasswordKey());
-        header.SetVersion(SelectFileVersion().m_Text);
-        CCompMemFile file;
-        header.Write(file);
-        Store(file);
-        if (file.CompressFrom(PdProjectFileHeader::Size) == 0)
-            THROW_STATUS(SC_PRJ_FILE_ERROR);
-        const auto nSize = static_cast<size_t>(file.GetLength());
-        CByteArray bytes;
-        bytes.SetSize(static_cast<INT_PTR>(nSize));
-        file.SeekToBegin();
-        file.ReadBytes(bytes.GetData(), static_cast<UINT>(nSize));
-        PdReplaceFileWith(path, bytes.GetData(), nSize);
-        SetDirty(FALSE);
-        return 0;
-    });
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            PdProjectFileHeader header;
+            header.m_nEditor = GetEditor();
+            header.m_nProjectType = GetProjectType();
+            header.m_Guid = m_Guid;
+            header.SetPassword(m_Password, PdGetProjectPasswordKey());
+            header.SetVersion(SelectFileVersion().m_Text);
+            CCompMemFile file;
+            header.Write(file);
+            Store(file);
+            if (file.CompressFrom(PdProjectFileHeader::Size) == 0)
+                THROW_STATUS(SC_PRJ_FILE_ERROR);
+            const auto nSize = static_cast<size_t>(file.GetLength());
+            CByteArray bytes;
+            bytes.SetSize(static_cast<INT_PTR>(nSize));
+            file.SeekToBegin();
+            file.ReadBytes(bytes.GetData(), static_cast<UINT>(nSize));
+            PdReplaceFileWith(path, bytes.GetData(), nSize);
+            SetDirty(FALSE);
+            return 0;
+        });
 }
 
 long PdProject::OpenPrj(const CString& path, const CString& password, const CString& commEntryPoint)
 {
     bool bReadingBody = false;
-    LONG rc = ZelCatchStatus([&]() -> LONG {
-        PdCheckProjectFileKind(path);
-        CFile file;
-        CFileException error;
-        if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error))
-            return PdFileErrorCode(error.m_cause, false);
-        CCompMemFile body;
-        PdProjectFileHeader header;
-        const WORD nKey = PdGetProjectPasswordKey();
-        try
+    LONG rc = ZelCatchStatus(
+        [&]() -> LONG
         {
-            header.Read(file, false);
-            if (GetList() != nullptr)
+            PdCheckProjectFileKind(path);
+            CFile file;
+            CFileException error;
+            if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error))
+                return PdFileErrorCode(error.m_cause, false);
+            CCompMemFile body;
+            PdProjectFileHeader header;
+            const WORD nKey = PdGetProjectPasswordKey();
+            try
             {
-                const PROGRAMMING_MODE mode = GetList()->GetMode();
-                // An editor that no program writes is damage, not a fault of the program.
-                if (!PdIsKnownEditor(header.m_nEditor))
-                    THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-                const PROGRAMMING_MODE fileMode = PdEditorMode(header.m_nEditor);
-                if (fileMode == 0 && mode != 0)
-                    THROW_STATUS(SC_PRJ_NEEDS_NATIVE_MODE);
-                if (fileMode == 1 && mode != 1)
-                    THROW_STATUS(SC_PRJ_NEEDS_IEC_MODE);
+                header.Read(file, false);
+                if (GetList() != nullptr)
+                {
+                    const PROGRAMMING_MODE mode = GetList()->GetMode();
+                    // An editor that no program writes is damage, not a fault of the program.
+                    if (!PdIsKnownEditor(header.m_nEditor))
+                        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+                    const PROGRAMMING_MODE fileMode = PdEditorMode(header.m_nEditor);
+                    if (fileMode == 0 && mode != 0)
+                        THROW_STATUS(SC_PRJ_NEEDS_NATIVE_MODE);
+                    if (fileMode == 1 && mode != 1)
+                        THROW_STATUS(SC_PRJ_NEEDS_IEC_MODE);
+                }
+                if (header.HasPassword() && !header.CheckPassword(password, nKey))
+                    THROW_STATUS(SC_PRJ_WRONG_PASSWORD);
+                body.LoadFromFile(&file);
             }
-            if (header.HasPassword() && !header.CheckPassword(password, nKey))
-                THROW_STATUS(SC_PRJ_WRONG_PASSWORD);
-            body.LoadFromFile(&file);
-        }
-        catch (CFileException* e)
-        {
-            return OpenErrorCode(e);
-        }
-        // A body length larger than the real one reads well; the body keeps its real size.
-        if (body.UncompressFrom(0, static_cast<LONG>(header.m_nBodyLength)) == 0)
-            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-        body.SeekToBegin();
-        CByteArray plain;
-        if (header.HasPassword())
-            header.GetPassword(plain, nKey);
-        SetCommEntryPoint(commEntryPoint);
-        bReadingBody = true;
-        Retrieve(body);
-        SetProtectionLevel(plain.GetSize() > 0 ? 0x800 : PD_PROT_DEFAULT, plain);
-        CString name;
-        CString folder;
-        SplitProjectPath(path, name, folder);
-        SetName(EXString(name));
-        SetPath(folder);
-        return 0;
-    });
+            catch (CFileException* e)
+            {
+                return OpenErrorCode(e);
+            }
+            // A body length larger than the real one reads well; the body keeps its real size.
+            if (body.UncompressFrom(0, static_cast<LONG>(header.m_nBodyLength)) == 0)
+                THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+            body.SeekToBegin();
+            CByteArray plain;
+            if (header.HasPassword())
+                header.GetPassword(plain, nKey);
+            SetCommEntryPoint(commEntryPoint);
+            bReadingBody = true;
+            Retrieve(body);
+            SetProtectionLevel(plain.GetSize() > 0 ? 0x800 : PD_PROT_DEFAULT, plain);
+            CString name;
+            CString folder;
+            SplitProjectPath(path, name, folder);
+            SetName(EXString(name));
+            SetPath(folder);
+            return 0;
+        });
     if (rc == 0)
     {
         // Temporary files of saves of this project that never finished.

@@ -20,7 +20,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr const char* ProjectFileKey = "Software\\Halvren\\Brunnel\\Common\\ProjectFile";
 constexpr const char* VersionR0320 = "R03.20";
@@ -116,12 +117,15 @@ bool PdIsKnownEditor(LONG nEditor)
 void PdCheckProjectFileKind(const CString& target)
 {
     const std::string path(target.GetString(), static_cast<size_t>(target.GetLength()));
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         THROW_STATUS(SC_PRJ_BAD_PATH);
 }
 
-namespace {
+namespace
+{
 
 // Temporary files of a save are named "<file>.saving-XXXXXX" beside the file they replace.
 constexpr const char* TempMarker = ".saving-";
@@ -135,7 +139,9 @@ std::string FinalTarget(const std::string& path)
     std::string current = path;
     for (int hop = 0; hop < MaxLinkHops; ++hop)
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
         std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
@@ -176,7 +182,9 @@ int RewriteInPlace(const std::string& path, const BYTE* pData, size_t nSize)
     if (fd < 0)
         return errno;
     std::string old;
-    struct stat st{};
+    struct stat st
+    {
+    };
     int nError = 0;
     if (::fstat(fd, &st) != 0)
         nError = errno;
@@ -196,8 +204,7 @@ int RewriteInPlace(const std::string& path, const BYTE* pData, size_t nSize)
         }
     }
     if (nError == 0 &&
-        (!WriteAll(fd, pData, nSize, 0, nError) || ::ftruncate(fd, static_cast<off_t>(nSize)) != 0 ||
-         ::fsync(fd) != 0))
+        (!WriteAll(fd, pData, nSize, 0, nError) || ::ftruncate(fd, static_cast<off_t>(nSize)) != 0 || ::fsync(fd) != 0))
     {
         if (nError == 0)
             nError = errno;
@@ -241,7 +248,9 @@ void PdRemoveStaleSaveFiles(const CString& target)
         const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == owner && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(file.c_str());
         ::close(fd);
@@ -256,13 +265,17 @@ void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
     const std::string folder = FolderOf(path);
     if (!folder.empty())
     {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             THROW_STATUS(SC_PRJ_BAD_PATH);
     }
     const CString finalPath(path.c_str());
     PdCheckProjectFileKind(finalPath);
-    struct stat existing{};
+    struct stat existing
+    {
+    };
     const bool bExists = ::stat(path.c_str(), &existing) == 0;
     // A read-only project stays as it is: the rename below would replace it whatever its mode.
     if (bExists && (existing.st_mode & 0222) == 0)
@@ -307,7 +320,8 @@ void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
         THROW_STATUS(SaveErrorFromErrno(nError));
 }
 
-namespace {
+namespace
+{
 
 // A 16-bit key word from a local-machine value of the project file's key, or the default.
 WORD ReadKeySetting(const char* pValueName, WORD nDefault)
@@ -342,7 +356,8 @@ void PdInstallPasswordScrambler()
     PdSetPasswordScrambler(&ScrambleForScrambler);
 }
 
-namespace {
+namespace
+{
 // The scrambler is there as soon as the library is loaded.
 const bool g_bScramblerInstalled = (PdInstallPasswordScrambler(), true);
 } // namespace

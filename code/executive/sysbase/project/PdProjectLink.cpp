@@ -159,8 +159,8 @@ HRESULT PdProject::GetLadMemWords(LONG& count)
     IDeviceZelFeatures2* pProfile = GetProjectProfile();
     if (pProfile == nullptr)
         return E_POINTER;
-    const LONG type = m_SystemBlockData.GetProgramEditInRun().IsEnabled() ? MEMORY_LADDER_WORDS_RME
-                                                                         : MEMORY_LADDER_WORDS;
+    const LONG type =
+        m_SystemBlockData.GetProgramEditInRun().IsEnabled() ? MEMORY_LADDER_WORDS_RME : MEMORY_LADDER_WORDS;
     return pProfile->GetMemoryLimits(type, &count);
 }
 

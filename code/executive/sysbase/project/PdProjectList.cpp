@@ -23,7 +23,8 @@ PdProject* g_pProject = nullptr;
 int g_Project = -1;
 PdProjectList g_Projects;
 
-namespace {
+namespace
+{
 
 // Slot numbers travel as 16-bit handles.
 constexpr int MaxSlot = 0xFFFF;
@@ -40,11 +41,10 @@ struct CategoryText
 
 // Category values of the signature data with the folder's text and node type.
 constexpr CategoryText Categories[] = {
-    {1, 4830, 93},       {2, 4835, 94},        {4, 4831, 95},      {8, 4832, 96},
-    {16, 4833, 97},      {32, 4834, 98},       {64, 4836, 100},    {128, 4838, 101},
-    {256, 4858, 102},    {512, 4840, 103},     {1024, 4839, 99},   {2048, 4841, 104},
-    {4096, 4860, 99},    {8320, 4842, 105},    {16384, 4843, 106}, {32768, 4859, 107},
-    {65536, 4844, 108},  {131088, 4845, 109},  {262144, 4865, 0},  {524288, 4846, 111},
+    {1, 4830, 93},      {2, 4835, 94},      {4, 4831, 95},       {8, 4832, 96},     {16, 4833, 97},
+    {32, 4834, 98},     {64, 4836, 100},    {128, 4838, 101},    {256, 4858, 102},  {512, 4840, 103},
+    {1024, 4839, 99},   {2048, 4841, 104},  {4096, 4860, 99},    {8320, 4842, 105}, {16384, 4843, 106},
+    {32768, 4859, 107}, {65536, 4844, 108}, {131088, 4845, 109}, {262144, 4865, 0}, {524288, 4846, 111},
 };
 
 constexpr int kSubroutineCategory = 524288;
@@ -560,7 +560,8 @@ DWORD PdProjectList::DelSbr(DWORD nHandle)
     return m_SbrFolder.DelNode(nHandle) != 0 ? m_SbrFolder.GetHandle() : 0;
 }
 
-namespace {
+namespace
+{
 
 constexpr int StlLanguage = 6;
 constexpr int IecMode = 1;
@@ -630,8 +631,7 @@ DWORD InitCmd(DWORD nHandle)
     int supported = 1;
     if (FAILED(pServer->GetInstructionType(nInst, nSub, &type)) ||
         FAILED(pServer->GetInstructionSets(nInst, nSub, &sets)) ||
-        FAILED(pServer->GetSignatureName(nInst, nSub, &name)) ||
-        FAILED(pServer->GetSupported(nInst, nSub, &supported)))
+        FAILED(pServer->GetSignatureName(nInst, nSub, &name)) || FAILED(pServer->GetSupported(nInst, nSub, &supported)))
         return nHandle;
     const bool stl = g_Projects.GetLang() == StlLanguage;
     const bool nonStandard = g_Projects.GetMode() == IecMode && (sets & NonStandardIec) != 0;

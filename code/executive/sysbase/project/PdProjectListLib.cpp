@@ -13,7 +13,8 @@
 #include <cctype>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr STATUSCODE SC_LIB_CANNOT_OPEN = ZelResult(0xA00008CA);
 constexpr STATUSCODE SC_LIB_ALREADY_LOADED = ZelResult(0xA00008D7);
@@ -96,7 +97,8 @@ STATUSCODE LibFileError(CFileException* e, bool bOpenLib)
 int PdProjectList::AddLib()
 {
     CComPtr<ISigZelServer> pServer;
-    const auto create = [&pServer]() {
+    const auto create = [&pServer]()
+    {
         return ::CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL, ISigZelServer::iid,
                                   reinterpret_cast<void**>(&pServer));
     };
@@ -163,52 +165,56 @@ long PdProjectList::RetrieveLib(CCompMemFile& file)
 
 long PdProjectList::OpenLib(const CString& path, int bSkipChecks)
 {
-    return PdDamagedFileStatus(ZelCatchStatus([&]() -> LONG {
-        if (bSkipChecks == 0 && !HasLibraryExtension(path))
-            return SC_LIB_NOT_ALLOWED;
-        try
+    return PdDamagedFileStatus(ZelCatchStatus(
+        [&]() -> LONG
         {
-            CFile file;
-            PdProjectFileHeader header;
-            OpenWithHeader(file, path, header, true);
-            CheckLibrary(*this, header.m_Guid, bSkipChecks, true);
-            CCompMemFile body;
-            body.LoadFromFile(&file);
-            if (body.UncompressFrom(0, static_cast<LONG>(header.m_nBodyLength)) == 0)
-                return SC_LIB_CANNOT_OPEN;
-            body.SeekToBegin();
-            if (const long result = RetrieveLib(body); result != 0)
-                return result;
-        }
-        catch (CFileException* e)
-        {
-            return LibFileError(e, true);
-        }
-        return 0;
-    }));
+            if (bSkipChecks == 0 && !HasLibraryExtension(path))
+                return SC_LIB_NOT_ALLOWED;
+            try
+            {
+                CFile file;
+                PdProjectFileHeader header;
+                OpenWithHeader(file, path, header, true);
+                CheckLibrary(*this, header.m_Guid, bSkipChecks, true);
+                CCompMemFile body;
+                body.LoadFromFile(&file);
+                if (body.UncompressFrom(0, static_cast<LONG>(header.m_nBodyLength)) == 0)
+                    return SC_LIB_CANNOT_OPEN;
+                body.SeekToBegin();
+                if (const long result = RetrieveLib(body); result != 0)
+                    return result;
+            }
+            catch (CFileException* e)
+            {
+                return LibFileError(e, true);
+            }
+            return 0;
+        }));
 }
 
 long PdProjectList::VerifyLib(const CString& path, GUID& guid, int bSkipChecks, int bCheckCurrentProject)
 {
-    return PdDamagedFileStatus(ZelCatchStatus([&]() -> LONG {
-        if (bSkipChecks == 0 && !HasLibraryExtension(path))
-            return SC_LIB_NOT_ALLOWED;
-        CFile file;
-        if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone))
-            return SC_LIB_CANNOT_OPEN;
-        try
+    return PdDamagedFileStatus(ZelCatchStatus(
+        [&]() -> LONG
         {
-            PdProjectFileHeader header;
-            header.Read(file, true);
-            guid = header.m_Guid;
-            CheckLibrary(*this, header.m_Guid, bSkipChecks, bCheckCurrentProject != 0);
-        }
-        catch (CFileException* e)
-        {
-            return LibFileError(e, false);
-        }
-        return 0;
-    }));
+            if (bSkipChecks == 0 && !HasLibraryExtension(path))
+                return SC_LIB_NOT_ALLOWED;
+            CFile file;
+            if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone))
+                return SC_LIB_CANNOT_OPEN;
+            try
+            {
+                PdProjectFileHeader header;
+                header.Read(file, true);
+                guid = header.m_Guid;
+                CheckLibrary(*this, header.m_Guid, bSkipChecks, bCheckCurrentProject != 0);
+            }
+            catch (CFileException* e)
+            {
+                return LibFileError(e, false);
+            }
+            return 0;
+        }));
 }
 
 long PdProjectList::SaveLib(int nIndex, const CString& path)
@@ -216,57 +222,61 @@ long PdProjectList::SaveLib(int nIndex, const CString& path)
     PdProject* pLib = GetLibAt(nIndex);
     if (pLib == nullptr)
         return 0;
-    return ZelCatchStatus([&]() -> LONG {
-        PdProjectFileHeader header;
-        header.m_nProjectType = pLib->GetProjectType();
-        header.m_nEditor = pLib->GetEditor();
-        header.m_Guid = pLib->GetGuid();
-        // A library without a password carries sixteen zero bytes.
-        CByteArray password;
-        pLib->GetPassword(password);
-        if (password.GetSize() > 0)
-            header.SetPassword(password, PdGetProjectPasswordKey());
-        header.SetVersion("R04.00");
-        CCompMemFile file;
-        header.Write(file);
-        pLib->Store(file);
-        if (file.CompressFrom(PdProjectFileHeader::Size) == 0)
-            return SC_PRJ_FILE_ERROR;
-        const auto nSize = static_cast<size_t>(file.GetLength());
-        CByteArray bytes;
-        bytes.SetSize(static_cast<INT_PTR>(nSize));
-        file.SeekToBegin();
-        file.ReadBytes(bytes.GetData(), static_cast<UINT>(nSize));
-        PdReplaceFileWith(path, bytes.GetData(), nSize);
-        pLib->SetDirty(FALSE);
-        return 0;
-    });
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            PdProjectFileHeader header;
+            header.m_nProjectType = pLib->GetProjectType();
+            header.m_nEditor = pLib->GetEditor();
+            header.m_Guid = pLib->GetGuid();
+            // A library without a password carries sixteen zero bytes.
+            CByteArray password;
+            pLib->GetPassword(password);
+            if (password.GetSize() > 0)
+                header.SetPassword(password, PdGetProjectPasswordKey());
+            header.SetVersion("R04.00");
+            CCompMemFile file;
+            header.Write(file);
+            pLib->Store(file);
+            if (file.CompressFrom(PdProjectFileHeader::Size) == 0)
+                return SC_PRJ_FILE_ERROR;
+            const auto nSize = static_cast<size_t>(file.GetLength());
+            CByteArray bytes;
+            bytes.SetSize(static_cast<INT_PTR>(nSize));
+            file.SeekToBegin();
+            file.ReadBytes(bytes.GetData(), static_cast<UINT>(nSize));
+            PdReplaceFileWith(path, bytes.GetData(), nSize);
+            pLib->SetDirty(FALSE);
+            return 0;
+        });
 }
 
 long PdProjectList::VerifyPrj(const CString& path, const CString& password)
 {
-    return PdDamagedFileStatus(ZelCatchStatus([&]() -> LONG {
-        try
+    return PdDamagedFileStatus(ZelCatchStatus(
+        [&]() -> LONG
         {
-            CFile file;
-            PdProjectFileHeader header;
-            OpenWithHeader(file, path, header, false);
-            if (!PdIsKnownEditor(header.m_nEditor))
-                return SC_PRJ_FILE_CORRUPT;
-            const PROGRAMMING_MODE fileMode = PdEditorMode(header.m_nEditor);
-            if (fileMode == 0 && GetMode() != 0)
-                return SC_PRJ_NEEDS_NATIVE_MODE;
-            if (fileMode == 1 && GetMode() != 1)
-                return SC_PRJ_NEEDS_IEC_MODE;
-            if (header.HasPassword() && !header.CheckPassword(password, PdGetProjectPasswordKey()))
-                return SC_PRJ_WRONG_PASSWORD;
-        }
-        catch (CFileException* e)
-        {
-            return LibFileError(e, false);
-        }
-        return 0;
-    }));
+            try
+            {
+                CFile file;
+                PdProjectFileHeader header;
+                OpenWithHeader(file, path, header, false);
+                if (!PdIsKnownEditor(header.m_nEditor))
+                    return SC_PRJ_FILE_CORRUPT;
+                const PROGRAMMING_MODE fileMode = PdEditorMode(header.m_nEditor);
+                if (fileMode == 0 && GetMode() != 0)
+                    return SC_PRJ_NEEDS_NATIVE_MODE;
+                if (fileMode == 1 && GetMode() != 1)
+                    return SC_PRJ_NEEDS_IEC_MODE;
+                if (header.HasPassword() && !header.CheckPassword(password, PdGetProjectPasswordKey()))
+                    return SC_PRJ_WRONG_PASSWORD;
+            }
+            catch (CFileException* e)
+            {
+                return LibFileError(e, false);
+            }
+            return 0;
+        }));
 }
 
 void PdProjectList::RemoveLibAt(int nIndex)

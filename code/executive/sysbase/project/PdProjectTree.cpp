@@ -7,7 +7,8 @@
 #include <Regbroker/Regbroker.h>
 #include <texts/Resbroker.h>
 
-namespace {
+namespace
+{
 
 // Fixed entries are write protected by the system.
 constexpr Pd_PROTECTION FixedProtection = 0x80;
@@ -22,8 +23,7 @@ PdNode* AddLeaf(PdFolder& folder, int textId, PdNodeType type)
     return pLeaf;
 }
 
-PdNode* AddFixedLeaf(PdFolder& folder, Pd_IDType idType, WORD offset, int textId, PdNodeType type,
-                     DWORD help)
+PdNode* AddFixedLeaf(PdFolder& folder, Pd_IDType idType, WORD offset, int textId, PdNodeType type, DWORD help)
 {
     PdNode* pLeaf = AddLeaf(folder, textId, type);
     if (pLeaf == nullptr)
@@ -149,7 +149,8 @@ void PdProjectTree::UpdateLibraryInfo(PdFolder& project, LONG type, const GUID& 
             continue;
         project.SetNodeType(112);
         const CString path = pVersion->m_Libraries.GetFullPath() + "\\" + names[i];
-        const DWORD help = static_cast<DWORD>(pVersion->m_Libraries.ReadIntValue(path.GetString(), "HelpOffset", 66550));
+        const DWORD help =
+            static_cast<DWORD>(pVersion->m_Libraries.ReadIntValue(path.GetString(), "HelpOffset", 66550));
         project.SetHelp(help);
         for (int c = 0; c < project.GetNodeCnt(); ++c)
         {

@@ -12,7 +12,8 @@ const GUID g_pdStringID = {0x0BDBF351, 0xE423, 0x11D5, {0x9C, 0xD0, 0x00, 0x06, 
 
 PD_REGISTER_FACTORY(PdString, g_pdStringID)
 
-namespace {
+namespace
+{
 
 std::string_view View(const CString& text)
 {
@@ -60,14 +61,46 @@ PdString& PdString::operator=(const PdString& other)
     return *this;
 }
 
-PdString& PdString::operator=(const EXString& text) { m_Text = text; return *this; }
-PdString& PdString::operator=(const CString& text) { m_Text = text; return *this; }
-PdString& PdString::operator=(char ch) { m_Text = ch; return *this; }
-PdString& PdString::operator=(const unsigned char* text) { m_Text = text; return *this; }
-PdString& PdString::operator=(const char16_t* text) { m_Text = text; return *this; }
-PdString& PdString::operator=(const char* text) { m_Text = text; return *this; }
-PdString& PdString::operator=(int id) { m_Text = id; return *this; }
-PdString& PdString::operator=(const GUID& guid) { m_Text = guid; return *this; }
+PdString& PdString::operator=(const EXString& text)
+{
+    m_Text = text;
+    return *this;
+}
+PdString& PdString::operator=(const CString& text)
+{
+    m_Text = text;
+    return *this;
+}
+PdString& PdString::operator=(char ch)
+{
+    m_Text = ch;
+    return *this;
+}
+PdString& PdString::operator=(const unsigned char* text)
+{
+    m_Text = text;
+    return *this;
+}
+PdString& PdString::operator=(const char16_t* text)
+{
+    m_Text = text;
+    return *this;
+}
+PdString& PdString::operator=(const char* text)
+{
+    m_Text = text;
+    return *this;
+}
+PdString& PdString::operator=(int id)
+{
+    m_Text = id;
+    return *this;
+}
+PdString& PdString::operator=(const GUID& guid)
+{
+    m_Text = guid;
+    return *this;
+}
 
 const GUID& PdString::GetClsId() const
 {
@@ -179,8 +212,7 @@ int PdString::Count(const CString& text, int nStart) const
     if (s.empty() || nStart < 0)
         return 0;
     int n = 0;
-    for (size_t p = t.find(s, static_cast<size_t>(nStart)); p != std::string_view::npos;
-         p = t.find(s, p + s.size()))
+    for (size_t p = t.find(s, static_cast<size_t>(nStart)); p != std::string_view::npos; p = t.find(s, p + s.size()))
         ++n;
     return n;
 }

@@ -64,6 +64,5 @@ void PdStringList::Store(CCompMemFile& file) const
 void PdStringList::Retrieve(CCompMemFile& file)
 {
     // Version 0 lists carry two bytes ahead of each element's length.
-    RetrieveSlots(file, [&file](PdString& element, BYTE version)
-                  { element.Retrieve(file, version != 0 ? 0 : 4); });
+    RetrieveSlots(file, [&file](PdString& element, BYTE version) { element.Retrieve(file, version != 0 ? 0 : 4); });
 }

@@ -117,8 +117,7 @@ private:
 };
 
 const ZelClassRegistration kClasses[] = {
-    {CLSID_SysDataZel, SYSDATAZEL_PROGID_1, SYSDATAZEL_PROGID, "Zelkor Pd Project Server",
-     "Apartment"},
+    {CLSID_SysDataZel, SYSDATAZEL_PROGID_1, SYSDATAZEL_PROGID, "Zelkor Pd Project Server", "Apartment"},
 };
 
 } // namespace
@@ -142,8 +141,8 @@ ZEL_COM_EXPORT HRESULT DllRegisterServer()
     // removes its key with this entry.
     const std::string key = "CLSID\\" + ZelGuidToString(CLSID_SysDataZel) + "\\TypeLib";
     const std::string library = ZelGuidToString(LIBID_SysDataZel);
-    if (RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, library.c_str(),
-                     static_cast<DWORD>(library.size() + 1)) != ERROR_SUCCESS)
+    if (RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, library.c_str(), static_cast<DWORD>(library.size() + 1)) !=
+        ERROR_SUCCESS)
         return REGDB_E_WRITEREGDB;
     return hr;
 }

@@ -3,7 +3,8 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 std::atomic<IZelWindowPoster*> g_pPoster{nullptr};
 std::atomic<HWND> g_hMainWindow{nullptr};
 } // namespace

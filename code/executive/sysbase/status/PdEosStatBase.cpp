@@ -1,8 +1,7 @@
 // PdEosStatBase: the request and data records of EOS status and their unpacking.
 #include "Sysbase/status/PdEosStatBase.h"
 
-const GUID g_pdEosStatBaseID = {0x11280AFE, 0xFC12, 0x43B7,
-                                {0xBF, 0x5D, 0xF2, 0xF6, 0x42, 0x62, 0x70, 0xDF}};
+const GUID g_pdEosStatBaseID = {0x11280AFE, 0xFC12, 0x43B7, {0xBF, 0x5D, 0xF2, 0xF6, 0x42, 0x62, 0x70, 0xDF}};
 
 namespace
 {
@@ -44,13 +43,9 @@ DWORD BigEndian(const BYTE* p, int count)
 }
 } // namespace
 
-PdEosStatBase::PdEosStatBase(PdObject* pContainer) : PdStatBase(pContainer)
-{
-}
+PdEosStatBase::PdEosStatBase(PdObject* pContainer) : PdStatBase(pContainer) {}
 
-PdEosStatBase::PdEosStatBase(const PdEosStatBase& other) : PdStatBase(other)
-{
-}
+PdEosStatBase::PdEosStatBase(const PdEosStatBase& other) : PdStatBase(other) {}
 
 PdEosStatBase::~PdEosStatBase() = default;
 
@@ -72,8 +67,7 @@ void* PdEosStatBase::QueryBase(const GUID& clsid) const
     return PdStatBase::QueryBase(clsid);
 }
 
-DWORD PdEosStatBase::UnpackStatusData(const EOS_STATUS_DATA& data, const ADDRESS_STRUCT& address,
-                                      BYTE& extra)
+DWORD PdEosStatBase::UnpackStatusData(const EOS_STATUS_DATA& data, const ADDRESS_STRUCT& address, BYTE& extra)
 {
     if (data.m_ppBuffer == nullptr || *data.m_ppBuffer == nullptr)
         return 0;

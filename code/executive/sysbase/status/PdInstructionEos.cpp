@@ -103,13 +103,12 @@ Relation RelationOf(WORD id)
     const int inFamily = (id - 570) % 18;
     if (id >= 642)
         return inFamily < 3 ? Relation::Equal : Relation::NotEqual;
-    static constexpr Relation relations[] = {Relation::Equal, Relation::NotEqual, Relation::GTEqual,
-                                             Relation::LTEqual, Relation::GT, Relation::LT};
+    static constexpr Relation relations[] = {Relation::Equal,   Relation::NotEqual, Relation::GTEqual,
+                                             Relation::LTEqual, Relation::GT,       Relation::LT};
     return relations[inFamily / 3];
 }
 
-template <class T>
-int Compare(Relation relation, T a, T b)
+template <class T> int Compare(Relation relation, T a, T b)
 {
     switch (relation)
     {
@@ -154,8 +153,7 @@ void PdInstruction::GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequ
     }
 }
 
-void PdInstruction::StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
-                                    const PdEosTree& stringData)
+void PdInstruction::StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData)
 {
     CComPtr<ISigZelSignature> signature;
     if (FAILED(GetSig(signature)) || !signature)
@@ -206,8 +204,7 @@ void PdInstruction::StoreStatusData(const PdForcedTree& forced, const PdEosTree&
                     haveString = true;
                 }
             }
-            core.SetFlags((core.GetFlags() & ~FORCED_MASK) |
-                          ForcedBits(PdStatBase::GetForcedEffect(forced, address)));
+            core.SetFlags((core.GetFlags() & ~FORCED_MASK) | ForcedBits(PdStatBase::GetForcedEffect(forced, address)));
         }
         else if (PdMacroOperand::ResolveLiteral(&core, constant))
         {
@@ -256,15 +253,12 @@ void PdInstruction::StoreStatusData(const PdForcedTree& forced, const PdEosTree&
     if (category != eSIGZel_INSTR_CATEGORY_COMPARE)
         return;
     if (IsInstructionType(0))
-        SetENO(CompareStringOperands(compareString[0], compareString[1], compareValue[0],
-                                     compareValue[1]));
+        SetENO(CompareStringOperands(compareString[0], compareString[1], compareValue[0], compareValue[1]));
     else
-        SetENO(CompareLiteralOperands(compareValue[0], compareValue[1], compareType[0],
-                                      compareType[1]));
+        SetENO(CompareLiteralOperands(compareValue[0], compareValue[1], compareType[0], compareType[1]));
 }
 
-void PdInstruction::ReadOperandStatus(int index, PdBaseOperand& operand, DWORD value,
-                                      PdLiteralOperand& literal)
+void PdInstruction::ReadOperandStatus(int index, PdBaseOperand& operand, DWORD value, PdLiteralOperand& literal)
 {
     if (IsInstructionType(0))
         return;
@@ -312,8 +306,7 @@ void PdInstruction::FetchandStoreStatus(DWORD value, PdLiteralOperand& literal, 
     }
 }
 
-int PdInstruction::CompareLiteralOperands(DWORD value1, DWORD value2, LITERAL_TYPE type1,
-                                          LITERAL_TYPE type2) const
+int PdInstruction::CompareLiteralOperands(DWORD value1, DWORD value2, LITERAL_TYPE type1, LITERAL_TYPE type2) const
 {
     if (type1 != type2)
         return 0;
@@ -331,13 +324,11 @@ int PdInstruction::CompareLiteralOperands(DWORD value1, DWORD value2, LITERAL_TY
     }
 }
 
-int PdInstruction::CompareStringOperands(const std::vector<BYTE>& string1,
-                                         const std::vector<BYTE>& string2, DWORD length1,
-                                         DWORD length2) const
+int PdInstruction::CompareStringOperands(const std::vector<BYTE>& string1, const std::vector<BYTE>& string2,
+                                         DWORD length1, DWORD length2) const
 {
     const WORD id = GetID();
-    const bool equal = length1 == length2 && length1 > 0 && string1.size() >= length1 &&
-                       string2.size() >= length2 &&
+    const bool equal = length1 == length2 && length1 > 0 && string1.size() >= length1 && string2.size() >= length2 &&
                        std::equal(string1.begin(), string1.begin() + length1, string2.begin());
     if (InRange(id, 642, 644))
         return equal ? 1 : 0;
@@ -353,8 +344,7 @@ DWORD PdInstruction::SwapValueBySize(DWORD value, OPERAND_SIZE size)
     case OPSIZE_WORD:
         return ((value & 0xFF) << 8) | ((value >> 8) & 0xFF);
     case OPSIZE_DWORD:
-        return ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) |
-               (value >> 24);
+        return ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) | (value >> 24);
     default:
         return value;
     }

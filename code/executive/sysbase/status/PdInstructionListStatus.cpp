@@ -32,8 +32,8 @@ LONG PdInstructionList::MapStatusDataOffsets()
     return MapStatusDataOffsets(0, last, -1);
 }
 
-DWORD PdInstructionList::StoreStatusData(const PdForcedTree& forced, PdStatusCursor& cursor,
-                                         int onlyStack, int first, int count)
+DWORD PdInstructionList::StoreStatusData(const PdForcedTree& forced, PdStatusCursor& cursor, int onlyStack, int first,
+                                         int count)
 {
     if (GetSize() == 0)
         return 0;
@@ -54,8 +54,8 @@ DWORD PdInstructionList::StoreStatusData(const PdForcedTree& forced, PdStatusCur
                                      static_cast<int>(instructions.size()), records))
         THROW_STATUS(SC_STATUS_BLOCK_MALFORMED);
     for (std::size_t i = 0; i < instructions.size(); ++i)
-        instructions[i]->StoreStatusData(forced, cursor.m_pBlock + records[i].m_nStart,
-                                         records[i].m_nLength, onlyStack);
+        instructions[i]->StoreStatusData(forced, cursor.m_pBlock + records[i].m_nStart, records[i].m_nLength,
+                                         onlyStack);
     const DWORD consumed = records.back().m_nStart + records.back().m_nLength - cursor.m_nPosition;
     cursor.m_nPosition += consumed;
     return consumed;
@@ -73,8 +73,7 @@ void PdInstructionList::CleanStatus(int first, int count)
     }
 }
 
-void PdInstructionList::GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests,
-                                          WORD first, WORD last)
+void PdInstructionList::GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD first, WORD last)
 {
     if (GetSize() == 0)
         return;
@@ -86,8 +85,8 @@ void PdInstructionList::GetStatusRequests(PdEosTree& requests, PdEosTree& string
     }
 }
 
-void PdInstructionList::StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
-                                        const PdEosTree& stringData, WORD first, WORD last)
+void PdInstructionList::StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData,
+                                        WORD first, WORD last)
 {
     if (GetSize() == 0)
         return;

@@ -121,8 +121,7 @@ int PdInstruction::GetIndirectBytes(const PdBaseOperand* pOperand)
     return address.m_eMode == ADDR_INDIRECT ? 4 : 0;
 }
 
-int PdInstruction::CompileDirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand,
-                                         LONG& valueOffset)
+int PdInstruction::CompileDirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand, LONG& valueOffset)
 {
     int size = ValueBytes(ParameterSize(pParameter));
     LITERAL_STRUCT literal;
@@ -145,8 +144,8 @@ int PdInstruction::CompileDirectOperands(ISigZelParameter* pParameter, PdBaseOpe
     return size;
 }
 
-int PdInstruction::CompileIndirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand,
-                                           LONG& valueOffset, BOOL withValue)
+int PdInstruction::CompileIndirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand, LONG& valueOffset,
+                                           BOOL withValue)
 {
     ADDRESS_STRUCT address;
     if (!PdMacroOperand::ResolveAddress(&pOperand->GetCore(), address) ||
@@ -168,8 +167,8 @@ int PdInstruction::CompileIndirectOperands(ISigZelParameter* pParameter, PdBaseO
     return size;
 }
 
-int PdInstruction::CompileOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand,
-                                   LONG& valueOffset, LONG& pointerOffset)
+int PdInstruction::CompileOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand, LONG& valueOffset,
+                                   LONG& pointerOffset)
 {
     const int size = ValueBytes(ParameterSize(pParameter));
     LITERAL_STRUCT literal;
@@ -216,13 +215,14 @@ int PdInstruction::MapStatusDataToOperandValues()
 
     LONG value = 3;
     LONG pointer = 3;
-    auto modeOf = [](const PdBaseOperand* pOperand) {
+    auto modeOf = [](const PdBaseOperand* pOperand)
+    {
         ADDRESS_STRUCT address;
-        return PdMacroOperand::ResolveAddress(&pOperand->GetCore(), address) ? address.m_eMode
-                                                                              : ADDR_INVALID;
+        return PdMacroOperand::ResolveAddress(&pOperand->GetCore(), address) ? address.m_eMode : ADDR_INVALID;
     };
     // A position without an operand counts the size of the operand mapped before it again.
-    auto mapNormal = [&](int from) {
+    auto mapNormal = [&](int from)
+    {
         int total = 0;
         int size = 0;
         for (int i = from; i < count; ++i)
@@ -308,10 +308,8 @@ int PdInstruction::MapStatusDataToOperandValues()
     case MIX1:
     case MIX2:
     {
-        CComPtr<ISigZelParameter> p[3] = {Parameter(signature, 0), Parameter(signature, 1),
-                                          Parameter(signature, 2)};
-        PdBaseOperand* o[3] = {PdInstructionModelOperand(*this, 0),
-                               PdInstructionModelOperand(*this, 1),
+        CComPtr<ISigZelParameter> p[3] = {Parameter(signature, 0), Parameter(signature, 1), Parameter(signature, 2)};
+        PdBaseOperand* o[3] = {PdInstructionModelOperand(*this, 0), PdInstructionModelOperand(*this, 1),
                                PdInstructionModelOperand(*this, 2)};
         if (o[0] == nullptr || o[1] == nullptr || o[2] == nullptr)
             return tail;
@@ -341,8 +339,7 @@ int PdInstruction::MapStatusDataToOperandValues()
     }
 }
 
-OPERAND_SIZE PdInstruction::DetermineLiteralSize(ISigZelParameter* pParameter,
-                                                 const CBaseOperand* pOperand,
+OPERAND_SIZE PdInstruction::DetermineLiteralSize(ISigZelParameter* pParameter, const CBaseOperand* pOperand,
                                                  BOOL& timerCounter) const
 {
     OPERAND_SIZE size = OPSIZE_UNDEFINED;
@@ -372,8 +369,7 @@ OPERAND_SIZE PdInstruction::DetermineLiteralSize(ISigZelParameter* pParameter,
     return size;
 }
 
-void PdInstruction::StoreStatusData(const PdForcedTree& forced, const BYTE* pRecord,
-                                    DWORD recordLength, int onlyStack)
+void PdInstruction::StoreStatusData(const PdForcedTree& forced, const BYTE* pRecord, DWORD recordLength, int onlyStack)
 {
     CleanStatus();
     // The status bits of bytes 1 and 2; a record too short to hold them shows them clear.
@@ -401,8 +397,7 @@ void PdInstruction::StoreStatusData(const PdForcedTree& forced, const BYTE* pRec
     ReadOperandStatus(forced, pRecord, recordLength);
 }
 
-void PdInstruction::ReadOperandStatus(const PdForcedTree& forced, const BYTE* pRecord,
-                                      DWORD recordLength)
+void PdInstruction::ReadOperandStatus(const PdForcedTree& forced, const BYTE* pRecord, DWORD recordLength)
 {
     CComPtr<ISigZelSignature> signature;
     Check(GetSig(signature));
@@ -471,8 +466,7 @@ void PdInstruction::ReadOperandStatus(const PdForcedTree& forced, const BYTE* pR
         {
             BOOL timerCounter = FALSE;
             literal.SetSize(DetermineLiteralSize(parameter, &core, timerCounter));
-            core.SetFlags((core.GetFlags() & ~FORCED_MASK) |
-                          ForcedBits(PdStatBase::GetForcedEffect(forced, address)));
+            core.SetFlags((core.GetFlags() & ~FORCED_MASK) | ForcedBits(PdStatBase::GetForcedEffect(forced, address)));
             if (const auto* pNode = forced.FindNode(address); pNode != nullptr && pNode->value != nullptr)
                 readValue = pNode->value->GetRead();
         }
@@ -486,8 +480,8 @@ void PdInstruction::ReadOperandStatus(const PdForcedTree& forced, const BYTE* pR
     }
 }
 
-BOOL PdInstruction::HandleContactSnCoils(PdLiteralOperand& literal, PdBaseOperand& operand,
-                                         LITERAL_TYPE type, LONG power)
+BOOL PdInstruction::HandleContactSnCoils(PdLiteralOperand& literal, PdBaseOperand& operand, LITERAL_TYPE type,
+                                         LONG power)
 {
     const WORD id = GetID();
     LONG value = 0;
@@ -517,16 +511,14 @@ BOOL PdInstruction::HandleContactSnCoils(PdLiteralOperand& literal, PdBaseOperan
 }
 
 void PdInstruction::FetchandStoreStatus(DWORD readValue, const BYTE* pRecord, DWORD recordLength,
-                                        PdLiteralOperand& literal, LITERAL_TYPE type,
-                                        PdBaseOperand& operand, int bit)
+                                        PdLiteralOperand& literal, LITERAL_TYPE type, PdBaseOperand& operand, int bit)
 {
     const LONG valueOffset = operand.GetValueOffset();
     const BOOL indirect = operand.GetIndirect();
     DWORD pointer = 0;
     // An indirect operand's value comes with the pointer it was read through; a record that
     // holds only one of them shows nothing.
-    if (indirect && !PdStatusBlock::ReadValue(pRecord, recordLength,
-                                              operand.GetIndAddrValueOffset(), 4, true, pointer))
+    if (indirect && !PdStatusBlock::ReadValue(pRecord, recordLength, operand.GetIndAddrValueOffset(), 4, true, pointer))
         return;
 
     ADDRESS_STRUCT address;
@@ -563,8 +555,7 @@ void PdInstruction::FetchandStoreStatus(DWORD readValue, const BYTE* pRecord, DW
         break;
     }
     case OPSIZE_WORD:
-        if (!PdStatusBlock::ReadValue(pRecord, recordLength, valueOffset, 2,
-                                      type != LITERAL_ASCII, value))
+        if (!PdStatusBlock::ReadValue(pRecord, recordLength, valueOffset, 2, type != LITERAL_ASCII, value))
             return;
         if (type == LITERAL_SIGNED)
             literal.SetValue(static_cast<SHORT>(value & 0xFFFF));
@@ -574,8 +565,7 @@ void PdInstruction::FetchandStoreStatus(DWORD readValue, const BYTE* pRecord, DW
         break;
     case OPSIZE_DWORD:
     case OPSIZE_DWORD | OPSIZE_BYTE:
-        if (!PdStatusBlock::ReadValue(pRecord, recordLength, valueOffset, 4,
-                                      literal.GetType() != LITERAL_ASCII, value))
+        if (!PdStatusBlock::ReadValue(pRecord, recordLength, valueOffset, 4, literal.GetType() != LITERAL_ASCII, value))
             return;
         if (literal.GetType() != LITERAL_STRING)
         {
@@ -603,8 +593,7 @@ CAddressOperand PdInstruction::DecodeIndirect(DWORD pointer, OPERAND_SIZE size)
     return CAddressOperand(PdStatusBlock::DecodeIndirect(pointer, size));
 }
 
-void PdInstruction::ConvertStatusValuesBasedOnExistingLiterals(int& format,
-                                                               PdOperandIndexes (&lists)[3])
+void PdInstruction::ConvertStatusValuesBasedOnExistingLiterals(int& format, PdOperandIndexes (&lists)[3])
 {
     if (GetID() == 0)
         return;
@@ -666,12 +655,10 @@ void PdInstruction::ConvertStatusValuesBasedOnExistingLiterals(int& format,
         LITERAL_STRUCT literal;
         ADDRESS_STRUCT address;
         if (static_cast<int>(defaultType) != static_cast<int>(lastDefault) || pOperand == nullptr ||
-            PdMacroOperand::ResolveLiteral(&pOperand->GetCore(), literal) ||
-            pOperand->GetOperandPtrCnt() == 0 ||
+            PdMacroOperand::ResolveLiteral(&pOperand->GetCore(), literal) || pOperand->GetOperandPtrCnt() == 0 ||
             !PdMacroOperand::ResolveAddress(&pOperand->GetCore(), address))
             continue;
-        CLiteralOperand* pValue =
-            CLiteralOperand::From(pOperand->GetOperandPtr(pOperand->GetOperandPtrCnt() - 1));
+        CLiteralOperand* pValue = CLiteralOperand::From(pOperand->GetOperandPtr(pOperand->GetOperandPtrCnt() - 1));
         if (pValue == nullptr)
             continue;
         if (firstType == LITERAL_ASCII)
@@ -706,8 +693,7 @@ void PdInstruction::AdjustInstDisplayAttributes()
     // every instruction recognised and every status update.
     std::byte buffer[3 * 32 * sizeof(int)];
     std::pmr::monotonic_buffer_resource arena(buffer, sizeof(buffer));
-    PdOperandIndexes lists[3] = {PdOperandIndexes(&arena), PdOperandIndexes(&arena),
-                                 PdOperandIndexes(&arena)};
+    PdOperandIndexes lists[3] = {PdOperandIndexes(&arena), PdOperandIndexes(&arena), PdOperandIndexes(&arena)};
     ConvertStatusValuesBasedOnExistingLiterals(format, lists);
     if (lists[2].empty())
         return;
@@ -716,7 +702,8 @@ void PdInstruction::AdjustInstDisplayAttributes()
     if (pOutput == nullptr || !PdMacroOperand::ResolveAddress(&pOutput->GetCore(), output))
         return;
 
-    auto inputAddress = [&](int index, ADDRESS_STRUCT& address) -> PdBaseOperand* {
+    auto inputAddress = [&](int index, ADDRESS_STRUCT& address) -> PdBaseOperand*
+    {
         PdBaseOperand* pInput = PdInstructionModelOperand(*this, index);
         if (pInput == nullptr || !PdMacroOperand::ResolveAddress(&pInput->GetCore(), address))
             return nullptr;
@@ -751,8 +738,7 @@ void PdInstruction::AdjustInstDisplayAttributes()
         {
             ADDRESS_STRUCT address;
             PdBaseOperand* pInput = inputAddress(index, address);
-            if (pInput != nullptr && address.m_eMode == output.m_eMode &&
-                address.m_eArea == output.m_eArea &&
+            if (pInput != nullptr && address.m_eMode == output.m_eMode && address.m_eArea == output.m_eArea &&
                 PdMacroOperand::ByteOffset(address) == PdMacroOperand::ByteOffset(output) + 2)
                 pInput->NullOperandPtr();
         }

@@ -1,8 +1,7 @@
 // PdStatBase: the forced-state test of program status.
 #include "Sysbase/status/PdStatBase.h"
 
-const GUID g_pdStatBaseID = {0x4AF2EA70, 0xFBBB, 0x11D5,
-                             {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+const GUID g_pdStatBaseID = {0x4AF2EA70, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 namespace
 {
@@ -28,13 +27,9 @@ LONG FirstByte(const ADDRESS_STRUCT& address)
 }
 } // namespace
 
-PdStatBase::PdStatBase(PdObject* pContainer) : PdLeaf(pContainer)
-{
-}
+PdStatBase::PdStatBase(PdObject* pContainer) : PdLeaf(pContainer) {}
 
-PdStatBase::PdStatBase(const PdStatBase& other) : PdLeaf(other)
-{
-}
+PdStatBase::PdStatBase(const PdStatBase& other) : PdLeaf(other) {}
 
 PdStatBase::~PdStatBase() = default;
 
@@ -56,14 +51,12 @@ void* PdStatBase::QueryBase(const GUID& clsid) const
     return PdLeaf::QueryBase(clsid);
 }
 
-eFORCED_TYPES PdStatBase::GetForcedEffect(const PdForcedTree& forced,
-                                          const ADDRESS_STRUCT& address)
+eFORCED_TYPES PdStatBase::GetForcedEffect(const PdForcedTree& forced, const ADDRESS_STRUCT& address)
 {
     if ((address.m_eArea & (AREA_I | AREA_Q)) != 0)
         return IOForcedEffect(forced, address);
     const eFORCED_TYPES effect = NonIOForcedEffect(forced, address);
-    if (effect != ePARTIALLY_FORCED || address.m_eSize == OPSIZE_BIT ||
-        address.m_eSize == OPSIZE_BYTE)
+    if (effect != ePARTIALLY_FORCED || address.m_eSize == OPSIZE_BIT || address.m_eSize == OPSIZE_BYTE)
         return effect;
     // Partly forced words and double words are covered when every byte is forced somehow.
     ADDRESS_STRUCT byte = address;
@@ -78,8 +71,7 @@ eFORCED_TYPES PdStatBase::GetForcedEffect(const PdForcedTree& forced,
     return eINDIRECTLY_FORCED;
 }
 
-eFORCED_TYPES PdStatBase::IOForcedEffect(const PdForcedTree& forced,
-                                         const ADDRESS_STRUCT& address)
+eFORCED_TYPES PdStatBase::IOForcedEffect(const PdForcedTree& forced, const ADDRESS_STRUCT& address)
 {
     if (address.m_eSize == OPSIZE_BIT)
         return forced.FindNode(address) != nullptr ? eACTUALLY_FORCED : eNOT_FORCED;
@@ -99,8 +91,7 @@ eFORCED_TYPES PdStatBase::IOForcedEffect(const PdForcedTree& forced,
     return forcedBits == bits ? eINDIRECTLY_FORCED : ePARTIALLY_FORCED;
 }
 
-eFORCED_TYPES PdStatBase::NonIOForcedEffect(const PdForcedTree& forced,
-                                            const ADDRESS_STRUCT& address)
+eFORCED_TYPES PdStatBase::NonIOForcedEffect(const PdForcedTree& forced, const ADDRESS_STRUCT& address)
 {
     if (forced.FindNode(address) != nullptr)
         return eACTUALLY_FORCED;

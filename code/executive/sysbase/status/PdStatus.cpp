@@ -18,7 +18,8 @@ const GUID g_pdStatusID = {0xBA3FD7A8, 0xB50B, 0x493E, {0xAF, 0x9F, 0x13, 0x94, 
 
 PD_REGISTER_FACTORY(PdStatus, g_pdStatusID)
 
-namespace {
+namespace
+{
 
 // Name text ids of the formats in the order names are matched.
 struct FormatName
@@ -185,8 +186,7 @@ void PdStatus::SwitchToSymbol()
     IPdProgramHost* pHost = PdFindProgramHost(this);
     IPdUnitSymbols* pSymbols = pHost != nullptr ? pHost->GetUnitSymbols() : nullptr;
     PdUnitSymbol symbol;
-    if (pSymbols == nullptr || !pSymbols->FindByAddress(m_Operand.m_Address, GUID_NULL, &symbol) ||
-        !symbol.IsValid())
+    if (pSymbols == nullptr || !pSymbols->FindByAddress(m_Operand.m_Address, GUID_NULL, &symbol) || !symbol.IsValid())
         return;
     m_Operand.m_nKind = OPERAND_VARIABLE;
     m_Operand.m_Variable.m_strName = symbol.m_strName;
@@ -275,8 +275,8 @@ void PdStatus::SetChtElementFormatFlags(STATUS_FORMAT, CHT_ELEMENT_FLAGS& flags)
         flags |= CHT_ELEMENT_FMT_BIT;
         return;
     }
-    flags |= CHT_ELEMENT_FMT_SIGNED | CHT_ELEMENT_FMT_UNSIGNED | CHT_ELEMENT_FMT_HEX |
-             CHT_ELEMENT_FMT_BINARY | CHT_ELEMENT_FMT_ASCII;
+    flags |= CHT_ELEMENT_FMT_SIGNED | CHT_ELEMENT_FMT_UNSIGNED | CHT_ELEMENT_FMT_HEX | CHT_ELEMENT_FMT_BINARY |
+             CHT_ELEMENT_FMT_ASCII;
     if (a.m_eSize == OPSIZE_DWORD)
         flags |= CHT_ELEMENT_FMT_FLOAT;
     if (a.m_eArea == AREA_V && a.m_eSize == OPSIZE_BYTE)
@@ -448,8 +448,9 @@ void PdStatus::GetMinimum(TREND_VALUE& value) const
     switch (m_eFormat)
     {
     case STATUS_FORMAT_SIGNED:
-        value.m_dwValue = m_bRangeLocked ? m_MinRange.m_dwValue
-                          : static_cast<LONG>(cur) < static_cast<LONG>(stored) ? cur : stored;
+        value.m_dwValue = m_bRangeLocked                                       ? m_MinRange.m_dwValue
+                          : static_cast<LONG>(cur) < static_cast<LONG>(stored) ? cur
+                                                                               : stored;
         break;
     case STATUS_FORMAT_UNSIGNED:
     case STATUS_FORMAT_HEX:
@@ -458,8 +459,9 @@ void PdStatus::GetMinimum(TREND_VALUE& value) const
         value.m_dwValue = m_bRangeLocked ? m_MinRange.m_dwValue : cur < stored ? cur : stored;
         break;
     case STATUS_FORMAT_FLOAT:
-        value.m_dwValue = m_bRangeLocked ? m_MinRange.m_dwValue
-                          : m_Current.AsFloat() < m_Minimum.AsFloat() ? cur : stored;
+        value.m_dwValue = m_bRangeLocked                              ? m_MinRange.m_dwValue
+                          : m_Current.AsFloat() < m_Minimum.AsFloat() ? cur
+                                                                      : stored;
         break;
     case STATUS_FORMAT_BIT:
         value.m_dwValue = 0;

@@ -26,8 +26,8 @@ bool PdStatusBlock::SplitRecords(const BYTE* pBlock, DWORD length, DWORD cursor,
     return true;
 }
 
-bool PdStatusBlock::ReadValue(const BYTE* pRecord, DWORD recordLength, LONG offset, int bytes,
-                              bool bigEndian, DWORD& value)
+bool PdStatusBlock::ReadValue(const BYTE* pRecord, DWORD recordLength, LONG offset, int bytes, bool bigEndian,
+                              DWORD& value)
 {
     if (pRecord == nullptr || offset < 0 || (bytes != 1 && bytes != 2 && bytes != 4))
         return false;
@@ -50,21 +50,53 @@ ADDRESS_STRUCT PdStatusBlock::DecodeIndirect(DWORD pointer, OPERAND_SIZE size)
     MEMORY_AREA_MASK area = AREA_NONE;
     switch ((pointer >> 24) & 0x1F)
     {
-    case 0: area = AREA_I; break;
-    case 1: area = AREA_Q; break;
-    case 2: area = AREA_M; break;
-    case 3: area = AREA_S; break;
-    case 4: area = AREA_SM; break;
-    case 5: area = AREA_T; break;
-    case 6: area = AREA_C; break;
-    case 8: area = AREA_V; break;
-    case 9: area = AREA_T; offset /= 2; break;
-    case 10: area = AREA_C; offset /= 2; break;
-    case 11: area = AREA_HC; break;
-    case 12: area = AREA_AI; break;
-    case 13: area = AREA_AQ; break;
-    case 14: area = AREA_L; break;
-    case 31: area = AREA_SD; break;
+    case 0:
+        area = AREA_I;
+        break;
+    case 1:
+        area = AREA_Q;
+        break;
+    case 2:
+        area = AREA_M;
+        break;
+    case 3:
+        area = AREA_S;
+        break;
+    case 4:
+        area = AREA_SM;
+        break;
+    case 5:
+        area = AREA_T;
+        break;
+    case 6:
+        area = AREA_C;
+        break;
+    case 8:
+        area = AREA_V;
+        break;
+    case 9:
+        area = AREA_T;
+        offset /= 2;
+        break;
+    case 10:
+        area = AREA_C;
+        offset /= 2;
+        break;
+    case 11:
+        area = AREA_HC;
+        break;
+    case 12:
+        area = AREA_AI;
+        break;
+    case 13:
+        area = AREA_AQ;
+        break;
+    case 14:
+        area = AREA_L;
+        break;
+    case 31:
+        area = AREA_SD;
+        break;
     default:
         return address; // invalid: mode 3, size 64, area 0, offset 0
     }

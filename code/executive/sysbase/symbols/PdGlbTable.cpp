@@ -290,8 +290,7 @@ bool PdGlbTable::Find(const PdGlobal& symbol, int& nRow) const
     for (int i = 0; i < GetSize(); ++i)
     {
         const PdGlobal* pRow = m_Rows.ElementAt(i);
-        if (pRow->GetName().m_Text.Str() == symbol.GetName().m_Text.Str() &&
-            pRow->GetValue() == symbol.GetValue())
+        if (pRow->GetName().m_Text.Str() == symbol.GetName().m_Text.Str() && pRow->GetValue() == symbol.GetValue())
         {
             nRow = i;
             return true;
@@ -338,10 +337,11 @@ void PdGlbTable::SortNames(int bAscending)
     std::vector<PdGlobal*> rows;
     for (int i = 0; i < GetSize(); ++i)
         rows.push_back(m_Rows.ElementAt(i));
-    std::stable_sort(rows.begin(), rows.end(), [bAscending](const PdGlobal* a, const PdGlobal* b) {
-        return bAscending != 0 ? a->GetName().m_Text < b->GetName().m_Text
-                               : a->GetName().m_Text > b->GetName().m_Text;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [bAscending](const PdGlobal* a, const PdGlobal* b) {
+                         return bAscending != 0 ? a->GetName().m_Text < b->GetName().m_Text
+                                                : a->GetName().m_Text > b->GetName().m_Text;
+                     });
     for (int i = 0; i < GetSize(); ++i)
         m_Rows.ElementAt(i) = rows[static_cast<size_t>(i)];
     Touch();
@@ -352,9 +352,9 @@ void PdGlbTable::SortValues(int bAscending)
     std::vector<PdGlobal*> rows;
     for (int i = 0; i < GetSize(); ++i)
         rows.push_back(m_Rows.ElementAt(i));
-    std::stable_sort(rows.begin(), rows.end(), [bAscending](const PdGlobal* a, const PdGlobal* b) {
-        return bAscending != 0 ? ValueLess(*a, *b) : ValueLess(*b, *a);
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [bAscending](const PdGlobal* a, const PdGlobal* b)
+                     { return bAscending != 0 ? ValueLess(*a, *b) : ValueLess(*b, *a); });
     for (int i = 0; i < GetSize(); ++i)
         m_Rows.ElementAt(i) = rows[static_cast<size_t>(i)];
     Touch();

@@ -395,8 +395,7 @@ bool PdGlbTableMap::GetAt(const PdString& name, PdGlobal& symbol, const GUID& ta
     return true;
 }
 
-bool PdGlbTableMap::GetAt(const ADDRESS_STRUCT& address, PdGlobal& symbol, const GUID& tableGuid,
-                          int bExact) const
+bool PdGlbTableMap::GetAt(const ADDRESS_STRUCT& address, PdGlobal& symbol, const GUID& tableGuid, int bExact) const
 {
     const PdGlobal* pFound = Find(address, tableGuid, bExact);
     if (pFound == nullptr)
@@ -406,8 +405,7 @@ bool PdGlbTableMap::GetAt(const ADDRESS_STRUCT& address, PdGlobal& symbol, const
     return true;
 }
 
-bool PdGlbTableMap::GetAt(const CBaseOperand& operand, PdGlobal& symbol, const GUID& tableGuid,
-                          int bExact) const
+bool PdGlbTableMap::GetAt(const CBaseOperand& operand, PdGlobal& symbol, const GUID& tableGuid, int bExact) const
 {
     if (operand.GetOperandType() == OPERAND_ADDRESS)
     {
@@ -437,8 +435,7 @@ int PdGlbTableMap::AddRef(const CBaseOperand& operand, const PdObject* pUser, co
     PdGlobal* pSymbol = FindMutable(operand, tableGuid);
     if (pSymbol == nullptr)
         return 0;
-    PdObjectMap& refs =
-        operand.GetOperandType() == OPERAND_VARIABLE ? pSymbol->GetNameRefs() : pSymbol->GetAddrRefs();
+    PdObjectMap& refs = operand.GetOperandType() == OPERAND_VARIABLE ? pSymbol->GetNameRefs() : pSymbol->GetAddrRefs();
     refs.Add(pUser);
     return 1;
 }
@@ -448,8 +445,7 @@ int PdGlbTableMap::DelRef(const CBaseOperand& operand, const PdObject* pUser, co
     PdGlobal* pSymbol = FindMutable(operand, tableGuid);
     if (pSymbol == nullptr)
         return 0;
-    PdObjectMap& refs =
-        operand.GetOperandType() == OPERAND_VARIABLE ? pSymbol->GetNameRefs() : pSymbol->GetAddrRefs();
+    PdObjectMap& refs = operand.GetOperandType() == OPERAND_VARIABLE ? pSymbol->GetNameRefs() : pSymbol->GetAddrRefs();
     refs.Del(pUser);
     return 1;
 }

@@ -197,8 +197,7 @@ const PdLocal* PdLocTable::Find(const ADDRESS_STRUCT& address) const
         if (pRow == nullptr || !pRow->IsAddress())
             continue;
         const ADDRESS_STRUCT a = pRow->GetAddress();
-        if (a.m_eArea == address.m_eArea && a.m_eSize == address.m_eSize &&
-            a.m_ulOffset == address.m_ulOffset)
+        if (a.m_eArea == address.m_eArea && a.m_eSize == address.m_eSize && a.m_ulOffset == address.m_ulOffset)
             return pRow;
     }
     return nullptr;

@@ -12,8 +12,8 @@ PD_REGISTER_FACTORY(PdLocal, g_pdLocalID)
 PdLocal::PdLocal(PdObject* pContainer) : PdSymbol(pContainer) {}
 
 PdLocal::PdLocal(const PdLocal& other)
-    : PdSymbol(other), m_nVarType(other.m_nVarType), m_dwMemArea(other.m_dwMemArea),
-      m_nStatFormat(other.m_nStatFormat), m_wFlags(other.m_wFlags)
+    : PdSymbol(other), m_nVarType(other.m_nVarType), m_dwMemArea(other.m_dwMemArea), m_nStatFormat(other.m_nStatFormat),
+      m_wFlags(other.m_wFlags)
 {
 }
 
@@ -113,7 +113,6 @@ void PdLocal::Retrieve(CCompMemFile& file)
 
 bool PdLocal::operator==(const PdLocal& other) const
 {
-    return HasSameContent(other) && m_nVarType == other.m_nVarType &&
-           m_dwMemArea == other.m_dwMemArea && m_nStatFormat == other.m_nStatFormat &&
-           m_wFlags == other.m_wFlags;
+    return HasSameContent(other) && m_nVarType == other.m_nVarType && m_dwMemArea == other.m_dwMemArea &&
+           m_nStatFormat == other.m_nStatFormat && m_wFlags == other.m_wFlags;
 }

@@ -129,9 +129,11 @@ int PdSymRefsList::Owns(const PdSymbol* pSymbol) const
 {
     // By the address of each live stored symbol: the one asked about may be gone already.
     int owned = 0;
-    m_Store.ForEach([&](const PdGlobal* pStored) {
-        if (static_cast<const PdSymbol*>(pStored) == pSymbol)
-            owned = 1;
-    });
+    m_Store.ForEach(
+        [&](const PdGlobal* pStored)
+        {
+            if (static_cast<const PdSymbol*>(pStored) == pSymbol)
+                owned = 1;
+        });
     return pSymbol != nullptr ? owned : 0;
 }

@@ -78,79 +78,85 @@ void PdSymTableFile::WriteBytes(const PdGlbTable& table, CByteArray& bytes)
 
 STATUSCODE PdSymTableFile::ReadBytes(PdGlbTable& table, const BYTE* pData, DWORD nLength)
 {
-    return ZelCatchStatus([&]() -> STATUSCODE {
-        if (pData == nullptr || nLength < HeaderLength || std::memcmp(pData, Magic, sizeof(Magic)) != 0)
-            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-        if (GetWord(pData + 8) > FormatVersion || GetWord(pData + 8) == 0)
-            THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
-        const DWORD bodyLength = GetDWord(pData + 12);
-        if (GetWord(pData + 10) != HeaderLength || bodyLength > MaxBodyLength ||
-            bodyLength != nLength - HeaderLength)
-            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-        const BYTE* pBody = pData + HeaderLength;
-        if (Crc32(pBody, bodyLength) != GetDWord(pData + 16))
-            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    return ZelCatchStatus(
+        [&]() -> STATUSCODE
+        {
+            if (pData == nullptr || nLength < HeaderLength || std::memcmp(pData, Magic, sizeof(Magic)) != 0)
+                THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+            if (GetWord(pData + 8) > FormatVersion || GetWord(pData + 8) == 0)
+                THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
+            const DWORD bodyLength = GetDWord(pData + 12);
+            if (GetWord(pData + 10) != HeaderLength || bodyLength > MaxBodyLength ||
+                bodyLength != nLength - HeaderLength)
+                THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+            const BYTE* pBody = pData + HeaderLength;
+            if (Crc32(pBody, bodyLength) != GetDWord(pData + 16))
+                THROW_STATUS(SC_PRJ_FILE_CORRUPT);
 
-        CCompMemFile body;
-        body.Write(pBody, bodyLength);
-        body.SeekToBegin();
-        if (body.ReadByte() != 0)
-            THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
-        PdGlbTable read;
-        read.Retrieve(body);
-        if (body.GetRemaining() != 0)
-            THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-        table = read;
-        return 0;
-    });
+            CCompMemFile body;
+            body.Write(pBody, bodyLength);
+            body.SeekToBegin();
+            if (body.ReadByte() != 0)
+                THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
+            PdGlbTable read;
+            read.Retrieve(body);
+            if (body.GetRemaining() != 0)
+                THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+            table = read;
+            return 0;
+        });
 }
 
 STATUSCODE PdSymTableFile::Write(const PdGlbTable& table, const CString& path)
 {
-    return ZelCatchStatus([&]() -> STATUSCODE {
-        CByteArray bytes;
-        WriteBytes(table, bytes);
-        CFile file;
-        if (!file.Open(path.GetString(), CFile::modeCreate | CFile::modeWrite))
-            return SC_FILE_OPEN_FAILED;
-        try
+    return ZelCatchStatus(
+        [&]() -> STATUSCODE
         {
-            file.Write(bytes.GetData(), static_cast<UINT>(bytes.GetSize()));
-            file.Close();
-        }
-        catch (CFileException* e)
-        {
-            e->Delete();
-            file.Abort();
-            return SC_FILE_OPEN_FAILED;
-        }
-        return 0;
-    });
+            CByteArray bytes;
+            WriteBytes(table, bytes);
+            CFile file;
+            if (!file.Open(path.GetString(), CFile::modeCreate | CFile::modeWrite))
+                return SC_FILE_OPEN_FAILED;
+            try
+            {
+                file.Write(bytes.GetData(), static_cast<UINT>(bytes.GetSize()));
+                file.Close();
+            }
+            catch (CFileException* e)
+            {
+                e->Delete();
+                file.Abort();
+                return SC_FILE_OPEN_FAILED;
+            }
+            return 0;
+        });
 }
 
 STATUSCODE PdSymTableFile::Read(PdGlbTable& table, const CString& path)
 {
-    return ZelCatchStatus([&]() -> STATUSCODE {
-        CFile file;
-        if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite))
-            return SC_FILE_OPEN_FAILED;
-        std::vector<BYTE> data;
-        try
+    return ZelCatchStatus(
+        [&]() -> STATUSCODE
         {
-            const DWORD length = file.GetLength();
-            if (length > MaxBodyLength + HeaderLength)
-                return SC_PRJ_FILE_CORRUPT;
-            data.resize(length);
-            if (length > 0 && file.Read(data.data(), length) != length)
-                return SC_PRJ_FILE_CORRUPT;
-            file.Close();
-        }
-        catch (CFileException* e)
-        {
-            e->Delete();
-            file.Abort();
-            return SC_FILE_OPEN_FAILED;
-        }
-        return ReadBytes(table, data.data(), static_cast<DWORD>(data.size()));
-    });
+            CFile file;
+            if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite))
+                return SC_FILE_OPEN_FAILED;
+            std::vector<BYTE> data;
+            try
+            {
+                const DWORD length = file.GetLength();
+                if (length > MaxBodyLength + HeaderLength)
+                    return SC_PRJ_FILE_CORRUPT;
+                data.resize(length);
+                if (length > 0 && file.Read(data.data(), length) != length)
+                    return SC_PRJ_FILE_CORRUPT;
+                file.Close();
+            }
+            catch (CFileException* e)
+            {
+                e->Delete();
+                file.Abort();
+                return SC_FILE_OPEN_FAILED;
+            }
+            return ReadBytes(table, data.data(), static_cast<DWORD>(data.size()));
+        });
 }

@@ -106,8 +106,7 @@ bool PdSymbol::HasSameContent(const PdSymbol& other) const
     const bool sameValue = m_Value.m_nKind == OPERAND_NONE
                                ? other.m_Value.m_nKind == OPERAND_NONE && m_Value.m_dwFlags == other.m_Value.m_dwFlags
                                : m_Value == other.m_Value;
-    return m_strName.m_Text.Str() == other.m_strName.m_Text.Str() && sameValue &&
-           m_dwDataType == other.m_dwDataType &&
+    return m_strName.m_Text.Str() == other.m_strName.m_Text.Str() && sameValue && m_dwDataType == other.m_dwDataType &&
            m_strComment.m_Text.Str() == other.m_strComment.m_Text.Str();
 }
 

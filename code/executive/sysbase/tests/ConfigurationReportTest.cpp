@@ -24,13 +24,23 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace reportsamples;
 
-LONG ReportTestInternationalMnemonics() { return 1; }
-LONG ReportTestDate() { return 1; }
-LONG ReportTestTimeSetting() { return 1; }
+LONG ReportTestInternationalMnemonics()
+{
+    return 1;
+}
+LONG ReportTestDate()
+{
+    return 1;
+}
+LONG ReportTestTimeSetting()
+{
+    return 1;
+}
 
 std::string Dump(const PdWizardConfiguration& config)
 {
@@ -114,8 +124,8 @@ TEST_F(ConfigurationReportTest, NoPasswordIsPrintedOrDumped)
     ASSERT_TRUE(Resbroker_SetLanguage("en"));
     char scrambled[80] = {};
     ASSERT_EQ(EX_InternetWizardConfiguration::EncryptPassword("ftpsecret9", scrambled), 1);
-    const std::vector<std::string> secrets = {"secret12", "pin4321", "adminpass1", "ftpsecret9",
-                                              "viewpass7", "9731", scrambled};
+    const std::vector<std::string> secrets = {"secret12",  "pin4321", "adminpass1", "ftpsecret9",
+                                              "viewpass7", "9731",    scrambled};
     for (const ReportKind& kind : ReportKinds())
     {
         const std::unique_ptr<PdWizardConfiguration> config = kind.m_Make();
@@ -180,4 +190,4 @@ TEST_F(ConfigurationReportTest, DumpsOfTheMotionConfigurations)
     EXPECT_NE(text.find("Requested Operation.................== MOVE_CONFIG\r\n"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

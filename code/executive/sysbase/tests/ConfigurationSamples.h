@@ -27,7 +27,8 @@
 #include <memory>
 #include <vector>
 
-namespace reportsamples {
+namespace reportsamples
+{
 
 inline SYSTEMTIME ReportTestTime(WORD day, WORD hour)
 {
@@ -314,7 +315,7 @@ inline std::unique_ptr<PdWizardConfiguration> MakeInternet()
 }
 
 inline EXPagingPhoneNumber PhoneNumber(const char* symbol, const char* name, const char* number, const char* pager,
-                                LONG category)
+                                       LONG category)
 {
     EXPagingPhoneNumber phone;
     phone.m_strSymbolName = symbol;
@@ -447,15 +448,24 @@ struct ReportKind
 inline const std::vector<ReportKind>& ReportKinds()
 {
     static const std::vector<ReportKind> kinds = {
-        {"position_module", MakePositionModule}, {"pulse_train", MakePulseTrain},
-        {"pulse_width", MakePulseWidth},         {"pid_analog", MakePid},
-        {"pid_digital", MakeDigitalPid},         {"network", MakeNetwork},
-        {"recipe", MakeRecipe},                  {"recipe_empty", MakeEmptyRecipe},
-        {"data_log", MakeDataLog},              {"data_log_empty", MakeEmptyDataLog},
-        {"asi", MakeASi},                        {"ethernet", MakeEthernet},
-        {"ethernet_bootp", MakeBootpEthernet},   {"internet", MakeInternet},
-        {"modem", MakeModem},                    {"modem_single_callback", MakeSingleCallbackModem},
-        {"counter", MakeCounter},                {"unknown", MakeUnknown},
+        {"position_module", MakePositionModule},
+        {"pulse_train", MakePulseTrain},
+        {"pulse_width", MakePulseWidth},
+        {"pid_analog", MakePid},
+        {"pid_digital", MakeDigitalPid},
+        {"network", MakeNetwork},
+        {"recipe", MakeRecipe},
+        {"recipe_empty", MakeEmptyRecipe},
+        {"data_log", MakeDataLog},
+        {"data_log_empty", MakeEmptyDataLog},
+        {"asi", MakeASi},
+        {"ethernet", MakeEthernet},
+        {"ethernet_bootp", MakeBootpEthernet},
+        {"internet", MakeInternet},
+        {"modem", MakeModem},
+        {"modem_single_callback", MakeSingleCallbackModem},
+        {"counter", MakeCounter},
+        {"unknown", MakeUnknown},
         {"text_display", MakeDisplayConfig},
     };
     return kinds;
@@ -473,4 +483,4 @@ inline EXPrintData Report(const PdWizardConfiguration& config)
     return data;
 }
 
-}  // namespace reportsamples
+} // namespace reportsamples

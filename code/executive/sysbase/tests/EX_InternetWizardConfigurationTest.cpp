@@ -21,7 +21,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> InternetLines(const CString& text)
 {
@@ -144,7 +145,7 @@ TEST(InternetFileRecordTest, ValidationRulesAndRestores)
     noText.ValidateAndSaveMailTo("x@y");
     EXPECT_EQ(noText.IsIncomplete(), 1);
 
-    const Case paths[] = {{"/data/x", 1},  {"dir/file.txt", 1}, {"file", 1},   {"C:/data/x", 0},
+    const Case paths[] = {{"/data/x", 1},  {"dir/file.txt", 1}, {"file", 1},    {"C:/data/x", 0},
                           {"/my data", 0}, {"./x", 0},          {"../up/x", 0}, {"..\\x", 0}};
     for (const Case& c : paths)
     {
@@ -380,7 +381,8 @@ TEST(InternetFileTextTest, NamedFilesTakeTheirExtension)
     EX_InternetWizardConfiguration other;
     ASSERT_EQ(other.ValidateAndStoreEmailConfigFile(path), 0);
     EXPECT_TRUE(other.m_EmailFile == config.m_EmailFile);
-    EXPECT_EQ(other.ValidateAndStoreUserConfigFile(CString((dir / "missing.udb").string().c_str())), SC_FILE_OPEN_FAILED);
+    EXPECT_EQ(other.ValidateAndStoreUserConfigFile(CString((dir / "missing.udb").string().c_str())),
+              SC_FILE_OPEN_FAILED);
     CString noDir = (dir / "no-such-dir" / "x").string().c_str();
     EXPECT_EQ(config.GenerateUserConfigFile(noDir), SC_FILE_OPEN_FAILED);
     std::filesystem::remove_all(dir);
@@ -559,7 +561,8 @@ TEST(InternetConfigTest, ListTreeAndDumpWithoutPasswords)
     first.SetHTTPtEnabled(0);
     list.StoreConfig(&first, 0);
     ASSERT_EQ(list.GetSize(), 2);
-    auto* pFirst = static_cast<EX_InternetWizardConfiguration*>(list.GetAt(0)->QueryBase(g_exInternetWizardConfigurationID));
+    auto* pFirst =
+        static_cast<EX_InternetWizardConfiguration*>(list.GetAt(0)->QueryBase(g_exInternetWizardConfigurationID));
     ASSERT_NE(pFirst, nullptr);
     EXPECT_EQ(pFirst->IsHTTPEnabled(), 0);
 
@@ -596,7 +599,8 @@ TEST(InternetConfigTest, ListTreeAndDumpWithoutPasswords)
 
 #include <Sysbase/project/PdProject.h>
 
-namespace {
+namespace
+{
 
 // The project's operations on its Internet modules: a file read into the module at a
 // position, and the wizard's copy that is no longer marked as uploaded.
@@ -620,8 +624,8 @@ TEST(InternetConfigTest, ProjectFilesByPositionAndTheUploadMark)
               SC_FILE_OPEN_FAILED);
 
     const std::unique_ptr<PdWizardConfiguration> pCopy = project.GetInternetWizardConfigAt(0);
-    const auto* pInternet = static_cast<const EX_InternetWizardConfiguration*>(
-        pCopy->QueryBase(g_exInternetWizardConfigurationID));
+    const auto* pInternet =
+        static_cast<const EX_InternetWizardConfiguration*>(pCopy->QueryBase(g_exInternetWizardConfigurationID));
     ASSERT_NE(pInternet, nullptr);
     EXPECT_EQ(pInternet->GetCreatedFromUpload(), 0);
     EXPECT_TRUE(pInternet->m_UserFile.GetUserAt(1) == source.m_UserFile.GetUserAt(1));
@@ -638,8 +642,8 @@ TEST(InternetConfigTest, TheKeyPhraseIsASetting)
     ASSERT_EQ(EX_InternetWizardConfiguration::EncryptPassword("secret", factory), 1);
 
     HKEY hKey = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\InternetModule", 0, nullptr,
-                              0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\InternetModule", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
               ERROR_SUCCESS);
     const char phrase[] = "Site phrase of the plant";
     RegSetValueExA(hKey, "PasswordKeyPhrase", 0, REG_SZ, reinterpret_cast<const BYTE*>(phrase), sizeof phrase);

@@ -19,7 +19,11 @@ public:
     HRESULT UploadBlock(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO, LONG, LONG, BYTE*, int) override { return E_NOTIMPL; }
     HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG, sCOMMZel_SYSTEMTIME*, sCOMMZel_SYSTEMTIME*) override { return E_NOTIMPL; }
+    HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG, sCOMMZel_SYSTEMTIME*,
+                               sCOMMZel_SYSTEMTIME*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT Directory1(sCOMMZel_NETWORK_INFO, int*, int*, int*) override { return E_NOTIMPL; }
     HRESULT Directory2(sCOMMZel_NETWORK_INFO, LONG, sCOMMZel_DIR2_DATA**, int*) override { return E_NOTIMPL; }
     HRESULT Directory3(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG, sCOMMZel_DIR3_DATA*) override { return E_NOTIMPL; }
@@ -37,7 +41,10 @@ public:
     HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
     HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO, int*, int*) override { return E_NOTIMPL; }
     HRESULT ValidateBaudRate(LONG, LONG*) override { return E_NOTIMPL; }
-    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT*, int, int*, int*) override { return E_NOTIMPL; }
+    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT*, int, int*, int*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO*, LONG, LONG, LONG) override { return E_NOTIMPL; }
     HRESULT Advise(LONG_PTR) override { return E_NOTIMPL; }
     HRESULT Unadvise(LONG_PTR) override { return E_NOTIMPL; }
@@ -77,7 +84,11 @@ public:
     HRESULT AddProcessID(LONG) override { return E_NOTIMPL; }
     HRESULT DelProcessID(LONG) override { return E_NOTIMPL; }
     HRESULT ClearBlock(sCOMMZel_NETWORK_INFO, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO, sCOMMZel_FORCE_LOCATIONS**, int*, sCOMMZel_FORCE_LOCATIONS**, int*, sCOMMZel_MEM_STRUCT**, int*) override { return E_NOTIMPL; }
+    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO, sCOMMZel_FORCE_LOCATIONS**, int*, sCOMMZel_FORCE_LOCATIONS**, int*,
+                            sCOMMZel_MEM_STRUCT**, int*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO, BYTE**, int*, BYTE*, int*) override { return E_NOTIMPL; }
     HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO, BYTE*, int) override { return E_NOTIMPL; }
     HRESULT PowerUpReset(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
@@ -90,12 +101,25 @@ public:
     HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO, sCOMMZel_PLC_SCAN_TIMES*) override { return E_NOTIMPL; }
     HRESULT GetL3Info(sCOMMZel_NETWORK_INFO, sCOMMZel_L3_INFO**) override { return E_NOTIMPL; }
     HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
-    HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO, sCOMMZel_DEVICE_INFORMATION**, sCOMMZel_DEVICE_MODULE_INFORMATION**, int*) override { return E_NOTIMPL; }
+    HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO, sCOMMZel_DEVICE_INFORMATION**,
+                                 sCOMMZel_DEVICE_MODULE_INFORMATION**, int*) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_DP_MODULE_INFO**) override { return E_NOTIMPL; }
-    HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MOTION_MODULE_INFO**) override { return E_NOTIMPL; }
+    HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MOTION_MODULE_INFO**) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MODEM_MODULE_INFO**) override { return E_NOTIMPL; }
-    HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO, int, sCOMMZel_INTELLIGENT_MODULE_HEADER**) override { return E_NOTIMPL; }
-    HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_ETHERNET_MODULE_INFO**) override { return E_NOTIMPL; }
+    HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO, int, sCOMMZel_INTELLIGENT_MODULE_HEADER**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_ETHERNET_MODULE_INFO**) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT GetErrorString(LONG, HRESULT, WCHAR**) override { return E_NOTIMPL; }
     HRESULT SetDefaultLocale(LONG) override { return E_NOTIMPL; }
     HRESULT SetHostThreadID(LONG) override { return E_NOTIMPL; }

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-namespace zeltest {
+namespace zeltest
+{
 
 class FakeProgramHost final : public PdObject, public IPdProgramHost, public IPdUnitSymbols
 {

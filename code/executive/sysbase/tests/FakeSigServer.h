@@ -9,7 +9,8 @@
 #include <map>
 #include <string>
 
-namespace zeltest {
+namespace zeltest
+{
 
 class FakeSignature final : public FakeComObject<FakeSignatureBase>
 {

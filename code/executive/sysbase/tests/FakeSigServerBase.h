@@ -5,12 +5,12 @@
 
 #include <Signserver/SigZelInterfaces.h>
 
-namespace zeltest {
+namespace zeltest
+{
 
 // Counted like a COM object; the creator holds it in a CComPtr. Base is one of the
 // not-implemented bases below.
-template <class Base>
-class FakeComObject : public Base
+template <class Base> class FakeComObject : public Base
 {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override
@@ -43,8 +43,7 @@ private:
 };
 
 // Owned by the test or by another fake; reference counts only serve the callers' holders.
-template <class Base>
-class FakeOwnedObject : public Base
+template <class Base> class FakeOwnedObject : public Base
 {
 public:
     HRESULT QueryInterface(REFIID riid, void** ppv) override
@@ -156,7 +155,10 @@ public:
     HRESULT GetSignatureSetsENO(int, int, int, int*) override { return E_NOTIMPL; }
     HRESULT HasRunModeEdgeBit(int, int, int*) override { return E_NOTIMPL; }
     HRESULT GetSupported(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetParamProfileInfo(int, int, int*, int*, int*, int*, int*, int*, int*, int*, int) override { return E_NOTIMPL; }
+    HRESULT GetParamProfileInfo(int, int, int*, int*, int*, int*, int*, int*, int*, int*, int) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT GetSTLVersion(int, int*) override { return E_NOTIMPL; }
     HRESULT GetSTLConversionVersion(int, int, int*) override { return E_NOTIMPL; }
     HRESULT GetLADVersion(int, int*) override { return E_NOTIMPL; }

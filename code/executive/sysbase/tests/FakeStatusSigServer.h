@@ -102,42 +102,45 @@ public:
     }
     HRESULT GetParameter(int index, ISigZelParameter** ppParameter) override
     {
-        if (ppParameter == nullptr || *ppParameter != nullptr) return E_POINTER;
-        if (!Has(index)) return SIGZEL_E_NOT_FOUND;
+        if (ppParameter == nullptr || *ppParameter != nullptr)
+            return E_POINTER;
+        if (!Has(index))
+            return SIGZEL_E_NOT_FOUND;
         *ppParameter = new FakeStatusParameter(m_Def.m_Parameters[static_cast<std::size_t>(index)]);
         (*ppParameter)->AddRef();
         return S_OK;
     }
     HRESULT GetParameterSize(int index, int* pSize) override
     {
-        if (!Has(index)) return SIGZEL_E_NOT_FOUND;
+        if (!Has(index))
+            return SIGZEL_E_NOT_FOUND;
         *pSize = m_Def.m_Parameters[static_cast<std::size_t>(index)].m_nSize;
         return S_OK;
     }
     HRESULT GetParameterDefStatusType(int index, eSIGZel_LITERAL_TYPE* pType) override
     {
-        if (!Has(index)) return SIGZEL_E_NOT_FOUND;
+        if (!Has(index))
+            return SIGZEL_E_NOT_FOUND;
         *pType = m_Def.m_Parameters[static_cast<std::size_t>(index)].m_eDefType;
         return S_OK;
     }
     HRESULT GetParameterVarType(int index, eSIGZel_VAR_TYPE* pType) override
     {
-        if (!Has(index)) return SIGZEL_E_NOT_FOUND;
+        if (!Has(index))
+            return SIGZEL_E_NOT_FOUND;
         *pType = m_Def.m_Parameters[static_cast<std::size_t>(index)].m_eVarType;
         return S_OK;
     }
     HRESULT GetParameterDataTypes(int index, DWORD* pTypes) override
     {
-        if (!Has(index)) return SIGZEL_E_NOT_FOUND;
+        if (!Has(index))
+            return SIGZEL_E_NOT_FOUND;
         *pTypes = m_Def.m_Parameters[static_cast<std::size_t>(index)].m_nDataTypes;
         return S_OK;
     }
 
 private:
-    bool Has(int index) const
-    {
-        return index >= 0 && static_cast<std::size_t>(index) < m_Def.m_Parameters.size();
-    }
+    bool Has(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_Def.m_Parameters.size(); }
 
     int m_nId;
     StatusSignatureDef m_Def;
@@ -148,9 +151,11 @@ class FakeStatusSigServer final : public FakeComObject<FakeSigServerBase>
 public:
     HRESULT GetSignature(int instId, int subId, ISigZelSignature** ppSignature) override
     {
-        if (ppSignature == nullptr || *ppSignature != nullptr) return E_POINTER;
+        if (ppSignature == nullptr || *ppSignature != nullptr)
+            return E_POINTER;
         auto it = m_Signatures.find(instId);
-        if (it == m_Signatures.end()) return SIGZEL_E_NOT_FOUND;
+        if (it == m_Signatures.end())
+            return SIGZEL_E_NOT_FOUND;
         *ppSignature = new FakeStatusSignature(instId, it->second);
         (*ppSignature)->AddRef();
         return S_OK;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace zeltest {
+namespace zeltest
+{
 
 // A parameter without a name fails GetName, as an unreadable parameter would.
 struct TreeParam
@@ -29,11 +30,11 @@ struct TreeSig
     // For the look-ups by instruction id and sub id of the tree's leaves.
     int subId = 0;
     eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_FUNCTION;
-    std::u16string name {};
+    std::u16string name{};
     int supported = 1;
     // A failure here makes GetSupported fail.
     HRESULT supportedResult = S_OK;
-    std::vector<TreeParam> params {};
+    std::vector<TreeParam> params{};
 };
 
 class FakeTreeParameter final : public FakeOwnedObject<FakeSigParameterBase>

@@ -15,7 +15,8 @@
 #include <map>
 #include <string>
 
-namespace zeltest {
+namespace zeltest
+{
 
 inline constexpr GUID FullProjectGuid = {0x1234ABCD, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
 

@@ -18,7 +18,8 @@
 #include <cstring>
 #include <string>
 
-namespace zeltest {
+namespace zeltest
+{
 
 inline std::string FileBytes(CCompMemFile& file)
 {
@@ -161,7 +162,7 @@ inline std::string OlderBody(int v, const std::string& format5)
     }
     if (v < 15)
         file.WriteWord(9); // station
-    file.WriteByte(4); // baud rate
+    file.WriteByte(4);     // baud rate
     for (int i = 0; i < 4; ++i)
         file.WriteSystemTime(t);
     PdPouMap().Store(file);

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 DWORD AddBlock(PdFolder& folder, Pd_IDType type, WORD offset, Pd_PROTECTION protection)
 {

@@ -10,7 +10,8 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace
+{
 
 GRID_REGION Region(const char* text1, const char* text2)
 {
@@ -65,7 +66,8 @@ TEST(PdCellElementTest, RoundTripThroughTheStream)
 // cannot be stored matches nothing.
 TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
 {
-    const auto bytes = [](const PdCellElement& cell) {
+    const auto bytes = [](const PdCellElement& cell)
+    {
         CCompMemFile file;
         cell.Store(file);
         std::vector<BYTE> stored(file.GetLength());
@@ -106,16 +108,22 @@ TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
         {"vertical", [](PdCellElement& c) { c.SetVertType(1); }, false},
         {"box lines", [](PdCellElement& c) { c.SetBoxLines(1, 0); }, false},
         {"a region more", [](PdCellElement& c) { c.AddRegion(GRID_REGION()); }, false},
-        {"region text", [](PdCellElement& c) {
+        {"region text",
+         [](PdCellElement& c)
+         {
              GRID_MATRIX_ELEMENT e = c.GetMatrixElement();
              PdCopyGridText(e.regions[1].text2, "OUT2");
              c.SetMatrixElement(e);
-         }, false},
-        {"region tick", [](PdCellElement& c) {
+         },
+         false},
+        {"region tick",
+         [](PdCellElement& c)
+         {
              GRID_MATRIX_ELEMENT e = c.GetMatrixElement();
              e.regions[0].tick1 = 2;
              c.SetMatrixElement(e);
-         }, false},
+         },
+         false},
         {"operand value", [&](PdCellElement& c) { c.ReplaceOperand(0, &other); }, false},
         {"empty slot filled", [&](PdCellElement& c) { c.ReplaceOperand(1, &other); }, false},
         {"an operand more", [&](PdCellElement& c) { c.AddOperand(&other); }, false},
@@ -162,8 +170,8 @@ TEST(PdCellElementTest, OlderVersions)
         BYTE b;
         GRID_GRAPHIC expected;
     };
-    for (const Case c : {Case{2, 3, HORIZONTAL}, Case{9, 0, NO_ELEMENT}, Case{3, 0, CONTACT},
-                         Case{0, 4, POWER_FLOW_REQUIRED}})
+    for (const Case c :
+         {Case{2, 3, HORIZONTAL}, Case{9, 0, NO_ELEMENT}, Case{3, 0, CONTACT}, Case{0, 4, POWER_FLOW_REQUIRED}})
     {
         CCompMemFile file;
         file.WriteByte(1);
@@ -252,9 +260,8 @@ TEST(PdCellElementTest, TopElementsAndOperandAccess)
         GRID_CELL_LINE top;
         int expected;
     };
-    for (const Case c : {Case{2, 1001, COIL, 0, 1}, Case{2, 1002, COIL, 0, 0},
-                         Case{2, 1, HORIZONTAL, 0, 1}, Case{2, 30, BOX_NO_POWER, 1, 0},
-                         Case{1, 30, BOX_NO_POWER, 1, 1}, Case{1, 30, BOX_POWER, 0, 0},
+    for (const Case c : {Case{2, 1001, COIL, 0, 1}, Case{2, 1002, COIL, 0, 0}, Case{2, 1, HORIZONTAL, 0, 1},
+                         Case{2, 30, BOX_NO_POWER, 1, 0}, Case{1, 30, BOX_NO_POWER, 1, 1}, Case{1, 30, BOX_POWER, 0, 0},
                          Case{6, 30, BOX_POWER, 1, 0}})
     {
         PdCellElement cell = Cell(c.id, c.graphic);

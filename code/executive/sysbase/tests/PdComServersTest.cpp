@@ -203,8 +203,8 @@ TEST_F(PdComServersTest, StartUpReachesTheSimulatedControllerThroughTheHost)
 {
     zeltest::TempDir runtime;
     zeltest::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().string());
-    const ZelClassRegistration host{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
-                                    COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Connection host", nullptr};
+    const ZelClassRegistration host{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID, COMMZELHOST_REMOTE_PROGID_INDEPENDENT,
+                                    "Connection host", nullptr};
     ASSERT_EQ(ZelRegisterLocalServer(host, ZEL_SIM_HOST), S_OK);
     ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
 
@@ -259,8 +259,8 @@ TEST_F(PdComServersTest, AHostThatCannotStartSaysWhyAndRequestsAnswerIt)
     const fs::path ends = runtime / "host-that-ends";
     zeltest::WriteFileBytes(ends, "#!/bin/sh\nexit 1\n");
     fs::permissions(ends, fs::perms(0755));
-    const ZelClassRegistration host{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
-                                    COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Connection host", nullptr};
+    const ZelClassRegistration host{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID, COMMZELHOST_REMOTE_PROGID_INDEPENDENT,
+                                    "Connection host", nullptr};
     struct Case
     {
         const char* what;

@@ -8,7 +8,8 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace
+{
 
 ADDRESS_STRUCT Address(DWORD area, OPERAND_SIZE size, DWORD offset, ADDRESSING_MODE mode = ADDR_DIRECT)
 {
@@ -109,9 +110,9 @@ TEST(PdCrossRefElementListTest, ElementsStaySortedWhateverTheInsertionOrder)
     { return std::make_tuple(PdCrossRefElement::SortOrder(a.m_eArea), a.m_eMode, a.m_eSize, a.m_ulOffset); };
     std::vector<ADDRESS_STRUCT> expected = addresses;
     std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
-    expected.erase(std::unique(expected.begin(), expected.end(),
-                               [&](const auto& a, const auto& b) { return key(a) == key(b); }),
-                   expected.end());
+    expected.erase(
+        std::unique(expected.begin(), expected.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+        expected.end());
     ASSERT_EQ(list.GetNumElements(), expected.size());
     DWORD total = 0;
     for (WORD i = 0; i < list.GetNumElements(); ++i)
@@ -141,7 +142,8 @@ TEST(PdCrossRefElementListTest, UsesAddedBetweenReadsJoinTheSortedOrder)
         addresses.push_back(Address(areas[random() % 7], sizes[random() % 4], random() % 300));
 
     // Each use tells where it came from, so that the order of an element's uses shows.
-    const auto use = [](size_t i) { return i % 5 == 0 ? DbUse(static_cast<DWORD>(i)) : LadUse(1, static_cast<WORD>(i)); };
+    const auto use = [](size_t i)
+    { return i % 5 == 0 ? DbUse(static_cast<DWORD>(i)) : LadUse(1, static_cast<WORD>(i)); };
     PdCrossRefElementList whole;
     for (size_t i = 0; i < addresses.size(); ++i)
         whole.AddReference(addresses[i], use(i));
@@ -170,15 +172,15 @@ TEST(PdCrossRefElementListTest, UsesAddedBetweenReadsJoinTheSortedOrder)
         ASSERT_EQ(a.GetNumAllReferences(), b.GetNumAllReferences()) << i;
         for (int k = 0; k < a.GetNumAllReferences(); ++k)
         {
-            EXPECT_EQ(a.GetAnyReferenceAt(k).GetPath().m_Lad.m_nNetwork, b.GetAnyReferenceAt(k).GetPath().m_Lad.m_nNetwork);
+            EXPECT_EQ(a.GetAnyReferenceAt(k).GetPath().m_Lad.m_nNetwork,
+                      b.GetAnyReferenceAt(k).GetPath().m_Lad.m_nNetwork);
             EXPECT_EQ(a.GetAnyReferenceAt(k).GetPath().m_Db.m_nLine, b.GetAnyReferenceAt(k).GetPath().m_Db.m_nLine);
         }
         // In the order they came: program order.
         for (int k = 1; k < b.GetNumAllReferences(); ++k)
         {
-            const auto order = [](const PdReference& r) {
-                return r.IsDataBlockReference() ? r.GetPath().m_Db.m_nLine : r.GetPath().m_Lad.m_nNetwork;
-            };
+            const auto order = [](const PdReference& r)
+            { return r.IsDataBlockReference() ? r.GetPath().m_Db.m_nLine : r.GetPath().m_Lad.m_nNetwork; };
             EXPECT_LT(order(b.GetAnyReferenceAt(k - 1)), order(b.GetAnyReferenceAt(k))) << i;
         }
     }

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 PdAddressOperand Address(OPERAND_SIZE size, DWORD offset)
 {
@@ -27,8 +28,7 @@ PdAddressOperand Address(OPERAND_SIZE size, DWORD offset)
     return PdAddressOperand(a);
 }
 
-PdLiteralOperand Literal(OPERAND_SIZE size, DWORD value, LITERAL_TYPE type = LITERAL_UNSIGNED,
-                         const char* text = "")
+PdLiteralOperand Literal(OPERAND_SIZE size, DWORD value, LITERAL_TYPE type = LITERAL_UNSIGNED, const char* text = "")
 {
     LITERAL_STRUCT l;
     l.m_eType = type;
@@ -258,7 +258,8 @@ TEST(PdDataBlockTest, StoredSlotsKeepTheirPlaces)
     CCompMemFile file;
     block.Store(file);
     // version, three model strings, password length, slot count, then slot 0's marker.
-    const std::vector<BYTE> bytes = [&file] {
+    const std::vector<BYTE> bytes = [&file]
+    {
         file.SeekToBegin();
         std::vector<BYTE> all(file.GetLength());
         file.Read(all.data(), static_cast<UINT>(all.size()));

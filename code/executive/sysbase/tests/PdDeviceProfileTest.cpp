@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class PdDeviceProfileTest : public ::testing::Test
 {
@@ -166,7 +167,8 @@ TEST(PdNetworkInfoTest, AddressTextAndProcessStamp)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Puts the connection server and the feature server in the globals for the test's duration.
 class ScopedServers

@@ -20,8 +20,7 @@ namespace
 using zeltest::StatusParameterDef;
 using zeltest::StatusSignatureDef;
 
-ADDRESS_STRUCT Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset,
-                       ADDRESSING_MODE mode = ADDR_DIRECT)
+ADDRESS_STRUCT Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset, ADDRESSING_MODE mode = ADDR_DIRECT)
 {
     ADDRESS_STRUCT a;
     a.m_eMode = mode;
@@ -105,9 +104,9 @@ TEST_F(PdInstructionStatusTest, RecordOffsetsFollowTheScheme)
     {
         int scheme;
         int size;
-        LONG in;           // value offset of IN
-        LONG outPointer;   // pointer offset of OUT
-        LONG outValue;     // value offset of OUT
+        LONG in;         // value offset of IN
+        LONG outPointer; // pointer offset of OUT
+        LONG outValue;   // value offset of OUT
     };
     const Case cases[] = {
         {1, 10, 3, 5, 9},  // in order, the pointer ahead of its value
@@ -115,8 +114,7 @@ TEST_F(PdInstructionStatusTest, RecordOffsetsFollowTheScheme)
         {3, 10, 9, 3, 7},  // operand 1 first, values from 7
         {4, 8, -1, 3, 7},  // operand 0 not returned
         {5, 4, 3, -1, -1}, // only operand 0
-        {8, 3, -1, -1, -1},
-        {9, 0, -1, -1, -1},
+        {8, 3, -1, -1, -1}, {9, 0, -1, -1, -1},
     };
     for (const Case& c : cases)
     {
@@ -165,7 +163,12 @@ TEST_F(PdInstructionStatusTest, MappingFailuresThrowTheirCodes)
     PdInstruction unknown(nullptr, true);
     unknown.SetID(999);
     Add(unknown, Address(AREA_V, OPSIZE_WORD, 10));
-    EXPECT_EQ(ZelCatchStatus([&] { unknown.MapStatusDataToOperandValues(); return LONG{0}; }),
+    EXPECT_EQ(ZelCatchStatus(
+                  [&]
+                  {
+                      unknown.MapStatusDataToOperandValues();
+                      return LONG{0};
+                  }),
               SIGZEL_E_NOT_FOUND);
 
     Define(781, MoveDef(3));
@@ -173,7 +176,12 @@ TEST_F(PdInstructionStatusTest, MappingFailuresThrowTheirCodes)
     three.SetID(781);
     for (int i = 0; i < 3; ++i)
         Add(three, Address(AREA_V, OPSIZE_WORD, 10));
-    EXPECT_EQ(ZelCatchStatus([&] { three.MapStatusDataToOperandValues(); return LONG{0}; }),
+    EXPECT_EQ(ZelCatchStatus(
+                  [&]
+                  {
+                      three.MapStatusDataToOperandValues();
+                      return LONG{0};
+                  }),
               ZelResult(0xA0000A78));
 }
 
@@ -297,7 +305,12 @@ TEST_F(PdInstructionStatusTest, ListMapsWithinTheLimitAndStoresBoundedRecords)
     list.CleanStatus(0, 0);
     const std::vector<BYTE> truncated(block.begin(), block.begin() + 13);
     PdStatusCursor cut{truncated.data(), static_cast<DWORD>(truncated.size()), 0};
-    EXPECT_EQ(ZelCatchStatus([&] { list.StoreStatusData(m_Forced, cut, 0, 0, 0); return LONG{0}; }),
+    EXPECT_EQ(ZelCatchStatus(
+                  [&]
+                  {
+                      list.StoreStatusData(m_Forced, cut, 0, 0, 0);
+                      return LONG{0};
+                  }),
               SC_STATUS_BLOCK_MALFORMED);
     EXPECT_EQ(cut.m_nPosition, 0u);
     EXPECT_EQ(list[0].GetValid(), 0) << "nothing stored";
@@ -322,8 +335,8 @@ TEST_F(PdInstructionStatusTest, ListIsAnEosStatusObject)
 TEST_F(PdInstructionStatusTest, EosRequestsSkipLocalsAccumulatorsAndConstants)
 {
     StatusSignatureDef def;
-    def.m_Parameters = {Param(OPSIZE_WORD), Param(OPSIZE_WORD), Param(OPSIZE_DWORD),
-                        Param(OPSIZE_WORD), Param(OPSIZE_BYTE, eSIGZel_LITERAL_ASCII, eSIGZel_VAR_INPUT, -8)};
+    def.m_Parameters = {Param(OPSIZE_WORD), Param(OPSIZE_WORD), Param(OPSIZE_DWORD), Param(OPSIZE_WORD),
+                        Param(OPSIZE_BYTE, eSIGZel_LITERAL_ASCII, eSIGZel_VAR_INPUT, -8)};
     Define(781, def);
     PdInstructionList list;
     PdInstruction inst(nullptr, true);
@@ -536,7 +549,8 @@ TEST(PdInstructionStatusRealSignatures, AddDropsTheInputThatIsTheOutput)
 {
     zeltest::ScopedSigServer server;
     ASSERT_TRUE(server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
-    auto word = [](DWORD offset) {
+    auto word = [](DWORD offset)
+    {
         ADDRESS_STRUCT a;
         a.m_eMode = ADDR_DIRECT;
         a.m_eArea = AREA_V;
@@ -562,7 +576,8 @@ TEST(PdInstructionStatusRealSignatures, AddDropsTheInputThatIsTheOutput)
         add.AddOperand(&in2);
         add.AddOperand(nullptr);
         add.AddOperand(&out);
-        auto operand = [&add](int index) {
+        auto operand = [&add](int index)
+        {
             CBaseOperand* pOperand = nullptr;
             add.GetOperandAt(static_cast<WORD>(index), pOperand);
             return PdBaseOperand::FromCore(pOperand);

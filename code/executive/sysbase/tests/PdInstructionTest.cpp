@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 CAddressOperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
 {

@@ -13,7 +13,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 using zeltest::FakeTreeSigServer;
 using zeltest::TreeParam;
@@ -43,11 +44,11 @@ std::vector<int> CategoryIds(const PdProjectList& list, PdNodeType type)
 
 const std::vector<TreeSig> Signatures = {
     // id, editors, sets, category, IEC category
-    {10, 1 | 2 | 4, 1, 1, 1},      // bit logic everywhere in the own set
-    {11, 4, 0, 1, 1},              // STL only, in no set: still in STL in both modes
-    {12, 1, 2, 1, 1},              // IEC LAD only
+    {10, 1 | 2 | 4, 1, 1, 1},                 // bit logic everywhere in the own set
+    {11, 4, 0, 1, 1},                         // STL only, in no set: still in STL in both modes
+    {12, 1, 2, 1, 1},                         // IEC LAD only
     {13, 1 | 2 | 4, 1 | 2, 1048576, 1048576}, // not visible
-    {14, 1, 1, 8320, 8320},        // program control
+    {14, 1, 1, 8320, 8320},                   // program control
 };
 
 TEST(PdInstructionTreeTest, LanguageFoldersFollowEditorsSetsAndCategories)
@@ -102,7 +103,9 @@ TEST(PdInstructionTreeTest, OneSubroutineFolderPerLanguage)
         for (int i = 0; i < pLang->GetNodeCnt(); ++i)
         {
             const PdNode* pNode = list.GetNode(pLang->GetNodeAt(i));
-            named += pNode != nullptr && (pNode->GetNodeType() == 111 || pNode->GetName().Str() == EXString(4846).Str()) ? 1 : 0;
+            named += pNode != nullptr && (pNode->GetNodeType() == 111 || pNode->GetName().Str() == EXString(4846).Str())
+                         ? 1
+                         : 0;
         }
         EXPECT_EQ(named, 1) << "editor " << editor;
         EXPECT_EQ(pLang->GetNodeAt(pLang->GetNodeCnt() - 1), list.GetSbrFolder());
@@ -261,9 +264,12 @@ TEST(PdInstructionTreeTest, InitCmdWiresANameOnce)
         const char16_t* name;
         const char* shown;
     } cases[] = {
-        {eSIGZel_INST_TYPE_CONTACT, u"-|NOT|-", "-|NOT|-"}, {eSIGZel_INST_TYPE_CONTACT, u"-||-", "-||-"},
-        {eSIGZel_INST_TYPE_CONTACT, u"NOT", "-|NOT|-"},     {eSIGZel_INST_TYPE_COIL, u"-(S)", "-(S)"},
-        {eSIGZel_INST_TYPE_COIL, u"-()", "-()"},            {eSIGZel_INST_TYPE_COIL, u"S", "-(S)"},
+        {eSIGZel_INST_TYPE_CONTACT, u"-|NOT|-", "-|NOT|-"},
+        {eSIGZel_INST_TYPE_CONTACT, u"-||-", "-||-"},
+        {eSIGZel_INST_TYPE_CONTACT, u"NOT", "-|NOT|-"},
+        {eSIGZel_INST_TYPE_COIL, u"-(S)", "-(S)"},
+        {eSIGZel_INST_TYPE_COIL, u"-()", "-()"},
+        {eSIGZel_INST_TYPE_COIL, u"S", "-(S)"},
     };
     int nId = 40;
     std::vector<TreeSig> sigs;
@@ -291,14 +297,16 @@ TEST(PdInstructionTreeTest, InitCmdLeavesNodesItCannotDescribe)
         {.id = 2005, .subId = 1, .type = eSIGZel_INST_TYPE_FUNCTION, .name = u"LibBox"},
     });
     PdFolder units;
-    auto blank = [&units](const Pd_ID& id) {
+    auto blank = [&units](const Pd_ID& id)
+    {
         const DWORD h = NewLeaf(units, id);
         units.GetNode(h)->SetName("old");
         units.GetNode(h)->SetNodeType(7);
         units.GetNode(h)->SetHelp(9);
         return h;
     };
-    auto unchanged = [&units](DWORD h) {
+    auto unchanged = [&units](DWORD h)
+    {
         const PdNode* pNode = units.GetNode(h);
         return pNode->GetName() == "old" && pNode->GetNodeType() == 7 && pNode->GetHelp() == 9u;
     };
@@ -349,10 +357,8 @@ TEST(PdInstructionTreeTest, InitTipListsTheReadableParameters)
     GlobalServerScope scope(&server);
     PdFolder units;
     const CBuildOperand build;
-    auto line = [&build](const char* name, VAR_TYPE varType, DWORD types) {
-        return CString("  ") + name + "(" + build.BuildVarTypeString(varType) + "):" +
-               build.BuildTypeString(types);
-    };
+    auto line = [&build](const char* name, VAR_TYPE varType, DWORD types)
+    { return CString("  ") + name + "(" + build.BuildVarTypeString(varType) + "):" + build.BuildTypeString(types); };
 
     // An instruction's tip starts with its text by id; the power-flow pin is marked.
     const DWORD inst = NewLeaf(units, Command(40));

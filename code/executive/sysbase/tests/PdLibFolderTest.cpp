@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 DWORD AddNamed(PdFolder& folder, PdNodeType type, const char* name)
 {

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 PdLineElement Line(WORD id, LONG status)
 {

@@ -40,10 +40,22 @@ Op Lit(LITERAL_TYPE type, OPERAND_SIZE size, DWORD value)
     return std::make_shared<PdLiteralOperand>(l);
 }
 
-Op VW(DWORD n) { return Addr(AREA_V, OPSIZE_WORD, n); }
-Op VD(DWORD n) { return Addr(AREA_V, OPSIZE_DWORD, n); }
-Op VB(DWORD n) { return Addr(AREA_V, OPSIZE_BYTE, n); }
-Op Bit(MEMORY_AREA_MASK area, DWORD byte, DWORD bit) { return Addr(area, OPSIZE_BIT, byte * 8 + bit); }
+Op VW(DWORD n)
+{
+    return Addr(AREA_V, OPSIZE_WORD, n);
+}
+Op VD(DWORD n)
+{
+    return Addr(AREA_V, OPSIZE_DWORD, n);
+}
+Op VB(DWORD n)
+{
+    return Addr(AREA_V, OPSIZE_BYTE, n);
+}
+Op Bit(MEMORY_AREA_MASK area, DWORD byte, DWORD bit)
+{
+    return Addr(area, OPSIZE_BIT, byte * 8 + bit);
+}
 const Op none;
 
 PdInstruction Make(WORD id, const std::vector<Op>& operands)
@@ -85,12 +97,11 @@ public:
         LOG_ClearEvents();
     }
 
-    LONG Expand(PdInstructionList& list, const PdInstruction& source, const RoundTrip& c,
-                CWordArray& errors, WORD row = 3, WORD column = 4)
+    LONG Expand(PdInstructionList& list, const PdInstruction& source, const RoundTrip& c, CWordArray& errors,
+                WORD row = 3, WORD column = 4)
     {
         Pd_ID pou;
-        return PdMacroExpansion::Run(list, c.mode, c.language, c.eno, source, pou, 7, row, column,
-                                     errors, c.version);
+        return PdMacroExpansion::Run(list, c.mode, c.language, c.eno, source, pou, 7, row, column, errors, c.version);
     }
 
 protected:
@@ -121,23 +132,51 @@ std::vector<RoundTrip> Cases()
         {"real subtract", 0, 2, 1, 0, 331, {none, VD(0), VD(4), none, VD(8)}, {783, 711}, 0},
         {"real subtract, OUT is IN2", 0, 2, 1, 0, 331, {none, VD(0), VD(4), none, VD(4)}, {712, 710}, 0},
         {"F multiply into memory", 0, 2, 1, 0, 349, {none, VW(0), VW(2), none, VD(10)}, {781, 729}, 0},
-        {"F divide through a pointer", 0, 2, 1, 0, 352,
-         {none, VW(0), VW(2), none, Addr(AREA_V, OPSIZE_DWORD, 20, ADDR_INDIRECT)}, {726, 781, 728, 732}, 0},
+        {"F divide through a pointer",
+         0,
+         2,
+         1,
+         0,
+         352,
+         {none, VW(0), VW(2), none, Addr(AREA_V, OPSIZE_DWORD, 20, ADDR_INDIRECT)},
+         {726, 781, 728, 732},
+         0},
         {"A add with ENO", 0, 2, 1, 1, 345, {none, VW(0), VW(2), none, VW(4)}, {781, 865, 725, 865}, 0},
-        {"E subtract, OUT is IN2, ENO", 0, 1, 1, 1, 347, {none, VW(0), VW(4), none, VW(4)},
-         {761, 865, 736, 865, 725, 865}, 0},
+        {"E subtract, OUT is IN2, ENO",
+         0,
+         1,
+         1,
+         1,
+         347,
+         {none, VW(0), VW(4), none, VW(4)},
+         {761, 865, 736, 865, 725, 865},
+         0},
         {"IEC TON", 1, 2, 1, 0, 505, {timer, none, pt, q, VW(10)}, {855, 510, 532, 781, 522, 781, 531}, 0},
         {"IEC TOF", 1, 2, 1, 0, 506, {timer, none, pt, q, VW(10)}, {857, 510, 532, 531, 510, 781, 531}, 0},
         {"IEC TP", 1, 1, 1, 0, 507, {timer, none, pt, q, VW(10)}, {512, 855, 514, 532, 594, 781, 522, 781, 531}, 0},
         {"IEC CTU", 1, 2, 2, 0, 300, {counter, none, none, pt, q, VW(20)}, {700, 597, 781, 531, 510, 532, 531}, 0},
         {"IEC CTD", 1, 1, 2, 0, 301, {counter, none, none, pt, q, VW(20)}, {701, 510, 781, 531, 510, 532, 531}, 0},
-        {"IEC CTUD", 1, 2, 2, 0, 302, {counter, none, none, none, none, pt, q, qd, VW(20)},
-         {532, 531, 702, 597, 781, 532, 531, 522, 511, 596, 781, 532, 532, 510, 781, 531, 522, 510}, 0},
+        {"IEC CTUD",
+         1,
+         2,
+         2,
+         0,
+         302,
+         {counter, none, none, none, none, pt, q, qd, VW(20)},
+         {532, 531, 702, 597, 781, 532, 531, 522, 511, 596, 781, 532, 532, 510, 781, 531, 522, 510},
+         0},
         // At a load or and position the bistables and counters become one instruction each.
         {"IEC CTU at a load position", 1, 2, 0, 0, 300, {counter, none, none, pt, q, VW(20)}, {872}, 0},
         {"IEC CTD in series, FBD", 1, 1, 1, 0, 301, {counter, none, none, pt, q, VW(20)}, {873}, 0},
-        {"IEC CTUD at a load position", 1, 2, 0, 0, 302, {counter, none, none, none, none, pt, q, qd, VW(20)},
-         {874}, 0},
+        {"IEC CTUD at a load position",
+         1,
+         2,
+         0,
+         0,
+         302,
+         {counter, none, none, none, none, pt, q, qd, VW(20)},
+         {874},
+         0},
         {"SR at a load position", 0, 2, 0, 0, 140, {Bit(AREA_M, 1, 0)}, {870}, 0},
         {"RS in series, FBD", 0, 1, 1, 0, 141, {Bit(AREA_M, 1, 0)}, {871}, 0},
         {"SR in parallel", 0, 2, 2, 0, 140, {Bit(AREA_M, 1, 0)}, {522, 511, 528, 532}, 0},
@@ -152,8 +191,7 @@ std::vector<RoundTrip> Cases()
 // Expands the case into the list, checks the natives, recognises them into the target and
 // checks that the source instruction came back, that the position passed every native and
 // that the list stayed as it was; then empties the list for the next case.
-void ExpectRoundTrip(PdMacroTest& test, PdInstructionList& list, PdInstruction& recognised,
-                     const RoundTrip& c)
+void ExpectRoundTrip(PdMacroTest& test, PdInstructionList& list, PdInstruction& recognised, const RoundTrip& c)
 {
     CWordArray errors;
     const PdInstruction source = Make(c.id, c.operands);
@@ -261,19 +299,43 @@ TEST_F(PdMacroTest, OverlapErrorsAreLoggedWithTheirLocation)
     const std::vector<OverlapCase> cases = {
         {"direct IN2 overlaps OUT", 345, {none, VW(0), VW(5), none, VW(4)}, 0xA0000002, true, {781, 725}},
         {"non-commutative OUT is IN2", 353, {none, VW(0), VW(4), none, VW(4)}, 0xA0000002, true, {}},
-        {"indirect IN2 overlaps OUT", 345,
-         {none, VW(0), Addr(AREA_V, OPSIZE_WORD, 3, ADDR_INDIRECT), none, VW(4)}, 0xA0000003, true, {781, 725}},
-        {"IN2 indirect through the OUT accumulator", 345,
+        {"indirect IN2 overlaps OUT",
+         345,
+         {none, VW(0), Addr(AREA_V, OPSIZE_WORD, 3, ADDR_INDIRECT), none, VW(4)},
+         0xA0000003,
+         true,
+         {781, 725}},
+        {"IN2 indirect through the OUT accumulator",
+         345,
          {none, VW(0), Addr(AREA_AC, OPSIZE_WORD, 1, ADDR_INDIRECT), none, Addr(AREA_AC, OPSIZE_WORD, 1)},
-         0xA0000004, true, {781, 725}},
+         0xA0000004,
+         true,
+         {781, 725}},
         {"16-bit divide, IN2 is the low word", 352, {none, VW(0), VW(12), none, VD(10)}, 0xA0000002, true, {}},
-        {"16-bit multiply, IN2 overlaps the low word", 349, {none, VW(0), VW(11), none, VD(10)}, 0xA0000005, true, {781}},
-        {"16-bit multiply, IN1 overlaps the pointer", 349,
-         {none, VW(21), VW(0), none, Addr(AREA_V, OPSIZE_DWORD, 20, ADDR_INDIRECT)}, 0xA0000007, true, {726, 781, 728}},
-        {"16-bit multiply into an address-of", 349,
-         {none, VW(0), VW(2), none, Addr(AREA_V, OPSIZE_DWORD, 20, ADDR_ADDRESSOF)}, 0xE0000AF0, false, {}},
-        {"OUT without an address", 345, {none, VW(0), VW(2), none, Lit(LITERAL_SIGNED, OPSIZE_WORD, 1)},
-         0xE0000AF0, false, {}},
+        {"16-bit multiply, IN2 overlaps the low word",
+         349,
+         {none, VW(0), VW(11), none, VD(10)},
+         0xA0000005,
+         true,
+         {781}},
+        {"16-bit multiply, IN1 overlaps the pointer",
+         349,
+         {none, VW(21), VW(0), none, Addr(AREA_V, OPSIZE_DWORD, 20, ADDR_INDIRECT)},
+         0xA0000007,
+         true,
+         {726, 781, 728}},
+        {"16-bit multiply into an address-of",
+         349,
+         {none, VW(0), VW(2), none, Addr(AREA_V, OPSIZE_DWORD, 20, ADDR_ADDRESSOF)},
+         0xE0000AF0,
+         false,
+         {}},
+        {"OUT without an address",
+         345,
+         {none, VW(0), VW(2), none, Lit(LITERAL_SIGNED, OPSIZE_WORD, 1)},
+         0xE0000AF0,
+         false,
+         {}},
     };
     for (const OverlapCase& c : cases)
     {
@@ -333,8 +395,8 @@ TEST_F(PdMacroTest, SingleNativesWithoutAGroupOrRefused)
         WORD native;
         std::vector<Op> operands;
         LONG status;
-        WORD id;   // ID_NONE: nothing set
-        int left;  // instructions left in the list
+        WORD id;  // ID_NONE: nothing set
+        int left; // instructions left in the list
     };
     const Op n = Lit(LITERAL_UNSIGNED, OPSIZE_BYTE, 2);
     const Op unit = Lit(LITERAL_UNSIGNED, OPSIZE_BYTE, 3);

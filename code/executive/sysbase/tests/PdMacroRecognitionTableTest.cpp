@@ -151,8 +151,8 @@ TEST_F(PdMacroRecognitionTableTest, EveryNativeIdAloneAndBehindItsAenoComesBackA
                         int eno = -1;
                         INSTRUCTION_VERSION version = -1;
                         int position = 0;
-                        const LONG status = PdMacroRecognition::Run(list, position, mode, language, target, eno,
-                                                                    version);
+                        const LONG status =
+                            PdMacroRecognition::Run(list, position, mode, language, target, eno, version);
                         trace.Add(mode);
                         trace.Add(language);
                         trace.Add(id);

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string Text(const PdString& s)
 {
@@ -157,7 +158,8 @@ TEST(PdNetworkListTest, UnknownLanguageByteFailsTheRecord)
 // language that no list reads back.
 TEST(PdNetworkListTest, OwnLanguageByteMustFitTheNetworkKind)
 {
-    auto stored = [](LANGUAGE language) {
+    auto stored = [](LANGUAGE language)
+    {
         PdNetworkList list;
         list.InsertLineNetwork(0, language);
         CCompMemFile file;

@@ -94,7 +94,8 @@ struct SymbolFixture
     {
         PdGlbTable table;
         table.SetName("Table 1");
-        auto add = [&](const char* name, const COperand& value) {
+        auto add = [&](const char* name, const COperand& value)
+        {
             PdGlobal g;
             g.SetName(PdString(name));
             g.SetValue(value);
@@ -288,7 +289,8 @@ TEST(PdOperandListTest, RenameAndRenumberCalls)
     EXPECT_EQ(static_cast<PdVariableOperand*>(list.GetAt(0))->GetName().m_Text.Str(), "Pump_2");
     EXPECT_EQ(static_cast<PdVariableOperand*>(list.GetAt(1))->GetName().m_Text.Str(), "Pump");
 
-    EXPECT_EQ(list.RenumberCall(Pd_ID(1001, 3, PD_PROT_DEFAULT, GUID_NULL), Pd_ID(1001, 9, PD_PROT_DEFAULT, GUID_NULL)), 1);
+    EXPECT_EQ(list.RenumberCall(Pd_ID(1001, 3, PD_PROT_DEFAULT, GUID_NULL), Pd_ID(1001, 9, PD_PROT_DEFAULT, GUID_NULL)),
+              1);
     EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(2))->GetOffset(), 9u);
     EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(3))->GetOffset(), 4u);
 }
@@ -361,7 +363,8 @@ TEST(PdOperandListTest, ValidateChecksEachOperandAgainstItsParameter)
         DWORD flags;
         STATUSCODE status;
     };
-    auto address = [](ADDRESS_STRUCT a) {
+    auto address = [](ADDRESS_STRUCT a)
+    {
         COperand o;
         o.SetAddress(a);
         return o;
@@ -380,7 +383,8 @@ TEST(PdOperandListTest, ValidateChecksEachOperandAgainstItsParameter)
         {"constant", 0, literal, OPF_LITERAL, 0},
         {"constant for an output", 1, literal, OPF_LITERAL | OPF_INVALID, SC_OPERAND_REFUSED},
         {"indirect", 1, address(Addr(AREA_V, OPSIZE_DWORD, 4, ADDR_INDIRECT)), OPF_ADDRESS, 0},
-        {"address of", 1, address(Addr(AREA_V, OPSIZE_BYTE, 4, ADDR_ADDRESSOF)), OPF_ADDRESS | OPF_INVALID, SC_OPERAND_REFUSED},
+        {"address of", 1, address(Addr(AREA_V, OPSIZE_BYTE, 4, ADDR_ADDRESSOF)), OPF_ADDRESS | OPF_INVALID,
+         SC_OPERAND_REFUSED},
         {"unit number", 2, literal, OPF_LITERAL, 0},
         {"no parameter", 3, literal, OPF_INVALID, SC_OPERAND_NO_PARAMETER},
         {"unparsed", 0, unparsed, OPF_ADDRESS | OPF_SYNTAX, SC_OPERAND_REFUSED},

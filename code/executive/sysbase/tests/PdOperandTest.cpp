@@ -13,8 +13,7 @@
 
 namespace
 {
-template <class T>
-void RoundTrip(const T& operand, T& back)
+template <class T> void RoundTrip(const T& operand, T& back)
 {
     CCompMemFile file;
     operand.Store(file);
@@ -86,14 +85,14 @@ TEST(PdOperandTest, NamesKeepAtMostTwentyThreeBytes)
 
     // A hand-built record that carries a 26-byte name comes back cut, not overrunning.
     CCompMemFile file;
-    file.WriteByte(1);        // operand version
-    file.WriteByte(1);        // base version
-    file.WriteDWord(0);       // flags
-    file.WriteByte(0);        // direct
-    file.WriteWord(0);        // record flags
-    file.WriteWord(1);        // scope global
+    file.WriteByte(1);  // operand version
+    file.WriteByte(1);  // base version
+    file.WriteDWord(0); // flags
+    file.WriteByte(0);  // direct
+    file.WriteWord(0);  // record flags
+    file.WriteWord(1);  // scope global
     file.WriteByteString(longName);
-    file.WriteDWord(5);       // line offset
+    file.WriteDWord(5); // line offset
     file.SeekToBegin();
     PdVariableOperand back;
     back.Retrieve(file);

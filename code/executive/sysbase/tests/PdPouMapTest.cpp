@@ -15,7 +15,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::string Name(const PdPou& pou)
 {
@@ -56,7 +57,7 @@ TEST_F(PouMapTest, InsertRenameDeleteKeepNamesAndSignaturesInStep)
     named.RecordName("SBR_1");
     ASSERT_TRUE(map->InsertAt(Sbr(0), &named));
     EXPECT_FALSE(map->InsertAt(Sbr(1), nullptr)); // null unit: nothing inserted
-    ASSERT_TRUE(map->AddAt(Sbr(1)));                      // default name SBR_1 is taken
+    ASSERT_TRUE(map->AddAt(Sbr(1)));              // default name SBR_1 is taken
     EXPECT_EQ(Name(*Unit(Sbr(0))), "SBR_1");
     EXPECT_EQ(Name(*Unit(Sbr(1))), "SBR_2");
     EXPECT_FALSE(map->AddAt(Sbr(1)));
@@ -300,14 +301,14 @@ TEST(PdPouTest, OldRecordsWithClearPasswordAndCommentList)
     CCompMemFile file;
     file.WriteByte(4);
     file.WriteWord(3);
-    file.Write("Old", 3);         // name, form 2
-    file.WriteWord(0);            // author, form 2
+    file.Write("Old", 3); // name, form 2
+    file.WriteWord(0);    // author, form 2
     file.WriteWord(1);
-    file.WriteByte('x');          // password in the clear
-    file.WriteByte(0);            // parameter id
-    file.WriteByte(1);            // protected
+    file.WriteByte('x'); // password in the clear
+    file.WriteByte(0);   // parameter id
+    file.WriteByte(1);   // protected
     file.WriteByte(2);
-    file.WriteByte(3);            // version tag
+    file.WriteByte(3); // version tag
     SYSTEMTIME time{};
     time.wYear = 2001;
     file.WriteSystemTime(time);

@@ -575,7 +575,6 @@ TEST_F(ProgramHostTest, ExitStatusAndShallowCopyPassDownToTheCells)
     EXPECT_EQ(pCell->GetOperandCnt(), 0);
 }
 
-
 TEST_F(ProgramHostTest, UnitCommentLivesInItsSymbol)
 {
     const Pd_ID id = Pous()->Add(PD_IDTYPE_SBR, nullptr);

@@ -126,8 +126,8 @@ public:
 
     ZEL_FAKE_BLOCKZEL_UNSERVED_METHODS
 
-    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG eBlockType, LONG, LONG, BOOL,
-                          BOOL, BOOL, BYTE** ppBlock, LONG* pnLength, BYTE**, LONG*) override
+    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG eBlockType, LONG, LONG, BOOL, BOOL, BOOL,
+                          BYTE** ppBlock, LONG* pnLength, BYTE**, LONG*) override
     {
         if (eBlockType != 2)
             return E_NOTIMPL;
@@ -149,9 +149,8 @@ public:
     // How the last decode was asked to read texts.
     BOOL m_bChinese = -1;
 
-    HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer*, const BYTE* pBlock, LONG,
-                             const BYTE*, LONG, LONG, BOOL bChinese, LONG* pnBlockVersion,
-                             BOOL* pbUnitsOrdered) override
+    HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer*, const BYTE* pBlock, LONG, const BYTE*, LONG, LONG,
+                             BOOL bChinese, LONG* pnBlockVersion, BOOL* pbUnitsOrdered) override
     {
         m_bChinese = bChinese;
         if (FAILED(m_hrDecode))
@@ -159,8 +158,7 @@ public:
         *pnBlockVersion = 2;
         *pbUnitsOrdered = TRUE;
         CComPtr<IUnknown> source;
-        HRESULT hr = PdProjectDataZel::Create(m_pController,
-                                              PdPasswordAccess::InProcessBlockBuilder, &source);
+        HRESULT hr = PdProjectDataZel::Create(m_pController, PdPasswordAccess::InProcessBlockBuilder, &source);
         CComPtr<IBlockZelRetrieve> retrieve;
         if (SUCCEEDED(hr))
             hr = source.QueryInterface(&retrieve);
@@ -198,11 +196,10 @@ public:
                 LONG attr = 0;
                 BOOL encrypted = FALSE;
                 GUID* pGuid = nullptr;
-                hr = retrieve->GetPOUInfo(1, type, u, &name, &number, &major, &minor, &attr,
-                                          password, &encrypted, &pGuid);
+                hr = retrieve->GetPOUInfo(1, type, u, &name, &number, &major, &minor, &attr, password, &encrypted,
+                                          &pGuid);
                 if (SUCCEEDED(hr))
-                    hr = pStore->AddPOU(1, type, number, name, major, minor, attr, password,
-                                        encrypted);
+                    hr = pStore->AddPOU(1, type, number, name, major, minor, attr, password, encrypted);
                 SysFreeString(name);
                 CoTaskMemFree(pGuid);
                 if (FAILED(hr))
@@ -368,8 +365,8 @@ TEST_F(PdProjectCompareTest, RetrieveServesUnitsNetworksAndInstructions)
     BYTE major = 0, minor = 0, password[4] = {9, 9, 9, 9};
     BOOL encrypted = TRUE;
     GUID* pGuid = nullptr;
-    ASSERT_EQ(retrieve->GetPOUInfo(1, 1001, 0, &name, &number, &major, &minor, &attr, password,
-                                   &encrypted, &pGuid), S_OK);
+    ASSERT_EQ(retrieve->GetPOUInfo(1, 1001, 0, &name, &number, &major, &minor, &attr, password, &encrypted, &pGuid),
+              S_OK);
     EXPECT_EQ(std::u16string(name, SysStringLen(name)), u"SBR_0");
     EXPECT_EQ(number, 0);
     EXPECT_EQ(encrypted, FALSE);
@@ -427,23 +424,28 @@ TEST_F(PdProjectCompareTest, FirstDifferenceIsNamed)
         LONG instruction;
     };
     const Case cases[] = {
-        {"operand", [](PdProject& p) {
+        {"operand",
+         [](PdProject& p)
+         {
              PdPou* pPou = nullptr;
              PouMap(p).GetAt(Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), pPou);
              PdInstructionList& list = pPou->GetNetwork(1)->GetCompInsts();
              list.RemoveAt(0);
              AddInstruction(*pPou, 1, 510, 9);
-         }, eCompNetworkDiffers, PD_IDTYPE_OB, 1, 0},
-        {"instruction count", [](PdProject& p) {
+         },
+         eCompNetworkDiffers, PD_IDTYPE_OB, 1, 0},
+        {"instruction count",
+         [](PdProject& p)
+         {
              PdPou* pPou = nullptr;
              PouMap(p).GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pPou);
              AddInstruction(*pPou, 0, 510, 1);
-         }, eCompInstructionCount, PD_IDTYPE_SBR, 0, -1},
-        {"unit only in project", [](PdProject& p) { AddUnit(p, PD_IDTYPE_INT, 0, "INT_0", 1); },
-         eCompPouOnlyInProject, PD_IDTYPE_INT, -1, -1},
-        {"name", [](PdProject& p) {
-             PouMap(p).SetName(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), EXString("RENAMED"));
-         }, eCompName, PD_IDTYPE_SBR, -1, -1},
+         },
+         eCompInstructionCount, PD_IDTYPE_SBR, 0, -1},
+        {"unit only in project", [](PdProject& p) { AddUnit(p, PD_IDTYPE_INT, 0, "INT_0", 1); }, eCompPouOnlyInProject,
+         PD_IDTYPE_INT, -1, -1},
+        {"name", [](PdProject& p) { PouMap(p).SetName(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), EXString("RENAMED")); },
+         eCompName, PD_IDTYPE_SBR, -1, -1},
     };
     for (const Case& c : cases)
     {
@@ -547,14 +549,20 @@ TEST_F(PdProjectCompareTest, DataBlockDifferences)
     const std::string twoOff = std::string("\0\0\0\7\0\0\0\0", 8);
     const Case cases[] = {
         {"equal", DataBlock(zeros), DataBlock(zeros), {}},
-        {"trailing zeros of the longer image", DataBlock(std::string(10, '\1')),
-         DataBlock(std::string(10, '\1') + std::string(2, '\0')), {}},
-        {"non-zero beyond the shorter image", DataBlock(std::string(10, '\0')),
-         DataBlock(std::string(11, '\0') + "\5"), {EXString(12110)}},
+        {"trailing zeros of the longer image",
+         DataBlock(std::string(10, '\1')),
+         DataBlock(std::string(10, '\1') + std::string(2, '\0')),
+         {}},
+        {"non-zero beyond the shorter image",
+         DataBlock(std::string(10, '\0')),
+         DataBlock(std::string(11, '\0') + "\5"),
+         {EXString(12110)}},
         {"one byte", DataBlock(zeros), DataBlock(twoOff), {Formatted(12107, 3)}},
-        {"at most six bytes", DataBlock(zeros), DataBlock(std::string(8, '\1')),
-         {Formatted(12107, 0), Formatted(12107, 1), Formatted(12107, 2), Formatted(12107, 3),
-          Formatted(12107, 4), Formatted(12107, 5)}},
+        {"at most six bytes",
+         DataBlock(zeros),
+         DataBlock(std::string(8, '\1')),
+         {Formatted(12107, 0), Formatted(12107, 1), Formatted(12107, 2), Formatted(12107, 3), Formatted(12107, 4),
+          Formatted(12107, 5)}},
         {"wizard data", DataBlock(zeros, "ab"), DataBlock(zeros, "ac"), {EXString(12113)}},
         {"wizard data only in the controller", DataBlock(zeros, "a"), DataBlock(zeros), {EXString(12113)}},
     };
@@ -630,11 +638,14 @@ TEST_F(PdProjectCompareTest, SystemBlockDifferences)
     const Case cases[] = {
         {"output freeze flag", [](PdProject&, CFakeCommZel& plc) { plc.m_bFreeze = TRUE; }, 0, 1},
         {"output byte", [](PdProject&, CFakeCommZel& plc) { plc.m_Outputs[2] = 4; }, 0, 1},
-        {"output bytes under freeze are not compared", [](PdProject& own, CFakeCommZel& plc) {
+        {"output bytes under freeze are not compared",
+         [](PdProject& own, CFakeCommZel& plc)
+         {
              own.SystemBlockData().GetDigitalOutputTable().SetFreezeOutputsInLastState(1);
              plc.m_bFreeze = TRUE;
              plc.m_Outputs[2] = 4;
-         }, 0, 0},
+         },
+         0, 0},
     };
     for (const Case& c : cases)
     {
@@ -744,27 +755,32 @@ TEST_F(PdProjectCompareTest, NetworksWithoutCodeAfterTheLastAreNotADifference)
         LONG error; // -1: the unit compares equal
     };
     const Case cases[] = {
-        {"empty networks of a new main program", [](PdPou& own, PdPou&) { own.InsertNetwork(2, PD_LANG_STL, 23); },
-         -1},
+        {"empty networks of a new main program", [](PdPou& own, PdPou&) { own.InsertNetwork(2, PD_LANG_STL, 23); }, -1},
         {"a network with only a title and comment",
-         [](PdPou& own, PdPou&) {
+         [](PdPou& own, PdPou&)
+         {
              own.InsertNetwork(2, PD_LANG_LAD, 2);
              own.GetNetwork(2)->SetTitle(PdString("Spare"));
              own.GetNetwork(2)->SetComment(PdString("kept for later"));
          },
          -1},
-        {"empty networks on both sides", [](PdPou& own, PdPou& controller) {
+        {"empty networks on both sides",
+         [](PdPou& own, PdPou& controller)
+         {
              own.InsertNetwork(2, PD_LANG_STL, 3);
              controller.InsertNetwork(2, PD_LANG_STL, 1);
-         }, -1},
+         },
+         -1},
         {"a network with code after empty ones",
-         [](PdPou& own, PdPou&) {
+         [](PdPou& own, PdPou&)
+         {
              own.InsertNetwork(2, PD_LANG_STL, 3);
              AddInstruction(own, 4, 510, 20);
          },
          eCompNetworkCount},
         {"a network with code only in the controller",
-         [](PdPou& own, PdPou& controller) {
+         [](PdPou& own, PdPou& controller)
+         {
              own.InsertNetwork(2, PD_LANG_STL, 1);
              controller.InsertNetwork(2, PD_LANG_STL, 1);
              AddInstruction(controller, 2, 510, 20);
@@ -852,7 +868,8 @@ TEST_F(PdProjectCompareTest, CartridgeBlocksAreComparedOneByOne)
     const LONG logBlock = 0xFF80 + list.GetWizardConfigOfTypeAtIndex(131, 0)->GetUniqueIdentifier();
     ASSERT_LT(recipeBlock, 0xFF03);
     ASSERT_LT(logBlock, 0xFF83);
-    const auto own = [&](LONG block, CByteArray& definition, CByteArray& instance) {
+    const auto own = [&](LONG block, CByteArray& definition, CByteArray& instance)
+    {
         BYTE* pDefinition = nullptr;
         BYTE* pInstance = nullptr;
         LONG nDefinition = 0;
@@ -873,7 +890,8 @@ TEST_F(PdProjectCompareTest, CartridgeBlocksAreComparedOneByOne)
     own(recipeBlock, recipeDefinition, recipeInstance);
     own(logBlock, logDefinition, logInstance);
     ASSERT_GT(recipeInstance.GetSize(), 0);
-    const auto changed = [](const CByteArray& bytes) {
+    const auto changed = [](const CByteArray& bytes)
+    {
         CByteArray other;
         other.Copy(bytes);
         other[other.GetSize() - 1] = static_cast<BYTE>(other[other.GetSize() - 1] ^ 0x5A);

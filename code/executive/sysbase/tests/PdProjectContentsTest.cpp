@@ -34,7 +34,8 @@
 #include <filesystem>
 #include <string>
 
-namespace {
+namespace
+{
 
 Pd_ID Id(Pd_IDType type, WORD offset, Pd_PROTECTION protection = 0x001)
 {
@@ -56,17 +57,13 @@ TEST_F(PdProjectContentsTest, PermissionsByKindOffsetAndProtection)
         int copy, rename, properties, exportable;
     };
     const Case cases[] = {
-        {Id(1000, 0), 0, 1, 1, 1},
-        {Id(1001, 3), 1, 1, 1, 1},
-        {Id(1001, 3, 0x0F0), 0, 0, 1, 0},  // write protected
-        {Id(1002, 0, 0x004), 0, 1, 1, 1},  // the wizard's own, unprotected
-        {Id(3000, 0), 1, 1, 1, 0},
-        {Id(3002, 0), 1, 0, 1, 0},
-        {Id(4001, 0), 1, 1, 1, 0},
-        {Id(5000, 126), 1, 1, 1, 1},
-        {Id(5000, 127), 1, 0, 0, 1},  // tables from 127 on are the system's
-        {Id(5002, 200, 0xF00), 0, 0, 0, 1},
-        {Id(7003, 1), 0, 0, 1, 0},
+        {Id(1000, 0), 0, 1, 1, 1},          {Id(1001, 3), 1, 1, 1, 1},
+        {Id(1001, 3, 0x0F0), 0, 0, 1, 0}, // write protected
+        {Id(1002, 0, 0x004), 0, 1, 1, 1}, // the wizard's own, unprotected
+        {Id(3000, 0), 1, 1, 1, 0},          {Id(3002, 0), 1, 0, 1, 0},
+        {Id(4001, 0), 1, 1, 1, 0},          {Id(5000, 126), 1, 1, 1, 1},
+        {Id(5000, 127), 1, 0, 0, 1}, // tables from 127 on are the system's
+        {Id(5002, 200, 0xF00), 0, 0, 0, 1}, {Id(7003, 1), 0, 0, 1, 0},
     };
     for (const Case& c : cases)
     {
@@ -175,12 +172,9 @@ TEST_F(PdProjectContentsTest, TypedWizardGettersCountOnlyTheirType)
 
     using Getter = std::unique_ptr<PdWizardConfiguration> (PdProject::*)(int) const;
     const std::pair<Getter, int> missing[] = {
-        {&PdProject::GetPIDWizardConfigAt, 2},
-        {&PdProject::GetPIDWizardConfigAt, -1},
-        {&PdProject::GetNETWizardConfigAt, 1},
-        {&PdProject::GetTDQ3WizardConfigAt, 0},
-        {&PdProject::GetInternetWizardConfigAt, 0},
-        {&PdProject::GetPTOWizardConfigAt, 0},
+        {&PdProject::GetPIDWizardConfigAt, 2},      {&PdProject::GetPIDWizardConfigAt, -1},
+        {&PdProject::GetNETWizardConfigAt, 1},      {&PdProject::GetTDQ3WizardConfigAt, 0},
+        {&PdProject::GetInternetWizardConfigAt, 0}, {&PdProject::GetPTOWizardConfigAt, 0},
     };
     for (const auto& [getter, index] : missing)
     {
@@ -438,7 +432,6 @@ TEST_F(PdProjectContentsTest, PrepPouForLoadEmptiesKeepsOrDeletesUnits)
     EXPECT_EQ(m_Project.GetPou(main)->GetNumNetworks(), 0);
 }
 
-
 TEST_F(LibStartAddressTest, LibrariesInUseAndTheirExplicitUnits)
 {
     PdProject project;
@@ -575,7 +568,7 @@ TEST_F(PdProjectContentsTest, FindAddressOffsetNamesTheLastEnclosingLine)
     };
     const Case cases[] = {
         {10, values, 0, 0}, {11, locked, 0, 1}, {12, "", -1, 7}, {30, values, 1, 0},
-        {37, values, 1, 0}, {38, "", -1, 7}, {9, "", -1, 7},
+        {37, values, 1, 0}, {38, "", -1, 7},    {9, "", -1, 7},
     };
     for (const Case& c : cases)
     {
@@ -627,7 +620,6 @@ TEST_F(PdProjectContentsTest, LoadSystemTableReadsTheInstalledSymbolFile)
     EXPECT_EQ(iec.LoadSystemTable(id), 0);
 }
 
-
 struct DebugCall
 {
     int calls = 0;
@@ -647,15 +639,16 @@ TEST_F(PdProjectContentsTest, DebugPropertiesRunsTheInstalledView)
     EXPECT_EQ(m_Project.DebugProperties(2, 1, Id(1001, 0), 5, location), 0);
 
     g_DebugCall = DebugCall();
-    PdSetDebugPropertiesHandler([](LANGUAGE language, LONG view, const Pd_ID& unit, WORD network,
-                                   const GRID_OPERAND_LOCATION& where) {
-        ++g_DebugCall.calls;
-        g_DebugCall.language = language;
-        g_DebugCall.view = view;
-        g_DebugCall.unit = unit;
-        g_DebugCall.network = network;
-        g_DebugCall.location = where;
-    });
+    PdSetDebugPropertiesHandler(
+        [](LANGUAGE language, LONG view, const Pd_ID& unit, WORD network, const GRID_OPERAND_LOCATION& where)
+        {
+            ++g_DebugCall.calls;
+            g_DebugCall.language = language;
+            g_DebugCall.view = view;
+            g_DebugCall.unit = unit;
+            g_DebugCall.network = network;
+            g_DebugCall.location = where;
+        });
     EXPECT_EQ(m_Project.DebugProperties(2, 1, Id(1001, 7), 5, location), 0);
     PdSetDebugPropertiesHandler(nullptr);
     EXPECT_EQ(g_DebugCall.calls, 1);
@@ -667,4 +660,3 @@ TEST_F(PdProjectContentsTest, DebugPropertiesRunsTheInstalledView)
 }
 
 } // namespace
-

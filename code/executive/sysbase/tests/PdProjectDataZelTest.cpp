@@ -164,8 +164,8 @@ TEST_F(PdProjectDataZelTest, RetrieveServesTheSavedUnitsDataBlockAndSystemBlock)
     BYTE major = 0, minor = 0, password[4] = {};
     BOOL encrypted = TRUE;
     GUID* pGuid = nullptr;
-    ASSERT_EQ(retrieve->GetPOUInfo(1, 1001, 0, &name, &number, &major, &minor, &attr, password,
-                                   &encrypted, &pGuid), S_OK);
+    ASSERT_EQ(retrieve->GetPOUInfo(1, 1001, 0, &name, &number, &major, &minor, &attr, password, &encrypted, &pGuid),
+              S_OK);
     EXPECT_EQ(Text(name), u"Pump");
     CoTaskMemFree(pGuid);
     // The unit's password travels scrambled; only the block builder's call unscrambles it.
@@ -309,8 +309,8 @@ TEST_F(PdProjectDataZelTest, DataPageCommentAndBlankLinesAreNotReportedToTheBuil
 TEST_F(PdProjectDataZelTest, ProjectAnswersOnlyTheDataInterfaces)
 {
     PdProject project;
-    const IID answered[] = {IUnknown::iid, IBlockZelRetrieve::iid, IBlockZelStore::iid,
-                            ITagDataZel::iid, IWizDataZel::iid};
+    const IID answered[] = {IUnknown::iid, IBlockZelRetrieve::iid, IBlockZelStore::iid, ITagDataZel::iid,
+                            IWizDataZel::iid};
     for (const IID& iid : answered)
     {
         IUnknown* pUnknown = nullptr;
@@ -570,8 +570,9 @@ TEST_F(PdProjectDataZelTest, PasswordUnitIsReportedEncryptedAndTravelsAsItsRecor
         BYTE major = 0, minor = 0, password[4] = {};
         BOOL encrypted = !c.encrypted;
         GUID* pGuid = nullptr;
-        ASSERT_EQ(retrieve->GetPOUInfo(1, c.type, 0, &name, &number, &major, &minor, &attr, password,
-                                       &encrypted, &pGuid), S_OK);
+        ASSERT_EQ(
+            retrieve->GetPOUInfo(1, c.type, 0, &name, &number, &major, &minor, &attr, password, &encrypted, &pGuid),
+            S_OK);
         SysFreeString(name);
         CoTaskMemFree(pGuid);
         EXPECT_EQ(encrypted, c.encrypted) << c.type;
@@ -768,13 +769,13 @@ TEST_F(PdProjectDataZelTest, WizardConfigurationsThroughProjectAndProgramBlock)
 
     // Create, delete and move through save and reopen.
     PdWizardConfigList* pEdit = reopened.GetWizardListPointer();
-    EX_EMQ4WizardConfiguration moved = *static_cast<EX_EMQ4WizardConfiguration*>(
-        pEdit->GetAt(3)->QueryBase(g_exEMQ4WizardConfigurationID));
+    EX_EMQ4WizardConfiguration moved =
+        *static_cast<EX_EMQ4WizardConfiguration*>(pEdit->GetAt(3)->QueryBase(g_exEMQ4WizardConfigurationID));
     moved.SetMoveToPosition(6);
     moved.SetUpdateType(2);
     pEdit->StoreConfig(&moved, 0);
-    EXPIDWizardConfiguration removed = *static_cast<EXPIDWizardConfiguration*>(
-        pEdit->GetAt(0)->QueryBase(g_exPIDWizardConfigurationID));
+    EXPIDWizardConfiguration removed =
+        *static_cast<EXPIDWizardConfiguration*>(pEdit->GetAt(0)->QueryBase(g_exPIDWizardConfigurationID));
     removed.SetUpdateType(1);
     pEdit->StoreConfig(&removed, 0);
     EXPIDWizardConfiguration created;

@@ -41,7 +41,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using zeltest::ReadFileBytes;
 using zeltest::WriteFileBytes;
@@ -243,8 +244,8 @@ TEST_F(ProjectFileTest, FileVersionFollowsTheFirstMatchingRule)
         const char* version;
     };
     const Case cases[] = {
-        {{}, false, 1, "R04.00"},       {{3}, false, 1, "R04.02"},    {{3}, false, 4, "R04.03"},
-        {{4, 3}, false, 4, "R04.05"},   {{4, 5}, false, 1, "R04.06"}, {{}, true, 4, "R04.06"},
+        {{}, false, 1, "R04.00"},     {{3}, false, 1, "R04.02"},    {{3}, false, 4, "R04.03"},
+        {{4, 3}, false, 4, "R04.05"}, {{4, 5}, false, 1, "R04.06"}, {{}, true, 4, "R04.06"},
     };
     for (const Case& c : cases)
     {
@@ -324,12 +325,14 @@ TEST_F(ProjectFileTest, ScrambleKeyIsASetting)
 // Unit and data block passwords are held scrambled under the block key setting.
 TEST_F(ProjectFileTest, BlockPasswordKeyIsASetting)
 {
-    auto scrambled = [](const char* text, WORD nKey) {
+    auto scrambled = [](const char* text, WORD nKey)
+    {
         CByteArray bytes = Bytes(text);
         Pd_GLOBAL_EnCrypt(bytes.GetData(), nKey, static_cast<int>(bytes.GetSize()));
         return Text(bytes);
     };
-    auto held = [] {
+    auto held = []
+    {
         PdPou unit;
         unit.SetProtection(0x100, Bytes("unit"));
         PdDataBlock block;
@@ -338,7 +341,7 @@ TEST_F(ProjectFileTest, BlockPasswordKeyIsASetting)
     };
     EXPECT_EQ(PdBlockPasswordKey(), DEFAULT_BLOCK_PASSWORD_KEY);
     EXPECT_EQ(held(), std::make_pair(scrambled("unit", DEFAULT_BLOCK_PASSWORD_KEY),
-                                      scrambled("block", DEFAULT_BLOCK_PASSWORD_KEY)));
+                                     scrambled("block", DEFAULT_BLOCK_PASSWORD_KEY)));
 
     HKEY hKey = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\ProjectFile", 0, nullptr, 0,
@@ -369,7 +372,8 @@ std::string FileWithHeader(const std::string& header, const std::string& body)
 
 std::string Le32(DWORD v)
 {
-    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
 }
 
 std::string Version(const char* text)
@@ -388,7 +392,8 @@ TEST_F(ProjectFileTest, OlderHeadersOpen)
     // R03.00: magic, version, editor, body length.
     WriteFileBytes(dir / "old.pdp", FileWithHeader(magic + Version("R03.10") + Le32(0) + Le32(0), body));
     // R03.20: an ignored word and the project type before the length.
-    WriteFileBytes(dir / "mid.pdp", FileWithHeader(magic + Version("R03.20") + Le32(0) + Le32(77) + Le32(0) + Le32(0), body));
+    WriteFileBytes(dir / "mid.pdp",
+                   FileWithHeader(magic + Version("R03.20") + Le32(0) + Le32(77) + Le32(0) + Le32(0), body));
     for (const char* name : {"old.pdp", "mid.pdp"})
     {
         PdProject read;
@@ -525,7 +530,8 @@ TEST_F(ProjectFileTest, EveryRefusalOfOpening)
     zeltest::FillProject(source);
     ASSERT_EQ(source.SavePrj(PathOf("good.pdp")), 0);
     const std::string good = ReadFileBytes(dir / "good.pdp");
-    auto variant = [&](const std::string& name, std::string bytes) {
+    auto variant = [&](const std::string& name, std::string bytes)
+    {
         WriteFileBytes(dir / name, bytes);
         return PathOf(name);
     };
@@ -641,8 +647,10 @@ TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
         const char* file;
         LONG code;
     };
-    std::vector<Case> cases = {{0, "native.pdp", 0}, {3, "native.pdp", SC_PRJ_NEEDS_NATIVE_MODE},
-                               {0, "iec.pdp", SC_PRJ_NEEDS_IEC_MODE}, {3, "iec.pdp", 0}};
+    std::vector<Case> cases = {{0, "native.pdp", 0},
+                               {3, "native.pdp", SC_PRJ_NEEDS_NATIVE_MODE},
+                               {0, "iec.pdp", SC_PRJ_NEEDS_IEC_MODE},
+                               {3, "iec.pdp", 0}};
     std::vector<std::string> oddFiles;
     for (size_t i = 0; i < std::size(oddEditors); ++i)
         oddFiles.push_back("odd" + std::to_string(i) + ".pdp");
@@ -675,9 +683,8 @@ TEST_F(ProjectFileTest, AnUnknownEditorInTheBodyIsDamage)
     const std::string body = BodyOf(source);
     // Body version 16: version, address form, address (4 + 4), version and name strings (a
     // version byte and a word string each), the default-name flag, then the editor.
-    const auto wordAt = [&body](size_t i) {
-        return static_cast<size_t>(static_cast<BYTE>(body[i]) | (static_cast<BYTE>(body[i + 1]) << 8));
-    };
+    const auto wordAt = [&body](size_t i)
+    { return static_cast<size_t>(static_cast<BYTE>(body[i]) | (static_cast<BYTE>(body[i + 1]) << 8)); };
     size_t at = 10;
     at += 3 + wordAt(at + 1);
     at += 3 + wordAt(at + 1);
@@ -788,7 +795,9 @@ TEST_F(ProjectFileTest, ANamedPipeIsNoProjectFile)
     GUID guid = GUID_NULL;
     EXPECT_NE(g_Projects.VerifyLib(PathOf("pipe.pdp"), guid, 0, 0), 0);
     EXPECT_EQ(project.SavePrj(PathOf("pipe.pdp")), SC_PRJ_BAD_PATH);
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat((dir / "pipe.pdp").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
@@ -873,8 +882,8 @@ TEST_F(ProjectFileTest, LeftoversOfAKilledSaveGoAtTheNextSaveOrOpen)
     ASSERT_EQ(project.SavePrj(PathOf("plant.pdp")), 0);
     const std::string full = ReadFileBytes(dir / "plant.pdp");
     const auto leave = [&](const std::string& name) { WriteFileBytes(dir / name, full); };
-    const char* kept[] = {"plant.pdp.backup", "plant.pdp.saving-", "plant.pdp.saving-1234567", "other.pdp.saving-abc123",
-                          "plant.pdp.Saving-abc123"};
+    const char* kept[] = {"plant.pdp.backup", "plant.pdp.saving-", "plant.pdp.saving-1234567",
+                          "other.pdp.saving-abc123", "plant.pdp.Saving-abc123"};
     for (const char* name : kept)
         leave(name);
 
@@ -1028,7 +1037,7 @@ TEST_F(LibraryFileTest, SavedLibraryOpensBackWithItsUnits)
 
     GUID guid = GUID_NULL;
     EXPECT_EQ(g_Projects.VerifyLib(PathOf("tools.pdl"), guid, 0, 0), static_cast<LONG>(0xA00008D7)); // already loaded
-    EXPECT_EQ(g_Projects.OpenLib(PathOf("tools.pdl"), 0), static_cast<LONG>(0xA00008D7)); // already loaded
+    EXPECT_EQ(g_Projects.OpenLib(PathOf("tools.pdl"), 0), static_cast<LONG>(0xA00008D7));            // already loaded
     g_Projects.RemoveLibAt(ProjectGuid);
     ASSERT_EQ(g_Projects.GetLibAt(ProjectGuid), nullptr);
 

@@ -19,7 +19,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 ADDRESS_STRUCT Address(DWORD area, OPERAND_SIZE size, DWORD offset)
 {
@@ -281,7 +282,8 @@ TEST_F(PdProjectLinkTest, BaseOffsetsStartAfterTheMxGroupsFirstWord)
 TEST_F(PdProjectLinkTest, RemoteAddressesDefaultToStationTwoAlsoAfterEmpty)
 {
     PdProject& project = *m_pProject;
-    const auto expectDefault = [](const sCOMMZel_NETWORK_INFO& address) {
+    const auto expectDefault = [](const sCOMMZel_NETWORK_INFO& address)
+    {
         EXPECT_EQ(address.m_eNetworkType, eCOMMZel_NETWORK_TYPE_Tarvic);
         EXPECT_EQ(address.m_nPROFIBUSAddress, 2);
         EXPECT_EQ(address.m_sTCPIPInfo.m_lIPAddress, 0u);

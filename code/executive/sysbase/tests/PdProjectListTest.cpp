@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Opens a project the way the object managers do: the lowest free slot becomes current.
 int OpenProject(PdProjectList& list)

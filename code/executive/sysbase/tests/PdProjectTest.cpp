@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 CRDCLg_oRegLMach::CProduct::CVersion& Version()
 {

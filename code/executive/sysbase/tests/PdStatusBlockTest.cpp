@@ -70,9 +70,8 @@ TEST(PdStatusBlockTest, PointersDecodeByAreaCode)
         DWORD offset;
     };
     const Case cases[] = {
-        {0x00000004, AREA_I, 4},       {0x01000002, AREA_Q, 2},   {0x05000025, AREA_T, 37},
-        {0x0900004A, AREA_T, 37},      {0x0A00000A, AREA_C, 5},   {0x1F000010, AREA_SD, 16},
-        {0xE8000010, AREA_V, 16}, // top three bits take no part
+        {0x00000004, AREA_I, 4}, {0x01000002, AREA_Q, 2},   {0x05000025, AREA_T, 37}, {0x0900004A, AREA_T, 37},
+        {0x0A00000A, AREA_C, 5}, {0x1F000010, AREA_SD, 16}, {0xE8000010, AREA_V, 16}, // top three bits take no part
     };
     for (const Case& c : cases)
     {

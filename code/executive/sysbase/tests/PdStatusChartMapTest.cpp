@@ -15,7 +15,8 @@
 #include <vector>
 #include <thread>
 
-namespace {
+namespace
+{
 
 ADDRESS_STRUCT Address(DWORD area, OPERAND_SIZE size, DWORD offset)
 {
@@ -38,8 +39,7 @@ PdStatus Row(const ADDRESS_STRUCT& address, STATUS_FORMAT format = STATUS_FORMAT
 }
 
 // Waits up to two seconds for the condition.
-template <class Fn>
-bool WaitFor(Fn&& done)
+template <class Fn> bool WaitFor(Fn&& done)
 {
     for (int i = 0; i < 400; ++i)
     {
@@ -437,16 +437,16 @@ TEST(PdStatusChartTest, OlderVersionsRead)
     file.WriteWord(5);
     file.WriteDWord(1);
     file.WriteGuid(GUID_NULL);
-    file.WriteByte(1);                // chart version
-    file.WriteByte(0);                // name: version 0 and word string
+    file.WriteByte(1); // chart version
+    file.WriteByte(0); // name: version 0 and word string
     file.WriteWordString("Old");
-    file.WriteWord(1);                // one slot
+    file.WriteWord(1); // one slot
     file.WriteWord(0);
-    file.WriteByte(0);                // row version 0
-    file.WriteByte(OPERAND_NONE);     // no operand record
+    file.WriteByte(0);            // row version 0
+    file.WriteByte(OPERAND_NONE); // no operand record
     file.WriteByte(STATUS_FORMAT_UNSIGNED);
-    file.WriteByte(0);                // no write bytes
-    file.WriteByte(0);                // literal, version 0: type, size, value
+    file.WriteByte(0); // no write bytes
+    file.WriteByte(0); // literal, version 0: type, size, value
     file.WriteByte(LITERAL_UNSIGNED);
     file.WriteByte(16);
     file.WriteDWord(9);

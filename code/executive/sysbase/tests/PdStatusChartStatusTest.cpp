@@ -7,7 +7,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 ADDRESS_STRUCT Address(DWORD area, OPERAND_SIZE size, DWORD offset)
 {
@@ -92,7 +93,7 @@ TEST_F(PdStatusChartStatusTest, RequestsTakeEachAddressOnceAndSkipRowsWithoutOne
     Add(Row(vw10, STATUS_FORMAT_HEX));
     Add(Row(aqw0));
     Add(Row(vb20, STATUS_FORMAT_STRING));
-    Add(PdStatus());  // empty row
+    Add(PdStatus()); // empty row
     PdStatus illegal = Row(Address(AREA_M, OPSIZE_BYTE, 1));
     illegal.SetIllegalUse(1);
     Add(illegal);
@@ -155,7 +156,12 @@ TEST_F(PdStatusChartStatusTest, StoredValuesByFormatAndSize)
         {Address(AREA_V, OPSIZE_WORD, 0), STATUS_FORMAT_SIGNED, {0xFF, 0xFE}, 0, -1, 0xFFFE, 0xFFFFFFFE},
         {Address(AREA_V, OPSIZE_WORD, 0), STATUS_FORMAT_UNSIGNED, {0xFF, 0xFE}, 0, -1, 0xFFFE, 0xFFFE},
         {Address(AREA_V, OPSIZE_BYTE, 0), STATUS_FORMAT_SIGNED, {0x80}, 0, -1, 0x80, 0xFFFFFF80},
-        {Address(AREA_V, OPSIZE_DWORD, 0), STATUS_FORMAT_FLOAT, {0x3F, 0x80, 0x00, 0x00}, 0, -1, 0x3F800000,
+        {Address(AREA_V, OPSIZE_DWORD, 0),
+         STATUS_FORMAT_FLOAT,
+         {0x3F, 0x80, 0x00, 0x00},
+         0,
+         -1,
+         0x3F800000,
          0x3F800000},
         {Address(AREA_V, OPSIZE_WORD, 0), STATUS_FORMAT_TIME, {0x00, 0x05}, 0, -1, 5, 0},
         {Address(AREA_I, OPSIZE_BIT, 3), STATUS_FORMAT_BIT, {0x08}, 0, 3, 1, 1},
@@ -197,7 +203,8 @@ TEST_F(PdStatusChartStatusTest, TimerKeepsItsBitAndRowsWithoutDataStay)
     EXPECT_EQ(At(0).GetRead(), 0x2C01u) << "the 16-bit value after the status byte, as stored";
     EXPECT_EQ(At(0).GetTCRead(), 0x80);
     // The buffer's latest value keeps the status byte with the value.
-    EXPECT_EQ((*At(0).GetTrendDataPtr()->GetLatestArrayPtr())[0].m_dwValue, PdEosStatBase::PreserveTCData(data.FindNode(t37)->value));
+    EXPECT_EQ((*At(0).GetTrendDataPtr()->GetLatestArrayPtr())[0].m_dwValue,
+              PdEosStatBase::PreserveTCData(data.FindNode(t37)->value));
     EXPECT_TRUE(At(1).IsActuallyForced());
     EXPECT_FALSE(At(1).IsReadValid());
 }
@@ -214,7 +221,7 @@ TEST_F(PdStatusChartStatusTest, ForcingMarksFollowTheForcedValues)
     PdStatus earlier = Row(vw4);
     earlier.SetActuallyForced(1);
     earlier.SetPartiallyForce(1);
-    Add(earlier);    // no longer forced: the old marks go
+    Add(earlier); // no longer forced: the old marks go
     m_Forced.SetAt(vw0, nullptr);
     m_Forced.SetAt(Address(AREA_V, OPSIZE_WORD, 12), nullptr);
     m_Forced.SetAt(Address(AREA_V, OPSIZE_DWORD, 100), nullptr);

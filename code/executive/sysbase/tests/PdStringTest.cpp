@@ -7,7 +7,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string Text(const PdString& s)
 {
@@ -41,8 +42,8 @@ TEST(PdStringTest, LineOperations)
         const char* in;
         const char* out;
     };
-    for (const Tab& t : {Tab{"a\tb", "a   b"}, Tab{"\t", "    "}, Tab{"abc\td", "abc d"},
-                         Tab{"a\tb\r\n\tc", "a   b\r\n    c"}})
+    for (const Tab& t :
+         {Tab{"a\tb", "a   b"}, Tab{"\t", "    "}, Tab{"abc\td", "abc d"}, Tab{"a\tb\r\n\tc", "a   b\r\n    c"}})
     {
         PdString u(t.in);
         u.Untabify(4);
@@ -100,8 +101,7 @@ TEST(PdStringTest, RecordsInEveryForm)
         std::string bytes;
     };
     for (const Form& f : {Form{0, std::string("\x09\x02\0Hi", 5)}, Form{1, std::string("\x02Hi", 3)},
-                          Form{2, std::string("\x02\0Hi", 4)},
-                          Form{4, std::string("\x01\x02\x02\0Hi", 6)}})
+                          Form{2, std::string("\x02\0Hi", 4)}, Form{4, std::string("\x01\x02\x02\0Hi", 6)}})
     {
         CCompMemFile in;
         Fill(in, f.bytes);
@@ -214,7 +214,8 @@ TEST(PdStringTest, ListsOwnCopyJoinAndStore)
     comments.Add(nullptr);
     comments.Add(&b);
     const PdString joined = comments.GetAllComments(0);
-    EXPECT_EQ(Text(joined), std::string("A\x10\x13\x10\x13" "B"));
+    EXPECT_EQ(Text(joined), std::string("A\x10\x13\x10\x13"
+                                        "B"));
     PdCommentList split;
     EXPECT_EQ(split.AddComments(joined), 3);
     EXPECT_EQ(Text(split[1]), "");

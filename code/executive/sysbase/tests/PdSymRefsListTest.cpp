@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string NameAt(const PdSymBaseList& list, int i)
 {

@@ -206,11 +206,10 @@ TEST(PdSymbolTableTest, TableFindsByNameAddressAndOperand)
         const char* expected;
     };
     const Case cases[] = {
-        {Addr(AREA_V, OPSIZE_WORD, 10), 1, "Level"},
-        {Addr(AREA_V, OPSIZE_BYTE, 11), 1, nullptr},
-        {Addr(AREA_V, OPSIZE_BYTE, 11), 0, "Level"},      // VB11 lies in VW10
+        {Addr(AREA_V, OPSIZE_WORD, 10), 1, "Level"},        {Addr(AREA_V, OPSIZE_BYTE, 11), 1, nullptr},
+        {Addr(AREA_V, OPSIZE_BYTE, 11), 0, "Level"},        // VB11 lies in VW10
         {Addr(AREA_V, OPSIZE_BIT, 20 * 8 + 5), 0, "Flags"}, // V20.5 lies in VB20
-        {Addr(AREA_V, OPSIZE_WORD, 11), 0, nullptr},      // VW11 is not wholly inside VW10
+        {Addr(AREA_V, OPSIZE_WORD, 11), 0, nullptr},        // VW11 is not wholly inside VW10
         {Addr(AREA_M, OPSIZE_WORD, 10), 0, nullptr},
     };
     for (const Case& c : cases)
@@ -294,8 +293,7 @@ TEST(PdSymbolTableTest, TableMapLooksUpInContextAndFallsBackToUnitSymbols)
     // Unit symbols are found from every context.
     EXPECT_TRUE(map.GetAt(PdString("Fill"), found, library));
     EXPECT_TRUE(map.GetAt(Addr(AREA_V, OPSIZE_WORD, 500), found, library, 1));
-    EXPECT_FALSE(map.GetAt(Addr(AREA_V, OPSIZE_WORD, 500), found, {}, 0) &&
-                 found.GetName().m_Text.Str() != "LibVar");
+    EXPECT_FALSE(map.GetAt(Addr(AREA_V, OPSIZE_WORD, 500), found, {}, 0) && found.GetName().m_Text.Str() != "LibVar");
 
     // References by operand.
     PdVariableOperand tank;
@@ -373,7 +371,8 @@ TEST(PdSymbolTableTest, TablesReadFromTheBodyAreIndexedWholeAndACutTableIsNotKep
     pTable->Add(Global("Pump", Addr(AREA_M, OPSIZE_BIT, 3)));
     ASSERT_TRUE(map.GetAt(second, pTable));
     for (int i = 0; i < 50; ++i)
-        pTable->Add(Global(("Valve" + std::to_string(i)).c_str(), Addr(AREA_V, OPSIZE_WORD, 100 + 2 * static_cast<DWORD>(i))));
+        pTable->Add(
+            Global(("Valve" + std::to_string(i)).c_str(), Addr(AREA_V, OPSIZE_WORD, 100 + 2 * static_cast<DWORD>(i))));
 
     CCompMemFile body;
     map.Store(body);
@@ -441,7 +440,8 @@ TEST(PdSymbolTableTest, SymbolTableFileRoundTripsAndRefusesDamage)
         std::vector<BYTE> bytes;
     };
     std::vector<Damage> damages;
-    auto with = [&](const char* what, size_t at, BYTE value) {
+    auto with = [&](const char* what, size_t at, BYTE value)
+    {
         std::vector<BYTE> b = bytes;
         b[at] = value;
         damages.push_back({what, b});
@@ -502,14 +502,14 @@ PdLocal Local(const char* name, VAR_TYPE kind, DWORD type)
 TEST(PdSymbolTableTest, LocalAddressesOfAMixedTable)
 {
     PdLocTable table;
-    const PdLocal rows[] = {Local("in1", VAR_IN, DT_BOOL),   Local("in2", VAR_IN, DT_BOOL),
-                            Local("in3", VAR_IN, DT_BYTE),   Local("out1", VAR_OUT, DT_WORD),
-                            Local("bit", VAR_OUT, DT_BOOL),  Local("tmp", VAR_TEMP, DT_DWORD)};
+    const PdLocal rows[] = {Local("in1", VAR_IN, DT_BOOL),  Local("in2", VAR_IN, DT_BOOL),
+                            Local("in3", VAR_IN, DT_BYTE),  Local("out1", VAR_OUT, DT_WORD),
+                            Local("bit", VAR_OUT, DT_BOOL), Local("tmp", VAR_TEMP, DT_DWORD)};
     for (const PdLocal& row : rows)
         table.Add(&row);
-    table.Add(nullptr);        // an empty row is passed by
+    table.Add(nullptr); // an empty row is passed by
     PdLocal open = Local("", VAR_TEMP, DT_BYTE);
-    open.SetEditable(0);       // an open row gets no address
+    open.SetEditable(0); // an open row gets no address
     table.Add(&open);
 
     EXPECT_EQ(table.AssignAddresses(), 6);
@@ -519,7 +519,7 @@ TEST(PdSymbolTableTest, LocalAddressesOfAMixedTable)
         DWORD offset;
     };
     // L0.0, L0.1, LB1, LW2, L4.0 (the bit after a word starts at the next byte), LD5.
-    const Expected expected[] = {{OPSIZE_BIT, 0}, {OPSIZE_BIT, 1}, {OPSIZE_BYTE, 1},
+    const Expected expected[] = {{OPSIZE_BIT, 0},  {OPSIZE_BIT, 1},  {OPSIZE_BYTE, 1},
                                  {OPSIZE_WORD, 2}, {OPSIZE_BIT, 32}, {OPSIZE_DWORD, 5}};
     for (WORD i = 0; i < 6; ++i)
     {
@@ -552,7 +552,7 @@ TEST(PdSymbolTableTest, LocalMemoryAndParameterLimits)
     PdLocTable full;
     for (int i = 0; i < 14; ++i)
         full.Add(&static_cast<const PdLocal&>(Local("d", VAR_TEMP, DT_DWORD)));
-    full.Add(&static_cast<const PdLocal&>(Local("w", VAR_TEMP, DT_WORD)));  // LW56
+    full.Add(&static_cast<const PdLocal&>(Local("w", VAR_TEMP, DT_WORD)));    // LW56
     full.Add(&static_cast<const PdLocal&>(Local("d57", VAR_TEMP, DT_DWORD))); // LD58 does not fit
     full.AssignAddresses();
     const PdLocal* pRow = nullptr;

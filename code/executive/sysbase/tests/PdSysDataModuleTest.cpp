@@ -84,8 +84,7 @@ TEST_F(PdSysDataModuleTest, SavesUnderTheFileNameAndOpensAgain)
 {
     zeltest::TempDir dir;
     fs::create_directory(dir / "folder.with.dots");
-    const std::u16string file =
-        ZelToUtf16((dir / "folder.with.dots" / "Proj.rev.pdp").string());
+    const std::u16string file = ZelToUtf16((dir / "folder.with.dots" / "Proj.rev.pdp").string());
 
     CComPtr<ISysDataZel> server;
     ASSERT_EQ(server.CoCreateInstance(CLSID_SysDataZel), S_OK);

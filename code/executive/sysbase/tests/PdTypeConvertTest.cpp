@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 ADDRESS_STRUCT Address(DWORD area, OPERAND_SIZE size, DWORD offset)
 {
@@ -40,14 +41,10 @@ TEST(PdTypeConvertTest, MemoryRequestOfAnAddress)
         LONG length;
     };
     const Case cases[] = {
-        {Address(AREA_I, OPSIZE_BIT, 3), 129, 1, 0, 3, 1},
-        {Address(AREA_Q, OPSIZE_BIT, 21), 130, 1, 2, 5, 1},
-        {Address(AREA_V, OPSIZE_WORD, 100), 132, 4, 100, 0, 2},
-        {Address(AREA_AQ, OPSIZE_DWORD, 4), 7, 4, 4, 0, 4},
-        {Address(AREA_C, OPSIZE_WORD, 10), 30, 30, 10, 0, 2},
-        {Address(AREA_T, OPSIZE_BIT, 37), 31, 31, 37, 0, 1},
-        {Address(AREA_HC, OPSIZE_DWORD, 2), 32, 32, 2, 0, 4},
-        {Address(AREA_NONE, OPSIZE_BYTE, 9), 129, 2, 9, 0, 1},
+        {Address(AREA_I, OPSIZE_BIT, 3), 129, 1, 0, 3, 1},      {Address(AREA_Q, OPSIZE_BIT, 21), 130, 1, 2, 5, 1},
+        {Address(AREA_V, OPSIZE_WORD, 100), 132, 4, 100, 0, 2}, {Address(AREA_AQ, OPSIZE_DWORD, 4), 7, 4, 4, 0, 4},
+        {Address(AREA_C, OPSIZE_WORD, 10), 30, 30, 10, 0, 2},   {Address(AREA_T, OPSIZE_BIT, 37), 31, 31, 37, 0, 1},
+        {Address(AREA_HC, OPSIZE_DWORD, 2), 32, 32, 2, 0, 4},   {Address(AREA_NONE, OPSIZE_BYTE, 9), 129, 2, 9, 0, 1},
     };
     for (const Case& c : cases)
     {
@@ -77,8 +74,8 @@ TEST(PdTypeConvertTest, FormatsLiteralTypesAndDeviceMemoryTypes)
     EXPECT_EQ(DevConvert(AREA_HC), eDEVICEZel_MEM_BLOCKS);
     EXPECT_EQ(DevConvert(static_cast<MEMORY_AREA_MASK>(AREA_V | AREA_M)), eDEVICEZel_MEM_BLOCKS);
     EXPECT_EQ(DevConvert(eDEVICEZel_MEM_V_READABLE), AREA_NONE);
-    for (DWORD area : {AREA_I, AREA_Q, AREA_M, AREA_SM, AREA_S, AREA_V, AREA_T, AREA_C, AREA_AI,
-                       AREA_AQ, AREA_L, AREA_SD})
+    for (DWORD area :
+         {AREA_I, AREA_Q, AREA_M, AREA_SM, AREA_S, AREA_V, AREA_T, AREA_C, AREA_AI, AREA_AQ, AREA_L, AREA_SD})
         EXPECT_EQ(DevConvert(DevConvert(static_cast<MEMORY_AREA_MASK>(area))), area);
 }
 

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A configuration with a size that a test sets.
 class SizedConfig final : public PdWizardConfiguration
@@ -221,7 +222,8 @@ TEST(WizardConfigBaseTest, NamesInAList)
 TEST(WizardConfigBaseTest, DefaultNamesAreNumberedUpToTwenty)
 {
     PdWizardConfigList list;
-    auto add = [&list](const CString& name, LONG id) {
+    auto add = [&list](const CString& name, LONG id)
+    {
         PdWizardConfiguration c(8);
         c.SetConfigurationName(name);
         c.SetUniqueIdentifier(id);
@@ -334,10 +336,10 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool created;
         bool own;
     };
-    const Case cases[] = {{1, true, true},    {2, true, true},    {8, true, true},     {16, true, true},
-                          {32, true, true},   {64, true, true},   {128, true, true},   {129, true, true},
-                          {130, true, true},  {131, true, true},  {132, true, true},   {255, true, true},
-                          {4, false, false},  {0, false, false},  {200, false, false}};
+    const Case cases[] = {{1, true, true},   {2, true, true},   {8, true, true},    {16, true, true},
+                          {32, true, true},  {64, true, true},  {128, true, true},  {129, true, true},
+                          {130, true, true}, {131, true, true}, {132, true, true},  {255, true, true},
+                          {4, false, false}, {0, false, false}, {200, false, false}};
     for (const Case& c : cases)
     {
         auto pConfig = PdWizardConfigList::New(c.type);
@@ -403,8 +405,8 @@ TEST(WizardConfigListModelTest, StoreDeleteMoveThroughSaveAndReopen)
     PdWizardConfigList reopened;
     reopened.Retrieve(file);
     ASSERT_EQ(reopened.GetSize(), 2);
-    auto* pUnknown = static_cast<EX_UnknownWizardConfiguration*>(
-        reopened.GetAt(0)->QueryBase(g_exUnknownWizardConfigurationID));
+    auto* pUnknown =
+        static_cast<EX_UnknownWizardConfiguration*>(reopened.GetAt(0)->QueryBase(g_exUnknownWizardConfigurationID));
     ASSERT_NE(pUnknown, nullptr);
     EXPECT_EQ(pUnknown->GetRawData().GetSize(), 2);
     EXPECT_EQ(reopened.GetAt(1)->GetSymTableName(), CString("SYM"));
@@ -493,7 +495,8 @@ TEST(WizardConfigListModelTest, StoredFormAndTheFirstFormStillRead)
 TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
 {
     PdWizardConfigList list;
-    auto add = [&list](WIZARD_CONFIG_TYPE type, LONG id) {
+    auto add = [&list](WIZARD_CONFIG_TYPE type, LONG id)
+    {
         PdWizardConfiguration c(type);
         c.SetUniqueIdentifier(id);
         list.StoreConfig(&c, 0);
@@ -516,8 +519,12 @@ TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
         const char* text;
         WIZARD_CONFIG_TYPE type;
     };
-    const IdCase ids[] = {{"cpq09-1 Internet module", 129}, {"CPQ09-1", 128}, {"x EMQ6", 16},
-                          {"EMQ2", 32},                     {"CPQ09-2 ASI", 64}, {"other", 0}};
+    const IdCase ids[] = {{"cpq09-1 Internet module", 129},
+                          {"CPQ09-1", 128},
+                          {"x EMQ6", 16},
+                          {"EMQ2", 32},
+                          {"CPQ09-2 ASI", 64},
+                          {"other", 0}};
     for (const IdCase& c : ids)
     {
         WIZARD_CONFIG_TYPE type = -1;
@@ -546,7 +553,8 @@ TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
 
 #include <Ifaceset/wizard/IPAddress.h>
 
-namespace {
+namespace
+{
 
 TEST(IPAddressTest, TextClassesAndRoles)
 {
@@ -556,8 +564,11 @@ TEST(IPAddressTest, TextClassesAndRoles)
         int ok;
         unsigned long value;
     };
-    const Parse parses[] = {{"192.168.0.1", 1, 0xC0A80001UL}, {"1.2.3", 0, 0},       {"1.2.3.4.5", 0, 0},
-                            {"1234.1.1.1", 0, 0},             {"300.1.1.1", 1, 0x2C010101UL},
+    const Parse parses[] = {{"192.168.0.1", 1, 0xC0A80001UL},
+                            {"1.2.3", 0, 0},
+                            {"1.2.3.4.5", 0, 0},
+                            {"1234.1.1.1", 0, 0},
+                            {"300.1.1.1", 1, 0x2C010101UL},
                             {"1.1.1.99999999999999999999", 1, 0x010101FFUL}};
     for (const Parse& p : parses)
     {
@@ -581,11 +592,11 @@ TEST(IPAddressTest, TextClassesAndRoles)
         int station, mask, gateway, partner;
     };
     const Role roles[] = {
-        {"10.0.0.0", IP_CLASS_A, 0, 0, 0, 0},       {"10.255.255.255", IP_CLASS_A, 0, 0, 0, 0},
-        {"10.0.0.1", IP_CLASS_A, 1, 0, 1, 1},       {"127.0.0.1", IP_CLASS_LOOPBACK, 0, 0, 0, 1},
-        {"255.255.255.0", IP_CLASS_E, 0, 1, 0, 0},  {"255.0.255.0", IP_CLASS_E, 0, 0, 0, 0},
-        {"0.0.0.0", IP_CLASS_ZERO, 0, 1, 1, 0},     {"224.0.0.1", IP_CLASS_D, 0, 0, 0, 0},
-        {"172.16.1.2", IP_CLASS_B, 1, 0, 1, 1},     {"255.255.255.255", IP_CLASS_LIMITED_BROADCAST, 0, 1, 0, 0},
+        {"10.0.0.0", IP_CLASS_A, 0, 0, 0, 0},      {"10.255.255.255", IP_CLASS_A, 0, 0, 0, 0},
+        {"10.0.0.1", IP_CLASS_A, 1, 0, 1, 1},      {"127.0.0.1", IP_CLASS_LOOPBACK, 0, 0, 0, 1},
+        {"255.255.255.0", IP_CLASS_E, 0, 1, 0, 0}, {"255.0.255.0", IP_CLASS_E, 0, 0, 0, 0},
+        {"0.0.0.0", IP_CLASS_ZERO, 0, 1, 1, 0},    {"224.0.0.1", IP_CLASS_D, 0, 0, 0, 0},
+        {"172.16.1.2", IP_CLASS_B, 1, 0, 1, 1},    {"255.255.255.255", IP_CLASS_LIMITED_BROADCAST, 0, 1, 0, 0},
     };
     for (const Role& r : roles)
     {
@@ -604,7 +615,8 @@ TEST(IPAddressTest, TextClassesAndRoles)
 
 #include <Ifaceset/wizard/EX_IMWizardConfiguration.h>
 
-namespace {
+namespace
+{
 
 class TestModule final : public EX_IMWizardConfiguration
 {
@@ -619,7 +631,7 @@ TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
     module.SetModulePosition(2);
     module.SetCommandByte(3);
     EX_IMModuleAddresses addresses(module);
-    const ADDRESS_STRUCT* rows[] = {&addresses.m_StatusWord,    &addresses.m_IdRegister, &addresses.m_NotPresentBit,
+    const ADDRESS_STRUCT* rows[] = {&addresses.m_StatusWord,     &addresses.m_IdRegister, &addresses.m_NotPresentBit,
                                     &addresses.m_ConfigErrorBit, &addresses.m_CommandBit, &addresses.m_CommandByte};
     const DWORD offsets[] = {320, 12, 103, 111, 31, 3};
     const MEMORY_AREA_MASK areas[] = {AREA_SM, AREA_SM, AREA_SM, AREA_SM, AREA_Q, AREA_Q};
@@ -680,7 +692,8 @@ TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
 
 #include <Ifaceset/wizard/EXNETWizardConfiguration.h>
 
-namespace {
+namespace
+{
 
 EXNETWizardConfiguration NetSample()
 {
@@ -926,19 +939,23 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/wizard/EXHSCWizardConfiguration.h>
 
-namespace {
+namespace
+{
 
 TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
 {
-    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(3, 12), CString("Mode 12: Pulse output counter of output Q0.1"));
-    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 12), CString("Mode 12: Pulse output counter of output Q0.0"));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(3, 12),
+              CString("Mode 12: Pulse output counter of output Q0.1"));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 12),
+              CString("Mode 12: Pulse output counter of output Q0.0"));
     EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 0), CString(EXString(10084)));
     EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 13), CString(EXString(10084)));
     EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 1), CString(EXString(10085)));
     // Each mode's own text: mode 0 counts with an internal direction, mode 10 is the quadrature
     // counter with a reset input.
     EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 0), CString("Mode 0: Clock, internal direction"));
-    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(1, 10), CString("Mode 10: Quadrature clocks, with reset"));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(1, 10),
+              CString("Mode 10: Quadrature clocks, with reset"));
 
     EXHSCWizardConfiguration hsc;
     hsc.m_strInitName = "HSC_INIT";
@@ -977,11 +994,13 @@ TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
 
 #include <Ifaceset/wizard/EX_CRCByteArray.h>
 
-namespace {
+namespace
+{
 
 TEST(CRCByteArrayTest, LiteralsAndTheArcCheck)
 {
-    auto literal = [](OPERAND_SIZE size, DWORD value) {
+    auto literal = [](OPERAND_SIZE size, DWORD value)
+    {
         LITERAL_STRUCT l;
         l.m_eType = LITERAL_UNSIGNED;
         l.m_eSize = size;
@@ -1014,7 +1033,8 @@ TEST(CRCByteArrayTest, LiteralsAndTheArcCheck)
 
 #include <random>
 
-namespace {
+namespace
+{
 
 TEST(PasswordScramblerTest, RoundTripsBoundsAndRefusals)
 {
@@ -1047,7 +1067,10 @@ TEST(PasswordScramblerTest, RoundTripsBoundsAndRefusals)
     EXPECT_EQ(scrambler.Scramble("has space", out), 0);
     EXPECT_EQ(out, CString("kept"));
     EXPECT_EQ(scrambler.GetEncryptedLength("tab\there"), -1);
-    EXPECT_EQ(scrambler.Unscramble("ab\x7f" "c", out), -1);
+    EXPECT_EQ(scrambler.Unscramble("ab\x7f"
+                                   "c",
+                                   out),
+              -1);
     EXPECT_EQ(scrambler.Unscramble(CString('a', 256), out), 0);
 
     // Another key phrase orders the grid differently: its texts do not read with the default.

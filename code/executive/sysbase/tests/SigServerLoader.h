@@ -29,12 +29,10 @@ public:
         using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
         auto get = reinterpret_cast<GetClassObject>(dlsym(library, "DllGetClassObject"));
         CComPtr<IClassFactory> factory;
-        if (get == nullptr ||
-            FAILED(get(CLSID_SigZelServer, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
+        if (get == nullptr || FAILED(get(CLSID_SigZelServer, IID_IClassFactory, reinterpret_cast<void**>(&factory))))
             return;
         CComPtr<ISigZelServer> server;
-        if (FAILED(factory->CreateInstance(nullptr, IID_ISigZelServer,
-                                           reinterpret_cast<void**>(&server))) ||
+        if (FAILED(factory->CreateInstance(nullptr, IID_ISigZelServer, reinterpret_cast<void**>(&server))) ||
             FAILED(server->CreateInstructionSignatures(nullptr)))
             return;
         g_pISigServer = server;

@@ -44,12 +44,8 @@ void SetExpandedDeep(QTreeWidgetItem* pItem, bool expand)
 
 } // namespace
 
-PdSysDataDlg::PdSysDataDlg(LANGUAGE language, LONG initialView, const Pd_ID& unitId,
-                           WORD networkIndex, QWidget* parent)
-    : QDialog(parent),
-      m_nLanguage(language),
-      m_nInitialView(initialView),
-      m_UnitId(unitId),
+PdSysDataDlg::PdSysDataDlg(LANGUAGE language, LONG initialView, const Pd_ID& unitId, WORD networkIndex, QWidget* parent)
+    : QDialog(parent), m_nLanguage(language), m_nInitialView(initialView), m_UnitId(unitId),
       m_nNetworkIndex(networkIndex)
 {
     setWindowTitle(QStringLiteral("System Data View"));
@@ -65,14 +61,22 @@ PdSysDataDlg::PdSysDataDlg(LANGUAGE language, LONG initialView, const Pd_ID& uni
     {
         switch (id)
         {
-        case IDC_SYSDATA_VIEW_POU: return &PdSysDataDlg::OnViewPou;
-        case IDC_SYSDATA_VIEW_NETWORK: return &PdSysDataDlg::OnViewNetwork;
-        case IDC_SYSDATA_VIEW_INSTRUCTION: return &PdSysDataDlg::OnViewInstruction;
-        case IDC_SYSDATA_EXPAND_ALL: return &PdSysDataDlg::OnExpandAll;
-        case IDC_SYSDATA_COLLAPSE_ALL: return &PdSysDataDlg::OnCollapseAll;
-        case IDC_SYSDATA_FIND_FIRST_ERROR: return &PdSysDataDlg::OnFindFirstError;
-        case IDC_SYSDATA_FIND_NEXT_ERROR: return &PdSysDataDlg::OnFindNextError;
-        default: return &PdSysDataDlg::OnStatusClients;
+        case IDC_SYSDATA_VIEW_POU:
+            return &PdSysDataDlg::OnViewPou;
+        case IDC_SYSDATA_VIEW_NETWORK:
+            return &PdSysDataDlg::OnViewNetwork;
+        case IDC_SYSDATA_VIEW_INSTRUCTION:
+            return &PdSysDataDlg::OnViewInstruction;
+        case IDC_SYSDATA_EXPAND_ALL:
+            return &PdSysDataDlg::OnExpandAll;
+        case IDC_SYSDATA_COLLAPSE_ALL:
+            return &PdSysDataDlg::OnCollapseAll;
+        case IDC_SYSDATA_FIND_FIRST_ERROR:
+            return &PdSysDataDlg::OnFindFirstError;
+        case IDC_SYSDATA_FIND_NEXT_ERROR:
+            return &PdSysDataDlg::OnFindNextError;
+        default:
+            return &PdSysDataDlg::OnStatusClients;
         }
     };
     for (const ButtonDef& def : kButtons)
@@ -90,9 +94,7 @@ PdSysDataDlg::PdSysDataDlg(LANGUAGE language, LONG initialView, const Pd_ID& uni
     connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
 
     m_Asker = [this](const QString& question)
-    {
-        return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
-    };
+    { return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes; };
     OnInitDialog();
 }
 
@@ -100,10 +102,18 @@ void PdSysDataDlg::OnInitDialog()
 {
     switch (m_nInitialView)
     {
-    case PD_SYSDATA_VIEW_NETWORK: OnViewNetwork(); break;
-    case PD_SYSDATA_VIEW_INSTRUCTIONS: OnViewInstruction(); break;
-    case PD_SYSDATA_VIEW_STATUS_CLIENTS: OnStatusClients(); break;
-    default: OnViewPou(); break;
+    case PD_SYSDATA_VIEW_NETWORK:
+        OnViewNetwork();
+        break;
+    case PD_SYSDATA_VIEW_INSTRUCTIONS:
+        OnViewInstruction();
+        break;
+    case PD_SYSDATA_VIEW_STATUS_CLIENTS:
+        OnStatusClients();
+        break;
+    default:
+        OnViewPou();
+        break;
     }
 }
 
@@ -199,8 +209,7 @@ bool PdSysDataDlg::Passes(QTreeWidgetItem* pItem) const
 
 QTreeWidgetItem* PdSysDataDlg::Search(QTreeWidgetItem* pFrom, bool skipFrom) const
 {
-    QTreeWidgetItemIterator it = pFrom == nullptr ? QTreeWidgetItemIterator(m_pTree)
-                                                  : QTreeWidgetItemIterator(pFrom);
+    QTreeWidgetItemIterator it = pFrom == nullptr ? QTreeWidgetItemIterator(m_pTree) : QTreeWidgetItemIterator(pFrom);
     if (skipFrom && *it != nullptr)
         ++it;
     for (; *it != nullptr; ++it)

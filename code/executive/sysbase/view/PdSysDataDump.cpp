@@ -46,11 +46,10 @@ QString NameOf(NameTable table, LONG value)
     return QString();
 }
 
-const NameTable kIdTypes = {{1003, "POU_ALL"}, {1000, "POU_MAIN"}, {1001, "POU_SBR"},
-                            {1002, "POU_INT"}, {1004, "POU_VIEW"}};
-const NameTable kParamIds = {{0, "PARAM_USER"},        {1, "PARAM_PID_WIZARD"},
-                             {2, "PARAM_AIF_WIZARD"},  {3, "PARAM_NETRW_WIZARD"},
-                             {4, "PARAM_HSC_WIZARD"},  {5, "PARAM_TDQ3_WIZARD"}};
+const NameTable kIdTypes = {
+    {1003, "POU_ALL"}, {1000, "POU_MAIN"}, {1001, "POU_SBR"}, {1002, "POU_INT"}, {1004, "POU_VIEW"}};
+const NameTable kParamIds = {{0, "PARAM_USER"},         {1, "PARAM_PID_WIZARD"}, {2, "PARAM_AIF_WIZARD"},
+                             {3, "PARAM_NETRW_WIZARD"}, {4, "PARAM_HSC_WIZARD"}, {5, "PARAM_TDQ3_WIZARD"}};
 const NameTable kScopes = {{0, "NO_SCOPE"}, {1, "GLOBAL_SCOPE"}, {2, "LOCAL_SCOPE"}};
 const NameTable kSchemes = {{0, "eSIGZel_EXEC_STAT_SCHEME_NO_OPERANDS"},
                             {1, "eSIGZel_EXEC_STAT_SCHEME_NORMAL"},
@@ -88,36 +87,30 @@ const NameTable kCategories = {{0, "eSIGZel_INSTR_CATEGORY_UNDEFINED"},
                                {262144, "eSIGZel_INSTR_CATEGORY_MEMORY_CARTRIDGE"},
                                {524288, "eSIGZel_INSTR_CATEGORY_SUBROUTINE"},
                                {1048576, "eSIGZel_INSTR_CATEGORY_NOT_VISIBLE"}};
-const NameTable kModes = {{0, "DIRECT_ADDRESS"}, {1, "ADDRESS_OF"}, {2, "INDIRECT_ADDRESS"},
-                          {3, "INVALID_MODE"}};
-const NameTable kSizes = {{0, "NO_SIZE"},    {1, "BIT_SIZE"},     {2, "BYTE_SIZE"},
-                          {4, "WORD_SIZE"},  {8, "DWORD_SIZE"},   {16, "STRING_SIZE"},
-                          {32, "UNUSED"},    {64, "UNDEFINED"}};
+const NameTable kModes = {{0, "DIRECT_ADDRESS"}, {1, "ADDRESS_OF"}, {2, "INDIRECT_ADDRESS"}, {3, "INVALID_MODE"}};
+const NameTable kSizes = {{0, "NO_SIZE"},    {1, "BIT_SIZE"},     {2, "BYTE_SIZE"}, {4, "WORD_SIZE"},
+                          {8, "DWORD_SIZE"}, {16, "STRING_SIZE"}, {32, "UNUSED"},   {64, "UNDEFINED"}};
 const NameTable kAreas = {
-    {0, "NO_MEM_ONLY"},       {1, "I_MEM_ONLY"},         {2, "Q_MEM_ONLY"},
-    {4, "AI_MEM_ONLY"},       {8, "AQ_MEM_ONLY"},        {16, "V_MEM_ONLY"},
-    {32, "M_MEM_ONLY"},       {64, "T_MEM_ONLY"},        {128, "C_MEM_ONLY"},
-    {256, "HC_MEM_ONLY"},     {512, "SM_MEM_ONLY"},      {1024, "SCR_MEM_ONLY"},
-    {2048, "SD_MEM_ONLY"},    {4096, "AC_MEM_ONLY"},     {8192, "L_MEM_ONLY"},
-    {16384, "INDIRECT_MOD"},  {32768, "ADDRESSOF_MOD"},  {65536, "LITERAL_ONLY"},
-    {131072, "SBR_MEM_ONLY"}, {262144, "INT_MEM_ONLY"},  {524288, "OB_MEM_ONLY"},
-    {917504, "POU_MEM_ONLY"}};
-const NameTable kLiteralTypes = {
-    {0, "BOOL_LITERAL"},   {1, "UNSIGNED_LITERAL"}, {2, "SIGNED_LITERAL"}, {3, "TIME_LITERAL"},
-    {4, "HEXADECIMAL_LITERAL"}, {5, "BINARY_LITERAL"}, {6, "ASCII_LITERAL"}, {7, "REAL_LITERAL"},
-    {8, "STRING_LITERAL"}, {9, "UNDEFINED_LITERAL"}};
+    {0, "NO_MEM_ONLY"},       {1, "I_MEM_ONLY"},       {2, "Q_MEM_ONLY"},        {4, "AI_MEM_ONLY"},
+    {8, "AQ_MEM_ONLY"},       {16, "V_MEM_ONLY"},      {32, "M_MEM_ONLY"},       {64, "T_MEM_ONLY"},
+    {128, "C_MEM_ONLY"},      {256, "HC_MEM_ONLY"},    {512, "SM_MEM_ONLY"},     {1024, "SCR_MEM_ONLY"},
+    {2048, "SD_MEM_ONLY"},    {4096, "AC_MEM_ONLY"},   {8192, "L_MEM_ONLY"},     {16384, "INDIRECT_MOD"},
+    {32768, "ADDRESSOF_MOD"}, {65536, "LITERAL_ONLY"}, {131072, "SBR_MEM_ONLY"}, {262144, "INT_MEM_ONLY"},
+    {524288, "OB_MEM_ONLY"},  {917504, "POU_MEM_ONLY"}};
+const NameTable kLiteralTypes = {{0, "BOOL_LITERAL"},     {1, "UNSIGNED_LITERAL"},    {2, "SIGNED_LITERAL"},
+                                 {3, "TIME_LITERAL"},     {4, "HEXADECIMAL_LITERAL"}, {5, "BINARY_LITERAL"},
+                                 {6, "ASCII_LITERAL"},    {7, "REAL_LITERAL"},        {8, "STRING_LITERAL"},
+                                 {9, "UNDEFINED_LITERAL"}};
 
-const NameTable kGraphics = {{0, "NO_ELEMENT"},      {1, "BOX_POWER"},
-                              {2, "BOX_NO_POWER"},    {3, "CONTACT"},
-                              {4, "COIL"},            {5, "HORIZONTAL"},
-                              {6, "POWER_FLOW_REQUIRED"}, {7, "POWER_FLOW_OPTIONAL"},
-                              {8, "PRINT_BRACKET"}};
+const NameTable kGraphics = {
+    {0, "NO_ELEMENT"}, {1, "BOX_POWER"},           {2, "BOX_NO_POWER"},        {3, "CONTACT"},      {4, "COIL"},
+    {5, "HORIZONTAL"}, {6, "POWER_FLOW_REQUIRED"}, {7, "POWER_FLOW_OPTIONAL"}, {8, "PRINT_BRACKET"}};
 const NameTable kAligns = {{0, "LEFT_JUSTIFIED"}, {1, "CENTER_JUSTIFIED"}, {2, "RIGHT_JUSTIFIED"}};
-const NameTable kTicks = {{0, "NO_TICK"}, {1, "NEG_TICK"}, {2, "NORMAL_TICK"}, {3, "IMMEDIATE_TICK"},
-                          {4, "NEG_IMMEDIATE_TICK"}};
-const NameTable kTimeBases = {{0, "TRD_TIMEBASE_NONE"},         {1, "TRD_TIMEBASE_0_25_SECOND"},
-                              {2, "TRD_TIMEBASE_0_50_SECOND"},  {3, "TRD_TIMEBASE_1_SECOND"},
-                              {4, "TRD_TIMEBASE_5_SECONDS"},    {5, "TRD_TIMEBASE_1_MINUTE"},
+const NameTable kTicks = {
+    {0, "NO_TICK"}, {1, "NEG_TICK"}, {2, "NORMAL_TICK"}, {3, "IMMEDIATE_TICK"}, {4, "NEG_IMMEDIATE_TICK"}};
+const NameTable kTimeBases = {{0, "TRD_TIMEBASE_NONE"},        {1, "TRD_TIMEBASE_0_25_SECOND"},
+                              {2, "TRD_TIMEBASE_0_50_SECOND"}, {3, "TRD_TIMEBASE_1_SECOND"},
+                              {4, "TRD_TIMEBASE_5_SECONDS"},   {5, "TRD_TIMEBASE_1_MINUTE"},
                               {6, "TRD_TIMEBASE_5_MINUTES"}};
 
 // A region text is zero-terminated within its field.
@@ -183,10 +176,14 @@ QString PdSysDataDump::SizeText(LONG size)
         return name;
     switch (size)
     {
-    case 10: return QStringLiteral("DWORD_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
-    case 18: return QStringLiteral("STRING_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
-    case 26: return QStringLiteral("STRING_SIZE | DWORD_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
-    default: return QStringLiteral("ERROR: Unknown Parameter Size: %1").arg(Hex8(size));
+    case 10:
+        return QStringLiteral("DWORD_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
+    case 18:
+        return QStringLiteral("STRING_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
+    case 26:
+        return QStringLiteral("STRING_SIZE | DWORD_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
+    default:
+        return QStringLiteral("ERROR: Unknown Parameter Size: %1").arg(Hex8(size));
     }
 }
 
@@ -212,24 +209,28 @@ QString PdSysDataDump::CompileFormatName(LONG format)
 
 QString PdSysDataDump::VarKindName(LONG kind)
 {
-    return NameOf({{0, "VAR_IN"}, {1, "VAR_IN_OUT"}, {2, "VAR_OUT"}, {3, "VAR"}, {4, "VAR_EXTERN"}},
-                  kind);
+    return NameOf({{0, "VAR_IN"}, {1, "VAR_IN_OUT"}, {2, "VAR_OUT"}, {3, "VAR"}, {4, "VAR_EXTERN"}}, kind);
 }
 
 QString PdSysDataDump::StatusFormatName(LONG format)
 {
-    return NameOf({{0, "SIGNED_STATUS"}, {1, "UNSIGNED_STATUS"}, {2, "HEXADECIMAL_STATUS"},
-                   {3, "BINARY_STATUS"}, {4, "FLOATING_POINT_STATUS"}, {5, "ASCII_STATUS"},
-                   {6, "STRING_STATUS"}, {7, "TIME_STATUS"}, {8, "BIT_STATUS"},
+    return NameOf({{0, "SIGNED_STATUS"},
+                   {1, "UNSIGNED_STATUS"},
+                   {2, "HEXADECIMAL_STATUS"},
+                   {3, "BINARY_STATUS"},
+                   {4, "FLOATING_POINT_STATUS"},
+                   {5, "ASCII_STATUS"},
+                   {6, "STRING_STATUS"},
+                   {7, "TIME_STATUS"},
+                   {8, "BIT_STATUS"},
                    {9, "NO_FORMAT_STATUS"}},
                   format);
 }
 
 QString PdSysDataDump::MemoryAreasText(DWORD mask)
 {
-    static const char* const kTags[] = {"DI:", "DO:", "AI:", "AO:", "V:",   "M:",  "T:",
-                                        "C:",  "HSC:", "SM:", "SCR:", "SD:", "AC:", "L:",
-                                        "*:",  "&:",  "Lit:", "Sub:", "Int:", "OB:"};
+    static const char* const kTags[] = {"DI:",  "DO:", "AI:", "AO:", "V:", "M:", "T:",   "C:",   "HSC:", "SM:",
+                                        "SCR:", "SD:", "AC:", "L:",  "*:", "&:", "Lit:", "Sub:", "Int:", "OB:"};
     QString text = QStringLiteral("Memory Areas: ");
     for (int bit = 0; bit < 20; ++bit)
         if (mask & (1u << bit))
@@ -249,8 +250,7 @@ QString PdSysDataDump::TimeBaseName(LONG timeBase)
     return NameOf(kTimeBases, timeBase);
 }
 
-PdSysDataDump::PdSysDataDump(QTreeWidget* pTree, LANGUAGE language, const Pd_ID& unitId,
-                             WORD networkIndex)
+PdSysDataDump::PdSysDataDump(QTreeWidget* pTree, LANGUAGE language, const Pd_ID& unitId, WORD networkIndex)
     : m_pTree(pTree), m_nLanguage(language), m_UnitId(unitId), m_nNetworkIndex(networkIndex)
 {
 }
@@ -282,8 +282,7 @@ QTreeWidgetItem* PdSysDataDump::DumpPou(const Pd_ID& id)
     if (pPou == nullptr)
         return nullptr;
     const QString idText = QStringLiteral("%1:%2").arg(NameOf(kIdTypes, id.type)).arg(id.offset);
-    QTreeWidgetItem* pItem =
-        Add(nullptr, QStringLiteral("%1 (%2)").arg(PdUiText(pPou->GetName()), idText), PD_IMG_POU);
+    QTreeWidgetItem* pItem = Add(nullptr, QStringLiteral("%1 (%2)").arg(PdUiText(pPou->GetName()), idText), PD_IMG_POU);
     PdString comment;
     pPou->GetComment(comment);
     Add(pItem, Labelled("Comment", PdUiText(comment.m_Text)));
@@ -312,8 +311,7 @@ QTreeWidgetItem* PdSysDataDump::DumpPou(const Pd_ID& id)
     const LONG source = pPou->GetParamId();
     Add(pItem, Labelled("Program Block Source",
                         source == 0 ? QStringLiteral("User Generated")
-                                    : QStringLiteral("Wizard Generated = Wizard:") +
-                                          NameOf(kParamIds, source)));
+                                    : QStringLiteral("Wizard Generated = Wizard:") + NameOf(kParamIds, source)));
     if (pPou->IsSBR())
     {
         QTreeWidgetItem* pTable = Add(pItem, QStringLiteral("Local Variable Table"), PD_IMG_LOCAL_TABLE);
@@ -356,8 +354,8 @@ QTreeWidgetItem* PdSysDataDump::DumpNetwork(QTreeWidgetItem* pParent, PdNetwork&
     QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("Network %1").arg(index + 1), PD_IMG_NETWORK);
     PdString title;
     network.GetTitle(title);
-    Add(pItem, title.m_Text.IsEmpty() ? QStringLiteral("<No Network Title>")
-                                      : Labelled("Title", PdUiText(title.m_Text)));
+    Add(pItem,
+        title.m_Text.IsEmpty() ? QStringLiteral("<No Network Title>") : Labelled("Title", PdUiText(title.m_Text)));
     PdString comment;
     network.GetComment(comment);
     Add(pItem, comment.m_Text.IsEmpty() ? QStringLiteral("<No Network Comment>")
@@ -374,10 +372,9 @@ QTreeWidgetItem* PdSysDataDump::DumpInstructions(const Pd_ID& id, WORD index)
     if (pNetwork == nullptr)
         return nullptr;
     PdInstructionList list(pNetwork->GetCompInsts());
-    const QString header =
-        list.GetSize() == 0
-            ? QStringLiteral("0 STL Instructions - Perhaps Compiling the Program will Help")
-            : QStringLiteral("%1 STL Instructions - Network %2").arg(list.GetSize()).arg(index + 1);
+    const QString header = list.GetSize() == 0
+                               ? QStringLiteral("0 STL Instructions - Perhaps Compiling the Program will Help")
+                               : QStringLiteral("%1 STL Instructions - Network %2").arg(list.GetSize()).arg(index + 1);
     QTreeWidgetItem* pItem = Add(nullptr, header, PD_IMG_INSTRUCTION);
     for (int i = 0; i < list.GetSize(); ++i)
     {
@@ -428,8 +425,8 @@ void PdSysDataDump::DumpSignature(QTreeWidgetItem* pParent, ISigZelSignature* pS
     Add(pItem, CategoryName(category));
     eSIGZel_COMPILE_FORMAT format = eSIGZel_COMPILE_FORMAT_NONE;
     CComPtr<ISigZelSignatureServerOnlyAccess> serverOnly;
-    if (SUCCEEDED(pSignature->QueryInterface(ISigZelSignatureServerOnlyAccess::iid,
-                                             reinterpret_cast<void**>(&serverOnly))) &&
+    if (SUCCEEDED(
+            pSignature->QueryInterface(ISigZelSignatureServerOnlyAccess::iid, reinterpret_cast<void**>(&serverOnly))) &&
         serverOnly != nullptr)
         serverOnly->GetCompileFormat(&format);
     Add(pItem, CompileFormatName(format));
@@ -473,12 +470,12 @@ void PdSysDataDump::DumpOperand(QTreeWidgetItem* pParent, const CBaseOperand* pO
     if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
     {
         const ADDRESS_STRUCT& address = pAddress->GetAddress();
-        QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("%1 (ptr = %2)")
-                                                  .arg(PdUiText(builder.BuildAddressString(address)),
-                                                       Pointer(pOperand)),
-                                     PD_IMG_OPERAND);
-        Add(pItem, QStringLiteral("%1 (address mode value: %2)")
-                       .arg(NameOf(kModes, address.m_eMode), Hex8(address.m_eMode)));
+        QTreeWidgetItem* pItem =
+            Add(pParent,
+                QStringLiteral("%1 (ptr = %2)").arg(PdUiText(builder.BuildAddressString(address)), Pointer(pOperand)),
+                PD_IMG_OPERAND);
+        Add(pItem,
+            QStringLiteral("%1 (address mode value: %2)").arg(NameOf(kModes, address.m_eMode), Hex8(address.m_eMode)));
         Add(pItem, SizeText(address.m_eSize));
         Add(pItem, NameOf(kAreas, static_cast<LONG>(address.m_eArea)));
         Add(pItem, QStringLiteral("Offset %1").arg(address.m_ulOffset));
@@ -487,10 +484,10 @@ void PdSysDataDump::DumpOperand(QTreeWidgetItem* pParent, const CBaseOperand* pO
     if (const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand))
     {
         const LITERAL_STRUCT& literal = pLiteral->GetLiteral();
-        QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("%1 (ptr = %2)")
-                                                  .arg(PdUiText(builder.BuildLiteralString(literal)),
-                                                       Pointer(pOperand)),
-                                     PD_IMG_OPERAND);
+        QTreeWidgetItem* pItem =
+            Add(pParent,
+                QStringLiteral("%1 (ptr = %2)").arg(PdUiText(builder.BuildLiteralString(literal)), Pointer(pOperand)),
+                PD_IMG_OPERAND);
         Add(pItem, NameOf(kLiteralTypes, literal.m_eType));
         Add(pItem, SizeText(literal.m_eSize));
         Add(pItem, literal.m_eType == LITERAL_STRING
@@ -501,10 +498,10 @@ void PdSysDataDump::DumpOperand(QTreeWidgetItem* pParent, const CBaseOperand* pO
     if (const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pOperand))
     {
         const VARIABLE_STRUCT& variable = pVariable->GetVariable();
-        QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("%1 (ptr = %2)")
-                                                  .arg(PdUiText(builder.BuildSymbolString(variable)),
-                                                       Pointer(pOperand)),
-                                     PD_IMG_OPERAND);
+        QTreeWidgetItem* pItem =
+            Add(pParent,
+                QStringLiteral("%1 (ptr = %2)").arg(PdUiText(builder.BuildSymbolString(variable)), Pointer(pOperand)),
+                PD_IMG_OPERAND);
         const LONG mode = pVariable->GetAddressingMode();
         Add(pItem, QStringLiteral("%1 (address mode value: %2)").arg(NameOf(kModes, mode), Hex8(mode)));
         Add(pItem, ScopeName(pVariable->GetScope()));
@@ -524,9 +521,9 @@ void PdSysDataDump::DumpCells(QTreeWidgetItem* pParent, PdCellNetwork& network)
             DumpCell(pParent, network, key.m_nRow, key.m_nCol, *pElement);
     }
     PdInstructionList list(network.GetCompInsts());
-    const QString header =
-        list.GetSize() == 0 ? QStringLiteral("0 STL Instructions - Perhaps Compiling the Program will Help")
-                            : QStringLiteral("%1 STL Instructions").arg(list.GetSize());
+    const QString header = list.GetSize() == 0
+                               ? QStringLiteral("0 STL Instructions - Perhaps Compiling the Program will Help")
+                               : QStringLiteral("%1 STL Instructions").arg(list.GetSize());
     QTreeWidgetItem* pCode = Add(pParent, header, PD_IMG_INSTRUCTION);
     for (int i = 0; i < list.GetSize(); ++i)
     {
@@ -547,14 +544,14 @@ void PdSysDataDump::DumpCell(QTreeWidgetItem* pParent, PdCellNetwork& network, W
     QString text = FromBstr(name);
     if (text.isEmpty() || text == QStringLiteral(" "))
         text = GraphicName(element.GetGraphicType());
-    QTreeWidgetItem* pItem =
-        Add(pParent, QStringLiteral("(R:%1 C:%2)  %3  InstId: 0x%4, SubId: 0x%5")
-                         .arg(row)
-                         .arg(col)
-                         .arg(text)
-                         .arg(element.GetInstId(), 4, 16, QLatin1Char('0'))
-                         .arg(element.GetSubId() & 0xFFFF, 4, 16, QLatin1Char('0')),
-        PD_IMG_CELL);
+    QTreeWidgetItem* pItem = Add(pParent,
+                                 QStringLiteral("(R:%1 C:%2)  %3  InstId: 0x%4, SubId: 0x%5")
+                                     .arg(row)
+                                     .arg(col)
+                                     .arg(text)
+                                     .arg(element.GetInstId(), 4, 16, QLatin1Char('0'))
+                                     .arg(element.GetSubId() & 0xFFFF, 4, 16, QLatin1Char('0')),
+                                 PD_IMG_CELL);
 
     CComPtr<ISigZelSignature> signature;
     const bool hasSig = SUCCEEDED(element.GetSig(signature));
@@ -601,13 +598,13 @@ QTreeWidgetItem* PdSysDataDump::DumpChartMap(PdStatusChartMap& map)
         for (int r = 0; r < pChart->GetSize(); ++r)
         {
             PdStatus* pRow = nullptr;
-            if (pChart->GetAt(static_cast<WORD>(r), pRow) && pRow != nullptr &&
-                pRow->GetTrendDataPtr() != nullptr && seen.insert(pRow->GetTrendDataPtr()).second)
+            if (pChart->GetAt(static_cast<WORD>(r), pRow) && pRow != nullptr && pRow->GetTrendDataPtr() != nullptr &&
+                seen.insert(pRow->GetTrendDataPtr()).second)
                 trendData.push_back(pRow->GetTrendDataPtr());
         }
     }
-    QTreeWidgetItem* pArray = Add(
-        nullptr, QStringLiteral("TrendData Array - %1 Entries").arg(map.GetTrendDataCount()), PD_IMG_CHART_MAP);
+    QTreeWidgetItem* pArray =
+        Add(nullptr, QStringLiteral("TrendData Array - %1 Entries").arg(map.GetTrendDataCount()), PD_IMG_CHART_MAP);
     for (PdTrendData* pData : trendData)
         DumpTrendData(pArray, *pData);
     return pItem;

@@ -72,8 +72,7 @@ private:
     void DumpLocal(QTreeWidgetItem* pParent, const PdLocal& local);
     void DumpInstruction(QTreeWidgetItem* pParent, PdInstruction& instruction);
     void DumpCells(QTreeWidgetItem* pParent, PdCellNetwork& network);
-    void DumpCell(QTreeWidgetItem* pParent, PdCellNetwork& network, WORD row, WORD col,
-                  PdCellElement& element);
+    void DumpCell(QTreeWidgetItem* pParent, PdCellNetwork& network, WORD row, WORD col, PdCellElement& element);
     // The chart item goes under pParent; rows are shown when bRows is set.
     void DumpChart(QTreeWidgetItem* pParent, PdStatusChart& chart, bool bRows);
     void DumpRow(QTreeWidgetItem* pParent, PdStatus& row);

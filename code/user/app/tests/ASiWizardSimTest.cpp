@@ -19,7 +19,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kASiWizard = 7000;
 
@@ -33,13 +34,15 @@ protected:
         BYTE* ids = plc.Area(5).data() + 6;
         ids[0] = 0x80;
         ids[1] = 0x32;
-        for (int slot = 1; slot < 8; ++slot) {
+        for (int slot = 1; slot < 8; ++slot)
+        {
             ids[2 * slot] = 0x80;
             ids[2 * slot + 1] = 0;
         }
         ids[2] = 0x05;
         ids[4] = 0x1F;
-        auto word = [&plc](int at, int value) {
+        auto word = [&plc](int at, int value)
+        {
             plc.Area(3)[static_cast<size_t>(at)] = static_cast<BYTE>(value >> 8);
             plc.Area(3)[static_cast<size_t>(at) + 1] = static_cast<BYTE>(value);
         };
@@ -106,7 +109,8 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
     // The master read at position 0: its addresses fixed, its slaves in the grid; the slave
     // whose codes give no profile is named in a warning.
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 392u);
                       AnswerModeQuestion(m_answers);
@@ -170,63 +174,68 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
     std::vector<std::string> failures;
 
     // Online: slave 3 gets address 4; the wizard stores nothing.
-    EXPECT_EQ(Run(kASiWizard,
-                  [&](QWidget* dialog) {
-                      Click(ActivePage(dialog), CAsiIntroduction::IDC_CHANGE);
-                      AnswerModeQuestion(m_answers);
-                      // The slave list read for the page names the unsupported slave again.
-                      EXPECT_EQ(Messages([&] { Next(dialog); }).size(), 1u);
-                      ASSERT_EQ(ActiveTemplate(dialog), 30725u);
-                      auto* module = Child<QComboBox>(ActivePage(dialog), CASiChangeAddress::IDC_MODULE);
-                      ASSERT_EQ(module->count(), 1);
-                      auto* old = Child<QComboBox>(ActivePage(dialog), CASiChangeAddress::IDC_OLD);
-                      ASSERT_EQ(old->count(), 5) << "slave 0, 3, 5A, 7 and 5B";
-                      EXPECT_EQ(old->itemData(0).toInt(), 0);
-                      Shoot(dialog, "asi-page-30725", failures);
-                      Choose(old, 3);
-                      EXPECT_FALSE(Enabled(dialog, CASiChangeAddress::IDC_AB)) << "a standard slave stays one";
-                      Type(dialog, CASiChangeAddress::IDC_NEW, "4");
-                      m_boxes.clear();
-                      Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
-                      EXPECT_TRUE(m_boxes.empty());
-                      // The A slave 5A made the B slave 6B (address byte 0x26); the B slave 5B
-                      // (byte 0x25) kept a B slave at 9 (0x29).
-                      Choose(old, 5);
-                      ASSERT_TRUE(Enabled(dialog, CASiChangeAddress::IDC_AB));
-                      EXPECT_EQ(Child<QAbstractButton>(ActivePage(dialog), CASiChangeAddress::IDC_AB)->text().toStdString(),
-                                TextOf(15293));
-                      Click(ActivePage(dialog), CASiChangeAddress::IDC_AB);
-                      Type(dialog, CASiChangeAddress::IDC_NEW, "6");
-                      Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
-                      Choose(old, 36);
-                      EXPECT_FALSE(Checked(dialog, CASiChangeAddress::IDC_AB));
-                      EXPECT_EQ(Child<QAbstractButton>(ActivePage(dialog), CASiChangeAddress::IDC_AB)->text().toStdString(),
-                                TextOf(15292));
-                      Type(dialog, CASiChangeAddress::IDC_NEW, "9");
-                      Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
-                      // An address of 32 or more is refused before anything is sent.
-                      Type(dialog, CASiChangeAddress::IDC_NEW, "32");
-                      const std::vector<std::string> refused =
-                          Messages([&] { Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE); });
-                      ASSERT_EQ(refused.size(), 1u);
-                      EXPECT_EQ(refused[0], TextOf(15294));
-                      m_boxes.clear();
-                      Click(dialog, ID_WIZFINISH);
-                      EXPECT_TRUE(m_boxes.empty()) << "Finish asks nothing in the online branch";
-                  }),
-              ID_WIZFINISH);
+    EXPECT_EQ(
+        Run(kASiWizard,
+            [&](QWidget* dialog)
+            {
+                Click(ActivePage(dialog), CAsiIntroduction::IDC_CHANGE);
+                AnswerModeQuestion(m_answers);
+                // The slave list read for the page names the unsupported slave again.
+                EXPECT_EQ(Messages([&] { Next(dialog); }).size(), 1u);
+                ASSERT_EQ(ActiveTemplate(dialog), 30725u);
+                auto* module = Child<QComboBox>(ActivePage(dialog), CASiChangeAddress::IDC_MODULE);
+                ASSERT_EQ(module->count(), 1);
+                auto* old = Child<QComboBox>(ActivePage(dialog), CASiChangeAddress::IDC_OLD);
+                ASSERT_EQ(old->count(), 5) << "slave 0, 3, 5A, 7 and 5B";
+                EXPECT_EQ(old->itemData(0).toInt(), 0);
+                Shoot(dialog, "asi-page-30725", failures);
+                Choose(old, 3);
+                EXPECT_FALSE(Enabled(dialog, CASiChangeAddress::IDC_AB)) << "a standard slave stays one";
+                Type(dialog, CASiChangeAddress::IDC_NEW, "4");
+                m_boxes.clear();
+                Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
+                EXPECT_TRUE(m_boxes.empty());
+                // The A slave 5A made the B slave 6B (address byte 0x26); the B slave 5B
+                // (byte 0x25) kept a B slave at 9 (0x29).
+                Choose(old, 5);
+                ASSERT_TRUE(Enabled(dialog, CASiChangeAddress::IDC_AB));
+                EXPECT_EQ(Child<QAbstractButton>(ActivePage(dialog), CASiChangeAddress::IDC_AB)->text().toStdString(),
+                          TextOf(15293));
+                Click(ActivePage(dialog), CASiChangeAddress::IDC_AB);
+                Type(dialog, CASiChangeAddress::IDC_NEW, "6");
+                Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
+                Choose(old, 36);
+                EXPECT_FALSE(Checked(dialog, CASiChangeAddress::IDC_AB));
+                EXPECT_EQ(Child<QAbstractButton>(ActivePage(dialog), CASiChangeAddress::IDC_AB)->text().toStdString(),
+                          TextOf(15292));
+                Type(dialog, CASiChangeAddress::IDC_NEW, "9");
+                Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE);
+                // An address of 32 or more is refused before anything is sent.
+                Type(dialog, CASiChangeAddress::IDC_NEW, "32");
+                const std::vector<std::string> refused =
+                    Messages([&] { Click(ActivePage(dialog), CASiChangeAddress::IDC_CHANGE); });
+                ASSERT_EQ(refused.size(), 1u);
+                EXPECT_EQ(refused[0], TextOf(15294));
+                m_boxes.clear();
+                Click(dialog, ID_WIZFINISH);
+                EXPECT_TRUE(m_boxes.empty()) << "Finish asks nothing in the online branch";
+            }),
+        ID_WIZFINISH);
     bool moved = false;
-    m_station.Configure([&](CSimController&) {
-        moved = m_master->HasSlave(4) && !m_master->HasSlave(3) && m_master->HasSlave(38) && !m_master->HasSlave(5) &&
-                m_master->HasSlave(41) && !m_master->HasSlave(37);
-    });
+    m_station.Configure(
+        [&](CSimController&)
+        {
+            moved = m_master->HasSlave(4) && !m_master->HasSlave(3) && m_master->HasSlave(38) &&
+                    !m_master->HasSlave(5) && m_master->HasSlave(41) && !m_master->HasSlave(37);
+        });
     EXPECT_TRUE(moved);
     EXPECT_EQ(SavedBytes(), before) << "the online branch stores nothing";
 
     // The comparison: slave 3 configured but gone, slave 4 online but not configured; Update
     // takes the master's slaves over (the configured ones missing online stay).
     EXPECT_EQ(Run(kASiWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       Next(dialog);
@@ -245,11 +254,13 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
                       Click(ActivePage(dialog), CASiCompare::IDC_UPDATE);
                       EXPECT_FALSE(Enabled(dialog, CASiCompare::IDC_UPDATE));
                       EXPECT_EQ(Sheet(dialog).m_Config.GetSlaves().count(4), 1u);
-                      EXPECT_EQ(Sheet(dialog).m_Config.GetSlaves().count(3), 1u) << "a configured slave missing online stays";
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetSlaves().count(3), 1u)
+                          << "a configured slave missing online stays";
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
 // A master of the first firmware takes standard slaves only; the slaves are read only when the
@@ -261,7 +272,8 @@ TEST_F(ASiWizardSim, FirstFirmwareStandardOnly)
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     m_station.Configure([&](CSimController&) { m_master->m_version = "CP Q9-2 V1.00"; });
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       AnswerModeQuestion(m_answers);
                       Click(ActivePage(dialog), PdWizardModulePositionPage::IDC_READ);
@@ -291,4 +303,4 @@ TEST_F(ASiWizardSim, FirstFirmwareStandardOnly)
     EXPECT_EQ(MasterCount(), 0);
 }
 
-}  // namespace
+} // namespace

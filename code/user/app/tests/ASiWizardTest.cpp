@@ -12,7 +12,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kASiWizard = 7000;
 
@@ -46,16 +47,20 @@ protected:
         view->setFocus();
         QTest::keyClick(view, Qt::Key_F2);
         QWidget* editor = grid.GetActiveEditor();
-        if (!editor) {
+        if (!editor)
+        {
             ASSERT_TRUE(grid.StartEditing());
             editor = grid.GetActiveEditor();
         }
         ASSERT_NE(editor, nullptr) << row << "," << col;
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+        {
             ASSERT_LT(entry, combo->count()) << col;
             combo->setCurrentIndex(entry);
             QTest::keyClick(combo, Qt::Key_Return);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        }
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        {
             edit->selectAll();
             QTest::keyClicks(edit, QString::fromLatin1(text));
             QTest::keyClick(edit, Qt::Key_Return);
@@ -160,9 +165,10 @@ TEST_F(ASiWizard, FiveSlavesStoredEditedDeleted)
         int type;
         const char* first;
     };
-    for (const Expected& e : {Expected{3, 1, 0, "ASi0_S3_I1"}, Expected{5, 17, 0, "ASi0_S5A_I1"},
-                              Expected{36, 16, 0, "ASi0_S5B_I1"}, Expected{7, 51, 1, "ASi0_S7_AI1"},
-                              Expected{8, 52, 1, "ASi0_S8_AQ1"}}) {
+    for (const Expected& e :
+         {Expected{3, 1, 0, "ASi0_S3_I1"}, Expected{5, 17, 0, "ASi0_S5A_I1"}, Expected{36, 16, 0, "ASi0_S5B_I1"},
+          Expected{7, 51, 1, "ASi0_S7_AI1"}, Expected{8, 52, 1, "ASi0_S8_AQ1"}})
+    {
         const auto it = slaves.find(e.key);
         ASSERT_NE(it, slaves.end()) << int(e.key);
         EXPECT_EQ(it->second.GetProfile(), e.profile) << int(e.key);
@@ -176,7 +182,8 @@ TEST_F(ASiWizard, FiveSlavesStoredEditedDeleted)
     // Again: the list offers the master, the compare page follows the existing one, the table
     // shows the stored symbols; one is renamed in place.
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 557u);
                       Next(dialog);
@@ -214,7 +221,8 @@ TEST_F(ASiWizard, FiveSlavesStoredEditedDeleted)
 
     // Delete: the master and its subroutines go.
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
@@ -235,7 +243,8 @@ TEST_F(ASiWizard, BadInputRefused)
 {
     StartM4X();
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 590u);
@@ -259,7 +268,8 @@ TEST_F(ASiWizard, BadInputRefused)
                                             {"8", "8", "17", "16", 1825, M::IDC_INPUTS},
                                             {"8", "8", ai, "16", 1825, M::IDC_INPUTS},
                                             {"8", "8", "16", "3", 1826, M::IDC_OUTPUTS}};
-                      for (const Case& c : cases) {
+                      for (const Case& c : cases)
+                      {
                           Type(dialog, M::IDC_STATUS, c.status.c_str());
                           Type(dialog, M::IDC_CONTROL, c.control.c_str());
                           Type(dialog, M::IDC_INPUTS, c.inputs.c_str());
@@ -327,7 +337,8 @@ TEST_F(ASiWizard, TwinColumns)
 {
     StartM4X();
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       Next(dialog);
@@ -372,10 +383,10 @@ TEST(ASiProfiles, FromCodes)
         int ext;
         ASIWIZ_SLAVE_PROFILE profile;
     };
-    const Case cases[] = {{0x0, 0x0, 0, 1},  {0x0, 0xE, 0, 15}, {0x0, 0xF, 0, 0},  {0xA, 0x0, 0, 16},
-                          {0xA, 0x2, 0, 0},  {0xA, 0xA, 0, 0},  {0xA, 0x7, 0, 22}, {0xA, 0xE, 0, 28},
-                          {0x1, 0x7, 0, 0},  {0x2, 0x7, 0, 0},  {0x3, 0x7, 0xD, 50}, {0x3, 0x7, 0x3, 54},
-                          {0x4, 0x7, 0, 0},  {0x4, 0x7, 0x8, 0}, {0x4, 0x7, 0xC, 49}, {0x5, 0x7, 0, 8}};
+    const Case cases[] = {{0x0, 0x0, 0, 1}, {0x0, 0xE, 0, 15},  {0x0, 0xF, 0, 0},    {0xA, 0x0, 0, 16},
+                          {0xA, 0x2, 0, 0}, {0xA, 0xA, 0, 0},   {0xA, 0x7, 0, 22},   {0xA, 0xE, 0, 28},
+                          {0x1, 0x7, 0, 0}, {0x2, 0x7, 0, 0},   {0x3, 0x7, 0xD, 50}, {0x3, 0x7, 0x3, 54},
+                          {0x4, 0x7, 0, 0}, {0x4, 0x7, 0x8, 0}, {0x4, 0x7, 0xC, 49}, {0x5, 0x7, 0, 8}};
     for (const Case& c : cases)
         EXPECT_EQ(CAsiWizDlg::ProfileFromCodes(c.id, c.io, c.ext), c.profile) << c.id << "/" << c.io << "/" << c.ext;
 }
@@ -385,7 +396,8 @@ TEST_F(ASiWizard, PositionTwo)
 {
     StartM4X();
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 392u);
                       Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "2");
@@ -416,9 +428,11 @@ TEST_F(ASiWizard, PositionTwo)
 TEST_F(ASiWizard, MovedToAnotherPosition)
 {
     StartM4X();
-    auto newMaster = [this](QWidget* dialog, bool bList, const char* position) {
+    auto newMaster = [this](QWidget* dialog, bool bList, const char* position)
+    {
         Next(dialog);
-        if (bList) {
+        if (bList)
+        {
             ASSERT_EQ(ActiveTemplate(dialog), 557u);
             auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
             ASSERT_NE(list, nullptr);
@@ -443,7 +457,8 @@ TEST_F(ASiWizard, MovedToAnotherPosition)
     EXPECT_EQ(Run(kASiWizard, [&](QWidget* dialog) { newMaster(dialog, true, "1"); }), ID_WIZFINISH);
     ASSERT_EQ(MasterCount(), 2);
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
@@ -484,7 +499,8 @@ TEST_F(ASiWizard, NoExpansionNoConfiguration)
     Start();
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU K0", "01.00"), 0);
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       m_boxes.clear();
                       m_answers.push_back(IDNO);
                       Next(dialog);
@@ -501,17 +517,30 @@ TEST_F(ASiWizard, CancelLeavesProject)
 {
     StartM4X();
     const std::string before = CompiledProjectBytes();
-    for (int pages = 0; pages <= 7; ++pages) {
+    for (int pages = 0; pages <= 7; ++pages)
+    {
         SCOPED_TRACE(pages);
         EXPECT_EQ(Run(kASiWizard,
-                      [&](QWidget* dialog) {
-                          for (int i = 0; i < pages; ++i) {
-                              switch (ActiveTemplate(dialog)) {
-                              case 590u: Type(dialog, CAsiCPModule::IDC_STATUS, "9"); break;
-                              case 591u: Click(ActivePage(dialog), CAsiSlaveType::IDC_ANALOG); break;
-                              case 593u: PickProfile(Digital(dialog), 2, 8); break;
-                              case 594u: PickProfile(Analog(dialog), 3, 1); break;
-                              default: break;
+                      [&](QWidget* dialog)
+                      {
+                          for (int i = 0; i < pages; ++i)
+                          {
+                              switch (ActiveTemplate(dialog))
+                              {
+                              case 590u:
+                                  Type(dialog, CAsiCPModule::IDC_STATUS, "9");
+                                  break;
+                              case 591u:
+                                  Click(ActivePage(dialog), CAsiSlaveType::IDC_ANALOG);
+                                  break;
+                              case 593u:
+                                  PickProfile(Digital(dialog), 2, 8);
+                                  break;
+                              case 594u:
+                                  PickProfile(Analog(dialog), 3, 1);
+                                  break;
+                              default:
+                                  break;
                               }
                               Next(dialog);
                           }
@@ -530,7 +559,8 @@ TEST_F(ASiWizard, CancelledEditLeavesMaster)
     EXPECT_EQ(Run(kASiWizard, [this](QWidget* dialog) { WalkNewMaster(dialog); }), ID_WIZFINISH);
     const std::string before = CompiledProjectBytes();
     EXPECT_EQ(Run(kASiWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       Next(dialog);
@@ -563,11 +593,14 @@ TEST_F(ASiWizard, EveryPageAsCommitted)
     StartM4X();
     std::vector<std::string> failures;
     EXPECT_EQ(Run(kASiWizard,
-                  [&](QWidget* dialog) {
-                      for (UINT page : {589u, 392u, 590u, 591u}) {
+                  [&](QWidget* dialog)
+                  {
+                      for (UINT page : {589u, 392u, 590u, 591u})
+                      {
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                           Shoot(dialog, "asi-page-" + std::to_string(page), failures);
-                          if (page == 591u) {
+                          if (page == 591u)
+                          {
                               Click(ActivePage(dialog), CAsiSlaveType::IDC_A);
                               Click(ActivePage(dialog), CAsiSlaveType::IDC_B);
                               Click(ActivePage(dialog), CAsiSlaveType::IDC_ANALOG);
@@ -587,7 +620,8 @@ TEST_F(ASiWizard, EveryPageAsCommitted)
                       Analog(dialog).GetView()->scrollTo(Analog(dialog).GetModel()->index(0, 0));
                       Shoot(dialog, "asi-page-594", failures);
                       Next(dialog);
-                      for (UINT page : {500u, 523u}) {
+                      for (UINT page : {500u, 523u})
+                      {
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                           Shoot(dialog, "asi-page-" + std::to_string(page), failures);
                           if (page != 523u)
@@ -598,7 +632,8 @@ TEST_F(ASiWizard, EveryPageAsCommitted)
               ID_WIZFINISH);
     ASSERT_EQ(MasterCount(), 1);
     EXPECT_EQ(Run(kASiWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       Shoot(dialog, "asi-page-557", failures);
                       Next(dialog);
@@ -608,7 +643,8 @@ TEST_F(ASiWizard, EveryPageAsCommitted)
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
-}  // namespace
+} // namespace

@@ -51,7 +51,8 @@ protected:
         if (!m_app)
             return;
         unsigned short project = 0;
-        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
         }
         m_app->ExitInstance();
         m_app.reset();

@@ -8,7 +8,8 @@
 
 #include <QComboBox>
 
-namespace wizardwalk {
+namespace wizardwalk
+{
 
 class CartridgeWizardWalk : public WizardWalk
 {
@@ -24,17 +25,19 @@ protected:
     int DeleteOnlyConfiguration(Pd_IDType nWizard)
     {
         using List = PdCartridgeExistingConfigsPage;
-        return Run(nWizard, [this](QWidget* dialog) {
-            Next(dialog);
-            ASSERT_EQ(ActiveTemplate(dialog), 694u);
-            m_answers.push_back(IDYES);
-            Click(ActivePage(dialog), List::IDC_DELETE);
-            auto* list = Child<QComboBox>(ActivePage(dialog), List::IDC_LIST);
-            EXPECT_EQ(list->count(), 1) << "only the new configuration";
-            EXPECT_FALSE(Enabled(dialog, List::IDC_DELETE));
-            Cancel(dialog);
-        });
+        return Run(nWizard,
+                   [this](QWidget* dialog)
+                   {
+                       Next(dialog);
+                       ASSERT_EQ(ActiveTemplate(dialog), 694u);
+                       m_answers.push_back(IDYES);
+                       Click(ActivePage(dialog), List::IDC_DELETE);
+                       auto* list = Child<QComboBox>(ActivePage(dialog), List::IDC_LIST);
+                       EXPECT_EQ(list->count(), 1) << "only the new configuration";
+                       EXPECT_FALSE(Enabled(dialog, List::IDC_DELETE));
+                       Cancel(dialog);
+                   });
     }
 };
 
-}  // namespace wizardwalk
+} // namespace wizardwalk

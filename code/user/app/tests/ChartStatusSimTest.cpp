@@ -40,7 +40,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::SimStationFrame;
 
@@ -87,10 +88,10 @@ protected:
         return element.currentText;
     }
 
-    template <class F>
-    static bool Eventually(F condition, int tries = 500)
+    template <class F> static bool Eventually(F condition, int tries = 500)
     {
-        for (int i = 0; i < tries; ++i) {
+        for (int i = 0; i < tries; ++i)
+        {
             QApplication::processEvents();
             if (condition())
                 return true;
@@ -130,10 +131,12 @@ TEST_F(ChartStatusSim, StartChartStatusShowsTheControllersValues)
     ASSERT_NE(ChartView(), nullptr) << "the status chart window did not come up";
     EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
     // A value the controller changes reaches the chart while status runs.
-    m_station.Configure([](CSimController& plc) {
-        plc.Area(kSimAreaV)[10] = 0x00;
-        plc.Area(kSimAreaV)[11] = 0x2A;
-    });
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaV)[10] = 0x00;
+            plc.Area(kSimAreaV)[11] = 0x2A;
+        });
     EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+42"); })) << Current(0).GetString();
     shelltest::Screenshot(Window(), "chart_status_on");
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
@@ -148,7 +151,8 @@ TEST_F(ChartStatusSim, WriteAllAndForceFromTheDebugMenuReachTheController)
     StartWithChart();
     if (HasFatalFailure())
         return;
-    for (UINT id : {ID_PD_DEBUG_WRITE_ALL, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE, ID_PD_DEBUG_READ_ALL_FORCED}) {
+    for (UINT id : {ID_PD_DEBUG_WRITE_ALL, ID_PD_DEBUG_FORCE, ID_PD_DEBUG_UNFORCE, ID_PD_DEBUG_READ_ALL_FORCED})
+    {
         ASSERT_NE(MenuAction(id), nullptr) << id;
         EXPECT_FALSE(MenuAction(id)->text().isEmpty()) << id;
         bool onToolBar = false;
@@ -190,20 +194,24 @@ TEST_F(ChartStatusSim, FileNewStopsChartStatus)
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
     ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
-    m_answers = {IDNO, IDNO};  // the changed project is not saved
+    m_answers = {IDNO, IDNO}; // the changed project is not saved
     ChooseMenu(ID_PD_FILE_NEW);
     EXPECT_FALSE(PdIsChartStatusOn());
-    auto reads = [&] {
+    auto reads = [&]
+    {
         int count = 0;
-        m_station.Configure([&](CSimController& plc) {
-            for (const std::string& job : plc.Journal())
-                count += job == "04" ? 1 : 0;
-            plc.ClearJournal();
-        });
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                for (const std::string& job : plc.Journal())
+                    count += job == "04" ? 1 : 0;
+                plc.ClearJournal();
+            });
         return count;
     };
     reads();
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 60; ++i)
+    {
         QApplication::processEvents();
         QThread::msleep(10);
     }
@@ -242,10 +250,12 @@ TEST_F(ChartStatusSim, ALostControllerIsReportedAndStatusResumesWhenStartedAgain
 
     // The controller is back: the user starts status again and current values come.
     m_station.SetSilent(false);
-    m_station.Configure([](CSimController& plc) {
-        plc.Area(kSimAreaV)[10] = 0x00;
-        plc.Area(kSimAreaV)[11] = 0x07;
-    });
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaV)[10] = 0x00;
+            plc.Area(kSimAreaV)[11] = 0x07;
+        });
     m_boxes.clear();
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
@@ -304,7 +314,8 @@ TEST_F(ChartStatusSim, WritesAndForcesWhileStatusRuns)
     EXPECT_EQ(forced, std::vector<BYTE>({0x01})) << "I0.0 is not forced on. " << Texts();
 
     // Write... on the symbol's row: 1, then 0 in binary.
-    for (const auto& [value, expected] : {std::pair<const char*, BYTE>{"1", 0x02}, {"2#0", 0x00}}) {
+    for (const auto& [value, expected] : {std::pair<const char*, BYTE>{"1", 0x02}, {"2#0", 0x00}})
+    {
         EXPECT_EQ(CHT_WriteOperand(m_chart, 3, value), 0) << value;
         BYTE outputs = 0xFF;
         m_station.Configure([&](CSimController& plc) { outputs = plc.Area(0x82)[0]; });
@@ -336,10 +347,12 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
     ASSERT_EQ(CHT_SetAddress(m_chart, 1, "I0.0"), 0);
     Frame().RefreshAll(0);
     // The word starts low, so that its steps span the plot's range.
-    m_station.Configure([](CSimController& plc) {
-        plc.Area(kSimAreaV)[10] = 0x00;
-        plc.Area(kSimAreaV)[11] = 0x00;
-    });
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaV)[10] = 0x00;
+            plc.Area(kSimAreaV)[11] = 0x00;
+        });
     ChooseMenu(ID_PD_VIEW_STATUS_CHART);
     PdStatusChartView* view = ChartView();
     ASSERT_NE(view, nullptr);
@@ -352,18 +365,22 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
 
     // The input toggled and the word stepped while the trend records them, until each row
     // holds a dozen samples (three seconds at the default time base).
-    const auto samples = [&](unsigned short row) {
+    const auto samples = [&](unsigned short row)
+    {
         CHT_ELEMENT element;
         return CHT_GetRow(m_chart, row, element, CHT_REFRESH_WITH_TREND) < 0 ? 0 : element.trendValues.GetSize();
     };
     int step = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((samples(0) < 12 || samples(1) < 12) && std::chrono::steady_clock::now() < deadline) {
-        m_station.Configure([step](CSimController& plc) {
-            plc.Area(kChartAreaI)[0] = (step / 25) % 2 ? 0x01 : 0x00;
-            plc.Area(kSimAreaV)[10] = 0x00;
-            plc.Area(kSimAreaV)[11] = static_cast<BYTE>(10 * ((step / 25) % 3));
-        });
+    while ((samples(0) < 12 || samples(1) < 12) && std::chrono::steady_clock::now() < deadline)
+    {
+        m_station.Configure(
+            [step](CSimController& plc)
+            {
+                plc.Area(kChartAreaI)[0] = (step / 25) % 2 ? 0x01 : 0x00;
+                plc.Area(kSimAreaV)[10] = 0x00;
+                plc.Area(kSimAreaV)[11] = static_cast<BYTE>(10 * ((step / 25) % 3));
+            });
         ++step;
         QApplication::processEvents();
         QThread::msleep(10);
@@ -390,7 +407,8 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
     // column, the word and the input its first two rows.
     const int graphLeft = table->columnViewportPosition(1);
     ASSERT_GT(graphLeft, 0);
-    auto tracePixels = [&](int gridRow) {
+    auto tracePixels = [&](int gridRow)
+    {
         const int top = table->rowViewportPosition(gridRow);
         const int bottom = top + table->rowHeight(gridRow);
         int count = 0;
@@ -410,7 +428,8 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
     // The header row heads the values with the time of the last read, the graphs with the
     // time scale alone: no table column names.
     const QString time = ZelQString(view->GetGrid().GetValueRowCol(0, 1));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(time).hasMatch()) << time.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(time).hasMatch())
+        << time.toStdString();
     EXPECT_EQ(view->GetGrid().GetValueRowCol(0, 2).Trim(), CString(""));
 
     // Printed as it is shown: the page carries the rows' addresses and the traces recorded.
@@ -426,21 +445,24 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
     }
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    if (text.waitForFinished(60000)) {
+    if (text.waitForFinished(60000))
+    {
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
         EXPECT_TRUE(words.contains(QStringLiteral("VW10"))) << words.toStdString();
         EXPECT_TRUE(words.contains(QStringLiteral("I0.0"))) << words.toStdString();
     }
     QProcess picture;
-    picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                               QStringLiteral("-singlefile"), pdf,
-                                               QStringLiteral("/work/shots/online/trend_printed")});
-    if (picture.waitForFinished(60000)) {
+    picture.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"),
+                   pdf, QStringLiteral("/work/shots/online/trend_printed")});
+    if (picture.waitForFinished(60000))
+    {
         const QImage page(QStringLiteral("/work/shots/online/trend_printed.png"));
         ASSERT_FALSE(page.isNull());
         int dark = 0;
         for (int y = 0; y < page.height(); ++y)
-            for (int x = page.width() / 3; x < page.width(); ++x) {
+            for (int x = page.width() / 3; x < page.width(); ++x)
+            {
                 const QColor c = page.pixelColor(x, y);
                 dark += c.blue() > 150 && c.red() < 100 && c.green() < 100 ? 1 : 0;
             }
@@ -452,4 +474,4 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
-}  // namespace
+} // namespace

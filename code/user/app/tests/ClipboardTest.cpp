@@ -44,7 +44,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -98,7 +99,8 @@ protected:
         QApplication::processEvents();
         auto* view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
         EXPECT_NE(view, nullptr);
-        if (view) {
+        if (view)
+        {
             view->GetWidget()->resize(900, 500);
             view->GetWidget()->setFocus();
             QApplication::processEvents();
@@ -256,7 +258,10 @@ protected:
         QApplication::processEvents();
     }
     // Selects whole rows.
-    static void SelectRows(CZelGrid& grid, int first, int last) { SelectCells(grid, first, 1, last, grid.GetColCount()); }
+    static void SelectRows(CZelGrid& grid, int first, int last)
+    {
+        SelectCells(grid, first, 1, last, grid.GetColCount());
+    }
 };
 
 // Cut of a symbol row and paste further down: the row moves, and the desktop clipboard holds
@@ -271,7 +276,8 @@ TEST_F(AppTableClipboard, ASymbolRowCutPastesElsewhereAndOtherProgramsReadItsTex
     const Pd_ID table = view->GetTableId();
     ASSERT_EQ(SYM_InsertRow(table, 0, 3), 0);
     for (const auto& [row, name, address] :
-         {std::tuple{0, "Motor", "I0.0"}, std::tuple{1, "Pump", "Q0.1"}, std::tuple{2, "Lamp", "Q0.2"}}) {
+         {std::tuple{0, "Motor", "I0.0"}, std::tuple{1, "Pump", "Q0.1"}, std::tuple{2, "Lamp", "Q0.2"}})
+    {
         ASSERT_EQ(SYM_SetName(table, static_cast<unsigned short>(row), name), 0);
         ASSERT_EQ(SYM_SetValue(table, static_cast<unsigned short>(row), address), 0);
     }
@@ -339,8 +345,10 @@ TEST_F(AppTableClipboard, TextFromAnotherProgramPastesAsSymbolRows)
     ASSERT_NE(view, nullptr);
     const Pd_ID table = view->GetTableId();
     // Two rows with LF line ends, then two with CRLF ones: both paste as rows.
-    for (const auto& [rows, first] : {std::pair{QStringLiteral("Valve\tQ0.5\tthe inlet valve\nDrain\tQ0.6\tto the sump\n"), 0},
-                                      std::pair{QStringLiteral("Fan\tQ1.0\tcooling\r\nHeat\tQ1.1\theater\r\n"), 2}}) {
+    for (const auto& [rows, first] :
+         {std::pair{QStringLiteral("Valve\tQ0.5\tthe inlet valve\nDrain\tQ0.6\tto the sump\n"), 0},
+          std::pair{QStringLiteral("Fan\tQ1.0\tcooling\r\nHeat\tQ1.1\theater\r\n"), 2}})
+    {
         QGuiApplication::clipboard()->setText(rows);
         SelectCells(view->GetGrid(), first + 1, 3, first + 2, 5);
         Edit(ID_PD_EDIT_PASTE);
@@ -349,7 +357,8 @@ TEST_F(AppTableClipboard, TextFromAnotherProgramPastesAsSymbolRows)
     }
     const std::tuple<int, const char*, const char*> expected[] = {
         {0, "Valve", "Q0.5"}, {1, "Drain", "Q0.6"}, {2, "Fan", "Q1.0"}, {3, "Heat", "Q1.1"}};
-    for (const auto& [index, name, address] : expected) {
+    for (const auto& [index, name, address] : expected)
+    {
         SYM_ELEMENT row;
         ASSERT_EQ(SYM_GetRow(table, static_cast<unsigned short>(index), row), 0) << index;
         EXPECT_STREQ(row.strName.GetString(), name) << index;
@@ -373,10 +382,12 @@ protected:
     QTreeWidgetItem* Instruction(const char* name, Pd_ID& id)
     {
         QTreeWidget* view = Tree().GetTreeWidget();
-        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        for (QTreeWidgetItemIterator it(view); *it; ++it)
+        {
             const unsigned long node = Tree().GetItemNode(*it);
             const Pd_ID nodeId = Tree().GetNodeId(node);
-            if ((nodeId.type == 9000 || nodeId.type == 9001) && Tree().GetNodeName(node, TRUE) == CString(name)) {
+            if ((nodeId.type == 9000 || nodeId.type == 9001) && Tree().GetNodeName(node, TRUE) == CString(name))
+            {
                 for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
                     p->setExpanded(true);
                 view->scrollToItem(*it);
@@ -411,12 +422,14 @@ protected:
         const Qt::DropAction entered =
             enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction ? enter.dropAction() : Qt::IgnoreAction;
         QDragMoveEvent move(to, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        if (entered != Qt::IgnoreAction) {
+        if (entered != Qt::IgnoreAction)
+        {
             move.setDropAction(entered);
             move.accept();
         }
         QGuiApplication::sendEvent(handle, &move);
-        if (!move.isAccepted()) {
+        if (!move.isAccepted())
+        {
             QDragLeaveEvent leave;
             QGuiApplication::sendEvent(handle, &leave);
             return Qt::IgnoreAction;
@@ -447,17 +460,20 @@ TEST_F(AppTreeInsert, ATimerDraggedFromTheTreeLandsInTheCellUnderTheMouse)
     const QPoint to = ladder->GetWidget()->mapTo(window, CellPoint(0, 2, 1));
     Qt::DropAction action = Qt::IgnoreAction;
     bool ran = false;
-    PdTreeCtrl::SetDragRunner([&](QWidget*, QMimeData* data) {
-        ran = true;
-        action = DeliverDrag(window, from, to, data);
-        return action;
-    });
+    PdTreeCtrl::SetDragRunner(
+        [&](QWidget*, QMimeData* data)
+        {
+            ran = true;
+            action = DeliverDrag(window, from, to, data);
+            return action;
+        });
     m_answers.assign(4, IDCANCEL);
     // The user's drag: press on the item, move further than the drag distance.
     QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, pressed);
     const QPoint away = pressed + QPoint(QApplication::startDragDistance() + 20, 0);
     // The view arms its drag on the first move and starts it on the next.
-    for (const QPoint& at : {pressed + QPoint(2, 0), away}) {
+    for (const QPoint& at : {pressed + QPoint(2, 0), away})
+    {
         QMouseEvent moved(QEvent::MouseMove, at, tree->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
                           Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &moved);
@@ -490,7 +506,8 @@ TEST_F(AppTreeInsert, ADoubleClickedTimerGoesToTheCursor)
     const Case cases[] = {{ID_PD_VIEW_LADDER, PE_PART_LAD, m_main},
                           {ID_PD_VIEW_LADDER, PE_PART_LAD, subroutine},
                           {ID_PD_VIEW_FBD, PE_PART_FBD, m_main}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         ChooseMenu(c.language);
         QApplication::processEvents();
         PdEditorView* view = ShowUnit(c.unit);
@@ -514,7 +531,8 @@ TEST_F(AppTreeInsert, ADoubleClickedTimerGoesToTheCursor)
 
         EXPECT_EQ(Element(c.unit, 0, row, 2).instId, ton.offset) << c.unit.type << " " << c.kind;
         for (int column = 0; column < 2; ++column)
-            EXPECT_NE(Element(c.unit, 0, row, column).instId, ton.offset) << c.unit.type << " " << c.kind << " " << column;
+            EXPECT_NE(Element(c.unit, 0, row, column).instId, ton.offset)
+                << c.unit.type << " " << c.kind << " " << column;
         EXPECT_TRUE(m_boxes.empty()) << Boxes();
         m_boxes.clear();
         ASSERT_EQ(POU_DelNet(c.unit, 0, 1), 0);
@@ -548,7 +566,8 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
     DoubleClick(item);
 
     std::vector<std::string> lines;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         PdClrString read;
         EXPECT_EQ(TXT_GetLines(m_main, 0, i, read), 0) << i;
         lines.push_back(CString(read).Str());
@@ -559,4 +578,4 @@ TEST_F(AppTreeInsert, ADoubleClickedInstructionGoesToTheStatementListCaret)
     EXPECT_TRUE(m_boxes.empty()) << Boxes();
 }
 
-}  // namespace
+} // namespace

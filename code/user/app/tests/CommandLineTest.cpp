@@ -18,7 +18,8 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -62,16 +63,30 @@ TEST_F(CommandLine, VariantsAndASecondInstance)
         {"station and access point", {"+3", "Bench AP"}, 0, 1, 3, "Bench AP", 0, ""},
         {"integrated station", {"*+3"}, 1, 1, 3, "QnONLINE", 0, ""},
         {"integrated then station", {"*", "+3"}, 1, 1, 3, "QnONLINE", 0, ""},
-        {"path with switches in it", {Path("odd+dir*/with /p/+7.pdp")}, 0, 0, 2, "Plindora", 0,
+        {"path with switches in it",
+         {Path("odd+dir*/with /p/+7.pdp")},
+         0,
+         0,
+         2,
+         "Plindora",
+         0,
          Path("odd+dir*/with /p/+7.pdp")},
         {"letter case from the disk", {Path("mixed.pdp")}, 0, 0, 2, "Plindora", 0, Path("Mixed.PDP")},
         {"missing file", {Path("Gone.pdp")}, 0, 0, 2, "Plindora", 0, "", Path("Gone.pdp")},
-        {"missing file, then an existing one", {Path("Gone.pdp"), Path("Line.pdp")}, 0, 0, 2, "Plindora", 0, "",
+        {"missing file, then an existing one",
+         {Path("Gone.pdp"), Path("Line.pdp")},
+         0,
+         0,
+         2,
+         "Plindora",
+         0,
+         "",
          Path("Gone.pdp")},
         {"after --, switches are files", {"--", "/p", Path("Line.pdp")}, 0, 0, 2, "Plindora", 0, "", "/p"},
         {"-- then a path", {"/p", "--", Path("Line.pdp")}, 0, 0, 2, "Plindora", 1, Path("Line.pdp")},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         const PdCommandLineInfo info = PdParseCommandLine(c.args);
         EXPECT_EQ(info.m_nIntegrated, c.integrated);
@@ -88,7 +103,8 @@ TEST_F(CommandLine, VariantsAndASecondInstance)
     ZelSingleInstance first("Plindora");
     ZelSingleInstance second("Plindora");
     int boxes = 0;
-    ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString& text, const CString&, UINT nType) {
+    ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString& text, const CString&, UINT nType)
+                                            {
                                                 ++boxes;
                                                 EXPECT_NE(nType & MB_ICONERROR, 0u);
                                                 return IDOK;
@@ -122,7 +138,8 @@ TEST_F(CommandLine, OptionsAnsweredBeforeAnyWindow)
         {"an existing file that starts with a dash", {Path("-dash.pdp")}, PdStartOption::Run, ""},
         {"after --, nothing is an option", {"--", "--help"}, PdStartOption::Run, ""},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         CString unknown;
         EXPECT_EQ(PdReadStartOption(c.args, &unknown), c.option);
@@ -145,16 +162,19 @@ TEST_F(CommandLine, LaterStartHandsItsFileOver)
     ASSERT_TRUE(listening.Listen([&](const CString& path) { handed.push_back(path); }));
 
     // The later start runs beside the running program's message loop.
-    const auto laterStart = [&](const std::vector<CString>& args, int* exitCode) {
+    const auto laterStart = [&](const std::vector<CString>& args, int* exitCode)
+    {
         ZelSingleInstance later("Plindora");
         PdInstanceChannel channel("Plindora");
         const PdCommandLineInfo info = PdParseCommandLine(args);
         std::atomic<bool> done{false};
         int refused = 0;
-        std::thread start([&] {
-            refused = PdCheckInstanceAllowed(later, channel, info, exitCode);
-            done = true;
-        });
+        std::thread start(
+            [&]
+            {
+                refused = PdCheckInstanceAllowed(later, channel, info, exitCode);
+                done = true;
+            });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         start.join();
@@ -180,17 +200,21 @@ TEST_F(CommandLine, LaterStartHandsItsFileOver)
     {
         std::atomic<bool> done{false};
         QByteArray answer = "none";
-        std::thread send([&] {
-            QLocalSocket socket;
-            socket.connectToServer(QString::fromLocal8Bit((ZelSingleInstance::RuntimeFolder() + "/Plindora.socket").GetString()));
-            if (socket.waitForConnected(2000)) {
-                socket.write("GET / HTTP/1.0\n\n");
-                socket.waitForBytesWritten(2000);
-                socket.waitForDisconnected(2000);
-                answer = socket.readAll();
-            }
-            done = true;
-        });
+        std::thread send(
+            [&]
+            {
+                QLocalSocket socket;
+                socket.connectToServer(
+                    QString::fromLocal8Bit((ZelSingleInstance::RuntimeFolder() + "/Plindora.socket").GetString()));
+                if (socket.waitForConnected(2000))
+                {
+                    socket.write("GET / HTTP/1.0\n\n");
+                    socket.waitForBytesWritten(2000);
+                    socket.waitForDisconnected(2000);
+                    answer = socket.readAll();
+                }
+                done = true;
+            });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         send.join();
@@ -204,7 +228,8 @@ TEST_F(CommandLine, LaterStartHandsItsFileOver)
     ZelSingleInstance second("Plindora2");
     PdInstanceChannel silent("Plindora2");
     int boxes = 0;
-    ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString& text, const CString&, UINT) {
+    ZelModalRunner old = ZelSetModalRunner({nullptr, [&](const CString& text, const CString&, UINT)
+                                            {
                                                 ++boxes;
                                                 EXPECT_NE(text.Find("already running"), -1);
                                                 return IDOK;
@@ -216,4 +241,4 @@ TEST_F(CommandLine, LaterStartHandsItsFileOver)
     unsetenv("XDG_RUNTIME_DIR");
 }
 
-}  // namespace
+} // namespace

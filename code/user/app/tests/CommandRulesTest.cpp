@@ -18,7 +18,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -27,8 +28,8 @@ struct RuleCase
     const char* name;
     std::function<void(PdCommandState&)> state;
     UINT command;
-    int enabled;  // -1: the rule leaves it alone
-    int checked;  // -1: the rule leaves it alone
+    int enabled; // -1: the rule leaves it alone
+    int checked; // -1: the rule leaves it alone
     const char* text = nullptr;
 };
 
@@ -63,11 +64,11 @@ TEST(CommandRules, EachRuleFollowsItsState)
         {"chart status refuses single read", chartStatus, ID_PD_DEBUG_SINGLE_READ, 0, -1},
         {"program status keeps single read", programStatus, ID_PD_DEBUG_SINGLE_READ, 1, -1},
         {"program status shown as on", programStatus, ID_PD_DEBUG_PROGRAM_STATUS, 1, 1, "Stop Program Status"},
-        {"switching on shows on already",
-         [](PdCommandState& s) { s.nProgramSwitching = 1; }, ID_PD_DEBUG_PROGRAM_STATUS, 1, 1,
-         "Stop Program Status"},
+        {"switching on shows on already", [](PdCommandState& s) { s.nProgramSwitching = 1; },
+         ID_PD_DEBUG_PROGRAM_STATUS, 1, 1, "Stop Program Status"},
         {"switching off shows off already",
-         [](PdCommandState& s) {
+         [](PdCommandState& s)
+         {
              s.nProgramStatus = 1;
              s.nProgramSwitching = 1;
          },
@@ -75,19 +76,16 @@ TEST(CommandRules, EachRuleFollowsItsState)
         {"chart switching", [](PdCommandState& s) { s.nChartSwitching = 1; }, ID_PD_DEBUG_CHART_STATUS, 1, 1,
          "Stop Chart Status"},
         {"pause needs execution status", programStatus, ID_PD_DEBUG_PAUSE, 0, 0},
-        {"pause shows paused",
-         [](PdCommandState& s) {
-             s.nProgramStatus = s.nExecutionStatus = s.nTriggerPaused = 1;
-         },
+        {"pause shows paused", [](PdCommandState& s) { s.nProgramStatus = s.nExecutionStatus = s.nTriggerPaused = 1; },
          ID_PD_DEBUG_PAUSE, 1, 1},
         {"a disabled pause drops its mark", [](PdCommandState& s) { s.nTriggerPaused = 1; }, ID_PD_DEBUG_PAUSE, 0, 0},
         {"a failed trigger query leaves the button",
-         [](PdCommandState& s) { s.lTriggerStatus = static_cast<LONG>(0xA0000700); }, ID_PD_DEBUG_PAUSE_BUTTON, -1,
-         -1},
+         [](PdCommandState& s) { s.lTriggerStatus = static_cast<LONG>(0xA0000700); }, ID_PD_DEBUG_PAUSE_BUTTON, -1, -1},
         {"edit in RUN unsupported", [](PdCommandState& s) { s.lRunEditSupportedStatus = 0; }, ID_PD_DEBUG_RUN_MODE_EDIT,
          0, 0},
         {"edit in RUN query failed",
-         [](PdCommandState& s) {
+         [](PdCommandState& s)
+         {
              s.nRunEditSupported = 1;
              s.lRunEditSupportedStatus = static_cast<LONG>(0xA0000700);
          },
@@ -100,7 +98,8 @@ TEST(CommandRules, EachRuleFollowsItsState)
         {"find with a target", [](PdCommandState& s) { s.nFindKind = 3; }, ID_PD_FIND, 1, -1},
         {"replace with a target", [](PdCommandState& s) { s.nFindKind = 3; }, ID_PD_REPLACE, 1, -1},
         {"replace not while monitoring",
-         [](PdCommandState& s) {
+         [](PdCommandState& s)
+         {
              s.nFindKind = 3;
              s.nChartStatus = 1;
          },
@@ -108,7 +107,8 @@ TEST(CommandRules, EachRuleFollowsItsState)
         {"STL in programming mode 1 needs the switch", [](PdCommandState& s) { s.nProgrammingMode = 1; },
          ID_PD_VIEW_STL, 0, 0},
         {"STL in programming mode 1 with the switch",
-         [](PdCommandState& s) {
+         [](PdCommandState& s)
+         {
              s.nProgrammingMode = 1;
              s.nEnableSTL = 1;
              s.nEditor = 1;
@@ -132,29 +132,37 @@ TEST(CommandRules, EachRuleFollowsItsState)
         {"third user tool of two", [](PdCommandState& s) { s.nUserTools = 2; }, ID_PD_USER_TOOL_FIRST + 2, 0, -1},
         {"create table is the editor's", [](PdCommandState&) {}, ID_PD_CREATE_TABLE, 0, -1},
         {"comments are the editor's", [](PdCommandState& s) { s.nSITVisible = 0; }, ID_PD_VIEW_SYMBOL_INFO, 0, 0},
-        {"print preview refused while previewing", [](PdCommandState& s) { s.nPrintPreview = 1; },
-         ID_PD_PRINT_PREVIEW, 0, -1},
+        {"print preview refused while previewing", [](PdCommandState& s) { s.nPrintPreview = 1; }, ID_PD_PRINT_PREVIEW,
+         0, -1},
         {"customize not while monitoring", programStatus, ID_PD_TOOLS_CUSTOMIZE, 0, -1},
         {"cascade left alone", programStatus, ID_PD_WINDOW_CASCADE, -1, -1},
     };
-    for (const RuleCase& c : cases) {
+    for (const RuleCase& c : cases)
+    {
         PdCommandState s = BaseState();
         c.state(s);
         CCmdUI ui(c.command);
         ASSERT_TRUE(PdApplyCommandRule(c.command, s, ui)) << c.name;
-        if (c.enabled < 0) {
+        if (c.enabled < 0)
+        {
             EXPECT_FALSE(ui.m_bEnableChanged) << c.name;
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(ui.m_bEnableChanged) << c.name;
             EXPECT_EQ(ui.m_bEnabled, c.enabled) << c.name;
         }
-        if (c.checked < 0) {
+        if (c.checked < 0)
+        {
             EXPECT_FALSE(ui.m_bCheckChanged) << c.name;
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(ui.m_bCheckChanged) << c.name;
             EXPECT_EQ(ui.m_nCheck, c.checked) << c.name;
         }
-        if (c.text) {
+        if (c.text)
+        {
             EXPECT_STREQ(ui.m_strText.GetString(), c.text) << c.name;
         }
     }
@@ -175,11 +183,13 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
     const std::function<void(PdCommandState&)> states[] = {
         [](PdCommandState&) {},
         [](PdCommandState& s) { s.nRunModeEdit = 1; },
-        [](PdCommandState& s) {
+        [](PdCommandState& s)
+        {
             s.nProgramStatus = 1;
             s.nProgramSwitching = 1;
         },
-        [](PdCommandState& s) {
+        [](PdCommandState& s)
+        {
             s.nChartStatus = 1;
             s.nFindKind = 4;
             s.nEditor = 1;
@@ -196,17 +206,20 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
                                                          {ID_PD_VIEW_POU_COMMENTS, "POUCommentsVisible"}};
     int checkedActions = 0;
     int displayActions = 0;
-    for (size_t n = 0; n < std::size(states); ++n) {
+    for (size_t n = 0; n < std::size(states); ++n)
+    {
         Frame().SetCommandStateSource(states[n]);
         QApplication::processEvents();
         Frame().UpdateCommandUI();
         const PdCommandState state = Frame().GetCommandState();
         for (const PdCommandRule& row : PdCommandRuleTable())
             for (UINT id = row.first; id <= row.last; ++id)
-                for (QAction* action : Frame().FindActions(id)) {
+                for (QAction* action : Frame().FindActions(id))
+                {
                     CCmdUI expected(id);
                     PdApplyCommandRule(id, state, expected);
-                    if (auto setting = displaySettings.find(id); setting != displaySettings.end()) {
+                    if (auto setting = displaySettings.find(id); setting != displaySettings.end())
+                    {
                         EXPECT_TRUE(Frame().IsCommandBuilt(id)) << id;
                         EXPECT_TRUE(action->isEnabled()) << "state " << n << " command " << id;
                         EXPECT_EQ(action->isChecked(),
@@ -215,18 +228,22 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
                         ++displayActions;
                         continue;
                     }
-                    if (!Frame().IsCommandBuilt(id) && row.rule != PdRule::UserTool) {
+                    if (!Frame().IsCommandBuilt(id) && row.rule != PdRule::UserTool)
+                    {
                         EXPECT_FALSE(action->isEnabled()) << "state " << n << " command " << id;
                         EXPECT_EQ(action->toolTip(), ZelQString(PdLoadText(IDS_PD_NOT_BUILT))) << id;
                         continue;
                     }
-                    if (expected.m_bEnableChanged) {
+                    if (expected.m_bEnableChanged)
+                    {
                         EXPECT_EQ(action->isEnabled(), expected.m_bEnabled != 0) << "state " << n << " command " << id;
                     }
-                    if (expected.m_bCheckChanged) {
+                    if (expected.m_bCheckChanged)
+                    {
                         EXPECT_EQ(action->isChecked(), expected.m_nCheck != 0) << "state " << n << " command " << id;
                     }
-                    if (expected.m_bTextChanged) {
+                    if (expected.m_bTextChanged)
+                    {
                         EXPECT_EQ(action->text(), ZelQString(expected.m_strText)) << "state " << n << " command " << id;
                     }
                     ++checkedActions;
@@ -257,7 +274,8 @@ TEST_F(CommandRulesFrame, ToolsMenuShowsTheUserToolsOfTheMoment)
     tools.Add({"Viewer", "/bin/true", "", ""});
     CString title;
     Frame().GetCommandText(33190, 0, title);
-    auto toolItems = [this, title]() {
+    auto toolItems = [this, title]()
+    {
         QMenu* tools = nullptr;
         for (QAction* top : Window()->menuBar()->actions())
             if (top->menu() && top->menu()->title() == ZelQString(title))
@@ -268,7 +286,8 @@ TEST_F(CommandRulesFrame, ToolsMenuShowsTheUserToolsOfTheMoment)
             return texts;
         emit tools->aboutToShow();
         QApplication::processEvents();
-        for (QAction* a : tools->actions()) {
+        for (QAction* a : tools->actions())
+        {
             const UINT id = a->property("zelCmd").toUInt();
             if (id >= ID_PD_USER_TOOL_FIRST && id <= ID_PD_USER_TOOL_LAST)
                 texts << a->text();
@@ -282,4 +301,4 @@ TEST_F(CommandRulesFrame, ToolsMenuShowsTheUserToolsOfTheMoment)
     EXPECT_TRUE(Frame().FindActions(ID_PD_USER_TOOL_FIRST).front()->isEnabled());
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
-namespace {
+namespace
+{
 
 class DataLogWizardSim : public wizardwalk::WizardSim
 {
@@ -24,7 +25,8 @@ TEST_F(DataLogWizardSim, ALogIsLoadedAndComesBackByUpload)
     Start();
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     EXPECT_EQ(Run(7011,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 697u);
@@ -33,15 +35,19 @@ TEST_F(DataLogWizardSim, ALogIsLoadedAndComesBackByUpload)
                       const char* names[] = {"Temp", "Pressure", "Level", "Valve", "Batch"};
                       const char* types[] = {"INT", "REAL", "WORD", "BOOL", "DINT"};
                       for (int row = 1; row <= 5; ++row)
-                          for (int col = 1; col <= 2; ++col) {
+                          for (int col = 1; col <= 2; ++col)
+                          {
                               ASSERT_TRUE(grid.SetCurrentCell(row, col));
                               grid.GetView()->setFocus();
                               ASSERT_TRUE(grid.StartEditing());
                               QWidget* editor = grid.GetActiveEditor();
-                              if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+                              if (auto* edit = qobject_cast<QLineEdit*>(editor))
+                              {
                                   QTest::keyClicks(edit, QString::fromLatin1(names[row - 1]));
                                   QTest::keyClick(edit, Qt::Key_Return);
-                              } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+                              }
+                              else if (auto* combo = qobject_cast<QComboBox*>(editor))
+                              {
                                   combo->setCurrentIndex(combo->findText(QString::fromLatin1(types[row - 1])));
                                   QTest::keyClick(combo, Qt::Key_Return);
                               }
@@ -81,4 +87,4 @@ TEST_F(DataLogWizardSim, ALogIsLoadedAndComesBackByUpload)
     EXPECT_EQ(Block('8', 1), program);
 }
 
-}  // namespace
+} // namespace

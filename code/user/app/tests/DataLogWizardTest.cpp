@@ -16,7 +16,8 @@
 #include <QLabel>
 #include <QTableView>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kDataLogWizard = 7011;
 
@@ -58,11 +59,14 @@ protected:
         ASSERT_TRUE(grid.StartEditing());
         QWidget* editor = grid.GetActiveEditor();
         ASSERT_NE(editor, nullptr);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        {
             edit->selectAll();
             QTest::keyClicks(edit, QString::fromLatin1(text));
             QTest::keyClick(edit, Qt::Key_Return);
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        }
+        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+        {
             const int index = combo->findText(QString::fromLatin1(text));
             ASSERT_GE(index, 0) << text;
             combo->setCurrentIndex(index);
@@ -76,7 +80,8 @@ protected:
         const std::pair<const char*, const char*> fields[] = {
             {"Temp", "INT"}, {"Pressure", "REAL"}, {"Level", "WORD"}, {"Valve", "BOOL"}, {"Batch", "DINT"}};
         int row = 1;
-        for (auto [name, type] : fields) {
+        for (auto [name, type] : fields)
+        {
             TypeCell(dialog, row, 1, name);
             TypeCell(dialog, row, 2, type);
             ++row;
@@ -128,7 +133,8 @@ TEST_F(DataLogWizard, FiveFieldsStoredCompiledEditedDeleted)
 
     // Again: the list of data logs, the stored values changed in place.
     EXPECT_EQ(Run(kDataLogWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 694u);
                       auto* list = Child<QComboBox>(ActivePage(dialog), LogExisting::IDC_LIST);
@@ -138,7 +144,8 @@ TEST_F(DataLogWizard, FiveFieldsStoredCompiledEditedDeleted)
                       EXPECT_EQ(Text(dialog, LogOptions::IDC_RECORDS), "1000");
                       Type(dialog, LogOptions::IDC_RECORDS, "500");
                       Next(dialog);
-                      EXPECT_EQ(Sheet(dialog).m_Fields.m_Grid.GetValueRowCol(2, 1).GetString(), std::string("Pressure"));
+                      EXPECT_EQ(Sheet(dialog).m_Fields.m_Grid.GetValueRowCol(2, 1).GetString(),
+                                std::string("Pressure"));
                       Next(dialog);
                       Next(dialog);
                       Finish(dialog);
@@ -164,30 +171,31 @@ TEST_F(DataLogWizard, FiveFieldsStoredCompiledEditedDeleted)
 TEST_F(DataLogWizard, BadFieldsAreRefusedWithTheMessage)
 {
     StartWithCartridge();
-    EXPECT_EQ(Run(kDataLogWizard,
-                  [this](QWidget* dialog) {
-                      Next(dialog);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 697u);
-                      EXPECT_EQ(Sheet(dialog).m_Fields.m_Grid.GetRowCount(),
-                                Sheet(dialog).m_Config.GetNumberFields() + 1)
-                          << "the new log's empty fields and the row for a new one";
-                      EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(18329)});
-                      EXPECT_EQ(ActiveTemplate(dialog), 697u);
-                      TypeCell(dialog, 1, 1, "Flow");
-                      TypeCell(dialog, 1, 2, "DINT");
-                      TypeCell(dialog, 2, 1, "Flow");
-                      TypeCell(dialog, 2, 2, "INT");
-                      CString twice;
-                      twice.Format(PdLoadText(18185).GetString(), "Flow");
-                      EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{twice.GetString()});
-                      EXPECT_EQ(ActiveTemplate(dialog), 697u);
-                      TypeCell(dialog, 2, 1, "Rate");
-                      Next(dialog);
-                      EXPECT_EQ(ActiveTemplate(dialog), 641u);
-                      Cancel(dialog);
-                  }),
-              IDCANCEL);
+    EXPECT_EQ(
+        Run(kDataLogWizard,
+            [this](QWidget* dialog)
+            {
+                Next(dialog);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 697u);
+                EXPECT_EQ(Sheet(dialog).m_Fields.m_Grid.GetRowCount(), Sheet(dialog).m_Config.GetNumberFields() + 1)
+                    << "the new log's empty fields and the row for a new one";
+                EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(18329)});
+                EXPECT_EQ(ActiveTemplate(dialog), 697u);
+                TypeCell(dialog, 1, 1, "Flow");
+                TypeCell(dialog, 1, 2, "DINT");
+                TypeCell(dialog, 2, 1, "Flow");
+                TypeCell(dialog, 2, 2, "INT");
+                CString twice;
+                twice.Format(PdLoadText(18185).GetString(), "Flow");
+                EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{twice.GetString()});
+                EXPECT_EQ(ActiveTemplate(dialog), 697u);
+                TypeCell(dialog, 2, 1, "Rate");
+                Next(dialog);
+                EXPECT_EQ(ActiveTemplate(dialog), 641u);
+                Cancel(dialog);
+            }),
+        IDCANCEL);
     EXPECT_EQ(LogCount(), 0);
 }
 
@@ -198,7 +206,8 @@ TEST_F(DataLogWizard, TheFieldGridFollowsTheRecordAndMarksNames)
 {
     StartWithCartridge();
     EXPECT_EQ(Run(kDataLogWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       // Without stamps the record is its fields alone.
                       Click(ActivePage(dialog), LogOptions::IDC_TIME);
@@ -234,7 +243,8 @@ TEST_F(DataLogWizard, TheFieldGridFollowsTheRecordAndMarksNames)
                       EXPECT_TRUE(grid.IsActiveEditing()) << "the first name in editing";
                       grid.EndEditing(FALSE);
                       // One field of one byte: too small a record.
-                      while (c.GetNumberFields() > 1) {
+                      while (c.GetNumberFields() > 1)
+                      {
                           ASSERT_TRUE(grid.SetCurrentCell(2, 1));
                           m_answers.push_back(IDYES);
                           sheet.m_Fields.OnCmdMsg(DataLogWizDefinitionPage::ID_DELETE_FIELD, nullptr);
@@ -258,7 +268,8 @@ TEST_F(DataLogWizard, EmptyRowsAreNoPartOfTheRecordSize)
 {
     StartWithCartridge();
     EXPECT_EQ(Run(kDataLogWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Click(ActivePage(dialog), LogOptions::IDC_TIME);
                       Click(ActivePage(dialog), LogOptions::IDC_DATE);
@@ -267,7 +278,8 @@ TEST_F(DataLogWizard, EmptyRowsAreNoPartOfTheRecordSize)
                       CDataLogWizardSheet& sheet = Sheet(dialog);
                       PdWizardGrid& grid = sheet.m_Fields.m_Grid;
                       EX_DataLogWizardConfiguration& c = sheet.m_Config;
-                      while (c.GetNumberFields() > 1) {
+                      while (c.GetNumberFields() > 1)
+                      {
                           ASSERT_TRUE(grid.SetCurrentCell(2, 1));
                           m_answers.push_back(IDYES);
                           sheet.m_Fields.OnCmdMsg(DataLogWizDefinitionPage::ID_DELETE_FIELD, nullptr);
@@ -275,13 +287,15 @@ TEST_F(DataLogWizard, EmptyRowsAreNoPartOfTheRecordSize)
                       }
                       TypeCell(dialog, 1, 1, "Flag");
                       TypeCell(dialog, 1, 2, "BYTE");
-                      auto size = [&] {
+                      auto size = [&]
+                      {
                           auto* label = Child<QLabel>(ActivePage(dialog), LogFields::IDC_SIZE);
                           return label ? label->text().toStdString() : std::string("<none>");
                       };
                       const std::string alone = size();
                       EXPECT_NE(alone.find('4'), std::string::npos) << alone;
-                      for (int i = 0; i < 2; ++i) {
+                      for (int i = 0; i < 2; ++i)
+                      {
                           ASSERT_TRUE(grid.SetCurrentCell(1, 1));
                           sheet.m_Fields.OnCmdMsg(DataLogWizDefinitionPage::ID_INSERT_FIELD, nullptr);
                           grid.EndEditing(FALSE);
@@ -309,12 +323,15 @@ TEST_F(DataLogWizard, TheControllersLastDataLogLeavesNoNewEntry)
     int recordSize = 0;
     ASSERT_EQ(DEV_GetNumDataLogsAndMaxRecordSize(logs, recordSize), 0);
     ASSERT_GT(logs, 0);
-    for (int n = 0; n < logs; ++n) {
+    for (int n = 0; n < logs; ++n)
+    {
         SCOPED_TRACE(n);
         EXPECT_EQ(Run(kDataLogWizard,
-                      [&](QWidget* dialog) {
+                      [&](QWidget* dialog)
+                      {
                           Next(dialog);
-                          if (ActiveTemplate(dialog) == 694u) {
+                          if (ActiveTemplate(dialog) == 694u)
+                          {
                               auto* list = Child<QComboBox>(ActivePage(dialog), LogExisting::IDC_LIST);
                               list->setFocus();
                               QTest::keyClick(list, Qt::Key_End);
@@ -336,14 +353,16 @@ TEST_F(DataLogWizard, TheControllersLastDataLogLeavesNoNewEntry)
     }
     ASSERT_EQ(LogCount(), logs);
     EXPECT_EQ(Run(kDataLogWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 694u);
                       auto* list = Child<QComboBox>(ActivePage(dialog), LogExisting::IDC_LIST);
                       ASSERT_EQ(list->count(), logs) << "no new data log";
                       auto* text = Child<QLabel>(ActivePage(dialog), LogExisting::IDC_TEXT);
                       EXPECT_EQ(text->text().toStdString(), TextOf(18345) + TextOf(18346));
-                      for (int i = 0; i < logs; ++i) {
+                      for (int i = 0; i < logs; ++i)
+                      {
                           list->setCurrentIndex(i);
                           QTest::keyClick(list, Qt::Key_Home);
                           for (int k = 0; k < i; ++k)
@@ -361,11 +380,14 @@ TEST_F(DataLogWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
 {
     StartWithCartridge();
     const std::string before = CompiledProjectBytes();
-    for (int pages = 0; pages <= 4; ++pages) {
+    for (int pages = 0; pages <= 4; ++pages)
+    {
         SCOPED_TRACE(pages);
         EXPECT_EQ(Run(kDataLogWizard,
-                      [&](QWidget* dialog) {
-                          for (int i = 0; i < pages; ++i) {
+                      [&](QWidget* dialog)
+                      {
+                          for (int i = 0; i < pages; ++i)
+                          {
                               if (ActiveTemplate(dialog) == 697u)
                                   TypeFields(dialog);
                               if (ActiveTemplate(dialog) == 696u)
@@ -385,8 +407,10 @@ TEST_F(DataLogWizard, EveryPageAsCommitted)
     StartWithCartridge();
     std::vector<std::string> failures;
     EXPECT_EQ(Run(kDataLogWizard,
-                  [&](QWidget* dialog) {
-                      for (UINT page : {857u, 696u, 697u, 641u, 523u}) {
+                  [&](QWidget* dialog)
+                  {
+                      for (UINT page : {857u, 696u, 697u, 641u, 523u})
+                      {
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                           if (page == 697u)
                               TypeFields(dialog);
@@ -398,13 +422,15 @@ TEST_F(DataLogWizard, EveryPageAsCommitted)
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kDataLogWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       Shoot(dialog, "datalog-page-694", failures);
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
-}  // namespace
+} // namespace

@@ -38,7 +38,8 @@
 #include <map>
 #include <string>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -53,10 +54,12 @@ struct ShownMenu
 
     void Read(QMenu* menu, const std::string& prefix = std::string())
     {
-        for (QAction* action : menu->actions()) {
+        for (QAction* action : menu->actions())
+        {
             if (action->isSeparator())
                 continue;
-            if (QMenu* sub = action->menu()) {
+            if (QMenu* sub = action->menu())
+            {
                 popups.push_back(sub->title().toStdString());
                 Read(sub, prefix + sub->title().toStdString() + ">");
                 continue;
@@ -86,12 +89,14 @@ protected:
     void SetUp() override
     {
         ShellFrame::SetUp();
-        m_oldRunner = ZelSetPopupMenuRunner([this](QMenu* menu) {
-            m_menu = ShownMenu();
-            m_menu.Read(menu);
-            ++m_shown;
-            return m_choose;
-        });
+        m_oldRunner = ZelSetPopupMenuRunner(
+            [this](QMenu* menu)
+            {
+                m_menu = ShownMenu();
+                m_menu.Read(menu);
+                ++m_shown;
+                return m_choose;
+            });
     }
     void TearDown() override
     {
@@ -155,7 +160,8 @@ protected:
         const Way ways[] = {
             // Through the window, as the desktop delivers a click.
             {"right button",
-             [&] {
+             [&]
+             {
                  QWidget* top = focus->window();
                  QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier,
                                    focus->mapTo(top, focus->rect().center()));
@@ -164,7 +170,8 @@ protected:
             {"Shift+F10", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier); }},
         };
         std::map<UINT, std::string> first;
-        for (const Way& way : ways) {
+        for (const Way& way : ways)
+        {
             m_shown = 0;
             way.open();
             QApplication::processEvents();
@@ -204,7 +211,8 @@ TEST_F(EditorMenus, F6InALadderNetworkOpensTheCoilListAndLeavesProgramStatusOff)
     ASSERT_NE(ctrl, nullptr) << "the ladder network has the focus";
 
     // The network's own keys stay its own; the editor window's accelerators still work.
-    for (Qt::Key key : {Qt::Key_F4, Qt::Key_F6, Qt::Key_F9}) {
+    for (Qt::Key key : {Qt::Key_F4, Qt::Key_F6, Qt::Key_F9})
+    {
         const QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, press), 0u) << key;
     }
@@ -229,9 +237,10 @@ TEST_F(EditorMenus, F6InALadderNetworkOpensTheCoilListAndLeavesProgramStatusOff)
 TEST_F(EditorMenus, TheEditMenuUndoesSelectsAllAndDeletesInTheEditorInFront)
 {
     StartActive();
-    for (UINT id : {ID_PD_EDIT_UNDO, ID_PD_EDIT_CUT, ID_PD_EDIT_COPY, ID_PD_EDIT_PASTE, ID_PD_EDIT_SELECT_ALL,
-                    ID_PD_EDIT_DELETE_SELECTION, ID_PD_EDIT_INSERT_ROW, ID_PD_EDIT_INSERT_NETWORK,
-                    ID_PD_EDIT_DELETE_NETWORK}) {
+    for (UINT id :
+         {ID_PD_EDIT_UNDO, ID_PD_EDIT_CUT, ID_PD_EDIT_COPY, ID_PD_EDIT_PASTE, ID_PD_EDIT_SELECT_ALL,
+          ID_PD_EDIT_DELETE_SELECTION, ID_PD_EDIT_INSERT_ROW, ID_PD_EDIT_INSERT_NETWORK, ID_PD_EDIT_DELETE_NETWORK})
+    {
         QAction* action = MenuAction(id);
         ASSERT_NE(action, nullptr) << id;
         EXPECT_FALSE(action->text().contains(QStringLiteral("***"))) << id << action->text().toStdString();
@@ -279,7 +288,6 @@ TEST_F(EditorMenus, EveryEditorOpensItsContextMenuFromTheMouseAndTheKeyboard)
     EXPECT_EQ(m_menu.texts[57643], "&Undo");
     EXPECT_TRUE(m_menu.enabled[33196]) << "a row can be inserted in the first row";
 
-
     // The local variable table above the program's networks.
     auto* pe = dynamic_cast<PdPEFrame*>(PdChildFrame::FindByEditorKind(1));
     ASSERT_NE(pe, nullptr);
@@ -318,7 +326,8 @@ TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
     ASSERT_NE(machine, nullptr);
     auto& debug = machine->m_Product.m_Version.m_Debug;
-    for (const int on : {0, 1}) {
+    for (const int on : {0, 1})
+    {
         SCOPED_TRACE(on);
         debug.WriteIntValue("DebugProperties", on);
         debug.WriteIntValue("SaveSymbolTable", on);
@@ -327,7 +336,8 @@ TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
         OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(3)->GetActivePane())), "symbol table");
         EXPECT_EQ(m_menu.Has(3494), on == 1);
         EXPECT_EQ(m_menu.Has(3495), on == 1);
-        if (on == 1) {
+        if (on == 1)
+        {
             EXPECT_EQ(m_menu.texts[3494], "&Load Symbol Table...");
             EXPECT_EQ(m_menu.texts[3495], "&Save Symbol Table...");
         }
@@ -345,7 +355,8 @@ TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
         for (UINT id : {40213u, 40214u, 40223u, 57632u})
             EXPECT_TRUE(m_menu.Has(id)) << "trend view " << id;
         EXPECT_EQ(m_menu.Has(40233), on == 1);
-        if (on == 1) {
+        if (on == 1)
+        {
             EXPECT_EQ(m_menu.texts[40233], "Status &Properties...");
         }
     }
@@ -359,8 +370,10 @@ TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
 TEST_F(EditorMenus, EveryContextMenuCommandHasItsOwnText)
 {
     StartActive();
-    auto check = [&](const std::vector<UINT>& commands, const std::string& menu) {
-        for (UINT id : commands) {
+    auto check = [&](const std::vector<UINT>& commands, const std::string& menu)
+    {
+        for (UINT id : commands)
+        {
             if (id == 0 || id == PD_MENU_POPUP_END)
                 continue;
             CString text;
@@ -373,8 +386,10 @@ TEST_F(EditorMenus, EveryContextMenuCommandHasItsOwnText)
     for (int type = 0; type <= 130; ++type)
         check(PdTreeCtrl::GetMenuCommands(type), "tree node type " + std::to_string(type));
     // The menu bar, every menu and submenu of it.
-    std::function<void(QMenu*, const std::string&)> walk = [&](QMenu* menu, const std::string& path) {
-        for (QAction* action : menu->actions()) {
+    std::function<void(QMenu*, const std::string&)> walk = [&](QMenu* menu, const std::string& path)
+    {
+        for (QAction* action : menu->actions())
+        {
             if (action->isSeparator() || !action->isVisible())
                 continue;
             const std::string text = action->text().toStdString();
@@ -384,7 +399,8 @@ TEST_F(EditorMenus, EveryContextMenuCommandHasItsOwnText)
         }
     };
     for (QAction* top : Window()->menuBar()->actions())
-        if (top->menu()) {
+        if (top->menu())
+        {
             emit top->menu()->aboutToShow();
             walk(top->menu(), top->text().toStdString() + ">");
         }
@@ -400,7 +416,8 @@ TEST_F(EditorMenus, FbdAndStlNetworksOpenTheirContextMenus)
         const char* name;
     } languages[] = {{ID_PD_VIEW_FBD, 7, "FBD"}, {ID_PD_VIEW_STL, 8, "STL"}};
     StartActive();
-    for (const auto& language : languages) {
+    for (const auto& language : languages)
+    {
         ChooseMenu(language.command);
         QApplication::processEvents();
         m_shown = 0;
@@ -456,7 +473,8 @@ TEST_F(EditorMenus, TitleAndStatusBarFollowTheEditorInFront)
         const char* language;
     } steps[] = {{ID_PD_VIEW_STL, "STL"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_LADDER, "LAD"},
                  {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}, {ID_PD_VIEW_LADDER, "LAD"}};
-    for (const auto& step : steps) {
+    for (const auto& step : steps)
+    {
         ChooseMenu(step.command);
         QApplication::processEvents();
         const std::string title = program->GetWidget()->windowTitle().toStdString();
@@ -475,7 +493,8 @@ TEST_F(EditorMenus, TitleAndStatusBarFollowTheEditorInFront)
 
     Frame().ActivateEditor(2, 0);
     QApplication::processEvents();
-    EXPECT_TRUE(Frame().GetPaneTextById(ID_PD_PANE_POS1).IsEmpty()) << Frame().GetPaneTextById(ID_PD_PANE_POS1).GetString();
+    EXPECT_TRUE(Frame().GetPaneTextById(ID_PD_PANE_POS1).IsEmpty())
+        << Frame().GetPaneTextById(ID_PD_PANE_POS1).GetString();
     EXPECT_NE(Frame().GetPaneTextById(ID_PD_PANE_POS2), ladderPosition) << ladderPosition.GetString();
 }
 
@@ -509,4 +528,4 @@ TEST_F(EditorMenus, TheOutputWindowOpensItsMenuToTheRightButton)
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
-}  // namespace
+} // namespace

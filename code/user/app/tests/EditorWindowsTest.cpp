@@ -37,7 +37,8 @@
 #include <iterator>
 #include <set>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -49,7 +50,8 @@ protected:
         ShellFrame::SetUp();
         // The placements and order as a first start finds them (the settings tree keeps
         // its values for the whole process).
-        for (int kind = 1; kind <= 5; ++kind) {
+        for (int kind = 1; kind <= 5; ++kind)
+        {
             PdWindowPlacement placement;
             placement.visible = kind == 1 ? 1 : 0;
             PdWriteWindowPlacement(kind, placement);
@@ -88,13 +90,11 @@ TEST_F(EditorWindows, TargetEditorCodeOfALanguageRequest)
         int current, view, enableStl, mode, target;
     };
     const Case cases[] = {
-        {2, 2, 0, 0, 0},  // ladder asked while the FBD editor is on
-        {0, 0, 0, 0, 0},  // view 0 never switches
-        {4, 0, 0, 0, 4},  {0, 1, 0, 0, 2},  {0, 6, 0, 0, 1},
-        {0, 6, 1, 1, 7},  // typed statement list where it is enabled
-        {0, 6, 1, 0, 1},  {0, 6, 0, 1, 1},  {3, 1, 0, 0, 4},  {7, 2, 0, 0, 3},
-        {0, 5, 0, 0, 5},  // no such view
-        {5, 0, 0, 0, 5},  {6, 2, 0, 0, 5},  // no editor to start from
+        {2, 2, 0, 0, 0},                                                    // ladder asked while the FBD editor is on
+        {0, 0, 0, 0, 0},                                                    // view 0 never switches
+        {4, 0, 0, 0, 4}, {0, 1, 0, 0, 2}, {0, 6, 0, 0, 1}, {0, 6, 1, 1, 7}, // typed statement list where it is enabled
+        {0, 6, 1, 0, 1}, {0, 6, 0, 1, 1}, {3, 1, 0, 0, 4}, {7, 2, 0, 0, 3}, {0, 5, 0, 0, 5}, // no such view
+        {5, 0, 0, 0, 5}, {6, 2, 0, 0, 5},                                                    // no editor to start from
     };
     for (const Case& c : cases)
         EXPECT_EQ(CMainFrame::GetTargetEditorCode(c.current, c.view, c.enableStl, c.mode), c.target)
@@ -113,7 +113,8 @@ TEST_F(EditorWindows, PlacementAndOrderComeBackWithTheNextProject)
     QApplication::processEvents();
     ASSERT_NE(EditorFrame(1), nullptr);
     EXPECT_TRUE(Sub(1)->isVisible());
-    for (int kind = 2; kind <= 5; ++kind) {
+    for (int kind = 2; kind <= 5; ++kind)
+    {
         ASSERT_NE(Sub(kind), nullptr) << kind;
         EXPECT_FALSE(Sub(kind)->isVisible()) << kind;
     }
@@ -178,19 +179,22 @@ std::vector<std::string> StlText(const Pd_ID& unit)
     std::vector<std::string> text;
     unsigned short networks = 0;
     EXPECT_EQ(POU_GetNetCnt(unit, networks), 0);
-    for (unsigned short network = 0; network < networks; ++network) {
+    for (unsigned short network = 0; network < networks; ++network)
+    {
         int count = 0;
         EXPECT_EQ(TXT_GetLineCount(unit, network, count), 0);
         std::string lines;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             PdClrString line;
             const long status = TXT_GetLines(unit, network, i, line);
             if (i == 0 && status == static_cast<LONG>(0xA00007D4))
-                break;  // an empty network: no line yet
+                break; // an empty network: no line yet
             EXPECT_EQ(status, 0) << unit.type << " network " << network << " line " << i << " of " << count;
             const CString read = line;
             std::string words;
-            for (const char c : read.Str()) {
+            for (const char c : read.Str())
+            {
                 const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
                 if (blank && (words.empty() || words.back() == ' '))
                     continue;
@@ -237,7 +241,8 @@ TEST_F(EditorWindows, SwitchingTheLanguageRoundTripShowsNoErrorAndKeepsTheNetwor
         LANGUAGE language;
     };
     const Step steps[] = {{ID_PD_VIEW_STL, 6}, {ID_PD_VIEW_LADDER, 2}, {ID_PD_VIEW_FBD, 1}, {ID_PD_VIEW_STL, 6}};
-    for (const Step& step : steps) {
+    for (const Step& step : steps)
+    {
         ChooseMenu(step.command);
         QApplication::processEvents();
         LANGUAGE language = 0;
@@ -245,7 +250,8 @@ TEST_F(EditorWindows, SwitchingTheLanguageRoundTripShowsNoErrorAndKeepsTheNetwor
         EXPECT_EQ(language, step.language) << step.command;
         // Every unit's tab shown in the new language, the empty unit among them, and back
         // to the first.
-        for (int tab = tabCount - 1; tab >= 0; --tab) {
+        for (int tab = tabCount - 1; tab >= 0; --tab)
+        {
             tabs->ActivateTabAndFocus(tab, 1);
             QApplication::processEvents();
         }
@@ -272,7 +278,8 @@ TEST_F(EditorWindows, TheWindowMenuListsAndActivatesTheShownEditors)
     QMenu* menu = Frame().GetWindowMenu();
     ASSERT_NE(menu, nullptr);
     std::vector<QAction*> listed;
-    for (QAction* action : menu->actions()) {
+    for (QAction* action : menu->actions())
+    {
         const UINT id = action->property("zelCmd").toUInt();
         if (id >= 33317 && id <= 33325)
             listed.push_back(action);
@@ -296,14 +303,16 @@ TEST_F(EditorWindows, TheWindowMenuListsAndActivatesTheShownEditors)
     const QRect free = Frame().GetMdiArea()->viewport()->rect();
     ChooseMenu(ID_PD_WINDOW_TILE_HORZ);
     std::set<int> tops;
-    for (int kind : {1, 3, 5}) {
+    for (int kind : {1, 3, 5})
+    {
         EXPECT_EQ(Sub(kind)->width(), free.width()) << kind;
         tops.insert(Sub(kind)->y());
     }
     EXPECT_EQ(tops.size(), 3u);
     ChooseMenu(ID_PD_WINDOW_TILE_VERT);
     std::set<int> lefts;
-    for (int kind : {1, 3, 5}) {
+    for (int kind : {1, 3, 5})
+    {
         EXPECT_EQ(Sub(kind)->height(), free.height()) << kind;
         lefts.insert(Sub(kind)->x());
     }
@@ -369,7 +378,8 @@ TEST_F(EditorWindows, TabAndBookmarkKeysReachTheProgramEditorView)
     Window()->activateWindow();
     QApplication::setActiveWindow(Window());
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
-    auto focusTab = [&](int nTab) {
+    auto focusTab = [&](int nTab)
+    {
         tabs->ActivateTabAndFocus(nTab, 1);
         tabs->GetActivePane()->GetWidget()->setFocus();
         QApplication::processEvents();
@@ -443,10 +453,12 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
     std::filesystem::create_directories(m_dir / "out");
     m_files.push_back(Path("out/sub"));
     // The project tree's program units, by the text each shows.
-    auto unitTexts = [this] {
+    auto unitTexts = [this]
+    {
         PdTreeCtrl& ctrl = Frame().GetTreeBar()->GetTreeCtrl();
         std::vector<std::string> texts;
-        for (QTreeWidgetItemIterator it(ctrl.GetTreeWidget()); *it; ++it) {
+        for (QTreeWidgetItemIterator it(ctrl.GetTreeWidget()); *it; ++it)
+        {
             const Pd_ID node = ctrl.GetNodeId(ctrl.GetItemNode(*it));
             if (node.type >= 1000 && node.type <= 1002 && ctrl.GetNodeType(ctrl.GetItemNode(*it)) != 4)
                 texts.push_back((*it)->text(0).toStdString());
@@ -466,14 +478,15 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
     EXPECT_TRUE(m_boxes.empty());
 
     m_files.push_back(Path("out/sub.stl"));
-    m_answers.push_back(IDNO);  // the project changed: not saved first
+    m_answers.push_back(IDNO); // the project changed: not saved first
     Frame().ImportObject(1001);
     bool success = false;
     for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
         success = success || Frame().GetOutputWindow().GetLine(i) == PdLoadText(8034);
     EXPECT_TRUE(success);
 
-    std::ofstream(m_dir / "out" / "bad.stl") << "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNETWORK 1\nLD nonsense!!\nEND_ORGANIZATION_BLOCK\n";
+    std::ofstream(m_dir / "out" / "bad.stl")
+        << "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNETWORK 1\nLD nonsense!!\nEND_ORGANIZATION_BLOCK\n";
     m_files.push_back(Path("out/bad.stl"));
     m_answers.push_back(IDNO);
     m_answers.push_back(IDOK);
@@ -497,7 +510,8 @@ TEST_F(EditorWindows, ARefusedImportLeavesTheSavedProjectAsItWas)
     ASSERT_GE(TXT_InsBlock(routine, 0, 0, 0, line, column, "LD SM0.0\r\nCALL Mixer\r\n"), 0);
     const CString project = Path("Mixer.pdp");
     ASSERT_EQ(PRJ_SaveAs(project.GetString()), 0);
-    auto bytes = [](const CString& path) {
+    auto bytes = [](const CString& path)
+    {
         std::ifstream in(path.GetString(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
@@ -512,7 +526,8 @@ TEST_F(EditorWindows, ARefusedImportLeavesTheSavedProjectAsItWas)
     const std::size_t boxes = m_boxes.size();
     Frame().ImportObject(1001);
     ASSERT_GT(m_boxes.size(), boxes) << "the refusal is reported";
-    EXPECT_GE(m_boxes.back().text.Find(PdStatusText(static_cast<LONG>(0xA0000190))), 0) << m_boxes.back().text.GetString();
+    EXPECT_GE(m_boxes.back().text.Find(PdStatusText(static_cast<LONG>(0xA0000190))), 0)
+        << m_boxes.back().text.GetString();
     CString name;
     ASSERT_EQ(TAB_GetName(subroutine, name), 0);
     EXPECT_STREQ(name.GetString(), "Mixer");
@@ -535,7 +550,8 @@ TEST_F(EditorWindows, AProgramWithErrorsExportsNoFile)
     int line = 0;
     int column = 0;
     ASSERT_GE(TXT_InsBlock(main, 0, 0, 0, line, column, "LDX !!\r\n"), 0);
-    for (const char* name : {"out/main", "out/kept.stl"}) {
+    for (const char* name : {"out/main", "out/kept.stl"})
+    {
         m_files.push_back(Path(name));
         m_answers.push_back(IDOK);
         const std::size_t before = m_boxes.size();
@@ -569,10 +585,12 @@ TEST_F(EditorWindows, WebLinksOpenOnlyWebPagesInTheUsersLanguage)
     EXPECT_TRUE(CMainFrame::GetWebLinkAddress("Halvren", 1033).IsEmpty());
 
     std::vector<CString> opened;
-    CMainFrame::SetWebOpener([&opened](const CString& address) {
-        opened.push_back(address);
-        return TRUE;
-    });
+    CMainFrame::SetWebOpener(
+        [&opened](const CString& address)
+        {
+            opened.push_back(address);
+            return TRUE;
+        });
     ChooseMenu(33179);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_STREQ(opened[0].GetString(), "https://support.example.com/en/plc/en/");
@@ -606,10 +624,12 @@ TEST_F(EditorWindows, WhatsNewOpensTheLocalPageOnce)
     std::ofstream(m_dir / "news" / letter.GetString() / "index.htm") << "<html></html>";
     PdTreeCtrl::WriteOption("BoldWhatsNew", 1);
     std::vector<CString> opened;
-    CMainFrame::SetWebOpener([&opened](const CString& address) {
-        opened.push_back(address);
-        return TRUE;
-    });
+    CMainFrame::SetWebOpener(
+        [&opened](const CString& address)
+        {
+            opened.push_back(address);
+            return TRUE;
+        });
     ChooseMenu(ID_PD_HELP_WHATS_NEW);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(QUrl(ZelQString(opened[0])).toLocalFile().toStdString(),
@@ -644,5 +664,4 @@ TEST_F(EditorWindows, RefreshingEditorTabs)
     EXPECT_EQ(PdRefreshEditorTabs(1004, 0), 0);
 }
 
-}  // namespace
-
+} // namespace

@@ -22,7 +22,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 class EthernetWizardSim : public wizardwalk::WizardSim
 {
@@ -46,34 +47,39 @@ protected:
     {
         using P = CEMQ4WizConnectionProperties;
         using T = CEMQ4WizPeerMessages;
-        m_dialogs.push_back([this](QWidget* d) {
-            ShowAndActivate(d);
-            Click(d, P::IDC_SERVER);
-            Click(d, P::IDC_ACCEPT_ALL);
-            Click(d, P::IDC_NEXT);
-            const char* servers[] = {"192.168.1.30", "192.168.1.31"};
-            for (int i = 0; i < 2; ++i) {
-                EthSimType(d, P::IDC_SERVER_ADDRESS, servers[i]);
-                m_dialogs.push_back([this, i](QWidget* t) {
-                    ShowAndActivate(t);
-                    // A connection's first transfer is added on request.
-                    m_answers.push_back(IDYES);
-                    Click(t, T::IDC_NEXT);
-                    EthSimType(t, T::IDC_LENGTH, i == 0 ? "8" : "4");
-                    EthSimType(t, T::IDC_LOCAL, i == 0 ? "VB1000" : "VB1010");
-                    EthSimType(t, T::IDC_REMOTE, i == 0 ? "VB0" : "DB1.DBB20");
-                    if (i == 1)
-                        Click(t, T::IDC_WRITE);
-                    Click(t, IDOK);
-                    return Result(t);
-                });
-                Click(d, P::IDC_TRANSFERS);
-                if (i == 0)
-                    Click(d, P::IDC_NEXT);
-            }
-            Click(d, IDOK);
-            return Result(d);
-        });
+        m_dialogs.push_back(
+            [this](QWidget* d)
+            {
+                ShowAndActivate(d);
+                Click(d, P::IDC_SERVER);
+                Click(d, P::IDC_ACCEPT_ALL);
+                Click(d, P::IDC_NEXT);
+                const char* servers[] = {"192.168.1.30", "192.168.1.31"};
+                for (int i = 0; i < 2; ++i)
+                {
+                    EthSimType(d, P::IDC_SERVER_ADDRESS, servers[i]);
+                    m_dialogs.push_back(
+                        [this, i](QWidget* t)
+                        {
+                            ShowAndActivate(t);
+                            // A connection's first transfer is added on request.
+                            m_answers.push_back(IDYES);
+                            Click(t, T::IDC_NEXT);
+                            EthSimType(t, T::IDC_LENGTH, i == 0 ? "8" : "4");
+                            EthSimType(t, T::IDC_LOCAL, i == 0 ? "VB1000" : "VB1010");
+                            EthSimType(t, T::IDC_REMOTE, i == 0 ? "VB0" : "DB1.DBB20");
+                            if (i == 1)
+                                Click(t, T::IDC_WRITE);
+                            Click(t, IDOK);
+                            return Result(t);
+                        });
+                    Click(d, P::IDC_TRANSFERS);
+                    if (i == 0)
+                        Click(d, P::IDC_NEXT);
+                }
+                Click(d, IDOK);
+                return Result(d);
+            });
     }
 };
 
@@ -85,23 +91,25 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     const unsigned short subroutines = Count(kSubroutines);
 
-    m_dialogs.push_back([this](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        auto next = [dialog] { Click(dialog, ID_WIZNEXT); };
-        next();
-        next();
-        EthSimType(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
-        next();
-        EthSimType(dialog, CEMQ4WizNumConnections::IDC_BYTE, "2");
-        EthSimType(dialog, CEMQ4WizNumConnections::IDC_COUNT, "3");
-        QueueConnections();
-        next();
-        next();
-        next();
-        m_answers.push_back(IDYES);
-        Click(dialog, ID_WIZFINISH);
-        return static_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [this](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            auto next = [dialog] { Click(dialog, ID_WIZNEXT); };
+            next();
+            next();
+            EthSimType(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+            next();
+            EthSimType(dialog, CEMQ4WizNumConnections::IDC_BYTE, "2");
+            EthSimType(dialog, CEMQ4WizNumConnections::IDC_COUNT, "3");
+            QueueConnections();
+            next();
+            next();
+            next();
+            m_answers.push_back(IDYES);
+            Click(dialog, ID_WIZFINISH);
+            return static_cast<QDialog*>(dialog)->result();
+        });
     Frame().RunWizard(7003, -1, -1);
     ASSERT_TRUE(m_dialogs.empty());
     int modules = 0;
@@ -134,4 +142,4 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
     EXPECT_EQ(Block('A', 1), data);
 }
 
-}  // namespace
+} // namespace

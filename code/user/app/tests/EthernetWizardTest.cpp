@@ -43,7 +43,8 @@
 #include <iterator>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -133,15 +134,20 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
-    static void Type(QWidget* dialog, int id, const char* text) { TypeIn(ActivePage(dialog), id, QString::fromLatin1(text)); }
+    static void Type(QWidget* dialog, int id, const char* text)
+    {
+        TypeIn(ActivePage(dialog), id, QString::fromLatin1(text));
+    }
     // The texts of the data transfer dialog's length, local and server rows.
     static std::tuple<std::string, std::string, std::string> Labels(QWidget* t)
     {
-        auto label = [t](int id) {
+        auto label = [t](int id)
+        {
             auto* l = EthChild<QLabel>(t, id);
             return l ? l->text().toStdString() : std::string("<none>");
         };
-        return {label(Transfers::IDC_LENGTH_LABEL), label(Transfers::IDC_LOCAL_LABEL), label(Transfers::IDC_REMOTE_LABEL)};
+        return {label(Transfers::IDC_LENGTH_LABEL), label(Transfers::IDC_LOCAL_LABEL),
+                label(Transfers::IDC_REMOTE_LABEL)};
     }
     static bool IsCheckedBox(QWidget* root, int id)
     {
@@ -186,12 +192,14 @@ protected:
     int Run(std::function<void(QWidget*)> script)
     {
         int result = -1;
-        m_dialogs.push_front([&, script](QWidget* dialog) {
-            ShowAndActivate(dialog);
-            script(dialog);
-            result = static_cast<QDialog*>(dialog)->result();
-            return result;
-        });
+        m_dialogs.push_front(
+            [&, script](QWidget* dialog)
+            {
+                ShowAndActivate(dialog);
+                script(dialog);
+                result = static_cast<QDialog*>(dialog)->result();
+                return result;
+            });
         ChooseMenu(40002);
         EXPECT_TRUE(m_dialogs.empty()) << "the wizard or a dialog of it did not run";
         return result == QDialog::Rejected ? IDCANCEL : result;
@@ -200,26 +208,30 @@ protected:
     // script and cancels the wizard afterwards.
     void RunConnectionDialog(std::function<void(QWidget*)> script, const char* connections = "1")
     {
-        EXPECT_EQ(Run([&](QWidget* dialog) {
-                      Next(dialog);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 613u);
-                      Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 614u);
-                      Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, connections);
-                      OnDialog([&](QWidget* d) {
-                          ShowAndActivate(d);
-                          script(d);
-                          m_answers.clear();
-                          Click(d, IDCANCEL);
-                          m_answers.push_back(IDOK);  // the client left without a transfer
-                          return DialogResult(d);
-                      });
-                      Next(dialog);
-                      m_answers.push_back(IDYES);
-                      Click(dialog, IDCANCEL);
-                  }),
+        EXPECT_EQ(Run(
+                      [&](QWidget* dialog)
+                      {
+                          Next(dialog);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                          Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                          Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, connections);
+                          OnDialog(
+                              [&](QWidget* d)
+                              {
+                                  ShowAndActivate(d);
+                                  script(d);
+                                  m_answers.clear();
+                                  Click(d, IDCANCEL);
+                                  m_answers.push_back(IDOK); // the client left without a transfer
+                                  return DialogResult(d);
+                              });
+                          Next(dialog);
+                          m_answers.push_back(IDYES);
+                          Click(dialog, IDCANCEL);
+                      }),
                   IDCANCEL);
         EXPECT_EQ(ModuleCount(), 0);
     }
@@ -227,29 +239,33 @@ protected:
     // when the address is null.
     void OnBrowser(const char* address)
     {
-        OnDialog([address](QWidget* b) {
-            ShowAndActivate(b);
-            auto* list = b->findChild<QTreeWidget*>();
-            EXPECT_NE(list, nullptr);
-            if (!address || !list) {
-                Click(b, IDCANCEL);
-                return IDCANCEL;
-            }
-            const auto rows = list->findItems(QString::fromLatin1(address), Qt::MatchExactly, 0);
-            EXPECT_EQ(rows.size(), 1) << address;
-            if (rows.size() == 1)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows[0]).center());
-            Click(b, IDOK);
-            return DialogResult(b);
-        });
+        OnDialog(
+            [address](QWidget* b)
+            {
+                ShowAndActivate(b);
+                auto* list = b->findChild<QTreeWidget*>();
+                EXPECT_NE(list, nullptr);
+                if (!address || !list)
+                {
+                    Click(b, IDCANCEL);
+                    return IDCANCEL;
+                }
+                const auto rows = list->findItems(QString::fromLatin1(address), Qt::MatchExactly, 0);
+                EXPECT_EQ(rows.size(), 1) << address;
+                if (rows.size() == 1)
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows[0]).center());
+                Click(b, IDOK);
+                return DialogResult(b);
+            });
     }
     // An entry of the IP address book as the browser stores it.
     static void StoreInBook(const char* sub, DWORD address, const char* description)
     {
         HKEY key = nullptr;
         const std::string path = std::string(kCommZelIPListKey) + "\\" + sub;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         CIPAddressEntry entry;
         entry.m_dwAddress = address;
         entry.m_strDescription = description;
@@ -291,51 +307,59 @@ protected:
     // servers 192.168.1.30 and .31 with one and two transfers.
     void QueueThreeConnections()
     {
-        OnDialog([this](QWidget* d) {
-            ShowAndActivate(d);
-            EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_CLIENT)->isChecked()) << "a new connection is a client";
-            Click(d, Props::IDC_SERVER);
-            EXPECT_TRUE(EthChild<QWidget>(d, Props::IDC_SERVER_ADDRESS)->isHidden());
-            Click(d, Props::IDC_ACCEPT_ALL);
-            TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.01"));
-            Click(d, Props::IDC_NEXT);
-            EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_CLIENT)->isChecked());
-            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
-            TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.00"));
-            OnDialog([this](QWidget* t) {
-                ShowAndActivate(t);
-                NewTransfer(t);
-                TypeTransfer(t, false, "8", "VB1000", "VB0");
-                Click(t, IDOK);
-                return DialogResult(t);
+        OnDialog(
+            [this](QWidget* d)
+            {
+                ShowAndActivate(d);
+                EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_CLIENT)->isChecked())
+                    << "a new connection is a client";
+                Click(d, Props::IDC_SERVER);
+                EXPECT_TRUE(EthChild<QWidget>(d, Props::IDC_SERVER_ADDRESS)->isHidden());
+                Click(d, Props::IDC_ACCEPT_ALL);
+                TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.01"));
+                Click(d, Props::IDC_NEXT);
+                EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_CLIENT)->isChecked());
+                TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+                TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.00"));
+                OnDialog(
+                    [this](QWidget* t)
+                    {
+                        ShowAndActivate(t);
+                        NewTransfer(t);
+                        TypeTransfer(t, false, "8", "VB1000", "VB0");
+                        Click(t, IDOK);
+                        return DialogResult(t);
+                    });
+                Click(d, Props::IDC_TRANSFERS);
+                // OK with a client that has no transfer yet is refused.
+                Click(d, Props::IDC_NEXT);
+                TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.31"));
+                TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.00"));
+                Click(d, Props::IDC_KEEP_ALIVE);
+                m_boxes.clear();
+                m_answers.push_back(IDOK);
+                Click(d, IDOK);
+                EXPECT_EQ(m_boxes.size(), 1u);
+                if (!m_boxes.empty())
+                {
+                    EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14717).GetString());
+                }
+                EXPECT_TRUE(d->isVisible());
+                OnDialog(
+                    [this](QWidget* t)
+                    {
+                        ShowAndActivate(t);
+                        NewTransfer(t);
+                        TypeTransfer(t, true, "4", "VB1010", "DB1.DBB20");
+                        NewTransfer(t);
+                        TypeTransfer(t, false, "212", "VB1020", "MB0");
+                        Click(t, IDOK);
+                        return DialogResult(t);
+                    });
+                Click(d, Props::IDC_TRANSFERS);
+                Click(d, IDOK);
+                return DialogResult(d);
             });
-            Click(d, Props::IDC_TRANSFERS);
-            // OK with a client that has no transfer yet is refused.
-            Click(d, Props::IDC_NEXT);
-            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.31"));
-            TypeIn(d, Props::IDC_REMOTE_TSAP, QStringLiteral("10.00"));
-            Click(d, Props::IDC_KEEP_ALIVE);
-            m_boxes.clear();
-            m_answers.push_back(IDOK);
-            Click(d, IDOK);
-            EXPECT_EQ(m_boxes.size(), 1u);
-            if (!m_boxes.empty()) {
-                EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14717).GetString());
-            }
-            EXPECT_TRUE(d->isVisible());
-            OnDialog([this](QWidget* t) {
-                ShowAndActivate(t);
-                NewTransfer(t);
-                TypeTransfer(t, true, "4", "VB1010", "DB1.DBB20");
-                NewTransfer(t);
-                TypeTransfer(t, false, "212", "VB1020", "MB0");
-                Click(t, IDOK);
-                return DialogResult(t);
-            });
-            Click(d, Props::IDC_TRANSFERS);
-            Click(d, IDOK);
-            return DialogResult(d);
-        });
     }
 
     // The first module, at position 0, walked from the introduction page to Finish.
@@ -407,36 +431,40 @@ TEST_F(EthernetWizard, ThreeConnectionsStoredEditedDeleted)
     ExpectCompilesClean();
 
     // Again: the list offers the module; its values come back and are changed in place.
-    EXPECT_EQ(Run([this](QWidget* dialog) {
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 557u);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 558u);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 613u);
-                  EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizModuleAddress::IDC_IP), "192.168.1.10");
-                  Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.11");
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 614u);
-                  EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizNumConnections::IDC_BYTE), "2");
-                  EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizNumConnections::IDC_COUNT), "3");
-                  OnDialog([](QWidget* d) {
-                      ShowAndActivate(d);
-                      EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_SERVER)->isChecked());
-                      Click(d, Props::IDC_NEXT);
-                      EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "192.168.1.30");
-                      Click(d, IDOK);
-                      return DialogResult(d);
-                  });
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 619u);
-                  EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizGenerateCRC::IDC_INTERVAL), "45");
-                  Next(dialog);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 523u);
-                  m_answers.push_back(IDYES);
-                  Click(dialog, ID_WIZFINISH);
-              }),
+    EXPECT_EQ(Run(
+                  [this](QWidget* dialog)
+                  {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 557u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                      EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizModuleAddress::IDC_IP), "192.168.1.10");
+                      Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.11");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                      EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizNumConnections::IDC_BYTE), "2");
+                      EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizNumConnections::IDC_COUNT), "3");
+                      OnDialog(
+                          [](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              EXPECT_TRUE(EthChild<QRadioButton>(d, Props::IDC_SERVER)->isChecked());
+                              Click(d, Props::IDC_NEXT);
+                              EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "192.168.1.30");
+                              Click(d, IDOK);
+                              return DialogResult(d);
+                          });
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 619u);
+                      EXPECT_EQ(Text(ActivePage(dialog), CEMQ4WizGenerateCRC::IDC_INTERVAL), "45");
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      m_answers.push_back(IDYES);
+                      Click(dialog, ID_WIZFINISH);
+                  }),
               ID_WIZFINISH);
     ASSERT_EQ(ModuleCount(), 1);
     EX_EMQ4WizardConfiguration edited(128);
@@ -448,15 +476,17 @@ TEST_F(EthernetWizard, ThreeConnectionsStoredEditedDeleted)
     ExpectCompilesClean();
 
     // Delete: the box turns Next into Finish; the module and its subroutines go.
-    EXPECT_EQ(Run([this](QWidget* dialog) {
-                  Next(dialog);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 558u);
-                  Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_DELETE);
-                  m_answers.push_back(IDYES);
-                  m_answers.push_back(IDYES);
-                  Click(dialog, ID_WIZFINISH);
-              }),
+    EXPECT_EQ(Run(
+                  [this](QWidget* dialog)
+                  {
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                      Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_DELETE);
+                      m_answers.push_back(IDYES);
+                      m_answers.push_back(IDYES);
+                      Click(dialog, ID_WIZFINISH);
+                  }),
               ID_WIZFINISH);
     EXPECT_EQ(ModuleCount(), 0);
     EXPECT_FALSE(UnitExists(module.m_strCtrlSbrName));
@@ -469,106 +499,111 @@ TEST_F(EthernetWizard, ThreeConnectionsStoredEditedDeleted)
 TEST_F(EthernetWizard, BadInputRefused)
 {
     Start();
-    EXPECT_EQ(Run([this](QWidget* dialog) {
-                  Next(dialog);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 613u);
-                  struct Case
+    EXPECT_EQ(Run(
+                  [this](QWidget* dialog)
                   {
-                      const char* ip;
-                      const char* mask;
-                      const char* gateway;
-                      UINT message;
-                      int field;
-                  };
-                  using A = CEMQ4WizModuleAddress;
-                  const Case cases[] = {
-                      {"0.0.0.0", "255.255.255.0", "", 15614, A::IDC_IP},
-                      {"192.168.1", "255.255.255.0", "", 15614, A::IDC_IP},
-                      {"192.168.1.10", "255.0.255.0", "", 14719, A::IDC_MASK},
-                      {"192.168.1.10", "255.255.255.0", "300.1.1.1", 14720, A::IDC_GATEWAY},
-                      {"192.168.1.10", "255.255.255.0", "192.168.1.255", 14720, A::IDC_GATEWAY},
-                      {"192.168.1.10", "255.255.255.0", "10.0.0.1", 14760, A::IDC_GATEWAY},
-                  };
-                  for (const Case& c : cases) {
-                      Type(dialog, A::IDC_IP, c.ip);
-                      Type(dialog, A::IDC_MASK, c.mask);
-                      Type(dialog, A::IDC_GATEWAY, c.gateway);
-                      m_boxes.clear();
-                      m_answers.push_back(IDOK);
                       Next(dialog);
-                      ASSERT_EQ(m_boxes.size(), 1u) << c.ip << " " << c.mask << " " << c.gateway;
-                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString()) << c.gateway;
-                      EXPECT_EQ(ActiveTemplate(dialog), 613u);
-                      EXPECT_TRUE(EthChild<QLineEdit>(ActivePage(dialog), c.field)->hasFocus()) << c.ip;
-                  }
-                  // No gateway passes the gateway checks.
-                  Type(dialog, A::IDC_GATEWAY, "0.0.0.0");
-                  m_boxes.clear();
-                  Next(dialog);
-                  EXPECT_TRUE(m_boxes.empty());
-                  ASSERT_EQ(ActiveTemplate(dialog), 614u);
-                  using N = CEMQ4WizNumConnections;
-                  const int outputs = Sheet(dialog).m_Connections.m_nQMemBytes;
-                  ASSERT_GT(outputs, 2);
-                  struct Count
-                  {
-                      std::string byte;
-                      std::string count;
-                      UINT message;
-                      int field;
-                  };
-                  const Count counts[] = {{"2", "9", 14647, N::IDC_COUNT},
-                                          {"0", "0", 14766, N::IDC_BYTE},
-                                          {std::to_string(outputs), "0", 14766, N::IDC_BYTE}};
-                  for (const Count& c : counts) {
-                      Type(dialog, N::IDC_BYTE, c.byte.c_str());
-                      Type(dialog, N::IDC_COUNT, c.count.c_str());
-                      m_boxes.clear();
-                      m_answers.push_back(IDOK);
                       Next(dialog);
-                      ASSERT_EQ(m_boxes.size(), 1u) << c.byte;
-                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString()) << c.byte;
-                      EXPECT_TRUE(EthChild<QLineEdit>(ActivePage(dialog), c.field)->hasFocus()) << c.byte;
-                  }
-                  // No connection: no dialog, an empty connection array.
-                  Type(dialog, N::IDC_BYTE, std::to_string(outputs - 1).c_str());
-                  Type(dialog, N::IDC_COUNT, "");
-                  EXPECT_EQ(Text(ActivePage(dialog), N::IDC_COUNT), "0");
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 619u);
-                  EXPECT_EQ(Sheet(dialog).m_Config.GetNumberConnections(), 0);
-                  for (const char* interval : {"0", "32768"}) {
-                      Type(dialog, CEMQ4WizGenerateCRC::IDC_INTERVAL, interval);
+                      ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                      struct Case
+                      {
+                          const char* ip;
+                          const char* mask;
+                          const char* gateway;
+                          UINT message;
+                          int field;
+                      };
+                      using A = CEMQ4WizModuleAddress;
+                      const Case cases[] = {
+                          {"0.0.0.0", "255.255.255.0", "", 15614, A::IDC_IP},
+                          {"192.168.1", "255.255.255.0", "", 15614, A::IDC_IP},
+                          {"192.168.1.10", "255.0.255.0", "", 14719, A::IDC_MASK},
+                          {"192.168.1.10", "255.255.255.0", "300.1.1.1", 14720, A::IDC_GATEWAY},
+                          {"192.168.1.10", "255.255.255.0", "192.168.1.255", 14720, A::IDC_GATEWAY},
+                          {"192.168.1.10", "255.255.255.0", "10.0.0.1", 14760, A::IDC_GATEWAY},
+                      };
+                      for (const Case& c : cases)
+                      {
+                          Type(dialog, A::IDC_IP, c.ip);
+                          Type(dialog, A::IDC_MASK, c.mask);
+                          Type(dialog, A::IDC_GATEWAY, c.gateway);
+                          m_boxes.clear();
+                          m_answers.push_back(IDOK);
+                          Next(dialog);
+                          ASSERT_EQ(m_boxes.size(), 1u) << c.ip << " " << c.mask << " " << c.gateway;
+                          EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString()) << c.gateway;
+                          EXPECT_EQ(ActiveTemplate(dialog), 613u);
+                          EXPECT_TRUE(EthChild<QLineEdit>(ActivePage(dialog), c.field)->hasFocus()) << c.ip;
+                      }
+                      // No gateway passes the gateway checks.
+                      Type(dialog, A::IDC_GATEWAY, "0.0.0.0");
                       m_boxes.clear();
-                      m_answers.push_back(IDOK);
                       Next(dialog);
-                      ASSERT_EQ(m_boxes.size(), 1u) << interval;
-                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14731).GetString());
-                      EXPECT_EQ(ActiveTemplate(dialog), 619u);
-                  }
-                  Type(dialog, CEMQ4WizGenerateCRC::IDC_INTERVAL, "32767");
-                  Click(ActivePage(dialog), CEMQ4WizGenerateCRC::IDC_CRC_OFF);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 500u);
-                  EXPECT_EQ(Sheet(dialog).m_Config.GenerateCRC(), 0);
-                  // Back to the address page: BOOTP stores 0.0.0.0 and keeps the mask.
-                  for (int i = 0; i < 3; ++i)
-                      Click(dialog, ID_WIZBACK);
-                  ASSERT_EQ(ActiveTemplate(dialog), 613u);
-                  Click(ActivePage(dialog), A::IDC_BOOTP);
-                  EXPECT_FALSE(EthChild<QLineEdit>(ActivePage(dialog), A::IDC_IP)->isEnabled());
-                  m_boxes.clear();
-                  Next(dialog);
-                  EXPECT_TRUE(m_boxes.empty());
-                  const EX_EMQ4WizardConfiguration& c = Sheet(dialog).m_Config;
-                  EXPECT_EQ(c.GetUseBOOTP(), 1);
-                  EXPECT_EQ(static_cast<unsigned long>(c.m_IPAddress), 0UL);
-                  EXPECT_EQ(static_cast<unsigned long>(c.m_GatewayAddress), 0UL);
-                  EXPECT_EQ(c.m_SubnetMask.GenerateString(), CString("255.255.255.0"));
-                  m_answers.push_back(IDYES);
-                  Click(dialog, IDCANCEL);
-              }),
+                      EXPECT_TRUE(m_boxes.empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                      using N = CEMQ4WizNumConnections;
+                      const int outputs = Sheet(dialog).m_Connections.m_nQMemBytes;
+                      ASSERT_GT(outputs, 2);
+                      struct Count
+                      {
+                          std::string byte;
+                          std::string count;
+                          UINT message;
+                          int field;
+                      };
+                      const Count counts[] = {{"2", "9", 14647, N::IDC_COUNT},
+                                              {"0", "0", 14766, N::IDC_BYTE},
+                                              {std::to_string(outputs), "0", 14766, N::IDC_BYTE}};
+                      for (const Count& c : counts)
+                      {
+                          Type(dialog, N::IDC_BYTE, c.byte.c_str());
+                          Type(dialog, N::IDC_COUNT, c.count.c_str());
+                          m_boxes.clear();
+                          m_answers.push_back(IDOK);
+                          Next(dialog);
+                          ASSERT_EQ(m_boxes.size(), 1u) << c.byte;
+                          EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString()) << c.byte;
+                          EXPECT_TRUE(EthChild<QLineEdit>(ActivePage(dialog), c.field)->hasFocus()) << c.byte;
+                      }
+                      // No connection: no dialog, an empty connection array.
+                      Type(dialog, N::IDC_BYTE, std::to_string(outputs - 1).c_str());
+                      Type(dialog, N::IDC_COUNT, "");
+                      EXPECT_EQ(Text(ActivePage(dialog), N::IDC_COUNT), "0");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 619u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetNumberConnections(), 0);
+                      for (const char* interval : {"0", "32768"})
+                      {
+                          Type(dialog, CEMQ4WizGenerateCRC::IDC_INTERVAL, interval);
+                          m_boxes.clear();
+                          m_answers.push_back(IDOK);
+                          Next(dialog);
+                          ASSERT_EQ(m_boxes.size(), 1u) << interval;
+                          EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14731).GetString());
+                          EXPECT_EQ(ActiveTemplate(dialog), 619u);
+                      }
+                      Type(dialog, CEMQ4WizGenerateCRC::IDC_INTERVAL, "32767");
+                      Click(ActivePage(dialog), CEMQ4WizGenerateCRC::IDC_CRC_OFF);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 500u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GenerateCRC(), 0);
+                      // Back to the address page: BOOTP stores 0.0.0.0 and keeps the mask.
+                      for (int i = 0; i < 3; ++i)
+                          Click(dialog, ID_WIZBACK);
+                      ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                      Click(ActivePage(dialog), A::IDC_BOOTP);
+                      EXPECT_FALSE(EthChild<QLineEdit>(ActivePage(dialog), A::IDC_IP)->isEnabled());
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty());
+                      const EX_EMQ4WizardConfiguration& c = Sheet(dialog).m_Config;
+                      EXPECT_EQ(c.GetUseBOOTP(), 1);
+                      EXPECT_EQ(static_cast<unsigned long>(c.m_IPAddress), 0UL);
+                      EXPECT_EQ(static_cast<unsigned long>(c.m_GatewayAddress), 0UL);
+                      EXPECT_EQ(c.m_SubnetMask.GenerateString(), CString("255.255.255.0"));
+                      m_answers.push_back(IDYES);
+                      Click(dialog, IDCANCEL);
+                  }),
               IDCANCEL);
     EXPECT_EQ(ModuleCount(), 0);
 }
@@ -581,23 +616,31 @@ TEST_F(EthernetWizard, CancelLeavesProject)
     ExpectCompilesClean();
     const std::string before = SavedBytes();
     ASSERT_EQ(before, SavedBytes());
-    for (int pages = 0; pages <= 6; ++pages) {
+    for (int pages = 0; pages <= 6; ++pages)
+    {
         SCOPED_TRACE(pages);
-        EXPECT_EQ(Run([&](QWidget* dialog) {
-                      for (int i = 0; i < pages; ++i) {
-                          switch (ActiveTemplate(dialog)) {
-                          case 613u:
-                              Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "10.0.0.5");
-                              Type(dialog, CEMQ4WizModuleAddress::IDC_MASK, "255.0.0.0");
-                              break;
-                          case 614u: Type(dialog, CEMQ4WizNumConnections::IDC_BYTE, "3"); break;
-                          default: break;
+        EXPECT_EQ(Run(
+                      [&](QWidget* dialog)
+                      {
+                          for (int i = 0; i < pages; ++i)
+                          {
+                              switch (ActiveTemplate(dialog))
+                              {
+                              case 613u:
+                                  Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "10.0.0.5");
+                                  Type(dialog, CEMQ4WizModuleAddress::IDC_MASK, "255.0.0.0");
+                                  break;
+                              case 614u:
+                                  Type(dialog, CEMQ4WizNumConnections::IDC_BYTE, "3");
+                                  break;
+                              default:
+                                  break;
+                              }
+                              Next(dialog);
                           }
-                          Next(dialog);
-                      }
-                      m_answers.push_back(IDYES);
-                      Click(dialog, IDCANCEL);
-                  }),
+                          m_answers.push_back(IDYES);
+                          Click(dialog, IDCANCEL);
+                      }),
                   IDCANCEL);
         EXPECT_EQ(ModuleCount(), 0);
         EXPECT_TRUE(SavedBytes() == before);
@@ -616,65 +659,75 @@ TEST_F(EthernetWizard, TransferArrowFollowsDirection)
     const Texts writeLabels{text(14643), text(12815), text(14644)};
     ASSERT_NE(readLabels, writeLabels);
     Start();
-    EXPECT_EQ(Run([&](QWidget* dialog) {
-                  Next(dialog);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 613u);
-                  Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 614u);
-                  Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "1");
-                  OnDialog([&](QWidget* d) {
-                      ShowAndActivate(d);
-                      TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
-                      OnDialog([&](QWidget* t) {
-                          ShowAndActivate(t);
-                          NewTransfer(t);
-                          const transferpicture::Seen read = Look(t, Transfers::IDC_ARROW);
-                          EXPECT_EQ(read.direction, PdTransferDirection::Read) << "a new transfer reads";
-                          EXPECT_EQ(read.controllers, 2);
-                          EXPECT_EQ(Labels(t), readLabels);
-                          TypeTransfer(t, true, "4", "VB100", "VB0");
-                          // The length's spin: up adds a byte, and it stays within 1-212 (an emptied
-                          // field is 1 once it loses the focus).
-                          for (const auto& [typed, arrow, expected] :
-                               {std::tuple{"4", "up", "5"}, {"4", "down", "3"}, {"212", "up", "212"},
-                                {"1", "down", "1"}, {"", "up", "2"}})
+    EXPECT_EQ(Run(
+                  [&](QWidget* dialog)
+                  {
+                      Next(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                      Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                      Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "1");
+                      OnDialog(
+                          [&](QWidget* d)
                           {
-                              TypeIn(t, Transfers::IDC_LENGTH, QString::fromLatin1(typed));
-                              QTest::mouseClick(EthChild<QWidget>(t, Transfers::IDC_LENGTH_SPIN)
-                                                    ->findChild<QAbstractButton*>(QString::fromLatin1(arrow)),
-                                                Qt::LeftButton);
-                              EXPECT_EQ(EthChild<QLineEdit>(t, Transfers::IDC_LENGTH)->text().toStdString(), expected)
-                                  << typed << " " << arrow;
-                          }
-                          TypeIn(t, Transfers::IDC_LENGTH, QStringLiteral("4"));
-                          const transferpicture::Seen write = Look(t, Transfers::IDC_ARROW);
-                          EXPECT_EQ(write.direction, PdTransferDirection::Write);
-                          EXPECT_EQ(Labels(t), writeLabels);
-                          EXPECT_TRUE(write.image != read.image) << "the arrow is drawn the other way";
-                          NewTransfer(t);
-                          EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Read)
-                              << "the new second transfer reads";
-                          EXPECT_EQ(Labels(t), readLabels);
-                          Click(t, Transfers::IDC_PREVIOUS);
-                          EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Write);
-                          EXPECT_EQ(Labels(t), writeLabels) << "the stored write shows its texts";
-                          Click(t, Transfers::IDC_READ);
-                          EXPECT_TRUE(Look(t, Transfers::IDC_ARROW).image == read.image);
-                          EXPECT_EQ(Labels(t), readLabels);
-                          Click(t, IDCANCEL);
-                          return DialogResult(t);
-                      });
-                      Click(d, Props::IDC_TRANSFERS);
-                      Click(d, IDCANCEL);
-                      m_answers.push_back(IDOK);  // the client left without a transfer
-                      return DialogResult(d);
-                  });
-                  Next(dialog);
-                  m_answers.push_back(IDYES);
-                  Click(dialog, IDCANCEL);
-              }),
+                              ShowAndActivate(d);
+                              TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+                              OnDialog(
+                                  [&](QWidget* t)
+                                  {
+                                      ShowAndActivate(t);
+                                      NewTransfer(t);
+                                      const transferpicture::Seen read = Look(t, Transfers::IDC_ARROW);
+                                      EXPECT_EQ(read.direction, PdTransferDirection::Read) << "a new transfer reads";
+                                      EXPECT_EQ(read.controllers, 2);
+                                      EXPECT_EQ(Labels(t), readLabels);
+                                      TypeTransfer(t, true, "4", "VB100", "VB0");
+                                      // The length's spin: up adds a byte, and it stays within 1-212 (an emptied
+                                      // field is 1 once it loses the focus).
+                                      for (const auto& [typed, arrow, expected] : {std::tuple{"4", "up", "5"},
+                                                                                   {"4", "down", "3"},
+                                                                                   {"212", "up", "212"},
+                                                                                   {"1", "down", "1"},
+                                                                                   {"", "up", "2"}})
+                                      {
+                                          TypeIn(t, Transfers::IDC_LENGTH, QString::fromLatin1(typed));
+                                          QTest::mouseClick(
+                                              EthChild<QWidget>(t, Transfers::IDC_LENGTH_SPIN)
+                                                  ->findChild<QAbstractButton*>(QString::fromLatin1(arrow)),
+                                              Qt::LeftButton);
+                                          EXPECT_EQ(EthChild<QLineEdit>(t, Transfers::IDC_LENGTH)->text().toStdString(),
+                                                    expected)
+                                              << typed << " " << arrow;
+                                      }
+                                      TypeIn(t, Transfers::IDC_LENGTH, QStringLiteral("4"));
+                                      const transferpicture::Seen write = Look(t, Transfers::IDC_ARROW);
+                                      EXPECT_EQ(write.direction, PdTransferDirection::Write);
+                                      EXPECT_EQ(Labels(t), writeLabels);
+                                      EXPECT_TRUE(write.image != read.image) << "the arrow is drawn the other way";
+                                      NewTransfer(t);
+                                      EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Read)
+                                          << "the new second transfer reads";
+                                      EXPECT_EQ(Labels(t), readLabels);
+                                      Click(t, Transfers::IDC_PREVIOUS);
+                                      EXPECT_EQ(Look(t, Transfers::IDC_ARROW).direction, PdTransferDirection::Write);
+                                      EXPECT_EQ(Labels(t), writeLabels) << "the stored write shows its texts";
+                                      Click(t, Transfers::IDC_READ);
+                                      EXPECT_TRUE(Look(t, Transfers::IDC_ARROW).image == read.image);
+                                      EXPECT_EQ(Labels(t), readLabels);
+                                      Click(t, IDCANCEL);
+                                      return DialogResult(t);
+                                  });
+                              Click(d, Props::IDC_TRANSFERS);
+                              Click(d, IDCANCEL);
+                              m_answers.push_back(IDOK); // the client left without a transfer
+                              return DialogResult(d);
+                          });
+                      Next(dialog);
+                      m_answers.push_back(IDYES);
+                      Click(dialog, IDCANCEL);
+                  }),
               IDCANCEL);
     EXPECT_EQ(ModuleCount(), 0);
 }
@@ -694,42 +747,47 @@ TEST_F(EthernetWizard, NamesRefused)
     const CString notName(EXString(static_cast<int>(0xA0000967u)));
     const CString empty(PdLoadText(12982));
     RunConnectionDialog(
-        [&](QWidget* d) {
+        [&](QWidget* d)
+        {
             EXPECT_EQ(Text(d, Props::IDC_NAME), "Conn0_0");
             TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
-            OnDialog([&](QWidget* t) {
-                ShowAndActivate(t);
-                NewTransfer(t);
-                TypeTransfer(t, false, "8", "VB1000", "VB0");
-                const struct
+            OnDialog(
+                [&](QWidget* t)
                 {
-                    const char* name;
-                    CString message;
-                } cases[] = {{"Conn0_0", taken}, {"Conn0_1", taken}, {"Pump", taken}, {"1st", notName}, {"", empty}};
-                for (const auto& c : cases) {
-                    TypeIn(t, Transfers::IDC_NAME, QString::fromLatin1(c.name));
+                    ShowAndActivate(t);
+                    NewTransfer(t);
+                    TypeTransfer(t, false, "8", "VB1000", "VB0");
+                    const struct
+                    {
+                        const char* name;
+                        CString message;
+                    } cases[] = {
+                        {"Conn0_0", taken}, {"Conn0_1", taken}, {"Pump", taken}, {"1st", notName}, {"", empty}};
+                    for (const auto& c : cases)
+                    {
+                        TypeIn(t, Transfers::IDC_NAME, QString::fromLatin1(c.name));
+                        m_boxes.clear();
+                        m_answers.push_back(IDOK);
+                        Click(t, IDOK);
+                        EXPECT_EQ(OneBox(), std::string(c.message.GetString())) << c.name;
+                        EXPECT_TRUE(t->isVisible()) << c.name;
+                        EXPECT_TRUE(EthChild<QLineEdit>(t, Transfers::IDC_NAME)->hasFocus()) << c.name;
+                    }
+                    TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_feed"));
+                    NewTransfer(t);
+                    EXPECT_EQ(Text(t, Transfers::IDC_NAME), "Xfr0_0_2");
+                    // The second transfer may not take the first one's name either.
+                    TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_feed"));
                     m_boxes.clear();
                     m_answers.push_back(IDOK);
                     Click(t, IDOK);
-                    EXPECT_EQ(OneBox(), std::string(c.message.GetString())) << c.name;
-                    EXPECT_TRUE(t->isVisible()) << c.name;
-                    EXPECT_TRUE(EthChild<QLineEdit>(t, Transfers::IDC_NAME)->hasFocus()) << c.name;
-                }
-                TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_feed"));
-                NewTransfer(t);
-                EXPECT_EQ(Text(t, Transfers::IDC_NAME), "Xfr0_0_2");
-                // The second transfer may not take the first one's name either.
-                TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_feed"));
-                m_boxes.clear();
-                m_answers.push_back(IDOK);
-                Click(t, IDOK);
-                EXPECT_EQ(OneBox(), std::string(taken.GetString()));
-                TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_drain"));
-                m_boxes.clear();
-                Click(t, IDOK);
-                EXPECT_TRUE(m_boxes.empty());
-                return DialogResult(t);
-            });
+                    EXPECT_EQ(OneBox(), std::string(taken.GetString()));
+                    TypeIn(t, Transfers::IDC_NAME, QStringLiteral("Tank_drain"));
+                    m_boxes.clear();
+                    Click(t, IDOK);
+                    EXPECT_TRUE(m_boxes.empty());
+                    return DialogResult(t);
+                });
             Click(d, Props::IDC_TRANSFERS);
             ShowAndActivate(d);
             // The second connection may not take a name of the first connection's transfers.
@@ -737,16 +795,19 @@ TEST_F(EthernetWizard, NamesRefused)
             Click(d, Props::IDC_NEXT);
             ASSERT_EQ(Text(d, Props::IDC_NAME), "Conn0_1");
             TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.31"));
-            OnDialog([&](QWidget* t) {
-                ShowAndActivate(t);
-                NewTransfer(t);
-                TypeTransfer(t, false, "2", "VB1100", "VB0");
-                Click(t, IDOK);
-                return DialogResult(t);
-            });
+            OnDialog(
+                [&](QWidget* t)
+                {
+                    ShowAndActivate(t);
+                    NewTransfer(t);
+                    TypeTransfer(t, false, "2", "VB1100", "VB0");
+                    Click(t, IDOK);
+                    return DialogResult(t);
+                });
             Click(d, Props::IDC_TRANSFERS);
             ShowAndActivate(d);
-            for (const char* name : {"Tank_feed", "Conn0_0", "Pump"}) {
+            for (const char* name : {"Tank_feed", "Conn0_0", "Pump"})
+            {
                 TypeIn(d, Props::IDC_NAME, QString::fromLatin1(name));
                 m_boxes.clear();
                 m_answers.push_back(IDOK);
@@ -769,82 +830,90 @@ TEST_F(EthernetWizard, TransferAddressesChecked)
     int vmem = 0;
     ASSERT_EQ(DEV_GetVMemBytes(vmem), 0);
     ASSERT_GT(vmem, 300);
-    RunConnectionDialog([&](QWidget* d) {
-        TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
-        OnDialog([&](QWidget* t) {
-            ShowAndActivate(t);
-            NewTransfer(t);
-            const struct
-            {
-                const char* length;
-                const char* local;
-                const char* remote;
-                const char* lengthShown;
-                const char* localShown;
-                const char* localEnd;
-                const char* remoteShown;
-                const char* remoteEnd;
-            } cases[] = {
-                {"8", "100", "MB10", "8", "VB100", "VB107", "MB10", "MB17"},
-                {"10", " vb20 ", "db1.dbb5", "10", "VB20", "VB29", "DB1.DBB5", "DB1.DBB14"},
-                {"0", "VB0", "7", "1", "VB0", "VB0", "VB7", "VB7"},
-                {"300", "VB0", "IB2", "212", "VB0", "VB211", "IB2", "IB213"},
-            };
-            for (const auto& c : cases) {
-                TypeTransfer(t, false, c.length, c.local, c.remote);
-                EXPECT_EQ(Text(t, Transfers::IDC_LENGTH), c.lengthShown) << c.local;
-                EXPECT_EQ(Text(t, Transfers::IDC_LOCAL), c.localShown) << c.local;
-                EXPECT_EQ(Text(t, Transfers::IDC_LOCAL_END), c.localEnd) << c.local;
-                EXPECT_EQ(Text(t, Transfers::IDC_REMOTE), c.remoteShown) << c.remote;
-                EXPECT_EQ(Text(t, Transfers::IDC_REMOTE_END), c.remoteEnd) << c.remote;
-            }
-            const std::string lastStart = "VB" + std::to_string(vmem - 20);
-            const CString pastV = [&] {
-                CString text;
-                text.Format(PdLoadText(14777).GetString(), vmem - 1);
-                return text;
-            }();
-            const CString wrongArea(EXString(static_cast<int>(0xA000070Cu)));
-            const struct
-            {
-                const char* length;
-                std::string local;
-                const char* remote;
-                CString message;
-                int field;
-            } refused[] = {
-                {"8", "MB10", "VB0", wrongArea, Transfers::IDC_LOCAL},
-                {"8", "VW10", "VB0", wrongArea, Transfers::IDC_LOCAL},
-                {"21", lastStart, "VB0", pastV, Transfers::IDC_LOCAL},
-                {"8", "VB0", "AIW0", wrongArea, Transfers::IDC_REMOTE},
-                {"8", "VB0", "SMB0", wrongArea, Transfers::IDC_REMOTE},
-            };
-            for (const auto& r : refused) {
-                TypeTransfer(t, false, r.length, r.local.c_str(), r.remote);
-                EXPECT_EQ(Text(t, r.field == Transfers::IDC_LOCAL ? Transfers::IDC_LOCAL_END : Transfers::IDC_REMOTE_END),
-                          "")
-                    << r.local << " " << r.remote;
-                m_boxes.clear();
-                m_answers.push_back(IDOK);
-                Click(t, IDOK);
-                EXPECT_EQ(OneBox(), std::string(r.message.GetString())) << r.local << " " << r.remote;
-                EXPECT_TRUE(t->isVisible());
-                EXPECT_TRUE(EthChild<QLineEdit>(t, r.field)->hasFocus()) << r.local << " " << r.remote;
-            }
-            // The last 20 bytes of V memory pass; the spin will not make the block longer.
-            TypeTransfer(t, false, "20", lastStart.c_str(), "VB0");
-            EXPECT_EQ(Text(t, Transfers::IDC_LOCAL_END), "VB" + std::to_string(vmem - 1));
-            QTest::mouseClick(
-                EthChild<QWidget>(t, Transfers::IDC_LENGTH_SPIN)->findChild<QAbstractButton*>(QStringLiteral("up")),
-                Qt::LeftButton);
-            EXPECT_EQ(Text(t, Transfers::IDC_LENGTH), "20");
-            m_boxes.clear();
-            Click(t, IDOK);
-            EXPECT_TRUE(m_boxes.empty());
-            return DialogResult(t);
+    RunConnectionDialog(
+        [&](QWidget* d)
+        {
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+            OnDialog(
+                [&](QWidget* t)
+                {
+                    ShowAndActivate(t);
+                    NewTransfer(t);
+                    const struct
+                    {
+                        const char* length;
+                        const char* local;
+                        const char* remote;
+                        const char* lengthShown;
+                        const char* localShown;
+                        const char* localEnd;
+                        const char* remoteShown;
+                        const char* remoteEnd;
+                    } cases[] = {
+                        {"8", "100", "MB10", "8", "VB100", "VB107", "MB10", "MB17"},
+                        {"10", " vb20 ", "db1.dbb5", "10", "VB20", "VB29", "DB1.DBB5", "DB1.DBB14"},
+                        {"0", "VB0", "7", "1", "VB0", "VB0", "VB7", "VB7"},
+                        {"300", "VB0", "IB2", "212", "VB0", "VB211", "IB2", "IB213"},
+                    };
+                    for (const auto& c : cases)
+                    {
+                        TypeTransfer(t, false, c.length, c.local, c.remote);
+                        EXPECT_EQ(Text(t, Transfers::IDC_LENGTH), c.lengthShown) << c.local;
+                        EXPECT_EQ(Text(t, Transfers::IDC_LOCAL), c.localShown) << c.local;
+                        EXPECT_EQ(Text(t, Transfers::IDC_LOCAL_END), c.localEnd) << c.local;
+                        EXPECT_EQ(Text(t, Transfers::IDC_REMOTE), c.remoteShown) << c.remote;
+                        EXPECT_EQ(Text(t, Transfers::IDC_REMOTE_END), c.remoteEnd) << c.remote;
+                    }
+                    const std::string lastStart = "VB" + std::to_string(vmem - 20);
+                    const CString pastV = [&]
+                    {
+                        CString text;
+                        text.Format(PdLoadText(14777).GetString(), vmem - 1);
+                        return text;
+                    }();
+                    const CString wrongArea(EXString(static_cast<int>(0xA000070Cu)));
+                    const struct
+                    {
+                        const char* length;
+                        std::string local;
+                        const char* remote;
+                        CString message;
+                        int field;
+                    } refused[] = {
+                        {"8", "MB10", "VB0", wrongArea, Transfers::IDC_LOCAL},
+                        {"8", "VW10", "VB0", wrongArea, Transfers::IDC_LOCAL},
+                        {"21", lastStart, "VB0", pastV, Transfers::IDC_LOCAL},
+                        {"8", "VB0", "AIW0", wrongArea, Transfers::IDC_REMOTE},
+                        {"8", "VB0", "SMB0", wrongArea, Transfers::IDC_REMOTE},
+                    };
+                    for (const auto& r : refused)
+                    {
+                        TypeTransfer(t, false, r.length, r.local.c_str(), r.remote);
+                        EXPECT_EQ(Text(t, r.field == Transfers::IDC_LOCAL ? Transfers::IDC_LOCAL_END
+                                                                          : Transfers::IDC_REMOTE_END),
+                                  "")
+                            << r.local << " " << r.remote;
+                        m_boxes.clear();
+                        m_answers.push_back(IDOK);
+                        Click(t, IDOK);
+                        EXPECT_EQ(OneBox(), std::string(r.message.GetString())) << r.local << " " << r.remote;
+                        EXPECT_TRUE(t->isVisible());
+                        EXPECT_TRUE(EthChild<QLineEdit>(t, r.field)->hasFocus()) << r.local << " " << r.remote;
+                    }
+                    // The last 20 bytes of V memory pass; the spin will not make the block longer.
+                    TypeTransfer(t, false, "20", lastStart.c_str(), "VB0");
+                    EXPECT_EQ(Text(t, Transfers::IDC_LOCAL_END), "VB" + std::to_string(vmem - 1));
+                    QTest::mouseClick(EthChild<QWidget>(t, Transfers::IDC_LENGTH_SPIN)
+                                          ->findChild<QAbstractButton*>(QStringLiteral("up")),
+                                      Qt::LeftButton);
+                    EXPECT_EQ(Text(t, Transfers::IDC_LENGTH), "20");
+                    m_boxes.clear();
+                    Click(t, IDOK);
+                    EXPECT_TRUE(m_boxes.empty());
+                    return DialogResult(t);
+                });
+            Click(d, Props::IDC_TRANSFERS);
         });
-        Click(d, Props::IDC_TRANSFERS);
-    });
 }
 
 // The transfer dialog without transfers, the questions before a transfer is added or deleted,
@@ -852,80 +921,87 @@ TEST_F(EthernetWizard, TransferAddressesChecked)
 TEST_F(EthernetWizard, TransferListStates)
 {
     Start();
-    RunConnectionDialog([&](QWidget* d) {
-        TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
-        OnDialog([&](QWidget* t) {
-            ShowAndActivate(t);
-            EXPECT_EQ(t->windowTitle(), ZelQString(PdLoadText(14646)));
-            auto title = [t] { return EthChild<QGroupBox>(t, Transfers::IDC_GROUP)->title().toStdString(); };
-            auto button = [t](int id) { return EthChild<QPushButton>(t, id); };
-            auto none = [&] {
-                EXPECT_EQ(title(), std::string(PdLoadText(12817).GetString()));
-                EXPECT_TRUE(EthChild<QWidget>(t, Transfers::IDC_LENGTH)->isHidden());
-                EXPECT_TRUE(EthChild<QWidget>(t, Transfers::IDC_NAME)->isHidden());
-                EXPECT_FALSE(button(Transfers::IDC_DELETE)->isEnabled());
-                EXPECT_FALSE(button(Transfers::IDC_PREVIOUS)->isEnabled());
-                EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12819)));
-            };
-            none();
-            // No to the question adds nothing.
-            m_boxes.clear();
-            m_answers.push_back(IDNO);
-            button(Transfers::IDC_NEXT)->setFocus();
-            QTest::keyClick(button(Transfers::IDC_NEXT), Qt::Key_Space);
-            EXPECT_EQ(OneBox(), std::string(PdLoadText(14261).GetString()));
-            none();
-            m_answers.push_back(IDYES);
-            QTest::keyClick(button(Transfers::IDC_NEXT), Qt::Key_Space);
-            EXPECT_EQ(title(), "Data transfer 0 of 1");
-            EXPECT_FALSE(EthChild<QWidget>(t, Transfers::IDC_LENGTH)->isHidden());
-            CString server;
-            server.Format(PdLoadText(14636).GetString(), "192.168.1.30");
-            EXPECT_EQ(EthChild<QLabel>(t, Transfers::IDC_SERVER_TEXT)->text(), ZelQString(server));
-            EXPECT_EQ(Text(t, Transfers::IDC_NAME), "Xfr0_0_1");
-            // Delete asks; No keeps the transfer, Yes returns to the empty list.
-            m_boxes.clear();
-            m_answers.push_back(IDNO);
-            Click(t, Transfers::IDC_DELETE);
-            EXPECT_EQ(OneBox(), std::string(PdLoadText(14732).GetString()));
-            EXPECT_EQ(title(), "Data transfer 0 of 1");
-            m_answers.push_back(IDYES);
-            Click(t, Transfers::IDC_DELETE);
-            none();
-            // 32 transfers, each named afresh; at the 32nd the button goes no further.
-            for (int i = 0; i < 32; ++i) {
-                NewTransfer(t);
-                TypeTransfer(t, false, "1", ("VB" + std::to_string(2000 + i)).c_str(), "VB0");
-            }
-            EXPECT_EQ(title(), "Data transfer 31 of 32");
-            EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12820)));
-            EXPECT_FALSE(button(Transfers::IDC_NEXT)->isEnabled());
-            // Back to the first and forward to the last again: nothing is asked on the way.
-            m_boxes.clear();
-            Click(t, Transfers::IDC_PREVIOUS);
-            EXPECT_EQ(title(), "Data transfer 30 of 32");
-            EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12820)));
-            Click(t, Transfers::IDC_NEXT);
-            EXPECT_EQ(title(), "Data transfer 31 of 32");
-            EXPECT_TRUE(m_boxes.empty());
-            // Deleting the last of two names a new one so that it meets no other.
-            for (int i = 0; i < 30; ++i) {
-                m_answers.push_back(IDYES);
-                Click(t, Transfers::IDC_DELETE);
-            }
-            EXPECT_EQ(title(), "Data transfer 1 of 2");
-            m_answers.push_back(IDYES);
-            Click(t, Transfers::IDC_PREVIOUS);
-            Click(t, Transfers::IDC_DELETE);
-            EXPECT_EQ(title(), "Data transfer 0 of 1");
-            const std::string kept = Text(t, Transfers::IDC_NAME);
-            NewTransfer(t);
-            EXPECT_NE(Text(t, Transfers::IDC_NAME), kept);
-            Click(t, IDCANCEL);
-            return DialogResult(t);
+    RunConnectionDialog(
+        [&](QWidget* d)
+        {
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+            OnDialog(
+                [&](QWidget* t)
+                {
+                    ShowAndActivate(t);
+                    EXPECT_EQ(t->windowTitle(), ZelQString(PdLoadText(14646)));
+                    auto title = [t] { return EthChild<QGroupBox>(t, Transfers::IDC_GROUP)->title().toStdString(); };
+                    auto button = [t](int id) { return EthChild<QPushButton>(t, id); };
+                    auto none = [&]
+                    {
+                        EXPECT_EQ(title(), std::string(PdLoadText(12817).GetString()));
+                        EXPECT_TRUE(EthChild<QWidget>(t, Transfers::IDC_LENGTH)->isHidden());
+                        EXPECT_TRUE(EthChild<QWidget>(t, Transfers::IDC_NAME)->isHidden());
+                        EXPECT_FALSE(button(Transfers::IDC_DELETE)->isEnabled());
+                        EXPECT_FALSE(button(Transfers::IDC_PREVIOUS)->isEnabled());
+                        EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12819)));
+                    };
+                    none();
+                    // No to the question adds nothing.
+                    m_boxes.clear();
+                    m_answers.push_back(IDNO);
+                    button(Transfers::IDC_NEXT)->setFocus();
+                    QTest::keyClick(button(Transfers::IDC_NEXT), Qt::Key_Space);
+                    EXPECT_EQ(OneBox(), std::string(PdLoadText(14261).GetString()));
+                    none();
+                    m_answers.push_back(IDYES);
+                    QTest::keyClick(button(Transfers::IDC_NEXT), Qt::Key_Space);
+                    EXPECT_EQ(title(), "Data transfer 0 of 1");
+                    EXPECT_FALSE(EthChild<QWidget>(t, Transfers::IDC_LENGTH)->isHidden());
+                    CString server;
+                    server.Format(PdLoadText(14636).GetString(), "192.168.1.30");
+                    EXPECT_EQ(EthChild<QLabel>(t, Transfers::IDC_SERVER_TEXT)->text(), ZelQString(server));
+                    EXPECT_EQ(Text(t, Transfers::IDC_NAME), "Xfr0_0_1");
+                    // Delete asks; No keeps the transfer, Yes returns to the empty list.
+                    m_boxes.clear();
+                    m_answers.push_back(IDNO);
+                    Click(t, Transfers::IDC_DELETE);
+                    EXPECT_EQ(OneBox(), std::string(PdLoadText(14732).GetString()));
+                    EXPECT_EQ(title(), "Data transfer 0 of 1");
+                    m_answers.push_back(IDYES);
+                    Click(t, Transfers::IDC_DELETE);
+                    none();
+                    // 32 transfers, each named afresh; at the 32nd the button goes no further.
+                    for (int i = 0; i < 32; ++i)
+                    {
+                        NewTransfer(t);
+                        TypeTransfer(t, false, "1", ("VB" + std::to_string(2000 + i)).c_str(), "VB0");
+                    }
+                    EXPECT_EQ(title(), "Data transfer 31 of 32");
+                    EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12820)));
+                    EXPECT_FALSE(button(Transfers::IDC_NEXT)->isEnabled());
+                    // Back to the first and forward to the last again: nothing is asked on the way.
+                    m_boxes.clear();
+                    Click(t, Transfers::IDC_PREVIOUS);
+                    EXPECT_EQ(title(), "Data transfer 30 of 32");
+                    EXPECT_EQ(button(Transfers::IDC_NEXT)->text(), ZelQString(PdLoadText(12820)));
+                    Click(t, Transfers::IDC_NEXT);
+                    EXPECT_EQ(title(), "Data transfer 31 of 32");
+                    EXPECT_TRUE(m_boxes.empty());
+                    // Deleting the last of two names a new one so that it meets no other.
+                    for (int i = 0; i < 30; ++i)
+                    {
+                        m_answers.push_back(IDYES);
+                        Click(t, Transfers::IDC_DELETE);
+                    }
+                    EXPECT_EQ(title(), "Data transfer 1 of 2");
+                    m_answers.push_back(IDYES);
+                    Click(t, Transfers::IDC_PREVIOUS);
+                    Click(t, Transfers::IDC_DELETE);
+                    EXPECT_EQ(title(), "Data transfer 0 of 1");
+                    const std::string kept = Text(t, Transfers::IDC_NAME);
+                    NewTransfer(t);
+                    EXPECT_NE(Text(t, Transfers::IDC_NAME), kept);
+                    Click(t, IDCANCEL);
+                    return DialogResult(t);
+                });
+            Click(d, Props::IDC_TRANSFERS);
         });
-        Click(d, Props::IDC_TRANSFERS);
-    });
 }
 
 // The connection dialog's checks when a connection is left: a client needs a transfer (14717)
@@ -935,7 +1011,8 @@ TEST_F(EthernetWizard, ConnectionChecks)
 {
     Start();
     RunConnectionDialog(
-        [&](QWidget* d) {
+        [&](QWidget* d)
+        {
             EXPECT_EQ(d->windowTitle(), ZelQString(PdLoadText(14634)));
             TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
             m_boxes.clear();
@@ -943,16 +1020,19 @@ TEST_F(EthernetWizard, ConnectionChecks)
             Click(d, Props::IDC_NEXT);
             EXPECT_EQ(OneBox(), std::string(PdLoadText(14717).GetString()));
             EXPECT_EQ(EthChild<QGroupBox>(d, Props::IDC_GROUP)->title().toStdString(), "Connection 0 of 3");
-            OnDialog([&](QWidget* t) {
-                ShowAndActivate(t);
-                NewTransfer(t);
-                TypeTransfer(t, false, "8", "VB1000", "VB0");
-                Click(t, IDOK);
-                return DialogResult(t);
-            });
+            OnDialog(
+                [&](QWidget* t)
+                {
+                    ShowAndActivate(t);
+                    NewTransfer(t);
+                    TypeTransfer(t, false, "8", "VB1000", "VB0");
+                    Click(t, IDOK);
+                    return DialogResult(t);
+                });
             Click(d, Props::IDC_TRANSFERS);
             ShowAndActivate(d);
-            for (const char* server : {"10.0.0.1", "192.168.2.5", "192.168.1.0", "192.168.1"}) {
+            for (const char* server : {"10.0.0.1", "192.168.2.5", "192.168.1.0", "192.168.1"})
+            {
                 TypeIn(d, Props::IDC_SERVER_ADDRESS, QString::fromLatin1(server));
                 m_boxes.clear();
                 m_answers.push_back(IDOK);
@@ -961,7 +1041,8 @@ TEST_F(EthernetWizard, ConnectionChecks)
                 EXPECT_TRUE(EthChild<QLineEdit>(d, Props::IDC_SERVER_ADDRESS)->hasFocus()) << server;
             }
             TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
-            for (const char* tsap : {"01.00", "0F.00", "FF.00", "1.02", "10-00", ""}) {
+            for (const char* tsap : {"01.00", "0F.00", "FF.00", "1.02", "10-00", ""})
+            {
                 TypeIn(d, Props::IDC_REMOTE_TSAP, QString::fromLatin1(tsap));
                 m_boxes.clear();
                 m_answers.push_back(IDOK);
@@ -969,14 +1050,16 @@ TEST_F(EthernetWizard, ConnectionChecks)
                 EXPECT_EQ(OneBox(), std::string(PdLoadText(14765).GetString())) << tsap;
                 EXPECT_TRUE(EthChild<QLineEdit>(d, Props::IDC_REMOTE_TSAP)->hasFocus()) << tsap;
             }
-            for (const char* tsap : {"FE.FF", "03.01", "10.02"}) {
+            for (const char* tsap : {"FE.FF", "03.01", "10.02"})
+            {
                 TypeIn(d, Props::IDC_REMOTE_TSAP, QString::fromLatin1(tsap));
                 m_boxes.clear();
                 Click(d, Props::IDC_NEXT);
                 EXPECT_TRUE(m_boxes.empty()) << tsap;
                 EXPECT_EQ(EthChild<QGroupBox>(d, Props::IDC_GROUP)->title().toStdString(), "Connection 1 of 3") << tsap;
                 // A server that accepts every client can be left without a transfer.
-                if (!IsCheckedBox(d, Props::IDC_SERVER)) {
+                if (!IsCheckedBox(d, Props::IDC_SERVER))
+                {
                     Click(d, Props::IDC_SERVER);
                     Click(d, Props::IDC_ACCEPT_ALL);
                 }
@@ -999,68 +1082,79 @@ TEST_F(EthernetWizard, EveryPageAsCommitted)
     Start();
     std::vector<std::string> failures;
     // At the size the program opens each window.
-    auto shoot = [&failures](QWidget* dialog, const std::string& name) {
+    auto shoot = [&failures](QWidget* dialog, const std::string& name)
+    {
         QApplication::processEvents();
         if (!sheetstest::MatchesGolden(dialog->grab().toImage(), name))
             failures.push_back(name);
     };
-    EXPECT_EQ(Run([&](QWidget* dialog) {
-                  for (UINT page : {612u, 392u, 613u, 614u}) {
-                      ASSERT_EQ(ActiveTemplate(dialog), page);
-                      shoot(dialog, "ethernet-page-" + std::to_string(page));
-                      if (page == 613u)
-                          Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
-                      if (page == 614u)
-                          Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "1");
-                      if (page != 614u)
-                          Next(dialog);
-                  }
-                  OnDialog([&](QWidget* d) {
-                      ShowAndActivate(d);
-                      shoot(d, "ethernet-connection-616");
-                      Click(d, Props::IDC_SERVER);
-                      shoot(d, "ethernet-connection-616-server");
-                      Click(d, Props::IDC_CLIENT);
-                      TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
-                      OnDialog([&](QWidget* t) {
-                          ShowAndActivate(t);
-                          shoot(t, "ethernet-transfer-615-none");
-                          NewTransfer(t);
-                          shoot(t, "ethernet-transfer-615");
-                          Click(t, Transfers::IDC_WRITE);
-                          shoot(t, "ethernet-transfer-615-write");
-                          TypeTransfer(t, false, "8", "VB1000", "VB0");
-                          Click(t, IDOK);
-                          return DialogResult(t);
-                      });
-                      Click(d, Props::IDC_TRANSFERS);
-                      Click(d, IDOK);
-                      return DialogResult(d);
-                  });
-                  Next(dialog);
-                  for (UINT page : {619u, 500u, 523u}) {
-                      ASSERT_EQ(ActiveTemplate(dialog), page);
-                      shoot(dialog, "ethernet-page-" + std::to_string(page));
-                      if (page != 523u)
-                          Next(dialog);
-                  }
-                  m_answers.push_back(IDYES);
-                  Click(dialog, ID_WIZFINISH);
-              }),
+    EXPECT_EQ(Run(
+                  [&](QWidget* dialog)
+                  {
+                      for (UINT page : {612u, 392u, 613u, 614u})
+                      {
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          shoot(dialog, "ethernet-page-" + std::to_string(page));
+                          if (page == 613u)
+                              Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                          if (page == 614u)
+                              Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "1");
+                          if (page != 614u)
+                              Next(dialog);
+                      }
+                      OnDialog(
+                          [&](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              shoot(d, "ethernet-connection-616");
+                              Click(d, Props::IDC_SERVER);
+                              shoot(d, "ethernet-connection-616-server");
+                              Click(d, Props::IDC_CLIENT);
+                              TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
+                              OnDialog(
+                                  [&](QWidget* t)
+                                  {
+                                      ShowAndActivate(t);
+                                      shoot(t, "ethernet-transfer-615-none");
+                                      NewTransfer(t);
+                                      shoot(t, "ethernet-transfer-615");
+                                      Click(t, Transfers::IDC_WRITE);
+                                      shoot(t, "ethernet-transfer-615-write");
+                                      TypeTransfer(t, false, "8", "VB1000", "VB0");
+                                      Click(t, IDOK);
+                                      return DialogResult(t);
+                                  });
+                              Click(d, Props::IDC_TRANSFERS);
+                              Click(d, IDOK);
+                              return DialogResult(d);
+                          });
+                      Next(dialog);
+                      for (UINT page : {619u, 500u, 523u})
+                      {
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          shoot(dialog, "ethernet-page-" + std::to_string(page));
+                          if (page != 523u)
+                              Next(dialog);
+                      }
+                      m_answers.push_back(IDYES);
+                      Click(dialog, ID_WIZFINISH);
+                  }),
               ID_WIZFINISH);
     ASSERT_EQ(ModuleCount(), 1);
-    EXPECT_EQ(Run([&](QWidget* dialog) {
-                  Next(dialog);
-                  shoot(dialog, "ethernet-page-557");
-                  Next(dialog);
-                  shoot(dialog, "ethernet-page-558");
-                  m_answers.push_back(IDYES);
-                  Click(dialog, IDCANCEL);
-              }),
+    EXPECT_EQ(Run(
+                  [&](QWidget* dialog)
+                  {
+                      Next(dialog);
+                      shoot(dialog, "ethernet-page-557");
+                      Next(dialog);
+                      shoot(dialog, "ethernet-page-558");
+                      m_answers.push_back(IDYES);
+                      Click(dialog, IDCANCEL);
+                  }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
-
 
 // The browse buttons of the connections dialog follow the layout (the server's address for a
 // client, the accepted client's for a server) and the accept-all rule, with the text and the
@@ -1068,50 +1162,55 @@ TEST_F(EthernetWizard, EveryPageAsCommitted)
 TEST_F(EthernetWizard, BrowseButtonsFollowLayout)
 {
     Start();
-    RunConnectionDialog([&](QWidget* d) {
-        auto* clientBrowse = EthChild<QPushButton>(d, Props::IDC_BROWSE_CLIENT);
-        auto* serverBrowse = EthChild<QPushButton>(d, Props::IDC_BROWSE_SERVER);
-        ASSERT_NE(clientBrowse, nullptr);
-        ASSERT_NE(serverBrowse, nullptr);
-        EXPECT_FALSE(clientBrowse->icon().isNull()) << "the address book picture";
-        auto shown = [d](int id) { return EthChild<QWidget>(d, id)->isVisibleTo(d); };
-        auto enabled = [d](int id) { return EthChild<QWidget>(d, id)->isEnabled(); };
-        struct Step
+    RunConnectionDialog(
+        [&](QWidget* d)
         {
-            int click;  // 0: as the dialog opens
-            bool clientShown, clientEnabled, serverShown, serverEnabled;
-            const char* what;
-        };
-        const Step steps[] = {
-            {0, false, true, true, true, "a new connection is a client"},
-            {Props::IDC_SERVER, true, true, false, true, "a server accepting one client"},
-            {Props::IDC_ACCEPT_ALL, true, false, false, true, "a server accepting every client"},
-            {Props::IDC_ACCEPT_ALL, true, true, false, true, "one client again"},
-            {Props::IDC_CLIENT, false, true, true, true, "back to a client"},
-            {Props::IDC_SERVER, true, true, false, true, "a server again"},
-        };
-        for (const Step& step : steps) {
-            if (step.click)
-                Click(d, step.click);
-            EXPECT_EQ(shown(Props::IDC_BROWSE_CLIENT), step.clientShown) << step.what;
-            EXPECT_EQ(shown(Props::IDC_CLIENT_ADDRESS), step.clientShown) << step.what;
-            EXPECT_EQ(shown(Props::IDC_BROWSE_SERVER), step.serverShown) << step.what;
-            EXPECT_EQ(shown(Props::IDC_SERVER_ADDRESS), step.serverShown) << step.what;
-            if (step.clientShown) {
-                EXPECT_EQ(enabled(Props::IDC_BROWSE_CLIENT), step.clientEnabled) << step.what;
-                EXPECT_EQ(enabled(Props::IDC_CLIENT_ADDRESS), step.clientEnabled) << step.what;
-                EXPECT_EQ(enabled(Props::IDC_CLIENT_LABEL), step.clientEnabled) << step.what;
+            auto* clientBrowse = EthChild<QPushButton>(d, Props::IDC_BROWSE_CLIENT);
+            auto* serverBrowse = EthChild<QPushButton>(d, Props::IDC_BROWSE_SERVER);
+            ASSERT_NE(clientBrowse, nullptr);
+            ASSERT_NE(serverBrowse, nullptr);
+            EXPECT_FALSE(clientBrowse->icon().isNull()) << "the address book picture";
+            auto shown = [d](int id) { return EthChild<QWidget>(d, id)->isVisibleTo(d); };
+            auto enabled = [d](int id) { return EthChild<QWidget>(d, id)->isEnabled(); };
+            struct Step
+            {
+                int click; // 0: as the dialog opens
+                bool clientShown, clientEnabled, serverShown, serverEnabled;
+                const char* what;
+            };
+            const Step steps[] = {
+                {0, false, true, true, true, "a new connection is a client"},
+                {Props::IDC_SERVER, true, true, false, true, "a server accepting one client"},
+                {Props::IDC_ACCEPT_ALL, true, false, false, true, "a server accepting every client"},
+                {Props::IDC_ACCEPT_ALL, true, true, false, true, "one client again"},
+                {Props::IDC_CLIENT, false, true, true, true, "back to a client"},
+                {Props::IDC_SERVER, true, true, false, true, "a server again"},
+            };
+            for (const Step& step : steps)
+            {
+                if (step.click)
+                    Click(d, step.click);
+                EXPECT_EQ(shown(Props::IDC_BROWSE_CLIENT), step.clientShown) << step.what;
+                EXPECT_EQ(shown(Props::IDC_CLIENT_ADDRESS), step.clientShown) << step.what;
+                EXPECT_EQ(shown(Props::IDC_BROWSE_SERVER), step.serverShown) << step.what;
+                EXPECT_EQ(shown(Props::IDC_SERVER_ADDRESS), step.serverShown) << step.what;
+                if (step.clientShown)
+                {
+                    EXPECT_EQ(enabled(Props::IDC_BROWSE_CLIENT), step.clientEnabled) << step.what;
+                    EXPECT_EQ(enabled(Props::IDC_CLIENT_ADDRESS), step.clientEnabled) << step.what;
+                    EXPECT_EQ(enabled(Props::IDC_CLIENT_LABEL), step.clientEnabled) << step.what;
+                }
+                if (step.serverShown)
+                {
+                    EXPECT_EQ(enabled(Props::IDC_BROWSE_SERVER), step.serverEnabled) << step.what;
+                }
             }
-            if (step.serverShown) {
-                EXPECT_EQ(enabled(Props::IDC_BROWSE_SERVER), step.serverEnabled) << step.what;
-            }
-        }
-        // Ticking accept-all drops the one client typed before.
-        ASSERT_FALSE(IsCheckedBox(d, Props::IDC_ACCEPT_ALL));
-        TypeIn(d, Props::IDC_CLIENT_ADDRESS, QStringLiteral("192.168.1.20"));
-        Click(d, Props::IDC_ACCEPT_ALL);
-        EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "");
-    });
+            // Ticking accept-all drops the one client typed before.
+            ASSERT_FALSE(IsCheckedBox(d, Props::IDC_ACCEPT_ALL));
+            TypeIn(d, Props::IDC_CLIENT_ADDRESS, QStringLiteral("192.168.1.20"));
+            Click(d, Props::IDC_ACCEPT_ALL);
+            EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "");
+        });
 }
 
 // Each layout empties what it hides: a server keeps no server address or name; a client keeps
@@ -1121,7 +1220,8 @@ TEST_F(EthernetWizard, LayoutsEmptyWhatTheyHide)
 {
     Start();
     RunConnectionDialog(
-        [&](QWidget* d) {
+        [&](QWidget* d)
+        {
             auto enabled = [d](int id) { return EthChild<QWidget>(d, id)->isEnabled(); };
             ASSERT_FALSE(Text(d, Props::IDC_NAME).empty()) << "a new client has a name";
             TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("192.168.1.30"));
@@ -1157,30 +1257,32 @@ TEST_F(EthernetWizard, LayoutsEmptyWhatTheyHide)
 TEST_F(EthernetWizard, BrowseFillsAddressFromBook)
 {
     Start();
-    StoreInBook("Listing0", 0xC0A8014DUL, "Press line");  // 192.168.1.77
-    StoreInBook("Listing1", 0x0A000007UL, "Packer");      // 10.0.0.7
+    StoreInBook("Listing0", 0xC0A8014DUL, "Press line"); // 192.168.1.77
+    StoreInBook("Listing1", 0x0A000007UL, "Packer");     // 10.0.0.7
     CRegDeclKey* book = GetLocalMachineRegistryObject()->m_Common.m_General.GetChildKey("IPAddressList");
     ASSERT_NE(book, nullptr);
     BookBrowser browser;
     PdDialogMgr::SetCommDialogs(&browser);
-    RunConnectionDialog([&](QWidget* d) {
-        TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("10.1.1.1"));
-        OnBrowser(nullptr);
-        Click(d, Props::IDC_BROWSE_SERVER);
-        EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "10.1.1.1") << "Cancel in the browser";
-        OnBrowser("192.168.1.77");
-        Click(d, Props::IDC_BROWSE_SERVER);
-        EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "192.168.1.77");
-        EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "") << "the other address is left alone";
-        auto* listing = book->GetChild("Listing1");
-        EXPECT_TRUE(listing && listing->IsKey()) << "the book's declaration is built again from the settings";
-        Click(d, Props::IDC_SERVER);
-        OnBrowser("10.0.0.7");
-        Click(d, Props::IDC_BROWSE_CLIENT);
-        EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "10.0.0.7");
-    });
+    RunConnectionDialog(
+        [&](QWidget* d)
+        {
+            TypeIn(d, Props::IDC_SERVER_ADDRESS, QStringLiteral("10.1.1.1"));
+            OnBrowser(nullptr);
+            Click(d, Props::IDC_BROWSE_SERVER);
+            EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "10.1.1.1") << "Cancel in the browser";
+            OnBrowser("192.168.1.77");
+            Click(d, Props::IDC_BROWSE_SERVER);
+            EXPECT_EQ(Text(d, Props::IDC_SERVER_ADDRESS), "192.168.1.77");
+            EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "") << "the other address is left alone";
+            auto* listing = book->GetChild("Listing1");
+            EXPECT_TRUE(listing && listing->IsKey()) << "the book's declaration is built again from the settings";
+            Click(d, Props::IDC_SERVER);
+            OnBrowser("10.0.0.7");
+            Click(d, Props::IDC_BROWSE_CLIENT);
+            EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "10.0.0.7");
+        });
     PdInstallCommDialogs();
     EXPECT_EQ(browser.calls, 3);
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -48,11 +49,18 @@ protected:
         user->m_Product.m_ProgramEditor.WriteIntValue("POUCommentsVisible", 1);
         user->m_Product.m_ProgramEditor.WriteIntValue("NetCommentsVisible", 1);
         CRegDeclKey& key = user->m_Product.m_Find;
-        const std::pair<const char*, int> defaults[] = {
-            {"FRG_Direction", 2},        {"FRG_MatchCase", 0},        {"FRG_WholeWord", 0},
-            {"FRG_SpanTabs", 1},         {"FRG_Range", 0},            {"FRG_FindInPouComment", 1},
-            {"FRG_FindInNetTitle", 1},   {"FRG_FindInNetComment", 1}, {"FRG_FindInProgramCode", 1},
-            {"FRG_Begin", 1},            {"FRG_End", 100},            {"FRG_Less", 1}};
+        const std::pair<const char*, int> defaults[] = {{"FRG_Direction", 2},
+                                                        {"FRG_MatchCase", 0},
+                                                        {"FRG_WholeWord", 0},
+                                                        {"FRG_SpanTabs", 1},
+                                                        {"FRG_Range", 0},
+                                                        {"FRG_FindInPouComment", 1},
+                                                        {"FRG_FindInNetTitle", 1},
+                                                        {"FRG_FindInNetComment", 1},
+                                                        {"FRG_FindInProgramCode", 1},
+                                                        {"FRG_Begin", 1},
+                                                        {"FRG_End", 100},
+                                                        {"FRG_Less", 1}};
         for (auto [name, value] : defaults)
             key.WriteIntValue(name, value);
         key.WriteStringValue("FRG_FindString", CString());
@@ -60,11 +68,7 @@ protected:
     }
 
     CFindReplaceGoto& Sheet() { return *Frame().GetFindSheet(); }
-    template <typename T>
-    T* Control(int id)
-    {
-        return qobject_cast<T*>(Sheet().GetDlgItemWidget(id));
-    }
+    template <typename T> T* Control(int id) { return qobject_cast<T*>(Sheet().GetDlgItemWidget(id)); }
     void TypeFind(const char* text)
     {
         QLineEdit* edit = Control<QComboBox>(1246)->lineEdit();
@@ -197,7 +201,8 @@ TEST_F(Find, EachTargetKindFindsItsText)
         Pd_IDType type;
     };
     const Case cases[] = {{3, "Pump", 3000}, {4, "VW100", 4000}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         PdModelFindTarget target(c.kind);
         PdFindData(&target, c.kind);
         Frame().ShowFindSheet(0);
@@ -333,15 +338,18 @@ std::string ProgramText(const Pd_ID& unit)
     std::string all;
     unsigned short networks = 0;
     POU_GetNetCnt(unit, networks);
-    for (unsigned short network = 0; network < networks; ++network) {
+    for (unsigned short network = 0; network < networks; ++network)
+    {
         int count = 0;
         TXT_GetLineCount(unit, network, count);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             PdClrString line;
             if (TXT_GetLines(unit, network, i, line) != 0)
                 break;
             const CString read = line;
-            for (const char c : read.Str()) {
+            for (const char c : read.Str())
+            {
                 const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
                 if (blank && (all.empty() || all.back() == ' '))
                     continue;
@@ -390,8 +398,8 @@ protected:
     std::string FocusName()
     {
         QWidget* focus = QApplication::focusWidget();
-        const bool shown = Frame().GetFindSheet() != nullptr && Sheet().GetWidget() != nullptr &&
-                           Sheet().GetWidget()->isVisible();
+        const bool shown =
+            Frame().GetFindSheet() != nullptr && Sheet().GetWidget() != nullptr && Sheet().GetWidget()->isVisible();
         if (!focus)
             return shown ? "nothing, the sheet shown" : "nothing";
         if (!shown)
@@ -433,14 +441,16 @@ protected:
 // it at the second press, and Replace All changes and counts an input operand.
 TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStatementList)
 {
-    struct Case {
+    struct Case
+    {
         UINT view;
         int part;
         const char* name;
     };
     const Case cases[] = {{ID_PD_VIEW_LADDER, PE_PART_LAD, "ladder"}, {ID_PD_VIEW_STL, PE_PART_STL, "stl"}};
     StartActive();
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         PdEditorView* view = OpenProgram();
         ASSERT_NE(view, nullptr);
@@ -451,13 +461,15 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
         ASSERT_EQ(POU_GetNetCnt(main, networks), 0);
         ASSERT_GE(networks, 3);
         const char* const texts[] = {"LD I0.3\r\n= Q0.0\r\n", "LD T37\r\n= Q0.1\r\n", "LD I0.2\r\n= Q0.2\r\n"};
-        for (unsigned short network = 0; network < 3; ++network) {
+        for (unsigned short network = 0; network < 3; ++network)
+        {
             int count = 0;
             TXT_GetLineCount(main, network, count);
             int endLine = 0;
             int endColumn = 0;
             int length = 0;
-            if (count > 0 && TXT_GetLineLength(main, network, count - 1, length) == 0) {
+            if (count > 0 && TXT_GetLineLength(main, network, count - 1, length) == 0)
+            {
                 ASSERT_EQ(TXT_DelBlock(main, network, 0, 0, count - 1, length), 0);
             }
             ASSERT_EQ(TXT_InsBlock(main, network, 0, 0, endLine, endColumn, CString(texts[network])), 0);
@@ -539,13 +551,15 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     ASSERT_EQ(POU_GetNetCnt(main, networks), 0);
     ASSERT_GE(networks, 3);
     const char* const texts[] = {"LD Pump\r\n= Q0.0\r\n", "LD T37\r\n= Q0.1\r\n", "LD I0.2\r\n= Q0.2\r\n"};
-    for (unsigned short network = 0; network < 3; ++network) {
+    for (unsigned short network = 0; network < 3; ++network)
+    {
         int count = 0;
         TXT_GetLineCount(main, network, count);
         int endLine = 0;
         int endColumn = 0;
         int length = 0;
-        if (count > 0 && TXT_GetLineLength(main, network, count - 1, length) == 0) {
+        if (count > 0 && TXT_GetLineLength(main, network, count - 1, length) == 0)
+        {
             ASSERT_EQ(TXT_DelBlock(main, network, 0, 0, count - 1, length), 0);
         }
         ASSERT_EQ(TXT_InsBlock(main, network, 0, 0, endLine, endColumn, CString(texts[network])), 0);
@@ -564,7 +578,8 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     ASSERT_NE(Frame().GetFindSheet(), nullptr);
     ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the editor: " << FocusName();
     // An operand, a symbol and a comment word are found.
-    for (const char* text : {"T37", "Pump", "valve"}) {
+    for (const char* text : {"T37", "Pump", "valve"})
+    {
         SCOPED_TRACE(text);
         Key(Qt::Key_A, Qt::ControlModifier);
         Type(text);
@@ -588,7 +603,8 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     m_boxes.clear();
     CString one;
     one.Format(PdLoadText(10878).GetString(), 1u);
-    for (const auto& [find, replace] : {std::pair<const char*, const char*>{"I0.2", "I0.4"}, {"valve", "gate"}}) {
+    for (const auto& [find, replace] : {std::pair<const char*, const char*>{"I0.2", "I0.4"}, {"valve", "gate"}})
+    {
         SCOPED_TRACE(find);
         TypeFind(find);
         TypeReplace(replace);
@@ -639,7 +655,8 @@ TEST_F(FindInEditors, TheSymbolTableFindsAndReplaces)
 
     Key(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the symbol table: " << FocusName();
-    for (const char* text : {"Valve", "Q0.1", "runs"}) {
+    for (const char* text : {"Valve", "Q0.1", "runs"})
+    {
         SCOPED_TRACE(text);
         Key(Qt::Key_A, Qt::ControlModifier);
         Type(text);
@@ -707,7 +724,8 @@ TEST_F(FindInEditors, TheDataBlockEditorFindsAndReplaces)
     std::string lines;
     int count = 0;
     ASSERT_EQ(TXT_GetLineCount(page, 0, count), 0);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         PdClrString line;
         if (TXT_GetLines(page, 0, i, line) == 0)
             lines += CString(line).Str() + "|";
@@ -718,4 +736,4 @@ TEST_F(FindInEditors, TheDataBlockEditorFindsAndReplaces)
     EXPECT_NE(lines.find("2000", first + 4), std::string::npos) << lines;
 }
 
-}  // namespace
+} // namespace

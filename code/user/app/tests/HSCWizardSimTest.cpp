@@ -9,7 +9,8 @@
 
 #include <QComboBox>
 
-namespace {
+namespace
+{
 
 class HSCWizardSim : public wizardwalk::WizardSim
 {
@@ -26,9 +27,11 @@ TEST_F(HSCWizardSim, ACounterIsLoadedAndComesBackByUpload)
     // HC1 in mode 10 (quadrature with reset), a preset of 1000, the reset and CV=PV events,
     // two steps.
     EXPECT_EQ(Run(7010,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       for (auto [id, index] : {std::pair<int, int>{HSCWizSelectCounterAndModePage::IDC_COUNTER, 1},
-                                               {HSCWizSelectCounterAndModePage::IDC_MODE, 10}}) {
+                                               {HSCWizSelectCounterAndModePage::IDC_MODE, 10}})
+                      {
                           auto* combo = Child<QComboBox>(ActivePage(dialog), id);
                           combo->setFocus();
                           QTest::keyClick(combo, Qt::Key_Home);
@@ -69,4 +72,4 @@ TEST_F(HSCWizardSim, ACounterIsLoadedAndComesBackByUpload)
     EXPECT_EQ(Block('8', 1), program);
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,8 @@
 
 #include <initializer_list>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kCounterWizard = 7010;
 
@@ -103,19 +104,22 @@ TEST_F(HSCWizard, TheOptionsAndEventsFollowTheCounterAndMode)
 {
     StartOn("CPU M4X");
     EXPECT_EQ(Run(kCounterWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 345u);
                       EXPECT_FALSE(Child<QAbstractButton>(dialog, ID_WIZBACK)->isEnabled());
                       QComboBox* counters = ComboOf(dialog, Counter::IDC_COUNTER);
                       ASSERT_EQ(counters->count(), 6);
-                      for (int counter = 0; counter < 6; ++counter) {
+                      for (int counter = 0; counter < 6; ++counter)
+                      {
                           SCOPED_TRACE(counter);
                           EXPECT_EQ(counters->itemText(counter).toStdString(), "HC" + std::to_string(counter));
                           Choose(dialog, Counter::IDC_COUNTER, counter);
                           QComboBox* modes = ComboOf(dialog, Counter::IDC_MODE);
                           ASSERT_EQ(modes->count(), 13);
                           EXPECT_TRUE(modes->isEnabled());
-                          for (int mode = 0; mode < 13; ++mode) {
+                          for (int mode = 0; mode < 13; ++mode)
+                          {
                               SCOPED_TRACE(mode);
                               Choose(dialog, Counter::IDC_MODE, mode);
                               CString description;
@@ -127,7 +131,8 @@ TEST_F(HSCWizard, TheOptionsAndEventsFollowTheCounterAndMode)
                               // Each mode is described by its own number, with the inputs it offers.
                               const std::string shown = Shown(dialog, Counter::IDC_DESCRIPTION);
                               EXPECT_EQ(shown.rfind("Mode " + std::to_string(mode) + ":", 0), 0u) << shown;
-                              if (mode < 12) {
+                              if (mode < 12)
+                              {
                                   EXPECT_EQ(shown.find("reset") != std::string::npos, mode % 3 != 0) << shown;
                                   EXPECT_EQ(shown.find("start") != std::string::npos, mode % 3 == 2) << shown;
                               }
@@ -159,7 +164,8 @@ TEST_F(HSCWizard, TheListsOfferOnlyWhatTheControllerHas)
 {
     StartOn("CPU K0", "01.00");
     EXPECT_EQ(Run(kCounterWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ComboOf(dialog, Counter::IDC_COUNTER)->count(), 1);
                       EXPECT_EQ(ComboOf(dialog, Counter::IDC_MODE)->count(), 3);
                       Cancel(dialog);
@@ -173,17 +179,20 @@ TEST_F(HSCWizard, TheListsOfferOnlyWhatTheControllerHas)
 TEST_F(HSCWizard, ACounterInEveryModeIsGeneratedAndCompiles)
 {
     StartOn("CPU M4X");
-    for (int mode = 0; mode < 13; ++mode) {
+    for (int mode = 0; mode < 13; ++mode)
+    {
         SCOPED_TRACE(mode);
         const int counter = mode % 6;
         const Offer offer = Expected(counter, mode);
-        auto steps = [&, this](QWidget* dialog) {
+        auto steps = [&, this](QWidget* dialog)
+        {
             ShowAndActivate(dialog);
             Choose(dialog, Counter::IDC_COUNTER, counter);
             Choose(dialog, Counter::IDC_MODE, mode);
             Next(dialog);
             ASSERT_EQ(ActiveTemplate(dialog), 346u);
-            EXPECT_EQ(Text(dialog, Options::IDC_INIT_NAME), mode == 0 ? "HSC_INIT" : "HSC_INIT_" + std::to_string(mode - 1));
+            EXPECT_EQ(Text(dialog, Options::IDC_INIT_NAME),
+                      mode == 0 ? "HSC_INIT" : "HSC_INIT_" + std::to_string(mode - 1));
             Type(dialog, Options::IDC_PRESET, "500");
             if (offer.reset)
                 Choose(dialog, Options::IDC_RESET_LEVEL, 1);
@@ -203,34 +212,41 @@ TEST_F(HSCWizard, ACounterInEveryModeIsGeneratedAndCompiles)
             EXPECT_GE(Child<QListWidget>(ActivePage(dialog), CWizardCompletionPage::IDC_COMPONENTS)->count(), 2);
             Finish(dialog);
         };
-        auto walk = [&steps](QWidget* dialog) {
+        auto walk = [&steps](QWidget* dialog)
+        {
             steps(dialog);
             return static_cast<QDialog*>(dialog)->result();
         };
-        const unsigned short before = [] {
+        const unsigned short before = []
+        {
             unsigned short count = 0;
             EXPECT_EQ(TAB_GetCount(1002, count), 0);
             return count;
         }();
-        if (mode == 0) {
+        if (mode == 0)
+        {
             // Tools > Instruction Wizard, the high-speed counter entry, Next.
-            m_dialogs.push_back([this](QWidget* dialog) {
-                ShowAndActivate(dialog);
-                auto* list = Child<QListWidget>(dialog, CDialogInstructionWizard::IDC_FORMULAS);
-                QListWidgetItem* item = nullptr;
-                for (int i = 0; i < list->count(); ++i)
-                    if (list->item(i)->text().toStdString() == TextOf(10010))
-                        item = list->item(i);
-                EXPECT_NE(item, nullptr);
-                if (item)
-                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-                Click(dialog, CDialogInstructionWizard::IDC_NEXT);
-                return IDOK;
-            });
+            m_dialogs.push_back(
+                [this](QWidget* dialog)
+                {
+                    ShowAndActivate(dialog);
+                    auto* list = Child<QListWidget>(dialog, CDialogInstructionWizard::IDC_FORMULAS);
+                    QListWidgetItem* item = nullptr;
+                    for (int i = 0; i < list->count(); ++i)
+                        if (list->item(i)->text().toStdString() == TextOf(10010))
+                            item = list->item(i);
+                    EXPECT_NE(item, nullptr);
+                    if (item)
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+                    Click(dialog, CDialogInstructionWizard::IDC_NEXT);
+                    return IDOK;
+                });
             m_dialogs.push_back(walk);
             ChooseMenu(33143);
             EXPECT_TRUE(m_dialogs.empty());
-        } else {
+        }
+        else
+        {
             m_dialogs.push_back(walk);
             Frame().RunWizard(kCounterWizard, -1, -1);
             EXPECT_TRUE(m_dialogs.empty());
@@ -250,7 +266,8 @@ TEST_F(HSCWizard, TheCvEqPvStepsReprogramTheCounter)
 {
     StartOn("CPU M4X");
     EXPECT_EQ(Run(kCounterWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Choose(dialog, Counter::IDC_COUNTER, 1);
                       Choose(dialog, Counter::IDC_MODE, 1);
                       Next(dialog);
@@ -348,7 +365,8 @@ TEST_F(HSCWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
 {
     StartOn("CPU M4X");
     EXPECT_EQ(Run(kCounterWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Choose(dialog, Counter::IDC_COUNTER, 1);
                       Choose(dialog, Counter::IDC_MODE, 4);
                       Next(dialog);
@@ -357,9 +375,11 @@ TEST_F(HSCWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
                       EXPECT_EQ(ActiveTemplate(dialog), 346u);
                       EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), Options::IDC_INIT_NAME)->hasFocus());
                       Type(dialog, Options::IDC_INIT_NAME, "COUNT_INIT");
-                      for (const char* bad : {"*VD0", "&VB0"}) {
+                      for (const char* bad : {"*VD0", "&VB0"})
+                      {
                           Type(dialog, Options::IDC_PRESET, bad);
-                          EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(0xA000070C)}) << bad;
+                          EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(0xA000070C)})
+                              << bad;
                           EXPECT_EQ(ActiveTemplate(dialog), 346u);
                           EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), Options::IDC_PRESET)->hasFocus());
                       }
@@ -428,17 +448,21 @@ TEST_F(HSCWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
 {
     StartOn("CPU M4X");
     const std::string before = CompiledProjectBytes();
-    for (int pages = 0; pages <= 4; ++pages) {
+    for (int pages = 0; pages <= 4; ++pages)
+    {
         SCOPED_TRACE(pages);
         EXPECT_EQ(Run(kCounterWizard,
-                      [&](QWidget* dialog) {
-                          for (int i = 0; i < pages; ++i) {
+                      [&](QWidget* dialog)
+                      {
+                          for (int i = 0; i < pages; ++i)
+                          {
                               const UINT at = ActiveTemplate(dialog);
                               if (at == 345u)
                                   Choose(dialog, Counter::IDC_COUNTER, 2);
                               if (at == 346u)
                                   Type(dialog, Options::IDC_PRESET, "77");
-                              if (at == 347u) {
+                              if (at == 347u)
+                              {
                                   ClickBox(dialog, Events::IDC_PRESET);
                                   Type(dialog, Events::IDC_STEPS, "2");
                               }
@@ -446,7 +470,8 @@ TEST_F(HSCWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
                           }
                           // The wizard's pages ask before leaving: No keeps the wizard. The
                           // completion page does not ask.
-                          if (ActiveTemplate(dialog) != 523u) {
+                          if (ActiveTemplate(dialog) != 523u)
+                          {
                               m_answers.push_back(IDNO);
                               Click(dialog, IDCANCEL);
                               EXPECT_TRUE(dialog->isVisible());
@@ -464,7 +489,8 @@ TEST_F(HSCWizard, EveryPageAsCommitted)
     StartOn("CPU M4X");
     std::vector<std::string> failures;
     EXPECT_EQ(Run(kCounterWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Choose(dialog, Counter::IDC_COUNTER, 1);
                       Choose(dialog, Counter::IDC_MODE, 11);
                       Shoot(dialog, "hsc-page-345", failures);
@@ -483,7 +509,8 @@ TEST_F(HSCWizard, EveryPageAsCommitted)
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
-}  // namespace
+} // namespace

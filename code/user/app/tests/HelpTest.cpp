@@ -25,7 +25,8 @@
 #include <set>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using shelltest::ShellFrame;
@@ -106,7 +107,8 @@ TEST_F(Help, F1OpensThePageOfTheWindowInFrontAndContentsTheIndex)
         UINT command;
         const char* page;
     };
-    for (const Switch& s : {Switch{ID_PD_VIEW_STL, "stl.html"}, Switch{ID_PD_VIEW_FBD, "fbd.html"}}) {
+    for (const Switch& s : {Switch{ID_PD_VIEW_STL, "stl.html"}, Switch{ID_PD_VIEW_FBD, "fbd.html"}})
+    {
         ChooseMenu(s.command);
         QApplication::processEvents();
         ActivateMain();
@@ -119,7 +121,8 @@ TEST_F(Help, F1OpensThePageOfTheWindowInFrontAndContentsTheIndex)
     const Switch editors[] = {{ID_PD_VIEW_SYMBOL_TABLE, "symbols.html"},
                               {ID_PD_VIEW_DATA_BLOCK, "data-block.html"},
                               {ID_PD_VIEW_STATUS_CHART, "status.html"}};
-    for (const Switch& e : editors) {
+    for (const Switch& e : editors)
+    {
         ChooseMenu(e.command);
         QApplication::processEvents();
         ActivateMain();
@@ -146,28 +149,32 @@ TEST_F(Help, F1InADialogOrASheetOpensItsPage)
     Start();
     ActivateMain();
     // F1 pressed in the dialog while it runs; the page the help window then shows is kept.
-    auto pressInDialog = [this](std::string& page) {
-        m_dialogs.push_back([&page](QWidget* dialog) {
-            dialog->show();
-            dialog->activateWindow();
-            QApplication::setActiveWindow(dialog);
-            QApplication::processEvents();
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && focus->window() == dialog ? focus : dialog, Qt::Key_F1);
-            QApplication::processEvents();
-            page = ShownPage();
-            CloseHelp();
-            return IDCANCEL;
-        });
+    auto pressInDialog = [this](std::string& page)
+    {
+        m_dialogs.push_back(
+            [&page](QWidget* dialog)
+            {
+                dialog->show();
+                dialog->activateWindow();
+                QApplication::setActiveWindow(dialog);
+                QApplication::processEvents();
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus && focus->window() == dialog ? focus : dialog, Qt::Key_F1);
+                QApplication::processEvents();
+                page = ShownPage();
+                CloseHelp();
+                return IDCANCEL;
+            });
     };
     struct Case
     {
         UINT command;
         const char* page;
     };
-    const Case cases[] = {{ID_PD_PLC_TYPE, "projects.html"},                // a dialog by its template
-                          {ID_PD_VIEW_SYSTEM_BLOCK, "system-block.html"}};  // a sheet by its page
-    for (const Case& c : cases) {
+    const Case cases[] = {{ID_PD_PLC_TYPE, "projects.html"},               // a dialog by its template
+                          {ID_PD_VIEW_SYSTEM_BLOCK, "system-block.html"}}; // a sheet by its page
+    for (const Case& c : cases)
+    {
         std::string page;
         pressInDialog(page);
         ChooseMenu(c.command);
@@ -188,7 +195,8 @@ TEST_F(HelpWizard, TheHelpButtonAndF1OnAWizardPageOpenTheWizardsPlace)
     // A controller type with data logs, as the data log wizard asks for.
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     std::vector<std::string> shown;
-    auto help = [&shown](const std::function<void()>& ask) {
+    auto help = [&shown](const std::function<void()>& ask)
+    {
         ask();
         QApplication::processEvents();
         ZelHelpWindow* window = ZelHelpWindow::Shown();
@@ -200,28 +208,32 @@ TEST_F(HelpWizard, TheHelpButtonAndF1OnAWizardPageOpenTheWizardsPlace)
             window->close();
     };
     // The data log wizard, with the Help button under its pages.
-    Run(7011, [&](QWidget* dialog) {
-        ASSERT_EQ(ActiveTemplate(dialog), 857u);
-        auto* button = Child<QWidget>(dialog, static_cast<int>(ID_PD_SHEET_HELP));
-        ASSERT_NE(button, nullptr);
-        help([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10)); });
-        help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
-        Next(dialog);
-        ASSERT_EQ(ActiveTemplate(dialog), 696u);
-        help([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10)); });
-        Cancel(dialog);
-    });
+    Run(7011,
+        [&](QWidget* dialog)
+        {
+            ASSERT_EQ(ActiveTemplate(dialog), 857u);
+            auto* button = Child<QWidget>(dialog, static_cast<int>(ID_PD_SHEET_HELP));
+            ASSERT_NE(button, nullptr);
+            help([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10)); });
+            help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
+            Next(dialog);
+            ASSERT_EQ(ActiveTemplate(dialog), 696u);
+            help([&] { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10)); });
+            Cancel(dialog);
+        });
     EXPECT_EQ(shown, std::vector<std::string>(3, "wizards.html#datalog"));
     // The PID wizard's pages by their templates.
     shown.clear();
-    Run(7005, [&](QWidget* dialog) {
-        ASSERT_EQ(ActiveTemplate(dialog), 332u);
-        help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
-        Next(dialog);
-        ASSERT_EQ(ActiveTemplate(dialog), 333u);
-        help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
-        Cancel(dialog);
-    });
+    Run(7005,
+        [&](QWidget* dialog)
+        {
+            ASSERT_EQ(ActiveTemplate(dialog), 332u);
+            help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
+            Next(dialog);
+            ASSERT_EQ(ActiveTemplate(dialog), 333u);
+            help([&] { QTest::keyClick(ActivePage(dialog), Qt::Key_F1); });
+            Cancel(dialog);
+        });
     EXPECT_EQ(shown, std::vector<std::string>(2, "wizards.html#pid"));
 }
 
@@ -233,7 +245,8 @@ TEST_F(Help, TheShippedBookResolvesEveryContextAndEveryLink)
     ASSERT_TRUE(fs::is_regular_file(book / "index.html")) << book;
     ZelHelp::SetBook(CString(book.string().c_str()));
 
-    auto read = [](const fs::path& path) {
+    auto read = [](const fs::path& path)
+    {
         std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
@@ -243,7 +256,8 @@ TEST_F(Help, TheShippedBookResolvesEveryContextAndEveryLink)
     std::map<std::string, std::vector<std::string>> links; // page -> the pages it links
     const QRegularExpression id(QStringLiteral("\\sid=\"([^\"]+)\""));
     const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
-    for (const auto& entry : fs::directory_iterator(book)) {
+    for (const auto& entry : fs::directory_iterator(book))
+    {
         if (entry.path().extension() != ".html")
             continue;
         const std::string name = entry.path().filename().string();
@@ -256,7 +270,8 @@ TEST_F(Help, TheShippedBookResolvesEveryContextAndEveryLink)
     }
     ASSERT_GE(anchors.size() + links.size(), 10u);
     // A place "page.html#anchor" names an existing page of the book and an id in it.
-    auto resolves = [&](const std::string& target) {
+    auto resolves = [&](const std::string& target)
+    {
         const auto hash = target.find('#');
         const std::string page = target.substr(0, hash);
         if (page.find('/') != std::string::npos || !fs::is_regular_file(book / page))
@@ -266,17 +281,20 @@ TEST_F(Help, TheShippedBookResolvesEveryContextAndEveryLink)
     // Every link of every page, and every page reached from the contents.
     std::set<std::string> reached{"index.html"};
     std::vector<std::string> todo{"index.html"};
-    while (!todo.empty()) {
+    while (!todo.empty())
+    {
         const std::string page = todo.back();
         todo.pop_back();
-        for (const std::string& target : links[page]) {
+        for (const std::string& target : links[page])
+        {
             EXPECT_TRUE(resolves(target)) << page << " -> " << target;
             const std::string file = target.substr(0, target.find('#'));
             if (resolves(target) && reached.insert(file).second)
                 todo.push_back(file);
         }
     }
-    for (const auto& entry : fs::directory_iterator(book)) {
+    for (const auto& entry : fs::directory_iterator(book))
+    {
         if (entry.path().extension() != ".html")
             continue;
         EXPECT_EQ(reached.count(entry.path().filename().string()), 1u) << "not reached: " << entry.path();
@@ -285,7 +303,8 @@ TEST_F(Help, TheShippedBookResolvesEveryContextAndEveryLink)
     // Every context of the map: its page and place exist, and the service finds it.
     std::ifstream map(book / "contexts.tsv");
     std::set<DWORD> seen;
-    for (std::string line; std::getline(map, line);) {
+    for (std::string line; std::getline(map, line);)
+    {
         if (line.empty() || line[0] == '#')
             continue;
         const auto tab = line.find('\t');
@@ -301,4 +320,4 @@ TEST_F(Help, TheShippedBookResolvesEveryContextAndEveryLink)
         EXPECT_EQ(seen.count(context), 1u) << std::hex << context;
 }
 
-}  // namespace
+} // namespace

@@ -13,7 +13,8 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 TEST(Reporter, TextAndIconByStatus)
 {
@@ -32,7 +33,8 @@ TEST(Reporter, TextAndIconByStatus)
         // With the caller's icon the caller's icon stays.
         {4715, MB_OK | MB_ICONINFORMATION, MB_ICONINFORMATION, "The project has changed."},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.status);
         UINT flags = c.flagsIn;
         const CString text = PdPlindoraApp::ReportText(c.status, flags);
@@ -61,7 +63,8 @@ TEST(Timestamp, DateOrdersAndClocks)
         {13, 30, 0, 2, 0, "2004.12.24  01:30:00 pm"},
         {13, 30, 0, 1, 1, "24.12.2004    13:30:00 "},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         t.wHour = c.hour, t.wMinute = c.minute, t.wSecond = c.second;
         CString out;
         PdFormatTimestamp(t, out, c.order, c.h24);
@@ -144,4 +147,4 @@ TEST(RecentFiles, NewestFirstFourKeptCaseKept)
     EXPECT_EQ(reread.GetCount(), 4);
 }
 
-}  // namespace
+} // namespace

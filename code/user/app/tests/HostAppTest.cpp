@@ -38,7 +38,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -79,18 +80,21 @@ protected:
         setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
         m_old = ZelSetModalRunner({[](QWidget*) { return IDCANCEL; },
-                                   [](const CString& text, const CString&, UINT) {
+                                   [](const CString& text, const CString&, UINT)
+                                   {
                                        ADD_FAILURE() << "unexpected message box: " << text.GetString();
                                        return IDCANCEL;
                                    }});
-        m_oldFiles = ZelSetFileDialogRunner([this](ZelFileRequest& request) {
-            ++m_fileDialogs;
-            if (m_files.empty())
-                return IDCANCEL;
-            request.path = m_files.back();
-            m_files.pop_back();
-            return IDOK;
-        });
+        m_oldFiles = ZelSetFileDialogRunner(
+            [this](ZelFileRequest& request)
+            {
+                ++m_fileDialogs;
+                if (m_files.empty())
+                    return IDCANCEL;
+                request.path = m_files.back();
+                m_files.pop_back();
+                return IDOK;
+            });
     }
 
     void TearDown() override
@@ -141,7 +145,7 @@ TEST_F(HostApp, AnIntegratedStartUsesTheHostsDialogAndGivesItsSettingsBack)
     EXPECT_TRUE(m_app->IsIntegrated());
     EXPECT_STREQ(PdReadHostKey("Open").GetString(), "1");
     EXPECT_EQ(m_app->GetStartMnemonic(), 1);
-    EXPECT_EQ(Mnemonic(), 0);  // the host's set
+    EXPECT_EQ(Mnemonic(), 0); // the host's set
 
     m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_OPEN);
     EXPECT_EQ(m_fileDialogs, 0) << "an integrated open asks the host, not a file dialog";
@@ -160,7 +164,7 @@ TEST_F(HostApp, AnIntegratedStartUsesTheHostsDialogAndGivesItsSettingsBack)
     Stop();
     EXPECT_STREQ(PdReadHostKey("Open").GetString(), "0");
     EXPECT_STREQ(PdReadHostKey("CurName", "missing").GetString(), "");
-    EXPECT_EQ(Mnemonic(), 1);  // given back
+    EXPECT_EQ(Mnemonic(), 1); // given back
 
     // Without the host's dialog program an integrated open does nothing.
     fs::remove(host / "Plindoradlg.exe");
@@ -187,7 +191,8 @@ TEST_F(HostApp, ComponentApplicationsStartWithTheirArgumentListAndNoShell)
     Start();
     // Only components the text service knows are listed, with their display names.
     bool keypad = false;
-    for (int i = 0; i < m_app->GetComponentApplicationCount(); ++i) {
+    for (int i = 0; i < m_app->GetComponentApplicationCount(); ++i)
+    {
         const PdComponentApplication* app = m_app->GetComponentApplication(i);
         EXPECT_STRNE(app->m_strKey.GetString(), "NotKnown");
         keypad = keypad || app->m_strDisplayName == "Keypad Designer";
@@ -216,28 +221,34 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     auto& help = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_Paths.m_Help;
     const CString oldHelp = help.GetValue();
     help.SetValue(m_dir.c_str());
-    const CString letter = REG_LangIDToLangChar(
-        static_cast<DWORD>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue()));
+    const CString letter =
+        REG_LangIDToLangChar(static_cast<DWORD>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue()));
     const fs::path book = m_dir / ("zlk-pd3" + std::string(letter.GetString()));
     fs::create_directories(book);
     std::ofstream(book / "index.html") << "contents";
     std::ofstream(book / "frame.html") << "frame";
     std::ofstream(book / "contexts.tsv") << "0x20001\tframe.html\n";
     std::vector<std::string> opened;
-    ZelHelp::SetOpener([&](const CString& path) {
-        opened.push_back(fs::path(path.GetString()).filename().string());
-        return TRUE;
-    });
+    ZelHelp::SetOpener(
+        [&](const CString& path)
+        {
+            opened.push_back(fs::path(path.GetString()).filename().string());
+            return TRUE;
+        });
 
     Start();
     struct Case
     {
         DWORD context;
-        const char* page;  // null: no help
+        const char* page; // null: no help
     };
-    const Case cases[] = {{0, "index.html"}, {0x20001, "frame.html"}, {static_cast<DWORD>(-1), nullptr},
-                          {0x3F107, nullptr}, {0x20002, "index.html"}};  // no page of its own: the contents
-    for (const Case& c : cases) {
+    const Case cases[] = {{0, "index.html"},
+                          {0x20001, "frame.html"},
+                          {static_cast<DWORD>(-1), nullptr},
+                          {0x3F107, nullptr},
+                          {0x20002, "index.html"}}; // no page of its own: the contents
+    for (const Case& c : cases)
+    {
         opened.clear();
         m_app->SetHelpContext(c.context);
         m_app->GetMainFrame()->RouteCommand(ID_PD_HELP);
@@ -268,7 +279,8 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     ZelHelp::SetBook(shipped);
     std::ifstream map(fs::path(shipped.GetString()) / "contexts.tsv");
     int contexts = 0;
-    for (std::string line; std::getline(map, line);) {
+    for (std::string line; std::getline(map, line);)
+    {
         if (line.empty() || line[0] == '#')
             continue;
         const DWORD id = static_cast<DWORD>(std::stoul(line.substr(0, line.find('\t')), nullptr, 0));
@@ -288,7 +300,8 @@ TEST_F(HostApp, AStationOnTheCommandLineStartsAProjectForThatStation)
 {
     std::vector<std::pair<CString, CString>> boxes;
     ZelModalRunner old = ZelSetModalRunner({[](QWidget*) { return IDCANCEL; },
-                                            [&](const CString& text, const CString& caption, UINT) {
+                                            [&](const CString& text, const CString& caption, UINT)
+                                            {
                                                 boxes.emplace_back(text, caption);
                                                 return IDOK;
                                             }});
@@ -297,7 +310,8 @@ TEST_F(HostApp, AStationOnTheCommandLineStartsAProjectForThatStation)
     unsigned short project = 0;
     ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
     const Pd_IDType kinds[] = {1000, 1001, 1002, 3000, 3001, 4000, 5000};
-    for (Pd_IDType kind : kinds) {
+    for (Pd_IDType kind : kinds)
+    {
         unsigned short count = 0;
         ASSERT_EQ(TAB_GetCount(kind, count), 0) << kind;
         EXPECT_EQ(count, 1) << kind;
@@ -313,7 +327,8 @@ TEST_F(HostApp, EditorMenusAreTranslatedTogetherOrNotAtAll)
     Start();
     QMenu menus[5];
     QAction* saves[5] = {};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         saves[i] = menus[i].addAction(QStringLiteral("***"));
         saves[i]->setProperty("zelCmd", ID_PD_FILE_SAVE);
     }
@@ -340,13 +355,12 @@ TEST(AboutComponents, ListedByNumberUntilOneHasNoName)
     SetMachineInt(components, "Count", 5);
     SetMachineString(components + "\\App1", "Version", "1.2");
     SetMachineString(components + "\\App3", "Version", "3.0");
-    SetMachineString(components + "\\App4", "Version", "4.0");  // no name for a fourth
+    SetMachineString(components + "\\App4", "Version", "4.0"); // no name for a fourth
     SetMachineString(components + "\\App5", "Version", "5.0");
     CAboutDlg about;
     const std::vector<CString> lines = about.ComponentLines();
-    auto has = [&](const char* start) {
-        return std::any_of(lines.begin(), lines.end(), [&](const CString& l) { return l.Find(start) == 0; });
-    };
+    auto has = [&](const char* start)
+    { return std::any_of(lines.begin(), lines.end(), [&](const CString& l) { return l.Find(start) == 0; }); };
     EXPECT_TRUE(has("Trial edition"));
     char first[64] = {};
     char third[64] = {};
@@ -355,9 +369,9 @@ TEST(AboutComponents, ListedByNumberUntilOneHasNoName)
     EXPECT_TRUE(has((std::string(first) + " V1.2").c_str()));
     EXPECT_TRUE(has((std::string(third) + " V3.0").c_str()));
     for (const CString& line : lines)
-        EXPECT_EQ(line.Find(" V5.0"), -1) << line.GetString();  // the list ended at the fourth
+        EXPECT_EQ(line.Find(" V5.0"), -1) << line.GetString(); // the list ended at the fourth
     ASSERT_EQ(lines.back(), CString(third) + " V3.0");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, components.c_str());
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr const char* kHostTool = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\HostTool";
 
@@ -18,7 +19,8 @@ void SetHostToolString(const char* key, const char* name, const char* value)
 {
     HKEY k = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr), ERROR_SUCCESS);
-    RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(std::strlen(value) + 1));
+    RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   static_cast<DWORD>(std::strlen(value) + 1));
     RegCloseKey(k);
 }
 
@@ -47,16 +49,17 @@ TEST_F(HostTool, VersionFromItsText)
     };
     for (auto [text, expected] : cases)
         EXPECT_EQ(PdIsHostToolVersionTextAtLeast(text), expected) << text;
-    EXPECT_EQ(PdIsHostToolVersionAtLeast(), 0);  // no host tool
+    EXPECT_EQ(PdIsHostToolVersionAtLeast(), 0); // no host tool
     SetHostToolString(Key(nullptr).c_str(), "Version", "4.1");
     EXPECT_EQ(PdIsHostToolVersionAtLeast(), 1);
 }
 
 TEST_F(HostTool, MnemonicSet)
 {
-    EXPECT_EQ(PdGetHostToolMnemonic(), 1);  // unreadable: international
+    EXPECT_EQ(PdGetHostToolMnemonic(), 1); // unreadable: international
     const std::pair<const char*, int> cases[] = {{"TESSALY", 0}, {"tessaly", 0}, {"IEC", 1}, {"", 1}};
-    for (auto [text, expected] : cases) {
+    for (auto [text, expected] : cases)
+    {
         SetHostToolString(Key(nullptr).c_str(), "MnemonicSet", text);
         EXPECT_EQ(PdGetHostToolMnemonic(), expected) << text;
     }
@@ -70,13 +73,14 @@ TEST_F(HostTool, MnemonicSet)
 // of the installed languages' file extensions ("A" German, "B" English, ... "K" Chinese).
 TEST_F(HostTool, LanguageByTheFirstCharacter)
 {
-    EXPECT_EQ(PdGetHostToolLanguageIndex(), -1);  // nothing set
+    EXPECT_EQ(PdGetHostToolLanguageIndex(), -1); // nothing set
     SetHostToolString(Key(nullptr).c_str(), "Current", "Lang");
-    EXPECT_EQ(PdGetHostToolLanguageIndex(), -1);  // the named value is missing
+    EXPECT_EQ(PdGetHostToolLanguageIndex(), -1); // the named value is missing
     const std::pair<const char*, int> cases[] = {
         {"B-English", 2}, {"Kanji", 6}, {"A", 1}, {"Zulu", -1}, {"b-lower", -1}, {"", -1},
     };
-    for (auto [text, expected] : cases) {
+    for (auto [text, expected] : cases)
+    {
         SetHostToolString(Key("Languages").c_str(), "Lang", text);
         EXPECT_EQ(PdGetHostToolLanguageIndex(), expected) << text;
     }
@@ -86,7 +90,7 @@ TEST_F(HostTool, DirectoryWithItsProgramFolder)
 {
     EXPECT_STREQ(PdGetHostToolDirectory().GetString(), "");
     SetHostToolString(Key("Install").c_str(), "Qnbin_SDir", "bin");
-    EXPECT_STREQ(PdGetHostToolDirectory().GetString(), "");  // no installation folder
+    EXPECT_STREQ(PdGetHostToolDirectory().GetString(), ""); // no installation folder
     SetHostToolString(Key("Install").c_str(), "VERRICK_Dir", "/opt/host");
     EXPECT_STREQ(PdGetHostToolDirectory().GetString(), "/opt/host/bin");
 }
@@ -118,4 +122,4 @@ TEST(HostFile, ARunningInstanceIsFound)
     EXPECT_EQ(PdFindPlindoraWindow(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 class InternetWizardSim : public wizardwalk::WizardSim
 {
@@ -39,28 +40,30 @@ TEST_F(InternetWizardSim, LoadedAndUploaded)
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     const unsigned short subroutines = Count(kSubroutines);
 
-    m_dialogs.push_back([this](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        auto next = [dialog] { Click(dialog, ID_WIZNEXT); };
-        next();
-        next();
-        SimType(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10");
-        next();
-        SimType(dialog, InternetWizNumConnections::IDC_BYTE, "2");
-        next();
-        next();
-        SimType(dialog, InternetWizAdminPage::IDC_LOGIN, "chief");
-        SimType(dialog, InternetWizAdminPage::IDC_PASSWORD, "Adm1n-pass");
-        SimType(dialog, InternetWizAdminPage::IDC_VERIFY, "Adm1n-pass");
-        next();
-        next();
-        next();
-        next();
-        EXPECT_EQ(ActiveTemplate(dialog), 30727u);
-        m_answers.push_back(IDYES);
-        Click(dialog, ID_WIZFINISH);
-        return static_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [this](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            auto next = [dialog] { Click(dialog, ID_WIZNEXT); };
+            next();
+            next();
+            SimType(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10");
+            next();
+            SimType(dialog, InternetWizNumConnections::IDC_BYTE, "2");
+            next();
+            next();
+            SimType(dialog, InternetWizAdminPage::IDC_LOGIN, "chief");
+            SimType(dialog, InternetWizAdminPage::IDC_PASSWORD, "Adm1n-pass");
+            SimType(dialog, InternetWizAdminPage::IDC_VERIFY, "Adm1n-pass");
+            next();
+            next();
+            next();
+            next();
+            EXPECT_EQ(ActiveTemplate(dialog), 30727u);
+            m_answers.push_back(IDYES);
+            Click(dialog, ID_WIZFINISH);
+            return static_cast<QDialog*>(dialog)->result();
+        });
     Frame().RunWizard(7004, -1, -1);
     ASSERT_TRUE(m_dialogs.empty());
     int modules = 0;
@@ -108,4 +111,4 @@ TEST_F(InternetWizardSim, LoadedAndUploaded)
     EXPECT_NE(std::search(again.begin(), again.end(), std::begin(ip), std::end(ip)), again.end());
 }
 
-}  // namespace
+} // namespace

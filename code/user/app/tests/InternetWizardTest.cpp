@@ -26,7 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using Sheet = CInternetWizardSheet;
 using Users = CInternetWizUserPage1;
@@ -51,13 +52,14 @@ public:
             return;
         const std::string log = (root.parent_path() / "ftp-commands.log").string();
         m_pid = fork();
-        if (m_pid == 0) {
+        if (m_pid == 0)
+        {
             dup2(toChild[0], 0);
             dup2(fromChild[1], 1);
             close(toChild[1]);
             close(fromChild[0]);
-            execl("/usr/bin/python3", "python3", ZEL_FTP_SERVER_SCRIPT, root.c_str(), kFtpUser, kFtpPassword, log.c_str(),
-                  static_cast<char*>(nullptr));
+            execl("/usr/bin/python3", "python3", ZEL_FTP_SERVER_SCRIPT, root.c_str(), kFtpUser, kFtpPassword,
+                  log.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(toChild[0]);
@@ -233,7 +235,8 @@ TEST_F(InternetWizard, TwoUsersMailFtpStored)
     ASSERT_TRUE(Frame().IsCommandBuilt(40159));
     ASSERT_EQ(ModuleCount(), 0);
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkModule(dialog);
                       WalkServices(dialog);
                       Finish(dialog);
@@ -276,7 +279,8 @@ TEST_F(InternetWizard, TwoUsersMailFtpStored)
 
     // Again: the introduction leads to the stored module; its values come back and change in place.
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
                       EXPECT_TRUE(SheetOf(dialog).IsStepVisible(Sheet::STEP_EMAIL));
@@ -317,7 +321,8 @@ TEST_F(InternetWizard, TwoUsersMailFtpStored)
 
     // Delete: the box turns Next into Finish; the module and its subroutines go.
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
                       Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_DELETE);
@@ -338,7 +343,8 @@ TEST_F(InternetWizard, MailWithPlcData)
 {
     Start();
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkModule(dialog);
                       Step(dialog, Sheet::STEP_EMAIL);
                       ASSERT_EQ(ActiveTemplate(dialog), 642u);
@@ -354,15 +360,17 @@ TEST_F(InternetWizard, MailWithPlcData)
                       QTest::keyClick(message, Qt::Key_Return);
                       QTest::keyClicks(message, QStringLiteral("Level "));
                       EXPECT_TRUE(Enabled(dialog, Mails::IDC_INSERT)) << "the message text has the focus";
-                      m_dialogs.push_back([](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_EQ(d->parentWidget(), nullptr) << "opened without a parent window";
-                          TypeInto(d, CInsertData::IDC_ADDRESS, QStringLiteral("vw100"));
-                          TypeInto(d, CInsertData::IDC_LEFT, QStringLiteral("3"));
-                          TypeInto(d, CInsertData::IDC_RIGHT, QStringLiteral("1"));
-                          Click(d, IDOK);
-                          return DialogResult(d);
-                      });
+                      m_dialogs.push_back(
+                          [](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              EXPECT_EQ(d->parentWidget(), nullptr) << "opened without a parent window";
+                              TypeInto(d, CInsertData::IDC_ADDRESS, QStringLiteral("vw100"));
+                              TypeInto(d, CInsertData::IDC_LEFT, QStringLiteral("3"));
+                              TypeInto(d, CInsertData::IDC_RIGHT, QStringLiteral("1"));
+                              Click(d, IDOK);
+                              return DialogResult(d);
+                          });
                       Click(ActivePage(dialog), Mails::IDC_INSERT);
                       EXPECT_TRUE(m_dialogs.empty()) << "Insert Data opened no dialog";
                       EXPECT_EQ(message->toPlainText().toStdString(), "Tank 3\nLevel %VW100:3.1i% ");
@@ -372,19 +380,22 @@ TEST_F(InternetWizard, MailWithPlcData)
                       cursor.setPosition(13);
                       cursor.setPosition(message->toPlainText().size() - 1, QTextCursor::KeepAnchor);
                       message->setTextCursor(cursor);
-                      m_dialogs.push_back([](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_ADDRESS)->text().toStdString(), "VW100");
-                          EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_LEFT)->text().toStdString(), "3");
-                          EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_RIGHT)->text().toStdString(), "1");
-                          Click(d, IDCANCEL);
-                          return DialogResult(d);
-                      });
+                      m_dialogs.push_back(
+                          [](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_ADDRESS)->text().toStdString(), "VW100");
+                              EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_LEFT)->text().toStdString(), "3");
+                              EXPECT_EQ(Child<QLineEdit>(d, CInsertData::IDC_RIGHT)->text().toStdString(), "1");
+                              Click(d, IDCANCEL);
+                              return DialogResult(d);
+                          });
                       Click(ActivePage(dialog), Mails::IDC_INSERT);
                       EXPECT_EQ(message->toPlainText().toStdString(), "Tank 3\nLevel %VW100:3.1i% ");
                       // The sheet active again, as when the dialog closes on the desktop.
                       ShowAndActivate(dialog);
-                      for (int edit : {Mails::IDC_TO, Mails::IDC_CC, Mails::IDC_SUBJECT, Mails::IDC_NAME}) {
+                      for (int edit : {Mails::IDC_TO, Mails::IDC_CC, Mails::IDC_SUBJECT, Mails::IDC_NAME})
+                      {
                           message->setFocus();
                           ASSERT_TRUE(Enabled(dialog, Mails::IDC_INSERT));
                           Child<QWidget>(ActivePage(dialog), edit)->setFocus();
@@ -414,7 +425,8 @@ TEST_F(InternetWizard, FilesOverFtp)
 {
     Start();
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkModule(dialog);
                       WalkServices(dialog);
                       Finish(dialog);
@@ -437,12 +449,15 @@ TEST_F(InternetWizard, FilesOverFtp)
         long (EX_InternetWizardConfiguration::*generate)(CString&) const;
         long (EX_InternetWizardConfiguration::*read)(const CString&);
     };
-    const File files[] = {
-        {"module", &EX_InternetWizardConfiguration::GenerateUserConfigFile, &EX_InternetWizardConfiguration::ValidateAndStoreUserConfigFile},
-        {"module", &EX_InternetWizardConfiguration::GenerateEmailConfigFile, &EX_InternetWizardConfiguration::ValidateAndStoreEmailConfigFile},
-        {"module", &EX_InternetWizardConfiguration::GenerateFtpClientConfigFile, &EX_InternetWizardConfiguration::ValidateAndStoreFtpClientConfigFile}};
+    const File files[] = {{"module", &EX_InternetWizardConfiguration::GenerateUserConfigFile,
+                           &EX_InternetWizardConfiguration::ValidateAndStoreUserConfigFile},
+                          {"module", &EX_InternetWizardConfiguration::GenerateEmailConfigFile,
+                           &EX_InternetWizardConfiguration::ValidateAndStoreEmailConfigFile},
+                          {"module", &EX_InternetWizardConfiguration::GenerateFtpClientConfigFile,
+                           &EX_InternetWizardConfiguration::ValidateAndStoreFtpClientConfigFile}};
     EX_InternetWizardConfiguration back;
-    for (const File& file : files) {
+    for (const File& file : files)
+    {
         CString path((m_dir / file.name).string().c_str());
         ASSERT_EQ((module.*file.generate)(path), 0);
         std::ifstream in(path.GetString(), std::ios::binary);
@@ -454,7 +469,8 @@ TEST_F(InternetWizard, FilesOverFtp)
         ASSERT_EQ(session.Write(name, BytesOf(sent)), FtpResult::Ok) << name;
         CByteArray received;
         ASSERT_EQ(session.Read(name, received), FtpResult::Ok) << name;
-        const std::string got(reinterpret_cast<const char*>(received.GetData()), static_cast<size_t>(received.GetSize()));
+        const std::string got(reinterpret_cast<const char*>(received.GetData()),
+                              static_cast<size_t>(received.GetSize()));
         EXPECT_TRUE(got == sent) << name;
         const std::string copy = (m_dir / ("back-" + name)).string();
         std::ofstream(copy, std::ios::binary) << got;
@@ -467,7 +483,8 @@ TEST_F(InternetWizard, FilesOverFtp)
             << name;
     }
     session.Close();
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         EXPECT_EQ(back.m_UserFile.GetUserAt(i).GetUserLogin(), module.m_UserFile.GetUserAt(i).GetUserLogin());
         EXPECT_EQ(back.m_UserFile.GetUserAt(i).GetUserPassword(), module.m_UserFile.GetUserAt(i).GetUserPassword());
     }
@@ -482,31 +499,37 @@ TEST_F(InternetWizard, MovedToAnotherPosition)
 {
     Start();
     ASSERT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkModule(dialog);
                       Finish(dialog);
                   }),
               ID_WIZFINISH);
-    auto moveTo = [this](const char* position) {
-        return Run(7004, [this, position](QWidget* dialog) {
-            Next(dialog);
-            ASSERT_EQ(ActiveTemplate(dialog), 558u);
-            Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_MOVE);
-            EXPECT_FALSE(SheetOf(dialog).IsStepVisible(Sheet::STEP_USERS));
-            Type(dialog, PdWizardExistingConfigPage::IDC_POSITION, position);
-            if (std::string(position) == "0") {
-                ExpectRefused(dialog, [&] { Next(dialog); }, 14733, PdWizardExistingConfigPage::IDC_POSITION);
-                Cancel(dialog);
-                return;
-            }
-            Next(dialog);
-            ASSERT_EQ(ActiveTemplate(dialog), 638u);
-            EXPECT_EQ(Text(dialog, InternetWizModuleAddress::IDC_IP), "192.168.1.10");
-            for (int i = 0; i < 7; ++i)
-                Next(dialog);
-            ASSERT_EQ(ActiveTemplate(dialog), 30727u);
-            Finish(dialog);
-        });
+    auto moveTo = [this](const char* position)
+    {
+        return Run(7004,
+                   [this, position](QWidget* dialog)
+                   {
+                       Next(dialog);
+                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
+                       Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_MOVE);
+                       EXPECT_FALSE(SheetOf(dialog).IsStepVisible(Sheet::STEP_USERS));
+                       Type(dialog, PdWizardExistingConfigPage::IDC_POSITION, position);
+                       if (std::string(position) == "0")
+                       {
+                           ExpectRefused(
+                               dialog, [&] { Next(dialog); }, 14733, PdWizardExistingConfigPage::IDC_POSITION);
+                           Cancel(dialog);
+                           return;
+                       }
+                       Next(dialog);
+                       ASSERT_EQ(ActiveTemplate(dialog), 638u);
+                       EXPECT_EQ(Text(dialog, InternetWizModuleAddress::IDC_IP), "192.168.1.10");
+                       for (int i = 0; i < 7; ++i)
+                           Next(dialog);
+                       ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                       Finish(dialog);
+                   });
     };
     EXPECT_EQ(moveTo("1"), ID_WIZFINISH);
     EXPECT_EQ(ModuleCount(), 1);
@@ -521,27 +544,29 @@ TEST_F(InternetWizard, MovedToAnotherPosition)
     ExpectCompilesClean();
 
     // A second module at position 0, from the position page; the one at 1 may not move there.
-    m_dialogs.push_back([this](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        EXPECT_EQ(ActiveTemplate(dialog), 637u);
-        Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "0");
-        Next(dialog);
-        EXPECT_EQ(ActiveTemplate(dialog), 638u);
-        Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.12");
-        Type(dialog, InternetWizModuleAddress::IDC_MASK, "255.255.255.0");
-        Next(dialog);
-        Type(dialog, InternetWizNumConnections::IDC_BYTE, "3");
-        Next(dialog);
-        Next(dialog);
-        Type(dialog, Admin::IDC_LOGIN, "second");
-        Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
-        Type(dialog, Admin::IDC_VERIFY, "Adm1n-pass");
-        for (int i = 0; i < 4; ++i)
+    m_dialogs.push_back(
+        [this](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            EXPECT_EQ(ActiveTemplate(dialog), 637u);
+            Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "0");
             Next(dialog);
-        EXPECT_EQ(ActiveTemplate(dialog), 30727u);
-        Finish(dialog);
-        return static_cast<QDialog*>(dialog)->result();
-    });
+            EXPECT_EQ(ActiveTemplate(dialog), 638u);
+            Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.12");
+            Type(dialog, InternetWizModuleAddress::IDC_MASK, "255.255.255.0");
+            Next(dialog);
+            Type(dialog, InternetWizNumConnections::IDC_BYTE, "3");
+            Next(dialog);
+            Next(dialog);
+            Type(dialog, Admin::IDC_LOGIN, "second");
+            Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
+            Type(dialog, Admin::IDC_VERIFY, "Adm1n-pass");
+            for (int i = 0; i < 4; ++i)
+                Next(dialog);
+            EXPECT_EQ(ActiveTemplate(dialog), 30727u);
+            Finish(dialog);
+            return static_cast<QDialog*>(dialog)->result();
+        });
     Frame().RunWizard(7004, -2, -1);
     ASSERT_TRUE(m_dialogs.empty());
     ASSERT_EQ(ModuleCount(), 2);
@@ -556,7 +581,8 @@ TEST_F(InternetWizard, PasswordsMasked)
 {
     Start();
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkModule(dialog);
                       Sheet& sheet = SheetOf(dialog);
                       const std::pair<CPropertyPage*, std::vector<int>> fields[] = {
@@ -566,7 +592,8 @@ TEST_F(InternetWizard, PasswordsMasked)
                       Step(dialog, Sheet::STEP_USERS);
                       Step(dialog, Sheet::STEP_FTP);
                       for (const auto& [page, ids] : fields)
-                          for (int id : ids) {
+                          for (int id : ids)
+                          {
                               QLineEdit* edit = Child<QLineEdit>(page->GetWidget(), id);
                               ASSERT_NE(edit, nullptr) << id;
                               EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << id;
@@ -582,7 +609,8 @@ TEST_F(InternetWizard, ModuleInputRefused)
 {
     Start();
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 638u);
@@ -603,28 +631,34 @@ TEST_F(InternetWizard, ModuleInputRefused)
                           {"192.168.1.10", "255.255.255.0", "192.168.1.255", 14720, A::IDC_GATEWAY},
                           {"192.168.1.10", "255.255.255.0", "10.0.0.1", 14760, A::IDC_GATEWAY},
                       };
-                      for (const Case& c : cases) {
+                      for (const Case& c : cases)
+                      {
                           SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
                           Type(dialog, A::IDC_IP, c.ip);
                           Type(dialog, A::IDC_MASK, c.mask);
                           Type(dialog, A::IDC_GATEWAY, c.gateway);
-                          ExpectRefused(dialog, [&] { Next(dialog); }, c.message, c.field);
+                          ExpectRefused(
+                              dialog, [&] { Next(dialog); }, c.message, c.field);
                       }
                       Type(dialog, A::IDC_GATEWAY, "");
                       EXPECT_TRUE(Messages([&] { Next(dialog); }, 0).empty());
                       ASSERT_EQ(ActiveTemplate(dialog), 639u);
                       using N = InternetWizNumConnections;
                       Type(dialog, N::IDC_COUNT, "9");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 14647, N::IDC_COUNT);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 14647, N::IDC_COUNT);
                       Type(dialog, N::IDC_COUNT, "0");
                       Type(dialog, N::IDC_BYTE, "0");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 14766, N::IDC_BYTE);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 14766, N::IDC_BYTE);
                       Type(dialog, N::IDC_BYTE, "1");
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 640u);
-                      for (const char* interval : {"0", "32768"}) {
+                      for (const char* interval : {"0", "32768"})
+                      {
                           Type(dialog, InternetWizGenerateCRC::IDC_INTERVAL, interval);
-                          ExpectRefused(dialog, [&] { Next(dialog); }, 14731, InternetWizGenerateCRC::IDC_INTERVAL);
+                          ExpectRefused(
+                              dialog, [&] { Next(dialog); }, 14731, InternetWizGenerateCRC::IDC_INTERVAL);
                       }
                       Type(dialog, InternetWizGenerateCRC::IDC_INTERVAL, "32767");
                       Next(dialog);
@@ -632,15 +666,19 @@ TEST_F(InternetWizard, ModuleInputRefused)
                       Type(dialog, Admin::IDC_LOGIN, "chief");
                       Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
                       Type(dialog, Admin::IDC_VERIFY, "Adm1n-pasS");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 13520, Admin::IDC_PASSWORD);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 13520, Admin::IDC_PASSWORD);
                       Type(dialog, Admin::IDC_PASSWORD, "short");
                       Type(dialog, Admin::IDC_VERIFY, "short");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15512, Admin::IDC_PASSWORD);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15512, Admin::IDC_PASSWORD);
                       // An empty login is one the empty user entries hold already.
                       Type(dialog, Admin::IDC_LOGIN, "");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15558, Admin::IDC_LOGIN);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15558, Admin::IDC_LOGIN);
                       Type(dialog, Admin::IDC_LOGIN, "a:b");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15511, Admin::IDC_LOGIN);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15511, Admin::IDC_LOGIN);
                       // Back to the address page: BOOTP.
                       for (int i = 0; i < 3; ++i)
                           Back(dialog);
@@ -666,16 +704,19 @@ TEST_F(InternetWizard, BadInputRefused)
 {
     Start();
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkModule(dialog);
                       Step(dialog, Sheet::STEP_USERS);
                       QWidget* page = ActivePage(dialog);
                       Type(dialog, Users::IDC_LOGIN, "carol");
                       Type(dialog, Users::IDC_PASSWORD, "one-pw11");
                       Type(dialog, Users::IDC_VERIFY, "other-pw");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 13520, Users::IDC_PASSWORD);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 13520, Users::IDC_PASSWORD);
                       Type(dialog, Users::IDC_LOGIN, "chief");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15558, Users::IDC_LOGIN);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15558, Users::IDC_LOGIN);
                       // Read and write clears read.
                       Click(page, Users::IDC_READ);
                       Click(page, Users::IDC_READ_WRITE);
@@ -685,10 +726,12 @@ TEST_F(InternetWizard, BadInputRefused)
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 30727u);
                       Step(dialog, Sheet::STEP_EMAIL);
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15531, Servers::IDC_FROM);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15531, Servers::IDC_FROM);
                       Type(dialog, Servers::IDC_FROM, "plc@plant.example");
                       Type(dialog, Servers::IDC_SERVER1, "192.168.1.255");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15529, Servers::IDC_SERVER1);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15529, Servers::IDC_SERVER1);
                       Type(dialog, Servers::IDC_SERVER1, "192.168.1.25");
                       Type(dialog, Servers::IDC_PORT1, "");
                       EXPECT_EQ(Text(dialog, Servers::IDC_PORT1), "25");
@@ -703,10 +746,12 @@ TEST_F(InternetWizard, BadInputRefused)
                       EXPECT_EQ(message->toPlainText().toStdString(), "Level\thigh");
                       QTest::keyClick(message, Qt::Key_Tab);
                       EXPECT_FALSE(message->hasFocus());
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15531, Mails::IDC_TO);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15531, Mails::IDC_TO);
                       Type(dialog, Mails::IDC_TO, "ops@plant.example");
                       Type(dialog, Mails::IDC_NAME, "A_name_of_23_characters");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15535, Mails::IDC_NAME);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15535, Mails::IDC_NAME);
                       Type(dialog, Mails::IDC_NAME, "TankMail");
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 30727u);
@@ -726,14 +771,16 @@ TEST_F(InternetWizard, BadInputRefused)
                       ASSERT_GT(vmem, 100);
                       Type(dialog, Ftp::IDC_START, std::to_string(vmem - 10).c_str());
                       Type(dialog, Ftp::IDC_LENGTH, "11");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15588, Ftp::IDC_START);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15588, Ftp::IDC_START);
                       Type(dialog, Ftp::IDC_LENGTH, "20000");
                       EXPECT_EQ(Text(dialog, Ftp::IDC_LENGTH), "10240");
                       // A read into the configuration's own block is refused; a write from it is not.
                       const int table = static_cast<int>(SheetOf(dialog).m_Config.GetStartingAddressOffset());
                       Type(dialog, Ftp::IDC_START, std::to_string(table + 1).c_str());
                       Type(dialog, Ftp::IDC_LENGTH, "4");
-                      ExpectRefused(dialog, [&] { Next(dialog); }, 15583, Ftp::IDC_START);
+                      ExpectRefused(
+                          dialog, [&] { Next(dialog); }, 15583, Ftp::IDC_START);
                       auto* type = Child<QComboBox>(ActivePage(dialog), Ftp::IDC_TYPE);
                       type->setFocus();
                       QTest::keyClick(type, Qt::Key_Down);
@@ -751,24 +798,34 @@ TEST_F(InternetWizard, CancelLeavesProject)
 {
     Start();
     const std::string before = CompiledProjectBytes();
-    for (int pages = 0; pages <= 10; ++pages) {
+    for (int pages = 0; pages <= 10; ++pages)
+    {
         SCOPED_TRACE(pages);
         EXPECT_EQ(Run(7004,
-                      [&](QWidget* dialog) {
-                          if (pages == 10) {
+                      [&](QWidget* dialog)
+                      {
+                          if (pages == 10)
+                          {
                               WalkModule(dialog);
                               WalkServices(dialog);
                           }
-                          for (int i = 0; i < pages && pages < 10; ++i) {
-                              switch (ActiveTemplate(dialog)) {
-                              case 638u: Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10"); break;
-                              case 639u: Type(dialog, InternetWizNumConnections::IDC_BYTE, "3"); break;
+                          for (int i = 0; i < pages && pages < 10; ++i)
+                          {
+                              switch (ActiveTemplate(dialog))
+                              {
+                              case 638u:
+                                  Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10");
+                                  break;
+                              case 639u:
+                                  Type(dialog, InternetWizNumConnections::IDC_BYTE, "3");
+                                  break;
                               case 652u:
                                   Type(dialog, Admin::IDC_LOGIN, "chief");
                                   Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
                                   Type(dialog, Admin::IDC_VERIFY, "Adm1n-pass");
                                   break;
-                              default: break;
+                              default:
+                                  break;
                               }
                               Next(dialog);
                           }
@@ -787,7 +844,8 @@ TEST_F(InternetWizard, StepsAndLeaving)
 {
     Start();
     EXPECT_EQ(Run(7004,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 637u);
                       Step(dialog, Sheet::STEP_USERS);
@@ -797,7 +855,8 @@ TEST_F(InternetWizard, StepsAndLeaving)
                       // The bar's second button, by mouse.
                       CWizardMultiButton& bar = SheetOf(dialog).GetStepBar();
                       const CRect button = bar.GetButtonRect(Sheet::STEP_USERS);
-                      QTest::mouseClick(bar.GetWidget(), Qt::LeftButton, {}, QPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+                      QTest::mouseClick(bar.GetWidget(), Qt::LeftButton, {},
+                                        QPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2));
                       QApplication::processEvents();
                       ASSERT_EQ(ActiveTemplate(dialog), 632u);
                       EXPECT_EQ(bar.GetCurrent(), Sheet::STEP_USERS);
@@ -839,15 +898,18 @@ TEST_F(InternetWizard, EveryPageAsCommitted)
     Start();
     std::vector<std::string> failures;
     EXPECT_EQ(Run(7004,
-                  [&](QWidget* dialog) {
-                      for (UINT page : {646u, 637u, 638u, 639u, 640u, 652u, 654u, 641u, 523u}) {
+                  [&](QWidget* dialog)
+                  {
+                      for (UINT page : {646u, 637u, 638u, 639u, 640u, 652u, 654u, 641u, 523u})
+                      {
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                           Shoot(dialog, "internet-page-" + std::to_string(page), failures);
                           if (page == 638u)
                               Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.10");
                           if (page == 639u)
                               Type(dialog, InternetWizNumConnections::IDC_BYTE, "2");
-                          if (page == 652u) {
+                          if (page == 652u)
+                          {
                               Type(dialog, Admin::IDC_LOGIN, "chief");
                               Type(dialog, Admin::IDC_PASSWORD, "Adm1n-pass");
                               Type(dialog, Admin::IDC_VERIFY, "Adm1n-pass");
@@ -855,10 +917,12 @@ TEST_F(InternetWizard, EveryPageAsCommitted)
                           Next(dialog);
                       }
                       Shoot(dialog, "internet-page-30727", failures);
-                      for (int step : {1, 2, 3}) {
+                      for (int step : {1, 2, 3})
+                      {
                           Step(dialog, step);
                           Shoot(dialog, "internet-page-" + std::to_string(ActiveTemplate(dialog)), failures);
-                          if (step == 2) {
+                          if (step == 2)
+                          {
                               Type(dialog, Servers::IDC_FROM, "plc@plant.example");
                               Type(dialog, Servers::IDC_SERVER1, "192.168.1.25");
                               Next(dialog);
@@ -871,14 +935,16 @@ TEST_F(InternetWizard, EveryPageAsCommitted)
               ID_WIZFINISH);
     ASSERT_EQ(ModuleCount(), 1);
     EXPECT_EQ(Run(7004,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
                       Shoot(dialog, "internet-page-558", failures);
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
-}  // namespace
+} // namespace

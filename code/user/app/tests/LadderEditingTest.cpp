@@ -38,7 +38,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -51,10 +52,12 @@ struct ShownMenu
 
     void Read(QMenu* menu, const std::string& prefix = std::string())
     {
-        for (QAction* action : menu->actions()) {
+        for (QAction* action : menu->actions())
+        {
             if (action->isSeparator())
                 continue;
-            if (QMenu* sub = action->menu()) {
+            if (QMenu* sub = action->menu())
+            {
                 popups.push_back(sub->title().toStdString());
                 Read(sub, prefix + sub->title().toStdString() + ">");
                 continue;
@@ -78,12 +81,14 @@ protected:
     void SetUp() override
     {
         ShellFrame::SetUp();
-        m_oldRunner = ZelSetPopupMenuRunner([this](QMenu* menu) {
-            m_menu = ShownMenu();
-            m_menu.Read(menu);
-            ++m_shown;
-            return m_choose;
-        });
+        m_oldRunner = ZelSetPopupMenuRunner(
+            [this](QMenu* menu)
+            {
+                m_menu = ShownMenu();
+                m_menu.Read(menu);
+                ++m_shown;
+                return m_choose;
+            });
     }
     void TearDown() override
     {
@@ -130,9 +135,12 @@ protected:
     // delivers it, so that it also asks for the context menu.
     void Click(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton)
     {
-        if (button == Qt::LeftButton) {
+        if (button == Qt::LeftButton)
+        {
             QTest::mouseClick(widget, button, Qt::NoModifier, at);
-        } else {
+        }
+        else
+        {
             QWidget* top = widget->window();
             QTest::mouseClick(top->windowHandle(), button, Qt::NoModifier, widget->mapTo(top, at));
         }
@@ -202,13 +210,15 @@ TEST_F(LadderEditing, TheContextMenuOffersInsertAndDeleteOnACellAndTheSymbolComm
     QWidget* widget = ladder->GetWidget();
     Click(widget, CellPoint(0, 1, 1), Qt::RightButton);
     ASSERT_EQ(m_shown, 1);
-    const struct {
+    const struct
+    {
         UINT id;
         const char* text;
-    } cellEntries[] = {{33196, "Insert>Row"},       {33197, "Insert>Column"},  {33207, "Insert>Vertical"},
+    } cellEntries[] = {{33196, "Insert>Row"},      {33197, "Insert>Column"},  {33207, "Insert>Vertical"},
                        {33198, "Insert>Network"},  {33201, "Delete>Row"},     {33202, "Delete>Column"},
                        {33204, "Delete>Vertical"}, {33203, "Delete>Network"}, {33269, "Delete>Selection"}};
-    for (const auto& entry : cellEntries) {
+    for (const auto& entry : cellEntries)
+    {
         ASSERT_TRUE(m_menu.Has(entry.id)) << entry.id << ": " << m_menu.All();
         std::string shown = m_menu.texts[entry.id];
         shown.erase(std::remove(shown.begin(), shown.end(), '&'), shown.end());
@@ -261,7 +271,8 @@ TEST_F(LadderEditing, AClickInTheContactListPlacesTheContact)
     std::string names;
     for (int i = 0; i < list->count(); ++i)
         names += list->item(i)->text().toStdString() + "; ";
-    for (int i = 0; i < list->count(); ++i) {
+    for (int i = 0; i < list->count(); ++i)
+    {
         const std::string name = list->item(i)->text().toStdString();
         EXPECT_EQ(name.find("-|-"), std::string::npos) << names;
         EXPECT_EQ(name.find("|-|"), std::string::npos) << names;
@@ -285,19 +296,26 @@ TEST_F(LadderEditing, AnOperandEditClickedAgainReplacesTheOperand)
     OpenMain();
     PlaceContact();
     // Once by a single click, once by a double click on the operand.
-    for (const char* typed : {"I0.1", "I0.2"}) {
+    for (const char* typed : {"I0.1", "I0.2"})
+    {
         SCOPED_TRACE(typed);
         CWnd* ladder = Ladder();
         ASSERT_NE(ladder, nullptr);
         Click(ladder->GetWidget(), CellPoint(0, 0, 0));
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(edit, nullptr) << "a click on the operand opens its edit: "
-                                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " " << ContactOperand();
+                                 << (QApplication::focusWidget()
+                                         ? QApplication::focusWidget()->metaObject()->className()
+                                         : "none")
+                                 << " " << ContactOperand();
         ASSERT_FALSE(edit->text().isEmpty());
         EXPECT_EQ(edit->selectedText(), edit->text());
-        if (std::string(typed) == "I0.1") {
+        if (std::string(typed) == "I0.1")
+        {
             QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 3, edit->height() / 2));
-        } else {
+        }
+        else
+        {
             QTest::mouseDClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, edit->height() / 2));
         }
         QApplication::processEvents();
@@ -363,7 +381,8 @@ TEST_F(LadderEditing, TheSymbolInformationTableStaysAfterUndo)
     ASSERT_EQ(GRID_SetElementInst(m_main, 0, GridOperand(0, 3, 1), 27, 0, 0, &cell, &rect), 0);
     Frame().RefreshAll(7);
     QApplication::processEvents();
-    for (const auto& [column, text] : {std::pair<int, const char*>{0, "Pump"}, std::pair<int, const char*>{3, "Lamp"}}) {
+    for (const auto& [column, text] : {std::pair<int, const char*>{0, "Pump"}, std::pair<int, const char*>{3, "Lamp"}})
+    {
         CWnd* ladder = Ladder();
         ASSERT_NE(ladder, nullptr);
         Click(ladder->GetWidget(), CellPoint(0, column, 0));
@@ -395,11 +414,13 @@ TEST_F(LadderEditing, AnInvalidOperandIsReportedWhenItIsEntered)
 {
     OpenMain();
     PlaceContact();
-    const struct {
+    const struct
+    {
         const char* typed;
         bool refused;
     } cases[] = {{"I0.8", true}, {"????50", true}, {"Pump", false}, {"I0.1", false}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         SCOPED_TRACE(c.typed);
         m_boxes.clear();
         if (c.refused)
@@ -410,16 +431,19 @@ TEST_F(LadderEditing, AnInvalidOperandIsReportedWhenItIsEntered)
         ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
         Type(c.typed);
         Key(Qt::Key_Return);
-        if (c.refused) {
+        if (c.refused)
+        {
             ASSERT_EQ(m_boxes.size(), 1u);
             EXPECT_NE(m_boxes[0].text.Find(PdStatusText(static_cast<LONG>(0xA000070C)).GetString()), -1)
                 << m_boxes[0].text.GetString();
             EXPECT_EQ(ContactOperand(), std::string(c.typed) + "|") << "the typed text is kept";
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
         }
         m_answers.clear();
     }
 }
 
-}  // namespace
+} // namespace

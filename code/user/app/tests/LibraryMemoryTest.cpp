@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -33,8 +34,7 @@ protected:
         return properties;
     }
 
-    template <class T>
-    static T* Child(QWidget* dialog, int id)
+    template <class T> static T* Child(QWidget* dialog, int id)
     {
         for (T* child : dialog->findChildren<T*>())
             if (ZelGetCtrlId(child) == id)
@@ -70,49 +70,54 @@ TEST_F(LibraryMemory, TypedAddressesAreCheckedAndANumberIsAVByte)
     ASSERT_GT(vmem, 100);
     PdLibPropsAllocateMemoryPage page(Library(10, FALSE));
     m_answers.assign(3, IDOK);
-    RunPage(page, [&](QWidget* dialog) {
-        EXPECT_FALSE(page.IsChanged()) << "a library without an address shows none";
-        EXPECT_TRUE(Child<QLineEdit>(dialog, 3516)->text().isEmpty());
-        // The plain number becomes a byte of V memory, and the range its last byte.
-        Type(dialog, "100");
-        EXPECT_EQ(Child<QLineEdit>(dialog, 3516)->text(), QStringLiteral("VB100"));
-        EXPECT_TRUE(Child<QLabel>(dialog, 3517)->text().endsWith(QStringLiteral("VB109")))
-            << Child<QLabel>(dialog, 3517)->text().toStdString();
-        EXPECT_TRUE(page.IsChanged());
-        EXPECT_TRUE(m_boxes.empty());
-        shelltest::Screenshot(dialog, "library-memory");
-        struct Case
-        {
-            CString text;
-            LONG status;
-        };
-        CString last;
-        last.Format("VB%d", vmem - 10);
-        CString over;
-        over.Format("VB%d", vmem - 9);
-        for (const Case& c : {Case{"VB0", 0}, Case{last, 0}, Case{over, static_cast<LONG>(0xA00008D5)},
-                              Case{"VW100", static_cast<LONG>(0xA000070D)}, Case{"V100.0", static_cast<LONG>(0xA000070D)},
-                              Case{"MB0", static_cast<LONG>(0xA000070D)}}) {
-            int offset = -1;
-            EXPECT_EQ(page.ParseAddress(c.text, offset), c.status) << c.text.GetString();
-        }
-        int scratch = 0;
-        EXPECT_NE(page.ParseAddress("rubbish", scratch), 0);
-        // A word address typed: refused, with the page's caption, and the range emptied.
-        Type(dialog, "VW100");
-        EXPECT_EQ(m_boxes.size(), 1u);
-        if (!m_boxes.empty()) {
-            EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(14050).GetString());
-        }
-        EXPECT_TRUE(Child<QLabel>(dialog, 3517)->text().isEmpty());
-        // OK with the refused text keeps the sheet open.
-        m_boxes.clear();
-        Child<QPushButton>(dialog, IDOK)->click();
-        EXPECT_EQ(m_boxes.size(), 1u) << "OK checked the address again";
-        Type(dialog, "200");
-        Child<QPushButton>(dialog, IDOK)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    RunPage(page,
+            [&](QWidget* dialog)
+            {
+                EXPECT_FALSE(page.IsChanged()) << "a library without an address shows none";
+                EXPECT_TRUE(Child<QLineEdit>(dialog, 3516)->text().isEmpty());
+                // The plain number becomes a byte of V memory, and the range its last byte.
+                Type(dialog, "100");
+                EXPECT_EQ(Child<QLineEdit>(dialog, 3516)->text(), QStringLiteral("VB100"));
+                EXPECT_TRUE(Child<QLabel>(dialog, 3517)->text().endsWith(QStringLiteral("VB109")))
+                    << Child<QLabel>(dialog, 3517)->text().toStdString();
+                EXPECT_TRUE(page.IsChanged());
+                EXPECT_TRUE(m_boxes.empty());
+                shelltest::Screenshot(dialog, "library-memory");
+                struct Case
+                {
+                    CString text;
+                    LONG status;
+                };
+                CString last;
+                last.Format("VB%d", vmem - 10);
+                CString over;
+                over.Format("VB%d", vmem - 9);
+                for (const Case& c :
+                     {Case{"VB0", 0}, Case{last, 0}, Case{over, static_cast<LONG>(0xA00008D5)},
+                      Case{"VW100", static_cast<LONG>(0xA000070D)}, Case{"V100.0", static_cast<LONG>(0xA000070D)},
+                      Case{"MB0", static_cast<LONG>(0xA000070D)}})
+                {
+                    int offset = -1;
+                    EXPECT_EQ(page.ParseAddress(c.text, offset), c.status) << c.text.GetString();
+                }
+                int scratch = 0;
+                EXPECT_NE(page.ParseAddress("rubbish", scratch), 0);
+                // A word address typed: refused, with the page's caption, and the range emptied.
+                Type(dialog, "VW100");
+                EXPECT_EQ(m_boxes.size(), 1u);
+                if (!m_boxes.empty())
+                {
+                    EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(14050).GetString());
+                }
+                EXPECT_TRUE(Child<QLabel>(dialog, 3517)->text().isEmpty());
+                // OK with the refused text keeps the sheet open.
+                m_boxes.clear();
+                Child<QPushButton>(dialog, IDOK)->click();
+                EXPECT_EQ(m_boxes.size(), 1u) << "OK checked the address again";
+                Type(dialog, "200");
+                Child<QPushButton>(dialog, IDOK)->click();
+                return qobject_cast<QDialog*>(dialog)->result();
+            });
     EXPECT_EQ(page.GetProperties().m_addrData.m_ulOffset, 200u);
     EXPECT_EQ(page.GetProperties().m_addrData.m_eArea, AREA_V);
 }
@@ -121,20 +126,22 @@ TEST_F(LibraryMemory, SuggestFindsTheNextFreeBlockEachTime)
 {
     Start();
     PdLibPropsAllocateMemoryPage page(Library(16, FALSE));
-    RunPage(page, [&](QWidget* dialog) {
-        auto* suggest = Child<QPushButton>(dialog, 3515);
-        EXPECT_TRUE(suggest->isEnabled());
-        suggest->click();
-        const QString first = Child<QLineEdit>(dialog, 3516)->text();
-        EXPECT_TRUE(first.startsWith(QStringLiteral("VB"))) << first.toStdString();
-        const DWORD firstOffset = page.GetProperties().m_addrData.m_ulOffset;
-        // The next press searches from the end of the block just suggested.
-        suggest->click();
-        EXPECT_GE(page.GetProperties().m_addrData.m_ulOffset, firstOffset + 16);
-        EXPECT_TRUE(page.IsChanged());
-        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
-        return IDCANCEL;
-    });
+    RunPage(page,
+            [&](QWidget* dialog)
+            {
+                auto* suggest = Child<QPushButton>(dialog, 3515);
+                EXPECT_TRUE(suggest->isEnabled());
+                suggest->click();
+                const QString first = Child<QLineEdit>(dialog, 3516)->text();
+                EXPECT_TRUE(first.startsWith(QStringLiteral("VB"))) << first.toStdString();
+                const DWORD firstOffset = page.GetProperties().m_addrData.m_ulOffset;
+                // The next press searches from the end of the block just suggested.
+                suggest->click();
+                EXPECT_GE(page.GetProperties().m_addrData.m_ulOffset, firstOffset + 16);
+                EXPECT_TRUE(page.IsChanged());
+                EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+                return IDCANCEL;
+            });
 }
 
 TEST_F(LibraryMemory, ALibraryWithoutVMemoryOffersNothingToPlace)
@@ -143,16 +150,18 @@ TEST_F(LibraryMemory, ALibraryWithoutVMemoryOffersNothingToPlace)
     EXInstuctionLibProperties none = Library(0, FALSE);
     none.m_bFound = 0;
     PdLibPropsAllocateMemoryPage page(none);
-    RunPage(page, [&](QWidget* dialog) {
-        EXPECT_FALSE(Child<QPushButton>(dialog, 3515)->isEnabled());
-        EXPECT_FALSE(Child<QLineEdit>(dialog, 3516)->isEnabled());
-        EXPECT_TRUE(Child<QLabel>(dialog, 3042)->text().contains(QStringLiteral("Pumps")));
-        // Untouched, the page is accepted without checks.
-        Child<QPushButton>(dialog, IDOK)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    RunPage(page,
+            [&](QWidget* dialog)
+            {
+                EXPECT_FALSE(Child<QPushButton>(dialog, 3515)->isEnabled());
+                EXPECT_FALSE(Child<QLineEdit>(dialog, 3516)->isEnabled());
+                EXPECT_TRUE(Child<QLabel>(dialog, 3042)->text().contains(QStringLiteral("Pumps")));
+                // Untouched, the page is accepted without checks.
+                Child<QPushButton>(dialog, IDOK)->click();
+                return qobject_cast<QDialog*>(dialog)->result();
+            });
     EXPECT_FALSE(page.IsChanged());
     EXPECT_TRUE(m_boxes.empty());
 }
 
-}  // namespace
+} // namespace

@@ -27,7 +27,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -46,13 +47,10 @@ TEST(LibraryReport, PiecesAtEachBar)
         const char* report;
         std::vector<const char*> pieces;
     } cases[] = {
-        {"", {}},
-        {"one line", {"one line"}},
-        {"a|b", {"a", "b"}},
-        {"a|b|", {"a", "b"}},
-        {"a||b", {"a", "", "b"}},
+        {"", {}}, {"one line", {"one line"}}, {"a|b", {"a", "b"}}, {"a|b|", {"a", "b"}}, {"a||b", {"a", "", "b"}},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         const std::vector<CString> pieces = PdSplitLibraryReport(c.report);
         ASSERT_EQ(pieces.size(), c.pieces.size()) << c.report;
         for (size_t i = 0; i < pieces.size(); ++i)
@@ -67,7 +65,7 @@ TEST(LibraryPath, ExtensionFolderAndRefusals)
     const struct
     {
         const char* typed;
-        const char* stored;  // empty: refused
+        const char* stored; // empty: refused
     } cases[] = {
         {"Pumps", "/opt/lib/Pumps.pdl"},
         {"/home/u/Mixed/Pumps", "/home/u/Mixed/Pumps.pdl"},
@@ -84,8 +82,7 @@ TEST(LibraryPath, ExtensionFolderAndRefusals)
 class Library : public ShellFrame
 {
 protected:
-    template <typename T>
-    static T* Child(QWidget* dialog, int id)
+    template <typename T> static T* Child(QWidget* dialog, int id)
     {
         for (auto* w : dialog->findChildren<T*>())
             if (ZelGetCtrlId(w) == id)
@@ -106,23 +103,26 @@ protected:
     void CreateThroughTheSheet(const CString& path, int minor = 0)
     {
         const QString file = ZelQString(path);
-        m_dialogs.push_back([file, minor](QWidget* sheet) {
-            auto* project = Child<QTreeWidget>(sheet, 3471);
-            EXPECT_NE(project, nullptr);
-            // A library made before from this project holds its subroutine already.
-            if (Child<QTreeWidget>(sheet, 3472)->topLevelItem(0)->childCount() == 0) {
-                QTreeWidgetItem* sbr = project->topLevelItem(0)->child(0);
-                project->setCurrentItem(sbr);
-                Child<QPushButton>(sheet, 3492)->click();
-            }
-            EXPECT_EQ(Child<QTreeWidget>(sheet, 3472)->topLevelItem(0)->childCount(), 1);
-            sheet->findChild<QTabBar*>()->setCurrentIndex(1);
-            Child<QLineEdit>(sheet, 3476)->setText(QStringLiteral("Pumps"));
-            Child<QLineEdit>(sheet, 3463)->setText(file);
-            Child<QSpinBox>(sheet, 3466)->setValue(minor);
-            ButtonNamed(sheet, "OK")->click();
-            return qobject_cast<QDialog*>(sheet)->result();
-        });
+        m_dialogs.push_back(
+            [file, minor](QWidget* sheet)
+            {
+                auto* project = Child<QTreeWidget>(sheet, 3471);
+                EXPECT_NE(project, nullptr);
+                // A library made before from this project holds its subroutine already.
+                if (Child<QTreeWidget>(sheet, 3472)->topLevelItem(0)->childCount() == 0)
+                {
+                    QTreeWidgetItem* sbr = project->topLevelItem(0)->child(0);
+                    project->setCurrentItem(sbr);
+                    Child<QPushButton>(sheet, 3492)->click();
+                }
+                EXPECT_EQ(Child<QTreeWidget>(sheet, 3472)->topLevelItem(0)->childCount(), 1);
+                sheet->findChild<QTabBar*>()->setCurrentIndex(1);
+                Child<QLineEdit>(sheet, 3476)->setText(QStringLiteral("Pumps"));
+                Child<QLineEdit>(sheet, 3463)->setText(file);
+                Child<QSpinBox>(sheet, 3466)->setValue(minor);
+                ButtonNamed(sheet, "OK")->click();
+                return qobject_cast<QDialog*>(sheet)->result();
+            });
         ChooseMenu(ID_PD_CREATE_LIBRARY);
         EXPECT_TRUE(m_dialogs.empty());
     }
@@ -143,7 +143,8 @@ protected:
         library->setExpanded(true);
         PdTreeCtrl& ctrl = Frame().GetTreeBar()->GetTreeCtrl();
         QTreeWidgetItem* call = nullptr;
-        for (QTreeWidgetItemIterator it(library); *it && !call; ++it) {
+        for (QTreeWidgetItemIterator it(library); *it && !call; ++it)
+        {
             Pd_ID id = ctrl.GetNodeId(ctrl.GetItemNode(*it));
             if (id.type >= 2000 && id.type <= 2999)
                 call = *it;
@@ -167,10 +168,12 @@ protected:
             return {};
         Frame().GetTreeBar()->GetTreeCtrl().GetTreeWidget()->setCurrentItem(item);
         QApplication::processEvents();
-        m_dialogs.push_back([button](QWidget* dialog) {
-            DialogButton(dialog, button)->click();
-            return qobject_cast<QDialog*>(dialog)->result();
-        });
+        m_dialogs.push_back(
+            [button](QWidget* dialog)
+            {
+                DialogButton(dialog, button)->click();
+                return qobject_cast<QDialog*>(dialog)->result();
+            });
         ChooseMenu(ID_PD_CHECK_VERSION);
         EXPECT_TRUE(m_dialogs.empty());
         QApplication::processEvents();
@@ -184,7 +187,8 @@ protected:
     QTreeWidgetItem* LibraryItem()
     {
         PdTreeCtrl& ctrl = Frame().GetTreeBar()->GetTreeCtrl();
-        for (QTreeWidgetItemIterator it(ctrl.GetTreeWidget()); *it; ++it) {
+        for (QTreeWidgetItemIterator it(ctrl.GetTreeWidget()); *it; ++it)
+        {
             const int type = ctrl.GetNodeType(ctrl.GetItemNode(*it));
             if (type == 112 || type == 113)
                 return *it;
@@ -212,10 +216,12 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
 
     // Add the library through the dialog; Cancel first leaves the settings alone.
     m_files.push_back(path);
-    m_dialogs.push_back([](QWidget* dialog) {
-        DialogButton(dialog, 3514)->click();
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            DialogButton(dialog, 3514)->click();
+            return IDCANCEL;
+        });
     ChooseMenu(ID_PD_ADD_REMOVE_LIBRARY);
     UserLibRegArray list;
     PdReadUserLibraries(list);
@@ -224,14 +230,16 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
         << "the folder of the chosen file stays";
 
     m_files.push_back(path);
-    m_dialogs.push_back([](QWidget* dialog) {
-        DialogButton(dialog, 3514)->click();
-        auto* listBox = dialog->findChild<QListWidget*>();
-        EXPECT_EQ(listBox->count(), 1);
-        EXPECT_FALSE(DialogButton(dialog, 3513)->isEnabled()) << "nothing selected";
-        DialogButton(dialog, IDOK)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            DialogButton(dialog, 3514)->click();
+            auto* listBox = dialog->findChild<QListWidget*>();
+            EXPECT_EQ(listBox->count(), 1);
+            EXPECT_FALSE(DialogButton(dialog, 3513)->isEnabled()) << "nothing selected";
+            DialogButton(dialog, IDOK)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(ID_PD_ADD_REMOVE_LIBRARY);
     PdReadUserLibraries(list);
     ASSERT_EQ(list.size(), 1u);
@@ -251,10 +259,12 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
     Frame().GetTreeBar()->GetTreeCtrl().GetTreeWidget()->setCurrentItem(item);
     QApplication::processEvents();
     Frame().UpdateCommandUI();
-    m_dialogs.push_back([](QWidget* dialog) {
-        DialogButton(dialog, 3518)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            DialogButton(dialog, 3518)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(ID_PD_CHECK_VERSION);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
@@ -269,24 +279,27 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
 
     // Removing the last entry and OK leave no subkey.
     m_answers.push_back(IDYES);
-    m_dialogs.push_back([](QWidget* dialog) {
-        auto* listBox = dialog->findChild<QListWidget*>();
-        listBox->setCurrentRow(0);
-        EXPECT_TRUE(DialogButton(dialog, 3513)->isEnabled());
-        DialogButton(dialog, 3513)->click();
-        EXPECT_EQ(listBox->count(), 0);
-        DialogButton(dialog, IDOK)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            auto* listBox = dialog->findChild<QListWidget*>();
+            listBox->setCurrentRow(0);
+            EXPECT_TRUE(DialogButton(dialog, 3513)->isEnabled());
+            DialogButton(dialog, 3513)->click();
+            EXPECT_EQ(listBox->count(), 0);
+            DialogButton(dialog, IDOK)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(ID_PD_ADD_REMOVE_LIBRARY);
     PdReadUserLibraries(list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(LibraryItem(), nullptr);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(Library, ALibraryInUseGetsItsMemoryPage)
 {
@@ -310,7 +323,8 @@ TEST_F(Library, ALibraryInUseGetsItsMemoryPage)
     library->setExpanded(true);
     PdTreeCtrl& ctrl = Frame().GetTreeBar()->GetTreeCtrl();
     QTreeWidgetItem* call = nullptr;
-    for (QTreeWidgetItemIterator it(library); *it && !call; ++it) {
+    for (QTreeWidgetItemIterator it(library); *it && !call; ++it)
+    {
         Pd_ID id = ctrl.GetNodeId(ctrl.GetItemNode(*it));
         if (id.type >= 2000 && id.type <= 2999)
             call = *it;
@@ -327,17 +341,19 @@ TEST_F(Library, ALibraryInUseGetsItsMemoryPage)
     int pages = 0;
     QString title;
     QString explanation;
-    m_dialogs.push_back([&](QWidget* sheet) {
-        auto* tabs = sheet->findChild<QTabBar*>();
-        pages = tabs ? tabs->count() : 0;
-        title = tabs && tabs->count() ? tabs->tabText(0) : QString();
-        for (auto* label : sheet->findChildren<QLabel*>())
-            if (ZelGetCtrlId(label) == 3042)
-                explanation = label->text();
-        EXPECT_EQ(ButtonNamed(sheet, "Apply"), nullptr);
-        ButtonNamed(sheet, "OK")->click();
-        return qobject_cast<QDialog*>(sheet)->result();
-    });
+    m_dialogs.push_back(
+        [&](QWidget* sheet)
+        {
+            auto* tabs = sheet->findChild<QTabBar*>();
+            pages = tabs ? tabs->count() : 0;
+            title = tabs && tabs->count() ? tabs->tabText(0) : QString();
+            for (auto* label : sheet->findChildren<QLabel*>())
+                if (ZelGetCtrlId(label) == 3042)
+                    explanation = label->text();
+            EXPECT_EQ(ButtonNamed(sheet, "Apply"), nullptr);
+            ButtonNamed(sheet, "OK")->click();
+            return qobject_cast<QDialog*>(sheet)->result();
+        });
     ChooseMenu(ID_PD_LIBRARY_MEMORY);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_EQ(pages, 1);
@@ -346,13 +362,15 @@ TEST_F(Library, ALibraryInUseGetsItsMemoryPage)
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 bool AnyLineHas(const std::vector<std::string>& lines, std::initializer_list<const char*> words)
 {
-    for (const std::string& line : lines) {
+    for (const std::string& line : lines)
+    {
         bool all = true;
         for (const char* word : words)
             all = all && line.find(word) != std::string::npos;
@@ -409,7 +427,8 @@ TEST_F(Library, CheckVersionReportsTheFindingsAndUpdatesTheProject)
     EXPECT_EQ(CheckVersion(3518), lines) << "Report Only changes nothing";
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 
-    if (status == kUsageChanged) {
+    if (status == kUsageChanged)
+    {
         // Report and Update, confirmed: the findings once more, then nothing left to change.
         m_answers.push_back(IDYES);
         EXPECT_EQ(CheckVersion(3519).size(), lines.size() + 1) << "the findings and what was done";
@@ -419,9 +438,10 @@ TEST_F(Library, CheckVersionReportsTheFindingsAndUpdatesTheProject)
     EXPECT_TRUE(AnyLineHas(lines, {"up to date"})) << Joined(lines);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // The user builds a library, uses it in another project, changes the library's subroutine and
 // builds the library again in a higher version: the build replaces the library, and Check
@@ -482,4 +502,4 @@ TEST_F(Library, BuiltAgainInANewVersionTheUsingProjectFollows)
     EXPECT_EQ(m_app->GetReportedExceptionCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -41,7 +41,8 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -67,9 +68,11 @@ protected:
         setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
         m_old = ZelSetModalRunner({[](QWidget*) { return IDCANCEL; },
-                                   [this](const CString& text, const CString& caption, UINT type) {
+                                   [this](const CString& text, const CString& caption, UINT type)
+                                   {
                                        m_boxes.push_back({text, caption, type});
-                                       if (m_answers.empty()) {
+                                       if (m_answers.empty())
+                                       {
                                            ADD_FAILURE() << "unexpected message box: " << text.GetString();
                                            return IDCANCEL;
                                        }
@@ -77,13 +80,15 @@ protected:
                                        m_answers.pop_front();
                                        return answer;
                                    }});
-        m_oldFiles = ZelSetFileDialogRunner([this](ZelFileRequest& request) {
-            if (m_files.empty())
-                return IDCANCEL;
-            request.path = m_files.front();
-            m_files.pop_front();
-            return IDOK;
-        });
+        m_oldFiles = ZelSetFileDialogRunner(
+            [this](ZelFileRequest& request)
+            {
+                if (m_files.empty())
+                    return IDCANCEL;
+                request.path = m_files.front();
+                m_files.pop_front();
+                return IDOK;
+            });
     }
 
     void TearDown() override
@@ -97,13 +102,13 @@ protected:
         unsetenv("XDG_DATA_HOME");
     }
 
-
     // Clicks the toolbar button of a command, as the user does.
     void ClickToolBar(UINT nID)
     {
         QToolBar* bar = Frame().GetStandardToolBar();
         for (QAction* action : bar->actions())
-            if (action->property("zelCmd").isValid() && action->property("zelCmd").toUInt() == nID) {
+            if (action->property("zelCmd").isValid() && action->property("zelCmd").toUInt() == nID)
+            {
                 QWidget* button = bar->widgetForAction(action);
                 ASSERT_NE(button, nullptr);
                 ASSERT_TRUE(button->isEnabled());
@@ -118,7 +123,8 @@ protected:
     {
         Frame().UpdateCommandUI();
         for (QAction* action : Frame().FindActions(nID))
-            if (!action->parent() || !qobject_cast<QToolBar*>(action->parent())) {
+            if (!action->parent() || !qobject_cast<QToolBar*>(action->parent()))
+            {
                 ASSERT_TRUE(action->isEnabled()) << nID;
                 action->trigger();
                 return;
@@ -208,10 +214,12 @@ TEST_F(MainFrame, CompileAllOfADataBlockWithValuesReportsItsSizeAndNoErrors)
     ClickToolBar(ID_PD_PLC_COMPILE_ALL);
     const std::vector<CString> lines = OutputLines();
     bool sizeLine = false;
-    for (const CString& line : lines) {
+    for (const CString& line : lines)
+    {
         unsigned size = 0;
         unsigned errors = 0;
-        if (std::sscanf(line.GetString(), "Block size = %u (words), %u errors", &size, &errors) == 2) {
+        if (std::sscanf(line.GetString(), "Block size = %u (words), %u errors", &size, &errors) == 2)
+        {
             sizeLine = true;
             EXPECT_EQ(errors, 0u) << line.GetString();
         }
@@ -253,7 +261,8 @@ TEST_F(MainFrame, AFailedSaveStopsTheCloseAndKeepsTheProject)
 TEST_F(MainFrame, AForcedExitAsksToSaveWithoutCancel)
 {
     Start();
-    for (const BOOL forced : {FALSE, TRUE}) {
+    for (const BOOL forced : {FALSE, TRUE})
+    {
         SCOPED_TRACE(forced);
         m_app->SetForcedExit(forced);
         ASSERT_EQ(PRJ_SetDirty(1), 0);
@@ -312,7 +321,7 @@ TEST_F(MainFrame, TheOutputWindowsLinesGoToTheClipboard)
     Start();
     ClickToolBar(ID_PD_PLC_COMPILE_ALL);
     ASSERT_GT(Frame().GetOutputWindow().GetLineCount(), 3);
-    EXPECT_TRUE(Frame().RouteCommand(ID_PD_OUTPUT_COPY_ALL));  // the context menu's entry
+    EXPECT_TRUE(Frame().RouteCommand(ID_PD_OUTPUT_COPY_ALL)); // the context menu's entry
     const QString copied = QApplication::clipboard()->text();
     EXPECT_TRUE(copied.endsWith(QStringLiteral("\r\n")));
     EXPECT_EQ(copied.count(QStringLiteral("\r\n")), Frame().GetOutputWindow().GetLineCount());
@@ -328,10 +337,12 @@ void RunFaultingProgram(const std::string& dir)
 {
     setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     ZelSetModalRunner({[](QWidget*) { return IDCANCEL; }, [](const CString&, const CString&, UINT) { return IDOK; }});
-    ZelSetFileDialogRunner([dir](ZelFileRequest& request) {
-        request.path = CString((dir + "/Line.pdp").c_str());
-        return IDOK;
-    });
+    ZelSetFileDialogRunner(
+        [dir](ZelFileRequest& request)
+        {
+            request.path = CString((dir + "/Line.pdp").c_str());
+            return IDOK;
+        });
     static int argc = 1;
     static char name[] = "Plindora";
     static char* argv[] = {name, nullptr};
@@ -356,7 +367,8 @@ TEST_F(MainFrame, AFaultWritesTheBackupAndEndsNonZero)
     const fs::path dir = ::testing::internal::InDeathTestChild() && given
                              ? fs::path(given)
                              : fs::temp_directory_path() / ("zel-frame-fault-" + std::to_string(getpid()));
-    if (!::testing::internal::InDeathTestChild()) {
+    if (!::testing::internal::InDeathTestChild())
+    {
         setenv("ZEL_FAULT_TEST_DIR", dir.c_str(), 1);
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -381,9 +393,10 @@ TEST_F(MainFrame, TheBackupGoesToTheUsersDataFolderWhenTheProjectFolderTakesNoFi
     EXPECT_STREQ(m_app->GetBackupPath("Line").GetString(), Path("Line_back.pdp").GetString());
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(MainFrame, MenusTakeTheirTextsByCommandId)
 {
@@ -404,7 +417,8 @@ TEST_F(MainFrame, MenusTakeTheirTextsByCommandId)
     EXPECT_EQ(Frame().GetCommandText(0x7F10, 0, text), 0);
     EXPECT_STREQ(text.GetString(), "*********");
     // The menu bar the user sees holds no placeholder.
-    for (QAction* top : Window()->menuBar()->actions()) {
+    for (QAction* top : Window()->menuBar()->actions())
+    {
         EXPECT_FALSE(top->text().startsWith(QStringLiteral("***"))) << top->text().toStdString();
         for (QAction* entry : top->menu()->actions())
             EXPECT_FALSE(entry->text().startsWith(QStringLiteral("***"))) << entry->text().toStdString();
@@ -452,9 +466,10 @@ TEST_F(MainFrame, TheSplashGoesAtTheFirstClickAndEatsIt)
     EXPECT_EQ(clicks, 1);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(MainFrame, PromptsAndToolTipsByCommand)
 {
@@ -466,7 +481,8 @@ TEST_F(MainFrame, PromptsAndToolTipsByCommand)
     EXPECT_EQ(Frame().OnSetMessageString(12220), ID_PD_FILE_OPEN);
     EXPECT_STREQ(Frame().GetMessageText().GetString(), PdLoadText(12220).GetString());
     // The toolbar shows pictures and tips, never a command's number.
-    for (QAction* action : Frame().GetStandardToolBar()->actions()) {
+    for (QAction* action : Frame().GetStandardToolBar()->actions())
+    {
         if (action->isSeparator())
             continue;
         EXPECT_FALSE(action->icon().isNull());
@@ -477,9 +493,10 @@ TEST_F(MainFrame, PromptsAndToolTipsByCommand)
     }
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(MainFrame, AFailedSaveStopsTheExitAndTheOpenToo)
 {
@@ -497,7 +514,8 @@ TEST_F(MainFrame, AFailedSaveStopsTheExitAndTheOpenToo)
         {"exit", [this] { ChooseMenu(ID_PD_APP_EXIT); }},
         {"open", [this] { m_app->OpenProject(Path("Other.pdp")); }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(PRJ_SetDirty(1), 0);
         m_boxes.clear();
@@ -517,9 +535,10 @@ TEST_F(MainFrame, AFailedSaveStopsTheExitAndTheOpenToo)
     }
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // Without recent files the File menu shows no empty entry between its separators; with one,
 // the entry is there with its number.
@@ -533,7 +552,8 @@ TEST_F(MainFrame, TheFileMenuShowsNoEmptyRecentEntry)
         if (top->menu() && top->text() == ZelQString(PdLoadText(4145)))
             file = top->menu();
     ASSERT_NE(file, nullptr);
-    auto shown = [&] {
+    auto shown = [&]
+    {
         emit file->aboutToShow();
         std::vector<QAction*> visible;
         for (QAction* action : file->actions())
@@ -569,4 +589,4 @@ TEST_F(MainFrame, SymbolicAddressingTogglesTheAddressMode)
     EXPECT_TRUE(m_boxes.empty());
 }
 
-}  // namespace
+} // namespace

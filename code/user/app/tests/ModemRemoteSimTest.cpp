@@ -20,7 +20,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 class ModemRemoteSim : public wizardwalk::WizardWalk
 {
@@ -28,7 +29,8 @@ protected:
     // The program's access point: a modem on the first port, at the given "Baudrate" text.
     static void InstallModem(const char* baud)
     {
-        const auto write = [](const std::string& key, const char* name, const std::string& value) {
+        const auto write = [](const std::string& key, const char* name, const std::string& value)
+        {
             HKEY hKey = nullptr;
             ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
                                       nullptr),
@@ -72,7 +74,8 @@ protected:
     {
         std::string shown;
         EXPECT_EQ(Run(7008,
-                      [&](QWidget* dialog) {
+                      [&](QWidget* dialog)
+                      {
                           auto* combo = Child<QComboBox>(ActivePage(dialog), CModemCellularType::IDC_CONFIGS);
                           ASSERT_NE(combo, nullptr);
                           const int index = combo->findText(ZelQString(configuration), Qt::MatchStartsWith);
@@ -119,7 +122,8 @@ void ModemRemoteSim::ModemAt(const char* baud, DWORD rate, UINT rateText)
     CBrightProgramPeer peer;
     StartOn(peer, baud);
     CString expected;
-    expected.Format(PdSheetText(13707).GetString(), PdSheetText(rateText).GetString(), PdSheetText(13712).GetString(), 1);
+    expected.Format(PdSheetText(13707).GetString(), PdSheetText(rateText).GetString(), PdSheetText(13712).GetString(),
+                    1);
     EXPECT_EQ(ProgramTest("Basic modem"), expected.GetString());
     const auto seen = peer.Messages();
     ASSERT_EQ(seen.size(), 3u);
@@ -162,4 +166,4 @@ TEST_F(ModemRemoteSim, CableSilent)
     CableFails(CBrightProgramPeer::Answer::Silent, "The controller did not answer in time.");
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 class ModemWizardSim : public wizardwalk::WizardSim
 {
@@ -71,48 +72,54 @@ TEST_F(ModemWizardSim, LoadedAndUploaded)
     MdmSimPhoneBook(4, "5550300");
     const unsigned short subroutines = Count(kSubroutines);
 
-    m_dialogs.push_back([this](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        auto next = [dialog] { Click(dialog, ID_WIZNEXT); };
-        next();  // position
-        next();  // password
-        next();  // protocol
-        Click(ActivePage(dialog), CModemModulePaging::IDC_MESSAGING);
-        m_dialogs.push_back([](QWidget* d) {
-            ShowAndActivate(d);
-            QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
-            Click(page, CPagingAlphaMessages::IDC_NEW);
-            MdmSimType(page, CPagingAlphaMessages::IDC_TEXT, "Level %VW100:3.1i% ");
-            Click(page, CPagingAlphaMessages::IDC_SAVE);
-            MdmSimAddFirstNumber(d);
-            Click(d, IDOK);
-            return Result(d);
-        });
-        Click(ActivePage(dialog), CModemModulePaging::IDC_MESSAGING_SETUP);
-        Click(ActivePage(dialog), CModemModulePaging::IDC_PEER);
-        m_dialogs.push_back([this](QWidget* d) {
-            ShowAndActivate(d);
-            QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+    m_dialogs.push_back(
+        [this](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            auto next = [dialog] { Click(dialog, ID_WIZNEXT); };
+            next(); // position
+            next(); // password
+            next(); // protocol
+            Click(ActivePage(dialog), CModemModulePaging::IDC_MESSAGING);
+            m_dialogs.push_back(
+                [](QWidget* d)
+                {
+                    ShowAndActivate(d);
+                    QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+                    Click(page, CPagingAlphaMessages::IDC_NEW);
+                    MdmSimType(page, CPagingAlphaMessages::IDC_TEXT, "Level %VW100:3.1i% ");
+                    Click(page, CPagingAlphaMessages::IDC_SAVE);
+                    MdmSimAddFirstNumber(d);
+                    Click(d, IDOK);
+                    return Result(d);
+                });
+            Click(ActivePage(dialog), CModemModulePaging::IDC_MESSAGING_SETUP);
+            Click(ActivePage(dialog), CModemModulePaging::IDC_PEER);
+            m_dialogs.push_back(
+                [this](QWidget* d)
+                {
+                    ShowAndActivate(d);
+                    QWidget* page = SheetOf(d).GetActivePage()->GetWidget();
+                    m_answers.push_back(IDYES);
+                    Click(page, CPagingPeerMessages::IDC_NEW);
+                    MdmSimType(page, CPagingPeerMessages::IDC_COUNT, "2");
+                    MdmSimType(page, CPagingPeerMessages::IDC_LOCAL, "VW300");
+                    MdmSimType(page, CPagingPeerMessages::IDC_REMOTE, "VW400");
+                    MdmSimAddFirstNumber(d);
+                    Click(d, IDOK);
+                    return Result(d);
+                });
+            Click(ActivePage(dialog), CModemModulePaging::IDC_PEER_SETUP);
+            next(); // callback
+            next(); // dialing
+            next(); // version 1.1
+            next(); // V memory
+            next(); // command byte
+            next(); // completion
             m_answers.push_back(IDYES);
-            Click(page, CPagingPeerMessages::IDC_NEW);
-            MdmSimType(page, CPagingPeerMessages::IDC_COUNT, "2");
-            MdmSimType(page, CPagingPeerMessages::IDC_LOCAL, "VW300");
-            MdmSimType(page, CPagingPeerMessages::IDC_REMOTE, "VW400");
-            MdmSimAddFirstNumber(d);
-            Click(d, IDOK);
-            return Result(d);
+            Click(dialog, ID_WIZFINISH);
+            return static_cast<QDialog*>(dialog)->result();
         });
-        Click(ActivePage(dialog), CModemModulePaging::IDC_PEER_SETUP);
-        next();  // callback
-        next();  // dialing
-        next();  // version 1.1
-        next();  // V memory
-        next();  // command byte
-        next();  // completion
-        m_answers.push_back(IDYES);
-        Click(dialog, ID_WIZFINISH);
-        return static_cast<QDialog*>(dialog)->result();
-    });
     Frame().RunWizard(7002, -1, -1);
     ASSERT_TRUE(m_dialogs.empty());
     int modules = 0;
@@ -156,4 +163,4 @@ TEST_F(ModemWizardSim, LoadedAndUploaded)
     EXPECT_EQ(Block('A', 1), data);
 }
 
-}  // namespace
+} // namespace

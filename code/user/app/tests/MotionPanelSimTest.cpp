@@ -36,12 +36,13 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 using shelltest::SimStationFrame;
 
-constexpr DWORD kConfig = 600;  // the module's configuration block in V memory
-constexpr int kOutputByte = 2;  // the module's command byte: QB2
+constexpr DWORD kConfig = 600; // the module's configuration block in V memory
+constexpr int kOutputByte = 2; // the module's command byte: QB2
 
 class MotionPanelSim : public SimStationFrame
 {
@@ -69,7 +70,8 @@ protected:
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
         EX_EMQ6WizardConfiguration config;
         ASSERT_EQ(WIZ_GetMotionModuleConfigAt(&config, 0), 0);
-        if (bUnits) {
+        if (bUnits)
+        {
             // 10000 pulses to the unit.
             config.SetUseEngineeringUnits(1);
             config.ValidateAndSetPulsesPerRevolution(10000);
@@ -80,7 +82,9 @@ protected:
             config.m_fRpFastSpeedEngr = 4.0f;
             config.m_fRpSlowSpeedEngr = 0.5f;
             config.m_fRpOffsetEngr = 0.0f;
-        } else {
+        }
+        else
+        {
             config.SetUseEngineeringUnits(0);
             config.ValidateAndSetMaxSpeedPulses(200000);
             config.ValidateAndSetStartSpeedPulses(1000);
@@ -93,21 +97,26 @@ protected:
         for (int n = 0; n < nProfiles; ++n)
             config.AddProfile(MotionProfile(MOTION_PROFILE_ABSOLUTE));
         ASSERT_EQ(WIZ_StoreMotionWizardConfig(config), 0);
-        m_station.Configure([&](CSimController& plc) {
-            if (positions == std::vector<int>{0}) {
-                CSimRack::Options options;
-                options.positionConfig = kConfig;
-                options.pidTables.clear();
-                m_rack = std::make_unique<CSimRack>(plc, options);
-                m_modules.push_back(m_rack->PositionModule());
-                return;
-            }
-            for (int p : positions) {
-                m_owned.push_back(std::make_unique<CSimPositionModule>(plc, p, kOutputByte + p, kConfig + 400 * p));
-                m_modules.push_back(m_owned.back().get());
-            }
-        });
-        if (bDownload) {
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                if (positions == std::vector<int>{0})
+                {
+                    CSimRack::Options options;
+                    options.positionConfig = kConfig;
+                    options.pidTables.clear();
+                    m_rack = std::make_unique<CSimRack>(plc, options);
+                    m_modules.push_back(m_rack->PositionModule());
+                    return;
+                }
+                for (int p : positions)
+                {
+                    m_owned.push_back(std::make_unique<CSimPositionModule>(plc, p, kOutputByte + p, kConfig + 400 * p));
+                    m_modules.push_back(m_owned.back().get());
+                }
+            });
+        if (bDownload)
+        {
             ChooseMenu(ID_PD_PLC_COMPILE_ALL);
             ASSERT_EQ(roadtest::Transfer(false), 0) << Texts();
             m_boxes.clear();
@@ -115,7 +124,8 @@ protected:
         // The module's configuration block as the program's data block would hold it.
         PdNetworkInfo target;
         ASSERT_EQ(COM_GetRemoteAddress(target), 0);
-        for (int p : positions) {
+        for (int p : positions)
+        {
             ADDRESS_STRUCT start = config.GetStartingAddress();
             start.m_ulOffset = kConfig + 400 * static_cast<DWORD>(p);
             config.SetStartingAddress(start);
@@ -136,26 +146,32 @@ protected:
     // target position and speed (DINT, high byte first).
     void PutProfile(int n, const std::vector<std::pair<LONG, LONG>>& steps, BYTE mode = 0)
     {
-        m_station.Configure([&](CSimController& plc) {
-            BYTE* p = plc.Area(CSimPositionModule::kAreaV).data() + kConfig + 92 + 34 * n;
-            p[0] = static_cast<BYTE>(steps.size());
-            p[1] = mode;
-            for (size_t i = 0; i < steps.size(); ++i)
-                for (int v = 0; v < 2; ++v) {
-                    const auto value = static_cast<DWORD>(v == 0 ? steps[i].first : steps[i].second);
-                    for (int b = 0; b < 4; ++b)
-                        p[2 + 8 * i + 4 * v + b] = static_cast<BYTE>(value >> (24 - 8 * b));
-                }
-        });
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                BYTE* p = plc.Area(CSimPositionModule::kAreaV).data() + kConfig + 92 + 34 * n;
+                p[0] = static_cast<BYTE>(steps.size());
+                p[1] = mode;
+                for (size_t i = 0; i < steps.size(); ++i)
+                    for (int v = 0; v < 2; ++v)
+                    {
+                        const auto value = static_cast<DWORD>(v == 0 ? steps[i].first : steps[i].second);
+                        for (int b = 0; b < 4; ++b)
+                            p[2 + 8 * i + 4 * v + b] = static_cast<BYTE>(value >> (24 - 8 * b));
+                    }
+            });
     }
     LONG ProfileValue(int n, int step, int which)
     {
         LONG value = 0;
-        m_station.Configure([&](CSimController& plc) {
-            const BYTE* p = plc.Area(CSimPositionModule::kAreaV).data() + kConfig + 92 + 34 * n + 2 + 8 * step + 4 * which;
-            value = static_cast<LONG>((static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
-                                      (static_cast<DWORD>(p[2]) << 8) | p[3]);
-        });
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                const BYTE* p =
+                    plc.Area(CSimPositionModule::kAreaV).data() + kConfig + 92 + 34 * n + 2 + 8 * step + 4 * which;
+                value = static_cast<LONG>((static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
+                                          (static_cast<DWORD>(p[2]) << 8) | p[3]);
+            });
         return value;
     }
 
@@ -235,7 +251,8 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     EXPECT_TRUE(operation.JogPlus()->isEnabled()) << "the jog buttons stay enabled while the jog runs";
     EXPECT_TRUE(operation.JogMinus()->isEnabled());
     EXPECT_GT(panel.m_nCurrentSpeed, 0);
-    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder) {
+    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder)
+    {
         QApplication::processEvents();
         QDir().mkpath(QString::fromLocal8Bit(folder));
         panel.GetDialog()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/motion_panel_jogging.png"));
@@ -264,7 +281,8 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     EXPECT_DOUBLE_EQ(Sim([&] { return Module().PositionPulses(); }), 0.0);
     EXPECT_TRUE(m_boxes.empty()) << Texts();
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_operation");
-    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder) {
+    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder)
+    {
         QDir().mkpath(QString::fromLocal8Bit(folder));
         panel.GetDialog()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/motion_panel_moved.png"));
     }
@@ -272,7 +290,8 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     // Disable output off from idle: two writes (execute set with the result byte, then the
     // command byte alone with execute cleared); the same while the execute bit is still set:
     // three (cleared, set, cleared).
-    const auto writes = [&] {
+    const auto writes = [&]
+    {
         int n = 0;
         for (const std::string& job : m_station.Controller()->Journal())
             n += job == "U8.14"; // the debug write
@@ -309,10 +328,12 @@ TEST_F(MotionPanelSim, AnInjectedErrorIsReported)
     if (HasFatalFailure())
         return;
     CMotionControlPanel& panel = *Panel();
-    m_station.Configure([&](CSimController&) {
-        Module().m_nNextResult = 5;
-        Module().SetModuleError(14);
-    });
+    m_station.Configure(
+        [&](CSimController&)
+        {
+            Module().m_nNextResult = 5;
+            Module().SetModuleError(14);
+        });
     CModuleOperation& operation = panel.OperationPage();
     operation.SelectCommand(127);
     qobject_cast<QPushButton*>(Item(operation, 2875))->click();
@@ -337,7 +358,8 @@ TEST_F(MotionPanelSim, AnInjectedErrorIsReported)
     EXPECT_EQ(ItemText(errors, 2949), QStringLiteral("QB2"));
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_diagnostics");
     paneltest::ExpectLikeReference(errors.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
-                                   QString::fromStdString((m_dir / "panels").string()), QStringLiteral("motion-diagnostics"));
+                                   QString::fromStdString((m_dir / "panels").string()),
+                                   QStringLiteral("motion-diagnostics"));
 
     // Clear the following error, then acknowledge: both gone, the title stays.
     panel.SetActivePage(0);
@@ -398,22 +420,25 @@ TEST_F(MotionPanelSim, TwoModulesAreOfferedForSelection)
     if (HasFatalFailure())
         return;
     bool seen = false;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        seen = true;
-        auto* list = dialog->findChild<QTreeWidget*>();
-        EXPECT_TRUE(list && list->topLevelItemCount() == 2);
-        auto* edit = dialog->findChild<QLineEdit*>();
-        EXPECT_TRUE(edit && edit->text() == QStringLiteral("0")) << "the first row preselected";
-        if (list && list->topLevelItemCount() == 2) {
-            QTreeWidgetItem* second = list->topLevelItem(1);
-            emit list->itemClicked(second, 0);
-        }
-        EXPECT_TRUE(edit && edit->text() == QStringLiteral("1"));
-        for (auto* b : dialog->findChildren<QPushButton*>())
-            if (ZelGetCtrlId(b) == IDOK)
-                b->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            seen = true;
+            auto* list = dialog->findChild<QTreeWidget*>();
+            EXPECT_TRUE(list && list->topLevelItemCount() == 2);
+            auto* edit = dialog->findChild<QLineEdit*>();
+            EXPECT_TRUE(edit && edit->text() == QStringLiteral("0")) << "the first row preselected";
+            if (list && list->topLevelItemCount() == 2)
+            {
+                QTreeWidgetItem* second = list->topLevelItem(1);
+                emit list->itemClicked(second, 0);
+            }
+            EXPECT_TRUE(edit && edit->text() == QStringLiteral("1"));
+            for (auto* b : dialog->findChildren<QPushButton*>())
+                if (ZelGetCtrlId(b) == IDOK)
+                    b->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
     EXPECT_TRUE(seen);
     ASSERT_NE(Panel(), nullptr) << Texts();
@@ -447,7 +472,8 @@ TEST_F(MotionPanelSim, AConfigurationUpdateIsWrittenAndReloaded)
     EXPECT_EQ(jog->text(), QStringLiteral("20000"));
     QApplication::processEvents();
     paneltest::ExpectLikeReference(page.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
-                                   QString::fromStdString((m_dir / "panels").string()), QStringLiteral("motion-configuration"));
+                                   QString::fromStdString((m_dir / "panels").string()),
+                                   QStringLiteral("motion-configuration"));
     EXPECT_TRUE(jog->isReadOnly());
     EXPECT_FALSE(Item(page, 2906)->isVisible()) << "spins hidden";
     EXPECT_FALSE(Item(page, 2849)->isEnabled());
@@ -470,10 +496,13 @@ TEST_F(MotionPanelSim, AConfigurationUpdateIsWrittenAndReloaded)
     EXPECT_TRUE(Eventually([&] { return Sim([&] { return Module().m_nCommands; }) > commands; }));
     EXPECT_EQ(Sim([&] { return Module().m_nLastCommand; }), 127);
     DWORD jogSpeed = 0;
-    m_station.Configure([&](CSimController& plc) {
-        const BYTE* p = plc.Area(CSimPositionModule::kAreaV).data() + kConfig + 54;
-        jogSpeed = (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
-    });
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            const BYTE* p = plc.Area(CSimPositionModule::kAreaV).data() + kConfig + 54;
+            jogSpeed = (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
+                       (static_cast<DWORD>(p[2]) << 8) | p[3];
+        });
     EXPECT_EQ(jogSpeed, 30000u);
     EXPECT_TRUE(panel.m_bConfigChanged);
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_configuration");
@@ -498,7 +527,8 @@ TEST_F(MotionPanelSim, AProtectedControllerAsksForThePasswordOnce)
     if (HasFatalFailure())
         return;
     CMotionControlPanel& panel = *Panel();
-    const auto writes = [&] {
+    const auto writes = [&]
+    {
         int n = 0;
         for (const std::string& job : m_station.Controller()->Journal())
             n += job == "U8.14";
@@ -506,22 +536,26 @@ TEST_F(MotionPanelSim, AProtectedControllerAsksForThePasswordOnce)
     };
     // The password as the connection server scrambles it with its default mask; the next debug
     // write is refused as protected.
-    m_station.Configure([](CSimController& plc) {
-        plc.SetPassword("Kessel7", 0x5AC3);
-        plc.InjectError(0x100 + 14, 0xD2, 0x41);
-    });
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.SetPassword("Kessel7", 0x5AC3);
+            plc.InjectError(0x100 + 14, 0xD2, 0x41);
+        });
     bool asked = false;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        asked = true;
-        auto* edit = dialog->findChild<QLineEdit*>();
-        EXPECT_NE(edit, nullptr);
-        if (edit)
-            edit->setText(QStringLiteral("Kessel7"));
-        for (auto* b : dialog->findChildren<QPushButton*>())
-            if (ZelGetCtrlId(b) == IDOK)
-                b->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            asked = true;
+            auto* edit = dialog->findChild<QLineEdit*>();
+            EXPECT_NE(edit, nullptr);
+            if (edit)
+                edit->setText(QStringLiteral("Kessel7"));
+            for (auto* b : dialog->findChildren<QPushButton*>())
+                if (ZelGetCtrlId(b) == IDOK)
+                    b->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     CModuleOperation& operation = panel.OperationPage();
     operation.SelectCommand(119);
     m_station.Controller()->ClearJournal();
@@ -555,11 +589,13 @@ TEST_F(MotionPanelSim, AControllerThatDoesNotHoldTheProjectIsRefused)
         return;
     m_station.Controller()->ClearJournal();
     bool shown = false;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        shown = true;
-        EXPECT_EQ(dialog->windowTitle().toStdString(), PdLoadText(12240).GetString());
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            shown = true;
+            EXPECT_EQ(dialog->windowTitle().toStdString(), PdLoadText(12240).GetString());
+            return IDCANCEL;
+        });
     ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
     EXPECT_TRUE(shown) << Texts();
     EXPECT_EQ(Panel(), nullptr);
@@ -584,14 +620,16 @@ TEST_F(MotionPanelSim, ARackWithoutAUsablePositionModuleIsRefused)
 
     // A digital module next to the controller, the position module after it, on a controller
     // whose intelligent modules must follow it directly (a release without module addressing).
-    m_station.Configure([&](CSimController& plc) {
-        std::memcpy(plc.Area(3).data(), "CPU M4          0120", 20);
-        m_owned.push_back(std::make_unique<CSimPositionModule>(plc, 1, kOutputByte + 1, kConfig));
-        m_modules.push_back(m_owned.back().get());
-        BYTE* ids = plc.Area(CSimPositionModule::kAreaSM).data() + 6;
-        ids[2] = 0x05; // 8 inputs, 8 outputs
-        ids[3] = 0;
-    });
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            std::memcpy(plc.Area(3).data(), "CPU M4          0120", 20);
+            m_owned.push_back(std::make_unique<CSimPositionModule>(plc, 1, kOutputByte + 1, kConfig));
+            m_modules.push_back(m_owned.back().get());
+            BYTE* ids = plc.Area(CSimPositionModule::kAreaSM).data() + 6;
+            ids[2] = 0x05; // 8 inputs, 8 outputs
+            ids[3] = 0;
+        });
     m_boxes.clear();
     m_answers.push_back(IDOK);
     ChooseMenu(ID_PD_TOOLS_MOTION_PANEL);
@@ -619,7 +657,8 @@ TEST_F(MotionPanelSim, ProfilesRunAndAreTaught)
     EXPECT_EQ(panel.m_config.GetProfile(0).GetStep(0).m_lTargetPosPulses, 4000);
     EXPECT_EQ(panel.m_config.GetProfile(0).GetStep(1).m_dwEndingSpeedPulses, 10000u);
     CModuleOperation& operation = panel.OperationPage();
-    EXPECT_EQ(operation.CommandCodes(), (std::vector<int>{122, 0, 126, 123, 121, 118, 119, 120, 240, 127, 241, 242, 243}));
+    EXPECT_EQ(operation.CommandCodes(),
+              (std::vector<int>{122, 0, 126, 123, 121, 118, 119, 120, 240, 127, 241, 242, 243}));
 
     operation.SelectCommand(0);
     EXPECT_TRUE(Item(operation, 2887)->isVisible()) << "the profile field";
@@ -686,4 +725,4 @@ TEST_F(MotionPanelSim, EngineeringUnitsAreReadAndShown)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
-}  // namespace
+} // namespace

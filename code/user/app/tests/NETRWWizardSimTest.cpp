@@ -10,7 +10,8 @@
 
 #include <QComboBox>
 
-namespace {
+namespace
+{
 
 class NETRWWizardSim : public wizardwalk::WizardSim
 {
@@ -24,7 +25,8 @@ TEST_F(NETRWWizardSim, OperationsAreLoadedAndComeBackByUpload)
     const unsigned short subroutines = Count(kSubroutines);
     // Two operations: a read of 4 bytes from station 3 into VB100, a write of VB200 to it.
     EXPECT_EQ(Run(7012,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Type(dialog, CWizardNETRWPropertyPage2::IDC_COUNT, "2");
                       Next(dialog);
                       Next(dialog);
@@ -66,4 +68,4 @@ TEST_F(NETRWWizardSim, OperationsAreLoadedAndComeBackByUpload)
     EXPECT_EQ(Block('A', 1), data);
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,8 @@
 
 #include <utility>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kNetworkWizard = 7012;
 
@@ -138,7 +139,8 @@ TEST_F(NETRWWizard, StoredCompiledEditedInPlaceDeleted)
 
     // Again: the stored values, changed in place (the same block, one configuration).
     EXPECT_EQ(Run(kNetworkWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 340u);
                       EXPECT_FALSE(Child<QCheckBox>(ActivePage(dialog), Count::IDC_DELETE)->isHidden());
                       EXPECT_EQ(Text(dialog, Count::IDC_COUNT), "2");
@@ -162,7 +164,8 @@ TEST_F(NETRWWizard, StoredCompiledEditedInPlaceDeleted)
 
     // Delete: the box turns Next into Finish; the configuration and its subroutine go.
     EXPECT_EQ(Run(kNetworkWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Click(ActivePage(dialog), Count::IDC_DELETE);
                       EXPECT_FALSE(Child<QAbstractButton>(dialog, ID_WIZNEXT)->isEnabled());
                       EXPECT_FALSE(Enabled(dialog, Count::IDC_COUNT));
@@ -181,11 +184,13 @@ TEST_F(NETRWWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
 {
     Start();
     EXPECT_EQ(Run(kNetworkWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       // The count takes 1 to 24 as it is typed: a digit that leaves the range is
                       // dropped, and an empty field is refused with its message.
                       for (const auto& [typed, shown] :
-                           {std::pair{"0", ""}, {"25", "2"}, {"99", "9"}, {"240", "24"}, {"x", ""}}) {
+                           {std::pair{"0", ""}, {"25", "2"}, {"99", "9"}, {"240", "24"}, {"x", ""}})
+                      {
                           Type(dialog, Count::IDC_COUNT, typed);
                           EXPECT_EQ(Text(dialog, Count::IDC_COUNT), shown) << typed;
                       }
@@ -209,10 +214,12 @@ TEST_F(NETRWWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
                           UINT message;
                       };
                       for (const Case& c : {Case{"SMB10", 0xA000070C}, Case{"SB0", 0xA000070C}, Case{"LB0", 0xA000070C},
-                                            Case{"Pump", 0xA000070F}, Case{"VB10", 0}}) {
+                                            Case{"Pump", 0xA000070F}, Case{"VB10", 0}})
+                      {
                           Type(dialog, Ops::IDC_LOCAL, c.text);
                           const std::vector<std::string> shown = Messages([&] { Next(dialog); });
-                          if (c.message == 0) {
+                          if (c.message == 0)
+                          {
                               EXPECT_TRUE(shown.empty()) << c.text;
                               ASSERT_EQ(ActiveTemplate(dialog), 500u);
                               Back(dialog);
@@ -242,14 +249,16 @@ TEST_F(NETRWWizard, KeyboardNextTakesTheTypedAddressAndTheSheetKeepsItsWidth)
 {
     Start();
     EXPECT_EQ(Run(kNetworkWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 340u);
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 342u);
                       QApplication::processEvents();
                       const int width = dialog->width();
-                      for (const char* local : {"VB1", "VB10000", "5", "VB100"}) {
+                      for (const char* local : {"VB1", "VB10000", "5", "VB100"})
+                      {
                           QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), Ops::IDC_LOCAL);
                           edit->setFocus();
                           edit->selectAll();
@@ -260,8 +269,10 @@ TEST_F(NETRWWizard, KeyboardNextTakesTheTypedAddressAndTheSheetKeepsItsWidth)
                       }
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u);
-                      auto typeOnly = [&](const char* text) {
-                          QLineEdit* edit = Child<QLineEdit>(ActivePage(dialog), PdWizardAllocateConfigTablePage::IDC_ADDRESS);
+                      auto typeOnly = [&](const char* text)
+                      {
+                          QLineEdit* edit =
+                              Child<QLineEdit>(ActivePage(dialog), PdWizardAllocateConfigTablePage::IDC_ADDRESS);
                           edit->setFocus();
                           edit->selectAll();
                           QTest::keyClicks(edit, QString::fromLatin1(text));
@@ -295,11 +306,14 @@ TEST_F(NETRWWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
 {
     Start();
     const std::string before = CompiledProjectBytes();
-    for (int pages = 0; pages <= 4; ++pages) {
+    for (int pages = 0; pages <= 4; ++pages)
+    {
         SCOPED_TRACE(pages);
         EXPECT_EQ(Run(kNetworkWizard,
-                      [&](QWidget* dialog) {
-                          for (int i = 0; i < pages; ++i) {
+                      [&](QWidget* dialog)
+                      {
+                          for (int i = 0; i < pages; ++i)
+                          {
                               const UINT at = ActiveTemplate(dialog);
                               if (at == 340u)
                                   Type(dialog, Count::IDC_COUNT, "4");
@@ -322,7 +336,8 @@ TEST_F(NETRWWizard, ArrowFollowsOperationType)
     using transferpicture::Look;
     Start();
     EXPECT_EQ(Run(kNetworkWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Type(dialog, Count::IDC_COUNT, "2");
                       Next(dialog);
                       Next(dialog);
@@ -355,7 +370,8 @@ TEST_F(NETRWWizard, EveryPageAsCommitted)
     Start();
     std::vector<std::string> failures;
     EXPECT_EQ(Run(kNetworkWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Shoot(dialog, "netrw-page-340", failures);
                       Type(dialog, Count::IDC_COUNT, "2");
                       Next(dialog);
@@ -374,12 +390,14 @@ TEST_F(NETRWWizard, EveryPageAsCommitted)
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kNetworkWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Shoot(dialog, "netrw-page-340-existing", failures);
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
-}  // namespace
+} // namespace

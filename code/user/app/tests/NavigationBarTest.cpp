@@ -28,7 +28,8 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
-namespace {
+namespace
+{
 
 using shelltest::Screenshot;
 using shelltest::ShellFrame;
@@ -89,7 +90,8 @@ TEST_F(NavigationBar, FirstStartShowsTheViewGroupWithLargeIconsAndTheToolsWithTh
     ASSERT_GE(m_app->GetComponentApplicationCount(), 1);
     for (int i = 0; i < m_app->GetComponentApplicationCount(); ++i)
         EXPECT_EQ(List(1)->item(11 + i)->text(), ZelQString(m_app->GetComponentApplication(i)->m_strDisplayName));
-    for (int group = 0; group < 2; ++group) {
+    for (int group = 0; group < 2; ++group)
+    {
         EXPECT_EQ(List(group)->GetCtrlId(), PdShortcutListCtrl::kFirstId + group);
         EXPECT_TRUE(List(group)->IsLargeIcons());
         EXPECT_EQ(List(group)->iconSize(), QSize(32, 32));
@@ -190,16 +192,19 @@ TEST_F(NavigationBar, OptionsFromTheBarOpenOnItsTopic)
     List(0)->setFocus();
     List(0)->activateWindow();
     bool seen = false;
-    m_dialogs.push_back([&](QWidget* sheet) {
-        // The ninth topic is the navigation bar's.
-        auto* tree = sheet->findChild<QTreeWidget*>();
-        EXPECT_NE(tree, nullptr);
-        if (tree) {
-            EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(8));
-        }
-        seen = true;
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&](QWidget* sheet)
+        {
+            // The ninth topic is the navigation bar's.
+            auto* tree = sheet->findChild<QTreeWidget*>();
+            EXPECT_NE(tree, nullptr);
+            if (tree)
+            {
+                EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(8));
+            }
+            seen = true;
+            return IDCANCEL;
+        });
     ChooseMenu(ID_PD_TOOLS_OPTIONS);
     EXPECT_TRUE(seen);
 }
@@ -234,20 +239,23 @@ TEST_F(NavigationBar, PrintPreviewShowsThePrintGroupOfTheSelection)
     {
         const char* name;
         std::function<void(PdPrintOptions&)> choose;
-        std::vector<int> components;  // the items' components, in order
+        std::vector<int> components; // the items' components, in order
     };
     const Case cases[] = {
-        {"everything (no configuration to print)", [](PdPrintOptions& o) { o.m_bPrintAll = 1; },
+        {"everything (no configuration to print)",
+         [](PdPrintOptions& o) { o.m_bPrintAll = 1; },
          {0, 3, 2, 1, PD_PREVIEW_SYSTEM_BLOCK, 4}},
         {"the system block and the byte usage",
-         [](PdPrintOptions& o) {
+         [](PdPrintOptions& o)
+         {
              o.SystemBlock() = 1;
              o.ByteUsage() = 1;
          },
          {PD_PREVIEW_SYSTEM_BLOCK, 4}},
         {"nothing", [](PdPrintOptions&) {}, {}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         PdPrintOptions& options = *PdGetAppPrintOptions();
         options.Clear();
@@ -276,7 +284,8 @@ TEST_F(NavigationBar, PrintPreviewShowsThePrintGroupOfTheSelection)
         std::unique_ptr<QMenu> menu(list->BuildContextMenu());
         EXPECT_EQ(menu->actions().size(), 2);
         menu.reset();
-        if (!c.components.empty()) {
+        if (!c.components.empty())
+        {
             preview->GetWidget()->resize(900, 700);
             QApplication::processEvents();
             // The last item shows its component.
@@ -296,4 +305,4 @@ TEST_F(NavigationBar, PrintPreviewShowsThePrintGroupOfTheSelection)
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
-}  // namespace
+} // namespace

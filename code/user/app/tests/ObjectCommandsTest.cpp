@@ -11,7 +11,8 @@
 #include <texts/Resbroker.h>
 #include <ui/ZelHelp.h>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -31,7 +32,8 @@ TEST_F(ObjectCommands, InsertsWaitForTheirEditorAndThenAddTheObject)
     Frame().EnterProjectLayout();
     const WORD blocks = PdGetObjectCount(5002);
     // The data block editor is not open: nothing is inserted.
-    if (m_app->GetEditorDocument(1) == nullptr) {
+    if (m_app->GetEditorDocument(1) == nullptr)
+    {
         Frame().RouteCommand(ID_PD_INSERT_DATA_BLOCK);
         EXPECT_EQ(PdGetObjectCount(5002), blocks);
     }
@@ -65,10 +67,12 @@ TEST_F(ObjectCommands, BookmarksAcrossUnitsToggleAndHelpWithoutABookSaysSo)
     EXPECT_EQ(MenuAction(ID_PD_BOOKMARKS_SPAN)->isChecked(), span() != 0);
 
     std::vector<CString> opened;
-    ZelHelp::SetOpener([&](const CString& path) {
-        opened.push_back(path);
-        return TRUE;
-    });
+    ZelHelp::SetOpener(
+        [&](const CString& path)
+        {
+            opened.push_back(path);
+            return TRUE;
+        });
     // Help > Contents and Index: the contents of the program's book.
     ChooseMenu(ID_PD_CONTEXT_HELP);
     ASSERT_EQ(opened.size(), 1u);
@@ -94,7 +98,8 @@ TEST_F(ObjectCommands, EveryCommandOfTheTableIsBuiltOrSaysWhyItIsGrey)
     const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
     for (const PdCommandRule& row : PdCommandRuleTable())
         for (UINT id = row.first; id <= row.last; ++id)
-            for (QAction* action : Frame().FindActions(id)) {
+            for (QAction* action : Frame().FindActions(id))
+            {
                 if (Frame().IsCommandBuilt(id))
                     continue;
                 PdRule rule{};
@@ -111,4 +116,4 @@ TEST_F(ObjectCommands, EveryCommandOfTheTableIsBuiltOrSaysWhyItIsGrey)
         EXPECT_TRUE(Frame().IsCommandBuilt(id)) << id;
 }
 
-}  // namespace
+} // namespace

@@ -47,12 +47,12 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
-template <typename T>
-T* Child(QWidget* dialog, int id)
+template <typename T> T* Child(QWidget* dialog, int id)
 {
     for (auto* w : dialog->findChildren<T*>())
         if (ZelGetCtrlId(w) == id)
@@ -82,12 +82,14 @@ protected:
     // The Communications dialog opened from the frame; `work` runs on it, then OK is pressed.
     void RunCommunications(const std::function<void(QWidget*)>& work)
     {
-        m_dialogs.push_back([work](QWidget* dialog) {
-            work(dialog);
-            if (auto* ok = Child<QAbstractButton>(dialog, IDOK))
-                ok->click();
-            return IDOK;
-        });
+        m_dialogs.push_back(
+            [work](QWidget* dialog)
+            {
+                work(dialog);
+                if (auto* ok = Child<QAbstractButton>(dialog, IDOK))
+                    ok->click();
+                return IDOK;
+            });
         ChooseMenu(ID_PD_TOOLS_COMMUNICATIONS);
         EXPECT_TRUE(m_dialogs.empty()) << "the Communications dialog did not open";
     }
@@ -116,7 +118,8 @@ protected:
     static int RunUntilClosed(QWidget* progress)
     {
         progress->show();
-        for (int i = 0; i < 6000 && progress->isVisible(); ++i) {
+        for (int i = 0; i < 6000 && progress->isVisible(); ++i)
+        {
             ZelWindowTable::DeliverPending();
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -132,7 +135,8 @@ protected:
         int count = 0;
         if (TXT_GetLineCount(m_main, network, count) != 0)
             return text;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             PdClrString line;
             if (TXT_GetLines(m_main, network, i, line) == 0)
                 text += std::string(line.m_strBlock.GetString()) + "\n";
@@ -167,15 +171,17 @@ TEST_F(FreshInstallSim, TheDefaultAccessPointIsTheCableAtAValidRate)
     std::string protocol;
     std::string rate;
     std::vector<std::string> labels;
-    RunCommunications([&](QWidget* dialog) {
-        // The protocol, mode, highest-address and baud-rate lines have their labels.
-        for (int id : {1045, 1054, 1057, 1048})
-            labels.push_back(Child<QLabel>(dialog, id)->text().toStdString());
-        interfaceText = Child<QLabel>(dialog, 1049)->text().toStdString();
-        protocol = Child<QLabel>(dialog, 1050)->text().toStdString();
-        rate = Child<QLabel>(dialog, 1053)->text().toStdString();
-        shelltest::Screenshot(dialog, "fresh_install_communications");
-    });
+    RunCommunications(
+        [&](QWidget* dialog)
+        {
+            // The protocol, mode, highest-address and baud-rate lines have their labels.
+            for (int id : {1045, 1054, 1057, 1048})
+                labels.push_back(Child<QLabel>(dialog, id)->text().toStdString());
+            interfaceText = Child<QLabel>(dialog, 1049)->text().toStdString();
+            protocol = Child<QLabel>(dialog, 1050)->text().toStdString();
+            rate = Child<QLabel>(dialog, 1053)->text().toStdString();
+            shelltest::Screenshot(dialog, "fresh_install_communications");
+        });
     EXPECT_EQ(interfaceText, "PC/Tarvic cable(COM 1)");
     EXPECT_EQ(protocol, "Tarvic");
     EXPECT_FALSE(rate.empty());
@@ -191,11 +197,13 @@ TEST_F(FreshInstallSim, ADownloadFromTheFrameReachesTheController)
     ASSERT_TRUE(Frame().IsProjectLayout());
     WriteProgram();
     m_answers = {IDOK, IDOK, IDOK};
-    m_dialogs.push_back([](QWidget* dialog) {
-        if (auto* begin = Child<QAbstractButton>(dialog, 3970))
-            begin->click();
-        return IDOK;
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                begin->click();
+            return IDOK;
+        });
     ChooseMenu(ID_PD_DOWNLOAD);
     EXPECT_TRUE(m_dialogs.empty());
     for (const auto& box : m_boxes)
@@ -214,13 +222,16 @@ TEST_F(FreshInstallSim, OneRateShowsEverywhereAndTheUsersChoiceStays)
     Start();
     ASSERT_TRUE(Frame().IsProjectLayout());
     WriteProgram();
-    const auto download = [this] {
+    const auto download = [this]
+    {
         m_answers = {IDOK, IDOK, IDOK};
-        m_dialogs.push_back([](QWidget* dialog) {
-            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
-                begin->click();
-            return IDOK;
-        });
+        m_dialogs.push_back(
+            [](QWidget* dialog)
+            {
+                if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                    begin->click();
+                return IDOK;
+            });
         ChooseMenu(ID_PD_DOWNLOAD);
         EXPECT_TRUE(m_dialogs.empty());
         m_boxes.clear();
@@ -231,28 +242,37 @@ TEST_F(FreshInstallSim, OneRateShowsEverywhereAndTheUsersChoiceStays)
     {
         std::string dialog, statusBar, properties;
     };
-    const auto shown = [this](const char* chosenRate) {
+    const auto shown = [this](const char* chosenRate)
+    {
         Shown s;
-        RunCommunications([&](QWidget* dialog) {
-            s.dialog = Child<QLabel>(dialog, 1053)->text().toStdString();
-            shelltest::Screenshot(dialog, chosenRate != nullptr ? "rate_communications_learned" : "rate_communications_chosen");
-        });
+        RunCommunications(
+            [&](QWidget* dialog)
+            {
+                s.dialog = Child<QLabel>(dialog, 1053)->text().toStdString();
+                shelltest::Screenshot(dialog, chosenRate != nullptr ? "rate_communications_learned"
+                                                                    : "rate_communications_chosen");
+            });
         Frame().ShowStatusPanes();
         s.statusBar = Frame().GetPaneTextById(ID_PD_PANE_BAUD).GetString();
-        m_dialogs.push_back([&, chosenRate](QWidget* dialog) {
-            m_dialogs.push_back([&, chosenRate](QWidget* cable) {
-                auto* rate = Child<QComboBox>(cable, 1104);
-                s.properties = rate->currentText().toStdString();
-                if (chosenRate != nullptr)
-                    rate->setCurrentIndex(rate->findData(QString::fromLatin1(chosenRate)));
-                shelltest::Screenshot(cable, chosenRate != nullptr ? "rate_properties_choice" : "rate_properties");
-                Child<QAbstractButton>(cable, IDOK)->click();
+        m_dialogs.push_back(
+            [&, chosenRate](QWidget* dialog)
+            {
+                m_dialogs.push_back(
+                    [&, chosenRate](QWidget* cable)
+                    {
+                        auto* rate = Child<QComboBox>(cable, 1104);
+                        s.properties = rate->currentText().toStdString();
+                        if (chosenRate != nullptr)
+                            rate->setCurrentIndex(rate->findData(QString::fromLatin1(chosenRate)));
+                        shelltest::Screenshot(cable,
+                                              chosenRate != nullptr ? "rate_properties_choice" : "rate_properties");
+                        Child<QAbstractButton>(cable, IDOK)->click();
+                        return IDOK;
+                    });
+                Child<QAbstractButton>(dialog, 1003)->click();
+                Child<QAbstractButton>(dialog, IDOK)->click();
                 return IDOK;
             });
-            Child<QAbstractButton>(dialog, 1003)->click();
-            Child<QAbstractButton>(dialog, IDOK)->click();
-            return IDOK;
-        });
         ClickNavigation(0, 7);
         EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
         m_dialogs.clear();
@@ -295,17 +315,20 @@ TEST_F(FreshInstallSim, ADownloadedDataBlockReachesVMemory)
     ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000, 2000\r\nVB100 65, 66\r\n"), 0);
     m_station.Configure([](CSimController& plc) { plc.Area(0x84)[101] = 0x77; });
     m_answers = {IDOK, IDOK, IDOK};
-    m_dialogs.push_back([](QWidget* dialog) {
-        if (auto* begin = Child<QAbstractButton>(dialog, 3970))
-            begin->click();
-        return IDOK;
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                begin->click();
+            return IDOK;
+        });
     ChooseMenu(ID_PD_DOWNLOAD);
     ASSERT_TRUE(m_dialogs.empty());
     std::vector<BYTE> v;
     m_station.Configure([&](CSimController& plc) { v = plc.Area(0x84); });
     ASSERT_GE(v.size(), 102u);
-    EXPECT_EQ(std::vector<BYTE>(v.begin(), v.begin() + 6), std::vector<BYTE>({5, 0, 0x03, 0xE8, 0x07, 0xD0})) << Texts();
+    EXPECT_EQ(std::vector<BYTE>(v.begin(), v.begin() + 6), std::vector<BYTE>({5, 0, 0x03, 0xE8, 0x07, 0xD0}))
+        << Texts();
     EXPECT_EQ(v[100], 'A');
     EXPECT_EQ(v[101], 'B');
 }
@@ -317,7 +340,8 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     Start();
     ASSERT_TRUE(Frame().IsProjectLayout());
     WriteProgram();
-    auto begin = [](QWidget* dialog) {
+    auto begin = [](QWidget* dialog)
+    {
         if (auto* button = Child<QAbstractButton>(dialog, 3970))
             button->click();
         return IDOK;
@@ -333,7 +357,7 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_EQ(NetworkText(0).find("I0.0"), std::string::npos) << NetworkText(0);
     m_boxes.clear();
-    m_answers = {IDNO, IDOK, IDOK, IDOK};  // the new project's changes are not saved
+    m_answers = {IDNO, IDOK, IDOK, IDOK}; // the new project's changes are not saved
     m_dialogs.push_back(begin);
     ChooseMenu(ID_PD_UPLOAD);
     EXPECT_TRUE(m_dialogs.empty());
@@ -351,17 +375,20 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
 // closing it asks nothing, while a project with an edit not yet saved keeps it and its question.
 TEST_F(FreshInstallSim, CompareLeavesTheProjectAsItWas)
 {
-    for (const bool edited : {false, true}) {
+    for (const bool edited : {false, true})
+    {
         SCOPED_TRACE(edited ? "an edit not saved" : "saved");
         Start();
         ASSERT_TRUE(Frame().IsProjectLayout());
         WriteProgram();
         m_answers = {IDOK, IDOK, IDOK};
-        m_dialogs.push_back([](QWidget* dialog) {
-            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
-                begin->click();
-            return IDOK;
-        });
+        m_dialogs.push_back(
+            [](QWidget* dialog)
+            {
+                if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                    begin->click();
+                return IDOK;
+            });
         ChooseMenu(ID_PD_DOWNLOAD);
         ASSERT_TRUE(m_dialogs.empty());
         m_answers.clear();
@@ -370,7 +397,8 @@ TEST_F(FreshInstallSim, CompareLeavesTheProjectAsItWas)
         int dirty = 1;
         ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
         ASSERT_EQ(dirty, 0);
-        if (edited) {
+        if (edited)
+        {
             int endLine = 0;
             int endColumn = 0;
             ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, CString("LD I0.1\r\n= Q0.1\r\n")), 0);
@@ -379,16 +407,18 @@ TEST_F(FreshInstallSim, CompareLeavesTheProjectAsItWas)
         m_boxes.clear();
         std::string before;
         std::string result;
-        m_dialogs.push_back([&](QWidget* dialog) {
-            auto* line = Child<QComboBox>(dialog, 40207);
-            if (line)
-                before = line->currentText().toStdString();
-            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
-                begin->click();
-            if (line)
-                result = line->currentText().toStdString();
-            return IDCANCEL;
-        });
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                auto* line = Child<QComboBox>(dialog, 40207);
+                if (line)
+                    before = line->currentText().toStdString();
+                if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                    begin->click();
+                if (line)
+                    result = line->currentText().toStdString();
+                return IDCANCEL;
+            });
         ChooseMenu(ID_PD_PLC_COMPARE);
         EXPECT_TRUE(m_dialogs.empty()) << "the Compare dialog did not open";
         EXPECT_FALSE(result.empty()) << Texts();
@@ -416,7 +446,8 @@ TEST_F(FreshInstallSim, CancelInTheSystemBlockKeepsTheBlocks)
     Start();
     ASSERT_TRUE(Frame().IsProjectLayout());
     WriteProgram();
-    auto begin = [](QWidget* dialog) {
+    auto begin = [](QWidget* dialog)
+    {
         if (auto* button = Child<QAbstractButton>(dialog, 3970))
             button->click();
         return IDOK;
@@ -426,10 +457,12 @@ TEST_F(FreshInstallSim, CancelInTheSystemBlockKeepsTheBlocks)
     ChooseMenu(ID_PD_DOWNLOAD);
     ASSERT_TRUE(m_dialogs.empty());
     std::map<char, std::vector<BYTE>> first;
-    m_station.Configure([&](CSimController& plc) {
-        for (char type : {'8', 'A', 'B'})
-            first[type] = plc.Block(type, type == 'B' ? 0 : 1, 'A');
-    });
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            for (char type : {'8', 'A', 'B'})
+                first[type] = plc.Block(type, type == 'B' ? 0 : 1, 'A');
+        });
     ASSERT_FALSE(first['8'].empty()) << Texts();
 
     // The second project: another network and values in the data block.
@@ -448,51 +481,62 @@ TEST_F(FreshInstallSim, CancelInTheSystemBlockKeepsTheBlocks)
     std::atomic<bool> inSystemBlock{false};
     std::atomic<bool> pressed{false};
     std::string report;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        QPointer<QAbstractButton> cancel = Child<QAbstractButton>(dialog, IDCANCEL);
-        m_station.Configure([&, cancel](CSimController& plc) {
-            plc.SetScanHook([&, cancel] {
-                if (!inSystemBlock || pressed.exchange(true))
-                    return;
-                // A disabled button takes no press, as on the screen.
-                QMetaObject::invokeMethod(
-                    cancel,
-                    [cancel] {
-                        if (cancel && cancel->isEnabled())
-                            cancel->click();
-                    },
-                    Qt::QueuedConnection);
-            });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            QPointer<QAbstractButton> cancel = Child<QAbstractButton>(dialog, IDCANCEL);
+            m_station.Configure(
+                [&, cancel](CSimController& plc)
+                {
+                    plc.SetScanHook(
+                        [&, cancel]
+                        {
+                            if (!inSystemBlock || pressed.exchange(true))
+                                return;
+                            // A disabled button takes no press, as on the screen.
+                            QMetaObject::invokeMethod(
+                                cancel,
+                                [cancel]
+                                {
+                                    if (cancel && cancel->isEnabled())
+                                        cancel->click();
+                                },
+                                Qt::QueuedConnection);
+                        });
+                });
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout,
+                             [&]
+                             {
+                                 void* record = nullptr;
+                                 if (PRJ_GetUDMStateStruct(&record) == 0 && record != nullptr &&
+                                     static_cast<UDMGR_DATA*>(record)->m_nTask == eUDM_STEP_DOWNLOAD_SDB)
+                                     inSystemBlock = true;
+                             });
+            watch.start();
+            if (auto* button = Child<QAbstractButton>(dialog, 3970))
+                button->click();
+            watch.stop();
+            m_station.Configure([](CSimController& plc) { plc.SetScanHook(nullptr); });
+            for (auto* label : dialog->findChildren<QLabel*>())
+                report += label->text().toStdString() + "\n";
+            for (auto* edit : dialog->findChildren<QPlainTextEdit*>())
+                report += edit->toPlainText().toStdString() + "\n";
+            shelltest::Screenshot(dialog, "fresh_install_download_cancelled");
+            return IDCANCEL;
         });
-        QTimer watch;
-        watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            void* record = nullptr;
-            if (PRJ_GetUDMStateStruct(&record) == 0 && record != nullptr &&
-                static_cast<UDMGR_DATA*>(record)->m_nTask == eUDM_STEP_DOWNLOAD_SDB)
-                inSystemBlock = true;
-        });
-        watch.start();
-        if (auto* button = Child<QAbstractButton>(dialog, 3970))
-            button->click();
-        watch.stop();
-        m_station.Configure([](CSimController& plc) { plc.SetScanHook(nullptr); });
-        for (auto* label : dialog->findChildren<QLabel*>())
-            report += label->text().toStdString() + "\n";
-        for (auto* edit : dialog->findChildren<QPlainTextEdit*>())
-            report += edit->toPlainText().toStdString() + "\n";
-        shelltest::Screenshot(dialog, "fresh_install_download_cancelled");
-        return IDCANCEL;
-    });
     ChooseMenu(ID_PD_DOWNLOAD);
     EXPECT_TRUE(m_dialogs.empty());
     ASSERT_TRUE(pressed) << "the run never reached the system block";
     std::map<char, std::vector<BYTE>> after;
-    m_station.Configure([&](CSimController& plc) {
-        plc.SetDelayMs(0);
-        for (char type : {'8', 'A', 'B'})
-            after[type] = plc.Block(type, type == 'B' ? 0 : 1, 'A');
-    });
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            plc.SetDelayMs(0);
+            for (char type : {'8', 'A', 'B'})
+                after[type] = plc.Block(type, type == 'B' ? 0 : 1, 'A');
+        });
     EXPECT_EQ(after['8'], first['8']) << "the program block is the second project's";
     EXPECT_EQ(after['A'], first['A']) << "the data block is the second project's";
     EXPECT_EQ(after['B'], first['B']) << "the system block is the second project's";
@@ -515,14 +559,16 @@ TEST_F(FreshInstallSim, ASixtyFourUnitProjectDownloadsOverTheCableAt19200)
     WriteProgram();
     unsigned short subroutines = 0;
     ASSERT_EQ(TAB_GetCount(1001, subroutines), 0);
-    while (subroutines < 62) {
+    while (subroutines < 62)
+    {
         ChooseMenu(ID_PD_INSERT_SUBROUTINE);
         unsigned short now = 0;
         ASSERT_EQ(TAB_GetCount(1001, now), 0);
         ASSERT_EQ(now, subroutines + 1);
         subroutines = now;
     }
-    for (WORD i = 0; i < subroutines; ++i) {
+    for (WORD i = 0; i < subroutines; ++i)
+    {
         int endLine = 0;
         int endColumn = 0;
         char text[32];
@@ -530,11 +576,13 @@ TEST_F(FreshInstallSim, ASixtyFourUnitProjectDownloadsOverTheCableAt19200)
         ASSERT_EQ(TXT_InsBlock(PdGetObjectId(1001, i), 0, 0, 0, endLine, endColumn, CString(text)), 0) << i;
     }
     m_answers = {IDOK, IDOK, IDOK};
-    m_dialogs.push_back([](QWidget* dialog) {
-        if (auto* begin = Child<QAbstractButton>(dialog, 3970))
-            begin->click();
-        return IDOK;
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                begin->click();
+            return IDOK;
+        });
     const long before = m_station.BytesIn() + m_station.BytesOut();
     const auto started = std::chrono::steady_clock::now();
     ChooseMenu(ID_PD_DOWNLOAD);
@@ -563,11 +611,13 @@ TEST_F(FreshInstallSim, SaveSettingsWithTheProjectStoresTheController)
 {
     Start();
     ASSERT_TRUE(Frame().IsProjectLayout());
-    RunCommunications([](QWidget* dialog) {
-        auto* save = Child<QCheckBox>(dialog, 2803);
-        ASSERT_NE(save, nullptr);
-        save->setChecked(true);
-    });
+    RunCommunications(
+        [](QWidget* dialog)
+        {
+            auto* save = Child<QCheckBox>(dialog, 2803);
+            ASSERT_NE(save, nullptr);
+            save->setChecked(true);
+        });
     EXPECT_TRUE(m_boxes.empty()) << Texts();
     CString type;
     CString version;
@@ -584,31 +634,36 @@ TEST_F(FreshInstallSim, SetDvPCInterfaceSetsTheCableForTheNextConnection)
     sCOMMZel_AP_DATA before{};
     ASSERT_EQ(COM_GetAccessPointData(&before), 0);
     ASSERT_EQ(before.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K);
-    for (const bool confirm : {false, true}) {
+    for (const bool confirm : {false, true})
+    {
         std::string accessPoint;
         std::string device;
         bool propertiesEnabled = false;
-        m_dialogs.push_back([&, confirm](QWidget* dialog) {
-            accessPoint = Child<QComboBox>(dialog, 1001)->currentText().toStdString();
-            if (QListWidgetItem* current = Child<QListWidget>(dialog, 1002)->currentItem())
-                device = current->text().toStdString();
-            auto* properties = Child<QAbstractButton>(dialog, 1003);
-            propertiesEnabled = properties->isEnabled();
-            m_dialogs.push_back([](QWidget* cable) {
-                Child<QSpinBox>(cable, 1101)->setValue(1);
-                auto* timeout = Child<QComboBox>(cable, 1102);
-                timeout->setCurrentIndex(timeout->findData(5));
-                auto* rate = Child<QComboBox>(cable, 1104);
-                rate->setCurrentIndex(rate->findData(QStringLiteral("1")));
-                shelltest::Screenshot(cable, "dvpc_cable_properties");
-                Child<QAbstractButton>(cable, IDOK)->click();
-                return IDOK;
+        m_dialogs.push_back(
+            [&, confirm](QWidget* dialog)
+            {
+                accessPoint = Child<QComboBox>(dialog, 1001)->currentText().toStdString();
+                if (QListWidgetItem* current = Child<QListWidget>(dialog, 1002)->currentItem())
+                    device = current->text().toStdString();
+                auto* properties = Child<QAbstractButton>(dialog, 1003);
+                propertiesEnabled = properties->isEnabled();
+                m_dialogs.push_back(
+                    [](QWidget* cable)
+                    {
+                        Child<QSpinBox>(cable, 1101)->setValue(1);
+                        auto* timeout = Child<QComboBox>(cable, 1102);
+                        timeout->setCurrentIndex(timeout->findData(5));
+                        auto* rate = Child<QComboBox>(cable, 1104);
+                        rate->setCurrentIndex(rate->findData(QStringLiteral("1")));
+                        shelltest::Screenshot(cable, "dvpc_cable_properties");
+                        Child<QAbstractButton>(cable, IDOK)->click();
+                        return IDOK;
+                    });
+                properties->click();
+                shelltest::Screenshot(dialog, "dvpc_interface");
+                Child<QAbstractButton>(dialog, confirm ? IDOK : IDCANCEL)->click();
+                return confirm ? IDOK : IDCANCEL;
             });
-            properties->click();
-            shelltest::Screenshot(dialog, "dvpc_interface");
-            Child<QAbstractButton>(dialog, confirm ? IDOK : IDCANCEL)->click();
-            return confirm ? IDOK : IDCANCEL;
-        });
         ClickNavigation(0, 7);
         EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
         EXPECT_TRUE(m_boxes.empty()) << Texts();
@@ -651,26 +706,31 @@ TEST_F(FreshInstallSim, TheCablePortIsChosenAmongTheMachinesDevices)
     Start();
     std::vector<std::string> ports;
     std::string chosen;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        m_dialogs.push_back([&](QWidget* cable) {
-            auto* port = Child<QComboBox>(cable, 1105);
-            for (int i = 0; i < port->count(); ++i)
-                ports.push_back(port->itemText(i).toStdString());
-            port->setCurrentIndex(port->findText(QString::fromStdString("ttyUSB0: " + (root / "dev/serial/by-id" / byId).string())));
-            chosen = port->currentText().toStdString();
-            shelltest::Screenshot(cable, "dvpc_cable_ports");
-            cable->show();
-            port->showPopup();
-            QApplication::processEvents();
-            shelltest::Screenshot(port->view()->window(), "dvpc_cable_port_list");
-            port->hidePopup();
-            Child<QAbstractButton>(cable, IDOK)->click();
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            m_dialogs.push_back(
+                [&](QWidget* cable)
+                {
+                    auto* port = Child<QComboBox>(cable, 1105);
+                    for (int i = 0; i < port->count(); ++i)
+                        ports.push_back(port->itemText(i).toStdString());
+                    port->setCurrentIndex(port->findText(
+                        QString::fromStdString("ttyUSB0: " + (root / "dev/serial/by-id" / byId).string())));
+                    chosen = port->currentText().toStdString();
+                    shelltest::Screenshot(cable, "dvpc_cable_ports");
+                    cable->show();
+                    port->showPopup();
+                    QApplication::processEvents();
+                    shelltest::Screenshot(port->view()->window(), "dvpc_cable_port_list");
+                    port->hidePopup();
+                    Child<QAbstractButton>(cable, IDOK)->click();
+                    return IDOK;
+                });
+            Child<QAbstractButton>(dialog, 1003)->click();
+            Child<QAbstractButton>(dialog, IDOK)->click();
             return IDOK;
         });
-        Child<QAbstractButton>(dialog, 1003)->click();
-        Child<QAbstractButton>(dialog, IDOK)->click();
-        return IDOK;
-    });
     ClickNavigation(0, 7);
     EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
     EXPECT_TRUE(m_boxes.empty()) << Texts();
@@ -711,7 +771,8 @@ TEST_F(FreshInstallSim, APortThatCannotBeOpenedSaysWhy)
         {"missing", "7", eCOMMZel_ERROR_PORT_MISSING, gone, "does not exist"},
         {"busy", "1", eCOMMZel_ERROR_PORT_INUSE, station, "in use by another program"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, nullptr, 0, KEY_WRITE,
@@ -752,27 +813,30 @@ TEST_F(FreshInstallSim, TheCableAddressMustNotExceedTheHighestStationAddress)
 {
     Start();
     int refusedWhileOpen = 0;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        m_dialogs.push_back([&](QWidget* cable) {
-            auto* highest = Child<QComboBox>(cable, 1103);
-            highest->setCurrentIndex(highest->findData(15));
-            Child<QSpinBox>(cable, 1101)->setValue(20);
-            m_answers.push_back(IDOK);
-            Child<QAbstractButton>(cable, IDOK)->click();
-            refusedWhileOpen = m_boxes.size() == 1 ? 1 : 0;
-            Child<QSpinBox>(cable, 1101)->setValue(15);
-            Child<QAbstractButton>(cable, IDOK)->click();
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            m_dialogs.push_back(
+                [&](QWidget* cable)
+                {
+                    auto* highest = Child<QComboBox>(cable, 1103);
+                    highest->setCurrentIndex(highest->findData(15));
+                    Child<QSpinBox>(cable, 1101)->setValue(20);
+                    m_answers.push_back(IDOK);
+                    Child<QAbstractButton>(cable, IDOK)->click();
+                    refusedWhileOpen = m_boxes.size() == 1 ? 1 : 0;
+                    Child<QSpinBox>(cable, 1101)->setValue(15);
+                    Child<QAbstractButton>(cable, IDOK)->click();
+                    return IDOK;
+                });
+            Child<QAbstractButton>(dialog, 1003)->click();
+            Child<QAbstractButton>(dialog, IDOK)->click();
             return IDOK;
         });
-        Child<QAbstractButton>(dialog, 1003)->click();
-        Child<QAbstractButton>(dialog, IDOK)->click();
-        return IDOK;
-    });
     ClickNavigation(0, 7);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(refusedWhileOpen, 1);
-    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("highest station address"), std::string::npos)
-        << Texts();
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("highest station address"), std::string::npos) << Texts();
     sCOMMZel_AP_DATA after{};
     ASSERT_EQ(COM_GetAccessPointData(&after), 0);
     EXPECT_EQ(after.m_nLocalAddr, 15);
@@ -787,31 +851,33 @@ TEST_F(FreshInstallSim, TheStationSearchFindsTheController)
     Start();
     std::vector<std::string> opened;
     std::vector<std::string> searched;
-    RunCommunications([&](QWidget* dialog) {
-        auto* list = Child<QListWidget>(dialog, 1055);
-        ASSERT_NE(list, nullptr);
-        opened = Rows(list);
-        m_dialogs.push_back(RunUntilClosed);
-        dialog->show();
-        QApplication::processEvents();
-        const QRect refresh = list->visualItemRect(list->item(list->count() - 1));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
-        searched = Rows(list);
-        shelltest::Screenshot(dialog, "communications_search");
-    });
+    RunCommunications(
+        [&](QWidget* dialog)
+        {
+            auto* list = Child<QListWidget>(dialog, 1055);
+            ASSERT_NE(list, nullptr);
+            opened = Rows(list);
+            m_dialogs.push_back(RunUntilClosed);
+            dialog->show();
+            QApplication::processEvents();
+            const QRect refresh = list->visualItemRect(list->item(list->count() - 1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, refresh.center());
+            searched = Rows(list);
+            shelltest::Screenshot(dialog, "communications_search");
+        });
     EXPECT_TRUE(m_dialogs.empty()) << "the search did not start";
     EXPECT_TRUE(m_boxes.empty()) << Texts();
-    auto failed = [](const std::vector<std::string>& rows) {
+    auto failed = [](const std::vector<std::string>& rows)
+    {
         return std::any_of(rows.begin(), rows.end(),
                            [](const std::string& row) { return row.find("failed") != std::string::npos; });
     };
     EXPECT_FALSE(failed(opened)) << ::testing::PrintToString(opened);
     EXPECT_FALSE(failed(searched)) << ::testing::PrintToString(searched);
     EXPECT_TRUE(std::any_of(searched.begin(), searched.end(),
-                            [](const std::string& row) {
-                                return row.rfind("CPU M4X", 0) == 0 && row.find(" 2") != std::string::npos;
-                            }))
+                            [](const std::string& row)
+                            { return row.rfind("CPU M4X", 0) == 0 && row.find(" 2") != std::string::npos; }))
         << ::testing::PrintToString(searched);
     // OK with "Save settings with the project" stores the type of the station chosen from the list.
     CString type;
@@ -828,24 +894,28 @@ TEST_F(FreshInstallSim, PlcInformationShowsTheControllersAnswers)
     Start();
     std::map<int, std::string> values;
     std::vector<std::vector<std::string>> rows;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        for (int id : {1030, 1096, 1098, 1100, 1101, 1105, 1106})
-            values[id] = Child<QLabel>(dialog, id)->text().toStdString();
-        auto* list = Child<QTreeWidget>(dialog, 1522);
-        for (int r = 0; list != nullptr && r < list->topLevelItemCount(); ++r) {
-            std::vector<std::string> columns;
-            for (int c = 0; c < list->columnCount(); ++c)
-                columns.push_back(list->topLevelItem(r)->text(c).toStdString());
-            rows.push_back(columns);
-        }
-        shelltest::Screenshot(dialog, "plc_information");
-        return IDOK;
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            for (int id : {1030, 1096, 1098, 1100, 1101, 1105, 1106})
+                values[id] = Child<QLabel>(dialog, id)->text().toStdString();
+            auto* list = Child<QTreeWidget>(dialog, 1522);
+            for (int r = 0; list != nullptr && r < list->topLevelItemCount(); ++r)
+            {
+                std::vector<std::string> columns;
+                for (int c = 0; c < list->columnCount(); ++c)
+                    columns.push_back(list->topLevelItem(r)->text(c).toStdString());
+                rows.push_back(columns);
+            }
+            shelltest::Screenshot(dialog, "plc_information");
+            return IDOK;
+        });
     ChooseMenu(ID_PD_PLC_INFORMATION);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_TRUE(m_boxes.empty()) << Texts();
-    const std::map<int, std::string> expected = {{1030, "STOP"}, {1096, "CPU M4X REL 02.01"}, {1098, "02.01"},
-                                                 {1100, "01.00"}, {1101, "2"},  {1105, "1"}, {1106, "3"}};
+    const std::map<int, std::string> expected = {
+        {1030, "STOP"}, {1096, "CPU M4X REL 02.01"}, {1098, "02.01"}, {1100, "01.00"}, {1101, "2"}, {1105, "1"},
+        {1106, "3"}};
     EXPECT_EQ(values, expected);
     ASSERT_FALSE(rows.empty());
     // The controller: position, kind, inputs and their addresses, outputs and theirs, status.
@@ -860,4 +930,4 @@ TEST_F(FreshInstallSim, PlcInformationShowsTheControllersAnswers)
         EXPECT_EQ(rows[r][6], "No module") << r;
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 class PIDWizardSim : public wizardwalk::WizardSim
 {
@@ -35,23 +36,25 @@ TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
     const unsigned short interrupts = Count(kInterrupts);
 
     // The loop with a gain of 2.5, the rest as the wizard proposes it.
-    m_dialogs.push_back([this](QWidget* dialog) {
-        dialog->show();
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        auto next = [dialog] { QTest::mouseClick(Child<QAbstractButton>(dialog, ID_WIZNEXT), Qt::LeftButton); };
-        next();
-        QLineEdit* gain = Child<QLineEdit>(dialog, CWizardPIDSetpoint::IDC_GAIN);
-        gain->setFocus();
-        gain->selectAll();
-        QTest::keyClicks(gain, QStringLiteral("2.5"));
-        QTest::keyClick(gain, Qt::Key_Tab);
-        for (int i = 0; i < 5; ++i)
+    m_dialogs.push_back(
+        [this](QWidget* dialog)
+        {
+            dialog->show();
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            auto next = [dialog] { QTest::mouseClick(Child<QAbstractButton>(dialog, ID_WIZNEXT), Qt::LeftButton); };
             next();
-        m_answers.push_back(IDYES);
-        QTest::mouseClick(Child<QAbstractButton>(dialog, ID_WIZFINISH), Qt::LeftButton);
-        return static_cast<QDialog*>(dialog)->result();
-    });
+            QLineEdit* gain = Child<QLineEdit>(dialog, CWizardPIDSetpoint::IDC_GAIN);
+            gain->setFocus();
+            gain->selectAll();
+            QTest::keyClicks(gain, QStringLiteral("2.5"));
+            QTest::keyClick(gain, Qt::Key_Tab);
+            for (int i = 0; i < 5; ++i)
+                next();
+            m_answers.push_back(IDYES);
+            QTest::mouseClick(Child<QAbstractButton>(dialog, ID_WIZFINISH), Qt::LeftButton);
+            return static_cast<QDialog*>(dialog)->result();
+        });
     Frame().RunWizard(7005, -1, -1);
     ASSERT_TRUE(m_dialogs.empty());
     int loops = 0;
@@ -80,4 +83,4 @@ TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
     EXPECT_FALSE(Block('8', 1).empty());
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 class PIDWizard : public wizardwalk::WizardWalk
 {
@@ -143,22 +144,25 @@ TEST_F(PIDWizard, ANewLoopIsStoredCompilesAndIsEditedInPlaceThenDeleted)
 
     // Again: the list page offers the loop; the stored values come back and are changed in
     // place (the same block, one loop).
-    EXPECT_EQ(Run([this](QWidget* dialog) {
-                  ASSERT_EQ(ActiveTemplate(dialog), 557u);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 532u);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 333u);
-                  EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_GAIN), "2.6");
-                  EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_INTEGRAL), "INF");
-                  Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "4.0");
-                  for (UINT page : {334u, 335u, 500u, 337u, 523u}) {
+    EXPECT_EQ(Run(
+                  [this](QWidget* dialog)
+                  {
+                      ASSERT_EQ(ActiveTemplate(dialog), 557u);
                       Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), page);
-                  }
-                  m_answers.push_back(IDYES);
-                  Click(dialog, ID_WIZFINISH);
-              }),
+                      ASSERT_EQ(ActiveTemplate(dialog), 532u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 333u);
+                      EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_GAIN), "2.6");
+                      EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_INTEGRAL), "INF");
+                      Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "4.0");
+                      for (UINT page : {334u, 335u, 500u, 337u, 523u})
+                      {
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                      }
+                      m_answers.push_back(IDYES);
+                      Click(dialog, ID_WIZFINISH);
+                  }),
               ID_WIZFINISH);
     ASSERT_EQ(LoopCount(), 1);
     EXPIDWizardConfiguration edited;
@@ -169,14 +173,16 @@ TEST_F(PIDWizard, ANewLoopIsStoredCompilesAndIsEditedInPlaceThenDeleted)
     ExpectCompilesClean();
 
     // Delete: the box turns Next into Finish; the loop and its program units go.
-    EXPECT_EQ(Run([this](QWidget* dialog) {
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 532u);
-                  Click(ActivePage(dialog), CWizardPIDExistingConfig::IDC_DELETE);
-                  EXPECT_FALSE(Child<QAbstractButton>(dialog, ID_WIZNEXT)->isEnabled());
-                  m_answers.push_back(IDYES);
-                  Click(dialog, ID_WIZFINISH);
-              }),
+    EXPECT_EQ(Run(
+                  [this](QWidget* dialog)
+                  {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 532u);
+                      Click(ActivePage(dialog), CWizardPIDExistingConfig::IDC_DELETE);
+                      EXPECT_FALSE(Child<QAbstractButton>(dialog, ID_WIZNEXT)->isEnabled());
+                      m_answers.push_back(IDYES);
+                      Click(dialog, ID_WIZFINISH);
+                  }),
               ID_WIZFINISH);
     EXPECT_EQ(LoopCount(), 0);
     EXPECT_FALSE(UnitExists("PID0_INIT"));
@@ -192,38 +198,42 @@ TEST_F(PIDWizard, ASecondLoopSharesTheInterruptRoutineOfTheFirst)
     Start();
     EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewLoop(dialog); }), ID_WIZFINISH);
     ASSERT_EQ(LoopCount(), 1);
-    EXPECT_EQ(Run([this](QWidget* dialog) {
-                  ASSERT_EQ(ActiveTemplate(dialog), 557u);
-                  auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
-                  ASSERT_EQ(list->count(), 2) << "the loop, then the new configuration";
-                  EXPECT_EQ(list->itemText(1).toStdString(), std::string(PdLoadText(12784).GetString()));
-                  list->setFocus();
-                  QTest::keyClick(list, Qt::Key_Down);
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 332u);
-                  EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZBACK)->isEnabled());
-                  // Loop 0 is configured: the question; No stays, the page keeps the choice.
-                  m_boxes.clear();
-                  m_answers.push_back(IDNO);
-                  Next(dialog);
-                  ASSERT_EQ(m_boxes.size(), 1u);
-                  EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(12993).GetString());
-                  EXPECT_EQ(ActiveTemplate(dialog), 332u);
-                  auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
-                  loop->setFocus();
-                  QTest::keyClick(loop, Qt::Key_Down);
-                  for (UINT page : {333u, 334u, 335u, 500u, 337u}) {
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), page);
-                  }
-                  EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE), "PID1_INIT");
-                  EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_INTERRUPT), "PID_EXE");
-                  EXPECT_FALSE(Child<QLineEdit>(ActivePage(dialog), CWizardPIDSelectPOUs::IDC_INTERRUPT)->isEnabled());
-                  Next(dialog);
-                  m_answers.push_back(IDYES);
-                  Click(dialog, ID_WIZFINISH);
-              }),
-              ID_WIZFINISH);
+    EXPECT_EQ(
+        Run(
+            [this](QWidget* dialog)
+            {
+                ASSERT_EQ(ActiveTemplate(dialog), 557u);
+                auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                ASSERT_EQ(list->count(), 2) << "the loop, then the new configuration";
+                EXPECT_EQ(list->itemText(1).toStdString(), std::string(PdLoadText(12784).GetString()));
+                list->setFocus();
+                QTest::keyClick(list, Qt::Key_Down);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 332u);
+                EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZBACK)->isEnabled());
+                // Loop 0 is configured: the question; No stays, the page keeps the choice.
+                m_boxes.clear();
+                m_answers.push_back(IDNO);
+                Next(dialog);
+                ASSERT_EQ(m_boxes.size(), 1u);
+                EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(12993).GetString());
+                EXPECT_EQ(ActiveTemplate(dialog), 332u);
+                auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                loop->setFocus();
+                QTest::keyClick(loop, Qt::Key_Down);
+                for (UINT page : {333u, 334u, 335u, 500u, 337u})
+                {
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), page);
+                }
+                EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE), "PID1_INIT");
+                EXPECT_EQ(Text(dialog, CWizardPIDSelectPOUs::IDC_INTERRUPT), "PID_EXE");
+                EXPECT_FALSE(Child<QLineEdit>(ActivePage(dialog), CWizardPIDSelectPOUs::IDC_INTERRUPT)->isEnabled());
+                Next(dialog);
+                m_answers.push_back(IDYES);
+                Click(dialog, ID_WIZFINISH);
+            }),
+        ID_WIZFINISH);
     EXPECT_EQ(LoopCount(), 2);
     EXPECT_TRUE(UnitExists("PID1_INIT"));
     EXPIDWizardConfiguration first;
@@ -245,33 +255,39 @@ TEST_F(PIDWizard, LoopsShowInTheTreeOpenAndDeleteFromIt)
 {
     Start();
     EXPECT_EQ(Run([this](QWidget* dialog) { WalkNewLoop(dialog); }), ID_WIZFINISH);
-    EXPECT_EQ(Run([this](QWidget* dialog) {
-                  auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
-                  list->setFocus();
-                  QTest::keyClick(list, Qt::Key_Down);
-                  Next(dialog);
-                  auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
-                  loop->setFocus();
-                  QTest::keyClick(loop, Qt::Key_Down);
-                  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(Run(
+                  [this](QWidget* dialog)
+                  {
+                      auto* list =
+                          Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                      list->setFocus();
+                      QTest::keyClick(list, Qt::Key_Down);
                       Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 523u);
-                  Finish(dialog);
-              }),
+                      auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                      loop->setFocus();
+                      QTest::keyClick(loop, Qt::Key_Down);
+                      for (int i = 0; i < 6; ++i)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                      Finish(dialog);
+                  }),
               ID_WIZFINISH);
     ASSERT_EQ(LoopCount(), 2);
     PdTreeCtrl& tree = Frame().GetTreeBar()->GetTreeCtrl();
     QTreeWidget* view = tree.GetTreeWidget();
     QApplication::processEvents();
-    auto itemOf = [&](Pd_IDType type, WORD offset) -> QTreeWidgetItem* {
-        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+    auto itemOf = [&](Pd_IDType type, WORD offset) -> QTreeWidgetItem*
+    {
+        for (QTreeWidgetItemIterator it(view); *it; ++it)
+        {
             const Pd_ID id = tree.GetNodeId(tree.GetItemNode(*it));
             if (id.type == type && id.offset == offset)
                 return *it;
         }
         return nullptr;
     };
-    auto wizards = [&]() -> QTreeWidgetItem* {
+    auto wizards = [&]() -> QTreeWidgetItem*
+    {
         for (QTreeWidgetItemIterator it(view); *it; ++it)
             if (tree.GetNodeType(tree.GetItemNode(*it)) == 51)
                 return *it;
@@ -289,38 +305,45 @@ TEST_F(PIDWizard, LoopsShowInTheTreeOpenAndDeleteFromIt)
     ASSERT_EQ(pid->childCount(), 2);
     EXPIDWizardConfiguration first;
     ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&first, 0), 0);
-    for (int loop = 0; loop < 2; ++loop) {
+    for (int loop = 0; loop < 2; ++loop)
+    {
         QTreeWidgetItem* node = pid->child(loop);
         EXPECT_EQ(tree.GetNodeId(tree.GetItemNode(node)).offset, loop);
         // The memory page first, then the loop's own pages.
         ASSERT_EQ(node->childCount(), 4);
-        EXPECT_TRUE(node->child(0)->text(0).startsWith(ZelQString(PdLoadText(19003)))) << node->child(0)->text(0).toStdString();
+        EXPECT_TRUE(node->child(0)->text(0).startsWith(ZelQString(PdLoadText(19003))))
+            << node->child(0)->text(0).toStdString();
     }
     CString range;
     range.Format("%s (VB%d - VB%d)", PdLoadText(19003).GetString(), static_cast<int>(first.GetStartingAddressOffset()),
                  first.GetEndingAddressOffset());
     EXPECT_EQ(pid->child(0)->child(0)->text(0), ZelQString(range));
     // The other wizards' folders are empty.
-    for (int i = 0; i < 13; ++i) {
-        if (wizards()->child(i) != pid) {
+    for (int i = 0; i < 13; ++i)
+    {
+        if (wizards()->child(i) != pid)
+        {
             EXPECT_EQ(wizards()->child(i)->childCount(), 0) << i;
         }
     }
 
     // Return on the second loop's node: the wizard opens on that loop.
-    auto openWith = [&](QTreeWidgetItem* item, std::function<void(QWidget*)> script) {
+    auto openWith = [&](QTreeWidgetItem* item, std::function<void(QWidget*)> script)
+    {
         ASSERT_NE(item, nullptr);
         view->setFocus();
         view->scrollToItem(item);
         view->setCurrentItem(item);
         bool ran = false;
-        m_dialogs.push_back([&](QWidget* dialog) {
-            ShowAndActivate(dialog);
-            ran = true;
-            script(dialog);
-            Cancel(dialog);
-            return IDCANCEL;
-        });
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                ShowAndActivate(dialog);
+                ran = true;
+                script(dialog);
+                Cancel(dialog);
+                return IDCANCEL;
+            });
         QTest::keyClick(view, Qt::Key_Return);
         EXPECT_TRUE(ran) << "no wizard opened";
         m_dialogs.clear();
@@ -341,10 +364,12 @@ TEST_F(PIDWizard, LoopsShowInTheTreeOpenAndDeleteFromIt)
                  EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 1);
              });
     // Its page node opens it on the memory page.
-    openWith(itemOf(7005, 0)->child(0), [&](QWidget* dialog) {
-        EXPECT_EQ(ActiveTemplate(dialog), 500u);
-        EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 0);
-    });
+    openWith(itemOf(7005, 0)->child(0),
+             [&](QWidget* dialog)
+             {
+                 EXPECT_EQ(ActiveTemplate(dialog), 500u);
+                 EXPECT_EQ(Sheet(dialog).GetConfiguration().GetLoopNumber(), 0);
+             });
     EXPECT_EQ(LoopCount(), 2) << "a cancelled run changes nothing";
 
     // Delete on the first loop's node asks; No keeps it, Yes removes it and its subroutine.
@@ -444,35 +469,42 @@ TEST_F(PIDWizard, FinishingReplacesTheEditorsViewsWithTheirWindows)
 TEST_F(PIDWizard, TheToolsMenuChooserStartsThePIDWizardAndItsLoopIsStored)
 {
     Start();
-    auto chooser = [this](bool next) {
-        m_dialogs.push_back([next](QWidget* dialog) {
-            ShowAndActivate(dialog);
-            auto* list = Child<QListWidget>(dialog, CDialogInstructionWizard::IDC_FORMULAS);
-            EXPECT_EQ(list->count(), 3);
-            const UINT names[] = {10008, 10009, 10010};
-            const UINT descriptions[] = {10012, 10013, 10015};
-            for (int i = 0; i < 3 && i < list->count(); ++i) {
-                EXPECT_EQ(list->item(i)->text().toStdString(), std::string(PdLoadText(names[i]).GetString()));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(i)).center());
-                EXPECT_EQ(Child<QLabel>(dialog, CDialogInstructionWizard::IDC_DESCRIPTION)->text().toStdString(),
-                          std::string(PdLoadText(descriptions[i]).GetString()));
-            }
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-            Click(dialog, next ? CDialogInstructionWizard::IDC_NEXT : CDialogInstructionWizard::IDC_CANCEL);
-            const int result = static_cast<QDialog*>(dialog)->result();
-            return result == QDialog::Accepted ? IDOK : result == QDialog::Rejected ? IDCANCEL : result;
-        });
+    auto chooser = [this](bool next)
+    {
+        m_dialogs.push_back(
+            [next](QWidget* dialog)
+            {
+                ShowAndActivate(dialog);
+                auto* list = Child<QListWidget>(dialog, CDialogInstructionWizard::IDC_FORMULAS);
+                EXPECT_EQ(list->count(), 3);
+                const UINT names[] = {10008, 10009, 10010};
+                const UINT descriptions[] = {10012, 10013, 10015};
+                for (int i = 0; i < 3 && i < list->count(); ++i)
+                {
+                    EXPECT_EQ(list->item(i)->text().toStdString(), std::string(PdLoadText(names[i]).GetString()));
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                      list->visualItemRect(list->item(i)).center());
+                    EXPECT_EQ(Child<QLabel>(dialog, CDialogInstructionWizard::IDC_DESCRIPTION)->text().toStdString(),
+                              std::string(PdLoadText(descriptions[i]).GetString()));
+                }
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+                Click(dialog, next ? CDialogInstructionWizard::IDC_NEXT : CDialogInstructionWizard::IDC_CANCEL);
+                const int result = static_cast<QDialog*>(dialog)->result();
+                return result == QDialog::Accepted ? IDOK : result == QDialog::Rejected ? IDCANCEL : result;
+            });
     };
     // Cancel in the chooser starts nothing.
     chooser(false);
     ChooseMenu(33143);
     EXPECT_TRUE(m_dialogs.empty());
     chooser(true);
-    m_dialogs.push_back([this](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        WalkNewLoop(dialog);
-        return static_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [this](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            WalkNewLoop(dialog);
+            return static_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(33143);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_EQ(LoopCount(), 1);
@@ -487,44 +519,55 @@ TEST_F(PIDWizard, EveryPageAsCommitted)
     Start();
     std::vector<std::string> failures;
     auto shoot = [&failures](QWidget* dialog, const std::string& name) { Shoot(dialog, name, failures); };
-    m_dialogs.push_back([&](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        shoot(dialog, "instruction-wizard-194");
-        Click(dialog, CDialogInstructionWizard::IDC_NEXT);
-        return IDOK;
-    });
-    m_dialogs.push_back([&](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        for (UINT page : {332u, 333u, 334u, 335u, 500u, 337u, 523u}) {
-            EXPECT_EQ(ActiveTemplate(dialog), page);
-            if (page == 334u) {
-                // The digital output shows its cycle time instead of the range.
-                shoot(dialog, "pid-page-334");
-                auto* type = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectInputOutput::IDC_OUT_TYPE);
-                type->setFocus();
-                QTest::keyClick(type, Qt::Key_Down);
-                shoot(dialog, "pid-page-334-digital");
-            } else {
-                shoot(dialog, "pid-page-" + std::to_string(page));
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            shoot(dialog, "instruction-wizard-194");
+            Click(dialog, CDialogInstructionWizard::IDC_NEXT);
+            return IDOK;
+        });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            for (UINT page : {332u, 333u, 334u, 335u, 500u, 337u, 523u})
+            {
+                EXPECT_EQ(ActiveTemplate(dialog), page);
+                if (page == 334u)
+                {
+                    // The digital output shows its cycle time instead of the range.
+                    shoot(dialog, "pid-page-334");
+                    auto* type = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectInputOutput::IDC_OUT_TYPE);
+                    type->setFocus();
+                    QTest::keyClick(type, Qt::Key_Down);
+                    shoot(dialog, "pid-page-334-digital");
+                }
+                else
+                {
+                    shoot(dialog, "pid-page-" + std::to_string(page));
+                }
+                if (page != 523u)
+                    Next(dialog);
             }
-            if (page != 523u)
-                Next(dialog);
-        }
-        m_answers.push_back(IDYES);
-        Click(dialog, ID_WIZFINISH);
-        return static_cast<QDialog*>(dialog)->result();
-    });
+            m_answers.push_back(IDYES);
+            Click(dialog, ID_WIZFINISH);
+            return static_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(33143);
     ASSERT_EQ(LoopCount(), 1);
-    EXPECT_EQ(Run([&](QWidget* dialog) {
-                  shoot(dialog, "pid-page-557");
-                  Next(dialog);
-                  shoot(dialog, "pid-page-532");
-                  m_answers.push_back(IDYES);
-                  Click(dialog, IDCANCEL);
-              }),
+    EXPECT_EQ(Run(
+                  [&](QWidget* dialog)
+                  {
+                      shoot(dialog, "pid-page-557");
+                      Next(dialog);
+                      shoot(dialog, "pid-page-532");
+                      m_answers.push_back(IDYES);
+                      Click(dialog, IDCANCEL);
+                  }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
 // Cancel on any page, after the user changed values there, leaves the saved project as it was.
@@ -538,25 +581,30 @@ TEST_F(PIDWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
     const std::string before = SavedBytes();
     const std::string again = SavedBytes();
     ASSERT_EQ(before, again) << "saving twice gives the same bytes";
-    for (int pages = 0; pages <= 6; ++pages) {
+    for (int pages = 0; pages <= 6; ++pages)
+    {
         SCOPED_TRACE(pages);
-        EXPECT_EQ(Run([&](QWidget* dialog) {
-                      for (int i = 0; i < pages; ++i) {
-                          if (ActiveTemplate(dialog) == 333u)
-                              Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "7.5");
-                          Next(dialog);
-                      }
-                      // The pages where the user typed ask before leaving: No keeps the
-                      // wizard, Yes leaves it. The block and completion pages do not ask.
-                      const UINT at = ActiveTemplate(dialog);
-                      if (at != 500u && at != 523u) {
-                          m_answers.push_back(IDNO);
+        EXPECT_EQ(Run(
+                      [&](QWidget* dialog)
+                      {
+                          for (int i = 0; i < pages; ++i)
+                          {
+                              if (ActiveTemplate(dialog) == 333u)
+                                  Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "7.5");
+                              Next(dialog);
+                          }
+                          // The pages where the user typed ask before leaving: No keeps the
+                          // wizard, Yes leaves it. The block and completion pages do not ask.
+                          const UINT at = ActiveTemplate(dialog);
+                          if (at != 500u && at != 523u)
+                          {
+                              m_answers.push_back(IDNO);
+                              Click(dialog, IDCANCEL);
+                              EXPECT_TRUE(dialog->isVisible());
+                              m_answers.push_back(IDYES);
+                          }
                           Click(dialog, IDCANCEL);
-                          EXPECT_TRUE(dialog->isVisible());
-                          m_answers.push_back(IDYES);
-                      }
-                      Click(dialog, IDCANCEL);
-                  }),
+                      }),
                   IDCANCEL);
         EXPECT_EQ(LoopCount(), 0);
         EXPECT_TRUE(SavedBytes() == before);
@@ -569,81 +617,87 @@ TEST_F(PIDWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
 TEST_F(PIDWizard, BadInputIsRefusedWithTheMessageAndKeepsThePage)
 {
     Start();
-    EXPECT_EQ(Run([this](QWidget* dialog) {
-                  Next(dialog);
-                  ASSERT_EQ(ActiveTemplate(dialog), 333u);
-                  Type(dialog, CWizardPIDSetpoint::IDC_SAMPLE, "5000");
-                  EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_SAMPLE), "3200.0");
-                  Type(dialog, CWizardPIDSetpoint::IDC_DERIVATIVE, "-3");
-                  EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_DERIVATIVE), "0.00");
-                  Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "fast");
-                  m_boxes.clear();
-                  m_answers.push_back(IDOK);
-                  Next(dialog);
-                  ASSERT_EQ(m_boxes.size(), 1u);
-                  EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(1804).GetString());
-                  EXPECT_EQ(ActiveTemplate(dialog), 333u);
-                  EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), CWizardPIDSetpoint::IDC_GAIN)->hasFocus());
-                  Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "1.0");
-                  for (UINT page : {334u, 335u, 500u}) {
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), page);
-                  }
-                  // The loop table's block: a bare number is a V byte; a block must lie in V
-                  // memory, and one that runs past its end is taken only when the user says so.
-                  const int vSize = Sheet(dialog).m_Allocate.m_nVMemSize;
-                  ASSERT_GT(vSize, 200);
-                  Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "150");
-                  EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB150");
-                  auto* end = Child<QLabel>(ActivePage(dialog), PdWizardAllocateConfigTablePage::IDC_END_ADDRESS);
-                  EXPECT_TRUE(end->text().endsWith(QStringLiteral("VB269"))) << end->text().toStdString();
-                  struct Case
+    EXPECT_EQ(Run(
+                  [this](QWidget* dialog)
                   {
-                      std::string text;
-                      LONG status;  // 0: the question on a block past the end
-                  };
-                  const Case cases[] = {{"MB0", static_cast<LONG>(0xA000070Du)},
-                                        {"VW0", static_cast<LONG>(0xA000070Du)},
-                                        {"PID0_DATA", static_cast<LONG>(0xA000070Du)},
-                                        {"VB" + std::to_string(vSize), static_cast<LONG>(0xA0000AD3u)},
-                                        {"VB" + std::to_string(vSize - 119), 0}};
-                  for (const Case& c : cases) {
-                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, c.text.c_str());
-                      EXPECT_EQ(end->text().isEmpty(), c.status != 0) << c.text;
-                      m_boxes.clear();
-                      m_answers.push_back(c.status == 0 ? IDNO : IDOK);
                       Next(dialog);
-                      ASSERT_EQ(m_boxes.size(), 1u) << c.text;
-                      EXPECT_STREQ(m_boxes[0].text.GetString(),
-                                   (c.status == 0 ? PdLoadText(18643) : PdLoadText(static_cast<UINT>(c.status))).GetString())
-                          << c.text;
-                      EXPECT_EQ(ActiveTemplate(dialog), 500u) << c.text;
-                  }
-                  // The last byte of V memory ends a valid block.
-                  Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, ("VB" + std::to_string(vSize - 120)).c_str());
-                  m_boxes.clear();
-                  Next(dialog);
-                  EXPECT_TRUE(m_boxes.empty());
-                  ASSERT_EQ(ActiveTemplate(dialog), 337u);
-                  Type(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE, "   ");
-                  m_boxes.clear();
-                  m_answers.push_back(IDOK);
-                  Next(dialog);
-                  ASSERT_EQ(m_boxes.size(), 1u);
-                  EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(1801).GetString());
-                  EXPECT_EQ(ActiveTemplate(dialog), 337u);
-                  // A name already used by the other routine is refused too.
-                  Type(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE, "PID_EXE");
-                  m_boxes.clear();
-                  m_answers.push_back(IDOK);
-                  Next(dialog);
-                  ASSERT_EQ(m_boxes.size(), 1u);
-                  EXPECT_EQ(ActiveTemplate(dialog), 337u);
-                  m_answers.push_back(IDYES);
-                  Click(dialog, IDCANCEL);
-              }),
+                      ASSERT_EQ(ActiveTemplate(dialog), 333u);
+                      Type(dialog, CWizardPIDSetpoint::IDC_SAMPLE, "5000");
+                      EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_SAMPLE), "3200.0");
+                      Type(dialog, CWizardPIDSetpoint::IDC_DERIVATIVE, "-3");
+                      EXPECT_EQ(Text(dialog, CWizardPIDSetpoint::IDC_DERIVATIVE), "0.00");
+                      Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "fast");
+                      m_boxes.clear();
+                      m_answers.push_back(IDOK);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u);
+                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(1804).GetString());
+                      EXPECT_EQ(ActiveTemplate(dialog), 333u);
+                      EXPECT_TRUE(Child<QLineEdit>(ActivePage(dialog), CWizardPIDSetpoint::IDC_GAIN)->hasFocus());
+                      Type(dialog, CWizardPIDSetpoint::IDC_GAIN, "1.0");
+                      for (UINT page : {334u, 335u, 500u})
+                      {
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                      }
+                      // The loop table's block: a bare number is a V byte; a block must lie in V
+                      // memory, and one that runs past its end is taken only when the user says so.
+                      const int vSize = Sheet(dialog).m_Allocate.m_nVMemSize;
+                      ASSERT_GT(vSize, 200);
+                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "150");
+                      EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB150");
+                      auto* end = Child<QLabel>(ActivePage(dialog), PdWizardAllocateConfigTablePage::IDC_END_ADDRESS);
+                      EXPECT_TRUE(end->text().endsWith(QStringLiteral("VB269"))) << end->text().toStdString();
+                      struct Case
+                      {
+                          std::string text;
+                          LONG status; // 0: the question on a block past the end
+                      };
+                      const Case cases[] = {{"MB0", static_cast<LONG>(0xA000070Du)},
+                                            {"VW0", static_cast<LONG>(0xA000070Du)},
+                                            {"PID0_DATA", static_cast<LONG>(0xA000070Du)},
+                                            {"VB" + std::to_string(vSize), static_cast<LONG>(0xA0000AD3u)},
+                                            {"VB" + std::to_string(vSize - 119), 0}};
+                      for (const Case& c : cases)
+                      {
+                          Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, c.text.c_str());
+                          EXPECT_EQ(end->text().isEmpty(), c.status != 0) << c.text;
+                          m_boxes.clear();
+                          m_answers.push_back(c.status == 0 ? IDNO : IDOK);
+                          Next(dialog);
+                          ASSERT_EQ(m_boxes.size(), 1u) << c.text;
+                          EXPECT_STREQ(
+                              m_boxes[0].text.GetString(),
+                              (c.status == 0 ? PdLoadText(18643) : PdLoadText(static_cast<UINT>(c.status))).GetString())
+                              << c.text;
+                          EXPECT_EQ(ActiveTemplate(dialog), 500u) << c.text;
+                      }
+                      // The last byte of V memory ends a valid block.
+                      Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS,
+                           ("VB" + std::to_string(vSize - 120)).c_str());
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 337u);
+                      Type(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE, "   ");
+                      m_boxes.clear();
+                      m_answers.push_back(IDOK);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u);
+                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(1801).GetString());
+                      EXPECT_EQ(ActiveTemplate(dialog), 337u);
+                      // A name already used by the other routine is refused too.
+                      Type(dialog, CWizardPIDSelectPOUs::IDC_SUBROUTINE, "PID_EXE");
+                      m_boxes.clear();
+                      m_answers.push_back(IDOK);
+                      Next(dialog);
+                      ASSERT_EQ(m_boxes.size(), 1u);
+                      EXPECT_EQ(ActiveTemplate(dialog), 337u);
+                      m_answers.push_back(IDYES);
+                      Click(dialog, IDCANCEL);
+                  }),
               IDCANCEL);
     EXPECT_EQ(LoopCount(), 0);
 }
 
-}  // namespace
+} // namespace

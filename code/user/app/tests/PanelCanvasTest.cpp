@@ -10,7 +10,8 @@
 
 #include <QColor>
 
-namespace {
+namespace
+{
 
 QRgb Rgb(int r, int g, int b)
 {

@@ -34,7 +34,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 using shelltest::SimStationFrame;
 
@@ -43,7 +44,8 @@ using shelltest::SimStationFrame;
 void Shot(QWidget* window, const char* name)
 {
     shelltest::Screenshot(window, name);
-    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder) {
+    if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder)
+    {
         QDir().mkpath(QString::fromLocal8Bit(folder));
         window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/%1.png").arg(QLatin1String(name)));
     }
@@ -85,22 +87,27 @@ protected:
         ASSERT_EQ(WIZ_GetCountAutoTunePIDWizardConfigs(count), 0);
         ASSERT_EQ(count, 1);
         m_table = loop.GetStartingAddressOffset();
-        m_station.Configure([&](CSimController& plc) {
-            CSimRack::Options options;
-            options.pidTables = {m_table};
-            m_rack = std::make_unique<CSimRack>(plc, options);
-        });
-        if (bDownload) {
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                CSimRack::Options options;
+                options.pidTables = {m_table};
+                m_rack = std::make_unique<CSimRack>(plc, options);
+            });
+        if (bDownload)
+        {
             ChooseMenu(ID_PD_PLC_COMPILE_ALL);
             ASSERT_EQ(roadtest::Transfer(false), 0) << Texts();
             m_boxes.clear();
         }
         ASSERT_EQ(COM_SetOpMode(1), 0);
         if (bDownload)
-            m_station.Configure([&](CSimController&) {
-                m_rack->PidLoop(0)->m_fLagSeconds = 2.0f;
-                m_rack->PidLoop(0)->Initialise(0.6f, 0.5f, 1.0f, 0.02f, 0.0f);
-            });
+            m_station.Configure(
+                [&](CSimController&)
+                {
+                    m_rack->PidLoop(0)->m_fLagSeconds = 2.0f;
+                    m_rack->PidLoop(0)->Initialise(0.6f, 0.5f, 1.0f, 0.02f, 0.0f);
+                });
         Frame().RefreshAll(0);
     }
 
@@ -109,26 +116,30 @@ protected:
     float TableReal(int offset)
     {
         float value = 0;
-        m_station.Configure([&](CSimController& plc) {
-            const BYTE* p = plc.Area(CSimPidLoop::kAreaV).data() + m_table + offset;
-            const DWORD bits = (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
-                               (static_cast<DWORD>(p[2]) << 8) | p[3];
-            std::memcpy(&value, &bits, sizeof(value));
-        });
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                const BYTE* p = plc.Area(CSimPidLoop::kAreaV).data() + m_table + offset;
+                const DWORD bits = (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) |
+                                   (static_cast<DWORD>(p[2]) << 8) | p[3];
+                std::memcpy(&value, &bits, sizeof(value));
+            });
         return value;
     }
 
     void SetSetpoint(float sp)
     {
-        m_station.Configure([&](CSimController& plc) {
-            BYTE* p = plc.Area(CSimPidLoop::kAreaV).data() + m_table + 4;
-            DWORD bits = 0;
-            std::memcpy(&bits, &sp, sizeof(sp));
-            p[0] = static_cast<BYTE>(bits >> 24);
-            p[1] = static_cast<BYTE>(bits >> 16);
-            p[2] = static_cast<BYTE>(bits >> 8);
-            p[3] = static_cast<BYTE>(bits);
-        });
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                BYTE* p = plc.Area(CSimPidLoop::kAreaV).data() + m_table + 4;
+                DWORD bits = 0;
+                std::memcpy(&bits, &sp, sizeof(sp));
+                p[0] = static_cast<BYTE>(bits >> 24);
+                p[1] = static_cast<BYTE>(bits >> 16);
+                p[2] = static_cast<BYTE>(bits >> 8);
+                p[3] = static_cast<BYTE>(bits);
+            });
     }
 
     template <typename T> static T* Child(QWidget* root, int id)
@@ -181,10 +192,13 @@ TEST_F(PidPanelSim, TheTrendShowsTheProcessSettleAfterASetpointChange)
     EXPECT_NEAR(panel.Image().SetpointValue(), 60.0f, 0.01f);
     // A setpoint change: the trend follows down to 30.
     SetSetpoint(0.3f);
-    EXPECT_TRUE(Eventually([&] {
-        const auto& pv = panel.Chart()->History(0);
-        return pv.size() >= 2 && std::fabs(pv.front() - 30.0f) < 1.0f;
-    })) << panel.Image().ProcessValue();
+    EXPECT_TRUE(Eventually(
+        [&]
+        {
+            const auto& pv = panel.Chart()->History(0);
+            return pv.size() >= 2 && std::fabs(pv.front() - 30.0f) < 1.0f;
+        }))
+        << panel.Image().ProcessValue();
     const auto& pv = panel.Chart()->History(0);
     const auto& sp = panel.Chart()->History(1);
     ASSERT_FALSE(sp.empty());
@@ -250,19 +264,21 @@ TEST_F(PidPanelSim, AdvancedParametersAreWrittenToTheLoop)
     CPIDTune& panel = *Panel();
     ASSERT_TRUE(Eventually([&] { return Button(4307)->isEnabled(); }));
     bool seen = false;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        seen = true;
-        auto* automatic = Child<QCheckBox>(dialog, 4319);
-        EXPECT_TRUE(automatic && automatic->isChecked());
-        EXPECT_TRUE(Child<QRadioButton>(dialog, 1300)->isChecked()) << "Fast";
-        EXPECT_FALSE(Child<QLineEdit>(dialog, 4320)->isEnabled());
-        EXPECT_EQ(Child<QLineEdit>(dialog, 4326)->text(), QStringLiteral("7200")) << "watchdog without decimals";
-        automatic->click();
-        EXPECT_TRUE(Child<QLineEdit>(dialog, 4320)->isEnabled());
-        Child<QRadioButton>(dialog, 1319)->click(); // very slow
-        Child<QPushButton>(dialog, IDOK)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            seen = true;
+            auto* automatic = Child<QCheckBox>(dialog, 4319);
+            EXPECT_TRUE(automatic && automatic->isChecked());
+            EXPECT_TRUE(Child<QRadioButton>(dialog, 1300)->isChecked()) << "Fast";
+            EXPECT_FALSE(Child<QLineEdit>(dialog, 4320)->isEnabled());
+            EXPECT_EQ(Child<QLineEdit>(dialog, 4326)->text(), QStringLiteral("7200")) << "watchdog without decimals";
+            automatic->click();
+            EXPECT_TRUE(Child<QLineEdit>(dialog, 4320)->isEnabled());
+            Child<QRadioButton>(dialog, 1319)->click(); // very slow
+            Child<QPushButton>(dialog, IDOK)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     Button(4307)->click();
     EXPECT_TRUE(seen);
     BYTE config = 0;
@@ -328,9 +344,9 @@ TEST_F(PidPanelSim, ManualGainIsWrittenIntoTheControllerThatHoldsTheProject)
     EXPECT_FLOAT_EQ(TableReal(12), 5.0f);
     EXPECT_TRUE(Eventually([&] { return std::fabs(panel.Image().Gain() - 5.0f) < 1e-6f; }));
     // The loop values follow the controller's table, the trend runs on.
-    EXPECT_TRUE(Eventually([&] {
-        return PdGetItemText(panel, 4298) == CString("5.0") && panel.Chart()->History(0).size() >= 4;
-    })) << PdGetItemText(panel, 4298).GetString();
+    EXPECT_TRUE(Eventually(
+        [&] { return PdGetItemText(panel, 4298) == CString("5.0") && panel.Chart()->History(0).size() >= 4; }))
+        << PdGetItemText(panel, 4298).GetString();
     Shot(panel.GetDialog(), "pid_panel_manual_gain_5_written");
     m_answers.push_back(IDNO);
 }
@@ -344,10 +360,12 @@ TEST_F(PidPanelSim, AProtectedControllerAsksForThePasswordBeforeTheComparison)
         return;
     // The password as the connection server scrambles it with its default mask; the next
     // block directory request (the controller's time stamps) is refused as protected.
-    m_station.Configure([](CSimController& plc) {
-        plc.SetPassword("Kessel7", 0x5AC3);
-        plc.InjectError(0x100 + 3, 0xD2, 0x41);
-    });
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.SetPassword("Kessel7", 0x5AC3);
+            plc.InjectError(0x100 + 3, 0xD2, 0x41);
+        });
     m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
     ChooseMenu(ID_PD_TOOLS_PID_PANEL);
     EXPECT_EQ(Panel(), nullptr) << "a cancelled password opens nothing";
@@ -356,17 +374,19 @@ TEST_F(PidPanelSim, AProtectedControllerAsksForThePasswordBeforeTheComparison)
 
     m_station.Configure([](CSimController& plc) { plc.InjectError(0x100 + 3, 0xD2, 0x41); });
     bool asked = false;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        asked = true;
-        auto* edit = dialog->findChild<QLineEdit*>();
-        EXPECT_NE(edit, nullptr);
-        if (edit)
-            edit->setText(QStringLiteral("Kessel7"));
-        for (auto* b : dialog->findChildren<QPushButton*>())
-            if (ZelGetCtrlId(b) == IDOK)
-                b->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            asked = true;
+            auto* edit = dialog->findChild<QLineEdit*>();
+            EXPECT_NE(edit, nullptr);
+            if (edit)
+                edit->setText(QStringLiteral("Kessel7"));
+            for (auto* b : dialog->findChildren<QPushButton*>())
+                if (ZelGetCtrlId(b) == IDOK)
+                    b->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(ID_PD_TOOLS_PID_PANEL);
     EXPECT_TRUE(asked);
     EXPECT_TRUE(m_station.Controller()->IsLegitimized());
@@ -383,31 +403,35 @@ TEST_F(PidPanelSim, AControllerThatDoesNotHoldTheProjectIsRefused)
     StartWithLoop(true, false);
     if (HasFatalFailure())
         return;
-    m_station.Configure([&](CSimController& plc) {
-        plc.Area(CSimPidLoop::kAreaV)[m_table + 12] = 0x3F; // a gain of 1.0 the controller's own program keeps
-        plc.Area(CSimPidLoop::kAreaV)[m_table + 13] = 0x80;
-        plc.ClearJournal();
-    });
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            plc.Area(CSimPidLoop::kAreaV)[m_table + 12] = 0x3F; // a gain of 1.0 the controller's own program keeps
+            plc.Area(CSimPidLoop::kAreaV)[m_table + 13] = 0x80;
+            plc.ClearJournal();
+        });
     bool shown = false;
     bool continueAtFirst = true;
     bool continueAfterCompare = true;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        shown = true;
-        EXPECT_EQ(dialog->windowTitle().toStdString(), PdLoadText(12240).GetString());
-        QPushButton* cont = Child<QPushButton>(dialog, 2455);
-        QPushButton* compare = Child<QPushButton>(dialog, 2454);
-        EXPECT_TRUE(cont && compare);
-        if (!cont || !compare)
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            shown = true;
+            EXPECT_EQ(dialog->windowTitle().toStdString(), PdLoadText(12240).GetString());
+            QPushButton* cont = Child<QPushButton>(dialog, 2455);
+            QPushButton* compare = Child<QPushButton>(dialog, 2454);
+            EXPECT_TRUE(cont && compare);
+            if (!cont || !compare)
+                return IDCANCEL;
+            continueAtFirst = cont->isEnabled();
+            Shot(dialog, "pid_panel_refused_timestamp_mismatch");
+            // The comparison finds no program block in the controller: it says so and the
+            // dialog ends, Continue never offered.
+            m_answers.push_back(IDOK);
+            compare->click();
+            continueAfterCompare = dialog->isVisible() && cont->isEnabled();
             return IDCANCEL;
-        continueAtFirst = cont->isEnabled();
-        Shot(dialog, "pid_panel_refused_timestamp_mismatch");
-        // The comparison finds no program block in the controller: it says so and the
-        // dialog ends, Continue never offered.
-        m_answers.push_back(IDOK);
-        compare->click();
-        continueAfterCompare = dialog->isVisible() && cont->isEnabled();
-        return IDCANCEL;
-    });
+        });
     ChooseMenu(ID_PD_TOOLS_PID_PANEL);
     EXPECT_TRUE(shown) << Texts();
     EXPECT_FALSE(continueAtFirst);
@@ -421,4 +445,4 @@ TEST_F(PidPanelSim, AControllerThatDoesNotHoldTheProjectIsRefused)
         EXPECT_NE(job, "05") << "nothing is written into the controller";
 }
 
-}  // namespace
+} // namespace

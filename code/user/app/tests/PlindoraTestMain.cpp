@@ -15,17 +15,21 @@ int main(int argc, char** argv)
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     QApplication app(argc, argv);
     zeltest::PinPictureFonts();
-    ZelSetModalRunner({[](QWidget*) {
+    ZelSetModalRunner({[](QWidget*)
+                       {
                            ADD_FAILURE() << "unscripted modal dialog";
                            return IDCANCEL;
                        },
-                       [](const CString& text, const CString&, UINT) {
+                       [](const CString& text, const CString&, UINT)
+                       {
                            ADD_FAILURE() << "unscripted message box: " << text.GetString();
                            return IDCANCEL;
                        }});
-    ZelSetFileDialogRunner([](ZelFileRequest&) {
-        ADD_FAILURE() << "unscripted file dialog";
-        return IDCANCEL;
-    });
+    ZelSetFileDialogRunner(
+        [](ZelFileRequest&)
+        {
+            ADD_FAILURE() << "unscripted file dialog";
+            return IDCANCEL;
+        });
     return RUN_ALL_TESTS();
 }

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 class ModuleWizardSim : public wizardwalk::WizardSim
 {
@@ -46,28 +47,32 @@ TEST_F(ModuleWizardSim, LoadedAndUploaded)
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     const unsigned short subroutines = Count(kSubroutines);
     EXPECT_EQ(Run(7001,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 392u);
                       Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "0");
                       // Measurement, inputs, speeds, jog, ramps, jolt, reference point query,
                       // seek speeds and search sequence as the module's defaults give them.
-                      for (UINT page : {410u, 411u, 406u, 412u, 409u, 413u, 414u, 416u, 417u}) {
+                      for (UINT page : {410u, 411u, 406u, 412u, 409u, 413u, 414u, 416u, 417u})
+                      {
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                       }
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 408u);
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          Answer(d, P::IDC_NEXT_PROFILE);
-                          TypeIn(d, P::IDC_SPEED, "10");
-                          TypeIn(d, P::IDC_POSITION, "50");
-                          Answer(d, P::IDC_NEW_STEP);
-                          TypeIn(d, P::IDC_SPEED, "4");
-                          TypeIn(d, P::IDC_POSITION, "80");
-                          Click(d, P::IDC_SAVE);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              Answer(d, P::IDC_NEXT_PROFILE);
+                              TypeIn(d, P::IDC_SPEED, "10");
+                              TypeIn(d, P::IDC_POSITION, "50");
+                              Answer(d, P::IDC_NEW_STEP);
+                              TypeIn(d, P::IDC_SPEED, "4");
+                              TypeIn(d, P::IDC_POSITION, "80");
+                              Click(d, P::IDC_SAVE);
+                              return IDOK;
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u);
                       Next(dialog);
@@ -102,4 +107,4 @@ TEST_F(ModuleWizardSim, LoadedAndUploaded)
     EXPECT_EQ(Block('A', 1), data);
 }
 
-}  // namespace
+} // namespace

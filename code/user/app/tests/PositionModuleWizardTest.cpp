@@ -22,7 +22,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kModuleWizard = 7001;
 using Profiles = CMotionDefineProfile;
@@ -113,21 +114,23 @@ protected:
     // The profile dialog of a new module: one profile of two steps, in units.
     void QueueOneProfile()
     {
-        m_dialogs.push_back([this](QWidget* d) {
-            ShowAndActivate(d);
-            m_answers.push_back(IDYES);
-            Click(d, Profiles::IDC_NEXT_PROFILE);
-            m_answers.clear();
-            TypeIn(d, Profiles::IDC_SPEED, "40");
-            TypeIn(d, Profiles::IDC_POSITION, "100");
-            m_answers.push_back(IDYES);
-            Click(d, Profiles::IDC_NEW_STEP);
-            m_answers.clear();
-            TypeIn(d, Profiles::IDC_SPEED, "10");
-            TypeIn(d, Profiles::IDC_POSITION, "150");
-            Click(d, Profiles::IDC_SAVE);
-            return IDOK;
-        });
+        m_dialogs.push_back(
+            [this](QWidget* d)
+            {
+                ShowAndActivate(d);
+                m_answers.push_back(IDYES);
+                Click(d, Profiles::IDC_NEXT_PROFILE);
+                m_answers.clear();
+                TypeIn(d, Profiles::IDC_SPEED, "40");
+                TypeIn(d, Profiles::IDC_POSITION, "100");
+                m_answers.push_back(IDYES);
+                Click(d, Profiles::IDC_NEW_STEP);
+                m_answers.clear();
+                TypeIn(d, Profiles::IDC_SPEED, "10");
+                TypeIn(d, Profiles::IDC_POSITION, "150");
+                Click(d, Profiles::IDC_SAVE);
+                return IDOK;
+            });
     }
     // A new module at position 0 from the module position page to the completion page: 4000
     // pulses per 10 units over the stored defaults of 2000 and 20000 pulses per second, a
@@ -220,7 +223,8 @@ TEST_F(ModuleWizard, AModuleWithReferencePointCompiles)
     ASSERT_TRUE(Frame().IsCommandBuilt(33357));
     const unsigned short before = Subroutines();
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkNewModule(dialog);
                       Finish(dialog);
                   }),
@@ -258,25 +262,31 @@ TEST_F(ModuleWizard, TheMemoryPageKeepsItsSuggestionAcrossVisits)
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\r\n"), 0);
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkNewModule(dialog);
                       Back(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u);
                       EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB10");
-                      const auto reopenProfiles = [this] {
-                          m_dialogs.push_back([this](QWidget* d) {
-                              ShowAndActivate(d);
-                              Click(d, Profiles::IDC_SAVE);
-                              return IDOK;
-                          });
+                      const auto reopenProfiles = [this]
+                      {
+                          m_dialogs.push_back(
+                              [this](QWidget* d)
+                              {
+                                  ShowAndActivate(d);
+                                  Click(d, Profiles::IDC_SAVE);
+                                  return IDOK;
+                              });
                       };
-                      const auto press = [dialog](int id) {
+                      const auto press = [dialog](int id)
+                      {
                           auto* button = Child<QAbstractButton>(dialog, id);
                           ASSERT_NE(button, nullptr) << id;
                           button->setFocus();
                           QTest::keyClick(button, Qt::Key_Space);
                       };
-                      for (const bool keyboard : {false, true}) {
+                      for (const bool keyboard : {false, true})
+                      {
                           SCOPED_TRACE(keyboard ? "keyboard" : "mouse");
                           keyboard ? press(ID_WIZBACK) : Back(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 408u);
@@ -302,7 +312,8 @@ TEST_F(ModuleWizard, AModuleInPulsesCompiles)
 {
     Start();
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Type(dialog, Position::IDC_POSITION, "0");
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 410u);
@@ -322,28 +333,31 @@ TEST_F(ModuleWizard, AModuleInPulsesCompiles)
                       ASSERT_EQ(ActiveTemplate(dialog), 412u);
                       Type(dialog, Jog::IDC_SPEED, "3000");
                       Type(dialog, Jog::IDC_INCREMENT, "250");
-                      for (UINT page : {409u, 413u, 414u, 416u, 417u, 408u}) {
+                      for (UINT page : {409u, 413u, 414u, 416u, 417u, 408u})
+                      {
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), page);
                           if (page == 416u)
                               Type(dialog, Seek::IDC_FAST, "20000");
                       }
                       ASSERT_EQ(ActiveTemplate(dialog), 408u);
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          m_answers.push_back(IDYES);
-                          Click(d, Profiles::IDC_NEXT_PROFILE);
-                          m_answers.clear();
-                          TypeIn(d, Profiles::IDC_SPEED, "8000");
-                          TypeIn(d, Profiles::IDC_POSITION, "20000");
-                          m_answers.push_back(IDYES);
-                          Click(d, Profiles::IDC_NEW_STEP);
-                          m_answers.clear();
-                          TypeIn(d, Profiles::IDC_SPEED, "2000");
-                          TypeIn(d, Profiles::IDC_POSITION, "30000");
-                          Click(d, Profiles::IDC_SAVE);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              m_answers.push_back(IDYES);
+                              Click(d, Profiles::IDC_NEXT_PROFILE);
+                              m_answers.clear();
+                              TypeIn(d, Profiles::IDC_SPEED, "8000");
+                              TypeIn(d, Profiles::IDC_POSITION, "20000");
+                              m_answers.push_back(IDYES);
+                              Click(d, Profiles::IDC_NEW_STEP);
+                              m_answers.clear();
+                              TypeIn(d, Profiles::IDC_SPEED, "2000");
+                              TypeIn(d, Profiles::IDC_POSITION, "30000");
+                              Click(d, Profiles::IDC_SAVE);
+                              return IDOK;
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u);
                       Next(dialog);
@@ -375,7 +389,8 @@ TEST_F(ModuleWizard, EditInPlaceThenDelete)
     Start();
     const unsigned short empty = Subroutines();
     ASSERT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkNewModule(dialog);
                       Finish(dialog);
                   }),
@@ -383,13 +398,15 @@ TEST_F(ModuleWizard, EditInPlaceThenDelete)
     const unsigned short made = Subroutines();
     const EX_EMQ6WizardConfiguration first = Stored(0);
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 557u) << "the list of the module's configurations";
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 410u);
-                      EXPECT_FALSE(Enabled(dialog, Measure::IDC_ENGR)) << "the system of a stored configuration is fixed";
+                      EXPECT_FALSE(Enabled(dialog, Measure::IDC_ENGR))
+                          << "the system of a stored configuration is fixed";
                       EXPECT_EQ(Text(dialog, Measure::IDC_PPR), "4000");
                       Next(dialog);
                       Next(dialog);
@@ -412,13 +429,15 @@ TEST_F(ModuleWizard, EditInPlaceThenDelete)
                       ClickRadio(ActivePage(dialog), Query::IDC_NO);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 408u) << "without a reference point to the command byte";
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          m_answers.push_back(IDYES);
-                          Click(d, Profiles::IDC_CANCEL);
-                          m_answers.clear();
-                          return IDCANCEL;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              m_answers.push_back(IDYES);
+                              Click(d, Profiles::IDC_CANCEL);
+                              m_answers.clear();
+                              return IDCANCEL;
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u) << "Cancel in the profile dialog still goes on";
                       Next(dialog);
@@ -438,7 +457,8 @@ TEST_F(ModuleWizard, EditInPlaceThenDelete)
     ExpectCompilesClean();
 
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
                       Click(ActivePage(dialog), PdWizardExistingConfigPage::IDC_DELETE);
@@ -459,7 +479,8 @@ TEST_F(ModuleWizard, TheExistingPageChangesOnlyTheProfiles)
 {
     Start();
     ASSERT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkNewModule(dialog);
                       Finish(dialog);
                   }),
@@ -469,20 +490,23 @@ TEST_F(ModuleWizard, TheExistingPageChangesOnlyTheProfiles)
     using Existing = CMotionModuleExistingModule;
     // Cancelled: nothing changes, Finish is offered all the same.
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
                       auto* profiles = Child<QAbstractButton>(ActivePage(dialog), Existing::IDC_PROFILES);
                       ASSERT_NE(profiles, nullptr);
                       EXPECT_EQ(profiles->text(), ZelQString(PdLoadText(12617)));
                       EXPECT_FALSE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled());
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          m_answers.push_back(IDYES);
-                          Click(d, Profiles::IDC_CANCEL);
-                          m_answers.clear();
-                          return IDCANCEL;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              m_answers.push_back(IDYES);
+                              Click(d, Profiles::IDC_CANCEL);
+                              m_answers.clear();
+                              return IDCANCEL;
+                          });
                       Click(ActivePage(dialog), Existing::IDC_PROFILES);
                       QApplication::processEvents();
                       EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled());
@@ -492,19 +516,22 @@ TEST_F(ModuleWizard, TheExistingPageChangesOnlyTheProfiles)
     EXPECT_EQ(Stored(0).GetNumProfiles(), 1);
     // Saved with a second profile: only the profiles change.
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 558u);
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          m_answers.push_back(IDYES);
-                          Click(d, Profiles::IDC_NEXT_PROFILE);
-                          m_answers.clear();
-                          TypeIn(d, Profiles::IDC_SPEED, "20");
-                          TypeIn(d, Profiles::IDC_POSITION, "300");
-                          Click(d, Profiles::IDC_SAVE);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              m_answers.push_back(IDYES);
+                              Click(d, Profiles::IDC_NEXT_PROFILE);
+                              m_answers.clear();
+                              TypeIn(d, Profiles::IDC_SPEED, "20");
+                              TypeIn(d, Profiles::IDC_POSITION, "300");
+                              Click(d, Profiles::IDC_SAVE);
+                              return IDOK;
+                          });
                       // From the keyboard: the button takes the focus and Space presses it.
                       auto* profiles = Child<QAbstractButton>(ActivePage(dialog), Existing::IDC_PROFILES);
                       profiles->setFocus();
@@ -533,7 +560,8 @@ TEST_F(ModuleWizard, StartAndTakenPosition)
     m_boxes.clear();
     m_answers.push_back(IDNO);
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 403u) << "declining keeps the introduction";
                       EXPECT_TRUE(Checked(dialog, CMotionWizInit::IDC_MODULE));
                       EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), CMotionWizInit::IDC_MODULE_PICTURE)->isHidden());
@@ -545,15 +573,18 @@ TEST_F(ModuleWizard, StartAndTakenPosition)
     EXPECT_NE(m_boxes.front().type & MB_YESNO, 0u) << "the controller type is asked for";
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     ASSERT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkNewModule(dialog);
                       Finish(dialog);
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 557u);
-                      auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                      auto* list =
+                          Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
                       ASSERT_NE(list, nullptr);
                       ASSERT_EQ(list->count(), 2);
                       EXPECT_EQ(list->itemText(1).toStdString(), TextOf(12784));
@@ -580,61 +611,64 @@ TEST_F(ModuleWizard, StartAndTakenPosition)
 TEST_F(ModuleWizard, BadSpeedsAndBytesAreRefused)
 {
     Start();
-    EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
-                      Type(dialog, Position::IDC_POSITION, "0");
-                      Next(dialog);
-                      ClickRadio(ActivePage(dialog), Measure::IDC_PULSES);
-                      Next(dialog);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 406u);
-                      Type(dialog, Speeds::IDC_MAX, "10000");
-                      Type(dialog, Speeds::IDC_START, "500");
-                      EXPECT_EQ(Text(dialog, Speeds::IDC_MIN), "100");
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 412u);
-                      EXPECT_EQ(Text(dialog, Jog::IDC_SPEED), "500") << "the jog speed of a new module is the start speed";
-                      EXPECT_EQ(Text(dialog, Jog::IDC_INCREMENT), "100");
-                      Type(dialog, Jog::IDC_SPEED, "99");
-                      EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(14455)});
-                      ASSERT_EQ(ActiveTemplate(dialog), 412u);
-                      Type(dialog, Jog::IDC_SPEED, "10000");
-                      Next(dialog);
-                      Next(dialog);
-                      Next(dialog);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 416u);
-                      EXPECT_EQ(Text(dialog, Seek::IDC_FAST), "6666");
-                      const struct
-                      {
-                          const char* fast;
-                          const char* slow;
-                          UINT message;
-                      } cases[] = {{"10001", "100", 14455}, {"99", "99", 14455}, {"10000", "99", 14456},
-                                   {"5000", "5001", 14456}};
-                      for (const auto& k : cases) {
-                          SCOPED_TRACE(k.fast);
-                          Type(dialog, Seek::IDC_FAST, k.fast);
-                          Type(dialog, Seek::IDC_SLOW, k.slow);
-                          EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(k.message)});
-                          EXPECT_EQ(ActiveTemplate(dialog), 416u);
-                      }
-                      Type(dialog, Seek::IDC_FAST, "5000");
-                      Type(dialog, Seek::IDC_SLOW, "5000");
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 417u) << "a slow speed equal to the fast one passes";
-                      Choose(ActivePage(dialog), Home::IDC_SEQUENCE, 4);
-                      Type(dialog, Home::IDC_COUNT, "0");
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 408u);
-                      EXPECT_EQ(Sheet(dialog).GetModuleConfiguration().m_nRpzCount, 1);
-                      const int last = Sheet(dialog).m_CodeGen.m_nQMemBytes - 1;
-                      ASSERT_GT(last, 0);
-                      Type(dialog, Code::IDC_BYTE, "999");
-                      EXPECT_EQ(Text(dialog, Code::IDC_BYTE), std::to_string(last));
-                      Cancel(dialog);
-                  }),
-              IDCANCEL);
+    EXPECT_EQ(
+        Run(kModuleWizard,
+            [this](QWidget* dialog)
+            {
+                Type(dialog, Position::IDC_POSITION, "0");
+                Next(dialog);
+                ClickRadio(ActivePage(dialog), Measure::IDC_PULSES);
+                Next(dialog);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 406u);
+                Type(dialog, Speeds::IDC_MAX, "10000");
+                Type(dialog, Speeds::IDC_START, "500");
+                EXPECT_EQ(Text(dialog, Speeds::IDC_MIN), "100");
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 412u);
+                EXPECT_EQ(Text(dialog, Jog::IDC_SPEED), "500") << "the jog speed of a new module is the start speed";
+                EXPECT_EQ(Text(dialog, Jog::IDC_INCREMENT), "100");
+                Type(dialog, Jog::IDC_SPEED, "99");
+                EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(14455)});
+                ASSERT_EQ(ActiveTemplate(dialog), 412u);
+                Type(dialog, Jog::IDC_SPEED, "10000");
+                Next(dialog);
+                Next(dialog);
+                Next(dialog);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 416u);
+                EXPECT_EQ(Text(dialog, Seek::IDC_FAST), "6666");
+                const struct
+                {
+                    const char* fast;
+                    const char* slow;
+                    UINT message;
+                } cases[] = {
+                    {"10001", "100", 14455}, {"99", "99", 14455}, {"10000", "99", 14456}, {"5000", "5001", 14456}};
+                for (const auto& k : cases)
+                {
+                    SCOPED_TRACE(k.fast);
+                    Type(dialog, Seek::IDC_FAST, k.fast);
+                    Type(dialog, Seek::IDC_SLOW, k.slow);
+                    EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(k.message)});
+                    EXPECT_EQ(ActiveTemplate(dialog), 416u);
+                }
+                Type(dialog, Seek::IDC_FAST, "5000");
+                Type(dialog, Seek::IDC_SLOW, "5000");
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 417u) << "a slow speed equal to the fast one passes";
+                Choose(ActivePage(dialog), Home::IDC_SEQUENCE, 4);
+                Type(dialog, Home::IDC_COUNT, "0");
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 408u);
+                EXPECT_EQ(Sheet(dialog).GetModuleConfiguration().m_nRpzCount, 1);
+                const int last = Sheet(dialog).m_CodeGen.m_nQMemBytes - 1;
+                ASSERT_GT(last, 0);
+                Type(dialog, Code::IDC_BYTE, "999");
+                EXPECT_EQ(Text(dialog, Code::IDC_BYTE), std::to_string(last));
+                Cancel(dialog);
+            }),
+        IDCANCEL);
     EXPECT_EQ(ModuleCount(), 0);
 }
 
@@ -648,98 +682,110 @@ TEST_F(ModuleWizard, AdvancedOptions)
     using Filters = CAdvancedOptionsInput;
     using Outputs = CAdvancedOutputs;
     Start();
-    EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
-                      Type(dialog, Position::IDC_POSITION, "0");
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 410u);
-                      EX_EMQ6WizardConfiguration& c = Sheet(dialog).GetModuleConfiguration();
-                      c.m_nFilterTime1 = 4;
-                      c.m_nFilterTime2 = 5;
-                      c.m_bLmtMinusActiveLevel = 1;
-                      c.m_bStpActiveLevel = 1;
-                      auto eight = [&c] {
-                          return std::vector<int>{c.m_nFilterTime1,         c.m_nFilterTime2,    c.m_bLmtPlusActiveLevel,
-                                                  c.m_bLmtMinusActiveLevel, c.m_bRpsActiveLevel, c.m_bStpActiveLevel,
-                                                  c.m_bOutputPolarity,      c.m_bDirectionalConfig};
-                      };
-                      const std::vector<int> before = eight();
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_EQ(d->windowTitle().toStdString(), TextOf(12670));
-                          auto* tabs = Child<QTabBar>(d, ID_SHEET_TABCONTROL);
-                          EXPECT_EQ(tabs->count(), 3);
-                          EXPECT_EQ(tabs->tabText(0).toStdString(), TextOf(12658));
-                          EXPECT_EQ(tabs->tabText(1).toStdString(), TextOf(12665));
-                          EXPECT_EQ(tabs->tabText(2).toStdString(), TextOf(12591));
-                          EXPECT_EQ(Child<QAbstractButton>(d, IDOK)->text().toStdString(), TextOf(4730));
-                          EXPECT_EQ(Child<QAbstractButton>(d, IDCANCEL)->text().toStdString(), TextOf(4731));
-                          EXPECT_EQ(Child<QComboBox>(d, Levels::IDC_STP)->currentText().toStdString(), TextOf(11224));
-                          Choose(d, Levels::IDC_LMT_PLUS, 1);
-                          ClickTab(d, 1);
-                          Click(d, IDCANCEL);
-                          return IDCANCEL;
-                      });
-                      Click(ActivePage(dialog), Measure::IDC_ADVANCED);
-                      EXPECT_EQ(eight(), before) << "Cancel keeps the values";
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          Click(d, IDOK);
-                          return IDOK;
-                      });
-                      Click(ActivePage(dialog), Measure::IDC_ADVANCED);
-                      EXPECT_EQ(eight(), before) << "OK at once writes back the same values";
-                      // Only the outputs tab.
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          ClickTab(d, 2);
-                          auto* option0 = Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL0);
-                          auto* option1 = Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1);
-                          auto shown = [d](int id) { return !Child<QWidget>(d, id)->isHidden(); };
-                          EXPECT_EQ(option0->text().toStdString(), TextOf(12594));
-                          EXPECT_EQ(option1->text().toStdString(), TextOf(12595));
-                          EXPECT_TRUE(option0->isChecked());
-                          EXPECT_TRUE(shown(Outputs::IDC_PICTURE_POSITIVE0) && shown(Outputs::IDC_PICTURE_POSITIVE1));
-                          EXPECT_FALSE(shown(Outputs::IDC_PICTURE_NEGATIVE0) || shown(Outputs::IDC_PICTURE_NEGATIVE1));
-                          ClickRadio(d, Outputs::IDC_NEGATIVE);
-                          EXPECT_EQ(option0->text().toStdString(), TextOf(14146));
-                          EXPECT_EQ(option1->text().toStdString(), TextOf(14147));
-                          EXPECT_TRUE(option0->isChecked()) << "the direction choice stays";
-                          EXPECT_TRUE(shown(Outputs::IDC_PICTURE_NEGATIVE0) && shown(Outputs::IDC_PICTURE_NEGATIVE1));
-                          EXPECT_FALSE(shown(Outputs::IDC_PICTURE_POSITIVE0) || shown(Outputs::IDC_PICTURE_POSITIVE1));
-                          ClickRadio(d, Outputs::IDC_DIRECTIONAL1);
-                          Click(d, IDOK);
-                          return IDOK;
-                      });
-                      Click(ActivePage(dialog), Measure::IDC_ADVANCED);
-                      std::vector<int> expected = before;
-                      expected[6] = 1;
-                      expected[7] = 1;
-                      EXPECT_EQ(eight(), expected) << "the levels and filter times stay as they were";
-                      // The filters, then the levels: leaving each tab stores it.
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          ClickTab(d, 1);
-                          EXPECT_EQ(Child<QComboBox>(d, Filters::IDC_FILTER1)->currentText().toStdString(), "1.6 ms");
-                          EXPECT_EQ(Child<QComboBox>(d, Filters::IDC_FILTER2)->currentText().toStdString(), "3.2 ms");
-                          Choose(d, Filters::IDC_FILTER1, 4);
-                          Choose(d, Filters::IDC_FILTER2, 7);
-                          ClickTab(d, 0);
-                          Choose(d, Levels::IDC_LMT_PLUS, 1);
-                          Choose(d, Levels::IDC_STP, 0);
-                          ClickTab(d, 2);
-                          EXPECT_TRUE(Child<QAbstractButton>(d, Outputs::IDC_NEGATIVE)->isChecked());
-                          EXPECT_TRUE(Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1)->isChecked());
-                          EXPECT_EQ(Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1)->text().toStdString(), TextOf(14147));
-                          ClickRadio(d, Outputs::IDC_POSITIVE);
-                          Click(d, IDOK);
-                          return IDOK;
-                      });
-                      Click(ActivePage(dialog), Measure::IDC_ADVANCED);
-                      EXPECT_EQ(eight(), (std::vector<int>{5, 8, 1, 1, 0, 0, 0, 1}));
-                      Cancel(dialog);
-                  }),
-              IDCANCEL);
+    EXPECT_EQ(
+        Run(kModuleWizard,
+            [this](QWidget* dialog)
+            {
+                Type(dialog, Position::IDC_POSITION, "0");
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 410u);
+                EX_EMQ6WizardConfiguration& c = Sheet(dialog).GetModuleConfiguration();
+                c.m_nFilterTime1 = 4;
+                c.m_nFilterTime2 = 5;
+                c.m_bLmtMinusActiveLevel = 1;
+                c.m_bStpActiveLevel = 1;
+                auto eight = [&c]
+                {
+                    return std::vector<int>{c.m_nFilterTime1,         c.m_nFilterTime2,      c.m_bLmtPlusActiveLevel,
+                                            c.m_bLmtMinusActiveLevel, c.m_bRpsActiveLevel,   c.m_bStpActiveLevel,
+                                            c.m_bOutputPolarity,      c.m_bDirectionalConfig};
+                };
+                const std::vector<int> before = eight();
+                m_dialogs.push_back(
+                    [this](QWidget* d)
+                    {
+                        ShowAndActivate(d);
+                        EXPECT_EQ(d->windowTitle().toStdString(), TextOf(12670));
+                        auto* tabs = Child<QTabBar>(d, ID_SHEET_TABCONTROL);
+                        EXPECT_EQ(tabs->count(), 3);
+                        EXPECT_EQ(tabs->tabText(0).toStdString(), TextOf(12658));
+                        EXPECT_EQ(tabs->tabText(1).toStdString(), TextOf(12665));
+                        EXPECT_EQ(tabs->tabText(2).toStdString(), TextOf(12591));
+                        EXPECT_EQ(Child<QAbstractButton>(d, IDOK)->text().toStdString(), TextOf(4730));
+                        EXPECT_EQ(Child<QAbstractButton>(d, IDCANCEL)->text().toStdString(), TextOf(4731));
+                        EXPECT_EQ(Child<QComboBox>(d, Levels::IDC_STP)->currentText().toStdString(), TextOf(11224));
+                        Choose(d, Levels::IDC_LMT_PLUS, 1);
+                        ClickTab(d, 1);
+                        Click(d, IDCANCEL);
+                        return IDCANCEL;
+                    });
+                Click(ActivePage(dialog), Measure::IDC_ADVANCED);
+                EXPECT_EQ(eight(), before) << "Cancel keeps the values";
+                m_dialogs.push_back(
+                    [this](QWidget* d)
+                    {
+                        ShowAndActivate(d);
+                        Click(d, IDOK);
+                        return IDOK;
+                    });
+                Click(ActivePage(dialog), Measure::IDC_ADVANCED);
+                EXPECT_EQ(eight(), before) << "OK at once writes back the same values";
+                // Only the outputs tab.
+                m_dialogs.push_back(
+                    [this](QWidget* d)
+                    {
+                        ShowAndActivate(d);
+                        ClickTab(d, 2);
+                        auto* option0 = Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL0);
+                        auto* option1 = Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1);
+                        auto shown = [d](int id) { return !Child<QWidget>(d, id)->isHidden(); };
+                        EXPECT_EQ(option0->text().toStdString(), TextOf(12594));
+                        EXPECT_EQ(option1->text().toStdString(), TextOf(12595));
+                        EXPECT_TRUE(option0->isChecked());
+                        EXPECT_TRUE(shown(Outputs::IDC_PICTURE_POSITIVE0) && shown(Outputs::IDC_PICTURE_POSITIVE1));
+                        EXPECT_FALSE(shown(Outputs::IDC_PICTURE_NEGATIVE0) || shown(Outputs::IDC_PICTURE_NEGATIVE1));
+                        ClickRadio(d, Outputs::IDC_NEGATIVE);
+                        EXPECT_EQ(option0->text().toStdString(), TextOf(14146));
+                        EXPECT_EQ(option1->text().toStdString(), TextOf(14147));
+                        EXPECT_TRUE(option0->isChecked()) << "the direction choice stays";
+                        EXPECT_TRUE(shown(Outputs::IDC_PICTURE_NEGATIVE0) && shown(Outputs::IDC_PICTURE_NEGATIVE1));
+                        EXPECT_FALSE(shown(Outputs::IDC_PICTURE_POSITIVE0) || shown(Outputs::IDC_PICTURE_POSITIVE1));
+                        ClickRadio(d, Outputs::IDC_DIRECTIONAL1);
+                        Click(d, IDOK);
+                        return IDOK;
+                    });
+                Click(ActivePage(dialog), Measure::IDC_ADVANCED);
+                std::vector<int> expected = before;
+                expected[6] = 1;
+                expected[7] = 1;
+                EXPECT_EQ(eight(), expected) << "the levels and filter times stay as they were";
+                // The filters, then the levels: leaving each tab stores it.
+                m_dialogs.push_back(
+                    [this](QWidget* d)
+                    {
+                        ShowAndActivate(d);
+                        ClickTab(d, 1);
+                        EXPECT_EQ(Child<QComboBox>(d, Filters::IDC_FILTER1)->currentText().toStdString(), "1.6 ms");
+                        EXPECT_EQ(Child<QComboBox>(d, Filters::IDC_FILTER2)->currentText().toStdString(), "3.2 ms");
+                        Choose(d, Filters::IDC_FILTER1, 4);
+                        Choose(d, Filters::IDC_FILTER2, 7);
+                        ClickTab(d, 0);
+                        Choose(d, Levels::IDC_LMT_PLUS, 1);
+                        Choose(d, Levels::IDC_STP, 0);
+                        ClickTab(d, 2);
+                        EXPECT_TRUE(Child<QAbstractButton>(d, Outputs::IDC_NEGATIVE)->isChecked());
+                        EXPECT_TRUE(Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1)->isChecked());
+                        EXPECT_EQ(Child<QAbstractButton>(d, Outputs::IDC_DIRECTIONAL1)->text().toStdString(),
+                                  TextOf(14147));
+                        ClickRadio(d, Outputs::IDC_POSITIVE);
+                        Click(d, IDOK);
+                        return IDOK;
+                    });
+                Click(ActivePage(dialog), Measure::IDC_ADVANCED);
+                EXPECT_EQ(eight(), (std::vector<int>{5, 8, 1, 1, 0, 0, 0, 1}));
+                Cancel(dialog);
+            }),
+        IDCANCEL);
 }
 
 // The reference point offset on a copy: in units an offset below 0.005 is none, Cancel keeps
@@ -749,32 +795,37 @@ TEST_F(ModuleWizard, ReferencePointOffset)
     using Offset = CMotionModuleHomeOffset;
     Start();
     EXPECT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Type(dialog, Position::IDC_POSITION, "0");
                       for (int i = 0; i < 8; ++i)
                           Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 416u);
                       EX_EMQ6WizardConfiguration& c = Sheet(dialog).GetModuleConfiguration();
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          TypeIn(d, Offset::IDC_OFFSET, "0.004");
-                          EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.000");
-                          TypeIn(d, Offset::IDC_OFFSET, "0.005");
-                          EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.005");
-                          Click(d, IDCANCEL);
-                          return IDCANCEL;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              TypeIn(d, Offset::IDC_OFFSET, "0.004");
+                              EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.000");
+                              TypeIn(d, Offset::IDC_OFFSET, "0.005");
+                              EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.005");
+                              Click(d, IDCANCEL);
+                              return IDCANCEL;
+                          });
                       Click(ActivePage(dialog), Seek::IDC_OFFSET);
                       EXPECT_FLOAT_EQ(c.m_fRpOffsetEngr, 0.0F) << "Cancel keeps the offset";
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          TypeIn(d, Offset::IDC_OFFSET, "-3");
-                          EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.000");
-                          TypeIn(d, Offset::IDC_OFFSET, "2.5");
-                          TypeIn(d, Offset::IDC_BACKLASH, "0.1");
-                          Click(d, IDOK);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              TypeIn(d, Offset::IDC_OFFSET, "-3");
+                              EXPECT_EQ(Child<QLineEdit>(d, Offset::IDC_OFFSET)->text().toStdString(), "0.000");
+                              TypeIn(d, Offset::IDC_OFFSET, "2.5");
+                              TypeIn(d, Offset::IDC_BACKLASH, "0.1");
+                              Click(d, IDOK);
+                              return IDOK;
+                          });
                       Click(ActivePage(dialog), Seek::IDC_OFFSET);
                       EXPECT_FLOAT_EQ(c.m_fRpOffsetEngr, 2.5F);
                       EXPECT_FLOAT_EQ(c.m_fBacklashEngr, 0.1F);
@@ -789,42 +840,52 @@ TEST_F(ModuleWizard, CancelLeavesNoTrace)
 {
     Start();
     const std::string empty = CompiledProjectBytes();
-    auto walk = [this](int pages, bool bNew) {
-        return Run(kModuleWizard, [=, this](QWidget* dialog) {
-            for (int i = 0; i < pages; ++i) {
-                if (ActiveTemplate(dialog) == 392u)
-                    Type(dialog, Position::IDC_POSITION, "0");
-                if (ActiveTemplate(dialog) == 408u)
-                    m_dialogs.push_back([this, bNew](QWidget* d) {
-                        ShowAndActivate(d);
-                        if (bNew) {
-                            m_answers.push_back(IDYES);
-                            Click(d, Profiles::IDC_NEXT_PROFILE);
-                            m_answers.clear();
-                        }
-                        TypeIn(d, Profiles::IDC_SPEED, "20");
-                        TypeIn(d, Profiles::IDC_POSITION, "300");
-                        Click(d, Profiles::IDC_SAVE);
-                        return IDOK;
-                    });
-                Next(dialog);
-            }
-            Cancel(dialog);
-        });
+    auto walk = [this](int pages, bool bNew)
+    {
+        return Run(kModuleWizard,
+                   [=, this](QWidget* dialog)
+                   {
+                       for (int i = 0; i < pages; ++i)
+                       {
+                           if (ActiveTemplate(dialog) == 392u)
+                               Type(dialog, Position::IDC_POSITION, "0");
+                           if (ActiveTemplate(dialog) == 408u)
+                               m_dialogs.push_back(
+                                   [this, bNew](QWidget* d)
+                                   {
+                                       ShowAndActivate(d);
+                                       if (bNew)
+                                       {
+                                           m_answers.push_back(IDYES);
+                                           Click(d, Profiles::IDC_NEXT_PROFILE);
+                                           m_answers.clear();
+                                       }
+                                       TypeIn(d, Profiles::IDC_SPEED, "20");
+                                       TypeIn(d, Profiles::IDC_POSITION, "300");
+                                       Click(d, Profiles::IDC_SAVE);
+                                       return IDOK;
+                                   });
+                           Next(dialog);
+                       }
+                       Cancel(dialog);
+                   });
     };
-    for (int pages = 0; pages <= 12; ++pages) {
+    for (int pages = 0; pages <= 12; ++pages)
+    {
         SCOPED_TRACE(pages);
         EXPECT_EQ(walk(pages, true), IDCANCEL);
         EXPECT_EQ(SavedBytes(), empty);
     }
     ASSERT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkNewModule(dialog);
                       Finish(dialog);
                   }),
               ID_WIZFINISH);
     const std::string stored = CompiledProjectBytes();
-    for (int pages = 0; pages <= 13; ++pages) {
+    for (int pages = 0; pages <= 13; ++pages)
+    {
         SCOPED_TRACE(pages);
         EXPECT_EQ(walk(pages, false), IDCANCEL);
         EXPECT_EQ(SavedBytes(), stored);
@@ -837,27 +898,33 @@ TEST_F(ModuleWizard, PagesAsCommitted)
     Start();
     std::vector<std::string> failures;
     EXPECT_EQ(Run(kModuleWizard,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       Shoot(dialog, "module-page-392", failures);
                       Type(dialog, Position::IDC_POSITION, "0");
                       Next(dialog);
                       Shoot(dialog, "module-page-410", failures);
-                      m_dialogs.push_back([&, this](QWidget* d) {
-                          ShowAndActivate(d);
-                          for (int tab = 0; tab < 3; ++tab) {
-                              ClickTab(d, tab);
-                              d->resize(d->sizeHint().expandedTo(QSize(460, 340)));
-                              QApplication::processEvents();
-                              const std::string name = "module-advanced-" + std::to_string(tab);
-                              if (!sheetstest::MatchesGolden(d->grab().toImage(), name))
-                                  failures.push_back(name);
-                          }
-                          Click(d, IDCANCEL);
-                          return IDCANCEL;
-                      });
+                      m_dialogs.push_back(
+                          [&, this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              for (int tab = 0; tab < 3; ++tab)
+                              {
+                                  ClickTab(d, tab);
+                                  d->resize(d->sizeHint().expandedTo(QSize(460, 340)));
+                                  QApplication::processEvents();
+                                  const std::string name = "module-advanced-" + std::to_string(tab);
+                                  if (!sheetstest::MatchesGolden(d->grab().toImage(), name))
+                                      failures.push_back(name);
+                              }
+                              Click(d, IDCANCEL);
+                              return IDCANCEL;
+                          });
                       Click(ActivePage(dialog), Measure::IDC_ADVANCED);
-                      for (const char* name : {"module-page-411", "module-page-406", "module-page-412", "module-page-409",
-                                               "module-page-413", "module-page-414", "module-page-416"}) {
+                      for (const char* name :
+                           {"module-page-411", "module-page-406", "module-page-412", "module-page-409",
+                            "module-page-413", "module-page-414", "module-page-416"})
+                      {
                           Next(dialog);
                           Shoot(dialog, name, failures);
                       }
@@ -874,20 +941,23 @@ TEST_F(ModuleWizard, PagesAsCommitted)
               IDCANCEL);
     // The list and the page of a stored configuration.
     ASSERT_EQ(Run(kModuleWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkNewModule(dialog);
                       Finish(dialog);
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kModuleWizard,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       Shoot(dialog, "module-page-557", failures);
                       Next(dialog);
                       Shoot(dialog, "module-page-558", failures);
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -55,7 +56,8 @@ protected:
         std::vector<Pd_ID> units;
         unsigned short count = 0;
         EXPECT_EQ(TAB_GetCount(1003, count), 0);
-        for (unsigned short i = 0; i < count; ++i) {
+        for (unsigned short i = 0; i < count; ++i)
+        {
             Pd_ID unit;
             EXPECT_EQ(TAB_GetId(1003, i, unit), 0);
             units.push_back(unit);
@@ -88,7 +90,8 @@ TEST_F(Printing, TheProjectPrintsAsOneJobNumberedOverAllComponents)
     PdPrintOptions options;
     unsigned short units = 0;
     ASSERT_EQ(TAB_GetCount(1003, units), 0);
-    for (unsigned short i = 0; i < units; ++i) {
+    for (unsigned short i = 0; i < units; ++i)
+    {
         Pd_ID unit;
         ASSERT_EQ(TAB_GetId(1003, i, unit), 0);
         options.m_Ids[0].push_back(unit);
@@ -100,12 +103,13 @@ TEST_F(Printing, TheProjectPrintsAsOneJobNumberedOverAllComponents)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     const LONG pages = Frame().PrintComponentsTo(printer, options);
-    ASSERT_GT(pages, static_cast<LONG>(units));  // a page per unit at least, and the system block
+    ASSERT_GT(pages, static_cast<LONG>(units)); // a page per unit at least, and the system block
     EXPECT_EQ(PdPrintGetPageCount(), static_cast<UINT>(pages));
     const QStringList printed = PdfText(path).split(QChar('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(printed.size(), pages);
     for (int p = 0; p < pages; ++p)
-        EXPECT_TRUE(printed[p].contains(QRegularExpression(QStringLiteral("\\b%1\\s*/\\s*%2\\b").arg(p + 1).arg(pages))))
+        EXPECT_TRUE(
+            printed[p].contains(QRegularExpression(QStringLiteral("\\b%1\\s*/\\s*%2\\b").arg(p + 1).arg(pages))))
             << "page " << p + 1 << ": " << printed[p].toStdString();
     // The system block comes after the program units and says so in its header.
     EXPECT_TRUE(printed.back().contains(QRegularExpression(QStringLiteral("System\\s*Block"))))
@@ -118,18 +122,21 @@ TEST_F(Printing, FilePrintRunsThePrintDialogAndWritesTheChosenComponents)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     Start();
     const QString path = QString::fromStdString((m_dir / "chosen.pdf").string());
-    m_dialogs.push_back([](QWidget* dialog) {
-        auto* components = dialog->findChild<QListWidget*>();
-        // Only the system block.
-        for (int i = 0; i < components->count(); ++i) {
-            const bool system = components->item(i)->data(Qt::UserRole).toInt() == PRT_SYSTEM_BLOCK;
-            components->item(i)->setCheckState(system ? Qt::Checked : Qt::Unchecked);
-        }
-        for (auto* b : dialog->findChildren<QPushButton*>())
-            if (ZelGetCtrlId(b) == IDOK)
-                b->click();
-        return IDOK;
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            auto* components = dialog->findChild<QListWidget*>();
+            // Only the system block.
+            for (int i = 0; i < components->count(); ++i)
+            {
+                const bool system = components->item(i)->data(Qt::UserRole).toInt() == PRT_SYSTEM_BLOCK;
+                components->item(i)->setCheckState(system ? Qt::Checked : Qt::Unchecked);
+            }
+            for (auto* b : dialog->findChildren<QPushButton*>())
+                if (ZelGetCtrlId(b) == IDOK)
+                    b->click();
+            return IDOK;
+        });
     m_files.push_back(CString(path.toUtf8().constData()));
     ChooseMenu(ID_PD_FILE_PRINT);
     QApplication::processEvents();
@@ -161,7 +168,8 @@ TEST_F(Printing, EveryChosenUnitPrintsWithoutItsTab)
     ASSERT_LT(tabs->GetTabCount(), static_cast<int>(units.size()));
 
     const QString all = PrintUnits("all.pdf");
-    for (const Pd_ID& unit : units) {
+    for (const Pd_ID& unit : units)
+    {
         CString name;
         ASSERT_EQ(TAB_GetName(unit, name), 0);
         EXPECT_TRUE(all.contains(QString::fromUtf8(static_cast<const char*>(name)))) << static_cast<const char*>(name);
@@ -188,7 +196,8 @@ TEST_F(Printing, TheDataBlockPrintsItsLines)
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000, 2000\r\nVD8 3.5\r\n"), 0);
-    auto print = [this](PdPrintOptions options, const std::string& file) {
+    auto print = [this](PdPrintOptions options, const std::string& file)
+    {
         const QString path = QString::fromStdString((m_dir / file).string());
         QPrinter printer(QPrinter::HighResolution);
         PdPreparePrinter(printer, PdGetPageSetup());
@@ -203,9 +212,11 @@ TEST_F(Printing, TheDataBlockPrintsItsLines)
     all.m_Ids[0] = Units();
     all.SystemBlock() = 1;
     const QRegularExpression line(QStringLiteral("VW2\\s+1000,\\s*2000"));
-    for (bool editorOpen : {false, true}) {
+    for (bool editorOpen : {false, true})
+    {
         SCOPED_TRACE(editorOpen ? "editor open" : "editor closed");
-        if (editorOpen) {
+        if (editorOpen)
+        {
             ChooseMenu(ID_PD_VIEW_DATA_BLOCK);
             QApplication::processEvents();
         }
@@ -219,7 +230,8 @@ TEST_F(Printing, TheDataBlockPrintsItsLines)
         // The data block's lines stand on pages of their own: counting its pages draws nothing
         // on the page the job is on (the first program unit's).
         for (const QString& onePage : allText.split(QLatin1Char('\f')))
-            if (onePage.contains(QStringLiteral("VD8"))) {
+            if (onePage.contains(QStringLiteral("VD8")))
+            {
                 EXPECT_FALSE(onePage.contains(QStringLiteral("Network"))) << onePage.toStdString();
             }
     }
@@ -237,11 +249,15 @@ Inks InksOf(const QImage& image)
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     const double pixels = static_cast<double>(rgb.width()) * rgb.height();
     for (int y = 0; y < rgb.height(); ++y)
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < rgb.width(); ++x)
+        {
             const int grey = qGray(rgb.pixel(x, y));
-            if (grey >= 245) {
+            if (grey >= 245)
+            {
                 inks.paper += 1;
-            } else if (grey <= 90) {
+            }
+            else if (grey <= 90)
+            {
                 inks.ink += 1;
             }
         }
@@ -317,20 +333,24 @@ TEST_F(Printing, SymbolRowsPrintOnLinesOfTheirOwn)
     Start();
     Pd_ID table;
     ASSERT_EQ(TAB_GetId(3003, 0, table), 0);
-    const char* rows[][2] = {{"Motor", "Q0.0"}, {"Pump", "Q0.1"}, {"Lamp", "Q0.2"}, {"Start1", "I0.0"},
-                             {"Stop1", "I0.1"}};
+    const char* rows[][2] = {
+        {"Motor", "Q0.0"}, {"Pump", "Q0.1"}, {"Lamp", "Q0.2"}, {"Start1", "I0.0"}, {"Stop1", "I0.1"}};
     unsigned short count = 0;
     ASSERT_EQ(SYM_GetNumberRows(table, count), 0);
-    if (count < std::size(rows)) {
+    if (count < std::size(rows))
+    {
         ASSERT_EQ(SYM_InsertRow(table, count, static_cast<unsigned short>(std::size(rows) - count)), 0);
     }
-    for (unsigned short i = 0; i < std::size(rows); ++i) {
+    for (unsigned short i = 0; i < std::size(rows); ++i)
+    {
         ASSERT_EQ(SYM_SetName(table, i, rows[i][0]), 0) << i;
         ASSERT_EQ(SYM_SetValue(table, i, rows[i][1]), 0) << i;
     }
-    for (bool editorOpen : {false, true}) {
+    for (bool editorOpen : {false, true})
+    {
         SCOPED_TRACE(editorOpen ? "editor open" : "editor closed");
-        if (editorOpen) {
+        if (editorOpen)
+        {
             ChooseMenu(ID_PD_VIEW_SYMBOL_TABLE);
             QApplication::processEvents();
         }
@@ -344,10 +364,12 @@ TEST_F(Printing, SymbolRowsPrintOnLinesOfTheirOwn)
         ASSERT_EQ(Frame().PrintComponentsTo(printer, options), 1);
         const QStringList lines = PdfText(path).split(QChar('\n'));
         int previous = -1;
-        for (const auto& [name, address] : rows) {
+        for (const auto& [name, address] : rows)
+        {
             int found = -1;
             for (int l = 0; l < lines.size(); ++l)
-                if (lines[l].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name))))) {
+                if (lines[l].contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(name)))))
+                {
                     found = l;
                     break;
                 }
@@ -355,7 +377,8 @@ TEST_F(Printing, SymbolRowsPrintOnLinesOfTheirOwn)
             EXPECT_GT(found, previous) << name << "\n" << lines.join('\n').toStdString();
             // The name's line holds its address and no other symbol.
             EXPECT_TRUE(lines[found].contains(QLatin1String(address))) << lines[found].toStdString();
-            for (const auto& other : rows) {
+            for (const auto& other : rows)
+            {
                 if (std::strcmp(other[0], name) == 0)
                     continue;
                 const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QLatin1String(other[0])));
@@ -365,7 +388,6 @@ TEST_F(Printing, SymbolRowsPrintOnLinesOfTheirOwn)
         }
     }
 }
-
 
 // A small machine program as an engineer documents it: a start/stop latch, a timer and a
 // counter written in statement list over addresses that the symbol table names (so every
@@ -382,10 +404,12 @@ protected:
                                     {"Delay", "T37"},   {"Parts", "C1"},   {"Count_In", "I0.2"}};
         unsigned short rows = 0;
         ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
-        if (rows < std::size(symbols)) {
+        if (rows < std::size(symbols))
+        {
             ASSERT_EQ(SYM_InsertRow(table, rows, static_cast<unsigned short>(std::size(symbols) - rows)), 0);
         }
-        for (unsigned short i = 0; i < std::size(symbols); ++i) {
+        for (unsigned short i = 0; i < std::size(symbols); ++i)
+        {
             ASSERT_EQ(SYM_SetName(table, i, symbols[i][0]), 0) << i;
             ASSERT_EQ(SYM_SetValue(table, i, symbols[i][1]), 0) << i;
         }
@@ -397,7 +421,8 @@ protected:
         unsigned short count = 0;
         ASSERT_EQ(POU_GetNetCnt(m_main, count), 0);
         ASSERT_GE(count, std::size(networks));
-        for (unsigned short n = 0; n < std::size(networks); ++n) {
+        for (unsigned short n = 0; n < std::size(networks); ++n)
+        {
             int endLine = 0;
             int endColumn = 0;
             ASSERT_EQ(TXT_InsBlock(m_main, n, 0, 0, endLine, endColumn, CString(networks[n])), 0) << n;
@@ -417,8 +442,9 @@ protected:
         ASSERT_EQ(WIZ_GetPIDWizardConfigAt(&loop, 0), 0);
         ASSERT_EQ(WIZ_StorePIDWizardConfig(loop), 0);
         // Every editor open, as a user has them while documenting.
-        for (UINT view : {ID_PD_VIEW_SYMBOL_TABLE, ID_PD_VIEW_STATUS_CHART, ID_PD_VIEW_DATA_BLOCK,
-                          ID_PD_VIEW_CROSS_REFERENCE}) {
+        for (UINT view :
+             {ID_PD_VIEW_SYMBOL_TABLE, ID_PD_VIEW_STATUS_CHART, ID_PD_VIEW_DATA_BLOCK, ID_PD_VIEW_CROSS_REFERENCE})
+        {
             ChooseMenu(view);
             QApplication::processEvents();
         }
@@ -476,9 +502,10 @@ QRect BodyOnPicture(const QImage& page)
     const PdPageSetup& setup = PdGetPageSetup();
     const double sx = page.width() / (setup.paperWidth / 1440.0);
     const double sy = page.height() / (setup.paperHeight / 1440.0);
-    return QRect(QPoint(static_cast<int>(setup.leftMargin / 1440.0 * sx), static_cast<int>(setup.topMargin / 1440.0 * sy)),
-                 QPoint(static_cast<int>((setup.paperWidth - setup.rightMargin) / 1440.0 * sx) - 1,
-                        static_cast<int>((setup.paperHeight - setup.bottomMargin) / 1440.0 * sy) - 1));
+    return QRect(
+        QPoint(static_cast<int>(setup.leftMargin / 1440.0 * sx), static_cast<int>(setup.topMargin / 1440.0 * sy)),
+        QPoint(static_cast<int>((setup.paperWidth - setup.rightMargin) / 1440.0 * sx) - 1,
+               static_cast<int>((setup.paperHeight - setup.bottomMargin) / 1440.0 * sy) - 1));
 }
 
 // File > Print Preview of every document kind of the project, started from each editor as a
@@ -491,19 +518,24 @@ TEST_F(DocumentedProject, PrintPreviewOfEveryDocumentKindShowsItsPages)
     struct Case
     {
         const char* name;
-        UINT view;  // the editor the preview starts from
+        UINT view; // the editor the preview starts from
         int component;
-        int trend;  // -1: the chart's view stays as it is
+        int trend; // -1: the chart's view stays as it is
     };
     const Case cases[] = {
-        {"program-stl", ID_PD_VIEW_STL, 0, -1},           {"program-ladder", ID_PD_VIEW_LADDER, 0, -1},
-        {"program-fbd", ID_PD_VIEW_FBD, 0, -1},           {"symbol-table", ID_PD_VIEW_SYMBOL_TABLE, 3, -1},
-        {"chart-table", ID_PD_VIEW_STATUS_CHART, 2, 0},   {"chart-trend", ID_PD_VIEW_STATUS_CHART, 2, 1},
-        {"data-block", ID_PD_VIEW_DATA_BLOCK, 1, -1},     {"cross-reference", ID_PD_VIEW_CROSS_REFERENCE, 4, -1},
+        {"program-stl", ID_PD_VIEW_STL, 0, -1},
+        {"program-ladder", ID_PD_VIEW_LADDER, 0, -1},
+        {"program-fbd", ID_PD_VIEW_FBD, 0, -1},
+        {"symbol-table", ID_PD_VIEW_SYMBOL_TABLE, 3, -1},
+        {"chart-table", ID_PD_VIEW_STATUS_CHART, 2, 0},
+        {"chart-trend", ID_PD_VIEW_STATUS_CHART, 2, 1},
+        {"data-block", ID_PD_VIEW_DATA_BLOCK, 1, -1},
+        {"cross-reference", ID_PD_VIEW_CROSS_REFERENCE, 4, -1},
         {"system-block", ID_PD_VIEW_DATA_BLOCK, PD_PREVIEW_SYSTEM_BLOCK, -1},
         {"wizard-reports", ID_PD_VIEW_DATA_BLOCK, PD_PREVIEW_CONFIGURATIONS, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         if (c.trend >= 0)
             ShowChartAsTrend(c.trend != 0);
@@ -551,16 +583,21 @@ std::vector<PdfPage> PdfWords(const QString& path)
     process.waitForFinished(60000);
     QXmlStreamReader xml(process.readAllStandardOutput());
     std::vector<PdfPage> pages;
-    while (!xml.atEnd()) {
+    while (!xml.atEnd())
+    {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
-        if (xml.name() == QLatin1String("page")) {
+        if (xml.name() == QLatin1String("page"))
+        {
             pages.emplace_back();
-        } else if (xml.name() == QLatin1String("word") && !pages.empty()) {
+        }
+        else if (xml.name() == QLatin1String("word") && !pages.empty())
+        {
             const auto a = xml.attributes();
             const QPointF top(a.value(QStringLiteral("xMin")).toDouble(), a.value(QStringLiteral("yMin")).toDouble());
-            const QPointF bottom(a.value(QStringLiteral("xMax")).toDouble(), a.value(QStringLiteral("yMax")).toDouble());
+            const QPointF bottom(a.value(QStringLiteral("xMax")).toDouble(),
+                                 a.value(QStringLiteral("yMax")).toDouble());
             pages.back().push_back({xml.readElementText(), QRectF(top, bottom)});
         }
     }
@@ -580,7 +617,8 @@ TEST_F(DocumentedProject, EveryPrintedPageStandsWhereThePageLayoutPutsIt)
     ShowChartAsTrend(true);
     // The program as statement list and as ladder, whose networks have their symbol
     // information tables.
-    for (UINT language : {ID_PD_VIEW_STL, ID_PD_VIEW_LADDER}) {
+    for (UINT language : {ID_PD_VIEW_STL, ID_PD_VIEW_LADDER})
+    {
         SCOPED_TRACE(language == ID_PD_VIEW_STL ? "STL" : "LAD");
         ChooseMenu(language);
         QApplication::processEvents();
@@ -610,18 +648,20 @@ void DocumentedProject::CheckPrintedLayout(const char* name)
     ASSERT_EQ(pages.size(), static_cast<std::size_t>(printed));
     const PdPageSetup& setup = PdGetPageSetup();
     // Points: a twip is a twentieth of one.
-    const QRectF body(QPointF(setup.leftMargin / 20.0, setup.topMargin / 20.0),
-                      QPointF((setup.paperWidth - setup.rightMargin) / 20.0,
-                              (setup.paperHeight - setup.bottomMargin) / 20.0));
+    const QRectF body(
+        QPointF(setup.leftMargin / 20.0, setup.topMargin / 20.0),
+        QPointF((setup.paperWidth - setup.rightMargin) / 20.0, (setup.paperHeight - setup.bottomMargin) / 20.0));
     const double slack = 2.0;
     int dataPage = -1;
     int trendPage = -1;
-    for (std::size_t p = 0; p < pages.size(); ++p) {
+    for (std::size_t p = 0; p < pages.size(); ++p)
+    {
         SCOPED_TRACE("page " + std::to_string(p + 1));
         const PdfPage& words = pages[p];
         ASSERT_FALSE(words.empty());
         QString all;
-        for (const PdfWord& w : words) {
+        for (const PdfWord& w : words)
+        {
             all += w.text + QLatin1Char(' ');
             // Header words above the body, footer words below it, the rest inside it; none
             // left or right of the margins.
@@ -636,16 +676,19 @@ void DocumentedProject::CheckPrintedLayout(const char* name)
         EXPECT_TRUE(numbered) << all.toStdString();
         // No word is printed over another.
         for (std::size_t a = 0; a < words.size(); ++a)
-            for (std::size_t b = a + 1; b < words.size(); ++b) {
+            for (std::size_t b = a + 1; b < words.size(); ++b)
+            {
                 const QRectF overlap = words[a].box.adjusted(1, 1, -1, -1) & words[b].box.adjusted(1, 1, -1, -1);
-                EXPECT_TRUE(overlap.isEmpty()) << words[a].text.toStdString() << " over " << words[b].text.toStdString();
+                EXPECT_TRUE(overlap.isEmpty())
+                    << words[a].text.toStdString() << " over " << words[b].text.toStdString();
             }
         if (all.contains(QStringLiteral("VD208")))
             dataPage = static_cast<int>(p);
         if (all.contains(QStringLiteral("VW10")))
             trendPage = static_cast<int>(p);
         for (const PdfWord& w : words)
-            if (w.text == QStringLiteral("VD208") || w.text == QStringLiteral("VW10")) {
+            if (w.text == QStringLiteral("VD208") || w.text == QStringLiteral("VW10"))
+            {
                 // Lines of the data block and the chart's rows stand in the body.
                 EXPECT_GE(w.box.top(), body.top() - slack) << w.text.toStdString();
                 EXPECT_LE(w.box.bottom(), body.bottom() + slack) << w.text.toStdString();
@@ -664,9 +707,11 @@ void DocumentedProject::CheckPrintedLayout(const char* name)
     const QString prefix = QStringLiteral(ZEL_SCREENSHOT_DIR "/print-%1-page").arg(QLatin1String(name));
     QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
     QProcess ppm;
-    ppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), path, prefix});
+    ppm.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), path, prefix});
     ASSERT_TRUE(ppm.waitForFinished(60000));
-    for (int p = 1; p <= printed; ++p) {
+    for (int p = 1; p <= printed; ++p)
+    {
         QImage picture;
         for (const QString& name : {QStringLiteral("%1-%2.png").arg(prefix).arg(p),
                                     QStringLiteral("%1-%2.png").arg(prefix).arg(p, 2, 10, QLatin1Char('0'))})
@@ -677,4 +722,4 @@ void DocumentedProject::CheckPrintedLayout(const char* name)
     }
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -57,7 +58,8 @@ protected:
         // A message box is modal: while it is up the event loop runs and the windows behind
         // it repaint. The shell's scripted answers stay.
         const ZelModalRunner shell = ZelSetModalRunner({});
-        ZelSetModalRunner({shell.runDialog, [this, shell](const CString& text, const CString& caption, UINT type) {
+        ZelSetModalRunner({shell.runDialog, [this, shell](const CString& text, const CString& caption, UINT type)
+                           {
                                ++m_nBoxDepth;
                                RunModalLoop();
                                const int answer = shell.messageBox(text, caption, type);
@@ -145,7 +147,9 @@ protected:
         ASSERT_EQ(GRID_SetElementInst(m_main, 0, GridOperand(0, 3, 1), kCoilId, 0, 0, &m_cell, &m_rect), 0);
         Frame().RefreshAll(7);
         QApplication::processEvents();
-        for (const auto& [column, text] : {std::pair<int, const char*>{0, contact}, std::pair<int, const char*>{3, coil}}) {
+        for (const auto& [column, text] :
+             {std::pair<int, const char*>{0, contact}, std::pair<int, const char*>{3, coil}})
+        {
             QWidget* cell = FocusFirstCell();
             ASSERT_NE(cell, nullptr);
             PEGraphicsCursor(CWnd::FromWidget(cell), PE_PART_LAD, m_main, 0).SetCursorCellLine(GridCell(0, column), 1);
@@ -256,13 +260,15 @@ TEST_F(ProgramEditorUse, TheCursorKeysLeaveTheFirstNetworkOnTheScreen)
     QWidget* view = m_view->GetWidget();
     const QPoint rung = ladder->mapTo(view, QPoint(ladder->width() / 2, 20));
     ASSERT_TRUE(view->rect().contains(rung));
-    const auto shownAtRung = [&](const char* what) {
+    const auto shownAtRung = [&](const char* what)
+    {
         QWidget* shown = view->childAt(rung);
         EXPECT_TRUE(shown == ladder || (shown && ladder->isAncestorOf(shown)))
             << what << ": " << (shown ? shown->metaObject()->className() : "nothing") << " at the rung";
         const CWnd* wnd = shown ? CWnd::FromWidget(shown) : nullptr;
         const auto* part = dynamic_cast<const PEBaseCtrl*>(wnd);
-        if (part && shown != ladder) {
+        if (part && shown != ladder)
+        {
             EXPECT_EQ(part->GetNetwork(), 0) << what;
         }
     };
@@ -275,9 +281,13 @@ TEST_F(ProgramEditorUse, TheCursorKeysLeaveTheFirstNetworkOnTheScreen)
     {
         int key;
         const char* name;
-    } keys[] = {{Qt::Key_Left, "Left"}, {Qt::Key_Right, "Right"}, {Qt::Key_Left, "Left again"},
-                {Qt::Key_Return, "Enter on the contact"}, {Qt::Key_Escape, "Escape"}};
-    for (const auto& k : keys) {
+    } keys[] = {{Qt::Key_Left, "Left"},
+                {Qt::Key_Right, "Right"},
+                {Qt::Key_Left, "Left again"},
+                {Qt::Key_Return, "Enter on the contact"},
+                {Qt::Key_Escape, "Escape"}};
+    for (const auto& k : keys)
+    {
         Key(k.key);
         RunModalLoop();
         shownAtRung(k.name);
@@ -321,14 +331,16 @@ TEST_F(ProgramEditorUse, UndoAcrossLanguageSwitchesKeepsTheUnitConsistent)
     OpenMain();
     ASSERT_NE(FocusFirstCell(), nullptr);
     PlaceContactAndCoil("I0.0", "Q0.0");
-    for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL}) {
+    for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
+    {
         ChooseMenu(command);
         QApplication::processEvents();
     }
     ASSERT_TRUE(FocusStl(0));
     Key(Qt::Key_A, Qt::ControlModifier);
     Key(Qt::Key_Delete);
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 25; ++i)
+    {
         if (!QApplication::focusWidget())
             m_view->GetWidget()->setFocus();
         Key(Qt::Key_Z, Qt::ControlModifier);
@@ -340,12 +352,15 @@ TEST_F(ProgramEditorUse, UndoAcrossLanguageSwitchesKeepsTheUnitConsistent)
     EXPECT_EQ(m_view->GetNetworkCount(), networks) << "the editor shows the unit's networks";
     // Every network reads: as text, or as a network without lines (one kept in its graphic
     // language or an empty one).
-    for (unsigned short network = 0; network < networks; ++network) {
+    for (unsigned short network = 0; network < networks; ++network)
+    {
         int lines = 0;
         const long status = TXT_GetLineCount(m_main, network, lines);
-        EXPECT_TRUE(status == 0 || static_cast<LONG>(status) == static_cast<LONG>(0xA00007D4)) << network << ": " << status;
+        EXPECT_TRUE(status == 0 || static_cast<LONG>(status) == static_cast<LONG>(0xA00007D4))
+            << network << ": " << status;
     }
-    for (UINT command : {ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD}) {
+    for (UINT command : {ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD})
+    {
         ChooseMenu(command);
         RunModalLoop();
     }
@@ -364,14 +379,16 @@ TEST_F(ProgramEditorUse, UndoAfterTheLanguageSwitchesLeavesEveryNetworkShown)
     int available = 0;
     ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
     EXPECT_NE(available, 0) << "the typed operands are steps to undo";
-    for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER}) {
+    for (UINT command : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER})
+    {
         ChooseMenu(command);
         RunModalLoop();
     }
     ASSERT_EQ(TAB_IsUndoAvailable(m_main, available), 0);
     EXPECT_EQ(available, 0) << "the conversions are on the undo list";
     ASSERT_NE(FocusFirstCell(), nullptr);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         if (!QApplication::focusWidget())
             m_view->GetWidget()->setFocus();
         Key(Qt::Key_Z, Qt::ControlModifier);
@@ -379,7 +396,8 @@ TEST_F(ProgramEditorUse, UndoAfterTheLanguageSwitchesLeavesEveryNetworkShown)
     RunModalLoop();
     unsigned short networks = 0;
     ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
-    for (unsigned short network = 0; network < networks; ++network) {
+    for (unsigned short network = 0; network < networks; ++network)
+    {
         int valid = 0;
         ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0) << network;
         EXPECT_NE(valid, 0) << "network " << network + 1 << " is not drawn in the ladder editor";
@@ -418,14 +436,16 @@ TEST_F(ProgramEditorUse, ADoubleClickOnTheNetworkNumberSelectsTheNetwork)
     PEBaseCtrl* number = nullptr;
     QWidget* widget = nullptr;
     QPoint at;
-    for (int network = 0; network < m_view->GetNetworkCount() && !number; ++network) {
+    for (int network = 0; network < m_view->GetNetworkCount() && !number; ++network)
+    {
         PEBaseCtrl* part = m_view->GetPart(network, PE_PART_NET_NUMBER);
         CWnd* wnd = part ? PEGetPartWnd(part) : nullptr;
         if (!wnd)
             continue;
         QWidget* w = wnd->GetWidget();
         const QPoint point = w->mapTo(w->window(), QPoint(10, w->height() / 2));
-        if (w->isVisible() && w->window()->childAt(point) == w) {
+        if (w->isVisible() && w->window()->childAt(point) == w)
+        {
             number = part;
             widget = w;
             at = point;
@@ -480,7 +500,8 @@ std::vector<std::string> NetworkLines(const Pd_ID& unit, unsigned short network)
     int count = 0;
     if (TXT_GetLineCount(unit, network, count) != 0)
         return lines;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         PdClrString line;
         if (TXT_GetLines(unit, network, i, line) != 0)
             continue;
@@ -555,7 +576,8 @@ TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
     unsigned short count = 0;
     ASSERT_EQ(POU_GetNetCnt(m_main, count), 0);
     ASSERT_GE(count, networks.size());
-    for (unsigned short network = 0; network < networks.size(); ++network) {
+    for (unsigned short network = 0; network < networks.size(); ++network)
+    {
         std::string text;
         for (const std::string& line : networks[network])
             text += line + "\r\n";
@@ -571,7 +593,8 @@ TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
     RunModalLoop();
     const char* const counters[] = {"C0", "C1", "C2"};
     const char* const presets[] = {"5", "3", "7"};
-    for (unsigned short network = 0; network < networks.size(); ++network) {
+    for (unsigned short network = 0; network < networks.size(); ++network)
+    {
         SCOPED_TRACE(network + 1);
         int valid = 0;
         ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
@@ -622,7 +645,8 @@ TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
 
     std::vector<std::vector<std::string>> expected = networks;
     expected[0].back() = "CTU C9, 5";
-    for (UINT view : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL}) {
+    for (UINT view : {ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
+    {
         ChooseMenu(view);
         RunModalLoop();
         EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
@@ -633,4 +657,4 @@ TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
 }
 
-}  // namespace
+} // namespace

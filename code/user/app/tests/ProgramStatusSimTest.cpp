@@ -42,7 +42,8 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace
+{
 
 using shelltest::SimStationFrame;
 
@@ -52,7 +53,6 @@ constexpr BYTE kSimAreaQ = 130;
 class ProgramStatusSim : public SimStationFrame
 {
 protected:
-
     // One run of the load dialog's steps: the request, then the transfer.
     static long Download()
     {
@@ -111,10 +111,10 @@ protected:
         return count;
     }
 
-    template <class F>
-    static bool Eventually(F condition)
+    template <class F> static bool Eventually(F condition)
     {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 500; ++i)
+        {
             QApplication::processEvents();
             if (condition())
                 return true;
@@ -155,10 +155,12 @@ protected:
         ASSERT_EQ(Download(), 0);
         ASSERT_EQ(COM_SetOpMode(1), 0);
         // Input I0.0 is on: the contact passes power and the coil sets Q0.0.
-        m_station.Configure([](CSimController& plc) {
-            plc.Area(kSimAreaI)[0] |= 1;
-            plc.Area(kSimAreaQ)[0] |= 1;
-        });
+        m_station.Configure(
+            [](CSimController& plc)
+            {
+                plc.Area(kSimAreaI)[0] |= 1;
+                plc.Area(kSimAreaQ)[0] |= 1;
+            });
         // Plain program status: the power flow of the last scan, not the execution status.
         if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked())
             ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
@@ -171,21 +173,25 @@ protected:
     {
         m_pView = dynamic_cast<PdEditorView*>(Frame().GetActiveView());
         ASSERT_NE(m_pView, nullptr);
-        m_pView->OnMessage(WM_PE_STATUS_DATA, [this](WPARAM, LPARAM) -> LRESULT {
-            ++m_nDeliveries;
-            if (!m_bHold)
-                m_pView->OnStatusData();
-            return 0;
-        });
+        m_pView->OnMessage(WM_PE_STATUS_DATA,
+                           [this](WPARAM, LPARAM) -> LRESULT
+                           {
+                               ++m_nDeliveries;
+                               if (!m_bHold)
+                                   m_pView->OnStatusData();
+                               return 0;
+                           });
     }
 
     void TearDown() override
     {
         if (m_pView)
-            m_pView->OnMessage(WM_PE_STATUS_DATA, [view = m_pView](WPARAM, LPARAM) -> LRESULT {
-                view->OnStatusData();
-                return 0;
-            });
+            m_pView->OnMessage(WM_PE_STATUS_DATA,
+                               [view = m_pView](WPARAM, LPARAM) -> LRESULT
+                               {
+                                   view->OnStatusData();
+                                   return 0;
+                               });
         // A test that failed half way leaves no status running into the next.
         if (PdIsProgramStatusOn())
             POU_StatusOff();
@@ -199,17 +205,20 @@ protected:
     int StatusReads()
     {
         int reads = 0;
-        m_station.Configure([&](CSimController& plc) {
-            for (const std::string& job : plc.Journal())
-                reads += job == "04" ? 1 : 0;
-        });
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                for (const std::string& job : plc.Journal())
+                    reads += job == "04" ? 1 : 0;
+            });
         return reads;
     }
 
     // Lets the program run for a while without a condition to wait for.
     static void RunFor(int milliseconds)
     {
-        for (int i = 0; i < milliseconds / 10; ++i) {
+        for (int i = 0; i < milliseconds / 10; ++i)
+        {
             QApplication::processEvents();
             QThread::msleep(10);
         }
@@ -277,9 +286,10 @@ TEST_F(ProgramStatusSim, AProtectedUnitTakesTheStatusDataButShowsNothing)
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // Program status against a controller that holds no program (nothing was downloaded): the
 // user is told that the controller's program is not the project's, not that a block is missing.
@@ -298,10 +308,12 @@ TEST_F(ProgramStatusSim, WithoutADownloadStatusSaysTheControllerDiffers)
     ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
     ASSERT_EQ(COM_SetOpMode(1), 0);
     bool asked = false;
-    m_dialogs.push_back([&](QWidget*) {
-        asked = true;
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&](QWidget*)
+        {
+            asked = true;
+            return IDCANCEL;
+        });
     m_answers = {IDCANCEL, IDCANCEL};
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     std::string texts;
@@ -313,9 +325,10 @@ TEST_F(ProgramStatusSim, WithoutADownloadStatusSaysTheControllerDiffers)
     m_dialogs.clear();
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // A timer in program status: the controller runs the program it was given, the TON box's
 // timer counts while its input is on, and the status shows the current value the controller
@@ -330,19 +343,24 @@ protected:
         Start();
         ASSERT_TRUE(Frame().IsProjectLayout());
         ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
-        m_station.Configure([](CSimController& plc) {
-            plc.RunProgram([](const std::vector<BYTE>& block) {
-                std::string error;
-                auto decoded = PlcSimDecodeProgram(block, "", &error);
-                EXPECT_EQ(error, "");
-                return decoded;
+        m_station.Configure(
+            [](CSimController& plc)
+            {
+                plc.RunProgram(
+                    [](const std::vector<BYTE>& block)
+                    {
+                        std::string error;
+                        auto decoded = PlcSimDecodeProgram(block, "", &error);
+                        EXPECT_EQ(error, "");
+                        return decoded;
+                    });
             });
-        });
         ChooseMenu(ID_PD_VIEW_STL);
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString(program)), 0);
-        if (secondNetwork != nullptr) {
+        if (secondNetwork != nullptr)
+        {
             ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, CString(secondNetwork)), 0);
         }
         if (view != ID_PD_VIEW_STL)
@@ -367,7 +385,8 @@ protected:
     {
         for (BYTE row = 0; row < 16; ++row)
             for (BYTE column = 0; column < 16; ++column)
-                for (BYTE region = 0; region < 4; ++region) {
+                for (BYTE region = 0; region < 4; ++region)
+                {
                     GRID_OPERAND_LOCATION location;
                     location.cell.row = row;
                     location.cell.column = column;
@@ -382,7 +401,8 @@ protected:
     // The value text of the statement list operand that names `address` on a line.
     CString StlValue(int line, const char* address)
     {
-        for (int column = 0; column < 24; ++column) {
+        for (int column = 0; column < 24; ++column)
+        {
             OPERAND_ELEMENT operand;
             if (TXT_GetOperand(m_main, 0, line, column, operand) == 0 && operand.address == address)
                 return operand.value;
@@ -402,10 +422,11 @@ protected:
     int ControllerValue(int timer)
     {
         int value = 0;
-        m_station.Configure([&](CSimController& plc) {
-            value = CSimProgramScan::ElementValue(plc.Area(CSimProgramScan::kAreaTimer), CSimProgramScan::kAreaTimer,
-                                                  timer);
-        });
+        m_station.Configure(
+            [&](CSimController& plc) {
+                value = CSimProgramScan::ElementValue(plc.Area(CSimProgramScan::kAreaTimer),
+                                                      CSimProgramScan::kAreaTimer, timer);
+            });
         return value;
     }
 
@@ -508,7 +529,8 @@ protected:
         ASSERT_TRUE(PdIsProgramStatusOn());
         ASSERT_TRUE(Eventually([&] { return Number(GridValue("C5")) >= 1; })) << GridValue("C5").GetString();
         const int first = Number(GridValue("C5"));
-        for (int edge = 0; edge < 3; ++edge) {
+        for (int edge = 0; edge < 3; ++edge)
+        {
             m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] &= ~1; });
             RunFor(250);
             m_station.Configure([](CSimController& plc) { plc.Area(kSimAreaI)[0] |= 1; });
@@ -533,9 +555,10 @@ TEST_F(CounterStatusSim, Ladder)
     ExpectCounting(ID_PD_VIEW_LADDER, "counter_status_ladder");
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // Program status with the settings a new installation has: Use Execution Status ticked. The
 // controller records the status of the program it runs (power flow, stack and operand values
@@ -561,11 +584,16 @@ TEST_P(DefaultStatusSim, ShowsPowerFlowAndValues)
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
     EXPECT_TRUE(PdIsExecutionStatusOn());
-    if (c.view == ID_PD_VIEW_STL) {
+    if (c.view == ID_PD_VIEW_STL)
+    {
         // The bit operands show their values as the words do.
-        EXPECT_TRUE(Eventually([&] { return StlValue(0, "I0.0") == CString("ON"); })) << StlValue(0, "I0.0").GetString();
-        EXPECT_TRUE(Eventually([&] { return StlValue(1, "Q0.0") == CString("ON"); })) << StlValue(1, "Q0.0").GetString();
-    } else {
+        EXPECT_TRUE(Eventually([&] { return StlValue(0, "I0.0") == CString("ON"); }))
+            << StlValue(0, "I0.0").GetString();
+        EXPECT_TRUE(Eventually([&] { return StlValue(1, "Q0.0") == CString("ON"); }))
+            << StlValue(1, "Q0.0").GetString();
+    }
+    else
+    {
         int valid = 0;
         ASSERT_EQ(POU_IsValidNet(m_main, 0, valid), 0);
         ASSERT_TRUE(valid);
@@ -576,7 +604,8 @@ TEST_P(DefaultStatusSim, ShowsPowerFlowAndValues)
     FlowPixels(c.picture);
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     EXPECT_FALSE(PdIsProgramStatusOn());
-    if (c.view != ID_PD_VIEW_STL) {
+    if (c.view != ID_PD_VIEW_STL)
+    {
         EXPECT_TRUE(Eventually([&] { return FlowPixels("default_status_off") == 0; }));
     }
     EXPECT_TRUE(m_boxes.empty()) << Texts();
@@ -587,9 +616,10 @@ INSTANTIATE_TEST_SUITE_P(Editors, DefaultStatusSim,
                                            DefaultStatusCase{ID_PD_VIEW_FBD, "default_status_fbd"},
                                            DefaultStatusCase{ID_PD_VIEW_STL, "default_status_stl"}));
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // The user switches the program's language after the download: View > STL, View > Ladder.
 // A switch that leaves the code as it was leaves the project equal to the controller, so
@@ -599,8 +629,7 @@ class LanguageSwitchSim : public TimerStatusSim
 {
 protected:
     // The control of a dialog with the id the dialog gave it.
-    template <class W = QWidget>
-    static W* Control(QWidget* dialog, int id)
+    template <class W = QWidget> static W* Control(QWidget* dialog, int id)
     {
         for (QWidget* child : dialog->findChildren<QWidget*>())
             if (ZelGetCtrlId(child) == id)
@@ -630,10 +659,12 @@ TEST_P(SwitchStatusSim, UnchangedCodeAsksNothing)
     ASSERT_TRUE(m_boxes.empty()) << Texts();
     WatchStatusData();
     bool asked = false;
-    m_dialogs.push_back([&](QWidget*) {
-        asked = true;
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&](QWidget*)
+        {
+            asked = true;
+            return IDCANCEL;
+        });
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     EXPECT_FALSE(asked) << "the project was taken to differ from the controller";
     ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
@@ -668,22 +699,25 @@ TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutWithTheControllersTimesAndC
     int differences = 0;
     bool continueAfterCompare = true;
     bool asked = false;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        asked = true;
-        plcCreated = Text(dialog, 2459);
-        plcModified = Text(dialog, 2460);
-        if (QPushButton* compare = Control<QPushButton>(dialog, 2454))
-            compare->click();
-        afterCompare = Text(dialog, 2456);
-        if (QComboBox* list = Control<QComboBox>(dialog, 2461))
-            for (int i = 0; i < list->count(); ++i)
-                differences += list->itemText(i) != QStringLiteral("No differences were found.") ? 1 : 0;
-        QPushButton* proceed = Control<QPushButton>(dialog, 2455);
-        continueAfterCompare = proceed != nullptr && proceed->isEnabled();
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            asked = true;
+            plcCreated = Text(dialog, 2459);
+            plcModified = Text(dialog, 2460);
+            if (QPushButton* compare = Control<QPushButton>(dialog, 2454))
+                compare->click();
+            afterCompare = Text(dialog, 2456);
+            if (QComboBox* list = Control<QComboBox>(dialog, 2461))
+                for (int i = 0; i < list->count(); ++i)
+                    differences += list->itemText(i) != QStringLiteral("No differences were found.") ? 1 : 0;
+            QPushButton* proceed = Control<QPushButton>(dialog, 2455);
+            continueAfterCompare = proceed != nullptr && proceed->isEnabled();
+            return IDCANCEL;
+        });
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
-    ASSERT_TRUE(asked) << "a changed program was not asked about; status on: " << PdIsProgramStatusOn() << "; " << Texts();
+    ASSERT_TRUE(asked) << "a changed program was not asked about; status on: " << PdIsProgramStatusOn() << "; "
+                       << Texts();
     EXPECT_FALSE(PdIsProgramStatusOn());
     // The controller's times as it gave them (its clock is set), never the empty time.
     EXPECT_EQ(std::string(plcCreated.GetString()).find("00/00/0000"), std::string::npos) << plcCreated.GetString();
@@ -719,7 +753,8 @@ TEST_F(LanguageSwitchSim, AFailedLinkIsOpenedAgainByTheNextOperation)
     m_station.SetSilent(false);
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
-    EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("link_opened_again") > 50; })) << "no status after the link came back";
+    EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("link_opened_again") > 50; }))
+        << "no status after the link came back";
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     EXPECT_FALSE(PdIsProgramStatusOn());
     // An ordinary operation too: the controller's mode is read.
@@ -729,9 +764,10 @@ TEST_F(LanguageSwitchSim, AFailedLinkIsOpenedAgainByTheNextOperation)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // Program status and chart status share the controller: started one after the other and
 // stopped in either order, neither stop is refused for a controller the program has not
@@ -741,7 +777,8 @@ TEST_F(TimerStatusSim, ProgramAndChartStatusStopInEitherOrder)
     LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
     if (HasFatalFailure())
         return;
-    for (const bool programFirst : {true, false}) {
+    for (const bool programFirst : {true, false})
+    {
         SCOPED_TRACE(programFirst ? "program status stopped first" : "chart status stopped first");
         ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
         ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
@@ -760,4 +797,4 @@ TEST_F(TimerStatusSim, ProgramAndChartStatusStopInEitherOrder)
     }
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 using Bytes = std::string;
@@ -40,10 +41,14 @@ constexpr size_t kHeader = 56;
 
 Bytes Le32(std::uint32_t v)
 {
-    return Bytes{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    return Bytes{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                 static_cast<char>(v >> 24)};
 }
 
-Bytes ReadAll(const std::filesystem::path& path) { return zeltest::ReadFileBytes(path); }
+Bytes ReadAll(const std::filesystem::path& path)
+{
+    return zeltest::ReadFileBytes(path);
+}
 
 // The body of a project file, inflated.
 Bytes BodyOf(const Bytes& file)
@@ -79,9 +84,8 @@ Bytes WithBody(const Bytes& file, const Bytes& body)
 // and the default-name flag.
 size_t EditorOffset(const Bytes& body)
 {
-    const auto word = [&body](size_t i) {
-        return static_cast<size_t>(static_cast<std::uint8_t>(body[i]) | (static_cast<std::uint8_t>(body[i + 1]) << 8));
-    };
+    const auto word = [&body](size_t i)
+    { return static_cast<size_t>(static_cast<std::uint8_t>(body[i]) | (static_cast<std::uint8_t>(body[i + 1]) << 8)); };
     size_t at = 10;
     at += 3 + word(at + 1);
     at += 3 + word(at + 1);
@@ -129,13 +133,15 @@ protected:
         if (::pipe(pipeFds) != 0)
             return "no pipe";
         const pid_t pid = ::fork();
-        if (pid == 0) {
+        if (pid == 0)
+        {
             ::close(pipeFds[0]);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
             ::dup2(null, 2);
             std::string out = "not prepared\n";
-            if (prepare()) {
+            if (prepare())
+            {
                 m_answers.push_back(IDOK);
                 m_boxes.clear();
                 ChooseMenu(nCommand);
@@ -149,16 +155,19 @@ protected:
         ::close(pipeFds[1]);
         std::string text;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;) {
+        for (;;)
+        {
             pollfd p{pipeFds[0], POLLIN, 0};
-            if (::poll(&p, 1, 200) > 0) {
+            if (::poll(&p, 1, 200) > 0)
+            {
                 char buffer[512];
                 const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
                 if (n <= 0)
                     break;
                 text.append(buffer, static_cast<size_t>(n));
             }
-            if (std::chrono::steady_clock::now() > deadline) {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
                 ::kill(pid, SIGKILL);
                 ADD_FAILURE() << "the child did not finish";
                 break;
@@ -196,17 +205,18 @@ TEST_F(ProjectFileRoad, DamagedFilesThroughFileOpen)
     {
         std::string what;
         Bytes file;
-        LONG code;  // 0: opens
+        LONG code; // 0: opens
     };
     std::vector<Case> cases;
-    const auto patched = [&](size_t at, const Bytes& bytes) {
+    const auto patched = [&](size_t at, const Bytes& bytes)
+    {
         Bytes b = good;
         b.replace(at, bytes.size(), bytes);
         return b;
     };
     for (const std::int32_t editor : {-1, 5, 6, 8, 9, 10, 15, 16, 100, 255, 256, 0x10000, INT_MAX, INT_MIN, -2, -1000})
-        cases.push_back({"header editor " + std::to_string(editor), patched(12, Le32(static_cast<std::uint32_t>(editor))),
-                         kDamaged});
+        cases.push_back({"header editor " + std::to_string(editor),
+                         patched(12, Le32(static_cast<std::uint32_t>(editor))), kDamaged});
     cases.push_back({"magic XTQ", patched(0, "XTQ"), kDamaged});
     cases.push_back({"version R99.99", patched(4, Bytes("R99.99\0\0", 8)), kVersion});
     cases.push_back({"version R02.00", patched(4, Bytes("R02.00\0\0", 8)), kVersion});
@@ -215,7 +225,8 @@ TEST_F(ProjectFileRoad, DamagedFilesThroughFileOpen)
     cases.push_back({"header cut at 40 bytes", good.substr(0, 40), kDamaged});
     cases.push_back({"header only", good.substr(0, kHeader), kDamaged});
     cases.push_back({"body length doubled", patched(52, Le32(static_cast<std::uint32_t>(body.size() * 2))), 0});
-    cases.push_back({"body length one short", patched(52, Le32(static_cast<std::uint32_t>(body.size() - 1))), kDamaged});
+    cases.push_back(
+        {"body length one short", patched(52, Le32(static_cast<std::uint32_t>(body.size() - 1))), kDamaged});
     cases.push_back({"body length 0", patched(52, Le32(0)), kDamaged});
     cases.push_back({"body length 0xFFFFFFFF", patched(52, Le32(0xFFFFFFFFu)), kDamaged});
     cases.push_back({"compressed body cut in half", good.substr(0, kHeader + (good.size() - kHeader) / 2), kDamaged});
@@ -225,15 +236,18 @@ TEST_F(ProjectFileRoad, DamagedFilesThroughFileOpen)
             flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
         cases.push_back({"compressed body scrambled", flipped, kDamaged});
     }
-    for (const std::uint8_t editor : {5, 6, 8, 0xFF}) {
+    for (const std::uint8_t editor : {5, 6, 8, 0xFF})
+    {
         Bytes b = body;
         b[editorAt] = static_cast<char>(editor);
         cases.push_back({"body editor " + std::to_string(editor), WithBody(good, b), kDamaged});
     }
     for (const size_t keep : {body.size() / 4, body.size() / 2, body.size() * 3 / 4, body.size() - 3})
-        cases.push_back({"body records cut at " + std::to_string(keep), WithBody(patched(52, Le32(static_cast<std::uint32_t>(keep))), body.substr(0, keep)),
+        cases.push_back({"body records cut at " + std::to_string(keep),
+                         WithBody(patched(52, Le32(static_cast<std::uint32_t>(keep))), body.substr(0, keep)),
                          kDamaged});
-    for (const size_t from : {editorAt + 1, body.size() / 3, body.size() / 2}) {
+    for (const size_t from : {editorAt + 1, body.size() / 3, body.size() / 2})
+    {
         Bytes repeated = body;
         repeated.insert(from, body.substr(from, 48));
         cases.push_back({"48 body bytes repeated at " + std::to_string(from),
@@ -249,7 +263,8 @@ TEST_F(ProjectFileRoad, DamagedFilesThroughFileOpen)
 
     std::cout << "| file | message shown |\n|---|---|\n";
     int index = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         const std::string name = "Damaged" + std::to_string(index++) + ".pdp";
         zeltest::WriteFileBytes(m_dir / name, c.file);
@@ -263,7 +278,8 @@ TEST_F(ProjectFileRoad, DamagedFilesThroughFileOpen)
         EXPECT_TRUE(m_answers.empty());
         ASSERT_NE(m_app, nullptr);
         EXPECT_TRUE(Frame().IsProjectLayout());
-        if (c.code == 0) {
+        if (c.code == 0)
+        {
             EXPECT_TRUE(m_boxes.empty());
             EXPECT_STREQ(CurrentName().GetString(), name.substr(0, name.size() - 4).c_str());
             std::cout << "| " << c.what << " | (opens) |\n";
@@ -303,7 +319,8 @@ TEST_F(ProjectFileRoad, EachSaveFailureShowsItsMessage)
     const CString title = Title();
 
     std::cout << "| save failure | message shown |\n|---|---|\n";
-    const auto report = [](const char* what, const std::string& boxes) {
+    const auto report = [](const char* what, const std::string& boxes)
+    {
         std::string line = boxes.substr(boxes.find('|') + 1);
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
@@ -314,7 +331,8 @@ TEST_F(ProjectFileRoad, EachSaveFailureShowsItsMessage)
     // signal, and says the disk is full.
     const rlim_t limit = saved.size() / 2;
     const std::string sizeLimit = InChild(
-        [limit] {
+        [limit]
+        {
             std::signal(SIGXFSZ, SIG_DFL);
             rlimit r{};
             ::getrlimit(RLIMIT_FSIZE, &r);
@@ -329,9 +347,12 @@ TEST_F(ProjectFileRoad, EachSaveFailureShowsItsMessage)
     std::filesystem::create_directory(m_dir / "locked");
     const CString lockedPath = Path("locked/Plant.pdp");
     const std::string readOnly = InChild(
-        [this, lockedPath] {
-            if (::geteuid() == 0) {
-                if (::chown((m_dir / "locked").c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        [this, lockedPath]
+        {
+            if (::geteuid() == 0)
+            {
+                if (::chown((m_dir / "locked").c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+                    ::setuid(65534) != 0)
                     return false;
             }
             ::chmod((m_dir / "locked").c_str(), 0555);
@@ -353,18 +374,22 @@ TEST_F(ProjectFileRoad, EachSaveFailureShowsItsMessage)
         LONG code;
     };
     for (const Target& t : {Target{"a named pipe in the file's place", "Pipe.pdp", kBadPath},
-                            Target{"a folder in the file's place", "Folder.pdp", kDenied}}) {
+                            Target{"a folder in the file's place", "Folder.pdp", kDenied}})
+    {
         SCOPED_TRACE(t.what);
         m_boxes.clear();
         m_answers.push_back(IDOK);
         m_files.push_back(Path(t.file));
         ChooseMenu(ID_PD_FILE_SAVE_AS);
         ASSERT_EQ(m_boxes.size(), 1u);
-        const std::string shown = std::string(m_boxes[0].caption.GetString()) + "|" + m_boxes[0].text.GetString() + "\n";
+        const std::string shown =
+            std::string(m_boxes[0].caption.GetString()) + "|" + m_boxes[0].text.GetString() + "\n";
         EXPECT_EQ(shown, SaveFailureBox(t.code));
         report(t.what, shown);
     }
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat((m_dir / "Pipe.pdp").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_TRUE(std::filesystem::is_directory(m_dir / "Folder.pdp"));
@@ -453,4 +478,4 @@ TEST_F(ProjectFileRoad, SavesGoThroughLinksAndLeftoversGo)
         EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
 }
 
-}  // namespace
+} // namespace

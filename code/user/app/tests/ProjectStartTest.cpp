@@ -17,7 +17,8 @@
 #include <iterator>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -31,7 +32,7 @@ protected:
         EXPECT_EQ(PRJ_SetPassword(password), 0);
         const CString path = Path(file);
         EXPECT_EQ(PRJ_SaveAs(path.GetString()), 0);
-        m_answers.push_back(IDNO);  // the new project: the protected one is not saved again
+        m_answers.push_back(IDNO); // the new project: the protected one is not saved again
         m_app->OnFileNew();
         m_answers.clear();
         m_boxes.clear();
@@ -41,20 +42,23 @@ protected:
     // Answers the password dialog with a text and OK, or with Cancel (null text).
     void AnswerPassword(const char* text)
     {
-        m_dialogs.push_back([text](QWidget* dialog) {
-            auto* dlg = qobject_cast<QDialog*>(dialog);
-            if (!text)
-                return IDCANCEL;
-            for (auto* edit : dialog->findChildren<QLineEdit*>())
-                if (ZelGetCtrlId(edit) == 834) {
-                    EXPECT_TRUE(edit->isVisibleTo(dialog));
-                    edit->setText(QString::fromLatin1(text));
-                }
-            for (auto* button : dialog->findChildren<QAbstractButton*>())
-                if (ZelGetCtrlId(button) == IDOK)
-                    button->click();
-            return dlg->result();
-        });
+        m_dialogs.push_back(
+            [text](QWidget* dialog)
+            {
+                auto* dlg = qobject_cast<QDialog*>(dialog);
+                if (!text)
+                    return IDCANCEL;
+                for (auto* edit : dialog->findChildren<QLineEdit*>())
+                    if (ZelGetCtrlId(edit) == 834)
+                    {
+                        EXPECT_TRUE(edit->isVisibleTo(dialog));
+                        edit->setText(QString::fromLatin1(text));
+                    }
+                for (auto* button : dialog->findChildren<QAbstractButton*>())
+                    if (ZelGetCtrlId(button) == IDOK)
+                        button->click();
+                return dlg->result();
+            });
     }
 
     CString CurrentName()
@@ -128,7 +132,8 @@ TEST_F(ProjectStart, ALaterStartHandsItsFileToTheRunningProgram)
     Stop();
     Start();
     ASSERT_STRNE(CurrentName().GetString(), "Handed");
-    const auto laterStart = [this](const QString& file, const char* expectName) {
+    const auto laterStart = [this](const QString& file, const char* expectName)
+    {
         QProcess later;
         later.setWorkingDirectory(QString::fromStdString(m_dir.string()));
         later.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -136,11 +141,13 @@ TEST_F(ProjectStart, ALaterStartHandsItsFileToTheRunningProgram)
         EXPECT_TRUE(later.waitForStarted(10000));
         // The running program's message loop goes on while the later start runs.
         const QDeadlineTimer deadline(120000);
-        while (later.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        while (later.state() != QProcess::NotRunning && !deadline.hasExpired())
+        {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             later.waitForFinished(20);
         }
-        while ((expectName && CurrentName() != expectName) || (!expectName && m_boxes.empty())) {
+        while ((expectName && CurrentName() != expectName) || (!expectName && m_boxes.empty()))
+        {
             if (deadline.hasExpired())
                 break;
             QApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -167,10 +174,12 @@ TEST_F(ProjectStart, PrintAfterOpenStartsThePrintRun)
     ASSERT_EQ(PRJ_SaveAs(Path("Press.pdp").GetString()), 0);
     Stop();
     int printDialogs = 0;
-    m_dialogs.push_back([&printDialogs](QWidget*) {
-        ++printDialogs;
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&printDialogs](QWidget*)
+        {
+            ++printDialogs;
+            return IDCANCEL;
+        });
     Start({"/p", Path("Press.pdp")});
     EXPECT_EQ(printDialogs, 1);
     EXPECT_STREQ(CurrentName().GetString(), "Press");
@@ -189,7 +198,8 @@ TEST_F(ProjectStart, NewAndCloseLeaveProgramEditInRunFirst)
     if (PRJ_SetRunModeEdit(1) != 0 || !PdInRunModeEdit())
         GTEST_SKIP() << "the model takes program edit in RUN only from a controller";
     int changesDialogs = 0;
-    auto keep = [&changesDialogs](QWidget*) {
+    auto keep = [&changesDialogs](QWidget*)
+    {
         ++changesDialogs;
         return IDCANCEL;
     };
@@ -245,7 +255,7 @@ TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
     {
         const char* file;
         bool headerGood;
-        const char* reason;  // a part of the message, or null
+        const char* reason; // a part of the message, or null
         std::function<void(std::vector<char>&)> change;
     };
     const Damage damages[] = {
@@ -253,7 +263,8 @@ TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
          [](std::vector<char>& b) { std::copy_n("R99.99\0\0", 8, b.begin() + 4); }},
         {"Cut.pdp", true, nullptr, [](std::vector<char>& b) { b.resize(b.size() - b.size() / 3); }},
         {"Scrambled.pdp", true, nullptr,
-         [](std::vector<char>& b) {
+         [](std::vector<char>& b)
+         {
              for (size_t i = b.size() / 2; i < b.size(); ++i)
                  b[i] = static_cast<char>(b[i] ^ 0x5A);
          }},
@@ -262,7 +273,7 @@ TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
     ASSERT_EQ(PRJ_SetName("Mixer"), 0);
     PROGRAMMING_EDITOR editor = 0;
     ASSERT_EQ(PRJ_GetEditor(&editor), 0);
-    const PROGRAMMING_EDITOR other = editor == 2 ? 0 : 2;  // LAD and FBD: the same mode
+    const PROGRAMMING_EDITOR other = editor == 2 ? 0 : 2; // LAD and FBD: the same mode
     ASSERT_EQ(PRJ_SetEditor(other), 0);
     ASSERT_EQ(PRJ_GetEditor(&editor), 0);
     ASSERT_EQ(editor, other);
@@ -270,17 +281,19 @@ TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
     ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
     ASSERT_EQ(dirty, 1);
 
-    for (const Damage& damage : damages) {
+    for (const Damage& damage : damages)
+    {
         SCOPED_TRACE(damage.file);
         std::vector<char> bytes = good;
         damage.change(bytes);
-        std::ofstream(m_dir / damage.file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(m_dir / damage.file, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         const CString path = Path(damage.file);
         EXPECT_EQ(PRJ_ValidateProjectFile(path, "") == 0, damage.headerGood);
 
         m_boxes.clear();
         if (damage.headerGood)
-            m_answers.push_back(IDNO);  // the changes are not saved now
+            m_answers.push_back(IDNO); // the changes are not saved now
         m_answers.push_back(IDOK);
         EXPECT_EQ(m_app->OpenProject(path), 0);
         EXPECT_TRUE(m_answers.empty());
@@ -300,7 +313,8 @@ TEST_F(ProjectStart, AFileThatCannotBeOpenedLeavesTheUsersProjectAsItWas)
         EXPECT_GE(failure.text.Find(path), 0) << failure.text.GetString();
         EXPECT_LT(failure.text.Find("Translation Required"), 0) << failure.text.GetString();
         EXPECT_GT(failure.text.GetLength(), path.GetLength() + 10) << failure.text.GetString();
-        if (damage.reason) {
+        if (damage.reason)
+        {
             EXPECT_GE(failure.text.Find(damage.reason), 0) << failure.text.GetString();
         }
     }
@@ -326,10 +340,12 @@ TEST_F(ProjectStart, SaveAsProposesTheProjectsFolderOrTheDocumentsFolder)
     SetEnv("HOME", home.string());
     Start();
     std::vector<CString> proposed;
-    ZelSetFileDialogRunner([&proposed](ZelFileRequest& request) {
-        proposed.push_back(request.initialFolder);
-        return IDCANCEL;
-    });
+    ZelSetFileDialogRunner(
+        [&proposed](ZelFileRequest& request)
+        {
+            proposed.push_back(request.initialFolder);
+            return IDCANCEL;
+        });
 
     m_app->SetProjectDirectory(Path("no-such-folder"));
     ChooseMenu(ID_PD_FILE_SAVE_AS);
@@ -350,4 +366,4 @@ TEST_F(ProjectStart, SaveAsProposesTheProjectsFolderOrTheDocumentsFolder)
     EXPECT_STREQ(proposed[3].GetString(), (m_dir / "plant").string().c_str());
 }
 
-}  // namespace
+} // namespace

@@ -18,12 +18,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
-template <typename T>
-T* Child(QWidget* dialog, int id)
+template <typename T> T* Child(QWidget* dialog, int id)
 {
     for (auto* w : dialog->findChildren<T*>())
         if (ZelGetCtrlId(w) == id)
@@ -45,9 +45,11 @@ protected:
     void SelectInTree(const Pd_ID& id)
     {
         PdTreeCtrl& ctrl = Frame().GetTreeBar()->GetTreeCtrl();
-        for (QTreeWidgetItemIterator it(ctrl.GetTreeWidget()); *it; ++it) {
+        for (QTreeWidgetItemIterator it(ctrl.GetTreeWidget()); *it; ++it)
+        {
             const Pd_ID node = ctrl.GetNodeId(ctrl.GetItemNode(*it));
-            if (node.type == id.type && node.offset == id.offset && ctrl.GetNodeType(ctrl.GetItemNode(*it)) != 4) {
+            if (node.type == id.type && node.offset == id.offset && ctrl.GetNodeType(ctrl.GetItemNode(*it)) != 4)
+            {
                 ctrl.GetTreeWidget()->setCurrentItem(*it);
                 return;
             }
@@ -77,23 +79,25 @@ TEST_F(Properties, RenameRenumberAndProtectASubroutine)
     const Pd_ID sbr(1001, 0, 0, GUID_NULL);
     SelectInTree(sbr);
     int maximum = -1;
-    m_dialogs.push_back([&maximum](QWidget* sheet) {
-        Child<QLineEdit>(sheet, 1018)->setText(QStringLiteral("Mixer"));
-        auto* number = Child<QSpinBox>(sheet, 2467);
-        number->setValue(5000);
-        maximum = number->value();
-        // The number of the other subroutine is taken.
-        number->setValue(1);
-        Ok(sheet)->click();
-        const int stayed = qobject_cast<QDialog*>(sheet)->result();
-        number->setValue(7);
-        sheet->findChild<QTabBar*>()->setCurrentIndex(1);
-        Child<QCheckBox>(sheet, 2581)->click();
-        Child<QLineEdit>(sheet, 2580)->setText(QStringLiteral("ab"));
-        Child<QLineEdit>(sheet, 1201)->setText(QStringLiteral("ab"));
-        Ok(sheet)->click();
-        return stayed == 0 ? qobject_cast<QDialog*>(sheet)->result() : -1;
-    });
+    m_dialogs.push_back(
+        [&maximum](QWidget* sheet)
+        {
+            Child<QLineEdit>(sheet, 1018)->setText(QStringLiteral("Mixer"));
+            auto* number = Child<QSpinBox>(sheet, 2467);
+            number->setValue(5000);
+            maximum = number->value();
+            // The number of the other subroutine is taken.
+            number->setValue(1);
+            Ok(sheet)->click();
+            const int stayed = qobject_cast<QDialog*>(sheet)->result();
+            number->setValue(7);
+            sheet->findChild<QTabBar*>()->setCurrentIndex(1);
+            Child<QCheckBox>(sheet, 2581)->click();
+            Child<QLineEdit>(sheet, 2580)->setText(QStringLiteral("ab"));
+            Child<QLineEdit>(sheet, 1201)->setText(QStringLiteral("ab"));
+            Ok(sheet)->click();
+            return stayed == 0 ? qobject_cast<QDialog*>(sheet)->result() : -1;
+        });
     m_answers.push_back(IDOK);
     Frame().RouteCommand(ID_PD_PROPERTIES_POU);
     EXPECT_TRUE(m_dialogs.empty());
@@ -110,19 +114,21 @@ TEST_F(Properties, RenameRenumberAndProtectASubroutine)
     m_boxes.clear();
     m_answers.push_back(IDOK);
     m_answers.push_back(IDOK);
-    m_dialogs.push_back([](QWidget* sheet) {
-        EXPECT_EQ(Child<QCheckBox>(sheet, 2581), nullptr);
-        sheet->findChild<QTabBar*>()->setCurrentIndex(1);
-        auto* password = Child<QLineEdit>(sheet, 2387);
-        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-        password->setText(QStringLiteral("zz"));
-        Child<QPushButton>(sheet, 2574)->click();
-        password->setText(QStringLiteral("ab"));
-        Child<QPushButton>(sheet, 2574)->click();
-        EXPECT_FALSE(Child<QPushButton>(sheet, 2574)->isEnabled());
-        EXPECT_TRUE(password->text().isEmpty());
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [](QWidget* sheet)
+        {
+            EXPECT_EQ(Child<QCheckBox>(sheet, 2581), nullptr);
+            sheet->findChild<QTabBar*>()->setCurrentIndex(1);
+            auto* password = Child<QLineEdit>(sheet, 2387);
+            EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+            password->setText(QStringLiteral("zz"));
+            Child<QPushButton>(sheet, 2574)->click();
+            password->setText(QStringLiteral("ab"));
+            Child<QPushButton>(sheet, 2574)->click();
+            EXPECT_FALSE(Child<QPushButton>(sheet, 2574)->isEnabled());
+            EXPECT_TRUE(password->text().isEmpty());
+            return IDCANCEL;
+        });
     Frame().RouteCommand(ID_PD_PROPERTIES_POU);
     EXPECT_EQ(m_boxes.size(), 2u);
 }
@@ -140,18 +146,20 @@ TEST_F(Properties, PasswordsOutsideTheControllersCharactersAreRefused)
     Start();
     SelectInTree(Pd_ID(1001, 0, 0, GUID_NULL));
     m_answers.push_back(IDOK);
-    m_dialogs.push_back([](QWidget* sheet) {
-        sheet->findChild<QTabBar*>()->setCurrentIndex(1);
-        Child<QCheckBox>(sheet, 2581)->click();
-        Child<QLineEdit>(sheet, 2580)->setText(QStringLiteral("a b"));
-        Child<QLineEdit>(sheet, 1201)->setText(QStringLiteral("a b"));
-        Ok(sheet)->click();
-        EXPECT_EQ(qobject_cast<QDialog*>(sheet)->result(), 0) << "stays open";
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [](QWidget* sheet)
+        {
+            sheet->findChild<QTabBar*>()->setCurrentIndex(1);
+            Child<QCheckBox>(sheet, 2581)->click();
+            Child<QLineEdit>(sheet, 2580)->setText(QStringLiteral("a b"));
+            Child<QLineEdit>(sheet, 1201)->setText(QStringLiteral("a b"));
+            Ok(sheet)->click();
+            EXPECT_EQ(qobject_cast<QDialog*>(sheet)->result(), 0) << "stays open";
+            return IDCANCEL;
+        });
     Frame().RouteCommand(ID_PD_PROPERTIES_POU);
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(Style(Pd_ID(1001, 0, 0, GUID_NULL)), 0);
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 class PulseWizardSim : public wizardwalk::WizardSim
 {
@@ -46,7 +47,8 @@ TEST_F(PulseWizardSim, LoadedAndUploaded)
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     const unsigned short subroutines = Count(kSubroutines);
     EXPECT_EQ(Run(7006,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       NextSettled(dialog);
                       NextSettled(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 406u);
@@ -55,23 +57,25 @@ TEST_F(PulseWizardSim, LoadedAndUploaded)
                       Next(dialog);
                       Type(dialog, CMotionAccelConfig::IDC_ACCEL, "500");
                       Type(dialog, CMotionAccelConfig::IDC_DECEL, "400");
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          Answer(d, P::IDC_NEXT_PROFILE);
-                          TypeIn(d, P::IDC_SPEED, "5000");
-                          TypeIn(d, P::IDC_POSITION, "4000");
-                          Answer(d, P::IDC_NEW_STEP);
-                          TypeIn(d, P::IDC_SPEED, "12000");
-                          TypeIn(d, P::IDC_POSITION, "20000");
-                          Answer(d, P::IDC_NEW_STEP);
-                          TypeIn(d, P::IDC_SPEED, "3000");
-                          TypeIn(d, P::IDC_POSITION, "6000");
-                          Answer(d, P::IDC_NEXT_PROFILE);
-                          TypeIn(d, P::IDC_SPEED, "8000");
-                          TypeIn(d, P::IDC_POSITION, "10000");
-                          Click(d, P::IDC_SAVE);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              Answer(d, P::IDC_NEXT_PROFILE);
+                              TypeIn(d, P::IDC_SPEED, "5000");
+                              TypeIn(d, P::IDC_POSITION, "4000");
+                              Answer(d, P::IDC_NEW_STEP);
+                              TypeIn(d, P::IDC_SPEED, "12000");
+                              TypeIn(d, P::IDC_POSITION, "20000");
+                              Answer(d, P::IDC_NEW_STEP);
+                              TypeIn(d, P::IDC_SPEED, "3000");
+                              TypeIn(d, P::IDC_POSITION, "6000");
+                              Answer(d, P::IDC_NEXT_PROFILE);
+                              TypeIn(d, P::IDC_SPEED, "8000");
+                              TypeIn(d, P::IDC_POSITION, "10000");
+                              Click(d, P::IDC_SAVE);
+                              return IDOK;
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u);
                       Next(dialog);
@@ -101,4 +105,4 @@ TEST_F(PulseWizardSim, LoadedAndUploaded)
     EXPECT_EQ(Block('A', 1), data);
 }
 
-}  // namespace
+} // namespace

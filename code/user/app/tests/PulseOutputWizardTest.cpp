@@ -17,7 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kPulseWizard = 7006;
 using Profiles = CMotionDefineProfile;
@@ -95,7 +96,8 @@ protected:
     {
         ClickAnswering(d, Profiles::IDC_NEXT_PROFILE, IDYES);
         bool first = true;
-        for (const Step& s : steps) {
+        for (const Step& s : steps)
+        {
             if (!first)
                 ClickAnswering(d, Profiles::IDC_NEW_STEP, IDYES);
             first = false;
@@ -165,22 +167,25 @@ protected:
     // steps.
     void QueueThreeProfiles()
     {
-        m_dialogs.push_back([this](QWidget* d) {
-            ShowAndActivate(d);
-            EXPECT_FALSE(Child<QWidget>(d, Profiles::IDC_SPEED)->isEnabled()) << "without profiles nothing is edited";
-            EXPECT_TRUE(Child<QWidget>(d, Profiles::IDC_NEXT_PROFILE)->isEnabled());
-            AddProfile(d, {{"5000", "4000"}, {"12000", "20000"}, {"3000", "6000"}});
-            EXPECT_EQ(TextIn(d, Profiles::IDC_TOTAL), "30000");
-            EXPECT_EQ(TextIn(d, Profiles::IDC_NAME), "Profile0_0");
-            AddProfile(d, {{"8000", "10000"}, {"2000", "3000"}});
-            EXPECT_EQ(TextIn(d, Profiles::IDC_TOTAL), "13000");
-            AddProfile(d, {{"4000", "5000"}, {"9000", "15000"}, {"16000", "30000"}, {"6000", "8000"}});
-            TypeIn(d, Profiles::IDC_NAME, "Move_Fast");
-            EXPECT_EQ(Dialog(d).GetProfileCount(), 3);
-            Click(d, Profiles::IDC_SAVE);
-            EXPECT_FALSE(d->isVisible()) << "Save ends the dialog";
-            return IDOK;
-        });
+        m_dialogs.push_back(
+            [this](QWidget* d)
+            {
+                ShowAndActivate(d);
+                EXPECT_FALSE(Child<QWidget>(d, Profiles::IDC_SPEED)->isEnabled())
+                    << "without profiles nothing is edited";
+                EXPECT_TRUE(Child<QWidget>(d, Profiles::IDC_NEXT_PROFILE)->isEnabled());
+                AddProfile(d, {{"5000", "4000"}, {"12000", "20000"}, {"3000", "6000"}});
+                EXPECT_EQ(TextIn(d, Profiles::IDC_TOTAL), "30000");
+                EXPECT_EQ(TextIn(d, Profiles::IDC_NAME), "Profile0_0");
+                AddProfile(d, {{"8000", "10000"}, {"2000", "3000"}});
+                EXPECT_EQ(TextIn(d, Profiles::IDC_TOTAL), "13000");
+                AddProfile(d, {{"4000", "5000"}, {"9000", "15000"}, {"16000", "30000"}, {"6000", "8000"}});
+                TypeIn(d, Profiles::IDC_NAME, "Move_Fast");
+                EXPECT_EQ(Dialog(d).GetProfileCount(), 3);
+                Click(d, Profiles::IDC_SAVE);
+                EXPECT_FALSE(d->isVisible()) << "Save ends the dialog";
+                return IDOK;
+            });
     }
 };
 
@@ -192,7 +197,8 @@ TEST_F(PulseWizard, APulseTrainWithThreeProfilesCompiles)
     Start();
     const unsigned short before = Subroutines();
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
                       QueueThreeProfiles();
                       Next(dialog);
@@ -202,7 +208,8 @@ TEST_F(PulseWizard, APulseTrainWithThreeProfilesCompiles)
                       EXPECT_STREQ(Sheet(dialog).m_Config.GetProfile(2).GetSymbolicName().GetString(), "Move_Fast");
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 523u);
-                      EXPECT_GE(Child<QListWidget>(ActivePage(dialog), CWizardCompletionPage::IDC_COMPONENTS)->count(), 2);
+                      EXPECT_GE(Child<QListWidget>(ActivePage(dialog), CWizardCompletionPage::IDC_COMPONENTS)->count(),
+                                2);
                       Finish(dialog);
                   }),
               ID_WIZFINISH);
@@ -238,18 +245,22 @@ TEST_F(PulseWizard, TheMemoryPageKeepsItsAddressAcrossVisits)
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\r\n"), 0);
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
                       QueueThreeProfiles();
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u);
                       EXPECT_EQ(Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS), "VB10");
-                      const auto reopenProfiles = [this] {
-                          m_dialogs.push_back([this](QWidget* d) {
-                              ShowAndActivate(d);
-                              Click(d, Profiles::IDC_SAVE);
-                              return IDOK;
-                          });
+                      const auto reopenProfiles = [this]
+                      {
+                          m_dialogs.push_back(
+                              [this](QWidget* d)
+                              {
+                                  ShowAndActivate(d);
+                                  Click(d, Profiles::IDC_SAVE);
+                                  return IDOK;
+                              });
                       };
                       // Back and Next with the mouse.
                       Back(dialog);
@@ -262,7 +273,8 @@ TEST_F(PulseWizard, TheMemoryPageKeepsItsAddressAcrossVisits)
                       // Back and Next from the keyboard (the focused button and the space bar),
                       // with an address the user typed.
                       Type(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS, "VB200");
-                      const auto press = [dialog](int id) {
+                      const auto press = [dialog](int id)
+                      {
                           auto* button = Child<QAbstractButton>(dialog, id);
                           ASSERT_NE(button, nullptr) << id;
                           button->setFocus();
@@ -296,7 +308,8 @@ TEST_F(PulseWizard, EditInPlaceThenDelete)
     Start();
     const unsigned short before = Subroutines();
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
                       QueueThreeProfiles();
                       Next(dialog);
@@ -307,7 +320,8 @@ TEST_F(PulseWizard, EditInPlaceThenDelete)
     const unsigned short made = Subroutines();
     const EX_PTOWizardConfiguration first = Stored(0);
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 415u) << "an existing output opens on its own page";
                       Next(dialog);
@@ -319,15 +333,17 @@ TEST_F(PulseWizard, EditInPlaceThenDelete)
                       Type(dialog, Speeds::IDC_MAX, "25000");
                       Next(dialog);
                       EXPECT_EQ(Text(dialog, Ramps::IDC_ACCEL), "500");
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_EQ(Dialog(d).GetProfileCount(), 3);
-                          EXPECT_EQ(TextIn(d, Profiles::IDC_SPEED), "5000");
-                          EXPECT_EQ(TextIn(d, Profiles::IDC_POSITION), "4000");
-                          TypeIn(d, Profiles::IDC_SPEED, "6000");
-                          Click(d, Profiles::IDC_SAVE);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              EXPECT_EQ(Dialog(d).GetProfileCount(), 3);
+                              EXPECT_EQ(TextIn(d, Profiles::IDC_SPEED), "5000");
+                              EXPECT_EQ(TextIn(d, Profiles::IDC_POSITION), "4000");
+                              TypeIn(d, Profiles::IDC_SPEED, "6000");
+                              Click(d, Profiles::IDC_SAVE);
+                              return IDOK;
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u);
                       Next(dialog);
@@ -344,7 +360,8 @@ TEST_F(PulseWizard, EditInPlaceThenDelete)
     ExpectCompilesClean();
 
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 415u);
                       Click(ActivePage(dialog), Existing::IDC_DELETE);
@@ -364,7 +381,8 @@ TEST_F(PulseWizard, TheProfilesAloneAreEdited)
 {
     Start();
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
                       QueueThreeProfiles();
                       Next(dialog);
@@ -373,17 +391,20 @@ TEST_F(PulseWizard, TheProfilesAloneAreEdited)
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 415u);
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          Click(d, Profiles::IDC_NEXT_PROFILE);
-                          ClickAnswering(d, Profiles::IDC_DELETE_PROFILE, IDYES);
-                          EXPECT_EQ(Dialog(d).GetProfileCount(), 2);
-                          Click(d, Profiles::IDC_SAVE);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              Click(d, Profiles::IDC_NEXT_PROFILE);
+                              ClickAnswering(d, Profiles::IDC_DELETE_PROFILE, IDYES);
+                              EXPECT_EQ(Dialog(d).GetProfileCount(), 2);
+                              Click(d, Profiles::IDC_SAVE);
+                              return IDOK;
+                          });
                       Click(ActivePage(dialog), Existing::IDC_PROFILES);
                       EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isVisible());
                       Finish(dialog);
@@ -401,7 +422,8 @@ TEST_F(PulseWizard, MoveToTheOtherOutput)
 {
     Start();
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
                       QueueThreeProfiles();
                       Next(dialog);
@@ -410,7 +432,8 @@ TEST_F(PulseWizard, MoveToTheOtherOutput)
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 415u);
                       QWidget* page = ActivePage(dialog);
@@ -433,21 +456,25 @@ TEST_F(PulseWizard, MoveToTheOtherOutput)
 
     // Q0.0 configured again; moving Q0.1 there is refused.
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          AddProfile(d, {{"5000", "4000"}});
-                          Click(d, Profiles::IDC_SAVE);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              AddProfile(d, {{"5000", "4000"}});
+                              Click(d, Profiles::IDC_SAVE);
+                              return IDOK;
+                          });
                       Next(dialog);
                       Next(dialog);
                       Finish(dialog);
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Choose(ActivePage(dialog), Output::IDC_OUTPUT, 1);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 415u);
@@ -470,7 +497,8 @@ TEST_F(PulseWizard, APwmOutputGoesStraightToTheEnd)
 {
     Start();
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Choose(ActivePage(dialog), Output::IDC_OUTPUT, 1);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 405u);
@@ -499,7 +527,8 @@ TEST_F(PulseWizard, TheProfilesNodeOpensTheProfileDialog)
 {
     Start();
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
                       QueueThreeProfiles();
                       Next(dialog);
@@ -508,25 +537,30 @@ TEST_F(PulseWizard, TheProfilesNodeOpensTheProfileDialog)
                   }),
               ID_WIZFINISH);
     bool shown = false;
-    m_dialogs.push_back([&, this](QWidget* d) {
-        ShowAndActivate(d);
-        shown = dynamic_cast<CMotionDefineProfile*>(CWnd::FromWidget(d)) != nullptr;
-        EXPECT_TRUE(shown) << "the profile dialog comes first";
-        if (shown) {
-            EXPECT_EQ(Dialog(d).GetProfileCount(), 3);
-        }
-        m_answers.push_back(IDYES);
-        Click(d, Profiles::IDC_CANCEL);
-        m_answers.clear();
-        return IDCANCEL;
-    });
-    m_dialogs.push_back([this](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        EXPECT_EQ(ActiveTemplate(dialog), 415u);
-        EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled()) << "Finish is offered";
-        Cancel(dialog);
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&, this](QWidget* d)
+        {
+            ShowAndActivate(d);
+            shown = dynamic_cast<CMotionDefineProfile*>(CWnd::FromWidget(d)) != nullptr;
+            EXPECT_TRUE(shown) << "the profile dialog comes first";
+            if (shown)
+            {
+                EXPECT_EQ(Dialog(d).GetProfileCount(), 3);
+            }
+            m_answers.push_back(IDYES);
+            Click(d, Profiles::IDC_CANCEL);
+            m_answers.clear();
+            return IDCANCEL;
+        });
+    m_dialogs.push_back(
+        [this](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            EXPECT_EQ(ActiveTemplate(dialog), 415u);
+            EXPECT_TRUE(Child<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled()) << "Finish is offered";
+            Cancel(dialog);
+            return IDCANCEL;
+        });
     Frame().RunWizard(kPulseWizard, 0, 383);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_TRUE(shown);
@@ -537,7 +571,8 @@ TEST_F(PulseWizard, BadSpeedsAndStepsAreRefused)
 {
     Start();
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 406u);
@@ -550,58 +585,62 @@ TEST_F(PulseWizard, BadSpeedsAndStepsAreRefused)
                       Type(dialog, Speeds::IDC_MAX, "20000");
                       Type(dialog, Speeds::IDC_START, "1000");
                       Next(dialog);
-                      m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          [&] {
-                          ClickAnswering(d, Profiles::IDC_NEXT_PROFILE, IDYES);
-                          struct Case
+                      m_dialogs.push_back(
+                          [this](QWidget* d)
                           {
-                              const char* speed;
-                              const char* distance;
-                              UINT message;
-                          } cases[] = {{"500", "1000", 14227},   // below the start speed
-                                       {"30000", "1000", 14227}, // above the maximum
-                                       {"5000", "0", 14228},     // a relative step that does not move
-                                       {"5000", "abc", 14593}};
-                          for (const Case& c : cases) {
-                              SCOPED_TRACE(c.speed);
-                              TypeIn(d, Profiles::IDC_SPEED, c.speed);
-                              m_answers.push_back(IDOK);
-                              TypeIn(d, Profiles::IDC_POSITION, c.distance);
-                              m_answers.clear();
-                              m_boxes.clear();
-                              // The click takes the focus from the edit too, which checks it.
-                              m_answers.assign(3, IDOK);
-                              Click(d, Profiles::IDC_NEW_STEP);
-                              m_answers.clear();
-                              ASSERT_FALSE(m_boxes.empty());
-                              EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString());
-                              EXPECT_EQ(Dialog(d).GetProfile(0).GetNumSteps(), 1) << "no step was added";
-                          }
-                          // A second step against the first one's direction (the edit that
-                          // held no number first takes one).
-                          m_answers.assign(2, IDOK);
-                          TypeIn(d, Profiles::IDC_POSITION, "1000");
-                          m_answers.clear();
-                          TypeIn(d, Profiles::IDC_SPEED, "5000");
-                          TypeIn(d, Profiles::IDC_POSITION, "1000");
-                          ClickAnswering(d, Profiles::IDC_NEW_STEP, IDYES);
-                          TypeIn(d, Profiles::IDC_SPEED, "8000");
-                          TypeIn(d, Profiles::IDC_POSITION, "-1000");
-                          m_boxes.clear();
-                          m_answers.push_back(IDOK);
-                          Click(d, Profiles::IDC_SAVE);
-                          m_answers.clear();
-                          ASSERT_EQ(m_boxes.size(), 1u);
-                          EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14229).GetString());
-                          EXPECT_TRUE(d->isVisible());
-                          // Cancel asks, and drops the profile.
-                          m_answers.push_back(IDYES);
-                          Click(d, Profiles::IDC_CANCEL);
-                          m_answers.clear();
-                          }();
-                          return IDCANCEL;
-                      });
+                              ShowAndActivate(d);
+                              [&]
+                              {
+                                  ClickAnswering(d, Profiles::IDC_NEXT_PROFILE, IDYES);
+                                  struct Case
+                                  {
+                                      const char* speed;
+                                      const char* distance;
+                                      UINT message;
+                                  } cases[] = {{"500", "1000", 14227},   // below the start speed
+                                               {"30000", "1000", 14227}, // above the maximum
+                                               {"5000", "0", 14228},     // a relative step that does not move
+                                               {"5000", "abc", 14593}};
+                                  for (const Case& c : cases)
+                                  {
+                                      SCOPED_TRACE(c.speed);
+                                      TypeIn(d, Profiles::IDC_SPEED, c.speed);
+                                      m_answers.push_back(IDOK);
+                                      TypeIn(d, Profiles::IDC_POSITION, c.distance);
+                                      m_answers.clear();
+                                      m_boxes.clear();
+                                      // The click takes the focus from the edit too, which checks it.
+                                      m_answers.assign(3, IDOK);
+                                      Click(d, Profiles::IDC_NEW_STEP);
+                                      m_answers.clear();
+                                      ASSERT_FALSE(m_boxes.empty());
+                                      EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(c.message).GetString());
+                                      EXPECT_EQ(Dialog(d).GetProfile(0).GetNumSteps(), 1) << "no step was added";
+                                  }
+                                  // A second step against the first one's direction (the edit that
+                                  // held no number first takes one).
+                                  m_answers.assign(2, IDOK);
+                                  TypeIn(d, Profiles::IDC_POSITION, "1000");
+                                  m_answers.clear();
+                                  TypeIn(d, Profiles::IDC_SPEED, "5000");
+                                  TypeIn(d, Profiles::IDC_POSITION, "1000");
+                                  ClickAnswering(d, Profiles::IDC_NEW_STEP, IDYES);
+                                  TypeIn(d, Profiles::IDC_SPEED, "8000");
+                                  TypeIn(d, Profiles::IDC_POSITION, "-1000");
+                                  m_boxes.clear();
+                                  m_answers.push_back(IDOK);
+                                  Click(d, Profiles::IDC_SAVE);
+                                  m_answers.clear();
+                                  ASSERT_EQ(m_boxes.size(), 1u);
+                                  EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(14229).GetString());
+                                  EXPECT_TRUE(d->isVisible());
+                                  // Cancel asks, and drops the profile.
+                                  m_answers.push_back(IDYES);
+                                  Click(d, Profiles::IDC_CANCEL);
+                                  m_answers.clear();
+                              }();
+                              return IDCANCEL;
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 500u) << "Cancel in the dialog goes on to the table";
                       EXPECT_EQ(Sheet(dialog).m_Config.GetNumProfiles(), 0);
@@ -617,18 +656,23 @@ TEST_F(PulseWizard, CancelLeavesNoTrace)
 {
     Start();
     const std::string empty = CompiledProjectBytes();
-    for (int page = 0; page < 5; ++page) {
+    for (int page = 0; page < 5; ++page)
+    {
         SCOPED_TRACE(page);
         EXPECT_EQ(Run(kPulseWizard,
-                      [&, this](QWidget* dialog) {
-                          for (int i = 0; i < page; ++i) {
+                      [&, this](QWidget* dialog)
+                      {
+                          for (int i = 0; i < page; ++i)
+                          {
                               if (ActiveTemplate(dialog) == 409u)
-                                  m_dialogs.push_back([this](QWidget* d) {
-                                      ShowAndActivate(d);
-                                      AddProfile(d, {{"20000", "40000"}});
-                                      Click(d, Profiles::IDC_SAVE);
-                                      return IDOK;
-                                  });
+                                  m_dialogs.push_back(
+                                      [this](QWidget* d)
+                                      {
+                                          ShowAndActivate(d);
+                                          AddProfile(d, {{"20000", "40000"}});
+                                          Click(d, Profiles::IDC_SAVE);
+                                          return IDOK;
+                                      });
                               Next(dialog);
                           }
                           Cancel(dialog);
@@ -637,7 +681,8 @@ TEST_F(PulseWizard, CancelLeavesNoTrace)
         EXPECT_EQ(SavedBytes(), empty);
     }
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
                       QueueThreeProfiles();
                       Next(dialog);
@@ -646,18 +691,23 @@ TEST_F(PulseWizard, CancelLeavesNoTrace)
                   }),
               ID_WIZFINISH);
     const std::string stored = CompiledProjectBytes();
-    for (int page = 0; page < 6; ++page) {
+    for (int page = 0; page < 6; ++page)
+    {
         SCOPED_TRACE(page);
         EXPECT_EQ(Run(kPulseWizard,
-                      [&, this](QWidget* dialog) {
-                          for (int i = 0; i < page; ++i) {
+                      [&, this](QWidget* dialog)
+                      {
+                          for (int i = 0; i < page; ++i)
+                          {
                               if (ActiveTemplate(dialog) == 409u)
-                                  m_dialogs.push_back([this](QWidget* d) {
-                                      ShowAndActivate(d);
-                                      TypeIn(d, Profiles::IDC_SPEED, "7000");
-                                      Click(d, Profiles::IDC_SAVE);
-                                      return IDOK;
-                                  });
+                                  m_dialogs.push_back(
+                                      [this](QWidget* d)
+                                      {
+                                          ShowAndActivate(d);
+                                          TypeIn(d, Profiles::IDC_SPEED, "7000");
+                                          Click(d, Profiles::IDC_SAVE);
+                                          return IDOK;
+                                      });
                               Next(dialog);
                           }
                           Cancel(dialog);
@@ -673,7 +723,8 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
     Start();
     std::vector<std::string> failures;
     EXPECT_EQ(Run(kPulseWizard,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       Shoot(dialog, "pulse-page-404", failures);
                       Next(dialog);
                       Shoot(dialog, "pulse-page-405", failures);
@@ -685,28 +736,30 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
                       Type(dialog, Ramps::IDC_ACCEL, "500");
                       Type(dialog, Ramps::IDC_DECEL, "400");
                       Shoot(dialog, "pulse-page-409", failures);
-                      m_dialogs.push_back([&, this](QWidget* d) {
-                          ShowAndActivate(d);
-                          d->resize(600, 560);
-                          QApplication::processEvents();
-                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "pulse-profiles-empty"))
-                              failures.push_back("pulse-profiles-empty");
-                          AddProfile(d, {{"5000", "4000"}, {"12000", "20000"}, {"3000", "6000"}});
-                          AddProfile(d, {{"8000", "10000"}, {"2000", "3000"}});
-                          // Profile 0 with its second step in green, profile 1 with its first.
-                          Click(d, Profiles::IDC_PREVIOUS_PROFILE);
-                          Click(d, Profiles::IDC_NEW_STEP);
-                          EXPECT_EQ(Dialog(d).Preview().GetHighlightStep(), 1);
-                          QApplication::processEvents();
-                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "pulse-profiles-graph-0"))
-                              failures.push_back("pulse-profiles-graph-0");
-                          Click(d, Profiles::IDC_NEXT_PROFILE);
-                          QApplication::processEvents();
-                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "pulse-profiles-graph-1"))
-                              failures.push_back("pulse-profiles-graph-1");
-                          Click(d, Profiles::IDC_SAVE);
-                          return IDOK;
-                      });
+                      m_dialogs.push_back(
+                          [&, this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              d->resize(600, 560);
+                              QApplication::processEvents();
+                              if (!sheetstest::MatchesGolden(d->grab().toImage(), "pulse-profiles-empty"))
+                                  failures.push_back("pulse-profiles-empty");
+                              AddProfile(d, {{"5000", "4000"}, {"12000", "20000"}, {"3000", "6000"}});
+                              AddProfile(d, {{"8000", "10000"}, {"2000", "3000"}});
+                              // Profile 0 with its second step in green, profile 1 with its first.
+                              Click(d, Profiles::IDC_PREVIOUS_PROFILE);
+                              Click(d, Profiles::IDC_NEW_STEP);
+                              EXPECT_EQ(Dialog(d).Preview().GetHighlightStep(), 1);
+                              QApplication::processEvents();
+                              if (!sheetstest::MatchesGolden(d->grab().toImage(), "pulse-profiles-graph-0"))
+                                  failures.push_back("pulse-profiles-graph-0");
+                              Click(d, Profiles::IDC_NEXT_PROFILE);
+                              QApplication::processEvents();
+                              if (!sheetstest::MatchesGolden(d->grab().toImage(), "pulse-profiles-graph-1"))
+                                  failures.push_back("pulse-profiles-graph-1");
+                              Click(d, Profiles::IDC_SAVE);
+                              return IDOK;
+                          });
                       Next(dialog);
                       Shoot(dialog, "pulse-page-500", failures);
                       Next(dialog);
@@ -714,7 +767,8 @@ TEST_F(PulseWizard, PagesAndGraphPictures)
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
 // The introduction (the Tools menu's wizard) and the page of an existing configuration.
@@ -723,7 +777,8 @@ TEST_F(PulseWizard, IntroductionAndExistingPictures)
     Start();
     std::vector<std::string> failures;
     EXPECT_EQ(Run(7001,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       // The position module's wizard opens on its module position; Back
                       // leads to the choice of the kind.
                       ASSERT_EQ(ActiveTemplate(dialog), 392u);
@@ -739,7 +794,8 @@ TEST_F(PulseWizard, IntroductionAndExistingPictures)
                   }),
               IDCANCEL);
     EXPECT_EQ(Run(kPulseWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       WalkToRamps(dialog);
                       QueueThreeProfiles();
                       Next(dialog);
@@ -748,14 +804,16 @@ TEST_F(PulseWizard, IntroductionAndExistingPictures)
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kPulseWizard,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 415u);
                       Shoot(dialog, "pulse-page-415", failures);
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pictures differ, the first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
 // The graph draws what the model gives: the levels from the speeds over the top speed, the
@@ -763,10 +821,12 @@ TEST_F(PulseWizard, IntroductionAndExistingPictures)
 TEST(MotionPreview, TheLinesFollowTheProfile)
 {
     using L = MotionPreviewLine;
-    auto relative = [](std::initializer_list<std::pair<DWORD, LONG>> steps) {
+    auto relative = [](std::initializer_list<std::pair<DWORD, LONG>> steps)
+    {
         MotionProfile p(MOTION_PROFILE_RELATIVE);
         p.RemoveAllSteps();
-        for (const auto& [speed, distance] : steps) {
+        for (const auto& [speed, distance] : steps)
+        {
             MotionStep s;
             s.m_dwEndingSpeedPulses = speed;
             s.m_lTargetPosPulses = distance;
@@ -778,10 +838,13 @@ TEST(MotionPreview, TheLinesFollowTheProfile)
     const L axis{20, 10, 20, 230, L::Black, false};
     // Two steps: a ramp to 8000 and its run, a ramp down to 2000, its run and the stop.
     const MotionProfile two = relative({{8000, 10000}, {2000, 3000}});
-    EXPECT_EQ(MotionPreviewLines(&two, 0, 0, 400, 240),
-              (std::vector<L>{base, axis, {20, 220, 60, 20, L::Green, false}, {60, 20, 296, 20, L::Green, false},
-                              {296, 20, 326, 170, L::Blue, false}, {326, 170, 369, 170, L::Blue, false},
-                              {369, 170, 379, 220, L::Blue, false}}));
+    EXPECT_EQ(MotionPreviewLines(&two, 0, 0, 400, 240), (std::vector<L>{base,
+                                                                        axis,
+                                                                        {20, 220, 60, 20, L::Green, false},
+                                                                        {60, 20, 296, 20, L::Green, false},
+                                                                        {296, 20, 326, 170, L::Blue, false},
+                                                                        {326, 170, 369, 170, L::Blue, false},
+                                                                        {369, 170, 379, 220, L::Blue, false}}));
     // The last step highlighted instead.
     const std::vector<L> last = MotionPreviewLines(&two, 0, 1, 400, 240);
     ASSERT_EQ(last.size(), 7u);
@@ -789,9 +852,11 @@ TEST(MotionPreview, TheLinesFollowTheProfile)
     EXPECT_EQ(last[6].pen, L::Green);
     // One step: the fixed symbol, solid for a relative profile.
     const MotionProfile one = relative({{5000, 4000}});
-    EXPECT_EQ(MotionPreviewLines(&one, 0, 0, 400, 240),
-              (std::vector<L>{base, axis, {20, 220, 60, 20, L::Green, false}, {60, 20, 340, 20, L::Green, false},
-                              {340, 20, 380, 220, L::Green, false}}));
+    EXPECT_EQ(MotionPreviewLines(&one, 0, 0, 400, 240), (std::vector<L>{base,
+                                                                        axis,
+                                                                        {20, 220, 60, 20, L::Green, false},
+                                                                        {60, 20, 340, 20, L::Green, false},
+                                                                        {340, 20, 380, 220, L::Green, false}}));
     // Backwards: the axis on the right, the drawing leftwards.
     const MotionProfile back = relative({{8000, -10000}, {2000, -3000}});
     const std::vector<L> left = MotionPreviewLines(&back, 0, 0, 400, 240);
@@ -817,4 +882,4 @@ TEST(MotionPreview, TheLinesFollowTheProfile)
     EXPECT_EQ(dotted[2].x2, 20 + 90);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
-namespace {
+namespace
+{
 
 class RecipeWizardSim : public wizardwalk::WizardSim
 {
@@ -25,11 +26,14 @@ protected:
         grid.GetView()->setFocus();
         ASSERT_TRUE(grid.StartEditing());
         QWidget* editor = grid.GetActiveEditor();
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        {
             edit->selectAll();
             QTest::keyClicks(edit, QString::fromLatin1(text));
             QTest::keyClick(edit, Qt::Key_Return);
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        }
+        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+        {
             combo->setCurrentIndex(combo->findText(QString::fromLatin1(text)));
             QTest::keyClick(combo, Qt::Key_Return);
         }
@@ -43,7 +47,8 @@ TEST_F(RecipeWizardSim, ARecipeIsLoadedAndComesBackByUpload)
     Start();
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     EXPECT_EQ(Run(7007,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 692u);
                       auto& sheet = dynamic_cast<CRecipeWizardSheet&>(*CWnd::FromWidget(dialog));
@@ -54,24 +59,26 @@ TEST_F(RecipeWizardSim, ARecipeIsLoadedAndComesBackByUpload)
                       TypeInto(grid, 2, 1, "Heat");
                       TypeInto(grid, 2, 2, "DINT");
                       TypeInto(grid, 2, 3, "-7");
-                      m_dialogs.push_back([](QWidget* d) {
-                          d->show();
-                          auto& editor = dynamic_cast<CRecipeDefineDataSets&>(*CWnd::FromWidget(d));
-                          TypeInto(editor.m_Grid, 1, 3, "111");
-                          QLineEdit* count = nullptr;
-                          for (QLineEdit* e : d->findChildren<QLineEdit*>())
-                              if (ZelGetCtrlId(e) == CRecipeDefineDataSets::IDC_NEW_COUNT)
-                                  count = e;
-                          if (count)
-                              count->setText("2");
-                          editor.m_Grid.SetCurrentCell(1, 4);
-                          editor.OnNew();
-                          editor.m_Grid.EndHeaderEditing(TRUE);
-                          TypeInto(editor.m_Grid, 1, 5, "333");
-                          TypeInto(editor.m_Grid, 2, 5, "70000");
-                          editor.OnOK();
-                          return static_cast<QDialog*>(d)->result();
-                      });
+                      m_dialogs.push_back(
+                          [](QWidget* d)
+                          {
+                              d->show();
+                              auto& editor = dynamic_cast<CRecipeDefineDataSets&>(*CWnd::FromWidget(d));
+                              TypeInto(editor.m_Grid, 1, 3, "111");
+                              QLineEdit* count = nullptr;
+                              for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                                  if (ZelGetCtrlId(e) == CRecipeDefineDataSets::IDC_NEW_COUNT)
+                                      count = e;
+                              if (count)
+                                  count->setText("2");
+                              editor.m_Grid.SetCurrentCell(1, 4);
+                              editor.OnNew();
+                              editor.m_Grid.EndHeaderEditing(TRUE);
+                              TypeInto(editor.m_Grid, 1, 5, "333");
+                              TypeInto(editor.m_Grid, 2, 5, "70000");
+                              editor.OnOK();
+                              return static_cast<QDialog*>(d)->result();
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 641u);
                       Next(dialog);
@@ -102,7 +109,8 @@ TEST_F(RecipeWizardSim, ARecipeIsLoadedAndComesBackByUpload)
     EXPECT_EQ(std::string(recipe[1].GetName().GetString()), "Heat");
     ASSERT_EQ(recipe.GetNumberDataSets(), 3);
     const std::pair<int, const char*> values[] = {{0, "+111"}, {1, "+100"}, {2, "+333"}};
-    for (auto [set, value] : values) {
+    for (auto [set, value] : values)
+    {
         EX_RecipeDataSet s;
         ASSERT_TRUE(recipe.GetDataSetAt(set, s));
         EXPECT_EQ(std::string(s.m_Values[0].Render().GetString()), value) << set;
@@ -117,4 +125,4 @@ TEST_F(RecipeWizardSim, ARecipeIsLoadedAndComesBackByUpload)
     EXPECT_EQ(Block('8', 1), program);
 }
 
-}  // namespace
+} // namespace

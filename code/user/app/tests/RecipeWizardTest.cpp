@@ -20,7 +20,8 @@
 #include <QLabel>
 #include <QTableView>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kRecipeWizard = 7007;
 
@@ -67,12 +68,15 @@ protected:
         ASSERT_TRUE(grid.StartEditing()) << row << "," << col;
         QWidget* editor = grid.GetActiveEditor();
         ASSERT_NE(editor, nullptr);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        {
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Delete);
             QTest::keyClicks(edit, QString::fromLatin1(text));
             QTest::keyClick(edit, Qt::Key_Return);
-        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        }
+        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+        {
             const int index = combo->findText(QString::fromLatin1(text));
             ASSERT_GE(index, 0) << text;
             combo->setCurrentIndex(index);
@@ -123,7 +127,8 @@ protected:
     // Queues the script of the data set editor the wizard opens next.
     void OnEditor(std::function<void(QWidget*)> body, bool bFront = false)
     {
-        auto script = [body](QWidget* d) {
+        auto script = [body](QWidget* d)
+        {
             ShowAndActivate(d);
             body(d);
             return static_cast<QDialog*>(d)->result();
@@ -144,7 +149,8 @@ protected:
         };
         const F fields[] = {{"Speed", "INT", "100"}, {"Heat", "REAL", "20.5"}, {"Mode", "BYTE", "1"}};
         int row = 1;
-        for (const F& f : fields) {
+        for (const F& f : fields)
+        {
             TypeCell(dialog, row, 1, f.name);
             TypeCell(dialog, row, 2, f.type);
             TypeCell(dialog, row, 3, f.value);
@@ -227,7 +233,8 @@ TEST_F(RecipeWizard, ThreeDataSetsStoredCompiledEditedDeleted)
 
     // Again: the list of recipes, the fields as stored, a value changed in the editor.
     EXPECT_EQ(Run(kRecipeWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 694u);
                       auto* list = Child<QComboBox>(ActivePage(dialog), Existing::IDC_LIST);
@@ -238,13 +245,15 @@ TEST_F(RecipeWizard, ThreeDataSetsStoredCompiledEditedDeleted)
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 692u);
                       EXPECT_EQ(Sheet(dialog).m_Fields.m_Grid.GetValueRowCol(2, 1).GetString(), std::string("Heat"));
-                      OnEditor([this](QWidget* d) {
-                          Editor& editor = EditorOf(d);
-                          EXPECT_EQ(editor.m_Grid.GetColCount(), 6);
-                          EXPECT_EQ(editor.m_Grid.GetValueRowCol(0, 5).GetString(), std::string("Winter"));
-                          TypeInto(editor.m_Grid, 1, 4, "90");
-                          Click(d, IDOK);
-                      });
+                      OnEditor(
+                          [this](QWidget* d)
+                          {
+                              Editor& editor = EditorOf(d);
+                              EXPECT_EQ(editor.m_Grid.GetColCount(), 6);
+                              EXPECT_EQ(editor.m_Grid.GetValueRowCol(0, 5).GetString(), std::string("Winter"));
+                              TypeInto(editor.m_Grid, 1, 4, "90");
+                              Click(d, IDOK);
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 641u);
                       Next(dialog);
@@ -280,7 +289,8 @@ TEST_F(RecipeWizard, BadFieldsAndDataSetsAreRefused)
     ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
     ASSERT_EQ(SYM_SetValue(table, 0, "M5.0"), 0);
     EXPECT_EQ(Run(kRecipeWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 692u);
                       CRecipeWizardSheet& sheet = Sheet(dialog);
@@ -320,30 +330,35 @@ TEST_F(RecipeWizard, BadFieldsAndDataSetsAreRefused)
                       TypeCell(dialog, 1, 3, "");
                       EXPECT_EQ(grid.GetValueRowCol(1, 3).GetString(), std::string("+0"));
                       // The editor: a value that is no constant, then two data sets of one name.
-                      OnEditor([this](QWidget* d) {
-                          Editor& editor = EditorOf(d);
-                          TypeInto(editor.m_Grid, 1, 3, "abc");
-                          CString bad;
-                          bad.Format(PdLoadText(18188).GetString(), "abc");
-                          EXPECT_EQ(Messages([&] { Click(d, IDOK); }), std::vector<std::string>{bad.GetString()});
-                          EXPECT_TRUE(d->isVisible()) << "the editor stays";
-                          TypeInto(editor.m_Grid, 1, 3, "7");
-                          editor.UpdateButtons();
-                          Click(d, Editor::IDC_NEW);
-                          editor.m_Grid.EndHeaderEditing(TRUE);
-                          TypeHeader(editor, 3, "Same");
-                          TypeHeader(editor, 4, "Same");
-                          EXPECT_TRUE(editor.m_Grid.ComposeStyle(0, 4).userFlags.value_or(0) & PdGridWizardData::kErrorUnderline)
-                              << "a name two data sets share is marked in the header";
-                          EXPECT_FALSE(editor.m_Grid.ComposeStyle(0, 1).userFlags.value_or(0) & PdGridWizardData::kErrorUnderline);
-                          CString same;
-                          same.Format(PdLoadText(18185).GetString(), "Same");
-                          EXPECT_EQ(Messages([&] { Click(d, Editor::IDC_PREV); }), std::vector<std::string>{same.GetString()});
-                          EXPECT_EQ(editor.m_Grid.GetHeaderEditColumn(), 3) << "the first of the two in editing";
-                          editor.m_Grid.EndHeaderEditing(FALSE);
-                          TypeHeader(editor, 4, "Other");
-                          Click(d, Editor::IDC_PREV);
-                      });
+                      OnEditor(
+                          [this](QWidget* d)
+                          {
+                              Editor& editor = EditorOf(d);
+                              TypeInto(editor.m_Grid, 1, 3, "abc");
+                              CString bad;
+                              bad.Format(PdLoadText(18188).GetString(), "abc");
+                              EXPECT_EQ(Messages([&] { Click(d, IDOK); }), std::vector<std::string>{bad.GetString()});
+                              EXPECT_TRUE(d->isVisible()) << "the editor stays";
+                              TypeInto(editor.m_Grid, 1, 3, "7");
+                              editor.UpdateButtons();
+                              Click(d, Editor::IDC_NEW);
+                              editor.m_Grid.EndHeaderEditing(TRUE);
+                              TypeHeader(editor, 3, "Same");
+                              TypeHeader(editor, 4, "Same");
+                              EXPECT_TRUE(editor.m_Grid.ComposeStyle(0, 4).userFlags.value_or(0) &
+                                          PdGridWizardData::kErrorUnderline)
+                                  << "a name two data sets share is marked in the header";
+                              EXPECT_FALSE(editor.m_Grid.ComposeStyle(0, 1).userFlags.value_or(0) &
+                                           PdGridWizardData::kErrorUnderline);
+                              CString same;
+                              same.Format(PdLoadText(18185).GetString(), "Same");
+                              EXPECT_EQ(Messages([&] { Click(d, Editor::IDC_PREV); }),
+                                        std::vector<std::string>{same.GetString()});
+                              EXPECT_EQ(editor.m_Grid.GetHeaderEditColumn(), 3) << "the first of the two in editing";
+                              editor.m_Grid.EndHeaderEditing(FALSE);
+                              TypeHeader(editor, 4, "Other");
+                              Click(d, Editor::IDC_PREV);
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 692u) << "Prev: the fields page again";
                       ASSERT_EQ(sheet.m_Config.GetNumberDataSets(), 2) << "with the editor's data sets";
@@ -354,14 +369,16 @@ TEST_F(RecipeWizard, BadFieldsAndDataSetsAreRefused)
                       TypeCell(dialog, 2, 1, "Rate");
                       // Escape in the editor asks as Cancel does (No: the editor stays); Cancel:
                       // the question, then the wizard is over.
-                      OnEditor([this](QWidget* d) {
-                          m_answers.push_back(IDNO);
-                          QTest::keyClick(d, Qt::Key_Escape);
-                          EXPECT_TRUE(d->isVisible()) << "No keeps the editor";
-                          EXPECT_EQ(m_boxes.back().text.GetString(), TextOf(18211));
-                          m_answers.push_back(IDYES);
-                          Click(d, IDCANCEL);
-                      });
+                      OnEditor(
+                          [this](QWidget* d)
+                          {
+                              m_answers.push_back(IDNO);
+                              QTest::keyClick(d, Qt::Key_Escape);
+                              EXPECT_TRUE(d->isVisible()) << "No keeps the editor";
+                              EXPECT_EQ(m_boxes.back().text.GetString(), TextOf(18211));
+                              m_answers.push_back(IDYES);
+                              Click(d, IDCANCEL);
+                          });
                       Next(dialog);
                   }),
               IDCANCEL);
@@ -376,78 +393,84 @@ TEST_F(RecipeWizard, TheEditorsButtonsAndCount)
 {
     StartWithCartridge();
     EXPECT_EQ(Run(kRecipeWizard,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       TypeCell(dialog, 1, 1, "Level");
                       TypeCell(dialog, 1, 2, "WORD");
-                      OnEditor([this](QWidget* d) {
-                          Editor& editor = EditorOf(d);
-                          PdGridControl& grid = editor.m_Grid;
-                          EXPECT_FALSE(EditorEnabled(d, Editor::IDC_DELETE));
-                          TypeCount(d, "0");
-                          EXPECT_EQ(CountText(d), "1");
-                          TypeCount(d, "70000");
-                          EXPECT_EQ(CountText(d), std::to_string(Editor::kMaxDataSets - 1));
-                          TypeCount(d, "4");
-                          ASSERT_TRUE(grid.SetCurrentCell(1, 4));
-                          editor.UpdateButtons();
-                          EXPECT_TRUE(EditorEnabled(d, Editor::IDC_NEW));
-                          EXPECT_FALSE(EditorEnabled(d, Editor::IDC_DEFAULTS)) << "the comment column";
-                          Click(d, Editor::IDC_NEW);
-                          editor.m_Grid.EndHeaderEditing(TRUE);
-                          ASSERT_EQ(grid.GetColCount(), 8) << "five data sets before the comment";
-                          TypeCount(d, "70000");
-                          EXPECT_EQ(CountText(d), std::to_string(Editor::kMaxDataSets - 5));
-                          auto* count = Child<QLabel>(d, Editor::IDC_COUNT_TEXT);
-                          CString five;
-                          five.Format(PdLoadText(18174).GetString(), 5);
-                          EXPECT_EQ(count->text().toStdString(), five.GetString());
-                          // Fixed columns and the comment.
-                          EXPECT_TRUE(grid.ComposeStyle(1, 1).readOnly.value_or(FALSE));
-                          EXPECT_TRUE(grid.ComposeStyle(1, 8).readOnly.value_or(FALSE));
-                          EXPECT_FALSE(grid.ComposeStyle(1, 5).readOnly.value_or(FALSE));
-                          auto flags = [&](int col) {
-                              return *reinterpret_cast<const PdGridCellFlags*>(grid.ComposeStyle(1, col).itemData.value_or(0));
-                          };
-                          const PdGridCellFlags comment = flags(8);
-                          EXPECT_EQ(comment.bCut + comment.bCopyPaste + comment.bDelete, 0);
-                          EXPECT_EQ(comment.bInsert, 1);
-                          EXPECT_EQ(flags(2).bEnabled, 0) << "no menu on the type column";
-                          EXPECT_EQ(flags(4).bDelete, 1);
-                          // Defaults: a value back to the field's default.
-                          const CString initial = grid.GetValueRowCol(1, 3);
-                          TypeInto(grid, 1, 7, "55");
-                          EXPECT_EQ(grid.GetValueRowCol(1, 7).GetString(), std::string("55"));
-                          m_answers.push_back(IDYES);
-                          Click(d, Editor::IDC_DEFAULTS);
-                          EXPECT_EQ(grid.GetValueRowCol(1, 7), initial);
-                          // Delete on the last data set: the one before it in editing.
-                          ASSERT_TRUE(grid.SetCurrentCell(1, 7));
-                          editor.UpdateButtons();
-                          m_answers.push_back(IDYES);
-                          Click(d, Editor::IDC_DELETE);
-                          EXPECT_EQ(grid.GetColCount(), 7);
-                          EXPECT_EQ(editor.m_Grid.GetHeaderEditColumn(), 6);
-                          editor.m_Grid.EndHeaderEditing(FALSE);
-                          // The context menu: none on the type column; Delete Data Set from it.
-                          UINT shown = 0;
-                          CWnd* target = nullptr;
-                          auto old = PdGridControl::SetMenuRunner([&](UINT id, CPoint, CWnd* t) {
-                              shown = id;
-                              target = t;
+                      OnEditor(
+                          [this](QWidget* d)
+                          {
+                              Editor& editor = EditorOf(d);
+                              PdGridControl& grid = editor.m_Grid;
+                              EXPECT_FALSE(EditorEnabled(d, Editor::IDC_DELETE));
+                              TypeCount(d, "0");
+                              EXPECT_EQ(CountText(d), "1");
+                              TypeCount(d, "70000");
+                              EXPECT_EQ(CountText(d), std::to_string(Editor::kMaxDataSets - 1));
+                              TypeCount(d, "4");
+                              ASSERT_TRUE(grid.SetCurrentCell(1, 4));
+                              editor.UpdateButtons();
+                              EXPECT_TRUE(EditorEnabled(d, Editor::IDC_NEW));
+                              EXPECT_FALSE(EditorEnabled(d, Editor::IDC_DEFAULTS)) << "the comment column";
+                              Click(d, Editor::IDC_NEW);
+                              editor.m_Grid.EndHeaderEditing(TRUE);
+                              ASSERT_EQ(grid.GetColCount(), 8) << "five data sets before the comment";
+                              TypeCount(d, "70000");
+                              EXPECT_EQ(CountText(d), std::to_string(Editor::kMaxDataSets - 5));
+                              auto* count = Child<QLabel>(d, Editor::IDC_COUNT_TEXT);
+                              CString five;
+                              five.Format(PdLoadText(18174).GetString(), 5);
+                              EXPECT_EQ(count->text().toStdString(), five.GetString());
+                              // Fixed columns and the comment.
+                              EXPECT_TRUE(grid.ComposeStyle(1, 1).readOnly.value_or(FALSE));
+                              EXPECT_TRUE(grid.ComposeStyle(1, 8).readOnly.value_or(FALSE));
+                              EXPECT_FALSE(grid.ComposeStyle(1, 5).readOnly.value_or(FALSE));
+                              auto flags = [&](int col) {
+                                  return *reinterpret_cast<const PdGridCellFlags*>(
+                                      grid.ComposeStyle(1, col).itemData.value_or(0));
+                              };
+                              const PdGridCellFlags comment = flags(8);
+                              EXPECT_EQ(comment.bCut + comment.bCopyPaste + comment.bDelete, 0);
+                              EXPECT_EQ(comment.bInsert, 1);
+                              EXPECT_EQ(flags(2).bEnabled, 0) << "no menu on the type column";
+                              EXPECT_EQ(flags(4).bDelete, 1);
+                              // Defaults: a value back to the field's default.
+                              const CString initial = grid.GetValueRowCol(1, 3);
+                              TypeInto(grid, 1, 7, "55");
+                              EXPECT_EQ(grid.GetValueRowCol(1, 7).GetString(), std::string("55"));
+                              m_answers.push_back(IDYES);
+                              Click(d, Editor::IDC_DEFAULTS);
+                              EXPECT_EQ(grid.GetValueRowCol(1, 7), initial);
+                              // Delete on the last data set: the one before it in editing.
+                              ASSERT_TRUE(grid.SetCurrentCell(1, 7));
+                              editor.UpdateButtons();
+                              m_answers.push_back(IDYES);
+                              Click(d, Editor::IDC_DELETE);
+                              EXPECT_EQ(grid.GetColCount(), 7);
+                              EXPECT_EQ(editor.m_Grid.GetHeaderEditColumn(), 6);
+                              editor.m_Grid.EndHeaderEditing(FALSE);
+                              // The context menu: none on the type column; Delete Data Set from it.
+                              UINT shown = 0;
+                              CWnd* target = nullptr;
+                              auto old = PdGridControl::SetMenuRunner(
+                                  [&](UINT id, CPoint, CWnd* t)
+                                  {
+                                      shown = id;
+                                      target = t;
+                                  });
+                              EXPECT_FALSE(grid.ShowCellMenu(1, 2, CPoint(0, 0)));
+                              EXPECT_TRUE(grid.ShowCellMenu(1, 5, CPoint(0, 0)));
+                              EXPECT_EQ(shown, 700u);
+                              EXPECT_EQ(target, &editor);
+                              ASSERT_TRUE(grid.SetCurrentCell(1, 5));
+                              m_answers.push_back(IDYES);
+                              editor.OnCmdMsg(Editor::ID_DELETE_DATA_SET, nullptr);
+                              PdGridControl::SetMenuRunner(old);
+                              EXPECT_EQ(grid.GetColCount(), 6);
+                              editor.m_Grid.EndHeaderEditing(FALSE);
+                              Click(d, IDOK);
                           });
-                          EXPECT_FALSE(grid.ShowCellMenu(1, 2, CPoint(0, 0)));
-                          EXPECT_TRUE(grid.ShowCellMenu(1, 5, CPoint(0, 0)));
-                          EXPECT_EQ(shown, 700u);
-                          EXPECT_EQ(target, &editor);
-                          ASSERT_TRUE(grid.SetCurrentCell(1, 5));
-                          m_answers.push_back(IDYES);
-                          editor.OnCmdMsg(Editor::ID_DELETE_DATA_SET, nullptr);
-                          PdGridControl::SetMenuRunner(old);
-                          EXPECT_EQ(grid.GetColCount(), 6);
-                          editor.m_Grid.EndHeaderEditing(FALSE);
-                          Click(d, IDOK);
-                      });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 641u);
                       EXPECT_EQ(Sheet(dialog).m_Config.GetNumberDataSets(), 3);
@@ -464,15 +487,18 @@ TEST_F(RecipeWizard, TheGridsContextMenus)
     StartWithCartridge();
     std::vector<std::string> entries;
     UINT choice = 0;
-    ZelPopupMenuRunner old = ZelSetPopupMenuRunner([&](QMenu* menu) {
-        entries.clear();
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                entries.push_back(action->text().toStdString());
-        return choice;
-    });
+    ZelPopupMenuRunner old = ZelSetPopupMenuRunner(
+        [&](QMenu* menu)
+        {
+            entries.clear();
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    entries.push_back(action->text().toStdString());
+            return choice;
+        });
     EXPECT_EQ(Run(kRecipeWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       CRecipeWizardSheet& sheet = Sheet(dialog);
                       TypeCell(dialog, 1, 1, "Level");
@@ -484,17 +510,19 @@ TEST_F(RecipeWizard, TheGridsContextMenus)
                                                                    TextOf(18212), TextOf(18213)}));
                       EXPECT_EQ(sheet.m_Config.GetNumberFields(), fields + 1);
                       EXPECT_EQ(std::string(sheet.m_Config[1].GetName().GetString()), "Level");
-                      OnEditor([&](QWidget* d) {
-                          Editor& editor = EditorOf(d);
-                          choice = Editor::ID_INSERT_DATA_SET;
-                          ASSERT_TRUE(editor.m_Grid.SetCurrentCell(1, 3));
-                          editor.m_Grid.GetView()->setFocus();
-                          EXPECT_TRUE(editor.m_Grid.ShowCellMenu(1, 3, CPoint(10, 10)));
-                          EXPECT_EQ(entries.size(), 6u);
-                          EXPECT_EQ(editor.m_Grid.GetColCount(), 5) << "a second data set";
-                          editor.m_Grid.EndHeaderEditing(TRUE);
-                          Click(d, IDOK);
-                      });
+                      OnEditor(
+                          [&](QWidget* d)
+                          {
+                              Editor& editor = EditorOf(d);
+                              choice = Editor::ID_INSERT_DATA_SET;
+                              ASSERT_TRUE(editor.m_Grid.SetCurrentCell(1, 3));
+                              editor.m_Grid.GetView()->setFocus();
+                              EXPECT_TRUE(editor.m_Grid.ShowCellMenu(1, 3, CPoint(10, 10)));
+                              EXPECT_EQ(entries.size(), 6u);
+                              EXPECT_EQ(editor.m_Grid.GetColCount(), 5) << "a second data set";
+                              editor.m_Grid.EndHeaderEditing(TRUE);
+                              Click(d, IDOK);
+                          });
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 641u);
                       EXPECT_EQ(sheet.m_Config.GetNumberDataSets(), 2);
@@ -540,15 +568,18 @@ TEST_F(RecipeWizard, StartOnTheDataSetEditor)
     ASSERT_TRUE(RecipeAt(0, recipe, &key));
     int result = -1;
     bool editorShown = false;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        ShowAndActivate(dialog);
-        EXPECT_EQ(ActiveTemplate(dialog), 641u) << "the editor's OK goes on to the allocation";
-        Cancel(dialog);
-        result = static_cast<QDialog*>(dialog)->result();
-        return result;
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            ShowAndActivate(dialog);
+            EXPECT_EQ(ActiveTemplate(dialog), 641u) << "the editor's OK goes on to the allocation";
+            Cancel(dialog);
+            result = static_cast<QDialog*>(dialog)->result();
+            return result;
+        });
     OnEditor(
-        [&](QWidget* d) {
+        [&](QWidget* d)
+        {
             editorShown = true;
             EXPECT_EQ(EditorOf(d).m_Grid.GetColCount(), 6) << "the stored recipe's three data sets";
             Click(d, IDOK);
@@ -568,12 +599,15 @@ TEST_F(RecipeWizard, TheControllersLastRecipeLeavesNoNewEntry)
     int recipes = 0;
     ASSERT_EQ(DEV_GetNumRecipes(recipes), 0);
     ASSERT_GT(recipes, 0);
-    for (int n = 0; n < recipes; ++n) {
+    for (int n = 0; n < recipes; ++n)
+    {
         SCOPED_TRACE(n);
         EXPECT_EQ(Run(kRecipeWizard,
-                      [&](QWidget* dialog) {
+                      [&](QWidget* dialog)
+                      {
                           Next(dialog);
-                          if (ActiveTemplate(dialog) == 694u) {
+                          if (ActiveTemplate(dialog) == 694u)
+                          {
                               auto* list = Child<QComboBox>(ActivePage(dialog), Existing::IDC_LIST);
                               list->setFocus();
                               QTest::keyClick(list, Qt::Key_End);
@@ -595,7 +629,8 @@ TEST_F(RecipeWizard, TheControllersLastRecipeLeavesNoNewEntry)
     }
     ASSERT_EQ(RecipeCount(), recipes);
     EXPECT_EQ(Run(kRecipeWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 694u);
                       auto* list = Child<QComboBox>(ActivePage(dialog), Existing::IDC_LIST);
@@ -618,12 +653,16 @@ TEST_F(RecipeWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
 {
     StartWithCartridge();
     const std::string before = CompiledProjectBytes();
-    for (int pages = 0; pages <= 3; ++pages) {
+    for (int pages = 0; pages <= 3; ++pages)
+    {
         SCOPED_TRACE(pages);
         EXPECT_EQ(Run(kRecipeWizard,
-                      [&](QWidget* dialog) {
-                          for (int i = 0; i < pages; ++i) {
-                              if (ActiveTemplate(dialog) == 692u) {
+                      [&](QWidget* dialog)
+                      {
+                          for (int i = 0; i < pages; ++i)
+                          {
+                              if (ActiveTemplate(dialog) == 692u)
+                              {
                                   TypeFields(dialog);
                                   OnEditor([this](QWidget* d) { ThreeDataSets(d); });
                               }
@@ -636,16 +675,19 @@ TEST_F(RecipeWizard, CancelOnAnyPageLeavesTheProjectByteForByte)
     }
     // Cancel in the data set editor, after values and a new data set were typed there.
     EXPECT_EQ(Run(kRecipeWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       TypeFields(dialog);
-                      OnEditor([this](QWidget* d) {
-                          Editor& editor = EditorOf(d);
-                          TypeInto(editor.m_Grid, 1, 3, "5");
-                          Click(d, Editor::IDC_NEW);
-                          m_answers.push_back(IDYES);
-                          Click(d, IDCANCEL);
-                      });
+                      OnEditor(
+                          [this](QWidget* d)
+                          {
+                              Editor& editor = EditorOf(d);
+                              TypeInto(editor.m_Grid, 1, 3, "5");
+                              Click(d, Editor::IDC_NEW);
+                              m_answers.push_back(IDYES);
+                              Click(d, IDCANCEL);
+                          });
                       Next(dialog);
                   }),
               IDCANCEL);
@@ -659,22 +701,27 @@ TEST_F(RecipeWizard, EveryPageAsCommitted)
     StartWithCartridge();
     std::vector<std::string> failures;
     EXPECT_EQ(Run(kRecipeWizard,
-                  [&](QWidget* dialog) {
-                      for (UINT page : {854u, 692u, 641u, 523u}) {
+                  [&](QWidget* dialog)
+                  {
+                      for (UINT page : {854u, 692u, 641u, 523u})
+                      {
                           ASSERT_EQ(ActiveTemplate(dialog), page);
-                          if (page == 692u) {
+                          if (page == 692u)
+                          {
                               TypeFields(dialog);
-                              OnEditor([&](QWidget* d) {
-                                  Editor& editor = EditorOf(d);
-                                  editor.UpdateButtons();
-                                  Click(d, Editor::IDC_NEW);
-                                  editor.m_Grid.EndHeaderEditing(TRUE);
-                                  TypeInto(editor.m_Grid, 1, 4, "80");
-                                  QApplication::processEvents();
-                                  if (!sheetstest::MatchesGolden(d->grab().toImage(), "recipe-datasets-693"))
-                                      failures.push_back("recipe-datasets-693");
-                                  Click(d, IDOK);
-                              });
+                              OnEditor(
+                                  [&](QWidget* d)
+                                  {
+                                      Editor& editor = EditorOf(d);
+                                      editor.UpdateButtons();
+                                      Click(d, Editor::IDC_NEW);
+                                      editor.m_Grid.EndHeaderEditing(TRUE);
+                                      TypeInto(editor.m_Grid, 1, 4, "80");
+                                      QApplication::processEvents();
+                                      if (!sheetstest::MatchesGolden(d->grab().toImage(), "recipe-datasets-693"))
+                                          failures.push_back("recipe-datasets-693");
+                                      Click(d, IDOK);
+                                  });
                           }
                           Shoot(dialog, "recipe-page-" + std::to_string(page), failures);
                           if (page != 523u)
@@ -684,13 +731,15 @@ TEST_F(RecipeWizard, EveryPageAsCommitted)
                   }),
               ID_WIZFINISH);
     EXPECT_EQ(Run(kRecipeWizard,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       Next(dialog);
                       Shoot(dialog, "recipe-page-694", failures);
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
-}  // namespace
+} // namespace

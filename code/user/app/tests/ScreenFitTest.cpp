@@ -24,7 +24,8 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -38,8 +39,7 @@ QMdiSubWindow* SubWindowOfKind(int nKind)
 }
 
 // The shown control of a dialog with an id.
-template <typename T>
-T* ShownChild(QWidget* root, int id)
+template <typename T> T* ShownChild(QWidget* root, int id)
 {
     for (auto* w : root->findChildren<T*>())
         if (ZelGetCtrlId(w) == id && w->isVisibleTo(root))
@@ -47,13 +47,16 @@ T* ShownChild(QWidget* root, int id)
     return nullptr;
 }
 
-QRect Desk() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect Desk()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
 // Polls until the condition holds, processing events between the looks.
-template <typename Condition>
-bool Eventually(Condition condition)
+template <typename Condition> bool Eventually(Condition condition)
 {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200; ++i)
+    {
         if (condition())
             return true;
         QApplication::processEvents();
@@ -64,7 +67,8 @@ bool Eventually(Condition condition)
 // Leaves the settings as a first start finds them: no window placed yet, no layout stored.
 void ForgetLayout()
 {
-    for (int kind = 0; kind <= 5; ++kind) {
+    for (int kind = 0; kind <= 5; ++kind)
+    {
         PdWindowPlacement never;
         never.visible = kind == 1 ? 1 : 0;
         ASSERT_EQ(PdWriteWindowPlacement(kind, never), 0);
@@ -73,7 +77,7 @@ void ForgetLayout()
         machine->m_Product.m_Version.WriteIntValue("LayoutValid", 0);
 }
 
-}  // namespace
+} // namespace
 
 // Placing a window inside an area: moved in when it runs past an edge, cut when it is larger,
 // a window that filled the area goes on filling it when the area changes.
@@ -86,11 +90,11 @@ TEST(WindowPlacement, FitsAndFollowsTheArea)
         QRect fitted;
     };
     const Case cases[] = {
-        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // inside: unchanged
-        {{800, 100, 400, 300}, {600, 100, 400, 300}},  // past the right edge: moved in
-        {{-50, -20, 400, 300}, {0, 0, 400, 300}},      // above and left of the area
-        {{300, 500, 2000, 900}, {0, 0, 1000, 700}},    // larger than the area: cut to it
-        {{}, area},                                    // never placed: the whole area
+        {{100, 100, 400, 300}, {100, 100, 400, 300}}, // inside: unchanged
+        {{800, 100, 400, 300}, {600, 100, 400, 300}}, // past the right edge: moved in
+        {{-50, -20, 400, 300}, {0, 0, 400, 300}},     // above and left of the area
+        {{300, 500, 2000, 900}, {0, 0, 1000, 700}},   // larger than the area: cut to it
+        {{}, area},                                   // never placed: the whole area
     };
     for (const Case& c : cases)
         EXPECT_EQ(PdFitIntoArea(c.window, area), c.fitted) << c.window.x() << "," << c.window.y();
@@ -130,15 +134,17 @@ TEST_F(ScreenFit, TheFirstStartFillsTheScreenAndTheEditorFollowsTheMainWindow)
     ASSERT_NE(editor, nullptr);
     QWidget* viewport = Frame().GetMdiArea()->viewport();
     ASSERT_TRUE(Eventually([&] { return editor->isVisible(); }));
-    auto fills = [&] {
+    auto fills = [&]
+    {
         const QRect free = viewport->rect();
         return free.contains(editor->geometry()) && editor->width() >= free.width() - 10 &&
                editor->height() >= free.height() - 10;
     };
-    EXPECT_TRUE(fills()) << "the editor " << editor->width() << "x" << editor->height() << " in "
-                         << viewport->width() << "x" << viewport->height();
+    EXPECT_TRUE(fills()) << "the editor " << editor->width() << "x" << editor->height() << " in " << viewport->width()
+                         << "x" << viewport->height();
     shelltest::Screenshot(main, "first_start");
-    for (const QSize size : {QSize(640, 480), Desk().size()}) {
+    for (const QSize size : {QSize(640, 480), Desk().size()})
+    {
         main->showNormal();
         main->resize(size);
         EXPECT_TRUE(Eventually(fills)) << size.width() << "x" << size.height();
@@ -185,7 +191,8 @@ TEST_F(ScreenFit, AStoredPlacementComesBackOnlyAsFarAsItFits)
     EXPECT_TRUE(Eventually([&] { return viewport->rect().contains(sub->geometry()); }));
 }
 
-namespace {
+namespace
+{
 
 QString WithoutMnemonic(QString text)
 {
@@ -199,7 +206,8 @@ QString WithoutMnemonic(QString text)
 QStringList CutTexts(QWidget* root)
 {
     QStringList cut;
-    for (auto* label : root->findChildren<QLabel*>()) {
+    for (auto* label : root->findChildren<QLabel*>())
+    {
         if (!label->isVisibleTo(root) || label->wordWrap() || label->text().isEmpty() || label->text().contains('<'))
             continue;
         const QString text = WithoutMnemonic(label->text());
@@ -207,7 +215,8 @@ QStringList CutTexts(QWidget* root)
             if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
                 cut << QStringLiteral("label '%1'").arg(line);
     }
-    for (auto* button : root->findChildren<QAbstractButton*>()) {
+    for (auto* button : root->findChildren<QAbstractButton*>())
+    {
         if (!button->isVisibleTo(root) || button->text().isEmpty())
             continue;
         const QString text = WithoutMnemonic(button->text());
@@ -216,7 +225,8 @@ QStringList CutTexts(QWidget* root)
         if (button->fontMetrics().horizontalAdvance(text) + indicator > button->width())
             cut << QStringLiteral("button '%1'").arg(text);
     }
-    for (auto* list : root->findChildren<QListWidget*>()) {
+    for (auto* list : root->findChildren<QListWidget*>())
+    {
         if (!list->isVisibleTo(root))
             continue;
         for (int row = 0; row < list->count(); ++row)
@@ -226,7 +236,7 @@ QStringList CutTexts(QWidget* root)
     return cut;
 }
 
-}  // namespace
+} // namespace
 
 // Every topic and tab of the Options sheet shows its texts whole at the font the tests pin;
 // the help link is in the sheet's own size, Programming Mode stands right above its
@@ -248,57 +258,68 @@ TEST_F(ScreenFit, EveryTextOfTheOptionsSheetFitsItsControl)
     qreal linkScale = 1;
     QFont footerFont;
     QFont sheetFont;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        dialog->show();
-        QApplication::processEvents();
-        sheetFont = dialog->font();
-        auto* tree = dialog->findChild<QTreeWidget*>();
-        auto* tabs = dialog->findChild<QTabBar*>();
-        if (!tree || !tabs || !tree->topLevelItem(0))
-            return IDCANCEL;
-        QTreeWidgetItem* root = tree->topLevelItem(0);
-        for (int topic = 0; topic < root->childCount(); ++topic) {
-            tree->setCurrentItem(root->child(topic));
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            dialog->show();
             QApplication::processEvents();
-            for (int tab = 0; tab < tabs->count(); ++tab) {
-                if (!tabs->isTabVisible(tab))
-                    continue;
-                tabs->setCurrentIndex(tab);
+            sheetFont = dialog->font();
+            auto* tree = dialog->findChild<QTreeWidget*>();
+            auto* tabs = dialog->findChild<QTabBar*>();
+            if (!tree || !tabs || !tree->topLevelItem(0))
+                return IDCANCEL;
+            QTreeWidgetItem* root = tree->topLevelItem(0);
+            for (int topic = 0; topic < root->childCount(); ++topic)
+            {
+                tree->setCurrentItem(root->child(topic));
                 QApplication::processEvents();
-                ++pages;
-                shelltest::Screenshot(dialog, QStringLiteral("options_%1_%2").arg(topic).arg(tab).toLatin1().constData());
-                for (const QString& text : CutTexts(dialog))
-                    cut << root->child(topic)->text(0) + " / " + tabs->tabText(tab) + ": " + text;
-                if (auto* list = ShownChild<QListWidget>(dialog, 1029))
-                    languages = list->count();
-                QWidget* mode = ShownChild<QWidget>(dialog, 1030);
-                QWidget* first = ShownChild<QWidget>(dialog, 1018);
-                if (mode && first)
-                    modeGap = first->mapTo(dialog, QPoint(0, 0)).y() - mode->mapTo(dialog, QPoint(0, mode->height())).y();
-                if (auto* colour = ShownChild<QPushButton>(dialog, 2620); colour && tabs->tabText(tab).contains("Colo")) {
-                    colourButton = colour->width();
-                    automatic = colour->fontMetrics().horizontalAdvance(QStringLiteral("Automatic"));
-                }
-            }
-        }
-        tree->setCurrentItem(root->child(0));
-        QApplication::processEvents();
-        // The help link's blue letters are no taller than a line of the sheet's font.
-        if (QWidget* footer = ShownChild<QWidget>(dialog, 40177)) {
-            const QImage image = footer->grab().toImage();
-            linkScale = image.devicePixelRatio();
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    if (c.blue() > 150 && c.red() < 110 && c.green() < 110) {
-                        ++linkRows;
-                        break;
+                for (int tab = 0; tab < tabs->count(); ++tab)
+                {
+                    if (!tabs->isTabVisible(tab))
+                        continue;
+                    tabs->setCurrentIndex(tab);
+                    QApplication::processEvents();
+                    ++pages;
+                    shelltest::Screenshot(dialog,
+                                          QStringLiteral("options_%1_%2").arg(topic).arg(tab).toLatin1().constData());
+                    for (const QString& text : CutTexts(dialog))
+                        cut << root->child(topic)->text(0) + " / " + tabs->tabText(tab) + ": " + text;
+                    if (auto* list = ShownChild<QListWidget>(dialog, 1029))
+                        languages = list->count();
+                    QWidget* mode = ShownChild<QWidget>(dialog, 1030);
+                    QWidget* first = ShownChild<QWidget>(dialog, 1018);
+                    if (mode && first)
+                        modeGap =
+                            first->mapTo(dialog, QPoint(0, 0)).y() - mode->mapTo(dialog, QPoint(0, mode->height())).y();
+                    if (auto* colour = ShownChild<QPushButton>(dialog, 2620);
+                        colour && tabs->tabText(tab).contains("Colo"))
+                    {
+                        colourButton = colour->width();
+                        automatic = colour->fontMetrics().horizontalAdvance(QStringLiteral("Automatic"));
                     }
                 }
-        }
-        shelltest::Screenshot(dialog, "options_first_topic");
-        return IDCANCEL;
-    });
+            }
+            tree->setCurrentItem(root->child(0));
+            QApplication::processEvents();
+            // The help link's blue letters are no taller than a line of the sheet's font.
+            if (QWidget* footer = ShownChild<QWidget>(dialog, 40177))
+            {
+                const QImage image = footer->grab().toImage();
+                linkScale = image.devicePixelRatio();
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                    {
+                        const QColor c = image.pixelColor(x, y);
+                        if (c.blue() > 150 && c.red() < 110 && c.green() < 110)
+                        {
+                            ++linkRows;
+                            break;
+                        }
+                    }
+            }
+            shelltest::Screenshot(dialog, "options_first_topic");
+            return IDCANCEL;
+        });
     ChooseMenu(ID_PD_TOOLS_OPTIONS);
     QApplication::setFont(previous);
     ASSERT_TRUE(m_dialogs.empty());
@@ -313,7 +334,8 @@ TEST_F(ScreenFit, EveryTextOfTheOptionsSheetFitsItsControl)
     EXPECT_LE(linkRows, QFontMetrics(sheetFont).height() * linkScale) << "the help link is in the sheet's size";
 }
 
-namespace {
+namespace
+{
 
 QPalette DarkPalette()
 {
@@ -348,7 +370,8 @@ double ContrastingShare(const QIcon& icon, const QColor& background)
     int painted = 0;
     int contrasting = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x)
+        {
             const QColor c = image.pixelColor(x, y);
             if (c == background)
                 continue;
@@ -359,7 +382,7 @@ double ContrastingShare(const QIcon& icon, const QColor& background)
     return painted == 0 ? 0.0 : static_cast<double>(contrasting) / painted;
 }
 
-}  // namespace
+} // namespace
 
 // In a dark palette the line pictures (contact, Find, Options) and the navigation bar's
 // pictures stand out from the window, the program editor shows no white strip or row, and the
@@ -396,32 +419,38 @@ TEST_F(ScreenFit, ADarkPaletteKeepsPicturesAndTheRulerReadable)
     const QColor link = QApplication::palette().color(QPalette::Link);
     int linkPixels = 0;
     int darkBlue = 0;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        dialog->show();
-        QApplication::processEvents();
-        for (auto* label : dialog->findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(dialog) || label->text().isEmpty())
-                continue;
-            const QPalette& p = label->palette();
-            if (std::abs(p.color(label->foregroundRole()).lightness() - p.color(label->backgroundRole()).lightness()) < 64)
-                faint << label->text();
-        }
-        // The help link's letters are in (or near, at their edges) the palette's link colour,
-        // none in the dark blue of a light sheet.
-        if (QWidget* footer = ShownChild<QWidget>(dialog, 40177)) {
-            const QImage image = footer->grab().toImage();
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    const int off = std::max({std::abs(c.red() - link.red()), std::abs(c.green() - link.green()),
-                                              std::abs(c.blue() - link.blue())});
-                    linkPixels += off <= 40 ? 1 : 0;
-                    darkBlue += c.blue() > 150 && c.red() < 60 && c.green() < 60 ? 1 : 0;
-                }
-        }
-        shelltest::Screenshot(dialog, "dark_options");
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            dialog->show();
+            QApplication::processEvents();
+            for (auto* label : dialog->findChildren<QLabel*>())
+            {
+                if (!label->isVisibleTo(dialog) || label->text().isEmpty())
+                    continue;
+                const QPalette& p = label->palette();
+                if (std::abs(p.color(label->foregroundRole()).lightness() -
+                             p.color(label->backgroundRole()).lightness()) < 64)
+                    faint << label->text();
+            }
+            // The help link's letters are in (or near, at their edges) the palette's link colour,
+            // none in the dark blue of a light sheet.
+            if (QWidget* footer = ShownChild<QWidget>(dialog, 40177))
+            {
+                const QImage image = footer->grab().toImage();
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                    {
+                        const QColor c = image.pixelColor(x, y);
+                        const int off = std::max({std::abs(c.red() - link.red()), std::abs(c.green() - link.green()),
+                                                  std::abs(c.blue() - link.blue())});
+                        linkPixels += off <= 40 ? 1 : 0;
+                        darkBlue += c.blue() > 150 && c.red() < 60 && c.green() < 60 ? 1 : 0;
+                    }
+            }
+            shelltest::Screenshot(dialog, "dark_options");
+            return IDCANCEL;
+        });
     ChooseMenu(ID_PD_TOOLS_OPTIONS);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_TRUE(faint.isEmpty()) << faint.join(QLatin1Char('\n')).toStdString();
@@ -435,14 +464,31 @@ TEST_F(ScreenFit, ADarkPaletteKeepsPicturesAndTheRulerReadable)
 // the sheet of them on a light and a dark window is saved for a person to look at.
 TEST(NavigationPictures, EveryNavigationItemHasItsOwnPicture)
 {
-    const std::vector<UINT> ids = {ID_PD_VIEW_PROGRAM_EDITOR, ID_PD_VIEW_DATA_BLOCK, ID_PD_VIEW_STATUS_CHART, ID_PD_VIEW_SYMBOL_TABLE,
-                          ID_PD_VIEW_SYSTEM_BLOCK, ID_PD_VIEW_CROSS_REFERENCE, 33159u, 33374u, 33143u, 33144u, 33357u,
-                          33358u, 33359u, 40002u, 40144u, 40159u, 40184u, 40185u, 40188u};
+    const std::vector<UINT> ids = {ID_PD_VIEW_PROGRAM_EDITOR,
+                                   ID_PD_VIEW_DATA_BLOCK,
+                                   ID_PD_VIEW_STATUS_CHART,
+                                   ID_PD_VIEW_SYMBOL_TABLE,
+                                   ID_PD_VIEW_SYSTEM_BLOCK,
+                                   ID_PD_VIEW_CROSS_REFERENCE,
+                                   33159u,
+                                   33374u,
+                                   33143u,
+                                   33144u,
+                                   33357u,
+                                   33358u,
+                                   33359u,
+                                   40002u,
+                                   40144u,
+                                   40159u,
+                                   40184u,
+                                   40185u,
+                                   40188u};
     for (const UINT id : ids)
         EXPECT_TRUE(PdHasOwnCommandPicture(id)) << id;
     const QPalette previous = QApplication::palette();
     QImage sheet(static_cast<int>(ids.size()) * 40, 80, QImage::Format_RGB32);
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < 2; ++row)
+    {
         QApplication::setPalette(row == 0 ? previous : DarkPalette());
         QPainter painter(&sheet);
         painter.fillRect(QRect(0, row * 40, sheet.width(), 40), QApplication::palette().color(QPalette::Window));
@@ -456,7 +502,8 @@ TEST(NavigationPictures, EveryNavigationItemHasItsOwnPicture)
     shelltest::Screenshot(&label, "navigation_pictures");
 }
 
-namespace {
+namespace
+{
 
 // The share of a picture's pixels other than the background that stand out from it (a
 // difference in lightness of at least 60); -1 where nothing but the background is painted.
@@ -465,7 +512,8 @@ double ContrastingShare(const QImage& image, const QColor& background)
     int painted = 0;
     int contrasting = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x)
+        {
             const QColor c = image.pixelColor(x, y);
             if (c == background)
                 continue;
@@ -476,7 +524,7 @@ double ContrastingShare(const QImage& image, const QColor& background)
     return painted == 0 ? -1.0 : static_cast<double>(contrasting) / painted;
 }
 
-}  // namespace
+} // namespace
 
 // A fixed colour of the defaults gives way to a light variant of itself only where it hardly
 // stands out from a dark background.
@@ -489,24 +537,27 @@ TEST(DarkColours, AFixedColourHasALightVariantOnADarkBackground)
         bool kept;
     };
     const Case cases[] = {
-        {RGB(0, 128, 0), RGB(255, 255, 255), true},   // comments on a light window
-        {RGB(0, 128, 0), RGB(230, 230, 230), true},   // and on a light bar
-        {RGB(0, 128, 0), RGB(75, 75, 80), false},     // on a dark bar: lighter
-        {RGB(0, 0, 0), RGB(30, 30, 32), false},       // black on a dark window
-        {RGB(0, 0, 255), RGB(45, 45, 48), false},     // a link's blue on a dark sheet
-        {RGB(220, 220, 220), RGB(30, 30, 32), true},  // already light
+        {RGB(0, 128, 0), RGB(255, 255, 255), true},  // comments on a light window
+        {RGB(0, 128, 0), RGB(230, 230, 230), true},  // and on a light bar
+        {RGB(0, 128, 0), RGB(75, 75, 80), false},    // on a dark bar: lighter
+        {RGB(0, 0, 0), RGB(30, 30, 32), false},      // black on a dark window
+        {RGB(0, 0, 255), RGB(45, 45, 48), false},    // a link's blue on a dark sheet
+        {RGB(220, 220, 220), RGB(30, 30, 32), true}, // already light
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const COLORREF shown = PdColor::ReadableOn(c.fore, c.back);
         const QColor fore = ZelQColor(c.fore);
         const QColor result = ZelQColor(shown);
-        if (c.kept) {
+        if (c.kept)
+        {
             EXPECT_EQ(shown, c.fore) << fore.name().toStdString();
             continue;
         }
         EXPECT_GE(result.lightness() - ZelQColor(c.back).lightness(), 100) << fore.name().toStdString();
         EXPECT_LE(result.lightness(), 235) << "short of white";
-        if (fore.hslSaturation() > 0) {
+        if (fore.hslSaturation() > 0)
+        {
             EXPECT_EQ(result.hslHue(), fore.hslHue()) << "the same hue";
         }
     }
@@ -529,12 +580,15 @@ TEST_F(ScreenFit, ADarkPaletteKeepsTheEditorsCommentBarsReadable)
         UINT command;
         const char* name;
     };
-    for (const View view : {View{ID_PD_VIEW_LADDER, "dark_lad"}, View{ID_PD_VIEW_FBD, "dark_fbd"}, View{ID_PD_VIEW_STL, "dark_stl"}}) {
+    for (const View view :
+         {View{ID_PD_VIEW_LADDER, "dark_lad"}, View{ID_PD_VIEW_FBD, "dark_fbd"}, View{ID_PD_VIEW_STL, "dark_stl"}})
+    {
         ChooseMenu(view.command);
         QApplication::processEvents();
         int bars = 0;
         int texts = 0;
-        for (auto* edit : editor->findChildren<QPlainTextEdit*>()) {
+        for (auto* edit : editor->findChildren<QPlainTextEdit*>())
+        {
             if (!edit->isVisibleTo(editor) || edit->width() < 20 || edit->height() < 8)
                 continue;
             ++bars;

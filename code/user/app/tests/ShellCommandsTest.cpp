@@ -16,7 +16,8 @@
 
 #include <fstream>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -46,36 +47,38 @@ TEST_F(ShellCommands, PasswordDialogSetModeRefusesDifferingTexts)
 {
     Start();
     int shownBoxes = 0;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        QLineEdit* password = Edit(dialog, 834);
-        QLineEdit* verify = Edit(dialog, 835);
-        auto* check = qobject_cast<QCheckBox*>(Button(dialog, 836));
-        // A project without protection: the fields wait for the box.
-        EXPECT_FALSE(check->isChecked());
-        EXPECT_FALSE(password->isEnabled());
-        check->click();
-        EXPECT_TRUE(password->isEnabled());
-        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(verify->echoMode(), QLineEdit::Password);
-        // A 17th character cannot be typed.
-        QTest::keyClicks(password, QStringLiteral("ABCDEFGHIJKLMNOPQ"));
-        EXPECT_EQ(password->text().size(), 16);
-        password->setText(QStringLiteral("abcd"));
-        verify->setText(QStringLiteral("abce"));
-        m_answers.push_back(IDOK);
-        Button(dialog, IDOK)->click();
-        shownBoxes = static_cast<int>(m_boxes.size());
-        EXPECT_TRUE(dialog->isVisible() || qobject_cast<QDialog*>(dialog)->result() == 0) << "stays open";
-        // With the box cleared the fields are grey, and leftovers are still compared.
-        check->click();
-        EXPECT_FALSE(password->isEnabled());
-        m_answers.push_back(IDOK);
-        Button(dialog, IDOK)->click();
-        verify->setText(QStringLiteral("abcd"));
-        check->click();
-        Button(dialog, IDOK)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            QLineEdit* password = Edit(dialog, 834);
+            QLineEdit* verify = Edit(dialog, 835);
+            auto* check = qobject_cast<QCheckBox*>(Button(dialog, 836));
+            // A project without protection: the fields wait for the box.
+            EXPECT_FALSE(check->isChecked());
+            EXPECT_FALSE(password->isEnabled());
+            check->click();
+            EXPECT_TRUE(password->isEnabled());
+            EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(verify->echoMode(), QLineEdit::Password);
+            // A 17th character cannot be typed.
+            QTest::keyClicks(password, QStringLiteral("ABCDEFGHIJKLMNOPQ"));
+            EXPECT_EQ(password->text().size(), 16);
+            password->setText(QStringLiteral("abcd"));
+            verify->setText(QStringLiteral("abce"));
+            m_answers.push_back(IDOK);
+            Button(dialog, IDOK)->click();
+            shownBoxes = static_cast<int>(m_boxes.size());
+            EXPECT_TRUE(dialog->isVisible() || qobject_cast<QDialog*>(dialog)->result() == 0) << "stays open";
+            // With the box cleared the fields are grey, and leftovers are still compared.
+            check->click();
+            EXPECT_FALSE(password->isEnabled());
+            m_answers.push_back(IDOK);
+            Button(dialog, IDOK)->click();
+            verify->setText(QStringLiteral("abcd"));
+            check->click();
+            Button(dialog, IDOK)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(ID_PD_SET_PASSWORD);
     EXPECT_EQ(shownBoxes, 1);
     EXPECT_EQ(m_boxes.size(), 2u);
@@ -88,7 +91,8 @@ TEST_F(ShellCommands, ProtectedControllerGetsOnePasswordAttempt)
 {
     Start();
     int calls = 0;
-    auto call = [&calls]() -> LONG {
+    auto call = [&calls]() -> LONG
+    {
         ++calls;
         return kNeedsPassword;
     };
@@ -99,13 +103,15 @@ TEST_F(ShellCommands, ProtectedControllerGetsOnePasswordAttempt)
 
     // In asking mode any text closes the dialog; without a controller the authorisation
     // fails, and its status ends the command without a second call.
-    m_dialogs.push_back([](QWidget* dialog) {
-        EXPECT_FALSE(Button(dialog, 836)->isVisible());
-        EXPECT_FALSE(Edit(dialog, 835)->isVisible());
-        Edit(dialog, 834)->setText(QStringLiteral("pw"));
-        Button(dialog, IDOK)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            EXPECT_FALSE(Button(dialog, 836)->isVisible());
+            EXPECT_FALSE(Edit(dialog, 835)->isVisible());
+            Edit(dialog, 834)->setText(QStringLiteral("pw"));
+            Button(dialog, IDOK)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     const LONG status = Frame().CallWithPasswordRetry(call);
     EXPECT_NE(status, 0);
     EXPECT_NE(status, kNeedsPassword);
@@ -156,20 +162,24 @@ TEST_F(ShellCommands, StopAndRunAskFirstAndReportAMissingController)
     Start();
     // No in the STOP confirmation: nothing happens.
     std::vector<UINT> templates;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        templates.push_back(dynamic_cast<CDialog*>(CWnd::FromWidget(dialog))->GetTemplateId());
-        Button(dialog, 1696)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            templates.push_back(dynamic_cast<CDialog*>(CWnd::FromWidget(dialog))->GetTemplateId());
+            Button(dialog, 1696)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(ID_PD_PLC_STOP);
     EXPECT_TRUE(m_boxes.empty());
     // Yes in the RUN confirmation without a reachable controller: the failure is reported.
-    m_dialogs.push_back([&](QWidget* dialog) {
-        templates.push_back(dynamic_cast<CDialog*>(CWnd::FromWidget(dialog))->GetTemplateId());
-        m_answers.push_back(IDOK);
-        Button(dialog, 1149)->click();
-        return qobject_cast<QDialog*>(dialog)->result();
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            templates.push_back(dynamic_cast<CDialog*>(CWnd::FromWidget(dialog))->GetTemplateId());
+            m_answers.push_back(IDOK);
+            Button(dialog, 1149)->click();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
     ChooseMenu(ID_PD_PLC_RUN);
     EXPECT_EQ(templates, (std::vector<UINT>{316, 314}));
     EXPECT_EQ(m_boxes.size(), 1u);
@@ -232,9 +242,9 @@ TEST(UserTools, FileRoundTripAndArgumentsWithoutAShell)
 
     // Blanks and quotes only split; shell characters stay in their argument.
     const QStringList args = PdUserTools::SplitArguments("a \"b c\" ;rm -rf $HOME `x` ''");
-    EXPECT_EQ(args, (QStringList{QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral(";rm"),
-                                 QStringLiteral("-rf"), QStringLiteral("$HOME"), QStringLiteral("`x`"),
-                                 QStringLiteral("''")}));
+    EXPECT_EQ(args,
+              (QStringList{QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral(";rm"), QStringLiteral("-rf"),
+                           QStringLiteral("$HOME"), QStringLiteral("`x`"), QStringLiteral("''")}));
 
     // A tool whose arguments hold shell syntax runs the program with them, not a shell.
     const std::filesystem::path marker = dir / "made-by-a-shell";
@@ -252,4 +262,4 @@ TEST(UserTools, FileRoundTripAndArgumentsWithoutAShell)
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace shelltest {
+namespace shelltest
+{
 
 // The screenshot folder of the running test: under its own temporary folder, removed with it.
 inline QString& TestScreenshotFolder()
@@ -72,9 +73,9 @@ protected:
 
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("zel-shell-" + std::to_string(getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir =
+            std::filesystem::temp_directory_path() / ("zel-shell-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
         TestScreenshotFolder() = QString::fromStdString((m_dir / "screenshots").string());
         SetEnv("XDG_RUNTIME_DIR", m_dir.string());
@@ -83,18 +84,23 @@ protected:
         // The settings of this test only: the machine's shared hives are not touched.
         std::filesystem::create_directories(m_dir / "registry");
         SetEnv("ZEL_REGISTRY_DIR", (m_dir / "registry").string());
-        m_old = ZelSetModalRunner({[this](QWidget* dialog) {
-                                       if (m_dialogs.empty()) {
-                                           ADD_FAILURE() << "unexpected dialog: " << dialog->windowTitle().toStdString();
+        m_old = ZelSetModalRunner({[this](QWidget* dialog)
+                                   {
+                                       if (m_dialogs.empty())
+                                       {
+                                           ADD_FAILURE()
+                                               << "unexpected dialog: " << dialog->windowTitle().toStdString();
                                            return IDCANCEL;
                                        }
                                        auto script = m_dialogs.front();
                                        m_dialogs.pop_front();
                                        return script(dialog);
                                    },
-                                   [this](const CString& text, const CString& caption, UINT type) {
+                                   [this](const CString& text, const CString& caption, UINT type)
+                                   {
                                        m_boxes.push_back({text, caption, type});
-                                       if (m_answers.empty()) {
+                                       if (m_answers.empty())
+                                       {
                                            ADD_FAILURE() << "unexpected message box: " << text.GetString();
                                            return IDCANCEL;
                                        }
@@ -102,13 +108,15 @@ protected:
                                        m_answers.pop_front();
                                        return answer;
                                    }});
-        m_oldFiles = ZelSetFileDialogRunner([this](ZelFileRequest& request) {
-            if (m_files.empty())
-                return IDCANCEL;
-            request.path = m_files.front();
-            m_files.pop_front();
-            return IDOK;
-        });
+        m_oldFiles = ZelSetFileDialogRunner(
+            [this](ZelFileRequest& request)
+            {
+                if (m_files.empty())
+                    return IDCANCEL;
+                request.path = m_files.front();
+                m_files.pop_front();
+                return IDOK;
+            });
     }
 
     void TearDown() override
@@ -118,14 +126,14 @@ protected:
         ZelSetFileDialogRunner(m_oldFiles);
         zeltest::RemoveTree(m_dir);
         TestScreenshotFolder().clear();
-        for (auto it = m_env.rbegin(); it != m_env.rend(); ++it) {
+        for (auto it = m_env.rbegin(); it != m_env.rend(); ++it)
+        {
             if (it->second)
                 setenv(it->first.c_str(), it->second->c_str(), 1);
             else
                 unsetenv(it->first.c_str());
         }
     }
-
 
     // The menu entry of a command (not a toolbar button); null when the menus have none.
     QAction* MenuAction(UINT nID)
@@ -156,4 +164,4 @@ protected:
     std::vector<std::pair<std::string, std::optional<std::string>>> m_env;
 };
 
-}  // namespace shelltest
+} // namespace shelltest

@@ -13,7 +13,8 @@
 #include <cstring>
 #include <string>
 
-namespace shelltest {
+namespace shelltest
+{
 
 class SimStationFrame : public ShellFrame
 {
@@ -23,11 +24,13 @@ protected:
         ShellFrame::SetUp();
         ASSERT_FALSE(m_station.DevicePath().empty());
         SetEnv("ZEL_SERIAL_PORT_1", m_station.DevicePath());
-        m_station.Configure([this](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-            ConfigureController(plc);
-        });
+        m_station.Configure(
+            [this](CSimController& plc)
+            {
+                std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+                plc.SetPDUSize(240);
+                ConfigureController(plc);
+            });
     }
 
     // What a fixture adds to the controller before the program starts.
@@ -37,7 +40,8 @@ protected:
     // on the first port.
     static void InstallCable(const CString& accessPoint)
     {
-        const auto write = [](const std::string& key, const char* name, const std::string& value) {
+        const auto write = [](const std::string& key, const char* name, const std::string& value)
+        {
             HKEY hKey = nullptr;
             ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
                                       nullptr),
@@ -48,7 +52,8 @@ protected:
             RegCloseKey(hKey);
         };
         const std::string device = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE";
-        write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + accessPoint.GetString(), "LogDevice", "TARVICCABLE");
+        write(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + accessPoint.GetString(), "LogDevice",
+              "TARVICCABLE");
         write(device, "DeviceID", "*QNMA040");
         write(device, "ComPort", "1");
         write(device, "Baudrate", "0");
@@ -57,7 +62,8 @@ protected:
     // Runs the program's event loop until the condition holds, at most `tries` rounds of 10 ms.
     template <class F> static bool Eventually(F condition, int tries = 2000)
     {
-        for (int i = 0; i < tries; ++i) {
+        for (int i = 0; i < tries; ++i)
+        {
             QApplication::processEvents();
             if (condition())
                 return true;
@@ -78,4 +84,4 @@ protected:
     CBrightPeer m_station;
 };
 
-}  // namespace shelltest
+} // namespace shelltest

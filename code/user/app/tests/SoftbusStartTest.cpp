@@ -22,7 +22,8 @@
 #include <fstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -82,7 +83,8 @@ protected:
     static bool Ended(pid_t pid)
     {
         const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < 600; ++i)
+        {
             std::ifstream in(stat);
             std::string line;
             if (!std::getline(in, line))
@@ -122,4 +124,4 @@ TEST_F(SoftbusStart, DriversStartInTheHost)
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
 }
 
-}  // namespace
+} // namespace

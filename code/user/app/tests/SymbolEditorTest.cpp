@@ -35,17 +35,15 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
 class SymbolEditor : public ShellFrame
 {
 protected:
-    PdSymbolEditorFrame* EditorFrame()
-    {
-        return dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4));
-    }
+    PdSymbolEditorFrame* EditorFrame() { return dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4)); }
     PdSymbolEditorView* View() { return EditorFrame()->m_TabManager.GetActiveSymView(); }
     // Where a key goes: the cell editor while one is open, the grid otherwise.
     QWidget* KeyTarget()
@@ -93,7 +91,8 @@ TEST_F(SymbolEditor, OpensFromTheMenuAndATypedSymbolReachesTheProject)
     // shows the mark (the zigzag in the marking colour 80) and no message.
     unsigned short rows = 0;
     ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
-    if (rows < 2) {
+    if (rows < 2)
+    {
         ASSERT_EQ(SYM_InsertRow(table, 1, 1), 0);
     }
     View()->OnDocumentHint(0);
@@ -119,7 +118,7 @@ TEST_F(SymbolEditor, ClosingHidesTheWindowAndTheMenuBringsItBack)
     EditorFrame()->OnSysClose();
     QApplication::processEvents();
     EXPECT_FALSE(EditorFrame()->m_bShown);
-    EXPECT_NE(EditorFrame()->GetWidget(), nullptr);  // hidden, not destroyed
+    EXPECT_NE(EditorFrame()->GetWidget(), nullptr); // hidden, not destroyed
     OpenFromMenu();
     EXPECT_TRUE(EditorFrame()->m_bShown);
 }
@@ -146,7 +145,6 @@ TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
     QApplication::processEvents();
     EXPECT_EQ(Frame().GetPreviewView(), nullptr);
 }
-
 
 // The local variable table above the networks of a subroutine, as the program wires it: a
 // name typed into row 2, Tab, a data type typed into its list and Enter keep both; Tab goes
@@ -238,7 +236,6 @@ TEST_F(LocalVarTableInProgram, NameTabDataTypeEnterKeepsBoth)
     EXPECT_STREQ(row.strDataType.GetString(), "INT");
 }
 
-
 // A symbol used in a LAD contact: the network shows the symbol with its address, as the
 // operand display option gives it by default ("symbol:address").
 TEST_F(SymbolEditor, ALadContactShowsTheSymbolAndItsAddress)
@@ -273,7 +270,6 @@ TEST_F(SymbolEditor, ALadContactShowsTheSymbolAndItsAddress)
     EXPECT_STREQ(PECodeGraphicsMatrix::OperandText(operand, FALSE).GetString(), "Start1:I0.0");
 }
 
-
 // The marks of the rows: a name that two rows have is marked in both; an empty row shows no
 // unused mark, a defined symbol that no network uses does, one used in a LAD contact does not;
 // overlapping addresses show the overlap mark; the marks and the headers of their columns
@@ -288,7 +284,8 @@ TEST_F(SymbolEditor, RowMarksAndTheirToolTips)
     ASSERT_EQ(SYM_GetNumberRows(table, rows), 0);
     ASSERT_EQ(SYM_InsertRow(table, rows, static_cast<unsigned short>(6 - rows)), 0);
     const char* cells[][2] = {{"Motor", "Q0.0"}, {"Pump", "Q0.0"}, {"Motor", "Q0.5"}, {"Start1", "I0.0"}};
-    for (unsigned short i = 0; i < 4; ++i) {
+    for (unsigned short i = 0; i < 4; ++i)
+    {
         ASSERT_EQ(SYM_SetName(table, i, cells[i][0]), 0) << i;
         ASSERT_EQ(SYM_SetValue(table, i, cells[i][1]), 0) << i;
     }
@@ -306,12 +303,14 @@ TEST_F(SymbolEditor, RowMarksAndTheirToolTips)
     View()->OnDocumentHint(0);
     QApplication::processEvents();
 
-    auto flags = [&](unsigned short row) {
+    auto flags = [&](unsigned short row)
+    {
         SYM_ELEMENT element;
         EXPECT_EQ(SYM_GetRow(table, row, element), 0);
         return element.flags;
     };
-    auto shown = [&](int row, int col) { return View()->GetGrid().ComposeStyle(row, col, FALSE).userFlags.value_or(0); };
+    auto shown = [&](int row, int col)
+    { return View()->GetGrid().ComposeStyle(row, col, FALSE).userFlags.value_or(0); };
     // Both rows named Motor: the name use mark (marking colour 80); Pump is not marked.
     EXPECT_NE(flags(0) & 0x8, 0u);
     EXPECT_NE(flags(2) & 0x8, 0u);
@@ -345,14 +344,14 @@ TEST_F(SymbolEditor, RowMarksAndTheirToolTips)
     QApplication::processEvents();
     // A tool tip event over a cell shows the tip of that cell (showing replaces any tip
     // shown before).
-    auto hover = [&](QWidget* target, QPoint pos) {
+    auto hover = [&](QWidget* target, QPoint pos)
+    {
         QHelpEvent help(QEvent::ToolTip, pos, target->mapToGlobal(pos));
         QApplication::sendEvent(target, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    auto cellCentre = [&](int row, int col) {
-        return grid->visualRect(View()->GetGrid().GetModel()->index(row - 1, col - 1)).center();
-    };
+    auto cellCentre = [&](int row, int col)
+    { return grid->visualRect(View()->GetGrid().GetModel()->index(row - 1, col - 1)).center(); };
     EXPECT_EQ(hover(grid->viewport(), cellCentre(1, 1)), ZelQString(overlapTip));
     EXPECT_EQ(hover(grid->viewport(), cellCentre(2, 2)), ZelQString(unusedTip));
     QHeaderView* header = grid->horizontalHeader();
@@ -368,9 +367,10 @@ TEST_F(SymbolEditor, RowMarksAndTheirToolTips)
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 class SymbolEditorKeys : public SymbolEditor
 {
@@ -463,4 +463,4 @@ TEST_F(SymbolEditorKeys, RowHeadersSelectAndTheTableCopiesPastesAndUndoesRows)
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
-}  // namespace
+} // namespace

@@ -28,12 +28,12 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
-template <typename T>
-T* SheetChild(QWidget* root, int id)
+template <typename T> T* SheetChild(QWidget* root, int id)
 {
     for (auto* w : root->findChildren<T*>())
         if (ZelGetCtrlId(w) == id && w->isVisibleTo(root))
@@ -70,20 +70,22 @@ protected:
     // the first input filter group on position 1.
     void ScriptEdits(int nButton)
     {
-        m_dialogs.push_back([this, nButton](QWidget* dialog) {
-            ChooseTopic(dialog, 2);
-            SheetChild<QComboBox>(dialog, 1268)->setCurrentIndex(4);
-            Type(dialog, 1274, "8");
-            Type(dialog, 1280, "4");
-            ChooseTopic(dialog, 3);
-            Click(dialog, 1296);
-            Type(dialog, 1297, "plc");
-            Type(dialog, 1298, "plc");
-            ChooseTopic(dialog, 5);
-            SheetChild<QComboBox>(dialog, 1337)->setCurrentIndex(1);
-            Click(dialog, nButton);
-            return nButton;
-        });
+        m_dialogs.push_back(
+            [this, nButton](QWidget* dialog)
+            {
+                ChooseTopic(dialog, 2);
+                SheetChild<QComboBox>(dialog, 1268)->setCurrentIndex(4);
+                Type(dialog, 1274, "8");
+                Type(dialog, 1280, "4");
+                ChooseTopic(dialog, 3);
+                Click(dialog, 1296);
+                Type(dialog, 1297, "plc");
+                Type(dialog, 1298, "plc");
+                ChooseTopic(dialog, 5);
+                SheetChild<QComboBox>(dialog, 1337)->setCurrentIndex(1);
+                Click(dialog, nButton);
+                return nButton;
+            });
     }
     EXSBData Reopened()
     {
@@ -132,9 +134,10 @@ TEST_F(SystemBlock, CancelChangesNothing)
     EXPECT_TRUE(Reopened() == before);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 class OptionsFromTheFrame : public ShellFrame
 {
@@ -148,16 +151,19 @@ TEST_F(OptionsFromTheFrame, TreeTopicFromTheFocusAndItsOptionStoredOnOK)
     PdTreeCtrl::WriteOption("CollapseTree", 1);
     Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->setFocus();
     Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->activateWindow();
-    for (const int button : {IDCANCEL, IDOK}) {
-        m_dialogs.push_back([button](QWidget* dialog) {
-            auto* tree = dialog->findChild<QTreeWidget*>();
-            EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(7)) << "the tree topic";
-            auto* collapse = SheetChild<QAbstractButton>(dialog, 3435);
-            EXPECT_TRUE(collapse && collapse->isChecked());
-            if (collapse)
-                QTest::mouseClick(collapse, Qt::LeftButton);
-            return button;
-        });
+    for (const int button : {IDCANCEL, IDOK})
+    {
+        m_dialogs.push_back(
+            [button](QWidget* dialog)
+            {
+                auto* tree = dialog->findChild<QTreeWidget*>();
+                EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(7)) << "the tree topic";
+                auto* collapse = SheetChild<QAbstractButton>(dialog, 3435);
+                EXPECT_TRUE(collapse && collapse->isChecked());
+                if (collapse)
+                    QTest::mouseClick(collapse, Qt::LeftButton);
+                return button;
+            });
         ChooseMenu(ID_PD_TOOLS_OPTIONS);
         ASSERT_TRUE(m_dialogs.empty());
         EXPECT_EQ(PdTreeCtrl::ReadOption("CollapseTree", 1), button == IDOK ? 0 : 1);
@@ -194,37 +200,42 @@ TEST_F(OptionsFromTheFrame, TheSheetFitsTheScreenWithItsRegionalBoxesAndAReadabl
     int width = 0;
     std::vector<std::pair<QRect, QRect>> regional;
     int inkRowsBelowHeading = 0;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        dialog->show();
-        QApplication::processEvents();
-        width = dialog->width();
-        for (auto [label, box] : {std::pair{1197, 1207}, std::pair{1204, 1664}, std::pair{1205, 1666}}) {
-            QWidget* l = SheetChild<QWidget>(dialog, label);
-            QWidget* b = SheetChild<QComboBox>(dialog, box);
-            if (l == nullptr || b == nullptr)
-                continue;
-            // The label's text, not the cell the layout gives it.
-            regional.emplace_back(QRect(l->mapTo(dialog, QPoint(0, 0)), l->sizeHint()),
-                                  QRect(b->mapTo(dialog, QPoint(0, 0)), b->size()));
-        }
-        // The banner: the heading is drawn from the top, the description below it from y 20;
-        // nothing of either reaches the lower part of the 68-pixel strip (left of the bitmap).
-        const QImage banner = dialog->grab(QRect(0, 0, dialog->width() - 70, 68)).toImage();
-        for (int y = 46; y < 62; ++y)
-            for (int x = 0; x < banner.width(); ++x)
-                if (qGray(banner.pixel(x, y)) < 100) {
-                    ++inkRowsBelowHeading;
-                    break;
-                }
-        shelltest::Screenshot(dialog, "options_general");
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            dialog->show();
+            QApplication::processEvents();
+            width = dialog->width();
+            for (auto [label, box] : {std::pair{1197, 1207}, std::pair{1204, 1664}, std::pair{1205, 1666}})
+            {
+                QWidget* l = SheetChild<QWidget>(dialog, label);
+                QWidget* b = SheetChild<QComboBox>(dialog, box);
+                if (l == nullptr || b == nullptr)
+                    continue;
+                // The label's text, not the cell the layout gives it.
+                regional.emplace_back(QRect(l->mapTo(dialog, QPoint(0, 0)), l->sizeHint()),
+                                      QRect(b->mapTo(dialog, QPoint(0, 0)), b->size()));
+            }
+            // The banner: the heading is drawn from the top, the description below it from y 20;
+            // nothing of either reaches the lower part of the 68-pixel strip (left of the bitmap).
+            const QImage banner = dialog->grab(QRect(0, 0, dialog->width() - 70, 68)).toImage();
+            for (int y = 46; y < 62; ++y)
+                for (int x = 0; x < banner.width(); ++x)
+                    if (qGray(banner.pixel(x, y)) < 100)
+                    {
+                        ++inkRowsBelowHeading;
+                        break;
+                    }
+            shelltest::Screenshot(dialog, "options_general");
+            return IDCANCEL;
+        });
     ChooseMenu(ID_PD_TOOLS_OPTIONS);
     ASSERT_TRUE(m_dialogs.empty());
     EXPECT_GT(width, 0);
     EXPECT_LE(width, 1000);
     ASSERT_EQ(regional.size(), 3u);
-    for (const auto& [label, box] : regional) {
+    for (const auto& [label, box] : regional)
+    {
         EXPECT_LE(box.right(), width) << "the box lies outside the sheet";
         EXPECT_LT(box.left() - label.right(), 120) << "the box stands apart from its label";
         EXPECT_LT(std::abs(box.center().y() - label.center().y()), 6) << "the box is on another line";
@@ -232,9 +243,10 @@ TEST_F(OptionsFromTheFrame, TheSheetFitsTheScreenWithItsRegionalBoxesAndAReadabl
     EXPECT_EQ(inkRowsBelowHeading, 0);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 class CustomizeFromTheFrame : public ShellFrame
 {
@@ -244,22 +256,24 @@ class CustomizeFromTheFrame : public ShellFrame
 TEST_F(CustomizeFromTheFrame, AToolAddedOnTheToolsPageReachesTheMenuAndTheFile)
 {
     Start();
-    m_dialogs.push_back([](QWidget* dialog) {
-        auto* tabs = dialog->findChild<QTabBar*>();
-        EXPECT_EQ(tabs ? tabs->count() : 0, 2);
-        if (tabs)
-            tabs->setCurrentIndex(1);
-        auto* add = SheetChild<QAbstractButton>(dialog, 43079);
-        EXPECT_NE(add, nullptr);
-        if (!add)
-            return IDCANCEL;
-        add->click();
-        SheetChild<QLineEdit>(dialog, 43085)->setText(QStringLiteral("Calculator"));
-        emit SheetChild<QLineEdit>(dialog, 43085)->textEdited(QStringLiteral("Calculator"));
-        SheetChild<QLineEdit>(dialog, 43083)->setText(QStringLiteral("/usr/bin/true"));
-        SheetChild<QAbstractButton>(dialog, IDOK)->click();
-        return IDOK;
-    });
+    m_dialogs.push_back(
+        [](QWidget* dialog)
+        {
+            auto* tabs = dialog->findChild<QTabBar*>();
+            EXPECT_EQ(tabs ? tabs->count() : 0, 2);
+            if (tabs)
+                tabs->setCurrentIndex(1);
+            auto* add = SheetChild<QAbstractButton>(dialog, 43079);
+            EXPECT_NE(add, nullptr);
+            if (!add)
+                return IDCANCEL;
+            add->click();
+            SheetChild<QLineEdit>(dialog, 43085)->setText(QStringLiteral("Calculator"));
+            emit SheetChild<QLineEdit>(dialog, 43085)->textEdited(QStringLiteral("Calculator"));
+            SheetChild<QLineEdit>(dialog, 43083)->setText(QStringLiteral("/usr/bin/true"));
+            SheetChild<QAbstractButton>(dialog, IDOK)->click();
+            return IDOK;
+        });
     ChooseMenu(ID_PD_TOOLS_CUSTOMIZE);
     ASSERT_TRUE(m_dialogs.empty());
     ASSERT_EQ(Frame().GetUserTools().GetCount(), 1);
@@ -271,9 +285,10 @@ TEST_F(CustomizeFromTheFrame, AToolAddedOnTheToolsPageReachesTheMenuAndTheFile)
     EXPECT_EQ(reread.GetAt(0).m_strMenuText, CString("Calculator"));
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 class WizardSheetFromTheFrame : public ShellFrame
 {
@@ -296,4 +311,4 @@ TEST_F(WizardSheetFromTheFrame, CompileFirstThroughTheMainFrame)
     EXPECT_EQ(static_cast<int>(mode), 0);
 }
 
-}  // namespace
+} // namespace

@@ -34,12 +34,12 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
-template <typename T>
-T* Child(QWidget* dialog, int id)
+template <typename T> T* Child(QWidget* dialog, int id)
 {
     for (auto* w : dialog->findChildren<T*>())
         if (ZelGetCtrlId(w) == id)
@@ -57,11 +57,13 @@ protected:
         ShellFrame::SetUp();
         ASSERT_NE(m_server.Port(), 0);
         SetEnv("ZEL_TCPIP_PORT", std::to_string(m_server.Port()));
-        m_server.Configure([](CSimController& plc) {
-            plc.SetUpAsCpuM4X();
-            plc.Area(kSimAreaV)[10] = 0x12;
-            plc.Area(kSimAreaV)[11] = 0x34;
-        });
+        m_server.Configure(
+            [](CSimController& plc)
+            {
+                plc.SetUpAsCpuM4X();
+                plc.Area(kSimAreaV)[10] = 0x12;
+                plc.Area(kSimAreaV)[11] = 0x34;
+            });
     }
 
     void TearDown() override
@@ -94,20 +96,23 @@ protected:
     // of interfaces and OK pressed. `devices` receives the list as the dialog showed it.
     void ChooseTcpIpInterface(std::vector<std::string>* devices)
     {
-        m_dialogs.push_back([this, devices](QWidget* dialog) {
-            auto* list = Child<QListWidget>(dialog, 1002);
-            for (int i = 0; i < list->count(); ++i)
-                devices->push_back(list->item(i)->text().toStdString());
-            const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("TCP/IP"), Qt::MatchExactly);
-            if (!found.isEmpty()) {
-                list->scrollToItem(found.front());
-                Click(list->viewport(), list->visualItemRect(found.front()).center());
-            }
-            m_assignment = Child<QLabel>(dialog, 1004) ? Child<QLabel>(dialog, 1004)->text().toStdString() : "";
-            shelltest::Screenshot(dialog, "tcpip_dvpc_interface");
-            Click(Child<QAbstractButton>(dialog, IDOK));
-            return IDOK;
-        });
+        m_dialogs.push_back(
+            [this, devices](QWidget* dialog)
+            {
+                auto* list = Child<QListWidget>(dialog, 1002);
+                for (int i = 0; i < list->count(); ++i)
+                    devices->push_back(list->item(i)->text().toStdString());
+                const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("TCP/IP"), Qt::MatchExactly);
+                if (!found.isEmpty())
+                {
+                    list->scrollToItem(found.front());
+                    Click(list->viewport(), list->visualItemRect(found.front()).center());
+                }
+                m_assignment = Child<QLabel>(dialog, 1004) ? Child<QLabel>(dialog, 1004)->text().toStdString() : "";
+                shelltest::Screenshot(dialog, "tcpip_dvpc_interface");
+                Click(Child<QAbstractButton>(dialog, IDOK));
+                return IDOK;
+            });
         ClickNavigation(0, 7);
         EXPECT_TRUE(m_dialogs.empty()) << "the interface setting did not open";
     }
@@ -115,20 +120,23 @@ protected:
     // The Communications dialog: the IP address typed into its address field, then OK.
     void EnterAddress(const char* ip)
     {
-        m_dialogs.push_back([this, ip](QWidget* dialog) {
-            auto* field = Child<QLineEdit>(dialog, 3738);
-            m_addressShown = field != nullptr && field->isVisibleTo(dialog);
-            m_interface = Child<QLabel>(dialog, 3742) ? Child<QLabel>(dialog, 3742)->text().toStdString() : "";
-            m_mode = Child<QLabel>(dialog, 3743) ? Child<QLabel>(dialog, 3743)->text().toStdString() : "";
-            if (field != nullptr) {
-                Click(field);
-                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(field, QString::fromLatin1(ip));
-            }
-            shelltest::Screenshot(dialog, "tcpip_communications");
-            Click(Child<QAbstractButton>(dialog, IDOK));
-            return IDOK;
-        });
+        m_dialogs.push_back(
+            [this, ip](QWidget* dialog)
+            {
+                auto* field = Child<QLineEdit>(dialog, 3738);
+                m_addressShown = field != nullptr && field->isVisibleTo(dialog);
+                m_interface = Child<QLabel>(dialog, 3742) ? Child<QLabel>(dialog, 3742)->text().toStdString() : "";
+                m_mode = Child<QLabel>(dialog, 3743) ? Child<QLabel>(dialog, 3743)->text().toStdString() : "";
+                if (field != nullptr)
+                {
+                    Click(field);
+                    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(field, QString::fromLatin1(ip));
+                }
+                shelltest::Screenshot(dialog, "tcpip_communications");
+                Click(Child<QAbstractButton>(dialog, IDOK));
+                return IDOK;
+            });
         ChooseMenu(ID_PD_TOOLS_COMMUNICATIONS);
         EXPECT_TRUE(m_dialogs.empty()) << "the Communications dialog did not open";
     }
@@ -137,13 +145,15 @@ protected:
     void Transfer(UINT command)
     {
         m_transferReport.clear();
-        m_dialogs.push_back([this](QWidget* dialog) {
-            auto* begin = Child<QAbstractButton>(dialog, 3970);
-            Click(begin);
-            for (auto* label : dialog->findChildren<QLabel*>())
-                m_transferReport += label->text().toStdString() + "\n";
-            return IDOK;
-        });
+        m_dialogs.push_back(
+            [this](QWidget* dialog)
+            {
+                auto* begin = Child<QAbstractButton>(dialog, 3970);
+                Click(begin);
+                for (auto* label : dialog->findChildren<QLabel*>())
+                    m_transferReport += label->text().toStdString() + "\n";
+                return IDOK;
+            });
         ChooseMenu(command);
         EXPECT_TRUE(m_dialogs.empty()) << "the transfer dialog did not open";
     }
@@ -156,10 +166,10 @@ protected:
         return all;
     }
 
-    template <class F>
-    static bool Eventually(F condition)
+    template <class F> static bool Eventually(F condition)
     {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 1000; ++i)
+        {
             QApplication::processEvents();
             if (condition())
                 return true;
@@ -175,7 +185,8 @@ protected:
         int count = 0;
         if (TXT_GetLineCount(m_main, 0, count) != 0)
             return text;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             PdClrString line;
             if (TXT_GetLines(m_main, 0, i, line) == 0)
                 text += std::string(line.m_strBlock.GetString()) + "\n";
@@ -241,7 +252,8 @@ TEST_F(TcpIpRoadSim, TheProgramReachesTheControllerOverTcpIpFromItsOwnDialogs)
     m_boxes.clear();
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
-    const auto current = [&] {
+    const auto current = [&]
+    {
         CHT_ELEMENT element;
         return CHT_GetRow(chart, 0, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
     };
@@ -258,11 +270,11 @@ TEST_F(TcpIpRoadSim, TheProgramReachesTheControllerOverTcpIpFromItsOwnDialogs)
     const qint64 loaded = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
     m_boxes.clear();
-    m_answers = {IDNO, IDNO};  // the changed project is not saved
+    m_answers = {IDNO, IDNO}; // the changed project is not saved
     ChooseMenu(ID_PD_FILE_NEW);
     ASSERT_TRUE(Frame().IsProjectLayout());
     ASSERT_EQ(ProgramText().find("I0.0"), std::string::npos) << ProgramText();
-    m_answers = {IDNO, IDOK, IDOK, IDOK};  // the new project's changes are not saved
+    m_answers = {IDNO, IDOK, IDOK, IDOK}; // the new project's changes are not saved
     Transfer(ID_PD_UPLOAD);
     for (const auto& box : m_boxes)
         EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
@@ -277,7 +289,8 @@ TEST_F(TcpIpRoadSim, TheProgramReachesTheControllerOverTcpIpFromItsOwnDialogs)
 TEST_F(TcpIpRoadSim, AFreshStoreHoldsTheTcpIpInterfaceBesideTheCable)
 {
     Start();
-    const auto read = [](const char* name) {
+    const auto read = [](const char* name)
+    {
         HKEY hKey = nullptr;
         std::string value;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TCP/IP", 0, KEY_READ, &hKey) !=
@@ -298,4 +311,4 @@ TEST_F(TcpIpRoadSim, AFreshStoreHoldsTheTcpIpInterfaceBesideTheCable)
     EXPECT_STREQ(access.m_szDeviceName, "PC/Tarvic cable(Tarvic)") << "a fresh access point still takes the cable";
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class TextDisplayWizardSim : public wizardwalk::WizardSim
 {
@@ -51,7 +52,8 @@ TEST_F(TextDisplayWizardSim, LoadedAndUploaded)
     Start();
     const unsigned short subroutines = Count(kSubroutines);
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       Type(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD, "2468");
@@ -62,32 +64,36 @@ TEST_F(TextDisplayWizardSim, LoadedAndUploaded)
                       // The alarms step: the first alarm, "Hot" and a word of V memory.
                       CWizardMultiButton& bar = dynamic_cast<CWizardSheetBase*>(CWnd::FromWidget(dialog))->GetStepBar();
                       const CRect r = bar.GetButtonRect(2);
-                      QTest::mouseClick(bar.GetWidget(), Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+                      QTest::mouseClick(bar.GetWidget(), Qt::LeftButton, {},
+                                        QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
                       QApplication::processEvents();
                       ASSERT_EQ(ActiveTemplate(dialog), 718u);
                       Next(dialog);
-                      this->m_dialogs.push_back([this](QWidget* d) {
-                          ShowAndActivate(d);
-                          auto& editor = *dynamic_cast<TDBaseMessageEditorDlg*>(CWnd::FromWidget(d));
-                          auto cell = [d, &editor] {
-                              return Child<QLineEdit>(d, TDBaseMessageEditorDlg::IDC_CELL0 + editor.GetCaret());
-                          };
-                          for (char c : std::string("Hot"))
-                              QTest::keyClick(cell(), c);
-                          QTest::keyClick(cell(), Qt::Key_Right);
-                          this->m_dialogs.push_back([](QWidget* data) {
-                              ShowAndActivate(data);
-                              QLineEdit* address = Child<QLineEdit>(data, InsertPLCDataDlg::IDC_ADDRESS);
-                              address->setFocus();
-                              address->selectAll();
-                              QTest::keyClicks(address, QStringLiteral("VW500"));
-                              Click(data, IDOK);
-                              return Result(data);
+                      this->m_dialogs.push_back(
+                          [this](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              auto& editor = *dynamic_cast<TDBaseMessageEditorDlg*>(CWnd::FromWidget(d));
+                              auto cell = [d, &editor]
+                              { return Child<QLineEdit>(d, TDBaseMessageEditorDlg::IDC_CELL0 + editor.GetCaret()); };
+                              for (char c : std::string("Hot"))
+                                  QTest::keyClick(cell(), c);
+                              QTest::keyClick(cell(), Qt::Key_Right);
+                              this->m_dialogs.push_back(
+                                  [](QWidget* data)
+                                  {
+                                      ShowAndActivate(data);
+                                      QLineEdit* address = Child<QLineEdit>(data, InsertPLCDataDlg::IDC_ADDRESS);
+                                      address->setFocus();
+                                      address->selectAll();
+                                      QTest::keyClicks(address, QStringLiteral("VW500"));
+                                      Click(data, IDOK);
+                                      return Result(data);
+                                  });
+                              Click(d, TDBaseMessageEditorDlg::IDC_DATA);
+                              Click(d, TDBaseMessageEditorDlg::IDC_OK);
+                              return Result(d);
                           });
-                          Click(d, TDBaseMessageEditorDlg::IDC_DATA);
-                          Click(d, TDBaseMessageEditorDlg::IDC_OK);
-                          return Result(d);
-                      });
                       m_answers.push_back(IDYES);
                       Next(dialog);
                       ShowAndActivate(dialog);
@@ -126,4 +132,4 @@ TEST_F(TextDisplayWizardSim, LoadedAndUploaded)
     EXPECT_EQ(again, data);
 }
 
-}  // namespace
+} // namespace

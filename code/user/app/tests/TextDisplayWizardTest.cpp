@@ -36,7 +36,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
-namespace {
+namespace
+{
 
 using wizardwalk::WizardWalk;
 using Editor = TDBaseMessageEditorDlg;
@@ -62,7 +63,8 @@ protected:
     // The embedded data dialog's script: the address typed, OK.
     std::function<int(QWidget*)> DataAt(const char* address)
     {
-        return [address](QWidget* data) {
+        return [address](QWidget* data)
+        {
             ShowAndActivate(data);
             QLineEdit* edit = Child<QLineEdit>(data, InsertPLCDataDlg::IDC_ADDRESS);
             edit->setFocus();
@@ -155,7 +157,8 @@ protected:
     // Types into the focused cell of a message editor, key by key.
     static void TypeCells(QWidget* d, const char* text)
     {
-        for (const char* p = text; *p; ++p) {
+        for (const char* p = text; *p; ++p)
+        {
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             QTest::keyClick(focus, *p);
@@ -199,7 +202,8 @@ protected:
         if (Stored().empty())
             return;
         EXPECT_EQ(Run(7009,
-                      [this](QWidget* dialog) {
+                      [this](QWidget* dialog)
+                      {
                           m_answers.push_back(IDYES);
                           Click(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_DELETE);
                           Cancel(dialog);
@@ -224,7 +228,8 @@ protected:
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 706u);
         Next(dialog);
-        if (bFontPage) {
+        if (bFontPage)
+        {
             ASSERT_EQ(ActiveTemplate(dialog), 860u);
             Next(dialog);
         }
@@ -235,25 +240,28 @@ protected:
     // From the introduction through the first-generation pages to the message page: the number
     // of messages and their length, the double-byte code page or the page's default, and the
     // three blocks' start bytes (a start byte other than 0 is not asked about the pointer).
-    void ToFirstGenerationMessages(QWidget* dialog, const char* count, bool bLong, bool bDoubleByte,
-                                   const char* start, const char* enables, const char* messages)
+    void ToFirstGenerationMessages(QWidget* dialog, const char* count, bool bLong, bool bDoubleByte, const char* start,
+                                   const char* enables, const char* messages)
     {
         Next(dialog);
         Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 323u);
-        if (bDoubleByte) {
+        if (bDoubleByte)
+        {
             auto* list = Child<QComboBox>(ActivePage(dialog), CTDQ3Languages::IDC_CODEPAGES);
             ASSERT_GE(list->findData(TD_CODEPAGE_MBCS), 0) << "a new display offers the double-byte code page";
             list->setCurrentIndex(list->findData(TD_CODEPAGE_MBCS));
         }
-        for (UINT t : {323u, 324u, 325u}) {
+        for (UINT t : {323u, 324u, 325u})
+        {
             ASSERT_EQ(ActiveTemplate(dialog), t);
             Next(dialog);
         }
         ASSERT_EQ(ActiveTemplate(dialog), 326u);
         Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, count);
-        Choose(ActivePage(dialog), bLong ? CTDQ3MessageLengthAndCount::IDC_LONG : CTDQ3MessageLengthAndCount::IDC_SHORT);
+        Choose(ActivePage(dialog),
+               bLong ? CTDQ3MessageLengthAndCount::IDC_LONG : CTDQ3MessageLengthAndCount::IDC_SHORT);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 327u);
         Type(dialog, CTDQ3SpecifyAddresses::IDC_START, start);
@@ -284,7 +292,8 @@ TEST_F(TextDisplayWizard, NewDisplayStoredEditedDeleted)
     Start();
     ASSERT_TRUE(Stored().empty());
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       BasicSetup(dialog);
                       AllocateAndFinish(dialog, false);
                   }),
@@ -301,7 +310,8 @@ TEST_F(TextDisplayWizard, NewDisplayStoredEditedDeleted)
 
     // Again: the stored display is chosen, its password shown and changed in place.
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 703u);
                       EXPECT_TRUE(Enabled(dialog, TDQ3WizIntroductionPage::IDC_DELETE));
                       Next(dialog);
@@ -331,7 +341,8 @@ TEST_F(TextDisplayWizard, NewDisplayStoredEditedDeleted)
     // Delete on the introduction page: the display and what it generated go at once.
     const CString control = display.GetControlSubroutineName();
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       m_answers.push_back(IDYES);
                       Click(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_DELETE);
                       EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), TDQ3WizIntroductionPage::IDC_LIST)->isVisible());
@@ -352,10 +363,13 @@ TEST_F(TextDisplayWizard, CancelLeavesProject)
     Start();
     const std::string before = CompiledProjectBytes();
     // Cancel on each page of the first step, with the wizard's question answered Yes.
-    for (UINT stop : {703u, 722u, 704u, 706u, 707u, 30727u, 641u, 523u}) {
+    for (UINT stop : {703u, 722u, 704u, 706u, 707u, 30727u, 641u, 523u})
+    {
         EXPECT_EQ(Run(7009,
-                      [this, stop](QWidget* dialog) {
-                          while (ActiveTemplate(dialog) != stop) {
+                      [this, stop](QWidget* dialog)
+                      {
+                          while (ActiveTemplate(dialog) != stop)
+                          {
                               const UINT at = ActiveTemplate(dialog);
                               if (at == 704u)
                                   Type(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD, "77");
@@ -374,13 +388,15 @@ TEST_F(TextDisplayWizard, PanelOptionsRefuseAndKeep)
 {
     Start();
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 704u);
                       // Protection off stores the default password; on again shows it.
                       Click(ActivePage(dialog), TDQ3WizEnableMenusPage::IDC_PASSWORD_ON);
-                      EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), TDQ3WizEnableMenusPage::IDC_PASSWORD)->isVisible());
+                      EXPECT_FALSE(
+                          Child<QWidget>(ActivePage(dialog), TDQ3WizEnableMenusPage::IDC_PASSWORD)->isVisible());
                       Next(dialog);
                       EXPECT_FALSE(Sheet(dialog).GetDisplay().IsPasswordEnabled());
                       EXPECT_EQ(Sheet(dialog).GetDisplay().GetPasswordString(), CString("9173"));
@@ -432,13 +448,15 @@ TEST_F(TextDisplayWizard, KeypadGridTypedAndChecked)
     ASSERT_EQ(TAB_Insert(3000, table), 0);
     ASSERT_EQ(SYM_SetName(table, 0, "Pump"), 0);
     ASSERT_EQ(SYM_SetValue(table, 0, "M5.0"), 0);
-    auto format = [](UINT id, const char* name) {
+    auto format = [](UINT id, const char* name)
+    {
         CString text;
         text.Format(PdLoadText(id).GetString(), name);
         return std::string(text.GetString());
     };
     EXPECT_EQ(Run(7009,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       for (int i = 0; i < 4; ++i)
                           Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 707u);
@@ -492,7 +510,8 @@ TEST_F(TextDisplayWizard, KeypadGridTypedAndChecked)
                                       {"", TextOf(18627)},
                                       {"Pump", format(18186, "Pump")},
                                       {"I0.0", format(18187, "I0.0")}};
-                      for (const auto& c : refusals) {
+                      for (const auto& c : refusals)
+                      {
                           TypeSymbol(grid, 2, c.name);
                           ClickCell(grid, 1, 1);
                           EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{c.message}) << c.name;
@@ -528,7 +547,8 @@ TEST_F(TextDisplayWizard, KeypadGridTypedAndChecked)
 TEST_F(TextDisplayWizard, KeypadCustomFile)
 {
     Start();
-    auto write = [this](const char* name, const char* version) {
+    auto write = [this](const char* name, const char* version)
+    {
         const std::string path = (m_dir / name).string();
         const std::vector<BYTE> bytes = keypadfile::File("TQ3", version, keypadfile::SampleKeys(), {}, nullptr, 0);
         std::ofstream out(path, std::ios::binary);
@@ -538,20 +558,23 @@ TEST_F(TextDisplayWizard, KeypadCustomFile)
     const CString good = write("good.tq3", "R01.00");
     const CString newer = write("newer.tq3", "R01.01");
     std::vector<std::string> folders;
-    ZelFileDialogRunner fixture = ZelSetFileDialogRunner([&](ZelFileRequest& request) {
-        folders.emplace_back(request.initialFolder.GetString());
-        EXPECT_STREQ(request.defaultExt.GetString(), "tq3");
-        if (m_files.empty())
-            return IDCANCEL;
-        request.path = m_files.front();
-        m_files.pop_front();
-        return IDOK;
-    });
+    ZelFileDialogRunner fixture = ZelSetFileDialogRunner(
+        [&](ZelFileRequest& request)
+        {
+            folders.emplace_back(request.initialFolder.GetString());
+            EXPECT_STREQ(request.defaultExt.GetString(), "tq3");
+            if (m_files.empty())
+                return IDCANCEL;
+            request.path = m_files.front();
+            m_files.pop_front();
+            return IDOK;
+        });
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
     ASSERT_NE(machine, nullptr);
     const std::string projects = machine->m_Product.m_Version.m_General.m_Paths.m_Projects.GetValue().GetString();
     // The question's box with its answer; the texts of the boxes shown.
-    auto answered = [this](int answer, const std::function<void()>& action) {
+    auto answered = [this](int answer, const std::function<void()>& action)
+    {
         m_boxes.clear();
         m_answers.push_back(answer);
         action();
@@ -561,81 +584,86 @@ TEST_F(TextDisplayWizard, KeypadCustomFile)
             texts.emplace_back(box.text.GetString());
         return texts;
     };
-    EXPECT_EQ(Run(7009,
-                  [&, this](QWidget* dialog) {
-                      for (int i = 0; i < 4; ++i)
-                          Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
-                      CTDQ3WizardSheet& sheet = Sheet(dialog);
-                      CTDPanelButtonGrid& grid = sheet.m_Buttons.m_Grid;
-                      EX_TDQ3WizardConfiguration& config = sheet.GetDisplay();
-                      QWidget* page = ActivePage(dialog);
-                      auto shown = [page](int id) { return Child<QWidget>(page, id)->isVisible(); };
-                      const int standard = grid.GetRowCount();
-                      ASSERT_EQ(standard, config.GetNumSetBitButtons());
-                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
-                      Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
-                      EXPECT_TRUE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
-                      EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(18626)});
-                      EXPECT_EQ(ActiveTemplate(dialog), 707u);
+    EXPECT_EQ(
+        Run(7009,
+            [&, this](QWidget* dialog)
+            {
+                for (int i = 0; i < 4; ++i)
+                    Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                CTDQ3WizardSheet& sheet = Sheet(dialog);
+                CTDPanelButtonGrid& grid = sheet.m_Buttons.m_Grid;
+                EX_TDQ3WizardConfiguration& config = sheet.GetDisplay();
+                QWidget* page = ActivePage(dialog);
+                auto shown = [page](int id) { return Child<QWidget>(page, id)->isVisible(); };
+                const int standard = grid.GetRowCount();
+                ASSERT_EQ(standard, config.GetNumSetBitButtons());
+                EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
+                Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
+                EXPECT_TRUE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
+                EXPECT_EQ(Messages([&] { Next(dialog); }), std::vector<std::string>{TextOf(18626)});
+                EXPECT_EQ(ActiveTemplate(dialog), 707u);
 
-                      // A newer keypad file: refused, the box cleared, the buttons kept.
-                      m_files.push_back(newer);
-                      EXPECT_EQ(Messages([&] { Click(page, TDQ3WizConfigureButtons::IDC_SELECT); }),
-                                std::vector<std::string>{TextOf(18630)});
-                      EXPECT_FALSE(config.GetUseCustomPanel());
-                      EXPECT_FALSE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
-                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
-                      EXPECT_EQ(grid.GetRowCount(), standard);
+                // A newer keypad file: refused, the box cleared, the buttons kept.
+                m_files.push_back(newer);
+                EXPECT_EQ(Messages([&] { Click(page, TDQ3WizConfigureButtons::IDC_SELECT); }),
+                          std::vector<std::string>{TextOf(18630)});
+                EXPECT_FALSE(config.GetUseCustomPanel());
+                EXPECT_FALSE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
+                EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
+                EXPECT_EQ(grid.GetRowCount(), standard);
 
-                      // The keypad editor installed: its projects folder; a good file loads.
-                      std::filesystem::create_directories(m_dir / "padwright" / "Projects");
-                      machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright", "Path",
-                                                          CString((m_dir / "padwright").string().c_str()));
-                      Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
-                      m_files.push_back(good);
-                      Click(page, TDQ3WizConfigureButtons::IDC_SELECT);
-                      ASSERT_TRUE(config.GetUseCustomPanel());
-                      ASSERT_EQ(grid.GetRowCount(), 4) << "the keypad's set-bit buttons";
-                      EXPECT_STREQ(grid.GetValueRowCol(1, 1).GetString(), "K1");
-                      // Only a folder that exists: a missing one would give the dialog its
-                      // name as the file name.
-                      const std::string first = QDir(QString::fromStdString(projects)).exists() ? projects : QDir::homePath().toStdString();
-                      EXPECT_EQ(folders, (std::vector<std::string>{first, (m_dir / "padwright" / "Projects").string()}));
-                      TypeSymbol(grid, 1, "Key_one");
+                // The keypad editor installed: its projects folder; a good file loads.
+                std::filesystem::create_directories(m_dir / "padwright" / "Projects");
+                machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright", "Path",
+                                                    CString((m_dir / "padwright").string().c_str()));
+                Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
+                m_files.push_back(good);
+                Click(page, TDQ3WizConfigureButtons::IDC_SELECT);
+                ASSERT_TRUE(config.GetUseCustomPanel());
+                ASSERT_EQ(grid.GetRowCount(), 4) << "the keypad's set-bit buttons";
+                EXPECT_STREQ(grid.GetValueRowCol(1, 1).GetString(), "K1");
+                // Only a folder that exists: a missing one would give the dialog its
+                // name as the file name.
+                const std::string first =
+                    QDir(QString::fromStdString(projects)).exists() ? projects : QDir::homePath().toStdString();
+                EXPECT_EQ(folders, (std::vector<std::string>{first, (m_dir / "padwright" / "Projects").string()}));
+                TypeSymbol(grid, 1, "Key_one");
 
-                      // Clearing the box: No keeps the keypad, Yes goes back to the model's.
-                      EXPECT_EQ(answered(IDNO, [&] { Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM); }),
-                                std::vector<std::string>{TextOf(18629)});
-                      EXPECT_TRUE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
-                      EXPECT_TRUE(config.GetUseCustomPanel());
-                      EXPECT_EQ(grid.GetRowCount(), 4);
-                      EXPECT_STREQ(grid.GetValueRowCol(1, 2).GetString(), "Key_one");
-                      EXPECT_EQ(answered(IDYES, [&] { Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM); }),
-                                std::vector<std::string>{TextOf(18629)});
-                      EXPECT_FALSE(config.GetUseCustomPanel());
-                      EXPECT_EQ(grid.GetRowCount(), standard);
-                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
+                // Clearing the box: No keeps the keypad, Yes goes back to the model's.
+                EXPECT_EQ(answered(IDNO, [&] { Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM); }),
+                          std::vector<std::string>{TextOf(18629)});
+                EXPECT_TRUE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
+                EXPECT_TRUE(config.GetUseCustomPanel());
+                EXPECT_EQ(grid.GetRowCount(), 4);
+                EXPECT_STREQ(grid.GetValueRowCol(1, 2).GetString(), "Key_one");
+                EXPECT_EQ(answered(IDYES, [&] { Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM); }),
+                          std::vector<std::string>{TextOf(18629)});
+                EXPECT_FALSE(config.GetUseCustomPanel());
+                EXPECT_EQ(grid.GetRowCount(), standard);
+                EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_SELECT));
 
-                      // The TD Q3 3.0: the button-press icon, no custom keypad.
-                      while (ActiveTemplate(dialog) != 722u) {
-                          const UINT at = ActiveTemplate(dialog);
-                          Back(dialog);
-                          ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
-                      }
-                      Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V1);
-                      while (ActiveTemplate(dialog) != 707u) {
-                          const UINT at = ActiveTemplate(dialog);
-                          Next(dialog);
-                          ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
-                      }
-                      page = ActivePage(dialog);
-                      EXPECT_TRUE(shown(TDQ3WizConfigureButtons::IDC_ICON));
-                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_GROUP));
-                      EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_CUSTOM));
-                      Cancel(dialog);
-                  }),
-              IDCANCEL);
+                // The TD Q3 3.0: the button-press icon, no custom keypad.
+                while (ActiveTemplate(dialog) != 722u)
+                {
+                    const UINT at = ActiveTemplate(dialog);
+                    Back(dialog);
+                    ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                }
+                Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V1);
+                while (ActiveTemplate(dialog) != 707u)
+                {
+                    const UINT at = ActiveTemplate(dialog);
+                    Next(dialog);
+                    ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
+                }
+                page = ActivePage(dialog);
+                EXPECT_TRUE(shown(TDQ3WizConfigureButtons::IDC_ICON));
+                EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_GROUP));
+                EXPECT_FALSE(shown(TDQ3WizConfigureButtons::IDC_CUSTOM));
+                Cancel(dialog);
+            }),
+        IDCANCEL);
     ZelSetFileDialogRunner(fixture);
     EXPECT_TRUE(Stored().empty());
 }
@@ -648,7 +676,8 @@ TEST_F(TextDisplayWizard, KeypadRefusedFileKeepsTheKeypad)
 {
     Start();
     DeleteStoredDisplay();
-    auto write = [this](const char* name, const char* tag, std::size_t cut = 0) {
+    auto write = [this](const char* name, const char* tag, std::size_t cut = 0)
+    {
         const std::string path = (m_dir / name).string();
         std::vector<BYTE> bytes = keypadfile::File(tag, "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0);
         if (cut != 0)
@@ -664,92 +693,96 @@ TEST_F(TextDisplayWizard, KeypadRefusedFileKeepsTheKeypad)
     std::filesystem::create_directories(keypads);
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
     ASSERT_NE(machine, nullptr);
-    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths", "Projects",
-                                        CString(keypads.string().c_str()));
+    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths",
+                                        "Projects", CString(keypads.string().c_str()));
     std::vector<std::string> folders;
     std::vector<std::string> names;
-    ZelFileDialogRunner fixture = ZelSetFileDialogRunner([&](ZelFileRequest& request) {
-        folders.emplace_back(request.initialFolder.GetString());
-        names.emplace_back(request.fileName.GetString());
-        if (m_files.empty())
-            return IDCANCEL;
-        request.path = m_files.front();
-        m_files.pop_front();
-        return IDOK;
-    });
+    ZelFileDialogRunner fixture = ZelSetFileDialogRunner(
+        [&](ZelFileRequest& request)
+        {
+            folders.emplace_back(request.initialFolder.GetString());
+            names.emplace_back(request.fileName.GetString());
+            if (m_files.empty())
+                return IDCANCEL;
+            request.path = m_files.front();
+            m_files.pop_front();
+            return IDOK;
+        });
     // The program's own dialog comes back however the test ends.
     struct RunnerBack
     {
         ZelFileDialogRunner runner;
         ~RunnerBack() { ZelSetFileDialogRunner(std::move(runner)); }
     } back{std::move(fixture)};
-    EXPECT_EQ(Run(7009,
-                  [&, this](QWidget* dialog) {
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 704u);
-                      Next(dialog);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
-                      CTDQ3WizardSheet& sheet = Sheet(dialog);
-                      CTDPanelButtonGrid& grid = sheet.m_Buttons.m_Grid;
-                      EX_TDQ3WizardConfiguration& config = sheet.GetDisplay();
-                      QWidget* page = ActivePage(dialog);
-                      ASSERT_EQ(grid.GetRowCount(), 8) << "the TD Q3C's standard keypad";
-                      ASSERT_TRUE(config.PanelHasShiftButton());
+    EXPECT_EQ(
+        Run(7009,
+            [&, this](QWidget* dialog)
+            {
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 704u);
+                Next(dialog);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                CTDQ3WizardSheet& sheet = Sheet(dialog);
+                CTDPanelButtonGrid& grid = sheet.m_Buttons.m_Grid;
+                EX_TDQ3WizardConfiguration& config = sheet.GetDisplay();
+                QWidget* page = ActivePage(dialog);
+                ASSERT_EQ(grid.GetRowCount(), 8) << "the TD Q3C's standard keypad";
+                ASSERT_TRUE(config.PanelHasShiftButton());
 
-                      // The box and the select button from the keyboard.
-                      auto* box = Child<QAbstractButton>(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
-                      box->setFocus();
-                      QTest::keyClick(box, Qt::Key_Space);
-                      ASSERT_TRUE(box->isChecked());
-                      auto* select = Child<QAbstractButton>(page, TDQ3WizConfigureButtons::IDC_SELECT);
-                      ASSERT_TRUE(select->isVisible());
-                      m_files.push_back(good);
-                      select->setFocus();
-                      QTest::keyClick(select, Qt::Key_Space);
-                      ASSERT_TRUE(config.GetUseCustomPanel());
-                      ASSERT_EQ(grid.GetRowCount(), 4);
-                      TypeSymbol(grid, 1, "Key_one");
+                // The box and the select button from the keyboard.
+                auto* box = Child<QAbstractButton>(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Space);
+                ASSERT_TRUE(box->isChecked());
+                auto* select = Child<QAbstractButton>(page, TDQ3WizConfigureButtons::IDC_SELECT);
+                ASSERT_TRUE(select->isVisible());
+                m_files.push_back(good);
+                select->setFocus();
+                QTest::keyClick(select, Qt::Key_Space);
+                ASSERT_TRUE(config.GetUseCustomPanel());
+                ASSERT_EQ(grid.GetRowCount(), 4);
+                TypeSymbol(grid, 1, "Key_one");
 
-                      const std::string kept = TextOf(18641);
-                      EXPECT_EQ(kept, " The keypad chosen before stays in use.");
-                      EXPECT_EQ(TextOf(18640).find("The keypad file was drawn for another text display"), 0u);
-                      CString otherFamily;
-                      otherFamily.Format(TextOf(18640).c_str(), sheet.Model().GetString());
-                      // A damaged file, then one drawn for a TD Q1C: refused with their messages;
-                      // the good keypad stays.
-                      const struct
-                      {
-                          CString path;
-                          std::string message;
-                      } refused[] = {{damaged, TextOf(18630) + kept},
-                                     {other, std::string(otherFamily.GetString()) + kept}};
-                      for (const auto& r : refused) {
-                          SCOPED_TRACE(r.path.GetString());
-                          m_files.push_back(r.path);
-                          EXPECT_EQ(Messages([&] { Click(page, TDQ3WizConfigureButtons::IDC_SELECT); }),
-                                    std::vector<std::string>{r.message});
-                          EXPECT_TRUE(config.GetUseCustomPanel());
-                          EXPECT_STREQ(config.GetKeypadFilePath().GetString(), good.GetString());
-                          EXPECT_TRUE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
-                          EXPECT_TRUE(select->isVisible());
-                          ASSERT_EQ(grid.GetRowCount(), 4);
-                          EXPECT_STREQ(grid.GetValueRowCol(1, 1).GetString(), "K1");
-                          EXPECT_STREQ(grid.GetValueRowCol(1, 2).GetString(), "Key_one");
-                          EXPECT_TRUE(config.PanelHasShiftButton());
-                      }
-                      QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
-                      dialog->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/textdisplay-keypad-kept.png"));
-                      EXPECT_EQ(folders, std::vector<std::string>(3, keypads.string()));
-                      EXPECT_EQ(names, std::vector<std::string>(3, std::string()));
+                const std::string kept = TextOf(18641);
+                EXPECT_EQ(kept, " The keypad chosen before stays in use.");
+                EXPECT_EQ(TextOf(18640).find("The keypad file was drawn for another text display"), 0u);
+                CString otherFamily;
+                otherFamily.Format(TextOf(18640).c_str(), sheet.Model().GetString());
+                // A damaged file, then one drawn for a TD Q1C: refused with their messages;
+                // the good keypad stays.
+                const struct
+                {
+                    CString path;
+                    std::string message;
+                } refused[] = {{damaged, TextOf(18630) + kept}, {other, std::string(otherFamily.GetString()) + kept}};
+                for (const auto& r : refused)
+                {
+                    SCOPED_TRACE(r.path.GetString());
+                    m_files.push_back(r.path);
+                    EXPECT_EQ(Messages([&] { Click(page, TDQ3WizConfigureButtons::IDC_SELECT); }),
+                              std::vector<std::string>{r.message});
+                    EXPECT_TRUE(config.GetUseCustomPanel());
+                    EXPECT_STREQ(config.GetKeypadFilePath().GetString(), good.GetString());
+                    EXPECT_TRUE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
+                    EXPECT_TRUE(select->isVisible());
+                    ASSERT_EQ(grid.GetRowCount(), 4);
+                    EXPECT_STREQ(grid.GetValueRowCol(1, 1).GetString(), "K1");
+                    EXPECT_STREQ(grid.GetValueRowCol(1, 2).GetString(), "Key_one");
+                    EXPECT_TRUE(config.PanelHasShiftButton());
+                }
+                QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
+                dialog->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/textdisplay-keypad-kept.png"));
+                EXPECT_EQ(folders, std::vector<std::string>(3, keypads.string()));
+                EXPECT_EQ(names, std::vector<std::string>(3, std::string()));
 
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 30727u);
-                      AllocateAndFinish(dialog, false);
-                  }),
-              ID_WIZFINISH);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                AllocateAndFinish(dialog, false);
+            }),
+        ID_WIZFINISH);
     const std::vector<EXTDQ3ConfigReference> refs = Stored();
     ASSERT_EQ(refs.size(), 1u);
     PdTextDisplayConfiguration common;
@@ -766,26 +799,30 @@ TEST_F(TextDisplayWizard, KeypadRefusedFileKeepsTheKeypad)
     const std::filesystem::path saved = m_dir / "plant";
     std::filesystem::create_directories(saved);
     ASSERT_EQ(PRJ_SaveAs((saved / "Plant.pdp").string().c_str()), 0);
-    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths", "Projects",
-                                        CString((m_dir / "missing").string().c_str()));
+    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths",
+                                        "Projects", CString((m_dir / "missing").string().c_str()));
     folders.clear();
-    ZelSetFileDialogRunner([&](ZelFileRequest& request) {
-        folders.emplace_back(request.initialFolder.GetString());
-        return IDCANCEL;
-    });
+    ZelSetFileDialogRunner(
+        [&](ZelFileRequest& request)
+        {
+            folders.emplace_back(request.initialFolder.GetString());
+            return IDCANCEL;
+        });
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       for (int i = 0; i < 4; ++i)
                           Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 707u);
                       EXPECT_TRUE(Checked(dialog, TDQ3WizConfigureButtons::IDC_CUSTOM));
                       Click(ActivePage(dialog), TDQ3WizConfigureButtons::IDC_SELECT);
-                      EXPECT_EQ(Sheet(dialog).GetDisplay().GetNumSetBitButtons(), 4) << "a cancelled choice changes nothing";
+                      EXPECT_EQ(Sheet(dialog).GetDisplay().GetNumSetBitButtons(), 4)
+                          << "a cancelled choice changes nothing";
                       Cancel(dialog);
                   }),
               IDCANCEL);
-    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths", "Projects",
-                                        CString());
+    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright\\1.0.6.35\\General\\Paths",
+                                        "Projects", CString());
     EXPECT_EQ(folders, std::vector<std::string>{saved.string()});
 }
 
@@ -798,7 +835,8 @@ TEST_F(TextDisplayWizard, FreeCellsShownOnRequest)
     Start();
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
     ASSERT_NE(machine, nullptr);
-    for (const auto& [value, colour] : {std::pair{0, "80e680"}, std::pair{1, "c8e680"}, std::pair{2, "80e680"}}) {
+    for (const auto& [value, colour] : {std::pair{0, "80e680"}, std::pair{1, "c8e680"}, std::pair{2, "80e680"}})
+    {
         machine->m_Product.m_Version.m_General.WriteIntValue("ShowTDEditCells", value);
         EX_TDQ3WizardConfiguration config;
         config.SetHardwareVersion(2);
@@ -806,13 +844,15 @@ TEST_F(TextDisplayWizard, FreeCellsShownOnRequest)
         first.GenerateDefaultSymbol(0, 0);
         config.GetLanguageSets().AddMessage(first);
         TDQ3AlarmEditorDlg editor(config, config.GetLanguageSets(), nullptr);
-        OnDialog([&](QWidget* d) {
-            ShowAndActivate(d);
-            EXPECT_TRUE(CellOf(d, 0)->styleSheet().contains(QLatin1String(colour))) << value << ": "
-                                                                                    << CellOf(d, 0)->styleSheet().toStdString();
-            Click(d, Editor::IDC_CANCEL);
-            return Result(d);
-        });
+        OnDialog(
+            [&](QWidget* d)
+            {
+                ShowAndActivate(d);
+                EXPECT_TRUE(CellOf(d, 0)->styleSheet().contains(QLatin1String(colour)))
+                    << value << ": " << CellOf(d, 0)->styleSheet().toStdString();
+                Click(d, Editor::IDC_CANCEL);
+                return Result(d);
+            });
         EXPECT_EQ(editor.DoModal(), IDCANCEL);
     }
     machine->m_Product.m_Version.m_General.WriteIntValue("ShowTDEditCells", 0);
@@ -828,101 +868,106 @@ TEST_F(TextDisplayWizard, AlarmEditorKeys)
     config.GetLanguageSets().AddMessage(first);
     ASSERT_EQ(config.GetNumberAlarmsPerSet(), 1);
     TDQ3AlarmEditorDlg editor(config, config.GetLanguageSets(), nullptr);
-    OnDialog([&](QWidget* d) {
-        ShowAndActivate(d);
-        EX_TDQ3Message& alarm = editor.GetLanguageSets().GetMessageRefAt(0);
-        EXPECT_EQ(QApplication::focusWidget(), CellOf(d, 0)) << "the caret starts on cell 0";
-        EXPECT_EQ(editor.GetActualCells(), 40) << "two rows of 20 cells";
-        EXPECT_EQ(Child<QLabel>(d, Editor::IDC_MODE)->text().toStdString(), "INS");
-        TypeCells(d, "AB");
-        EXPECT_EQ(CellText(alarm, 0, 3), "AB ");
-        EXPECT_EQ(editor.GetCaret(), 2);
-        Key(d, Qt::Key_Home);
-        EXPECT_EQ(editor.GetCaret(), 0);
-        TypeCells(d, "X");
-        EXPECT_EQ(CellText(alarm, 0, 4), "XAB ") << "insert moves the row right";
-        Key(d, Qt::Key_Insert);
-        EXPECT_EQ(Child<QLabel>(d, Editor::IDC_MODE)->text().toStdString(), "OVR");
-        TypeCells(d, "Y");
-        EXPECT_EQ(CellText(alarm, 0, 4), "XYB ") << "overwrite replaces the caret's character";
-        Key(d, Qt::Key_Left);
-        Key(d, Qt::Key_Left);
-        EXPECT_EQ(editor.GetCaret(), 0);
-        Key(d, Qt::Key_Delete);
-        EXPECT_EQ(CellText(alarm, 0, 3), "YB ");
-        Key(d, Qt::Key_Backspace);
-        EXPECT_EQ(CellText(alarm, 0, 3), "YB ") << "backspace on cell 0 does nothing";
-        Key(d, Qt::Key_Down);
-        EXPECT_EQ(editor.GetCaret(), 20);
-        Key(d, Qt::Key_Up);
-        EXPECT_EQ(editor.GetCaret(), 0);
-        Key(d, Qt::Key_Return);
-        EXPECT_EQ(editor.GetCaret(), 20) << "Enter goes to the next row's first cell";
-        Key(d, Qt::Key_End);
-        EXPECT_EQ(editor.GetCaret(), 39);
-        TypeCells(d, "Z");
-        EXPECT_EQ(CellText(alarm, 39, 1), "Z");
-        EXPECT_EQ(editor.GetCaret(), 39) << "the last cell keeps the caret";
-        Key(d, Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(d, Editor::IDC_NAME)) << "Tab on the last cell";
-        // An icon at cell 5: two cells, read-only.
-        CellOf(d, 5)->setFocus();
-        Click(d, 4585);
-        EXPECT_EQ(alarm.GetIconTypeAtMsgOffset(5), 7940);
-        EXPECT_TRUE(CellOf(d, 6)->isReadOnly());
-        EXPECT_EQ(editor.GetCaret(), 7);
-        Key(d, Qt::Key_Left);
-        Key(d, Qt::Key_Delete);
-        EXPECT_EQ(alarm.GetIconTypeAtMsgOffset(5), 0) << "Delete on an icon removes it without a question";
-        // Embedded data at cell 10, typed in lower case.
-        CellOf(d, 10)->setFocus();
-        OnDialog([&](QWidget* data) {
-            ShowAndActivate(data);
-            EXPECT_EQ(Child<QLineEdit>(data, InsertPLCDataDlg::IDC_NAME)->text().toStdString(), "Data_0");
-            QLineEdit* address = Child<QLineEdit>(data, InsertPLCDataDlg::IDC_ADDRESS);
-            address->setFocus();
-            address->selectAll();
-            QTest::keyClicks(address, QStringLiteral("v10.3"));
-            const std::vector<std::string> refused = Messages([&] { Click(data, IDOK); });
-            EXPECT_EQ(refused.size(), 1u) << "a bit address is refused";
-            address->setFocus();
-            address->selectAll();
-            QTest::keyClicks(address, QStringLiteral("vd100"));
-            QTest::keyClick(address, Qt::Key_Tab);
-            EXPECT_EQ(Child<QComboBox>(data, InsertPLCDataDlg::IDC_FORMAT)->count(), 3) << "a double word offers real";
-            Click(data, IDOK);
-            return Result(data);
+    OnDialog(
+        [&](QWidget* d)
+        {
+            ShowAndActivate(d);
+            EX_TDQ3Message& alarm = editor.GetLanguageSets().GetMessageRefAt(0);
+            EXPECT_EQ(QApplication::focusWidget(), CellOf(d, 0)) << "the caret starts on cell 0";
+            EXPECT_EQ(editor.GetActualCells(), 40) << "two rows of 20 cells";
+            EXPECT_EQ(Child<QLabel>(d, Editor::IDC_MODE)->text().toStdString(), "INS");
+            TypeCells(d, "AB");
+            EXPECT_EQ(CellText(alarm, 0, 3), "AB ");
+            EXPECT_EQ(editor.GetCaret(), 2);
+            Key(d, Qt::Key_Home);
+            EXPECT_EQ(editor.GetCaret(), 0);
+            TypeCells(d, "X");
+            EXPECT_EQ(CellText(alarm, 0, 4), "XAB ") << "insert moves the row right";
+            Key(d, Qt::Key_Insert);
+            EXPECT_EQ(Child<QLabel>(d, Editor::IDC_MODE)->text().toStdString(), "OVR");
+            TypeCells(d, "Y");
+            EXPECT_EQ(CellText(alarm, 0, 4), "XYB ") << "overwrite replaces the caret's character";
+            Key(d, Qt::Key_Left);
+            Key(d, Qt::Key_Left);
+            EXPECT_EQ(editor.GetCaret(), 0);
+            Key(d, Qt::Key_Delete);
+            EXPECT_EQ(CellText(alarm, 0, 3), "YB ");
+            Key(d, Qt::Key_Backspace);
+            EXPECT_EQ(CellText(alarm, 0, 3), "YB ") << "backspace on cell 0 does nothing";
+            Key(d, Qt::Key_Down);
+            EXPECT_EQ(editor.GetCaret(), 20);
+            Key(d, Qt::Key_Up);
+            EXPECT_EQ(editor.GetCaret(), 0);
+            Key(d, Qt::Key_Return);
+            EXPECT_EQ(editor.GetCaret(), 20) << "Enter goes to the next row's first cell";
+            Key(d, Qt::Key_End);
+            EXPECT_EQ(editor.GetCaret(), 39);
+            TypeCells(d, "Z");
+            EXPECT_EQ(CellText(alarm, 39, 1), "Z");
+            EXPECT_EQ(editor.GetCaret(), 39) << "the last cell keeps the caret";
+            Key(d, Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(d, Editor::IDC_NAME)) << "Tab on the last cell";
+            // An icon at cell 5: two cells, read-only.
+            CellOf(d, 5)->setFocus();
+            Click(d, 4585);
+            EXPECT_EQ(alarm.GetIconTypeAtMsgOffset(5), 7940);
+            EXPECT_TRUE(CellOf(d, 6)->isReadOnly());
+            EXPECT_EQ(editor.GetCaret(), 7);
+            Key(d, Qt::Key_Left);
+            Key(d, Qt::Key_Delete);
+            EXPECT_EQ(alarm.GetIconTypeAtMsgOffset(5), 0) << "Delete on an icon removes it without a question";
+            // Embedded data at cell 10, typed in lower case.
+            CellOf(d, 10)->setFocus();
+            OnDialog(
+                [&](QWidget* data)
+                {
+                    ShowAndActivate(data);
+                    EXPECT_EQ(Child<QLineEdit>(data, InsertPLCDataDlg::IDC_NAME)->text().toStdString(), "Data_0");
+                    QLineEdit* address = Child<QLineEdit>(data, InsertPLCDataDlg::IDC_ADDRESS);
+                    address->setFocus();
+                    address->selectAll();
+                    QTest::keyClicks(address, QStringLiteral("v10.3"));
+                    const std::vector<std::string> refused = Messages([&] { Click(data, IDOK); });
+                    EXPECT_EQ(refused.size(), 1u) << "a bit address is refused";
+                    address->setFocus();
+                    address->selectAll();
+                    QTest::keyClicks(address, QStringLiteral("vd100"));
+                    QTest::keyClick(address, Qt::Key_Tab);
+                    EXPECT_EQ(Child<QComboBox>(data, InsertPLCDataDlg::IDC_FORMAT)->count(), 3)
+                        << "a double word offers real";
+                    Click(data, IDOK);
+                    return Result(data);
+                });
+            Click(d, Editor::IDC_DATA);
+            ShowAndActivate(d);
+            EXPECT_EQ(alarm.GetDataCount(), 1);
+            EXPECT_EQ(alarm.GetDataRefAt(0).GetMessageOffset(), 10);
+            EXPECT_EQ(alarm.GetDataRefAt(0).RenderAddress(), CString("VD100"));
+            for (int c = 10; c < 14; ++c)
+                EXPECT_TRUE(CellOf(d, c)->isReadOnly()) << c;
+            EXPECT_EQ(editor.GetCaret(), 14);
+            // Typing onto the data does nothing; Delete asks, and No keeps it.
+            CellOf(d, 11)->setFocus();
+            TypeCells(d, "Q");
+            EXPECT_EQ(alarm.GetDataCount(), 1);
+            m_answers.push_back(IDNO);
+            Key(d, Qt::Key_Delete);
+            EXPECT_EQ(alarm.GetDataCount(), 1);
+            // Copy, a new alarm, paste over it.
+            Click(d, Editor::IDC_COPY);
+            Click(d, Editor::IDC_NEXT);
+            EXPECT_EQ(editor.GetLanguageSets().GetNumberAlarmsPerSet(), 2);
+            EXPECT_EQ(editor.CurrentAlarm(), 1);
+            m_answers.push_back(IDYES);
+            Click(d, Editor::IDC_PASTE);
+            EX_TDQ3Message& second = editor.GetLanguageSets().GetMessageRefAt(1);
+            EXPECT_EQ(CellText(second, 0, 2), "YB");
+            EXPECT_EQ(second.GetDataCount(), 1);
+            EXPECT_NE(second.GetSymbolicName(), editor.GetLanguageSets().GetMessageRefAt(0).GetSymbolicName())
+                << "the pasted alarm gets a name of its own";
+            Click(d, Editor::IDC_OK);
+            return Result(d);
         });
-        Click(d, Editor::IDC_DATA);
-        ShowAndActivate(d);
-        EXPECT_EQ(alarm.GetDataCount(), 1);
-        EXPECT_EQ(alarm.GetDataRefAt(0).GetMessageOffset(), 10);
-        EXPECT_EQ(alarm.GetDataRefAt(0).RenderAddress(), CString("VD100"));
-        for (int c = 10; c < 14; ++c)
-            EXPECT_TRUE(CellOf(d, c)->isReadOnly()) << c;
-        EXPECT_EQ(editor.GetCaret(), 14);
-        // Typing onto the data does nothing; Delete asks, and No keeps it.
-        CellOf(d, 11)->setFocus();
-        TypeCells(d, "Q");
-        EXPECT_EQ(alarm.GetDataCount(), 1);
-        m_answers.push_back(IDNO);
-        Key(d, Qt::Key_Delete);
-        EXPECT_EQ(alarm.GetDataCount(), 1);
-        // Copy, a new alarm, paste over it.
-        Click(d, Editor::IDC_COPY);
-        Click(d, Editor::IDC_NEXT);
-        EXPECT_EQ(editor.GetLanguageSets().GetNumberAlarmsPerSet(), 2);
-        EXPECT_EQ(editor.CurrentAlarm(), 1);
-        m_answers.push_back(IDYES);
-        Click(d, Editor::IDC_PASTE);
-        EX_TDQ3Message& second = editor.GetLanguageSets().GetMessageRefAt(1);
-        EXPECT_EQ(CellText(second, 0, 2), "YB");
-        EXPECT_EQ(second.GetDataCount(), 1);
-        EXPECT_NE(second.GetSymbolicName(), editor.GetLanguageSets().GetMessageRefAt(0).GetSymbolicName())
-            << "the pasted alarm gets a name of its own";
-        Click(d, Editor::IDC_OK);
-        return Result(d);
-    });
     ASSERT_EQ(editor.DoModal(), IDOK);
     EXPECT_EQ(editor.GetLanguageSets().GetNumberAlarmsPerSet(), 2);
     EXPECT_EQ(config.GetNumberAlarmsPerSet(), 1) << "the caller's sets change only when it takes the copy";
@@ -934,86 +979,97 @@ TEST_F(TextDisplayWizard, AlarmEditorKeys)
 TEST_F(TextDisplayWizard, MenuAlarmsAndLanguageSets)
 {
     Start();
-    for (const int model : {TDQ3WizSelectVersionPage::IDC_V2, TDQ3WizSelectVersionPage::IDC_V1}) {
+    for (const int model : {TDQ3WizSelectVersionPage::IDC_V2, TDQ3WizSelectVersionPage::IDC_V1})
+    {
         SCOPED_TRACE(model);
         DeleteStoredDisplay();
-        EXPECT_EQ(Run(7009,
-                      [this, model](QWidget* dialog) {
-                          BasicSetup(dialog, model);
-                          EXPECT_FALSE(Sheet(dialog).IsStepVisible(3)) << "no messages yet: no language step";
-                          Step(dialog, 1);
-                          ASSERT_EQ(ActiveTemplate(dialog), 719u);
-                          Next(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 721u);
-                          Type(dialog, TDQ3WizDefineMenuPage::IDC_CHOICE0, "Pumps");
-                          Child<QLineEdit>(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_CHOICE0)->setFocus();
-                          OnDialog([this](QWidget* d) {
-                              ShowAndActivate(d);
-                              TypeMessage(d, "Level", 8, "VW200");
-                              Click(d, Editor::IDC_OK);
-                              return Result(d);
-                          });
-                          m_answers.push_back(IDYES);
-                          Click(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_SCREEN0);
-                          ShowAndActivate(dialog);
-                          Next(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 30727u);
-                          Step(dialog, 2);
-                          ASSERT_EQ(ActiveTemplate(dialog), 718u);
-                          Next(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 731u);
-                          OnDialog([this](QWidget* d) {
-                              ShowAndActivate(d);
-                              const char* addresses[] = {"VW300", "VD310", "VB320", "VW330"};
-                              for (int i = 0; i < 4; ++i) {
-                                  if (i > 0) {
-                                      Click(d, Editor::IDC_NEXT);
-                                      ShowAndActivate(d);
-                                  }
-                                  const std::string text = "Alarm" + std::to_string(i);
-                                  TypeMessage(d, text.c_str(), 10, addresses[i]);
-                              }
-                              Click(d, Editor::IDC_OK);
-                              return Result(d);
-                          });
-                          m_answers.push_back(IDYES);  // the first alarm
-                          Next(dialog);
-                          ShowAndActivate(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 30727u);
-                          ASSERT_TRUE(Sheet(dialog).IsStepVisible(3));
-                          Step(dialog, 3);
-                          ASSERT_EQ(ActiveTemplate(dialog), 720u);
-                          Next(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 710u);
-                          auto* sets = Child<QComboBox>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_SETS);
-                          ASSERT_EQ(sets->count(), 2) << "one set and the new-set entry";
-                          sets->setFocus();
-                          QTest::keyClick(sets, Qt::Key_Down);
-                          ASSERT_EQ(sets->currentIndex(), 1);
-                          EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_COPY)->isVisible());
-                          Next(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 706u);
-                          ASSERT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizLocalizeDisplayPage::IDC_NAME)->isVisible());
-                          Type(dialog, TDQ3WizLocalizeDisplayPage::IDC_NAME, "Second");
-                          Next(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 30727u);
-                          Next(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 641u) << "the display grew";
-                          Next(dialog);
-                          ASSERT_EQ(ActiveTemplate(dialog), 523u);
-                          Finish(dialog);
-                      }),
-                  ID_WIZFINISH);
+        EXPECT_EQ(
+            Run(7009,
+                [this, model](QWidget* dialog)
+                {
+                    BasicSetup(dialog, model);
+                    EXPECT_FALSE(Sheet(dialog).IsStepVisible(3)) << "no messages yet: no language step";
+                    Step(dialog, 1);
+                    ASSERT_EQ(ActiveTemplate(dialog), 719u);
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 721u);
+                    Type(dialog, TDQ3WizDefineMenuPage::IDC_CHOICE0, "Pumps");
+                    Child<QLineEdit>(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_CHOICE0)->setFocus();
+                    OnDialog(
+                        [this](QWidget* d)
+                        {
+                            ShowAndActivate(d);
+                            TypeMessage(d, "Level", 8, "VW200");
+                            Click(d, Editor::IDC_OK);
+                            return Result(d);
+                        });
+                    m_answers.push_back(IDYES);
+                    Click(ActivePage(dialog), TDQ3WizDefineMenuPage::IDC_SCREEN0);
+                    ShowAndActivate(dialog);
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                    Step(dialog, 2);
+                    ASSERT_EQ(ActiveTemplate(dialog), 718u);
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 731u);
+                    OnDialog(
+                        [this](QWidget* d)
+                        {
+                            ShowAndActivate(d);
+                            const char* addresses[] = {"VW300", "VD310", "VB320", "VW330"};
+                            for (int i = 0; i < 4; ++i)
+                            {
+                                if (i > 0)
+                                {
+                                    Click(d, Editor::IDC_NEXT);
+                                    ShowAndActivate(d);
+                                }
+                                const std::string text = "Alarm" + std::to_string(i);
+                                TypeMessage(d, text.c_str(), 10, addresses[i]);
+                            }
+                            Click(d, Editor::IDC_OK);
+                            return Result(d);
+                        });
+                    m_answers.push_back(IDYES); // the first alarm
+                    Next(dialog);
+                    ShowAndActivate(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                    ASSERT_TRUE(Sheet(dialog).IsStepVisible(3));
+                    Step(dialog, 3);
+                    ASSERT_EQ(ActiveTemplate(dialog), 720u);
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 710u);
+                    auto* sets = Child<QComboBox>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_SETS);
+                    ASSERT_EQ(sets->count(), 2) << "one set and the new-set entry";
+                    sets->setFocus();
+                    QTest::keyClick(sets, Qt::Key_Down);
+                    ASSERT_EQ(sets->currentIndex(), 1);
+                    EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizAddLanguageSetPage::IDC_COPY)->isVisible());
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 706u);
+                    ASSERT_TRUE(Child<QWidget>(ActivePage(dialog), TDQ3WizLocalizeDisplayPage::IDC_NAME)->isVisible());
+                    Type(dialog, TDQ3WizLocalizeDisplayPage::IDC_NAME, "Second");
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 641u) << "the display grew";
+                    Next(dialog);
+                    ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                    Finish(dialog);
+                }),
+            ID_WIZFINISH);
         std::vector<EXTDQ3ConfigReference> refs = Stored();
         ASSERT_EQ(refs.size(), 1u);
         PdTextDisplayConfiguration common;
         EX_TDQ3WizardConfiguration display = ReadBack(refs[0], common);
         ASSERT_EQ(display.GetNumberLanguageSets(), 2);
         EXPECT_EQ(display.GetLanguageSetNameAt(1), CString("Second"));
-        for (int set = 0; set < 2; ++set) {
+        for (int set = 0; set < 2; ++set)
+        {
             display.SetCurrentLanguageSet(set);
             ASSERT_EQ(display.GetNumberAlarmsPerSet(), 4) << set;
-            for (int i = 0; i < 4; ++i) {
+            for (int i = 0; i < 4; ++i)
+            {
                 const EX_TDQ3Message& alarm = display.GetMessageRefAt(i);
                 EXPECT_EQ(CellText(alarm, 0, 6), "Alarm" + std::to_string(i)) << set << " " << i;
                 ASSERT_EQ(alarm.GetDataCount(), 1) << set << " " << i;
@@ -1051,12 +1107,14 @@ TEST_F(TextDisplayWizard, EachModelCompiles)
                           {TDQ3WizSelectVersionPage::IDC_V3, 3, true, false},
                           {TDQ3WizSelectVersionPage::IDC_V4, 4, false, true},
                           {TDQ3WizSelectVersionPage::IDC_V5, 5, false, true}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         if (!c.bExisting)
             DeleteStoredDisplay();
         ASSERT_EQ(Stored().size(), c.bExisting ? 1u : 0u) << c.nVersion;
         EXPECT_EQ(Run(7009,
-                      [&](QWidget* dialog) {
+                      [&](QWidget* dialog)
+                      {
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 722u);
                           EXPECT_EQ(Enabled(dialog, c.nRadio), true) << c.nVersion;
@@ -1067,7 +1125,8 @@ TEST_F(TextDisplayWizard, EachModelCompiles)
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 706u);
                           Next(dialog);
-                          if (c.bFontPage) {
+                          if (c.bFontPage)
+                          {
                               ASSERT_EQ(ActiveTemplate(dialog), 860u);
                               Next(dialog);
                           }
@@ -1075,7 +1134,8 @@ TEST_F(TextDisplayWizard, EachModelCompiles)
                           Next(dialog);
                           Next(dialog);
                           ASSERT_EQ(ActiveTemplate(dialog), 641u);
-                          const bool ask = !c.bExisting && Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS) != "VB0";
+                          const bool ask =
+                              !c.bExisting && Text(dialog, PdWizardAllocateConfigTablePage::IDC_ADDRESS) != "VB0";
                           if (ask)
                               m_answers.push_back(IDNO);
                           Next(dialog);
@@ -1107,10 +1167,10 @@ TEST_F(TextDisplayWizard, PagesGolden)
     }
     std::vector<std::string> failures;
     EXPECT_EQ(Run(7009,
-                  [&](QWidget* dialog) {
-                      auto shoot = [&](const char* name) {
-                          Shoot(dialog, std::string("textdisplay-page-") + name, failures);
-                      };
+                  [&](QWidget* dialog)
+                  {
+                      auto shoot = [&](const char* name)
+                      { Shoot(dialog, std::string("textdisplay-page-") + name, failures); };
                       shoot("703");
                       Next(dialog);
                       shoot("722");
@@ -1146,16 +1206,18 @@ TEST_F(TextDisplayWizard, PagesGolden)
                       Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 731u);
                       shoot("731");
-                      OnDialog([&](QWidget* d) {
-                          ShowAndActivate(d);
-                          TypeMessage(d, "Tank high", 12, "VW100");
-                          d->resize(d->sizeHint());
-                          QApplication::processEvents();
-                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "textdisplay-alarm-editor"))
-                              failures.push_back("textdisplay-alarm-editor");
-                          Click(d, Editor::IDC_OK);
-                          return Result(d);
-                      });
+                      OnDialog(
+                          [&](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              TypeMessage(d, "Tank high", 12, "VW100");
+                              d->resize(d->sizeHint());
+                              QApplication::processEvents();
+                              if (!sheetstest::MatchesGolden(d->grab().toImage(), "textdisplay-alarm-editor"))
+                                  failures.push_back("textdisplay-alarm-editor");
+                              Click(d, Editor::IDC_OK);
+                              return Result(d);
+                          });
                       m_answers.push_back(IDYES);
                       Next(dialog);
                       ShowAndActivate(dialog);
@@ -1189,34 +1251,38 @@ TEST_F(TextDisplayWizard, ScreenEditorRowFonts)
     sets.GetMenuRef().GetAt(0).ValidateAndSaveChoiceString("Pumps");
     sets.AddTopicScreenAt(0);
     TDScreenEditorDlg editor(config, sets, 0, 0, nullptr);
-    OnDialog([&](QWidget* d) {
-        ShowAndActivate(d);
-        EXPECT_EQ(editor.GetActualRows(), 4);
-        EXPECT_EQ(editor.GetActualCells(), 96) << "four rows of 24 cells";
-        EXPECT_FALSE(CellOf(d, 95)->isHidden());
-        OnDialog([&](QWidget* f) {
-            ShowAndActivate(f);
-            auto* first = Child<QComboBox>(f, TDQ5MessageFontsDlg::kLists[0]);
-            EXPECT_NE(first, nullptr);
-            if (!first)
-                return IDCANCEL;
-            first->setFocus();
-            QTest::keyClick(first, Qt::Key_Up);
-            EXPECT_EQ(first->currentIndex(), 0);
-            EXPECT_TRUE(Child<QWidget>(f, TDQ5MessageFontsDlg::kLists[3])->isHidden()) << "row 4 is covered";
-            EXPECT_FALSE(Child<QWidget>(f, TDQ5MessageFontsDlg::kLists[2])->isEnabled());
-            Click(f, IDOK);
-            return Result(f);
+    OnDialog(
+        [&](QWidget* d)
+        {
+            ShowAndActivate(d);
+            EXPECT_EQ(editor.GetActualRows(), 4);
+            EXPECT_EQ(editor.GetActualCells(), 96) << "four rows of 24 cells";
+            EXPECT_FALSE(CellOf(d, 95)->isHidden());
+            OnDialog(
+                [&](QWidget* f)
+                {
+                    ShowAndActivate(f);
+                    auto* first = Child<QComboBox>(f, TDQ5MessageFontsDlg::kLists[0]);
+                    EXPECT_NE(first, nullptr);
+                    if (!first)
+                        return IDCANCEL;
+                    first->setFocus();
+                    QTest::keyClick(first, Qt::Key_Up);
+                    EXPECT_EQ(first->currentIndex(), 0);
+                    EXPECT_TRUE(Child<QWidget>(f, TDQ5MessageFontsDlg::kLists[3])->isHidden()) << "row 4 is covered";
+                    EXPECT_FALSE(Child<QWidget>(f, TDQ5MessageFontsDlg::kLists[2])->isEnabled());
+                    Click(f, IDOK);
+                    return Result(f);
+                });
+            Click(d, Editor::IDC_FONTS);
+            ShowAndActivate(d);
+            EXPECT_EQ(editor.GetCurrentMessage()->GetFontForRow(0), TD_FONT_LARGE);
+            EXPECT_EQ(editor.GetActualRows(), 3);
+            EXPECT_EQ(editor.GetActualCells(), 16 + 24 + 24);
+            EXPECT_TRUE(CellOf(d, 95)->isHidden()) << "the cells past the laid-out rows are hidden";
+            Click(d, Editor::IDC_OK);
+            return Result(d);
         });
-        Click(d, Editor::IDC_FONTS);
-        ShowAndActivate(d);
-        EXPECT_EQ(editor.GetCurrentMessage()->GetFontForRow(0), TD_FONT_LARGE);
-        EXPECT_EQ(editor.GetActualRows(), 3);
-        EXPECT_EQ(editor.GetActualCells(), 16 + 24 + 24);
-        EXPECT_TRUE(CellOf(d, 95)->isHidden()) << "the cells past the laid-out rows are hidden";
-        Click(d, Editor::IDC_OK);
-        return Result(d);
-    });
     ASSERT_EQ(editor.DoModal(), IDOK);
     EXPECT_EQ(editor.GetLanguageSets().GetMenuRef().GetAt(0).GetTopicScreenRefAt(0).GetFontForRow(0), TD_FONT_LARGE);
 }
@@ -1226,48 +1292,51 @@ TEST_F(TextDisplayWizard, ScreenEditorRowFonts)
 TEST_F(TextDisplayWizard, FirstGenerationDisplay)
 {
     Start();
-    EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 722u);
-                      Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 323u);
-                      EXPECT_EQ(ItemDataOf(dialog, CTDQ3Languages::IDC_CODEPAGES), 2) << "a new display: code page 2";
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 324u);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 325u);
-                      Type(dialog, CTDQ3FunctionKeysPage::IDC_BYTE, "5");
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 326u);
-                      Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, "3");
-                      Choose(ActivePage(dialog), CTDQ3MessageLengthAndCount::IDC_SHORT);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 327u);
-                      Type(dialog, CTDQ3SpecifyAddresses::IDC_START, "100");
-                      Type(dialog, CTDQ3SpecifyAddresses::IDC_ENABLES, "120");
-                      Type(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES, "130");
-                      m_answers.push_back(IDNO);  // no pointer in VW0
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 328u);
-                      EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_CELL0 + 20)->isVisible())
-                          << "a 20-character message has one row";
-                      auto* start = Child<QLabel>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_START);
-                      EXPECT_EQ(start->text().toStdString(), "VB130");
-                      Child<QWidget>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_CELL0)->setFocus();
-                      for (char c : std::string("Hello"))
-                          QTest::keyClick(QApplication::focusWidget(), c);
-                      Click(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_NEXT);
-                      EXPECT_EQ(start->text().toStdString(), "VB150");
-                      EXPECT_EQ(Child<QLabel>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_ENABLE)->text().toStdString(),
-                                "V120.6");
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
-                      EXPECT_FALSE(Enabled(dialog, CWizardCompletionPage::IDC_NAME)) << "no renaming";
-                      Finish(dialog);
-                  }),
-              ID_WIZFINISH);
+    EXPECT_EQ(
+        Run(7009,
+            [this](QWidget* dialog)
+            {
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 722u);
+                Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 323u);
+                EXPECT_EQ(ItemDataOf(dialog, CTDQ3Languages::IDC_CODEPAGES), 2) << "a new display: code page 2";
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 324u);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 325u);
+                Type(dialog, CTDQ3FunctionKeysPage::IDC_BYTE, "5");
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 326u);
+                Type(dialog, CTDQ3MessageLengthAndCount::IDC_COUNT, "3");
+                Choose(ActivePage(dialog), CTDQ3MessageLengthAndCount::IDC_SHORT);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 327u);
+                Type(dialog, CTDQ3SpecifyAddresses::IDC_START, "100");
+                Type(dialog, CTDQ3SpecifyAddresses::IDC_ENABLES, "120");
+                Type(dialog, CTDQ3SpecifyAddresses::IDC_MESSAGES, "130");
+                m_answers.push_back(IDNO); // no pointer in VW0
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 328u);
+                EXPECT_FALSE(Child<QWidget>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_CELL0 + 20)->isVisible())
+                    << "a 20-character message has one row";
+                auto* start = Child<QLabel>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_START);
+                EXPECT_EQ(start->text().toStdString(), "VB130");
+                Child<QWidget>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_CELL0)->setFocus();
+                for (char c : std::string("Hello"))
+                    QTest::keyClick(QApplication::focusWidget(), c);
+                Click(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_NEXT);
+                EXPECT_EQ(start->text().toStdString(), "VB150");
+                EXPECT_EQ(
+                    Child<QLabel>(ActivePage(dialog), CTDQ3SingleByteEditorPage::IDC_ENABLE)->text().toStdString(),
+                    "V120.6");
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                EXPECT_FALSE(Enabled(dialog, CWizardCompletionPage::IDC_NAME)) << "no renaming";
+                Finish(dialog);
+            }),
+        ID_WIZFINISH);
     std::vector<EXTDQ3ConfigReference> refs = Stored();
     ASSERT_EQ(refs.size(), 1u);
     EXPECT_TRUE(refs[0].IsOriginalTDQ3());
@@ -1286,7 +1355,8 @@ TEST_F(TextDisplayWizard, FirstGenerationDisplay)
 
     // Again: the pages show the stored values; a new function key byte replaces the block.
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       ASSERT_EQ(ActiveTemplate(dialog), 703u);
                       Next(dialog);
                       while (ActiveTemplate(dialog) != 325u && ActiveTemplate(dialog) != 523u)
@@ -1323,8 +1393,10 @@ TEST_F(TextDisplayWizard, FirstGenerationMoved)
     Start();
     // Through the pages to the addresses page; there the start typed (the rest kept), then
     // on to Finish.
-    auto walk = [this](QWidget* dialog, const char* start) {
-        while (ActiveTemplate(dialog) != 327u) {
+    auto walk = [this](QWidget* dialog, const char* start)
+    {
+        while (ActiveTemplate(dialog) != 327u)
+        {
             const UINT at = ActiveTemplate(dialog);
             if (at == 722u)
                 Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
@@ -1370,15 +1442,18 @@ TEST_F(TextDisplayWizard, MovedDisplayKeepsOne)
 {
     Start();
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
+                  [this](QWidget* dialog)
+                  {
                       BasicSetup(dialog);
                       AllocateAndFinish(dialog, false);
                   }),
               ID_WIZFINISH);
     ASSERT_EQ(Stored().size(), 1u);
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
-                      while (ActiveTemplate(dialog) != 641u) {
+                  [this](QWidget* dialog)
+                  {
+                      while (ActiveTemplate(dialog) != 641u)
+                      {
                           const UINT at = ActiveTemplate(dialog);
                           Next(dialog);
                           ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
@@ -1401,13 +1476,15 @@ TEST_F(TextDisplayWizard, MovedDisplayKeepsOne)
     ExpectCompilesClean();
     // Edited again where it now is: still the one display.
     EXPECT_EQ(Run(7009,
-                  [this](QWidget* dialog) {
-                      while (ActiveTemplate(dialog) != 523u) {
+                  [this](QWidget* dialog)
+                  {
+                      while (ActiveTemplate(dialog) != 523u)
+                      {
                           const UINT at = ActiveTemplate(dialog);
                           if (at == 704u)
                               Type(dialog, TDQ3WizEnableMenusPage::IDC_PASSWORD, "55");
                           if (at == 641u)
-                              m_answers.push_back(IDNO);  // no pointer in VW0
+                              m_answers.push_back(IDNO); // no pointer in VW0
                           Next(dialog);
                           ASSERT_NE(ActiveTemplate(dialog), at) << "stuck on " << at;
                       }
@@ -1431,11 +1508,13 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
     std::vector<std::string> failures;
     Start();
     EXPECT_EQ(Run(7009,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       Next(dialog);
                       Choose(ActivePage(dialog), TDQ3WizSelectVersionPage::IDC_V0);
                       Next(dialog);
-                      for (UINT t : {323u, 324u, 325u}) {
+                      for (UINT t : {323u, 324u, 325u})
+                      {
                           ASSERT_EQ(ActiveTemplate(dialog), t);
                           Next(dialog);
                       }
@@ -1452,9 +1531,11 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                       ShowAndActivate(dialog);
                       QWidget* page = ActivePage(dialog);
                       auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
-                      auto text = [page](int from, int count) {
+                      auto text = [page](int from, int count)
+                      {
                           std::string out;
-                          for (int c = from; c < from + count; ++c) {
+                          for (int c = from; c < from + count; ++c)
+                          {
                               const QString t = Child<QLineEdit>(page, Page::IDC_CELL0 + c)->text();
                               out += t.isEmpty() ? "_" : t.toStdString();
                           }
@@ -1488,7 +1569,8 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                       Click(page, Page::IDC_NEXT);
                       ASSERT_EQ(editor.m_nMessage, 3);
                       auto cell = [page](int i) { return Child<QLineEdit>(page, Page::IDC_CELL0 + i); };
-                      auto at = [&](int i) {
+                      auto at = [&](int i)
+                      {
                           ShowAndActivate(dialog);
                           QTest::mouseClick(cell(i), Qt::LeftButton);
                           ASSERT_EQ(editor.Caret(), i);
@@ -1497,19 +1579,21 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
 
                       // A double word typed at cell 17 ends on cell 19 of its row.
                       at(17);
-                      OnDialog([&](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V197.2");
-                          EXPECT_FALSE(Child<QWidget>(d, Data::IDC_DELETE)->isEnabled()) << "a new item";
-                          EXPECT_FALSE(Child<QWidget>(d, Data::IDC_REAL)->isVisible());
-                          Choose(d, Data::IDC_DWORD);
-                          EXPECT_TRUE(Child<QWidget>(d, Data::IDC_REAL)->isVisible());
-                          EXPECT_TRUE(Child<QRadioButton>(d, Data::IDC_SIGNED)->isChecked());
-                          EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VD199");
-                          Choose(d, Data::IDC_REAL);
-                          Click(d, IDOK);
-                          return Result(d);
-                      });
+                      OnDialog(
+                          [&](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V197.2");
+                              EXPECT_FALSE(Child<QWidget>(d, Data::IDC_DELETE)->isEnabled()) << "a new item";
+                              EXPECT_FALSE(Child<QWidget>(d, Data::IDC_REAL)->isVisible());
+                              Choose(d, Data::IDC_DWORD);
+                              EXPECT_TRUE(Child<QWidget>(d, Data::IDC_REAL)->isVisible());
+                              EXPECT_TRUE(Child<QRadioButton>(d, Data::IDC_SIGNED)->isChecked());
+                              EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VD199");
+                              Choose(d, Data::IDC_REAL);
+                              Click(d, IDOK);
+                              return Result(d);
+                          });
                       Click(page, Page::IDC_DATA);
                       for (int c = 0; c < 20; ++c)
                           EXPECT_EQ(cell(c)->isReadOnly(), c >= 14) << c;
@@ -1534,30 +1618,33 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                       // A word at cell 5: the first item of the message, so it carries the
                       // acknowledgement; edit allowed with a password, then cleared again.
                       at(5);
-                      OnDialog([&](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_TRUE(Child<QWidget>(d, Data::IDC_ACKNOWLEDGE)->isVisible());
-                          Choose(d, Data::IDC_WORD);
-                          EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V185.2");
-                          EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VW187");
-                          Click(d, Data::IDC_EDIT);
-                          Click(d, Data::IDC_PASSWORD);
-                          Click(d, Data::IDC_AUTO);
-                          EXPECT_TRUE(Child<QWidget>(d, Data::IDC_PW_LABEL)->isVisible());
-                          EXPECT_TRUE(Child<QLabel>(d, Data::IDC_PW_TEXT)->text().isEmpty()) << "never the password";
-                          Click(d, Data::IDC_EDIT);
-                          EXPECT_FALSE(Child<QAbstractButton>(d, Data::IDC_PASSWORD)->isChecked());
-                          EXPECT_FALSE(Child<QAbstractButton>(d, Data::IDC_AUTO)->isChecked());
-                          Click(d, Data::IDC_EDIT);
-                          Click(d, Data::IDC_ACKNOWLEDGE);
-                          Click(d, Data::IDC_EDIT);
-                          QApplication::processEvents();
-                          if (!sheetstest::MatchesGolden(d->grab().toImage(), "textdisplay-dialog-244"))
-                              failures.push_back("textdisplay-dialog-244");
-                          Click(d, Data::IDC_EDIT);
-                          Click(d, IDOK);
-                          return Result(d);
-                      });
+                      OnDialog(
+                          [&](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              EXPECT_TRUE(Child<QWidget>(d, Data::IDC_ACKNOWLEDGE)->isVisible());
+                              Choose(d, Data::IDC_WORD);
+                              EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V185.2");
+                              EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VW187");
+                              Click(d, Data::IDC_EDIT);
+                              Click(d, Data::IDC_PASSWORD);
+                              Click(d, Data::IDC_AUTO);
+                              EXPECT_TRUE(Child<QWidget>(d, Data::IDC_PW_LABEL)->isVisible());
+                              EXPECT_TRUE(Child<QLabel>(d, Data::IDC_PW_TEXT)->text().isEmpty())
+                                  << "never the password";
+                              Click(d, Data::IDC_EDIT);
+                              EXPECT_FALSE(Child<QAbstractButton>(d, Data::IDC_PASSWORD)->isChecked());
+                              EXPECT_FALSE(Child<QAbstractButton>(d, Data::IDC_AUTO)->isChecked());
+                              Click(d, Data::IDC_EDIT);
+                              Click(d, Data::IDC_ACKNOWLEDGE);
+                              Click(d, Data::IDC_EDIT);
+                              QApplication::processEvents();
+                              if (!sheetstest::MatchesGolden(d->grab().toImage(), "textdisplay-dialog-244"))
+                                  failures.push_back("textdisplay-dialog-244");
+                              Click(d, Data::IDC_EDIT);
+                              Click(d, IDOK);
+                              return Result(d);
+                          });
                       Click(page, Page::IDC_DATA);
                       EXPECT_EQ(editor.Caret(), 9) << "past the item's cells";
                       EXPECT_EQ(label(page, Page::IDC_ACK), "V193.1");
@@ -1565,38 +1652,44 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
                       // A second item: no acknowledgement; overlapping the double word is refused.
                       at(12);
                       std::vector<std::string> refusals;
-                      OnDialog([&](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_FALSE(Child<QWidget>(d, Data::IDC_ACKNOWLEDGE)->isVisible());
-                          Choose(d, Data::IDC_WORD);
-                          refusals = Messages([&] { Click(d, IDOK); });
-                          EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
-                          Click(d, IDCANCEL);
-                          return Result(d);
-                      });
+                      OnDialog(
+                          [&](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              EXPECT_FALSE(Child<QWidget>(d, Data::IDC_ACKNOWLEDGE)->isVisible());
+                              Choose(d, Data::IDC_WORD);
+                              refusals = Messages([&] { Click(d, IDOK); });
+                              EXPECT_TRUE(d->isVisible()) << "the dialog stays open";
+                              Click(d, IDCANCEL);
+                              return Result(d);
+                          });
                       Click(page, Page::IDC_DATA);
                       EXPECT_EQ(refusals, std::vector<std::string>{TextOf(10574)});
                       EXPECT_FALSE(cell(12)->isReadOnly());
 
                       // The word item opened again at one of its cells, deleted, then made again.
                       at(7);
-                      OnDialog([&](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_TRUE(Child<QAbstractButton>(d, Data::IDC_WORD)->isChecked());
-                          Click(d, Data::IDC_DELETE);
-                          return Result(d);
-                      });
+                      OnDialog(
+                          [&](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              EXPECT_TRUE(Child<QAbstractButton>(d, Data::IDC_WORD)->isChecked());
+                              Click(d, Data::IDC_DELETE);
+                              return Result(d);
+                          });
                       Click(page, Page::IDC_DATA);
                       EXPECT_FALSE(cell(5)->isReadOnly());
                       EXPECT_EQ(editor.ItemAt(15), 0) << "the double word is now the first item";
                       at(5);
-                      OnDialog([&](QWidget* d) {
-                          ShowAndActivate(d);
-                          Choose(d, Data::IDC_WORD);
-                          Click(d, Data::IDC_EDIT);
-                          Click(d, IDOK);
-                          return Result(d);
-                      });
+                      OnDialog(
+                          [&](QWidget* d)
+                          {
+                              ShowAndActivate(d);
+                              Choose(d, Data::IDC_WORD);
+                              Click(d, Data::IDC_EDIT);
+                              Click(d, IDOK);
+                              return Result(d);
+                          });
                       Click(page, Page::IDC_DATA);
                       Shoot(dialog, "textdisplay-page-328", failures);
                       const EX_TDQ3Message& typed = editor.HostConfig().GetMessageRefAt(2);
@@ -1618,7 +1711,8 @@ TEST_F(TextDisplayWizard, FirstGenerationData)
     const EX_TDQ3Message& message = display.GetMessageRefAt(2);
     ASSERT_EQ(message.GetDataCount(), 2);
     std::vector<std::array<int, 4>> items;
-    for (int i = 0; i < message.GetDataCount(); ++i) {
+    for (int i = 0; i < message.GetDataCount(); ++i)
+    {
         const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(i);
         items.push_back({item.GetOffset(), static_cast<int>(item.GetDataFormat()), item.GetDisplayFormat(),
                          item.IsEditAllowed() ? 1 : 0});
@@ -1639,121 +1733,129 @@ TEST_F(TextDisplayWizard, FirstGenerationDoubleByte)
     using Data = CDialogMultiByteEmbeddedData;
     std::vector<std::string> failures;
     Start();
-    EXPECT_EQ(Run(7009,
-                  [&, this](QWidget* dialog) {
-                      ToFirstGenerationMessages(dialog, "3", true, true, "10", "50", "100");
-                      QWidget* page = ActivePage(dialog);
-                      auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
-                      auto cell = [page](int i) { return Child<QLineEdit>(page, Page::IDC_CELL0 + i); };
-                      auto bytes = [&](int i) {
-                          return std::string(editor.HostConfig().GetMessageRefAt(editor.m_nMessage - 1).GetTextAsString(i).GetString());
-                      };
-                      auto at = [&](int i) {
-                          ShowAndActivate(dialog);
-                          QTest::mouseClick(cell(i), Qt::LeftButton, {}, QPoint(2, cell(i)->height() / 2));
-                          ASSERT_EQ(editor.Caret(), i);
-                          ASSERT_EQ(editor.BytePos(), 0);
-                      };
-                      auto label = [](QWidget* d, int id) { return Child<QLabel>(d, id)->text().toStdString(); };
-                      EXPECT_TRUE(cell(19)->isVisible()) << "a 40-character message is two rows of 10 cells";
-                      EXPECT_FALSE(Child<QWidget>(page, CTDQ3SingleByteEditorPage::IDC_CELL0 + 20)) << "not the single-byte page";
-                      EXPECT_EQ(label(page, Page::IDC_START), "VB100");
-                      EXPECT_EQ(bytes(0), "  ") << "a new display's cells are two blanks";
+    EXPECT_EQ(
+        Run(7009,
+            [&, this](QWidget* dialog)
+            {
+                ToFirstGenerationMessages(dialog, "3", true, true, "10", "50", "100");
+                QWidget* page = ActivePage(dialog);
+                auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
+                auto cell = [page](int i) { return Child<QLineEdit>(page, Page::IDC_CELL0 + i); };
+                auto bytes = [&](int i) {
+                    return std::string(
+                        editor.HostConfig().GetMessageRefAt(editor.m_nMessage - 1).GetTextAsString(i).GetString());
+                };
+                auto at = [&](int i)
+                {
+                    ShowAndActivate(dialog);
+                    QTest::mouseClick(cell(i), Qt::LeftButton, {}, QPoint(2, cell(i)->height() / 2));
+                    ASSERT_EQ(editor.Caret(), i);
+                    ASSERT_EQ(editor.BytePos(), 0);
+                };
+                auto label = [](QWidget* d, int id) { return Child<QLabel>(d, id)->text().toStdString(); };
+                EXPECT_TRUE(cell(19)->isVisible()) << "a 40-character message is two rows of 10 cells";
+                EXPECT_FALSE(Child<QWidget>(page, CTDQ3SingleByteEditorPage::IDC_CELL0 + 20))
+                    << "not the single-byte page";
+                EXPECT_EQ(label(page, Page::IDC_START), "VB100");
+                EXPECT_EQ(bytes(0), "  ") << "a new display's cells are two blanks";
 
-                      // Overtype: two single-byte characters fill a cell; a lead byte waits for its
-                      // second; a double-byte character typed at a cell's second byte goes whole
-                      // into the next cell.
-                      at(0);
-                      QTest::keyClicks(cell(0), QStringLiteral("AB"));
-                      QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1("\xC4x"));
-                      EXPECT_EQ(bytes(0), "AB");
-                      EXPECT_EQ(bytes(1), "\xC4x");
-                      EXPECT_EQ(editor.Caret(), 2);
-                      QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1("c\xC4y"));
-                      EXPECT_EQ(bytes(2), "c ") << "the half cell filled with a blank";
-                      EXPECT_EQ(bytes(4), "  ");
-                      EXPECT_EQ(bytes(3), "\xC4y");
+                // Overtype: two single-byte characters fill a cell; a lead byte waits for its
+                // second; a double-byte character typed at a cell's second byte goes whole
+                // into the next cell.
+                at(0);
+                QTest::keyClicks(cell(0), QStringLiteral("AB"));
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1("\xC4x"));
+                EXPECT_EQ(bytes(0), "AB");
+                EXPECT_EQ(bytes(1), "\xC4x");
+                EXPECT_EQ(editor.Caret(), 2);
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1("c\xC4y"));
+                EXPECT_EQ(bytes(2), "c ") << "the half cell filled with a blank";
+                EXPECT_EQ(bytes(4), "  ");
+                EXPECT_EQ(bytes(3), "\xC4y");
 
-                      // Left and Right by whole characters.
-                      at(0);
-                      const std::vector<std::pair<Qt::Key, std::pair<int, int>>> moves = {
-                          {Qt::Key_Right, {0, 1}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Right, {2, 0}},
-                          {Qt::Key_Left, {1, 0}},  {Qt::Key_Left, {0, 1}},  {Qt::Key_Left, {0, 0}},
-                          {Qt::Key_Left, {0, 0}},  {Qt::Key_Down, {10, 0}}, {Qt::Key_Up, {0, 0}}};
-                      for (auto [key, where] : moves) {
-                          Key(dialog, key);
-                          EXPECT_EQ(std::make_pair(editor.Caret(), editor.BytePos()), where) << key;
-                      }
-                      // Delete and Backspace close the gap within the cell a double-byte character
-                      // follows; Backspace at a row's start does nothing.
-                      Key(dialog, Qt::Key_Delete);
-                      EXPECT_EQ(bytes(0), "B ");
-                      Key(dialog, Qt::Key_Backspace);
-                      EXPECT_EQ(bytes(0), "B ");
-                      at(2);
-                      Key(dialog, Qt::Key_Right);
-                      Key(dialog, Qt::Key_Backspace);
-                      EXPECT_EQ(bytes(2), "  ");
-                      EXPECT_EQ(bytes(3), "\xC4y");
+                // Left and Right by whole characters.
+                at(0);
+                const std::vector<std::pair<Qt::Key, std::pair<int, int>>> moves = {
+                    {Qt::Key_Right, {0, 1}}, {Qt::Key_Right, {1, 0}}, {Qt::Key_Right, {2, 0}},
+                    {Qt::Key_Left, {1, 0}},  {Qt::Key_Left, {0, 1}},  {Qt::Key_Left, {0, 0}},
+                    {Qt::Key_Left, {0, 0}},  {Qt::Key_Down, {10, 0}}, {Qt::Key_Up, {0, 0}}};
+                for (auto [key, where] : moves)
+                {
+                    Key(dialog, key);
+                    EXPECT_EQ(std::make_pair(editor.Caret(), editor.BytePos()), where) << key;
+                }
+                // Delete and Backspace close the gap within the cell a double-byte character
+                // follows; Backspace at a row's start does nothing.
+                Key(dialog, Qt::Key_Delete);
+                EXPECT_EQ(bytes(0), "B ");
+                Key(dialog, Qt::Key_Backspace);
+                EXPECT_EQ(bytes(0), "B ");
+                at(2);
+                Key(dialog, Qt::Key_Right);
+                Key(dialog, Qt::Key_Backspace);
+                EXPECT_EQ(bytes(2), "  ");
+                EXPECT_EQ(bytes(3), "\xC4y");
 
-                      // Tab and Shift+Tab go through the cells, out at either end.
-                      at(18);
-                      Key(dialog, Qt::Key_Tab);
-                      EXPECT_EQ(editor.Caret(), 19);
-                      Key(dialog, Qt::Key_Tab);
-                      EXPECT_EQ(ZelGetCtrlId(QApplication::focusWidget()), Page::IDC_DATA);
-                      at(1);
-                      Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
-                      EXPECT_EQ(editor.Caret(), 0);
-                      Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
-                      EXPECT_EQ(ZelGetCtrlId(QApplication::focusWidget()), IDCANCEL);
+                // Tab and Shift+Tab go through the cells, out at either end.
+                at(18);
+                Key(dialog, Qt::Key_Tab);
+                EXPECT_EQ(editor.Caret(), 19);
+                Key(dialog, Qt::Key_Tab);
+                EXPECT_EQ(ZelGetCtrlId(QApplication::focusWidget()), Page::IDC_DATA);
+                at(1);
+                Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+                EXPECT_EQ(editor.Caret(), 0);
+                Key(dialog, Qt::Key_Tab, Qt::ShiftModifier);
+                EXPECT_EQ(ZelGetCtrlId(QApplication::focusWidget()), IDCANCEL);
 
-                      // Message 3: a word at cell 5 takes cells 5 and 6, bytes 10 to 13.
-                      Click(page, Page::IDC_NEXT);
-                      Click(page, Page::IDC_NEXT);
-                      ASSERT_EQ(editor.m_nMessage, 3);
-                      EXPECT_EQ(label(page, Page::IDC_START), "VB180");
-                      EXPECT_EQ(label(page, Page::IDC_ENABLE), "V50.5");
-                      at(5);
-                      QTest::keyClicks(cell(5), QStringLiteral("WXYZPQ"));
-                      EXPECT_EQ(bytes(7), "PQ");
-                      at(5);
-                      OnDialog([&](QWidget* d) {
-                          ShowAndActivate(d);
-                          EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V190.2");
-                          Choose(d, Data::IDC_WORD);
-                          EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VW192");
-                          EXPECT_FALSE(Child<QWidget>(d, Data::IDC_AUTO)->isVisible()) << "single-byte dialog only";
-                          Click(d, Data::IDC_ACKNOWLEDGE);
-                          EXPECT_EQ(Child<QAbstractButton>(d, IDOK)->text(), QString::fromStdString(TextOf(10556)));
-                          Click(d, IDOK);
-                          return Result(d);
-                      });
-                      Click(page, Page::IDC_DATA);
-                      for (int c = 4; c < 9; ++c)
-                          EXPECT_EQ(cell(c)->isReadOnly(), c == 5 || c == 6) << c;
-                      EXPECT_EQ(editor.Caret(), 7) << "the first free cell after the value";
-                      EXPECT_EQ(bytes(7), "PQ") << "the text behind the value stays";
-                      EXPECT_EQ(cell(7)->text().toStdString(), "PQ");
-                      EXPECT_EQ(label(page, Page::IDC_ACK), "V190.1");
-                      // Typing into the value does nothing; inserting at its first cell moves it.
-                      at(6);
-                      QTest::keyClicks(cell(6), QStringLiteral("z"));
-                      EXPECT_EQ(bytes(6), "  ");
-                      Key(dialog, Qt::Key_Insert);
-                      at(5);
-                      QTest::keyClicks(cell(5), QStringLiteral("k"));
-                      EXPECT_EQ(bytes(5), "k ");
-                      EXPECT_EQ(editor.ItemStartAt(7), 6);
-                      EXPECT_FALSE(cell(5)->isReadOnly());
-                      EXPECT_EQ(bytes(8), "PQ");
-                      EXPECT_EQ(label(page, Page::IDC_ACK), "V192.1");
-                      Shoot(dialog, "textdisplay-page-276", failures);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), 523u);
-                      Finish(dialog);
-                  }),
-              ID_WIZFINISH);
+                // Message 3: a word at cell 5 takes cells 5 and 6, bytes 10 to 13.
+                Click(page, Page::IDC_NEXT);
+                Click(page, Page::IDC_NEXT);
+                ASSERT_EQ(editor.m_nMessage, 3);
+                EXPECT_EQ(label(page, Page::IDC_START), "VB180");
+                EXPECT_EQ(label(page, Page::IDC_ENABLE), "V50.5");
+                at(5);
+                QTest::keyClicks(cell(5), QStringLiteral("WXYZPQ"));
+                EXPECT_EQ(bytes(7), "PQ");
+                at(5);
+                OnDialog(
+                    [&](QWidget* d)
+                    {
+                        ShowAndActivate(d);
+                        EXPECT_EQ(label(d, Data::IDC_NOTIFY), "V190.2");
+                        Choose(d, Data::IDC_WORD);
+                        EXPECT_EQ(label(d, Data::IDC_ADDRESS), "VW192");
+                        EXPECT_FALSE(Child<QWidget>(d, Data::IDC_AUTO)->isVisible()) << "single-byte dialog only";
+                        Click(d, Data::IDC_ACKNOWLEDGE);
+                        EXPECT_EQ(Child<QAbstractButton>(d, IDOK)->text(), QString::fromStdString(TextOf(10556)));
+                        Click(d, IDOK);
+                        return Result(d);
+                    });
+                Click(page, Page::IDC_DATA);
+                for (int c = 4; c < 9; ++c)
+                    EXPECT_EQ(cell(c)->isReadOnly(), c == 5 || c == 6) << c;
+                EXPECT_EQ(editor.Caret(), 7) << "the first free cell after the value";
+                EXPECT_EQ(bytes(7), "PQ") << "the text behind the value stays";
+                EXPECT_EQ(cell(7)->text().toStdString(), "PQ");
+                EXPECT_EQ(label(page, Page::IDC_ACK), "V190.1");
+                // Typing into the value does nothing; inserting at its first cell moves it.
+                at(6);
+                QTest::keyClicks(cell(6), QStringLiteral("z"));
+                EXPECT_EQ(bytes(6), "  ");
+                Key(dialog, Qt::Key_Insert);
+                at(5);
+                QTest::keyClicks(cell(5), QStringLiteral("k"));
+                EXPECT_EQ(bytes(5), "k ");
+                EXPECT_EQ(editor.ItemStartAt(7), 6);
+                EXPECT_FALSE(cell(5)->isReadOnly());
+                EXPECT_EQ(bytes(8), "PQ");
+                EXPECT_EQ(label(page, Page::IDC_ACK), "V192.1");
+                Shoot(dialog, "textdisplay-page-276", failures);
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 523u);
+                Finish(dialog);
+            }),
+        ID_WIZFINISH);
     std::vector<EXTDQ3ConfigReference> refs = Stored();
     ASSERT_EQ(refs.size(), 1u);
     PdTextDisplayConfiguration common;
@@ -1773,7 +1875,8 @@ TEST_F(TextDisplayWizard, FirstGenerationDoubleByte)
 
     // Again: the code page stays double-byte, the page shows the stored text and value.
     EXPECT_EQ(Run(7009,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       Next(dialog);
                       while (ActiveTemplate(dialog) != 323u && ActiveTemplate(dialog) != 523u)
                           Next(dialog);
@@ -1812,25 +1915,31 @@ TEST_F(TextDisplayWizard, FirstGenerationNavigation)
     using Page = CTDQ3SingleByteEditorPage;
     Start();
     EXPECT_EQ(Run(7009,
-                  [&, this](QWidget* dialog) {
+                  [&, this](QWidget* dialog)
+                  {
                       ToFirstGenerationMessages(dialog, "3", true, false, "0", "20", "30");
                       QWidget* page = ActivePage(dialog);
                       auto& editor = *dynamic_cast<Page*>(CWnd::FromWidget(page));
                       auto cell = [page](int i) { return Child<QLineEdit>(page, Page::IDC_CELL0 + i); };
-                      auto message = [&](int n) -> const EX_TDQ3Message& { return editor.HostConfig().GetMessageRefAt(n - 1); };
-                      auto at = [&](int i) {
+                      auto message = [&](int n) -> const EX_TDQ3Message&
+                      { return editor.HostConfig().GetMessageRefAt(n - 1); };
+                      auto at = [&](int i)
+                      {
                           ShowAndActivate(dialog);
                           QTest::mouseClick(cell(i), Qt::LeftButton);
                           ASSERT_EQ(editor.Caret(), i);
                       };
-                      auto item = [&](int nCell, int nFormatRadio) {
+                      auto item = [&](int nCell, int nFormatRadio)
+                      {
                           at(nCell);
-                          OnDialog([&](QWidget* d) {
-                              ShowAndActivate(d);
-                              Choose(d, nFormatRadio);
-                              Click(d, IDOK);
-                              return Result(d);
-                          });
+                          OnDialog(
+                              [&](QWidget* d)
+                              {
+                                  ShowAndActivate(d);
+                                  Choose(d, nFormatRadio);
+                                  Click(d, IDOK);
+                                  return Result(d);
+                              });
                           Click(page, Page::IDC_DATA);
                       };
                       // Tab through the cells: from the last to the data button, Shift+Tab from the
@@ -1926,18 +2035,22 @@ TEST_F(TextDisplayWizard, FirstGenerationBadSizeClass)
 {
     Start();
     const std::string before = CompiledProjectBytes();
-    for (const bool doubleByte : {false, true}) {
+    for (const bool doubleByte : {false, true})
+    {
         std::vector<std::string> shown;
         EXPECT_EQ(Run(7009,
-                      [&, this](QWidget* dialog) {
+                      [&, this](QWidget* dialog)
+                      {
                           ToFirstGenerationMessages(dialog, "2", true, doubleByte, "0", "20", "30");
                           EX_TDQ3Message& message = Sheet(dialog).GetDisplay().GetMessageRefAt(1);
                           EX_TDQ3EmbeddedData item(3);
                           item.SetDataFormat(3);
                           item.SetFieldWidth(8);
                           ASSERT_GE(message.AddData(item), 0);
-                          const int next = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_NEXT} : int{CTDQ3SingleByteEditorPage::IDC_NEXT};
-                          const int cell = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_CELL0} : int{CTDQ3SingleByteEditorPage::IDC_CELL0};
+                          const int next = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_NEXT}
+                                                      : int{CTDQ3SingleByteEditorPage::IDC_NEXT};
+                          const int cell = doubleByte ? int{CTDQ3MultiByteEditorPage::IDC_CELL0}
+                                                      : int{CTDQ3SingleByteEditorPage::IDC_CELL0};
                           shown = Messages([&] { Click(ActivePage(dialog), next); });
                           EXPECT_FALSE(Child<QLineEdit>(ActivePage(dialog), cell + 3)->isReadOnly());
                           ShowAndActivate(dialog);
@@ -1950,7 +2063,6 @@ TEST_F(TextDisplayWizard, FirstGenerationBadSizeClass)
         EXPECT_EQ(SavedBytes(), before) << doubleByte;
     }
 }
-
 
 // A display with a custom keypad: its report's keypad stands in the page's body in print
 // preview as in the printout (the preview's page is a printed page), never at the page's
@@ -1969,7 +2081,8 @@ TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     EXPECT_EQ(Run(7009,
-                  [&](QWidget* dialog) {
+                  [&](QWidget* dialog)
+                  {
                       for (int i = 0; i < 4; ++i)
                           Next(dialog);
                       ASSERT_EQ(ActiveTemplate(dialog), 707u);
@@ -1996,7 +2109,8 @@ TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
     PdPrintOptions options;
     unsigned short count = 0;
     ASSERT_EQ(TAB_GetCount(7014, count), 0);
-    for (unsigned short i = 0; i < count; ++i) {
+    for (unsigned short i = 0; i < count; ++i)
+    {
         Pd_ID id;
         ASSERT_EQ(TAB_GetId(7014, i, id), 0);
         options.m_Ids[4].push_back(id);
@@ -2016,10 +2130,12 @@ TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
     }
     const QString prefix = QString::fromStdString((m_dir / "display").string());
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), pdf, prefix});
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), pdf, prefix});
     ASSERT_TRUE(process.waitForFinished(60000));
     bool keypadSeen = false;
-    for (UINT page = 1; page <= preview->GetMaxPage(); ++page) {
+    for (UINT page = 1; page <= preview->GetMaxPage(); ++page)
+    {
         SCOPED_TRACE("page " + std::to_string(page));
         QImage printed;
         for (const QString& name : {QStringLiteral("%1-%2.png").arg(prefix).arg(page),
@@ -2041,7 +2157,8 @@ TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
         EXPECT_EQ(corner, 0) << "the preview draws in the page's corner";
         // The keypad's picture (its red stays at 90 while blue and green run): on the page.
         for (int y = top; y < shown.height() && !keypadSeen; y += 2)
-            for (int x = left; x < shown.width() && !keypadSeen; x += 2) {
+            for (int x = left; x < shown.width() && !keypadSeen; x += 2)
+            {
                 const QRgb p = shown.pixel(x, y);
                 keypadSeen = qRed(p) == 90 && qGreen(p) > 20 && qBlue(p) > 20;
             }
@@ -2049,8 +2166,8 @@ TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
         // renderers no longer differs.
         const QSize half = shown.size() / 2;
         const QImage a = shown.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QImage b = printed.convertToFormat(QImage::Format_RGB32).scaled(half, Qt::IgnoreAspectRatio,
-                                                                             Qt::SmoothTransformation);
+        const QImage b =
+            printed.convertToFormat(QImage::Format_RGB32).scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         int off = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
@@ -2062,4 +2179,4 @@ TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
     QApplication::processEvents();
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -57,12 +58,14 @@ TEST_F(ToolBars, AButtonDraggedFromTheCustomizeSheetStaysOnItsBarAcrossRuns)
     const std::vector<UINT> shipped = Bar(1).GetButtons();
     ASSERT_FALSE(shipped.empty());
     EXPECT_FALSE(PdCustomToolBar::IsConfigMode());
-    m_dialogs.push_back([&](QWidget*) {
-        // The Commands page is up: the bars are being customised.
-        EXPECT_TRUE(PdCustomToolBar::IsConfigMode());
-        EXPECT_TRUE(DropAtStart(Bar(1), ID_PD_PLC_COMPILE_ALL, 0, -1));
-        return IDOK;
-    });
+    m_dialogs.push_back(
+        [&](QWidget*)
+        {
+            // The Commands page is up: the bars are being customised.
+            EXPECT_TRUE(PdCustomToolBar::IsConfigMode());
+            EXPECT_TRUE(DropAtStart(Bar(1), ID_PD_PLC_COMPILE_ALL, 0, -1));
+            return IDOK;
+        });
     ChooseMenu(ID_PD_TOOLS_CUSTOMIZE);
     EXPECT_FALSE(PdCustomToolBar::IsConfigMode());
     std::vector<UINT> expected = shipped;
@@ -146,9 +149,10 @@ TEST_F(ToolBars, DragsFromElsewhereOrOutsideCustomisingAreRefused)
     EXPECT_EQ(common.GetButtons(), shipped);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(ToolBars, ResetAllBringsBackEveryBarInItsPlace)
 {
@@ -181,12 +185,16 @@ TEST_F(ToolBars, ResetAllBringsBackEveryBarInItsPlace)
     EXPECT_EQ(main->dockWidgetArea(Frame().GetOutputWindow().GetDock()), Qt::BottomDockWidgetArea);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // The picture a button or entry shows at 16 pixels.
-QImage Picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
+QImage Picture(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage();
+}
 
 TEST_F(ToolBars, AtFirstStartAndAfterResetAllTheBarsShowWithAPictureOnEachButton)
 {
@@ -195,14 +203,17 @@ TEST_F(ToolBars, AtFirstStartAndAfterResetAllTheBarsShowWithAPictureOnEachButton
     Frame().EnterProjectLayout();
     Window()->show();
     QApplication::processEvents();
-    auto checkBars = [this](const char* when) {
-        for (int i = 0; i < 4; ++i) {
+    auto checkBars = [this](const char* when)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
             QToolBar* bar = Frame().GetCustomToolBar(i);
             ASSERT_NE(bar, nullptr);
             EXPECT_TRUE(bar->isVisible()) << when << ": bar " << i;
             EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly) << when << ": bar " << i;
             std::vector<QImage> seen;
-            for (QAction* action : bar->actions()) {
+            for (QAction* action : bar->actions())
+            {
                 const UINT id = action->property("zelCmd").toUInt();
                 if (id == 0)
                     continue;
@@ -231,9 +242,11 @@ TEST_F(ToolBars, TheNavigationBarsEntriesHaveTheirOwnPictures)
     PdGroupBar* groups = Frame().GetGroupBar();
     ASSERT_NE(groups, nullptr);
     int entries = 0;
-    for (QListWidget* list : groups->GetDock()->findChildren<QListWidget*>()) {
+    for (QListWidget* list : groups->GetDock()->findChildren<QListWidget*>())
+    {
         std::vector<std::pair<QString, QImage>> seen;
-        for (int i = 0; i < list->count(); ++i) {
+        for (int i = 0; i < list->count(); ++i)
+        {
             QListWidgetItem* item = list->item(i);
             ASSERT_FALSE(item->icon().isNull()) << item->text().toStdString();
             const QImage picture = Picture(item->icon());
@@ -246,4 +259,4 @@ TEST_F(ToolBars, TheNavigationBarsEntriesHaveTheirOwnPictures)
     EXPECT_GT(entries, 10);
 }
 
-}  // namespace
+} // namespace

@@ -13,20 +13,22 @@
 
 #include <ostream>
 
-namespace pdwiz {
+namespace pdwiz
+{
 inline void PrintTo(PdTransferDirection direction, std::ostream* os)
 {
     *os << (direction == PdTransferDirection::Write ? "write" : "read");
 }
-}  // namespace pdwiz
+} // namespace pdwiz
 
-namespace transferpicture {
+namespace transferpicture
+{
 
 struct Seen
 {
     pdwiz::PdTransferDirection direction = pdwiz::PdTransferDirection::Read;
     QImage image;
-    int controllers = 0;  // controller pictures shown under the root
+    int controllers = 0; // controller pictures shown under the root
 };
 
 // (The picture classes carry no meta-object of their own: findChildren would take every widget.)
@@ -34,13 +36,15 @@ inline Seen Look(QWidget* root, int nArrowId)
 {
     Seen seen;
     pdwiz::PdTransferArrow* found = nullptr;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
+    for (QWidget* w : root->findChildren<QWidget*>())
+    {
         if (dynamic_cast<pdwiz::PdControllerPicture*>(w) && w->isVisible())
             ++seen.controllers;
         if (auto* arrow = dynamic_cast<pdwiz::PdTransferArrow*>(w); arrow && ZelGetCtrlId(arrow) == nArrowId)
             found = arrow;
     }
-    if (!found) {
+    if (!found)
+    {
         ADD_FAILURE() << "no arrow " << nArrowId;
         return seen;
     }
@@ -50,4 +54,4 @@ inline Seen Look(QWidget* root, int nArrowId)
     return seen;
 }
 
-}  // namespace transferpicture
+} // namespace transferpicture

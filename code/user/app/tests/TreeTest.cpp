@@ -29,7 +29,8 @@
 
 #include <PrintView/PdPreviewView.h>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -42,7 +43,8 @@ protected:
     // The first item whose node has the id (or the node type, with type set).
     QTreeWidgetItem* ItemOf(Pd_IDType type, WORD offset, int nodeType = -1)
     {
-        for (QTreeWidgetItemIterator it(View()); *it; ++it) {
+        for (QTreeWidgetItemIterator it(View()); *it; ++it)
+        {
             const unsigned long node = Ctrl().GetItemNode(*it);
             if (nodeType >= 0 && Ctrl().GetNodeType(node) != nodeType)
                 continue;
@@ -187,7 +189,8 @@ TEST_F(Tree, OpeningASymbolTableActivatesItsTab)
     ASSERT_EQ(TAB_Insert(3000, second), 0);
     const WORD count = PdGetObjectCount(3003);
     ASSERT_GE(count, 2);
-    for (WORD index : {WORD(count - 1), WORD(0)}) {
+    for (WORD index : {WORD(count - 1), WORD(0)})
+    {
         const Pd_ID table = PdGetObjectId(3003, index);
         Frame().SendMessage(WM_PD_OPEN_OBJECT, static_cast<WPARAM>(table.type), static_cast<LPARAM>(table.offset));
         QApplication::processEvents();
@@ -217,7 +220,8 @@ TEST_F(Tree, SymbolTablesStandInTheirFolderAndOpenOnTheirTab)
     const WORD count = PdGetObjectCount(3003);
     ASSERT_GE(count, 2);
     ASSERT_EQ(folder->childCount(), count);
-    for (WORD index = 0; index < count; ++index) {
+    for (WORD index = 0; index < count; ++index)
+    {
         const Pd_ID table = PdGetObjectId(3003, index);
         QTreeWidgetItem* item = folder->child(index);
         const unsigned long node = Ctrl().GetItemNode(item);
@@ -234,7 +238,8 @@ TEST_F(Tree, SymbolTablesStandInTheirFolderAndOpenOnTheirTab)
     View()->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/project-tree-symbol-tables.png"));
 
     // The last table first, then the first: each double click activates that table's tab.
-    for (WORD index : {WORD(count - 1), WORD(0)}) {
+    for (WORD index : {WORD(count - 1), WORD(0)})
+    {
         QTreeWidgetItem* item = folder->child(index);
         Select(item);
         const QRect rect = View()->visualItemRect(item);
@@ -317,7 +322,8 @@ TEST_F(Tree, DragDataOfInstructionsAndCalls)
     Ctrl().EndDrag();
 
     // Folders, the program block and the main program are not dragged.
-    for (QTreeWidgetItem* item : {ItemOf(1000, 0, 4), ItemOf(1000, 0, 5), ItemOfType(93), ItemOf(4000, 0, 29)}) {
+    for (QTreeWidgetItem* item : {ItemOf(1000, 0, 4), ItemOf(1000, 0, 5), ItemOfType(93), ItemOf(4000, 0, 29)})
+    {
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(Ctrl().MakeDragData(Ctrl().GetItemNode(item)), nullptr);
         EXPECT_FALSE(Ctrl().IsDragging());
@@ -447,7 +453,8 @@ TEST_F(Tree, ASubroutineDraggedFromItsFolderLandsNowhereInTheTree)
     ASSERT_EQ(TREE_CanAddFav(node, possible), 0);
     EXPECT_EQ(possible, 0);
     for (QTreeWidgetItem* target :
-         {ItemOf(1000, 0, 4), ItemOf(1000, 0, 5), ItemOf(4000, 0, 29), subroutine, favourites}) {
+         {ItemOf(1000, 0, 4), ItemOf(1000, 0, 5), ItemOf(4000, 0, 29), subroutine, favourites})
+    {
         ASSERT_NE(target, nullptr);
         EXPECT_FALSE(DragOver(View(), target, own.get())) << target->text(0).toStdString();
         EXPECT_FALSE(Drop(View(), target, own.get())) << target->text(0).toStdString();
@@ -458,9 +465,10 @@ TEST_F(Tree, ASubroutineDraggedFromItsFolderLandsNowhereInTheTree)
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 class TreeBar : public Tree
 {
@@ -513,12 +521,15 @@ TEST_F(TreeBar, ContextMenusByNodeTypeWithTheirEnabling)
     for (UINT id : {ID_PD_TREE_OPEN, ID_PD_EDIT_CUT, ID_PD_EDIT_COPY, ID_PD_EDIT_PASTE, ID_PD_TREE_DELETE,
                     ID_PD_TREE_RENAME, ID_PD_PROPERTIES_POU})
         EXPECT_TRUE(ids.contains(QString::number(id))) << id;
-    for (QAction* a : unit->actions()) {
+    for (QAction* a : unit->actions())
+    {
         const UINT id = a->property("zelCmd").toUInt();
-        if (id == ID_PD_TREE_RENAME || id == ID_PD_TREE_DELETE || id == ID_PD_EDIT_COPY) {
+        if (id == ID_PD_TREE_RENAME || id == ID_PD_TREE_DELETE || id == ID_PD_EDIT_COPY)
+        {
             EXPECT_TRUE(a->isEnabled()) << id;
         }
-        if (id == ID_PD_EDIT_PASTE) {
+        if (id == ID_PD_EDIT_PASTE)
+        {
             EXPECT_FALSE(a->isEnabled()) << "nothing on the clipboard";
         }
         EXPECT_FALSE(a->text().startsWith(QStringLiteral("*"))) << id;
@@ -526,8 +537,10 @@ TEST_F(TreeBar, ContextMenusByNodeTypeWithTheirEnabling)
     // The main program cannot be deleted; an instruction offers Add to Favorites.
     Select(ItemOf(1000, 0, 5));
     std::unique_ptr<QMenu> mainMenu(Frame().GetTreeBar()->BuildContextMenu());
-    for (QAction* a : mainMenu->actions()) {
-        if (a->property("zelCmd").toUInt() == ID_PD_TREE_DELETE) {
+    for (QAction* a : mainMenu->actions())
+    {
+        if (a->property("zelCmd").toUInt() == ID_PD_TREE_DELETE)
+        {
             EXPECT_FALSE(a->isEnabled());
         }
     }
@@ -550,10 +563,11 @@ TEST(TreeOptions, ThePageFollowsTheSelectedNode)
         int page;
         int flag;
     } cases[] = {
-        {1, 0, 1, 1},       {4, 1004, 2, 0},    {5, 1000, 2, 0}, {7, 1001, 2, 0}, {31, 5002, 5, 0},
-        {28, 4002, 4, 0},   {21, 3003, 3, 0},   {43, 8001, 6, 0}, {40, 6001, 8, 0}, {114, 9000, 8, 0},
+        {1, 0, 1, 1},     {4, 1004, 2, 0},  {5, 1000, 2, 0},  {7, 1001, 2, 0},  {31, 5002, 5, 0},
+        {28, 4002, 4, 0}, {21, 3003, 3, 0}, {43, 8001, 6, 0}, {40, 6001, 8, 0}, {114, 9000, 8, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         int flag = -1;
         EXPECT_EQ(PdTreeCtrl::OptionsPageOf(c.nodeType, Pd_ID(c.type, 0, 0, GUID_NULL), flag), c.page) << c.type;
         EXPECT_EQ(flag, c.flag) << c.type;
@@ -566,10 +580,12 @@ TEST_F(TreeBar, OptionsAndPrintPreviewOfTheTreesMenuFollowTheSelectedNode)
 {
     Start();
     Frame().EnterProjectLayout();
-    auto choose = [this](UINT command) {
+    auto choose = [this](UINT command)
+    {
         std::unique_ptr<QMenu> menu(Frame().GetTreeBar()->BuildContextMenu());
         for (QAction* a : menu->actions())
-            if (a->property("zelCmd").toUInt() == command) {
+            if (a->property("zelCmd").toUInt() == command)
+            {
                 a->trigger();
                 return true;
             }
@@ -579,15 +595,18 @@ TEST_F(TreeBar, OptionsAndPrintPreviewOfTheTreesMenuFollowTheSelectedNode)
     ASSERT_NE(chart, nullptr);
     Select(chart);
     bool seen = false;
-    m_dialogs.push_back([&](QWidget* sheet) {
-        auto* tree = sheet->findChild<QTreeWidget*>();
-        EXPECT_NE(tree, nullptr);
-        if (tree) {
-            EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(3)) << "the status chart's topic";
-        }
-        seen = true;
-        return IDCANCEL;
-    });
+    m_dialogs.push_back(
+        [&](QWidget* sheet)
+        {
+            auto* tree = sheet->findChild<QTreeWidget*>();
+            EXPECT_NE(tree, nullptr);
+            if (tree)
+            {
+                EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(3)) << "the status chart's topic";
+            }
+            seen = true;
+            return IDCANCEL;
+        });
     ASSERT_TRUE(choose(ID_PD_TOOLS_OPTIONS));
     EXPECT_TRUE(seen);
 
@@ -617,9 +636,11 @@ TEST_F(Tree, EveryItemHasALabel)
     Start();
     QApplication::processEvents();
     int items = 0;
-    auto checkLabels = [&](const char* when) {
+    auto checkLabels = [&](const char* when)
+    {
         items = 0;
-        for (QTreeWidgetItemIterator it(View()); *it; ++it) {
+        for (QTreeWidgetItemIterator it(View()); *it; ++it)
+        {
             ++items;
             const unsigned long node = Ctrl().GetItemNode(*it);
             EXPECT_FALSE((*it)->text(0).trimmed().isEmpty())
@@ -634,7 +655,8 @@ TEST_F(Tree, EveryItemHasALabel)
     // After a switch to STL (the instruction folders are built again) and Compile All (the
     // cross reference is emptied and built again) every item still has its label and every
     // row the height of its text and icon.
-    auto expandAll = [&] {
+    auto expandAll = [&]
+    {
         for (QTreeWidgetItemIterator it(View()); *it; ++it)
             (*it)->setExpanded(true);
         QApplication::processEvents();
@@ -648,11 +670,12 @@ TEST_F(Tree, EveryItemHasALabel)
     ChooseMenu(ID_PD_PLC_COMPILE_ALL);
     QApplication::processEvents();
     expandAll();
-    for (QTreeWidgetItemIterator it(View()); *it; ++it) {
+    for (QTreeWidgetItemIterator it(View()); *it; ++it)
+    {
         const int height = View()->visualItemRect(*it).height();
         EXPECT_TRUE(height == 0 || height == rowHeight) << (*it)->text(0).toStdString() << " is " << height << " high";
     }
     checkLabels("after STL and Compile All");
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -67,15 +68,15 @@ protected:
     void Install(Pd_IDType type, INT_PTR result, BOOL store = TRUE)
     {
         PdWizardWindowKind kind;
-        kind.createSheet = [this, type, result, store](const CString& title) {
+        kind.createSheet = [this, type, result, store](const CString& title)
+        {
             auto sheet = std::make_unique<FakeWizardSheet>(title, result, m_runs, type);
             sheet->SetTitleSeen(title);
             sheet->m_bStore = store;
             return std::unique_ptr<PdWizardSheet>(std::move(sheet));
         };
-        kind.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
-            return &static_cast<FakeWizardSheet&>(sheet).m_config;
-        };
+        kind.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration*
+        { return &static_cast<FakeWizardSheet&>(sheet).m_config; };
         kind.setKind = [](PdWizardSheet& sheet, int value) { static_cast<FakeWizardSheet&>(sheet).m_nKind = value; };
         kind.mayStore = [](PdWizardSheet& sheet) { return static_cast<FakeWizardSheet&>(sheet).m_bStore; };
         PdInstallWizardKind(type, std::move(kind));
@@ -111,7 +112,8 @@ TEST_F(WizardLaunch, StartArgumentsByEveryWayOfStartingASheet)
         // From the tree folder of a kind without configurations: a new one.
         {"folder", [this] { Frame().RunWizardOfType(7010); }, 7010, -1, -1, -1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         m_runs.clear();
         c.start();
         ASSERT_EQ(m_runs.size(), 1u) << c.how;
@@ -172,7 +174,8 @@ TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
     for (Pd_IDType type : {7009, 7007})
         PdInstallWizardKind(type, {});
     const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
-    for (UINT command : {33143u, 33144u, 40184u}) {
+    for (UINT command : {33143u, 33144u, 40184u})
+    {
         QAction* item = MenuAction(command);
         ASSERT_NE(item, nullptr) << command;
         Frame().UpdateCommandUI();
@@ -187,7 +190,8 @@ TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
         Pd_IDType type;
         UINT nameId;
     };
-    for (const Case& c : {Case{7009, 19688}, Case{7007, 19687}}) {
+    for (const Case& c : {Case{7009, 19688}, Case{7007, 19687}})
+    {
         m_boxes.clear();
         m_answers.push_back(IDOK);
         Frame().RunWizard(c.type, -1, -1);
@@ -204,10 +208,12 @@ TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
     EXPECT_EQ(m_runs[0].type, 7009);
     // The chooser, once installed, runs with the kind argument 0 and the start arguments.
     std::vector<int> seen;
-    PdInstallWizardChooser([&](int kind, int selector, int page) {
-        seen = {kind, selector, page};
-        return static_cast<INT_PTR>(IDCANCEL);
-    });
+    PdInstallWizardChooser(
+        [&](int kind, int selector, int page)
+        {
+            seen = {kind, selector, page};
+            return static_cast<INT_PTR>(IDCANCEL);
+        });
     ChooseMenu(33143);
     EXPECT_EQ(seen, (std::vector<int>{0, -1, -1}));
 }
@@ -218,10 +224,12 @@ TEST_F(WizardLaunch, EachToolsItemNamesTheWizardItStarts)
     for (Pd_IDType type = 7000; type <= 7012; ++type)
         Install(type, IDCANCEL);
     std::vector<int> chooser;
-    PdInstallWizardChooser([&](int, int, int) {
-        chooser.push_back(1);
-        return static_cast<INT_PTR>(IDCANCEL);
-    });
+    PdInstallWizardChooser(
+        [&](int, int, int)
+        {
+            chooser.push_back(1);
+            return static_cast<INT_PTR>(IDCANCEL);
+        });
     // The command, the object type it starts (0: the chooser) and the navigation bar's name
     // of the same wizard.
     struct Case
@@ -234,7 +242,8 @@ TEST_F(WizardLaunch, EachToolsItemNamesTheWizardItStarts)
                           {33359, 7002, 4819}, {40002, 7003, 4820}, {40144, 7000, 4821},
                           {40159, 7004, 4822}, {40184, 7007, 4824}, {40185, 7011, 4825}};
     QMenu* tools = nullptr;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         QAction* item = MenuAction(c.command);
         ASSERT_NE(item, nullptr) << c.command;
         tools = qobject_cast<QMenu*>(item->parent());
@@ -246,10 +255,13 @@ TEST_F(WizardLaunch, EachToolsItemNamesTheWizardItStarts)
         m_runs.clear();
         chooser.clear();
         ChooseMenu(c.command);
-        if (c.type == 0) {
+        if (c.type == 0)
+        {
             EXPECT_EQ(chooser.size(), 1u);
             EXPECT_TRUE(m_runs.empty());
-        } else {
+        }
+        else
+        {
             ASSERT_EQ(m_runs.size(), 1u) << c.command;
             EXPECT_EQ(m_runs[0].type, c.type) << c.command;
         }
@@ -276,4 +288,4 @@ TEST_F(WizardLaunch, AFailingDeletionOfAConfigurationIsReported)
     EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(IDS_PD_GENERAL).GetString());
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 using shelltest::ShellFrame;
 
@@ -87,63 +88,67 @@ TEST_F(WizardModulePages, PositionsRunFromZeroToTheCountLessOneAndTheUpdateTypeF
 {
     Start();
     ModuleSheet sheet;
-    m_dialogs.push_back([&](QWidget* dialog) {
-        dialog->show();
-        dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-        QWidget* page = sheet.m_position.GetWidget();
-        // An emptied field becomes 0; the position count itself is refused.
-        Type(page, PdWizardModulePositionPage::IDC_POSITION, "");
-        EXPECT_EQ(ItemOf<QLineEdit>(page, PdWizardModulePositionPage::IDC_POSITION)->text().toStdString(), "0");
-        for (const char* bad : {"3", "x", "-1"}) {
-            Type(page, PdWizardModulePositionPage::IDC_POSITION, bad);
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            dialog->show();
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QWidget* page = sheet.m_position.GetWidget();
+            // An emptied field becomes 0; the position count itself is refused.
+            Type(page, PdWizardModulePositionPage::IDC_POSITION, "");
+            EXPECT_EQ(ItemOf<QLineEdit>(page, PdWizardModulePositionPage::IDC_POSITION)->text().toStdString(), "0");
+            for (const char* bad : {"3", "x", "-1"})
+            {
+                Type(page, PdWizardModulePositionPage::IDC_POSITION, bad);
+                m_boxes.clear();
+                m_answers.push_back(IDOK);
+                Click(dialog, ID_WIZNEXT);
+                EXPECT_EQ(m_boxes.size(), 1u) << bad;
+                if (!m_boxes.empty())
+                {
+                    EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(12914).GetString());
+                }
+                EXPECT_EQ(sheet.GetActiveIndex(), 0) << bad;
+            }
+            // The up arrow stops at the last position.
+            for (int i = 0; i < 4; ++i)
+                QTest::mouseClick(ItemOf<QWidget>(page, PdWizardModulePositionPage::IDC_SPIN)
+                                      ->findChild<QAbstractButton*>(QStringLiteral("up")),
+                                  Qt::LeftButton);
+            EXPECT_EQ(ItemOf<QLineEdit>(page, PdWizardModulePositionPage::IDC_POSITION)->text().toStdString(), "2");
+            m_boxes.clear();
+            Click(dialog, ID_WIZNEXT);
+            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_EQ(sheet.m_position.m_nPosition, 2);
+            EXPECT_EQ(sheet.GetActiveIndex(), 1);
+
+            QWidget* existing = sheet.m_existing.GetWidget();
+            EXPECT_EQ(sheet.m_config.GetUpdateType(), 0) << "neither box: edit";
+            EXPECT_FALSE(ItemOf<QLineEdit>(existing, PdWizardExistingConfigPage::IDC_POSITION)->isEnabled());
+            Click(existing, PdWizardExistingConfigPage::IDC_MOVE);
+            EXPECT_EQ(sheet.m_config.GetUpdateType(), 2);
+            EXPECT_TRUE(ItemOf<QLineEdit>(existing, PdWizardExistingConfigPage::IDC_POSITION)->isEnabled());
+            EXPECT_FALSE(ItemOf<QAbstractButton>(existing, PdWizardExistingConfigPage::IDC_DELETE)->isEnabled());
+            Type(existing, PdWizardExistingConfigPage::IDC_POSITION, "3");
             m_boxes.clear();
             m_answers.push_back(IDOK);
-            Click(dialog, ID_WIZNEXT);
-            EXPECT_EQ(m_boxes.size(), 1u) << bad;
-            if (!m_boxes.empty()) {
-                EXPECT_STREQ(m_boxes[0].text.GetString(), PdLoadText(12914).GetString());
-            }
-            EXPECT_EQ(sheet.GetActiveIndex(), 0) << bad;
-        }
-        // The up arrow stops at the last position.
-        for (int i = 0; i < 4; ++i)
-            QTest::mouseClick(ItemOf<QWidget>(page, PdWizardModulePositionPage::IDC_SPIN)
-                                  ->findChild<QAbstractButton*>(QStringLiteral("up")),
-                              Qt::LeftButton);
-        EXPECT_EQ(ItemOf<QLineEdit>(page, PdWizardModulePositionPage::IDC_POSITION)->text().toStdString(), "2");
-        m_boxes.clear();
-        Click(dialog, ID_WIZNEXT);
-        EXPECT_TRUE(m_boxes.empty());
-        EXPECT_EQ(sheet.m_position.m_nPosition, 2);
-        EXPECT_EQ(sheet.GetActiveIndex(), 1);
-
-        QWidget* existing = sheet.m_existing.GetWidget();
-        EXPECT_EQ(sheet.m_config.GetUpdateType(), 0) << "neither box: edit";
-        EXPECT_FALSE(ItemOf<QLineEdit>(existing, PdWizardExistingConfigPage::IDC_POSITION)->isEnabled());
-        Click(existing, PdWizardExistingConfigPage::IDC_MOVE);
-        EXPECT_EQ(sheet.m_config.GetUpdateType(), 2);
-        EXPECT_TRUE(ItemOf<QLineEdit>(existing, PdWizardExistingConfigPage::IDC_POSITION)->isEnabled());
-        EXPECT_FALSE(ItemOf<QAbstractButton>(existing, PdWizardExistingConfigPage::IDC_DELETE)->isEnabled());
-        Type(existing, PdWizardExistingConfigPage::IDC_POSITION, "3");
-        m_boxes.clear();
-        m_answers.push_back(IDOK);
-        EXPECT_EQ(sheet.m_existing.OnWizardNext(), -1);
-        EXPECT_EQ(m_boxes.size(), 1u);
-        Type(existing, PdWizardExistingConfigPage::IDC_POSITION, "1");
-        EXPECT_EQ(sheet.m_existing.OnWizardNext(), 0);
-        Click(existing, PdWizardExistingConfigPage::IDC_MOVE);
-        EXPECT_EQ(sheet.m_config.GetUpdateType(), 0);
-        // Delete turns Next into Finish and locks the move.
-        Click(existing, PdWizardExistingConfigPage::IDC_DELETE);
-        EXPECT_EQ(sheet.m_config.GetUpdateType(), 1);
-        EXPECT_FALSE(ItemOf<QAbstractButton>(existing, PdWizardExistingConfigPage::IDC_MOVE)->isEnabled());
-        EXPECT_TRUE(ItemOf<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled());
-        EXPECT_FALSE(ItemOf<QAbstractButton>(dialog, ID_WIZNEXT)->isEnabled());
-        m_answers.push_back(IDYES);
-        Click(dialog, ID_WIZFINISH);
-        return static_cast<QDialog*>(dialog)->result();
-    });
+            EXPECT_EQ(sheet.m_existing.OnWizardNext(), -1);
+            EXPECT_EQ(m_boxes.size(), 1u);
+            Type(existing, PdWizardExistingConfigPage::IDC_POSITION, "1");
+            EXPECT_EQ(sheet.m_existing.OnWizardNext(), 0);
+            Click(existing, PdWizardExistingConfigPage::IDC_MOVE);
+            EXPECT_EQ(sheet.m_config.GetUpdateType(), 0);
+            // Delete turns Next into Finish and locks the move.
+            Click(existing, PdWizardExistingConfigPage::IDC_DELETE);
+            EXPECT_EQ(sheet.m_config.GetUpdateType(), 1);
+            EXPECT_FALSE(ItemOf<QAbstractButton>(existing, PdWizardExistingConfigPage::IDC_MOVE)->isEnabled());
+            EXPECT_TRUE(ItemOf<QAbstractButton>(dialog, ID_WIZFINISH)->isEnabled());
+            EXPECT_FALSE(ItemOf<QAbstractButton>(dialog, ID_WIZNEXT)->isEnabled());
+            m_answers.push_back(IDYES);
+            Click(dialog, ID_WIZFINISH);
+            return static_cast<QDialog*>(dialog)->result();
+        });
     EXPECT_EQ(sheet.DoModal(), ID_WIZFINISH);
     EXPECT_EQ(sheet.m_config.GetUpdateType(), 1);
 }
@@ -162,4 +167,4 @@ TEST(WizardModuleRecords, TheCommandByteIsTheOutputStartOfThePositionsRecord)
         EXPECT_EQ(modules.CommandByteOf(position), byte) << position;
 }
 
-}  // namespace
+} // namespace

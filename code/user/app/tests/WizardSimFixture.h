@@ -11,7 +11,8 @@
 
 #include <vector>
 
-namespace wizardwalk {
+namespace wizardwalk
+{
 
 class WizardSim : public WizardWalkOn<shelltest::SimStationFrame>
 {
@@ -36,4 +37,4 @@ protected:
     }
 };
 
-}  // namespace wizardwalk
+} // namespace wizardwalk

@@ -25,7 +25,8 @@
 #include <string>
 #include <vector>
 
-namespace wizardwalk {
+namespace wizardwalk
+{
 
 // The walk's helpers over a fixture of the program (the program alone, or the program with
 // the simulated controller).
@@ -187,12 +188,14 @@ protected:
     int Run(Pd_IDType type, std::function<void(QWidget*)> script)
     {
         int result = -1;
-        this->m_dialogs.push_back([&](QWidget* dialog) {
-            ShowAndActivate(dialog);
-            script(dialog);
-            result = static_cast<QDialog*>(dialog)->result();
-            return result;
-        });
+        this->m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                ShowAndActivate(dialog);
+                script(dialog);
+                result = static_cast<QDialog*>(dialog)->result();
+                return result;
+            });
         this->Frame().RunWizard(type, -1, -1);
         EXPECT_TRUE(this->m_dialogs.empty()) << "the wizard did not run";
         return result == QDialog::Rejected ? IDCANCEL : result;
@@ -209,4 +212,4 @@ protected:
 
 using WizardWalk = WizardWalkOn<shelltest::ShellFrame>;
 
-}  // namespace wizardwalk
+} // namespace wizardwalk

@@ -3,7 +3,8 @@
 
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 
 IAutoCompleteSource*& DefaultSource()
 {
@@ -20,15 +21,24 @@ bool StartsWithNoCase(const CString& candidate, const CString& typed)
     return candidate.Left(typed.GetLength()).CompareNoCase(typed) == 0;
 }
 
-}  // namespace
+} // namespace
 
 CAutoCompleteEditCtrl::CAutoCompleteEditCtrl() = default;
 
-CAutoCompleteEditCtrl::~CAutoCompleteEditCtrl() { m_candidates.RemoveAll(); }
+CAutoCompleteEditCtrl::~CAutoCompleteEditCtrl()
+{
+    m_candidates.RemoveAll();
+}
 
-void CAutoCompleteEditCtrl::SetDefaultSource(IAutoCompleteSource* pSource) { DefaultSource() = pSource; }
+void CAutoCompleteEditCtrl::SetDefaultSource(IAutoCompleteSource* pSource)
+{
+    DefaultSource() = pSource;
+}
 
-IAutoCompleteSource* CAutoCompleteEditCtrl::Source() const { return m_pSource ? m_pSource : DefaultSource(); }
+IAutoCompleteSource* CAutoCompleteEditCtrl::Source() const
+{
+    return m_pSource ? m_pSource : DefaultSource();
+}
 
 void CAutoCompleteEditCtrl::PreSubclassWindow()
 {
@@ -55,7 +65,8 @@ void CAutoCompleteEditCtrl::LoadCandidates(DWORD dwTypeMask)
         return;
     int count = 0;
     LONG status = source->VAR_GetNumberRows(m_objectId, count);
-    for (int row = 0; status == 0 && row < count; ++row) {
+    for (int row = 0; status == 0 && row < count; ++row)
+    {
         CString name;
         DWORD flags = 0;
         status = source->VAR_GetRow(m_objectId, row, name, flags);
@@ -83,9 +94,12 @@ LRESULT CAutoCompleteEditCtrl::OnCompleteNow(WPARAM, LPARAM)
 
 void CAutoCompleteEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar == VK_DELETE || nChar == VK_BACK) {
+    if (nChar == VK_DELETE || nChar == VK_BACK)
+    {
         m_bArmed = 0;
-    } else {
+    }
+    else
+    {
         if (!m_bArmed)
             UpdateWindow();
         m_bArmed = 1;
@@ -111,9 +125,11 @@ void CAutoCompleteEditCtrl::OnUpdate()
         return;
     m_bBusy = 1;
     QLineEdit* edit = GetEdit();
-    if (edit && m_bArmed && !edit->text().isEmpty()) {
+    if (edit && m_bArmed && !edit->text().isEmpty())
+    {
         m_strCurrent = GetWindowText();
-        for (int i = 0; i < m_candidates.GetSize(); ++i) {
+        for (int i = 0; i < m_candidates.GetSize(); ++i)
+        {
             const CString& name = m_candidates.ElementAt(i).strName;
             if (!StartsWithNoCase(name, m_strCurrent))
                 continue;

@@ -9,17 +9,18 @@
 #include <QPainter>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 constexpr UINT kFirstCell = 5101;
 constexpr UINT kLastCell = 5116;
 constexpr UINT kAutomatic = 2621;
 constexpr UINT kOther = 1207;
 
-const COLORREF kCellColors[16] = {
-    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0),   RGB(0, 0, 128),   RGB(128, 0, 128),
-    RGB(0, 128, 128), RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),     RGB(255, 255, 0), RGB(0, 0, 255),
-    RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0)};
+const COLORREF kCellColors[16] = {RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0),
+                                  RGB(0, 0, 128),   RGB(128, 0, 128), RGB(0, 128, 128),   RGB(128, 128, 128),
+                                  RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),   RGB(0, 0, 255),
+                                  RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0)};
 
 CColorBtnDlg::ColorChooser& Chooser()
 {
@@ -27,7 +28,7 @@ CColorBtnDlg::ColorChooser& Chooser()
     return chooser;
 }
 
-}  // namespace
+} // namespace
 
 // --- popup
 
@@ -60,13 +61,16 @@ void CColorBtnDlg::CreateControls(QDialog* pDialog)
     pDialog->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     // Dialog units of the popup template, at two pixels a unit.
     const int xs[4] = {1, 13, 25, 37}, ys[4] = {2, 13, 25, 37};
-    for (UINT id = kFirstCell; id <= kLastCell; ++id) {
+    for (UINT id = kFirstCell; id <= kLastCell; ++id)
+    {
         int i = static_cast<int>(id - kFirstCell);
         auto* cell = new QPushButton(pDialog);
         cell->setGeometry(xs[i % 4] * 2, ys[i / 4] * 2, 22, 20);
         COLORREF c = CellColor(id);
         cell->setStyleSheet(QStringLiteral("background-color: rgb(%1,%2,%3); border: none;")
-                                .arg(GetRValue(c)).arg(GetGValue(c)).arg(GetBValue(c)));
+                                .arg(GetRValue(c))
+                                .arg(GetGValue(c))
+                                .arg(GetBValue(c)));
         ZelSetCtrlId(cell, static_cast<int>(id));
         QObject::connect(cell, &QPushButton::clicked, cell, [this, id] { ZelGuard([this, id] { OnCell(id); }); });
     }
@@ -88,7 +92,8 @@ void CColorBtnDlg::CreateControls(QDialog* pDialog)
 
 BOOL CColorBtnDlg::OnInitDialog()
 {
-    if (m_pOwner && GetWidget()) {
+    if (m_pOwner && GetWidget())
+    {
         CRect button;
         m_pOwner->GetWindowRect(&button);
         CPoint p = PlacePopup(button, CSize(GetWidget()->width(), GetWidget()->height()),
@@ -108,7 +113,8 @@ void CColorBtnDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CRect client;
     GetClientRect(&client);
-    if (!client.PtInRect(point)) {
+    if (!client.PtInRect(point))
+    {
         Finish(IDCANCEL);
         return;
     }
@@ -131,9 +137,12 @@ void CColorBtnDlg::OnOther()
 {
     COLORREF color = m_chosenColor;
     BOOL chosen = FALSE;
-    if (Chooser()) {
+    if (Chooser())
+    {
         chosen = Chooser()(color);
-    } else {
+    }
+    else
+    {
         QColor c = QColorDialog::getColor(ZelQColor(color));
         chosen = c.isValid();
         if (chosen)
@@ -174,7 +183,8 @@ void CColorBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CBrush* oldBrush = dc->SelectObject(&m_faceBrush);
     dc->FillRect(r, &m_faceBrush);
     int left = r.left, top = r.top, right = r.right, bottom = r.bottom;
-    if (state & ODS_SELECTED) {
+    if (state & ODS_SELECTED)
+    {
         dc->SelectObject(&m_grayPen);
         dc->MoveTo(left, bottom - 1);
         dc->LineTo(left, top);
@@ -188,7 +198,9 @@ void CColorBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         dc->LineTo(left + 1, top + 1);
         dc->LineTo(right - 1, top + 1);
         left += 1, top += 1, right += 1, bottom += 1;
-    } else {
+    }
+    else
+    {
         dc->SelectObject(&m_blackPen);
         dc->MoveTo(left, bottom - 1);
         dc->LineTo(right - 1, bottom - 1);
@@ -216,17 +228,21 @@ void CColorBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     dc->MoveTo(right - 5, m);
     dc->LineTo(right - 8, m);
     dc->SetPixel(right - 6, m + 1, disabled ? RGB(128, 128, 128) : RGB(0, 0, 0));
-    if (disabled) {
+    if (disabled)
+    {
         dc->SetPixel(right - 4, m - 1, RGB(255, 255, 255));
         dc->SetPixel(right - 5, m, RGB(255, 255, 255));
         dc->SetPixel(right - 6, m + 1, RGB(255, 255, 255));
-    } else {
+    }
+    else
+    {
         CRect swatch(left + 5, top + 4, right - 15, bottom - 4);
         CBrush fill(m_currentColor == PD_SYSTEM_COLOR ? GetSysColor(COLOR_WINDOW) : m_currentColor);
         dc->SelectObject(&m_blackPen);
         dc->SelectObject(&fill);
         dc->Rectangle(swatch);
-        if (m_currentColor == PD_SYSTEM_COLOR) {
+        if (m_currentColor == PD_SYSTEM_COLOR)
+        {
             CString text;
             if (!text.LoadString(4985))
                 text = "Automatic";
@@ -235,12 +251,15 @@ void CColorBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
             dc->DrawText(text, &swatch, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
     }
-    if (state & ODS_FOCUS) {
-        for (int x = left + 3; x < right - 3; x += 2) {
+    if (state & ODS_FOCUS)
+    {
+        for (int x = left + 3; x < right - 3; x += 2)
+        {
             dc->SetPixel(x, top + 3, RGB(0, 0, 0));
             dc->SetPixel(x, bottom - 4, RGB(0, 0, 0));
         }
-        for (int y = top + 3; y < bottom - 3; y += 2) {
+        for (int y = top + 3; y < bottom - 3; y += 2)
+        {
             dc->SetPixel(left + 3, y, RGB(0, 0, 0));
             dc->SetPixel(right - 4, y, RGB(0, 0, 0));
         }
@@ -288,11 +307,14 @@ void CSampleBox::Paint(CDC* pDC, const CRect& client)
     pDC->SetBkColor(m_crBack);
     pDC->SetTextAlign(TA_CENTER);
     CFont font;
-    if (m_bUseLogFont) {
+    if (m_bUseLogFont)
+    {
         LOGFONT lf = m_lf;
         lf.lfHeight *= 10;
         font.CreatePointFontIndirect(&lf);
-    } else {
+    }
+    else
+    {
         font.CreatePointFont(m_nPointSize > 0 ? m_nPointSize : 80, m_strFaceName);
     }
     CFont* oldFont = pDC->SelectObject(&font);

@@ -8,8 +8,14 @@
 #include <QScrollBar>
 #include <QTableView>
 
-BOOL CGridCtrl::SetRowCount(int nRows) { return nRows >= 1 && CZelGrid::SetRowCount(nRows - 1); }
-BOOL CGridCtrl::SetColumnCount(int nCols) { return nCols >= 1 && CZelGrid::SetColCount(nCols - 1); }
+BOOL CGridCtrl::SetRowCount(int nRows)
+{
+    return nRows >= 1 && CZelGrid::SetRowCount(nRows - 1);
+}
+BOOL CGridCtrl::SetColumnCount(int nCols)
+{
+    return nCols >= 1 && CZelGrid::SetColCount(nCols - 1);
+}
 
 BOOL CGridCtrl::SetFixedRowCount(int nFixed)
 {
@@ -17,7 +23,8 @@ BOOL CGridCtrl::SetFixedRowCount(int nFixed)
     if (nFixed < 1)
         return FALSE;
     m_nFixedRows = nFixed;
-    for (int r = 1; r < nFixed && r < GetRowCount(); ++r) {
+    for (int r = 1; r < nFixed && r < GetRowCount(); ++r)
+    {
         CZelGridStyle s;
         s.readOnly = TRUE;
         s.interiorColor = GetSysColor(COLOR_BTNFACE);
@@ -31,7 +38,8 @@ BOOL CGridCtrl::SetFixedColumnCount(int nFixed)
     if (nFixed < 1)
         return FALSE;
     m_nFixedCols = nFixed;
-    for (int c = 1; c < nFixed && c < GetColumnCount(); ++c) {
+    for (int c = 1; c < nFixed && c < GetColumnCount(); ++c)
+    {
         CZelGridStyle s;
         s.readOnly = TRUE;
         s.interiorColor = GetSysColor(COLOR_BTNFACE);
@@ -170,7 +178,10 @@ BOOL CGridCtrl::AutoSizeColumn(int nCol)
     return TRUE;
 }
 
-BOOL CGridCtrl::SetFocusCell(int nRow, int nCol) { return SetCurrentCell(nRow, nCol); }
+BOOL CGridCtrl::SetFocusCell(int nRow, int nCol)
+{
+    return SetCurrentCell(nRow, nCol);
+}
 
 void CGridCtrl::ResetSelectedRange()
 {
@@ -190,7 +201,8 @@ BOOL CGridCtrl::RedrawCell(int nRow, int nCol)
 std::vector<CPoint> CGridCtrl::ErrorMarkPoints(int x, int y, int nWidth)
 {
     std::vector<CPoint> points{CPoint(x, y)};
-    for (int i = 0; i < nWidth; i += 2) {
+    for (int i = 0; i < nWidth; i += 2)
+    {
         x += 2;
         y += (i % 4 == 0) ? 2 : -2;
         points.push_back(CPoint(x, y));
@@ -244,7 +256,8 @@ void CGridCtrl::LeaveGrid(BOOL bBack, int nRow)
     int lastCol = GetColumnCount() - 1;
     int newCol = bBack ? lastCol : 1;
     SetCurrentCell(nRow, newCol);
-    if (QWidget* w = GetWidget()) {
+    if (QWidget* w = GetWidget())
+    {
         QWidget* next = bBack ? w->previousInFocusChain() : w->nextInFocusChain();
         if (next && next != w)
             next->setFocus(bBack ? Qt::BacktabFocusReason : Qt::TabFocusReason);
@@ -259,16 +272,22 @@ BOOL CGridCtrl::HandleKey(UINT nChar, BOOL bShift, BOOL bCtrl)
     int firstRow = std::max(1, m_nFixedRows), lastRow = GetRowCount() - 1;
     int firstCol = std::max(1, m_nFixedCols), lastCol = GetColumnCount() - 1;
     int tr = row, tc = col;
-    switch (nChar) {
+    switch (nChar)
+    {
     case VK_TAB:
-        if (!bShift) {
-            if (col >= lastCol) {
+        if (!bShift)
+        {
+            if (col >= lastCol)
+            {
                 LeaveGrid(FALSE, row);
                 return TRUE;
             }
             tc = col + 1;
-        } else {
-            if (col <= firstCol) {
+        }
+        else
+        {
+            if (col <= firstCol)
+            {
                 LeaveGrid(TRUE, row);
                 return TRUE;
             }
@@ -295,7 +314,8 @@ BOOL CGridCtrl::HandleKey(UINT nChar, BOOL bShift, BOOL bCtrl)
         tc = lastCol;
         break;
     case VK_PRIOR:
-    case VK_NEXT: {
+    case VK_NEXT:
+    {
         QTableView* view = GetView();
         int page = view ? std::max(1, view->viewport()->height() / std::max(1, view->rowHeight(0))) : 10;
         tr = nChar == VK_PRIOR ? std::max(firstRow, row - page) : std::min(lastRow, row + page);
@@ -306,7 +326,8 @@ BOOL CGridCtrl::HandleKey(UINT nChar, BOOL bShift, BOOL bCtrl)
             m_pPage->EndWithCancel();
         return TRUE;
     case VK_DELETE:
-        if (!(GetItemState(row, col) & GVIS_READONLY)) {
+        if (!(GetItemState(row, col) & GVIS_READONLY))
+        {
             SetValueRange(CZelGridRange::Cell(row, col), CString(), TRUE);
             if (m_pPage)
                 m_pPage->OnCellTextChanged(row, col, CString());
@@ -316,7 +337,8 @@ BOOL CGridCtrl::HandleKey(UINT nChar, BOOL bShift, BOOL bCtrl)
     default:
         return FALSE;
     }
-    if (tr != row || tc != col) {
+    if (tr != row || tc != col)
+    {
         if (!bShift || nChar == VK_TAB)
             ClearSelection();
         SetCurrentCell(tr, tc);

@@ -13,7 +13,8 @@ CHyperLink::CHyperLink() : m_crHoverColour(GetSysColor(COLOR_HIGHLIGHT)), m_curs
 void CHyperLink::SetURL(const CString& url)
 {
     m_strURL = url;
-    if (QLabel* label = GetLabel()) {
+    if (QLabel* label = GetLabel())
+    {
         PositionWindow();
         label->setToolTip(ZelQString(m_strURL));
     }
@@ -52,12 +53,17 @@ void CHyperLink::PositionWindow()
         r.adjust(0, (r.height() - text.height()) / 2, 0, -(r.height() - text.height()) / 2);
     else
         r.setHeight(text.height());
-    if (align & Qt::AlignHCenter) {
+    if (align & Qt::AlignHCenter)
+    {
         int dx = (r.width() - text.width()) / 2;
         r.adjust(dx, 0, -dx, 0);
-    } else if (align & Qt::AlignRight) {
+    }
+    else if (align & Qt::AlignRight)
+    {
         r.setLeft(r.right() + 1 - text.width());
-    } else {
+    }
+    else
+    {
         r.setWidth(text.width());
     }
     label->setGeometry(r);
@@ -83,11 +89,14 @@ void CHyperLink::OnMouseMove(UINT nFlags, CPoint point)
 {
     CRect client;
     GetClientRect(&client);
-    if (!m_bOver) {
+    if (!m_bOver)
+    {
         m_bOver = TRUE;
         ApplyColour();
         SetCapture();
-    } else if (!client.PtInRect(point)) {
+    }
+    else if (!client.PtInRect(point))
+    {
         m_bOver = FALSE;
         ReleaseCapture();
         ApplyColour();
@@ -107,7 +116,8 @@ void CHyperLink::OnLButtonUp(UINT nFlags, CPoint point)
 void CHyperLink::OnClicked()
 {
     int result = GotoURL(m_strURL, 5);
-    if (result > 32) {
+    if (result > 32)
+    {
         m_bVisited = TRUE;
         ApplyColour();
         return;
@@ -125,21 +135,36 @@ int CHyperLink::GotoURL(const CString& url, int nShowCmd)
 
 int CHyperLink::ErrorTextId(int nError)
 {
-    switch (nError) {
-    case 0: return 12045;
-    case 2: return 12047;
-    case 3: return 12046;
-    case 5: return 12049;
-    case 8: return 12056;
-    case 11: return 12048;
-    case 26: return 12057;
-    case 27: return 12050;
-    case 28: return 12053;
-    case 29: return 12052;
-    case 30: return 12051;
-    case 31: return 12055;
-    case 32: return 12054;
-    default: return 12058;
+    switch (nError)
+    {
+    case 0:
+        return 12045;
+    case 2:
+        return 12047;
+    case 3:
+        return 12046;
+    case 5:
+        return 12049;
+    case 8:
+        return 12056;
+    case 11:
+        return 12048;
+    case 26:
+        return 12057;
+    case 27:
+        return 12050;
+    case 28:
+        return 12053;
+    case 29:
+        return 12052;
+    case 30:
+        return 12051;
+    case 31:
+        return 12055;
+    case 32:
+        return 12054;
+    default:
+        return 12058;
     }
 }
 
@@ -148,7 +173,8 @@ void CHyperLink::ReportError(int nError)
     int id = ErrorTextId(nError);
     CString text;
     text.LoadString(static_cast<UINT>(id));
-    if (id == 12058) {
+    if (id == 12058)
+    {
         CString line;
         line.Format("%s %d", text.GetString(), nError);
         text = line;

@@ -113,13 +113,17 @@ int CPictureControl::SetBitmap(UINT nIDResource)
 
 // --- CBitmapControl
 
-CBitmapControl::CBitmapControl() { m_bOwnerDraw = TRUE; }
+CBitmapControl::CBitmapControl()
+{
+    m_bOwnerDraw = TRUE;
+}
 
 BOOL CBitmapControl::SetBitmap(UINT nIDResource)
 {
     m_bitmap.DeleteObject();
     BOOL ok = m_bitmap.LoadBitmap(nIDResource);
-    if (ok) {
+    if (ok)
+    {
         m_nID = nIDResource;
         QImage image = m_bitmap.GetPixmap().toImage();
         m_crTransparent = ZelColorRef(image.pixelColor(0, 0));
@@ -172,7 +176,8 @@ void CBitmapControl::OnPaint()
     CString caption = GetButton() ? ZelCString(GetButton()->text()) : CString();
     if (caption.IsEmpty())
         caption = m_strFallbackCaption;
-    if (m_bitmap.IsCreated() && m_bitmap.LoadBitmap(m_nID)) {
+    if (m_bitmap.IsCreated() && m_bitmap.LoadBitmap(m_nID))
+    {
         // The transparent colour is masked out.
         QPixmap pix = m_bitmap.GetPixmap();
         pix.setMask(pix.createMaskFromColor(ZelQColor(m_crTransparent), Qt::MaskInColor));
@@ -182,7 +187,7 @@ void CBitmapControl::OnPaint()
         return;
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(m_bCaptionIsLink ? PdColor::ReadableOn(ZelColorRef(w->palette().color(QPalette::Link)),
-                                                            ZelColorRef(w->palette().color(QPalette::Window)))
+                                                           ZelColorRef(w->palette().color(QPalette::Window)))
                                      : m_crCaption);
     CFont* old = m_pCaptionFont ? dc.SelectObject(m_pCaptionFont.get()) : nullptr;
     CRect client;
@@ -209,8 +214,7 @@ void CBitmapControl::OnLButtonUp(UINT nFlags, CPoint point)
     if (!wasPressed || !client.PtInRect(point))
         return;
     if (CWnd* parent = GetParent())
-        parent->PostMessage(WM_COMMAND, MAKELONG(GetDlgCtrlID(), BN_CLICKED),
-                            reinterpret_cast<LPARAM>(GetSafeHwnd()));
+        parent->PostMessage(WM_COMMAND, MAKELONG(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(GetSafeHwnd()));
     Invalidate();
 }
 

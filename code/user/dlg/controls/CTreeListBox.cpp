@@ -36,7 +36,10 @@ int CTreeListBox::AddItem(const TreeListItem& item)
     return row;
 }
 
-void CTreeListBox::ClearSelection() { SetCurSel(-1); }
+void CTreeListBox::ClearSelection()
+{
+    SetCurSel(-1);
+}
 
 void CTreeListBox::ResetContent()
 {
@@ -60,7 +63,10 @@ int CTreeListBox::FindItem(int nValue) const
     return -1;
 }
 
-void CTreeListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) { lpMeasureItemStruct->itemHeight = 32; }
+void CTreeListBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    lpMeasureItemStruct->itemHeight = 32;
+}
 
 CRect CTreeListBox::IconBox(const CRect& item, int nKind)
 {
@@ -94,18 +100,22 @@ void CTreeListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CDC* dc = lpDrawItemStruct->pDC;
     CRect r = lpDrawItemStruct->rcItem;
     int kind = item->m_nKind;
-    if (lpDrawItemStruct->itemAction & ODA_DRAWENTIRE) {
+    if (lpDrawItemStruct->itemAction & ODA_DRAWENTIRE)
+    {
         CRect icon = IconBox(r, kind);
         CPen dots(PS_DOT, 1, RGB(192, 192, 192));
         CPen* old = dc->SelectObject(&dots);
         int column = r.left + 2 + 16;
-        if (kind >= 2) {
+        if (kind >= 2)
+        {
             // The line down the icon column, up to the row above, and the branch to the icon.
             dc->MoveTo(column, r.top);
             dc->LineTo(column, row + 1 < GetCount() ? r.bottom : icon.top + 16);
             dc->MoveTo(column, icon.top + 16);
             dc->LineTo(icon.left, icon.top + 16);
-        } else if (GetCount() > 1) {
+        }
+        else if (GetCount() > 1)
+        {
             dc->MoveTo(column, icon.bottom);
             dc->LineTo(column, r.bottom);
         }
@@ -116,7 +126,8 @@ void CTreeListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     BOOL selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
     COLORREF fore = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    if (selected && !(lpDrawItemStruct->itemAction & ODA_FOCUS) && kind != 5) {
+    if (selected && !(lpDrawItemStruct->itemAction & ODA_FOCUS) && kind != 5)
+    {
         fore = GetSysColor(COLOR_WINDOWTEXT);
         back = GetSysColor(COLOR_WINDOW);
         dc->FillSolidRect(text, back);
@@ -125,7 +136,9 @@ void CTreeListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         dc->SelectObject(CBrush::NullBrush());
         dc->Rectangle(text);
         dc->SelectObject(old);
-    } else {
+    }
+    else
+    {
         dc->FillSolidRect(text, back);
     }
     dc->SetTextColor(fore);
@@ -139,11 +152,15 @@ void CTreeListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     lf.lfWeight = FW_BOLD;
     bold.CreateFontIndirect(&lf);
     CFont* old = dc->SelectObject(&normal);
-    if (kind == 5) {
+    if (kind == 5)
+    {
         CRect box = text;
         dc->DrawText(item->m_strText[0], &box, DT_WORDBREAK);
-    } else {
-        for (int line = 0; line < 2; ++line) {
+    }
+    else
+    {
+        for (int line = 0; line < 2; ++line)
+        {
             int y = text.top + (line == 0 ? 3 : 16);
             dc->SelectObject(&normal);
             dc->TextOut(text.left + 2, y, item->m_strText[line * 2]);
@@ -159,17 +176,20 @@ void CTreeListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     int sel = GetCurSel();
     int count = GetCount();
-    if (nChar == VK_DOWN && count > 0 && sel == count - 1) {
+    if (nChar == VK_DOWN && count > 0 && sel == count - 1)
+    {
         if (m_pTreeOwner)
             m_pTreeOwner->SelectFirstRow();
         return;
     }
-    if (nChar == VK_UP && count > 0 && sel == 0) {
+    if (nChar == VK_UP && count > 0 && sel == 0)
+    {
         if (m_pTreeOwner)
             m_pTreeOwner->SelectLastRow();
         return;
     }
-    if (nChar == VK_SPACE && sel >= 0) {
+    if (nChar == VK_SPACE && sel >= 0)
+    {
         TreeListItem* item = GetItem(sel);
         int kind = item ? item->m_nKind : 0;
         if (m_pTreeOwner && kind >= 1 && kind <= 5)
@@ -187,7 +207,10 @@ void CTreeListBox::OnKillFocus(CWnd* pNewWnd)
 
 // --- CODComboBox
 
-CODComboBox::CODComboBox() { ResetColors(); }
+CODComboBox::CODComboBox()
+{
+    ResetColors();
+}
 
 void CODComboBox::PreSubclassWindow()
 {
@@ -257,10 +280,13 @@ void CODComboBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CString text = item >= 0 ? GetLBText(item) : CString();
     COLORREF oldText = dc->SetTextColor(m_crNormalText);
     COLORREF oldBack = dc->SetBkColor(m_crNormalBack);
-    if (lpDrawItemStruct->itemState & ODS_SELECTED) {
+    if (lpDrawItemStruct->itemState & ODS_SELECTED)
+    {
         dc->SetTextColor(m_crHighlightText);
         dc->SetBkColor(m_crHighlightBack);
-    } else {
+    }
+    else
+    {
         COLORREF fill = IsWindowEnabled() ? m_crNormalBack : GetSysColor(COLOR_INACTIVECAPTIONTEXT);
         dc->FillSolidRect(r, fill);
         dc->SetBkColor(fill);
@@ -282,7 +308,8 @@ void CODListBox::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
     CDC* dc = lpDrawItemStruct->pDC;
     CRect r = lpDrawItemStruct->rcItem;
-    if (lpDrawItemStruct->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+    if (lpDrawItemStruct->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))
+    {
         BOOL selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
         dc->SetTextColor(GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         dc->SetBkColor(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));

@@ -55,47 +55,65 @@ CString PEOperand::Format(const OPERAND_ELEMENT& e, int bShowValue, int bValueOn
     DWORD f = e.dwFlags;
     bool symbolic = (f & (OPERAND_SYMBOLIC_NAME | OPERAND_SYMBOLIC)) != 0;
     bool done = false;
-    if (symbolic) {
-        if (m_nDisplayMode == 1 && (!e.strAddress.IsEmpty() || !e.strValue.IsEmpty())) {
+    if (symbolic)
+    {
+        if (m_nDisplayMode == 1 && (!e.strAddress.IsEmpty() || !e.strValue.IsEmpty()))
+        {
             text = e.strSymbol + ":";
             AddSegment(e.strSymbol, m_crSymbol);
             AddSegment(":", m_crSeparator);
-            if (f & OPERAND_IS_ADDRESS) {
+            if (f & OPERAND_IS_ADDRESS)
+            {
                 text += e.strAddress;
                 AddSegment(e.strAddress, m_crAddress);
                 done = true;
-            } else if (!bShowValue) {
+            }
+            else if (!bShowValue)
+            {
                 text += e.strValue;
                 AddSegment(e.strValue, m_crValue);
                 return text;
-            } else {
+            }
+            else
+            {
                 m_segTexts.RemoveAll();
                 m_segColors.RemoveAll();
             }
         }
-        if (!done) {
+        if (!done)
+        {
             text = e.strSymbol;
             AddSegment(e.strSymbol, m_crSymbol);
         }
-    } else if (f & OPERAND_IS_ADDRESS) {
+    }
+    else if (f & OPERAND_IS_ADDRESS)
+    {
         text = e.strAddress;
         AddSegment(e.strAddress, m_crAddress);
-    } else if (f & OPERAND_IS_LITERAL) {
+    }
+    else if (f & OPERAND_IS_LITERAL)
+    {
         text = e.strValue;
         AddSegment(e.strValue, m_crValue);
     }
-    if (bShowValue && !e.strValue.IsEmpty()) {
+    if (bShowValue && !e.strValue.IsEmpty())
+    {
         bool literalOnly = (f & OPERAND_IS_LITERAL) && !(f & OPERAND_SYMBOLIC_NAME);
-        if (text.IsEmpty() || literalOnly || bValueOnly) {
+        if (text.IsEmpty() || literalOnly || bValueOnly)
+        {
             text = e.strValue;
             m_segTexts.RemoveAll();
             m_segColors.RemoveAll();
             AddSegment(e.strValue, m_crValue);
-        } else if (e.strValue == "ON" || e.strValue == "OFF") {
+        }
+        else if (e.strValue == "ON" || e.strValue == "OFF")
+        {
             text = text + "=" + e.strValue;
             AddSegment("=", m_crSeparator);
             AddSegment(e.strValue, m_crValue);
-        } else {
+        }
+        else
+        {
             text = e.strValue + "=" + text;
             PrependSegment("=", m_crSeparator);
             PrependSegment(e.strValue, m_crValue);
@@ -106,11 +124,13 @@ CString PEOperand::Format(const OPERAND_ELEMENT& e, int bShowValue, int bValueOn
 
 CString PEOperand::FormatEntry(const CHT_ELEMENT& row)
 {
-    if (row.strSymbol.IsEmpty()) {
+    if (row.strSymbol.IsEmpty())
+    {
         AddSegment(row.strAddress, m_crAddress);
         return row.strAddress;
     }
-    if (m_nDisplayMode == 1 && !row.strAddress.IsEmpty()) {
+    if (m_nDisplayMode == 1 && !row.strAddress.IsEmpty())
+    {
         AddSegment(row.strSymbol, m_crSymbol);
         AddSegment(":", m_crSeparator);
         AddSegment(row.strAddress, (row.dwFlags & CHT_ROW_ADDRESS_COLOR) ? m_crAddress : m_crValue);
@@ -126,11 +146,13 @@ CString PEOperand::FormatNameAddress(const CString* pNameAndAddress)
         return CString();
     const CString& name = pNameAndAddress[0];
     const CString& address = pNameAndAddress[1];
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         AddSegment(address, m_crAddress);
         return address;
     }
-    if (m_nDisplayMode == 1 && !address.IsEmpty()) {
+    if (m_nDisplayMode == 1 && !address.IsEmpty())
+    {
         AddSegment(name, m_crSymbol);
         AddSegment(":", m_crSeparator);
         AddSegment(address, m_crAddress);
@@ -152,25 +174,35 @@ CString PEOperand::FitToWidth(CDC* pDC, int nWidth, const OPERAND_ELEMENT& eleme
     CString ds = element.strSymbol, da, dv = element.strValue;
     const CString s0 = element.strSymbol;
     bool valueStage = false;
-    for (int pass = 0; pass < 70; ++pass) {
-        if (s.GetLength() > 2) {
+    for (int pass = 0; pass < 70; ++pass)
+    {
+        if (s.GetLength() > 2)
+        {
             s = s.Left(s.GetLength() - 1);
             ds = s + "~";
             da = a;
-        } else if (a.GetLength() > 1) {
+        }
+        else if (a.GetLength() > 1)
+        {
             a = a.Left(a.GetLength() - 1);
             da = a + "~";
-        } else if (!valueStage) {
+        }
+        else if (!valueStage)
+        {
             valueStage = true;
             s = ds = s0;
             a.Empty();
             da.Empty();
             dv = v + "~";
-        } else if (!v.IsEmpty()) {
+        }
+        else if (!v.IsEmpty())
+        {
             v = v.Left(v.GetLength() - 1);
             dv = v + "~";
             da.Empty();
-        } else if (s.GetLength() > 1) {
+        }
+        else if (s.GetLength() > 1)
+        {
             s = s.Left(s.GetLength() - 1);
             ds = s + "~";
         }
@@ -196,7 +228,8 @@ int PEOperand::GetSegment(int nIndex, CString& text, COLORREF& color) const
 int PEOperand::DrawSegments(CDC* pDC, CRect rect, UINT nFormat)
 {
     int result = 0;
-    for (int i = 0; i < GetSegmentCount(); ++i) {
+    for (int i = 0; i < GetSegmentCount(); ++i)
+    {
         COLORREF old = pDC->SetTextColor(m_segColors[i]);
         CRect r = rect;
         result = pDC->DrawText(m_segTexts[i], &r, nFormat);

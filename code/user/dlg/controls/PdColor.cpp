@@ -14,12 +14,13 @@ COLORREF PdColor::s_current[PD_COLOR_COUNT] = {};
 int PdColor::s_loaded = 0;
 int PdColor::s_nRegistryReads = 0;
 
-namespace {
+namespace
+{
 
 struct SlotDefault
 {
     const char* name;
-    COLORREF value;  // PD_SYSTEM_COLOR: the system colour below
+    COLORREF value; // PD_SYSTEM_COLOR: the system colour below
     int sysColor;
 };
 
@@ -57,11 +58,17 @@ const SlotDefault kSlots[30] = {
     {"Bar Text", PD_SYSTEM_COLOR, COLOR_WINDOWTEXT},
 };
 
-bool InRange(int nIndex) { return nIndex >= 0 && nIndex < PD_COLOR_COUNT; }
+bool InRange(int nIndex)
+{
+    return nIndex >= 0 && nIndex < PD_COLOR_COUNT;
+}
 
-}  // namespace
+} // namespace
 
-PdColor::PdColor() { EnsureLoaded(); }
+PdColor::PdColor()
+{
+    EnsureLoaded();
+}
 
 PdColor::PdColor(int nIndex)
 {
@@ -78,7 +85,10 @@ void PdColor::EnsureLoaded()
     s_loaded = 1;
 }
 
-void PdColor::Unload() { s_loaded = 0; }
+void PdColor::Unload()
+{
+    s_loaded = 0;
+}
 
 COLORREF PdColor::Resolve(const COLORREF* table, int nIndex)
 {
@@ -156,7 +166,8 @@ void PdColor::DefineEntry(int nIndex, COLORREF value, int nSysColor)
 void PdColor::SetDefaults()
 {
     for (int g = 0; g <= 8; ++g)
-        for (int s = 1; s <= 30; ++s) {
+        for (int s = 1; s <= 30; ++s)
+        {
             SlotDefault d = kSlots[s - 1];
             if (g == 8 && s == 1)
                 d.sysColor = COLOR_BTNSHADOW;

@@ -28,17 +28,24 @@ void PdColorButton::DrawLine(CDC* pDC, int x1, int y1, int x2, int y2, COLORREF 
     pDC->SelectObject(old);
 }
 
-void PdColorButton::FillFace(CDC* pDC, const CRect& rect, COLORREF color) { pDC->FillSolidRect(rect, color); }
+void PdColorButton::FillFace(CDC* pDC, const CRect& rect, COLORREF color)
+{
+    pDC->FillSolidRect(rect, color);
+}
 
 void PdColorButton::DrawFrame(CDC* pDC, CRect r, int nDepth)
 {
     int depth = std::abs(nDepth);
-    for (int k = 1; k <= depth; ++k) {
+    for (int k = 1; k <= depth; ++k)
+    {
         COLORREF light, dark;
-        if (depth == 1) {
+        if (depth == 1)
+        {
             light = RGB(255, 255, 255);
             dark = RGB(128, 128, 128);
-        } else {
+        }
+        else
+        {
             int l = 63 / k + 192, d = 255 / (k + 1);
             light = RGB(l, l, l);
             dark = RGB(d, d, d);
@@ -80,7 +87,8 @@ void PdColorButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         dc->DrawFocusRect(f);
     if (state & ODS_DISABLED)
         DrawCaption(dc, r, caption, m_crDisabledText);
-    if ((state & ODS_SELECTED) || m_bPushed) {
+    if ((state & ODS_SELECTED) || m_bPushed)
+    {
         FillFace(dc, r, m_crFace);
         DrawFrame(dc, r, -1);
         DrawCaption(dc, r, caption, m_crText);
@@ -88,7 +96,10 @@ void PdColorButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     }
 }
 
-PdImageButton::PdImageButton() { m_bOwnerDraw = TRUE; }
+PdImageButton::PdImageButton()
+{
+    m_bOwnerDraw = TRUE;
+}
 
 int PdImageButton::SetIcon(UINT nIDResource, int nWidth, int nHeight)
 {
@@ -123,20 +134,24 @@ void PdImageButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CRect item = lpDrawItemStruct->rcItem;
     UINT state = lpDrawItemStruct->itemState;
     BOOL disabled = (state & ODS_DISABLED) != 0;
-    if (lpDrawItemStruct->itemAction != ODA_FOCUS) {
+    if (lpDrawItemStruct->itemAction != ODA_FOCUS)
+    {
         if (state & ODS_SELECTED)
             dc->Draw3dRect(item, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
         else
             dc->Draw3dRect(item, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
         CString caption = GetButton() ? ZelCString(GetButton()->text()) : CString();
-        if (!caption.IsEmpty()) {
+        if (!caption.IsEmpty())
+        {
             CSize extent = dc->GetTextExtent(caption);
             int slot = m_icon.isNull() ? 0 : m_nIconWidth + 4;
             int x = (item.Width() - extent.cx - slot) >> 1;
-            if (!m_icon.isNull()) {
+            if (!m_icon.isNull())
+            {
                 CPoint p = IconPosition(item, extent.cx);
                 QPixmap pix = m_icon;
-                if (disabled) {
+                if (disabled)
+                {
                     QImage gray = pix.toImage().convertToFormat(QImage::Format_Grayscale8);
                     pix = QPixmap::fromImage(gray);
                 }
@@ -151,7 +166,8 @@ void PdImageButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     }
     BOOL focusChanged = ((state ^ m_nLastState) & ODS_FOCUS) != 0;
     BOOL fullWithFocus = lpDrawItemStruct->itemAction == ODA_DRAWENTIRE && (state & ODS_FOCUS);
-    if (!disabled && (focusChanged || fullWithFocus)) {
+    if (!disabled && (focusChanged || fullWithFocus))
+    {
         CRect f = item;
         int inset = FocusInset(item);
         f.DeflateRect(inset, inset);

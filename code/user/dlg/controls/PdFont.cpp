@@ -8,7 +8,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct FontTable
 {
@@ -28,7 +29,10 @@ FontTable& Table()
     return table;
 }
 
-bool InRange(int nIndex) { return nIndex >= 0 && nIndex < PD_FONT_COUNT; }
+bool InRange(int nIndex)
+{
+    return nIndex >= 0 && nIndex < PD_FONT_COUNT;
+}
 
 LOGFONT BaseLogFont()
 {
@@ -53,9 +57,12 @@ void SetFace(LOGFONT& lf, const char* face)
     std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
 }
 
-}  // namespace
+} // namespace
 
-PdFont::PdFont() { EnsureInit(); }
+PdFont::PdFont()
+{
+    EnsureInit();
+}
 
 PdFont::PdFont(int nIndex)
 {
@@ -125,7 +132,10 @@ void PdFont::SetEditLogFont(int nIndex, LOGFONT lf)
         Table().edit[nIndex] = lf;
 }
 
-LOGFONT PdFont::GetEditLogFont(int nIndex) { return InRange(nIndex) ? Table().edit[nIndex] : LOGFONT(); }
+LOGFONT PdFont::GetEditLogFont(int nIndex)
+{
+    return InRange(nIndex) ? Table().edit[nIndex] : LOGFONT();
+}
 
 void PdFont::SetLogFont(int nIndex, LOGFONT lf)
 {
@@ -147,10 +157,19 @@ void PdFont::SetDefaultLogFont(int nIndex, LOGFONT lf)
         Table().defaults[nIndex] = lf;
 }
 
-LOGFONT PdFont::GetDefaultLogFont(int nIndex) { return InRange(nIndex) ? Table().defaults[nIndex] : LOGFONT(); }
+LOGFONT PdFont::GetDefaultLogFont(int nIndex)
+{
+    return InRange(nIndex) ? Table().defaults[nIndex] : LOGFONT();
+}
 
-int PdFont::IsItalic(int nIndex) { return InRange(nIndex) ? Table().current[nIndex].lfItalic : 0; }
-int PdFont::IsEditItalic(int nIndex) { return InRange(nIndex) ? Table().edit[nIndex].lfItalic : 0; }
+int PdFont::IsItalic(int nIndex)
+{
+    return InRange(nIndex) ? Table().current[nIndex].lfItalic : 0;
+}
+int PdFont::IsEditItalic(int nIndex)
+{
+    return InRange(nIndex) ? Table().edit[nIndex].lfItalic : 0;
+}
 
 void PdFont::BeginEdit()
 {
@@ -187,7 +206,8 @@ void PdFont::DeleteSampleFont(int nIndex)
 
 void PdFont::DeleteAllFonts()
 {
-    for (int i = 0; i < PD_FONT_COUNT; ++i) {
+    for (int i = 0; i < PD_FONT_COUNT; ++i)
+    {
         DeleteFont(i);
         DeleteSampleFont(i);
     }
@@ -215,7 +235,10 @@ void PdFont::MeasureHeight(int nIndex)
         Table().heights[nIndex] = GetTextHeight(Table().fonts[nIndex].get());
 }
 
-int PdFont::IsValid(int nIndex) { return InRange(nIndex) ? Table().valid[nIndex] : 0; }
+int PdFont::IsValid(int nIndex)
+{
+    return InRange(nIndex) ? Table().valid[nIndex] : 0;
+}
 
 void PdFont::SetValid(int nIndex, int bValid)
 {
@@ -229,7 +252,8 @@ void PdFont::SetDefaults()
         SetDefaultLogFont(i, BaseLogFont());
     FontTable& t = Table();
     SetFace(t.defaults[0], "Arial");
-    for (int i : {12, 13, 14, 43, 44}) {
+    for (int i : {12, 13, 14, 43, 44})
+    {
         SetFace(t.defaults[i], "Courier");
         t.defaults[i].lfHeight = 10;
     }

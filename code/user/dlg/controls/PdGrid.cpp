@@ -6,9 +6,15 @@
 PdGrid::PdGrid() = default;
 PdGrid::~PdGrid() = default;
 
-int PdGrid::ClampRowHeight(int nHeight) const { return std::clamp(nHeight, m_nMinRowHeight, m_nMaxRowHeight); }
+int PdGrid::ClampRowHeight(int nHeight) const
+{
+    return std::clamp(nHeight, m_nMinRowHeight, m_nMaxRowHeight);
+}
 
-int PdGrid::ClampColumnWidth(int nWidth) const { return std::clamp(nWidth, m_nMinColWidth, m_nMaxColWidth); }
+int PdGrid::ClampColumnWidth(int nWidth) const
+{
+    return std::clamp(nWidth, m_nMinColWidth, m_nMaxColWidth);
+}
 
 int PdGrid::ColumnLeft(int nCol)
 {
@@ -89,16 +95,17 @@ void PdGrid::Draw(CDC* pDC)
     m_selectionPen.CreatePen(PS_SOLID, m_nGridLineWidth, GetSelectionColor());
     m_selectionBrush.CreateSolidBrush(GetSelectionColor());
     m_backgroundBrush.CreateSolidBrush(GetBackgroundColor());
-    if (!pDC->IsPrinting()) {
+    if (!pDC->IsPrinting())
+    {
         DrawSelection(pDC);
         DrawGridLines(pDC);
         DrawFocus(pDC);
         DrawHeaders(pDC);
     }
     DrawCells(pDC);
-    for (CGdiObject* o : std::initializer_list<CGdiObject*>{&m_gridPen, &m_focusPen, &m_whitePen, &m_blackPen, &m_headerPen,
-                                                            &m_selectionPen, &m_headerBrush, &m_selectionBrush,
-                                                            &m_backgroundBrush})
+    for (CGdiObject* o :
+         std::initializer_list<CGdiObject*>{&m_gridPen, &m_focusPen, &m_whitePen, &m_blackPen, &m_headerPen,
+                                            &m_selectionPen, &m_headerBrush, &m_selectionBrush, &m_backgroundBrush})
         o->DeleteObject();
 }
 
@@ -123,11 +130,13 @@ void PdGrid::DrawGridLines(CDC* pDC)
     CPen* old = pDC->SelectObject(&m_gridPen);
     int left = ColumnLeft(0), right = ColumnLeft(GetColCount());
     int top = RowTop(0), bottom = RowTop(GetRowCount());
-    for (int r = 0; r <= GetRowCount(); ++r) {
+    for (int r = 0; r <= GetRowCount(); ++r)
+    {
         pDC->MoveTo(left, RowTop(r));
         pDC->LineTo(right, RowTop(r));
     }
-    for (int c = 0; c <= GetColCount(); ++c) {
+    for (int c = 0; c <= GetColCount(); ++c)
+    {
         pDC->MoveTo(ColumnLeft(c), top);
         pDC->LineTo(ColumnLeft(c), bottom);
     }
@@ -183,10 +192,12 @@ void PdGrid::DrawCells(CDC* pDC)
     CFont* oldFont = pDC->SelectObject(GetHeaderFont());
     int oldMode = pDC->SetBkMode(TRANSPARENT);
     int r0 = 0, c0 = 0, r1 = GetRowCount() - 1, c1 = GetColCount() - 1;
-    if (!m_bFitRows) {
+    if (!m_bFitRows)
+    {
         CRect client;
         GetClientRect(&client);
-        if (!client.IsRectEmpty()) {
+        if (!client.IsRectEmpty())
+        {
             r0 = RowAt(client.top), c0 = ColumnAt(client.left);
             r1 = RowAt(client.bottom - 1), c1 = ColumnAt(client.right - 1);
         }
@@ -194,12 +205,14 @@ void PdGrid::DrawCells(CDC* pDC)
     BOOL multi = !SelectionIsSingleCell();
     int sr0 = std::min(m_nFocusRow, m_nAnchorRow), sr1 = std::max(m_nFocusRow, m_nAnchorRow);
     int sc0 = std::min(m_nFocusCol, m_nAnchorCol), sc1 = std::max(m_nFocusCol, m_nAnchorCol);
-    for (int r = r0; r <= r1; ++r) {
+    for (int r = r0; r <= r1; ++r)
+    {
         if (r == m_nFixedRows)
             pDC->SelectObject(GetCellFont());
         OnDrawRow(r);
         int tallest = 0;
-        for (int c = c0; c <= c1; ++c) {
+        for (int c = c0; c <= c1; ++c)
+        {
             CRect rect = CellRect(r, c);
             rect.DeflateRect(m_nHorzMargin, m_nVertMargin);
             BOOL inside = multi && r >= sr0 && r <= sr1 && c >= sc0 && c <= sc1;
@@ -222,7 +235,8 @@ int PdGrid::DrawCellText(CDC* pDC, int nRow, int nCol, CRect rect)
 void PdGrid::OnLButtonDown(UINT nFlags, CPoint point)
 {
     SetFocusFromPoint(point);
-    if (!(nFlags & MK_SHIFT)) {
+    if (!(nFlags & MK_SHIFT))
+    {
         m_nAnchorRow = m_nFocusRow;
         m_nAnchorCol = m_nFocusCol;
     }
@@ -234,13 +248,15 @@ void PdGrid::OnLButtonDown(UINT nFlags, CPoint point)
 void PdGrid::OnRButtonDown(UINT nFlags, CPoint point)
 {
     BOOL keep = FALSE;
-    if (!SelectionIsSingleCell()) {
+    if (!SelectionIsSingleCell())
+    {
         int r0 = std::min(m_nFocusRow, m_nAnchorRow), r1 = std::max(m_nFocusRow, m_nAnchorRow);
         int c0 = std::min(m_nFocusCol, m_nAnchorCol), c1 = std::max(m_nFocusCol, m_nAnchorCol);
         CRect first = CellRect(r0, c0), last = CellRect(r1, c1);
         keep = CRect(first.left, first.top, last.right, last.bottom).PtInRect(point);
     }
-    if (!keep) {
+    if (!keep)
+    {
         SetFocusFromPoint(point);
         m_nAnchorRow = m_nFocusRow;
         m_nAnchorCol = m_nFocusCol;
@@ -252,30 +268,40 @@ void PdGrid::OnRButtonDown(UINT nFlags, CPoint point)
 
 void PdGrid::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (GetRowCount() == 0 || GetColCount() == 0) {
+    if (GetRowCount() == 0 || GetColCount() == 0)
+    {
         Default();
         return;
     }
-    if (!(nFlags & MK_LBUTTON)) {
+    if (!(nFlags & MK_LBUTTON))
+    {
         m_bOverRowBorder = m_bOverColBorder = 0;
-        if (m_bRowsResizable && point.x < ColumnLeft(m_nFixedCols)) {
+        if (m_bRowsResizable && point.x < ColumnLeft(m_nFixedCols))
+        {
             int r = RowAt(point.y);
             int bottom = RowTop(r) + static_cast<int>(m_rowHeights[r]);
-            if (point.y >= bottom - 4 && point.y <= bottom) {
+            if (point.y >= bottom - 4 && point.y <= bottom)
+            {
                 m_bOverRowBorder = 1;
                 m_nResizingRow = r;
-            } else if (r > 0 && point.y - RowTop(r) < 5) {
+            }
+            else if (r > 0 && point.y - RowTop(r) < 5)
+            {
                 m_bOverRowBorder = 1;
                 m_nResizingRow = r - 1;
             }
         }
-        if (m_bColsResizable && point.y < RowTop(m_nFixedRows)) {
+        if (m_bColsResizable && point.y < RowTop(m_nFixedRows))
+        {
             int c = ColumnAt(point.x);
             int right = ColumnLeft(c) + static_cast<int>(m_colWidths[c]);
-            if (point.x >= right - 4 && point.x <= right) {
+            if (point.x >= right - 4 && point.x <= right)
+            {
                 m_bOverColBorder = 1;
                 m_nResizingCol = c;
-            } else if (c > 0 && point.x - ColumnLeft(c) < 5) {
+            }
+            else if (c > 0 && point.x - ColumnLeft(c) < 5)
+            {
                 m_bOverColBorder = 1;
                 m_nResizingCol = c - 1;
             }
@@ -283,13 +309,18 @@ void PdGrid::OnMouseMove(UINT nFlags, CPoint point)
         Default();
         return;
     }
-    if (m_bOverColBorder) {
+    if (m_bOverColBorder)
+    {
         m_colWidths[m_nResizingCol] = static_cast<UINT>(ClampColumnWidth(point.x - ColumnLeft(m_nResizingCol)));
         Invalidate();
-    } else if (m_bOverRowBorder) {
+    }
+    else if (m_bOverRowBorder)
+    {
         m_rowHeights[m_nResizingRow] = static_cast<UINT>(ClampRowHeight(point.y - RowTop(m_nResizingRow)));
         Invalidate();
-    } else {
+    }
+    else
+    {
         int row = m_nFocusRow, col = m_nFocusCol;
         SetFocusFromPoint(point);
         if (row != m_nFocusRow || col != m_nFocusCol)
@@ -311,9 +342,11 @@ void PdGrid::HandleKey(UINT nChar, UINT nRepCnt, BOOL bShift, BOOL bCtrl)
 {
     int firstRow = m_nFixedRows, lastRow = GetRowCount() - 1;
     int firstCol = m_nFixedCols, lastCol = GetColCount() - 1;
-    for (UINT n = 0; n < std::max(1u, nRepCnt); ++n) {
+    for (UINT n = 0; n < std::max(1u, nRepCnt); ++n)
+    {
         int row = m_nFocusRow, col = m_nFocusCol;
-        switch (nChar) {
+        switch (nChar)
+        {
         case VK_LEFT:
             col = bCtrl ? firstCol : col - 1;
             break;
@@ -344,7 +377,8 @@ void PdGrid::HandleKey(UINT nChar, UINT nRepCnt, BOOL bShift, BOOL bCtrl)
             continue;
         m_nFocusRow = row;
         m_nFocusCol = col;
-        if (!bShift) {
+        if (!bShift)
+        {
             m_nAnchorRow = row;
             m_nAnchorCol = col;
         }

@@ -11,7 +11,8 @@
 #include <QComboBox>
 #include <QTableView>
 
-namespace {
+namespace
+{
 constexpr UINT kCutIds[] = {57635, 40194, 40197};
 constexpr const char* kTestingKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\General";
 
@@ -28,21 +29,27 @@ PdGridControl::MenuLoader& GridMenuLoader()
 }
 constexpr UINT kCopyIds[] = {57634, 40195, 40199};
 constexpr UINT kPasteIds[] = {57637, 40196, 40198};
-}  // namespace
+} // namespace
 
-PdGridControl::PdGridControl() { BindCommands(); }
+PdGridControl::PdGridControl()
+{
+    BindCommands();
+}
 
 void PdGridControl::BindCommands()
 {
-    for (UINT id : kCutIds) {
+    for (UINT id : kCutIds)
+    {
         OnCommand(id, [this] { CutDataSet(); });
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CanCut()); });
     }
-    for (UINT id : kCopyIds) {
+    for (UINT id : kCopyIds)
+    {
         OnCommand(id, [this] { CopyDataSet(); });
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CanCopy()); });
     }
-    for (UINT id : kPasteIds) {
+    for (UINT id : kPasteIds)
+    {
         OnCommand(id, [this] { PasteDataSet(); });
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CanPaste()); });
     }
@@ -64,14 +71,16 @@ int PdGridControl::IsClipboardTesting()
     DWORD value = 0;
     DWORD size = sizeof value;
     DWORD type = 0;
-    const LONG result = RegQueryValueExA(key, "TestingClipboard", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    const LONG result =
+        RegQueryValueExA(key, "TestingClipboard", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
     RegCloseKey(key);
     return result == ERROR_SUCCESS && value != 0 ? 1 : 0;
 }
 
 void PdGridControl::RunClipboardTest(int nTest)
 {
-    if (!IsClipboardTesting() || !m_pData) {
+    if (!IsClipboardTesting() || !m_pData)
+    {
         MessageBeep(0);
         return;
     }
@@ -105,7 +114,8 @@ BOOL PdGridControl::ShowCellMenu(int nRow, int nCol, CPoint point)
     if (!flags || !flags->bEnabled)
         return FALSE;
     CWnd* target = GetParent();
-    if (const MenuRunner& run = GridMenuRunner()) {
+    if (const MenuRunner& run = GridMenuRunner())
+    {
         run(static_cast<UINT>(m_nContextMenuId), point, target);
         return TRUE;
     }
@@ -131,7 +141,8 @@ void PdGridControl::OnContextMenu(CWnd* pWnd, CPoint point)
     ShowCellMenu(row, col, point);
 }
 
-BOOL PdGridControl::Create(CWnd* pParent, UINT nPlaceholderID, PdGridData* pData, int nContextMenuId, int bAppendAllowed)
+BOOL PdGridControl::Create(CWnd* pParent, UINT nPlaceholderID, PdGridData* pData, int nContextMenuId,
+                           int bAppendAllowed)
 {
     if (!pParent || !pData)
         return FALSE;
@@ -279,12 +290,15 @@ BOOL PdGridControl::CutDataSet()
     if (!GetCurrentCell(row, col) || !CopyDataSet())
         return FALSE;
     LockUpdate(TRUE);
-    if (m_nClipboardMode == 1) {
+    if (m_nClipboardMode == 1)
+    {
         RemoveCols(col, col);
         int target = std::min(std::max(col, 1), GetColCount());
         if (target >= 1)
             SetCurrentCell(row, target);
-    } else {
+    }
+    else
+    {
         RemoveRows(row, row);
         int target = std::min(std::max(row, 1), GetRowCount());
         if (target >= 1)
@@ -302,12 +316,15 @@ BOOL PdGridControl::PasteDataSet()
     if (!GetCurrentCell(row, col) || m_dataSet.GetSize() == 0)
         return FALSE;
     LockUpdate(TRUE);
-    if (m_nClipboardMode == 1) {
+    if (m_nClipboardMode == 1)
+    {
         InsertCols(col, 1);
         for (int i = 0; i < m_dataSet.GetSize() && i <= GetRowCount(); ++i)
             SetValueRange(CZelGridRange::Cell(i, col), m_dataSet[i], TRUE);
         SetCurrentCell(1, col);
-    } else {
+    }
+    else
+    {
         InsertRows(row, 1);
         for (int i = 0; i < m_dataSet.GetSize() && i + 1 <= GetColCount(); ++i)
             SetValueRange(CZelGridRange::Cell(row, i + 1), m_dataSet[i], TRUE);
@@ -340,14 +357,19 @@ void PdGridControl::MoveTab(BOOL bBack)
     int row = 0, col = 0;
     if (!GetCurrentCell(row, col))
         return;
-    if (bBack) {
+    if (bBack)
+    {
         if (col > 1)
             --col;
         else if (row > 1)
             --row, col = GetColCount();
-    } else if (col < GetColCount()) {
+    }
+    else if (col < GetColCount())
+    {
         ++col;
-    } else {
+    }
+    else
+    {
         ++row, col = 1;
         if (row > GetRowCount() && m_bAppendAllowed)
             InsertRows(GetRowCount() + 1, 1);
@@ -361,7 +383,8 @@ BOOL PdGridControl::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     BOOL plain = !shift && !ctrl;
     int row = 0, col = 0;
     GetCurrentCell(row, col);
-    switch (nChar) {
+    switch (nChar)
+    {
     case VK_END:
         if (plain && row > 0)
             return SetCurrentCell(row, LastVisibleColumn()), TRUE;
@@ -377,7 +400,8 @@ BOOL PdGridControl::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         RunClipboardTest(shift ? 1 : 2);
         return FALSE;
     case VK_F11:
-        if (ctrl && m_pData) {
+        if (ctrl && m_pData)
+        {
             m_pData->ClipboardTestCopy();
             return TRUE;
         }
@@ -385,13 +409,15 @@ BOOL PdGridControl::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case VK_DELETE:
         return !plain;
     case VK_F2:
-        if (plain) {
+        if (plain)
+        {
             StartEditing();
             return TRUE;
         }
         return FALSE;
     case VK_RETURN:
-        if (row > 0 && !IsActiveEditing()) {
+        if (row > 0 && !IsActiveEditing())
+        {
             MoveTab(FALSE);
             return TRUE;
         }
@@ -402,7 +428,8 @@ BOOL PdGridControl::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         MoveTab(shift);
         return TRUE;
     case VK_DOWN:
-        if (plain) {
+        if (plain)
+        {
             ClearSelection();
             if (row == GetRowCount() && m_bAppendAllowed)
                 InsertRows(GetRowCount() + 1, 1);
@@ -429,9 +456,8 @@ void PdGridControl::OnModifyCell(int nRow, int nCol)
 
 // --- multi-line cell text
 
-std::vector<PdDrawingAndFormatting::Line> PdDrawingAndFormatting::LayoutLines(CDC* pDC, const CString& text,
-                                                                             const CRect& rect, UINT nFormat,
-                                                                             const CRect* pClip)
+std::vector<PdDrawingAndFormatting::Line>
+PdDrawingAndFormatting::LayoutLines(CDC* pDC, const CString& text, const CRect& rect, UINT nFormat, const CRect* pClip)
 {
     std::vector<Line> lines;
     TEXTMETRIC tm;
@@ -440,16 +466,20 @@ std::vector<PdDrawingAndFormatting::Line> PdDrawingAndFormatting::LayoutLines(CD
     // Break at line ends, and at blanks where a line is wider than the rectangle.
     std::vector<CString> parts;
     CString rest = text;
-    for (;;) {
+    for (;;)
+    {
         int nl = rest.Find('\n');
         CString line = nl < 0 ? rest : rest.Left(nl);
         if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r')
             line = line.Left(line.GetLength() - 1);
-        if ((nFormat & DT_WORDBREAK) && rect.Width() > 0) {
-            while (pDC->GetTextExtent(line).cx > rect.Width()) {
+        if ((nFormat & DT_WORDBREAK) && rect.Width() > 0)
+        {
+            while (pDC->GetTextExtent(line).cx > rect.Width())
+            {
                 int cut = -1;
                 for (int i = line.GetLength() - 1; i > 0; --i)
-                    if (line[i] == ' ' && pDC->GetTextExtent(line.Left(i)).cx <= rect.Width()) {
+                    if (line[i] == ' ' && pDC->GetTextExtent(line.Left(i)).cx <= rect.Width())
+                    {
                         cut = i;
                         break;
                     }
@@ -468,21 +498,31 @@ std::vector<PdDrawingAndFormatting::Line> PdDrawingAndFormatting::LayoutLines(CD
         parts.resize(32);
     CRect clip = pClip ? *pClip : rect;
     int top = rect.top;
-    for (const CString& part : parts) {
+    for (const CString& part : parts)
+    {
         Line l;
         l.text = part;
         l.top = top;
         l.width = pDC->GetTextExtent(part).cx;
-        if (part.GetLength() == 1 && l.width > clip.Width()) {
+        if (part.GetLength() == 1 && l.width > clip.Width())
+        {
             l.x = clip.left;
             l.clipped = TRUE;
-        } else if (part.GetLength() == 1 && l.width > rect.Width()) {
+        }
+        else if (part.GetLength() == 1 && l.width > rect.Width())
+        {
             l.x = std::min(rect.left, clip.right - l.width);
-        } else if (nFormat & DT_RIGHT) {
+        }
+        else if (nFormat & DT_RIGHT)
+        {
             l.x = std::max(rect.left, rect.right - l.width);
-        } else if (nFormat & DT_CENTER) {
+        }
+        else if (nFormat & DT_CENTER)
+        {
             l.x = std::max(rect.left, rect.left + (rect.Width() - l.width) / 2);
-        } else {
+        }
+        else
+        {
             l.x = rect.left;
         }
         if (l.width > clip.Width())
@@ -503,16 +543,21 @@ int PdDrawingAndFormatting::DrawMultiLineText(CDC* pDC, const CString& text, int
     TEXTMETRIC tm;
     pDC->GetTextMetrics(&tm);
     int lineHeight = tm.tmHeight + tm.tmExternalLeading;
-    for (const Line& l : lines) {
-        if (l.clipped && pClip) {
+    for (const Line& l : lines)
+    {
+        if (l.clipped && pClip)
+        {
             pDC->SaveDC();
             pDC->IntersectClipRect(*pClip);
             pDC->TextOut(l.x, l.top, l.text);
             pDC->RestoreDC(-1);
-        } else {
+        }
+        else
+        {
             pDC->TextOut(l.x, l.top, l.text);
         }
-        if (bMark) {
+        if (bMark)
+        {
             CPen pen(PS_SOLID, 1, markColor);
             CPen* old = pDC->SelectObject(&pen);
             pDC->MoveTo(l.x, l.top + lineHeight - 2);

@@ -5,7 +5,8 @@
 
 #include <vector>
 
-namespace PdSettingsStore {
+namespace PdSettingsStore
+{
 
 int ReadInt(LPCSTR key, LPCSTR name, int defaultValue)
 {
@@ -62,4 +63,4 @@ void WriteString(LPCSTR key, LPCSTR name, const CString& text, LPCSTR defaultTex
     RegCloseKey(h);
 }
 
-}  // namespace PdSettingsStore
+} // namespace PdSettingsStore

@@ -5,7 +5,8 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
-namespace PdSettingsStore {
+namespace PdSettingsStore
+{
 // The product's key below HKEY_CURRENT_USER that holds the appearance settings.
 inline constexpr const char* kAppearanceRoot = "Software\\Halvren\\Brunnel\\Plindora\\Appearance";
 int ReadInt(LPCSTR key, LPCSTR name, int defaultValue);
@@ -14,4 +15,4 @@ int ReadInt(LPCSTR key, LPCSTR name, int defaultValue);
 void WriteInt(LPCSTR key, LPCSTR name, int value, int defaultValue);
 CString ReadString(LPCSTR key, LPCSTR name, LPCSTR defaultText);
 void WriteString(LPCSTR key, LPCSTR name, const CString& text, LPCSTR defaultText);
-}  // namespace PdSettingsStore
+} // namespace PdSettingsStore

@@ -6,7 +6,8 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 PdUrlOpener& Opener()
 {
@@ -14,22 +15,28 @@ PdUrlOpener& Opener()
     return opener;
 }
 
-}  // namespace
+} // namespace
 
 QUrl PdShellTargetUrl(const CString& target, int* pRefusal)
 {
     int refusal = PD_SHELL_ACCESS_DENIED;
     QString text = ZelQString(target).trimmed();
     QUrl url;
-    if (!text.isEmpty()) {
+    if (!text.isEmpty())
+    {
         QUrl parsed(text, QUrl::StrictMode);
         QString scheme = parsed.scheme().toLower();
         if (parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-            !parsed.host().isEmpty()) {
+            !parsed.host().isEmpty())
+        {
             url = parsed;
-        } else if (parsed.isValid() && scheme == QLatin1String("mailto") && !parsed.path().isEmpty()) {
+        }
+        else if (parsed.isValid() && scheme == QLatin1String("mailto") && !parsed.path().isEmpty())
+        {
             url = parsed;
-        } else if (scheme == QLatin1String("file") || scheme.isEmpty() || QFileInfo(text).isAbsolute()) {
+        }
+        else if (scheme == QLatin1String("file") || scheme.isEmpty() || QFileInfo(text).isAbsolute())
+        {
             // A local file: only one that exists, and only as a file to be opened.
             QString path = scheme == QLatin1String("file") ? parsed.toLocalFile() : text;
             QFileInfo info(path);

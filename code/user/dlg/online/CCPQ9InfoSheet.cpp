@@ -15,43 +15,53 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
-CString SheetFixed(const char* text, size_t size) { return CString(std::string(text, strnlen(text, size)).c_str()); }
+CString SheetFixed(const char* text, size_t size)
+{
+    return CString(std::string(text, strnlen(text, size)).c_str());
+}
 
 LONG ChannelCodeText(int c)
 {
-    const LONG ids[] = {4126, 14805, 14806, 14807, 14808, 14809, 14810, 14811, 14812, 14953, 14954, 14813, 14814, 14955};
+    const LONG ids[] = {4126,  14805, 14806, 14807, 14808, 14809, 14810,
+                        14811, 14812, 14953, 14954, 14813, 14814, 14955};
     return c >= 0 && c <= 13 ? ids[c] : 12704;
 }
 
 LONG ServiceCodeText(int row, int c)
 {
-    static const std::pair<int, LONG> email[] = {{0, 4126},   {1, 14805},  {2, 14806},  {3, 14807},  {5, 14809},
-                                                 {6, 14810},  {9, 14953},  {11, 14813}, {12, 14814}, {13, 14955},
-                                                 {14, 14969}, {16, 14970}, {17, 14971}, {18, 14972}, {19, 14973},
-                                                 {20, 15060}};
+    static const std::pair<int, LONG> email[] = {
+        {0, 4126},   {1, 14805},  {2, 14806},  {3, 14807},  {5, 14809},  {6, 14810},  {9, 14953},  {11, 14813},
+        {12, 14814}, {13, 14955}, {14, 14969}, {16, 14970}, {17, 14971}, {18, 14972}, {19, 14973}, {20, 15060}};
     static const std::pair<int, LONG> ftpClient[] = {{0, 4126},   {1, 14805},  {2, 14806},  {3, 14807},  {5, 14809},
                                                      {6, 14810},  {9, 14953},  {11, 14813}, {12, 14814}, {13, 14955},
                                                      {14, 14969}, {15, 14974}, {23, 15061}, {24, 15062}, {25, 15063},
                                                      {26, 15064}, {27, 15065}};
     static const std::pair<int, LONG> ftpServer[] = {{0, 4126}, {5, 14809}, {10, 14975}, {13, 14955}};
     static const std::pair<int, LONG> http[] = {{0, 4126}, {5, 14809}, {13, 14955}};
-    auto find = [c](const auto& entries) -> LONG {
+    auto find = [c](const auto& entries) -> LONG
+    {
         for (const auto& [code, id] : entries)
             if (code == c)
                 return id;
         return 12704;
     };
-    switch (row) {
-    case 0: return find(email);
-    case 1: return find(ftpClient);
-    case 2: return find(ftpServer);
-    default: return find(http);
+    switch (row)
+    {
+    case 0:
+        return find(email);
+    case 1:
+        return find(ftpClient);
+    case 2:
+        return find(ftpServer);
+    default:
+        return find(http);
     }
 }
 
-}  // namespace
+} // namespace
 
 CCPQ9Page::CCPQ9Page(UINT nTemplate, LONG nTitle, std::vector<std::pair<int, LONG>> rows, int nListId)
     : CPropertyPage(nTemplate), m_rows(std::move(rows)), m_nListId(nListId)
@@ -62,7 +72,8 @@ CCPQ9Page::CCPQ9Page(UINT nTemplate, LONG nTitle, std::vector<std::pair<int, LON
 void CCPQ9Page::CreateControls(QDialog* pDialog)
 {
     auto* layout = new QVBoxLayout(pDialog);
-    if (m_nListId) {
+    if (m_nListId)
+    {
         m_pList = new QTreeWidget(pDialog);
         ZelSetCtrlId(m_pList, m_nListId);
         m_pList->setRootIsDecorated(false);
@@ -73,7 +84,8 @@ void CCPQ9Page::CreateControls(QDialog* pDialog)
     }
     auto* grid = new QGridLayout;
     int r = 0;
-    for (auto [label, text] : m_rows) {
+    for (auto [label, text] : m_rows)
+    {
         QLabel* l = PdOnlineLabel(pDialog, label);
         l->setText(ZelQString(PdOnlineText(text)));
         grid->addWidget(l, r, 0);
@@ -109,7 +121,8 @@ CString CCPQ9InfoSheet::DottedAddress(DWORD a)
 CString CCPQ9InfoSheet::StateText(int nLine, int s, int nKind)
 {
     const char* it = nKind == 2 ? " IT" : "";
-    switch (nLine) {
+    switch (nLine)
+    {
     case 0:
         if (s & 4)
             return PdOnlineText(14792);
@@ -118,9 +131,12 @@ CString CCPQ9InfoSheet::StateText(int nLine, int s, int nKind)
         if (s & 1)
             return PdFormatText(PdOnlineText(14935), it);
         return CString();
-    case 1: return PdOnlineText(!(s & 4) ? 14951 : (s & 0x10) ? 14911 : 14912);
-    case 2: return PdOnlineText(s & 8 ? 14796 : 14797);
-    default: return s & 0x40 ? PdFormatText(PdOnlineText(14933), it) : PdOnlineText(14950);
+    case 1:
+        return PdOnlineText(!(s & 4) ? 14951 : (s & 0x10) ? 14911 : 14912);
+    case 2:
+        return PdOnlineText(s & 8 ? 14796 : 14797);
+    default:
+        return s & 0x40 ? PdFormatText(PdOnlineText(14933), it) : PdOnlineText(14950);
     }
 }
 
@@ -128,7 +144,8 @@ BOOL CCPQ9InfoSheet::OnInitDialog()
 {
     CPropertySheet::OnInitDialog();
     // A display-only sheet: Close, no OK or Apply.
-    for (QPushButton* button : GetWidget()->findChildren<QPushButton*>()) {
+    for (QPushButton* button : GetWidget()->findChildren<QPushButton*>())
+    {
         if (button->text() == QLatin1String("OK") || button->text() == QLatin1String("Apply"))
             button->hide();
         else if (button->text() == QLatin1String("Cancel"))
@@ -147,13 +164,16 @@ BOOL CCPQ9InfoSheet::OnInitDialog()
 
 void CCPQ9InfoSheet::ShowRecord(const sCOMMZel_ETHERNET_MODULE_INFO& info, const CString& pointer, BOOL bReadFailed)
 {
-    auto value = [](CCPQ9Page* page, int row, int id, const CString& text) {
+    auto value = [](CCPQ9Page* page, int row, int id, const CString& text)
+    {
         QWidget* w = page->GetWidget();
-        auto* grid = w ? qobject_cast<QGridLayout*>(static_cast<QVBoxLayout*>(w->layout())->itemAt(0)->layout()) : nullptr;
+        auto* grid =
+            w ? qobject_cast<QGridLayout*>(static_cast<QVBoxLayout*>(w->layout())->itemAt(0)->layout()) : nullptr;
         if (!grid)
             return;
         QLabel* label = qobject_cast<QLabel*>(page->GetDlgItemWidget(id));
-        if (!label) {
+        if (!label)
+        {
             label = PdOnlineLabel(w, id);
             grid->addWidget(label, row, 1);
         }
@@ -172,11 +192,16 @@ void CCPQ9InfoSheet::ShowRecord(const sCOMMZel_ETHERNET_MODULE_INFO& info, const
     value(GetCPQ9Page(3), 0, 3753, info.nCommandByte ? PdFormatInt("%d", info.nCommandByte) : CString());
     CString vPointer;
     const DWORD p = static_cast<DWORD>(info.nConfigPointer);
-    if (p != 0) {
-        if (bReadFailed || p < 0x8000000u || p > 0x8FFFFFFu) {
+    if (p != 0)
+    {
+        if (bReadFailed || p < 0x8000000u || p > 0x8FFFFFFu)
+        {
             vPointer = PdOnlineText(12325);
-        } else {
-            for (int i = 0; i < pointer.GetLength(); ++i) {
+        }
+        else
+        {
+            for (int i = 0; i < pointer.GetLength(); ++i)
+            {
                 vPointer += pointer[i];
                 if (pointer[i] == '&')
                     vPointer += '&';
@@ -197,7 +222,8 @@ void CCPQ9InfoSheet::ShowRecord(const sCOMMZel_ETHERNET_MODULE_INFO& info, const
     channels->setHeaderLabels(titles);
     for (int i = 0; i < 8; ++i)
         channels->setColumnWidth(i, heads[i].second);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         const int w = details ? info.nCmdStatusChannel[i] : 0;
         const int type = details ? info.nChannelType[i] : 0;
         auto* item = new QTreeWidgetItem(channels);
@@ -210,7 +236,7 @@ void CCPQ9InfoSheet::ShowRecord(const sCOMMZel_ETHERNET_MODULE_INFO& info, const
         item->setText(2, ZelQString(PdOnlineText(type == 1 ? 14943 : 14942)));
         const DWORD remote = static_cast<DWORD>(details ? info.nRemoteModuleIPAddr[i] : 0);
         item->setText(3, type == 1 && (w & 0x20) && remote == 0 ? ZelQString(PdOnlineText(14960))
-                                                                 : ZelQString(DottedAddress(remote)));
+                                                                : ZelQString(DottedAddress(remote)));
         item->setText(4, ZelQString(PdFormatInt("%04X", details ? info.nRemoteTSAP[i] : 0)));
         item->setText(5, ZelQString(PdFormatInt("%04X", details ? info.nLocalTSAP[i] : 0)));
         item->setText(6, ZelQString(PdOnlineText(details && info.bKeepAlive[i] ? 14944 : 14945)));
@@ -230,11 +256,14 @@ void CCPQ9InfoSheet::ShowRecord(const sCOMMZel_ETHERNET_MODULE_INFO& info, const
         return;
     QTreeWidget* services = GetCPQ9Page(6)->GetList();
     services->clear();
-    services->setHeaderLabels({ZelQString(PdOnlineText(14936)), ZelQString(PdOnlineText(15652)),
-                               ZelQString(PdOnlineText(15653))});
-    const std::pair<LONG, int> rows[] = {{15651, info.nCmdEmail}, {15655, info.nCmdFTPClient},
-                                         {15654, info.nCmdFTPServer}, {15656, info.nCmdHTTPServer}};
-    for (int r = 0; r < 4; ++r) {
+    services->setHeaderLabels(
+        {ZelQString(PdOnlineText(14936)), ZelQString(PdOnlineText(15652)), ZelQString(PdOnlineText(15653))});
+    const std::pair<LONG, int> rows[] = {{15651, info.nCmdEmail},
+                                         {15655, info.nCmdFTPClient},
+                                         {15654, info.nCmdFTPServer},
+                                         {15656, info.nCmdHTTPServer}};
+    for (int r = 0; r < 4; ++r)
+    {
         const int w = rows[r].second;
         auto* item = new QTreeWidgetItem(services);
         item->setText(0, ZelQString(PdOnlineText(rows[r].first)));

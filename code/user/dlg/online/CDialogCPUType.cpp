@@ -19,11 +19,15 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
-CString CpuFixedText(const char* text, size_t size) { return CString(std::string(text, strnlen(text, size)).c_str()); }
+CString CpuFixedText(const char* text, size_t size)
+{
+    return CString(std::string(text, strnlen(text, size)).c_str());
+}
 
-}  // namespace
+} // namespace
 
 CDialogCPUType::CDialogCPUType(CWnd* pParent, ePLC_TYPE_FILTER filter) : CDialog(115, pParent), m_filter(filter) {}
 
@@ -70,12 +74,15 @@ int CDialogCPUType::FindExact(QComboBox* pList, const CString& text)
 {
     const QString wanted = ZelQString(text);
     int previous = -1;
-    for (;;) {
+    for (;;)
+    {
         // The list's prefix search from after the last hit, wrapping round.
         int hit = -1;
-        for (int step = 1; step <= pList->count(); ++step) {
+        for (int step = 1; step <= pList->count(); ++step)
+        {
             const int i = (previous + step) % pList->count();
-            if (pList->itemText(i).startsWith(wanted, Qt::CaseInsensitive)) {
+            if (pList->itemText(i).startsWith(wanted, Qt::CaseInsensitive))
+            {
                 hit = i;
                 break;
             }
@@ -94,13 +101,17 @@ LONG CDialogCPUType::FillTypeList()
     const LONG status = PdOnline().GetAllTypesAndVersions(records, m_filter);
     if (status < 0)
         return status;
-    for (const auto& record : records) {
+    for (const auto& record : records)
+    {
         const CString type = CpuFixedText(record.aszDeviceType, sizeof(record.aszDeviceType));
         const int index = m_pTypes->findText(ZelQString(type), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index < 0) {
+        if (index < 0)
+        {
             m_pTypes->addItem(ZelQString(type));
             m_versions.emplace_back();
-        } else {
+        }
+        else
+        {
             m_versions[static_cast<size_t>(index)].clear();
         }
     }
@@ -128,11 +139,12 @@ BOOL CDialogCPUType::OnInitDialog()
 {
     CDialog::OnInitDialog();
     PdSetCaption(*this, 8082);
-    const std::pair<int, LONG> texts[] = {{1041, 8088}, {1206, 8083}, {1208, 8084}, {1040, 8087},
+    const std::pair<int, LONG> texts[] = {{1041, 8088}, {1206, 8083},     {1208, 8084}, {1040, 8087},
                                           {1042, 8100}, {IDCANCEL, 8085}, {IDOK, 8086}};
     for (auto [id, text] : texts)
         PdSetItemTextId(*this, id, text);
-    if (const LONG status = FillTypeList(); status < 0) {
+    if (const LONG status = FillTypeList(); status < 0)
+    {
         PdOnline().ReportError(8082, status);
         return TRUE;
     }
@@ -143,7 +155,8 @@ BOOL CDialogCPUType::OnInitDialog()
     if (m_nType < 0 && m_pTypes->count() > 0)
         m_nType = 0;
     m_pTypes->setCurrentIndex(m_nType);
-    if (m_nType >= 0 && m_nType < static_cast<int>(m_versions.size())) {
+    if (m_nType >= 0 && m_nType < static_cast<int>(m_versions.size()))
+    {
         m_pVersions->clear();
         for (const CString& v : m_versions[static_cast<size_t>(m_nType)])
             m_pVersions->addItem(ZelQString(v));
@@ -160,11 +173,15 @@ void CDialogCPUType::OnTypeSelected()
     FillVersionList();
 }
 
-void CDialogCPUType::OnVersionSelected() { m_nVersion = m_pVersions->currentIndex(); }
+void CDialogCPUType::OnVersionSelected()
+{
+    m_nVersion = m_pVersions->currentIndex();
+}
 
 void CDialogCPUType::OnIdleUpdate()
 {
-    if (m_nType >= 0 && m_pTypes->currentIndex() != m_nType && !m_pTypes->view()->isVisible()) {
+    if (m_nType >= 0 && m_pTypes->currentIndex() != m_nType && !m_pTypes->view()->isVisible())
+    {
         m_pTypes->setCurrentIndex(m_nType);
         FillVersionList();
     }
@@ -181,16 +198,19 @@ void CDialogCPUType::ReadController()
     LONG status = online.GetRemoteAddress(m_target);
     if (status >= 0)
         status = online.GetActualCPUOnlyDevice(m_target, type, version);
-    if (status < 0) {
+    if (status < 0)
+    {
         online.ReportError(8082, status);
         return;
     }
-    if (const LONG fill = FillTypeList(); fill < 0) {
+    if (const LONG fill = FillTypeList(); fill < 0)
+    {
         online.ReportError(8082, fill);
         return;
     }
     const int typeIndex = FindExact(m_pTypes, type);
-    if (typeIndex < 0) {
+    if (typeIndex < 0)
+    {
         if (m_filter != ePLC_TYPE_ALL)
             online.ReportError(8082, PD_ONLINE_TYPE_FILTERED);
         FillVersionList();
@@ -201,7 +221,8 @@ void CDialogCPUType::ReadController()
     m_nVersion = -1;
     FillVersionList();
     const int versionIndex = FindExact(m_pVersions, version);
-    if (versionIndex < 0) {
+    if (versionIndex < 0)
+    {
         if (m_filter != ePLC_TYPE_ALL)
             online.ReportError(8082, PD_ONLINE_TYPE_FILTERED);
         return;
@@ -210,13 +231,17 @@ void CDialogCPUType::ReadController()
     m_pVersions->setCurrentIndex(m_nVersion);
 }
 
-void CDialogCPUType::OnReadCPU() { ReadController(); }
+void CDialogCPUType::OnReadCPU()
+{
+    ReadController();
+}
 
 void CDialogCPUType::OnCommunications()
 {
     if (!PdOnline().RunCommunications(this))
         return;
-    if (const LONG status = FillTypeList(); status < 0) {
+    if (const LONG status = FillTypeList(); status < 0)
+    {
         PdOnline().ReportError(8082, status);
         return;
     }
@@ -231,7 +256,8 @@ void CDialogCPUType::OnOK()
         LONG status = online.SetDeviceIDs(ZelCString(m_pTypes->currentText()), ZelCString(m_pVersions->currentText()));
         if (status >= 0 && m_bStoreTarget)
             status = online.StoreRemoteAddress(m_target, 1, 0);
-        if (status < 0) {
+        if (status < 0)
+        {
             CString line;
             line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:dialogcputype\n", static_cast<int>(status),
                         static_cast<unsigned>(status), __LINE__);

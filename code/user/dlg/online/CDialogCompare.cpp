@@ -20,19 +20,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 constexpr int kCompareChecks[5] = {40202, 40203, 40204, 40205, 40206};
 constexpr int kCompareLists[5] = {40207, 40208, 40209, 40210, 40211};
 
 const CStringArray& ResultLines(const COMPARE_RESULTS& r, int nIndex)
 {
-    switch (nIndex) {
-    case 0: return r.aProgramBlock;
-    case 1: return r.aDataBlock;
-    case 2: return r.aSystemBlock;
-    case 3: return r.aRecipes;
-    default: return r.aDataLogs;
+    switch (nIndex)
+    {
+    case 0:
+        return r.aProgramBlock;
+    case 1:
+        return r.aDataBlock;
+    case 2:
+        return r.aSystemBlock;
+    case 3:
+        return r.aRecipes;
+    default:
+        return r.aDataLogs;
     }
 }
 
@@ -64,7 +71,7 @@ CString CompareFormatTime(const SYSTEMTIME& time)
     return text + clock;
 }
 
-}  // namespace
+} // namespace
 
 CDialogCompare::CDialogCompare(CWnd* pParent) : CDialog(141, pParent)
 {
@@ -79,16 +86,25 @@ CDialogCompare::CDialogCompare(CWnd* pParent) : CDialog(141, pParent)
 
 LONG* CDialogCompare::Flag(int nIndex)
 {
-    switch (nIndex) {
-    case 0: return &m_options.bProgram;
-    case 1: return &m_options.bData;
-    case 2: return &m_options.bSystem;
-    case 3: return &m_options.bRecipes;
-    default: return &m_options.bDataLogs;
+    switch (nIndex)
+    {
+    case 0:
+        return &m_options.bProgram;
+    case 1:
+        return &m_options.bData;
+    case 2:
+        return &m_options.bSystem;
+    case 3:
+        return &m_options.bRecipes;
+    default:
+        return &m_options.bDataLogs;
     }
 }
 
-COLORREF CDialogCompare::GetListColour(int nIndex) const { return m_colours[nIndex]; }
+COLORREF CDialogCompare::GetListColour(int nIndex) const
+{
+    return m_colours[nIndex];
+}
 
 void CDialogCompare::CreateControls(QDialog* pDialog)
 {
@@ -104,7 +120,8 @@ void CDialogCompare::CreateControls(QDialog* pDialog)
     auto* group = new QGroupBox(pDialog);
     ZelSetCtrlId(group, 2452);
     auto* grid = new QGridLayout(group);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         QCheckBox* check = PdOnlineCheck(group, kCompareChecks[i]);
         m_pLists[i] = new QComboBox(group);
         ZelSetCtrlId(m_pLists[i], kCompareLists[i]);
@@ -136,15 +153,15 @@ BOOL CDialogCompare::OnInitDialog()
         address = m_options.destination.GetIPAddressText();
     PdSetItemText(*this, 3983, address);
     PdSetCaption(*this, 8068);
-    const std::pair<int, LONG> texts[] = {{3970, 8066},  {IDCANCEL, 8067}, {3341, 15824}, {2452, 8075},
-                                          {40202, 8069}, {40203, 8070},     {40204, 8071}, {40205, 8072},
-                                          {40206, 8074}};
+    const std::pair<int, LONG> texts[] = {{3970, 8066},  {IDCANCEL, 8067}, {3341, 15824}, {2452, 8075}, {40202, 8069},
+                                          {40203, 8070}, {40204, 8071},    {40205, 8072}, {40206, 8074}};
     for (auto [id, text] : texts)
         PdSetItemTextId(*this, id, text);
     int restricted = 0;
     PdOnline().IsUploadRestricted(restricted);
     m_bRestricted = restricted ? TRUE : FALSE;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         m_pLists[i]->clear();
         m_pLists[i]->addItem(ZelQString(PdOnlineText(i < 3 ? (m_bRestricted ? 4235 : 8063) : 8064)));
         qobject_cast<QCheckBox*>(GetDlgItemWidget(kCompareChecks[i]))->setChecked(*Flag(i) != 0);
@@ -168,15 +185,19 @@ void CDialogCompare::OnOptionChanged()
 {
     for (int i = 0; i < 5; ++i)
         *Flag(i) = qobject_cast<QCheckBox*>(GetDlgItemWidget(kCompareChecks[i]))->isChecked() ? 1 : 0;
-    for (int i = 0; i < 3; ++i) {
-        if (m_bRestricted) {
+    for (int i = 0; i < 3; ++i)
+    {
+        if (m_bRestricted)
+        {
             auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(kCompareChecks[i]));
             check->setEnabled(false);
             check->setChecked(false);
             *Flag(i) = 0;
             m_pLists[i]->setEnabled(false);
             m_pLists[i]->setCurrentIndex(0);
-        } else {
+        }
+        else
+        {
             EnableList(i, *Flag(i));
         }
     }
@@ -206,11 +227,14 @@ void CDialogCompare::FillResultList(int nIndex, LONG bFlag, const CStringArray& 
     list->setEnabled(false);
     if (!bFlag)
         return;
-    if (lines.GetSize() > 0) {
+    if (lines.GetSize() > 0)
+    {
         m_colours[nIndex] = kDifferent;
         for (INT_PTR i = 0; i < lines.GetSize(); ++i)
             list->addItem(ZelQString(lines[i]));
-    } else {
+    }
+    else
+    {
         m_colours[nIndex] = kSame;
         list->addItem(ZelQString(PdOnlineText(12095)));
     }
@@ -226,25 +250,29 @@ void CDialogCompare::RunCompare()
         *Flag(i) = qobject_cast<QCheckBox*>(GetDlgItemWidget(kCompareChecks[i]))->isChecked() ? 1 : 0;
     online.ClearOutput();
     COMPARE_RESULTS results;
-    auto compileData = [&]() -> int {
+    auto compileData = [&]() -> int
+    {
         m_bCompiled = TRUE;
         int errors = 0;
         const LONG status = online.CompileDataBlock(errors);
         if (status < 0 && status != PD_ONLINE_COMPILE_ERRORS)
             return -1;
-        if (errors) {
+        if (errors)
+        {
             AfxMessageBox(PdOnlineText(12114), MB_OK | MB_ICONWARNING, PdOnlineText(8068));
             EndDialog(IDCANCEL);
             return -1;
         }
         return 0;
     };
-    if (m_options.bProgram) {
+    if (m_options.bProgram)
+    {
         m_bCompiled = TRUE;
         int errors = 0;
         if (online.CompileProgramBlocks(errors) < 0)
             return;
-        if (errors) {
+        if (errors)
+        {
             AfxMessageBox(PdOnlineText(12114), MB_OK | MB_ICONWARNING, PdOnlineText(8068));
             EndDialog(IDCANCEL);
             return;
@@ -253,19 +281,22 @@ void CDialogCompare::RunCompare()
     if (m_options.bData && compileData() < 0)
         return;
     LONG status = online.ExecuteCompare(m_options, results, 0, 1);
-    if (status == PD_ONLINE_NEEDS_PASSWORD) {
+    if (status == PD_ONLINE_NEEDS_PASSWORD)
+    {
         DialogEnterPassword password(this);
         if (password.DoModal() != IDOK)
             return;
         PdControllerPassword record;
         password.GetPasswordData(record);
         status = online.Authorize(record);
-        if (status >= 0) {
+        if (status >= 0)
+        {
             results = COMPARE_RESULTS();
             status = online.ExecuteCompare(m_options, results, 0, 1);
         }
     }
-    if (status < 0) {
+    if (status < 0)
+    {
         online.ReportError(12242, status);
         return;
     }
@@ -334,7 +365,8 @@ BOOL CDialogTimestampMismatch::OnInitDialog()
         PdSetItemTextId(*this, id, text);
     PdOnlineServices& online = PdOnline();
     int restricted = 0;
-    if (online.IsUploadRestricted(restricted) >= 0 && restricted) {
+    if (online.IsUploadRestricted(restricted) >= 0 && restricted)
+    {
         AfxMessageBox(PdOnlineText(15779), MB_OK | MB_ICONWARNING, PdOnlineText(12240));
         EndDialog(IDCANCEL);
         return FALSE;
@@ -343,7 +375,8 @@ BOOL CDialogTimestampMismatch::OnInitDialog()
     SYSTEMTIME modified{};
     const LONG status = m_bComparedTimes ? online.GetPrjComparedTimeStamps(created, modified)
                                          : online.GetPrjTimeStamps(created, modified);
-    if (status < 0) {
+    if (status < 0)
+    {
         online.ReportError(12240, status);
         return TRUE;
     }
@@ -362,12 +395,14 @@ void CDialogTimestampMismatch::OnCompare()
     COMPARE_RESULTS results;
     CWaitCursor wait;
     int errors = 0;
-    if (online.CompileProgramBlocks(errors) < 0) {
+    if (online.CompileProgramBlocks(errors) < 0)
+    {
         EndDialog(IDCANCEL);
         return;
     }
     online.SendToFrame(PD_ONLINE_WM_REFRESH_ALL, 1, 0);
-    if (errors) {
+    if (errors)
+    {
         AfxMessageBox(PdOnlineText(12114), MB_OK | MB_ICONWARNING, PdOnlineText(12240));
         EndDialog(IDCANCEL);
         return;
@@ -375,19 +410,22 @@ void CDialogTimestampMismatch::OnCompare()
     // The user asked for the comparison because the time stamps differ: the code is compared,
     // not the time stamps again (they say nothing of a program edited since the download).
     LONG status = online.ExecuteCompare(options, results, m_bComparedTimes, 1);
-    if (status == PD_ONLINE_NEEDS_PASSWORD) {
+    if (status == PD_ONLINE_NEEDS_PASSWORD)
+    {
         DialogEnterPassword password(this);
         if (password.DoModal() != IDOK)
             return;
         PdControllerPassword record;
         password.GetPasswordData(record);
         status = online.Authorize(record);
-        if (status >= 0) {
+        if (status >= 0)
+        {
             results = COMPARE_RESULTS();
             status = online.ExecuteCompare(options, results, m_bComparedTimes, 1);
         }
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         online.ReportError(12242, status);
         EndDialog(IDCANCEL);
         return;
@@ -398,9 +436,12 @@ void CDialogTimestampMismatch::OnCompare()
         different = different || results.aProgramBlock[i] != PdOnlineText(12095);
     if (!different)
         results.aProgramBlock.RemoveAll();
-    if (different) {
+    if (different)
+    {
         PdSetItemTextId(*this, 2456, 12248);
-    } else {
+    }
+    else
+    {
         results.aProgramBlock.Add(PdOnlineText(12095));
         PdEnableItem(*this, 2455, TRUE);
     }

@@ -26,16 +26,23 @@
 
 void PdShowEthernetModuleSheet(const PdNetworkInfo& target, int nPosition, int nKind, CWnd* pParent);
 
-namespace {
+namespace
+{
 
 constexpr LONG kInfoNoModule = static_cast<LONG>(0xE0000AF0);
 constexpr LONG kInfoBadFormat = static_cast<LONG>(0xE0000AF2);
 constexpr int kInfoStaleNote = 1138;
 constexpr LONG kInfoStaleText = 19500;
 
-CString InfoFixed(const char* text, size_t size) { return CString(std::string(text, strnlen(text, size)).c_str()); }
+CString InfoFixed(const char* text, size_t size)
+{
+    return CString(std::string(text, strnlen(text, size)).c_str());
+}
 
-bool InfoContains(const CString& text, const char* part) { return text.Find(part) >= 0; }
+bool InfoContains(const CString& text, const char* part)
+{
+    return text.Find(part) >= 0;
+}
 
 void InfoTrace(LONG status, int nLine)
 {
@@ -51,7 +58,7 @@ struct InfoFailure
     LONG status;
 };
 
-}  // namespace
+} // namespace
 
 LONG PdDiscreteStatusTextId(LONG nFormat, int s)
 {
@@ -60,26 +67,33 @@ LONG PdDiscreteStatusTextId(LONG nFormat, int s)
         int bit;
         LONG text;
     };
-    auto first = [s](std::initializer_list<Check> checks) -> LONG {
+    auto first = [s](std::initializer_list<Check> checks) -> LONG
+    {
         for (const Check& c : checks)
             if (s & (1 << c.bit))
                 return c.text;
         return 4126;
     };
-    switch (nFormat) {
-    case eCOMMZel_CPU_IS_BIG_BRICK: return first({{0, 4132}, {1, 4131}, {2, 4130}, {3, 4127}});
-    case eCOMMZel_CPU_IS_SMALL_BRICK: return first({{0, 4132}, {1, 4131}, {2, 4130}, {3, 4129}, {7, 4127}});
-    case eCOMMZel_MODULE_IS_BIG_BRICK: return first({{0, 4132}, {1, 4131}, {2, 4130}, {3, 4127}, {4, 4133}});
+    switch (nFormat)
+    {
+    case eCOMMZel_CPU_IS_BIG_BRICK:
+        return first({{0, 4132}, {1, 4131}, {2, 4130}, {3, 4127}});
+    case eCOMMZel_CPU_IS_SMALL_BRICK:
+        return first({{0, 4132}, {1, 4131}, {2, 4130}, {3, 4129}, {7, 4127}});
+    case eCOMMZel_MODULE_IS_BIG_BRICK:
+        return first({{0, 4132}, {1, 4131}, {2, 4130}, {3, 4127}, {4, 4133}});
     case eCOMMZel_MODULE_IS_SMALL_BRICK:
         return first({{0, 4132}, {1, 4131}, {2, 4130}, {7, 4127}, {3, 4129}, {4, 4133}});
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
 CString PdModemErrorText(int e)
 {
     const LONG bands[3] = {12711, 12712, 12713};
-    if (e >= 0x100 && e <= 0x3FF) {
+    if (e >= 0x100 && e <= 0x3FF)
+    {
         CString text;
         text.Format("%s %d", PdOnlineText(bands[(e >> 8) - 1]).GetString(), e & 0xFF);
         return text;
@@ -92,7 +106,8 @@ CString PdIntelligentStatusText(const CString& type, int s)
 {
     if (InfoContains(type, "EMQ8"))
         return PdOnlineText(s == 1 ? 4130 : 4126);
-    if (InfoContains(type, "EMQ6")) {
+    if (InfoContains(type, "EMQ6"))
+    {
         if (s == 0)
             return PdOnlineText(4126);
         if (s == 1)
@@ -101,7 +116,8 @@ CString PdIntelligentStatusText(const CString& type, int s)
     }
     if (InfoContains(type, "EMQ2"))
         return PdModemErrorText(s);
-    if (InfoContains(type, "CPQ9-1")) {
+    if (InfoContains(type, "CPQ9-1"))
+    {
         CEthernetModuleErrors errors;
         return errors.GetErrorText(s);
     }
@@ -112,7 +128,8 @@ CString PdIntelligentStatusText(const CString& type, int s)
 
 // --- the dialog
 
-CDialogInformation::CDialogInformation(const PdNetworkInfo& target, CWnd* pParent) : CDialog(313, pParent), m_target(target)
+CDialogInformation::CDialogInformation(const PdNetworkInfo& target, CWnd* pParent)
+    : CDialog(313, pParent), m_target(target)
 {
     m_target.StampProcessId();
 }
@@ -120,7 +137,8 @@ CDialogInformation::CDialogInformation(const PdNetworkInfo& target, CWnd* pParen
 void CDialogInformation::CreateControls(QDialog* pDialog)
 {
     auto* outer = new QVBoxLayout(pDialog);
-    auto pair = [pDialog](QGridLayout* grid, int row, int label, int value, int column = 0) {
+    auto pair = [pDialog](QGridLayout* grid, int row, int label, int value, int column = 0)
+    {
         grid->addWidget(PdOnlineLabel(pDialog, label), row, column);
         QLabel* v = PdOnlineLabel(pDialog, value);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -131,7 +149,8 @@ void CDialogInformation::CreateControls(QDialog* pDialog)
     pair(top, 0, 1094, 1030);
     outer->addLayout(top);
     auto* groups = new QHBoxLayout;
-    auto group = [pDialog](int id) {
+    auto group = [pDialog](int id)
+    {
         auto* g = new QGroupBox(pDialog);
         ZelSetCtrlId(g, id);
         return g;
@@ -195,14 +214,16 @@ void CDialogInformation::CreateControls(QDialog* pDialog)
     QObject::connect(module, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnModuleInformation(); }); });
     QObject::connect(reset, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnResetScanRates(); }); });
     QObject::connect(log, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnEventLog(); }); });
-    QObject::connect(m_pList, &QTreeWidget::itemDoubleClicked, pDialog, [this](QTreeWidgetItem* item, int) {
-        ZelGuard([this, item] { OnListDoubleClick(m_pList->indexOfTopLevelItem(item)); });
-    });
+    QObject::connect(m_pList, &QTreeWidget::itemDoubleClicked, pDialog,
+                     [this](QTreeWidgetItem* item, int)
+                     { ZelGuard([this, item] { OnListDoubleClick(m_pList->indexOfTopLevelItem(item)); }); });
     QObject::connect(m_pList, &QTreeWidget::currentItemChanged, pDialog, [this] { UpdateModuleButton(); });
-    OnMessage(1747, [this](WPARAM, LPARAM) {
-        Refresh();
-        return LRESULT(0);
-    });
+    OnMessage(1747,
+              [this](WPARAM, LPARAM)
+              {
+                  Refresh();
+                  return LRESULT(0);
+              });
 }
 
 BOOL CDialogInformation::OnInitDialog()
@@ -210,23 +231,30 @@ BOOL CDialogInformation::OnInitDialog()
     CDialog::OnInitDialog();
     CWaitCursor wait;
     PdOnlineServices& online = PdOnline();
-    if (const LONG status = online.GetAccessPointData(m_access); status < 0) {
+    if (const LONG status = online.GetAccessPointData(m_access); status < 0)
+    {
         InfoTrace(status, __LINE__);
         online.ReportError(10585, status);
     }
     PdSetCaption(*this, 10585);
-    const std::pair<int, LONG> texts[] = {
-        {1094, 10586}, {1095, 10592}, {1097, 12703}, {1099, 10590}, {1117, 10591}, {1115, 10595}, {1102, 10596},
-        {1103, 10597}, {1104, 10598}, {1116, 10599}, {1110, 10593}, {1111, 10594}, {1130, 10607}, {1133, 10608},
-        {1120, 12695}, {1136, 12696}, {1137, 12697}, {1114, 12305}, {1107, 10600}, {1118, 18950}, {IDOK, 4772},
-        {kInfoStaleNote, kInfoStaleText}};
+    const std::pair<int, LONG> texts[] = {{1094, 10586}, {1095, 10592},
+                                          {1097, 12703}, {1099, 10590},
+                                          {1117, 10591}, {1115, 10595},
+                                          {1102, 10596}, {1103, 10597},
+                                          {1104, 10598}, {1116, 10599},
+                                          {1110, 10593}, {1111, 10594},
+                                          {1130, 10607}, {1133, 10608},
+                                          {1120, 12695}, {1136, 12696},
+                                          {1137, 12697}, {1114, 12305},
+                                          {1107, 10600}, {1118, 18950},
+                                          {IDOK, 4772},  {kInfoStaleNote, kInfoStaleText}};
     for (auto [id, text] : texts)
         PdSetItemTextId(*this, id, text);
     int supported = 0;
     if (online.IsEventLogSupported(m_target, supported) < 0)
         supported = 0;
     PdEnableItem(*this, 1118, supported);
-    const std::pair<LONG, int> columns[] = {{10602, 55}, {10603, 120}, {5007, 30}, {10611, 60},
+    const std::pair<LONG, int> columns[] = {{10602, 55}, {10603, 120}, {5007, 30},  {10611, 60},
                                             {5008, 30},  {10611, 60},  {10606, 130}};
     QStringList heads;
     for (auto [text, width] : columns)
@@ -259,13 +287,15 @@ void CDialogInformation::Refresh()
     int analogCpu = 0;
     const LONG status = online.GetDeviceInformation(m_target, info, modules, expansion, noFatalHistory, analogCpu);
     const DWORD code = static_cast<DWORD>(status);
-    if (status != 0 && code != 0xA0088014u && code != 0xA008800Fu) {
+    if (status != 0 && code != 0xA0088014u && code != 0xA008800Fu)
+    {
         InfoTrace(status, __LINE__);
         online.ReportError(10585, status);
         SetStale(TRUE);
         return;
     }
-    try {
+    try
+    {
         // Worked out first: a failure part way leaves the shown values as they were.
         std::vector<CIntelligentInformation> intelligent;
         const CString type = InfoFixed(info.aszDeviceType, sizeof(info.aszDeviceType));
@@ -282,12 +312,14 @@ void CDialogInformation::Refresh()
         for (int i = expansion + 1; i < 8; ++i)
             if (modules[static_cast<size_t>(i)].eModuleType != eCOMMZel_MODULE_IS_ABSENT)
                 last = i;
-        for (int r = 0; r <= last && r < 8; ++r) {
+        for (int r = 0; r <= last && r < 8; ++r)
+        {
             const sCOMMZel_DEVICE_MODULE_INFORMATION& m = modules[static_cast<size_t>(r)];
             Row row;
             row.columns = QStringList(7, QString());
             LONG kind = m.eModuleType;
-            row.columns[0] = kind == eCOMMZel_MODULE_IS_CPU ? ZelQString(PdOnlineText(10589)) : QString::number(m.nModulePosition);
+            row.columns[0] =
+                kind == eCOMMZel_MODULE_IS_CPU ? ZelQString(PdOnlineText(10589)) : QString::number(m.nModulePosition);
             const CString moduleType = InfoFixed(m.aszIntelligentModuleType, sizeof(m.aszIntelligentModuleType));
             const bool intelligentKind =
                 kind == eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE || kind == eCOMMZel_MODULE_IS_INTELLIGENT_ANALOG;
@@ -295,44 +327,61 @@ void CDialogInformation::Refresh()
                 intelligent.push_back({moduleType, m.nModuleOffset, r});
             if (kind == eCOMMZel_MODULE_IS_CPU)
                 kind = eCOMMZel_MODULE_IS_DISCRETE;
-            switch (kind) {
+            switch (kind)
+            {
             case eCOMMZel_MODULE_IS_DISCRETE:
-                if (r == 0 && analogCpu) {
+                if (r == 0 && analogCpu)
+                {
                     row.columns[1] = ZelQString(PdOnlineText(5009));
-                } else {
+                }
+                else
+                {
                     row.columns[1] = ZelQString(PdOnlineText(5004));
                     row.data = fieldbus ? 1 : 0;
                 }
                 break;
-            case eCOMMZel_MODULE_IS_ANALOG: row.columns[1] = ZelQString(PdOnlineText(5005)); break;
+            case eCOMMZel_MODULE_IS_ANALOG:
+                row.columns[1] = ZelQString(PdOnlineText(5005));
+                break;
             case eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE:
             case eCOMMZel_MODULE_IS_INTELLIGENT_ANALOG:
                 row.columns[1] = ZelQString(moduleType);
                 row.data = 1;
                 break;
             case eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE:
-            case eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG: row.columns[1] = ZelQString(moduleType); break;
-            default: break;
+            case eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG:
+                row.columns[1] = ZelQString(moduleType);
+                break;
+            default:
+                break;
             }
-            if (kind != eCOMMZel_MODULE_IS_ABSENT && (m.nInputPoints || m.nOutputPoints)) {
+            if (kind != eCOMMZel_MODULE_IS_ABSENT && (m.nInputPoints || m.nOutputPoints))
+            {
                 CString inputs;
                 CString outputs;
-                online.GetModuleInformation(static_cast<eCOMMZel_MODULE_TYPES>(m.eModuleType == eCOMMZel_MODULE_IS_CPU ? 1 : m.eModuleType),
-                                            static_cast<DWORD>(m.nInputStart), static_cast<DWORD>(m.nOutputStart),
-                                            inputs, outputs);
+                online.GetModuleInformation(
+                    static_cast<eCOMMZel_MODULE_TYPES>(m.eModuleType == eCOMMZel_MODULE_IS_CPU ? 1 : m.eModuleType),
+                    static_cast<DWORD>(m.nInputStart), static_cast<DWORD>(m.nOutputStart), inputs, outputs);
                 row.columns[2] = QString::number(m.nInputPoints);
                 row.columns[3] = ZelQString(inputs);
                 row.columns[4] = QString::number(m.nOutputPoints);
                 row.columns[5] = ZelQString(outputs);
             }
             CString statusText;
-            if (kind == eCOMMZel_MODULE_IS_ABSENT) {
+            if (kind == eCOMMZel_MODULE_IS_ABSENT)
+            {
                 statusText = PdOnlineText(4125);
-            } else if (intelligentKind) {
+            }
+            else if (intelligentKind)
+            {
                 statusText = PdIntelligentStatusText(moduleType, m.nIntelligentModuleErrorStatus);
-            } else if (kind == eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE || kind == eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG) {
+            }
+            else if (kind == eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE || kind == eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG)
+            {
                 statusText = PdOnlineText(m.nModuleStatus & 4 ? 15391 : m.nModuleStatus & 1 ? 15390 : 4126);
-            } else {
+            }
+            else
+            {
                 const LONG id = PdDiscreteStatusTextId(m.eModuleFormat, m.nModuleStatus);
                 if (id == 0)
                     throw InfoFailure{kInfoBadFormat};
@@ -344,8 +393,8 @@ void CDialogInformation::Refresh()
         CString nonFatalExtra;
         const int nonFatal = info.nNonFatalError;
         const LONG extraStatus = online.GetNonFatalError(static_cast<unsigned short>(nonFatal),
-                                                         static_cast<unsigned short>(info.nAddressOfError), nonFatalExtra,
-                                                         nonFatal >= 128 ? 1 : 0);
+                                                         static_cast<unsigned short>(info.nAddressOfError),
+                                                         nonFatalExtra, nonFatal >= 128 ? 1 : 0);
 
         // Shown.
         SetStale(FALSE);
@@ -355,9 +404,11 @@ void CDialogInformation::Refresh()
         PdSetItemText(*this, 1096, type);
         PdSetItemTextId(*this, 1114, fieldbus ? 10601 : 12305);
         CString firmware = InfoFixed(info.aszDeviceFirmware, sizeof(info.aszDeviceFirmware));
-        if (info.nBuildNumber & 0xFF) {
+        if (info.nBuildNumber & 0xFF)
+        {
             CString withBuild;
-            withBuild.Format("%s %s %d", firmware.GetString(), PdOnlineText(12327).GetString(), info.nBuildNumber & 0xFF);
+            withBuild.Format("%s %s %d", firmware.GetString(), PdOnlineText(12327).GetString(),
+                             info.nBuildNumber & 0xFF);
             firmware = withBuild;
         }
         PdSetItemText(*this, 1098, firmware);
@@ -380,7 +431,8 @@ void CDialogInformation::Refresh()
             online.ReportError(10585, extraStatus);
         for (int id = 1130; id <= 1134; ++id)
             PdShowItem(*this, id, !noFatalHistory);
-        if (!noFatalHistory) {
+        if (!noFatalHistory)
+        {
             const int lastFatal = info.nLastFatalError;
             PdSetItemText(*this, 1131, lastFatal == 0 ? CString("0") : PdFormatInt("%X", lastFatal));
             PdSetItemTextId(*this, 1132, lastFatal >= 0 && lastFatal <= 20 ? 4000 + lastFatal : 12704);
@@ -390,7 +442,8 @@ void CDialogInformation::Refresh()
         const std::pair<int, LONG> ioBits[] = {{0, 12715}, {1, 12698}, {2, 12699}, {3, 12700}, {7, 12701}};
         int ioCount = 0;
         for (auto [bit, text] : ioBits)
-            if (info.nIOStatus & (1 << bit)) {
+            if (info.nIOStatus & (1 << bit))
+            {
                 m_pIoErrors->addItem(ZelQString(PdOnlineText(text)));
                 ++ioCount;
             }
@@ -400,7 +453,8 @@ void CDialogInformation::Refresh()
         m_pIoErrors->setEnabled(ioCount > 0);
         PdSetItemText(*this, 1135, PdFormatInt("%d", ioCount));
         m_pList->clear();
-        for (const Row& row : rows) {
+        for (const Row& row : rows)
+        {
             auto* item = new QTreeWidgetItem(m_pList, row.columns);
             item->setTextAlignment(0, Qt::AlignCenter);
             item->setData(0, Qt::UserRole, row.data);
@@ -411,7 +465,9 @@ void CDialogInformation::Refresh()
         UpdateModuleButton();
         if (info.bIMsAreNotAdjacent)
             ShowAdjacencyNote();
-    } catch (const InfoFailure& failure) {
+    }
+    catch (const InfoFailure& failure)
+    {
         InfoTrace(failure.status, __LINE__);
         online.ReportError(10585, failure.status);
         SetStale(TRUE);
@@ -432,7 +488,8 @@ void CDialogInformation::UpdateModuleButton()
 
 void CDialogInformation::OnModuleInformation()
 {
-    if (m_bFieldbusCpu) {
+    if (m_bFieldbusCpu)
+    {
         CDialogDPStatus dialog(m_target, this);
         dialog.DoModal();
         return;
@@ -460,24 +517,34 @@ void CDialogInformation::ShowModuleInformation(int nRow)
     for (const CIntelligentInformation& m : m_modules)
         if (m.nRow == nRow)
             module = &m;
-    if (!module) {
+    if (!module)
+    {
         InfoTrace(kInfoNoModule, __LINE__);
         PdOnline().ReportError(10585, kInfoNoModule);
         return;
     }
     const CString& type = module->strType;
-    if (InfoContains(type, "EMQ8")) {
+    if (InfoContains(type, "EMQ8"))
+    {
         PdDPModuleInfo dialog(m_target, module->nModuleOffset, this);
         dialog.DoModal();
-    } else if (InfoContains(type, "EMQ2")) {
+    }
+    else if (InfoContains(type, "EMQ2"))
+    {
         PdEMQ2ModuleInfo dialog(m_target, module->nModuleOffset, this);
         dialog.DoModal();
-    } else if (InfoContains(type, "EMQ6")) {
+    }
+    else if (InfoContains(type, "EMQ6"))
+    {
         PdEMQ6ModuleInfo dialog(m_target, module->nModuleOffset, this);
         dialog.DoModal();
-    } else if (InfoContains(type, "CPQ9-1")) {
+    }
+    else if (InfoContains(type, "CPQ9-1"))
+    {
         PdShowEthernetModuleSheet(m_target, module->nModuleOffset, InfoContains(type, "INTERNET") ? 2 : 1, this);
-    } else {
+    }
+    else
+    {
         PdModuleInfo dialog(m_target, module->nModuleOffset, this);
         dialog.DoModal();
     }
@@ -490,12 +557,15 @@ void CDialogInformation::OnResetScanRates()
     PdNetworkInfo saved;
     online.GetRemoteAddress(saved);
     LONG status = online.SetRemoteAddress(m_target);
-    if (status >= 0) {
+    if (status >= 0)
+    {
         status = online.ResetScanTimes();
-        if (status == PD_ONLINE_NEEDS_PASSWORD) {
+        if (status == PD_ONLINE_NEEDS_PASSWORD)
+        {
             DialogEnterPassword password(this);
             status = 0;
-            if (password.DoModal() == IDOK) {
+            if (password.DoModal() == IDOK)
+            {
                 PdControllerPassword record;
                 password.GetPasswordData(record);
                 status = online.Authorize(record);
@@ -507,11 +577,14 @@ void CDialogInformation::OnResetScanRates()
     SCAN_TIMES_STRUCT times;
     if (status >= 0)
         status = online.GetScanTimes(times);
-    if (status >= 0) {
+    if (status >= 0)
+    {
         PdSetItemText(*this, 1101, PdFormatInt("%d", times.last));
         PdSetItemText(*this, 1105, PdFormatInt("%d", times.shortest));
         PdSetItemText(*this, 1106, PdFormatInt("%d", times.longest));
-    } else {
+    }
+    else
+    {
         online.ReportError(10585, status);
     }
     online.SetRemoteAddress(saved);

@@ -17,8 +17,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
+namespace
+{
 
 // An icon, a question and Yes/No buttons with the given ids.
 void BuildQuestion(QDialog* pDialog, int nText, int nYes, int nNo)
@@ -38,7 +38,7 @@ void BuildQuestion(QDialog* pDialog, int nText, int nYes, int nNo)
     grid->addWidget(buttons, 1, 0, 1, 2);
 }
 
-}  // namespace
+} // namespace
 
 CDialogRunMode::CDialogRunMode(CWnd* pParent) : CDialog(314, pParent) {}
 
@@ -102,7 +102,8 @@ void CDialogStopMode::OnOK()
         if (const LONG status = online.SetOpMode(0); status < 0)
             online.ReportError(8544, status);
     }
-    if (online.InRunModeEdit()) {
+    if (online.InRunModeEdit())
+    {
         CWaitCursor wait;
         const int status = online.IsProgramStatusOn();
         if (status)
@@ -127,18 +128,21 @@ void PdEditChangesDialog::CreateControls(QDialog* pDialog)
     auto* group = new QGroupBox(pDialog);
     ZelSetCtrlId(group, 2569);
     auto* groupLayout = new QVBoxLayout(group);
-    for (int id : {2564, 2565, 2567}) {
+    for (int id : {2564, 2565, 2567})
+    {
         auto* radio = new QRadioButton(group);
         ZelSetCtrlId(radio, id);
         groupLayout->addWidget(radio);
-        QObject::connect(radio, &QRadioButton::clicked, pDialog, [this, id] {
-            if (id == 2564)
-                OnContinue();
-            else if (id == 2565)
-                OnDownloadAndExit();
-            else
-                OnExitWithoutDownload();
-        });
+        QObject::connect(radio, &QRadioButton::clicked, pDialog,
+                         [this, id]
+                         {
+                             if (id == 2564)
+                                 OnContinue();
+                             else if (id == 2565)
+                                 OnDownloadAndExit();
+                             else
+                                 OnExitWithoutDownload();
+                         });
     }
     layout->addWidget(group);
     auto* buttons = new QDialogButtonBox(pDialog);

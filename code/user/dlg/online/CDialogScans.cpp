@@ -44,10 +44,12 @@ void CDialogScans::CreateControls(QDialog* pDialog)
     // The up-down control's notification carries a step of -1 for up (the value minus it).
     QObject::connect(up, &QToolButton::clicked, pDialog, [this] { OnSpin(-1); });
     QObject::connect(down, &QToolButton::clicked, pDialog, [this] { OnSpin(1); });
-    QObject::connect(m_pEdit, &QLineEdit::textChanged, pDialog, [this] {
-        if (!m_bSetting)
-            OnChangeCount();
-    });
+    QObject::connect(m_pEdit, &QLineEdit::textChanged, pDialog,
+                     [this]
+                     {
+                         if (!m_bSetting)
+                             OnChangeCount();
+                     });
 }
 
 BOOL CDialogScans::OnInitDialog()
@@ -71,18 +73,22 @@ void CDialogScans::OnChangeCount()
     for (QChar c : text)
         refused = refused || !c.isDigit() || c.unicode() > '9';
     m_bSetting = TRUE;
-    if (!refused && text.isEmpty()) {
+    if (!refused && text.isEmpty())
+    {
         m_pEdit->setText(QStringLiteral("1"));
         m_pEdit->setCursorPosition(0);
         m_nAccepted = 1;
-    } else if (!refused) {
+    }
+    else if (!refused)
+    {
         const unsigned long value = text.toULong();
         if (value >= 1 && value <= 0xFFFF)
             m_nAccepted = static_cast<DWORD>(value);
         else
             refused = true;
     }
-    if (refused) {
+    if (refused)
+    {
         m_pEdit->setText(QString::number(m_nAccepted));
         m_pEdit->setCursorPosition(static_cast<int>(m_pEdit->text().size()));
         MessageBeep(0xFFFFFFFF);

@@ -62,7 +62,8 @@ CString CEventLogDlg::FormatTime(const sCOMMZel_SYSTEMTIME& t, BOOL bClockSet, i
     if (!bClockSet)
         return " ";
     CString text;
-    if (b24Hour == 1) {
+    if (b24Hour == 1)
+    {
         text.Format("%02d:%02d:%02d", t.wHour, t.wMinute, t.wSecond);
         return text;
     }
@@ -78,17 +79,23 @@ CString CEventLogDlg::FormatTime(const sCOMMZel_SYSTEMTIME& t, BOOL bClockSet, i
 
 LONG CEventLogDlg::EventTextId(LONG nCode)
 {
-    switch (nCode) {
-    case 1: return 18946;
-    case 2: return 18947;
-    case 255: return 18948;
-    default: return 18945;
+    switch (nCode)
+    {
+    case 1:
+        return 18946;
+    case 2:
+        return 18947;
+    case 255:
+        return 18948;
+    default:
+        return 18945;
     }
 }
 
 CString CEventLogDlg::DetailText(const sCOMMZel_EVENT_LOG& entry)
 {
-    if (entry.m_eEventCode == 255) {
+    if (entry.m_eEventCode == 255)
+    {
         const LONG error = entry.m_nFatalErrorCode;
         return PdOnlineText(error >= 0 && error <= 20 ? 4000 + error : 12704);
     }
@@ -100,7 +107,8 @@ void CEventLogDlg::FillList()
     PdOnlineServices& online = PdOnline();
     std::vector<sCOMMZel_EVENT_LOG> entries;
     const LONG status = online.GetEventLog(m_target, entries);
-    if (status < 0) {
+    if (status < 0)
+    {
         online.ReportError(18940, status);
         return;
     }
@@ -110,7 +118,8 @@ void CEventLogDlg::FillList()
     SetupColumns(wide ? 350 : 175);
     const int dateFormat = online.GetDateFormat();
     const int timeFormat = online.GetTimeFormat24();
-    for (const sCOMMZel_EVENT_LOG& e : entries) {
+    for (const sCOMMZel_EVENT_LOG& e : entries)
+    {
         if (e.m_eEventCode == 0)
             continue;
         const BOOL clockSet = e.m_bClockSet != 0;

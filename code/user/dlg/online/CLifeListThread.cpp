@@ -24,27 +24,44 @@
 
 LONG PdBaudRateTextId(LONG nBaudRate)
 {
-    switch (nBaudRate) {
+    switch (nBaudRate)
+    {
     case 0:
-    case 1: return 10680;
-    case 2: return 10681;
-    case 3: return 10686;
-    case 4: return 10682;
-    case 5: return 10688;
-    case 6: return 10689;
-    case 7: return 12505;
-    case 8: return 12506;
-    case 10: return 12507;
-    case 11: return 12508;
-    case 12: return 10684;
-    case 100: return 10683;
-    case 101: return 10685;
-    case 102: return 10687;
-    default: return 10663;
+    case 1:
+        return 10680;
+    case 2:
+        return 10681;
+    case 3:
+        return 10686;
+    case 4:
+        return 10682;
+    case 5:
+        return 10688;
+    case 6:
+        return 10689;
+    case 7:
+        return 12505;
+    case 8:
+        return 12506;
+    case 10:
+        return 12507;
+    case 11:
+        return 12508;
+    case 12:
+        return 10684;
+    case 100:
+        return 10683;
+    case 101:
+        return 10685;
+    case 102:
+        return 10687;
+    default:
+        return 10663;
     }
 }
 
-namespace {
+namespace
+{
 
 // The connection server of the access point for the worker: the host's server for it, reached
 // in the worker's apartment; where the program runs its server in process (no host registered)
@@ -72,7 +89,8 @@ public:
             return hr;
         m_bInitialised = true;
         std::string program;
-        if (SUCCEEDED(ZelGetLocalServerPath(m_class, &program))) {
+        if (SUCCEEDED(ZelGetLocalServerPath(m_class, &program)))
+        {
             const std::u16string wide = ZelToUtf16(std::string_view(m_name.GetString(), m_name.GetLength()), CP_ACP);
             return CommZelConnectHost(wide.c_str(), std::string(), &m_pComm);
         }
@@ -91,7 +109,8 @@ public:
         sCOMMZel_DEVICE_LIFE_LIST* list = nullptr;
         LONG count = 0;
         const HRESULT hr = m_pComm->GetDeviceIdentities(bAutoBaud, bNewList, &list, &count);
-        if (SUCCEEDED(hr) && list) {
+        if (SUCCEEDED(hr) && list)
+        {
             found.assign(list, list + (count > 0 ? count : 0));
             CoTaskMemFree(list);
         }
@@ -100,11 +119,13 @@ public:
 
     void Close() override
     {
-        if (m_pComm) {
+        if (m_pComm)
+        {
             m_pComm->Release();
             m_pComm = nullptr;
         }
-        if (m_bInitialised) {
+        if (m_bInitialised)
+        {
             CoUninitialize();
             m_bInitialised = false;
         }
@@ -118,7 +139,7 @@ private:
     bool m_bInitialised = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<IPdSearchLink> PdMakeHostSearchLink(const GUID& hostClass, const CString& accessPoint)
 {
@@ -132,13 +153,16 @@ CLifeListThread::CLifeListThread(std::unique_ptr<IPdSearchLink> pLink, BOOL bEth
     m_bNewList = bEthernet ? 1 : 0;
 }
 
-CLifeListThread::~CLifeListThread() { Stop(); }
+CLifeListThread::~CLifeListThread()
+{
+    Stop();
+}
 
 BOOL CLifeListThread::Start()
 {
     if (m_worker.joinable() || !m_pLink)
         return FALSE;
-    m_bSearching = true;  // the set-up counts as the first step of the search
+    m_bSearching = true; // the set-up counts as the first step of the search
     m_worker = std::thread([this] { Run(); });
     return TRUE;
 }
@@ -207,7 +231,8 @@ BOOL CLifeListThread::TakeStation(sCOMMZel_DEVICE_LIFE_LIST& record)
 void CLifeListThread::Run()
 {
     const HRESULT opened = m_pLink->Open();
-    if (FAILED(opened)) {
+    if (FAILED(opened))
+    {
         // The search cannot run: the result says why, and the dialog is told all the same.
         m_hrResult = opened;
         m_pLink->Close();
@@ -227,7 +252,8 @@ void CLifeListThread::Run()
             m_bSearching = false;
     }
     m_wake.notify_all();
-    for (;;) {
+    for (;;)
+    {
         {
             std::unique_lock lock(m_lock);
             m_wake.wait(lock, [this] { return m_bStop.load() || m_bGo.load(); });
@@ -236,16 +262,19 @@ void CLifeListThread::Run()
         }
         m_hrResult = 0;
         std::vector<sCOMMZel_DEVICE_LIFE_LIST> found;
-        const HRESULT hr = m_pLink->Search(m_bAutoBaud.load(), m_bNewList.load(), found, [this](const sCOMMZel_DEVICE& record) {
-            {
-                std::lock_guard guard(m_lock);
-                m_progress.push_back(record);
-            }
-            Notify(m_hNotifyWnd.load(), WM_PD_SEARCH_RECORDS);
-        });
+        const HRESULT hr = m_pLink->Search(m_bAutoBaud.load(), m_bNewList.load(), found,
+                                           [this](const sCOMMZel_DEVICE& record)
+                                           {
+                                               {
+                                                   std::lock_guard guard(m_lock);
+                                                   m_progress.push_back(record);
+                                               }
+                                               Notify(m_hNotifyWnd.load(), WM_PD_SEARCH_RECORDS);
+                                           });
         m_hrResult = hr;
         m_nCount = SUCCEEDED(hr) ? static_cast<int>(found.size()) : 0;
-        if (!found.empty()) {
+        if (!found.empty())
+        {
             {
                 std::lock_guard guard(m_lock);
                 m_stations.insert(m_stations.end(), found.begin(), found.end());
@@ -280,16 +309,20 @@ void CLifeListCancelDlg::CreateControls(QDialog* pDialog)
     QPushButton* cancel = PdOnlineButton(pDialog, IDCANCEL);
     cancel->setEnabled(false);
     layout->addWidget(cancel, 0, Qt::AlignCenter);
-    OnMessage(WM_PD_SEARCH_DONE, [this](WPARAM, LPARAM) {
-        OnSearchDone();
-        return LRESULT(0);
-    });
-    OnMessage(WM_PD_SEARCH_RECORDS, [this](WPARAM, LPARAM) {
-        sCOMMZel_DEVICE record{};
-        while (m_thread.TakeProgress(record))
-            OnProgress(record);
-        return LRESULT(0);
-    });
+    OnMessage(WM_PD_SEARCH_DONE,
+              [this](WPARAM, LPARAM)
+              {
+                  OnSearchDone();
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PD_SEARCH_RECORDS,
+              [this](WPARAM, LPARAM)
+              {
+                  sCOMMZel_DEVICE record{};
+                  while (m_thread.TakeProgress(record))
+                      OnProgress(record);
+                  return LRESULT(0);
+              });
 }
 
 BOOL CLifeListCancelDlg::OnInitDialog()
@@ -299,7 +332,8 @@ BOOL CLifeListCancelDlg::OnInitDialog()
     PdSetCaption(*this, 13967);
     PdSetItemTextId(*this, IDCANCEL, 4731);
     m_strProgress = PdOnlineText(13968);
-    if (!m_bEthernet) {
+    if (!m_bEthernet)
+    {
         sCOMMZel_AP_DATA access{};
         if (online.GetAccessPointData(access) >= 0)
             m_bRemoteService = access.m_eDeviceType == 6;
@@ -314,21 +348,30 @@ BOOL CLifeListCancelDlg::OnInitDialog()
 
 void CLifeListCancelDlg::OnProgress(const sCOMMZel_DEVICE& record)
 {
-    if (m_bEthernet) {
-        m_strProgress = PdFormatText(PdOnlineText(13972), CString(std::string(record.m_sEthernetInfo.m_szIPAddress,
-                                                                              strnlen(record.m_sEthernetInfo.m_szIPAddress, 32)).c_str()));
+    if (m_bEthernet)
+    {
+        m_strProgress = PdFormatText(
+            PdOnlineText(13972),
+            CString(std::string(record.m_sEthernetInfo.m_szIPAddress, strnlen(record.m_sEthernetInfo.m_szIPAddress, 32))
+                        .c_str()));
         PdEnableItem(*this, IDCANCEL, TRUE);
-    } else {
-        if (record.m_bIsQnDOS) {
+    }
+    else
+    {
+        if (record.m_bIsQnDOS)
+        {
             m_strProgress = PdOnlineText(13969);
-        } else {
+        }
+        else
+        {
             m_strProgress = PdFormatInt(PdOnlineText(13970), record.m_nAddr);
             PdEnableItem(*this, IDCANCEL, TRUE);
         }
         if (m_bRemoteService)
             PdSetCaption(*this, 13967);
         else if (QWidget* w = GetWidget())
-            w->setWindowTitle(ZelQString(PdFormatText(PdOnlineText(13971), PdOnlineText(PdBaudRateTextId(record.m_eBaudRate)))));
+            w->setWindowTitle(
+                ZelQString(PdFormatText(PdOnlineText(13971), PdOnlineText(PdBaudRateTextId(record.m_eBaudRate)))));
     }
     PdSetItemText(*this, 3967, m_strProgress);
 }
@@ -336,10 +379,11 @@ void CLifeListCancelDlg::OnProgress(const sCOMMZel_DEVICE& record)
 void CLifeListCancelDlg::OnCancel()
 {
     m_bCancelled = TRUE;
-    if (m_hAbort) {
+    if (m_hAbort)
+    {
         PdOnline().SignalAbort(m_hAbort);
         m_hAbort = 0;
-        return;  // the dialog ends when the worker says the search ended
+        return; // the dialog ends when the worker says the search ended
     }
     PdOnline().UnAdvise(GetSafeHwnd());
     CDialog::OnCancel();

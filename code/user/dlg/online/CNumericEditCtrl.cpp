@@ -18,7 +18,8 @@
 #include <memory>
 #include <string>
 
-namespace {
+namespace
+{
 
 // The digits of the value with the decimals and the position of the decimal point, as the
 // C library's fixed conversion gives them (leading zeros dropped; the point may lie before
@@ -52,17 +53,20 @@ public:
         auto* line = qobject_cast<QLineEdit*>(watched);
         if (!line || line->isReadOnly())
             return false;
-        switch (event->type()) {
+        switch (event->type())
+        {
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+            {
                 if (event->type() == QEvent::KeyPress)
                     ZelGuard([this] { m_ctrl.Paste(ZelGetClipboardText()); });
                 event->accept();
                 return true;
             }
             return false;
-        case QEvent::ContextMenu: {
+        case QEvent::ContextMenu:
+        {
             std::unique_ptr<QMenu> menu(m_ctrl.CreateContextMenu());
             if (menu)
                 menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
@@ -81,7 +85,7 @@ private:
     CNumericEditCtrl& m_ctrl;
 };
 
-}  // namespace
+} // namespace
 
 CNumericEditCtrl::CNumericEditCtrl() = default;
 CNumericEditCtrl::~CNumericEditCtrl() = default;
@@ -94,7 +98,8 @@ QMenu* CNumericEditCtrl::CreateContextMenu()
     QMenu* menu = line->createStandardContextMenu();
     // Newer Qt names the menu's actions; older Qt shows the shortcut after a tab in the text.
     const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    for (QAction* action : menu->actions()) {
+    for (QAction* action : menu->actions())
+    {
         const bool paste = action->objectName() == QStringLiteral("edit-paste") ||
                            (!pasteKey.isEmpty() && action->text().section(QLatin1Char('\t'), 1) == pasteKey);
         if (!paste)
@@ -107,19 +112,26 @@ QMenu* CNumericEditCtrl::CreateContextMenu()
     return menu;
 }
 
-QLineEdit* CNumericEditCtrl::Line() const { return GetEdit(); }
+QLineEdit* CNumericEditCtrl::Line() const
+{
+    return GetEdit();
+}
 
 void CNumericEditCtrl::PreSubclassWindow()
 {
     CEdit::PreSubclassWindow();
-    if (QLineEdit* line = Line()) {
+    if (QLineEdit* line = Line())
+    {
         QObject::connect(line, &QLineEdit::textChanged, line, [this](const QString&) { UpdateHasPoint(); });
         m_pPasteGuard = std::make_unique<NumericPasteGuard>(*this);
         line->installEventFilter(m_pPasteGuard.get());
     }
 }
 
-void CNumericEditCtrl::UpdateHasPoint() { m_bHasPoint = GetWindowText().Find('.') >= 0; }
+void CNumericEditCtrl::UpdateHasPoint()
+{
+    m_bHasPoint = GetWindowText().Find('.') >= 0;
+}
 
 void CNumericEditCtrl::SetValue(double value)
 {
@@ -152,7 +164,8 @@ double CNumericEditCtrl::RoundToDecimals(double value, short nDecimals)
 void CNumericEditCtrl::ReadValue()
 {
     const CString text = GetWindowText();
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         m_dValue = 0.0;
         m_bValid = 0;
         return;
@@ -171,13 +184,15 @@ CString CNumericEditCtrl::FormatValue(BOOL bDecorated)
     int point = 0;
     bool negative = false;
     FixedDigits(m_dValue, m_nDecimals, digits, point, negative);
-    while (point < 0) {
+    while (point < 0)
+    {
         digits.insert(digits.begin(), '0');
         ++point;
     }
     std::string text = negative ? "-" : "";
     int n = static_cast<int>(digits.size()) - m_nDecimals;
-    for (int i = 0; i < static_cast<int>(digits.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(digits.size()); ++i)
+    {
         if (bDecorated && m_bGrouping && i > 0 && n > 2 && n % 3 == 0)
             text += ',';
         if (i == point)
@@ -238,7 +253,8 @@ void CNumericEditCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 void CNumericEditCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     // The paste command of the keyboard goes through the check of every character.
-    if ((nChar == 'V' && IsKeyDown(VK_CONTROL)) || (nChar == 0x2D && IsKeyDown(VK_SHIFT))) {
+    if ((nChar == 'V' && IsKeyDown(VK_CONTROL)) || (nChar == 0x2D && IsKeyDown(VK_SHIFT)))
+    {
         Paste(ZelGetClipboardText());
         return;
     }
@@ -257,13 +273,15 @@ BOOL CNumericEditCtrl::Paste(const CString& pasted)
         m_bHasPoint = FALSE;
     BOOL allowed = TRUE;
     BOOL pastedPoint = FALSE;
-    for (int i = 0; i < pasted.GetLength() && allowed; ++i) {
+    for (int i = 0; i < pasted.GetLength() && allowed; ++i)
+    {
         // The characters pasted before count as text too: "1.2.3" has one point too many.
         allowed = IsCharAllowed(pasted[i], start + i) && !(pasted[i] == '.' && pastedPoint);
         pastedPoint = pastedPoint || pasted[i] == '.';
     }
     m_bHasPoint = remembered;
-    if (!allowed) {
+    if (!allowed)
+    {
         CString notice = "Format of the following value is not compatible with this control\n\"";
         notice += pasted + "\"\nPaste Command Ignored";
         AfxMessageBox(notice, MB_OK | MB_ICONINFORMATION, "Paste Notice");

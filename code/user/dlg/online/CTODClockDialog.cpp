@@ -18,12 +18,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 constexpr UINT_PTR kClockTimer = 3;
 
 // The daylight saving list: text id and selection code.
-const std::pair<LONG, LONG> kDstEntries[] = {{8169, 0},  {8170, 8},  {8171, 1},  {8172, 2},   {8173, 3},
+const std::pair<LONG, LONG> kDstEntries[] = {{8169, 0},  {8170, 8},  {8171, 1},  {8172, 2},  {8173, 3},
                                              {8174, 16}, {8175, 17}, {8177, 18}, {8176, 19}, {8178, 255}};
 constexpr LONG kDstUser = 255;
 
@@ -38,7 +39,7 @@ sCOMMZel_SYSTEMTIME DstTime(int nYear, int nMonth, int nDay, int nHour)
     return t;
 }
 
-}  // namespace
+} // namespace
 
 CTODClockDialog::CTODClockDialog(CWnd* pParent) : CDialog(4375, pParent)
 {
@@ -51,7 +52,8 @@ int CTODClockDialog::NthSunday(int nYear, int nMonth, int nStartDay, int n)
     const QDate first(nYear, nMonth, 1);
     int found = 0;
     int last = 0;
-    for (int day = nStartDay; day <= first.daysInMonth(); ++day) {
+    for (int day = nStartDay; day <= first.daysInMonth(); ++day)
+    {
         if (QDate(nYear, nMonth, day).dayOfWeek() != 7)
             continue;
         last = day;
@@ -66,29 +68,50 @@ sCOMMZel_DST_STATUS CTODClockDialog::RuleFor(int nYear, LONG nSelection, const s
     sCOMMZel_DST_STATUS s{};
     s.m_eSelection = nSelection;
     s.m_nDeltaHour = 1;
-    auto rule = [&](int startMonth, int startDay, int startHour, int endMonth, int endDay, int endHour) {
+    auto rule = [&](int startMonth, int startDay, int startHour, int endMonth, int endDay, int endHour)
+    {
         s.m_sConvertFromTime = DstTime(nYear, startMonth, startDay, startHour);
         s.m_sConvertToTime = DstTime(nYear, endMonth, endDay, endHour);
     };
     const int lastMarch = NthSunday(nYear, 3, 1, 5);
     const int lastOctober = NthSunday(nYear, 10, 1, 5);
-    switch (nSelection) {
-    case 1: rule(3, lastMarch, 1, 10, lastOctober, 2); break;
-    case 2: rule(3, lastMarch, 2, 10, lastOctober, 3); break;
-    case 3: rule(3, lastMarch, 3, 10, lastOctober, 4); break;
-    case 8: rule(3, lastMarch, 0, 10, lastOctober, 1); break;
-    case 16: rule(4, NthSunday(nYear, 4, 1, 1), 2, 10, lastOctober, 2); break;
-    case 17: rule(10, lastOctober, 2, 3, lastMarch, 3); break;
-    case 18: rule(10, NthSunday(nYear, 10, 1, 1), 2, 3, lastMarch, 3); break;
-    case 19: rule(10, NthSunday(nYear, 10, 1, 1), 2, 3, NthSunday(nYear, 3, 15, 1), 3); break;
+    switch (nSelection)
+    {
+    case 1:
+        rule(3, lastMarch, 1, 10, lastOctober, 2);
+        break;
+    case 2:
+        rule(3, lastMarch, 2, 10, lastOctober, 3);
+        break;
+    case 3:
+        rule(3, lastMarch, 3, 10, lastOctober, 4);
+        break;
+    case 8:
+        rule(3, lastMarch, 0, 10, lastOctober, 1);
+        break;
+    case 16:
+        rule(4, NthSunday(nYear, 4, 1, 1), 2, 10, lastOctober, 2);
+        break;
+    case 17:
+        rule(10, lastOctober, 2, 3, lastMarch, 3);
+        break;
+    case 18:
+        rule(10, NthSunday(nYear, 10, 1, 1), 2, 3, lastMarch, 3);
+        break;
+    case 19:
+        rule(10, NthSunday(nYear, 10, 1, 1), 2, 3, NthSunday(nYear, 3, 15, 1), 3);
+        break;
     default:
-        if (userRule.m_sConvertToTime.wMonth != 0 && userRule.m_sConvertToTime.wDay != 0) {
+        if (userRule.m_sConvertToTime.wMonth != 0 && userRule.m_sConvertToTime.wDay != 0)
+        {
             s.m_sConvertToTime = userRule.m_sConvertToTime;
             s.m_sConvertFromTime = userRule.m_sConvertFromTime;
             s.m_nDeltaHour = userRule.m_nDeltaHour;
             s.m_nDeltaMinute = userRule.m_nDeltaMinute;
             s.m_sConvertToTime.wYear = s.m_sConvertFromTime.wYear = static_cast<WORD>(nYear);
-        } else {
+        }
+        else
+        {
             rule(3, lastMarch, 1, 10, lastOctober, 2);
         }
         break;
@@ -119,7 +142,8 @@ void CTODClockDialog::CreateControls(QDialog* pDialog)
     auto* timeGroup = new QGroupBox(pDialog);
     ZelSetCtrlId(timeGroup, 4148);
     auto* timeGrid = new QGridLayout(timeGroup);
-    auto picker = [](QWidget* parent, int id) {
+    auto picker = [](QWidget* parent, int id)
+    {
         auto* edit = new QDateTimeEdit(parent);
         ZelSetCtrlId(edit, id);
         return edit;
@@ -179,14 +203,18 @@ void CTODClockDialog::CreateControls(QDialog* pDialog)
     QObject::connect(readPc, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnReadPC(); }); });
     QObject::connect(readPlc, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnReadPLC(); }); });
     for (QDateTimeEdit* edit : {m_pDate, m_pTime})
-        QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, pDialog, [this] {
-            if (!m_bSetting)
-                OnPickerChanged();
-        });
-    QObject::connect(m_pList, qOverload<int>(&QComboBox::activated), pDialog, [this](int) {
-        m_nKeptSelection = SelectedCode();
-        ComputeDSTRule();
-    });
+        QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, pDialog,
+                         [this]
+                         {
+                             if (!m_bSetting)
+                                 OnPickerChanged();
+                         });
+    QObject::connect(m_pList, qOverload<int>(&QComboBox::activated), pDialog,
+                     [this](int)
+                     {
+                         m_nKeptSelection = SelectedCode();
+                         ComputeDSTRule();
+                     });
 }
 
 LONG CTODClockDialog::SelectedCode() const
@@ -205,15 +233,16 @@ BOOL CTODClockDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     PdSetCaption(*this, 8155);
-    const std::pair<int, LONG> texts[] = {{IDOK, 8156},  {IDCANCEL, 4731}, {4148, 8157}, {4115, 8159}, {4380, 8160},
-                                          {4188, 8161},  {4382, 8163},     {4387, 8164}, {4392, 8165}, {4377, 8166},
-                                          {4376, 8167},  {4397, 8168},     {4398, 8181}, {4399, 8180}};
+    const std::pair<int, LONG> texts[] = {{IDOK, 8156}, {IDCANCEL, 4731}, {4148, 8157}, {4115, 8159}, {4380, 8160},
+                                          {4188, 8161}, {4382, 8163},     {4387, 8164}, {4392, 8165}, {4377, 8166},
+                                          {4376, 8167}, {4397, 8168},     {4398, 8181}, {4399, 8180}};
     for (auto [id, text] : texts)
         PdSetItemTextId(*this, id, text);
     for (auto [text, code] : kDstEntries)
         m_pList->addItem(ZelQString(PdOnlineText(text)), static_cast<int>(code));
     for (QDateTimeEdit* edit : {m_pDate, m_pTime})
-        edit->setDateTimeRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)), QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
+        edit->setDateTimeRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)),
+                               QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
     const char* dateFormats[] = {"dddd MMMM dd', 'yyyy", "dddd dd MMMM yyyy", "dddd yyyy MMMM dd"};
     if (m_nDateFormat >= 0 && m_nDateFormat <= 2)
         m_pDate->setDisplayFormat(QString::fromLatin1(dateFormats[m_nDateFormat]));
@@ -243,7 +272,8 @@ QDateTime CTODClockDialog::ReadPLCClock()
     m_bTimeValid = FALSE;
     QDateTime time(QDate(2000, 1, 1), QTime(0, 0, 0));
     LONG status = online.GetClockOptions(m_options);
-    if (status >= 0) {
+    if (status >= 0)
+    {
         m_options.destination.StampProcessId();
         CString address;
         if (m_options.destination.GetNetworkType() == eCOMMZel_NETWORK_TYPE_TCPIP)
@@ -254,16 +284,22 @@ QDateTime CTODClockDialog::ReadPLCClock()
         PdSetItemText(*this, 4376, m_options.deviceType);
         sCOMMZel_DST_STATUS dst{};
         status = online.GetDSTStatus(m_options.destination, dst);
-        if (status < 0 && status != PD_ONLINE_CLOCK_NOT_SET) {
+        if (status < 0 && status != PD_ONLINE_CLOCK_NOT_SET)
+        {
             TIME_DATE_STRUCT clock{};
             status = online.GetTimeDate(clock);
-            if (status >= 0) {
+            if (status >= 0)
+            {
                 m_bTimeValid = TRUE;
-                time = QDateTime(QDate(2000 + clock.year, clock.month, clock.day), QTime(clock.hour, clock.minute, clock.second));
+                time = QDateTime(QDate(2000 + clock.year, clock.month, clock.day),
+                                 QTime(clock.hour, clock.minute, clock.second));
             }
-        } else {
+        }
+        else
+        {
             m_bDSTSupported = TRUE;
-            if (status >= 0) {
+            if (status >= 0)
+            {
                 m_status = dst;
                 m_bTimeValid = TRUE;
                 const sCOMMZel_SYSTEMTIME& t = dst.m_sCurrentTime;
@@ -276,7 +312,8 @@ QDateTime CTODClockDialog::ReadPLCClock()
         }
     }
     m_bLastReadFailed = status < 0 && status != PD_ONLINE_CLOCK_NOT_SET;
-    if (m_bLastReadFailed) {
+    if (m_bLastReadFailed)
+    {
         online.ReportError(4694, status);
         if (!m_bInitialised)
             m_bReadFailed = TRUE;
@@ -298,7 +335,8 @@ void CTODClockDialog::OnReadPLC()
     const BOOL wasValid = m_bTimeValid;
     const BOOL wasDst = m_bDSTSupported;
     const QDateTime read = ReadPLCClock();
-    if (m_bLastReadFailed && m_bInitialised) {
+    if (m_bLastReadFailed && m_bInitialised)
+    {
         // The failure was shown; the pickers keep what they held, marked as not current.
         m_bTimeValid = wasValid;
         m_bDSTSupported = wasDst;
@@ -368,7 +406,8 @@ void CTODClockDialog::ShowRule()
     m_pStartTime->setTime(QTime(from.wHour, from.wMinute, from.wSecond));
     m_pEndDate->setDate(QDate(year, to.wMonth, to.wDay));
     m_pEndTime->setTime(QTime(to.wHour, to.wMinute, to.wSecond));
-    m_pDelta->setTime(QTime(static_cast<int>(m_status.m_nDeltaHour) % 24, static_cast<int>(m_status.m_nDeltaMinute) % 60));
+    m_pDelta->setTime(
+        QTime(static_cast<int>(m_status.m_nDeltaHour) % 24, static_cast<int>(m_status.m_nDeltaMinute) % 60));
     m_bSetting = FALSE;
     const BOOL user = SelectedCode() == kDstUser;
     for (int id : {4383, 4385, 4388, 4390, 4393, 4382, 4387, 4392})
@@ -383,9 +422,12 @@ BOOL CTODClockDialog::WriteClock()
     const QTime time = m_pTime->time();
     const WORD dayOfWeek = static_cast<WORD>(date.dayOfWeek() % 7 + 1);
     LONG status = 0;
-    if (m_bDSTSupported) {
-        if (SelectedCode() == kDstUser) {
-            auto fill = [](sCOMMZel_SYSTEMTIME& t, const QDate& d, const QTime& h) {
+    if (m_bDSTSupported)
+    {
+        if (SelectedCode() == kDstUser)
+        {
+            auto fill = [](sCOMMZel_SYSTEMTIME& t, const QDate& d, const QTime& h)
+            {
                 t.wMonth = static_cast<WORD>(d.month());
                 t.wDay = static_cast<WORD>(d.day());
                 t.wDayOfWeek = static_cast<WORD>(d.dayOfWeek() % 7 + 1);
@@ -408,7 +450,9 @@ BOOL CTODClockDialog::WriteClock()
         now.wMinute = static_cast<WORD>(time.minute());
         now.wSecond = static_cast<WORD>(time.second());
         status = online.SetDSTStatus(m_options.destination, m_status);
-    } else {
+    }
+    else
+    {
         TIME_DATE_STRUCT clock{};
         clock.year = static_cast<BYTE>(date.year() % 100);
         clock.month = static_cast<BYTE>(date.month());
@@ -419,7 +463,8 @@ BOOL CTODClockDialog::WriteClock()
         clock.dayOfWeek = static_cast<BYTE>(dayOfWeek);
         status = online.SetTimeDate(clock);
     }
-    if (status < 0) {
+    if (status < 0)
+    {
         online.ReportError(4694, status);
         return FALSE;
     }

@@ -28,8 +28,8 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-
+namespace
+{
 
 // One block check box: its id, its companion text, and its words in the record.
 struct UdBox
@@ -121,23 +121,28 @@ CString BoxItemText(const UDMGR_DATA& s, const UdBox& box)
         return text;
     const int line = static_cast<int>(&box - kUdBoxes);
     int start = 0;
-    for (int n = 0; n < line; ++n) {
+    for (int n = 0; n < line; ++n)
+    {
         const int end = text.Find('\n', start);
         if (end < 0)
-            return text;  // one line for all three
+            return text; // one line for all three
         start = end + 1;
     }
     const int end = text.Find('\n', start);
     return end < 0 ? text.Mid(start) : text.Mid(start, end - start);
 }
 
-void UdPauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+void UdPauseBriefly()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
-}  // namespace
+} // namespace
 
 CUpDownBaseDlg::CUpDownBaseDlg(UDMGR_DATA* pData, CWnd* pParent) : CDialog(30728, pParent), m_pData(pData)
 {
-    if (!AfxGetMainWnd() && !pParent) {
+    if (!AfxGetMainWnd() && !pParent)
+    {
         ZelModelTraceA("Throw!!!! STATUSCODE -536868095 (0xe0000b01) in FILE:CUpDownDlg\n");
         throw static_cast<long>(static_cast<LONG>(0xE0000B01));
     }
@@ -253,7 +258,8 @@ void CUpDownBaseDlg::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(group, 40180);
     auto* grid = new QGridLayout(group);
     int row = 0;
-    for (const UdBox& box : kUdBoxes) {
+    for (const UdBox& box : kUdBoxes)
+    {
         grid->addWidget(PdOnlineCheck(group, box.nID), row, 0);
         // A long companion text wraps rather than being cut at the dialog's edge.
         QLabel* companion = PdOnlineLabel(group, box.nCompanion);
@@ -271,31 +277,39 @@ void CUpDownBaseDlg::CreateControls(QDialog* pDialog)
     QObject::connect(options, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnOptions(); }); });
     QObject::connect(qobject_cast<QPushButton*>(GetDlgItemWidget(3978)), &QPushButton::clicked, pDialog,
                      [this] { ZelGuard([this] { OnChange(); }); });
-    for (const UdBox& box : kUdBoxes) {
+    for (const UdBox& box : kUdBoxes)
+    {
         auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(box.nID));
         const int id = box.nID;
-        QObject::connect(check, &QCheckBox::clicked, pDialog, [this, id] { ZelGuard([this, id] { OnSelection(id); }); });
+        QObject::connect(check, &QCheckBox::clicked, pDialog,
+                         [this, id] { ZelGuard([this, id] { OnSelection(id); }); });
     }
-    const std::pair<int, const char*> optionBoxes[] = {{3975, "AutoClose"}, {3976, "PromptOnRun"}, {3980, "PromptOnStop"}};
-    for (auto [id, name] : optionBoxes) {
+    const std::pair<int, const char*> optionBoxes[] = {
+        {3975, "AutoClose"}, {3976, "PromptOnRun"}, {3980, "PromptOnStop"}};
+    for (auto [id, name] : optionBoxes)
+    {
         auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(id));
-        QObject::connect(check, &QCheckBox::clicked, pDialog, [this, name = name, id = id](bool on) {
-            PdWriteOnlineOption(name, on ? 1 : 0);
-            if (!m_pData)
-                return;
-            if (id == 3975)
-                m_pData->bAutoClose = on ? 1 : 0;
-            else if (id == 3976)
-                m_pData->bPromptRunToStop = on ? 1 : 0;
-            else
-                m_pData->bPromptStopToRun = on ? 1 : 0;
-        });
+        QObject::connect(check, &QCheckBox::clicked, pDialog,
+                         [this, name = name, id = id](bool on)
+                         {
+                             PdWriteOnlineOption(name, on ? 1 : 0);
+                             if (!m_pData)
+                                 return;
+                             if (id == 3975)
+                                 m_pData->bAutoClose = on ? 1 : 0;
+                             else if (id == 3976)
+                                 m_pData->bPromptRunToStop = on ? 1 : 0;
+                             else
+                                 m_pData->bPromptStopToRun = on ? 1 : 0;
+                         });
     }
     OnMessage(UDM_WM_PROGRESS, [this](WPARAM w, LPARAM l) { return OnProgress(w, l); });
-    OnMessage(UDM_WM_UPDATE, [this](WPARAM, LPARAM) {
-        Redraw();
-        return LRESULT(0);
-    });
+    OnMessage(UDM_WM_UPDATE,
+              [this](WPARAM, LPARAM)
+              {
+                  Redraw();
+                  return LRESULT(0);
+              });
 }
 
 int CUpDownBaseDlg::GetHelpContext() const
@@ -345,16 +359,21 @@ LONG CUpDownBaseDlg::DoMemoryCartridge()
 
 LONG CUpDownDlg::DoUpload(int bNoDialog, int bRunModeEdit, int nOption)
 {
-    if (!bNoDialog) {
+    if (!bNoDialog)
+    {
         int dirty = 0;
-        if (PdOnline().IsDirty(dirty) >= 0 && dirty) {
-            switch (AfxMessageBox(PdOnlineText(4715), MB_YESNOCANCEL | MB_ICONQUESTION, PdOnlineText(4694))) {
-            case IDCANCEL: return 0;
+        if (PdOnline().IsDirty(dirty) >= 0 && dirty)
+        {
+            switch (AfxMessageBox(PdOnlineText(4715), MB_YESNOCANCEL | MB_ICONQUESTION, PdOnlineText(4694)))
+            {
+            case IDCANCEL:
+                return 0;
             case IDYES:
                 if (!PdOnline().SaveProject())
                     return 0;
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -374,7 +393,8 @@ void CUpDownBaseDlg::Initialize()
     target.StampProcessId();
     CString type;
     CString version;
-    if (PdOnline().GetActualDevice(target, type, version) >= 0) {
+    if (PdOnline().GetActualDevice(target, type, version) >= 0)
+    {
         m_strPlcType = type;
         m_strPlcVersion = version;
     }
@@ -389,13 +409,19 @@ LONG CUpDownBaseDlg::Run()
         ~HandlerReset() { PdOnline().SetUpdateHandler(nullptr); }
     } reset;
     Initialize();
-    if (!m_pData->bNoDialog) {
+    if (!m_pData->bNoDialog)
+    {
         DoModal();
-    } else if (m_pData->bUpload) {
+    }
+    else if (m_pData->bUpload)
+    {
         m_pData->nRunStatus = RunWithoutDialogUpload();
-    } else {
+    }
+    else
+    {
         const LONG status = RunWithoutDialogDownload();
-        if (status < 0 || !m_pData->bFinished) {
+        if (status < 0 || !m_pData->bFinished)
+        {
             Initialize();
             StoreStatus(status);
             m_pData->bNoDialog = 0;
@@ -416,11 +442,11 @@ BOOL CUpDownBaseDlg::OnInitDialog()
     m_pData->bPromptStopToRun = PdReadOnlineOption("PromptOnStop", 1);
     for (int id : {3975, 3976, 3980})
         if (auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(id)))
-            check->setChecked(id == 3975 ? m_pData->bAutoClose : id == 3976 ? m_pData->bPromptRunToStop
-                                                                            : m_pData->bPromptStopToRun);
-    const std::pair<int, LONG> texts[] = {{IDCANCEL, 4731}, {3977, 4879}, {3971, 8044}, {3972, 8045},
-                                          {3973, 8046},     {40173, 15822}, {3974, 15715}, {3975, 15701},
-                                          {3976, 15818},    {3980, 15819}};
+            check->setChecked(id == 3975   ? m_pData->bAutoClose
+                              : id == 3976 ? m_pData->bPromptRunToStop
+                                           : m_pData->bPromptStopToRun);
+    const std::pair<int, LONG> texts[] = {{IDCANCEL, 4731}, {3977, 4879},  {3971, 8044},  {3972, 8045},  {3973, 8046},
+                                          {40173, 15822},   {3974, 15715}, {3975, 15701}, {3976, 15818}, {3980, 15819}};
     for (auto [id, text] : texts)
         PdSetItemTextId(*this, id, text);
     PdSetItemTextId(*this, 40175, m_pData->bClear ? 8074 : 15720);
@@ -451,7 +477,8 @@ void CUpDownBaseDlg::BeginOperation()
 {
     PdOnlineServices& online = PdOnline();
     online.ClearOutput();
-    if (m_pData->bUpload) {
+    if (m_pData->bUpload)
+    {
         online.SetStatusText(12222);
         online.SendToFrame(PD_ONLINE_WM_SHOW_OBJECT_TAB, 1000, 0);
         online.SendToFrame(PD_ONLINE_WM_SHOW_OBJECT_TAB, 5002, 0);
@@ -478,21 +505,27 @@ void CUpDownBaseDlg::OnBegin()
     m_pData->m_sNotes.bAbort = 0;
     LONG status = ExecuteOperation();
     BOOL close = FALSE;
-    if (m_pData->bNoDialog) {
+    if (m_pData->bNoDialog)
+    {
         m_pData->nState = eUDM_STATE_CLOSED;
-    } else {
+    }
+    else
+    {
         StopAnimation();
         UdPauseBriefly();
-        if (ShouldClose()) {
+        if (ShouldClose())
+        {
             m_pData->nState = eUDM_STATE_CLOSED;
             close = TRUE;
         }
     }
     StoreStatus(status);
-    if (status >= 0 && m_pData->bRestartInRun && !m_pData->bCancelled) {
+    if (status >= 0 && m_pData->bRestartInRun && !m_pData->bCancelled)
+    {
         BOOL run = TRUE;
         if (m_pData->bPromptStopToRun &&
-            AfxMessageBox(PdOnlineText(15826), MB_OKCANCEL | MB_ICONQUESTION, PdOnlineText(4694)) == IDCANCEL) {
+            AfxMessageBox(PdOnlineText(15826), MB_OKCANCEL | MB_ICONQUESTION, PdOnlineText(4694)) == IDCANCEL)
+        {
             m_pData->nState = eUDM_STATE_READY;
             run = FALSE;
         }
@@ -501,14 +534,17 @@ void CUpDownBaseDlg::OnBegin()
     }
     FinishOperation(status);
     m_bBusy = FALSE;
-    if (close) {
+    if (close)
+    {
         m_bClosing = TRUE;
         EndDialog(IDOK);
         return;
     }
-    if (m_bShown) {
+    if (m_bShown)
+    {
         Redraw();
-        if (m_pData->nState == eUDM_STATE_READY) {
+        if (m_pData->nState == eUDM_STATE_READY)
+        {
             if (QWidget* w = GetDlgItemWidget(m_pData->bCanBegin ? 3970 : IDCANCEL))
                 w->setFocus();
         }
@@ -523,34 +559,42 @@ LONG CUpDownBaseDlg::ExecuteOperation()
     Redraw();
     const BOOL download = s.IsDownloading();
     const BOOL upload = s.IsUploading();
-    if (download || upload) {
-        if (CompileSelected() < 0 && download) {
+    if (download || upload)
+    {
+        if (CompileSelected() < 0 && download)
+        {
             m_pData->bCompileFailed = TRUE;
             s.nState = eUDM_STATE_READY;
         }
     }
     if (m_pData->bCompileFailed)
         return 0;
-    for (;;) {
-        if (!upload && !s.bRunModeEdit) {
+    for (;;)
+    {
+        if (!upload && !s.bRunModeEdit)
+        {
             unsigned short mode = 1;
             const LONG query = PdOnline().GetOpMode(mode);
             s.bPLCInRun = (query >= 0 && mode == 0) ? 0 : 1;
-            if (query < 0) {
+            if (query < 0)
+            {
                 s.nState = eUDM_STATE_READY;
                 m_pData->nRunStatus = query;
                 m_pData->bCommFailure = TRUE;
                 return query;
             }
-            if (s.bPLCInRun && !m_pData->bCancelled) {
+            if (s.bPLCInRun && !m_pData->bCancelled)
+            {
                 if (s.bPromptRunToStop &&
-                    AfxMessageBox(PdOnlineText(15825), MB_OKCANCEL | MB_ICONQUESTION, PdOnlineText(4694)) == IDCANCEL) {
+                    AfxMessageBox(PdOnlineText(15825), MB_OKCANCEL | MB_ICONQUESTION, PdOnlineText(4694)) == IDCANCEL)
+                {
                     m_pData->bCancelled = TRUE;
                     s.nState = eUDM_STATE_READY;
                     return 0;
                 }
                 const LONG stop = PdOnline().SetOpMode(0);
-                if (stop < 0) {
+                if (stop < 0)
+                {
                     s.nState = eUDM_STATE_READY;
                     m_pData->nRunStatus = stop;
                     m_pData->bCommFailure = TRUE;
@@ -570,7 +614,8 @@ LONG CUpDownBaseDlg::ExecuteOperation()
         m_pData->nRunStatus = 0;
         BOOL cancelled = FALSE;
         const LONG authorised = PdAskPasswordAndAuthorize(this, cancelled);
-        if (cancelled) {
+        if (cancelled)
+        {
             m_pData->bCancelled = TRUE;
             s.m_sNotes.bAbort = 1;
             s.nState = eUDM_STATE_READY;
@@ -586,16 +631,23 @@ void CUpDownBaseDlg::FinishOperation(LONG status)
     (void)status;
     PdOnlineServices& online = PdOnline();
     online.SetStatusProgress(0);
-    if (m_pData->IsDownloading()) {
-        if (!m_pData->bCancelled) {
+    if (m_pData->IsDownloading())
+    {
+        if (!m_pData->bCancelled)
+        {
             online.LogInfo(PdOnlineText(m_pData->bFinished ? 8030 : 8033));
             online.ShowOutput();
         }
-    } else if (m_pData->IsUploading()) {
-        if (m_pData->bRunModeEdit) {
+    }
+    else if (m_pData->IsUploading())
+    {
+        if (m_pData->bRunModeEdit)
+        {
             if (!m_pData->bFinished)
                 online.SetRunModeEdit(0);
-        } else {
+        }
+        else
+        {
             online.SaveEditorWindowOrder();
             online.LoadEditorWindowOrder();
             online.ActivateObject(3003, 0);
@@ -638,9 +690,11 @@ void CUpDownBaseDlg::StoreStatus(LONG status)
 
 void CUpDownBaseDlg::OnCancel()
 {
-    if (m_bBusy) {
+    if (m_bBusy)
+    {
         // The manager stops at its next step; the run then comes back to OnBegin.
-        if (!m_pData->bRunModeEdit) {
+        if (!m_pData->bRunModeEdit)
+        {
             m_pData->bCancelled = TRUE;
             m_pData->m_sNotes.bAbort = 1;
         }
@@ -657,10 +711,13 @@ void CUpDownBaseDlg::OnChange()
     if (m_pData->nState != eUDM_STATE_READY)
         return;
     m_pData->bCancelled = FALSE;
-    if (m_pData->bPLCTypeMismatch) {
+    if (m_pData->bPLCTypeMismatch)
+    {
         PdOnline().SetDeviceIDs(m_strPlcType, m_strPlcVersion);
         PdOnline().RefreshTree();
-    } else if (m_pData->bCommFailure || m_pData->bCommSetupProblem) {
+    }
+    else if (m_pData->bCommFailure || m_pData->bCommSetupProblem)
+    {
         RunCommunications();
         PdOnline().RefreshTree();
     }
@@ -672,11 +729,15 @@ void CUpDownBaseDlg::OnChange()
         w->setFocus();
 }
 
-BOOL CUpDownBaseDlg::RunCommunications() { return PdOnline().RunCommunications(this); }
+BOOL CUpDownBaseDlg::RunCommunications()
+{
+    return PdOnline().RunCommunications(this);
+}
 
 void CUpDownBaseDlg::OnSelection(int nID)
 {
-    if (m_pData->bProgramCartridge && !m_pData->m_bDetailsAvailable && (nID == 3971 || nID == 3972 || nID == 3973)) {
+    if (m_pData->bProgramCartridge && !m_pData->m_bDetailsAvailable && (nID == 3971 || nID == 3972 || nID == 3973))
+    {
         // The cartridge's blocks go together unless the manager lets them be chosen one by one.
         const bool on = qobject_cast<QCheckBox*>(GetDlgItemWidget(nID))->isChecked();
         for (int id : {3971, 3972, 3973})
@@ -706,16 +767,22 @@ void CUpDownBaseDlg::ShowOptions(BOOL bCollapse)
 
 LRESULT CUpDownBaseDlg::OnProgress(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == 5) {
+    if (wParam == 5)
+    {
         m_pData->nBytesTotal = static_cast<LONG>(lParam);
         m_pData->nBytesTransferred = 0;
-    } else if (wParam == 6) {
+    }
+    else if (wParam == 6)
+    {
         m_pData->nBytesTransferred = static_cast<LONG>(lParam);
-    } else {
+    }
+    else
+    {
         return 0;
     }
     const LONG total = m_pData->nBytesTotal;
-    PdOnline().SetStatusProgress(total > 0 ? static_cast<int>(std::min<long long>(100, 100LL * m_pData->nBytesTransferred / total)) : 0);
+    PdOnline().SetStatusProgress(
+        total > 0 ? static_cast<int>(std::min<long long>(100, 100LL * m_pData->nBytesTransferred / total)) : 0);
     Redraw();
     return 0;
 }
@@ -737,7 +804,8 @@ void CUpDownBaseDlg::AppendReportItem(int& nItem, CString& report, LONG nTitle, 
     else if (nItem > 1)
         report += "\r\n\r\n";
     CString text = title.IsEmpty() ? PdOnlineText(nTitle) : title;
-    if (nDetail != 0) {
+    if (nDetail != 0)
+    {
         if (text.IsEmpty() || text.Right(1) != "\n")
             text += " ";
         text += PdOnlineText(nDetail);
@@ -750,11 +818,13 @@ BOOL CUpDownBaseDlg::AddMainFinding(int& nItem, CString& report)
 {
     const UDMGR_DATA& s = *m_pData;
     const DWORD code = static_cast<DWORD>(m_pData->nRunStatus);
-    if (m_pData->bCommFailure) {
+    if (m_pData->bCommFailure)
+    {
         AppendReportItem(nItem, report, 15734, 15735);
         return TRUE;
     }
-    if (m_pData->nRunStatus != 0) {
+    if (m_pData->nRunStatus != 0)
+    {
         const BOOL runEditDownload = s.bRunModeEdit && s.IsDownloading();
         if (code == 0xA0080010u)
             AppendReportItem(nItem, report, m_pData->nRunStatus, 0);
@@ -766,7 +836,8 @@ BOOL CUpDownBaseDlg::AddMainFinding(int& nItem, CString& report)
             AppendReportItem(nItem, report, 809, 15767);
         else if (code == 0xA0088063u)
             AppendReportItem(nItem, report, m_pData->nRunStatus, 15735);
-        else if (runEditDownload && (m_pData->nRunStatus == PD_ONLINE_RUN_EDIT_COMPILE || m_pData->nRunStatus == PD_ONLINE_COMPILE_ERRORS))
+        else if (runEditDownload &&
+                 (m_pData->nRunStatus == PD_ONLINE_RUN_EDIT_COMPILE || m_pData->nRunStatus == PD_ONLINE_COMPILE_ERRORS))
             AppendReportItem(nItem, report, 15771, 15772);
         else if (runEditDownload)
             AppendReportItem(nItem, report, m_pData->nRunStatus, 15768);
@@ -774,12 +845,14 @@ BOOL CUpDownBaseDlg::AddMainFinding(int& nItem, CString& report)
             AppendReportItem(nItem, report, m_pData->nRunStatus, 0);
         return TRUE;
     }
-    if (m_pData->bCompileFailed) {
+    if (m_pData->bCompileFailed)
+    {
         AppendReportItem(nItem, report, 15747, 15748);
         return TRUE;
     }
     const UDM_CONDITIONS& c = s.m_sConditions;
-    for (const UdFinding& finding : kUdFindings) {
+    for (const UdFinding& finding : kUdFindings)
+    {
         if (!(c.*finding.pFlag))
             continue;
         CString title;
@@ -793,7 +866,8 @@ BOOL CUpDownBaseDlg::AddMainFinding(int& nItem, CString& report)
     BOOL anySlot = FALSE;
     for (LONG slot : c.abRecipeUndecodable)
         anySlot = anySlot || slot != 0;
-    if (anySlot) {
+    if (anySlot)
+    {
         CString title = PdOnlineText(15763) + "\n\n";
         for (int i = 0; i < UDM_CART_ITEMS; ++i)
             if (c.abRecipeUndecodable[i])
@@ -803,11 +877,13 @@ BOOL CUpDownBaseDlg::AddMainFinding(int& nItem, CString& report)
         return TRUE;
     }
     // A run status that the manager kept as its own error.
-    if (c.hrError != 0 && !c.bCommunicationFault) {
+    if (c.hrError != 0 && !c.bCommunicationFault)
+    {
         AppendReportItem(nItem, report, c.hrError, 0);
         return TRUE;
     }
-    if (c.bCommunicationFault) {
+    if (c.bCommunicationFault)
+    {
         AppendReportItem(nItem, report, 15734, 15735);
         return TRUE;
     }
@@ -831,7 +907,8 @@ void CUpDownBaseDlg::AddWarnings(int& nItem, CString& report)
     for (const UdWarning& w : kWarningsAfterForced)
         if (n.*w.pFlag)
             AppendReportItem(nItem, report, w.nTitle, w.nDetail);
-    if (n.bTypeMismatchNote && !s.m_sConditions.bMxProjectOnLx) {
+    if (n.bTypeMismatchNote && !s.m_sConditions.bMxProjectOnLx)
+    {
         CString projectType;
         CString projectVersion;
         PdOnline().GetDeviceIDs(projectType, projectVersion);
@@ -856,7 +933,8 @@ CString CUpDownBaseDlg::BuildStatusText()
     m_bMainFinding = FALSE;
     if (s.bFinished)
         return PdOnlineText(s.m_nDoneTextId);
-    if (s.nState == eUDM_STATE_READY || s.nState == eUDM_STATE_CLOSED) {
+    if (s.nState == eUDM_STATE_READY || s.nState == eUDM_STATE_CLOSED)
+    {
         CString report;
         int item = 0;
         m_bMainFinding = AddMainFinding(item, report);
@@ -875,7 +953,8 @@ CString CUpDownBaseDlg::BuildStatusText()
     CString text = PdOnlineText(textId);
     if (text.Find("%d") >= 0)
         text = PdFormatInt(text, s.m_nItemIndex);
-    if (s.nBytesTotal != 0) {
+    if (s.nBytesTotal != 0)
+    {
         long long percent = 100LL * s.nBytesTransferred / s.nBytesTotal;
         if (percent > 100)
             percent = 100;
@@ -888,7 +967,8 @@ CString CUpDownBaseDlg::BuildStatusText()
 
 void CUpDownBaseDlg::ShowStatusText(const CString& text)
 {
-    if (text != m_strShownText) {
+    if (text != m_strShownText)
+    {
         m_strShownText = text;
         const QString q = ZelQString(text);
         m_pMessage->setText(q);
@@ -896,7 +976,8 @@ void CUpDownBaseDlg::ShowStatusText(const CString& text)
         m_pEdit->setPlainText(q);
     }
     m_strReport = text;
-    if (m_pData->bFinished) {
+    if (m_pData->bFinished)
+    {
         m_pLarge->show();
         m_pMessage->hide();
         m_pEdit->hide();
@@ -917,7 +998,8 @@ void CUpDownBaseDlg::UpdateAnimation()
     const char* file = m_pData->IsUploading() ? (throughModule ? "uploadmod.avi" : "upload.avi")
                                               : (throughModule ? "downloadmod.avi" : "download.avi");
     // A file is opened only when the kind changes.
-    if (m_strAnimation != file) {
+    if (m_strAnimation != file)
+    {
         m_strAnimation = file;
         if (m_pAnimation)
             m_pAnimation->Open(QString::fromLatin1(file));
@@ -941,7 +1023,10 @@ void CUpDownBaseDlg::StopAnimation()
         m_pAnimation->Stop();
 }
 
-int CUpDownBaseDlg::GetAnimationFrame() const { return m_pAnimation ? m_pAnimation->GetFrame() : 0; }
+int CUpDownBaseDlg::GetAnimationFrame() const
+{
+    return m_pAnimation ? m_pAnimation->GetFrame() : 0;
+}
 
 void CUpDownBaseDlg::UpdateControls()
 {
@@ -949,7 +1034,8 @@ void CUpDownBaseDlg::UpdateControls()
         return;
     const UDMGR_DATA& s = *m_pData;
     const BOOL blocked = m_bCollapsed || m_bBusy || s.bRunModeEdit;
-    for (const UdBox& box : kUdBoxes) {
+    for (const UdBox& box : kUdBoxes)
+    {
         PdEnableItem(*this, box.nID, !blocked && s.*box.pEnabled);
         BOOL show = !m_bCollapsed;
         if (box.nID == 3974)
@@ -958,7 +1044,8 @@ void CUpDownBaseDlg::UpdateControls()
         CString companion;
         auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(box.nID));
         const CString item = BoxItemText(s, box);
-        if (check && check->isChecked() && show) {
+        if (check && check->isChecked() && show)
+        {
             // "%s : %s": the source word (without a colon of its own) and the item.
             CString source = PdOnlineText(s.m_nLabelTextId);
             source.TrimRight();
@@ -1023,8 +1110,10 @@ void CUpDownBaseDlg::Redraw()
     m_pHeaderSubtitle->setText(ZelQString(PdOnlineText(s.m_nSubtitleTextId)));
     int bitmap = 675;
     if (s.nState == eUDM_STATE_READY && !s.bFinished)
-        bitmap = m_bMainFinding ? 674 : (m_strReport.IsEmpty() || m_strReport == PdOnlineText(s.m_nReadyTextId) ? 675 : 676);
-    if (bitmap != m_nBitmap) {
+        bitmap =
+            m_bMainFinding ? 674 : (m_strReport.IsEmpty() || m_strReport == PdOnlineText(s.m_nReadyTextId) ? 675 : 676);
+    if (bitmap != m_nBitmap)
+    {
         m_nBitmap = bitmap;
         m_pBitmap->setProperty("zelBitmap", bitmap);
         // 674 a finding that stops the run, 676 warnings only, 675 all clear.
@@ -1059,9 +1148,11 @@ LONG CUpDownBaseDlg::RunWithoutDialogDownload()
     m_pData->hNotifyWnd = online.GetMainWindowHandle();
     OnBegin();
     LONG status = m_pData->nRunStatus;
-    if (status >= 0) {
+    if (status >= 0)
+    {
         online.BeginStatusProgress(100);
-        for (;;) {
+        for (;;)
+        {
             unsigned short progress = 0;
             unsigned short finished = 0;
             if (online.GetDownloadProgress(progress, finished) < 0 || finished)
@@ -1074,11 +1165,13 @@ LONG CUpDownBaseDlg::RunWithoutDialogDownload()
         online.CheckConnection();
         return status;
     }
-    if (!m_pData->bCompileFailed) {
+    if (!m_pData->bCompileFailed)
+    {
         online.LogDownloadCompileError(status);
         online.SendToFrame(PD_ONLINE_WM_REFRESH_ALL, 3, 0);
     }
-    if (!m_pData->bCancelled) {
+    if (!m_pData->bCancelled)
+    {
         online.LogInfo(PdOnlineText(8033));
         online.ShowOutput();
     }
@@ -1117,7 +1210,8 @@ LONG CUpDownBaseDlg::CompileSelected()
 LONG CUpDownBaseDlg::CompileProgramBlock()
 {
     PdOnlineServices& online = PdOnline();
-    if (m_pData->bUpload) {
+    if (m_pData->bUpload)
+    {
         online.StampCompile(eBLOCKZel_BLOCKTYPE_OB);
         online.ClearOutput();
         return 0;
@@ -1134,7 +1228,8 @@ LONG CUpDownBaseDlg::CompileProgramBlock()
         return status;
     if (errors)
         return PD_ONLINE_COMPILE_ERRORS;
-    if (m_pData->bRunModeEdit) {
+    if (m_pData->bRunModeEdit)
+    {
         int postErrors = 0;
         online.PostCompile(postErrors);
         if (postErrors)
@@ -1148,7 +1243,8 @@ LONG CUpDownBaseDlg::CompileProgramBlock()
 LONG CUpDownBaseDlg::CompileDataBlock()
 {
     PdOnlineServices& online = PdOnline();
-    if (m_pData->bUpload) {
+    if (m_pData->bUpload)
+    {
         online.StampCompile(eBLOCKZel_BLOCKTYPE_DB);
         online.ClearOutput();
         return 0;

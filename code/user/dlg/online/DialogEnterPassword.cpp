@@ -70,9 +70,11 @@ void DialogEnterPassword::OnOK()
 LONG PdAskPasswordAndAuthorize(CWnd* pParent, BOOL& bCancelled)
 {
     bCancelled = FALSE;
-    for (;;) {
+    for (;;)
+    {
         DialogEnterPassword dialog(pParent);
-        if (dialog.DoModal() != IDOK) {
+        if (dialog.DoModal() != IDOK)
+        {
             bCancelled = TRUE;
             return PD_ONLINE_NEEDS_PASSWORD;
         }

@@ -33,7 +33,8 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Kept between two openings of the dialog: the access point as last shown and the state of
 // "Search all baud rates".
@@ -81,7 +82,7 @@ CString CommReadText(HKEY key, const char* value)
     return CString(buffer);
 }
 
-}  // namespace
+} // namespace
 
 PdModemLine PdReadModemLine()
 {
@@ -93,7 +94,8 @@ PdModemLine PdReadModemLine()
     HKEY entry = nullptr;
     // The entry is a direct sub-key of the book, never a path of its own.
     if (!current.IsEmpty() && current.Find('\\') < 0 &&
-        RegOpenKeyExA(book, current.GetString(), 0, KEY_READ, &entry) == ERROR_SUCCESS) {
+        RegOpenKeyExA(book, current.GetString(), 0, KEY_READ, &entry) == ERROR_SUCCESS)
+    {
         DWORD id = 0;
         DWORD size = sizeof(id);
         DWORD type = 0;
@@ -115,7 +117,8 @@ PdModemLine PdReadModemLine()
     return line;
 }
 
-namespace {
+namespace
+{
 
 // The small picture of a controller: a grey housing with its status light and terminals.
 QIcon CommControllerIcon(bool bReached)
@@ -138,13 +141,20 @@ QIcon CommControllerIcon(bool bReached)
 QIcon CommEntryIcon(QWidget* pList, const PdCommEntry& entry)
 {
     QStyle* style = pList->style();
-    switch (entry.nKind) {
-    case 1: return style->standardIcon(QStyle::SP_ComputerIcon);
-    case 2: return style->standardIcon(QStyle::SP_DriveNetIcon);
-    case 3: return CommControllerIcon(true);
-    case 4: return style->standardIcon(QStyle::SP_BrowserReload);
-    case 5: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    default: return entry.nIcon == 453 ? style->standardIcon(QStyle::SP_MessageBoxCritical) : CommControllerIcon(false);
+    switch (entry.nKind)
+    {
+    case 1:
+        return style->standardIcon(QStyle::SP_ComputerIcon);
+    case 2:
+        return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case 3:
+        return CommControllerIcon(true);
+    case 4:
+        return style->standardIcon(QStyle::SP_BrowserReload);
+    case 5:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    default:
+        return entry.nIcon == 453 ? style->standardIcon(QStyle::SP_MessageBoxCritical) : CommControllerIcon(false);
     }
 }
 
@@ -154,7 +164,8 @@ std::vector<CommListing> CommReadListing()
     HKEY root = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kCommListingKey, 0, KEY_READ, &root) != ERROR_SUCCESS)
         return stations;
-    for (DWORD i = 0;; ++i) {
+    for (DWORD i = 0;; ++i)
+    {
         char name[64] = {};
         DWORD chars = sizeof(name);
         if (RegEnumKeyExA(root, i, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
@@ -162,7 +173,8 @@ std::vector<CommListing> CommReadListing()
         HKEY key = nullptr;
         if (RegOpenKeyExA(root, name, 0, KEY_READ, &key) != ERROR_SUCCESS)
             continue;
-        auto text = [key](const char* value) {
+        auto text = [key](const char* value)
+        {
             char buffer[256] = {};
             DWORD size = sizeof(buffer) - 1;
             DWORD type = 0;
@@ -170,7 +182,8 @@ std::vector<CommListing> CommReadListing()
                 return CString();
             return CString(buffer);
         };
-        auto number = [key](const char* value) {
+        auto number = [key](const char* value)
+        {
             DWORD n = 0;
             DWORD size = sizeof(n);
             DWORD type = 0;
@@ -201,13 +214,16 @@ void CommWriteListing(CString& keyName, const PdCommEntry& entry)
         ERROR_SUCCESS)
         return;
     const bool fresh = keyName.IsEmpty();
-    if (fresh) {
+    if (fresh)
+    {
         // The lowest free "Listing%d".
-        for (int n = 0;; ++n) {
+        for (int n = 0;; ++n)
+        {
             CString candidate;
             candidate.Format("Listing%d", n);
             HKEY probe = nullptr;
-            if (RegOpenKeyExA(root, candidate.GetString(), 0, KEY_READ, &probe) != ERROR_SUCCESS) {
+            if (RegOpenKeyExA(root, candidate.GetString(), 0, KEY_READ, &probe) != ERROR_SUCCESS)
+            {
                 keyName = candidate;
                 break;
             }
@@ -215,14 +231,16 @@ void CommWriteListing(CString& keyName, const PdCommEntry& entry)
         }
     }
     HKEY key = nullptr;
-    if (RegCreateKeyExA(root, keyName.GetString(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
-        auto text = [key](const char* value, const CString& s) {
+    if (RegCreateKeyExA(root, keyName.GetString(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS)
+    {
+        auto text = [key](const char* value, const CString& s)
+        {
             RegSetValueExA(key, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(s.GetString()),
                            static_cast<DWORD>(s.GetLength() + 1));
         };
-        auto number = [key](const char* value, DWORD n) {
-            RegSetValueExA(key, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof(n));
-        };
+        auto number = [key](const char* value, DWORD n)
+        { RegSetValueExA(key, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&n), sizeof(n)); };
         if (fresh)
             text("Description", CString());
         text("IPAddress", entry.strIP);
@@ -235,7 +253,7 @@ void CommWriteListing(CString& keyName, const PdCommEntry& entry)
     RegCloseKey(root);
 }
 
-}  // namespace
+} // namespace
 
 LONG PdCommLinks::IconForModel(const CString& model)
 {
@@ -250,20 +268,32 @@ LONG PdCommLinks::IconForModel(const CString& model)
 
 LONG PdCommLinks::IconForBasePlcType(LONG nType)
 {
-    switch (nType) {
+    switch (nType)
+    {
     case 0:
-    case 1: return 437;
-    case 2: return 438;
-    case 3: return 439;
-    case 4: return 440;
-    case 5: return 441;
-    case 6: return 442;
-    case 7: return 443;
-    case 8: return 444;
-    case 9: return 445;
+    case 1:
+        return 437;
+    case 2:
+        return 438;
+    case 3:
+        return 439;
+    case 4:
+        return 440;
+    case 5:
+        return 441;
+    case 6:
+        return 442;
+    case 7:
+        return 443;
+    case 8:
+        return 444;
+    case 9:
+        return 445;
     case 10:
-    case 13: return 446;
-    default: return 456;
+    case 13:
+        return 446;
+    default:
+        return 456;
     }
 }
 
@@ -271,7 +301,8 @@ PdCommLinks::PdCommLinks(CWnd* pParent) : CDialog(133, pParent)
 {
     m_selected.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
     m_selected.SetStationAddress(2);
-    m_makeSearchLink = [] {
+    m_makeSearchLink = []
+    {
         GUID host{};
         PRJ_GetCommZelHostGUID(host);
         CString name;
@@ -320,10 +351,11 @@ void PdCommLinks::CreateControls(QDialog* pDialog)
     auto* params = new QGroupBox(pDialog);
     ZelSetCtrlId(params, 1042);
     auto* pg = new QGridLayout(params);
-    const std::pair<int, int> rows[] = {{1044, 1049}, {1045, 1050}, {1054, 1056}, {1057, 1058}, {1048, 1053},
-                                        {3741, 3742}, {3744, 3743}};
+    const std::pair<int, int> rows[] = {{1044, 1049}, {1045, 1050}, {1054, 1056}, {1057, 1058},
+                                        {1048, 1053}, {3741, 3742}, {3744, 3743}};
     int r = 0;
-    for (auto [label, value] : rows) {
+    for (auto [label, value] : rows)
+    {
         pg->addWidget(PdOnlineLabel(params, label), r, 0);
         pg->addWidget(PdOnlineLabel(params, value), r, 1);
         ++r;
@@ -352,38 +384,48 @@ void PdCommLinks::CreateControls(QDialog* pDialog)
     right->addWidget(buttons);
     outer->addLayout(right, 1);
 
-    QObject::connect(m_pList, &QListWidget::currentRowChanged, pDialog, [this](int row) {
-        ZelGuard([this, row] { OnListSelection(row); });
-    });
-    QObject::connect(m_pList, &QListWidget::itemDoubleClicked, pDialog, [this](QListWidgetItem* item) {
-        ZelGuard([this, item] { OnListDoubleClick(m_pList->row(item)); });
-    });
+    QObject::connect(m_pList, &QListWidget::currentRowChanged, pDialog,
+                     [this](int row) { ZelGuard([this, row] { OnListSelection(row); }); });
+    QObject::connect(m_pList, &QListWidget::itemDoubleClicked, pDialog,
+                     [this](QListWidgetItem* item)
+                     { ZelGuard([this, item] { OnListDoubleClick(m_pList->row(item)); }); });
     QObject::connect(m_pCombo, qOverload<int>(&QComboBox::activated), pDialog, [this](int) { OnComboSelection(); });
     QObject::connect(m_pCombo->lineEdit(), &QLineEdit::textEdited, pDialog, [this](const QString&) { OnComboEdit(); });
     QObject::connect(qobject_cast<QCheckBox*>(GetDlgItemWidget(2804)), &QCheckBox::clicked, pDialog,
                      [this](bool on) { ZelGuard([this, on] { OnSearchAllBaudRates(on); }); });
     QObject::connect(qobject_cast<QCheckBox*>(GetDlgItemWidget(2803)), &QCheckBox::clicked, pDialog,
                      [](bool on) { PdWriteOnlineOption("CommSaveSettings", on ? 1 : 0); });
-    QObject::connect(qobject_cast<QPushButton*>(GetDlgItemWidget(3)), &QPushButton::clicked, pDialog, [this] {
-        ZelGuard([this] {
-            PdOnline().RunDvPCInterface();
-            ShowParameters();
-            FillList(FALSE);
-        });
-    });
-    QObject::connect(browse, &QPushButton::clicked, pDialog, [this] {
-        ZelGuard([this] {
-            PdNetworkInfo chosen;
-            if (PdOnline().ShowIPAddressBrowser(chosen) < 0)
-                return;
-            m_pIP->setText(chosen.GetIPAddress() ? ZelQString(chosen.GetIPAddressText()) : QString());
-            FillList(FALSE);
-        });
-    });
-    OnMessage(WM_PD_SEARCH_RECORDS, [this](WPARAM, LPARAM) {
-        TakeFoundStations();
-        return LRESULT(0);
-    });
+    QObject::connect(qobject_cast<QPushButton*>(GetDlgItemWidget(3)), &QPushButton::clicked, pDialog,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 PdOnline().RunDvPCInterface();
+                                 ShowParameters();
+                                 FillList(FALSE);
+                             });
+                     });
+    QObject::connect(browse, &QPushButton::clicked, pDialog,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 PdNetworkInfo chosen;
+                                 if (PdOnline().ShowIPAddressBrowser(chosen) < 0)
+                                     return;
+                                 m_pIP->setText(chosen.GetIPAddress() ? ZelQString(chosen.GetIPAddressText())
+                                                                      : QString());
+                                 FillList(FALSE);
+                             });
+                     });
+    OnMessage(WM_PD_SEARCH_RECORDS,
+              [this](WPARAM, LPARAM)
+              {
+                  TakeFoundStations();
+                  return LRESULT(0);
+              });
 }
 
 BOOL PdCommLinks::OnInitDialog()
@@ -395,7 +437,8 @@ BOOL PdCommLinks::OnInitDialog()
     PdSetItemTextId(*this, IDCANCEL, 4731);
     PdSetItemTextId(*this, 3, 12531);
     PdNetworkInfo remote;
-    if (online.GetRemoteAddress(remote) < 0) {
+    if (online.GetRemoteAddress(remote) < 0)
+    {
         remote = PdNetworkInfo();
         remote.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
         remote.SetStationAddress(2);
@@ -419,7 +462,8 @@ void PdCommLinks::ShowParameters()
 {
     PdOnlineServices& online = PdOnline();
     sCOMMZel_AP_DATA fresh{};
-    if (const LONG status = online.GetAccessPointData(fresh); status < 0) {
+    if (const LONG status = online.GetAccessPointData(fresh); status < 0)
+    {
         online.ReportError(10650, status);
         if (QWidget* cancel = GetDlgItemWidget(IDCANCEL))
             cancel->setFocus();
@@ -427,8 +471,8 @@ void PdCommLinks::ShowParameters()
     }
     const LONG oldType = g_commAccessCopy.m_eDeviceType;
     const LONG newType = fresh.m_eDeviceType;
-    const bool plainCounterpart = (oldType == 14 && newType == 1) || (oldType == 16 && newType == 2) ||
-                                  (oldType == 17 && newType == 11);
+    const bool plainCounterpart =
+        (oldType == 14 && newType == 1) || (oldType == 16 && newType == 2) || (oldType == 17 && newType == 11);
     if ((fresh.m_eBaudRate != g_commAccessCopy.m_eBaudRate || oldType != newType) && !plainCounterpart)
         online.ClearDeviceIdentitiesCache();
     if (newType == 12)
@@ -436,10 +480,10 @@ void PdCommLinks::ShowParameters()
     g_commAccessCopy = fresh;
     m_access = fresh;
     const BOOL tcp = IsTcpIpMode();
-    const std::pair<int, LONG> labels[] = {{2817, 12517}, {1047, 10659}, {1052, 12518}, {2803, 10676}, {1044, 10656},
-                                           {2804, 19501}, {2806, 19502},
-                                           {1046, tcp ? 12525 : 12532}, {1042, 10654}, {1045, 10671},
-                                           {1054, 10672}, {1057, 10673}, {1048, 10674}};
+    const std::pair<int, LONG> labels[] = {{2817, 12517}, {1047, 10659}, {1052, 12518}, {2803, 10676},
+                                           {1044, 10656}, {2804, 19501}, {2806, 19502}, {1046, tcp ? 12525 : 12532},
+                                           {1042, 10654}, {1045, 10671}, {1054, 10672}, {1057, 10673},
+                                           {1048, 10674}};
     for (auto [id, text] : labels)
         PdSetItemTextId(*this, id, text);
     for (int id : {2805, 1042, 1045, 1050, 1054, 1056, 1057, 1058, 1060, 2806, 1048, 1061, 1053, 2804, 1044, 1049})
@@ -447,7 +491,8 @@ void PdCommLinks::ShowParameters()
     for (int id : {3738, 3768, 3741, 3742, 3744, 3743, 3745, 3793, 3795, 3796, 3794})
         PdShowItem(*this, id, tcp);
     const CString device = CommFixed(fresh.m_szDeviceName, sizeof(fresh.m_szDeviceName));
-    if (tcp) {
+    if (tcp)
+    {
         char host[256] = {};
         PdSetItemText(*this, 1051, gethostname(host, sizeof(host) - 1) == 0 ? CString(host) : PdOnlineText(12526));
         PdSetItemText(*this, 3742, device);
@@ -465,16 +510,22 @@ void PdCommLinks::ShowParameters()
     CString protocol;
     const int open = device.ReverseFind('(');
     const int close = device.ReverseFind(')');
-    if (open >= 0) {
+    if (open >= 0)
+    {
         interfaceText = device.Left(open);
         if (close > open)
             protocol = device.Mid(open + 1, close - open - 1);
-    } else if (fresh.m_eProtocol == 1 || fresh.m_eProtocol == 4) {
+    }
+    else if (fresh.m_eProtocol == 1 || fresh.m_eProtocol == 4)
+    {
         protocol = "Tarvic";
-    } else if (fresh.m_eProtocol == 2) {
+    }
+    else if (fresh.m_eProtocol == 2)
+    {
         protocol = "Sulvic";
     }
-    if (newType != 2 && newType != 3 && newType != 16) {
+    if (newType != 2 && newType != 3 && newType != 16)
+    {
         if (fresh.m_nComPort == 255)
             interfaceText += PdFormatText("(%s)", PdOnlineText(13973));
         else if (fresh.m_nComPort > 0)
@@ -491,11 +542,13 @@ void PdCommLinks::ShowParameters()
     auto* all = qobject_cast<QCheckBox*>(GetDlgItemWidget(2804));
     const bool noAllBaud = newType == 3 || newType == 5 || newType == 6 || newType == 16 || newType == 17;
     all->setEnabled(!noAllBaud);
-    if (noAllBaud) {
+    if (noAllBaud)
+    {
         all->setChecked(false);
         g_bCommSearchAllBaud = FALSE;
     }
-    const bool hideRate = newType == 2 || newType == 11 || newType == 16 || newType == 17 || newType == 5 || newType == 6;
+    const bool hideRate =
+        newType == 2 || newType == 11 || newType == 16 || newType == 17 || newType == 5 || newType == 6;
     for (int id : {1048, 1053, 2804})
         PdShowItem(*this, id, !hideRate);
     if (hideRate)
@@ -539,7 +592,8 @@ void PdCommLinks::AddErrorEntry(LONG nCode)
     PdCommEntry error;
     error.nKind = 5;
     error.nIcon = 453;
-    error.strLine[0] = PdOnlineText(10661) + " " + PdOnlineText(10662) + "\n\n" + PdOnlineText(10667) + PdOnlineText(nCode);
+    error.strLine[0] =
+        PdOnlineText(10661) + " " + PdOnlineText(10662) + "\n\n" + PdOnlineText(10667) + PdOnlineText(nCode);
     AddEntry(error);
 }
 
@@ -560,17 +614,21 @@ void PdCommLinks::SelectComboAddress(int nAddress)
 
 void PdCommLinks::AddStation(const sCOMMZel_DEVICE_LIFE_LIST& station, BOOL bAllBaud)
 {
-    if (station.m_eLifeListType == 13) {
+    if (station.m_eLifeListType == 13)
+    {
         PdCommEntry entry;
         entry.strLine[0] = CommFixed(station.m_sEthernetInfo.m_szItem, sizeof(station.m_sEthernetInfo.m_szItem));
         entry.strIP = CommFixed(station.m_sEthernetInfo.m_szIPAddress, sizeof(station.m_sEthernetInfo.m_szIPAddress));
         entry.strLine[1] = entry.strIP;
-        if (station.m_hrResult < 0) {
+        if (station.m_hrResult < 0)
+        {
             entry.nKind = 6;
             const bool notPresent = station.m_eBasePLCType == 12;
             entry.strLine[0] = PdOnlineText(notPresent ? 14905 : 10663);
             entry.nIcon = notPresent ? 453 : 456;
-        } else {
+        }
+        else
+        {
             entry.nKind = 3;
             entry.nIcon = IconForModel(entry.strLine[0]);
         }
@@ -612,7 +670,8 @@ HRESULT PdCommLinks::RunSearch(BOOL bEthernet)
     m_pSearch->SetSearchAllBaudRates(bEthernet ? 0 : m_bAllBaudSearch);
     m_pSearch->SetNewDeviceList(1);
     m_pSearch->SetStationWindow(GetSafeHwnd());
-    if (!m_pSearch->Start() || online.Advise(GetSafeHwnd()) < 0) {
+    if (!m_pSearch->Start() || online.Advise(GetSafeHwnd()) < 0)
+    {
         m_pSearch.reset();
         return E_FAIL;
     }
@@ -636,7 +695,8 @@ void PdCommLinks::TakeFoundStations()
     if (!m_pSearch)
         return;
     sCOMMZel_DEVICE_LIFE_LIST station{};
-    while (m_pSearch->TakeStation(station)) {
+    while (m_pSearch->TakeStation(station))
+    {
         ++m_nFound;
         AddStation(station, m_bAllBaudSearch);
     }
@@ -650,15 +710,20 @@ CString PdCommLinks::IPText() const
 
 void PdCommLinks::FillTcpIpList(BOOL bSearch)
 {
-    if (bSearch) {
+    if (bSearch)
+    {
         m_strSearchIP = IPText();
         const size_t before = m_entries.size();
         const HRESULT result = RunSearch(TRUE);
-        if (result != E_FAIL) {
-            if (m_entries.size() == before) {
+        if (result != E_FAIL)
+        {
+            if (m_entries.size() == before)
+            {
                 if (result == S_OK || FAILED(result))
                     AddErrorEntry(FAILED(result) ? result : kCommNoTcpIpStation);
-            } else {
+            }
+            else
+            {
                 AddRefreshEntry();
             }
             return;
@@ -666,7 +731,9 @@ void PdCommLinks::FillTcpIpList(BOOL bSearch)
     }
     std::vector<CommListing> stations = CommReadListing();
     const CString ip = IPText();
-    if (!ip.IsEmpty() && std::none_of(stations.begin(), stations.end(), [&](const CommListing& s) { return s.strIP == ip; })) {
+    if (!ip.IsEmpty() &&
+        std::none_of(stations.begin(), stations.end(), [&](const CommListing& s) { return s.strIP == ip; }))
+    {
         CommListing added;
         added.strIP = ip;
         added.entry.nKind = 6;
@@ -678,7 +745,8 @@ void PdCommLinks::FillTcpIpList(BOOL bSearch)
     }
     std::sort(stations.begin(), stations.end(),
               [](const CommListing& a, const CommListing& b) { return a.strIP.CompareNoCase(b.strIP) < 0; });
-    for (CommListing& s : stations) {
+    for (CommListing& s : stations)
+    {
         CommWriteListing(s.strKey, s.entry);
         AddEntry(s.entry, s.strIP == ip);
     }
@@ -700,20 +768,25 @@ void PdCommLinks::FillList(BOOL bSearch)
     PdCommEntry local;
     local.nKind = 1;
     local.nIcon = type == 1 || type == 4 || type == 14 || type == 15 ? 451 : type == 13 ? 618 : 448;
-    local.strLine[0] = type == 15 ? CString("PC/Tarvic Cable(Tarvic)") : CommFixed(m_access.m_szDeviceName, sizeof(m_access.m_szDeviceName));
+    local.strLine[0] = type == 15 ? CString("PC/Tarvic Cable(Tarvic)")
+                                  : CommFixed(m_access.m_szDeviceName, sizeof(m_access.m_szDeviceName));
     const bool modem = type == 2 || type == 11 || type == 16 || type == 17;
-    if (IsTcpIpMode()) {
+    if (IsTcpIpMode())
+    {
         char host[256] = {};
         gethostname(host, sizeof(host) - 1);
         local.strLine[1] = PdOnlineText(12525) + " " + CString(host);
-    } else if (!modem) {
+    }
+    else if (!modem)
+    {
         local.strLine[1] = PdOnlineText(10664) + PdFormatInt(" %d", m_access.m_nLocalAddr);
     }
     const PdModemLine book = modem || type == 9 || type == 10 ? online.GetModemLine() : PdModemLine();
     if (modem && !IsTcpIpMode())
         local.strLine[1] = book.strLineName.IsEmpty() ? PdOnlineText(13609) : book.strLineName;
     AddEntry(local);
-    if (modem || type == 9 || type == 10) {
+    if (modem || type == 9 || type == 10)
+    {
         int connected = 0;
         online.IsModemConnected(connected);
         PdCommEntry line;
@@ -723,45 +796,61 @@ void PdCommLinks::FillList(BOOL bSearch)
         line.strLine[1] = PdOnlineText(12515);
         line.strLine[2] = connected ? book.strDialedNumber : book.strPhoneNumber;
         // The access-point copy dials the phone book's number.
-        const CString number = book.strPhoneNumber.Left(static_cast<int>(sizeof(m_access.m_sModemConnection.m_szPhoneNumber)) - 1);
-        std::memset(m_access.m_sModemConnection.m_szPhoneNumber, 0, sizeof(m_access.m_sModemConnection.m_szPhoneNumber));
-        std::memcpy(m_access.m_sModemConnection.m_szPhoneNumber, number.GetString(), static_cast<size_t>(number.GetLength()));
+        const CString number =
+            book.strPhoneNumber.Left(static_cast<int>(sizeof(m_access.m_sModemConnection.m_szPhoneNumber)) - 1);
+        std::memset(m_access.m_sModemConnection.m_szPhoneNumber, 0,
+                    sizeof(m_access.m_sModemConnection.m_szPhoneNumber));
+        std::memcpy(m_access.m_sModemConnection.m_szPhoneNumber, number.GetString(),
+                    static_cast<size_t>(number.GetLength()));
         AddEntry(line);
     }
-    if (IsTcpIpMode()) {
+    if (IsTcpIpMode())
+    {
         FillTcpIpList(bSearch);
-    } else {
+    }
+    else
+    {
         m_bAllBaudSearch = qobject_cast<QCheckBox*>(GetDlgItemWidget(2804))->isChecked();
         bool searched = false;
-        if (bSearch) {
+        if (bSearch)
+        {
             const size_t before = m_entries.size();
             const HRESULT result = RunSearch(FALSE);
-            if (result != E_FAIL) {
+            if (result != E_FAIL)
+            {
                 searched = true;
-                if (FAILED(result)) {
+                if (FAILED(result))
+                {
                     m_pCombo->clear();
                     m_pCombo->addItem(QStringLiteral("2"), 2);
                     m_selected.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
                     m_selected.SetStationAddress(2);
                     m_reference = m_selected;
                     AddErrorEntry(result);
-                } else if (m_entries.size() == before) {
+                }
+                else if (m_entries.size() == before)
+                {
                     AddErrorEntry(kCommNothingFound);
-                } else {
+                }
+                else
+                {
                     AddComboAddress(m_nComboAddress);
                     AddRefreshEntry();
                 }
             }
         }
-        if (!searched) {
+        if (!searched)
+        {
             std::vector<sCOMMZel_DEVICE_LIFE_LIST> stations;
             const LONG status = online.GetDeviceIdentities(m_bAllBaudSearch, bSearch, stations);
-            if (!stations.empty()) {
+            if (!stations.empty())
+            {
                 m_pCombo->clear();
                 bool mixed = false;
                 for (const auto& s : stations)
                     mixed = mixed || s.m_nDeviceBaudRate != stations[0].m_nDeviceBaudRate;
-                if (mixed) {
+                if (mixed)
+                {
                     qobject_cast<QCheckBox*>(GetDlgItemWidget(2804))->setChecked(true);
                     m_bAllBaudSearch = TRUE;
                 }
@@ -779,22 +868,27 @@ void PdCommLinks::FillList(BOOL bSearch)
         // The cable learns the network's rate when the search or the fill opens it: after a
         // search, and whenever the rate changed, the parameters show the access point as it is now.
         sCOMMZel_AP_DATA now{};
-        if (online.GetAccessPointData(now) >= 0 && (searched || now.m_eBaudRate != m_access.m_eBaudRate)) {
+        if (online.GetAccessPointData(now) >= 0 && (searched || now.m_eBaudRate != m_access.m_eBaudRate))
+        {
             const sCOMMZel_MODEM_CONNECTION dialled = m_access.m_sModemConnection;
             g_commAccessCopy = now;
             ShowParameters();
             m_access.m_sModemConnection = dialled;
         }
-        if (m_bMastersFound) {
+        if (m_bMastersFound)
+        {
             AfxMessageBox(PdOnlineText(10679), MB_OK | MB_ICONINFORMATION, PdOnlineText(10650));
             qobject_cast<QCheckBox*>(GetDlgItemWidget(2804))->setChecked(false);
         }
         SelectComboAddress(m_nComboAddress);
     }
-    if (m_nWantedRow >= 0) {
+    if (m_nWantedRow >= 0)
+    {
         m_pList->setCurrentRow(m_nWantedRow);
         PdSetItemText(*this, 1059, m_entries[static_cast<size_t>(m_nWantedRow)].strLine[0]);
-    } else {
+    }
+    else
+    {
         m_pList->setCurrentRow(-1);
         PdSetItemText(*this, 1059, CString());
     }
@@ -807,9 +901,12 @@ void PdCommLinks::OnListSelection(int nRow)
     const PdCommEntry& entry = m_entries[static_cast<size_t>(nRow)];
     if (entry.nKind != 3 && !(entry.nKind == 6 && IsTcpIpMode()))
         return;
-    if (IsTcpIpMode()) {
+    if (IsTcpIpMode())
+    {
         m_pIP->setText(ZelQString(entry.strIP));
-    } else {
+    }
+    else
+    {
         m_selected.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
         m_selected.SetStationAddress(entry.nKey);
         m_nSelectedBaud = entry.nBaudRate;
@@ -851,7 +948,8 @@ void PdCommLinks::OnComboSelection()
     m_selected.SetStationAddress(address);
     m_nComboAddress = address;
     for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].nKind == 3 && m_entries[i].nKey == address) {
+        if (m_entries[i].nKind == 3 && m_entries[i].nKey == address)
+        {
             m_pList->setCurrentRow(static_cast<int>(i));
             m_nSelectedBaud = m_entries[i].nBaudRate;
             PdSetItemText(*this, 1059, m_entries[i].strLine[0]);
@@ -886,11 +984,13 @@ void PdCommLinks::ApplyBaudRate(LONG nBaudRate)
     std::memcpy(change.m_szName, m_access.m_szName, sizeof(change.m_szName));
     change.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(nBaudRate);
     PdOnlineServices& online = PdOnline();
-    if (const LONG status = online.SetAccessPoint(change); status < 0) {
+    if (const LONG status = online.SetAccessPoint(change); status < 0)
+    {
         online.ReportError(10650, status);
         return;
     }
-    if (online.GetAccessPointData(m_access) >= 0) {
+    if (online.GetAccessPointData(m_access) >= 0)
+    {
         g_commAccessCopy = m_access;
         ShowParameters();
     }
@@ -902,13 +1002,15 @@ void PdCommLinks::OnListDoubleClick(int nRow)
         return;
     PdOnlineServices& online = PdOnline();
     const PdCommEntry entry = m_entries[static_cast<size_t>(nRow)];
-    switch (entry.nKind) {
+    switch (entry.nKind)
+    {
     case 1:
         online.RunDvPCInterface();
         ShowParameters();
         FillList(FALSE);
         break;
-    case 2: {
+    case 2:
+    {
         int connected = 0;
         online.IsModemConnected(connected);
         const LONG status = connected ? online.ModemDisconnect(GetSafeHwnd()) : online.ModemConnect(GetSafeHwnd());
@@ -920,12 +1022,16 @@ void PdCommLinks::OnListDoubleClick(int nRow)
         FillList(FALSE);
         break;
     }
-    case 3: {
+    case 3:
+    {
         PdNetworkInfo target;
-        if (IsTcpIpMode()) {
+        if (IsTcpIpMode())
+        {
             m_pIP->setText(ZelQString(entry.strIP));
             target.SetIPAddress(inet_addr(entry.strIP.GetString()));
-        } else {
+        }
+        else
+        {
             m_nSelectedBaud = entry.nBaudRate;
             ApplyBaudRate(entry.nBaudRate);
             target.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
@@ -943,19 +1049,22 @@ void PdCommLinks::OnListDoubleClick(int nRow)
         break;
     }
     case 4:
-    case 5: {
+    case 5:
+    {
         const LONG type = m_access.m_eDeviceType;
         int connected = 1;
         if (type == 2 || type == 10 || type == 11 || type == 16 || type == 17)
             online.IsModemConnected(connected);
-        if (!connected) {
+        if (!connected)
+        {
             online.ReportError(10650, 375);
             break;
         }
         FillList(TRUE);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -965,14 +1074,16 @@ void PdCommLinks::OnOK()
     {
         CWaitCursor wait;
         const BOOL save = qobject_cast<QCheckBox*>(GetDlgItemWidget(2803))->isChecked();
-        if (!(m_selected == m_reference)) {
+        if (!(m_selected == m_reference))
+        {
             online.SetRemoteAddress(m_reference);
             int authorized = 0;
             if (online.IsAuthorized(authorized) >= 0 && authorized)
                 online.DeAuthorize();
         }
         LONG status = 0;
-        if (IsTcpIpMode()) {
+        if (IsTcpIpMode())
+        {
             m_selected.Reset();
             const CString ip = IPText();
             const in_addr_t address = ip.IsEmpty() ? INADDR_NONE : inet_addr(ip.GetString());
@@ -987,12 +1098,14 @@ void PdCommLinks::OnOK()
         }
         if (status >= 0)
             status = online.SetRemoteAddress(m_selected);
-        if (status >= 0 && !IsTcpIpMode() && qobject_cast<QCheckBox*>(GetDlgItemWidget(2804))->isChecked()) {
+        if (status >= 0 && !IsTcpIpMode() && qobject_cast<QCheckBox*>(GetDlgItemWidget(2804))->isChecked())
+        {
             for (const PdCommEntry& e : m_entries)
                 if (e.nKind == 3 && e.nKey == m_selected.GetStationAddress())
                     ApplyBaudRate(e.nBaudRate);
         }
-        if (status >= 0 && save) {
+        if (status >= 0 && save)
+        {
             CString model;
             for (const PdCommEntry& e : m_entries)
                 if (e.nKind == 3 && !IsTcpIpMode() && e.nKey == m_selected.GetStationAddress())
@@ -1002,15 +1115,19 @@ void PdCommLinks::OnOK()
                 status = online.SetDeviceIDs(model, CString());
             // A model text the project cannot take as it stands (it carries the release):
             // the controller names its type and version itself.
-            if (model.IsEmpty() || status < 0) {
+            if (model.IsEmpty() || status < 0)
+            {
                 status = 0;
                 CString type;
                 CString version;
                 const LONG read = online.GetActualDevice(m_selected, type, version);
-                if (read < 0) {
+                if (read < 0)
+                {
                     online.ReportError(10650, read);
                     apply = 0;
-                } else {
+                }
+                else
+                {
                     status = online.SetDeviceIDs(type, version);
                 }
             }

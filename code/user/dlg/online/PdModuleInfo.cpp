@@ -15,13 +15,20 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
-CString ModFixed(const char* text, size_t size) { return CString(std::string(text, strnlen(text, size)).c_str()); }
+CString ModFixed(const char* text, size_t size)
+{
+    return CString(std::string(text, strnlen(text, size)).c_str());
+}
 
-CString ModCount(int n) { return n == 0 ? CString() : PdFormatInt("%d", n); }
+CString ModCount(int n)
+{
+    return n == 0 ? CString() : PdFormatInt("%d", n);
+}
 
-}  // namespace
+} // namespace
 
 // --- DP status
 
@@ -36,7 +43,8 @@ void CDialogDPStatus::CreateControls(QDialog* pDialog)
     const std::pair<int, int> rows[] = {{1721, 1735}, {1727, 1737}, {1729, 1739}, {1731, 1741},
                                         {1733, 1743}, {1713, 1723}, {1717, 1725}};
     int r = 0;
-    for (auto [label, value] : rows) {
+    for (auto [label, value] : rows)
+    {
         grid->addWidget(PdOnlineLabel(pDialog, label), r, 0);
         grid->addWidget(PdOnlineLabel(pDialog, value), r, 1);
         ++r;
@@ -65,13 +73,15 @@ BOOL CDialogDPStatus::ReadStatus()
 {
     sCOMMZel_L3_INFO info{};
     const LONG status = PdOnline().GetL3Info(m_target, info);
-    if (status < 0) {
+    if (status < 0)
+    {
         PdOnline().ReportError(10585, status);
         return FALSE;
     }
     const LONG texts[] = {10625, 10626, 10627, 10628};
     PdSetItemText(*this, 1735,
-                  info.nProtocolStatus >= 0 && info.nProtocolStatus <= 3 ? PdOnlineText(texts[info.nProtocolStatus]) : CString());
+                  info.nProtocolStatus >= 0 && info.nProtocolStatus <= 3 ? PdOnlineText(texts[info.nProtocolStatus])
+                                                                         : CString());
     PdSetItemText(*this, 1737, PdFormatInt("%d", info.nMasterAddress));
     PdSetItemText(*this, 1739, PdFormatInt("VB%d", info.nOutputAddress));
     PdSetItemText(*this, 1741, PdFormatInt("%d", info.nOutputBytes));
@@ -83,7 +93,8 @@ BOOL CDialogDPStatus::ReadStatus()
 
 // --- the module dialogs
 
-PdModuleInfoBase::PdModuleInfoBase(UINT nTemplate, LONG nCaption, const PdNetworkInfo& target, int nOffset, CWnd* pParent)
+PdModuleInfoBase::PdModuleInfoBase(UINT nTemplate, LONG nCaption, const PdNetworkInfo& target, int nOffset,
+                                   CWnd* pParent)
     : CDialog(nTemplate, pParent), m_target(target), m_nOffset(nOffset), m_nCaption(nCaption)
 {
     m_target.StampProcessId();
@@ -97,7 +108,8 @@ void PdModuleInfoBase::CreateControls(QDialog* pDialog)
     outer->addWidget(m_pFields);
     m_nRow = 0;
     const std::pair<int, int> common[] = {{2510, 2520}, {2511, 2521}, {2509, 2522}, {2512, 2523}};
-    for (auto [label, value] : common) {
+    for (auto [label, value] : common)
+    {
         grid->addWidget(PdOnlineLabel(m_pFields, label), m_nRow, 0);
         grid->addWidget(PdOnlineLabel(m_pFields, value), m_nRow, 1);
         ++m_nRow;
@@ -148,7 +160,8 @@ CString PdModuleInfoBase::PointerText(int nPointer, const CString& text)
     if (p < 0x08000000u || p > 0x08FFFFFFu)
         return PdOnlineText(12325);
     CString doubled;
-    for (int i = 0; i < text.GetLength(); ++i) {
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
         doubled += text[i];
         if (text[i] == '&')
             doubled += '&';
@@ -169,7 +182,8 @@ void PdDPModuleInfo::Read()
     for (int i = 0; i < 7; ++i)
         AddField(labels[i].first, labels[i].second, fields[i]);
     sCOMMZel_DP_MODULE_INFO info{};
-    if (const LONG status = PdOnline().GetDPModuleInfo(m_target, m_nOffset, info); status < 0) {
+    if (const LONG status = PdOnline().GetDPModuleInfo(m_target, m_nOffset, info); status < 0)
+    {
         PdOnline().ReportError(10585, status);
         return;
     }
@@ -202,7 +216,8 @@ void PdEMQ2ModuleInfo::Read()
     AddField(3502, 13885, 3505);
     sCOMMZel_MODEM_MODULE_INFO info{};
     CString pointer;
-    if (const LONG status = PdOnline().GetModemModuleInfo(m_target, m_nOffset, info, pointer); status < 0) {
+    if (const LONG status = PdOnline().GetModemModuleInfo(m_target, m_nOffset, info, pointer); status < 0)
+    {
         PdOnline().ReportError(13880, status);
         return;
     }
@@ -238,7 +253,8 @@ void PdEMQ6ModuleInfo::Read()
     AddField(3502, 13885, 3505);
     sCOMMZel_MOTION_MODULE_INFO info{};
     CString pointer;
-    if (const LONG status = PdOnline().GetMotionModuleInfo(m_target, m_nOffset, info, pointer); status < 0) {
+    if (const LONG status = PdOnline().GetMotionModuleInfo(m_target, m_nOffset, info, pointer); status < 0)
+    {
         PdOnline().ReportError(13881, status);
         return;
     }
@@ -258,7 +274,8 @@ PdModuleInfo::PdModuleInfo(const PdNetworkInfo& target, int nOffset, CWnd* pPare
 void PdModuleInfo::Read()
 {
     sCOMMZel_INTELLIGENT_MODULE_HEADER header{};
-    if (const LONG status = PdOnline().GetUnknownIntModule(m_target, m_nOffset, header); status < 0) {
+    if (const LONG status = PdOnline().GetUnknownIntModule(m_target, m_nOffset, header); status < 0)
+    {
         PdOnline().ReportError(10585, status);
         return;
     }

@@ -22,7 +22,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 PdOnlineServices g_defaultOnline;
 PdOnlineServices* g_pOnline = nullptr;
@@ -38,8 +39,7 @@ CString TakeWide(LPOLESTR text)
 }
 
 // Copies a task-memory record into the caller's value and frees the block.
-template <class T>
-void TakeRecord(T*& block, T& out)
+template <class T> void TakeRecord(T*& block, T& out)
 {
     if (!block)
         return;
@@ -48,9 +48,12 @@ void TakeRecord(T*& block, T& out)
     block = nullptr;
 }
 
-}  // namespace
+} // namespace
 
-PdOnlineServices& PdOnline() { return g_pOnline ? *g_pOnline : g_defaultOnline; }
+PdOnlineServices& PdOnline()
+{
+    return g_pOnline ? *g_pOnline : g_defaultOnline;
+}
 
 PdOnlineServices* PdSetOnlineServices(PdOnlineServices* pServices)
 {
@@ -76,17 +79,33 @@ UDMGR_DATA* PdOnlineServices::GetUDMState()
     return static_cast<UDMGR_DATA*>(record);
 }
 
-LONG PdOnlineServices::SetUDMState(int nState) { return PRJ_SetUDMState(nState); }
-LONG PdOnlineServices::IsDirty(int& bDirty) { return PRJ_IsDirty(&bDirty); }
-LONG PdOnlineServices::NeedsCompile(eBLOCKZel_BLOCKTYPES block, int& bNeeds) { return PRJ_NeedsCompile(block, 1, bNeeds); }
-LONG PdOnlineServices::StampCompile(eBLOCKZel_BLOCKTYPES block) { return PRJ_StampCompile(block, 1); }
-LONG PdOnlineServices::SetRunModeEdit(int bOn) { return PRJ_SetRunModeEdit(bOn); }
+LONG PdOnlineServices::SetUDMState(int nState)
+{
+    return PRJ_SetUDMState(nState);
+}
+LONG PdOnlineServices::IsDirty(int& bDirty)
+{
+    return PRJ_IsDirty(&bDirty);
+}
+LONG PdOnlineServices::NeedsCompile(eBLOCKZel_BLOCKTYPES block, int& bNeeds)
+{
+    return PRJ_NeedsCompile(block, 1, bNeeds);
+}
+LONG PdOnlineServices::StampCompile(eBLOCKZel_BLOCKTYPES block)
+{
+    return PRJ_StampCompile(block, 1);
+}
+LONG PdOnlineServices::SetRunModeEdit(int bOn)
+{
+    return PRJ_SetRunModeEdit(bOn);
+}
 
 int PdOnlineServices::InRunModeEdit()
 {
     int flag = 0;
     const LONG status = PRJ_InRunModeEdit(&flag);
-    if (status < 0 && status != static_cast<LONG>(0xA00007DE)) {
+    if (status < 0 && status != static_cast<LONG>(0xA00007DE))
+    {
         ReportError(4694, status);
         return 0;
     }
@@ -96,14 +115,18 @@ int PdOnlineServices::InRunModeEdit()
 int PdOnlineServices::IsProgramStatusOn()
 {
     int on = 0;
-    if (const LONG status = POU_IsStatusOn(on); status < 0) {
+    if (const LONG status = POU_IsStatusOn(on); status < 0)
+    {
         ReportError(10929, status);
         return 0;
     }
     return on;
 }
 
-LONG PdOnlineServices::IsUploadRestricted(int& bRestricted) { return PRJ_IsPLCUploadRestricted(bRestricted); }
+LONG PdOnlineServices::IsUploadRestricted(int& bRestricted)
+{
+    return PRJ_IsPLCUploadRestricted(bRestricted);
+}
 LONG PdOnlineServices::GetPrjTimeStamps(SYSTEMTIME& created, SYSTEMTIME& modified)
 {
     return PRJ_GetPrjTimeStamps(&created, &modified);
@@ -116,11 +139,26 @@ LONG PdOnlineServices::ExecuteCompare(const COMPARE_DLG_OPTIONS& options, COMPAR
 {
     return PRJ_ExecuteCompare(options, &results, a, b);
 }
-LONG PdOnlineServices::CountRecipeConfigs(int& nCount) { return WIZ_GetCountRecipeWizardConfigs(&nCount); }
-LONG PdOnlineServices::CountDataLogConfigs(int& nCount) { return WIZ_GetCountDataLogWizardConfigs(&nCount); }
-LONG PdOnlineServices::GetCPUOnlyDeviceIDs(CString& type, CString& version) { return PRJ_GetCPUOnlyDeviceIDs(type, version); }
-LONG PdOnlineServices::GetDeviceIDs(CString& type, CString& version) { return PRJ_GetDeviceIDs(type, version); }
-LONG PdOnlineServices::SetDeviceIDs(const CString& type, const CString& version) { return PRJ_SetDeviceIDs(type, version); }
+LONG PdOnlineServices::CountRecipeConfigs(int& nCount)
+{
+    return WIZ_GetCountRecipeWizardConfigs(&nCount);
+}
+LONG PdOnlineServices::CountDataLogConfigs(int& nCount)
+{
+    return WIZ_GetCountDataLogWizardConfigs(&nCount);
+}
+LONG PdOnlineServices::GetCPUOnlyDeviceIDs(CString& type, CString& version)
+{
+    return PRJ_GetCPUOnlyDeviceIDs(type, version);
+}
+LONG PdOnlineServices::GetDeviceIDs(CString& type, CString& version)
+{
+    return PRJ_GetDeviceIDs(type, version);
+}
+LONG PdOnlineServices::SetDeviceIDs(const CString& type, const CString& version)
+{
+    return PRJ_SetDeviceIDs(type, version);
+}
 
 LONG PdOnlineServices::GetAllTypesAndVersions(std::vector<sDEVICEZel_TYPE_AND_VERSION>& list, ePLC_TYPE_FILTER filter)
 {
@@ -132,8 +170,14 @@ LONG PdOnlineServices::GetAllTypesAndVersions(std::vector<sDEVICEZel_TYPE_AND_VE
     return status;
 }
 
-LONG PdOnlineServices::GetAccessPointName(CString& name) { return PRJ_GetAccessPoint(name); }
-LONG PdOnlineServices::IsAuthorized(int& bAuthorized) { return PRJ_IsAuthorized(&bAuthorized); }
+LONG PdOnlineServices::GetAccessPointName(CString& name)
+{
+    return PRJ_GetAccessPoint(name);
+}
+LONG PdOnlineServices::IsAuthorized(int& bAuthorized)
+{
+    return PRJ_IsAuthorized(&bAuthorized);
+}
 
 LONG PdOnlineServices::GetClockOptions(CLOCK_DLG_OPTIONS& options)
 {
@@ -141,15 +185,30 @@ LONG PdOnlineServices::GetClockOptions(CLOCK_DLG_OPTIONS& options)
     return DLG_GetDialogOptions(DIALOG_ID_CLOCK, &size, reinterpret_cast<unsigned char*>(&options), sizeof(options));
 }
 
-LONG PdOnlineServices::GetRemoteAddress(PdNetworkInfo& target) { return COM_GetRemoteAddress(target); }
-LONG PdOnlineServices::SetRemoteAddress(const PdNetworkInfo& target) { return COM_SetRemoteAddress(target); }
+LONG PdOnlineServices::GetRemoteAddress(PdNetworkInfo& target)
+{
+    return COM_GetRemoteAddress(target);
+}
+LONG PdOnlineServices::SetRemoteAddress(const PdNetworkInfo& target)
+{
+    return COM_SetRemoteAddress(target);
+}
 LONG PdOnlineServices::StoreRemoteAddress(const PdNetworkInfo& target, int nApply, int nOption)
 {
     return PRJ_SetRemoteAddress(target, nApply, nOption);
 }
-LONG PdOnlineServices::GetAccessPointData(sCOMMZel_AP_DATA& data) { return COM_GetAccessPointData(&data); }
-LONG PdOnlineServices::SetAccessPoint(sCOMMZel_AP_DATA& data) { return COM_SetAccessPoint(&data); }
-LONG PdOnlineServices::SetAccessPointByName(const CString& name) { return COM_SetAccessPointByName(name.GetString()); }
+LONG PdOnlineServices::GetAccessPointData(sCOMMZel_AP_DATA& data)
+{
+    return COM_GetAccessPointData(&data);
+}
+LONG PdOnlineServices::SetAccessPoint(sCOMMZel_AP_DATA& data)
+{
+    return COM_SetAccessPoint(&data);
+}
+LONG PdOnlineServices::SetAccessPointByName(const CString& name)
+{
+    return COM_SetAccessPointByName(name.GetString());
+}
 
 LONG PdOnlineServices::GetActualDevice(PdNetworkInfo& target, CString& type, CString& version)
 {
@@ -166,8 +225,14 @@ LONG PdOnlineServices::GetActualCPUOnlyDevice(PdNetworkInfo& target, CString& ty
     return COM_GetActualCPUOnlyDevice(target, type, version);
 }
 
-LONG PdOnlineServices::GetOpMode(unsigned short& mode) { return COM_GetOpMode(&mode); }
-LONG PdOnlineServices::SetOpMode(unsigned short mode) { return COM_SetOpMode(mode); }
+LONG PdOnlineServices::GetOpMode(unsigned short& mode)
+{
+    return COM_GetOpMode(&mode);
+}
+LONG PdOnlineServices::SetOpMode(unsigned short mode)
+{
+    return COM_SetOpMode(mode);
+}
 
 LONG PdOnlineServices::Authorize(const PdControllerPassword& password)
 {
@@ -179,7 +244,10 @@ LONG PdOnlineServices::Authorize(const PdControllerPassword& password)
     return status;
 }
 
-LONG PdOnlineServices::DeAuthorize() { return COM_DeAuthorize(); }
+LONG PdOnlineServices::DeAuthorize()
+{
+    return COM_DeAuthorize();
+}
 LONG PdOnlineServices::GetDownloadProgress(unsigned short& progress, unsigned short& finished)
 {
     return COM_GetDownloadProgress(&progress, &finished);
@@ -190,10 +258,22 @@ void PdOnlineServices::LogDownloadCompileError(LONG& status)
     COM_LogDownloadCompileError(value);
     status = static_cast<LONG>(value);
 }
-LONG PdOnlineServices::GetDSTStatus(PdNetworkInfo& target, sCOMMZel_DST_STATUS& status) { return COM_GetDSTStatus(target, &status); }
-LONG PdOnlineServices::SetDSTStatus(PdNetworkInfo& target, sCOMMZel_DST_STATUS& status) { return COM_SetDSTStatus(target, &status); }
-LONG PdOnlineServices::GetTimeDate(TIME_DATE_STRUCT& clock) { return COM_GetTimeDate(&clock); }
-LONG PdOnlineServices::SetTimeDate(TIME_DATE_STRUCT& clock) { return COM_SetTimeDate(&clock); }
+LONG PdOnlineServices::GetDSTStatus(PdNetworkInfo& target, sCOMMZel_DST_STATUS& status)
+{
+    return COM_GetDSTStatus(target, &status);
+}
+LONG PdOnlineServices::SetDSTStatus(PdNetworkInfo& target, sCOMMZel_DST_STATUS& status)
+{
+    return COM_SetDSTStatus(target, &status);
+}
+LONG PdOnlineServices::GetTimeDate(TIME_DATE_STRUCT& clock)
+{
+    return COM_GetTimeDate(&clock);
+}
+LONG PdOnlineServices::SetTimeDate(TIME_DATE_STRUCT& clock)
+{
+    return COM_SetTimeDate(&clock);
+}
 LONG PdOnlineServices::IsEventLogSupported(PdNetworkInfo& target, int& bSupported)
 {
     return COM_IsEventLogSupported(target, bSupported);
@@ -205,7 +285,8 @@ LONG PdOnlineServices::GetEventLog(PdNetworkInfo& target, std::vector<sCOMMZel_E
     int count = 0;
     const LONG status = COM_GetEventLog(target, &block, count);
     entries.clear();
-    if (block) {
+    if (block)
+    {
         if (status >= 0)
             entries.assign(block, block + (count > 0 ? count : 0));
         CoTaskMemFree(block);
@@ -224,7 +305,8 @@ LONG PdOnlineServices::GetDeviceInformation(PdNetworkInfo& target, sCOMMZel_DEVI
         COM_GetDeviceInformation(target, &pInfo, &pModules, &count, &nExpansion, bNoFatalHistory, bAnalogCpu);
     TakeRecord(pInfo, info);
     modules.clear();
-    if (pModules) {
+    if (pModules)
+    {
         // The module list always holds the controller and seven places.
         modules.assign(pModules, pModules + 8);
         CoTaskMemFree(pModules);
@@ -251,8 +333,14 @@ LONG PdOnlineServices::GetModuleInformation(eCOMMZel_MODULE_TYPES kind, DWORD in
     return status;
 }
 
-LONG PdOnlineServices::GetScanTimes(SCAN_TIMES_STRUCT& times) { return COM_GetScanTimes(&times); }
-LONG PdOnlineServices::ResetScanTimes() { return COM_ResetScanTimes(); }
+LONG PdOnlineServices::GetScanTimes(SCAN_TIMES_STRUCT& times)
+{
+    return COM_GetScanTimes(&times);
+}
+LONG PdOnlineServices::ResetScanTimes()
+{
+    return COM_ResetScanTimes();
+}
 
 LONG PdOnlineServices::GetL3Info(PdNetworkInfo& target, sCOMMZel_L3_INFO& info)
 {
@@ -306,13 +394,15 @@ LONG PdOnlineServices::GetEthernetModuleInfo(PdNetworkInfo& target, int position
     return status;
 }
 
-LONG PdOnlineServices::GetDeviceIdentities(int bAutoBaud, int bNewList, std::vector<sCOMMZel_DEVICE_LIFE_LIST>& stations)
+LONG PdOnlineServices::GetDeviceIdentities(int bAutoBaud, int bNewList,
+                                           std::vector<sCOMMZel_DEVICE_LIFE_LIST>& stations)
 {
     sCOMMZel_DEVICE_LIFE_LIST* block = nullptr;
     int count = 0;
     const LONG status = COM_GetDeviceIdentities(bAutoBaud, bNewList, &block, &count);
     stations.clear();
-    if (block) {
+    if (block)
+    {
         if (status >= 0)
             stations.assign(block, block + (count > 0 ? count : 0));
         CoTaskMemFree(block);
@@ -320,15 +410,42 @@ LONG PdOnlineServices::GetDeviceIdentities(int bAutoBaud, int bNewList, std::vec
     return status;
 }
 
-LONG PdOnlineServices::ClearDeviceIdentitiesCache() { return COM_ClearDeviceIdentitiesCache(); }
-LONG PdOnlineServices::IsModemConnected(int& bConnected) { return COM_IsModemConnected(&bConnected); }
-LONG PdOnlineServices::ModemConnect(HWND hOwner) { return COM_ModemConnect(hOwner); }
-LONG PdOnlineServices::ModemDisconnect(HWND hOwner) { return COM_ModemDisconnect(hOwner); }
-LONG PdOnlineServices::RunDvPCInterface() { return COM_RunDvPCInterface(); }
-LONG PdOnlineServices::ShowIPAddressBrowser(PdNetworkInfo& target) { return COM_ShowIPAddressBrowser(target, 0); }
-LONG PdOnlineServices::Advise(HWND hWnd) { return COM_Advise(static_cast<long>(reinterpret_cast<intptr_t>(hWnd))); }
-LONG PdOnlineServices::UnAdvise(HWND hWnd) { return COM_UnAdvise(hWnd); }
-LONG PdOnlineServices::GetAbortHandle(unsigned long process, long& handle) { return COM_GetAbortHandle(process, &handle); }
+LONG PdOnlineServices::ClearDeviceIdentitiesCache()
+{
+    return COM_ClearDeviceIdentitiesCache();
+}
+LONG PdOnlineServices::IsModemConnected(int& bConnected)
+{
+    return COM_IsModemConnected(&bConnected);
+}
+LONG PdOnlineServices::ModemConnect(HWND hOwner)
+{
+    return COM_ModemConnect(hOwner);
+}
+LONG PdOnlineServices::ModemDisconnect(HWND hOwner)
+{
+    return COM_ModemDisconnect(hOwner);
+}
+LONG PdOnlineServices::RunDvPCInterface()
+{
+    return COM_RunDvPCInterface();
+}
+LONG PdOnlineServices::ShowIPAddressBrowser(PdNetworkInfo& target)
+{
+    return COM_ShowIPAddressBrowser(target, 0);
+}
+LONG PdOnlineServices::Advise(HWND hWnd)
+{
+    return COM_Advise(static_cast<long>(reinterpret_cast<intptr_t>(hWnd)));
+}
+LONG PdOnlineServices::UnAdvise(HWND hWnd)
+{
+    return COM_UnAdvise(hWnd);
+}
+LONG PdOnlineServices::GetAbortHandle(unsigned long process, long& handle)
+{
+    return COM_GetAbortHandle(process, &handle);
+}
 void PdOnlineServices::SignalAbort(long handle)
 {
     if (handle)
@@ -364,7 +481,10 @@ LONG PdOnlineServices::PostCompile(int& nErrors)
     nErrors = 0;
     return 0;
 }
-BOOL PdOnlineServices::SaveProject() { return FALSE; }
+BOOL PdOnlineServices::SaveProject()
+{
+    return FALSE;
+}
 LRESULT PdOnlineServices::SendToFrame(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
     CWnd* frame = AfxGetMainWnd();
@@ -380,9 +500,18 @@ void PdOnlineServices::RemoveFrameMessages(UINT nMsg)
     if (HWND frame = GetMainWindowHandle())
         ZelWindowTable::RemovePending(frame, nMsg);
 }
-void PdOnlineServices::LogInfo(const CString& text) { LOG_SendInfo(text.GetString()); }
-int PdOnlineServices::GetDateFormat() { return 0; }
-int PdOnlineServices::GetTimeFormat24() { return 1; }
+void PdOnlineServices::LogInfo(const CString& text)
+{
+    LOG_SendInfo(text.GetString());
+}
+int PdOnlineServices::GetDateFormat()
+{
+    return 0;
+}
+int PdOnlineServices::GetTimeFormat24()
+{
+    return 1;
+}
 CString PdOnlineServices::GetProgramFolder()
 {
     return ZelCString(QCoreApplication::applicationDirPath());
@@ -390,7 +519,8 @@ CString PdOnlineServices::GetProgramFolder()
 
 void PdOnlineServices::SetUpdateHandler(std::function<void()> handler)
 {
-    if (!handler) {
+    if (!handler)
+    {
         UDM_SetUpdateHandler(nullptr);
         return;
     }

@@ -47,7 +47,10 @@ CString PdGetItemText(CWnd& wnd, int nID)
     return ZelGetItemText(wnd, nID);
 }
 
-void PdSetItemTextId(CWnd& wnd, int nID, LONG nTextId) { PdSetItemText(wnd, nID, PdOnlineText(nTextId)); }
+void PdSetItemTextId(CWnd& wnd, int nID, LONG nTextId)
+{
+    PdSetItemText(wnd, nID, PdOnlineText(nTextId));
+}
 
 void PdShowItem(CWnd& wnd, int nID, BOOL bShow)
 {

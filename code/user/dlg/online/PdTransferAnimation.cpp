@@ -78,7 +78,8 @@ void PdTransferAnimation::paintEvent(QPaintEvent*)
     painter.setBrush(QColor(0x30, 0xA0, 0x30));
     painter.drawEllipse(QRect(plc.left() + 4, plc.top() + 4, 5, 5));
     int trackEnd = plc.left() - 4;
-    if (m_bModule) {
+    if (m_bModule)
+    {
         const QRect module(plc.left() - 12, mid - 12, 10, 24);
         painter.setBrush(QColor(0xE8, 0xD0, 0x90));
         painter.drawRect(module);

@@ -31,7 +31,10 @@ BOOL CBaseThrd::Start(HWND hOwner, const PdNetworkInfo& destination, int nModule
     return m_poller.Start(hOwner, [this](IPdPanelLink& link) { return ThreadProc(link); });
 }
 
-void CBaseThrd::Stop() { m_poller.Stop(); }
+void CBaseThrd::Stop()
+{
+    m_poller.Stop();
+}
 
 HRESULT CBaseThrd::ThreadProc(IPdPanelLink& link)
 {
@@ -46,11 +49,14 @@ HRESULT CBaseThrd::ThreadProc(IPdPanelLink& link)
     const HRESULT hr = link.GetMotionModuleInfo(m_destination.GetInfo(), m_nModuleOffset, &pRecord);
     ++m_nReads;
     // A failed read keeps the record held so far.
-    if (SUCCEEDED(hr) && pRecord) {
+    if (SUCCEEDED(hr) && pRecord)
+    {
         std::lock_guard hold(m_lock);
         CoTaskMemFree(m_pLatest);
         m_pLatest = pRecord;
-    } else {
+    }
+    else
+    {
         CoTaskMemFree(pRecord);
     }
     return hr;

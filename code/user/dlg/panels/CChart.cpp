@@ -31,7 +31,8 @@ void CChart::AddPoint(int nSeries, float value)
 
 void CChart::Advance()
 {
-    for (size_t s = 0; s < 3; ++s) {
+    for (size_t s = 0; s < 3; ++s)
+    {
         // The pending samples are newest first: they go in front of the history as they stand.
         m_history[s].insert(m_history[s].begin(), m_pending[s].begin(), m_pending[s].end());
         m_pending[s].clear();
@@ -64,12 +65,17 @@ void CChart::SetRightScale(float high, float low)
 
 int CChart::LabelInterval(int nSecondsPerColumn)
 {
-    switch (nSecondsPerColumn) {
-    case 10: return 6;
+    switch (nSecondsPerColumn)
+    {
+    case 10:
+        return 6;
     case 15:
-    case 30: return 4;
-    case 20: return 3;
-    default: return 5;
+    case 30:
+        return 4;
+    case 20:
+        return 3;
+    default:
+        return 5;
     }
 }
 
@@ -89,18 +95,21 @@ void CChart::paintEvent(QPaintEvent*)
     p.drawRect(plot);
 
     const float span = m_fLeftHigh - m_fLeftLow;
-    auto y = [&](float v) {
+    auto y = [&](float v)
+    {
         const float f = span != 0.0f ? (v - m_fLeftLow) / span : 0.0f;
         return plot.bottom() - static_cast<int>(std::lround(f * plot.height()));
     };
     const size_t step = static_cast<size_t>(std::max(1, m_nSecondsPerColumn));
-    for (int s = 2; s >= 0; --s) {
+    for (int s = 2; s >= 0; --s)
+    {
         const std::deque<float>& h = m_history[static_cast<size_t>(s)];
         if (h.empty())
             continue;
         p.setPen(QPen(m_colors[static_cast<size_t>(s)], 1));
         QPoint last(plot.right(), y(h[0]));
-        for (int k = 1; k <= kColumns; ++k) {
+        for (int k = 1; k <= kColumns; ++k)
+        {
             const size_t index = static_cast<size_t>(k) * step;
             if (index >= h.size())
                 break;
@@ -112,17 +121,20 @@ void CChart::paintEvent(QPaintEvent*)
 
     // Grid and scale ticks.
     p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-    for (int i = 1; i < 5; ++i) {
+    for (int i = 1; i < 5; ++i)
+    {
         const int gy = plot.top() + plot.height() * i / 5;
         p.drawLine(plot.left(), gy, plot.right(), gy);
     }
     p.setPen(Qt::black);
-    for (int i = 0; i <= 5; ++i) {
+    for (int i = 0; i <= 5; ++i)
+    {
         const int gy = plot.top() + plot.height() * i / 5;
         p.drawLine(plot.left() - 5, gy, plot.left(), gy);
         p.drawLine(plot.right(), gy, plot.right() + 5, gy);
         char text[32];
-        std::snprintf(text, sizeof(text), "%1.2f", static_cast<double>(m_fLeftHigh - (m_fLeftHigh - m_fLeftLow) / 5 * i));
+        std::snprintf(text, sizeof(text), "%1.2f",
+                      static_cast<double>(m_fLeftHigh - (m_fLeftHigh - m_fLeftLow) / 5 * i));
         p.drawText(QRect(0, gy - 8, plot.left() - 8, 16), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(text));
         std::snprintf(text, sizeof(text), "%1.2f",
                       static_cast<double>(m_fRightHigh - (m_fRightHigh - m_fRightLow) / 5 * i));
@@ -136,7 +148,8 @@ void CChart::paintEvent(QPaintEvent*)
                              m_nSecondsPerColumn == 30;
     const QString unit = ZelQString(PdOnlineText(18903));
     int labelled = 0;
-    for (int t = 0; t <= kColumns; ++t) {
+    for (int t = 0; t <= kColumns; ++t)
+    {
         const int x = plot.right() - t * kColumnWidth;
         const bool longTick = t % interval == 0;
         p.drawLine(x, plot.top(), x, plot.top() - (longTick ? 6 : 3));
@@ -228,7 +241,8 @@ void CPVProgCtrl::SetAlarmMarks(int nLowPercent, int nHighPercent, BOOL bShowLow
 void CPVProgCtrl::SetRawValue(float value)
 {
     int position = 0;
-    if (m_fHigh != m_fLow) {
+    if (m_fHigh != m_fLow)
+    {
         const double p = (static_cast<double>(value) - m_fLow) * 100.0 / (static_cast<double>(m_fHigh) - m_fLow);
         position = std::isnan(p) ? 0 : static_cast<int>(std::clamp(p, -1.0e6, 1.0e6));
     }
@@ -236,15 +250,36 @@ void CPVProgCtrl::SetRawValue(float value)
     m_pRaw->setText(FormatOne(m_rawFormat, value));
 }
 
-void CPVProgCtrl::SetScaledValue(float value) { m_pProcess->setText(FormatOne(m_processFormat, value)); }
+void CPVProgCtrl::SetScaledValue(float value)
+{
+    m_pProcess->setText(FormatOne(m_processFormat, value));
+}
 
-int CPVProgCtrl::Position() const { return m_pBar->value(); }
-QString CPVProgCtrl::RawText() const { return m_pRaw->text(); }
-QString CPVProgCtrl::ProcessText() const { return m_pProcess->text(); }
-bool CPVProgCtrl::IsLowMarkShown() const { return !m_pLowMark->isHidden(); }
-bool CPVProgCtrl::IsHighMarkShown() const { return !m_pHighMark->isHidden(); }
+int CPVProgCtrl::Position() const
+{
+    return m_pBar->value();
+}
+QString CPVProgCtrl::RawText() const
+{
+    return m_pRaw->text();
+}
+QString CPVProgCtrl::ProcessText() const
+{
+    return m_pProcess->text();
+}
+bool CPVProgCtrl::IsLowMarkShown() const
+{
+    return !m_pLowMark->isHidden();
+}
+bool CPVProgCtrl::IsHighMarkShown() const
+{
+    return !m_pHighMark->isHidden();
+}
 
-void CPVProgCtrl::resizeEvent(QResizeEvent*) { Layout(); }
+void CPVProgCtrl::resizeEvent(QResizeEvent*)
+{
+    Layout();
+}
 
 void CPVProgCtrl::Layout()
 {
@@ -257,7 +292,8 @@ void CPVProgCtrl::Layout()
     m_pLow->setGeometry((w - (b + 50)) / 2, h - 80, b + 50, 20);
     m_pRaw->setGeometry(0, h - 60, w, 20);
     m_pProcess->setGeometry(0, h - 30, w, 20);
-    auto place = [&](QLabel* mark, int percent) {
+    auto place = [&](QLabel* mark, int percent)
+    {
         const int mh = 18;
         const int mw = 13;
         mark->setGeometry(bar.left() - mw - 2, bar.bottom() - bar.height() * percent / 100 - mh / 2, mw, mh);

@@ -25,7 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 QLineEdit* Field(QWidget* parent, int id, bool readOnly = false)
 {
@@ -74,8 +75,14 @@ CString Number(const char* format, double value)
     return CString(text);
 }
 
-float ReadReal(CWnd& wnd, int id) { return static_cast<float>(std::atof(PdGetItemText(wnd, id).GetString())); }
-long ReadInt(CWnd& wnd, int id) { return std::strtol(PdGetItemText(wnd, id).GetString(), nullptr, 10); }
+float ReadReal(CWnd& wnd, int id)
+{
+    return static_cast<float>(std::atof(PdGetItemText(wnd, id).GetString()));
+}
+long ReadInt(CWnd& wnd, int id)
+{
+    return std::strtol(PdGetItemText(wnd, id).GetString(), nullptr, 10);
+}
 unsigned long ReadUnsigned(CWnd& wnd, int id)
 {
     const long long v = std::atoll(PdGetItemText(wnd, id).GetString());
@@ -93,7 +100,8 @@ void Exchange(CDataExchange* pDX, int id, float& value)
 template <class T> void ExchangeInt(CDataExchange* pDX, int id, T& value)
 {
     if (pDX->m_bSaveAndValidate)
-        value = static_cast<T>(std::is_unsigned_v<T> ? ReadUnsigned(*pDX->m_pDlgWnd, id) : ReadInt(*pDX->m_pDlgWnd, id));
+        value =
+            static_cast<T>(std::is_unsigned_v<T> ? ReadUnsigned(*pDX->m_pDlgWnd, id) : ReadInt(*pDX->m_pDlgWnd, id));
     else
         PdSetItemText(*pDX->m_pDlgWnd, id, PdFormatInt(std::is_unsigned_v<T> ? "%u" : "%d", static_cast<int>(value)));
 }
@@ -113,13 +121,13 @@ struct CommandEntry
 };
 
 constexpr CommandEntry kCommands[] = {
-    {122, 14375, 14376, 0, false}, {0, 14377, 14378, 0, true},     {126, 14379, 14380, 0, false},
-    {123, 14381, 14382, 0, false}, {121, 14383, 14384, 0, false},  {118, 14385, 14386, 0, false},
-    {119, 14387, 14388, 0, false}, {120, 14389, 14390, 0, false},  {240, 14391, 14392, 14762, true},
-    {127, 14395, 14396, 0, false}, {241, 14405, 14407, 0, false},  {242, 14404, 14408, 0, false},
+    {122, 14375, 14376, 0, false}, {0, 14377, 14378, 0, true},    {126, 14379, 14380, 0, false},
+    {123, 14381, 14382, 0, false}, {121, 14383, 14384, 0, false}, {118, 14385, 14386, 0, false},
+    {119, 14387, 14388, 0, false}, {120, 14389, 14390, 0, false}, {240, 14391, 14392, 14762, true},
+    {127, 14395, 14396, 0, false}, {241, 14405, 14407, 0, false}, {242, 14404, 14408, 0, false},
     {243, 14406, 14409, 0, false}};
 
-}  // namespace
+} // namespace
 
 // --- the arrows and the jog button
 
@@ -140,14 +148,17 @@ CPressButton::CPressButton(int nCommand, QWidget* parent) : QPushButton(parent),
 
 void CPressButton::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_pPanel) {
+    if (event->button() == Qt::LeftButton && m_pPanel)
+    {
         m_pPanel->SetCommandCode(m_nCommand);
         QPushButton::mousePressEvent(event);
         m_bPressed = TRUE;
-        ZelGuard([this] {
-            m_pPanel->SuspendPolling();
-            m_pPanel->IssueCommand(0);
-        });
+        ZelGuard(
+            [this]
+            {
+                m_pPanel->SuspendPolling();
+                m_pPanel->IssueCommand(0);
+            });
         return;
     }
     QPushButton::mousePressEvent(event);
@@ -155,7 +166,8 @@ void CPressButton::mousePressEvent(QMouseEvent* event)
 
 void CPressButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && m_bPressed && m_pPanel) {
+    if (event->button() == Qt::LeftButton && m_bPressed && m_pPanel)
+    {
         m_bPressed = FALSE;
         ZelGuard([this] { m_pPanel->AbortCommand(0); });
     }
@@ -235,7 +247,8 @@ void CModuleOperation::CreateControls(QDialog* pDialog)
     const int labels[3] = {2878, 2879, 2895};
     const int values[3] = {2882, 2883, 2893};
     const int units[2] = {2927, 2929};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         sg->addWidget(PdOnlineLabel(status, labels[i]), i, 0);
         sg->addWidget(Field(status, values[i], true), i, 1);
         if (i < 2)
@@ -330,16 +343,22 @@ void CModuleOperation::DoDataExchange(CDataExchange* pDX)
     ExchangeInt(pDX, 2951, m_nStep);
     CMotionControlPanel& p = *m_pPanel;
     const bool real = p.IsEngineeringUnits();
-    if (pDX->m_bSaveAndValidate) {
+    if (pDX->m_bSaveAndValidate)
+    {
         const int positionField = (m_pCommands->count() == 0 || m_nSelectedCommand == 121) ? 2956 : 3680;
-        if (real) {
+        if (real)
+        {
             p.m_fInteractive[1] = ReadReal(*this, 2890);
             p.m_fInteractive[0] = ReadReal(*this, positionField);
-        } else {
+        }
+        else
+        {
             p.m_nInteractive[1] = static_cast<int>(ReadInt(*this, 2890));
             p.m_nInteractive[0] = static_cast<int>(ReadInt(*this, positionField));
         }
-    } else {
+    }
+    else
+    {
         for (int id : {2956, 3680})
             PdSetItemText(*this, id, real ? Number("%g", p.m_fInteractive[0]) : PdFormatInt("%d", p.m_nInteractive[0]));
         PdSetItemText(*this, 2890, real ? Number("%g", p.m_fInteractive[1]) : PdFormatInt("%d", p.m_nInteractive[1]));
@@ -357,7 +376,8 @@ std::vector<int> CModuleOperation::CommandCodes() const
 void CModuleOperation::SelectCommand(int nCode)
 {
     const int index = m_pCommands->findData(nCode);
-    if (index >= 0) {
+    if (index >= 0)
+    {
         m_pCommands->setCurrentIndex(index);
         UpdateCommandControls();
     }
@@ -421,12 +441,14 @@ void CModuleOperation::UpdateCommandControls()
 
 void CModuleOperation::EnableCommandButtons(int bDone)
 {
-    if (PdIsItemEnabled(*this, 2888)) {
+    if (PdIsItemEnabled(*this, 2888))
+    {
         PdEnableItem(*this, 2856, !bDone);
         PdEnableItem(*this, 2855, bDone);
         const int code = m_pPanel->GetCommandCode();
         const bool jogging = !bDone && (code == 124 || code == 125);
-        if (!jogging) {
+        if (!jogging)
+        {
             PdEnableItem(*this, 2873, bDone);
             PdEnableItem(*this, 2872, bDone);
         }
@@ -439,36 +461,45 @@ void CModuleOperation::UpdateStatusDisplay()
 {
     CMotionControlPanel& p = *m_pPanel;
     const bool real = p.IsEngineeringUnits();
-    PdSetItemText(*this, 2882, real ? Number("%0.2f", p.CurrentPositionReal()) : PdFormatInt("%d", p.m_nCurrentPosition));
+    PdSetItemText(*this, 2882,
+                  real ? Number("%0.2f", p.CurrentPositionReal()) : PdFormatInt("%d", p.m_nCurrentPosition));
     PdSetItemText(*this, 2883, real ? Number("%0.2f", p.CurrentSpeedReal()) : PdFormatInt("%d", p.m_nCurrentSpeed));
     PdSetItemTextId(*this, 2893, (p.m_byModuleStatus & 0x02) ? 12604 : 12603);
     for (int id : {2884, 2885, 2899, 2903, 2907})
         PdSetItemText(*this, id, CString());
-    if (m_nSelectedCommand == 0 || m_nSelectedCommand == 240) {
+    if (m_nSelectedCommand == 0 || m_nSelectedCommand == 240)
+    {
         int g = p.m_nCurrentProfile;
         int f = p.m_nCurrentStep;
-        if (m_nSelectedCommand == 240) {
+        if (m_nSelectedCommand == 240)
+        {
             g = std::max<int>(0, static_cast<int>(ReadInt(*this, 2887)));
             f = std::max<int>(0, static_cast<int>(ReadInt(*this, 2951)));
-            if (g < p.m_config.GetNumProfiles()) {
+            if (g < p.m_config.GetNumProfiles())
+            {
                 const int count = p.m_config.GetProfile(g).GetNumSteps();
-                if (f >= count && count > 0) {
+                if (f >= count && count > 0)
+                {
                     f = count - 1;
                     m_nStep = f;
                     PdSetItemText(*this, 2951, PdFormatInt("%d", f));
                 }
             }
         }
-        if (g != 255) {
+        if (g != 255)
+        {
             PdSetItemText(*this, 2884, PdFormatInt("%d", g));
             PdSetItemText(*this, 2885, PdFormatInt("%d", f));
         }
-        if (g >= 0 && g < p.m_config.GetNumProfiles() && f < p.m_config.GetProfile(g).GetNumSteps()) {
+        if (g >= 0 && g < p.m_config.GetNumProfiles() && f < p.m_config.GetProfile(g).GetNumSteps())
+        {
             const MotionProfile& profile = p.m_config.GetProfile(g);
             const MotionStep& step = profile.GetStep(f);
-            PdSetItemText(*this, 2899, real ? Number("%0.3f", step.m_fTargetPosEngr) : PdFormatInt("%d", step.m_lTargetPosPulses));
+            PdSetItemText(*this, 2899,
+                          real ? Number("%0.3f", step.m_fTargetPosEngr) : PdFormatInt("%d", step.m_lTargetPosPulses));
             PdSetItemText(*this, 2903,
-                          real ? Number("%0.3f", step.m_fEndingSpeedEngr) : PdFormatInt("%d", static_cast<int>(step.m_dwEndingSpeedPulses)));
+                          real ? Number("%0.3f", step.m_fEndingSpeedEngr)
+                               : PdFormatInt("%d", static_cast<int>(step.m_dwEndingSpeedPulses)));
             PdSetItemTextId(*this, 2907, profile.GetStringIdForMode());
         }
     }
@@ -476,14 +507,18 @@ void CModuleOperation::UpdateStatusDisplay()
     const int ons[6] = {3671, 3669, 3675, 3673, 3667, 3662};
     for (int i = 0; i < 6; ++i)
         PdShowItem(*this, ons[i], (p.m_byInputStatus >> bits[i]) & 1);
-    if (p.m_nOperatingMode == 1) {
-        if (m_pCommands->isEnabled()) {
+    if (p.m_nOperatingMode == 1)
+    {
+        if (m_pCommands->isEnabled())
+        {
             m_pCommands->setCurrentIndex(0);
             UpdateCommandControls();
             m_pCommands->setEnabled(false);
             PdSetItemTextId(*this, 2955, 14458);
         }
-    } else if (!m_pCommands->isEnabled()) {
+    }
+    else if (!m_pCommands->isEnabled())
+    {
         m_pCommands->setEnabled(true);
         UpdateCommandControls();
     }
@@ -494,9 +529,11 @@ void CModuleOperation::OnExecute()
     UpdateData(TRUE);
     CMotionControlPanel& p = *m_pPanel;
     const int c = m_nSelectedCommand;
-    switch (c) {
+    switch (c)
+    {
     case 0:
-        if (m_nProfile < 0 || m_nProfile >= p.m_config.GetNumProfiles()) {
+        if (m_nProfile < 0 || m_nProfile >= p.m_config.GetNumProfiles())
+        {
             ShowMessage(14415);
             return;
         }
@@ -511,39 +548,48 @@ void CModuleOperation::OnExecute()
         p.SetCommandCode(c);
         break;
     case 121:
-        if (!p.WriteInteractiveBlock()) {
+        if (!p.WriteInteractiveBlock())
+        {
             ShowMessage(14411);
             return;
         }
         p.SetCommandCode(121);
         break;
-    case 240: {
-        if (m_nProfile < 0 || m_nProfile >= p.m_config.GetNumProfiles()) {
+    case 240:
+    {
+        if (m_nProfile < 0 || m_nProfile >= p.m_config.GetNumProfiles())
+        {
             ShowMessage(14415);
             return;
         }
         MotionProfile& profile = p.m_config.GetProfile(m_nProfile);
-        if (profile.GetMode() != 0) {
+        if (profile.GetMode() != 0)
+        {
             ShowMessage(14425);
             return;
         }
-        if (m_nStep < 0 || m_nStep >= profile.GetNumSteps()) {
+        if (m_nStep < 0 || m_nStep >= profile.GetNumSteps())
+        {
             CString text;
             text.Format(PdOnlineText(14424).GetString(), m_nProfile, profile.GetNumSteps());
             WarningBox(text);
             return;
         }
         MotionStep& step = profile.GetStep(m_nStep);
-        if (p.IsEngineeringUnits()) {
+        if (p.IsEngineeringUnits())
+        {
             step.m_fEndingSpeedEngr = p.m_fInteractive[1];
             step.m_fTargetPosEngr = p.CurrentPositionReal();
-        } else {
+        }
+        else
+        {
             step.m_dwEndingSpeedPulses = static_cast<DWORD>(p.m_nInteractive[1]);
             step.m_lTargetPosPulses = p.m_nCurrentPosition;
         }
         {
             CWaitCursor wait;
-            if (!p.WriteProfile(m_nProfile)) {
+            if (!p.WriteProfile(m_nProfile))
+            {
                 ShowMessage(14413);
                 return;
             }
@@ -575,8 +621,10 @@ void CModuleOperation::OnStart()
     if (p.IsEngineeringUnits())
         ok = p.m_fInteractive[1] <= maximum && p.m_fInteractive[1] >= minimum;
     else
-        ok = p.m_nInteractive[1] <= static_cast<long long>(maximum) && p.m_nInteractive[1] >= static_cast<long long>(minimum);
-    if (!ok) {
+        ok = p.m_nInteractive[1] <= static_cast<long long>(maximum) &&
+             p.m_nInteractive[1] >= static_cast<long long>(minimum);
+    if (!ok)
+    {
         ShowMessage(14410);
         return;
     }
@@ -591,7 +639,8 @@ void CModuleOperation::OnStart()
     if (mode < 0)
         return;
     p.m_nInteractiveMode = mode;
-    if (!p.WriteInteractiveBlock()) {
+    if (!p.WriteInteractiveBlock())
+    {
         ShowMessage(14411);
         return;
     }
@@ -616,7 +665,8 @@ void CModuleOperation::OnAbort()
 
 void CModuleOperation::OnSpin(int nSpin, int nDelta)
 {
-    if (nSpin == 2874 || nSpin == 2909) {
+    if (nSpin == 2874 || nSpin == 2909)
+    {
         // The profile and step numbers: whole numbers within their ranges.
         const int field = nSpin == 2874 ? 2887 : 2951;
         int value = static_cast<int>(ReadInt(*this, field)) + nDelta;
@@ -633,27 +683,36 @@ void CModuleOperation::OnSpin(int nSpin, int nDelta)
     UpdateData(TRUE);
     CMotionControlPanel& p = *m_pPanel;
     const bool real = p.IsEngineeringUnits();
-    if (nSpin == 2858) {
+    if (nSpin == 2858)
+    {
         const double minimum = p.m_config.GetMinSpeed(0, 0, 0);
         const double maximum = p.m_config.GetMaxSpeedEngr();
-        if (real) {
+        if (real)
+        {
             float v = p.m_fInteractive[1] + 0.1f * nDelta;
             v = std::max(v, static_cast<float>(minimum));
             v = std::min(v, static_cast<float>(maximum));
             p.m_fInteractive[1] = v;
-        } else {
+        }
+        else
+        {
             long long v = p.m_nInteractive[1] + nDelta;
             v = std::max<long long>(v, static_cast<long long>(minimum));
             v = std::min<long long>(v, static_cast<long long>(maximum));
             p.m_nInteractive[1] = static_cast<int>(v);
         }
-    } else if (nSpin == 2957 || nSpin == 1676) {
-        if (real) {
+    }
+    else if (nSpin == 2957 || nSpin == 1676)
+    {
+        if (real)
+        {
             float v = p.m_fInteractive[0] + 0.1f * nDelta;
             if (v > -0.01f && v < 0.01f)
                 v = 0.0f;
             p.m_fInteractive[0] = v;
-        } else {
+        }
+        else
+        {
             p.m_nInteractive[0] += nDelta;
         }
     }
@@ -662,14 +721,15 @@ void CModuleOperation::OnSpin(int nSpin, int nDelta)
 
 // --- configuration
 
-namespace {
+namespace
+{
 
 // The fourteen value fields and their spins (0 where the field has none).
-constexpr std::pair<int, int> kConfigFields[] = {
-    {2896, 2892}, {2860, 2898}, {2862, 2900}, {2869, 2912}, {2868, 0},    {2913, 2902}, {2914, 2904},
-    {2915, 2906}, {2928, 2950}, {2863, 2908}, {2864, 2910}, {2870, 2933}, {2943, 0},    {2939, 2952}};
+constexpr std::pair<int, int> kConfigFields[] = {{2896, 2892}, {2860, 2898}, {2862, 2900}, {2869, 2912}, {2868, 0},
+                                                 {2913, 2902}, {2914, 2904}, {2915, 2906}, {2928, 2950}, {2863, 2908},
+                                                 {2864, 2910}, {2870, 2933}, {2943, 0},    {2939, 2952}};
 
-}  // namespace
+} // namespace
 
 CModuleConfiguration::CModuleConfiguration(CMotionControlPanel* pPanel) : PdWizardPage(473), m_pPanel(pPanel) {}
 
@@ -681,7 +741,8 @@ void CModuleConfiguration::CreateControls(QDialog* pDialog)
     outer->addWidget(note);
     outer->addWidget(PdOnlineCheck(pDialog, 2866));
     auto* columns = new QHBoxLayout;
-    auto addRow = [this](QGridLayout* grid, int row, int field, int spin, int unit, const char* caption) {
+    auto addRow = [this](QGridLayout* grid, int row, int field, int spin, int unit, const char* caption)
+    {
         auto* label = new QLabel(QString::fromLatin1(caption), grid->parentWidget());
         grid->addWidget(label, row, 0);
         grid->addWidget(Field(grid->parentWidget(), field), row, 1);
@@ -755,7 +816,8 @@ BOOL CModuleConfiguration::OnInitDialog()
     for (int id : {2921, 2922, 2936})
         PdSetItemText(*this, id, CString("ms"));
     EX_EMQ6WizardConfiguration& c = m_pPanel->m_config;
-    for (QComboBox* list : {m_pSeek, m_pApproach}) {
+    for (QComboBox* list : {m_pSeek, m_pApproach})
+    {
         list->clear();
         list->addItem(ZelQString(PdOnlineText(12603)));
         list->addItem(ZelQString(PdOnlineText(12604)));
@@ -791,7 +853,8 @@ void CModuleConfiguration::DoDataExchange(CDataExchange* pDX)
 {
     EX_EMQ6WizardConfiguration& c = m_pPanel->m_config;
     const bool real = m_pPanel->IsEngineeringUnits();
-    if (real) {
+    if (real)
+    {
         Exchange(pDX, 2896, c.m_fRpFastSpeedEngr);
         Exchange(pDX, 2860, c.m_fRpSlowSpeedEngr);
         Exchange(pDX, 2869, c.m_fRpOffsetEngr);
@@ -800,7 +863,9 @@ void CModuleConfiguration::DoDataExchange(CDataExchange* pDX)
         Exchange(pDX, 2915, m_fJogSpeed);
         Exchange(pDX, 2928, m_fJogIncrement);
         Exchange(pDX, 2939, c.m_fBacklashEngr);
-    } else {
+    }
+    else
+    {
         ExchangeInt(pDX, 2896, c.m_lRpFastSpeedPulses);
         ExchangeInt(pDX, 2860, c.m_lRpSlowSpeedPulses);
         ExchangeInt(pDX, 2869, c.m_nRpOffsetPulses);
@@ -816,18 +881,23 @@ void CModuleConfiguration::DoDataExchange(CDataExchange* pDX)
     ExchangeInt(pDX, 2864, m_lDecel);
     ExchangeInt(pDX, 2870, m_lJerk);
     Exchange(pDX, 2943, m_fUnitsPerRev);
-    if (!pDX->m_bSaveAndValidate) {
+    if (!pDX->m_bSaveAndValidate)
+    {
         PdSetItemTextId(*this, 2865, c.m_bRpSearchDirection ? 12604 : 12603);
         PdSetItemTextId(*this, 2867, c.m_bRpApproachDirection ? 12604 : 12603);
     }
 }
 
-void CModuleConfiguration::EnableAllowUpdates() { PdEnableItem(*this, 2866, m_pPanel->m_nOperatingMode == 0); }
+void CModuleConfiguration::EnableAllowUpdates()
+{
+    PdEnableItem(*this, 2866, m_pPanel->m_nOperatingMode == 0);
+}
 
 void CModuleConfiguration::ShowAllowed()
 {
     const bool allowed = m_bAllowUpdates != 0;
-    for (const auto& [field, spin] : kConfigFields) {
+    for (const auto& [field, spin] : kConfigFields)
+    {
         if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(field)))
             edit->setReadOnly(!allowed);
         if (spin)
@@ -856,12 +926,15 @@ void CModuleConfiguration::OnUpdateConfiguration()
     EX_EMQ6WizardConfiguration& c = m_pPanel->m_config;
     c.m_bRpApproachDirection = m_pApproach->currentIndex();
     c.m_bRpSearchDirection = m_pSeek->currentIndex();
-    if (m_pPanel->IsEngineeringUnits()) {
+    if (m_pPanel->IsEngineeringUnits())
+    {
         c.ValidateAndSetMaxSpeedEngr(m_fMaxSpeed);
         c.ValidateAndSetStartSpeedEngr(m_fStartSpeed);
         c.ValidateAndSetJogSpeedEngr(m_fJogSpeed);
         c.ValidateAndSetJogIncrementEngr(m_fJogIncrement);
-    } else {
+    }
+    else
+    {
         c.ValidateAndSetMaxSpeedPulses(m_dwMaxSpeed);
         c.ValidateAndSetStartSpeedPulses(m_dwStartSpeed);
         c.ValidateAndSetJogSpeedPulses(m_dwJogSpeed);
@@ -871,7 +944,8 @@ void CModuleConfiguration::OnUpdateConfiguration()
     c.ValidateAndSetDecelTime(m_lDecel);
     c.ValidateAndSetJerkTime(m_lJerk);
     c.ValidateAndSetUnitsPerRevolution(m_fUnitsPerRev);
-    if (!m_pPanel->WriteConfiguration()) {
+    if (!m_pPanel->WriteConfiguration())
+    {
         ShowMessage(14350);
         return;
     }
@@ -885,7 +959,8 @@ void CModuleConfiguration::OnUpdateConfiguration()
 void CModuleConfiguration::OnReadConfiguration()
 {
     CWaitCursor wait;
-    if (!m_pPanel->ReadConfiguration()) {
+    if (!m_pPanel->ReadConfiguration())
+    {
         ShowMessage(14350);
         return;
     }
@@ -898,40 +973,94 @@ void CModuleConfiguration::ApplyLimits(int nField)
     EX_EMQ6WizardConfiguration& c = m_pPanel->m_config;
     const double minimum = c.GetMinSpeed(0, 0, 0);
     const double legal = c.GetMaxLegalSpeed();
-    auto limitReal = [](float& v, double low, double high) { v = static_cast<float>(std::min<double>(std::max<double>(v, low), high)); };
-    auto limitLow = [](auto& v, auto low) { if (v < low) v = low; };
-    auto limitHigh = [](auto& v, auto high) { if (v > high) v = high; };
-    if (m_pPanel->IsEngineeringUnits()) {
-        switch (nField) {
-        case 2913: limitLow(m_fMaxSpeed, m_fStartSpeed); limitHigh(m_fMaxSpeed, static_cast<float>(legal)); break;
-        case 2914: limitLow(m_fStartSpeed, static_cast<float>(minimum)); limitHigh(m_fStartSpeed, m_fMaxSpeed); break;
-        case 2915: limitHigh(m_fJogSpeed, m_fMaxSpeed); limitLow(m_fJogSpeed, static_cast<float>(minimum)); break;
-        case 2896: limitLow(c.m_fRpFastSpeedEngr, c.m_fRpSlowSpeedEngr); limitHigh(c.m_fRpFastSpeedEngr, m_fMaxSpeed); break;
-        case 2860: limitLow(c.m_fRpSlowSpeedEngr, static_cast<float>(minimum)); limitHigh(c.m_fRpSlowSpeedEngr, c.m_fRpFastSpeedEngr); break;
-        default: break;
+    auto limitReal = [](float& v, double low, double high)
+    { v = static_cast<float>(std::min<double>(std::max<double>(v, low), high)); };
+    auto limitLow = [](auto& v, auto low)
+    {
+        if (v < low)
+            v = low;
+    };
+    auto limitHigh = [](auto& v, auto high)
+    {
+        if (v > high)
+            v = high;
+    };
+    if (m_pPanel->IsEngineeringUnits())
+    {
+        switch (nField)
+        {
+        case 2913:
+            limitLow(m_fMaxSpeed, m_fStartSpeed);
+            limitHigh(m_fMaxSpeed, static_cast<float>(legal));
+            break;
+        case 2914:
+            limitLow(m_fStartSpeed, static_cast<float>(minimum));
+            limitHigh(m_fStartSpeed, m_fMaxSpeed);
+            break;
+        case 2915:
+            limitHigh(m_fJogSpeed, m_fMaxSpeed);
+            limitLow(m_fJogSpeed, static_cast<float>(minimum));
+            break;
+        case 2896:
+            limitLow(c.m_fRpFastSpeedEngr, c.m_fRpSlowSpeedEngr);
+            limitHigh(c.m_fRpFastSpeedEngr, m_fMaxSpeed);
+            break;
+        case 2860:
+            limitLow(c.m_fRpSlowSpeedEngr, static_cast<float>(minimum));
+            limitHigh(c.m_fRpSlowSpeedEngr, c.m_fRpFastSpeedEngr);
+            break;
+        default:
+            break;
         }
         (void)limitReal;
-    } else {
+    }
+    else
+    {
         const auto minPulses = static_cast<DWORD>(minimum);
         const auto legalPulses = static_cast<DWORD>(legal);
         auto fast = static_cast<DWORD>(c.m_lRpFastSpeedPulses);
         auto slow = static_cast<DWORD>(c.m_lRpSlowSpeedPulses);
-        switch (nField) {
-        case 2913: limitLow(m_dwMaxSpeed, m_dwStartSpeed); limitHigh(m_dwMaxSpeed, legalPulses); break;
-        case 2914: limitLow(m_dwStartSpeed, minPulses); limitHigh(m_dwStartSpeed, m_dwMaxSpeed); break;
-        case 2915: limitHigh(m_dwJogSpeed, m_dwMaxSpeed); limitLow(m_dwJogSpeed, minPulses); break;
-        case 2896: limitLow(fast, slow); limitHigh(fast, m_dwMaxSpeed); break;
-        case 2860: limitLow(slow, minPulses); limitHigh(slow, fast); break;
-        default: break;
+        switch (nField)
+        {
+        case 2913:
+            limitLow(m_dwMaxSpeed, m_dwStartSpeed);
+            limitHigh(m_dwMaxSpeed, legalPulses);
+            break;
+        case 2914:
+            limitLow(m_dwStartSpeed, minPulses);
+            limitHigh(m_dwStartSpeed, m_dwMaxSpeed);
+            break;
+        case 2915:
+            limitHigh(m_dwJogSpeed, m_dwMaxSpeed);
+            limitLow(m_dwJogSpeed, minPulses);
+            break;
+        case 2896:
+            limitLow(fast, slow);
+            limitHigh(fast, m_dwMaxSpeed);
+            break;
+        case 2860:
+            limitLow(slow, minPulses);
+            limitHigh(slow, fast);
+            break;
+        default:
+            break;
         }
         c.m_lRpFastSpeedPulses = static_cast<LONG>(fast);
         c.m_lRpSlowSpeedPulses = static_cast<LONG>(slow);
     }
-    switch (nField) {
-    case 2863: m_lAccel = std::clamp<LONG>(std::min<LONG>(m_lAccel, 32000), 20, 32000); break;
-    case 2864: m_lDecel = std::clamp<LONG>(std::min<LONG>(m_lDecel, 32000), 20, 32000); break;
-    case 2870: m_lJerk = std::clamp<LONG>(std::min<LONG>(m_lJerk, 32000), 0, 32000); break;
-    default: break;
+    switch (nField)
+    {
+    case 2863:
+        m_lAccel = std::clamp<LONG>(std::min<LONG>(m_lAccel, 32000), 20, 32000);
+        break;
+    case 2864:
+        m_lDecel = std::clamp<LONG>(std::min<LONG>(m_lDecel, 32000), 20, 32000);
+        break;
+    case 2870:
+        m_lJerk = std::clamp<LONG>(std::min<LONG>(m_lJerk, 32000), 0, 32000);
+        break;
+    default:
+        break;
     }
 }
 
@@ -948,23 +1077,98 @@ void CModuleConfiguration::OnSpin(int nSpin, int nDelta)
     EX_EMQ6WizardConfiguration& c = m_pPanel->m_config;
     const bool real = m_pPanel->IsEngineeringUnits();
     const float step = 0.1f * static_cast<float>(nDelta);
-    auto dropSmall = [](float& v) { if (v < 0.01f) v = 0.0f; };
-    auto addPulses = [nDelta](DWORD& v) { v = static_cast<DWORD>(static_cast<long long>(v) + nDelta < 0 ? 0 : static_cast<long long>(v) + nDelta); };
+    auto dropSmall = [](float& v)
+    {
+        if (v < 0.01f)
+            v = 0.0f;
+    };
+    auto addPulses = [nDelta](DWORD& v)
+    { v = static_cast<DWORD>(static_cast<long long>(v) + nDelta < 0 ? 0 : static_cast<long long>(v) + nDelta); };
     int field = 0;
-    switch (nSpin) {
-    case 2892: field = 2896; if (real) c.m_fRpFastSpeedEngr += step; else c.m_lRpFastSpeedPulses += nDelta; break;
-    case 2898: field = 2860; if (real) c.m_fRpSlowSpeedEngr += step; else c.m_lRpSlowSpeedPulses += nDelta; break;
-    case 2900: c.m_nRpzCount = std::max(0, c.m_nRpzCount + nDelta); break;
-    case 2912: if (real) { c.m_fRpOffsetEngr += step; dropSmall(c.m_fRpOffsetEngr); } else c.m_nRpOffsetPulses += nDelta; break;
-    case 2902: field = 2913; if (real) m_fMaxSpeed += step; else addPulses(m_dwMaxSpeed); break;
-    case 2904: field = 2914; if (real) m_fStartSpeed += step; else addPulses(m_dwStartSpeed); break;
-    case 2906: field = 2915; if (real) { m_fJogSpeed += step; dropSmall(m_fJogSpeed); } else addPulses(m_dwJogSpeed); break;
-    case 2950: if (real) { m_fJogIncrement += step; dropSmall(m_fJogIncrement); } else addPulses(m_dwJogIncrement); break;
-    case 2952: if (real) { c.m_fBacklashEngr += step; dropSmall(c.m_fBacklashEngr); } else c.m_nBacklashPulses += nDelta; break;
-    case 2908: m_lAccel += nDelta; field = 2863; break;
-    case 2910: m_lDecel += nDelta; field = 2864; break;
-    case 2933: m_lJerk += nDelta; field = 2870; break;
-    default: break;
+    switch (nSpin)
+    {
+    case 2892:
+        field = 2896;
+        if (real)
+            c.m_fRpFastSpeedEngr += step;
+        else
+            c.m_lRpFastSpeedPulses += nDelta;
+        break;
+    case 2898:
+        field = 2860;
+        if (real)
+            c.m_fRpSlowSpeedEngr += step;
+        else
+            c.m_lRpSlowSpeedPulses += nDelta;
+        break;
+    case 2900:
+        c.m_nRpzCount = std::max(0, c.m_nRpzCount + nDelta);
+        break;
+    case 2912:
+        if (real)
+        {
+            c.m_fRpOffsetEngr += step;
+            dropSmall(c.m_fRpOffsetEngr);
+        }
+        else
+            c.m_nRpOffsetPulses += nDelta;
+        break;
+    case 2902:
+        field = 2913;
+        if (real)
+            m_fMaxSpeed += step;
+        else
+            addPulses(m_dwMaxSpeed);
+        break;
+    case 2904:
+        field = 2914;
+        if (real)
+            m_fStartSpeed += step;
+        else
+            addPulses(m_dwStartSpeed);
+        break;
+    case 2906:
+        field = 2915;
+        if (real)
+        {
+            m_fJogSpeed += step;
+            dropSmall(m_fJogSpeed);
+        }
+        else
+            addPulses(m_dwJogSpeed);
+        break;
+    case 2950:
+        if (real)
+        {
+            m_fJogIncrement += step;
+            dropSmall(m_fJogIncrement);
+        }
+        else
+            addPulses(m_dwJogIncrement);
+        break;
+    case 2952:
+        if (real)
+        {
+            c.m_fBacklashEngr += step;
+            dropSmall(c.m_fBacklashEngr);
+        }
+        else
+            c.m_nBacklashPulses += nDelta;
+        break;
+    case 2908:
+        m_lAccel += nDelta;
+        field = 2863;
+        break;
+    case 2910:
+        m_lDecel += nDelta;
+        field = 2864;
+        break;
+    case 2933:
+        m_lJerk += nDelta;
+        field = 2870;
+        break;
+    default:
+        break;
     }
     if (field)
         ApplyLimits(field);
@@ -978,8 +1182,10 @@ CModuleErrors::CModuleErrors(CMotionControlPanel* pPanel) : PdWizardPage(471), m
 void CModuleErrors::CreateControls(QDialog* pDialog)
 {
     auto* outer = new QVBoxLayout(pDialog);
-    auto rows = [](QGridLayout* grid, std::initializer_list<std::pair<int, int>> pairs, int row) {
-        for (const auto& [label, field] : pairs) {
+    auto rows = [](QGridLayout* grid, std::initializer_list<std::pair<int, int>> pairs, int row)
+    {
+        for (const auto& [label, field] : pairs)
+        {
             grid->addWidget(PdOnlineLabel(grid->parentWidget(), label), row, 0);
             grid->addWidget(Field(grid->parentWidget(), field, true), row++, 1);
         }
@@ -1011,10 +1217,9 @@ void CModuleErrors::CreateControls(QDialog* pDialog)
 
 BOOL CModuleErrors::OnInitDialog()
 {
-    static const std::pair<int, LONG> texts[] = {{2961, 12307}, {2934, 14315}, {3648, 12308}, {3649, 12309},
-                                                 {3650, 12310}, {3651, 11336}, {3652, 14316}, {3653, 14317},
-                                                 {3654, 11336}, {3655, 14316}, {3656, 14319}, {3710, 4772},
-                                                 {2729, 12639}};
+    static const std::pair<int, LONG> texts[] = {
+        {2961, 12307}, {2934, 14315}, {3648, 12308}, {3649, 12309}, {3650, 12310}, {3651, 11336}, {3652, 14316},
+        {3653, 14317}, {3654, 11336}, {3655, 14316}, {3656, 14319}, {3710, 4772},  {2729, 12639}};
     for (const auto& [id, text] : texts)
         PdSetItemTextId(*this, id, text);
     UpdateData(FALSE);
@@ -1066,4 +1271,7 @@ int CModuleErrors::GetCommandStatusTextId(BYTE result)
     return 14373;
 }
 
-int CModuleErrors::GetConfigStatusTextId(BYTE moduleStatus) { return (moduleStatus & 1) ? 13922 : 13923; }
+int CModuleErrors::GetConfigStatusTextId(BYTE moduleStatus)
+{
+    return (moduleStatus & 1) ? 13922 : 13923;
+}

@@ -28,11 +28,15 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr int kExecute = 0x80;
 // The codes whose execute bit is withdrawn at once after the edge.
-bool ResetsAtOnce(int code) { return code == 118 || code == 119 || code == 120 || code == 121 || code == 123; }
+bool ResetsAtOnce(int code)
+{
+    return code == 118 || code == 119 || code == 120 || code == 121 || code == 123;
+}
 
 sCOMMZel_MEM_STRUCT Record(LONG type, DWORD area, LONG offset, LONG count)
 {
@@ -54,12 +58,12 @@ float BitsToReal(int bits)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 // --- the module selection
 
-CSelectEMQ6Module::CSelectEMQ6Module(const std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>& modules,
-                                     int nModulePlaces, CWnd* pParent)
+CSelectEMQ6Module::CSelectEMQ6Module(const std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>& modules, int nModulePlaces,
+                                     CWnd* pParent)
     : CDialog(601, pParent), m_modules(modules), m_nModulePlaces(nModulePlaces)
 {
 }
@@ -84,12 +88,14 @@ void CSelectEMQ6Module::CreateControls(QDialog* pDialog)
     row->addWidget(PdOnlineButton(pDialog, IDOK));
     row->addWidget(PdOnlineButton(pDialog, IDCANCEL));
     layout->addLayout(row);
-    QObject::connect(m_pList, &QTreeWidget::itemClicked, pDialog, [this](QTreeWidgetItem* item, int) {
-        if (!item)
-            return;
-        m_nResult = item->data(0, Qt::UserRole).toInt();
-        PdSetItemText(*this, 2649, PdFormatInt("%d", m_nResult));
-    });
+    QObject::connect(m_pList, &QTreeWidget::itemClicked, pDialog,
+                     [this](QTreeWidgetItem* item, int)
+                     {
+                         if (!item)
+                             return;
+                         m_nResult = item->data(0, Qt::UserRole).toInt();
+                         PdSetItemText(*this, 2649, PdFormatInt("%d", m_nResult));
+                     });
 }
 
 BOOL CSelectEMQ6Module::OnInitDialog()
@@ -103,7 +109,8 @@ BOOL CSelectEMQ6Module::OnInitDialog()
     m_pList->setHeaderLabels({ZelQString(PdOnlineText(12916)), ZelQString(PdOnlineText(12672))});
     m_pList->clear();
     const int last = std::min<int>(m_nModulePlaces, static_cast<int>(m_modules.size()) - 1);
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; i <= last; ++i)
+    {
         const sCOMMZel_DEVICE_MODULE_INFORMATION& m = m_modules[static_cast<size_t>(i)];
         if (m.eModuleType != eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE || !std::strstr(m.aszIntelligentModuleType, "Q6"))
             continue;
@@ -114,7 +121,8 @@ BOOL CSelectEMQ6Module::OnInitDialog()
     }
     m_pList->resizeColumnToContents(0);
     m_pList->resizeColumnToContents(1);
-    if (m_pList->topLevelItemCount() > 0) {
+    if (m_pList->topLevelItemCount() > 0)
+    {
         m_nResult = m_pList->topLevelItem(0)->data(0, Qt::UserRole).toInt();
         m_pList->setCurrentItem(m_pList->topLevelItem(0));
     }
@@ -132,7 +140,8 @@ std::vector<int> CSelectEMQ6Module::Rows() const
 
 void CSelectEMQ6Module::SelectRow(int nRow)
 {
-    if (QTreeWidgetItem* item = m_pList ? m_pList->topLevelItem(nRow) : nullptr) {
+    if (QTreeWidgetItem* item = m_pList ? m_pList->topLevelItem(nRow) : nullptr)
+    {
         m_pList->setCurrentItem(item);
         emit m_pList->itemClicked(item, 0);
     }
@@ -156,14 +165,16 @@ CMotionControlPanel::CMotionControlPanel(CWnd* pParent, CPanelPoller::LinkMaker 
     AddPage(&m_operation);
     AddPage(&m_configuration);
     AddPage(&m_errors);
-    if (const LONG status = COM_GetRemoteAddress(m_destination); status != 0) {
+    if (const LONG status = COM_GetRemoteAddress(m_destination); status != 0)
+    {
         PdOnline().ReportError(4818, status);
         m_bFailed = 1;
     }
     m_destination.UpdateProcessId();
     m_commandItems[0] = Record(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_SM, 0, 1);
     m_commandItems[1] = Record(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_Q, 0, 1);
-    for (size_t i = 0; i < 2; ++i) {
+    for (size_t i = 0; i < 2; ++i)
+    {
         m_commandItems[i].m_nDataLength = 1;
         m_commandItems[i].m_pData = &m_commandData[i];
     }
@@ -180,7 +191,8 @@ BOOL CMotionControlPanel::Create(CWnd* pParent)
 {
     if (m_bFailed)
         return FALSE;
-    if (!CDialog::Create(0, pParent) || m_bFailed) {
+    if (!CDialog::Create(0, pParent) || m_bFailed)
+    {
         m_bFailed = 1;
         m_worker.Stop();
         DestroyWindow();
@@ -203,20 +215,28 @@ void CMotionControlPanel::CreateControls(QDialog* pDialog)
     GetSheetLayout()->insertWidget(GetSheetLayout()->count() - 1, m_pCommState);
     // The window grows with what it shows (a taller page, the line above).
     GetSheetLayout()->setSizeConstraint(QLayout::SetMinimumSize);
-    QObject::connect(pDialog, &QDialog::rejected, pDialog, [this] {
-        ZelGuard([this] {
-            if (!m_bClosing)
-                OnClose();
-        });
-    });
-    OnMessage(WM_PD_MOTION_STATUS, [this](WPARAM, LPARAM) -> LRESULT {
-        OnStatus();
-        return 1;
-    });
-    OnMessage(WM_PD_MOTION_DONE, [this](WPARAM, LPARAM) -> LRESULT {
-        OnDone();
-        return 1;
-    });
+    QObject::connect(pDialog, &QDialog::rejected, pDialog,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 if (!m_bClosing)
+                                     OnClose();
+                             });
+                     });
+    OnMessage(WM_PD_MOTION_STATUS,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  OnStatus();
+                  return 1;
+              });
+    OnMessage(WM_PD_MOTION_DONE,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  OnDone();
+                  return 1;
+              });
 }
 
 void CMotionControlPanel::Warn(LONG nTextOrStatus)
@@ -235,7 +255,8 @@ int CMotionControlPanel::FindPositionModules()
     int cpuGroup = 0;
     int memory = 0;
     const long status = COM_GetDeviceInformation(m_destination, &pInfo, &pModules, &count, &places, cpuGroup, memory);
-    if (status != 0) {
+    if (status != 0)
+    {
         CoTaskMemFree(pInfo);
         CoTaskMemFree(pModules);
         Warn(status);
@@ -247,7 +268,8 @@ int CMotionControlPanel::FindPositionModules()
         m_modules.assign(pModules, pModules + count);
     CoTaskMemFree(pModules);
     m_nModulePlaces = places;
-    if (notAdjacent) {
+    if (notAdjacent)
+    {
         CString text;
         for (LONG id : {13960, 13962, 13963, 13964})
             text += PdOnlineText(id);
@@ -256,14 +278,17 @@ int CMotionControlPanel::FindPositionModules()
     }
     m_nPositionModules = 0;
     const int last = std::min<int>(m_nModulePlaces, static_cast<int>(m_modules.size()) - 1);
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; i <= last; ++i)
+    {
         const sCOMMZel_DEVICE_MODULE_INFORMATION& m = m_modules[static_cast<size_t>(i)];
-        if (m.eModuleType == eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE && std::strstr(m.aszIntelligentModuleType, "MQ6")) {
+        if (m.eModuleType == eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE && std::strstr(m.aszIntelligentModuleType, "MQ6"))
+        {
             ++m_nPositionModules;
             m_nSelectedPosition = i - 1;
         }
     }
-    if (m_nPositionModules == 0) {
+    if (m_nPositionModules == 0)
+    {
         Warn(14349);
         return 0;
     }
@@ -274,7 +299,8 @@ int CMotionControlPanel::ReadModuleInfo()
 {
     sCOMMZel_MOTION_MODULE_INFO* pInfo = nullptr;
     const HRESULT status = m_pLink->GetMotionModuleInfo(m_destination.GetInfo(), m_nModuleOffset, &pInfo);
-    if (status != 0 || !pInfo) {
+    if (status != 0 || !pInfo)
+    {
         CoTaskMemFree(pInfo);
         Warn(status != 0 ? status : E_POINTER);
         return 0;
@@ -299,17 +325,20 @@ BOOL CMotionControlPanel::OnInitDialog()
     CWaitCursor wait;
     if (m_bFailed)
         return FALSE;
-    auto fail = [this] {
+    auto fail = [this]
+    {
         m_bFailed = 1;
         return FALSE;
     };
-    if (FAILED(m_hrLink)) {
+    if (FAILED(m_hrLink))
+    {
         Warn(m_hrLink);
         return fail();
     }
     if (!FindPositionModules())
         return fail();
-    if (m_nPositionModules > 1) {
+    if (m_nPositionModules > 1)
+    {
         CSelectEMQ6Module select(m_modules, m_nModulePlaces, this);
         if (select.DoModal() != IDOK)
             return fail();
@@ -322,13 +351,15 @@ BOOL CMotionControlPanel::OnInitDialog()
     m_strCommandByteName.Format(UiLanguage() == 1031 ? "AB%d" : "QB%d", m_nCommandByte);
     m_commandItems[0].m_sAddress.m_nByteOffset = m_nModuleOffset + 34;
     m_commandItems[1].m_sAddress.m_nByteOffset = m_nCommandByte;
-    if (!ReadModuleInfo()) {
+    if (!ReadModuleInfo())
+    {
         Warn(14350);
         return fail();
     }
     if (!ReadConfiguration())
         return fail();
-    if (!ReadInteractiveBlock()) {
+    if (!ReadInteractiveBlock())
+    {
         Warn(14350);
         return fail();
     }
@@ -347,11 +378,13 @@ int CMotionControlPanel::ReadConfiguration()
 {
     if (!m_pConfigItems && !m_config.BuildConfigAnyPtrsForRead(m_pConfigItems, m_nConfigItems))
         return 0;
-    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pConfigItems, m_nConfigItems); status != 0) {
+    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pConfigItems, m_nConfigItems); status != 0)
+    {
         PdOnline().ReportError(4818, status);
         return 0;
     }
-    if (!m_config.DecodeConfigAnyPtrs()) {
+    if (!m_config.DecodeConfigAnyPtrs())
+    {
         Warn(14427);
         return 0;
     }
@@ -359,11 +392,13 @@ int CMotionControlPanel::ReadConfiguration()
     // The speed values' type follows the units: their records are built for the units read.
     if (!m_config.BuildSpeedAnyPtrsForRead(m_pSpeedItems, m_nSpeedItems))
         return 0;
-    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pSpeedItems, m_nSpeedItems); status != 0) {
+    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pSpeedItems, m_nSpeedItems); status != 0)
+    {
         Warn(status);
         return 0;
     }
-    if (!m_config.DecodeSpeedAnyPtrs()) {
+    if (!m_config.DecodeSpeedAnyPtrs())
+    {
         Warn(14427);
         return 0;
     }
@@ -376,12 +411,14 @@ int CMotionControlPanel::ReadProfiles()
     m_config.RemoveAllProfiles();
     const DWORD start = m_config.GetStartingAddressOffset();
     const LONG valueType = m_bEngineeringUnits ? eCOMMZel_MEM_TYPE_REAL : eCOMMZel_MEM_TYPE_DINT;
-    for (int n = 0; n < count; ++n) {
+    for (int n = 0; n < count; ++n)
+    {
         const LONG offset = static_cast<LONG>(start) + 92 + 34 * n;
         std::array<sCOMMZel_MEM_STRUCT, 2> records = {Record(eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_V, offset, 2),
                                                       Record(valueType, eCOMMZel_MEM_AREA_V, offset + 2, 8)};
         const long status = m_pLink->DataRead(m_destination.GetInfo(), records.data(), 2);
-        if (status != 0) {
+        if (status != 0)
+        {
             for (auto& r : records)
                 CoTaskMemFree(r.m_pData);
             PdOnline().ReportError(4818, status);
@@ -391,17 +428,22 @@ int CMotionControlPanel::ReadProfiles()
         profile.RemoveAllSteps();
         const BYTE* head = records[0].m_pData;
         const BYTE* values = records[1].m_pData;
-        if (head && records[0].m_nDataLength >= 2) {
+        if (head && records[0].m_nDataLength >= 2)
+        {
             profile.SetMode(static_cast<MOTION_PROFILE_MODE>(head[1]));
             const int steps = std::min<int>(head[0], 4);
-            for (int s = 0; values && s < steps && records[1].m_nDataLength >= 8 * (s + 1); ++s) {
+            for (int s = 0; values && s < steps && records[1].m_nDataLength >= 8 * (s + 1); ++s)
+            {
                 int raw[2];
                 std::memcpy(raw, values + 8 * s, sizeof(raw));
                 MotionStep step;
-                if (m_bEngineeringUnits) {
+                if (m_bEngineeringUnits)
+                {
                     step.m_fTargetPosEngr = BitsToReal(raw[0]);
                     step.m_fEndingSpeedEngr = BitsToReal(raw[1]);
-                } else {
+                }
+                else
+                {
                     step.m_lTargetPosPulses = raw[0];
                     step.m_dwEndingSpeedPulses = static_cast<DWORD>(raw[1]);
                 }
@@ -419,8 +461,10 @@ int CMotionControlPanel::WriteConfiguration()
 {
     if (!m_config.EncodeConfigAnyPtrs())
         return 0;
-    for (auto [items, count] : {std::pair{m_pConfigItems, m_nConfigItems}, std::pair{m_pSpeedItems, m_nSpeedItems}}) {
-        if (const long status = m_pLink->DataWrite(m_destination.GetInfo(), items, count); status != 0) {
+    for (auto [items, count] : {std::pair{m_pConfigItems, m_nConfigItems}, std::pair{m_pSpeedItems, m_nSpeedItems}})
+    {
+        if (const long status = m_pLink->DataWrite(m_destination.GetInfo(), items, count); status != 0)
+        {
             Warn(status);
             return 0;
         }
@@ -432,7 +476,9 @@ int CMotionControlPanel::ReadInteractiveBlock()
 {
     if (!m_pInteractiveItems && !m_config.BuildInteractiveBlockAnyPtrsForRead(m_pInteractiveItems, m_nInteractiveItems))
         return 0;
-    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pInteractiveItems, m_nInteractiveItems); status != 0) {
+    if (const long status = m_pLink->DataRead(m_destination.GetInfo(), m_pInteractiveItems, m_nInteractiveItems);
+        status != 0)
+    {
         Warn(status);
         return 0;
     }
@@ -451,12 +497,15 @@ int CMotionControlPanel::WriteInteractiveBlock()
     if (!m_pInteractiveItems)
         return 0;
     const auto mode = static_cast<EMQ6_MOVE_CMD>(m_nInteractiveMode);
-    const int encoded = m_bEngineeringUnits
-                            ? m_config.EncodeInteractiveBlockAnyPtrs(mode, m_fInteractive[0], m_fInteractive[1], m_fInteractive[2])
-                            : m_config.EncodeInteractiveBlockAnyPtrs(mode, m_nInteractive[0], m_nInteractive[1], m_nInteractive[2]);
+    const int encoded =
+        m_bEngineeringUnits
+            ? m_config.EncodeInteractiveBlockAnyPtrs(mode, m_fInteractive[0], m_fInteractive[1], m_fInteractive[2])
+            : m_config.EncodeInteractiveBlockAnyPtrs(mode, m_nInteractive[0], m_nInteractive[1], m_nInteractive[2]);
     if (!encoded)
         return 0;
-    if (const long status = m_pLink->DataWrite(m_destination.GetInfo(), m_pInteractiveItems, m_nInteractiveItems); status != 0) {
+    if (const long status = m_pLink->DataWrite(m_destination.GetInfo(), m_pInteractiveItems, m_nInteractiveItems);
+        status != 0)
+    {
         Warn(status);
         return 0;
     }
@@ -476,15 +525,20 @@ int CMotionControlPanel::WriteProfile(int nProfile)
                2 * steps)};
     std::array<BYTE, 2> head = {static_cast<BYTE>(steps), static_cast<BYTE>(profile.GetMode())};
     std::vector<int> values;
-    for (int s = 0; s < steps; ++s) {
+    for (int s = 0; s < steps; ++s)
+    {
         const MotionStep& step = profile.GetStep(s);
-        if (m_bEngineeringUnits) {
-            for (float f : {step.m_fTargetPosEngr, step.m_fEndingSpeedEngr}) {
+        if (m_bEngineeringUnits)
+        {
+            for (float f : {step.m_fTargetPosEngr, step.m_fEndingSpeedEngr})
+            {
                 int bits = 0;
                 std::memcpy(&bits, &f, sizeof(bits));
                 values.push_back(bits);
             }
-        } else {
+        }
+        else
+        {
             values.push_back(static_cast<int>(step.m_lTargetPosPulses));
             values.push_back(static_cast<int>(step.m_dwEndingSpeedPulses));
         }
@@ -502,20 +556,24 @@ int CMotionControlPanel::WriteProfile(int nProfile)
 int CMotionControlPanel::WriteCommandItems(sCOMMZel_MEM_STRUCT* pRecords, int nCount)
 {
     long status = m_pLink->DebugWrite(m_destination.GetInfo(), pRecords, nCount);
-    if (status == static_cast<long>(eCOMMZel_ERROR_PROTECTION)) {
+    if (status == static_cast<long>(eCOMMZel_ERROR_PROTECTION))
+    {
         DialogEnterPassword password(this);
         password.SetPasswordData(PdControllerPassword{});
-        if (password.DoModal() == IDOK) {
+        if (password.DoModal() == IDOK)
+        {
             PdControllerPassword entered;
             password.GetPasswordData(entered);
-            if (const long authorised = PdOnline().Authorize(entered); authorised != 0) {
+            if (const long authorised = PdOnline().Authorize(entered); authorised != 0)
+            {
                 PdOnline().ReportError(4694, authorised);
                 return 0;
             }
             status = m_pLink->DebugWrite(m_destination.GetInfo(), pRecords, nCount);
         }
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         PdOnline().ReportError(4694, status);
         return 0;
     }
@@ -525,7 +583,8 @@ int CMotionControlPanel::WriteCommandItems(sCOMMZel_MEM_STRUCT* pRecords, int nC
 int CMotionControlPanel::IssueCommand(int bDone)
 {
     m_commandData[0] = static_cast<BYTE>((m_byResult & 0x7F) | (bDone ? 0x80 : 0));
-    if (m_byCommand & kExecute) {
+    if (m_byCommand & kExecute)
+    {
         m_commandData[1] = static_cast<BYTE>(m_byCommand & 0x7F);
         if (!WriteCommandItems(m_commandItems.data(), 2))
             return 0;
@@ -571,15 +630,25 @@ void CMotionControlPanel::SuspendPolling()
     SetTimer(kResumeTimer, 500);
 }
 
-void CMotionControlPanel::StopPolling() { m_worker.Stop(); }
+void CMotionControlPanel::StopPolling()
+{
+    m_worker.Stop();
+}
 
-float CMotionControlPanel::CurrentPositionReal() const { return BitsToReal(m_nCurrentPosition); }
-float CMotionControlPanel::CurrentSpeedReal() const { return BitsToReal(m_nCurrentSpeed); }
+float CMotionControlPanel::CurrentPositionReal() const
+{
+    return BitsToReal(m_nCurrentPosition);
+}
+float CMotionControlPanel::CurrentSpeedReal() const
+{
+    return BitsToReal(m_nCurrentSpeed);
+}
 
 void CMotionControlPanel::ShowCommState()
 {
     const BOOL failed = FAILED(m_worker.GetStatus());
-    if (failed != m_bCommFailed) {
+    if (failed != m_bCommFailed)
+    {
         m_bCommFailed = failed;
         m_pCommState->setText(failed ? ZelQString(PdOnlineText(328)) : QString());
         m_pCommState->setVisible(failed);
@@ -595,7 +664,8 @@ void CMotionControlPanel::OnStatus()
     BOOL doneRose = FALSE;
     {
         std::lock_guard hold(m_worker.GetLock());
-        if (const sCOMMZel_MOTION_MODULE_INFO* p = m_worker.GetLatestRecord()) {
+        if (const sCOMMZel_MOTION_MODULE_INFO* p = m_worker.GetLatestRecord())
+        {
             m_nOperatingMode = p->nOperatingMode;
             errorShown = GetResultCode() >= 2 || m_nModuleError > 0;
             const BOOL wasDone = IsDone();
@@ -609,16 +679,21 @@ void CMotionControlPanel::OnStatus()
             m_nCurrentStep = p->nCurrentStep;
             m_nCurrentProfile = p->nCurrentProfile;
             errorNow = GetResultCode() >= 2 || m_nModuleError > 0;
-        } else {
+        }
+        else
+        {
             errorShown = errorNow = m_bBlinking;
         }
     }
     if (doneRose)
         PostMessage(WM_PD_MOTION_DONE, 0, 0);
-    if (errorNow && !m_bBlinking) {
+    if (errorNow && !m_bBlinking)
+    {
         SetTimer(kBlinkTimer, 1000);
         m_bBlinking = TRUE;
-    } else if (!errorNow && m_bBlinking) {
+    }
+    else if (!errorNow && m_bBlinking)
+    {
         KillTimer(kBlinkTimer);
         m_bBlinking = FALSE;
         m_strDiagnosticsTitle = PdOnlineText(14348);
@@ -626,7 +701,8 @@ void CMotionControlPanel::OnStatus()
     }
     (void)errorShown;
     ShowCommState();
-    switch (GetActiveIndex()) {
+    switch (GetActiveIndex())
+    {
     case 0:
         m_operation.EnableCommandButtons(IsDone());
         m_operation.UpdateStatusDisplay();
@@ -653,11 +729,14 @@ void CMotionControlPanel::OnDone()
 
 void CMotionControlPanel::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kBlinkTimer) {
+    if (nIDEvent == kBlinkTimer)
+    {
         const CString blink = PdOnlineText(14414);
         m_strDiagnosticsTitle = m_strDiagnosticsTitle != blink ? blink : PdOnlineText(14348);
         SetTabTitle(2, m_strDiagnosticsTitle);
-    } else if (nIDEvent == kResumeTimer) {
+    }
+    else if (nIDEvent == kResumeTimer)
+    {
         {
             std::lock_guard hold(m_worker.GetLock());
             m_worker.SetPollingEnabled(1);
@@ -676,7 +755,8 @@ void CMotionControlPanel::OnClose()
     KillTimer(kResumeTimer);
     if (m_byCommand & kExecute)
         ResetCommand();
-    if (m_bConfigChanged) {
+    if (m_bConfigChanged)
+    {
         if (AfxMessageBox(PdOnlineText(14428), MB_YESNO | MB_ICONQUESTION, PdOnlineText(4818)) == IDYES)
             PdOnline().SendToFrame(WM_COMMAND, ID_PD_CREATE_DB_FROM_RAM, 0);
     }

@@ -25,12 +25,13 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 constexpr int kEditIds[4] = {4320, 4322, 4324, 4326};
 constexpr int kLabelIds[4] = {4321, 4323, 4325, 4327};
 constexpr LONG kLabelTexts[4] = {16128, 16129, 16130, 16131};
 constexpr int kResponseIds[4] = {1300, 1307, 1314, 1319};
-}  // namespace
+} // namespace
 
 CPIDAdvancedDlg::CPIDAdvancedDlg(const CPIDLoopImage& image, CPIDTune* pPanel)
     : CDialog(695, pPanel), m_image(image), m_pPanel(pPanel)
@@ -48,7 +49,8 @@ void CPIDAdvancedDlg::CreateControls(QDialog* pDialog)
     auto* group = new QGroupBox(pDialog);
     ZelSetCtrlId(group, 4328);
     auto* grid = new QGridLayout(group);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         auto* line = new QLineEdit(group);
         ZelSetCtrlId(line, kEditIds[i]);
         QLabel* label = PdOnlineLabel(group, kLabelIds[i]);
@@ -61,7 +63,8 @@ void CPIDAdvancedDlg::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(response, 4527);
     auto* responseLayout = new QVBoxLayout(response);
     auto* buttons = new QButtonGroup(pDialog);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         m_responses[static_cast<size_t>(i)] = new QRadioButton(response);
         ZelSetCtrlId(m_responses[static_cast<size_t>(i)], kResponseIds[i]);
         buttons->addButton(m_responses[static_cast<size_t>(i)]);
@@ -75,10 +78,12 @@ void CPIDAdvancedDlg::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(box->addButton(QString(), QDialogButtonBox::RejectRole), IDCANCEL);
     outer->addWidget(box);
     QObject::connect(m_pAutomatic, &QCheckBox::clicked, pDialog, [this] { ZelGuard([this] { OnAutomatic(); }); });
-    OnMessage(WM_PD_NUMERIC_EDIT_DONE, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        OnEditDone(static_cast<UINT>(wParam));
-        return 0;
-    });
+    OnMessage(WM_PD_NUMERIC_EDIT_DONE,
+              [this](WPARAM wParam, LPARAM) -> LRESULT
+              {
+                  OnEditDone(static_cast<UINT>(wParam));
+                  return 0;
+              });
     OnMessage(0x400, [](WPARAM, LPARAM) -> LRESULT { return 0x534B0000; });
 }
 
@@ -90,7 +95,8 @@ BOOL CPIDAdvancedDlg::OnInitDialog()
     PdSetItemTextId(*this, 4369, 16139);
     PdSetItemTextId(*this, 4328, 16132);
     PdSetItemTextId(*this, 4527, 16157);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         PdSetItemTextId(*this, kLabelIds[i], kLabelTexts[i]);
         PdSetItemTextId(*this, kResponseIds[i], 16158 + i);
     }
@@ -111,7 +117,8 @@ BOOL CPIDAdvancedDlg::OnInitDialog()
     const double mins[4] = {0.005, m_fHysteresis, 0.0, 1.0};
     const double maxs[4] = {0.1, 0.45, 0.4, 28800.0};
     const float values[4] = {m_fHysteresis, m_fDeviation, m_fStep, m_fWatchdog};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         m_edits[i].SubclassWindow(GetDlgItemWidget(kEditIds[i]));
         m_edits[i].SetFormat(decimals[i], FALSE);
         m_edits[i].m_dMin = mins[i];
@@ -165,10 +172,12 @@ BYTE CPIDAdvancedDlg::ConfigurationByte() const
 void CPIDAdvancedDlg::OnOK()
 {
     float* fields[4] = {&m_fHysteresis, &m_fDeviation, &m_fStep, &m_fWatchdog};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         m_edits[i].ReadValue();
         const float value = static_cast<float>(m_edits[i].m_dValue);
-        if (value != *fields[i]) {
+        if (value != *fields[i])
+        {
             *fields[i] = value;
             m_pPanel->SetChanged();
         }
@@ -187,7 +196,8 @@ void CPIDAdvancedDlg::OnOK()
     // Deviation, hysteresis, initial output step and watchdog time, in table order.
     const float values[4] = {m_fDeviation, m_fHysteresis, m_fStep, m_fWatchdog};
     std::array<sCOMMZel_MEM_STRUCT, 4> records{};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i)
+    {
         sCOMMZel_MEM_STRUCT& r = records[i];
         r = PdPanelRecord(eCOMMZel_MEM_TYPE_REAL, eCOMMZel_MEM_AREA_V,
                           static_cast<LONG>(m_pPanel->TableOffset()) + 44 + static_cast<LONG>(i) * 4, 1);

@@ -39,9 +39,13 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 
-QString Text(LONG id) { return ZelQString(PdOnlineText(id)); }
+QString Text(LONG id)
+{
+    return ZelQString(PdOnlineText(id));
+}
 
 CString Printf(const char* format, double value)
 {
@@ -59,9 +63,12 @@ float ScanFloat(const CString& text)
     return value;
 }
 
-CString Upper(const QString& text) { return CString(text.trimmed().toUpper().toLatin1().constData()); }
+CString Upper(const QString& text)
+{
+    return CString(text.trimmed().toUpper().toLatin1().constData());
+}
 
-}  // namespace
+} // namespace
 
 CPIDTune::CPIDTune(CWnd* pParent, CPIDTuneThread::LinkMaker makeLink)
     : CHeaderDlg(4221, pParent), m_makeLink(std::move(makeLink))
@@ -70,7 +77,8 @@ CPIDTune::CPIDTune(CWnd* pParent, CPIDTuneThread::LinkMaker makeLink)
     SetHeaderBitmap(PD_PID_HEADER_BITMAP);
     OnMessage(WM_ZEL_HELP_CONTEXT, [](WPARAM, LPARAM) { return static_cast<LRESULT>(PD_PID_HELP_CONTEXT); });
     if (!m_makeLink)
-        m_makeLink = [] {
+        m_makeLink = []
+        {
             GUID host{};
             PRJ_GetCommZelHostGUID(host);
             CString name;
@@ -84,7 +92,10 @@ CPIDTune::CPIDTune(CWnd* pParent, CPIDTuneThread::LinkMaker makeLink)
     m_target.UpdateProcessId();
 }
 
-CPIDTune::~CPIDTune() { StopTuneThread(); }
+CPIDTune::~CPIDTune()
+{
+    StopTuneThread();
+}
 
 int CPIDTune::ShowHelp()
 {
@@ -94,7 +105,8 @@ int CPIDTune::ShowHelp()
 
 BOOL CPIDTune::Create()
 {
-    if (const long status = WIZ_ValidatePIDConfigs(); status != 0) {
+    if (const long status = WIZ_ValidatePIDConfigs(); status != 0)
+    {
         PdOnline().ReportError(16106, status);
         return FALSE;
     }
@@ -126,7 +138,8 @@ void CPIDTune::CreateControls(QDialog* pDialog)
     auto* chartColumn = new QVBoxLayout;
     m_pChart = new CChart(pDialog);
     ZelSetCtrlId(m_pChart, 4252);
-    m_pChart->m_onCommand = [this](UINT id) {
+    m_pChart->m_onCommand = [this](UINT id)
+    {
         if (id == ID_PD_CHART_CLEAR)
             m_pChart->Clear();
         else
@@ -137,7 +150,8 @@ void CPIDTune::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(legend, 4310);
     auto* legendLayout = new QHBoxLayout(legend);
     const int legendIds[3] = {4311, 4314, 4312};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         QLabel* l = PdOnlineLabel(legend, legendIds[i]);
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, m_pChart->m_colors[static_cast<size_t>(i)]);
@@ -175,7 +189,8 @@ void CPIDTune::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(values, 4292);
     auto* valuesGrid = new QGridLayout(values);
     const int valueIds[5] = {4294, 4296, 4298, 4300, 4302};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
+    {
         QLabel* caption = new QLabel(Text(16117 + i), values);
         valuesGrid->addWidget(caption, i, 0);
         QLabel* value = PdOnlineLabel(values, valueIds[i]);
@@ -202,7 +217,8 @@ void CPIDTune::CreateControls(QDialog* pDialog)
     auto* tuningGrid = new QGridLayout(tuning);
     const int editIds[3] = {4239, 4242, 4243};
     const int editLabels[3] = {4279, 4280, 4281};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         QLabel* label = PdOnlineLabel(tuning, editLabels[i]);
         m_edits[static_cast<size_t>(i)] = new QLineEdit(tuning);
         ZelSetCtrlId(m_edits[static_cast<size_t>(i)], editIds[i]);
@@ -260,57 +276,70 @@ void CPIDTune::CreateControls(QDialog* pDialog)
     QObject::connect(close, &QPushButton::clicked, pDialog, guard([this] { OnClose(); }));
     // Escape and the window's close box reject the dialog: for this modeless window that is
     // Close, so the worker does not go on polling for a hidden window.
-    QObject::connect(pDialog, &QDialog::rejected, pDialog, guard([this] {
-        if (!m_bClosing)
-            OnClose();
-    }));
-    QObject::connect(m_pLoops, qOverload<int>(&QComboBox::activated), pDialog, [this](int) {
-        ZelGuard([this] { OnLoopChanged(); });
-    });
-    for (int i = 0; i < 3; ++i) {
+    QObject::connect(pDialog, &QDialog::rejected, pDialog,
+                     guard(
+                         [this]
+                         {
+                             if (!m_bClosing)
+                                 OnClose();
+                         }));
+    QObject::connect(m_pLoops, qOverload<int>(&QComboBox::activated), pDialog,
+                     [this](int) { ZelGuard([this] { OnLoopChanged(); }); });
+    for (int i = 0; i < 3; ++i)
+    {
         QLineEdit* edit = m_edits[static_cast<size_t>(i)];
-        QObject::connect(edit, &QLineEdit::textEdited, pDialog, [this, i](const QString& text) {
-            const float value = ScanFloat(CString(text.toLatin1().constData()));
-            if (i == 0)
-                m_config.SetGain(value);
-            else if (i == 1)
-                m_config.SetIntegralTime(value);
-            else
-                m_config.SetDerivativeTime(value);
-            m_bChanged = TRUE;
-        });
-        QObject::connect(edit, &QLineEdit::editingFinished, pDialog, [this, i] { ZelGuard([this, i] { OnEditDone(i); }); });
+        QObject::connect(edit, &QLineEdit::textEdited, pDialog,
+                         [this, i](const QString& text)
+                         {
+                             const float value = ScanFloat(CString(text.toLatin1().constData()));
+                             if (i == 0)
+                                 m_config.SetGain(value);
+                             else if (i == 1)
+                                 m_config.SetIntegralTime(value);
+                             else
+                                 m_config.SetDerivativeTime(value);
+                             m_bChanged = TRUE;
+                         });
+        QObject::connect(edit, &QLineEdit::editingFinished, pDialog,
+                         [this, i] { ZelGuard([this, i] { OnEditDone(i); }); });
     }
-    QObject::connect(m_pTimeStep, &QLineEdit::textEdited, pDialog, [this, spin](const QString& text) {
-        const CString fixed = ClampTimeStep(CString(text.toLatin1().constData()));
-        if (QString::fromLatin1(fixed.GetString()) != text)
-            m_pTimeStep->setText(ZelQString(fixed));
-        spin->blockSignals(true);
-        spin->setValue(std::atoi(fixed.GetString()));
-        spin->blockSignals(false);
-    });
+    QObject::connect(m_pTimeStep, &QLineEdit::textEdited, pDialog,
+                     [this, spin](const QString& text)
+                     {
+                         const CString fixed = ClampTimeStep(CString(text.toLatin1().constData()));
+                         if (QString::fromLatin1(fixed.GetString()) != text)
+                             m_pTimeStep->setText(ZelQString(fixed));
+                         spin->blockSignals(true);
+                         spin->setValue(std::atoi(fixed.GetString()));
+                         spin->blockSignals(false);
+                     });
     QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), pDialog,
                      [this](int value) { m_pTimeStep->setText(QString::number(value)); });
 
-    OnMessage(WM_PD_PID_ERROR, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        OnError(static_cast<LONG>(wParam));
-        return 0;
-    });
-    OnMessage(WM_PD_PID_DATA, [this](WPARAM, LPARAM) -> LRESULT {
-        // The worker's news: a table read, or a failure seen at once rather than at the next
-        // tick.
-        if (!m_bTimer)
-            return 0;
-        if (FAILED(m_pThread->GetStatus())) {
-            const LONG status = m_pThread->GetStatus();
-            StopOnError(status);
-            return 0;
-        }
-        PdPidTable table;
-        if (m_pThread->TakeTable(table))
-            m_image.SetTable(table);
-        return 0;
-    });
+    OnMessage(WM_PD_PID_ERROR,
+              [this](WPARAM wParam, LPARAM) -> LRESULT
+              {
+                  OnError(static_cast<LONG>(wParam));
+                  return 0;
+              });
+    OnMessage(WM_PD_PID_DATA,
+              [this](WPARAM, LPARAM) -> LRESULT
+              {
+                  // The worker's news: a table read, or a failure seen at once rather than at the next
+                  // tick.
+                  if (!m_bTimer)
+                      return 0;
+                  if (FAILED(m_pThread->GetStatus()))
+                  {
+                      const LONG status = m_pThread->GetStatus();
+                      StopOnError(status);
+                      return 0;
+                  }
+                  PdPidTable table;
+                  if (m_pThread->TakeTable(table))
+                      m_image.SetTable(table);
+                  return 0;
+              });
     OnMessage(0x400, [](WPARAM, LPARAM) -> LRESULT { return 0x534B0000; });
 }
 
@@ -338,8 +367,10 @@ BOOL CPIDTune::OnInitDialog()
     m_nTimeStep = 1;
     if (m_pLoops->currentIndex() >= 0)
         OnLoopChanged();
-    if (m_nLoop >= 0 && !m_bCommFailed) {
-        if (ReadNow()) {
+    if (m_nLoop >= 0 && !m_bCommFailed)
+    {
+        if (ReadNow())
+        {
             ReadTuneBytes();
             if (m_bNoTuneStarted && Finished() && ResultCode() == 0)
                 ShowRecommendedValues();
@@ -347,17 +378,19 @@ BOOL CPIDTune::OnInitDialog()
     }
     m_pAuto->setChecked(m_eMode == Auto);
     m_pManual->setChecked(m_eMode == Manual);
-    m_pPVBar->Setup(CString(PdOnlineText(16111) + " %6.1f").GetString(), CString(PdOnlineText(16112) + " %6.1f").GetString(),
-                    14);
+    m_pPVBar->Setup(CString(PdOnlineText(16111) + " %6.1f").GetString(),
+                    CString(PdOnlineText(16112) + " %6.1f").GetString(), 14);
     SetupBars();
     RefreshStatus();
-    if (!m_bCommFailed && !m_bNoLoop && m_nLoop >= 0) {
+    if (!m_bCommFailed && !m_bNoLoop && m_nLoop >= 0)
+    {
         SetTimer(kTimer, 1000);
         m_bTimer = TRUE;
     }
     if (m_bNotSupported)
         OnManual();
-    if (m_eMode == Manual && !m_bCommFailed && !m_bNoLoop) {
+    if (m_eMode == Manual && !m_bCommFailed && !m_bNoLoop)
+    {
         if (Finished() && ResultCode() == 0 && m_bNoTuneStarted)
             ShowRecommendedValues();
         else
@@ -377,7 +410,8 @@ LONG CPIDTune::ReadDeviceInfo()
     PdSetItemText(*this, 4261, m_strStation);
     LPOLESTR type = nullptr;
     LPOLESTR version = nullptr;
-    if (COM_GetActualDevice(m_target, &type, &version) == 0) {
+    if (COM_GetActualDevice(m_target, &type, &version) == 0)
+    {
         CString typeText;
         if (type)
             for (const WCHAR* p = type; *p; ++p)
@@ -385,7 +419,8 @@ LONG CPIDTune::ReadDeviceInfo()
         m_strType = typeText;
         PdSetItemText(*this, 4225, m_strType);
         int supported = 0;
-        if (COM_IsAutoTuneSupported(m_target, supported) == 0) {
+        if (COM_IsAutoTuneSupported(m_target, supported) == 0)
+        {
             if (!supported)
                 m_bNotSupported = TRUE;
             unsigned short mode = 0;
@@ -406,7 +441,8 @@ void CPIDTune::FillLoopList()
         return;
     if (count == 0)
         m_bNoLoop = TRUE;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         int key = 0;
         CString text;
         if (WIZ_GetUIForAutoTunePIDWizardConfigAt(i, key, text) != 0)
@@ -421,7 +457,8 @@ void CPIDTune::ComputeSpans()
 {
     m_spans.process = m_config.GetSetpointHighRange() - m_config.GetSetpointLowRange();
     m_spans.raw = static_cast<float>(m_config.GetInputHighRange() - m_config.GetInputLowRange());
-    m_spans.output = m_config.GetOutputType() == 1 ? 100.0f : m_config.GetOutputHighRange() - m_config.GetOutputLowRange();
+    m_spans.output =
+        m_config.GetOutputType() == 1 ? 100.0f : m_config.GetOutputHighRange() - m_config.GetOutputLowRange();
     m_image.SetConfiguration(&m_config, m_spans);
     m_pChart->SetLeftScale(m_config.GetSetpointHighRange(), m_config.GetSetpointLowRange());
     if (m_config.GetOutputType() == 1)
@@ -435,18 +472,23 @@ void CPIDTune::SetupBars()
     if (m_config.GetInput20Percent())
         m_pPVBar->SetRange(6400.0f, static_cast<float>(m_config.GetInputHighRange()));
     else
-        m_pPVBar->SetRange(static_cast<float>(m_config.GetInputLowRange()), static_cast<float>(m_config.GetInputHighRange()));
+        m_pPVBar->SetRange(static_cast<float>(m_config.GetInputLowRange()),
+                           static_cast<float>(m_config.GetInputHighRange()));
     m_pPVBar->SetAlarmMarks(static_cast<int>(m_config.GetLowAlarmLimit() * 100.0f),
                             static_cast<int>(m_config.GetHighAlarmLimit() * 100.0f), m_config.GetEnableLowAlarm(),
                             m_config.GetEnableHighAlarm());
-    if (m_config.GetOutputType() == 1) {
+    if (m_config.GetOutputType() == 1)
+    {
         PdSetItemText(*this, 4305, Printf("%6.2f", 0.0));
         PdSetItemText(*this, 4306, Printf("%6.2f", 1.0));
         m_pOutBar->setRange(0, 100);
-    } else {
+    }
+    else
+    {
         PdSetItemText(*this, 4305, Printf("%6.2f", m_config.GetOutputLowRange()));
         PdSetItemText(*this, 4306, Printf("%6.2f", m_config.GetOutputHighRange()));
-        m_pOutBar->setRange(static_cast<int>(m_config.GetOutputLowRange()), static_cast<int>(m_config.GetOutputHighRange()));
+        m_pOutBar->setRange(static_cast<int>(m_config.GetOutputLowRange()),
+                            static_cast<int>(m_config.GetOutputHighRange()));
     }
 }
 
@@ -454,7 +496,8 @@ void CPIDTune::SelectLoop()
 {
     if (m_nLoop < 0 || m_nLoop > 7)
         return;
-    if (const long status = WIZ_GetPIDWizardConfigAt(&m_config, m_nLoop); status != 0) {
+    if (const long status = WIZ_GetPIDWizardConfigAt(&m_config, m_nLoop); status != 0)
+    {
         PdOnline().ReportError(16106, status);
         return;
     }
@@ -484,7 +527,8 @@ void CPIDTune::OnLoopChanged()
     m_pAuto->setChecked(m_eMode == Auto);
     m_pManual->setChecked(m_eMode == Manual);
     UpdateControls(FALSE);
-    if (m_bTimer) {
+    if (m_bTimer)
+    {
         SetTimer(kTimer, 1000);
         SetupBars();
     }
@@ -492,9 +536,11 @@ void CPIDTune::OnLoopChanged()
         m_pThread->SetAddresses(m_dwTable);
     else if (!m_bCommFailed)
         m_pThread->Start(GetSafeHwnd(), m_target, m_dwTable);
-    if (m_eMode == Manual) {
+    if (m_eMode == Manual)
+    {
         UpdateControls(TRUE);
-        if (ReadNow()) {
+        if (ReadNow())
+        {
             m_tune[0] = m_image.Byte(42);
             if (Finished() && ResultCode() == 0)
                 ShowRecommendedValues();
@@ -509,7 +555,8 @@ BOOL CPIDTune::ReadNow()
 {
     std::array<sCOMMZel_MEM_STRUCT, 3> records = PdPidReadRecords(m_dwTable);
     const long status = COM_DataRead(m_target, records.data(), 3);
-    if (status < 0) {
+    if (status < 0)
+    {
         PdFreeRecordData(records.data(), 3);
         StopOnError(status);
         return FALSE;
@@ -523,7 +570,8 @@ void CPIDTune::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != kTimer)
         return;
-    if (FAILED(m_pThread->GetStatus())) {
+    if (FAILED(m_pThread->GetStatus()))
+    {
         StopOnError(m_pThread->GetStatus());
         return;
     }
@@ -533,7 +581,8 @@ void CPIDTune::OnTimer(UINT_PTR nIDEvent)
     if (m_pThread->TakeTable(table))
         m_image.SetTable(table);
     AddSamples();
-    if (!m_bPaused && m_nTimeStep > 0 && m_nTicks % m_nTimeStep == 0) {
+    if (!m_bPaused && m_nTimeStep > 0 && m_nTicks % m_nTimeStep == 0)
+    {
         m_pChart->Advance();
         RefreshStatus();
     }
@@ -566,18 +615,25 @@ void CPIDTune::ReadTuneBytes()
     m_tune[3] = m_image.Byte(40);
     m_bTuning = (m_tune[1] & 1) != 0;
     m_pStart->setText(Text(m_bTuning ? 16105 : 16087));
-    if (Finished()) {
-        if (ResultCode() == 0) {
-            if (m_eMode == Auto) {
+    if (Finished())
+    {
+        if (ResultCode() == 0)
+        {
+            if (m_eMode == Auto)
+            {
                 m_bTuneFailed = FALSE;
                 ShowRecommendedValues();
             }
-        } else {
+        }
+        else
+        {
             m_bTuneFailed = TRUE;
             if (m_eMode == Auto)
                 ClearEdits();
         }
-    } else {
+    }
+    else
+    {
         m_bTuneFailed = FALSE;
     }
     if ((m_tune[1] & 1) && (m_tune[1] & 0xE0))
@@ -592,15 +648,20 @@ void CPIDTune::RefreshStatus()
     m_pAction->hide();
     m_pAction->setText(QString());
     m_eAction = ActionNone;
-    if (Blocking()) {
-        if (m_bNotSupported) {
+    if (Blocking())
+    {
+        if (m_bNotSupported)
+        {
             m_pAction->setText(Text(16099));
             m_eAction = ActionPlcType;
-        } else if (m_bStop) {
+        }
+        else if (m_bStop)
+        {
             m_pAction->setText(Text(16100));
             m_eAction = ActionRun;
         }
-        if (m_eAction != ActionNone) {
+        if (m_eAction != ActionNone)
+        {
             m_pAction->show();
             m_pAction->setEnabled(true);
         }
@@ -620,43 +681,62 @@ void CPIDTune::UpdateStatusText(BOOL bBlocking)
     CString text;
     bool show = bBlocking || m_bWarning;
     const BYTE status = m_tune[1];
-    if (m_bNotSupported) {
+    if (m_bNotSupported)
+    {
         text = PdFormatText("%s", PdOnlineText(16104));
         text = PdFormatText(text, PdOnlineText(16099));
-    } else if (m_bNoLoop) {
+    }
+    else if (m_bNoLoop)
+    {
         text = PdOnlineText(16137);
         m_pAction->hide();
-    } else if (m_bStop) {
+    }
+    else if (m_bStop)
+    {
         text = PdOnlineText(16103);
-    } else if (m_bTuneFailed && Finished()) {
+    }
+    else if (m_bTuneFailed && Finished())
+    {
         const int code = ResultCode();
         // A code beyond the known reasons is shown by its number.
         text = code >= 1 && code <= 8 ? PdOnlineText(16144 + code) : PdFormatInt(PdOnlineText(16179), code);
-    } else if (m_bCommFailed) {
+    }
+    else if (m_bCommFailed)
+    {
         text = PdOnlineText(328);
-    } else if (m_bWarning) {
+    }
+    else if (m_bWarning)
+    {
         const int bits[3] = {7, 6, 5};
         const LONG ids[3] = {16153, 16154, 16155};
         int count = 0;
         for (int b : bits)
             count += (status >> b) & 1;
         for (int i = 0; i < 3; ++i)
-            if (status & (1 << bits[i])) {
+            if (status & (1 << bits[i]))
+            {
                 text += PdOnlineText(ids[i]);
                 if (count > 1)
                     text += "\r\n";
             }
-    } else if ((status & 8) && !Finished()) {
+    }
+    else if ((status & 8) && !Finished())
+    {
         text = PdOnlineText(16156);
         show = true;
-    } else if ((status & 1) && !Finished()) {
+    }
+    else if ((status & 1) && !Finished())
+    {
         text = PdFormatInt(PdOnlineText(16162), m_nLoop);
         show = true;
-    } else if (Finished() && ResultCode() == 0) {
+    }
+    else if (Finished() && ResultCode() == 0)
+    {
         text = PdOnlineText(m_eUpdate == UpdateWritten ? 16142 : 16144);
         show = true;
     }
-    if (m_bSuspendStatus) {
+    if (m_bSuspendStatus)
+    {
         m_bSuspendStatus = FALSE;
         m_pStatus->hide();
         PdShowItem(*this, 4251, FALSE);
@@ -679,22 +759,35 @@ void CPIDTune::UpdateControls(BOOL bDisableAll)
     bool a = true, m = true, v = true, s = true, u = false, e = false;
     bool keepV = false;
     bool emptyEdits = false;
-    if (bDisableAll || m_bStop || m_bCommFailed || m_bNoLoop) {
+    if (bDisableAll || m_bStop || m_bCommFailed || m_bNoLoop)
+    {
         a = m = v = s = u = e = false;
-    } else if (m_eMode == Auto) {
-        if (m_bTuning) {
+    }
+    else if (m_eMode == Auto)
+    {
+        if (m_bTuning)
+        {
             a = m = v = false;
-        } else if (Finished() && ResultCode() == 0) {
+        }
+        else if (Finished() && ResultCode() == 0)
+        {
             u = true;
-        } else if (!Finished()) {
+        }
+        else if (!Finished())
+        {
             emptyEdits = true;
         }
-    } else {
+    }
+    else
+    {
         keepV = true;
-        if (m_bTuning) {
+        if (m_bTuning)
+        {
             a = m = false;
             s = true;
-        } else {
+        }
+        else
+        {
             s = false;
             u = e = true;
         }
@@ -705,7 +798,8 @@ void CPIDTune::UpdateControls(BOOL bDisableAll)
         m_pAdvanced->setEnabled(v);
     m_pStart->setEnabled(s);
     m_pUpdate->setEnabled(u);
-    for (QLineEdit* edit : m_edits) {
+    for (QLineEdit* edit : m_edits)
+    {
         edit->setEnabled(e);
         edit->setReadOnly(!e);
     }
@@ -779,7 +873,8 @@ void CPIDTune::ClearTuneResult()
 
 void CPIDTune::StopOnError(LONG status)
 {
-    if (m_bTimer) {
+    if (m_bTimer)
+    {
         KillTimer(kTimer);
         m_bTimer = FALSE;
     }
@@ -798,7 +893,8 @@ void CPIDTune::OnError(LONG status)
 void CPIDTune::OnStartStopTune()
 {
     m_bNoTuneStarted = FALSE;
-    if (m_bTuning) {
+    if (m_bTuning)
+    {
         m_pStart->setText(Text(16087));
         WriteTuneControl(FALSE);
         m_pAdvanced->setEnabled(true);
@@ -827,9 +923,12 @@ void CPIDTune::OnAutoTune()
 {
     for (QLineEdit* edit : m_edits)
         edit->setReadOnly(true);
-    if (Finished() && ResultCode() == 0) {
+    if (Finished() && ResultCode() == 0)
+    {
         ShowRecommendedValues();
-    } else {
+    }
+    else
+    {
         ClearEdits();
         m_pUpdate->setEnabled(false);
     }
@@ -846,7 +945,8 @@ void CPIDTune::OnManual()
     if (m_nLoop >= 0 && m_nLoop <= 7)
         m_modes[static_cast<size_t>(m_nLoop)] = Manual;
     m_pManual->setChecked(true);
-    if (m_nLoop < 0 || m_bCommFailed) {
+    if (m_nLoop < 0 || m_bCommFailed)
+    {
         UpdateControls(FALSE);
         return;
     }
@@ -890,12 +990,15 @@ void CPIDTune::OnEditDone(int nEdit)
     if (edit->isReadOnly())
         return;
     const CString text = Upper(edit->text());
-    if (!IsValidNumberText(nEdit, text)) {
+    if (!IsValidNumberText(nEdit, text))
+    {
         m_nPendingError = nEdit;
         PdOnline().ReportError(16106, PD_PID_BAD_NUMBER);
         edit->setFocus();
         edit->selectAll();
-    } else {
+    }
+    else
+    {
         m_nPendingError = -1;
         const std::string t = text.GetString();
         if (t.find("INF") != std::string::npos)
@@ -921,17 +1024,21 @@ void CPIDTune::OnUpdatePLC()
     if (m_bCommFailed)
         return;
     float values[3];
-    if (m_pAuto->isChecked()) {
+    if (m_pAuto->isChecked())
+    {
         values[0] = m_image.RecommendedGain();
         values[1] = m_image.RecommendedIntegralTime();
         values[2] = m_image.RecommendedDerivativeTime();
-    } else {
+    }
+    else
+    {
         for (size_t i = 0; i < 3; ++i)
             values[i] = ParseValue(Upper(m_edits[i]->text()));
     }
     const int offsets[3] = {12, 20, 24};
     std::array<sCOMMZel_MEM_STRUCT, 3> records{};
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i)
+    {
         sCOMMZel_MEM_STRUCT& r = records[i];
         r = PdPanelRecord(eCOMMZel_MEM_TYPE_REAL, eCOMMZel_MEM_AREA_V, static_cast<LONG>(m_dwTable) + offsets[i], 1);
         r.m_nDataLength = 4;
@@ -941,10 +1048,13 @@ void CPIDTune::OnUpdatePLC()
     }
     const long status = COM_Write(m_target, records.data(), 3);
     PdFreeRecordData(records.data(), 3);
-    if (status < 0) {
+    if (status < 0)
+    {
         PdOnline().ReportError(16106, status);
         m_eUpdate = UpdateFailed;
-    } else {
+    }
+    else
+    {
         m_eUpdate = UpdateWritten;
     }
     m_bChanged = TRUE;
@@ -990,7 +1100,8 @@ void CPIDTune::OnActionButton()
 {
     const ActionRole role = m_eAction;
     m_eAction = ActionNone;
-    if (role == ActionPlcType) {
+    if (role == ActionPlcType)
+    {
         CDialogCPUType dialog(this, ePLC_TYPE_ALL);
         if (dialog.DoModal() != IDOK)
             return;
@@ -998,7 +1109,9 @@ void CPIDTune::OnActionButton()
         m_bNotSupported = FALSE;
         ReadDeviceInfo();
         RefreshStatus();
-    } else if (role == ActionRun) {
+    }
+    else if (role == ActionRun)
+    {
         CDialogRunMode dialog(this);
         if (dialog.DoModal() != IDOK)
             return;
@@ -1014,7 +1127,10 @@ void CPIDTune::OnPLCRun()
     UpdateControls(FALSE);
 }
 
-void CPIDTune::OnPLCStop() { m_bStop = TRUE; }
+void CPIDTune::OnPLCStop()
+{
+    m_bStop = TRUE;
+}
 
 void CPIDTune::StopTuneThread()
 {
@@ -1026,7 +1142,8 @@ void CPIDTune::OnClose()
 {
     m_bClosing = TRUE;
     StopTuneThread();
-    if (m_bTimer) {
+    if (m_bTimer)
+    {
         KillTimer(kTimer);
         m_bTimer = FALSE;
     }
@@ -1042,13 +1159,16 @@ void CPIDTune::QuerySaveConfig()
         return;
     CString text;
     text.Format("%s\n\n%s", PdOnlineText(16182).GetString(), PdOnlineText(16181).GetString());
-    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION, PdOnlineText(16106)) == IDYES) {
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION, PdOnlineText(16106)) == IDYES)
+    {
         m_config.SetGain(m_image.Gain());
         m_config.SetIntegralTime(m_image.IntegralTime());
         m_config.SetDerivativeTime(m_image.DerivativeTime());
         EXPIDWizardConfiguration copy(m_config);
         WIZ_StorePIDWizardConfig(copy);
-    } else {
+    }
+    else
+    {
         m_bChanged = FALSE;
     }
 }

@@ -24,7 +24,8 @@ std::array<sCOMMZel_MEM_STRUCT, 3> PdPidReadRecords(DWORD table)
 
 void PdFreeRecordData(sCOMMZel_MEM_STRUCT* records, int count)
 {
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         CoTaskMemFree(records[i].m_pData);
         records[i].m_pData = nullptr;
     }
@@ -38,7 +39,8 @@ void CPIDLoopImage::Update(const sCOMMZel_MEM_STRUCT* records)
         return;
     const size_t starts[3] = {0, 36, 44};
     const size_t sizes[3] = {36, 8, 36};
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i)
+    {
         const sCOMMZel_MEM_STRUCT& r = records[i];
         // A record that did not deliver its bytes in full leaves its part as it was.
         if (r.m_pData == nullptr || FAILED(r.m_lErrorCode) || r.m_nDataLength < static_cast<LONG>(sizes[i]))
@@ -61,13 +63,15 @@ void CPIDLoopImage::Scale()
     float spHigh = 100.0f;
     float inLow = 0.0f;
     float outLow = 0.0f;
-    if (m_pConfig) {
+    if (m_pConfig)
+    {
         spLow = m_pConfig->GetSetpointLowRange();
         spHigh = m_pConfig->GetSetpointHighRange();
         inLow = static_cast<float>(m_pConfig->GetInputLowRange());
         outLow = m_pConfig->GetOutputLowRange();
     }
-    auto limit = [&](float v) {
+    auto limit = [&](float v)
+    {
         if (v > spHigh)
             v = spHigh;
         if (v < spLow || std::isnan(v))
@@ -91,7 +95,10 @@ CPIDTuneThread::CPIDTuneThread(LinkMaker makeLink)
 {
 }
 
-CPIDTuneThread::~CPIDTuneThread() { Stop(); }
+CPIDTuneThread::~CPIDTuneThread()
+{
+    Stop();
+}
 
 BOOL CPIDTuneThread::Start(HWND hNotify, const PdNetworkInfo& destination, DWORD table)
 {
@@ -114,7 +121,10 @@ void CPIDTuneThread::SetAddresses(DWORD table)
     m_bFresh = false;
 }
 
-void CPIDTuneThread::Stop() { m_poller.Stop(); }
+void CPIDTuneThread::Stop()
+{
+    m_poller.Stop();
+}
 
 BOOL CPIDTuneThread::TakeTable(PdPidTable& table)
 {
@@ -138,7 +148,8 @@ HRESULT CPIDTuneThread::Run(IPdPanelLink& link)
     {
         std::lock_guard guard(m_lock);
         // A read for addresses the panel has left in the meantime is not taken.
-        if (SUCCEEDED(hr) && table == m_dwTable) {
+        if (SUCCEEDED(hr) && table == m_dwTable)
+        {
             CPIDLoopImage image;
             image.SetTable(m_table);
             image.Update(records.data());

@@ -19,7 +19,8 @@
 
 // --- the connection
 
-namespace {
+namespace
+{
 
 class HostPanelLink final : public IPdPanelLink
 {
@@ -42,15 +43,21 @@ public:
         hr = ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &hostClass);
         if (SUCCEEDED(hr))
             hr = ZelGetLocalServerPath(hostClass, &program);
-        if (SUCCEEDED(hr)) {
+        if (SUCCEEDED(hr))
+        {
             hr = CommZelConnectHost(wide.c_str(), std::string(), &m_pComm);
-        } else {
+        }
+        else
+        {
             hr = CoCreateInstance(m_class, nullptr, CLSCTX_ALL, ICommZelHost::iid, reinterpret_cast<void**>(&m_pHost));
-            if (SUCCEEDED(hr) && m_pHost) {
+            if (SUCCEEDED(hr) && m_pHost)
+            {
                 hr = m_pHost->QueryAccessInterface(reinterpret_cast<const WCHAR*>(wide.c_str()),
                                                    static_cast<LONG>(getpid()), ICommZel::iid,
                                                    reinterpret_cast<void**>(&m_pComm));
-            } else {
+            }
+            else
+            {
                 CLSID serverClass{};
                 hr = ZelClsidFromProgId(COMMZEL_PROGID_INDEPENDENT, &serverClass);
                 if (SUCCEEDED(hr))
@@ -96,15 +103,18 @@ public:
 
     void Close() override
     {
-        if (m_pComm) {
+        if (m_pComm)
+        {
             m_pComm->Release();
             m_pComm = nullptr;
         }
-        if (m_pHost) {
+        if (m_pHost)
+        {
             m_pHost->Release();
             m_pHost = nullptr;
         }
-        if (m_bInitialised) {
+        if (m_bInitialised)
+        {
             CoUninitialize();
             m_bInitialised = false;
         }
@@ -118,7 +128,7 @@ private:
     bool m_bInitialised = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<IPdPanelLink> PdMakeHostPanelLink(const GUID& hostClass, const CString& accessPoint)
 {
@@ -141,7 +151,10 @@ CPanelPoller::CPanelPoller(LinkMaker makeLink, int nPeriodMs, UINT nMessage)
 {
 }
 
-CPanelPoller::~CPanelPoller() { Stop(); }
+CPanelPoller::~CPanelPoller()
+{
+    Stop();
+}
 
 BOOL CPanelPoller::Start(HWND hNotify, Cycle cycle)
 {
@@ -173,14 +186,16 @@ void CPanelPoller::Run(HWND hNotify, Cycle cycle)
 {
     std::unique_ptr<IPdPanelLink> link = m_makeLink();
     HRESULT hr = link ? link->Open() : E_POINTER;
-    if (FAILED(hr)) {
+    if (FAILED(hr))
+    {
         m_hrStatus = hr;
         ZelWindowTable::Post(hNotify, m_nMessage, 0, 0);
         if (link)
             link->Close();
         return;
     }
-    for (;;) {
+    for (;;)
+    {
         {
             std::unique_lock lock(m_lock);
             if (m_wake.wait_for(lock, std::chrono::milliseconds(m_nPeriod), [this] { return m_bStop; }))

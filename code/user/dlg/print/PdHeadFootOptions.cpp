@@ -20,16 +20,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 // The annotation fields in focus order, and the print property field each one edits.
 constexpr std::array<int, 9> kFieldIds = {1001, 1002, 1173, 1003, 1035, 1036, 1005, 1004, 1006};
 
-constexpr std::pair<UINT, const char*> kInserts[] = {{33235, "%[PROJECT]"},
-                                                     {33332, "%[OBJECT]"},
-                                                     {33237, "%[DATE]"},
-                                                     {33238, "%[TIME]"},
-                                                     {33239, "%[PAGE]"}};
+constexpr std::pair<UINT, const char*> kInserts[] = {
+    {33235, "%[PROJECT]"}, {33332, "%[OBJECT]"}, {33237, "%[DATE]"}, {33238, "%[TIME]"}, {33239, "%[PAGE]"}};
 constexpr std::pair<UINT, UINT> kTooltips[] = {{33235, 10799}, {33332, 10807}, {33237, 10801}, {33238, 10802},
                                                {33239, 10803}, {33240, 10804}, {33241, 10805}, {33242, 10806}};
 
@@ -48,7 +46,7 @@ int FieldIndex(int nID)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 PdEditBox::PdEditBox(QLineEdit* pEdit, CDialog* pDialog) : QObject(pEdit), m_pEdit(pEdit), m_pDialog(pDialog)
 {
@@ -82,7 +80,7 @@ bool PdEditBox::eventFilter(QObject* pWatched, QEvent* pEvent)
         return false;
     if (QWidget* next = m_pDialog->GetDlgItemWidget(target))
         next->setFocus();
-    return true;  // Enter is not passed on (it would close the dialog)
+    return true; // Enter is not passed on (it would close the dialog)
 }
 
 PdHeadFootOptions::PdHeadFootOptions(CWnd* pParent) : CDialog(308, pParent) {}
@@ -92,20 +90,23 @@ void PdHeadFootOptions::CreateControls(QDialog* pDialog)
     auto* layout = new QVBoxLayout(pDialog);
     m_pToolBar = new QToolBar(pDialog);
     ZelSetCtrlId(m_pToolBar, 187);
-    for (const auto& [id, text] : kInserts) {
+    for (const auto& [id, text] : kInserts)
+    {
         QAction* a = m_pToolBar->addAction(QString::fromLatin1(text));
         a->setData(static_cast<int>(id));
         if (id == 33239)
             m_pToolBar->addSeparator();
     }
     const char* alignNames[3] = {"\u2190", "\u2194", "\u2192"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         QAction* a = m_pToolBar->addAction(QString::fromUtf8(alignNames[i]));
         a->setData(static_cast<int>(33240 + i));
         a->setCheckable(true);
         m_alignActions[static_cast<size_t>(i)] = a;
     }
-    for (QAction* a : m_pToolBar->actions()) {
+    for (QAction* a : m_pToolBar->actions())
+    {
         for (const auto& [id, tip] : kTooltips)
             if (a->data().toUInt() == id)
                 a->setToolTip(ZelQString(HeadFootText(tip)));
@@ -142,7 +143,8 @@ void PdHeadFootOptions::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(m_pBoxFrame, 1175);
     auto* box = new QGridLayout(m_pBoxFrame);
     box->setSpacing(2);
-    for (size_t i = 0; i < kFieldIds.size(); ++i) {
+    for (size_t i = 0; i < kFieldIds.size(); ++i)
+    {
         auto* edit = new QLineEdit(m_pBoxFrame);
         ZelSetCtrlId(edit, kFieldIds[i]);
         m_fields[i] = edit;
@@ -169,12 +171,14 @@ void PdHeadFootOptions::CreateControls(QDialog* pDialog)
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
 
-    QObject::connect(qApp, &QApplication::focusChanged, pDialog, [this](QWidget* old, QWidget* now) {
-        if (old == m_pHeader || now == m_pHeader)
-            OnHeaderFocus(now == m_pHeader);
-        if (old == m_pFooter || now == m_pFooter)
-            OnFooterFocus(now == m_pFooter);
-    });
+    QObject::connect(qApp, &QApplication::focusChanged, pDialog,
+                     [this](QWidget* old, QWidget* now)
+                     {
+                         if (old == m_pHeader || now == m_pHeader)
+                             OnHeaderFocus(now == m_pHeader);
+                         if (old == m_pFooter || now == m_pFooter)
+                             OnFooterFocus(now == m_pFooter);
+                     });
     pDialog->resize(560, 300);
 }
 
@@ -192,9 +196,12 @@ BOOL PdHeadFootOptions::OnInitDialog()
 
     PdPrintHost& host = PdGetPrintHost();
     PRINT_PROPERTIES record{};
-    if (const LONG status = host.GetPrintProperties(record); status < 0) {
+    if (const LONG status = host.GetPrintProperties(record); status < 0)
+    {
         host.ReportError(4694, status);
-    } else {
+    }
+    else
+    {
         const PdPrintProperties p = PdPrintProperties::FromRecord(record);
         m_pHeader->setText(ZelQString(p.header));
         m_pFooter->setText(ZelQString(p.footer));
@@ -223,7 +230,8 @@ void PdHeadFootOptions::UpdateAlignButtons()
 {
     const bool enabled = m_bHeaderFocus || m_bFooterFocus;
     const WORD align = m_bHeaderFocus ? m_nHeaderAlign : m_nFooterAlign;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         QAction* a = m_alignActions[static_cast<size_t>(i)];
         a->setEnabled(enabled);
         a->setChecked(enabled && align == i + 1);
@@ -244,7 +252,8 @@ void PdHeadFootOptions::OnFooterFocus(bool bIn)
 
 void PdHeadFootOptions::OnToolbarCommand(UINT nID)
 {
-    if (nID >= 33240 && nID <= 33242) {
+    if (nID >= 33240 && nID <= 33242)
+    {
         const WORD align = static_cast<WORD>(nID - 33239);
         if (m_bHeaderFocus)
             m_nHeaderAlign = align;
@@ -266,7 +275,8 @@ void PdHeadFootOptions::OnOK()
 {
     PdPrintHost& host = PdGetPrintHost();
     PRINT_PROPERTIES record{};
-    if (const LONG status = host.GetPrintProperties(record); status < 0) {
+    if (const LONG status = host.GetPrintProperties(record); status < 0)
+    {
         host.ReportError(4694, status);
         return;
     }
@@ -279,7 +289,8 @@ void PdHeadFootOptions::OnOK()
     p.headerAlign = m_nHeaderAlign;
     p.footerAlign = m_nFooterAlign;
     p.ToRecord(record);
-    if (const LONG status = host.SetPrintProperties(record); status < 0) {
+    if (const LONG status = host.SetPrintProperties(record); status < 0)
+    {
         host.ReportError(4694, status);
         return;
     }

@@ -26,7 +26,8 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace
+{
 
 CString SetupText(UINT nId)
 {
@@ -45,7 +46,7 @@ constexpr int kBuddyIds[4] = {1156, 1158, 1155, 1157};
 // The order of m_margins (left, top, right, bottom) for each spin.
 constexpr int kMarginOfSpin[4] = {1, 3, 0, 2};
 
-}  // namespace
+} // namespace
 
 std::array<BYTE, 148>& PdGetAppPrinterSettings()
 {
@@ -81,10 +82,13 @@ void PdPrintSpinCtrl::SetValue(float fValue)
         return;
     const float value = std::clamp(fValue, m_fMin, m_fMax);
     char buffer[32] = {};
-    if (m_bMetric) {
+    if (m_bMetric)
+    {
         std::snprintf(buffer, sizeof buffer, "%1.0f%s", static_cast<double>(value), "mm");
         std::replace(buffer, buffer + sizeof buffer, '.', ',');
-    } else {
+    }
+    else
+    {
         std::snprintf(buffer, sizeof buffer, "%1.2f%s", static_cast<double>(value), "\"");
     }
     m_pBuddy->setText(QString::fromLatin1(buffer));
@@ -123,7 +127,8 @@ void PdPageSetupDialog::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(margins, 1075);
     auto* grid = new QGridLayout(margins);
     constexpr int kLabelIds[4] = {1104, 1105, 1102, 1103};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         auto* label = new QLabel(margins);
         ZelSetCtrlId(label, kLabelIds[i]);
         auto* edit = new QLineEdit(margins);
@@ -159,27 +164,29 @@ void PdPageSetupDialog::CreateControls(QDialog* pDialog)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    QObject::connect(headFoot, &QPushButton::clicked, pDialog, [] {
-        PdHeadFootOptions dialog;
-        dialog.DoModal();
-    });
+    QObject::connect(headFoot, &QPushButton::clicked, pDialog,
+                     []
+                     {
+                         PdHeadFootOptions dialog;
+                         dialog.DoModal();
+                     });
 }
 
 BOOL PdPageSetupDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(SetupText(10775));
-    const std::pair<int, UINT> texts[] = {{1075, 10764}, {1104, 10765}, {1105, 10766}, {1102, 10767},
-                                          {1103, 10768}, {1072, 10769}, {1056, 10770}, {1057, 10771},
-                                          {1073, 10772}, {1089, 10773}, {IDOK, 4730},  {IDCANCEL, 4731},
-                                          {1187, 10742}};
+    const std::pair<int, UINT> texts[] = {{1075, 10764}, {1104, 10765},    {1105, 10766}, {1102, 10767}, {1103, 10768},
+                                          {1072, 10769}, {1056, 10770},    {1057, 10771}, {1073, 10772}, {1089, 10773},
+                                          {IDOK, 4730},  {IDCANCEL, 4731}, {1187, 10742}};
     for (const auto& [nID, nText] : texts)
         PdSetPrintItemText(*this, nID, SetupText(nText));
     const int paper = m_pPaper->findData(static_cast<int>(m_nPaperCode));
     m_pPaper->setCurrentIndex(paper >= 0 ? paper : 0);
     (m_nOrientation == 2 ? m_pLandscape : m_pPortrait)->setChecked(true);
-    const float unit = m_bMetric ? 100.0f : 1000.0f;  // dialog units per millimetre or inch
-    for (int i = 0; i < 4; ++i) {
+    const float unit = m_bMetric ? 100.0f : 1000.0f; // dialog units per millimetre or inch
+    for (int i = 0; i < 4; ++i)
+    {
         PdPrintSpinCtrl& spin = m_spins[static_cast<size_t>(i)];
         spin.Attach(qobject_cast<QLineEdit*>(GetDlgItemWidget(kBuddyIds[i])), m_bMetric);
         if (m_bMetric)
@@ -231,7 +238,8 @@ BOOL PdRunPageSetup(PdPageSetup& setup, CWnd* pParent)
     PdPaperSizeFromDevMode(printer.data(), setup.paperWidth, setup.paperHeight);
 
     PRINT_PROPERTIES record{};
-    if (host.GetPrintProperties(record) >= 0) {
+    if (host.GetPrintProperties(record) >= 0)
+    {
         PdPrintProperties properties = PdPrintProperties::FromRecord(record);
         std::copy(printer.begin(), printer.end(), properties.devMode.begin());
         properties.margins = {setup.leftMargin, setup.topMargin, setup.rightMargin, setup.bottomMargin};

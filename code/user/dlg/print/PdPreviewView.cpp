@@ -19,7 +19,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 CString PreviewText(UINT nId)
 {
@@ -30,12 +31,12 @@ CString PreviewText(UINT nId)
 
 constexpr int kComponentCycle[] = {0, 1, 2, 3, 4, PD_PREVIEW_SYSTEM_BLOCK, PD_PREVIEW_CONFIGURATIONS};
 // The navigation bar's items: text and component.
-constexpr std::pair<UINT, int> kBarItems[] = {{4801, 0}, {4802, 3}, {4805, 2}, {4806, 1},
-                                              {4827, PD_PREVIEW_CONFIGURATIONS},
-                                              {4810, PD_PREVIEW_SYSTEM_BLOCK}, {4809, 4}};
+constexpr std::pair<UINT, int> kBarItems[] = {
+    {4801, 0}, {4802, 3}, {4805, 2}, {4806, 1}, {4827, PD_PREVIEW_CONFIGURATIONS}, {4810, PD_PREVIEW_SYSTEM_BLOCK},
+    {4809, 4}};
 constexpr int kPageGap = 16;
 
-}  // namespace
+} // namespace
 
 // The page area: paints the pages shown through the view.
 class PdPreviewCanvas final : public QWidget
@@ -132,10 +133,12 @@ QWidget* PdPreviewBar::CreateWidget(QWidget* pParent)
     layout->addWidget(m_pList);
     bar->setMinimumWidth(140);
     bar->setMaximumWidth(180);
-    QObject::connect(m_pList, &QListWidget::itemClicked, bar, [this](QListWidgetItem* item) {
-        if (m_onComponent)
-            m_onComponent(item->data(Qt::UserRole).toInt());
-    });
+    QObject::connect(m_pList, &QListWidget::itemClicked, bar,
+                     [this](QListWidgetItem* item)
+                     {
+                         if (m_onComponent)
+                             m_onComponent(item->data(Qt::UserRole).toInt());
+                     });
     return bar;
 }
 
@@ -145,10 +148,12 @@ void PdPreviewBar::FillComponents(BOOL bHasConfigurations)
         return;
     m_pList->clear();
     PdPrintOptions& o = *PdGetAppPrintOptions();
-    auto has = [&](int c) {
+    auto has = [&](int c)
+    {
         if (o.m_bPrintAll)
             return c != PD_PREVIEW_CONFIGURATIONS || bHasConfigurations != FALSE;
-        switch (c) {
+        switch (c)
+        {
         case 0:
             return !o.m_Ids[0].empty();
         case 1:
@@ -165,7 +170,8 @@ void PdPreviewBar::FillComponents(BOOL bHasConfigurations)
             return !o.m_Ids[4].empty();
         }
     };
-    for (const auto& [text, component] : kBarItems) {
+    for (const auto& [text, component] : kBarItems)
+    {
         if (!has(component))
             continue;
         auto* item = new QListWidgetItem(ZelQString(PreviewText(text)), m_pList);
@@ -183,9 +189,15 @@ PdPreviewView::PdPreviewView(DocumentSource source, const PdPageSetup& setup)
     PdPrintSetInPreview(TRUE);
 }
 
-PdPreviewView::~PdPreviewView() { PdPrintSetInPreview(FALSE); }
+PdPreviewView::~PdPreviewView()
+{
+    PdPrintSetInPreview(FALSE);
+}
 
-BOOL PdPreviewView::CreatePreview(QWidget* pParent) { return Create(pParent, CRect(0, 0, 900, 700), 0); }
+BOOL PdPreviewView::CreatePreview(QWidget* pParent)
+{
+    return Create(pParent, CRect(0, 0, 900, 700), 0);
+}
 
 QWidget* PdPreviewView::CreateWidget(QWidget* pParent)
 {
@@ -199,7 +211,8 @@ QWidget* PdPreviewView::CreateWidget(QWidget* pParent)
     ZelSetCtrlId(toolbar, 30723);
     auto* row = new QHBoxLayout(toolbar);
     row->setContentsMargins(0, 0, 0, 0);
-    for (UINT id : {58116u, 58114u, 58115u, 58113u, 58117u, 58118u, 58112u}) {
+    for (UINT id : {58116u, 58114u, 58115u, 58113u, 58117u, 58118u, 58112u})
+    {
         auto* button = new QPushButton(toolbar);
         ZelSetCtrlId(button, static_cast<int>(id));
         button->setMinimumWidth(90);
@@ -219,23 +232,24 @@ QWidget* PdPreviewView::CreateWidget(QWidget* pParent)
     grid->addWidget(m_pCanvas, 1, 1);
     m_pScroll = new QScrollBar(Qt::Vertical, window);
     grid->addWidget(m_pScroll, 1, 2);
-    QObject::connect(m_pScroll, &QScrollBar::actionTriggered, window, [this](int action) {
-        if (action == QAbstractSlider::SliderSingleStepAdd)
-            OnVScroll(1);
-        else if (action == QAbstractSlider::SliderSingleStepSub)
-            OnVScroll(0);
-        else if (action == QAbstractSlider::SliderPageStepAdd)
-            OnPreviewCommand(58114);
-        else if (action == QAbstractSlider::SliderPageStepSub)
-            OnPreviewCommand(58115);
-    });
+    QObject::connect(m_pScroll, &QScrollBar::actionTriggered, window,
+                     [this](int action)
+                     {
+                         if (action == QAbstractSlider::SliderSingleStepAdd)
+                             OnVScroll(1);
+                         else if (action == QAbstractSlider::SliderSingleStepSub)
+                             OnVScroll(0);
+                         else if (action == QAbstractSlider::SliderPageStepAdd)
+                             OnPreviewCommand(58114);
+                         else if (action == QAbstractSlider::SliderPageStepSub)
+                             OnPreviewCommand(58115);
+                     });
     QObject::connect(m_pScroll, &QScrollBar::sliderReleased, window, [this] { OnVScroll(8); });
 
     m_pTabBar = std::make_unique<PdPreviewTabBar>();
     m_pTabBar->Create(window, CRect(), 59648);
     grid->addWidget(m_pTabBar->GetWidget(), 2, 1, 1, 2);
-    QObject::connect(m_pTabBar->GetTabWnd(), &QTabBar::currentChanged, window,
-                     [this](int tab) { OnTabSelected(tab); });
+    QObject::connect(m_pTabBar->GetTabWnd(), &QTabBar::currentChanged, window, [this](int tab) { OnTabSelected(tab); });
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
@@ -247,7 +261,8 @@ QWidget* PdPreviewView::CreateWidget(QWidget* pParent)
                                                   {QKeySequence(Qt::CTRL | Qt::Key_PageUp), 33329},
                                                   {QKeySequence(Qt::CTRL | Qt::Key_Home), 33277},
                                                   {QKeySequence(Qt::CTRL | Qt::Key_End), 33278}};
-    for (const auto& [key, id] : keys) {
+    for (const auto& [key, id] : keys)
+    {
         auto* shortcut = new QShortcut(key, window);
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, window, [this, id = id] { OnPreviewCommand(id); });
@@ -267,7 +282,8 @@ bool PdPreviewView::HasSomethingToPrint(int nComponent) const
 {
     const PdPrintOptions& o = *PdGetAppPrintOptions();
     PdPrintOptions& flags = const_cast<PdPrintOptions&>(o);
-    switch (nComponent) {
+    switch (nComponent)
+    {
     case 0:
         return !o.m_Ids[0].empty();
     case 1:
@@ -292,11 +308,14 @@ void PdPreviewView::ShowComponent(int nComponent)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto* start = std::find(std::begin(kComponentCycle), std::end(kComponentCycle), nComponent);
     int chosen = nComponent;
-    if (start != std::end(kComponentCycle)) {
+    if (start != std::end(kComponentCycle))
+    {
         const size_t first = static_cast<size_t>(start - std::begin(kComponentCycle));
-        for (size_t k = 0; k < std::size(kComponentCycle); ++k) {
+        for (size_t k = 0; k < std::size(kComponentCycle); ++k)
+        {
             const int c = kComponentCycle[(first + k) % std::size(kComponentCycle)];
-            if (HasSomethingToPrint(c)) {
+            if (HasSomethingToPrint(c))
+            {
                 chosen = c;
                 break;
             }
@@ -310,19 +329,24 @@ void PdPreviewView::ShowComponent(int nComponent)
     // The pages are counted on a page like the ones they are drawn on.
     const std::unique_ptr<CMemDC> page = PdCreatePreviewPage(m_setup);
     m_nMaxPage = 0;
-    if (chosen == PD_PREVIEW_SYSTEM_BLOCK || chosen == PD_PREVIEW_CONFIGURATIONS) {
+    if (chosen == PD_PREVIEW_SYSTEM_BLOCK || chosen == PD_PREVIEW_CONFIGURATIONS)
+    {
         PdPrintOnlyView& view = chosen == PD_PREVIEW_SYSTEM_BLOCK ? static_cast<PdPrintOnlyView&>(m_SBView)
                                                                   : static_cast<PdPrintOnlyView&>(m_ConfigView);
         view.ClearPrintOptions();
         view.SetPrintPageRange(&info, page.get(), printable);
         m_nMaxPage = info.GetMaxPage();
         RebuildTabs(view.m_PrintOptions, view.m_PageCounts, 0);
-    } else if (PdPreviewDocument* doc = m_source ? m_source(chosen) : nullptr) {
+    }
+    else if (PdPreviewDocument* doc = m_source ? m_source(chosen) : nullptr)
+    {
         doc->ResetPrintSelection();
         doc->SetPrintPageRange(&info, printable, page.get());
         m_nMaxPage = info.GetMaxPage() == 0xFFFF ? 0 : info.GetMaxPage();
         RebuildTabs(doc->GetPrintOptions(), doc->GetPageCounts(), doc->GetActiveTabPageOffset());
-    } else {
+    }
+    else
+    {
         m_PageStarts.clear();
         if (m_pTabBar)
             m_pTabBar->RemoveAllTabs();
@@ -341,10 +365,12 @@ void PdPreviewView::RebuildTabs(const PdPrintOptions& options, const std::vector
     m_pTabBar->RemoveAllTabs();
     m_PageStarts.clear();
     m_pTabBar->BuildTabs(options);
-    if (m_pTabBar->GetTabWnd()->count() > 0) {
+    if (m_pTabBar->GetTabWnd()->count() > 0)
+    {
         DWORD sum = 0;
         m_PageStarts.push_back(0);
-        for (size_t i = 0; i + 1 < counts.size(); ++i) {
+        for (size_t i = 0; i + 1 < counts.size(); ++i)
+        {
             sum += counts[i];
             m_PageStarts.push_back(sum);
         }
@@ -382,9 +408,11 @@ void PdPreviewView::UpdateButtons()
 
 void PdPreviewView::OnPreviewCommand(UINT nID)
 {
-    switch (nID) {
+    switch (nID)
+    {
     case 58112:
-    case 58116: {
+    case 58116:
+    {
         PdPrintOptions& app = *PdGetAppPrintOptions();
         app.Clear();
         app.m_bPrintAll = 1;
@@ -427,7 +455,8 @@ void PdPreviewView::OnPreviewCommand(UINT nID)
         SetCurrentPage(m_nPagesShown == 2 && m_nMaxPage > 0 ? m_nMaxPage - 1 : m_nMaxPage);
         return;
     case 33328:
-    case 33329: {
+    case 33329:
+    {
         QTabBar* tabs = m_pTabBar ? m_pTabBar->GetTabWnd() : nullptr;
         if (!tabs || tabs->currentIndex() < 0)
             return;
@@ -445,22 +474,26 @@ void PdPreviewView::OnPreviewCommand(UINT nID)
 
 void PdPreviewView::OnVScroll(UINT nSBCode)
 {
-    auto carryOut = [this](UINT code) {
+    auto carryOut = [this](UINT code)
+    {
         if (m_nZoom == 0)
             SetCurrentPage(code == 0 ? (m_nCurrentPage > 1 ? m_nCurrentPage - 1 : 1) : m_nCurrentPage + 1);
         else if (m_pScroll)
             m_pScroll->setValue(m_pScroll->value() + (code == 0 ? -m_pScroll->singleStep() : m_pScroll->singleStep()));
     };
-    if (nSBCode == 0 || nSBCode == 1) {
+    if (nSBCode == 0 || nSBCode == 1)
+    {
         // Only every third line request is carried out.
         m_nPendingScrollCode = nSBCode;
-        if (++m_nPendingLineScrolls >= 3) {
+        if (++m_nPendingLineScrolls >= 3)
+        {
             carryOut(nSBCode);
             m_nPendingLineScrolls = 0;
         }
         return;
     }
-    if (nSBCode == 8) {
+    if (nSBCode == 8)
+    {
         if (m_nPendingLineScrolls > 0)
             carryOut(m_nPendingScrollCode);
         m_nPendingLineScrolls = 0;
@@ -492,7 +525,8 @@ QImage PdPreviewView::RenderPage(UINT nPage)
     // "%[PAGE]" counts within the component shown.
     PdPrintSetPage(nPage);
     PdPrintSetPageCount(m_nMaxPage);
-    if (nPage >= 1 && nPage <= m_nMaxPage) {
+    if (nPage >= 1 && nPage <= m_nMaxPage)
+    {
         if (m_nCurrentComponent == PD_PREVIEW_SYSTEM_BLOCK)
             m_SBView.OnPrint(&dc, &info);
         else if (m_nCurrentComponent == PD_PREVIEW_CONFIGURATIONS)
@@ -506,7 +540,8 @@ QImage PdPreviewView::RenderPage(UINT nPage)
 
 void PdPreviewView::DrawPages(QPainter& painter, const QSize& size)
 {
-    if (m_nMaxPage == 0) {
+    if (m_nMaxPage == 0)
+    {
         SelectTabOfCurrentPage();
         return;
     }
@@ -516,26 +551,32 @@ void PdPreviewView::DrawPages(QPainter& painter, const QSize& size)
     int pageHeight = size.height() - 2 * kPageGap;
     int pageWidth = static_cast<int>(pageHeight / paperRatio);
     const int widthRoom = (size.width() - (nSlots + 1) * kPageGap) / nSlots;
-    if (pageWidth > widthRoom) {
+    if (pageWidth > widthRoom)
+    {
         pageWidth = widthRoom;
         pageHeight = static_cast<int>(pageWidth * paperRatio);
     }
-    if (m_nZoom > 0) {
+    if (m_nZoom > 0)
+    {
         CDC screen;
         pageWidth = PdMulDiv(m_setup.paperWidth, screen.GetDeviceCaps(LOGPIXELSX), 1440) * m_nZoom;
         pageHeight = static_cast<int>(pageWidth * paperRatio);
-        if (m_pScroll) {
+        if (m_pScroll)
+        {
             m_pScroll->setRange(0, std::max(0, pageHeight + 2 * kPageGap - size.height()));
             m_pScroll->setSingleStep(std::max(1, pageHeight / 20));
             m_pScroll->setPageStep(size.height());
         }
-    } else if (m_pScroll) {
+    }
+    else if (m_pScroll)
+    {
         m_pScroll->setRange(1, std::max<int>(1, static_cast<int>(m_nMaxPage)));
         const QSignalBlocker block(m_pScroll);
         m_pScroll->setValue(static_cast<int>(m_nCurrentPage));
     }
     const int top = m_nZoom > 0 && m_pScroll ? kPageGap - m_pScroll->value() : kPageGap;
-    for (int n = 0; n < nSlots; ++n) {
+    for (int n = 0; n < nSlots; ++n)
+    {
         const UINT page = m_nCurrentPage + static_cast<UINT>(n);
         if (page > m_nMaxPage)
             break;
@@ -558,9 +599,11 @@ void PdPreviewView::SelectTabOfCurrentPage()
     m_bSynchronising = true;
     int select = -1;
     DWORD last = 0;
-    for (size_t i = 1; i < m_PageStarts.size(); ++i) {
+    for (size_t i = 1; i < m_PageStarts.size(); ++i)
+    {
         last = m_PageStarts[i];
-        if (m_PageStarts[i] >= m_nCurrentPage) {
+        if (m_PageStarts[i] >= m_nCurrentPage)
+        {
             select = static_cast<int>(i) - 1;
             break;
         }

@@ -28,7 +28,8 @@
 #include <array>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The object kind and caption of each component.
 constexpr std::array<WORD, PRT_COMPONENT_COUNT> kObjectKinds = {1004, 3003, 4002, 5002, 0, 0, 7014};
@@ -38,7 +39,7 @@ constexpr std::array<UINT, 4> kXrefViews = {10726, 10745, 10744, 11035};
 // The choices remembered per component until the program ends.
 struct PdRememberedChoice
 {
-    std::vector<int> lineChecks;  // line 0 is All
+    std::vector<int> lineChecks; // line 0 is All
     bool hasChecks = false;
     bool rangeAvailable = false;
     bool allChosen = true;
@@ -52,17 +53,23 @@ bool g_bSelectionStale = false;
 // The ids of the object lines of the shown component (index 0 for the All line).
 std::vector<Pd_ID> g_lineIds;
 
-bool IsChecked(const QListWidgetItem* item) { return item && item->checkState() == Qt::Checked; }
+bool IsChecked(const QListWidgetItem* item)
+{
+    return item && item->checkState() == Qt::Checked;
+}
 
 void SetChecked(QListWidgetItem* item, bool bChecked)
 {
     item->setCheckState(bChecked ? Qt::Checked : Qt::Unchecked);
-    item->setData(Qt::UserRole + 1, bChecked ? 1 : 0);  // the item data mirrors the check
+    item->setData(Qt::UserRole + 1, bChecked ? 1 : 0); // the item data mirrors the check
 }
 
-}  // namespace
+} // namespace
 
-void PdPrintDialog::SetPrintSelectionStale() { g_bSelectionStale = true; }
+void PdPrintDialog::SetPrintSelectionStale()
+{
+    g_bSelectionStale = true;
+}
 
 PdPrintDialog::PdPrintDialog(CWnd* pParent) : CDialog(1538, pParent) {}
 
@@ -76,7 +83,8 @@ CString PdPrintDialog::Text(UINT nId) const
 void PdPrintDialog::CreateControls(QDialog* pDialog)
 {
     auto* grid = new QGridLayout(pDialog);
-    auto id = [](QWidget* w, int nID) {
+    auto id = [](QWidget* w, int nID)
+    {
         ZelSetCtrlId(w, nID);
         return w;
     };
@@ -152,14 +160,18 @@ void PdPrintDialog::CreateControls(QDialog* pDialog)
         buttons->addWidget(b);
     grid->addLayout(buttons, 3, 0, 1, 3);
 
-    QObject::connect(m_pComponents, &QListWidget::itemChanged, pDialog, [this](QListWidgetItem*) {
-        if (!m_bFilling)
-            OnComponentListChanged();
-    });
-    QObject::connect(m_pObjects, &QListWidget::itemChanged, pDialog, [this](QListWidgetItem* item) {
-        if (!m_bFilling)
-            OnObjectListChanged(m_pObjects->row(item));
-    });
+    QObject::connect(m_pComponents, &QListWidget::itemChanged, pDialog,
+                     [this](QListWidgetItem*)
+                     {
+                         if (!m_bFilling)
+                             OnComponentListChanged();
+                     });
+    QObject::connect(m_pObjects, &QListWidget::itemChanged, pDialog,
+                     [this](QListWidgetItem* item)
+                     {
+                         if (!m_bFilling)
+                             OnObjectListChanged(m_pObjects->row(item));
+                     });
     QObject::connect(m_pAll, &QRadioButton::clicked, pDialog, [this] { OnAll(); });
     QObject::connect(m_pRange, &QRadioButton::clicked, pDialog, [this] { OnRange(); });
     QObject::connect(m_pFrom, &QLineEdit::editingFinished, pDialog, [this] { OnKillFocusFrom(); });
@@ -198,9 +210,9 @@ BOOL PdPrintDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(Text(10690));
-    const std::pair<int, UINT> texts[] = {{1183, 10737}, {7, 12449},    {8, 12450},     {1016, 12452}, {1009, 10728},
+    const std::pair<int, UINT> texts[] = {{1183, 10737}, {7, 12449},    {8, 12450},        {1016, 12452}, {1009, 10728},
                                           {1170, 10729}, {IDOK, 10691}, {IDCANCEL, 10692}, {3620, 10694}, {1017, 10734},
-                                          {1021, 10735}, {2553, 10777}, {1075, 10730},  {10758, 10758}};
+                                          {1021, 10735}, {2553, 10777}, {1075, 10730},     {10758, 10758}};
     for (const auto& [nID, nText] : texts)
         PdSetPrintItemText(*this, nID, Text(nText));
     // Without a printer the job goes to a PDF file.
@@ -213,17 +225,21 @@ BOOL PdPrintDialog::OnInitDialog()
     const LONG xrefStatus = host.IsXrefCurrent(xrefCurrent);
     m_bFilling = true;
     m_pComponents->clear();
-    if (xrefStatus < 0) {
+    if (xrefStatus < 0)
+    {
         host.ReportError(11030, xrefStatus);
-    } else {
+    }
+    else
+    {
         const bool hasConfigurations = host.GetObjectCount(7014) > 0;
-        for (int position = 0; position < PRT_COMPONENT_COUNT; ++position) {
+        for (int position = 0; position < PRT_COMPONENT_COUNT; ++position)
+        {
             const PRT_EDITOR c = GetComponentAt(position);
             auto* item = new QListWidgetItem(ZelQString(Text(kCaptions[static_cast<size_t>(c)])), m_pComponents);
             item->setData(Qt::UserRole, static_cast<int>(c));
             SetChecked(item, false);
-            const bool enabled = (c != PRT_CROSS_REFERENCE || xrefCurrent) &&
-                                 (c != PRT_WIZARD_CONFIGURATIONS || hasConfigurations);
+            const bool enabled =
+                (c != PRT_CROSS_REFERENCE || xrefCurrent) && (c != PRT_WIZARD_CONFIGURATIONS || hasConfigurations);
             if (!enabled)
                 item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         }
@@ -247,9 +263,10 @@ BOOL PdPrintDialog::OnInitDialog()
     else if (kind >= 7 && kind <= 10 && xrefCurrent)
         preselect = PRT_CROSS_REFERENCE;
     const int line = GetComponentPosition(preselect);
-    if (line < m_pComponents->count()) {
+    if (line < m_pComponents->count())
+    {
         m_pComponents->setCurrentRow(line);
-        m_pComponents->item(line)->setCheckState(Qt::Checked);  // handles the change
+        m_pComponents->item(line)->setCheckState(Qt::Checked); // handles the change
     }
     m_pColor->setChecked(PdGetPrintInColor() != 0);
     CheckPrinterColor();
@@ -258,16 +275,19 @@ BOOL PdPrintDialog::OnInitDialog()
     int index = -1;
     int first = 0;
     int last = 0;
-    if (host.GetFindTargetSelection(index, first, last) && SingleCheckedComponent() >= 0) {
+    if (host.GetFindTargetSelection(index, first, last) && SingleCheckedComponent() >= 0)
+    {
         const int line = index + 1;
-        if (line > 0 && line < m_pObjects->count()) {
+        if (line > 0 && line < m_pObjects->count())
+        {
             m_bFilling = true;
             for (int i = 0; i < m_pObjects->count(); ++i)
                 SetChecked(m_pObjects->item(i), i == line);
             m_bFilling = false;
             OnObjectListChanged(-1);
         }
-        if (m_pRange->isEnabled()) {
+        if (m_pRange->isEnabled())
+        {
             m_pRange->setChecked(true);
             ComputeRangeLimits();
             m_pFrom->setText(QString::number(first + 1));
@@ -307,20 +327,26 @@ void PdPrintDialog::FillObjectList(PRT_EDITOR component)
     m_pObjects->clear();
     g_lineIds.clear();
     CString caption = Text(10734);
-    if (component != PRT_SYSTEM_BLOCK) {
+    if (component != PRT_SYSTEM_BLOCK)
+    {
         caption += " - " + Text(kCaptions[static_cast<size_t>(component)]);
         SetChecked(new QListWidgetItem(ZelQString(Text(10736)), m_pObjects), true);
         g_lineIds.push_back(Pd_ID(0, 0, 1, GUID_NULL));
-        if (component == PRT_CROSS_REFERENCE) {
+        if (component == PRT_CROSS_REFERENCE)
+        {
             const int views = host.InRunModeEdit() ? 4 : 3;
-            for (int v = 0; v < views; ++v) {
+            for (int v = 0; v < views; ++v)
+            {
                 SetChecked(new QListWidgetItem(ZelQString(Text(kXrefViews[static_cast<size_t>(v)])), m_pObjects), true);
                 g_lineIds.push_back(Pd_ID(0, static_cast<WORD>(v), 1, GUID_NULL));
             }
-        } else {
+        }
+        else
+        {
             const WORD kind = kObjectKinds[static_cast<size_t>(component)];
             const WORD count = host.GetObjectCount(kind);
-            for (WORD i = 0; i < count; ++i) {
+            for (WORD i = 0; i < count; ++i)
+            {
                 const Pd_ID objectId = host.GetObjectId(kind, i);
                 SetChecked(new QListWidgetItem(ZelQString(host.GetObjectDisplayName(objectId)), m_pObjects), true);
                 g_lineIds.push_back(objectId);
@@ -336,11 +362,14 @@ void PdPrintDialog::OnComponentListChanged()
     for (int i = 0; i < m_pComponents->count(); ++i)
         m_pComponents->item(i)->setData(Qt::UserRole + 1, IsChecked(m_pComponents->item(i)) ? 1 : 0);
     const int single = SingleCheckedComponent();
-    if (single >= 0 && single != PRT_SYSTEM_BLOCK) {
+    if (single >= 0 && single != PRT_SYSTEM_BLOCK)
+    {
         m_pObjects->setEnabled(true);
         m_pRangeGroup->setEnabled(true);
         FillObjectList(static_cast<PRT_EDITOR>(single));
-    } else {
+    }
+    else
+    {
         m_bFilling = true;
         m_pObjects->clear();
         g_lineIds.clear();
@@ -378,11 +407,14 @@ void PdPrintDialog::SetRangeChoice(bool bAvailable)
 void PdPrintDialog::OnObjectListChanged(int nLine)
 {
     m_bFilling = true;
-    if (nLine == 0) {
+    if (nLine == 0)
+    {
         const bool all = IsChecked(m_pObjects->item(0));
         for (int i = 0; i < m_pObjects->count(); ++i)
             SetChecked(m_pObjects->item(i), all);
-    } else if (nLine > 0) {
+    }
+    else if (nLine > 0)
+    {
         SetChecked(m_pObjects->item(nLine), IsChecked(m_pObjects->item(nLine)));
         bool every = true;
         for (int i = 1; i < m_pObjects->count(); ++i)
@@ -391,7 +423,8 @@ void PdPrintDialog::OnObjectListChanged(int nLine)
     }
     m_bFilling = false;
     const int single = SingleCheckedComponent();
-    if (single < 0) {
+    if (single < 0)
+    {
         const bool any = CheckedComponentCount() > 0;
         m_pOk->setEnabled(any);
         m_pPreview->setEnabled(any);
@@ -400,7 +433,8 @@ void PdPrintDialog::OnObjectListChanged(int nLine)
     int checked = 0;
     int first = -1;
     for (int i = 1; i < m_pObjects->count(); ++i)
-        if (IsChecked(m_pObjects->item(i))) {
+        if (IsChecked(m_pObjects->item(i)))
+        {
             ++checked;
             if (first < 0)
                 first = i;
@@ -410,11 +444,16 @@ void PdPrintDialog::OnObjectListChanged(int nLine)
     const bool rangeAvailable = checked == 1 && single != PRT_SYSTEM_BLOCK && single != PRT_WIZARD_CONFIGURATIONS;
     m_pOk->setEnabled(checked != 0);
     m_pPreview->setEnabled(checked != 0);
-    if (rangeAvailable) {
+    if (rangeAvailable)
+    {
         SetRangeChoice(true);
-        m_pAll->setText(ZelQString(Text(single == PRT_PROGRAM_UNITS ? 12445 : single == PRT_DATA_BLOCK ? 12446 : 12447)));
+        m_pAll->setText(ZelQString(Text(single == PRT_PROGRAM_UNITS ? 12445
+                                        : single == PRT_DATA_BLOCK  ? 12446
+                                                                    : 12447)));
         m_pChoiceGroup->setTitle(m_pObjects->item(first)->text());
-    } else {
+    }
+    else
+    {
         SetRangeChoice(false);
         m_pAll->setText(ZelQString(Text(10728)));
         m_pChoiceGroup->setTitle(ZelQString(Text(10737)));
@@ -451,7 +490,8 @@ void PdPrintDialog::ComputeRangeLimits()
     int n = 0;
     int to = 0;
     const Pd_ID& objectId = g_lineIds[static_cast<size_t>(line)];
-    if (const LONG status = host.GetRangeLimits(single, objectId, objectId.offset, n, to); status < 0) {
+    if (const LONG status = host.GetRangeLimits(single, objectId, objectId.offset, n, to); status < 0)
+    {
         host.ReportError(4694, status);
         return;
     }
@@ -538,13 +578,15 @@ void PdPrintDialog::RestoreChoices()
         return;
     m_bRestoring = true;
     const PdRememberedChoice& choice = g_remembered[static_cast<size_t>(single)];
-    if (choice.hasChecks) {
+    if (choice.hasChecks)
+    {
         m_bFilling = true;
         for (int i = 0; i < m_pObjects->count() && i < static_cast<int>(choice.lineChecks.size()); ++i)
             SetChecked(m_pObjects->item(i), choice.lineChecks[static_cast<size_t>(i)] != 0);
         m_bFilling = false;
         OnObjectListChanged(-1);
-        if (choice.rangeAvailable && m_pAll->isEnabled() && !choice.allChosen) {
+        if (choice.rangeAvailable && m_pAll->isEnabled() && !choice.allChosen)
+        {
             m_pRange->setChecked(true);
             m_pFrom->setText(ZelQString(choice.from));
             m_pTo->setText(ZelQString(choice.to));
@@ -564,36 +606,47 @@ void PdPrintDialog::FillPrintOptions()
     m_pOptions->Clear();
     SaveChoices();
     PdPrintHost& host = PdGetPrintHost();
-    for (int c = 0; c < PRT_COMPONENT_COUNT; ++c) {
+    for (int c = 0; c < PRT_COMPONENT_COUNT; ++c)
+    {
         const int line = GetComponentPosition(static_cast<PRT_EDITOR>(c));
         if (line >= m_pComponents->count() || !IsChecked(m_pComponents->item(line)))
             continue;
-        if (c == PRT_SYSTEM_BLOCK) {
+        if (c == PRT_SYSTEM_BLOCK)
+        {
             m_pOptions->SystemBlock() = 1;
             continue;
         }
-        if (c == PRT_CROSS_REFERENCE) {
+        if (c == PRT_CROSS_REFERENCE)
+        {
             std::array<int*, 4> flags = {&m_pOptions->CrossReference(), &m_pOptions->ByteUsage(),
                                          &m_pOptions->BitUsage(), &m_pOptions->EdgeUsage()};
             for (size_t v = 0; v < flags.size(); ++v)
-                *flags[v] = k > 1 ? 1 : (static_cast<int>(v) + 1 < m_pObjects->count() && IsChecked(m_pObjects->item(static_cast<int>(v) + 1)) ? 1 : 0);
+                *flags[v] = k > 1 ? 1
+                                  : (static_cast<int>(v) + 1 < m_pObjects->count() &&
+                                             IsChecked(m_pObjects->item(static_cast<int>(v) + 1))
+                                         ? 1
+                                         : 0);
             continue;
         }
         // Lists in the record: program units, symbol tables, status charts, data block pages,
         // wizard configurations.
         const size_t list = c == PRT_WIZARD_CONFIGURATIONS ? 4 : static_cast<size_t>(c);
-        if (k > 1) {
+        if (k > 1)
+        {
             const WORD kind = kObjectKinds[static_cast<size_t>(c)];
             const WORD count = host.GetObjectCount(kind);
             for (WORD i = 0; i < count; ++i)
                 m_pOptions->m_Ids[list].push_back(host.GetObjectId(kind, i));
-        } else {
+        }
+        else
+        {
             for (int i = 1; i < m_pObjects->count() && i < static_cast<int>(g_lineIds.size()); ++i)
                 if (IsChecked(m_pObjects->item(i)))
                     m_pOptions->m_Ids[list].push_back(g_lineIds[static_cast<size_t>(i)]);
         }
     }
-    if (k == 1 && m_pRange->isChecked()) {
+    if (k == 1 && m_pRange->isChecked())
+    {
         m_pOptions->m_nFirstRow = m_pFrom->text().toInt();
         m_pOptions->m_nLastRow = m_pTo->text().toInt();
     }
@@ -615,7 +668,8 @@ void PdPrintDialog::OnPreview()
 
 BOOL PdPreparePrinting(CPrintInfo* pInfo, PdPrintDialog& dialog)
 {
-    if (pInfo) {
+    if (pInfo)
+    {
         if (pInfo->GetMaxPage() < pInfo->GetMinPage())
             pInfo->SetMaxPage(pInfo->GetMinPage());
         pInfo->m_nFromPage = pInfo->GetMinPage();

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // A fixed paper size: in thousandths of an inch, or in tenths of a millimetre.
 struct PdPaperEntry
@@ -46,7 +47,7 @@ LONG ToTwips(bool inches, int value)
                   : static_cast<LONG>(static_cast<int64_t>(value) * 567 / 100);
 }
 
-}  // namespace
+} // namespace
 
 short PdDevModeFields::Get(const BYTE* pDevMode, int at)
 {
@@ -63,7 +64,7 @@ std::array<BYTE, PdDevModeFields::kSize> PdMakeDevMode(short nPaperCode, short n
                                                        short nWidth)
 {
     std::array<BYTE, PdDevModeFields::kSize> record{};
-    PdDevModeFields::Set(record.data(), 36, PdDevModeFields::kSize);  // the record's own size
+    PdDevModeFields::Set(record.data(), 36, PdDevModeFields::kSize); // the record's own size
     PdDevModeFields::Set(record.data(), PdDevModeFields::kOrientationAt, nOrientation);
     PdDevModeFields::Set(record.data(), PdDevModeFields::kPaperSizeAt, nPaperCode);
     PdDevModeFields::Set(record.data(), PdDevModeFields::kPaperLengthAt, nLength);
@@ -73,7 +74,8 @@ std::array<BYTE, PdDevModeFields::kSize> PdMakeDevMode(short nPaperCode, short n
 
 BOOL PdFixedPaperSize(int nPaperCode, LONG& width, LONG& height)
 {
-    for (const PdPaperEntry& entry : kPaperSizes) {
+    for (const PdPaperEntry& entry : kPaperSizes)
+    {
         if (entry.code != nPaperCode)
             continue;
         width = ToTwips(entry.inches, entry.width);
@@ -90,26 +92,34 @@ void PdPaperSizeFromDevMode(const BYTE* pDevMode, LONG& width, LONG& height)
     if (!pDevMode)
         return;
     const int code = PdDevModeFields::Get(pDevMode, PdDevModeFields::kPaperSizeAt) & 0xFFFF;
-    if (code == 256) {
+    if (code == 256)
+    {
         // Tenths of a millimetre to twips.
         width = static_cast<LONG>(PdDevModeFields::Get(pDevMode, PdDevModeFields::kPaperWidthAt)) * 567 / 100;
         height = static_cast<LONG>(PdDevModeFields::Get(pDevMode, PdDevModeFields::kPaperLengthAt)) * 567 / 100;
-    } else if (!PdFixedPaperSize(code, width, height)) {
+    }
+    else if (!PdFixedPaperSize(code, width, height))
+    {
         width = kLetterWidth;
         height = kLetterHeight;
     }
-    if (PdDevModeFields::Get(pDevMode, PdDevModeFields::kOrientationAt) == 2) {
+    if (PdDevModeFields::Get(pDevMode, PdDevModeFields::kOrientationAt) == 2)
+    {
         const LONG swap = width;
         width = height;
         height = swap;
     }
-    if (width < 1440 || height < 1440) {
+    if (width < 1440 || height < 1440)
+    {
         width = kLetterWidth;
         height = kLetterHeight;
     }
 }
 
-LONG PdDefaultMargin(BOOL bMetric) { return bMetric ? 1417 : 1440; }
+LONG PdDefaultMargin(BOOL bMetric)
+{
+    return bMetric ? 1417 : 1440;
+}
 
 LONG PdMulDiv(LONG a, LONG b, LONG c)
 {

@@ -17,7 +17,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 PdPrintHost g_defaultPrintHost;
 PdPrintHost* g_pPrintHost = nullptr;
@@ -25,13 +26,22 @@ UINT g_nPrintPage = 0;
 UINT g_nPrintPageCount = 0;
 BOOL g_bInPrintPreview = FALSE;
 
-}  // namespace
+} // namespace
 
-LONG PdPrintHost::GetPrintProperties(PRINT_PROPERTIES& properties) { return PRJ_GetPrintProperties(&properties); }
+LONG PdPrintHost::GetPrintProperties(PRINT_PROPERTIES& properties)
+{
+    return PRJ_GetPrintProperties(&properties);
+}
 
-LONG PdPrintHost::SetPrintProperties(const PRINT_PROPERTIES& properties) { return PRJ_SetPrintProperties(properties); }
+LONG PdPrintHost::SetPrintProperties(const PRINT_PROPERTIES& properties)
+{
+    return PRJ_SetPrintProperties(properties);
+}
 
-LONG PdPrintHost::GetProjectName(CString& name) { return PRJ_GetName(name); }
+LONG PdPrintHost::GetProjectName(CString& name)
+{
+    return PRJ_GetName(name);
+}
 
 WORD PdPrintHost::GetObjectCount(WORD nType)
 {
@@ -53,7 +63,10 @@ CString PdPrintHost::GetObjectName(const Pd_ID& id)
     return TAB_GetName(id, name) < 0 ? CString() : name;
 }
 
-LONG PdPrintHost::GetSystemBlock(EXSBData& block) { return PRJ_GetSystemBlockData(block); }
+LONG PdPrintHost::GetSystemBlock(EXSBData& block)
+{
+    return PRJ_GetSystemBlockData(block);
+}
 
 LONG PdPrintHost::GetDeviceName(CString& name)
 {
@@ -61,7 +74,10 @@ LONG PdPrintHost::GetDeviceName(CString& name)
     return PRJ_GetDeviceIDs(name, version);
 }
 
-LONG PdPrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data) { return TAB_GetPrintData(id, data); }
+LONG PdPrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data)
+{
+    return TAB_GetPrintData(id, data);
+}
 
 LONG PdPrintHost::ReadTextDisplay(int nUniqueId, EX_TDQ3WizardConfiguration& display)
 {
@@ -98,7 +114,10 @@ int PdPrintHost::GetMnemonicSetting()
     return user ? user->m_Common.m_Settings.m_CurrentMnemonic.GetValue() : 1;
 }
 
-LONG PdPrintHost::IsXrefCurrent(int& current) { return XREF_IsXrefCurrent(current); }
+LONG PdPrintHost::IsXrefCurrent(int& current)
+{
+    return XREF_IsXrefCurrent(current);
+}
 
 BOOL PdPrintHost::InRunModeEdit()
 {
@@ -110,8 +129,10 @@ LONG PdPrintHost::GetRangeLimits(int nComponent, const Pd_ID& id, int nView, int
 {
     unsigned short count = 0;
     long status = 0;
-    switch (nComponent) {
-    case 0: {
+    switch (nComponent)
+    {
+    case 0:
+    {
         unsigned short last = 0;
         status = POU_GetNetCnt(id, count);
         if (status >= 0)
@@ -132,7 +153,8 @@ LONG PdPrintHost::GetRangeLimits(int nComponent, const Pd_ID& id, int nView, int
                  : nView == 2 ? XREF_GetNumberBitUsageRows(count, 8)
                               : XREF_GetNumberEdgeRows(count, 10);
         break;
-    case 3: {
+    case 3:
+    {
         int lines = 0;
         status = TXT_GetLineCount(id, 0, lines);
         n = lines;
@@ -147,13 +169,37 @@ LONG PdPrintHost::GetRangeLimits(int nComponent, const Pd_ID& id, int nView, int
     return status;
 }
 
-PdPrintHost& PdGetPrintHost() { return g_pPrintHost ? *g_pPrintHost : g_defaultPrintHost; }
+PdPrintHost& PdGetPrintHost()
+{
+    return g_pPrintHost ? *g_pPrintHost : g_defaultPrintHost;
+}
 
-void PdSetPrintHost(PdPrintHost* pHost) { g_pPrintHost = pHost; }
+void PdSetPrintHost(PdPrintHost* pHost)
+{
+    g_pPrintHost = pHost;
+}
 
-void PdPrintSetPage(UINT nPage) { g_nPrintPage = nPage; }
-UINT PdPrintGetPage() { return g_nPrintPage; }
-void PdPrintSetPageCount(UINT nCount) { g_nPrintPageCount = nCount; }
-UINT PdPrintGetPageCount() { return g_nPrintPageCount; }
-void PdPrintSetInPreview(BOOL bPreview) { g_bInPrintPreview = bPreview ? TRUE : FALSE; }
-BOOL PdPrintIsInPreview() { return g_bInPrintPreview; }
+void PdPrintSetPage(UINT nPage)
+{
+    g_nPrintPage = nPage;
+}
+UINT PdPrintGetPage()
+{
+    return g_nPrintPage;
+}
+void PdPrintSetPageCount(UINT nCount)
+{
+    g_nPrintPageCount = nCount;
+}
+UINT PdPrintGetPageCount()
+{
+    return g_nPrintPageCount;
+}
+void PdPrintSetInPreview(BOOL bPreview)
+{
+    g_bInPrintPreview = bPreview ? TRUE : FALSE;
+}
+BOOL PdPrintIsInPreview()
+{
+    return g_bInPrintPreview;
+}

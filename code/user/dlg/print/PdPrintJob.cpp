@@ -19,7 +19,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr std::array<PRT_EDITOR, PRT_COMPONENT_COUNT> kFirstPrintOrder = {
     PRT_PROGRAM_UNITS, PRT_SYMBOL_TABLES,         PRT_STATUS_CHARTS,  PRT_DATA_BLOCK,
@@ -37,7 +38,7 @@ CString JobText(UINT nId)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 PRT_EDITOR PdGetComponentAt(int nPosition)
 {
@@ -60,10 +61,19 @@ void PdSwapPrintOrder(int nFirst, int nSecond)
     std::swap(g_printOrder[static_cast<size_t>(nFirst)], g_printOrder[static_cast<size_t>(nSecond)]);
 }
 
-void PdResetPrintOrder() { g_printOrder = kFirstPrintOrder; }
+void PdResetPrintOrder()
+{
+    g_printOrder = kFirstPrintOrder;
+}
 
-void PdSetUserAbort(BOOL bAbort) { g_bUserAbort = bAbort ? TRUE : FALSE; }
-BOOL PdGetUserAbort() { return g_bUserAbort; }
+void PdSetUserAbort(BOOL bAbort)
+{
+    g_bUserAbort = bAbort ? TRUE : FALSE;
+}
+BOOL PdGetUserAbort()
+{
+    return g_bUserAbort;
+}
 
 BOOL PdPrintAbortProc(CDC*, int)
 {
@@ -116,7 +126,8 @@ PdPrintJobResult PdPrintJob::Run(PdPrintOptions& options)
     info.m_rectDraw = printable;
 
     // Every component counts its pages first: the total is known before the first page.
-    for (int c = 0; c < PRT_COMPONENT_COUNT; ++c) {
+    for (int c = 0; c < PRT_COMPONENT_COUNT; ++c)
+    {
         PdPrintComponent* component = m_components[static_cast<size_t>(c)];
         const UINT count = component ? component->CountPages(printable, &dc, options, &info) : 0;
         result.pageCounts[static_cast<size_t>(c)] = count;
@@ -127,7 +138,8 @@ PdPrintJobResult PdPrintJob::Run(PdPrintOptions& options)
 
     BOOL error = FALSE;
     bool firstPage = true;
-    for (int position = 0; position < PRT_COMPONENT_COUNT && !error; ++position) {
+    for (int position = 0; position < PRT_COMPONENT_COUNT && !error; ++position)
+    {
         const PRT_EDITOR c = PdGetComponentAt(position);
         PdPrintComponent* component = m_components[static_cast<size_t>(c)];
         const UINT n = result.pageCounts[static_cast<size_t>(c)];
@@ -139,13 +151,15 @@ PdPrintJobResult PdPrintJob::Run(PdPrintOptions& options)
         const UINT to = std::clamp(m_nToPage, 1u, n);
         const UINT from = std::clamp(m_nFromPage, 1u, n);
         const int step = to < from ? -1 : 1;
-        for (UINT p = from;; p = static_cast<UINT>(static_cast<int>(p) + step)) {
+        for (UINT p = from;; p = static_cast<UINT>(static_cast<int>(p) + step))
+        {
             PdPrintSetPage(PdPrintGetPage() + 1);
             ++result.nPrintedPages;
             info.m_rectDraw = printable;
             info.m_nCurPage = p;
             info.m_bContinuePrinting = TRUE;
-            if (!firstPage && !m_pPrinter->newPage()) {
+            if (!firstPage && !m_pPrinter->newPage())
+            {
                 error = TRUE;
                 break;
             }
@@ -153,7 +167,8 @@ PdPrintJobResult PdPrintJob::Run(PdPrintOptions& options)
             dc.SaveDC();
             component->PrintPage(&dc, &info);
             dc.RestoreDC(-1);
-            if (m_abortProc && !m_abortProc(result.nPrintedPages)) {
+            if (m_abortProc && !m_abortProc(result.nPrintedPages))
+            {
                 error = TRUE;
                 break;
             }
@@ -162,7 +177,8 @@ PdPrintJobResult PdPrintJob::Run(PdPrintOptions& options)
         }
         component->EndPrinting(&dc, &info);
     }
-    if (error) {
+    if (error)
+    {
         m_pPrinter->abort();
         result.bAborted = TRUE;
     }
@@ -175,7 +191,8 @@ CPrtDialog::CPrtDialog(CWnd* pParent) : CDialog(160, pParent) {}
 void CPrtDialog::CreateControls(QDialog* pDialog)
 {
     auto* layout = new QVBoxLayout(pDialog);
-    for (int id : {1563, 201, 1564, 202, 203, 204}) {
+    for (int id : {1563, 201, 1564, 202, 203, 204})
+    {
         auto* label = new QLabel(pDialog);
         label->setAlignment(Qt::AlignHCenter);
         ZelSetCtrlId(label, id);

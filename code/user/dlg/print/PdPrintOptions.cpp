@@ -16,7 +16,8 @@ PdPrintOptions* PdGetAppPrintOptions()
 {
     // Until the print dialog fills it, the record holds no choice: the preview shows every
     // object of each component, as it does again after it closes.
-    static PdPrintOptions options = [] {
+    static PdPrintOptions options = []
+    {
         PdPrintOptions own;
         own.m_bPrintAll = 1;
         return own;

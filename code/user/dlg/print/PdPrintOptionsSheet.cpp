@@ -10,7 +10,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // The program editor's key (checked values "PrintProperties", "PrintVariableTable",
 // "PrintSplitNetworks") and the data block editor's key ("PrintProperties").
@@ -32,7 +33,8 @@ CString OptionText(UINT nId)
 void AddCheckBoxes(QDialog* pDialog, std::initializer_list<int> ids)
 {
     auto* layout = new QVBoxLayout(pDialog);
-    for (int id : ids) {
+    for (int id : ids)
+    {
         auto* box = new QCheckBox(pDialog);
         ZelSetCtrlId(box, id);
         layout->addWidget(box);
@@ -51,11 +53,11 @@ constexpr PdPrintOption kLadderOptions[] = {
     {2600, 12454, "PrintProperties"}, {2601, 12455, "PrintVariableTable"}, {1192, 12456, "PrintSplitNetworks"}};
 constexpr PdPrintOption kDataBlockOptions[] = {{2600, 12454, "PrintProperties"}};
 
-template <size_t N>
-void LoadOptions(CDialog& page, const PdPrintOption (&options)[N], bool bDataBlock)
+template <size_t N> void LoadOptions(CDialog& page, const PdPrintOption (&options)[N], bool bDataBlock)
 {
     CRegDeclKey* key = PrintOptionsKey(bDataBlock);
-    for (const PdPrintOption& o : options) {
+    for (const PdPrintOption& o : options)
+    {
         auto* box = qobject_cast<QCheckBox*>(page.GetDlgItemWidget(o.nControl));
         if (!box)
             continue;
@@ -64,8 +66,7 @@ void LoadOptions(CDialog& page, const PdPrintOption (&options)[N], bool bDataBlo
     }
 }
 
-template <size_t N>
-void StoreOptions(CDialog& page, const PdPrintOption (&options)[N], bool bDataBlock)
+template <size_t N> void StoreOptions(CDialog& page, const PdPrintOption (&options)[N], bool bDataBlock)
 {
     CRegDeclKey* key = PrintOptionsKey(bDataBlock);
     if (!key)
@@ -75,11 +76,14 @@ void StoreOptions(CDialog& page, const PdPrintOption (&options)[N], bool bDataBl
             key->WriteIntValue(o.pszValue, box->isChecked() ? 1 : 0);
 }
 
-}  // namespace
+} // namespace
 
 CLadderPrintOptsPage::CLadderPrintOptsPage() : CPropertyPage(309) {}
 
-void CLadderPrintOptsPage::CreateControls(QDialog* pDialog) { AddCheckBoxes(pDialog, {2600, 2601, 1192}); }
+void CLadderPrintOptsPage::CreateControls(QDialog* pDialog)
+{
+    AddCheckBoxes(pDialog, {2600, 2601, 1192});
+}
 
 BOOL CLadderPrintOptsPage::OnInitDialog()
 {
@@ -96,7 +100,10 @@ BOOL CLadderPrintOptsPage::OnApply()
 
 CDBPrintOptsPage::CDBPrintOptsPage() : CPropertyPage(368) {}
 
-void CDBPrintOptsPage::CreateControls(QDialog* pDialog) { AddCheckBoxes(pDialog, {2600}); }
+void CDBPrintOptsPage::CreateControls(QDialog* pDialog)
+{
+    AddCheckBoxes(pDialog, {2600});
+}
 
 BOOL CDBPrintOptsPage::OnInitDialog()
 {

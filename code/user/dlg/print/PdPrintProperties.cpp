@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 LONG ReadLong(const BYTE* p)
 {
@@ -12,7 +13,10 @@ LONG ReadLong(const BYTE* p)
                              (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24));
 }
 
-WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+WORD ReadWord(const BYTE* p)
+{
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
 
 void WriteLong(BYTE* p, LONG value)
 {
@@ -41,7 +45,7 @@ void WriteText(BYTE* p, int size, const CString& text)
     std::memcpy(p, text.GetString(), static_cast<size_t>(n));
 }
 
-}  // namespace
+} // namespace
 
 int PdPrintProperties::FieldOffset(int n)
 {

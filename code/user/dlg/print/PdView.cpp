@@ -13,17 +13,20 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // The screen's pixels per inch, measured once (every page area asks for them).
 int ScreenDpi(int nIndex)
 {
-    static const int dpiX = [] {
+    static const int dpiX = []
+    {
         CDC screen;
         const int dpi = screen.GetDeviceCaps(LOGPIXELSX);
         return dpi > 0 ? dpi : 96;
     }();
-    static const int dpiY = [] {
+    static const int dpiY = []
+    {
         CDC screen;
         const int dpi = screen.GetDeviceCaps(LOGPIXELSY);
         return dpi > 0 ? dpi : 96;
@@ -47,7 +50,8 @@ CString FormatTime(const char* format, const std::tm& now)
 CString FormatSystemTime(const SYSTEMTIME& t, int nDateFormat)
 {
     CString text;
-    switch (nDateFormat) {
+    switch (nDateFormat)
+    {
     case 0:
         text.Format("%02u/%02u/%04u %02u:%02u:%02u", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute, t.wSecond);
         break;
@@ -74,7 +78,8 @@ CString FitWithEllipsis(CDC* pDC, const CString& text, int width)
     if (pDC->GetTextExtent(text).cx <= width)
         return text;
     std::string s(text.GetString());
-    while (!s.empty()) {
+    while (!s.empty())
+    {
         const size_t blank = s.find_last_of(' ');
         s = blank == std::string::npos ? std::string() : s.substr(0, blank);
         while (!s.empty() && s.back() == ' ')
@@ -96,13 +101,16 @@ struct PdTextPiece
 void ReplaceIn(std::vector<PdTextPiece>& pieces, const std::string& token, const std::string& value)
 {
     std::vector<PdTextPiece> out;
-    for (const PdTextPiece& piece : pieces) {
-        if (piece.inserted) {
+    for (const PdTextPiece& piece : pieces)
+    {
+        if (piece.inserted)
+        {
             out.push_back(piece);
             continue;
         }
         size_t from = 0;
-        for (size_t at = piece.text.find(token); at != std::string::npos; at = piece.text.find(token, from)) {
+        for (size_t at = piece.text.find(token); at != std::string::npos; at = piece.text.find(token, from))
+        {
             out.push_back({piece.text.substr(from, at - from), false});
             out.push_back({value, true});
             from = at + token.size();
@@ -112,7 +120,7 @@ void ReplaceIn(std::vector<PdTextPiece>& pieces, const std::string& token, const
     pieces.swap(out);
 }
 
-}  // namespace
+} // namespace
 
 PdView::PdView() = default;
 PdView::~PdView() = default;
@@ -125,13 +133,17 @@ BOOL PdView::OnDocumentHint(LPARAM lHint)
 
 void PdView::RefreshRuler()
 {
-    if (PdPageRuler* ruler = GetRuler()) {
+    if (PdPageRuler* ruler = GetRuler())
+    {
         ruler->SetRulerColors(PdColor::GetColor(GetRulerLineColorIndex()), PdColor::GetColor(GetRulerFillColorIndex()));
         ruler->UpdatePageSetup();
     }
 }
 
-BOOL PdView::IsPrintInColor() { return PdGetPrintInColor() ? TRUE : FALSE; }
+BOOL PdView::IsPrintInColor()
+{
+    return PdGetPrintInColor() ? TRUE : FALSE;
+}
 
 CString PdView::GetPrintObjectName()
 {
@@ -145,7 +157,7 @@ void PdView::LoadPrintSettings()
     PdPrintHost& host = PdGetPrintHost();
     PRINT_PROPERTIES record{};
     if (const LONG status = host.GetPrintProperties(record); status < 0)
-        host.ReportError(4694, status);  // the previous copy stays
+        host.ReportError(4694, status); // the previous copy stays
     else
         m_printProps = PdPrintProperties::FromRecord(record);
     m_nDateFormat = static_cast<WORD>(host.GetRegionalSetting("Date"));
@@ -159,7 +171,8 @@ CRect PdView::DeviceClip(CDC* pDC, const CRect& page) const
     CRect clip;
     if (pDC)
         pDC->GetClipBox(&clip);
-    if (pDC && PdPrintIsInPreview()) {
+    if (pDC && PdPrintIsInPreview())
+    {
         clip.top = 0;
         clip.bottom = pDC->GetDeviceCaps(VERTRES);
     }
@@ -181,7 +194,8 @@ void PdView::ComputeArea(int nArea, const CRect& pageIn, const CRect& clip, int 
     CRect page = pageIn;
     if (m_printProps.annotation)
         page.bottom = clip.bottom - PdMulDiv(GetAnnotationBoxHeight(), py, sy);
-    switch (nArea) {
+    switch (nArea)
+    {
     case PD_PRINT_HEADER:
         device = CRect(page.left, clip.top, page.right, page.top);
         logical = CRect(screenX(page.left), 0, screenX(page.right), screenY(page.top));
@@ -224,7 +238,8 @@ void PdView::BeginPrintArea(int nArea, CDC* pDC, const CRect& pageIn)
     m_savedAreas.push_back(saved);
     const CPoint org = pDC->GetViewportOrg();
     pDC->SetViewportOrg(org.x + device.left, org.y + device.top);
-    if (QPainter* painter = pDC->GetPainter()) {
+    if (QPainter* painter = pDC->GetPainter())
+    {
         // One logical unit is one screen pixel: scale only where the device differs.
         const double scaleX = device.Width() > 0 ? static_cast<double>(device.Width()) / logical.Width() : 1.0;
         const double scaleY = device.Height() > 0 ? static_cast<double>(device.Height()) / logical.Height() : 1.0;
@@ -263,7 +278,10 @@ CRect PdView::GetPrintAreaRect(int nMode) const
     return device;
 }
 
-void PdView::BeginPrintArea(CDC* pDC, int nMode) { BeginPrintArea(nMode, pDC, m_printPage); }
+void PdView::BeginPrintArea(CDC* pDC, int nMode)
+{
+    BeginPrintArea(nMode, pDC, m_printPage);
+}
 
 void PdView::PrintBody(CDC* pDC, CPrintInfo* pInfo)
 {
@@ -339,7 +357,8 @@ void PdView::DrawAnnotationBox(CDC* pDC, CPrintInfo*)
     const int x0 = a.left, y0 = a.top, x1 = a.right, y1 = a.bottom;
     const int w = x1 - x0, h = y1 - y0;
     const int xm = x0 + w / 2, x3 = x0 + (3 * w) / 4, dy = h / 4;
-    auto line = [&](int xa, int ya, int xb, int yb) {
+    auto line = [&](int xa, int ya, int xb, int yb)
+    {
         pDC->MoveTo(xa, ya);
         pDC->LineTo(xb, yb);
     };
@@ -351,10 +370,12 @@ void PdView::DrawAnnotationBox(CDC* pDC, CPrintInfo*)
     line(xm, y0, xm, y1);
     line(xm, y0 + dy, x1, y0 + dy);
     line(x3, y0, x3, y0 + dy);
-    auto field = [&](int n, CRect cell) {
+    auto field = [&](int n, CRect cell)
+    {
         cell.DeflateRect(5, 0);
         const CString text = ExpandPlaceholders(m_printProps.fields[static_cast<size_t>(n)]);
-        pDC->DrawText(FitWithEllipsis(pDC, text, cell.Width()), &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        pDC->DrawText(FitWithEllipsis(pDC, text, cell.Width()), &cell,
+                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     };
     for (int k = 0; k < 4; ++k)
         field(k, CRect(x0, y0 + k * dy, xm, y0 + (k + 1) * dy));
@@ -409,10 +430,12 @@ int PdView::PrintObjectProperties(CDC* pDC, const OBJECT_PROPERTIES& properties)
                                FormatSystemTime(properties.m_Created, m_nDateFormat),
                                FormatSystemTime(properties.m_Modified, m_nDateFormat)};
     int dy = 0;
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 0; row < 4; ++row)
+    {
         CRect label(0, row * dy, 0, row * dy);
         const int h = pDC->DrawText(LoadPrintText(labels[row]), &label, DT_LEFT | DT_NOCLIP | DT_NOPREFIX);
-        if (row == 0) {
+        if (row == 0)
+        {
             dy = h;
             label = CRect(0, 0, 0, 0);
         }

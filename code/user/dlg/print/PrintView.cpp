@@ -14,15 +14,17 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr WORD kConfigurationKind = 7014;
 
-}  // namespace
+} // namespace
 
 PrintView::PrintView()
 {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         m_Fonts[static_cast<size_t>(i)] = PdFont::GetFont(57 + i);
         m_FontHeights[static_cast<size_t>(i)] = PdFont::GetTextHeight(m_Fonts[static_cast<size_t>(i)]);
     }
@@ -32,12 +34,15 @@ void PrintView::SetPrintPageRange(CPrintInfo* pInfo, CDC* pDC, const CRect& prin
 {
     const PdPrintOptions* app = PdGetAppPrintOptions();
     auto& list = m_PrintOptions.m_Ids[4];
-    if (app->m_bPrintAll) {
+    if (app->m_bPrintAll)
+    {
         PdPrintHost& host = PdGetPrintHost();
         const WORD count = host.GetObjectCount(kConfigurationKind);
         for (WORD i = 0; i < count; ++i)
             list.push_back(host.GetObjectId(kConfigurationKind, i));
-    } else {
+    }
+    else
+    {
         list.insert(list.end(), app->m_Ids[4].begin(), app->m_Ids[4].end());
     }
     PdPrintOnlyView::SetPrintPageRange(pInfo, pDC, printable);
@@ -60,17 +65,21 @@ WORD PrintView::CountPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pD
     PdPrintHost& host = PdGetPrintHost();
     // The measuring pass draws nothing: it only asks the lines their heights.
     CMemDC measureLines(1, 1);
-    for (const Pd_ID& id : options.m_Ids[4]) {
+    for (const Pd_ID& id : options.m_Ids[4])
+    {
         const int firstNew = m_PrintData.GetSize();
         if (const LONG status = host.GetPrintData(id, m_PrintData); status < 0)
             host.ReportError(4694, status);
         DWORD pages = 0;
-        for (int a = firstNew; a < m_PrintData.GetSize();) {
+        for (int a = firstNew; a < m_PrintData.GetSize();)
+        {
             int sum = 0;
             int last = a;
-            for (int l = a; l < m_PrintData.GetSize(); ++l) {
+            for (int l = a; l < m_PrintData.GetSize(); ++l)
+            {
                 sum += DrawLine(&measureLines, m_PrintData.ElementAt(l), 0);
-                if (sum >= m_nBodyHeight) {
+                if (sum >= m_nBodyHeight)
+                {
                     last = l == a ? a : l - 1;
                     break;
                 }
@@ -92,13 +101,16 @@ int PrintView::DrawLine(CDC* pDC, const EXPrintLine& line, int y)
 {
     int x = 0;
     int height = 0;
-    for (int c = 0; c < line.GetSize(); ++c) {
+    for (int c = 0; c < line.GetSize(); ++c)
+    {
         const EXPrintColumn& column = line.ElementAt(c);
         const int width = m_nBodyWidth * column.m_nWidth / 100;
         CRect cell(x, y, x + width, std::max(y, m_nBodyHeight));
         int cellHeight = 0;
-        switch (static_cast<int>(column.m_eIcon)) {
-        case PRINT_ICON_NONE: {
+        switch (static_cast<int>(column.m_eIcon))
+        {
+        case PRINT_ICON_NONE:
+        {
             const int font = std::clamp(static_cast<int>(column.m_eFont), 0, 2);
             CFont* old = pDC->SelectObject(m_Fonts[static_cast<size_t>(font)]);
             CRect measure = cell;

@@ -7,10 +7,11 @@
 
 #include <QDialog>
 
-namespace {
+namespace
+{
 constexpr UINT IDB_HEADER_FOOTER = 3809;
 constexpr UINT IDS_HEADER_FOOTER = 15501;
-}  // namespace
+} // namespace
 
 CHeaderDlg::CHeaderDlg(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent)
 {
@@ -26,7 +27,8 @@ BOOL CHeaderDlg::OnInitDialog()
     QDialog* dialog = GetDialog();
     if (!dialog)
         return TRUE;
-    if (m_nHeaderHeight >= 0) {
+    if (m_nHeaderHeight >= 0)
+    {
         // Every control of the dialog moves below the band.
         const auto children = dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
         for (QWidget* child : children)
@@ -35,16 +37,19 @@ BOOL CHeaderDlg::OnInitDialog()
     }
     CRect client;
     GetClientRect(&client);
-    if (m_nHeaderHeight != 0 && m_nBitmapId) {
+    if (m_nHeaderHeight != 0 && m_nBitmapId)
+    {
         m_bitmap.Create(this, CRect(0, 0, m_nBitmapWidth, m_nBitmapHeight), ID_HEADER_BITMAP);
         m_bitmap.SetBitmap(m_nBitmapId);
         CBitmap probe;
-        if (probe.LoadBitmap(m_nBitmapId) && !probe.GetPixmap().isNull()) {
+        if (probe.LoadBitmap(m_nBitmapId) && !probe.GetPixmap().isNull())
+        {
             m_nBitmapWidth = probe.GetPixmap().width();
             m_nBitmapHeight = probe.GetPixmap().height();
         }
     }
-    if (m_nHeaderHeight > 0) {
+    if (m_nHeaderHeight > 0)
+    {
         m_band.Create(this, CRect(0, 0, client.Width(), m_nHeaderHeight), ID_HEADER_BAND);
         m_band.SetBkColor(RGB(255, 255, 255));
         const int titleRight = client.right + m_nBitmapWidth - 4;
@@ -58,7 +63,8 @@ BOOL CHeaderDlg::OnInitDialog()
         if (m_bitmap.GetWidget())
             m_bitmap.GetWidget()->raise();
     }
-    if (m_bShowFooter) {
+    if (m_bShowFooter)
+    {
         m_footer.Create(this, CRect(0, 0, 300, 35), ID_HEADER_FOOTER);
         m_footer.SetOwnerDraw(TRUE);
         m_footer.SetBitmap(IDB_HEADER_FOOTER);
@@ -79,11 +85,13 @@ void CHeaderDlg::Layout()
     if (QWidget* footer = m_footer.GetWidget())
         footer->move(m_nFooterMargin, client.Height() - m_nFooterMargin - footer->height());
     QWidget* bitmap = m_bitmap.GetWidget();
-    if (bitmap && m_nBitmapId) {
+    if (bitmap && m_nBitmapId)
+    {
         const int top = m_bCentreBitmap ? (m_nHeaderHeight - m_nBitmapHeight) / 2 : m_nBitmapMargin;
         bitmap->setGeometry(client.Width() - m_nBitmapMargin - m_nBitmapWidth, top, m_nBitmapWidth, m_nBitmapHeight);
     }
-    if (bitmap) {
+    if (bitmap)
+    {
         const int right = bitmap->x() - 1;
         for (CLabel* label : {&m_title, &m_subtitle})
             if (QWidget* w = label->GetWidget())
@@ -106,8 +114,8 @@ int CHeaderDlg::ShowHelp()
 BOOL CHeaderDlg::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     // The focused child control (a grid, an edit) gets the command first.
-    if (CWnd* focus = CWnd::GetFocus(); focus && focus != this && focus->GetWidget() && GetWidget() &&
-                                         GetWidget()->isAncestorOf(focus->GetWidget()))
+    if (CWnd* focus = CWnd::GetFocus();
+        focus && focus != this && focus->GetWidget() && GetWidget() && GetWidget()->isAncestorOf(focus->GetWidget()))
         if (focus->OnCmdMsg(nID, pCmdUI))
             return TRUE;
     return CDialog::OnCmdMsg(nID, pCmdUI);

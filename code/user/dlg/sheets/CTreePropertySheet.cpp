@@ -23,17 +23,21 @@ void CSheetTreeCtrl::PreSubclassWindow()
     if (!tree)
         return;
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                     [this, tree](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
-                         ZelGuard([&] {
-                             if (previous && !OnSelChanging(previous)) {
-                                 // The page refused its input: the old topic stays selected.
-                                 const QSignalBlocker block(tree);
-                                 tree->setCurrentItem(previous);
-                                 return;
-                             }
-                             if (current && GetParent())
-                                 GetParent()->SendMessage(WM_SHEETTREE_SELCHANGED);
-                         });
+                     [this, tree](QTreeWidgetItem* current, QTreeWidgetItem* previous)
+                     {
+                         ZelGuard(
+                             [&]
+                             {
+                                 if (previous && !OnSelChanging(previous))
+                                 {
+                                     // The page refused its input: the old topic stays selected.
+                                     const QSignalBlocker block(tree);
+                                     tree->setCurrentItem(previous);
+                                     return;
+                                 }
+                                 if (current && GetParent())
+                                     GetParent()->SendMessage(WM_SHEETTREE_SELCHANGED);
+                             });
                      });
     // Topics stay visible: collapsing is refused.
     QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [](QTreeWidgetItem* item) { item->setExpanded(true); });
@@ -49,7 +53,10 @@ BOOL CSheetTreeCtrl::OnSelChanging(void* /*pOld*/)
 
 // --- CSheetBanner
 
-void CSheetBanner::OnDraw(CDC* pDC) { m_sheet.PaintBanner(pDC); }
+void CSheetBanner::OnDraw(CDC* pDC)
+{
+    m_sheet.PaintBanner(pDC);
+}
 
 // --- CTreePropertySheet
 
@@ -84,7 +91,8 @@ void CTreePropertySheet::CreateControls(QDialog* pDialog)
     pages->addWidget(stack, 1);
     m_pBody->addLayout(pages, 1);
     layout->insertLayout(0, m_pBody, 1);
-    if (m_bBanner) {
+    if (m_bBanner)
+    {
         layout->setContentsMargins(0, 0, 0, 0);
         m_pBody->setContentsMargins(9, 0, 9, 0);
         if (QHBoxLayout* row = GetButtonRow())
@@ -115,7 +123,8 @@ void CTreePropertySheet::CreateNavigationTree()
         return;
     QWidget* parent = GetWidget();
     m_tree.Create(parent, CRect(5, 7, TREE_WIDTH, 7 + 300), ID_SHEET_TREE);
-    if (QTreeWidget* tree = m_tree.GetTree()) {
+    if (QTreeWidget* tree = m_tree.GetTree())
+    {
         tree->setFixedWidth(TREE_WIDTH - 5);
         tree->setRootIsDecorated(false);
         tree->setDragEnabled(false);
@@ -136,7 +145,8 @@ int CTreePropertySheet::NumberChildItems(HTREEITEM hItem)
 void CTreePropertySheet::SelectItemByData(int nValue)
 {
     HTREEITEM root = m_tree.GetRootItem();
-    for (HTREEITEM child = root ? m_tree.GetChildItem(root) : nullptr; child; child = m_tree.GetNextSiblingItem(child)) {
+    for (HTREEITEM child = root ? m_tree.GetChildItem(root) : nullptr; child; child = m_tree.GetNextSiblingItem(child))
+    {
         if (static_cast<int>(m_tree.GetItemData(child)) != nValue)
             continue;
         m_tree.SelectItem(child);
@@ -168,7 +178,8 @@ void CTreePropertySheet::PaintBanner(CDC* pDC)
     if (!m_bBanner)
         return;
     auto* page = dynamic_cast<PdWizardPage*>(GetActivePage());
-    if (!page) {
+    if (!page)
+    {
         CRect client;
         GetClientRect(&client);
         pDC->FillSolidRect(CRect(0, 0, client.Width(), BANNER_HEIGHT), RGB(255, 255, 255));
@@ -196,6 +207,7 @@ QPushButton* CTreePropertySheet::AddExtraButton(UINT nID, const CString& text)
         width = std::max(width, ok->sizeHint().width());
     button->setMinimumWidth(width);
     row->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, button, [this, nID] { ZelGuard([this, nID] { OnCmdMsg(nID, nullptr); }); });
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [this, nID] { ZelGuard([this, nID] { OnCmdMsg(nID, nullptr); }); });
     return button;
 }

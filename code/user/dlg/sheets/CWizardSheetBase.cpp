@@ -10,7 +10,10 @@
 
 // --- CWizardMultiButton
 
-CWizardMultiButton::CWizardMultiButton() { m_font.CreatePointFont(85, "MS Sans Serif"); }
+CWizardMultiButton::CWizardMultiButton()
+{
+    m_font.CreatePointFont(85, "MS Sans Serif");
+}
 
 void CWizardMultiButton::AddButton(const CString& caption, UINT nIconId, UINT nSecondId, BOOL bVisible)
 {
@@ -80,7 +83,8 @@ void CWizardMultiButton::OnDraw(CDC* pDC)
     CFont* old = pDC->SelectObject(&m_font);
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(RGB(255, 255, 255));
-    for (int i = 0; i < GetButtonCount(); ++i) {
+    for (int i = 0; i < GetButtonCount(); ++i)
+    {
         if (!m_visible[i])
             continue;
         CRect text = GetTextRect(i);
@@ -223,10 +227,13 @@ void CWizardSheetBase::SelectStep(int nIndex)
 void CWizardSheetBase::SetHeaderText(const CString& title, const CString& description)
 {
     const int step = m_stepBar.GetCurrent();
-    if (step >= 0 && step < static_cast<int>(m_stepTitles.size())) {
+    if (step >= 0 && step < static_cast<int>(m_stepTitles.size()))
+    {
         m_stepTitles[step] = title;
         m_stepDescriptions[step] = description;
-    } else {
+    }
+    else
+    {
         m_strDefaultTitle = title;
         m_strDefaultDescription = description;
     }
@@ -273,7 +280,8 @@ LRESULT CWizardSheetBase::OnStepSelected(WPARAM wParam)
 
 void CWizardSheetBase::RepaintSheet()
 {
-    if (m_pHeader->GetWidget()) {
+    if (m_pHeader->GetWidget())
+    {
         m_pHeader->Invalidate();
         m_pHeader->UpdateWindow();
     }

@@ -22,7 +22,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 
 constexpr int ID_CMD_CATEGORIES = 43094;
 constexpr int ID_CMD_TOOLTIPS = 43101;
@@ -55,7 +56,7 @@ PdDirSelectDlg::Chooser& InstalledDirChooser()
     return chooser;
 }
 
-}  // namespace
+} // namespace
 
 // --- Commands page
 
@@ -92,10 +93,12 @@ void PdToolBarCmdPage::CreateControls(QDialog* pDialog)
     grid->addWidget(CustomizeLabel(pDialog, 43093, 12073), 0, 1);
     auto* buttons = new QStackedWidget(pDialog);
     buttons->setMinimumSize(260, 80);
-    for (size_t i = 0; i < m_groups.size(); ++i) {
+    for (size_t i = 0; i < m_groups.size(); ++i)
+    {
         auto* bar = new QToolBar(buttons);
         ZelSetCtrlId(bar, 59567 - static_cast<int>(i));
-        for (UINT command : m_groups[i].commands) {
+        for (UINT command : m_groups[i].commands)
+        {
             CString text;
             if (!(m_pManager && m_pManager->commandText && m_pManager->commandText(command, text)))
                 text.Format("%u", command);
@@ -114,7 +117,8 @@ void PdToolBarCmdPage::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(description, ID_CMD_DESCRIPTION);
     description->setWordWrap(true);
     grid->addWidget(description, 4, 1);
-    for (auto [id, text] : {std::pair{ID_CMD_TOOLTIPS, 12074u}, std::pair{ID_CMD_COOL, 12075u}}) {
+    for (auto [id, text] : {std::pair{ID_CMD_TOOLTIPS, 12074u}, std::pair{ID_CMD_COOL, 12075u}})
+    {
         QString caption = ZelQString(PdSheetText(text));
         auto* box = new QCheckBox(caption.replace(QStringLiteral("&"), QString()), pDialog);
         ZelSetCtrlId(box, id);
@@ -162,7 +166,8 @@ BOOL PdToolBarCmdPage::OnSetActive()
     if (m_pManager && m_pManager->setConfigMode)
         m_pManager->setConfigMode(1);
     auto* categories = qobject_cast<QListWidget*>(GetDlgItemWidget(ID_CMD_CATEGORIES));
-    if (categories && categories->currentRow() >= 0) {
+    if (categories && categories->currentRow() >= 0)
+    {
         m_nActive = -1;
         SelectGroup(categories->currentRow());
     }
@@ -185,7 +190,8 @@ void PdToolBarCmdPage::OnReset()
 
 BOOL PdToolBarCmdPage::OnApply()
 {
-    if (m_pManager) {
+    if (m_pManager)
+    {
         if (m_pManager->setToolTips)
             if (auto* tips = qobject_cast<QAbstractButton*>(GetDlgItemWidget(ID_CMD_TOOLTIPS)))
                 m_pManager->setToolTips(tips->isChecked() ? 1 : 0);
@@ -226,14 +232,15 @@ PdDirSelectDlg::Chooser PdDirSelectDlg::SetChooser(Chooser chooser)
 INT_PTR PdDirSelectDlg::DoModal()
 {
     CString folder = m_strPath;
-    if (const Chooser& choose = InstalledDirChooser()) {
+    if (const Chooser& choose = InstalledDirChooser())
+    {
         if (!choose(folder, m_strTitle))
             return IDCANCEL;
         m_strPath = folder;
         return IDOK;
     }
-    const QString dir = QFileDialog::getExistingDirectory(m_pOwner ? m_pOwner->GetWidget() : nullptr, ZelQString(m_strTitle),
-                                                          ZelQString(m_strPath));
+    const QString dir = QFileDialog::getExistingDirectory(m_pOwner ? m_pOwner->GetWidget() : nullptr,
+                                                          ZelQString(m_strTitle), ZelQString(m_strPath));
     if (dir.isEmpty())
         return IDCANCEL;
     m_strPath = ZelCString(dir);
@@ -275,16 +282,22 @@ void PdUserToolsPage::CreateControls(QDialog* pDialog)
     grid->addWidget(CustomizeLabel(pDialog, 1034, 4939), 0, 0);
     auto* list = new QListWidget(pDialog);
     ZelSetCtrlId(list, ID_TOOL_LIST);
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [this] {
-        ZelGuard([this] {
-            if (!m_bFilling)
-                OnSelChange();
-        });
-    });
+    QObject::connect(list, &QListWidget::currentRowChanged, list,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 if (!m_bFilling)
+                                     OnSelChange();
+                             });
+                     });
     grid->addWidget(list, 1, 0, 4, 2);
-    const std::pair<int, UINT> buttons[] = {{ID_TOOL_ADD, 4933}, {ID_TOOL_REMOVE, 4932}, {ID_TOOL_UP, 4930}, {ID_TOOL_DOWN, 4931}};
+    const std::pair<int, UINT> buttons[] = {
+        {ID_TOOL_ADD, 4933}, {ID_TOOL_REMOVE, 4932}, {ID_TOOL_UP, 4930}, {ID_TOOL_DOWN, 4931}};
     int row = 1;
-    for (const auto& entry : buttons) {
+    for (const auto& entry : buttons)
+    {
         const int id = entry.first; // a named copy: the lambda below captures it
         QString caption = ZelQString(PdSheetText(entry.second));
         auto* button = new QPushButton(caption.remove(QLatin1Char('&')), pDialog);
@@ -296,7 +309,8 @@ void PdUserToolsPage::CreateControls(QDialog* pDialog)
     }
     const int edits[4] = {ID_TOOL_MENU_TEXT, ID_TOOL_COMMAND, ID_TOOL_ARGUMENTS, ID_TOOL_DIRECTORY};
     const UINT labels[4] = {4935, 4936, 4937, 4938};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         grid->addWidget(CustomizeLabel(pDialog, kToolLabels[i], labels[i]), 5 + i, 0);
         auto* edit = new QLineEdit(pDialog);
         ZelSetCtrlId(edit, edits[i]);
@@ -304,21 +318,28 @@ void PdUserToolsPage::CreateControls(QDialog* pDialog)
     }
     auto* menuText = qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_TOOL_MENU_TEXT));
     QObject::connect(menuText, &QLineEdit::textEdited, menuText, [this] { ZelGuard([this] { OnMenuTextChanged(); }); });
-    QObject::connect(menuText, &QLineEdit::editingFinished, menuText, [this] { ZelGuard([this] { OnMenuTextLeft(); }); });
+    QObject::connect(menuText, &QLineEdit::editingFinished, menuText,
+                     [this] { ZelGuard([this] { OnMenuTextLeft(); }); });
     // The browse buttons of the command and the directory.
     auto* browseCommand = new QPushButton(QStringLiteral("..."), pDialog);
     browseCommand->setAutoDefault(false);
-    QObject::connect(browseCommand, &QPushButton::clicked, browseCommand, [this] {
-        ZelGuard([this] {
-            const QString file = QFileDialog::getOpenFileName(GetWidget(), ZelQString(PdSheetText(4940)));
-            if (!file.isEmpty())
-                qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_TOOL_COMMAND))->setText(file);
-        });
-    });
+    QObject::connect(browseCommand, &QPushButton::clicked, browseCommand,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 const QString file =
+                                     QFileDialog::getOpenFileName(GetWidget(), ZelQString(PdSheetText(4940)));
+                                 if (!file.isEmpty())
+                                     qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_TOOL_COMMAND))->setText(file);
+                             });
+                     });
     grid->addWidget(browseCommand, 6, 2);
     auto* browseFolder = new QPushButton(QStringLiteral("..."), pDialog);
     browseFolder->setAutoDefault(false);
-    QObject::connect(browseFolder, &QPushButton::clicked, browseFolder, [this] { ZelGuard([this] { m_directory.OnBrowse(); }); });
+    QObject::connect(browseFolder, &QPushButton::clicked, browseFolder,
+                     [this] { ZelGuard([this] { m_directory.OnBrowse(); }); });
     grid->addWidget(browseFolder, 8, 2);
 }
 
@@ -332,7 +353,8 @@ BOOL PdUserToolsPage::OnInitDialog()
     m_copies.clear();
     m_pShown = nullptr;
     if (m_pTools)
-        for (const PdToolRecord& tool : *m_pTools) {
+        for (const PdToolRecord& tool : *m_pTools)
+        {
             m_copies.push_back(std::make_unique<PdToolRecord>(tool));
             list->addItem(ZelQString(tool.menuText));
         }
@@ -458,7 +480,8 @@ void PdUserToolsPage::UpdateControls()
 {
     const int row = Selected();
     const bool selected = row >= 0 && row < GetToolCount();
-    auto enable = [this](int id, bool on) {
+    auto enable = [this](int id, bool on)
+    {
         if (QWidget* w = GetDlgItemWidget(id))
             w->setEnabled(on);
     };
@@ -475,7 +498,8 @@ void PdUserToolsPage::UpdateControls()
 BOOL PdUserToolsPage::OnApply()
 {
     CommitFields();
-    if (m_pTools) {
+    if (m_pTools)
+    {
         m_pTools->clear();
         for (const auto& copy : m_copies)
             m_pTools->push_back(*copy);

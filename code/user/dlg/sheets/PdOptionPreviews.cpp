@@ -12,7 +12,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 PdMatrixSampleBox::Painter& InstalledPainter()
 {
@@ -48,9 +49,12 @@ void PreviewOperand(CDC* pDC, int& x, int y, const CString& symbol, const CStrin
         PreviewPiece(pDC, x, y, address, 39);
 }
 
-}  // namespace
+} // namespace
 
-COLORREF PdPreviewColor(int nEntry) { return PdColor::GetEditColorValue(nEntry); }
+COLORREF PdPreviewColor(int nEntry)
+{
+    return PdColor::GetEditColorValue(nEntry);
+}
 
 void RefreshSampleWindow(CWnd* pWnd)
 {
@@ -61,11 +65,17 @@ void RefreshSampleWindow(CWnd* pWnd)
     pWnd->UpdateWindow();
 }
 
-CFont* PdPreviewFont(int nEntry) { return PdFont::GetSampleFont(nEntry); }
+CFont* PdPreviewFont(int nEntry)
+{
+    return PdFont::GetSampleFont(nEntry);
+}
 
 // --- the box base
 
-void PdPreviewBox::RefreshSample() { RefreshSampleWindow(this); }
+void PdPreviewBox::RefreshSample()
+{
+    RefreshSampleWindow(this);
+}
 
 void PdPreviewBox::OnPaint()
 {
@@ -98,8 +108,9 @@ void PdMatrixSampleBox::Paint(CDC* pDC, const CRect& client)
     const char* addresses[3] = {"VW100", "VW200", "VW300"};
     const char* values[3] = {"100", "200", "300"};
     for (int i = 0; i < 3; ++i)
-        options.SetPreviewOperand(i, symbols[i], PdOptionsData::SymbolicAddressing ? PreviewIec(addresses[i]) : CString(),
-                                  values[i], i < 2 ? 0x2802 : 0x0802, 0);
+        options.SetPreviewOperand(i, symbols[i],
+                                  PdOptionsData::SymbolicAddressing ? PreviewIec(addresses[i]) : CString(), values[i],
+                                  i < 2 ? 0x2802 : 0x0802, 0);
     if (const Painter& painter = InstalledPainter())
         painter(pDC, client, editor);
     else
@@ -131,12 +142,14 @@ void PdMatrixSampleBox::PaintNetwork(CDC* pDC, const CRect& client, int nEditor)
     const int in1Y = enY + line;
     const int in2Y = in1Y + line;
     const int boxBottom = in2Y + line / 2 + 2;
-    auto wire = [&](int xa, int y, int xb) {
+    auto wire = [&](int xa, int y, int xb)
+    {
         pDC->MoveTo(xa, y);
         pDC->LineTo(xb, y);
     };
     // The operand text ends before the box on the input side and starts after it on the output side.
-    auto operand = [&](const PdOptionsData::PreviewOperand& op, int y, bool input) {
+    auto operand = [&](const PdOptionsData::PreviewOperand& op, int y, bool input)
+    {
         CString shown = op.text1;
         if (PdOptionsData::SymbolicAddressing && !op.text2.IsEmpty())
             shown += ":" + op.text2;
@@ -145,14 +158,17 @@ void PdMatrixSampleBox::PaintNetwork(CDC* pDC, const CRect& client, int nEditor)
         PreviewOperand(pDC, x, y - line / 2, op.text1, op.text2);
     };
     pDC->SelectObject(&boxPen);
-    const POINT frame[] = {{boxLeft, boxTop}, {boxRight, boxTop}, {boxRight, boxBottom}, {boxLeft, boxBottom}, {boxLeft, boxTop}};
+    const POINT frame[] = {
+        {boxLeft, boxTop}, {boxRight, boxTop}, {boxRight, boxBottom}, {boxLeft, boxBottom}, {boxLeft, boxTop}};
     pDC->Polyline(frame, 5);
     int tx = boxLeft + (width - pDC->GetTextExtent(CString("ADD_I")).cx) / 2;
     PreviewPiece(pDC, tx, boxTop + 3, "ADD_I", 37);
-    auto pin = [&](int y, const char* left, const char* right) {
+    auto pin = [&](int y, const char* left, const char* right)
+    {
         int lx = boxLeft + 3;
         PreviewPiece(pDC, lx, y - line / 2, left, 40);
-        if (right) {
+        if (right)
+        {
             int rx = boxRight - 3 - pDC->GetTextExtent(CString(right)).cx;
             PreviewPiece(pDC, rx, y - line / 2, right, 40);
         }
@@ -161,13 +177,16 @@ void PdMatrixSampleBox::PaintNetwork(CDC* pDC, const CRect& client, int nEditor)
     pin(in1Y, "IN1", "OUT");
     pin(in2Y, "IN2", nullptr);
     pDC->SelectObject(&pen);
-    if (ladder) {
+    if (ladder)
+    {
         // The power rail, the enable wire from it, and the output of the box.
         pDC->MoveTo(x0, boxTop - line);
         pDC->LineTo(x0, boxBottom + line);
         wire(x0, enY, boxLeft);
         wire(boxRight, enY, boxRight + 12);
-    } else {
+    }
+    else
+    {
         int cx = x0;
         PreviewPiece(pDC, cx, enY - line / 2, "<<", 35);
         wire(cx + 2, enY, boxLeft);
@@ -207,7 +226,8 @@ CString PdGridSample::GetCellText(int r, int c) const
 {
     const Layout layout = ApplyLayout();
     CString text;
-    if (r == 0) {
+    if (r == 0)
+    {
         if (c < static_cast<int>(layout.headers.size()) && layout.headers[static_cast<size_t>(c)])
             return PdSheetText(layout.headers[static_cast<size_t>(c)]);
         if (m_nKind >= 5 && m_nKind <= 7 && c > 0)
@@ -266,12 +286,14 @@ void PdGridSample::Draw(CDC* pDC, const CRect& client) const
     CPen gridPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     CPen* oldPen = pDC->SelectObject(&gridPen);
     pDC->FillSolidRect(CRect(5, 5, 5 + tableWidth, 5 + rowHeight), GetSysColor(COLOR_BTNFACE));
-    for (int r = 0; r <= 4; ++r) {
+    for (int r = 0; r <= 4; ++r)
+    {
         if (r == 1)
             pDC->SelectObject(PdPreviewFont(layout.cellFont));
         int x = 5;
         const int top = 5 + r * rowHeight;
-        for (size_t c = 0; c < layout.widths.size(); ++c) {
+        for (size_t c = 0; c < layout.widths.size(); ++c)
+        {
             CRect cell(x + 5, top, x + layout.widths[c], top + rowHeight);
             const int entry = GetCellTextColor(r, static_cast<int>(c));
             pDC->SetTextColor(r == 0 ? PdColor::GetColorValue(entry) : PdPreviewColor(entry));
@@ -280,12 +302,14 @@ void PdGridSample::Draw(CDC* pDC, const CRect& client) const
         }
     }
     // The grid lines and the outer frame.
-    for (int r = 0; r <= 5; ++r) {
+    for (int r = 0; r <= 5; ++r)
+    {
         pDC->MoveTo(5, 5 + r * rowHeight);
         pDC->LineTo(5 + tableWidth, 5 + r * rowHeight);
     }
     int x = 5;
-    for (size_t c = 0; c <= layout.widths.size(); ++c) {
+    for (size_t c = 0; c <= layout.widths.size(); ++c)
+    {
         pDC->MoveTo(x, 5);
         pDC->LineTo(x, 5 + 5 * rowHeight);
         if (c < layout.widths.size())
@@ -313,9 +337,10 @@ void PdTextSampleBox::Paint(CDC* pDC, const CRect& client)
         UINT textId;
     };
     static const Kind kinds[14] = {
-        {12, 35, 31, 0},      {44, 95, 91, 0},      {6, 36, 31, 13291},   {7, 35, 31, 0},       {8, 36, 31, 13292},
-        {9, 36, 31, 13293},   {48, 185, 181, 13294}, {54, 272, 271, 13316}, {55, 272, 271, 13317}, {56, 272, 271, 13318},
-        {57, 272, 271, 13322}, {58, 272, 271, 13323}, {59, 272, 271, 13324}, {60, 272, 271, 13332},
+        {12, 35, 31, 0},       {44, 95, 91, 0},       {6, 36, 31, 13291},    {7, 35, 31, 0},
+        {8, 36, 31, 13292},    {9, 36, 31, 13293},    {48, 185, 181, 13294}, {54, 272, 271, 13316},
+        {55, 272, 271, 13317}, {56, 272, 271, 13318}, {57, 272, 271, 13322}, {58, 272, 271, 13323},
+        {59, 272, 271, 13324}, {60, 272, 271, 13332},
     };
     if (m_nKind < 0 || m_nKind > 13)
         return;
@@ -327,14 +352,18 @@ void PdTextSampleBox::Paint(CDC* pDC, const CRect& client)
     pDC->GetTextMetrics(&metrics);
     const int line = std::max(1, static_cast<int>(metrics.tmHeight));
     const CString input = PdOptionsData::Mnemonic == 1 ? "I" : "A";
-    if (m_nKind == 0) {
+    if (m_nKind == 0)
+    {
         const char* instructions[4] = {"LD     ", "O      ", "MOVW   ", "+I     "};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             int x = 5;
             const int y = 5 + i * line;
             PreviewPiece(pDC, x, y, instructions[i], 37);
-            if (i < 2) {
-                PreviewOperand(pDC, x, y, PdSheetText(12352 + i), PreviewIec((input + (i == 0 ? "0.0" : "0.1")).GetString()));
+            if (i < 2)
+            {
+                PreviewOperand(pDC, x, y, PdSheetText(12352 + i),
+                               PreviewIec((input + (i == 0 ? "0.0" : "0.1")).GetString()));
                 x += pDC->GetTextExtent(CString("          ")).cx;
                 PreviewPiece(pDC, x, y, PdSheetText(13334), 36);
                 continue;
@@ -346,10 +375,13 @@ void PdTextSampleBox::Paint(CDC* pDC, const CRect& client)
             PreviewPiece(pDC, x, y, ", ", 35);
             PreviewOperand(pDC, x, y, PdSheetText(12354), PreviewIec("VW102"));
         }
-    } else if (m_nKind == 1) {
+    }
+    else if (m_nKind == 1)
+    {
         const char* addresses[4] = {"VB2   ", "VB3   ", "VW4   ", "VW6   "};
         const char* values[4] = {"16#10    ", "127      ", "1400     ", "'AB'     "};
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 4; ++i)
+        {
             int x = 5;
             const int y = 5 + i * line;
             PreviewPiece(pDC, x, y, addresses[i], 99);
@@ -358,10 +390,13 @@ void PdTextSampleBox::Paint(CDC* pDC, const CRect& client)
             comment.Format("// %s%d", PdSheetText(12356).GetString(), i + 1);
             PreviewPiece(pDC, x, y, comment, 96);
         }
-    } else {
+    }
+    else
+    {
         CString text;
         if (m_nKind == 3)
-            for (int i = 1; i <= 4; ++i) {
+            for (int i = 1; i <= 4; ++i)
+            {
                 CString one;
                 one.Format("%s %d\n", PdSheetText(10916).GetString(), i);
                 text += one;
@@ -388,7 +423,8 @@ void PdTreeSampleBox::Paint(CDC* pDC, const CRect& client)
     const int line = std::max(1, static_cast<int>(metrics.tmHeight) + 2);
     const UINT items[] = {4729, 4828, 4801, 4802, 4805, 4807, 4810, 4809, 4811, 4800, 4829};
     int y = 4;
-    for (size_t i = 0; i < std::size(items); ++i) {
+    for (size_t i = 0; i < std::size(items); ++i)
+    {
         const int indent = (i == 0 || i + 1 == std::size(items)) ? 4 : 24;
         pDC->TextOut(indent, y, PdSheetText(items[i]));
         y += line;
@@ -414,7 +450,8 @@ void PdBarSampleBox::Paint(CDC* pDC, const CRect& client)
     const CRect bottom(client.left, client.bottom - band, client.right, client.bottom);
     const UINT texts[2] = {4799, 4800};
     int i = 0;
-    for (CRect rect : {top, bottom}) {
+    for (CRect rect : {top, bottom})
+    {
         pDC->FillSolidRect(rect, GetSysColor(COLOR_BTNFACE));
         pDC->Draw3dRect(rect, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
         pDC->SetTextColor(PdPreviewColor(270));
@@ -428,20 +465,30 @@ void PdBarSampleBox::Paint(CDC* pDC, const CRect& client)
 CString PdTabSampleBox::GetTabLabel(int nTab) const
 {
     CString label;
-    switch (m_nKind) {
-    case 1: {
+    switch (m_nKind)
+    {
+    case 1:
+    {
         const UINT ids[4] = {10926, 10928, 10928, 10927};
         const char* suffix[4] = {"", "_1", "_2", "_1"};
         return PdSheetText(ids[nTab]) + suffix[nTab];
     }
-    case 2: return nTab < 3 ? PdSheetText(4727) + CString(nTab == 0 ? "_1" : nTab == 1 ? "_2" : "_3") : PdSheetText(12351);
-    case 3: label.Format("%s_%d", PdSheetText(10928).GetString(), nTab + 1); return label;
-    case 4: {
-        const UINT ids[4] = {11021, 11022, 11023, 11035};  // the cross-reference views' tab titles
+    case 2:
+        return nTab < 3 ? PdSheetText(4727) + CString(nTab == 0 ? "_1" : nTab == 1 ? "_2" : "_3") : PdSheetText(12351);
+    case 3:
+        label.Format("%s_%d", PdSheetText(10928).GetString(), nTab + 1);
+        return label;
+    case 4:
+    {
+        const UINT ids[4] = {11021, 11022, 11023, 11035}; // the cross-reference views' tab titles
         return PdSheetText(ids[nTab]);
     }
-    case 5: label.Format("DB_%d", nTab + 1); return label;
-    default: label.Format("%s%d", PdSheetText(13260).GetString(), nTab + 1); return label;
+    case 5:
+        label.Format("DB_%d", nTab + 1);
+        return label;
+    default:
+        label.Format("%s%d", PdSheetText(13260).GetString(), nTab + 1);
+        return label;
     }
 }
 
@@ -454,7 +501,8 @@ void PdTabSampleBox::Paint(CDC* pDC, const CRect& client)
         int stripFont;
         int tabFont;
     };
-    static const Kind kinds[6] = {{0, 0, -1, -1}, {31, 35, 2, 3}, {61, 65, 20, 21}, {121, 125, 26, 27}, {151, 155, 32, 33}, {91, 95, 45, 46}};
+    static const Kind kinds[6] = {{0, 0, -1, -1},     {31, 35, 2, 3},     {61, 65, 20, 21},
+                                  {121, 125, 26, 27}, {151, 155, 32, 33}, {91, 95, 45, 46}};
     const Kind& kind = kinds[m_nKind >= 1 && m_nKind <= 5 ? m_nKind : 0];
     const COLORREF back = kind.back ? PdPreviewColor(kind.back) : 0;
     pDC->FillSolidRect(client, back);
@@ -466,11 +514,13 @@ void PdTabSampleBox::Paint(CDC* pDC, const CRect& client)
     const int height = 22;
     CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     CPen* oldPen = pDC->SelectObject(&pen);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         const CString label = GetTabLabel(i);
         const int width = pDC->GetTextExtent(label).cx + 16;
         CRect tab(x, top, x + width, top + height);
-        const POINT outline[] = {{tab.left, tab.top}, {tab.left + 4, tab.bottom}, {tab.right - 4, tab.bottom}, {tab.right, tab.top}};
+        const POINT outline[] = {
+            {tab.left, tab.top}, {tab.left + 4, tab.bottom}, {tab.right - 4, tab.bottom}, {tab.right, tab.top}};
         pDC->Polyline(outline, 4);
         pDC->DrawText(label, &tab, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
         x += width;

@@ -31,7 +31,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr UINT kOptionTopicTexts[10] = {4880, 13282, 4802, 13285, 13284, 13286, 13287, 13288, 13289, 0x3400};
 
@@ -60,7 +61,7 @@ PdOptionsProjectTab::FolderChooser& InstalledFolderChooser()
     return chooser;
 }
 
-}  // namespace
+} // namespace
 
 // --- page base
 
@@ -71,9 +72,15 @@ PdOptionsPage::PdOptionsPage(UINT nIDTemplate, UINT nCaptionId, UINT nHeaderTitl
     SetHelpID(dwHelpId);
 }
 
-CString PdOptionsPage::GetHeaderTitle() { return PdSheetText(m_nHeaderTitleId); }
+CString PdOptionsPage::GetHeaderTitle()
+{
+    return PdSheetText(m_nHeaderTitleId);
+}
 
-CString PdOptionsPage::GetHeaderDescription() { return PdSheetText(m_nHeaderTextId); }
+CString PdOptionsPage::GetHeaderDescription()
+{
+    return PdSheetText(m_nHeaderTextId);
+}
 
 QWidget* PdOptionsPage::MakeLabel(QWidget* pParent, int nID, UINT nTextId)
 {
@@ -89,12 +96,16 @@ QAbstractButton* PdOptionsPage::MakeRadio(QWidget* pParent, int nID, UINT nTextI
     auto* radio = new QRadioButton(nTextId ? OptionText(nTextId) : QString(), pParent);
     ZelSetCtrlId(radio, nID);
     radio->setAutoExclusive(false);
-    QObject::connect(radio, &QRadioButton::clicked, radio, [this, nID] {
-        ZelGuard([this, nID] {
-            if (!m_bFilling)
-                OnCmdMsg(static_cast<UINT>(nID), nullptr);
-        });
-    });
+    QObject::connect(radio, &QRadioButton::clicked, radio,
+                     [this, nID]
+                     {
+                         ZelGuard(
+                             [this, nID]
+                             {
+                                 if (!m_bFilling)
+                                     OnCmdMsg(static_cast<UINT>(nID), nullptr);
+                             });
+                     });
     return radio;
 }
 
@@ -102,12 +113,16 @@ QAbstractButton* PdOptionsPage::MakeCheck(QWidget* pParent, int nID, UINT nTextI
 {
     auto* box = new QCheckBox(nTextId ? OptionText(nTextId) : QString(), pParent);
     ZelSetCtrlId(box, nID);
-    QObject::connect(box, &QCheckBox::clicked, box, [this, nID] {
-        ZelGuard([this, nID] {
-            if (!m_bFilling)
-                OnCmdMsg(static_cast<UINT>(nID), nullptr);
-        });
-    });
+    QObject::connect(box, &QCheckBox::clicked, box,
+                     [this, nID]
+                     {
+                         ZelGuard(
+                             [this, nID]
+                             {
+                                 if (!m_bFilling)
+                                     OnCmdMsg(static_cast<UINT>(nID), nullptr);
+                             });
+                     });
     return box;
 }
 
@@ -125,12 +140,16 @@ QComboBox* PdOptionsPage::MakeCombo(QWidget* pParent, int nID)
 {
     auto* combo = new QComboBox(pParent);
     ZelSetCtrlId(combo, nID);
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this, nID] {
-        ZelGuard([this, nID] {
-            if (!m_bFilling)
-                OnCmdMsg(static_cast<UINT>(nID), nullptr);
-        });
-    });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [this, nID]
+                     {
+                         ZelGuard(
+                             [this, nID]
+                             {
+                                 if (!m_bFilling)
+                                     OnCmdMsg(static_cast<UINT>(nID), nullptr);
+                             });
+                     });
     return combo;
 }
 
@@ -138,12 +157,16 @@ QLineEdit* PdOptionsPage::MakeEdit(QWidget* pParent, int nID)
 {
     auto* edit = new QLineEdit(pParent);
     ZelSetCtrlId(edit, nID);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [this, nID] {
-        ZelGuard([this, nID] {
-            if (!m_bFilling)
-                OnCmdMsg(static_cast<UINT>(nID), nullptr);
-        });
-    });
+    QObject::connect(edit, &QLineEdit::textChanged, edit,
+                     [this, nID]
+                     {
+                         ZelGuard(
+                             [this, nID]
+                             {
+                                 if (!m_bFilling)
+                                     OnCmdMsg(static_cast<UINT>(nID), nullptr);
+                             });
+                     });
     return edit;
 }
 
@@ -159,17 +182,30 @@ void PdOptionsPage::FitListToItems(QListWidget* pList)
     pList->setMinimumWidth(widest + frame + scroll + 12);
 }
 
-QAbstractButton* PdOptionsPage::ButtonOf(int nID) const { return qobject_cast<QAbstractButton*>(GetDlgItemWidget(nID)); }
+QAbstractButton* PdOptionsPage::ButtonOf(int nID) const
+{
+    return qobject_cast<QAbstractButton*>(GetDlgItemWidget(nID));
+}
 
-QComboBox* PdOptionsPage::ComboOf(int nID) const { return qobject_cast<QComboBox*>(GetDlgItemWidget(nID)); }
+QComboBox* PdOptionsPage::ComboOf(int nID) const
+{
+    return qobject_cast<QComboBox*>(GetDlgItemWidget(nID));
+}
 
-QLineEdit* PdOptionsPage::EditOf(int nID) const { return qobject_cast<QLineEdit*>(GetDlgItemWidget(nID)); }
+QLineEdit* PdOptionsPage::EditOf(int nID) const
+{
+    return qobject_cast<QLineEdit*>(GetDlgItemWidget(nID));
+}
 
-QListWidget* PdOptionsPage::ListOf(int nID) const { return qobject_cast<QListWidget*>(GetDlgItemWidget(nID)); }
+QListWidget* PdOptionsPage::ListOf(int nID) const
+{
+    return qobject_cast<QListWidget*>(GetDlgItemWidget(nID));
+}
 
 void PdOptionsPage::Check(int nID, int bChecked)
 {
-    if (QAbstractButton* b = ButtonOf(nID)) {
+    if (QAbstractButton* b = ButtonOf(nID))
+    {
         b->setCheckable(true);
         b->setChecked(bChecked != 0);
     }
@@ -201,43 +237,61 @@ PdGeneralPrefsPage::PdGeneralPrefsPage() : PdOptionsPage(151, 4880, 13337, 13338
 {
     OnCommand(1018, [this] { OnMode(0); });
     OnCommand(1019, [this] { OnMode(1); });
-    OnCommand(1020, [this] {
-        PdOptionsData::DefaultEditor = 1;
-        UpdateControls();
-    });
-    OnCommand(1021, [this] {
-        PdOptionsData::DefaultEditor = PdOptionsData::ProgrammingMode == 1 ? 3 : 0;
-        UpdateControls();
-    });
-    OnCommand(1022, [this] {
-        PdOptionsData::DefaultEditor = PdOptionsData::ProgrammingMode == 1 ? 4 : 2;
-        UpdateControls();
-    });
-    OnCommand(1023, [this] {
-        PdOptionsData::Mnemonic = 1;
-        UpdateControls();
-    });
-    OnCommand(1024, [this] {
-        PdOptionsData::Mnemonic = 0;
-        UpdateControls();
-    });
-    OnCommand(1207, [this] {
-        PdOptionsData::MeasurementSystem = static_cast<WORD>(std::max(0, ComboOf(1207)->currentIndex()));
-        UpdateControls();
-    });
-    OnCommand(1664, [this] {
-        PdOptionsData::TimeFormat = static_cast<WORD>(std::max(0, ComboOf(1664)->currentIndex()));
-        UpdateControls();
-    });
-    OnCommand(1666, [this] {
-        PdOptionsData::DateFormat = static_cast<WORD>(std::max(0, ComboOf(1666)->currentIndex()));
-        UpdateControls();
-    });
-    OnCommand(1029, [this] {
-        if (QListWidget* list = ListOf(1029); list && list->currentItem())
-            PdOptionsData::LanguageIndex = static_cast<WORD>(list->currentItem()->data(Qt::UserRole).toInt());
-        UpdateControls();
-    });
+    OnCommand(1020,
+              [this]
+              {
+                  PdOptionsData::DefaultEditor = 1;
+                  UpdateControls();
+              });
+    OnCommand(1021,
+              [this]
+              {
+                  PdOptionsData::DefaultEditor = PdOptionsData::ProgrammingMode == 1 ? 3 : 0;
+                  UpdateControls();
+              });
+    OnCommand(1022,
+              [this]
+              {
+                  PdOptionsData::DefaultEditor = PdOptionsData::ProgrammingMode == 1 ? 4 : 2;
+                  UpdateControls();
+              });
+    OnCommand(1023,
+              [this]
+              {
+                  PdOptionsData::Mnemonic = 1;
+                  UpdateControls();
+              });
+    OnCommand(1024,
+              [this]
+              {
+                  PdOptionsData::Mnemonic = 0;
+                  UpdateControls();
+              });
+    OnCommand(1207,
+              [this]
+              {
+                  PdOptionsData::MeasurementSystem = static_cast<WORD>(std::max(0, ComboOf(1207)->currentIndex()));
+                  UpdateControls();
+              });
+    OnCommand(1664,
+              [this]
+              {
+                  PdOptionsData::TimeFormat = static_cast<WORD>(std::max(0, ComboOf(1664)->currentIndex()));
+                  UpdateControls();
+              });
+    OnCommand(1666,
+              [this]
+              {
+                  PdOptionsData::DateFormat = static_cast<WORD>(std::max(0, ComboOf(1666)->currentIndex()));
+                  UpdateControls();
+              });
+    OnCommand(1029,
+              [this]
+              {
+                  if (QListWidget* list = ListOf(1029); list && list->currentItem())
+                      PdOptionsData::LanguageIndex = static_cast<WORD>(list->currentItem()->data(Qt::UserRole).toInt());
+                  UpdateControls();
+              });
 }
 
 void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
@@ -248,7 +302,8 @@ void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
     auto* choices = new QVBoxLayout;
     const int entries[][2] = {{1031, 4881}, {1020, 4886}, {1021, 4889}, {1022, 4891}, {1030, 4883},
                               {1018, 4892}, {1019, 4893}, {1033, 4882}, {1023, 4895}, {1024, 4894}};
-    for (const auto& [id, text] : entries) {
+    for (const auto& [id, text] : entries)
+    {
         const bool heading = id == 1031 || id == 1030 || id == 1033;
         if (heading && id != 1031)
             choices->addSpacing(8);
@@ -261,12 +316,16 @@ void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
     language->addWidget(MakeLabel(pDialog, 1032, 4884));
     auto* languages = new QListWidget(pDialog);
     ZelSetCtrlId(languages, 1029);
-    QObject::connect(languages, &QListWidget::currentRowChanged, languages, [this] {
-        ZelGuard([this] {
-            if (!m_bFilling)
-                OnCmdMsg(1029, nullptr);
-        });
-    });
+    QObject::connect(languages, &QListWidget::currentRowChanged, languages,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 if (!m_bFilling)
+                                     OnCmdMsg(1029, nullptr);
+                             });
+                     });
     // Room for four languages; the list scrolls when more are installed.
     languages->setFixedHeight(4 * languages->fontMetrics().height() + 12);
     language->addWidget(languages);
@@ -276,7 +335,8 @@ void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
     auto* regional = new QGridLayout;
     const int formats[][2] = {{1197, 4910}, {1204, 4916}, {1205, 4919}};
     const int boxes[] = {1207, 1664, 1666};
-    for (int row = 0; row < 3; ++row) {
+    for (int row = 0; row < 3; ++row)
+    {
         auto* label = qobject_cast<QLabel*>(MakeLabel(pDialog, formats[row][0], formats[row][1]));
         QComboBox* box = MakeCombo(pDialog, boxes[row]);
         label->setBuddy(box);
@@ -287,7 +347,8 @@ void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
     language->addLayout(regional);
     language->addStretch(1);
     columns->addLayout(language, 1);
-    for (int id : {1031, 1030, 1033, 1032, 2554}) {
+    for (int id : {1031, 1030, 1033, 1032, 2554})
+    {
         auto* heading = qobject_cast<QLabel*>(GetDlgItemWidget(id));
         QFont font = heading->font();
         font.setBold(true);
@@ -298,7 +359,8 @@ void PdGeneralPrefsPage::CreateControls(QDialog* pDialog)
 int PdGeneralPrefsPage::IsAnotherProductWindowOpen(QWidget* pOwn)
 {
     QWidget* main = AfxGetMainWnd() ? AfxGetMainWnd()->GetWidget() : nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+    {
         if (w == main || w == pOwn || !w->isVisible())
             continue;
         if (w->windowTitle().left(4000).contains(QStringLiteral("Verrick-Plindora")))
@@ -324,11 +386,13 @@ BOOL PdGeneralPrefsPage::OnInitDialog()
                                    {1036, 10432, "fr"}, {1040, 10433, "it"}, {2052, 10435, "zh"}};
     // Only a language whose texts are installed is offered; each entry keeps the number of
     // its installed language.
-    for (int p = 0; p < ids.GetSize(); ++p) {
+    for (int p = 0; p < ids.GetSize(); ++p)
+    {
         CString name = REG_GetLangString(p);
         const char* code = nullptr;
         for (const auto& language : known)
-            if (ids[p] == language.id) {
+            if (ids[p] == language.id)
+            {
                 name = PdSheetText(language.text);
                 code = language.code;
             }
@@ -343,17 +407,20 @@ BOOL PdGeneralPrefsPage::OnInitDialog()
     list->setEnabled(!s_bIntegrated);
     Check(1018, PdOptionsData::ProgrammingMode == 0);
     Check(1019, PdOptionsData::ProgrammingMode == 1);
-    if (IsAnotherProductWindowOpen(GetSheet() ? GetSheet()->GetWidget() : nullptr)) {
+    if (IsAnotherProductWindowOpen(GetSheet() ? GetSheet()->GetWidget() : nullptr))
+    {
         Enable(1018, FALSE);
         Enable(1019, FALSE);
     }
     m_nMnemonicAtOpen = PdOptionsData::Mnemonic;
-    if (s_bIntegrated) {
+    if (s_bIntegrated)
+    {
         Enable(1023, FALSE);
         Enable(1024, FALSE);
     }
     for (auto [id, texts] : std::initializer_list<std::pair<int, std::vector<UINT>>>{
-             {1207, {4911, 4912}}, {1664, {4917, 4918}}, {1666, {4920, 4921, 4928}}}) {
+             {1207, {4911, 4912}}, {1664, {4917, 4918}}, {1666, {4920, 4921, 4928}}})
+    {
         QComboBox* combo = ComboOf(id);
         combo->clear();
         for (UINT text : texts)
@@ -412,8 +479,13 @@ void PdGeneralPrefsPage::UpdateControls()
 void PdGeneralPrefsPage::SetModeTexts()
 {
     const int iec = PdOptionsData::ProgrammingMode == 1;
-    const std::pair<int, UINT> texts[] = {{1020, iec ? 4887u : 4886u}, {1021, iec ? 4890u : 4889u}, {1022, 4891},
-                                          {1018, 4892}, {1019, 4893}, {1023, 4895}, {1024, 4894}};
+    const std::pair<int, UINT> texts[] = {{1020, iec ? 4887u : 4886u},
+                                          {1021, iec ? 4890u : 4889u},
+                                          {1022, 4891},
+                                          {1018, 4892},
+                                          {1019, 4893},
+                                          {1023, 4895},
+                                          {1024, 4894}};
     for (const auto& [id, text] : texts)
         if (QAbstractButton* b = ButtonOf(id))
             b->setText(OptionText(text));
@@ -432,15 +504,20 @@ int PdOptionsProjectTab::BrowseForFolder(CString& result, const CString& title, 
                                          const CString* pInitial)
 {
     CString folder = pInitial ? *pInitial : (pRoot ? *pRoot : CString());
-    if (const FolderChooser& choose = InstalledFolderChooser()) {
-        if (!choose(folder, title, pInitial ? *pInitial : CString())) {
+    if (const FolderChooser& choose = InstalledFolderChooser())
+    {
+        if (!choose(folder, title, pInitial ? *pInitial : CString()))
+        {
             result.Empty();
             return 0;
         }
-    } else {
-        const QString chosen = QFileDialog::getExistingDirectory(pOwner ? pOwner->GetWidget() : nullptr, ZelQString(title),
-                                                                 ZelQString(folder));
-        if (chosen.isEmpty()) {
+    }
+    else
+    {
+        const QString chosen = QFileDialog::getExistingDirectory(pOwner ? pOwner->GetWidget() : nullptr,
+                                                                 ZelQString(title), ZelQString(folder));
+        if (chosen.isEmpty())
+        {
             result.Empty();
             return 0;
         }
@@ -454,29 +531,35 @@ int PdOptionsProjectTab::BrowseForFolder(CString& result, const CString& title, 
 
 PdOptionsProjectTab::PdOptionsProjectTab() : PdOptionsPage(461, 13402, 13339, 13340, 131533)
 {
-    OnCommand(2639, [this] {
-        CString folder;
-        const CString initial = ZelCString(EditOf(2635)->text());
-        if (!BrowseForFolder(folder, PdSheetText(13326), this, nullptr, &initial) || folder.IsEmpty())
-            return;
-        PdOptionsData::ProjectDirectory = folder;
-        m_bFilling = 1;
-        EditOf(2635)->setText(ZelQString(folder));
-        m_bFilling = 0;
-    });
+    OnCommand(2639,
+              [this]
+              {
+                  CString folder;
+                  const CString initial = ZelCString(EditOf(2635)->text());
+                  if (!BrowseForFolder(folder, PdSheetText(13326), this, nullptr, &initial) || folder.IsEmpty())
+                      return;
+                  PdOptionsData::ProjectDirectory = folder;
+                  m_bFilling = 1;
+                  EditOf(2635)->setText(ZelQString(folder));
+                  m_bFilling = 0;
+              });
     OnCommand(2635, [this] { PdOptionsData::ProjectDirectory = ZelCString(EditOf(2635)->text()); });
     OnCommand(1300, [this] { OnUseLast(); });
     OnCommand(1301, [this] { OnAlwaysDefault(); });
-    OnCommand(2640, [this] {
-        m_nType = ComboOf(2640)->currentIndex();
-        m_nVersion = -1;
-        FillVersions();
-        StoreTypeAndVersion();
-    });
-    OnCommand(2641, [this] {
-        m_nVersion = ComboOf(2641)->currentIndex();
-        StoreTypeAndVersion();
-    });
+    OnCommand(2640,
+              [this]
+              {
+                  m_nType = ComboOf(2640)->currentIndex();
+                  m_nVersion = -1;
+                  FillVersions();
+                  StoreTypeAndVersion();
+              });
+    OnCommand(2641,
+              [this]
+              {
+                  m_nVersion = ComboOf(2641)->currentIndex();
+                  StoreTypeAndVersion();
+              });
     OnCommand(2638, [this] { PdOptionsData().SetValue("AddSymbolsToProject", IsChecked(2638)); });
 }
 
@@ -509,21 +592,28 @@ BOOL PdOptionsProjectTab::OnInitDialog()
     QComboBox* types = ComboOf(2640);
     types->clear();
     CArray<sDEVICEZel_TYPE_AND_VERSION> list;
-    if (const long status = COM_GetAllTypesAndVersions(1, list, static_cast<ePLC_TYPE_FILTER>(0)); status != 0) {
+    if (const long status = COM_GetAllTypesAndVersions(1, list, static_cast<ePLC_TYPE_FILTER>(0)); status != 0)
+    {
         PdSheetReportError(IDS_PD_SHEET_REPORT, static_cast<LONG>(status));
-    } else {
-        for (int i = 0; i < list.GetSize(); ++i) {
+    }
+    else
+    {
+        for (int i = 0; i < list.GetSize(); ++i)
+        {
             const QString type = QString::fromLatin1(reinterpret_cast<const char*>(list[i].aszDeviceType));
             if (types->findText(type, Qt::MatchExactly) < 0)
                 types->addItem(type);
         }
     }
     m_bFilling = 0;
-    if (PdOptionsData::UseLastPlcType) {
+    if (PdOptionsData::UseLastPlcType)
+    {
         Check(1300, 1);
         Check(1301, 0);
         OnUseLast();
-    } else {
+    }
+    else
+    {
         Check(1300, 0);
         Check(1301, 1);
         OnAlwaysDefault();
@@ -605,26 +695,33 @@ void PdOptionsProjectTab::OnReset()
 
 // --- Colours
 
-namespace {
+namespace
+{
 constexpr UINT kColorCategoryTexts[26] = {4965,  4967,  4970,  4966,  4971,  4969,  13217, 13195, 13196,
                                           13197, 13198, 13199, 13200, 13201, 13202, 13203, 13204, 13205,
                                           13207, 13208, 13211, 13212, 13213, 13214, 13215, 13216};
-}  // namespace
+} // namespace
 
 int PdOptionsColorTab::BackgroundSlotOf(int nCategory)
 {
-    switch (nCategory) {
-    case 1: return 1;
-    case 18: return 3;
-    case 23: return 2;
-    default: return 0;
+    switch (nCategory)
+    {
+    case 1:
+        return 1;
+    case 18:
+        return 3;
+    case 23:
+        return 2;
+    default:
+        return 0;
     }
 }
 
 PdOptionsColorTab::PdOptionsColorTab() : PdOptionsPage(458, 4954, 13359, 13360, 131530)
 {
     OnCommand(1344, [this] { OnCategoryChanged(); });
-    auto pick = [this](CColorBtn& button) {
+    auto pick = [this](CColorBtn& button)
+    {
         if (button.PickColor())
             StoreColors();
         UpdateSample();
@@ -642,18 +739,23 @@ void PdOptionsColorTab::CreateControls(QDialog* pDialog)
     categories->addWidget(MakeLabel(pDialog, 1015, 4961));
     auto* list = new QListWidget(pDialog);
     ZelSetCtrlId(list, 1344);
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [this] {
-        ZelGuard([this] {
-            if (!m_bFilling)
-                OnCmdMsg(1344, nullptr);
-        });
-    });
+    QObject::connect(list, &QListWidget::currentRowChanged, list,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 if (!m_bFilling)
+                                     OnCmdMsg(1344, nullptr);
+                             });
+                     });
     categories->addWidget(list, 1);
     columns->addLayout(categories, 1);
     auto* grid = new QGridLayout;
     grid->addWidget(MakeLabel(pDialog, 2618, 4983), 1, 1);
     grid->addWidget(MakeLabel(pDialog, 2619, 4984), 2, 1);
-    for (const auto& entry : {std::tuple{&m_fore, 2620, 1}, std::tuple{&m_back, 1207, 2}}) {
+    for (const auto& entry : {std::tuple{&m_fore, 2620, 1}, std::tuple{&m_back, 1207, 2}})
+    {
         auto [button, bound, row] = entry;
         const int id = bound; // a named copy: the lambda below captures it
         auto* w = new QPushButton(pDialog);
@@ -665,7 +767,8 @@ void PdOptionsColorTab::CreateControls(QDialog* pDialog)
         button->SubclassWindow(w);
         button->SetOwnerDraw(TRUE);
         grid->addWidget(w, row, 2);
-        QObject::connect(w, &QPushButton::clicked, w, [this, id] { ZelGuard([this, id] { OnCmdMsg(static_cast<UINT>(id), nullptr); }); });
+        QObject::connect(w, &QPushButton::clicked, w,
+                         [this, id] { ZelGuard([this, id] { OnCmdMsg(static_cast<UINT>(id), nullptr); }); });
     }
     auto* sample = new QLabel(pDialog);
     ZelSetCtrlId(sample, 1023);
@@ -718,7 +821,8 @@ void PdOptionsColorTab::OnCategoryChanged()
 void PdOptionsColorTab::StoreColors()
 {
     const int n = GetCategory();
-    for (int g = 0; g < 9; ++g) {
+    for (int g = 0; g < 9; ++g)
+    {
         PdColor::s_edit[30 * g + 1 + 4 + n] = m_fore.m_currentColor;
         PdColor::s_edit[30 * g + 1 + BackgroundSlotOf(n)] = m_back.m_currentColor;
     }
@@ -727,14 +831,15 @@ void PdOptionsColorTab::StoreColors()
 void PdOptionsColorTab::UpdateSample()
 {
     m_sample.SetColors(PdColor::GetEditColor(1 + 4 + GetCategory()) == m_fore.m_currentColor ? m_fore.m_currentColor
-                                                                                              : m_fore.m_currentColor,
+                                                                                             : m_fore.m_currentColor,
                        m_back.m_currentColor);
     m_sample.Invalidate();
 }
 
 // --- STL status
 
-namespace {
+namespace
+{
 struct StlBit
 {
     int id;
@@ -747,7 +852,7 @@ constexpr StlBit kStlBits[11] = {
     {1007, 12268, "ShowDivideByZero"}, {2481, 12273, "ShowTableOverFlow"}, {2482, 12274, "ShowEmptyTable"},
     {2483, 12275, "ShowBCDToBinary"},  {1328, 12276, "ShowASCIIToHex"},
 };
-}  // namespace
+} // namespace
 
 PdSTLStatusPropPage::PdSTLStatusPropPage() : PdOptionsPage(110, 12255, 13361, 13362, 131182)
 {
@@ -755,11 +860,14 @@ PdSTLStatusPropPage::PdSTLStatusPropPage() : PdOptionsPage(110, 12255, 13361, 13
     OnCommand(1010, [this] { OnLogicStack(); });
     OnCommand(1172, [this] { OnInstructionStatusBits(); });
     for (const StlBit& bit : kStlBits)
-        OnCommand(static_cast<UINT>(bit.id), [this, bit] {
-            if (QAbstractButton* b = ButtonOf(bit.id); b && b->isEnabled())
-                PdOptionsData().SetValue(bit.option, b->isChecked() ? 1 : 0);
-        });
-    auto number = [this](int id, const char* option) {
+        OnCommand(static_cast<UINT>(bit.id),
+                  [this, bit]
+                  {
+                      if (QAbstractButton* b = ButtonOf(bit.id); b && b->isEnabled())
+                          PdOptionsData().SetValue(bit.option, b->isChecked() ? 1 : 0);
+                  });
+    auto number = [this](int id, const char* option)
+    {
         QLineEdit* edit = EditOf(id);
         int value = 0;
         if (edit && edit->isEnabled() && PdRangeParse(ZelCString(edit->text()), value))
@@ -847,7 +955,8 @@ void PdSTLStatusPropPage::OnInstructionStatusBits()
     options.SetValue("ShowFlags", on);
     Enable(1008, on);
     m_bFilling = 1;
-    for (const StlBit& bit : kStlBits) {
+    for (const StlBit& bit : kStlBits)
+    {
         Enable(bit.id, on);
         Check(bit.id, on ? options.GetValue(bit.option) : 0);
     }
@@ -871,25 +980,38 @@ PdOptionSheet::~PdOptionSheet() = default;
 
 std::vector<PdOptionsPage*> PdOptionSheet::AllPages()
 {
-    return {&m_general,   &m_project,        &m_colors, &m_programEditor, &m_symbolTable, &m_dataBlock, &m_statusChart,
-            &m_crossReference, &m_output, &m_tree,   &m_bar,           &m_print,       &m_stlStatus};
+    return {&m_general,        &m_project, &m_colors, &m_programEditor, &m_symbolTable, &m_dataBlock, &m_statusChart,
+            &m_crossReference, &m_output,  &m_tree,   &m_bar,           &m_print,       &m_stlStatus};
 }
 
 std::vector<PdOptionsPage*> PdOptionSheet::PagesOf(int nTopic)
 {
-    switch (nTopic) {
-    case 0: return AllPages();
-    case 1: return {&m_general, &m_project, &m_colors};
-    case 2: return {&m_programEditor, &m_stlStatus};
-    case 3: return {&m_symbolTable};
-    case 4: return {&m_statusChart};
-    case 5: return {&m_dataBlock};
-    case 6: return {&m_crossReference};
-    case 7: return {&m_output};
-    case 8: return {&m_tree};
-    case 9: return {&m_bar};
-    case 10: return {&m_print};
-    default: return {};
+    switch (nTopic)
+    {
+    case 0:
+        return AllPages();
+    case 1:
+        return {&m_general, &m_project, &m_colors};
+    case 2:
+        return {&m_programEditor, &m_stlStatus};
+    case 3:
+        return {&m_symbolTable};
+    case 4:
+        return {&m_statusChart};
+    case 5:
+        return {&m_dataBlock};
+    case 6:
+        return {&m_crossReference};
+    case 7:
+        return {&m_output};
+    case 8:
+        return {&m_tree};
+    case 9:
+        return {&m_bar};
+    case 10:
+        return {&m_print};
+    default:
+        return {};
     }
 }
 
@@ -917,7 +1039,10 @@ void PdOptionSheet::OnCancel()
     CTreePropertySheet::OnCancel();
 }
 
-void PdOptionSheet::CreateExtraButtons() { AddExtraButton(ID_PD_OPTIONS_RESET_ALL, PdSheetText(13258)); }
+void PdOptionSheet::CreateExtraButtons()
+{
+    AddExtraButton(ID_PD_OPTIONS_RESET_ALL, PdSheetText(13258));
+}
 
 void PdOptionSheet::CreateNavigationTree()
 {
@@ -939,12 +1064,14 @@ void PdOptionSheet::CreateNavigationTree()
 void PdOptionSheet::ShowPagesForItem(int nItemData)
 {
     const std::vector<PdOptionsPage*> pages = PagesOf(nItemData);
-    if (pages.empty() && nItemData != 0) {
+    if (pages.empty() && nItemData != 0)
+    {
         if (GetTreeCtrl().GetWidget())
             GetTreeCtrl().SetFocus();
         return;
     }
-    while (GetPageCount() > 0) {
+    while (GetPageCount() > 0)
+    {
         const int last = GetPageCount() - 1;
         if (GetPage(last)->IsInitDone())
             GetPage(last)->OnApply();

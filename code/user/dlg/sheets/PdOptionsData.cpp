@@ -38,7 +38,8 @@ PdOptionsData::PreviewOperand PdOptionsData::PreviewOperands[6];
 std::map<std::string, int> PdOptionsData::s_values;
 int PdOptionsData::s_loaded = 0;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_OPTIONS_REPORT = 4694;
 constexpr int kUsEnglish = 1033;
@@ -99,13 +100,20 @@ CRegDeclKey* KeyOf(OptKey key)
 {
     CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
-    switch (key) {
-    case OptKey::UserRoot: return user ? &user->m_Product : nullptr;
-    case OptKey::UserStlEditor: return user ? &user->m_Product.m_STLEditor : nullptr;
-    case OptKey::UserDbEditor: return user ? &user->m_Product.m_DBEditor : nullptr;
-    case OptKey::UserProjectTree: return user ? &user->m_Product.m_ProjectTree : nullptr;
-    case OptKey::UserSymbolTable: return user ? user->m_Product.GetChildKey("SymbolTable") : nullptr;
-    case OptKey::MachineStl: return machine ? &machine->m_Product.m_Version.m_STL : nullptr;
+    switch (key)
+    {
+    case OptKey::UserRoot:
+        return user ? &user->m_Product : nullptr;
+    case OptKey::UserStlEditor:
+        return user ? &user->m_Product.m_STLEditor : nullptr;
+    case OptKey::UserDbEditor:
+        return user ? &user->m_Product.m_DBEditor : nullptr;
+    case OptKey::UserProjectTree:
+        return user ? &user->m_Product.m_ProjectTree : nullptr;
+    case OptKey::UserSymbolTable:
+        return user ? user->m_Product.GetChildKey("SymbolTable") : nullptr;
+    case OptKey::MachineStl:
+        return machine ? &machine->m_Product.m_Version.m_STL : nullptr;
     }
     return nullptr;
 }
@@ -169,11 +177,12 @@ void RegionalFormatsOf(int nLanguageId, WORD& system, WORD& time, WORD& date, WO
     date = nLanguageId == kUsEnglish ? 0 : (nLanguageId == kChinese ? 2 : 1);
 }
 
-}  // namespace
+} // namespace
 
 PdOptionsData::PdOptionsData()
 {
-    if (!s_loaded) {
+    if (!s_loaded)
+    {
         s_loaded = 1;
         LoadFromRegistry();
     }
@@ -189,7 +198,8 @@ void PdOptionsData::Unload()
 
 const std::vector<std::string>& PdOptionsData::ValueNames()
 {
-    static const std::vector<std::string> names = [] {
+    static const std::vector<std::string> names = []
+    {
         std::vector<std::string> v;
         for (const NamedOption& o : kNamedOptions)
             v.emplace_back(o.name);
@@ -212,7 +222,10 @@ int PdOptionsData::GetValue(const char* name) const
     return it == s_values.end() ? DefaultOf(name) : it->second;
 }
 
-void PdOptionsData::SetValue(const char* name, int value) { s_values[name] = value; }
+void PdOptionsData::SetValue(const char* name, int value)
+{
+    s_values[name] = value;
+}
 
 void PdOptionsData::SetPreviewOperand(int nIndex, const CString& text1, const CString& text2, const CString& text3,
                                       LONG value1, LONG value2)
@@ -234,7 +247,8 @@ int PdOptionsData::ProjectEditor()
     if (s_editorOf)
         return s_editorOf();
     PROGRAMMING_EDITOR editor{};
-    if (const long status = PRJ_GetEditor(&editor); status != 0) {
+    if (const long status = PRJ_GetEditor(&editor); status != 0)
+    {
         PdSheetReportError(IDS_OPTIONS_REPORT, static_cast<LONG>(status));
         return 5;
     }
@@ -261,13 +275,15 @@ void PdOptionsData::LoadFromRegistry()
     MnemonicChanged = FontChanged = ResetAllDone = CellWidthsReset = 0;
     SymbolicAddressing = 1;
     CellWidth = 100;
-    if (version) {
+    if (version)
+    {
         DefaultPlcType = version->m_General.m_CurrentDeviceType.GetValue();
         DefaultPlcVersion = version->m_General.m_CurrentDeviceVersion.GetValue();
         UseLastPlcType = version->m_General.m_IsPreviousDefault.GetValue();
         ProjectDirectory = version->m_General.m_Paths.m_Projects.GetValue();
     }
-    for (const NamedOption& o : kNamedOptions) {
+    for (const NamedOption& o : kNamedOptions)
+    {
         CRegDeclKey* key = KeyOf(o.key);
         s_values[o.name] = key ? key->ReadIntValue(o.name, o.defaultValue) : o.defaultValue;
     }
@@ -287,7 +303,8 @@ void PdOptionsData::BeginEdit()
     SymbolicAddressing = version ? version->m_General.m_SymbolicDisplay.GetValue() : 1;
     StatusOperandLocation = version ? version->m_General.m_StatusDisplay.GetValue() : 0;
     LanguageIndex = static_cast<WORD>(REG_LangIDToIndex(static_cast<DWORD>(StoredLanguageId())));
-    if (auto* common = Common()) {
+    if (auto* common = Common())
+    {
         Mnemonic = common->m_Settings.m_CurrentMnemonic.GetValue();
         MeasurementSystem = static_cast<WORD>(common->m_Regional.m_System.GetValue());
         DecimalFormat = static_cast<WORD>(common->m_Regional.m_Decimal.GetValue());
@@ -303,13 +320,15 @@ void PdOptionsData::BeginEdit()
     LanguageIndexAtOpen = LanguageIndex;
     ProgrammingModeAtOpen = ProgrammingMode;
     CellWidthsReset = 0;
-    if (version) {
+    if (version)
+    {
         DefaultPlcType = version->m_General.m_CurrentDeviceType.GetValue();
         DefaultPlcVersion = version->m_General.m_CurrentDeviceVersion.GetValue();
         UseLastPlcType = version->m_General.m_IsPreviousDefault.GetValue();
         ProjectDirectory = version->m_General.m_Paths.m_Projects.GetValue();
     }
-    for (const NamedOption& o : kNamedOptions) {
+    for (const NamedOption& o : kNamedOptions)
+    {
         CRegDeclKey* key = KeyOf(o.key);
         s_values[o.name] = key ? key->ReadIntValue(o.name, o.defaultValue) : o.defaultValue;
     }
@@ -328,7 +347,8 @@ void PdOptionsData::ResetToDefaults()
     SymbolicAddressing = 1;
     StatusOperandLocation = 0;
     CellWidth = 100;
-    if (auto* version = Version()) {
+    if (auto* version = Version())
+    {
         DefaultPlcType = version->m_General.m_CurrentDeviceType.GetValue();
         DefaultPlcVersion = version->m_General.m_CurrentDeviceVersion.GetValue();
         ProjectDirectory = version->m_General.m_Paths.m_DefaultProjects.GetValue();
@@ -347,11 +367,13 @@ void PdOptionsData::Apply()
                           DecimalFormat);
     if (const long status = PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(AddressMode)); status != 0)
         PdSheetReportError(IDS_OPTIONS_REPORT, static_cast<LONG>(status));
-    if (version) {
+    if (version)
+    {
         PutInt(&version->m_General, "SymbolicDisplay", SymbolicAddressing);
         PutInt(&version->m_General, "StatusDisplay", StatusOperandLocation);
     }
-    if (common) {
+    if (common)
+    {
         PutInt(&common->m_Languages, "CurrentLangId", static_cast<int>(REG_GetLangId(LanguageIndex)));
         MnemonicChanged = common->m_Settings.m_CurrentMnemonic.GetValue() != Mnemonic ? 1 : 0;
         PutInt(&common->m_Settings, "CurrentMnemonic", Mnemonic);
@@ -360,12 +382,15 @@ void PdOptionsData::Apply()
         PutInt(&common->m_Regional, "Decimal", DecimalFormat);
         PutInt(&common->m_Regional, "System", MeasurementSystem);
     }
-    if (ProgrammingMode == 1) {
+    if (ProgrammingMode == 1)
+    {
         if (DefaultEditor == 0)
             DefaultEditor = 3;
         else if (DefaultEditor == 2)
             DefaultEditor = 4;
-    } else if (ProgrammingMode == 0) {
+    }
+    else if (ProgrammingMode == 0)
+    {
         if (DefaultEditor == 3)
             DefaultEditor = 0;
         else if (DefaultEditor == 4)
@@ -375,8 +400,11 @@ void PdOptionsData::Apply()
         PutInt(&version->m_General, "DefaultEditor", DefaultEditor);
     PdColor::ApplyEditCopy();
     PdFont::ApplyEditCopy();
-    if (CellWidthsReset && version) {
-        for (CRegDeclKey* key : {static_cast<CRegDeclKey*>(&version->m_Lad), static_cast<CRegDeclKey*>(&version->m_FBD)}) {
+    if (CellWidthsReset && version)
+    {
+        for (CRegDeclKey* key :
+             {static_cast<CRegDeclKey*>(&version->m_Lad), static_cast<CRegDeclKey*>(&version->m_FBD)})
+        {
             PutInt(key, "StatWidth", 100);
             PutInt(key, "WIDTH", 100);
         }
@@ -384,13 +412,17 @@ void PdOptionsData::Apply()
     }
     if (CRegDeclKey* key = CellWidthKey(CurrentEditorKind()))
         PutInt(key, ProgramStatusOn() ? "StatWidth" : "WIDTH", CellWidth);
-    if (version) {
-        if (!UseLastPlcType) {
+    if (version)
+    {
+        if (!UseLastPlcType)
+        {
             PutString(&version->m_General, "CurrentDeviceType", DefaultPlcType);
             PutString(&version->m_General, "CurrentDeviceVersion", DefaultPlcVersion);
         }
         PutInt(&version->m_General, "IsPreviousDefault", UseLastPlcType);
-        if (std::strcmp(ProjectDirectory.GetString(), version->m_General.m_Paths.m_Projects.GetValue().GetString()) != 0) {
+        if (std::strcmp(ProjectDirectory.GetString(), version->m_General.m_Paths.m_Projects.GetValue().GetString()) !=
+            0)
+        {
             PutString(&version->m_General.m_Paths, "Projects", ProjectDirectory);
             if (const auto& changed = PdGetSheetServices().projectDirectoryChanged)
                 changed(ProjectDirectory);

@@ -22,7 +22,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr int kEditorSizes[9] = {6, 7, 8, 9, 10, 11, 12, 14, 16};
 constexpr int kPreviewIds[6] = {2507, 2509, 2508, 2510, 2511, 2512};
@@ -33,7 +34,7 @@ int StyleOf(const LOGFONT& lf)
     return (lf.lfItalic ? 1 : 0) + (bold ? 2 : 0);
 }
 
-}  // namespace
+} // namespace
 
 int PdOptionsEditorTab::s_bForceFixedPitch = -1;
 
@@ -42,56 +43,73 @@ PdOptionsEditorTab::PdOptionsEditorTab(UINT nCaptionId, UINT nHeaderTitleId, UIN
 {
     PdOptionsData::FontChanged = 0;
     PdOptionsData::ResetAllDone = 0;
-    if (s_bForceFixedPitch < 0) {
+    if (s_bForceFixedPitch < 0)
+    {
         CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
         CRegDeclKey* key = user ? user->m_Product.GetChildKey("Editors") : nullptr;
         s_bForceFixedPitch = key ? key->ReadIntValue("ForceFixedPitch", 1) : 1;
     }
     OnCommand(1344, [this] { OnCategoryChanged(); });
-    OnCommand(2622, [this] {
-        PdOptionsData::FontChanged = 1;
-        const CString face = ZelCString(ComboOf(2622)->currentText());
-        ApplyToCategories([&](int n) { SetFaceName(n, face); });
-        RefreshPage();
-    });
-    OnCommand(1661, [this] {
-        PdOptionsData::FontChanged = 1;
-        const int style = ComboOf(1661)->currentIndex();
-        ApplyToCategories([&](int n) {
-            SetWeight(n, style >= 2 ? 700 : 400);
-            SetItalic(n, style == 1 || style == 3);
-        });
-        RefreshPage();
-    });
-    OnCommand(1019, [this] {
-        PdOptionsData::FontChanged = 1;
-        const int index = ComboOf(1019)->currentIndex();
-        if (index < 0 || index >= static_cast<int>(std::size(kEditorSizes)))
-            return;
-        ApplyToCategories([&](int n) { SetPointSize(n, kEditorSizes[index]); });
-        RefreshPage();
-    });
-    OnCommand(2631, [this] {
-        PdOptionsData::SymbolicAddressing = std::max(0, ComboOf(2631)->currentIndex());
-        RefreshPage();
-    });
-    OnCommand(1662, [this] {
-        PdOptionsData::StatusOperandLocation = std::max(0, ComboOf(1662)->currentIndex());
-        RefreshPage();
-    });
-    OnCommand(2496, [this] {
-        int value = 0;
-        if (EditOf(2496) && PdRangeParse(ZelCString(EditOf(2496)->text()), value))
-            SetGridWidth(value);
-        RefreshPage();
-    });
+    OnCommand(2622,
+              [this]
+              {
+                  PdOptionsData::FontChanged = 1;
+                  const CString face = ZelCString(ComboOf(2622)->currentText());
+                  ApplyToCategories([&](int n) { SetFaceName(n, face); });
+                  RefreshPage();
+              });
+    OnCommand(1661,
+              [this]
+              {
+                  PdOptionsData::FontChanged = 1;
+                  const int style = ComboOf(1661)->currentIndex();
+                  ApplyToCategories(
+                      [&](int n)
+                      {
+                          SetWeight(n, style >= 2 ? 700 : 400);
+                          SetItalic(n, style == 1 || style == 3);
+                      });
+                  RefreshPage();
+              });
+    OnCommand(1019,
+              [this]
+              {
+                  PdOptionsData::FontChanged = 1;
+                  const int index = ComboOf(1019)->currentIndex();
+                  if (index < 0 || index >= static_cast<int>(std::size(kEditorSizes)))
+                      return;
+                  ApplyToCategories([&](int n) { SetPointSize(n, kEditorSizes[index]); });
+                  RefreshPage();
+              });
+    OnCommand(2631,
+              [this]
+              {
+                  PdOptionsData::SymbolicAddressing = std::max(0, ComboOf(2631)->currentIndex());
+                  RefreshPage();
+              });
+    OnCommand(1662,
+              [this]
+              {
+                  PdOptionsData::StatusOperandLocation = std::max(0, ComboOf(1662)->currentIndex());
+                  RefreshPage();
+              });
+    OnCommand(2496,
+              [this]
+              {
+                  int value = 0;
+                  if (EditOf(2496) && PdRangeParse(ZelCString(EditOf(2496)->text()), value))
+                      SetGridWidth(value);
+                  RefreshPage();
+              });
     for (int box = 0; box < 4; ++box)
-        OnCommand(static_cast<UINT>(3435 + box), [this, box] {
-            const Check check = GetCheck(box);
-            if (check.option)
-                PdOptionsData().SetValue(check.option, IsChecked(3435 + box));
-            RefreshPage();
-        });
+        OnCommand(static_cast<UINT>(3435 + box),
+                  [this, box]
+                  {
+                      const Check check = GetCheck(box);
+                      if (check.option)
+                          PdOptionsData().SetValue(check.option, IsChecked(3435 + box));
+                      RefreshPage();
+                  });
 }
 
 PdOptionsEditorTab::~PdOptionsEditorTab() = default;
@@ -107,7 +125,10 @@ int PdOptionsEditorTab::GetPreviewKind() const
     return n >= 0 && n < GetCategoryCount() ? GetCategory(n).preview : m_nStoredPreviewKind;
 }
 
-CString PdOptionsEditorTab::GetFaceName(int n) const { return CString(GetLogFont(n).lfFaceName); }
+CString PdOptionsEditorTab::GetFaceName(int n) const
+{
+    return CString(GetLogFont(n).lfFaceName);
+}
 
 void PdOptionsEditorTab::SetPointSize(int n, int nSize)
 {
@@ -149,17 +170,25 @@ void PdOptionsEditorTab::GetGridVisibility(int& bSymbolic, int& bStatus, int& bW
     bSymbolic = bStatus = bWidth = bGroup = 0;
 }
 
-LOGFONT PdOptionsEditorTab::GetLogFont(int n) const { return PdFont::GetEditLogFont(GetFontIndex(n)); }
+LOGFONT PdOptionsEditorTab::GetLogFont(int n) const
+{
+    return PdFont::GetEditLogFont(GetFontIndex(n));
+}
 
-void PdOptionsEditorTab::SetLogFont(int n, const LOGFONT& lf) { PdFont::SetEditLogFont(GetFontIndex(n), lf); }
+void PdOptionsEditorTab::SetLogFont(int n, const LOGFONT& lf)
+{
+    PdFont::SetEditLogFont(GetFontIndex(n), lf);
+}
 
 void PdOptionsEditorTab::SetFaceName(int n, const CString& face)
 {
     CString chosen = face;
-    if (s_bForceFixedPitch && IsFixedPitchCategory(n)) {
-        const bool fixed = std::find_if(FixedPitchFaces.begin(), FixedPitchFaces.end(), [&](const CString& f) {
-                               return std::strcmp(f.GetString(), face.GetString()) == 0;
-                           }) != FixedPitchFaces.end();
+    if (s_bForceFixedPitch && IsFixedPitchCategory(n))
+    {
+        const bool fixed = std::find_if(FixedPitchFaces.begin(), FixedPitchFaces.end(),
+                                        [&](const CString& f) {
+                                            return std::strcmp(f.GetString(), face.GetString()) == 0;
+                                        }) != FixedPitchFaces.end();
         if (!fixed)
             chosen = "Courier";
     }
@@ -180,7 +209,8 @@ void PdOptionsEditorTab::ApplyToCategories(const std::function<void(int)>& fn)
     const int n = GetSelectedCategory();
     if (n < 0)
         return;
-    if (n == 0 && GetCategoryCount() > 1) {
+    if (n == 0 && GetCategoryCount() > 1)
+    {
         for (int i = 0; i < GetCategoryCount(); ++i)
             fn(i);
         return;
@@ -190,14 +220,22 @@ void PdOptionsEditorTab::ApplyToCategories(const std::function<void(int)>& fn)
 
 PdPreviewBox* PdOptionsEditorTab::GetPreview(int nPreview)
 {
-    switch (nPreview) {
-    case 1: return &m_network;
-    case 2: return &m_table;
-    case 3: return &m_text;
-    case 4: return &m_tree;
-    case 5: return &m_bar;
-    case 6: return &m_tabs;
-    default: return nullptr;
+    switch (nPreview)
+    {
+    case 1:
+        return &m_network;
+    case 2:
+        return &m_table;
+    case 3:
+        return &m_text;
+    case 4:
+        return &m_tree;
+    case 5:
+        return &m_bar;
+    case 6:
+        return &m_tabs;
+    default:
+        return nullptr;
     }
 }
 
@@ -207,12 +245,16 @@ void PdOptionsEditorTab::CreateControls(QDialog* pDialog)
     grid->addWidget(MakeLabel(pDialog, 2624, 13250), 0, 0);
     auto* categories = new QListWidget(pDialog);
     ZelSetCtrlId(categories, 1344);
-    QObject::connect(categories, &QListWidget::currentRowChanged, categories, [this] {
-        ZelGuard([this] {
-            if (!m_bFilling)
-                OnCmdMsg(1344, nullptr);
-        });
-    });
+    QObject::connect(categories, &QListWidget::currentRowChanged, categories,
+                     [this]
+                     {
+                         ZelGuard(
+                             [this]
+                             {
+                                 if (!m_bFilling)
+                                     OnCmdMsg(1344, nullptr);
+                             });
+                     });
     grid->addWidget(categories, 1, 0, 6, 1);
     grid->addWidget(MakeLabel(pDialog, 2629, 13253), 0, 1, 1, 2);
     grid->addWidget(MakeLabel(pDialog, 2625, 13254), 1, 1);
@@ -245,7 +287,8 @@ void PdOptionsEditorTab::CreateControls(QDialog* pDialog)
     previews->setMinimumSize(520, 150);
     auto* stack = new QStackedLayout(previews);
     stack->setStackingMode(QStackedLayout::StackAll);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
+    {
         PdPreviewBox* box = GetPreview(i + 1);
         auto* label = new QLabel(previews);
         ZelSetCtrlId(label, kPreviewIds[i]);
@@ -253,7 +296,8 @@ void PdOptionsEditorTab::CreateControls(QDialog* pDialog)
         stack->addWidget(label);
     }
     grid->addWidget(previews, 8, 0, 1, 5);
-    for (int id : {2629, 2486, 2492}) {
+    for (int id : {2629, 2486, 2492})
+    {
         auto* heading = qobject_cast<QLabel*>(GetDlgItemWidget(id));
         QFont font = heading->font();
         font.setBold(true);
@@ -268,7 +312,8 @@ void PdOptionsEditorTab::FillFaceNames()
     FixedPitchFaces.clear();
     QStringList families = QFontDatabase::families();
     families.sort();
-    for (const QString& family : families) {
+    for (const QString& family : families)
+    {
         if (QFontDatabase::isFixedPitch(family))
             FixedPitchFaces.push_back(ZelCString(family));
         if (family.startsWith(QLatin1Char('@')) || faces->findText(family, Qt::MatchExactly) >= 0)
@@ -311,7 +356,8 @@ BOOL PdOptionsEditorTab::OnInitDialog()
             b->setText(ZelQString(GetCheckText(box)));
     m_sample.SetText(PdSheetText(13257));
     for (auto [id, texts] : std::initializer_list<std::pair<int, std::vector<UINT>>>{
-             {2631, {13248, 13249}}, {1662, {13278, 13279}}, {1661, {13274, 13275, 13276, 13277}}}) {
+             {2631, {13248, 13249}}, {1662, {13278, 13279}}, {1661, {13274, 13275, 13276, 13277}}})
+    {
         QComboBox* combo = ComboOf(id);
         combo->clear();
         for (UINT text : texts)
@@ -353,7 +399,8 @@ void PdOptionsEditorTab::OnReset()
 void PdOptionsEditorTab::OnCategoryChanged()
 {
     const int n = GetSelectedCategory();
-    if (n >= 0 && n < GetCategoryCount()) {
+    if (n >= 0 && n < GetCategoryCount())
+    {
         const LOGFONT lf = GetLogFont(n);
         m_bFilling = 1;
         QComboBox* faces = ComboOf(2622);
@@ -385,7 +432,8 @@ void PdOptionsEditorTab::RefreshPage()
     for (int id : {2496, 2628})
         Show(id, width);
     Show(2486, group);
-    for (int box = 0; box < 4; ++box) {
+    for (int box = 0; box < 4; ++box)
+    {
         const Check check = GetCheck(box);
         Show(3435 + box, check.textId != 0);
         Enable(3435 + box, IsCheckEnabled(box));
@@ -404,14 +452,16 @@ void PdOptionsEditorTab::RefreshPage()
     int maximum = m_pWidth->m_nMaximum;
     GetGridWidthRange(minimum, maximum);
     m_pWidth->SetRange(minimum, maximum);
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= 6; ++i)
+    {
         PdPreviewBox* box = GetPreview(i);
         if (QWidget* w = box->GetWidget())
             w->setVisible(i == kind);
         box->RefreshSample();
     }
     const int n = GetSelectedCategory();
-    if (n >= 0 && n < GetCategoryCount()) {
+    if (n >= 0 && n < GetCategoryCount())
+    {
         m_sample.SetLogFont(GetLogFont(n));
         m_sample.Invalidate();
     }
@@ -419,22 +469,29 @@ void PdOptionsEditorTab::RefreshPage()
 
 // --- program editor page
 
-int PdOptionsEditorPETab::CurrentEditor() { return PdOptionsData::ProjectEditor(); }
+int PdOptionsEditorPETab::CurrentEditor()
+{
+    return PdOptionsData::ProjectEditor();
+}
 
 PdOptionsEditorPETab::PdOptionsEditorPETab() : PdOptionsEditorTab(13282, 13341, 13342, 197892)
 {
     m_tabs.m_nKind = 1;
 }
 
-int PdOptionsEditorPETab::GetCategoryCount() const { return PdOptionsData::ProgrammingMode == 1 ? 13 : 16; }
+int PdOptionsEditorPETab::GetCategoryCount() const
+{
+    return PdOptionsData::ProgrammingMode == 1 ? 13 : 16;
+}
 
 PdOptionsEditorTab::Category PdOptionsEditorPETab::GetCategory(int n) const
 {
     const int editor = CurrentEditor();
     const int stl = editor == 1 || editor == 7;
     static const Category table[16] = {
-        {13259, 1, 1, 0},  {13310, 2, 6, 1},  {13311, 3, 6, 1},  {13261, 4, 2, 2},  {13262, 5, 2, 2},  {13263, 6, 3, 2},
-        {13264, 7, 3, 3},  {13265, 8, 3, 4},  {13266, 9, 3, 5},  {13267, 10, 1, 0}, {13268, 11, 1, 0}, {13272, 16, 2, 3},
+        {13259, 1, 1, 0},  {13310, 2, 6, 1},  {13311, 3, 6, 1},  {13261, 4, 2, 2},
+        {13262, 5, 2, 2},  {13263, 6, 3, 2},  {13264, 7, 3, 3},  {13265, 8, 3, 4},
+        {13266, 9, 3, 5},  {13267, 10, 1, 0}, {13268, 11, 1, 0}, {13272, 16, 2, 3},
         {13273, 17, 2, 3}, {13269, 12, 3, 0}, {13270, 13, 2, 8}, {13271, 14, 2, 8},
     };
     if (n < 0 || n >= 16)
@@ -479,7 +536,10 @@ int PdOptionsEditorPETab::IsCheckEnabled(int nBox) const
     return nBox == 0 ? !stl : nBox == 1 ? stl : 1;
 }
 
-int PdOptionsEditorPETab::GetGridWidth() const { return PdOptionsData::CellWidth; }
+int PdOptionsEditorPETab::GetGridWidth() const
+{
+    return PdOptionsData::CellWidth;
+}
 
 void PdOptionsEditorPETab::SetGridWidth(int nWidth)
 {
@@ -490,7 +550,8 @@ void PdOptionsEditorPETab::SetGridWidth(int nWidth)
 
 // --- the table-driven pages
 
-namespace {
+namespace
+{
 
 struct TablePage
 {
@@ -500,7 +561,7 @@ struct TablePage
     UINT text;
     DWORD help;
     std::vector<PdOptionsEditorTab::Category> categories;
-    int symbolic;  // 0 none, 1 all, 2 categories 0, 3, 4
+    int symbolic; // 0 none, 1 all, 2 categories 0, 3, 4
     UINT gridCaption;
     std::vector<PdOptionsEditorTab::Check> checks;
     int tabKind;
@@ -509,25 +570,85 @@ struct TablePage
 const TablePage& TablePageOf(int nTopic)
 {
     static const std::vector<TablePage> pages = {
-        {3, 4705, 4802, 13344, 197895,
-         {{13259, 19, 2, 1}, {13310, 20, 6, 2}, {13311, 21, 6, 2}, {13297, 22, 2, 1}, {13298, 23, 2, 1}}, 0, 0,
-         {{13329, "ShowSymbolsOverlapping"}, {13330, "ShowSymbolsUnused"}, {0, "ShowLibrarySymbols"}}, 2},
-        {4, 13285, 13345, 13346, 197889,
-         {{13259, 25, 2, 0}, {13310, 26, 6, 3}, {13311, 27, 6, 3}, {13297, 28, 2, 0}, {13298, 29, 2, 0}}, 1, 13245, {}, 3},
-        {5, 13284, 13347, 13348, 197890, {{13259, 43, 3, 1}, {13309, 44, 3, 1}, {13310, 45, 6, 5}, {13311, 46, 6, 5}}, 1,
-         13295, {{13336, "FormatDB"}}, 5},
-        {6, 13286, 13349, 13350, 197897,
-         {{13259, 31, 2, 4}, {13310, 32, 6, 4}, {13311, 33, 6, 4}, {13299, 34, 2, 4}, {13300, 35, 2, 4}, {13301, 36, 2, 5},
-          {13302, 37, 2, 5}, {13303, 38, 2, 6}, {13304, 39, 2, 6}, {13305, 40, 2, 7}, {13306, 41, 2, 7}},
-         2, 13245, {}, 4},
+        {3,
+         4705,
+         4802,
+         13344,
+         197895,
+         {{13259, 19, 2, 1}, {13310, 20, 6, 2}, {13311, 21, 6, 2}, {13297, 22, 2, 1}, {13298, 23, 2, 1}},
+         0,
+         0,
+         {{13329, "ShowSymbolsOverlapping"}, {13330, "ShowSymbolsUnused"}, {0, "ShowLibrarySymbols"}},
+         2},
+        {4,
+         13285,
+         13345,
+         13346,
+         197889,
+         {{13259, 25, 2, 0}, {13310, 26, 6, 3}, {13311, 27, 6, 3}, {13297, 28, 2, 0}, {13298, 29, 2, 0}},
+         1,
+         13245,
+         {},
+         3},
+        {5,
+         13284,
+         13347,
+         13348,
+         197890,
+         {{13259, 43, 3, 1}, {13309, 44, 3, 1}, {13310, 45, 6, 5}, {13311, 46, 6, 5}},
+         1,
+         13295,
+         {{13336, "FormatDB"}},
+         5},
+        {6,
+         13286,
+         13349,
+         13350,
+         197897,
+         {{13259, 31, 2, 4},
+          {13310, 32, 6, 4},
+          {13311, 33, 6, 4},
+          {13299, 34, 2, 4},
+          {13300, 35, 2, 4},
+          {13301, 36, 2, 5},
+          {13302, 37, 2, 5},
+          {13303, 38, 2, 6},
+          {13304, 39, 2, 6},
+          {13305, 40, 2, 7},
+          {13306, 41, 2, 7}},
+         2,
+         13245,
+         {},
+         4},
         {7, 13287, 13351, 13352, 197891, {{13259, 48, 3, 6}}, 0, 0, {}, 0},
-        {8, 13288, 13353, 13354, 197896, {{13259, 49, 4, 0}}, 0, 0,
-         {{13328, "CollapseTree"}, {13363, "TreeDetails"}, {13364, "TreeSingleClick"}, {13365, "WhatsNew"}}, 0},
+        {8,
+         13288,
+         13353,
+         13354,
+         197896,
+         {{13259, 49, 4, 0}},
+         0,
+         0,
+         {{13328, "CollapseTree"}, {13363, "TreeDetails"}, {13364, "TreeSingleClick"}, {13365, "WhatsNew"}},
+         0},
         {9, 13289, 13355, 13356, 197888, {{13259, 50, 5, 0}, {13307, 51, 5, 0}, {13308, 52, 5, 0}}, 0, 0, {}, 0},
-        {10, 0x3400, 13357, 13358, 197894,
-         {{13259, 53, 3, 7}, {13313, 54, 3, 7}, {13314, 55, 3, 8}, {13315, 56, 3, 9}, {13319, 57, 3, 10},
-          {13320, 58, 3, 11}, {13321, 59, 3, 12}, {13331, 60, 3, 13}},
-         0, 0, {}, 0},
+        {10,
+         0x3400,
+         13357,
+         13358,
+         197894,
+         {{13259, 53, 3, 7},
+          {13313, 54, 3, 7},
+          {13314, 55, 3, 8},
+          {13315, 56, 3, 9},
+          {13319, 57, 3, 10},
+          {13320, 58, 3, 11},
+          {13321, 59, 3, 12},
+          {13331, 60, 3, 13}},
+         0,
+         0,
+         {},
+         0},
     };
     for (const TablePage& page : pages)
         if (page.topic == nTopic)
@@ -541,7 +662,7 @@ UINT DataBlockCaption()
     return PRJ_GetProgrammingMode(&mode) == 0 && static_cast<int>(mode) == 1 ? 4808 : 13284;
 }
 
-}  // namespace
+} // namespace
 
 PdOptionsEditorTableTab::PdOptionsEditorTableTab(int nTopic)
     : PdOptionsEditorTab(TablePageOf(nTopic).caption, TablePageOf(nTopic).title, TablePageOf(nTopic).text,
@@ -553,7 +674,10 @@ PdOptionsEditorTableTab::PdOptionsEditorTableTab(int nTopic)
     m_tabs.m_nKind = TablePageOf(nTopic).tabKind;
 }
 
-int PdOptionsEditorTableTab::GetCategoryCount() const { return static_cast<int>(TablePageOf(m_nTopic).categories.size()); }
+int PdOptionsEditorTableTab::GetCategoryCount() const
+{
+    return static_cast<int>(TablePageOf(m_nTopic).categories.size());
+}
 
 PdOptionsEditorTab::Category PdOptionsEditorTableTab::GetCategory(int n) const
 {
@@ -578,7 +702,10 @@ void PdOptionsEditorTableTab::GetGridVisibility(int& bSymbolic, int& bStatus, in
     bGroup = bSymbolic;
 }
 
-UINT PdOptionsEditorTableTab::GetGridCaption() const { return TablePageOf(m_nTopic).gridCaption; }
+UINT PdOptionsEditorTableTab::GetGridCaption() const
+{
+    return TablePageOf(m_nTopic).gridCaption;
+}
 
 PdOptionsEditorTab::Check PdOptionsEditorTableTab::GetCheck(int nBox) const
 {

@@ -5,7 +5,8 @@
 #include <Ifaceset/object/EXString.h>
 #include <ui/CWinApp.h>
 
-namespace {
+namespace
+{
 
 PdSheetServices& Installed()
 {
@@ -27,13 +28,22 @@ int DefaultRunModeEdit()
     return on;
 }
 
-}  // namespace
+} // namespace
 
-CString PdSheetText(UINT nId) { return CString(EXString(static_cast<int>(nId))); }
+CString PdSheetText(UINT nId)
+{
+    return CString(EXString(static_cast<int>(nId)));
+}
 
-const PdSheetServices& PdGetSheetServices() { return Installed(); }
+const PdSheetServices& PdGetSheetServices()
+{
+    return Installed();
+}
 
-void PdSetSheetServices(const PdSheetServices& services) { Installed() = services; }
+void PdSetSheetServices(const PdSheetServices& services)
+{
+    Installed() = services;
+}
 
 void PdSheetReportError(UINT nTextId, LONG status, UINT nFlags)
 {

@@ -17,7 +17,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr UINT kMaxSymbolLength = 23;
 
@@ -50,7 +51,7 @@ COperand SymbolicOperand(const CString& name)
     return operand;
 }
 
-}  // namespace
+} // namespace
 
 PdWizardPage::PdWizardPage(UINT nIDTemplate, int bConfirmCancel)
     : CPropertyPage(nIDTemplate), m_dwHelpID(nIDTemplate + 0x20000), m_bConfirmCancel(bConfirmCancel)
@@ -79,28 +80,50 @@ BOOL PdWizardPage::OnWizardFinish()
     return CPropertyPage::OnWizardFinish();
 }
 
-int PdWizardPage::ShowMessage(UINT nTextId) { return WarningBox(PdSheetText(nTextId)); }
+int PdWizardPage::ShowMessage(UINT nTextId)
+{
+    return WarningBox(PdSheetText(nTextId));
+}
 
-int PdWizardPage::ShowStatus(LONG status) { return WarningBox(CString(EXString(static_cast<int>(status)))); }
+int PdWizardPage::ShowStatus(LONG status)
+{
+    return WarningBox(CString(EXString(static_cast<int>(status))));
+}
 
-int PdWizardPage::WarningBox(const CString& text) { return AfxMessageBox(text, MB_OK | MB_ICONWARNING); }
+int PdWizardPage::WarningBox(const CString& text)
+{
+    return AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
 
-int PdWizardPage::QuestionBox(UINT nTextId) { return QuestionBoxText(PdSheetText(nTextId)); }
+int PdWizardPage::QuestionBox(UINT nTextId)
+{
+    return QuestionBoxText(PdSheetText(nTextId));
+}
 
 int PdWizardPage::QuestionBoxText(const CString& text)
 {
     return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? IDYES : IDNO;
 }
 
-int PdWizardPage::InfoBox(UINT nTextId) { return InfoBoxText(PdSheetText(nTextId)); }
+int PdWizardPage::InfoBox(UINT nTextId)
+{
+    return InfoBoxText(PdSheetText(nTextId));
+}
 
-int PdWizardPage::InfoBoxText(const CString& text) { return AfxMessageBox(text, MB_OK | MB_ICONINFORMATION); }
+int PdWizardPage::InfoBoxText(const CString& text)
+{
+    return AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
 
-BOOL PdWizardPage::ActivatePage(UINT nTitleId) { return ActivatePageTitled(PdSheetText(nTitleId)); }
+BOOL PdWizardPage::ActivatePage(UINT nTitleId)
+{
+    return ActivatePageTitled(PdSheetText(nTitleId));
+}
 
 BOOL PdWizardPage::ActivatePageTitled(const CString& title)
 {
-    if (CPropertySheet* sheet = GetSheet()) {
+    if (CPropertySheet* sheet = GetSheet())
+    {
         if (QTabBar* tabs = sheet->GetTabControl())
             sheet->SetTabText(tabs->currentIndex(), title);
         else
@@ -110,7 +133,10 @@ BOOL PdWizardPage::ActivatePageTitled(const CString& title)
     return CPropertyPage::OnSetActive();
 }
 
-BOOL PdWizardPage::ShowHelp() { return ZelHelp::ShowContextOrContents(GetHelpID()); }
+BOOL PdWizardPage::ShowHelp()
+{
+    return ZelHelp::ShowContextOrContents(GetHelpID());
+}
 
 LONG PdWizardPage::ParseAddress(const CString& text, ADDRESS_STRUCT& address)
 {
@@ -129,8 +155,8 @@ LONG PdWizardPage::ParseAddress(const CString& text, ADDRESS_STRUCT& address)
 
 LONG PdWizardPage::FormatAddress(const ADDRESS_STRUCT& address, CString& text)
 {
-    return static_cast<LONG>(
-        WIZ_GetOpStringFromAddressDetails(address.m_eArea, address.m_eSize, static_cast<int>(address.m_ulOffset), text));
+    return static_cast<LONG>(WIZ_GetOpStringFromAddressDetails(address.m_eArea, address.m_eSize,
+                                                               static_cast<int>(address.m_ulOffset), text));
 }
 
 LONG PdWizardPage::ParseInteger(CString& text, LONG& value)
@@ -171,7 +197,8 @@ void PdWizardPage::FocusAndSelect(int nEditId)
     if (!w)
         return;
     w->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+    {
         edit->selectAll();
         edit->end(true);
         edit->selectAll();
@@ -180,18 +207,21 @@ void PdWizardPage::FocusAndSelect(int nEditId)
 
 int PdWizardPage::ValidateSymbolName(CString& name, int nEditId)
 {
-    if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0) {
+    if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         FocusAndSelect(nEditId);
         return 0;
     }
     auto* sheet = dynamic_cast<PdWizardSheet*>(GetSheet());
-    if (sheet && !sheet->IsSymbolNameUnique(name)) {
+    if (sheet && !sheet->IsSymbolNameUnique(name))
+    {
         ShowStatus(SC_SYMBOL_NOT_UNIQUE);
         FocusAndSelect(nEditId);
         return 0;
     }
-    if (name.GetLength() > static_cast<int>(kMaxSymbolLength)) {
+    if (name.GetLength() > static_cast<int>(kMaxSymbolLength))
+    {
         ShowMessage(IDS_WIZ_SYMBOL_NAME);
         name = name.Left(kMaxSymbolLength);
     }
@@ -209,14 +239,17 @@ LONG PdWizardPage::ValidateOperand(CString& text, COperand& operand, WORD nInstr
         return PD_WIZ_BAD_ENTRY;
     OPERAND_TYPE type = OPERAND_NONE;
     const long status = WIZ_IsValidOperand(text, nInstruction, nOperandIndex, &type);
-    if (status == 0) {
-        if (type == OPERAND_ADDRESS) {
+    if (status == 0)
+    {
+        if (type == OPERAND_ADDRESS)
+        {
             ADDRESS_STRUCT address;
             const LONG parsed = ParseAddress(text, address);
             operand.SetAddress(address);
             return parsed;
         }
-        if (type == OPERAND_VARIABLE) {
+        if (type == OPERAND_VARIABLE)
+        {
             operand = SymbolicOperand(text);
             return 0;
         }

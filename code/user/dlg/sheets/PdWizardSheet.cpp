@@ -22,7 +22,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_WIZ_BACK = 10040;
 constexpr UINT IDS_WIZ_NEXT = 10041;
@@ -62,7 +63,7 @@ void RefreshMain()
         main->SendMessage(WM_PD_REFRESH_ALL);
 }
 
-}  // namespace
+} // namespace
 
 PdWizardSheet::PdWizardSheet(const CString& caption, CWnd* pParent) : CPropertySheet(caption, pParent)
 {
@@ -94,7 +95,8 @@ void PdWizardSheet::OnActivePageChanged()
     if (!IsWizardMode() || !top || !stack || !top->isVisible() || !top->layout())
         return;
     // The page's measures were kept from while it was hidden: measured again, up to the sheet.
-    if (QWidget* page = stack->currentWidget()) {
+    if (QWidget* page = stack->currentWidget())
+    {
         for (QLayout* layout : page->findChildren<QLayout*>())
             layout->invalidate();
         if (page->layout())
@@ -126,7 +128,8 @@ int PdWizardSheet::SetStartPageID(int nTemplateId)
 
 int PdWizardSheet::ActivateStartPage()
 {
-    if (m_nStartPageID == -1) {
+    if (m_nStartPageID == -1)
+    {
         if (m_nStartPageIndex == -1)
             return SetActivePage(0);
         CPropertyPage* page = m_nStartPageIndex == -2 ? GetChoicePage() : GetConfigurationPage();
@@ -140,7 +143,8 @@ int PdWizardSheet::ActivateStartPage()
 
 int PdWizardSheet::StartWizard()
 {
-    if (m_nStartPageIndex != -1) {
+    if (m_nStartPageIndex != -1)
+    {
         if (!CompileProject(FALSE))
             return 0;
         if (m_nStartPageIndex != -2 && !LoadConfiguration(m_nStartPageIndex))
@@ -155,7 +159,8 @@ void PdWizardSheet::DrawBitmap(CDC* pDC, int x, int y, UINT nBitmapId, BOOL bMap
     if (!pDC || !nBitmapId || !bitmap.LoadBitmap(nBitmapId))
         return;
     QPixmap pixmap = bitmap.GetPixmap();
-    if (bMapColours) {
+    if (bMapColours)
+    {
         QImage image = pixmap.toImage();
         const QRgb from = qRgb(GetRValue(crFrom), GetGValue(crFrom), GetBValue(crFrom));
         const COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -221,7 +226,8 @@ void PdWizardSheet::CreateFooterButton(int nBottomMargin)
     m_footer.SetFont(CString("Haettenschweiler"), 145);
     m_footer.m_bCaptionIsLink = TRUE;
     m_footer.SetWindowText(PdSheetText(IDS_SHEET_HELP_BUTTON));
-    if (QWidget* w = m_footer.GetWidget()) {
+    if (QWidget* w = m_footer.GetWidget())
+    {
         // The button sits in the button row at the left, so layouts keep it in place.
         if (QHBoxLayout* row = GetButtonRow())
             row->insertWidget(0, w);
@@ -256,7 +262,8 @@ int PdWizardSheet::CompileProject(BOOL bAsk)
         return 1;
     if (bAsk && AfxMessageBox(PdSheetText(IDS_WIZ_COMPILE_QUESTION), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
-    if (const long status = PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(0)); status != 0) {
+    if (const long status = PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(0)); status != 0)
+    {
         PdSheetReportError(IDS_PD_SHEET_REPORT, static_cast<LONG>(status));
         return 0;
     }
@@ -267,17 +274,20 @@ int PdWizardSheet::CompileProject(BOOL bAsk)
     {
         CWaitCursor wait;
         const LONG status = services.compileAll ? services.compileAll(programErrors) : 0;
-        if (status != 0) {
+        if (status != 0)
+        {
             EndDialog(IDCANCEL);
             return 0;
         }
         const LONG dbStatus = services.compileDataBlock ? services.compileDataBlock(dataErrors) : 0;
-        if (dbStatus != 0 && dbStatus != SC_NO_DATA_BLOCK) {
+        if (dbStatus != 0 && dbStatus != SC_NO_DATA_BLOCK)
+        {
             EndDialog(IDCANCEL);
             return 0;
         }
     }
-    if (programErrors == 0 && dataErrors == 0) {
+    if (programErrors == 0 && dataErrors == 0)
+    {
         m_bCompiled = 1;
         return 1;
     }
@@ -301,12 +311,16 @@ int PdWizardSheet::CheckDataBlockPageLimit()
 
 Pd_IMWizardSheet::Pd_IMWizardSheet(const CString& caption, CWnd* pParent) : PdWizardSheet(caption, pParent) {}
 
-BOOL Pd_IMWizardSheet::OnInitDialog() { return PdWizardSheet::OnInitDialog(); }
+BOOL Pd_IMWizardSheet::OnInitDialog()
+{
+    return PdWizardSheet::OnInitDialog();
+}
 
 int Pd_IMWizardSheet::GetModulePositionCount()
 {
     EXSBData block;
-    if (const long status = PRJ_GetSystemBlockData(block); status != 0) {
+    if (const long status = PRJ_GetSystemBlockData(block); status != 0)
+    {
         PdSheetReportError(IDS_WIZ_MODULE_POSITIONS, static_cast<LONG>(status));
         return 0;
     }
@@ -316,7 +330,8 @@ int Pd_IMWizardSheet::GetModulePositionCount()
 
 int Pd_IMWizardSheet::EnsurePLCTypeSelected()
 {
-    for (;;) {
+    for (;;)
+    {
         if (GetModulePositionCount() != 0)
             return 1;
         if (AfxMessageBox(PdSheetText(IDS_WIZ_CHOOSE_PLC_TYPE), MB_YESNO | MB_ICONQUESTION) != IDYES)

@@ -26,10 +26,11 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 constexpr UINT IDS_SB_NOTE = 8458;
 constexpr UINT IDS_SB_DEFAULTS = 8419;
-}  // namespace
+} // namespace
 
 SBBasePage::SBBasePage(UINT nIDTemplate, int bConfirmCancel, UINT nTitleId, UINT nHeaderTitleId, UINT nHeaderTextId)
     : PdWizardPage(nIDTemplate, bConfirmCancel), m_nHeaderTitleId(nHeaderTitleId), m_nHeaderTextId(nHeaderTextId)
@@ -39,9 +40,15 @@ SBBasePage::SBBasePage(UINT nIDTemplate, int bConfirmCancel, UINT nTitleId, UINT
 
 SBBasePage::~SBBasePage() = default;
 
-CString SBBasePage::GetHeaderTitle() { return PdSheetText(m_nHeaderTitleId); }
+CString SBBasePage::GetHeaderTitle()
+{
+    return PdSheetText(m_nHeaderTitleId);
+}
 
-CString SBBasePage::GetHeaderDescription() { return PdSheetText(m_nHeaderTextId); }
+CString SBBasePage::GetHeaderDescription()
+{
+    return PdSheetText(m_nHeaderTextId);
+}
 
 void SBBasePage::CreateControls(QDialog* pDialog)
 {
@@ -128,7 +135,9 @@ QWidget* SBBasePage::Label(QWidget* pParent, int nID, UINT nTextId)
     // the label then shows its mnemonic, and Alt with the letter focuses that control.
     const QString raw = nTextId ? ZelQString(PdSheetText(nTextId)) : QString();
     QString text = raw;
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QStringLiteral("\x01"), QStringLiteral("&"));
     auto* label = new QLabel(text, pParent);
     ZelSetCtrlId(label, nID);
     const bool hasMnemonic = QString(raw).remove(QStringLiteral("&&")).contains(QLatin1Char('&'));
@@ -139,7 +148,8 @@ QWidget* SBBasePage::Label(QWidget* pParent, int nID, UINT nTextId)
 
 void SBBasePage::TakeLabelBuddy(QWidget* pControl)
 {
-    if (m_pPendingLabel) {
+    if (m_pPendingLabel)
+    {
         m_pPendingLabel->setText(m_strPendingLabelText);
         m_pPendingLabel->setBuddy(pControl);
     }
@@ -156,16 +166,17 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        for (const int delta : {+1, -1}) {
+        for (const int delta : {+1, -1})
+        {
             auto* arrow = new QToolButton(this);
             arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
             arrow->setAutoRepeat(true);
             arrow->setFocusPolicy(Qt::NoFocus);
             arrow->setFixedSize(16, 11);
             arrow->setAccessibleName(delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
-            QObject::connect(arrow, &QToolButton::clicked, this, [&page, nSpinID, delta] {
-                ZelGuard([&page, nSpinID, delta] { page.StepSpin(nSpinID, delta); });
-            });
+            QObject::connect(arrow, &QToolButton::clicked, this,
+                             [&page, nSpinID, delta]
+                             { ZelGuard([&page, nSpinID, delta] { page.StepSpin(nSpinID, delta); }); });
             column->addWidget(arrow);
         }
     }
@@ -184,7 +195,8 @@ public:
         auto* edit = qobject_cast<QLineEdit*>(watched);
         if (!edit)
             return false;
-        if (event->type() == QEvent::EnabledChange) {
+        if (event->type() == QEvent::EnabledChange)
+        {
             m_pButtons->setEnabled(edit->isEnabled());
             return false;
         }
@@ -283,7 +295,15 @@ QAbstractButton* SBBasePage::Check(QWidget* pParent, int nID, const CString& tex
     auto* box = new QCheckBox(ZelQString(text), pParent);
     ZelSetCtrlId(box, nID);
     QObject::connect(box, &QCheckBox::clicked, box,
-                     [this, nID] { ZelGuard([this, nID] { SetModifiedIfInitialised(); OnCmdMsg(static_cast<UINT>(nID), nullptr); }); });
+                     [this, nID]
+                     {
+                         ZelGuard(
+                             [this, nID]
+                             {
+                                 SetModifiedIfInitialised();
+                                 OnCmdMsg(static_cast<UINT>(nID), nullptr);
+                             });
+                     });
     return box;
 }
 
@@ -321,11 +341,20 @@ QWidget* SBBasePage::Group(QWidget* pParent, int nID, UINT nTextId)
     return heading;
 }
 
-QLineEdit* SBBasePage::EditOf(int nID) const { return qobject_cast<QLineEdit*>(GetDlgItemWidget(nID)); }
+QLineEdit* SBBasePage::EditOf(int nID) const
+{
+    return qobject_cast<QLineEdit*>(GetDlgItemWidget(nID));
+}
 
-QComboBox* SBBasePage::ComboOf(int nID) const { return qobject_cast<QComboBox*>(GetDlgItemWidget(nID)); }
+QComboBox* SBBasePage::ComboOf(int nID) const
+{
+    return qobject_cast<QComboBox*>(GetDlgItemWidget(nID));
+}
 
-QAbstractButton* SBBasePage::ButtonOf(int nID) const { return qobject_cast<QAbstractButton*>(GetDlgItemWidget(nID)); }
+QAbstractButton* SBBasePage::ButtonOf(int nID) const
+{
+    return qobject_cast<QAbstractButton*>(GetDlgItemWidget(nID));
+}
 
 CRangeEdit* SBBasePage::RangeOf(int nID) const
 {
@@ -348,14 +377,17 @@ void SBBasePage::ShowItem(int nID, BOOL bShow)
 void SBBasePage::SetItemText(int nID, const CString& text)
 {
     QWidget* w = GetDlgItemWidget(nID);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+    {
         // A text set by the page is the last valid value of a range edit.
-        if (CRangeEdit* range = RangeOf(nID)) {
+        if (CRangeEdit* range = RangeOf(nID))
+        {
             range->SetWindowText(text);
             return;
         }
         edit->setText(ZelQString(text));
-    } else if (auto* label = qobject_cast<QLabel*>(w))
+    }
+    else if (auto* label = qobject_cast<QLabel*>(w))
         label->setText(ZelQString(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(ZelQString(text));
@@ -379,7 +411,8 @@ int SBBasePage::IsChecked(int nID) const
 
 void SBBasePage::SetChecked(int nID, int bChecked)
 {
-    if (QAbstractButton* b = ButtonOf(nID)) {
+    if (QAbstractButton* b = ButtonOf(nID))
+    {
         b->setCheckable(true);
         b->setChecked(bChecked != 0);
     }
@@ -387,7 +420,8 @@ void SBBasePage::SetChecked(int nID, int bChecked)
 
 void SBBasePage::FocusAndSelectAll(int nID)
 {
-    if (QLineEdit* edit = EditOf(nID)) {
+    if (QLineEdit* edit = EditOf(nID))
+    {
         edit->setFocus();
         edit->selectAll();
     }

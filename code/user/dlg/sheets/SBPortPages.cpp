@@ -13,7 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 
 // Edits of the port page per row (port 0, port 1): address, highest address, retries, gap.
 constexpr int kPortEdits[4][2] = {{1151, 1152}, {1153, 1154}, {1155, 1156}, {1157, 1158}};
@@ -25,28 +26,53 @@ constexpr int ID_SB_BACKGROUND_EDIT = 1398;
 constexpr int ID_SB_BACKGROUND_SPIN = 1399;
 
 // Retentive ranges: per range k the row label, combo, offset and count edits and Clear.
-constexpr int RetLabel(int k) { return 1294 - k; }
-constexpr int RetCombo(int k) { return 1267 + k; }
-constexpr int RetOffset(int k) { return 1273 + k; }
-constexpr int RetCount(int k) { return 1279 + k; }
-constexpr int RetOffsetSpin(int k) { return 1303 + k; }
-constexpr int RetCountSpin(int k) { return 1309 + k; }
-constexpr int RetClear(int k) { return 1296 + k; }
+constexpr int RetLabel(int k)
+{
+    return 1294 - k;
+}
+constexpr int RetCombo(int k)
+{
+    return 1267 + k;
+}
+constexpr int RetOffset(int k)
+{
+    return 1273 + k;
+}
+constexpr int RetCount(int k)
+{
+    return 1279 + k;
+}
+constexpr int RetOffsetSpin(int k)
+{
+    return 1303 + k;
+}
+constexpr int RetCountSpin(int k)
+{
+    return 1309 + k;
+}
+constexpr int RetClear(int k)
+{
+    return 1296 + k;
+}
 
-}  // namespace
+} // namespace
 
 // --- communication ports
 
 SBCommunicationPortPage::SBCommunicationPortPage() : SBBasePage(291, 0, 8221, 8462, 8463)
 {
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetCommunicationParms().SetPLCDefault();
-        LoadFromBlock();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-    });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetCommunicationParms().SetPLCDefault();
+                  LoadFromBlock();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+              });
 }
 
 void SBCommunicationPortPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
@@ -58,10 +84,13 @@ void SBCommunicationPortPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
     const UINT rowTexts[5] = {8229, 8227, 8226, 8231, 8225};
     const int notes[5] = {1145, 1146, 0, 1147, 1148};
     const UINT noteTexts[5] = {8228, 8224, 0, 8223, 8222};
-    for (int row = 0; row < 5; ++row) {
+    for (int row = 0; row < 5; ++row)
+    {
         pGrid->addWidget(Label(pPage, rowLabels[row], rowTexts[row]), row + 2, 0);
-        for (int port = 0; port < 2; ++port) {
-            if (row == 2) {
+        for (int port = 0; port < 2; ++port)
+        {
+            if (row == 2)
+            {
                 pGrid->addWidget(Combo(pPage, kPortCombos[port]), row + 2, port + 1);
                 continue;
             }
@@ -79,8 +108,10 @@ void SBCommunicationPortPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 BOOL SBCommunicationPortPage::OnInitDialog()
 {
     const EXSBCommunicationParms& parms = GetSystemBlock()->GetCommunicationParms();
-    for (int port = 0; port < 2; ++port) {
-        if (port < parms.GetSupportedCount()) {
+    for (int port = 0; port < 2; ++port)
+    {
+        if (port < parms.GetSupportedCount())
+        {
             QComboBox* combo = ComboOf(kPortCombos[port]);
             combo->clear();
             for (int i = 0; i < parms.GetNumberBaudRateStrings(port); ++i)
@@ -88,7 +119,8 @@ BOOL SBCommunicationPortPage::OnInitDialog()
             continue;
         }
         EnableItem(kPortCombos[port], FALSE);
-        for (const auto& row : kPortEdits) {
+        for (const auto& row : kPortEdits)
+        {
             EnableItem(row[port], FALSE);
             SetItemText(row[port], CString());
         }
@@ -99,13 +131,15 @@ BOOL SBCommunicationPortPage::OnInitDialog()
 int SBCommunicationPortPage::LoadFromBlock()
 {
     const EXSBCommunicationParms& parms = GetSystemBlock()->GetCommunicationParms();
-    if (!parms.IsSupported()) {
+    if (!parms.IsSupported())
+    {
         for (int id = 1139; id <= 1150; ++id)
             EnableItem(id, FALSE);
         EnableItem(ID_SB_DEFAULTS, FALSE);
         return 1;
     }
-    for (int port = 0; port < parms.GetSupportedCount() && port < 2; ++port) {
+    for (int port = 0; port < parms.GetSupportedCount() && port < 2; ++port)
+    {
         SetItemText(kPortEdits[0][port], FormatInt(parms.GetNodeAddress(port)));
         SetItemText(kPortEdits[1][port], FormatInt(parms.GetHighAddress(port)));
         SetItemText(kPortEdits[2][port], FormatInt(parms.GetRetryCount(port)));
@@ -120,7 +154,8 @@ int SBCommunicationPortPage::StoreToBlock()
     if (!IsInitialised())
         return 1;
     EXSBCommunicationParms& parms = GetSystemBlock()->GetCommunicationParms();
-    for (int port = 0; port < parms.GetSupportedCount() && port < 2; ++port) {
+    for (int port = 0; port < parms.GetSupportedCount() && port < 2; ++port)
+    {
         parms.SetNodeAddress(port, ParseIntOrZero(GetItemText(kPortEdits[0][port])));
         parms.SetHighAddress(port, ParseIntOrZero(GetItemText(kPortEdits[1][port])));
         parms.SetRetryCount(port, ParseIntOrZero(GetItemText(kPortEdits[2][port])));
@@ -134,7 +169,8 @@ int SBCommunicationPortPage::StoreToBlock()
 BOOL SBCommunicationPortPage::OnKillActive()
 {
     const EXSBCommunicationParms& parms = GetSystemBlock()->GetCommunicationParms();
-    for (int port = 0; port < parms.GetSupportedCount() && port < 2; ++port) {
+    for (int port = 0; port < parms.GetSupportedCount() && port < 2; ++port)
+    {
         if (!CheckIntField(kPortEdits[0][port], 1, 126, IDS_SB_PORT_ADDRESS))
             return FALSE;
         for (int row = 1; row < 4; ++row)
@@ -149,14 +185,18 @@ BOOL SBCommunicationPortPage::OnKillActive()
 
 SBCommunicationBackgroundPage::SBCommunicationBackgroundPage() : SBBasePage(312, 0, 8284, 8478, 8479)
 {
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetBackgroundTime().SetPLCDefault();
-        LoadFromBlock();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-    });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetBackgroundTime().SetPLCDefault();
+                  LoadFromBlock();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+              });
 }
 
 void SBCommunicationBackgroundPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
@@ -170,7 +210,8 @@ void SBCommunicationBackgroundPage::BuildControls(QWidget* pPage, QGridLayout* p
 int SBCommunicationBackgroundPage::LoadFromBlock()
 {
     const EXSBBackgroundTime& time = GetSystemBlock()->GetBackgroundTime();
-    if (!time.IsSupported()) {
+    if (!time.IsSupported())
+    {
         for (int id : {1076, 1077, ID_SB_BACKGROUND_EDIT, static_cast<int>(ID_SB_DEFAULTS)})
             EnableItem(id, FALSE);
         return 1;
@@ -189,11 +230,13 @@ int SBCommunicationBackgroundPage::StoreToBlock()
 
 BOOL SBCommunicationBackgroundPage::OnKillActive()
 {
-    if (GetSystemBlock()->GetBackgroundTime().IsSupported()) {
+    if (GetSystemBlock()->GetBackgroundTime().IsSupported())
+    {
         if (!CheckNotEmpty(ID_SB_BACKGROUND_EDIT))
             return FALSE;
         int value = 0;
-        if (!ParseInt(GetItemText(ID_SB_BACKGROUND_EDIT), value) || value < 5 || value > 50) {
+        if (!ParseInt(GetItemText(ID_SB_BACKGROUND_EDIT), value) || value < 5 || value > 50)
+        {
             AfxMessageBox(PdSheetText(IDS_SB_BACKGROUND_RANGE), MB_OK);
             FocusAndSelectAll(ID_SB_BACKGROUND_EDIT);
             return FALSE;
@@ -208,16 +251,20 @@ SBRetentiveRangePage::SBRetentiveRangePage() : SBBasePage(293, 0, 8394, 8464, 84
 {
     for (int k = 0; k < EXSBRetentiveRanges::RANGE_COUNT; ++k)
         OnCommand(static_cast<UINT>(RetClear(k)), [this, k] { ClearRange(k); });
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetRetentiveRanges().SetPLCDefault();
-        LoadFromBlock();
-        SetModifiedIfInitialised();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-        SetModifiedIfInitialised();
-    });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetRetentiveRanges().SetPLCDefault();
+                  LoadFromBlock();
+                  SetModifiedIfInitialised();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+                  SetModifiedIfInitialised();
+              });
 }
 
 void SBRetentiveRangePage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
@@ -226,7 +273,8 @@ void SBRetentiveRangePage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
     pGrid->addWidget(Label(pPage, 1286, 8420), 1, 1);
     pGrid->addWidget(Label(pPage, 1287, 8421), 1, 2);
     pGrid->addWidget(Label(pPage, 1288, 8422), 1, 3);
-    for (int k = 0; k < EXSBRetentiveRanges::RANGE_COUNT; ++k) {
+    for (int k = 0; k < EXSBRetentiveRanges::RANGE_COUNT; ++k)
+    {
         pGrid->addWidget(Label(pPage, RetLabel(k), 8428 - k), k + 2, 0);
         QComboBox* combo = Combo(pPage, RetCombo(k));
         for (UINT text = 8437; text >= 8430; --text)
@@ -249,8 +297,10 @@ void SBRetentiveRangePage::ClearRange(int k)
 int SBRetentiveRangePage::LoadFromBlock()
 {
     const EXSBRetentiveRanges& ranges = GetSystemBlock()->GetRetentiveRanges();
-    for (int k = 0; k < EXSBRetentiveRanges::RANGE_COUNT; ++k) {
-        if (!ranges.IsSupported()) {
+    for (int k = 0; k < EXSBRetentiveRanges::RANGE_COUNT; ++k)
+    {
+        if (!ranges.IsSupported())
+        {
             ComboOf(RetCombo(k))->setCurrentIndex(-1);
             for (int id : {RetCombo(k), RetOffset(k), RetCount(k), RetClear(k)})
                 EnableItem(id, FALSE);
@@ -262,7 +312,8 @@ int SBRetentiveRangePage::LoadFromBlock()
         SetItemText(RetOffset(k), FormatInt(static_cast<int>(ranges.GetAddress(k).m_ulOffset)));
         SetItemText(RetCount(k), FormatInt(ranges.GetNumberElements(k)));
     }
-    if (!ranges.IsSupported()) {
+    if (!ranges.IsSupported())
+    {
         for (int id = 1285; id <= 1294; ++id)
             EnableItem(id, FALSE);
         EnableItem(ID_SB_DEFAULTS, FALSE);
@@ -275,7 +326,8 @@ int SBRetentiveRangePage::StoreToBlock()
     EXSBRetentiveRanges& ranges = GetSystemBlock()->GetRetentiveRanges();
     if (!IsInitialised() || !ranges.IsSupported())
         return 1;
-    for (int k = 0; k < EXSBRetentiveRanges::RANGE_COUNT; ++k) {
+    for (int k = 0; k < EXSBRetentiveRanges::RANGE_COUNT; ++k)
+    {
         ranges.SetAddressSelection(k, ComboOf(RetCombo(k))->currentIndex(), ParseIntOrZero(GetItemText(RetOffset(k))));
         ranges.SetNumberElements(k, ParseIntOrZero(GetItemText(RetCount(k))));
     }

@@ -11,7 +11,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_SB_CAPTION = 8454;
 constexpr UINT IDS_SB_RUN_MODE_SUFFIX = 19100;
@@ -28,16 +29,21 @@ QPixmap SheetTreeIcon(int nKind)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    if (nKind == 0) {
+    if (nKind == 0)
+    {
         p.setPen(QColor(60, 60, 60));
         p.setBrush(QColor(230, 200, 90));
         p.drawRect(1, 4, 14, 10);
         p.drawRect(1, 2, 6, 2);
-    } else if (nKind == 1) {
+    }
+    else if (nKind == 1)
+    {
         p.setPen(QPen(QColor(0, 128, 0), 2));
         p.drawLine(3, 8, 7, 12);
         p.drawLine(7, 12, 13, 4);
-    } else {
+    }
+    else
+    {
         p.setPen(QPen(QColor(150, 150, 150), 2));
         p.drawLine(4, 4, 12, 12);
         p.drawLine(12, 4, 4, 12);
@@ -45,7 +51,7 @@ QPixmap SheetTreeIcon(int nKind)
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 SBSheet::SBSheet(int nInitialBlock, int bBanner, SBSheetAccess access)
     : CTreePropertySheet(nullptr, bBanner), m_nInitialBlock(nInitialBlock), m_access(std::move(access))
@@ -57,12 +63,15 @@ SBSheet::SBSheet(int nInitialBlock, int bBanner, SBSheetAccess access)
     {
         CWaitCursor wait;
         const long status = m_access.read(m_block);
-        if (status == 0) {
+        if (status == 0)
+        {
             m_bReadOK = 1;
             for (SBBasePage* page : AllPages())
                 page->SetSystemBlock(&m_block);
             AddPage(&m_portPage);
-        } else {
+        }
+        else
+        {
             PdSheetReportError(IDS_PD_SHEET_REPORT, static_cast<LONG>(status));
         }
     }
@@ -80,19 +89,32 @@ std::vector<SBBasePage*> SBSheet::AllPages()
 
 std::vector<SBBasePage*> SBSheet::PagesOf(int nItemData)
 {
-    switch (nItemData) {
-    case 0: return AllPages();
-    case 1: return {&m_portPage};
-    case 2: return {&m_retentivePage};
-    case 3: return {&m_passwordPage};
-    case 4: return {&m_outputPage, &m_analogOutputPage};
-    case 5: return {&m_digitalFilterPage, &m_analogFilterPage};
-    case 6: return {&m_pulsePage};
-    case 7: return {&m_backgroundPage};
-    case 8: return {&m_modulePage};
-    case 9: return {&m_ledPage};
-    case 10: return {&m_runPage};
-    default: return {};
+    switch (nItemData)
+    {
+    case 0:
+        return AllPages();
+    case 1:
+        return {&m_portPage};
+    case 2:
+        return {&m_retentivePage};
+    case 3:
+        return {&m_passwordPage};
+    case 4:
+        return {&m_outputPage, &m_analogOutputPage};
+    case 5:
+        return {&m_digitalFilterPage, &m_analogFilterPage};
+    case 6:
+        return {&m_pulsePage};
+    case 7:
+        return {&m_backgroundPage};
+    case 8:
+        return {&m_modulePage};
+    case 9:
+        return {&m_ledPage};
+    case 10:
+        return {&m_runPage};
+    default:
+        return {};
     }
 }
 
@@ -133,7 +155,8 @@ void SBSheet::OnOK()
         CWaitCursor wait;
         status = m_access.store(m_block);
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         // The sheet stays open with the user's edits, so nothing typed is lost.
         PdSheetReportError(IDS_PD_SHEET_REPORT, static_cast<LONG>(status));
         return;
@@ -142,7 +165,10 @@ void SBSheet::OnOK()
     EndDialog(IDOK);
 }
 
-void SBSheet::CreateExtraButtons() { AddExtraButton(ID_SB_ALL_DEFAULTS, PdSheetText(IDS_SB_ALL_DEFAULTS)); }
+void SBSheet::CreateExtraButtons()
+{
+    AddExtraButton(ID_SB_ALL_DEFAULTS, PdSheetText(IDS_SB_ALL_DEFAULTS));
+}
 
 void SBSheet::CreateNavigationTree()
 {
@@ -167,7 +193,8 @@ void SBSheet::CreateNavigationTree()
         m_block.GetConfigureLED().IsSupported(),
         m_block.GetProgramEditInRun().IsSupported(),
     };
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         HTREEITEM item = tree.InsertItem(PdSheetText(kTopicTexts[i]), root);
         const int image = supported[i] ? 1 : 2;
         tree.SetItemImage(item, image, image);
@@ -178,7 +205,8 @@ void SBSheet::CreateNavigationTree()
 
 void SBSheet::ShowPagesForItem(int nItemData)
 {
-    while (GetPageCount() > 0) {
+    while (GetPageCount() > 0)
+    {
         const int last = GetPageCount() - 1;
         auto* page = dynamic_cast<SBBasePage*>(GetPage(last));
         if (page)

@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr int kLevelButtons[4] = {1294, 1295, 1296, 1300};
 constexpr int ID_SB_PASSWORD = 1297;
@@ -33,7 +34,7 @@ int SheetMnemonic()
     return common ? common->m_Common.m_Settings.m_CurrentMnemonic.GetValue() : 1;
 }
 
-}  // namespace
+} // namespace
 
 // --- password
 
@@ -41,20 +42,26 @@ SBPasswordPage::SBPasswordPage() : SBBasePage(292, 0, 8514, 8466, 8467)
 {
     OnCommand(static_cast<UINT>(kLevelButtons[0]), [this] { ShowLevel(1); });
     for (int level = 2; level <= 4; ++level)
-        OnCommand(static_cast<UINT>(kLevelButtons[level - 1]), [this, level] {
-            ShowLevel(level);
-            if (QLineEdit* edit = EditOf(ID_SB_PASSWORD))
-                edit->setFocus();
-        });
+        OnCommand(static_cast<UINT>(kLevelButtons[level - 1]),
+                  [this, level]
+                  {
+                      ShowLevel(level);
+                      if (QLineEdit* edit = EditOf(ID_SB_PASSWORD))
+                          edit->setFocus();
+                  });
     // Defaults here reset the protection only: the other blocks keep what the user set.
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetProtection().SetPLCDefault();
-        LoadFromBlock();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-    });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetProtection().SetPLCDefault();
+                  LoadFromBlock();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+              });
 }
 
 void SBPasswordPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
@@ -69,7 +76,8 @@ void SBPasswordPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
     pGrid->addWidget(Label(pPage, 1079, 8519), 6, 0);
     QLineEdit* verify = PlainEdit(pPage, ID_SB_VERIFY);
     pGrid->addWidget(verify, 6, 1);
-    for (QLineEdit* edit : {password, verify}) {
+    for (QLineEdit* edit : {password, verify})
+    {
         edit->setEchoMode(QLineEdit::Password);
         edit->setMaxLength(EXSBProtection::PASSWORD_CHARS);
     }
@@ -81,7 +89,8 @@ void SBPasswordPage::ShowLevel(int nLevel)
     const BOOL withPassword = nLevel >= 2 && nLevel <= 4;
     for (int id : {1080, 1079, ID_SB_PASSWORD, ID_SB_VERIFY})
         EnableItem(id, withPassword);
-    if (nLevel == 1) {
+    if (nLevel == 1)
+    {
         SetItemText(ID_SB_PASSWORD, CString());
         SetItemText(ID_SB_VERIFY, CString());
     }
@@ -102,7 +111,8 @@ int SBPasswordPage::CheckedLevel() const
 int SBPasswordPage::LoadFromBlock()
 {
     const EXSBProtection& protection = GetSystemBlock()->GetProtection();
-    if (!protection.IsSupported()) {
+    if (!protection.IsSupported())
+    {
         ShowLevel(1);
         EnableItem(1083, FALSE);
         for (int id : kLevelButtons)
@@ -111,7 +121,8 @@ int SBPasswordPage::LoadFromBlock()
     }
     const int level = protection.GetRestrictionClass();
     ShowLevel(level);
-    if (level >= 2 && level <= 4) {
+    if (level >= 2 && level <= 4)
+    {
         const CString password = protection.GetPassword(1);
         SetItemText(ID_SB_PASSWORD, password);
         SetItemText(ID_SB_VERIFY, password);
@@ -126,10 +137,13 @@ int SBPasswordPage::StoreToBlock()
         return 1;
     EXSBProtection& protection = GetSystemBlock()->GetProtection();
     const int level = CheckedLevel();
-    if (level == 1) {
+    if (level == 1)
+    {
         protection.SetPLCDefault();
         protection.SetRestrictionClass(1);
-    } else if (level > 1) {
+    }
+    else if (level > 1)
+    {
         protection.SetRestrictionClass(level);
         protection.SetPassword(GetItemText(ID_SB_PASSWORD), 1);
     }
@@ -138,9 +152,11 @@ int SBPasswordPage::StoreToBlock()
 
 BOOL SBPasswordPage::OnKillActive()
 {
-    if (GetSystemBlock()->GetProtection().IsSupported() && !IsChecked(kLevelButtons[0])) {
+    if (GetSystemBlock()->GetProtection().IsSupported() && !IsChecked(kLevelButtons[0]))
+    {
         const CString password = GetItemText(ID_SB_PASSWORD);
-        if (password.IsEmpty() || password != GetItemText(ID_SB_VERIFY)) {
+        if (password.IsEmpty() || password != GetItemText(ID_SB_VERIFY))
+        {
             ShowMessage(IDS_SB_PASSWORD_MISMATCH);
             FocusAndSelectAll(ID_SB_PASSWORD);
             return FALSE;
@@ -154,28 +170,39 @@ BOOL SBPasswordPage::OnKillActive()
 // --- paired pages
 
 SBPairedPage::SBPairedPage(UINT nIDTemplate, UINT nShortTitle, UINT nLongTitle, UINT nHeaderTitle, UINT nHeaderText)
-    : SBBasePage(nIDTemplate, 0, nShortTitle, nHeaderTitle, nHeaderText), m_nShortTitle(nShortTitle), m_nLongTitle(nLongTitle)
+    : SBBasePage(nIDTemplate, 0, nShortTitle, nHeaderTitle, nHeaderText), m_nShortTitle(nShortTitle),
+      m_nLongTitle(nLongTitle)
 {
 }
 
-void SBPairedPage::SetTitleForAllPages(int bAllPages) { m_strCaption = PdSheetText(bAllPages ? m_nLongTitle : m_nShortTitle); }
+void SBPairedPage::SetTitleForAllPages(int bAllPages)
+{
+    m_strCaption = PdSheetText(bAllPages ? m_nLongTitle : m_nShortTitle);
+}
 
 // --- digital output table
 
-namespace {
+namespace
+{
 constexpr int ID_SB_FREEZE = 2328;
-constexpr int OutBox(int i) { return 2200 + i; }
-}  // namespace
+constexpr int OutBox(int i)
+{
+    return 2200 + i;
+}
+} // namespace
 
 SBOutputTablePage::SBOutputTablePage() : SBPairedPage(218, 8354, 8334, 8468, 8469)
 {
     auto table = [this]() -> EXSBDigitalOutputTable& { return GetSystemBlock()->GetDigitalOutputTable(); };
-    OnCommand(ID_SB_FREEZE, [this, table] {
-        table().SetFreezeOutputsInLastState(IsChecked(ID_SB_FREEZE));
-        SetModified();
-        LoadFromBlock();
-    });
-    auto setAll = [this, table](int value) {
+    OnCommand(ID_SB_FREEZE,
+              [this, table]
+              {
+                  table().SetFreezeOutputsInLastState(IsChecked(ID_SB_FREEZE));
+                  SetModified();
+                  LoadFromBlock();
+              });
+    auto setAll = [this, table](int value)
+    {
         for (int i = 0; i < EXSBDigitalOutputTable::OUTPUT_COUNT; ++i)
             table().SetOutputTableBit(i, value);
         SetModified();
@@ -183,16 +210,20 @@ SBOutputTablePage::SBOutputTablePage() : SBPairedPage(218, 8354, 8334, 8468, 846
     };
     OnCommand(ID_SB_SELECT_ALL, [setAll] { setAll(1); });
     OnCommand(ID_SB_CLEAR_ALL, [setAll] { setAll(0); });
-    OnCommand(ID_SB_DEFAULTS, [this, table] {
-        table().SetPLCDefault();
-        SetModified();
-        LoadFromBlock();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        SetModified();
-        LoadFromBlock();
-    });
+    OnCommand(ID_SB_DEFAULTS,
+              [this, table]
+              {
+                  table().SetPLCDefault();
+                  SetModified();
+                  LoadFromBlock();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  SetModified();
+                  LoadFromBlock();
+              });
 }
 
 void SBOutputTablePage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
@@ -200,7 +231,8 @@ void SBOutputTablePage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
     pGrid->addWidget(Check(pPage, ID_SB_FREEZE, PdSheetText(8355)), 0, 0, 1, 9);
     pGrid->addWidget(Label(pPage, 3682, 8372), 1, 0, 1, 18);
     pGrid->addWidget(Group(pPage, 4116, 15902), 2, 0, 1, 18);
-    for (int byte = 0; byte < EXSBDigitalOutputTable::BYTE_COUNT; ++byte) {
+    for (int byte = 0; byte < EXSBDigitalOutputTable::BYTE_COUNT; ++byte)
+    {
         const int row = 3 + byte % 8;
         const int col = byte < 8 ? 0 : 9;
         QWidget* label = Label(pPage, 2329 + byte, 0);
@@ -217,7 +249,8 @@ int SBOutputTablePage::LoadFromBlock()
     const EXSBDigitalOutputTable& table = GetSystemBlock()->GetDigitalOutputTable();
     for (int byte = 0; byte < EXSBDigitalOutputTable::BYTE_COUNT; ++byte)
         SetItemText(2329 + byte, EXSBDigitalOutputTable::FormatAddress(byte, !SheetMnemonic()));
-    if (!table.IsSupported()) {
+    if (!table.IsSupported())
+    {
         for (int i = 0; i < EXSBDigitalOutputTable::OUTPUT_COUNT; ++i)
             EnableItem(OutBox(i), FALSE);
         for (int id : {ID_SB_FREEZE, static_cast<int>(ID_SB_DEFAULTS), static_cast<int>(ID_SB_SELECT_ALL),
@@ -227,7 +260,8 @@ int SBOutputTablePage::LoadFromBlock()
     }
     const int frozen = table.IsFreezeOutputsInLastState();
     SetChecked(ID_SB_FREEZE, frozen);
-    for (int i = 0; i < EXSBDigitalOutputTable::OUTPUT_COUNT; ++i) {
+    for (int i = 0; i < EXSBDigitalOutputTable::OUTPUT_COUNT; ++i)
+    {
         EnableItem(OutBox(i), i < table.GetSupportedCount() && !frozen);
         SetChecked(OutBox(i), !frozen && table.GetOutputTableBit(i) == 1);
     }
@@ -251,36 +285,50 @@ int SBOutputTablePage::StoreToBlock()
 
 // --- analog output table
 
-namespace {
+namespace
+{
 constexpr int ID_SB_ANALOG_FREEZE = 4000;
-constexpr int AnalogEdit(int i) { return 4002 + i; }
-constexpr int AnalogLabel(int i) { return 4049 + i; }
-}  // namespace
+constexpr int AnalogEdit(int i)
+{
+    return 4002 + i;
+}
+constexpr int AnalogLabel(int i)
+{
+    return 4049 + i;
+}
+} // namespace
 
 SBAnalogOutputTablePage::SBAnalogOutputTablePage() : SBPairedPage(677, 15873, 15912, 8470, 8471)
 {
-    OnCommand(ID_SB_ANALOG_FREEZE, [this] {
-        GetSystemBlock()->GetAnalogOutputTable().SetFreezeOutputsInLastState(IsChecked(ID_SB_ANALOG_FREEZE));
-        SetModified();
-        LoadFromBlock();
-    });
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetAnalogOutputTable().SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
+    OnCommand(ID_SB_ANALOG_FREEZE,
+              [this]
+              {
+                  GetSystemBlock()->GetAnalogOutputTable().SetFreezeOutputsInLastState(IsChecked(ID_SB_ANALOG_FREEZE));
+                  SetModified();
+                  LoadFromBlock();
+              });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetAnalogOutputTable().SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
 }
 
 void SBAnalogOutputTablePage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 {
     pGrid->addWidget(Check(pPage, ID_SB_ANALOG_FREEZE, PdSheetText(15874)), 0, 0, 1, 8);
     pGrid->addWidget(Group(pPage, 4001, 15875), 1, 0, 1, 8);
-    for (int i = 0; i < EXSBAnalogOutputTable::VALUE_COUNT; ++i) {
+    for (int i = 0; i < EXSBAnalogOutputTable::VALUE_COUNT; ++i)
+    {
         const int row = 2 + i % 8;
         const int col = 2 * (i / 8);
         QWidget* label = Label(pPage, AnalogLabel(i), 0);
@@ -294,8 +342,10 @@ int SBAnalogOutputTablePage::LoadFromBlock()
     const EXSBAnalogOutputTable& table = GetSystemBlock()->GetAnalogOutputTable();
     for (int i = 0; i < EXSBAnalogOutputTable::VALUE_COUNT; ++i)
         SetItemText(AnalogLabel(i), EXSBAnalogOutputTable::FormatLabel(i, !SheetMnemonic()) + ":");
-    if (!table.IsSupported()) {
-        for (int i = 0; i < EXSBAnalogOutputTable::VALUE_COUNT; ++i) {
+    if (!table.IsSupported())
+    {
+        for (int i = 0; i < EXSBAnalogOutputTable::VALUE_COUNT; ++i)
+        {
             EnableItem(AnalogEdit(i), FALSE);
             EnableItem(AnalogLabel(i), FALSE);
         }
@@ -305,7 +355,8 @@ int SBAnalogOutputTablePage::LoadFromBlock()
     }
     const int frozen = table.IsFreezeOutputsInLastState();
     SetChecked(ID_SB_ANALOG_FREEZE, frozen);
-    for (int i = 0; i < EXSBAnalogOutputTable::VALUE_COUNT; ++i) {
+    for (int i = 0; i < EXSBAnalogOutputTable::VALUE_COUNT; ++i)
+    {
         SetItemText(AnalogEdit(i), frozen ? CString() : FormatInt(table.GetValue(i)));
         EnableItem(AnalogEdit(i), !frozen);
         EnableItem(AnalogLabel(i), !frozen);
@@ -337,30 +388,45 @@ BOOL SBAnalogOutputTablePage::OnKillActive()
 
 // --- digital input filters
 
-namespace {
-constexpr int FilterCombo(int g) { return 1337 + g; }
-constexpr int FilterRowLabel(int g) { return 1349 + g; }
-constexpr int FilterUnit(int g) { return 1355 + g; }
-}  // namespace
+namespace
+{
+constexpr int FilterCombo(int g)
+{
+    return 1337 + g;
+}
+constexpr int FilterRowLabel(int g)
+{
+    return 1349 + g;
+}
+constexpr int FilterUnit(int g)
+{
+    return 1355 + g;
+}
+} // namespace
 
 SBDigitalInputFilterPage::SBDigitalInputFilterPage() : SBPairedPage(294, 8294, 8328, 8472, 8473)
 {
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetDigitalInputFilters().SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetDigitalInputFilters().SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
 }
 
 void SBDigitalInputFilterPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 {
     pGrid->addWidget(Group(pPage, 833, 15904), 0, 0, 1, 3);
-    for (int g = 0; g < EXSBDigitalInputFilters::GROUP_COUNT; ++g) {
+    for (int g = 0; g < EXSBDigitalInputFilters::GROUP_COUNT; ++g)
+    {
         pGrid->addWidget(Label(pPage, FilterRowLabel(g), 0), g + 1, 0);
         pGrid->addWidget(Combo(pPage, FilterCombo(g)), g + 1, 1);
         pGrid->addWidget(Label(pPage, FilterUnit(g), 0), g + 1, 2);
@@ -370,7 +436,8 @@ void SBDigitalInputFilterPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 int SBDigitalInputFilterPage::LoadFromBlock()
 {
     const EXSBDigitalInputFilters& filters = GetSystemBlock()->GetDigitalInputFilters();
-    for (int g = 0; g < EXSBDigitalInputFilters::GROUP_COUNT; ++g) {
+    for (int g = 0; g < EXSBDigitalInputFilters::GROUP_COUNT; ++g)
+    {
         const BOOL shown = g < filters.GetSupportedCount();
         for (int id : {FilterCombo(g), FilterRowLabel(g), FilterUnit(g)})
             ShowItem(id, shown);
@@ -401,16 +468,21 @@ int SBDigitalInputFilterPage::StoreToBlock()
 
 // --- analog input filters
 
-namespace {
+namespace
+{
 constexpr int ID_SB_SAMPLES = 1390;
 constexpr int ID_SB_DEADBAND = 1392;
 constexpr int ID_SB_DEADBAND_SPIN = 1393;
-constexpr int AnalogInBox(int i) { return 1344 + i; }
-}  // namespace
+constexpr int AnalogInBox(int i)
+{
+    return 1344 + i;
+}
+} // namespace
 
 SBAnalogInputFilterPage::SBAnalogInputFilterPage() : SBPairedPage(296, 8244, 8272, 8474, 8475)
 {
-    auto setAll = [this](int value) {
+    auto setAll = [this](int value)
+    {
         StoreToBlock();
         for (int i = 0; i < EXSBAnalogInputFilters::INPUT_COUNT; ++i)
             GetSystemBlock()->GetAnalogInputFilters().SetFilter(i, value);
@@ -419,16 +491,20 @@ SBAnalogInputFilterPage::SBAnalogInputFilterPage() : SBPairedPage(296, 8244, 827
     };
     OnCommand(ID_SB_SELECT_ALL, [setAll] { setAll(1); });
     OnCommand(ID_SB_CLEAR_ALL, [setAll] { setAll(0); });
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetAnalogInputFilters().SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetAnalogInputFilters().SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
 }
 
 int SBAnalogInputFilterPage::SpinStep(int nSpinID, int nPosition, int nDelta, int nSpinMin, int nSpinMax)
@@ -460,7 +536,8 @@ void SBAnalogInputFilterPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 int SBAnalogInputFilterPage::LoadFromBlock()
 {
     const EXSBAnalogInputFilters& filters = GetSystemBlock()->GetAnalogInputFilters();
-    if (!filters.IsSupported()) {
+    if (!filters.IsSupported())
+    {
         for (int i = 0; i < EXSBAnalogInputFilters::INPUT_COUNT; ++i)
             EnableItem(AnalogInBox(i), FALSE);
         for (int id : {1062, 1063, 1064, ID_SB_DEADBAND, ID_SB_SAMPLES, static_cast<int>(ID_SB_DEFAULTS),
@@ -468,7 +545,8 @@ int SBAnalogInputFilterPage::LoadFromBlock()
             EnableItem(id, FALSE);
         return 1;
     }
-    for (int i = 0; i < EXSBAnalogInputFilters::INPUT_COUNT; ++i) {
+    for (int i = 0; i < EXSBAnalogInputFilters::INPUT_COUNT; ++i)
+    {
         const BOOL inRange = i < filters.GetSupportedCount();
         EnableItem(AnalogInBox(i), inRange);
         SetChecked(AnalogInBox(i), inRange && filters.GetFilter(i));
@@ -507,14 +585,19 @@ BOOL SBAnalogInputFilterPage::OnKillActive()
 
 // --- pulse catch
 
-namespace {
-constexpr int PulseBox(int i) { return 1394 + i; }
+namespace
+{
+constexpr int PulseBox(int i)
+{
+    return 1394 + i;
+}
 constexpr int kPulseCount = 24;
-}  // namespace
+} // namespace
 
 SBPulseCatchBitsPage::SBPulseCatchBitsPage() : SBBasePage(311, 0, 8384, 8476, 8477)
 {
-    auto setAll = [this](int value) {
+    auto setAll = [this](int value)
+    {
         for (int i = 0; i < kPulseCount; ++i)
             GetSystemBlock()->GetPulseCatchBits().SetPulseCatchBit(i, value);
         LoadFromBlock();
@@ -522,24 +605,28 @@ SBPulseCatchBitsPage::SBPulseCatchBitsPage() : SBBasePage(311, 0, 8384, 8476, 84
     };
     OnCommand(ID_SB_SELECT_ALL, [setAll] { setAll(1); });
     OnCommand(ID_SB_CLEAR_ALL, [setAll] { setAll(0); });
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetPulseCatchBits().SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetPulseCatchBits().SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
 }
 
 void SBPulseCatchBitsPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 {
     pGrid->addWidget(Group(pPage, 4117, 15903), 0, 0, 1, 8);
     for (int i = 0; i < kPulseCount; ++i)
-        pGrid->addWidget(Check(pPage, PulseBox(i), EXSBPulseCatchBits::FormatLabel(i, !SheetMnemonic())),
-                         1 + i / 8, i % 8);
+        pGrid->addWidget(Check(pPage, PulseBox(i), EXSBPulseCatchBits::FormatLabel(i, !SheetMnemonic())), 1 + i / 8,
+                         i % 8);
     pGrid->addWidget(Button(pPage, ID_SB_SELECT_ALL, 8487), 4, 0, 1, 4);
     pGrid->addWidget(Button(pPage, ID_SB_CLEAR_ALL, 8486), 4, 4, 1, 4);
 }
@@ -547,7 +634,8 @@ void SBPulseCatchBitsPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 int SBPulseCatchBitsPage::LoadFromBlock()
 {
     const EXSBPulseCatchBits& bits = GetSystemBlock()->GetPulseCatchBits();
-    if (!bits.IsSupported()) {
+    if (!bits.IsSupported())
+    {
         for (int i = 0; i < kPulseCount; ++i)
             EnableItem(PulseBox(i), FALSE);
         for (int id : {4117, static_cast<int>(ID_SB_DEFAULTS), static_cast<int>(ID_SB_SELECT_ALL),
@@ -555,7 +643,8 @@ int SBPulseCatchBitsPage::LoadFromBlock()
             EnableItem(id, FALSE);
         return 1;
     }
-    for (int i = 0; i < kPulseCount; ++i) {
+    for (int i = 0; i < kPulseCount; ++i)
+    {
         const BOOL inRange = i < bits.GetSupportedCount();
         EnableItem(PulseBox(i), inRange);
         SetChecked(PulseBox(i), inRange && bits.GetPulseCatchBit(i));
@@ -578,22 +667,28 @@ int SBPulseCatchBitsPage::StoreToBlock()
 SBConfigureLEDPage::SBConfigureLEDPage() : SBBasePage(680, 0, 15894, 8482, 8483)
 {
     for (UINT id : {4034u, 1183u})
-        OnCommand(id, [this] {
-            if (!IsInitialised())
-                return;
-            SetModified();
-            StoreToBlock();
-        });
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetConfigureLED().SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
+        OnCommand(id,
+                  [this]
+                  {
+                      if (!IsInitialised())
+                          return;
+                      SetModified();
+                      StoreToBlock();
+                  });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetConfigureLED().SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
 }
 
 void SBConfigureLEDPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
@@ -607,7 +702,8 @@ void SBConfigureLEDPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 int SBConfigureLEDPage::LoadFromBlock()
 {
     const EXSBConfigureLED& led = GetSystemBlock()->GetConfigureLED();
-    if (!led.IsSupported()) {
+    if (!led.IsSupported())
+    {
         for (int id : {static_cast<int>(ID_SB_DEFAULTS), 4034, 1183, 833, 4120})
             EnableItem(id, FALSE);
         return 1;
@@ -620,7 +716,8 @@ int SBConfigureLEDPage::LoadFromBlock()
 int SBConfigureLEDPage::StoreToBlock()
 {
     EXSBConfigureLED& led = GetSystemBlock()->GetConfigureLED();
-    if (IsInitialised() && led.IsSupported()) {
+    if (IsInitialised() && led.IsSupported())
+    {
         led.SetOnForced(IsChecked(4034));
         led.SetOnModuleError(IsChecked(1183));
     }
@@ -631,22 +728,28 @@ int SBConfigureLEDPage::StoreToBlock()
 
 SBProgramEditInRunPage::SBProgramEditInRunPage() : SBBasePage(679, 0, 15887, 8484, 8485)
 {
-    OnCommand(4035, [this] {
-        if (!IsInitialised())
-            return;
-        SetModified();
-        StoreToBlock();
-    });
-    OnCommand(ID_SB_DEFAULTS, [this] {
-        GetSystemBlock()->GetProgramEditInRun().SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
-    OnCommand(ID_SB_ALL_DEFAULTS, [this] {
-        GetSystemBlock()->SetPLCDefault();
-        LoadFromBlock();
-        SetModified();
-    });
+    OnCommand(4035,
+              [this]
+              {
+                  if (!IsInitialised())
+                      return;
+                  SetModified();
+                  StoreToBlock();
+              });
+    OnCommand(ID_SB_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->GetProgramEditInRun().SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
+    OnCommand(ID_SB_ALL_DEFAULTS,
+              [this]
+              {
+                  GetSystemBlock()->SetPLCDefault();
+                  LoadFromBlock();
+                  SetModified();
+              });
 }
 
 void SBProgramEditInRunPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
@@ -663,7 +766,8 @@ void SBProgramEditInRunPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 int SBProgramEditInRunPage::LoadFromBlock()
 {
     const EXSBProgramEditInRun& run = GetSystemBlock()->GetProgramEditInRun();
-    if (!run.IsSupported()) {
+    if (!run.IsSupported())
+    {
         for (int id : {4035, static_cast<int>(ID_SB_DEFAULTS), 833, 4036, 4037, 4038, 4039, 4040})
             EnableItem(id, FALSE);
         ShowItem(4039, FALSE);
@@ -677,7 +781,8 @@ int SBProgramEditInRunPage::LoadFromBlock()
     without.Format("%d %s", run.GetBytesWithoutRME(), PdSheetText(15893).GetString());
     SetItemText(4040, with);
     SetItemText(4039, without);
-    for (int id : {833, 4036, 4037, 4038, 4039, 4040}) {
+    for (int id : {833, 4036, 4037, 4038, 4039, 4040})
+    {
         EnableItem(id, TRUE);
         ShowItem(id, TRUE);
     }
@@ -706,7 +811,8 @@ void CSystemBlockIMPointersPage::BuildControls(QWidget* pPage, QGridLayout* pGri
     pGrid->addWidget(Group(pPage, 1049, 15909), 1, 0, 1, 2);
     pGrid->addWidget(Label(pPage, 2934, 8308), 2, 0);
     pGrid->addWidget(Label(pPage, 3691, 8344), 2, 1);
-    for (int position = 0; position < EXSBEMConfiguration::POSITION_COUNT; ++position) {
+    for (int position = 0; position < EXSBEMConfiguration::POSITION_COUNT; ++position)
+    {
         QWidget* label = Label(pPage, 3591 + position, 0);
         pGrid->addWidget(label, 3 + position, 0);
         QLineEdit* field = PlainEdit(pPage, 3684 + position);
@@ -720,7 +826,8 @@ int CSystemBlockIMPointersPage::LoadFromBlock()
 {
     const EXSBEMConfiguration& modules = GetSystemBlock()->GetEMConfiguration();
     SetItemText(3683, PdSheetText(modules.GetSupportedCount() == 0 ? 13012 : 8307));
-    for (int position = 0; position < EXSBEMConfiguration::POSITION_COUNT; ++position) {
+    for (int position = 0; position < EXSBEMConfiguration::POSITION_COUNT; ++position)
+    {
         SetItemText(3591 + position, FormatInt(position));
         CString address = modules.GetModuleAddressString(position);
         SetItemText(3684 + position, address);

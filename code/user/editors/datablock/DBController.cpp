@@ -15,7 +15,8 @@
 #include <ui/CMenu.h>
 #include <ui/ZelWaitCursor.h>
 
-namespace {
+namespace
+{
 
 constexpr UINT kDbcGeneralFailure = 4694;
 constexpr DWORD kDbcCanDefineSymbol = 0x40000;
@@ -23,11 +24,14 @@ constexpr DWORD kDbcCanEditSymbol = 0x80000;
 // Clipboard content: a whole data block page.
 constexpr LONG kDbcClipWholePage = 4;
 
-}  // namespace
+} // namespace
 
 DBController::DBController(CZelTextView* pView, PdDBView* pDBView) : CZelTextController(pView), m_pView(pDBView) {}
 
-void DBController::Report(LONG status) { PEGetShell().ReportError(kDbcGeneralFailure, status); }
+void DBController::Report(LONG status)
+{
+    PEGetShell().ReportError(kDbcGeneralFailure, status);
+}
 
 BOOL DBController::IsReadOnly()
 {
@@ -42,14 +46,16 @@ BOOL DBController::GetOperandFlags(OPERAND_FLAGS& flags)
     const int column = GetView()->GetCaretColumn();
     int isOperand = 0;
     long status = TXT_IsOperand(m_Id, 0, line, column, isOperand);
-    if (status < 0) {
+    if (status < 0)
+    {
         Report(status);
         return FALSE;
     }
     if (!isOperand)
         return FALSE;
     status = TXT_GetOperandFlags(m_Id, 0, line, column, flags);
-    if (status < 0) {
+    if (status < 0)
+    {
         Report(status);
         return FALSE;
     }
@@ -61,10 +67,12 @@ BOOL DBController::GoToPosition(int nLine, int nColumn, int nLength)
     CZelTextView* view = GetView();
     view->ClearSelection();
     view->SetCaret(nLine, nColumn);
-    if (nLength != 0) {
+    if (nLength != 0)
+    {
         CZelTextModel* model = view->GetModel();
-        const int end = model ? std::min(model->GetLineLength(view->GetCaretLine()), view->GetCaretColumn() + std::max(0, nLength))
-                              : nColumn;
+        const int end =
+            model ? std::min(model->GetLineLength(view->GetCaretLine()), view->GetCaretColumn() + std::max(0, nLength))
+                  : nColumn;
         view->SetSelection(view->GetCaretLine(), view->GetCaretColumn(), view->GetCaretLine(), end);
     }
     view->EnsureCaretVisible();
@@ -75,14 +83,16 @@ BOOL DBController::GoToPosition(int nLine, int nColumn, int nLength)
 
 BOOL DBController::IsCommandEnabled(UINT nID)
 {
-    switch (nID) {
+    switch (nID)
+    {
     case ID_DB_NEXT_ADDRESS_LINE:
     case ID_DB_INSERT_ROW:
     case ID_DB_DELETE_ROW:
     case ID_DB_SELECT_SYMBOL:
         return !IsReadOnly();
     case ID_DB_DEFINE_SYMBOL:
-    case ID_DB_EDIT_SYMBOL: {
+    case ID_DB_EDIT_SYMBOL:
+    {
         if (!GetView()->HasFocus() || IsReadOnly())
             return FALSE;
         OPERAND_FLAGS flags;
@@ -90,12 +100,14 @@ BOOL DBController::IsCommandEnabled(UINT nID)
             return FALSE;
         return (flags.m_dwFlags & (nID == ID_DB_DEFINE_SYMBOL ? kDbcCanDefineSymbol : kDbcCanEditSymbol)) != 0;
     }
-    case ZTC_EDIT_UNDO: {
+    case ZTC_EDIT_UNDO:
+    {
         if (IsReadOnly())
             return FALSE;
         int available = 0;
         const long status = TAB_IsUndoAvailable(m_Id, available);
-        if (status < 0) {
+        if (status < 0)
+        {
             Report(status);
             return FALSE;
         }
@@ -106,7 +118,8 @@ BOOL DBController::IsCommandEnabled(UINT nID)
         return GetView()->CanCut();
     case ZTC_EDIT_COPY:
         return GetView()->HasSelection();
-    case ZTC_EDIT_PASTE: {
+    case ZTC_EDIT_PASTE:
+    {
         int available = 0;
         EDT_CLIP_TYPE type = 0;
         if (DB_IsPasteAvailable(available, type) >= 0 && type == kDbcClipWholePage)
@@ -121,7 +134,8 @@ BOOL DBController::IsCommandEnabled(UINT nID)
 BOOL DBController::OnCommand(UINT nID)
 {
     CZelTextView* view = GetView();
-    switch (nID) {
+    switch (nID)
+    {
     case ID_DB_NEXT_ADDRESS_LINE:
         NextAddressLine();
         return TRUE;
@@ -141,13 +155,15 @@ BOOL DBController::OnCommand(UINT nID)
         ToggleBookmark();
         return TRUE;
     case ID_DB_NEXT_BOOKMARK:
-    case ID_DB_PREV_BOOKMARK: {
+    case ID_DB_PREV_BOOKMARK:
+    {
         CWaitCursor wait;
         if (CWnd* manager = PdTabManager::FromPane(view))
             manager->PostMessage(nID == ID_DB_NEXT_BOOKMARK ? WM_DB_NEXT_BOOKMARK : WM_DB_PREV_BOOKMARK, 0, 0);
         return TRUE;
     }
-    case ID_DB_REMOVE_BOOKMARKS: {
+    case ID_DB_REMOVE_BOOKMARKS:
+    {
         CWaitCursor wait;
         const long status = TAB_DeleteAllBookmarks(m_Id);
         if (status < 0)
@@ -165,7 +181,8 @@ BOOL DBController::OnCommand(UINT nID)
         if (CWnd* manager = PdTabManager::FromPane(view))
             manager->PostMessage(WM_DB_DELETE_PAGE, static_cast<WPARAM>(m_Id.type), static_cast<LPARAM>(m_Id.offset));
         return TRUE;
-    case ZTC_EDIT_PASTE: {
+    case ZTC_EDIT_PASTE:
+    {
         CWaitCursor wait;
         int available = 0;
         EDT_CLIP_TYPE type = 0;
@@ -173,7 +190,8 @@ BOOL DBController::OnCommand(UINT nID)
         if (status < 0)
             Report(status);
         // A whole page on the clipboard is pasted as a page by the main frame.
-        if (available && type == kDbcClipWholePage) {
+        if (available && type == kDbcClipWholePage)
+        {
             PdGetEditorHost().PasteObject(5002);
             return TRUE;
         }
@@ -182,7 +200,8 @@ BOOL DBController::OnCommand(UINT nID)
     }
     case ZTC_EDIT_CUT:
     case ZTC_EDIT_COPY:
-    case ID_DB_DELETE_SELECTION: {
+    case ID_DB_DELETE_SELECTION:
+    {
         CWaitCursor wait;
         view->RunCommand(nID == ID_DB_DELETE_SELECTION ? ZTC_EDIT_CLEAR : nID);
         return TRUE;
@@ -205,7 +224,8 @@ BOOL DBController::OnCommand(UINT nID)
         return TRUE;
     case ID_DB_PREVIOUS_TAB:
     case ID_DB_NEXT_TAB:
-        if (PdTabManager* manager = PdTabManager::FromPane(view)) {
+        if (PdTabManager* manager = PdTabManager::FromPane(view))
+        {
             if (nID == ID_DB_NEXT_TAB)
                 manager->NextTab();
             else
@@ -231,14 +251,16 @@ BOOL DBController::OnCommand(UINT nID)
         view->RunCommand(nID);
         view->Invalidate();
         return TRUE;
-    case ZTC_DELETE: {
+    case ZTC_DELETE:
+    {
         CWaitCursor wait;
         view->RunCommand(nID);
         return TRUE;
     }
     case ID_DB_DEFINE_SYMBOL:
     case ID_DB_EDIT_SYMBOL:
-    case ID_DB_SELECT_SYMBOL: {
+    case ID_DB_SELECT_SYMBOL:
+    {
         if (IsReadOnly())
             return TRUE;
         OPERAND_FLAGS flags;
@@ -259,8 +281,10 @@ void DBController::NextAddressLine()
     int second = 0;
     int third = 0;
     CString text;
-    const long status = TXT_IncrementAddress(m_Id, 0, view->GetCaretLine(), view->GetCaretColumn(), first, second, third, text);
-    if (status < 0) {
+    const long status =
+        TXT_IncrementAddress(m_Id, 0, view->GetCaretLine(), view->GetCaretColumn(), first, second, third, text);
+    if (status < 0)
+    {
         Report(status);
         return;
     }
@@ -286,7 +310,8 @@ void DBController::Undo()
     path.element = -1;
     EDT_UNDO_EVENT event = 0;
     const long status = TAB_Undo(path, event);
-    if (status < 0) {
+    if (status < 0)
+    {
         Report(status);
         return;
     }
@@ -310,7 +335,10 @@ void DBController::ToggleBookmark()
         model->NotifyObservers();
 }
 
-void DBController::OnCaretUpdate() { m_pView->OnCaretLine(GetView()->GetCaretLine(), FALSE, FALSE); }
+void DBController::OnCaretUpdate()
+{
+    m_pView->OnCaretLine(GetView()->GetCaretLine(), FALSE, FALSE);
+}
 
 void DBController::OnSetFocus()
 {
@@ -318,7 +346,10 @@ void DBController::OnSetFocus()
     m_pView->ShowCaretPosition();
 }
 
-void DBController::OnKillFocus() { m_pView->OnCaretLine(GetView()->GetCaretLine(), TRUE, FALSE); }
+void DBController::OnKillFocus()
+{
+    m_pView->OnCaretLine(GetView()->GetCaretLine(), TRUE, FALSE);
+}
 
 void DBController::OnContextMenu(CPoint screenPoint)
 {
@@ -326,11 +357,14 @@ void DBController::OnContextMenu(CPoint screenPoint)
     if (!shell.HasMainFrame())
         return;
     CZelTextView* view = GetView();
-    if (screenPoint.x == -1 && screenPoint.y == -1) {
+    if (screenPoint.x == -1 && screenPoint.y == -1)
+    {
         // Asked for from the keyboard: the menu shows at the caret, which stays.
         screenPoint = view->PositionToPoint(view->GetCaretLine(), view->GetCaretColumn());
         view->ClientToScreen(&screenPoint);
-    } else {
+    }
+    else
+    {
         CPoint client = screenPoint;
         view->ScreenToClient(&client);
         int line = 0;
@@ -342,7 +376,8 @@ void DBController::OnContextMenu(CPoint screenPoint)
     if (!PELoadContextMenu(menu, IDR_PE_CONTEXT_DATABLOCK))
         return;
     OPERAND_FLAGS flags;
-    if (!GetOperandFlags(flags)) {
+    if (!GetOperandFlags(flags))
+    {
         menu.RemoveMenu(ID_DB_DEFINE_SYMBOL, MF_BYCOMMAND);
         menu.RemoveMenu(ID_DB_EDIT_SYMBOL, MF_BYCOMMAND);
     }

@@ -16,7 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr UINT kDbdGeneralFailure = 4694;
 constexpr UINT kDbdBookmarkFailure = 4695;
@@ -32,7 +33,7 @@ Pd_IDType DbdKindOf(Pd_IDType type)
         Pd_IDType first;
         Pd_IDType last;
     };
-    static constexpr Range kRanges[] = {{1000, 1004}, {3000, 3003}, {4000, 4002}, {5000, 5002}, {6000, 6001},
+    static constexpr Range kRanges[] = {{1000, 1004}, {3000, 3003}, {4000, 4002},   {5000, 5002},  {6000, 6001},
                                         {7000, 7014}, {8000, 8001}, {10000, 10001}, {11000, 11001}};
     for (const Range& r : kRanges)
         if (type >= r.first && type <= r.last)
@@ -46,42 +47,70 @@ bool DbdSamePage(const Pd_ID& a, const Pd_ID& b)
 {
     if (a.type != b.type || a.offset != b.offset)
         return false;
-    const bool bothGuids = std::memcmp(&a.guid, &GUID_NULL, sizeof(GUID)) != 0 && std::memcmp(&b.guid, &GUID_NULL, sizeof(GUID)) != 0;
+    const bool bothGuids =
+        std::memcmp(&a.guid, &GUID_NULL, sizeof(GUID)) != 0 && std::memcmp(&b.guid, &GUID_NULL, sizeof(GUID)) != 0;
     return !bothGuids || std::memcmp(&a.guid, &b.guid, sizeof(GUID)) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // --- PdDBTabManager
 
 PdDBTabManager::PdDBTabManager() : PdTabManager([] { return std::make_unique<PdDBEditorBeam>(); })
 {
-    OnMessage(WM_DB_DELETE_PAGE, [](WPARAM wParam, LPARAM lParam) {
-        PdGetEditorHost().DeleteProjectObject(Pd_ID(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL));
-        return LRESULT(1);
-    });
-    OnMessage(WM_DB_NEXT_BOOKMARK, [this](WPARAM, LPARAM) {
-        GoToBookmark(TRUE);
-        return LRESULT(1);
-    });
-    OnMessage(WM_DB_PREV_BOOKMARK, [this](WPARAM, LPARAM) {
-        GoToBookmark(FALSE);
-        return LRESULT(1);
-    });
-    OnMessage(WM_DB_REPORT_RENAME, [](WPARAM wParam, LPARAM) {
-        PdGetEditorHost().ReportError(kDbdGeneralFailure, static_cast<LONG>(wParam));
-        return LRESULT(1);
-    });
+    OnMessage(WM_DB_DELETE_PAGE,
+              [](WPARAM wParam, LPARAM lParam)
+              {
+                  PdGetEditorHost().DeleteProjectObject(
+                      Pd_ID(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL));
+                  return LRESULT(1);
+              });
+    OnMessage(WM_DB_NEXT_BOOKMARK,
+              [this](WPARAM, LPARAM)
+              {
+                  GoToBookmark(TRUE);
+                  return LRESULT(1);
+              });
+    OnMessage(WM_DB_PREV_BOOKMARK,
+              [this](WPARAM, LPARAM)
+              {
+                  GoToBookmark(FALSE);
+                  return LRESULT(1);
+              });
+    OnMessage(WM_DB_REPORT_RENAME,
+              [](WPARAM wParam, LPARAM)
+              {
+                  PdGetEditorHost().ReportError(kDbdGeneralFailure, static_cast<LONG>(wParam));
+                  return LRESULT(1);
+              });
 }
 
-std::unique_ptr<CView> PdDBTabManager::CreateView() { return std::make_unique<PdDBView>(); }
+std::unique_ptr<CView> PdDBTabManager::CreateView()
+{
+    return std::make_unique<PdDBView>();
+}
 
-COLORREF PdDBTabManager::GetActiveTabColor() { return PdColor::GetColor(91); }
-COLORREF PdDBTabManager::GetTabTextColor() { return PdColor::GetColor(95); }
-CFont* PdDBTabManager::GetActiveTabFont() { return PdFont::GetFont(45); }
-CFont* PdDBTabManager::GetTabFont() { return PdFont::GetFont(46); }
+COLORREF PdDBTabManager::GetActiveTabColor()
+{
+    return PdColor::GetColor(91);
+}
+COLORREF PdDBTabManager::GetTabTextColor()
+{
+    return PdColor::GetColor(95);
+}
+CFont* PdDBTabManager::GetActiveTabFont()
+{
+    return PdFont::GetFont(45);
+}
+CFont* PdDBTabManager::GetTabFont()
+{
+    return PdFont::GetFont(46);
+}
 
-PdDBView* PdDBTabManager::GetActiveDBView() const { return dynamic_cast<PdDBView*>(GetActivePane()); }
+PdDBView* PdDBTabManager::GetActiveDBView() const
+{
+    return dynamic_cast<PdDBView*>(GetActivePane());
+}
 
 int PdDBTabManager::AddTab(const Pd_ID& id, int bActivate)
 {
@@ -97,7 +126,8 @@ int PdDBTabManager::AddTab(const Pd_ID& id, int bActivate)
     page->SetDBId(id);
     page->OnInitialUpdate();
     QWidget* w = GetWidget();
-    if (bActivate && w && w->isVisible()) {
+    if (bActivate && w && w->isVisible())
+    {
         ActivateTab(GetTabBeam().FindTab(view));
         page->UpdateScrollBars();
     }
@@ -125,7 +155,8 @@ void PdDBTabManager::RenameTab(int nIndex, const CString& name)
     if (const LONG status = TAB_SetName(id, name); status < 0)
         PostMessage(WM_DB_REPORT_RENAME, static_cast<WPARAM>(status), 0);
     CString kept;
-    if (const LONG status = TAB_GetName(id, kept); status < 0) {
+    if (const LONG status = TAB_GetName(id, kept); status < 0)
+    {
         PostMessage(WM_DB_REPORT_RENAME, static_cast<WPARAM>(status), 0);
         kept = host.GetObjectName(id);
     }
@@ -149,7 +180,8 @@ int PdDBTabManager::GoToObjectLine(const PdNavigationTarget& target, int bFocus)
     PdDBView* view = GetActiveDBView();
     if (!view || !DbdSamePage(view->GetDBId(), target.id))
         ShowObjectTab(target.id);
-    if ((view = GetActiveDBView()) != nullptr) {
+    if ((view = GetActiveDBView()) != nullptr)
+    {
         view->GoToPosition(static_cast<int>(target.row), 0, 0x7FFFFFFF);
         if (bFocus)
             view->SetFocus();
@@ -182,7 +214,8 @@ LONG PdDBTabManager::FindNext(int newSearch, const FIND_REPLACE_OPTIONS& options
     EDT_PATH path;
     if (const LONG status = StartSearch(newSearch, options, path); status < 0)
         return status;
-    if (const LONG status = TAB_Find(5002, path); status < 0) {
+    if (const LONG status = TAB_Find(5002, path); status < 0)
+    {
         GetActiveDBView()->OnDocumentHint(0);
         return status;
     }
@@ -197,7 +230,8 @@ LONG PdDBTabManager::Replace(int newSearch, const FIND_REPLACE_OPTIONS& options)
     EDT_PATH path;
     if (const LONG status = StartSearch(newSearch, options, path); status < 0)
         return status;
-    if (const LONG status = TAB_Replace(5002, path); status < 0) {
+    if (const LONG status = TAB_Replace(5002, path); status < 0)
+    {
         GetActiveDBView()->ClearSelection();
         return status;
     }
@@ -247,8 +281,10 @@ void PdDBTabManager::GoToBookmark(BOOL bNext)
     unsigned short network = 0;
     unsigned short line = static_cast<unsigned short>(view->GetCaretLine());
     int found = 0;
-    const long status = bNext ? TAB_FindNextBookmark(id, network, line, found) : TAB_FindPrevBookmark(id, network, line, found);
-    if (status < 0) {
+    const long status =
+        bNext ? TAB_FindNextBookmark(id, network, line, found) : TAB_FindPrevBookmark(id, network, line, found);
+    if (status < 0)
+    {
         PdGetEditorHost().ReportError(kDbdBookmarkFailure, status);
         return;
     }
@@ -256,7 +292,8 @@ void PdDBTabManager::GoToBookmark(BOOL bNext)
         return;
     if (!DbdSamePage(id, view->GetDBId()))
         ShowObjectTab(id);
-    if ((view = GetActiveDBView()) != nullptr) {
+    if ((view = GetActiveDBView()) != nullptr)
+    {
         view->GoToPosition(line, 0, 0);
         view->SetFocus();
     }
@@ -264,7 +301,10 @@ void PdDBTabManager::GoToBookmark(BOOL bNext)
 
 // --- PdDBDocument
 
-PdDBDocument::PdDBDocument() { m_nPreviewComponent = 1; }
+PdDBDocument::PdDBDocument()
+{
+    m_nPreviewComponent = 1;
+}
 
 BOOL PdDBDocument::IsCompileEnabled()
 {
@@ -281,7 +321,8 @@ void PdUpdateUINotMonitoring(CCmdUI* pCmdUI)
 BOOL PdDBDocument::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     // Compile (33134) is the main frame's; the editor only disables it while status runs.
-    if (nID == kDbdCompile && pCmdUI) {
+    if (nID == kDbdCompile && pCmdUI)
+    {
         PdUpdateUINotMonitoring(pCmdUI);
         if (!IsCompileEnabled())
             return TRUE;
@@ -295,21 +336,26 @@ void PdDBDocument::SetPrintPageRange(CPrintInfo* pInfo)
 {
     PdPrintOptions* app = PdGetAppPrintOptions();
     PdEditorHost& host = PdGetEditorHost();
-    if (app && app->m_bPrintAll) {
+    if (app && app->m_bPrintAll)
+    {
         m_PrintOptions.m_Ids[3].clear();
         const WORD count = host.GetObjectCount(5002);
         for (WORD i = 0; i < count; ++i)
             m_PrintOptions.m_Ids[3].push_back(host.GetObjectId(5002, i));
-        if (count == 1) {
+        if (count == 1)
+        {
             int lines = 1;
-            if (const long status = TXT_GetLineCount(m_PrintOptions.m_Ids[3][0], 0, lines); status < 0) {
+            if (const long status = TXT_GetLineCount(m_PrintOptions.m_Ids[3][0], 0, lines); status < 0)
+            {
                 host.ReportError(kDbdGeneralFailure, status);
                 lines = 1;
             }
             m_PrintOptions.m_nFirstRow = 1;
             m_PrintOptions.m_nLastRow = lines;
         }
-    } else if (app) {
+    }
+    else if (app)
+    {
         m_PrintOptions.m_Ids[3] = app->m_Ids[3];
         m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
         m_PrintOptions.m_nLastRow = app->m_nLastRow;
@@ -332,10 +378,12 @@ WORD PdDBDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom,
     for (PdView* pd : GetPdViews())
         if (auto* view = dynamic_cast<PdDBView*>(pd))
             tabViews.push_back(view);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
+    for (std::size_t i = 0; i < pages.size(); ++i)
+    {
         PdDBView* view = nullptr;
         for (PdDBView* candidate : tabViews)
-            if (DbdSamePage(candidate->GetDBId(), pages[i])) {
+            if (DbdSamePage(candidate->GetDBId(), pages[i]))
+            {
                 view = candidate;
                 break;
             }
@@ -354,7 +402,10 @@ WORD PdDBDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom,
     return static_cast<WORD>(std::min<LONG>(total, 0xFFFF));
 }
 
-PdDBDocument::~PdDBDocument() { ReleasePrintOnlyViews(); }
+PdDBDocument::~PdDBDocument()
+{
+    ReleasePrintOnlyViews();
+}
 
 PdDBView* PdDBDocument::GetPrintOnlyView(const Pd_ID& page)
 {
@@ -391,9 +442,11 @@ void PdDBDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
         return;
     const UINT page = pInfo->m_nCurPage;
     UINT first = 1;
-    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {
+    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
+    {
         const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
-        if (page >= first && page < first + count && m_TabPrintViews[i]) {
+        if (page >= first && page < first + count && m_TabPrintViews[i])
+        {
             pInfo->m_nCurPage = page - first + 1;
             if (auto* view = dynamic_cast<PdDBView*>(m_TabPrintViews[i]))
                 view->OnPrint(pDC, pInfo);
@@ -414,7 +467,10 @@ void PdDBDocument::SelectObject(const PdNavigationTarget& target, int nFlag)
 
 PdDBFrame::PdDBFrame() = default;
 
-PdDBFrame::~PdDBFrame() { m_TabManager.DestroyWindow(); }
+PdDBFrame::~PdDBFrame()
+{
+    m_TabManager.DestroyWindow();
+}
 
 BOOL PdDBFrame::CreateClientWindow(CDocument* pDoc)
 {
@@ -427,7 +483,8 @@ BOOL PdDBFrame::CreateClientWindow(CDocument* pDoc)
     const WORD count = host.GetObjectCount(5002);
     for (WORD i = 0; i < count; ++i)
         m_TabManager.AddTab(host.GetObjectId(5002, i), 0);
-    if (count > 0) {
+    if (count > 0)
+    {
         m_TabManager.ActivateTab(0);
         if (auto* view = dynamic_cast<CView*>(m_TabManager.GetActivePane()))
             SetActiveView(view);

@@ -14,7 +14,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Named colours of the data block's set (set 3) and the program editor's marks.
 constexpr int kViewDbBackground = 91;
@@ -50,7 +51,7 @@ int ViewDbContinuationIndent()
     return user ? user->m_Product.m_DBEditor.ReadIntValue("DBOperandColOffset", 7) : 7;
 }
 
-}  // namespace
+} // namespace
 
 PdDBView::PdDBView()
 {
@@ -60,7 +61,10 @@ PdDBView::PdDBView()
     ApplyFontAndColors();
 }
 
-PdDBView::~PdDBView() { SetModel(nullptr); }
+PdDBView::~PdDBView()
+{
+    SetModel(nullptr);
+}
 
 void PdDBView::CreateEditModel()
 {
@@ -77,14 +81,18 @@ DBEdit* PdDBView::GetEditModel()
     return m_pEditModel.get();
 }
 
-DBController* PdDBView::GetDBController() const { return dynamic_cast<DBController*>(GetController()); }
+DBController* PdDBView::GetDBController() const
+{
+    return dynamic_cast<DBController*>(GetController());
+}
 
 void PdDBView::SetDBId(const Pd_ID& id)
 {
     m_Id = id;
     if (DBController* controller = GetDBController())
         controller->SetId(id);
-    if (PECodeTextBlockBuffer* buffer = GetEditModel()->GetTextBuffer()) {
+    if (PECodeTextBlockBuffer* buffer = GetEditModel()->GetTextBuffer())
+    {
         buffer->SetPouId(id);
         buffer->SetNetwork(0);
         buffer->InvalidateCache();
@@ -92,7 +100,10 @@ void PdDBView::SetDBId(const Pd_ID& id)
     GetEditModel()->NotifyObservers();
 }
 
-int PdDBView::GetLineCount() { return m_pEditModel ? m_pEditModel->GetLineCount() : 0; }
+int PdDBView::GetLineCount()
+{
+    return m_pEditModel ? m_pEditModel->GetLineCount() : 0;
+}
 
 BOOL PdDBView::GetCaretPosition(int& nLine, int& nColumn) const
 {
@@ -122,7 +133,8 @@ void PdDBView::GetFindLocation(EDT_PATH& path) const
     path.row = GetCaretLine();
     path.column = GetCaretColumn();
     path.position = 0;
-    if (HasSelection()) {
+    if (HasSelection())
+    {
         int l1, c1, l2, c2;
         GetSelection(l1, c1, l2, c2);
         path.row = l1;
@@ -134,7 +146,8 @@ void PdDBView::GetFindLocation(EDT_PATH& path) const
 void PdDBView::OnCaretLine(int nLine, BOOL bLeaving, BOOL bForce)
 {
     PECodeTextBlockBuffer* buffer = m_pEditModel ? m_pEditModel->PeekTextBuffer() : nullptr;
-    if (buffer && (bForce || buffer->IsModified()) && (nLine != m_nCaretLine || bLeaving)) {
+    if (buffer && (bForce || buffer->IsModified()) && (nLine != m_nCaretLine || bLeaving))
+    {
         if (bLeaving && nLine != m_nCaretLine)
             buffer->FormatLine(nLine);
         buffer->FormatLine(m_nCaretLine);
@@ -164,16 +177,16 @@ void PdDBView::ApplyFontAndColors()
         SetTextFont(font->GetQFont());
     const COLORREF back = PdColor::GetColor(kViewDbBackground);
     std::vector<ZelTextColor> table;
-    for (int named : {kViewDbDefaultText, kViewDbInstructions, kViewDbInitial, kViewDbSymbols, kViewDbAddresses, kViewDbLiterals, kViewDbComments,
-                      kViewDbIllegalSyntax, kViewDbIllegalUse, kViewDbUndefined})
+    for (int named : {kViewDbDefaultText, kViewDbInstructions, kViewDbInitial, kViewDbSymbols, kViewDbAddresses,
+                      kViewDbLiterals, kViewDbComments, kViewDbIllegalSyntax, kViewDbIllegalUse, kViewDbUndefined})
         table.push_back(ZelTextColor{PdColor::GetColor(named), back});
     SetColorTable(std::move(table));
     m_SelectionTextColor = PdColor::GetColor(kViewDbSelectionText);
     m_SelectionBackColor = PdColor::GetColor(kViewDbSelection);
     SetSelectionColors(m_SelectionTextColor, m_SelectionBackColor);
     // The wavy underline takes the program editor's colours, not the data block's.
-    SetErrorMarkColors({PdColor::GetColor(kViewMarkDefault), PdColor::GetColor(kViewMarkSyntax), PdColor::GetColor(kViewMarkUse),
-                        PdColor::GetColor(kViewMarkUndefined)},
+    SetErrorMarkColors({PdColor::GetColor(kViewMarkDefault), PdColor::GetColor(kViewMarkSyntax),
+                        PdColor::GetColor(kViewMarkUse), PdColor::GetColor(kViewMarkUndefined)},
                        PdColor::GetColor(kViewMarkSelected));
     InvalidateBufferCache();
     if (m_pEditModel)
@@ -198,11 +211,20 @@ BOOL PdDBView::OnDocumentHint(LPARAM lHint)
     return 1;
 }
 
-void PdDBView::CommitEdit() { OnCaretLine(GetCaretLine(), TRUE, FALSE); }
+void PdDBView::CommitEdit()
+{
+    OnCaretLine(GetCaretLine(), TRUE, FALSE);
+}
 
-void PdDBView::MakeFindTarget() { PdGetEditorHost().SetFindTarget(this, 5); }
+void PdDBView::MakeFindTarget()
+{
+    PdGetEditorHost().SetFindTarget(this, 5);
+}
 
-int PdDBView::GetTabIndex() { return PdGetEditorHost().GetObjectOffset(m_Id, 5002); }
+int PdDBView::GetTabIndex()
+{
+    return PdGetEditorHost().GetObjectOffset(m_Id, 5002);
+}
 
 PdPageRuler* PdDBView::GetRuler()
 {
@@ -259,7 +281,8 @@ BOOL PdDBView::GetSelectedRows(int& nFirst, int& nLast)
 
 BOOL PdDBView::GetFindText(CString& text)
 {
-    if (HasSelection()) {
+    if (HasSelection())
+    {
         text = GetSelectedText();
         return TRUE;
     }
@@ -289,9 +312,11 @@ void PdDBView::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client)
         return;
     const int h = GetLineHeight();
     const int top = static_cast<int>(GetViewportOffset().y);
-    for (int line = nLast; line >= nFirst; --line) {
+    for (int line = nLast; line >= nFirst; --line)
+    {
         const int y = line * h - top;
-        if (buffer->HasLineBookmark(line)) {
+        if (buffer->HasLineBookmark(line))
+        {
             CBrush fill(PdColor::GetColor(kViewBookmark));
             CPen outline(PS_SOLID, 1, PdColor::GetColor(kViewPrintBlack));
             CBrush* oldBrush = pDC->SelectObject(&fill);
@@ -300,7 +325,8 @@ void PdDBView::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client)
             pDC->SelectObject(oldPen);
             pDC->SelectObject(oldBrush);
         }
-        if (!buffer->IsLineValid(line)) {
+        if (!buffer->IsLineValid(line))
+        {
             CPen cross(PS_SOLID, 2, PdColor::GetColor(kViewDbIllegalSyntax));
             CPen* oldPen = pDC->SelectObject(&cross);
             pDC->MoveTo(4, y + 2);
@@ -335,9 +361,11 @@ int PdDBView::FitLinesOnPage(CDC* pDC, int nFirst, int nLast, int nPageHeight)
     pDC->IntersectClipRect(CRect(0, 0, 0, 0));
     int used = 0;
     int fitted = nLast;
-    for (int line = nFirst; line <= nLast; ++line) {
+    for (int line = nFirst; line <= nLast; ++line)
+    {
         used += PrintLines(pDC, line, line);
-        if (used >= nPageHeight) {
+        if (used >= nPageHeight)
+        {
             fitted = line;
             break;
         }
@@ -352,13 +380,15 @@ int PdDBView::CountPages(CDC* pDC, const CRect& area, int nRangeFirst, int nRang
     m_nPrintRight = area.Width();
     int first = 0;
     int last = GetLineCount() - 1;
-    if (nRangeFirst != -1) {
+    if (nRangeFirst != -1)
+    {
         first = nRangeFirst - 1;
         last = std::min(last, nRangeLast - 1);
     }
     SetPageOffset(0);
     const int caret = GetCaretLine();
-    for (int line = first; line <= last;) {
+    for (int line = first; line <= last;)
+    {
         const int end = FitLinesOnPage(pDC, line, last, area.Height());
         if (caret >= line && caret <= end)
             SetPageOffset(static_cast<int>(m_PageFirstLines.size()));
@@ -366,7 +396,8 @@ int PdDBView::CountPages(CDC* pDC, const CRect& area, int nRangeFirst, int nRang
         m_PageLastLines.push_back(end);
         line = end + 1;
     }
-    if (bPreview && m_PageFirstLines.empty()) {
+    if (bPreview && m_PageFirstLines.empty())
+    {
         m_PageFirstLines.push_back(1);
         m_PageLastLines.push_back(0);
     }

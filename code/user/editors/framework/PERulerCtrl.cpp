@@ -10,7 +10,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr std::array<PERulerUnit, 7> kRulerUnits = {{
     {1440, 180, 720, 1440, 90, 2587, 0},
@@ -24,7 +25,7 @@ constexpr std::array<PERulerUnit, 7> kRulerUnits = {{
 
 constexpr int kRulerHeight = 25;
 
-}  // namespace
+} // namespace
 
 PERulerCtrl::PERulerCtrl(int bDraw3DEdge)
     : m_unit(kRulerUnits[0]), m_pageColor(RGB(255, 255, 255)), m_markColor(RGB(0, 0, 0)), m_bDraw3DEdge(bDraw3DEdge)
@@ -53,7 +54,8 @@ BOOL PERulerCtrl::Create(QWidget* pParent, DWORD dwStyle, UINT nID)
     const PdPageSetup defaults;
     if (!(setup == defaults))
         PdSetPageSetup(defaults);
-    if (!m_bRounded) {
+    if (!m_bRounded)
+    {
         setup = PdGetPageSetup();
         const LONG step = m_unit.smallDivision;
         setup.paperWidth -= setup.paperWidth % step;
@@ -63,16 +65,19 @@ BOOL PERulerCtrl::Create(QWidget* pParent, DWORD dwStyle, UINT nID)
         PdSetPageSetup(setup);
         m_bRounded = TRUE;
     }
-    if (QWidget* w = GetWidget()) {
+    if (QWidget* w = GetWidget())
+    {
         w->setCursor(Qt::ArrowCursor);
         w->setAutoFillBackground(false);
         w->setAttribute(Qt::WA_OpaquePaintEvent);
     }
     PlaceMarkers();
-    OnMessage(32778, [this](WPARAM, LPARAM) {
-        RecalcUnits();
-        return LRESULT(0);
-    });
+    OnMessage(32778,
+              [this](WPARAM, LPARAM)
+              {
+                  RecalcUnits();
+                  return LRESULT(0);
+              });
     return TRUE;
 }
 
@@ -138,7 +143,8 @@ void PERulerCtrl::SetRulerColors(COLORREF lineColor, COLORREF fillColor)
 
 void PERulerCtrl::RecalcUnits()
 {
-    if (!m_bUnitsComputed) {
+    if (!m_bUnitsComputed)
+    {
         m_unit = GetUnitEntry(m_nUnitIndex);
         m_bUnitsComputed = TRUE;
     }
@@ -153,7 +159,8 @@ std::vector<std::pair<LONG, int>> PERulerCtrl::GetScaleNumbers() const
         return numbers;
     const PdPageSetup& setup = PdGetPageSetup();
     const LONG right = setup.paperWidth - setup.rightMargin;
-    for (LONG pos = m_unit.largeDivision; pos <= setup.paperWidth; pos += m_unit.largeDivision) {
+    for (LONG pos = m_unit.largeDivision; pos <= setup.paperWidth; pos += m_unit.largeDivision)
+    {
         if (std::abs(pos - setup.leftMargin) < 100 || std::abs(pos - right) < 100)
             continue;
         numbers.emplace_back(pos, static_cast<int>(pos / m_unit.twipsPerUnit));
@@ -195,10 +202,13 @@ void PERulerCtrl::OnDraw(CDC* pDC)
     // Below the band, across the whole window.
     pDC->FillSolidRect(CRect(client.left, y0 + 17, client.right, y0 + 19), face);
     pDC->FillSolidRect(CRect(client.left, y0 + 21, client.right, y0 + 26), pageColor);
-    if (m_bDraw3DEdge) {
+    if (m_bDraw3DEdge)
+    {
         pDC->Draw3dRect(CRect(client.left, y0 + 19, client.right, y0 + 25), GetSysColor(COLOR_BTNHIGHLIGHT),
                         GetSysColor(COLOR_BTNSHADOW));
-    } else {
+    }
+    else
+    {
         pDC->FillSolidRect(CRect(client.left, y0 + 19, client.right, y0 + 20), GetSysColor(COLOR_WINDOWFRAME));
         pDC->FillSolidRect(CRect(client.left, y0 + 20, client.right, y0 + 21), GetSysColor(COLOR_BTNSHADOW));
     }
@@ -213,7 +223,8 @@ void PERulerCtrl::OnDraw(CDC* pDC)
     CPen pen(PS_DOT, 1, markColor);
     CPen* oldPen = pDC->SelectObject(&pen);
     const LONG right = setup.paperWidth - setup.rightMargin;
-    for (LONG pos = m_unit.smallDivision; pos <= setup.paperWidth; pos += m_unit.smallDivision) {
+    for (LONG pos = m_unit.smallDivision; pos <= setup.paperWidth; pos += m_unit.smallDivision)
+    {
         if (pos % m_unit.largeDivision == 0)
             continue;
         if (std::abs(pos - setup.leftMargin) < 100 || std::abs(pos - right) < 100)
@@ -228,7 +239,8 @@ void PERulerCtrl::OnDraw(CDC* pDC)
     CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(markColor);
-    for (auto [pos, number] : GetScaleNumbers()) {
+    for (auto [pos, number] : GetScaleNumbers())
+    {
         CString text;
         text.Format("%d", number);
         CSize size = pDC->GetTextExtent(text);

@@ -76,7 +76,8 @@ PdTabManager* PdDocument::GetTabManager() const
     if (m_pFrame)
         if (auto* manager = dynamic_cast<PdTabManager*>(m_pFrame->GetClientWindow()))
             return manager;
-    for (CView* view : GetViews()) {
+    for (CView* view : GetViews())
+    {
         if (auto* manager = dynamic_cast<PdTabManager*>(view->GetParent()))
             return manager;
         if (auto* manager = PdTabManager::FromPane(view))
@@ -93,7 +94,10 @@ void PdDocument::EndPrinting(CDC* pDC, CPrintInfo* pInfo)
     m_TabPrintViews.clear();
 }
 
-int PdDocument::IsColorOutput() { return m_bPrinting ? (PdView::IsPrintInColor() ? 1 : 0) : 1; }
+int PdDocument::IsColorOutput()
+{
+    return m_bPrinting ? (PdView::IsPrintInColor() ? 1 : 0) : 1;
+}
 
 void PdDocument::SetPrintPageRange(CPrintInfo* pInfo)
 {
@@ -103,7 +107,8 @@ void PdDocument::SetPrintPageRange(CPrintInfo* pInfo)
     // The pages are counted on a device like the one they are drawn on, never on none.
     std::unique_ptr<CMemDC> page;
     CDC* dc = m_pPrintPageDC;
-    if (!dc) {
+    if (!dc)
+    {
         page = PdCreatePreviewPage(PdGetPageSetup());
         dc = page.get();
     }
@@ -148,7 +153,8 @@ void PdDocument::NotifyViews(LPARAM lHint)
 
 void PdDocument::RefreshTabManager()
 {
-    if (PdTabManager* manager = GetTabManager()) {
+    if (PdTabManager* manager = GetTabManager())
+    {
         manager->UpdateTabSet();
         manager->RefreshTabNames();
         manager->RecalcLayout(FALSE);
@@ -164,7 +170,8 @@ int PdDocument::CommitViewEdits()
 
 // --- PdChildFrame
 
-namespace {
+namespace
+{
 
 // The frame's client area: the ruler strip over the client window, laid out on resize.
 class PdFrameClientWidget final : public QWidget
@@ -189,9 +196,10 @@ QMdiSubWindow* SubWindowOf(const CWnd* pWnd)
     return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 std::vector<PdChildFrame*>& LiveFrames()
 {
@@ -199,11 +207,17 @@ std::vector<PdChildFrame*>& LiveFrames()
     return frames;
 }
 
-}  // namespace
+} // namespace
 
-PdChildFrame::PdChildFrame() : m_Ruler(1) { LiveFrames().push_back(this); }
+PdChildFrame::PdChildFrame() : m_Ruler(1)
+{
+    LiveFrames().push_back(this);
+}
 
-PdChildFrame::~PdChildFrame() { std::erase(LiveFrames(), this); }
+PdChildFrame::~PdChildFrame()
+{
+    std::erase(LiveFrames(), this);
+}
 
 PdChildFrame* PdChildFrame::FindByEditorKind(int nKind)
 {
@@ -216,7 +230,8 @@ PdChildFrame* PdChildFrame::FindByEditorKind(int nKind)
 QWidget* PdChildFrame::CreateWidget(QWidget* pParent)
 {
     QWidget* w = CMDIChildWnd::CreateWidget(pParent);
-    if (auto* main = qobject_cast<QMainWindow*>(w)) {
+    if (auto* main = qobject_cast<QMainWindow*>(w))
+    {
         m_pClient = new PdFrameClientWidget(this, main);
         main->setCentralWidget(m_pClient);
     }
@@ -258,7 +273,8 @@ void PdChildFrame::RecalcFrameLayout()
     const int ruler = GetRulerHeight();
     if (CWnd* client = GetClientWindow(); client && client->GetWidget())
         client->MoveWindow(CRect(0, ruler, width, std::max(ruler, height)));
-    if (m_Ruler.GetWidget()) {
+    if (m_Ruler.GetWidget())
+    {
         m_Ruler.MoveWindow(CRect(0, 0, width, ruler));
         m_Ruler.ShowWindow(ruler > 0);
     }
@@ -268,7 +284,8 @@ BOOL PdChildFrame::ShowChildWindow(int nCmdShow)
 {
     m_bShown = nCmdShow != SW_HIDE ? 1 : 0;
     PdEditorHost& host = PdGetEditorHost();
-    if (nCmdShow == SW_HIDE) {
+    if (nCmdShow == SW_HIDE)
+    {
         if (GetEditorKind() == 1 && host.IsProgramStatusOn())
             if (const LONG status = host.ProgramStatusOff(); status != 0)
                 host.ReportError(IDS_PD_PROGRAM_STATUS_FAILED, status);
@@ -281,7 +298,8 @@ BOOL PdChildFrame::ShowChildWindow(int nCmdShow)
         return FALSE;
     QWidget* outer = SubWindowOf(this) ? static_cast<QWidget*>(SubWindowOf(this)) : w;
     const bool wasVisible = outer->isVisible();
-    switch (nCmdShow) {
+    switch (nCmdShow)
+    {
     case SW_HIDE:
         outer->hide();
         break;
@@ -318,11 +336,13 @@ void PdChildFrame::ApplyStoredPlacement()
         return;
     const std::array<BYTE, 5> order = host.LoadWindowOrder();
     PdEditorPlacement placement;
-    if (const LONG status = host.LoadPlacement(GetEditorKind(), placement); status != 0) {
+    if (const LONG status = host.LoadPlacement(GetEditorKind(), placement); status != 0)
+    {
         host.ReportError(IDS_PD_EDITOR_GENERAL, status);
         return;
     }
-    if (placement.width == -1 || placement.height == -1) {
+    if (placement.width == -1 || placement.height == -1)
+    {
         CRect free = host.GetFreeClientRect();
         free.DeflateRect(2, 2);
         placement.x = free.left;
@@ -378,11 +398,13 @@ void PdChildFrame::OnSysClose()
     PdChildFrame* sibling = nullptr;
     const bool maximized = sub && sub->isMaximized();
     const bool minimized = sub && sub->isMinimized();
-    if (area) {
+    if (area)
+    {
         const QList<QMdiSubWindow*> list = area->subWindowList(QMdiArea::StackingOrder);
         // Stacking order runs bottom to top: the windows after this one in window order lie
         // below it.
-        for (int i = static_cast<int>(list.indexOf(sub)) - 1; i >= 0; --i) {
+        for (int i = static_cast<int>(list.indexOf(sub)) - 1; i >= 0; --i)
+        {
             auto* frame = dynamic_cast<PdChildFrame*>(CWnd::FromWidget(list[i]->widget()));
             if (!frame || !frame->m_bShown)
                 continue;
@@ -394,7 +416,8 @@ void PdChildFrame::OnSysClose()
     }
     PdEditorHost& host = PdGetEditorHost();
     const WPARAM siblingKind = sibling ? static_cast<WPARAM>(sibling->GetEditorKind()) : 0;
-    if (maximized) {
+    if (maximized)
+    {
         if (!sibling)
             ShowChildWindow(SW_RESTORE);
         ShowChildWindow(SW_HIDE);
@@ -402,7 +425,8 @@ void PdChildFrame::OnSysClose()
         ShowChildWindow(SW_HIDE);
         return;
     }
-    if (minimized) {
+    if (minimized)
+    {
         ShowChildWindow(SW_HIDE);
         if (sibling && area)
             area->setActiveSubWindow(SubWindowOf(sibling));
@@ -417,7 +441,8 @@ void PdChildFrame::OnSysClose()
 BOOL PdChildFrame::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     // A tab name under rename takes the edit commands.
-    if (CWnd* focus = CWnd::GetFocus()) {
+    if (CWnd* focus = CWnd::GetFocus())
+    {
         if (auto* edit = dynamic_cast<PdTabEdit*>(focus))
             return edit->OnCmdMsg(nID, pCmdUI);
     }

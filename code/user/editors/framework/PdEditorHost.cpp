@@ -3,12 +3,13 @@
 
 #include <afx/CString.h>
 
-namespace {
+namespace
+{
 
 PdEditorHost g_baseHost;
 PdEditorHost* g_pHost = nullptr;
 
-}  // namespace
+} // namespace
 
 PdEditorHost::~PdEditorHost() = default;
 
@@ -41,5 +42,11 @@ LONG PdEditorHost::LoadPlacement(int nEditorKind, PdEditorPlacement& placement)
     return 0;
 }
 
-PdEditorHost& PdGetEditorHost() { return g_pHost ? *g_pHost : g_baseHost; }
-void PdSetEditorHost(PdEditorHost* pHost) { g_pHost = pHost; }
+PdEditorHost& PdGetEditorHost()
+{
+    return g_pHost ? *g_pHost : g_baseHost;
+}
+void PdSetEditorHost(PdEditorHost* pHost)
+{
+    g_pHost = pHost;
+}

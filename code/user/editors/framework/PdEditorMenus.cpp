@@ -12,7 +12,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr UINT kInsert = PdMenuPopup(33185);
 constexpr UINT kDelete = PdMenuPopup(33186);
@@ -25,47 +26,54 @@ constexpr UINT kEnd = PD_MENU_POPUP_END;
 void Fill(CMenu& menu, const std::vector<UINT>& commands, size_t& pos, bool statusChart)
 {
     PdEditorHost& host = PdGetEditorHost();
-    while (pos < commands.size()) {
+    while (pos < commands.size())
+    {
         const UINT id = commands[pos++];
         if (id == kEnd)
             return;
-        if (id == 0) {
+        if (id == 0)
+        {
             menu.AppendMenu(MF_SEPARATOR);
-        } else if (id & PD_MENU_POPUP) {
+        }
+        else if (id & PD_MENU_POPUP)
+        {
             // The parent menu takes the submenu over; the wrapper only builds it.
             CMenu sub;
             sub.CreatePopupMenu();
             Fill(sub, commands, pos, statusChart);
             menu.AppendMenu(MF_POPUP, &sub, host.GetCommandText(id & ~PD_MENU_POPUP));
-        } else {
+        }
+        else
+        {
             menu.AppendMenu(MF_STRING, id, host.GetCommandText(statusChart && id == 33166 ? 33373 : id));
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<UINT> PdEditorMenuCommands(UINT nMenuId)
 {
-    switch (nMenuId) {
-    case 127:  // status chart, table view
-        return {57643, 0, 57635, 57634, 57637, 0, kInsert, 33196, kEnd, kDelete, 33201, kEnd, 0, 33161, 33162, 0,
-                kDisplayFormat, 40215, 40216, 40217, 40218, 40219, 40220, 40221, 40222, kEnd, 0, 33224, 40160, 40161,
-                0, 33164, 40140, 33166, 33167};
-    case 170:  // cross reference
+    switch (nMenuId)
+    {
+    case 127: // status chart, table view
+        return {57643, 0,     57635, 57634, 57637,          0,     kInsert, 33196, kEnd,  kDelete, 33201, kEnd,
+                0,     33161, 33162, 0,     kDisplayFormat, 40215, 40216,   40217, 40218, 40219,   40220, 40221,
+                40222, kEnd,  0,     33224, 40160,          40161, 0,       33164, 40140, 33166,   33167};
+    case 170: // cross reference
         return {171};
-    case 212:  // status chart, trend view
-        return {40213, 40214, 0, kTimeBase, 40223, 40224, 40225, 40226, 40227, 40228, kEnd, 0, 57632, 57633, 0,
-                33252, 40233};
-    case 247:  // status chart strip: whole charts
+    case 212: // status chart, trend view
+        return {40213, 40214, 0, kTimeBase, 40223, 40224, 40225, 40226, 40227,
+                40228, kEnd,  0, 57632,     57633, 0,     33252, 40233};
+    case 247: // status chart strip: whole charts
         return {33354, 33355, 33356, 0, 33271, 33272, 33270, 0, 40213, 0, 33275};
-    case 248:  // symbol table strip: whole tables
+    case 248: // symbol table strip: whole tables
         return {33354, 33355, 33356, 0, 33268, 3493, 33267, 0, 33275};
-    case 850:  // tab rename edit
+    case 850: // tab rename edit
         return {57643, 0, 57635, 57634, 57637, 33186, 0, 57642};
-    case 3631:  // symbol table grid
+    case 3631: // symbol table grid
         return {57643, 0, 57635, 57634, 57637, 0, 33196, 33201, 33269, 0, 33161, 33162, 0, 33275, 0, 3494, 3495};
-    case 3633:  // local variable table
+    case 3633: // local variable table
         return {57635, 57634, 57637, 0, kInsert, 33196, 33299, 33228, 33229, kEnd, kDelete, 33269, 33200, kEnd};
     default:
         return {};
@@ -83,14 +91,17 @@ BOOL PdLoadEditorMenu(UINT nMenuId, CMenu& menu)
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 void UpdateItems(QMenu* menu, CWnd* pOwner)
 {
-    for (QAction* action : menu->actions()) {
+    for (QAction* action : menu->actions())
+    {
         if (action->isSeparator())
             continue;
-        if (QMenu* sub = action->menu()) {
+        if (QMenu* sub = action->menu())
+        {
             UpdateItems(sub, pOwner);
             continue;
         }
@@ -104,7 +115,7 @@ void UpdateItems(QMenu* menu, CWnd* pOwner)
     }
 }
 
-}  // namespace
+} // namespace
 
 void PdUpdateMenuItems(CMenu& menu, CWnd* pOwner)
 {

@@ -18,8 +18,9 @@ void PdDrawStatusIcon(CDC* pDC, int x, int y, UINT nIconId)
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     const QRectF box(x + 1, y + 1, 13, 13);
-    switch (nIconId) {
-    case 362:  // error: a red disc with a cross
+    switch (nIconId)
+    {
+    case 362: // error: a red disc with a cross
         p->setPen(QPen(QColor(128, 0, 0), 1));
         p->setBrush(QColor(220, 30, 30));
         p->drawEllipse(box);
@@ -27,7 +28,8 @@ void PdDrawStatusIcon(CDC* pDC, int x, int y, UINT nIconId)
         p->drawLine(QPointF(x + 5, y + 5), QPointF(x + 10, y + 10));
         p->drawLine(QPointF(x + 10, y + 5), QPointF(x + 5, y + 10));
         break;
-    case 363: {  // warning: a yellow triangle with a mark
+    case 363:
+    { // warning: a yellow triangle with a mark
         QPolygonF t;
         t << QPointF(x + 7.5, y + 1) << QPointF(x + 14, y + 14) << QPointF(x + 1, y + 14);
         p->setPen(QPen(QColor(120, 90, 0), 1));
@@ -38,7 +40,7 @@ void PdDrawStatusIcon(CDC* pDC, int x, int y, UINT nIconId)
         p->drawPoint(QPointF(x + 7.5, y + 12));
         break;
     }
-    case 360:  // note: a blue disc with an i
+    case 360: // note: a blue disc with an i
         p->setPen(QPen(QColor(0, 40, 120), 1));
         p->setBrush(QColor(60, 110, 210));
         p->drawEllipse(box);
@@ -46,14 +48,14 @@ void PdDrawStatusIcon(CDC* pDC, int x, int y, UINT nIconId)
         p->drawLine(QPointF(x + 7.5, y + 6.5), QPointF(x + 7.5, y + 11));
         p->drawPoint(QPointF(x + 7.5, y + 4));
         break;
-    case 565:  // overlapping address: two overlapping squares
+    case 565: // overlapping address: two overlapping squares
         p->setPen(QPen(QColor(150, 0, 0), 1));
         p->setBrush(QColor(255, 200, 200));
         p->drawRect(QRectF(x + 1.5, y + 1.5, 8, 8));
         p->setBrush(QColor(255, 150, 150));
         p->drawRect(QRectF(x + 5.5, y + 5.5, 8, 8));
         break;
-    case 566:  // unused symbol: a hollow ring with a slash
+    case 566: // unused symbol: a hollow ring with a slash
         p->setPen(QPen(QColor(140, 110, 0), 1.5));
         p->setBrush(Qt::NoBrush);
         p->drawEllipse(box.adjusted(1, 1, -1, -1));
@@ -101,7 +103,8 @@ QWidget* PdIconEditControl::CreateEditor(QWidget* pParent, int nRow, int nCol, c
 
 // --- PdAutoCompletetionEditControl
 
-namespace {
+namespace
+{
 
 // Keys in the completing edit: Delete and Backspace switch completion off until another key.
 class PdCompletionKeyFilter final : public QObject
@@ -115,7 +118,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress)
+        {
             auto* e = static_cast<QKeyEvent*>(event);
             if (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)
                 m_pControl->m_bCompleteEnabled = 0;
@@ -129,7 +133,7 @@ private:
     PdAutoCompletetionEditControl* m_pControl;
 };
 
-}  // namespace
+} // namespace
 
 PdAutoCompletetionEditControl::PdAutoCompletetionEditControl() = default;
 PdAutoCompletetionEditControl::~PdAutoCompletetionEditControl() = default;
@@ -140,15 +144,19 @@ QWidget* PdAutoCompletetionEditControl::CreateEditor(QWidget* pParent, int nRow,
     edit->installEventFilter(new PdCompletionKeyFilter(this, edit));
     // Each change completes once the typing's own handling is over (the posted 0x804F).
     // One completion is queued at a time: typing faster than it runs completes once.
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit] {
-        if (m_bPending)
-            return;
-        m_bPending = TRUE;
-        QTimer::singleShot(0, edit, [this, edit] {
-            m_bPending = FALSE;
-            ZelGuard([&] { Complete(edit); });
-        });
-    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [this, edit]
+                     {
+                         if (m_bPending)
+                             return;
+                         m_bPending = TRUE;
+                         QTimer::singleShot(0, edit,
+                                            [this, edit]
+                                            {
+                                                m_bPending = FALSE;
+                                                ZelGuard([&] { Complete(edit); });
+                                            });
+                     });
     return edit;
 }
 
@@ -164,7 +172,8 @@ void PdAutoCompletetionEditControl::Complete(QLineEdit* pEdit)
     if (m_bCompleting || !pEdit)
         return;
     m_bCompleting = 1;
-    if (!m_bNamesLoaded) {
+    if (!m_bNamesLoaded)
+    {
         m_Names.RemoveAll();
         if (const LONG status = PdGetEditorHost().GetNamesFromType(0xFFFFFFFF, m_Names); status != 0)
             PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
@@ -175,8 +184,10 @@ void PdAutoCompletetionEditControl::Complete(QLineEdit* pEdit)
     }
     const CString text = ZelCString(pEdit->text());
     const int n = text.GetLength();
-    if (n > 0 && m_bCompleteEnabled) {
-        for (int i = 0; i < m_Names.GetSize(); ++i) {
+    if (n > 0 && m_bCompleteEnabled)
+    {
+        for (int i = 0; i < m_Names.GetSize(); ++i)
+        {
             const CString& name = m_Names.ElementAt(i).strName;
             if (name.GetLength() < n || name.Left(n).CompareNoCase(text) != 0)
                 continue;

@@ -25,22 +25,25 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 constexpr int kManagedColumns = 11;
 
-}  // namespace
+} // namespace
 
 // --- test aids
 
-namespace {
+namespace
+{
 
-template <typename CellText>
-CString PdGridCellsText(const CZelGrid& grid, CellText cellText)
+template <typename CellText> CString PdGridCellsText(const CZelGrid& grid, CellText cellText)
 {
     CString text;
-    for (int r = 0; r <= grid.GetRowCount(); ++r) {
-        for (int c = 0; c <= grid.GetColCount(); ++c) {
+    for (int r = 0; r <= grid.GetRowCount(); ++r)
+    {
+        for (int c = 0; c <= grid.GetColCount(); ++c)
+        {
             if (c > 0)
                 text += "\t";
             text += cellText(r, c);
@@ -50,14 +53,15 @@ CString PdGridCellsText(const CZelGrid& grid, CellText cellText)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 char PdGridStyleCode(const CZelGridStyle& style)
 {
     const DWORD flags = style.userFlags.value_or(0);
     if (style.textColor && *style.textColor == PdColor::GetColor(19))
         return '1';
-    if (flags & 1) {
+    if (flags & 1)
+    {
         // The marking colour's named index travels in the flags' high word.
         const int mark = static_cast<int>(flags >> 16);
         return mark == 20 ? '2' : mark == 21 ? '3' : '0';
@@ -84,20 +88,21 @@ CString PdGridCopyValuesToClipboard(const CZelGrid& grid)
 
 CString PdGridCopyStylesToClipboard(const CZelGrid& grid)
 {
-    const CString text = PdGridCellsText(grid, [&](int r, int c) {
-        return CString(PdGridStyleCode(grid.ComposeStyle(r, c, FALSE)), 1);
-    });
+    const CString text = PdGridCellsText(grid, [&](int r, int c)
+                                         { return CString(PdGridStyleCode(grid.ComposeStyle(r, c, FALSE)), 1); });
     PdGridPutTextOnClipboard(text);
     return text;
 }
 
 BOOL PdGridPutTextOnClipboard(const CString& text)
 {
-    if (!QApplication::clipboard()) {
+    if (!QApplication::clipboard())
+    {
         AfxMessageBox(CString("Cannot open the Clipboard"), MB_OK);
         return FALSE;
     }
-    if (!ZelSetClipboardText(text)) {
+    if (!ZelSetClipboardText(text))
+    {
         AfxMessageBox(CString("Unable to set Clipboard data"), MB_OK);
         return FALSE;
     }
@@ -106,14 +111,20 @@ BOOL PdGridPutTextOnClipboard(const CString& text)
 
 // --- PdGridCore
 
-BOOL PdGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { return m_pView->OnGridKey(nChar, nFlags); }
+BOOL PdGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    return m_pView->OnGridKey(nChar, nFlags);
+}
 
 void PdGridCore::OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style)
 {
     m_pView->OnDrawCellMarks(pDC, nRow, nCol, textRect, style);
 }
 
-void PdGridCore::OnEditorCreated(int nRow, int nCol, QWidget* pEditor) { m_pView->OnEditorCreated(nRow, nCol, pEditor); }
+void PdGridCore::OnEditorCreated(int nRow, int nCol, QWidget* pEditor)
+{
+    m_pView->OnEditorCreated(nRow, nCol, pEditor);
+}
 
 BOOL PdGridCore::OnStartEditing(int nRow, int nCol)
 {
@@ -128,7 +139,8 @@ void PdGridCore::OnEndEditing(int nRow, int nCol)
 {
     if (PdGridData* data = m_pView->m_pData.get())
         data->m_bModified = 0;
-    if (m_pView->m_bCellChanged) {
+    if (m_pView->m_bCellChanged)
+    {
         m_pView->m_bCellChanged = 0;
         m_pView->OnDocumentHint(PD_HINT_REFRESH);
     }
@@ -142,7 +154,10 @@ void PdGridCore::OnCurrentCellChanged(int nRow, int nCol)
     m_pView->ShowCellPosition(nRow, nCol);
 }
 
-void PdGridCore::OnHeaderClick(int nCol, BOOL bRight) { m_pView->OnHeaderClick(nCol, bRight); }
+void PdGridCore::OnHeaderClick(int nCol, BOOL bRight)
+{
+    m_pView->OnHeaderClick(nCol, bRight);
+}
 
 void PdGridCore::OnColWidthDragged(int nCol, int nWidth)
 {
@@ -157,7 +172,8 @@ void PdGridCore::OnContextMenu(CWnd* pWnd, CPoint point)
     CPoint cell(0, 0);
     int row = 0;
     int col = 0;
-    if (GetCurrentCell(row, col)) {
+    if (GetCurrentCell(row, col))
+    {
         const CRect rect = CalcRectFromRowCol(row, col);
         cell = CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     }
@@ -181,42 +197,55 @@ void PdGridCore::OnKillFocus(CWnd* pNewWnd)
 
 PdGridView::PdGridView() : m_grid(this)
 {
-    OnCommand(ID_PD_RENAME, [this] {
-        if (PdTabManager* manager = PdTabManager::FromPane(this)) {
-            int active = 0;
-            manager->GetActiveTab(active);
-            if (manager->CanRenameTab(active))
-                manager->RenameActiveTab();
-        }
-    });
-    OnUpdateCommandUI(ID_PD_RENAME, [this](CCmdUI* ui) {
-        PdTabManager* manager = PdTabManager::FromPane(this);
-        int active = 0;
-        if (manager)
-            manager->GetActiveTab(active);
-        ui->Enable(manager && manager->CanRenameTab(active));
-    });
+    OnCommand(ID_PD_RENAME,
+              [this]
+              {
+                  if (PdTabManager* manager = PdTabManager::FromPane(this))
+                  {
+                      int active = 0;
+                      manager->GetActiveTab(active);
+                      if (manager->CanRenameTab(active))
+                          manager->RenameActiveTab();
+                  }
+              });
+    OnUpdateCommandUI(ID_PD_RENAME,
+                      [this](CCmdUI* ui)
+                      {
+                          PdTabManager* manager = PdTabManager::FromPane(this);
+                          int active = 0;
+                          if (manager)
+                              manager->GetActiveTab(active);
+                          ui->Enable(manager && manager->CanRenameTab(active));
+                      });
     // Find (57636) and Replace (57641) route on to the main frame, which opens its page.
-    OnCommand(ID_PD_NEXT_TAB, [this] {
-        if (PdTabManager* manager = PdTabManager::FromPane(this))
-            manager->NextTab();
-        OnDocumentHint(PD_HINT_REFIT);
-    });
-    OnCommand(ID_PD_PREV_TAB, [this] {
-        if (PdTabManager* manager = PdTabManager::FromPane(this))
-            manager->PreviousTab();
-        OnDocumentHint(PD_HINT_REFIT);
-    });
-    OnCommand(ID_PD_SELECT_ALL, [this] {
-        if (m_grid.GetRowCount() == 0)
-            return;
-        m_grid.SetCurrentCell(1, 1);
-        m_grid.SelectRange({1, 1, m_grid.GetRowCount(), m_grid.GetColCount()});
-    });
+    OnCommand(ID_PD_NEXT_TAB,
+              [this]
+              {
+                  if (PdTabManager* manager = PdTabManager::FromPane(this))
+                      manager->NextTab();
+                  OnDocumentHint(PD_HINT_REFIT);
+              });
+    OnCommand(ID_PD_PREV_TAB,
+              [this]
+              {
+                  if (PdTabManager* manager = PdTabManager::FromPane(this))
+                      manager->PreviousTab();
+                  OnDocumentHint(PD_HINT_REFIT);
+              });
+    OnCommand(ID_PD_SELECT_ALL,
+              [this]
+              {
+                  if (m_grid.GetRowCount() == 0)
+                      return;
+                  m_grid.SetCurrentCell(1, 1);
+                  m_grid.SelectRange({1, 1, m_grid.GetRowCount(), m_grid.GetColCount()});
+              });
     OnCommand(ID_PD_DELETE_SELECTION, [this] { DeleteSelection(); });
     OnCommand(ID_PD_REFRESH, [this] { OnDocumentHint(PD_HINT_REFRESH); });
-    auto copyAid = [this](BOOL bStyles) {
-        if (!PdGetEditorHost().ReadInt(0, "TestingClipboard", 0)) {
+    auto copyAid = [this](BOOL bStyles)
+    {
+        if (!PdGetEditorHost().ReadInt(0, "TestingClipboard", 0))
+        {
             QApplication::beep();
             return;
         }
@@ -228,18 +257,24 @@ PdGridView::PdGridView() : m_grid(this)
     };
     OnCommand(ID_PD_COPY_VALUES, [copyAid] { copyAid(FALSE); });
     OnCommand(ID_PD_COPY_STYLES, [copyAid] { copyAid(TRUE); });
-    OnMessage(WM_PD_VIEW_REFIT, [this](WPARAM, LPARAM) {
-        OnDocumentHint(PD_HINT_REFIT);
-        return LRESULT(0);
-    });
-    OnMessage(WM_PD_VIEW_FIT_COLUMNS, [this](WPARAM, LPARAM) {
-        FitColumns();
-        return LRESULT(0);
-    });
-    OnMessage(WM_INITIALUPDATE, [this](WPARAM, LPARAM) {
-        OnInitialUpdate();
-        return LRESULT(0);
-    });
+    OnMessage(WM_PD_VIEW_REFIT,
+              [this](WPARAM, LPARAM)
+              {
+                  OnDocumentHint(PD_HINT_REFIT);
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PD_VIEW_FIT_COLUMNS,
+              [this](WPARAM, LPARAM)
+              {
+                  FitColumns();
+                  return LRESULT(0);
+              });
+    OnMessage(WM_INITIALUPDATE,
+              [this](WPARAM, LPARAM)
+              {
+                  OnInitialUpdate();
+                  return LRESULT(0);
+              });
 }
 
 PdGridView::~PdGridView()
@@ -277,7 +312,8 @@ void PdGridView::OnInitialUpdate()
     if (!m_pData)
         PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, static_cast<LONG>(0xA0000048));
     m_grid.SetCellData(m_pData.get());
-    if (QTableView* view = m_grid.GetView()) {
+    if (QTableView* view = m_grid.GetView())
+    {
         view->setSelectionMode(QAbstractItemView::ContiguousSelection);
         view->verticalHeader()->setDefaultSectionSize(20);
     }
@@ -301,12 +337,15 @@ void PdGridView::RegisterCellControls()
 void PdGridView::ApplyFonts()
 {
     CZelGridStyle standard;
-    if (const int index = GetCellFontIndex(); index > 0) {
+    if (const int index = GetCellFontIndex(); index > 0)
+    {
         LOGFONT lf = PdFont::GetLogFont(index);
         m_grid.StandardStyle().font = lf;
     }
-    if (const int index = GetHeaderFontIndex(); index > 0) {
-        if (QTableView* view = m_grid.GetView()) {
+    if (const int index = GetHeaderFontIndex(); index > 0)
+    {
+        if (QTableView* view = m_grid.GetView())
+        {
             LOGFONT lf = PdFont::GetLogFont(index);
             CFont font;
             font.CreateFontIndirect(&lf);
@@ -325,7 +364,8 @@ void PdGridView::RefreshCurrentRowColors()
 BOOL PdGridView::OnDocumentHint(LPARAM lHint)
 {
     PdView::OnDocumentHint(lHint);
-    switch (lHint) {
+    switch (lHint)
+    {
     case PD_HINT_REFIT:
     case PD_HINT_RELOAD:
         FitColumns();
@@ -365,7 +405,10 @@ void PdGridView::CommitEdit()
     StorePendingEdit();
 }
 
-void PdGridView::MakeFindTarget() { PdGetEditorHost().SetFindTarget(this, GetFindKind()); }
+void PdGridView::MakeFindTarget()
+{
+    PdGetEditorHost().SetFindTarget(this, GetFindKind());
+}
 
 BOOL PdGridView::GetSelectedRows(int& nFirst, int& nLast)
 {
@@ -406,7 +449,8 @@ void PdGridView::OnActivateView(BOOL bActivate)
 {
     if (!bActivate)
         return;
-    if (PERulerCtrl* ruler = GetRuler()) {
+    if (PERulerCtrl* ruler = GetRuler())
+    {
         ruler->SetHorzOffset(GetRulerOffset());
         ruler->Invalidate();
     }
@@ -430,10 +474,12 @@ std::vector<int> PdGridView::LoadColumnWidths()
     std::vector<int> widths(kManagedColumns);
     const int key = GetColumnWidthKey();
     PdEditorHost& host = PdGetEditorHost();
-    for (int c = 0; c < kManagedColumns; ++c) {
+    for (int c = 0; c < kManagedColumns; ++c)
+    {
         const int def = GetDefaultColumnWidth(c);
         int width = def;
-        if (key != 8 && !host.IsInPrintPreview()) {
+        if (key != 8 && !host.IsInPrintPreview())
+        {
             CString name;
             name.Format("Col%dWidth", c);
             width = host.ReadInt(PdColumnWidthKeyOfKind(key), name, def);
@@ -455,20 +501,22 @@ void PdGridView::ApplyColumnWidths(const std::vector<int>& widths)
     m_grid.Redraw();
 }
 
-namespace {
+namespace
+{
 
 void StoreWidths(int nKey, const std::vector<int>& widths)
 {
     if (nKey == 8)
         return;
-    for (int c = 0; c < kManagedColumns; ++c) {
+    for (int c = 0; c < kManagedColumns; ++c)
+    {
         CString name;
         name.Format("Col%dWidth", c);
         PdGetEditorHost().WriteInt(PdColumnWidthKeyOfKind(nKey), name, widths[static_cast<std::size_t>(c)]);
     }
 }
 
-}  // namespace
+} // namespace
 
 void PdGridView::FitColumns()
 {
@@ -489,23 +537,28 @@ void PdGridView::FitColumnsToPage()
     std::vector<int> widths = LoadColumnWidths();
     const int cols = std::min(m_grid.GetColCount(), kManagedColumns - 1);
     auto visible = [&](int c) { return c == 0 || !m_grid.IsColHidden(c); };
-    auto sum = [&] {
+    auto sum = [&]
+    {
         int s = 0;
         for (int c = 0; c <= cols; ++c)
             if (visible(c))
                 s += std::max(widths[static_cast<std::size_t>(c)], GetMinColumnWidth(c));
         return s;
     };
-    if (page > 0) {
+    if (page > 0)
+    {
         int excess = sum() - page;
-        while (excess > 0) {
+        while (excess > 0)
+        {
             BOOL changed = FALSE;
-            for (int c = cols; c >= 0 && excess > 0; --c) {
+            for (int c = cols; c >= 0 && excess > 0; --c)
+            {
                 if (!visible(c))
                     continue;
                 int& w = widths[static_cast<std::size_t>(c)];
                 const int lowered = std::max(GetMinColumnWidth(c), w - excess);
-                if (lowered != w) {
+                if (lowered != w)
+                {
                     w = lowered;
                     changed = TRUE;
                 }
@@ -515,7 +568,8 @@ void PdGridView::FitColumnsToPage()
                 break;
         }
         const int total = sum();
-        if (total < page) {
+        if (total < page)
+        {
             int last = cols;
             while (last > 0 && !visible(last))
                 --last;
@@ -564,22 +618,25 @@ BOOL PdGridView::OnGridKey(UINT nChar, UINT nFlags)
         return FALSE;
     int row = 0, col = 0;
     m_grid.GetCurrentCell(row, col);
-    auto firstVisible = [&] {
+    auto firstVisible = [&]
+    {
         for (int c = 1; c <= m_grid.GetColCount(); ++c)
             if (!m_grid.IsColHidden(c))
                 return c;
         return 1;
     };
-    auto lastVisible = [&] {
+    auto lastVisible = [&]
+    {
         for (int c = m_grid.GetColCount(); c >= 1; --c)
             if (!m_grid.IsColHidden(c))
                 return c;
         return 1;
     };
-    if (m_grid.IsActiveEditing() && (nChar == VK_HOME || nChar == VK_END || nChar == VK_LEFT || nChar == VK_RIGHT ||
-                                      nChar == VK_DELETE))
+    if (m_grid.IsActiveEditing() &&
+        (nChar == VK_HOME || nChar == VK_END || nChar == VK_LEFT || nChar == VK_RIGHT || nChar == VK_DELETE))
         return FALSE;
-    switch (nChar) {
+    switch (nChar)
+    {
     case VK_END:
         if (row > 0)
             SelectCell(row, lastVisible());
@@ -613,7 +670,8 @@ void PdGridView::OnHeaderClick(int nCol, BOOL bRight) {}
 
 void PdGridView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) {}
 
-namespace {
+namespace
+{
 
 // Keys typed into a cell editor that move between cells reach the view's key handling first,
 // as they do when the grid itself has the focus.
@@ -628,7 +686,8 @@ protected:
         // The item view installs its delegate's filter on the editor after the editor is
         // made, and that filter would take Tab and Enter first (moving to the next column
         // of the model): once the editor shows, this filter moves in front of it.
-        if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::Show || event->type() == QEvent::FocusIn)
+        {
             watched->installEventFilter(this);
             return false;
         }
@@ -636,14 +695,24 @@ protected:
             return false;
         auto* e = static_cast<QKeyEvent*>(event);
         UINT vk = 0;
-        switch (e->key()) {
+        switch (e->key())
+        {
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: vk = VK_TAB; break;
+        case Qt::Key_Backtab:
+            vk = VK_TAB;
+            break;
         case Qt::Key_Return:
-        case Qt::Key_Enter: vk = VK_RETURN; break;
-        case Qt::Key_Up: vk = VK_UP; break;
-        case Qt::Key_Down: vk = VK_DOWN; break;
-        default: return false;
+        case Qt::Key_Enter:
+            vk = VK_RETURN;
+            break;
+        case Qt::Key_Up:
+            vk = VK_UP;
+            break;
+        case Qt::Key_Down:
+            vk = VK_DOWN;
+            break;
+        default:
+            return false;
         }
         UINT flags = 0;
         if (e->modifiers() & Qt::ControlModifier)
@@ -655,7 +724,8 @@ protected:
         ZelGuard([&] { consumed = view->OnGridKey(vk, flags); });
         if (consumed)
             return true;
-        if (vk == VK_UP || vk == VK_DOWN) {
+        if (vk == VK_UP || vk == VK_DOWN)
+        {
             // The edit is stored and the grid moves the current cell as without an editor.
             QTableView* table = view->GetGrid().GetView();
             QKeyEvent copy(QEvent::KeyPress, e->key(), e->modifiers());
@@ -670,7 +740,7 @@ private:
     PdGridView* m_pView;
 };
 
-}  // namespace
+} // namespace
 
 void PdGridView::OnEditorCreated(int nRow, int nCol, QWidget* pEditor)
 {
@@ -687,7 +757,10 @@ void PdGridView::OnEditorCreated(int nRow, int nCol, QWidget* pEditor)
         edit->selectAll();
 }
 
-void PdGridView::OnViewSetFocus(CWnd* pOldWnd) { MakeFindTarget(); }
+void PdGridView::OnViewSetFocus(CWnd* pOldWnd)
+{
+    MakeFindTarget();
+}
 
 void PdGridView::OnViewKillFocus(CWnd* pNewWnd)
 {
@@ -710,7 +783,8 @@ void PdGridView::ShowContextMenu(int x, int y)
     // Loading and saving a symbol table's binary file, and a chart's status properties, are
     // service commands: they show only while their debug switch is on.
     PdEditorHost& host = PdGetEditorHost();
-    if (!host.ReadDebugSwitch("SaveSymbolTable")) {
+    if (!host.ReadDebugSwitch("SaveSymbolTable"))
+    {
         for (UINT item : {3494u, 3495u})
             menu.RemoveMenu(item, MF_BYCOMMAND);
     }
@@ -733,13 +807,17 @@ void PdGridView::ShowCellPosition(int nRow, int nCol)
 
 // --- printing
 
-BOOL PdGridView::OnPreparePrinting(CPrintInfo* pInfo) { return TRUE; }
+BOOL PdGridView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return TRUE;
+}
 
 int PdGridView::MeasurePrintRow(CDC* pDC, int nRow, const std::vector<int>& widths)
 {
     QFontMetrics fm(pDC->GetQFont());
     int height = fm.height();
-    for (int c = 1; c <= std::min(m_grid.GetColCount(), kManagedColumns - 1); ++c) {
+    for (int c = 1; c <= std::min(m_grid.GetColCount(), kManagedColumns - 1); ++c)
+    {
         if (m_grid.IsColHidden(c))
             continue;
         CString text = m_grid.GetValueRowCol(nRow, c);
@@ -770,10 +848,12 @@ int PdGridView::PaginateForPrint(CDC* pDC, const CRect& rect, const PdPrintOptio
     int row = first;
     int currentRow = 0, currentCol = 0;
     m_grid.GetCurrentCell(currentRow, currentCol);
-    while (row <= last) {
+    while (row <= last)
+    {
         int used = header;
         const int pageFirst = row;
-        while (row <= last) {
+        while (row <= last)
+        {
             const int h = MeasurePrintRow(pDC, row, widths);
             if (used + h > pageHeight && row > pageFirst)
                 break;
@@ -785,7 +865,8 @@ int PdGridView::PaginateForPrint(CDC* pDC, const CRect& rect, const PdPrintOptio
         if (currentRow >= pageFirst && currentRow <= row - 1)
             SetPageOffset(static_cast<int>(m_PageFirstRows.size()) - 1);
     }
-    if (m_PageFirstRows.empty()) {
+    if (m_PageFirstRows.empty())
+    {
         m_PageFirstRows.push_back(1);
         m_PageLastRows.push_back(0);
     }
@@ -797,7 +878,8 @@ void PdGridView::PrintRow(CDC* pDC, int nRow, int top, int height, const std::ve
 {
     int x = 0;
     const BOOL color = IsPrintInColor();
-    for (int c = 1; c <= std::min(m_grid.GetColCount(), kManagedColumns - 1); ++c) {
+    for (int c = 1; c <= std::min(m_grid.GetColCount(), kManagedColumns - 1); ++c)
+    {
         if (m_grid.IsColHidden(c))
             continue;
         const int w = widths[static_cast<std::size_t>(c)];
@@ -810,7 +892,8 @@ void PdGridView::PrintRow(CDC* pDC, int nRow, int top, int height, const std::ve
         pDC->SetTextColor(color && style.textColor ? *style.textColor : black);
         const DWORD flags = style.userFlags.value_or(0);
         int textLeft = x + 2;
-        if (flags & (16 | 32)) {
+        if (flags & (16 | 32))
+        {
             // The overlap and unused indicators print as a small mark at the cell's left.
             CRect mark(x + 2, top + 2, x + 12, top + 12);
             pDC->Draw3dRect(mark, black, black);
@@ -823,7 +906,8 @@ void PdGridView::PrintRow(CDC* pDC, int nRow, int top, int height, const std::ve
     }
     CPen pen(PS_SOLID, 1, PdColor::GetColor(272));
     CPen* old = pDC->SelectObject(&pen);
-    if (bHeader) {
+    if (bHeader)
+    {
         pDC->MoveTo(0, top);
         pDC->LineTo(x, top);
     }
@@ -844,7 +928,8 @@ void PdGridView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
     PrintRow(pDC, 0, top, header, widths, TRUE);
     top += header;
     for (int r = m_PageFirstRows[static_cast<std::size_t>(page)]; r <= m_PageLastRows[static_cast<std::size_t>(page)];
-         ++r) {
+         ++r)
+    {
         const int h = MeasurePrintRow(pDC, r, widths);
         PrintRow(pDC, r, top, h, widths, FALSE);
         top += h;
@@ -854,7 +939,8 @@ void PdGridView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
 void PdGridView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     SetPrintPageRect(pInfo->m_rectDraw, pInfo->m_nDpiY);
-    if (m_PageFirstRows.empty()) {
+    if (m_PageFirstRows.empty())
+    {
         PdPrintOptions options;
         PaginateForPrint(pDC, pInfo->m_rectDraw, options);
     }
@@ -873,7 +959,10 @@ DROPEFFECT PdGridDropTarget::OnDragOver(CWnd*, COleDataObject* pDataObject, DWOR
     return m_pView->OnCellDragOver(pDataObject, point);
 }
 
-void PdGridDropTarget::OnDragLeave(CWnd*) { m_pView->OnCellDragLeave(); }
+void PdGridDropTarget::OnDragLeave(CWnd*)
+{
+    m_pView->OnCellDragLeave();
+}
 
 BOOL PdGridDropTarget::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint point)
 {
@@ -909,7 +998,10 @@ DROPEFFECT PdGridView::OnCellDragOver(COleDataObject* pDataObject, CPoint point)
     return DROPEFFECT_COPY;
 }
 
-void PdGridView::OnCellDragLeave() { m_bDragOver = 0; }
+void PdGridView::OnCellDragLeave()
+{
+    m_bDragOver = 0;
+}
 
 BOOL PdGridView::OnCellDrop(COleDataObject* pDataObject, CPoint point)
 {

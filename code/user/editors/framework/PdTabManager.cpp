@@ -13,7 +13,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 constexpr UINT kTabEditId = 23001;
 constexpr int kTabNameLimit = 23;
@@ -47,57 +48,72 @@ void RetireViewWindow(CView* pView)
     w->deleteLater();
 }
 
-}  // namespace
+} // namespace
 
 // --- PdTabEdit
 
 PdTabEdit::PdTabEdit()
 {
     OnCommand(ID_PD_SELECT_ALL, [this] { SetSel(0, -1); });
-    OnCommand(ID_PD_EDIT_DELETE, [this] {
-        Clear();
-        if (m_pBeam)
-            m_pBeam->OnEditChanged();
-    });
-    OnCommand(ID_PD_EDIT_UNDO, [this] {
-        Widen();
-        if (QLineEdit* e = GetEdit())
-            e->undo();
-        if (m_pBeam)
-            m_pBeam->OnEditChanged();
-    });
-    OnCommand(ID_PD_EDIT_CUT, [this] {
-        if (QLineEdit* e = GetEdit())
-            e->cut();
-        if (m_pBeam)
-            m_pBeam->OnEditChanged();
-    });
-    OnCommand(ID_PD_EDIT_COPY, [this] {
-        if (QLineEdit* e = GetEdit())
-            e->copy();
-    });
-    OnCommand(ID_PD_EDIT_PASTE, [this] {
-        Widen();
-        if (QLineEdit* e = GetEdit())
-            e->paste();
-        if (m_pBeam)
-            m_pBeam->OnEditChanged();
-    });
-    auto hasSelection = [this](CCmdUI* ui) {
+    OnCommand(ID_PD_EDIT_DELETE,
+              [this]
+              {
+                  Clear();
+                  if (m_pBeam)
+                      m_pBeam->OnEditChanged();
+              });
+    OnCommand(ID_PD_EDIT_UNDO,
+              [this]
+              {
+                  Widen();
+                  if (QLineEdit* e = GetEdit())
+                      e->undo();
+                  if (m_pBeam)
+                      m_pBeam->OnEditChanged();
+              });
+    OnCommand(ID_PD_EDIT_CUT,
+              [this]
+              {
+                  if (QLineEdit* e = GetEdit())
+                      e->cut();
+                  if (m_pBeam)
+                      m_pBeam->OnEditChanged();
+              });
+    OnCommand(ID_PD_EDIT_COPY,
+              [this]
+              {
+                  if (QLineEdit* e = GetEdit())
+                      e->copy();
+              });
+    OnCommand(ID_PD_EDIT_PASTE,
+              [this]
+              {
+                  Widen();
+                  if (QLineEdit* e = GetEdit())
+                      e->paste();
+                  if (m_pBeam)
+                      m_pBeam->OnEditChanged();
+              });
+    auto hasSelection = [this](CCmdUI* ui)
+    {
         QLineEdit* e = GetEdit();
         ui->Enable(e && e->hasSelectedText());
     };
     OnUpdateCommandUI(ID_PD_EDIT_DELETE, hasSelection);
     OnUpdateCommandUI(ID_PD_EDIT_CUT, hasSelection);
     OnUpdateCommandUI(ID_PD_EDIT_COPY, hasSelection);
-    OnUpdateCommandUI(ID_PD_EDIT_UNDO, [this](CCmdUI* ui) {
-        QLineEdit* e = GetEdit();
-        ui->Enable(e && e->isUndoAvailable());
-    });
-    OnUpdateCommandUI(ID_PD_EDIT_PASTE, [](CCmdUI* ui) {
-        QClipboard* cb = QApplication::clipboard();
-        ui->Enable(cb && !cb->text().isEmpty());
-    });
+    OnUpdateCommandUI(ID_PD_EDIT_UNDO,
+                      [this](CCmdUI* ui)
+                      {
+                          QLineEdit* e = GetEdit();
+                          ui->Enable(e && e->isUndoAvailable());
+                      });
+    OnUpdateCommandUI(ID_PD_EDIT_PASTE,
+                      [](CCmdUI* ui)
+                      {
+                          QClipboard* cb = QApplication::clipboard();
+                          ui->Enable(cb && !cb->text().isEmpty());
+                      });
     OnUpdateCommandUI(ID_PD_SELECT_ALL, [](CCmdUI* ui) { ui->Enable(TRUE); });
 }
 
@@ -113,11 +129,13 @@ void PdTabEdit::Widen()
 void PdTabEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     Widen();
-    if (nChar == VK_RETURN) {
+    if (nChar == VK_RETURN)
+    {
         Finish(TRUE);
         return;
     }
-    if (nChar == VK_ESCAPE) {
+    if (nChar == VK_ESCAPE)
+    {
         m_bCancelled = 1;
         PdTabManager* manager = m_pBeam ? m_pBeam->GetManager() : nullptr;
         Finish(FALSE);
@@ -153,13 +171,15 @@ void PdTabEdit::Finish(BOOL bAccept)
     m_bFinishing = TRUE;
     PdTabManager* manager = m_pBeam ? m_pBeam->GetManager() : nullptr;
     const CString text = GetWindowText();
-    if (bAccept && !m_bCancelled && manager) {
+    if (bAccept && !m_bCancelled && manager)
+    {
         int active = 0;
         manager->GetActiveTab(active);
         manager->RenameTab(active, text);
     }
     // The widget goes after the handler that ended the rename has returned.
-    if (QWidget* w = GetWidget()) {
+    if (QWidget* w = GetWidget())
+    {
         w->hide();
         UnsubclassWindow();
         w->deleteLater();
@@ -169,17 +189,24 @@ void PdTabEdit::Finish(BOOL bAccept)
 
 // --- PdTabBeam
 
-PdTabBeam::PdTabBeam() { m_TabEdit.SetBeam(this); }
+PdTabBeam::PdTabBeam()
+{
+    m_TabEdit.SetBeam(this);
+}
 
 PdTabBeam::~PdTabBeam() = default;
 
-PdTabManager* PdTabBeam::GetManager() const { return dynamic_cast<PdTabManager*>(GetTabWnd()); }
+PdTabManager* PdTabBeam::GetManager() const
+{
+    return dynamic_cast<PdTabManager*>(GetTabWnd());
+}
 
 int PdTabBeam::CalcTabWidth(const CString& label) const
 {
     QWidget* w = GetWidget();
     int width = 0;
-    for (CFont* font : {m_pTabFont, m_pActiveTabFont}) {
+    for (CFont* font : {m_pTabFont, m_pActiveTabFont})
+    {
         QFont qf = w ? w->font() : QApplication::font();
         if (font)
             qf = font->GetQFont();
@@ -223,7 +250,8 @@ int PdTabBeam::CalcLastVisibleTab() const
     GetClientRect(&client);
     int x = GetLeftOffset() + 1;
     int last = GetFirstVisible();
-    for (int i = GetFirstVisible(); i < GetCount(); ++i) {
+    for (int i = GetFirstVisible(); i < GetCount(); ++i)
+    {
         x += GetTab(i).width + (i == GetFirstVisible() ? 2 * m_nMargin : m_nMargin);
         if (x > client.Width())
             return last;
@@ -232,7 +260,10 @@ int PdTabBeam::CalcLastVisibleTab() const
     return GetCount() - 1;
 }
 
-CString PdTabBeam::GetRenameText() const { return m_TabEdit.GetWindowText(); }
+CString PdTabBeam::GetRenameText() const
+{
+    return m_TabEdit.GetWindowText();
+}
 
 void PdTabBeam::StartRename(int nIndex)
 {
@@ -241,7 +272,8 @@ void PdTabBeam::StartRename(int nIndex)
     m_TabEdit.m_bCancelled = 0;
     if (!m_TabEdit.Create(this, CRect(0, 0, 10, 10), kTabEditId))
         return;
-    if (QLineEdit* e = m_TabEdit.GetEdit()) {
+    if (QLineEdit* e = m_TabEdit.GetEdit())
+    {
         e->setMaxLength(kTabNameLimit);
         e->setFrame(false);
         if (m_pActiveTabFont)
@@ -319,24 +351,29 @@ void PdTabBeam::OnContextMenu(CWnd* pWnd, CPoint point)
 PdTabManager::PdTabManager(std::function<std::unique_ptr<PdTabBeam>()> beamFactory)
     : CZelTabWnd(beamFactory ? beamFactory() : std::make_unique<PdTabBeam>())
 {
-    OnMessage(WM_PD_TAB_RENAME, [this](WPARAM, LPARAM) {
-        RenameActiveTab();
-        return LRESULT(1);
-    });
-    OnMessage(WM_PD_TAB_RENAME_DONE, [this](WPARAM, LPARAM) {
-        int active = 0;
-        GetActiveTab(active);
-        RenameTab(active, GetTabBeam().GetRenameText());
-        return LRESULT(0);
-    });
-    OnMessage(WM_PD_TAB_RENAME_CANCEL, [this](WPARAM, LPARAM) {
-        RefreshTabNames();
-        GetBeam().Invalidate();
-        return LRESULT(1);
-    });
-    OnMessage(WM_PD_TAB_SWITCH, [this](WPARAM wParam, LPARAM) {
-        return LRESULT(OnTabSelected(static_cast<int>(wParam)) ? 0 : 1);
-    });
+    OnMessage(WM_PD_TAB_RENAME,
+              [this](WPARAM, LPARAM)
+              {
+                  RenameActiveTab();
+                  return LRESULT(1);
+              });
+    OnMessage(WM_PD_TAB_RENAME_DONE,
+              [this](WPARAM, LPARAM)
+              {
+                  int active = 0;
+                  GetActiveTab(active);
+                  RenameTab(active, GetTabBeam().GetRenameText());
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PD_TAB_RENAME_CANCEL,
+              [this](WPARAM, LPARAM)
+              {
+                  RefreshTabNames();
+                  GetBeam().Invalidate();
+                  return LRESULT(1);
+              });
+    OnMessage(WM_PD_TAB_SWITCH,
+              [this](WPARAM wParam, LPARAM) { return LRESULT(OnTabSelected(static_cast<int>(wParam)) ? 0 : 1); });
 }
 
 PdTabManager::~PdTabManager()
@@ -382,7 +419,8 @@ CDocument* PdTabManager::GetDocumentForId(const Pd_ID& id)
 int PdTabManager::InsertObject(Pd_IDType type, Pd_ID& id)
 {
     PdEditorHost& host = PdGetEditorHost();
-    if (const LONG status = host.InsertObject(type, id); status != 0) {
+    if (const LONG status = host.InsertObject(type, id); status != 0)
+    {
         host.ReportError(GetInsertErrorText(), status);
         return 0;
     }
@@ -411,7 +449,8 @@ CView* PdTabManager::CreateTabView(std::unique_ptr<CView> pView, const CString& 
     m_views.push_back(std::move(pView));
     GetTabBeam().InsertTab(nPosition, label, view, nullptr, -1, nullptr);
     view->MoveWindow(GetPaneRect());
-    if (first) {
+    if (first)
+    {
         GetBeam().SetActiveIndex(0);
         SetActivePane(view);
         AttachScrollBars(view);
@@ -439,7 +478,8 @@ void PdTabManager::ActivateTab(int nIndex)
     if (!view)
         return;
     CWnd* current = GetActivePane();
-    if (current && current != view) {
+    if (current && current != view)
+    {
         if (!CanSwitchTab(nIndex))
             return;
         DetachScrollBars(current);
@@ -491,8 +531,8 @@ void PdTabManager::ActivateTabAndFocus(int nIndex, int bFocus)
 
 Pd_IDType PdTabManager::KindOfType(Pd_IDType type)
 {
-    static const std::pair<Pd_IDType, Pd_IDType> ranges[] = {{1000, 1004}, {3000, 3003}, {4000, 4002},
-                                                             {5000, 5002}, {6000, 6001}, {7000, 7014},
+    static const std::pair<Pd_IDType, Pd_IDType> ranges[] = {{1000, 1004}, {3000, 3003},   {4000, 4002},
+                                                             {5000, 5002}, {6000, 6001},   {7000, 7014},
                                                              {8000, 8001}, {10000, 10001}, {11000, 11001}};
     for (auto [first, last] : ranges)
         if (type >= first && type <= last)
@@ -550,7 +590,8 @@ int PdTabManager::LoadTabs(int nActive)
     BOOL ok = TRUE;
     for (WORD i = 0; i < count && ok; ++i)
         ok = AddTab(PdGetEditorHost().GetObjectId(GetObjectType(), i), 0) != 0;
-    if (ok && count > 0 && n > 0) {
+    if (ok && count > 0 && n > 0)
+    {
         // The old first tab now follows the new ones.
         if (GetActivePane() == GetPane(count))
             SetActivePane(nullptr);
@@ -558,7 +599,8 @@ int PdTabManager::LoadTabs(int nActive)
     }
     if (ok && count > 0)
         ActivateTab(std::clamp(nActive, 0, GetTabCount() - 1));
-    if (QWidget* w = GetWidget()) {
+    if (QWidget* w = GetWidget())
+    {
         w->setUpdatesEnabled(true);
         w->update();
     }
@@ -570,7 +612,8 @@ void PdTabManager::ApplyTabAppearance()
     PdTabBeam& beam = GetTabBeam();
     const COLORREF a = GetActiveTabColor();
     const COLORREF b = GetTabTextColor();
-    for (int i = 0; i < beam.GetCount(); ++i) {
+    for (int i = 0; i < beam.GetCount(); ++i)
+    {
         beam.GetTab(i).activeFaceColor = a;
         beam.GetTab(i).bOwnActiveFace = TRUE;
     }

@@ -20,7 +20,8 @@
 #include <algorithm>
 #include <initializer_list>
 
-namespace {
+namespace
+{
 
 // Menu command ids the context menus are trimmed by.
 constexpr UINT ID_PE_DEBUG_FIRST = 40162;
@@ -47,7 +48,8 @@ constexpr UINT ID_PE_UNDO = 57643;
 int PEMenuPosition(CMenu* pMenu, UINT nId)
 {
     const int count = pMenu->GetMenuItemCount();
-    for (int pos = 0; pos < count; ++pos) {
+    for (int pos = 0; pos < count; ++pos)
+    {
         if (pMenu->GetMenuItemID(pos) == nId)
             return pos;
     }
@@ -81,7 +83,7 @@ void PEDeleteGroup(CMenu* pMenu, std::initializer_list<UINT> ids, bool bSeparato
         PERemoveAt(pMenu, pos - 1);
 }
 
-}  // namespace
+} // namespace
 
 PEBase::PEBase() = default;
 PEBase::~PEBase() = default;
@@ -136,17 +138,20 @@ int PEBase::PrepareContextMenu(CMenu* pMenu, BOOL bKeepUndo, BOOL bKeepClipboard
         PEDeleteGroup(pMenu, {ID_PE_WRITE, ID_PE_FORCE, ID_PE_UNFORCE}, true);
     if (!bKeepOptions)
         PEDeleteGroup(pMenu, {ID_PE_OPTIONS}, true);
-    if (!bKeepInsertDelete) {
+    if (!bKeepInsertDelete)
+    {
         // The separator, the Insert and the Delete submenus follow Select All.
         const int pos = PEMenuPosition(pMenu, ID_PE_SELECT_ALL);
-        if (pos >= 0) {
+        if (pos >= 0)
+        {
             for (int i = 0; i < 3; ++i)
                 PERemoveAt(pMenu, pos + 1);
         }
     }
     if (!bKeepClipboard)
         PEDeleteGroup(pMenu, {ID_PE_CUT, ID_PE_COPY, ID_PE_PASTE, ID_PE_SELECT_ALL}, true);
-    if (!bKeepUndo && PEMenuPosition(pMenu, ID_PE_UNDO) >= 0) {
+    if (!bKeepUndo && PEMenuPosition(pMenu, ID_PE_UNDO) >= 0)
+    {
         const bool bSomethingBelow =
             bKeepClipboard || bKeepInsertDelete || bKeepOptions || bKeepWriteForce || bKeepSymbols;
         if (bSomethingBelow && PEIsSeparator(pMenu, 1))
@@ -163,7 +168,8 @@ int PEBase::TrackContextMenu(CWnd* pFrom, int x, int y, CMenu* pMenu)
     // The owner is the first window up the chain that is not a child: the frame.
     CWnd* pOwner = pFrom;
     QWidget* widget = pFrom ? pFrom->GetWidget() : nullptr;
-    while (widget) {
+    while (widget)
+    {
         if (CWnd* wnd = CWnd::FromWidget(widget))
             pOwner = wnd;
         if (widget->isWindow())
@@ -171,7 +177,8 @@ int PEBase::TrackContextMenu(CWnd* pFrom, int x, int y, CMenu* pMenu)
         widget = widget->parentWidget();
     }
     // Asked for from the keyboard, the menu shows at the cursor of the part.
-    if (x == -1 && y == -1 && pFrom) {
+    if (x == -1 && y == -1 && pFrom)
+    {
         POINT cursor{0, 0};
         if (auto* part = dynamic_cast<PEBaseCtrl*>(this))
             part->GetCursorPoint(&cursor);
@@ -200,13 +207,15 @@ CWnd* PEBase::GetScrollBar(BOOL bVertical)
     return pFrame->GetDlgItem(static_cast<int>(bVertical ? ID_PE_VSCROLL : ID_PE_HSCROLL));
 }
 
-namespace {
+namespace
+{
 
 // The bar the host view scrolls with: its own when it keeps bars of its own (a view made
 // outside a tab window), else the shared one of its frame.
 QAbstractSlider* HostSlider(PEBase& part, BOOL bVertical)
 {
-    if (CWnd* host = part.GetHostWnd(); host && host->GetWidget()) {
+    if (CWnd* host = part.GetHostWnd(); host && host->GetWidget())
+    {
         const Qt::Orientation orientation = bVertical ? Qt::Vertical : Qt::Horizontal;
         for (QScrollBar* bar : host->GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
             if (bar->orientation() == orientation)
@@ -216,7 +225,7 @@ QAbstractSlider* HostSlider(PEBase& part, BOOL bVertical)
     return pBar ? qobject_cast<QAbstractSlider*>(pBar->GetWidget()) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int PEBase::GetScrollPosition(BOOL bVertical)
 {
@@ -460,7 +469,8 @@ namespace
 // such an area always is).
 bool IsInFrontWindow(const QWidget* pWidget)
 {
-    for (const QWidget* p = pWidget; p != nullptr; p = p->parentWidget()) {
+    for (const QWidget* p = pWidget; p != nullptr; p = p->parentWidget())
+    {
         if (const auto* sub = qobject_cast<const QMdiSubWindow*>(p))
             return sub->mdiArea() == nullptr || sub->mdiArea()->activeSubWindow() == sub;
     }
@@ -487,10 +497,12 @@ int PENetworkCtrl::UpdateStatusBar()
     // A paint shows where the cursor is; the status bar is another window, painted after
     // this paint has ended.
     QPointer<QWidget> widget(pHostWidget);
-    ZelPaintPass::AfterPaint([location, position, widget] {
-        if (IsInFrontWindow(widget.data()))
-            PEGetShell().SetStatusPanes(location, position);
-    });
+    ZelPaintPass::AfterPaint(
+        [location, position, widget]
+        {
+            if (IsInFrontWindow(widget.data()))
+                PEGetShell().SetStatusPanes(location, position);
+        });
     return 1;
 }
 

@@ -35,7 +35,7 @@ constexpr UINT kOperandEditorId = 2000;
 constexpr UINT kInstructionListId = 2001;
 constexpr int kToolTipFont = 10;
 constexpr int kLeftEdge = 21;
-}  // namespace
+} // namespace
 
 void PERegisterNetworkParts()
 {
@@ -45,8 +45,7 @@ void PERegisterNetworkParts()
 
 PECodeGraphicsCtrl::PECodeGraphicsCtrl()
     : m_pOperandEditor(std::make_unique<PEGraphicsOperandEditor>()),
-      m_pInstructionList(std::make_unique<PEInstructionList>()),
-      m_pToolTip(std::make_unique<PEToolTip>())
+      m_pInstructionList(std::make_unique<PEInstructionList>()), m_pToolTip(std::make_unique<PEToolTip>())
 {
     s_bDragActive = FALSE;
     m_selection.SetControl(this);
@@ -66,25 +65,33 @@ BOOL PECodeGraphicsCtrl::Create(CWnd* pParent, UINT nID)
         widget->setAccessibleName(IsFbd() ? "FBD network" : "LAD network");
         widget->setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    OnMessage(WM_PE_LAYOUT, [this](WPARAM, LPARAM) {
-        Relay(WM_PE_LAYOUT);
-        return 1;
-    });
-    OnMessage(WM_PE_CURSOR_MOVED, [this](WPARAM, LPARAM) {
-        Relay(WM_PE_CURSOR_MOVED);
-        return 1;
-    });
-    OnMessage(WM_PE_BEFORE_FOCUS, [this](WPARAM, LPARAM) {
-        SetActive(FALSE);
-        return 1;
-    });
+    OnMessage(WM_PE_LAYOUT,
+              [this](WPARAM, LPARAM)
+              {
+                  Relay(WM_PE_LAYOUT);
+                  return 1;
+              });
+    OnMessage(WM_PE_CURSOR_MOVED,
+              [this](WPARAM, LPARAM)
+              {
+                  Relay(WM_PE_CURSOR_MOVED);
+                  return 1;
+              });
+    OnMessage(WM_PE_BEFORE_FOCUS,
+              [this](WPARAM, LPARAM)
+              {
+                  SetActive(FALSE);
+                  return 1;
+              });
     // After an instruction was placed: its first parameter opens for entry when the user
     // wants parameters entered first.
-    OnMessage(WM_PE_EDIT_PARAMETER, [this](WPARAM, LPARAM) {
-        if (PEEditorSettings::ReadInt(PEEditorSettings::kProductKey, "EditParamFirst", 0) != 0)
-            BeginOperandEdit(TRUE, 0, 0);
-        return 1;
-    });
+    OnMessage(WM_PE_EDIT_PARAMETER,
+              [this](WPARAM, LPARAM)
+              {
+                  if (PEEditorSettings::ReadInt(PEEditorSettings::kProductKey, "EditParamFirst", 0) != 0)
+                      BeginOperandEdit(TRUE, 0, 0);
+                  return 1;
+              });
     return created;
 }
 
@@ -110,7 +117,8 @@ BOOL PECodeGraphicsCtrl::Initialize(Pd_ID pouId, int row, int network)
     CWnd* view = GetParent() != nullptr ? GetParent() : this;
     static_cast<CWnd*>(m_pInstructionList.get())->Create(view, CRect(), kInstructionListId);
     m_pInstructionList->SetOwner(this);
-    for (PEGraphicsBase* part : std::initializer_list<PEGraphicsBase*>{m_pOperandEditor.get(), m_pInstructionList.get(), &m_selection})
+    for (PEGraphicsBase* part :
+         std::initializer_list<PEGraphicsBase*>{m_pOperandEditor.get(), m_pInstructionList.get(), &m_selection})
     {
         part->SetKind(m_nKind);
         part->SetPouId(m_pouId);
@@ -230,7 +238,7 @@ CRect PixelsOf(const GRID_RECTANGLE& rect, const PEGraphicsTable& table)
                  width * (rect.end.cell.column + 1),
                  lineHeight * (table.IndexOf(rect.end.cell.row, rect.end.region) + 1));
 }
-}  // namespace
+} // namespace
 
 RECT* PECodeGraphicsCtrl::GetCursorRect(RECT* pOut)
 {

@@ -21,7 +21,7 @@ namespace
 {
 PEOperandDialogs* g_pOperandDialogs = nullptr;
 constexpr LONG kPasswordNeeded = static_cast<LONG>(0xA0080010);
-}  // namespace
+} // namespace
 
 PEOperandDialogs* PEGetOperandDialogs()
 {
@@ -48,15 +48,19 @@ void PECodeGraphicsCtrl::CommandSequence(const std::function<void()>& operation,
 
 void PECodeGraphicsCtrl::BindCommands()
 {
-    auto matrixCommand = [this](UINT id, std::function<void(PECodeGraphicsMatrix&)> operation) {
-        OnCommand(id, [this, operation] {
-            CommandSequence(
-                [this, &operation] {
-                    PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
-                    operation(matrix);
-                },
-                TRUE);
-        });
+    auto matrixCommand = [this](UINT id, std::function<void(PECodeGraphicsMatrix&)> operation)
+    {
+        OnCommand(id,
+                  [this, operation]
+                  {
+                      CommandSequence(
+                          [this, &operation]
+                          {
+                              PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
+                              operation(matrix);
+                          },
+                          TRUE);
+                  });
     };
     matrixCommand(ID_PE_INSERT_ROW, [](PECodeGraphicsMatrix& m) { m.InsertRow(); });
     matrixCommand(ID_PE_DELETE_ROW, [](PECodeGraphicsMatrix& m) { m.DeleteRow(); });
@@ -77,27 +81,32 @@ void PECodeGraphicsCtrl::BindCommands()
     OnCommand(ID_PE_TOGGLE_NEGATE, [this] { ToggleTickCommand(1); });
     OnCommand(ID_PE_TOGGLE_IMMEDIATE, [this] { ToggleTickCommand(3); });
     OnCommand(ID_PE_WRITE, [this] { OperandValueDialog(4); });
-    OnCommand(ID_PE_FORCE, [this] {
-        if (m_pOperandEditor->GetWidget() != nullptr)
-            m_pOperandEditor->ShowWindow(FALSE);
-        OperandValueDialog(1);
-    });
+    OnCommand(ID_PE_FORCE,
+              [this]
+              {
+                  if (m_pOperandEditor->GetWidget() != nullptr)
+                      m_pOperandEditor->ShowWindow(FALSE);
+                  OperandValueDialog(1);
+              });
     OnCommand(ID_PE_UNFORCE, [this] { Unforce(); });
     for (const UINT id : {ID_PE_DEFINE_SYMBOL, ID_PE_EDIT_SYMBOL, ID_PE_SELECT_SYMBOL})
         OnCommand(id, [this, id] { SymbolCommand(id); });
-    OnCommandRange(ID_PE_DEBUG_PROPERTIES_1, ID_PE_DEBUG_PROPERTIES_3, [this](UINT id) {
-        PEGraphicsProperties metrics(m_nKind);
-        const PEGraphicsCursor cursor(this, m_nKind, m_pouId, m_nNetwork);
-        GRID_OPERAND_LOCATION location;
-        cursor.GetCursorOperandLocation(location);
-        const LONG status = PEModel().DebugProperties(static_cast<int>(id - ID_PE_DEBUG_PROPERTIES_1), m_pouId,
-                                                      static_cast<WORD>(m_nNetwork), location);
-        if (status != 0)
-            PEGraphicsBase::ReportError(status);
-    });
+    OnCommandRange(ID_PE_DEBUG_PROPERTIES_1, ID_PE_DEBUG_PROPERTIES_3,
+                   [this](UINT id)
+                   {
+                       PEGraphicsProperties metrics(m_nKind);
+                       const PEGraphicsCursor cursor(this, m_nKind, m_pouId, m_nNetwork);
+                       GRID_OPERAND_LOCATION location;
+                       cursor.GetCursorOperandLocation(location);
+                       const LONG status = PEModel().DebugProperties(static_cast<int>(id - ID_PE_DEBUG_PROPERTIES_1),
+                                                                     m_pouId, static_cast<WORD>(m_nNetwork), location);
+                       if (status != 0)
+                           PEGraphicsBase::ReportError(status);
+                   });
 
     // Enable rules.
-    auto cursorCell = [this] {
+    auto cursorCell = [this]
+    {
         PEGraphicsProperties metrics(m_nKind);
         const PEGraphicsCursor cursor(this, m_nKind, m_pouId, m_nNetwork);
         GRID_CELL_LOCATION cell;
@@ -109,7 +118,8 @@ void PECodeGraphicsCtrl::BindCommands()
                       [=, this](CCmdUI* ui) { ui->Enable(!IsReadOnly() && cursorCell().column < 31); });
     for (const UINT id : {ID_PE_DELETE_ROW, ID_PE_DELETE_COLUMN, ID_PE_LINE_LEFT, ID_PE_LINE_RIGHT, ID_PE_BOX})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(!IsReadOnly()); });
-    auto vertical = [=, this](CCmdUI* ui, int which) {
+    auto vertical = [=, this](CCmdUI* ui, int which)
+    {
         if (IsReadOnly())
         {
             ui->Enable(FALSE);
@@ -140,49 +150,58 @@ void PECodeGraphicsCtrl::BindCommands()
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(IsLad() && !IsReadOnly()); });
     for (const UINT id : {ID_PE_FBD_AND, ID_PE_FBD_OR})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(IsFbd() && !IsReadOnly()); });
-    OnUpdateCommandUI(ID_PE_ADD_INPUT, [this](CCmdUI* ui) {
-        int canAdd = 0;
-        int canRemove = 0;
-        if (IsFbd() && !IsReadOnly())
-        {
-            PEGraphicsProperties metrics(m_nKind);
-            PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
-            matrix.CanAddRemoveInputParameter(canAdd, canRemove);
-        }
-        ui->Enable(canAdd);
-    });
-    OnUpdateCommandUI(ID_PE_REMOVE_INPUT, [this](CCmdUI* ui) {
-        int canAdd = 0;
-        int canRemove = 0;
-        if (IsFbd() && !IsReadOnly())
-        {
-            PEGraphicsProperties metrics(m_nKind);
-            PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
-            matrix.CanAddRemoveInputParameter(canAdd, canRemove);
-        }
-        ui->Enable(canRemove);
-    });
-    OnUpdateCommandUI(ID_PE_TOGGLE_NEGATE, [this](CCmdUI* ui) {
-        int flag = 0;
-        if (IsFbd() && !IsReadOnly())
-        {
-            PEGraphicsProperties metrics(m_nKind);
-            PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
-            matrix.CanToggleTick(flag);
-        }
-        ui->Enable(flag);
-    });
-    OnUpdateCommandUI(ID_PE_TOGGLE_IMMEDIATE, [this](CCmdUI* ui) {
-        int flag = 0;
-        if (IsFbd() && !IsReadOnly())
-        {
-            PEGraphicsProperties metrics(m_nKind);
-            PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
-            matrix.CanToggleTick2(flag);
-        }
-        ui->Enable(flag);
-    });
-    auto statusCommand = [this](CCmdUI* ui, auto allowed) {
+    OnUpdateCommandUI(ID_PE_ADD_INPUT,
+                      [this](CCmdUI* ui)
+                      {
+                          int canAdd = 0;
+                          int canRemove = 0;
+                          if (IsFbd() && !IsReadOnly())
+                          {
+                              PEGraphicsProperties metrics(m_nKind);
+                              PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
+                              matrix.CanAddRemoveInputParameter(canAdd, canRemove);
+                          }
+                          ui->Enable(canAdd);
+                      });
+    OnUpdateCommandUI(ID_PE_REMOVE_INPUT,
+                      [this](CCmdUI* ui)
+                      {
+                          int canAdd = 0;
+                          int canRemove = 0;
+                          if (IsFbd() && !IsReadOnly())
+                          {
+                              PEGraphicsProperties metrics(m_nKind);
+                              PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
+                              matrix.CanAddRemoveInputParameter(canAdd, canRemove);
+                          }
+                          ui->Enable(canRemove);
+                      });
+    OnUpdateCommandUI(ID_PE_TOGGLE_NEGATE,
+                      [this](CCmdUI* ui)
+                      {
+                          int flag = 0;
+                          if (IsFbd() && !IsReadOnly())
+                          {
+                              PEGraphicsProperties metrics(m_nKind);
+                              PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
+                              matrix.CanToggleTick(flag);
+                          }
+                          ui->Enable(flag);
+                      });
+    OnUpdateCommandUI(ID_PE_TOGGLE_IMMEDIATE,
+                      [this](CCmdUI* ui)
+                      {
+                          int flag = 0;
+                          if (IsFbd() && !IsReadOnly())
+                          {
+                              PEGraphicsProperties metrics(m_nKind);
+                              PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
+                              matrix.CanToggleTick2(flag);
+                          }
+                          ui->Enable(flag);
+                      });
+    auto statusCommand = [this](CCmdUI* ui, auto allowed)
+    {
         DWORD flags = 0;
         DWORD flags2 = 0;
         BOOL on = PEModel().IsProgramStatusOn() && IsOperandAtCursor(flags, flags2) && allowed(flags);
@@ -197,26 +216,30 @@ void PECodeGraphicsCtrl::BindCommands()
         ui->Enable(on);
     };
     auto bit = [](DWORD flags, int n) { return (flags >> n) & 1; };
-    OnUpdateCommandUI(ID_PE_WRITE, [=](CCmdUI* ui) {
-        statusCommand(ui, [=](DWORD f) { return !bit(f, 3) && !bit(f, 4) && !bit(f, 5) && bit(f, 21); });
-    });
-    OnUpdateCommandUI(ID_PE_FORCE, [=](CCmdUI* ui) {
-        statusCommand(ui, [=](DWORD f) {
-            return !bit(f, 3) && !bit(f, 4) && !bit(f, 5) && bit(f, 15) && !bit(f, 7) && !bit(f, 8);
+    OnUpdateCommandUI(
+        ID_PE_WRITE, [=](CCmdUI* ui)
+        { statusCommand(ui, [=](DWORD f) { return !bit(f, 3) && !bit(f, 4) && !bit(f, 5) && bit(f, 21); }); });
+    OnUpdateCommandUI(
+        ID_PE_FORCE,
+        [=](CCmdUI* ui)
+        {
+            statusCommand(ui, [=](DWORD f)
+                          { return !bit(f, 3) && !bit(f, 4) && !bit(f, 5) && bit(f, 15) && !bit(f, 7) && !bit(f, 8); });
         });
-    });
-    OnUpdateCommandUI(ID_PE_UNFORCE, [=](CCmdUI* ui) {
-        statusCommand(ui, [=](DWORD f) { return bit(f, 6) && !bit(f, 7) && !bit(f, 8); });
-    });
-    const std::pair<UINT, int> symbols[] = {{ID_PE_DEFINE_SYMBOL, 18}, {ID_PE_EDIT_SYMBOL, 19}, {ID_PE_SELECT_SYMBOL, 20}};
+    OnUpdateCommandUI(ID_PE_UNFORCE, [=](CCmdUI* ui)
+                      { statusCommand(ui, [=](DWORD f) { return bit(f, 6) && !bit(f, 7) && !bit(f, 8); }); });
+    const std::pair<UINT, int> symbols[] = {
+        {ID_PE_DEFINE_SYMBOL, 18}, {ID_PE_EDIT_SYMBOL, 19}, {ID_PE_SELECT_SYMBOL, 20}};
     for (const auto& symbol : symbols)
     {
         const int n = symbol.second; // a named copy: the lambda below captures it
-        OnUpdateCommandUI(symbol.first, [=, this](CCmdUI* ui) {
-            DWORD flags = 0;
-            DWORD flags2 = 0;
-            ui->Enable(!IsReadOnly() && IsOperandAtCursor(flags, flags2) && bit(flags, n));
-        });
+        OnUpdateCommandUI(symbol.first,
+                          [=, this](CCmdUI* ui)
+                          {
+                              DWORD flags = 0;
+                              DWORD flags2 = 0;
+                              ui->Enable(!IsReadOnly() && IsOperandAtCursor(flags, flags2) && bit(flags, n));
+                          });
     }
 }
 
@@ -267,7 +290,8 @@ BOOL PECodeGraphicsCtrl::CanDelete()
 void PECodeGraphicsCtrl::Undo()
 {
     CommandSequence(
-        [this] {
+        [this]
+        {
             PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
             matrix.Undo();
         },
@@ -277,7 +301,8 @@ void PECodeGraphicsCtrl::Undo()
 void PECodeGraphicsCtrl::Cut()
 {
     CommandSequence(
-        [this] {
+        [this]
+        {
             PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
             matrix.CutElement();
         },
@@ -295,7 +320,8 @@ void PECodeGraphicsCtrl::Copy()
 void PECodeGraphicsCtrl::Paste()
 {
     CommandSequence(
-        [this] {
+        [this]
+        {
             PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
             matrix.PasteElement();
             ClearSelection();
@@ -306,7 +332,8 @@ void PECodeGraphicsCtrl::Paste()
 void PECodeGraphicsCtrl::Delete()
 {
     CommandSequence(
-        [this] {
+        [this]
+        {
             PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
             if (m_selection.HasSelection())
             {
@@ -326,7 +353,8 @@ void PECodeGraphicsCtrl::InsertInstruction(int instruction, int variant)
     if (IsReadOnly())
         return;
     CommandSequence(
-        [&] {
+        [&]
+        {
             PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork);
             matrix.SetElementInstruction(instruction, variant);
         },
@@ -419,8 +447,8 @@ void PECodeGraphicsCtrl::Unforce()
     {
         PEOperandDialogs* dialogs = PEGetOperandDialogs();
         const LONG authorised = dialogs != nullptr ? dialogs->Authorize(status) : status;
-        status = authorised == 0 ? PEModel().UnforceOperand(m_pouId, static_cast<WORD>(m_nNetwork), location)
-                                 : authorised;
+        status =
+            authorised == 0 ? PEModel().UnforceOperand(m_pouId, static_cast<WORD>(m_nNetwork), location) : authorised;
     }
     if (status != 0)
         PEGraphicsBase::ReportError(status);

@@ -33,7 +33,7 @@ DWORD PECodeGraphicsCtrl::s_nNextDragId = 1;
 namespace
 {
 constexpr int kDragDistance = 14;
-constexpr DWORD kDragRecordMagic = 0x4E455031;  // "1PEN"
+constexpr DWORD kDragRecordMagic = 0x4E455031; // "1PEN"
 
 PECodeGraphicsCtrl::DragRunner& Runner()
 {
@@ -92,7 +92,7 @@ std::vector<CString> OperandsOf(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
     }
     return texts;
 }
-}  // namespace
+} // namespace
 
 std::string PE_DRAG_RECORD::ToBytes() const
 {
@@ -242,7 +242,7 @@ DROPEFFECT RunDrag(PECodeGraphicsCtrl* pCtrl, COleDataSource& source, DROPEFFECT
         return Runner()(pCtrl, source, allowed);
     return source.DoDragDrop(pCtrl->GetWidget(), allowed);
 }
-}  // namespace
+} // namespace
 
 void PECodeGraphicsCtrl::DragOperandText(GRID_OPERAND_LOCATION location)
 {
@@ -294,7 +294,7 @@ BOOL OwnElementDrag(COleDataObject* pData, PE_DRAG_RECORD& record)
     return pData->IsFromThisProcess() && record.dragId != 0 &&
            record.dragId == PECodeGraphicsCtrl::CurrentDrag().dragId;
 }
-}  // namespace
+} // namespace
 
 DROPEFFECT PECodeGraphicsCtrl::OnDragEnter(COleDataObject* pData, DWORD keyState, CPoint point)
 {
@@ -354,8 +354,7 @@ DROPEFFECT PECodeGraphicsCtrl::OnDragOver(COleDataObject* pData, DWORD keyState,
         GRID_OPERAND_LOCATION location;
         cursor.GetCursorOperandLocation(location);
         int isOperand = 0;
-        if (!IsReadOnly() &&
-            PEModel().IsOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, &isOperand) == 0)
+        if (!IsReadOnly() && PEModel().IsOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, &isOperand) == 0)
             effect = isOperand ? DROPEFFECT_COPY : DROPEFFECT_NONE;
         Refresh();
     }

@@ -109,8 +109,8 @@ BOOL PECodeGraphicsMatrix::PasteElement()
     cursor.GetCursorCell(cell);
     GRID_CELL_LOCATION newCell = cell;
     GRID_RECTANGLE changed{};
-    const LONG status = PEModel().PasteElement(m_pouId, static_cast<WORD>(m_nNetwork), cell,
-                                               PEModel().GetEditMode(), &newCell, &changed);
+    const LONG status = PEModel().PasteElement(m_pouId, static_cast<WORD>(m_nNetwork), cell, PEModel().GetEditMode(),
+                                               &newCell, &changed);
     if (status != 0)
         return Fail(status);
     CursorTo(newCell, FALSE);
@@ -238,9 +238,9 @@ BOOL PECodeGraphicsMatrix::SetElementInstruction(int instruction, int variant)
     cursor.GetCursorOperandLocation(location);
     GRID_CELL_LOCATION newCell = location.cell;
     GRID_RECTANGLE changed{};
-    const LONG status = PEModel().SetElementInst(m_pouId, static_cast<WORD>(m_nNetwork), location,
-                                                 static_cast<WORD>(instruction), static_cast<WORD>(variant),
-                                                 PEModel().GetEditMode(), &newCell, &changed);
+    const LONG status =
+        PEModel().SetElementInst(m_pouId, static_cast<WORD>(m_nNetwork), location, static_cast<WORD>(instruction),
+                                 static_cast<WORD>(variant), PEModel().GetEditMode(), &newCell, &changed);
     if (status == PE_SC_REFRESH_EDITORS_1 || status == PE_SC_REFRESH_EDITORS_2 || status == PE_SC_REFUSED_REFRESH)
         PEModel().RefreshOpenEditors();
     if (status != 0 && status != PE_SC_REFRESH_EDITORS_1 && status != PE_SC_REFRESH_EDITORS_2)
@@ -272,8 +272,7 @@ BOOL PECodeGraphicsMatrix::AddInputParameter()
     cursor.GetCursorCell(cell);
     GRID_CELL_LOCATION newCell = cell;
     GRID_RECTANGLE changed{};
-    const LONG status =
-        PEModel().AddInputParameter(m_pouId, static_cast<WORD>(m_nNetwork), cell, &newCell, &changed);
+    const LONG status = PEModel().AddInputParameter(m_pouId, static_cast<WORD>(m_nNetwork), cell, &newCell, &changed);
     if (status != 0)
         return Fail(status);
     PEGraphicsTickCursor::ClearTickBox();

@@ -35,7 +35,7 @@ enum : int
     kPenAlwaysOn = 4,
     kPenError = 5,
 };
-}  // namespace
+} // namespace
 
 BOOL PECodeGraphicsMatrix::IsPrinter(CDC* pDC) const
 {
@@ -73,7 +73,7 @@ CFont* PECodeGraphicsMatrix::Font(int entry) const
 void PECodeGraphicsMatrix::CreatePens(CDC* pDC)
 {
     static const int kPenColors[6] = {PE_CLR_EDITOR_GRAPHICS, PE_CLR_UNSCANNED, PE_CLR_FLOW,
-                                      PE_CLR_NO_FLOW, PE_CLR_ALWAYS_ON, PE_CLR_ERROR};
+                                      PE_CLR_NO_FLOW,         PE_CLR_ALWAYS_ON, PE_CLR_ERROR};
     for (size_t i = 0; i < m_pens.size(); ++i)
     {
         const int index = m_bSelected ? PE_CLR_SELECTION_TEXT : kPenColors[i];
@@ -264,15 +264,30 @@ void PECodeGraphicsMatrix::DrawElement(CDC* pDC, int x, int y, const GRID_MATRIX
 {
     switch (e.graphic)
     {
-    case NO_ELEMENT: DrawVerticals(pDC, x, y, e); break;
+    case NO_ELEMENT:
+        DrawVerticals(pDC, x, y, e);
+        break;
     case BOX_POWER:
-    case BOX_NO_POWER: DrawCellWires(pDC, x, y, e, cell); break;
-    case CONTACT: DrawContact(pDC, x, y, e); break;
-    case COIL: DrawCoil(pDC, x, y, e); break;
-    case HORIZONTAL: DrawWire(pDC, x, y, e); break;
-    case POWER_FLOW_REQUIRED: DrawOpenEnd(pDC, x, y, e); break;
-    case POWER_FLOW_OPTIONAL: DrawOptionalEnd(pDC, x, y, e); break;
-    default: break;
+    case BOX_NO_POWER:
+        DrawCellWires(pDC, x, y, e, cell);
+        break;
+    case CONTACT:
+        DrawContact(pDC, x, y, e);
+        break;
+    case COIL:
+        DrawCoil(pDC, x, y, e);
+        break;
+    case HORIZONTAL:
+        DrawWire(pDC, x, y, e);
+        break;
+    case POWER_FLOW_REQUIRED:
+        DrawOpenEnd(pDC, x, y, e);
+        break;
+    case POWER_FLOW_OPTIONAL:
+        DrawOptionalEnd(pDC, x, y, e);
+        break;
+    default:
+        break;
     }
 }
 
@@ -287,7 +302,7 @@ int LinePen(const GRID_MATRIX_ELEMENT& e, BOOL powered)
         return kPenUnscanned;
     return powered ? kPenFlow : kPenNoFlow;
 }
-}  // namespace
+} // namespace
 
 CPen* PECodeGraphicsMatrix::UsePen(CDC* pDC, CPen* pPen)
 {
@@ -514,8 +529,7 @@ void PECodeGraphicsMatrix::DrawOptionalEnd(CDC* pDC, int x, int y, const GRID_MA
     DrawVerticals(pDC, x, y, e);
 }
 
-void PECodeGraphicsMatrix::DrawCellWires(CDC* pDC, int x, int y, const GRID_MATRIX_ELEMENT& e,
-                                         GRID_CELL_LOCATION cell)
+void PECodeGraphicsMatrix::DrawCellWires(CDC* pDC, int x, int y, const GRID_MATRIX_ELEMENT& e, GRID_CELL_LOCATION cell)
 {
     const int width = PEGraphicsProperties::CellWidth();
     int framePen = kPenLines;
@@ -545,7 +559,8 @@ void PECodeGraphicsMatrix::DrawCellWires(CDC* pDC, int x, int y, const GRID_MATR
     const int left = x + PEGraphicsProperties::LeftInset();
     const int right = x + PEGraphicsProperties::BoxRight();
     if (e.boxTop != 0)
-        DrawLine(pDC, left, y + PEGraphicsProperties::YLine(e.boxTop), right, y + PEGraphicsProperties::YLine(e.boxTop));
+        DrawLine(pDC, left, y + PEGraphicsProperties::YLine(e.boxTop), right,
+                 y + PEGraphicsProperties::YLine(e.boxTop));
     if (e.boxBottom != 0)
         DrawLine(pDC, left, y + PEGraphicsProperties::YLine(e.boxBottom), right,
                  y + PEGraphicsProperties::YLine(e.boxBottom));
@@ -596,7 +611,8 @@ void PECodeGraphicsMatrix::DrawPin(CDC* pDC, int x, int y, int band, int side, i
         }
     }
     UsePen(pDC, pPen);
-    auto circle = [&]() {
+    auto circle = [&]()
+    {
         DrawLine(pDC, e + 3, d + 2, e + 4, d + 2);
         DrawLine(pDC, e + 4, d + 1, e + 7, d + 1);
         DrawLine(pDC, e + 7, d + 2, e + 8, d + 2);
@@ -616,7 +632,9 @@ void PECodeGraphicsMatrix::DrawPin(CDC* pDC, int x, int y, int band, int side, i
         else
             DrawLine(pDC, x + width - 2, wy, x + width, wy);
         break;
-    case 2: DrawLine(pDC, start, wy, end, wy); break;
+    case 2:
+        DrawLine(pDC, start, wy, end, wy);
+        break;
     case 3:
         DrawLine(pDC, start, wy, end, wy);
         DrawLine(pDC, barX, d, barX, d + inset - 1);
@@ -625,7 +643,8 @@ void PECodeGraphicsMatrix::DrawPin(CDC* pDC, int x, int y, int band, int side, i
         circle();
         DrawLine(pDC, barX, d - 1, barX, d + inset);
         break;
-    default: break;
+    default:
+        break;
     }
     UsePen(pDC, m_pens[kPenLines].get());
 }
@@ -697,13 +716,16 @@ void PECodeGraphicsMatrix::DrawConnectorCell(CDC* pDC, int x, int y, const int c
             DrawLine(pDC, bar, top + 3, bar, bottom);
             break;
         case 2:
-        case 5: DrawLine(pDC, bar, top, bar, bottom); break;
+        case 5:
+            DrawLine(pDC, bar, top, bar, bottom);
+            break;
         case 3:
         case 6:
             DrawLine(pDC, bar, top, bar, bottom - 4);
             DrawLine(pDC, stroke0, bottom - 4, stroke1, bottom - 4);
             break;
-        default: break;
+        default:
+            break;
         }
         if (b == labelBand && !label.IsEmpty())
         {
@@ -714,8 +736,11 @@ void PECodeGraphicsMatrix::DrawConnectorCell(CDC* pDC, int x, int y, const int c
             const int join = leftEdge ? 10 : 8;
             const int boxLeft = leftEdge ? bar + join : bar - join - textWidth;
             DrawLine(pDC, leftEdge ? bar : bar - join, middle, leftEdge ? bar + join : bar, middle);
-            const POINT box[5] = {{boxLeft, top}, {boxLeft + textWidth, top}, {boxLeft + textWidth, bottom},
-                                  {boxLeft, bottom}, {boxLeft, top}};
+            const POINT box[5] = {{boxLeft, top},
+                                  {boxLeft + textWidth, top},
+                                  {boxLeft + textWidth, bottom},
+                                  {boxLeft, bottom},
+                                  {boxLeft, top}};
             pDC->Polyline(box, 5);
             CRect textRect(boxLeft, top, boxLeft + textWidth, bottom);
             DrawTextInRect(pDC, label, textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOCLIP | DT_NOPREFIX);

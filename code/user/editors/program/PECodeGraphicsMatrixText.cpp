@@ -55,11 +55,12 @@ void DrawLock(CDC* pDC, int x, int y, DWORD flags)
     pDC->FillSolidRect(CRect(x + 1, y + 5, x + 10, y + 11), body);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* old = pDC->SelectObject(&pen);
-    const POINT shackle[4] = {{x + 3, y + 5}, {x + 3, y + 1}, {x + 8, y + 1}, {x + 8, (flags & kFlagLockHalf) ? y + 3 : y + 5}};
+    const POINT shackle[4] = {
+        {x + 3, y + 5}, {x + 3, y + 1}, {x + 8, y + 1}, {x + 8, (flags & kFlagLockHalf) ? y + 3 : y + 5}};
     pDC->Polyline(shackle, 4);
     pDC->SelectObject(old);
 }
-}  // namespace
+} // namespace
 
 int PECodeGraphicsMatrix::CellIndex(int visibleColumn, int line) const
 {
@@ -205,8 +206,8 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
         }
     }
     auto textColor = [&](int index) { return Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : index); };
-    PEOperand& formatter = Formatter(textColor(PE_CLR_SYMBOLS), textColor(PE_CLR_ADDRESSES),
-                                     textColor(PE_CLR_LITERALS), textColor(PE_CLR_DEFAULT_TEXT));
+    PEOperand& formatter = Formatter(textColor(PE_CLR_SYMBOLS), textColor(PE_CLR_ADDRESSES), textColor(PE_CLR_LITERALS),
+                                     textColor(PE_CLR_DEFAULT_TEXT));
     BOOL showValue = FALSE;
     if (m_bStatusOn)
     {
@@ -341,8 +342,7 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
         }
     }
     CFont* oldFont = pDC->SelectObject(Font(kBoxFont));
-    const COLORREF oldColor =
-        pDC->SetTextColor(Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : PE_CLR_INSTRUCTIONS));
+    const COLORREF oldColor = pDC->SetTextColor(Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : PE_CLR_INSTRUCTIONS));
     const int t = PEGraphicsProperties::TextHeight();
     const int bands = IsLad() ? 3 : 1;
     for (int band = 0; band < bands; ++band)
@@ -389,8 +389,8 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
                 PE_OPERAND operand;
                 if (status == 0 && isOperand &&
                     PEModel().GetOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, operand) == 0 &&
-                    (operand.flags & (kFlagNoPinValue | kFlagIllegalSyntax | kFlagIllegalUse | kFlagUndefined |
-                                      kFlagInitial)) == 0)
+                    (operand.flags &
+                     (kFlagNoPinValue | kFlagIllegalSyntax | kFlagIllegalUse | kFlagUndefined | kFlagInitial)) == 0)
                 {
                     PEOperand& formatter = Formatter(Color(pDC, PE_CLR_SYMBOLS), Color(pDC, PE_CLR_ADDRESSES),
                                                      Color(pDC, PE_CLR_LITERALS), Color(pDC, PE_CLR_DEFAULT_TEXT));

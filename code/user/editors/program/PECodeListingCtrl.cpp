@@ -16,7 +16,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr int kCodeFont = 12;
 constexpr int kMargin = 2;
@@ -27,7 +28,7 @@ QFont PECodeFont()
     return font ? font->GetQFont() : QApplication::font();
 }
 
-}  // namespace
+} // namespace
 
 PECodeListingCtrl::PECodeListingCtrl(int nKind)
 {
@@ -64,7 +65,8 @@ int PECodeListingCtrl::LineHeight() const
 void PECodeListingCtrl::Reload()
 {
     m_lines.clear();
-    if (const LONG rc = PEGetModel().GetCodeLines(m_pouId, static_cast<WORD>(m_nNetwork), m_lines); rc != 0) {
+    if (const LONG rc = PEGetModel().GetCodeLines(m_pouId, static_cast<WORD>(m_nNetwork), m_lines); rc != 0)
+    {
         // A network without statement-list text shows no lines; anything else is a failure.
         if (rc != static_cast<LONG>(0xA00007D2))
             ReportError(rc);
@@ -155,7 +157,8 @@ void PECodeListingCtrl::OnDraw(CDC* pDC)
     GetClientRect(&rect);
     pDC->FillSolidRect(rect, PdColor::GetColor(IsSelected() ? 34 : 31));
     Draw(pDC);
-    if (HasFocus()) {
+    if (HasFocus())
+    {
         const int top = kMargin + m_nCaretRow * LineHeight();
         pDC->FillSolidRect(CRect(0, top, 2, top + LineHeight()), PdColor::GetColor(35));
     }
@@ -173,16 +176,19 @@ int PECodeListingCtrl::PrintRows(CDC* pDC, int nFirst, int nLast)
     CFont* font = PdFont::GetFont(kCodeFont);
     CFont* oldFont = pDC && font ? pDC->SelectObject(font) : nullptr;
     COLORREF oldColor = 0;
-    if (pDC) {
+    if (pDC)
+    {
         const BOOL color = !pDC->IsPrinting() || PEGetShell().IsPrintInColor();
         oldColor = pDC->SetTextColor(PdColor::GetColor(color ? (IsSelected() ? 53 : 37) : 272));
     }
-    for (int row = std::max(nFirst, 0); row <= nLast; ++row) {
+    for (int row = std::max(nFirst, 0); row <= nLast; ++row)
+    {
         if (pDC && row < GetRowCount())
             pDC->TextOut(2 * kMargin, y, m_lines[static_cast<size_t>(row)]);
         y += lineHeight;
     }
-    if (pDC) {
+    if (pDC)
+    {
         pDC->SetTextColor(oldColor);
         if (font)
             pDC->SelectObject(oldFont);
@@ -217,23 +223,30 @@ void PECodeListingCtrl::OnKeyDown(UINT nChar, UINT, UINT)
     const BOOL ctrl = IsKeyDown(VK_CONTROL);
     const BOOL shift = IsKeyDown(VK_SHIFT);
     POINT caret{};
-    switch (nChar) {
-    case 38:  // up
-        if (m_nCaretRow > 0) {
+    switch (nChar)
+    {
+    case 38: // up
+        if (m_nCaretRow > 0)
+        {
             --m_nCaretRow;
             Repaint();
             SendToHost(WM_PE_CURSOR_MOVED);
-        } else {
+        }
+        else
+        {
             SendToHost(WM_PE_END_SELECTION);
             SendToHost(WM_PE_LEAVE_UP, 38, GetCursorPoint(&caret)->x);
         }
         return;
-    case 40:  // down
-        if (m_nCaretRow < GetRowCount() - 1) {
+    case 40: // down
+        if (m_nCaretRow < GetRowCount() - 1)
+        {
             ++m_nCaretRow;
             Repaint();
             SendToHost(WM_PE_CURSOR_MOVED);
-        } else {
+        }
+        else
+        {
             SendToHost(WM_PE_END_SELECTION);
             SendToHost(WM_PE_LEAVE_DOWN, 40, GetCursorPoint(&caret)->x);
         }

@@ -38,11 +38,12 @@ BOOL PECodeTextBlockBuffer::InsertText(int nLine, int nColumn, const CString& te
         return FALSE;
     int endLine = nLine;
     int endColumn = nColumn;
-    const long status = TXT_InsBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, nColumn, endLine,
-                                     endColumn, text);
+    const long status =
+        TXT_InsBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, nColumn, endLine, endColumn, text);
     if (status < 0)
         Report(status);
-    else {
+    else
+    {
         if (pEndLine)
             *pEndLine = endLine;
         if (pEndColumn)
@@ -74,7 +75,8 @@ int PECodeTextBlockBuffer::GetLineCount()
         return 1;
     int count = 1;
     const long status = TXT_GetLineCount(m_pouId, static_cast<unsigned short>(m_nNetwork), count);
-    if (status < 0) {
+    if (status < 0)
+    {
         // A network without lines (one that STL does not show) reads as one empty line.
         ReportRead(status);
         return 1;
@@ -90,7 +92,8 @@ int PECodeTextBlockBuffer::GetLineLength(int nLine)
         return line->GetLength();
     int length = 0;
     const long status = TXT_GetLineLength(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, length);
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportRead(status);
         return 0;
     }
@@ -104,9 +107,10 @@ CString PECodeTextBlockBuffer::GetText(int nLine, int nColumn1, int nLine2, int 
     if (nColumn1 == 0 && nColumn2 == -1 && nLine2 <= nLine)
         if (const PdClrString* line = Cached(nLine))
             return line->m_strBlock;
-    const long status = TXT_GetBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, nColumn1, nLine2,
-                                     nColumn2, scratchLine);
-    if (status < 0) {
+    const long status =
+        TXT_GetBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, nColumn1, nLine2, nColumn2, scratchLine);
+    if (status < 0)
+    {
         ReportRead(status);
         return CString();
     }
@@ -119,7 +123,8 @@ BOOL PECodeTextBlockBuffer::LoadLines(int nFirst, int nLast)
         return FALSE;
     cacheFirst = cacheLast = -1;
     const long status = TXT_GetLines(m_pouId, static_cast<unsigned short>(m_nNetwork), nFirst, nLast, lineCache);
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportRead(status);
         return FALSE;
     }
@@ -136,7 +141,8 @@ void PECodeTextBlockBuffer::FormatLine(int nLine)
     // The line the caret left may be gone (an undo took the typing of a whole line back):
     // there is nothing left to format.
     int count = 0;
-    if (TXT_GetLineCount(m_pouId, static_cast<unsigned short>(m_nNetwork), count) >= 0 && nLine >= count) {
+    if (TXT_GetLineCount(m_pouId, static_cast<unsigned short>(m_nNetwork), count) >= 0 && nLine >= count)
+    {
         modified = FALSE;
         cacheStale = TRUE;
         return;
@@ -154,7 +160,8 @@ BOOL PECodeTextBlockBuffer::IsValidNetwork()
         return TRUE;
     int valid = 0;
     const long status = POU_IsValidNet(m_pouId, static_cast<unsigned short>(m_nNetwork), valid);
-    if (status < 0) {
+    if (status < 0)
+    {
         Report(status);
         return FALSE;
     }

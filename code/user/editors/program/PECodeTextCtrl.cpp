@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Named colours of the program editor's set (set 1).
 constexpr int kCtlBackground = 31;
@@ -46,7 +47,7 @@ int CtlStlContinuationIndent()
     return user ? user->m_Product.m_STLEditor.ReadIntValue("STLOperandColOffset", 7) : 7;
 }
 
-}  // namespace
+} // namespace
 
 PECodeTextCtrl::PECodeTextCtrl()
 {
@@ -62,9 +63,11 @@ PECodeTextCtrl::~PECodeTextCtrl()
 
 PEEdit* PECodeTextCtrl::GetEditModel()
 {
-    if (!editModel) {
+    if (!editModel)
+    {
         editModel = std::make_unique<PEEdit>();
-        if (PECodeTextBlockBuffer* buffer = editModel->GetTextBuffer()) {
+        if (PECodeTextBlockBuffer* buffer = editModel->GetTextBuffer())
+        {
             buffer->SetPouId(m_pouId);
             buffer->SetNetwork(m_nNetwork);
         }
@@ -73,9 +76,15 @@ PEEdit* PECodeTextCtrl::GetEditModel()
     return editModel.get();
 }
 
-PEController* PECodeTextCtrl::GetPEController() const { return dynamic_cast<PEController*>(GetController()); }
+PEController* PECodeTextCtrl::GetPEController() const
+{
+    return dynamic_cast<PEController*>(GetController());
+}
 
-PECodeTextBlockBuffer* PECodeTextCtrl::GetTextBuffer() { return GetEditModel()->GetTextBuffer(); }
+PECodeTextBlockBuffer* PECodeTextCtrl::GetTextBuffer()
+{
+    return GetEditModel()->GetTextBuffer();
+}
 
 void PECodeTextCtrl::SetPouId(Pd_ID id)
 {
@@ -97,7 +106,10 @@ void PECodeTextCtrl::SetNetwork(short nNetwork)
         controller->SetNetwork(nNetwork);
 }
 
-CWnd* PECodeTextCtrl::GetHostWnd() { return GetParent(); }
+CWnd* PECodeTextCtrl::GetHostWnd()
+{
+    return GetParent();
+}
 
 void PECodeTextCtrl::SetActive(BOOL bActive)
 {
@@ -128,19 +140,22 @@ BOOL PECodeTextCtrl::Initialize(Pd_ID id, int nRow, int nNetwork)
     return TRUE;
 }
 
-void PECodeTextCtrl::Destroy() { DestroyWindow(); }
+void PECodeTextCtrl::Destroy()
+{
+    DestroyWindow();
+}
 
 void PECodeTextCtrl::ApplyColors()
 {
     const COLORREF back = PdColor::GetColor(kCtlBackground);
     std::vector<ZelTextColor> table;
-    for (int named : {kCtlDefaultText, kCtlInstructions, kCtlInitial, kCtlSymbols, kCtlAddresses, kCtlLiterals, kCtlComments, kCtlIllegalSyntax,
-                      kCtlIllegalUse, kCtlUndefined})
+    for (int named : {kCtlDefaultText, kCtlInstructions, kCtlInitial, kCtlSymbols, kCtlAddresses, kCtlLiterals,
+                      kCtlComments, kCtlIllegalSyntax, kCtlIllegalUse, kCtlUndefined})
         table.push_back(ZelTextColor{PdColor::GetColorOn(named, kCtlBackground), back});
     SetColorTable(std::move(table));
     SetSelectionColors(PdColor::GetColor(kCtlSelectionText), PdColor::GetColor(kCtlSelection));
-    SetErrorMarkColors({PdColor::GetColor(kCtlDefaultText), PdColor::GetColor(kCtlIllegalSyntax), PdColor::GetColor(kCtlIllegalUse),
-                        PdColor::GetColor(kCtlUndefined)},
+    SetErrorMarkColors({PdColor::GetColor(kCtlDefaultText), PdColor::GetColor(kCtlIllegalSyntax),
+                        PdColor::GetColor(kCtlIllegalUse), PdColor::GetColor(kCtlUndefined)},
                        PdColor::GetColor(kCtlSelectionText));
 }
 
@@ -218,30 +233,50 @@ BOOL PECodeTextCtrl::PlaceCursor(int x, int y)
     return TRUE;
 }
 
-int PECodeTextCtrl::GetRowCount() { return GetEditModel()->GetLineCount(); }
+int PECodeTextCtrl::GetRowCount()
+{
+    return GetEditModel()->GetLineCount();
+}
 
-BOOL PECodeTextCtrl::CanCut() { return HasSelection() && !IsReadOnly(); }
-BOOL PECodeTextCtrl::CanCopy() { return HasSelection() && !IsReadOnly(); }
-BOOL PECodeTextCtrl::CanDelete() { return HasSelection() && !IsReadOnly(); }
-BOOL PECodeTextCtrl::CanPaste() { return !IsReadOnly() && !ZelGetClipboardText().IsEmpty(); }
+BOOL PECodeTextCtrl::CanCut()
+{
+    return HasSelection() && !IsReadOnly();
+}
+BOOL PECodeTextCtrl::CanCopy()
+{
+    return HasSelection() && !IsReadOnly();
+}
+BOOL PECodeTextCtrl::CanDelete()
+{
+    return HasSelection() && !IsReadOnly();
+}
+BOOL PECodeTextCtrl::CanPaste()
+{
+    return !IsReadOnly() && !ZelGetClipboardText().IsEmpty();
+}
 
 void PECodeTextCtrl::Cut()
 {
     CZelTextView::Cut();
-    if (CWnd* host = GetHostWnd()) {
+    if (CWnd* host = GetHostWnd())
+    {
         host->SendMessage(WM_PE_LAYOUT);
         host->SendMessage(WM_PE_CURSOR_MOVED);
     }
 }
 
-void PECodeTextCtrl::Copy() { CZelTextView::Copy(); }
+void PECodeTextCtrl::Copy()
+{
+    CZelTextView::Copy();
+}
 
 void PECodeTextCtrl::Paste()
 {
     if (PECodeTextBlockBuffer* buffer = GetTextBuffer())
         buffer->SetPastePending(TRUE);
     CZelTextView::Paste();
-    if (CWnd* host = GetHostWnd()) {
+    if (CWnd* host = GetHostWnd())
+    {
         host->SendMessage(WM_PE_LAYOUT);
         host->SendMessage(WM_PE_CURSOR_MOVED);
     }
@@ -250,20 +285,27 @@ void PECodeTextCtrl::Paste()
 void PECodeTextCtrl::Delete()
 {
     DeleteSelection();
-    if (CWnd* host = GetHostWnd()) {
+    if (CWnd* host = GetHostWnd())
+    {
         host->SendMessage(WM_PE_LAYOUT);
         host->SendMessage(WM_PE_CURSOR_MOVED);
     }
 }
 
-int PECodeTextCtrl::QueryExtension() { return HasSelection(); }
+int PECodeTextCtrl::QueryExtension()
+{
+    return HasSelection();
+}
 
 void PECodeTextCtrl::NotifyExtension2(int, int, int, int)
 {
     // The selection bounds are read through GetCursorLocation.
 }
 
-void PECodeTextCtrl::ClearSelection() { CZelTextView::ClearSelection(); }
+void PECodeTextCtrl::ClearSelection()
+{
+    CZelTextView::ClearSelection();
+}
 
 int PECodeTextCtrl::PrintRows(CDC* pDC, int nFirst, int nLast)
 {
@@ -285,11 +327,20 @@ int PECodeTextCtrl::PrintRows(CDC* pDC, int nFirst, int nLast)
     return PrintLines(pDC, nFirst, nLast, layout);
 }
 
-int PECodeTextCtrl::GetPrintRowCount() { return GetRowCount(); }
+int PECodeTextCtrl::GetPrintRowCount()
+{
+    return GetRowCount();
+}
 
-int PECodeTextCtrl::GetPrintRowHeight(CDC* pDC, int nRow) { return PrintRows(pDC, nRow, nRow); }
+int PECodeTextCtrl::GetPrintRowHeight(CDC* pDC, int nRow)
+{
+    return PrintRows(pDC, nRow, nRow);
+}
 
-int PECodeTextCtrl::GetPrintHeight(CDC* pDC) { return PrintRows(pDC, 0, GetRowCount() - 1); }
+int PECodeTextCtrl::GetPrintHeight(CDC* pDC)
+{
+    return PrintRows(pDC, 0, GetRowCount() - 1);
+}
 
 void PECodeTextCtrl::InsertInstruction(int, int)
 {
@@ -306,7 +357,8 @@ void PECodeTextCtrl::InsertInstruction(int, int)
 
 BOOL PECodeTextCtrl::GetSelectedText(CString* pOut)
 {
-    if (HasSelection()) {
+    if (HasSelection())
+    {
         *pOut = CZelTextView::GetSelectedText();
         return TRUE;
     }
@@ -325,7 +377,8 @@ void PECodeTextCtrl::GetCursorLocation(short* pNetwork, int* pKind, int* pRow, i
     *pRow = GetCaretLine();
     *pColumn = GetCaretColumn();
     *pLength = 0;
-    if (HasSelection()) {
+    if (HasSelection())
+    {
         int l1, c1, l2, c2;
         GetSelection(l1, c1, l2, c2);
         *pRow = l1;
@@ -358,7 +411,8 @@ RECT* PECodeTextCtrl::ShowLocation(RECT* pOut, int nNetwork, int nRow, int nColu
     // An empty network has no line yet: the editor shows it as one line of length 0.
     if (status == PE_NO_SUCH_LINE)
         status = 0;
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportError(status);
         return pOut;
     }
@@ -372,7 +426,8 @@ RECT* PECodeTextCtrl::ShowLocation(RECT* pOut, int nNetwork, int nRow, int nColu
 
 BOOL PECodeTextCtrl::HitTestLocation(int, int x, int y, int* pRow, int* pColumn)
 {
-    if (!editModel) {
+    if (!editModel)
+    {
         *pRow = *pColumn = 0;
         return TRUE;
     }
@@ -399,11 +454,13 @@ void PECodeTextCtrl::GetPositionText(CString* pOut)
 void PECodeTextCtrl::CheckLine(int nLine, BOOL bForce)
 {
     PECodeTextBlockBuffer* buffer = editModel ? editModel->PeekTextBuffer() : nullptr;
-    if (!buffer || !buffer->IsModified()) {
+    if (!buffer || !buffer->IsModified())
+    {
         currentLine = nLine;
         return;
     }
-    if (nLine != currentLine || bForce) {
+    if (nLine != currentLine || bForce)
+    {
         buffer->FormatLine(currentLine);
         // Formatting may change the line count: the view lays out when it shows STL or a page.
         if (PEGetShell().GetLanguage() == 6 || PEIsDataBlock(m_pouId))
@@ -447,7 +504,8 @@ void PECodeTextCtrl::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& cl
     gutter->ClearErrorMarks(m_nRow);
     gutter->ClearLineBookmarks(m_nRow);
     const int top = static_cast<int>(GetViewportOffset().y);
-    for (int line = nLast; line >= nFirst; --line) {
+    for (int line = nLast; line >= nFirst; --line)
+    {
         const int y = line * GetLineHeight() - top;
         if (!buffer->IsLineValid(line) && gutterMarks)
             gutter->AddErrorMark(m_nRow, y + partTop + 2, GetLineHeight());

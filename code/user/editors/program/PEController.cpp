@@ -10,7 +10,8 @@
 #include <Execgate/ExecTxt.h>
 #include <ui/CMenu.h>
 
-namespace {
+namespace
+{
 
 // Help contexts of the statement-list and data block text.
 constexpr DWORD kCtrStlHelpId = 35060;
@@ -20,11 +21,9 @@ constexpr DWORD kCtrCanDefineSymbol = 0x40000;
 constexpr DWORD kCtrCanEditSymbol = 0x80000;
 constexpr DWORD kCtrCanSelectSymbol = 0x100000;
 
-}  // namespace
+} // namespace
 
-PEController::PEController(CZelTextView* pView, PECodeTextCtrl* pOwner) : CZelTextController(pView), owner(pOwner)
-{
-}
+PEController::PEController(CZelTextView* pView, PECodeTextCtrl* pOwner) : CZelTextController(pView), owner(pOwner) {}
 
 LRESULT PEController::ToHost(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -71,9 +70,11 @@ BOOL PEController::OnCommand(UINT nID)
     const int last = LineCount() - 1;
     CZelTextModel* model = view->GetModel();
     const int lineLength = model ? model->GetLineLength(line) : 0;
-    switch (nID) {
+    switch (nID)
+    {
     case ZTC_LINE_UP:
-        if (line == 0) {
+        if (line == 0)
+        {
             ToHost(WM_PE_LEAVE_UP, 38, CaretX());
             return TRUE;
         }
@@ -82,7 +83,8 @@ BOOL PEController::OnCommand(UINT nID)
         Moved();
         return TRUE;
     case ZTC_LINE_DOWN:
-        if (line >= last) {
+        if (line >= last)
+        {
             ToHost(WM_PE_LEAVE_DOWN, 40, CaretX());
             End();
             return TRUE;
@@ -92,7 +94,8 @@ BOOL PEController::OnCommand(UINT nID)
         Moved();
         return TRUE;
     case ZTC_CHAR_LEFT:
-        if (line == 0 && column == 0) {
+        if (line == 0 && column == 0)
+        {
             ToHost(WM_PE_LEAVE_UP, 37, 32767);
             return TRUE;
         }
@@ -101,7 +104,8 @@ BOOL PEController::OnCommand(UINT nID)
         Moved();
         return TRUE;
     case ZTC_CHAR_RIGHT:
-        if (line >= last && column >= lineLength) {
+        if (line >= last && column >= lineLength)
+        {
             ToHost(WM_PE_LEAVE_DOWN, 39, 0);
             return TRUE;
         }
@@ -110,15 +114,18 @@ BOOL PEController::OnCommand(UINT nID)
         Moved();
         return TRUE;
     case ZTC_SELECT_UP:
-    case ZTC_SELECT_DOWN: {
+    case ZTC_SELECT_DOWN:
+    {
         const bool up = nID == ZTC_SELECT_UP;
         const bool atEdge = up ? line == 0 : line >= last;
-        if (!atEdge && !owner->IsSelected()) {
+        if (!atEdge && !owner->IsSelected())
+        {
             view->RunCommand(nID);
             Moved();
             return TRUE;
         }
-        if (view->HasSelection() && (up ? column > 0 : column < lineLength)) {
+        if (view->HasSelection() && (up ? column > 0 : column < lineLength))
+        {
             view->SetCaret(line, up ? 0 : lineLength, TRUE);
             return TRUE;
         }
@@ -136,8 +143,10 @@ BOOL PEController::OnCommand(UINT nID)
         return TRUE;
     case ZTC_SELECT_PAGE_UP:
     case ZTC_SELECT_PAGE_DOWN:
-        if (owner->IsSelected()) {
-            ToHost(nID == ZTC_SELECT_PAGE_UP ? WM_PE_EXTEND_UP : WM_PE_EXTEND_DOWN, nID == ZTC_SELECT_PAGE_UP ? 33 : 34);
+        if (owner->IsSelected())
+        {
+            ToHost(nID == ZTC_SELECT_PAGE_UP ? WM_PE_EXTEND_UP : WM_PE_EXTEND_DOWN,
+                   nID == ZTC_SELECT_PAGE_UP ? 33 : 34);
             return TRUE;
         }
         view->RunCommand(nID);
@@ -170,12 +179,14 @@ BOOL PEController::OnCommand(UINT nID)
     case ZTC_NEWLINE:
         NewLine();
         return TRUE;
-    case ZTC_DELETE: {
+    case ZTC_DELETE:
+    {
         if (ToHost(WM_PE_DELETE_KEY) != 0)
             return TRUE;
         const int before = LineCount();
         view->RunCommand(nID);
-        if (LineCount() != before) {
+        if (LineCount() != before)
+        {
             ToHost(WM_PE_LAYOUT_NETWORK, static_cast<WPARAM>(m_nNetwork), static_cast<LPARAM>(m_nNetwork));
             if (Moved() == 0)
                 ToHost(WM_PE_LAYOUT);
@@ -226,7 +237,8 @@ BOOL PEController::OnCommand(UINT nID)
         return TRUE;
     case ID_PE_DEFINE_SYMBOL_CMD:
     case ID_PE_EDIT_SYMBOL_CMD:
-    case ID_PE_SELECT_SYMBOL_CMD: {
+    case ID_PE_SELECT_SYMBOL_CMD:
+    {
         if (!IsCommandEnabled(nID))
             return TRUE;
         // Opening the dialog must not format the line under the caret.
@@ -240,7 +252,8 @@ BOOL PEController::OnCommand(UINT nID)
     default:
         break;
     }
-    if (nID >= ID_PE_DEBUG_PROPERTIES_1 && nID <= ID_PE_DEBUG_PROPERTIES_3) {
+    if (nID >= ID_PE_DEBUG_PROPERTIES_1 && nID <= ID_PE_DEBUG_PROPERTIES_3)
+    {
         const long status = TXT_DebugProperties(static_cast<int>(nID - ID_PE_DEBUG_PROPERTIES_1), m_pouId,
                                                 static_cast<unsigned short>(m_nNetwork), line, column);
         if (status < 0)
@@ -252,13 +265,15 @@ BOOL PEController::OnCommand(UINT nID)
 
 BOOL PEController::IsCommandEnabled(UINT nID)
 {
-    switch (nID) {
+    switch (nID)
+    {
     case ID_PE_INSERT_ROW:
     case ID_PE_DELETE_ROW:
         return !owner->IsReadOnly();
     case ID_PE_DEFINE_SYMBOL_CMD:
     case ID_PE_EDIT_SYMBOL_CMD:
-    case ID_PE_SELECT_SYMBOL_CMD: {
+    case ID_PE_SELECT_SYMBOL_CMD:
+    {
         if (!owner->HasFocus() || owner->IsReadOnly())
             return FALSE;
         OPERAND_FLAGS flags;
@@ -266,7 +281,7 @@ BOOL PEController::IsCommandEnabled(UINT nID)
             return FALSE;
         const DWORD bit = nID == ID_PE_DEFINE_SYMBOL_CMD ? kCtrCanDefineSymbol
                           : nID == ID_PE_EDIT_SYMBOL_CMD ? kCtrCanEditSymbol
-                                                          : kCtrCanSelectSymbol;
+                                                         : kCtrCanSelectSymbol;
         return (flags.m_dwFlags & bit) != 0;
     }
     default:
@@ -286,14 +301,16 @@ BOOL PEController::IsOperandAtCaret(OPERAND_FLAGS* pFlags)
     // A network without a line yet has no operand anywhere: that is the answer, not a fault.
     if (status == PE_NO_SUCH_LINE)
         return FALSE;
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportError(status);
         return FALSE;
     }
     if (!isOperand)
         return FALSE;
     status = TXT_GetOperandFlags(m_pouId, static_cast<unsigned short>(m_nNetwork), line, column, flags);
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportError(status);
         return FALSE;
     }
@@ -313,7 +330,10 @@ DWORD PEController::GetHelpId()
     return id;
 }
 
-void PEController::OnCaretUpdate() { owner->UpdateStatusBar(); }
+void PEController::OnCaretUpdate()
+{
+    owner->UpdateStatusBar();
+}
 
 void PEController::OnSetFocus()
 {
@@ -354,7 +374,8 @@ void PEController::OnContextMenu(CPoint screenPoint)
     PrepareContextMenu(&menu, !statusLock, !statusLock, !statusLock, TRUE, FALSE, symbols, FALSE, selected);
     if (!selected)
         End();
-    if (screenPoint.x == -1 && screenPoint.y == -1) {
+    if (screenPoint.x == -1 && screenPoint.y == -1)
+    {
         screenPoint = GetView()->PositionToPoint(GetView()->GetCaretLine(), GetView()->GetCaretColumn());
         GetView()->ClientToScreen(&screenPoint);
     }

@@ -5,14 +5,15 @@
 
 #include <ui/CWnd.h>
 
-namespace {
+namespace
+{
 
 IPEDropHandler* PEHandlerOf(CWnd* pWnd)
 {
     return dynamic_cast<IPEDropHandler*>(pWnd);
 }
 
-}  // namespace
+} // namespace
 
 DROPEFFECT PEDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
 {

@@ -3,23 +3,36 @@
 
 #include <ProgramEditor/PEShell.h>
 
-namespace {
+namespace
+{
 
 constexpr int kEdtIllegalSyntaxClass = 7;
 constexpr int kEdtSyntaxMark = 1;
 
-}  // namespace
+} // namespace
 
 PEEdit::PEEdit() = default;
 PEEdit::~PEEdit() = default;
 
-std::unique_ptr<IZelTextBuffer> PEEdit::CreateBuffer() { return std::make_unique<PECodeTextBlockBuffer>(); }
+std::unique_ptr<IZelTextBuffer> PEEdit::CreateBuffer()
+{
+    return std::make_unique<PECodeTextBlockBuffer>();
+}
 
-PECodeTextBlockBuffer* PEEdit::GetTextBuffer() { return dynamic_cast<PECodeTextBlockBuffer*>(GetBuffer()); }
+PECodeTextBlockBuffer* PEEdit::GetTextBuffer()
+{
+    return dynamic_cast<PECodeTextBlockBuffer*>(GetBuffer());
+}
 
-PECodeTextBlockBuffer* PEEdit::PeekTextBuffer() const { return dynamic_cast<PECodeTextBlockBuffer*>(PeekBuffer()); }
+PECodeTextBlockBuffer* PEEdit::PeekTextBuffer() const
+{
+    return dynamic_cast<PECodeTextBlockBuffer*>(PeekBuffer());
+}
 
-BOOL PEEdit::IsOvertype() { return PEGetShell().GetEditMode() == 1; }
+BOOL PEEdit::IsOvertype()
+{
+    return PEGetShell().GetEditMode() == 1;
+}
 
 BOOL PEEdit::IsReadOnly()
 {
@@ -36,7 +49,8 @@ void PEEdit::GetLineRuns(int nLine, std::vector<ZelTextRun>& runs)
     const PdStrDelin& delin = buffer->GetLineRuns(nLine);
     const int count = delin.GetSize();
     runs.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         const STR_DELIN& run = delin.ElementAt(i);
         ZelTextRun out{static_cast<int>(run.nLength), static_cast<int>(run.nColor), static_cast<int>(run.nAttribute)};
         // The model colours a token it cannot read in the syntax-error class without a mark;

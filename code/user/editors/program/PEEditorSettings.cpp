@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-namespace {
+namespace
+{
 
 // The values read so far (nullopt: not stored). Every paint of a network reads its cell widths,
 // and a registry read opens the hive's files: the values are kept until they are written here
@@ -38,7 +39,7 @@ std::optional<int> PEReadStored(LPCSTR key, LPCSTR name)
     return static_cast<int>(value);
 }
 
-}  // namespace
+} // namespace
 
 int PEEditorSettings::ReadInt(LPCSTR key, LPCSTR name, int defaultValue)
 {

@@ -16,7 +16,8 @@ LONG IPEModel::GetProperties(const Pd_ID&, OBJECT_PROPERTIES& properties)
     return 0;
 }
 
-namespace {
+namespace
+{
 
 class PEExecModel final : public IPEModel
 {
@@ -35,10 +36,7 @@ public:
         network = n;
         return rc;
     }
-    LONG IsValidNet(const Pd_ID& pou, WORD network, int& valid) override
-    {
-        return POU_IsValidNet(pou, network, valid);
-    }
+    LONG IsValidNet(const Pd_ID& pou, WORD network, int& valid) override { return POU_IsValidNet(pou, network, valid); }
     LONG InsNet(const Pd_ID& pou, WORD at, WORD count) override { return POU_InsNet(pou, at, count); }
     LONG GetVarTblHeight(const Pd_ID& pou, int& height) override { return POU_GetVarTblHeight(pou, height); }
     LONG SetVarTblHeight(const Pd_ID& pou, int height) override { return POU_SetVarTblHeight(pou, height); }
@@ -96,7 +94,8 @@ public:
         LONG rc = TXT_GetLineCount(pou, network, count);
         if (rc != 0)
             return rc;
-        for (int line = 0; line < count; ++line) {
+        for (int line = 0; line < count; ++line)
+        {
             PdClrString text;
             rc = TXT_GetBlock(pou, network, line, 0, line, -1, text);
             if (rc != 0)
@@ -184,7 +183,7 @@ public:
 PEExecModel g_execModel;
 IPEModel* g_pModel = nullptr;
 
-}  // namespace
+} // namespace
 
 IPEModel& PEGetModel()
 {

@@ -17,8 +17,7 @@ namespace
 {
 // The executive answers with status codes; a code that escapes one of its functions as an
 // exception is turned back into its code here, so that the editor reports it and goes on.
-template <typename Call>
-LONG Guard(Call call)
+template <typename Call> LONG Guard(Call call)
 {
     try
     {
@@ -33,7 +32,7 @@ LONG Guard(Call call)
         return static_cast<LONG>(0x8007000E);
     }
 }
-}  // namespace
+} // namespace
 
 LONG PEExecNetworkModel::GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* rows, BYTE* columns,
                                               BYTE* drawColumns)
@@ -57,8 +56,7 @@ LONG PEExecNetworkModel::IsOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_
 {
     return Guard([&] { return GRID_IsOperand(pou, network, location, isOperand); });
 }
-LONG PEExecNetworkModel::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
-                                    PE_OPERAND& operand)
+LONG PEExecNetworkModel::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, PE_OPERAND& operand)
 {
     OPERAND_ELEMENT element;
     const LONG status = Guard([&] { return GRID_GetOperand(pou, network, location, element); });
@@ -71,8 +69,8 @@ LONG PEExecNetworkModel::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND
     operand.flags2 = element.flags.m_dwFlags2;
     return 0;
 }
-LONG PEExecNetworkModel::GetOperandFlags(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
-                                         DWORD& flags, DWORD& flags2)
+LONG PEExecNetworkModel::GetOperandFlags(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, DWORD& flags,
+                                         DWORD& flags2)
 {
     OPERAND_FLAGS result;
     const LONG status = Guard([&] { return GRID_GetOperandFlags(pou, network, location, &result); });
@@ -80,16 +78,14 @@ LONG PEExecNetworkModel::GetOperandFlags(const Pd_ID& pou, WORD network, GRID_OP
     flags2 = result.m_dwFlags2;
     return status;
 }
-LONG PEExecNetworkModel::GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
-                                            DWORD& mask)
+LONG PEExecNetworkModel::GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, DWORD& mask)
 {
     DATA_TYPE_MASK types = DT_NONE;
     const LONG status = Guard([&] { return GRID_GetOperandDataType(pou, network, location, types); });
     mask = static_cast<DWORD>(types);
     return status;
 }
-LONG PEExecNetworkModel::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
-                                    const char* text)
+LONG PEExecNetworkModel::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const char* text)
 {
     return Guard([&] { return GRID_SetOperand(pou, network, location, text); });
 }
@@ -98,8 +94,8 @@ LONG PEExecNetworkModel::GetClosestElement(const Pd_ID& pou, GRID_RECTANGLE rect
 {
     return Guard([&] { return GRID_GetClosestElement(pou, rect, network, cell); });
 }
-LONG PEExecNetworkModel::GetNextElementLoc(const Pd_ID& pou, GRID_RECTANGLE rect, WORD network,
-                                           GRID_CELL_LOCATION cell, WORD* nextNetwork, GRID_CELL_LOCATION* next)
+LONG PEExecNetworkModel::GetNextElementLoc(const Pd_ID& pou, GRID_RECTANGLE rect, WORD network, GRID_CELL_LOCATION cell,
+                                           WORD* nextNetwork, GRID_CELL_LOCATION* next)
 {
     return Guard([&] { return GRID_GetNextElementLoc(pou, rect, network, cell, nextNetwork, next); });
 }
@@ -128,10 +124,11 @@ LONG PEExecNetworkModel::SetElementInst(const Pd_ID& pou, WORD network, GRID_OPE
                                         WORD instruction, WORD variant, LONG editMode, GRID_CELL_LOCATION* newCell,
                                         GRID_RECTANGLE* changed)
 {
-    return Guard([&] { return GRID_SetElementInst(pou, network, location, instruction, variant, editMode, newCell, changed); });
+    return Guard(
+        [&] { return GRID_SetElementInst(pou, network, location, instruction, variant, editMode, newCell, changed); });
 }
-LONG PEExecNetworkModel::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                            WORD instruction, WORD variant, LONG editMode, int* possible)
+LONG PEExecNetworkModel::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instruction,
+                                            WORD variant, LONG editMode, int* possible)
 {
     return Guard([&] { return GRID_CanDropInstruction(pou, network, cell, instruction, variant, editMode, possible); });
 }
@@ -177,13 +174,12 @@ LONG PEExecNetworkModel::CanChangeVertical(const Pd_ID& pou, WORD network, GRID_
 {
     return Guard([&] { return GRID_CanChangeVertical(pou, network, cell, canSet, canDelete); });
 }
-LONG PEExecNetworkModel::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                     GRID_VERTICAL vertical, GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed)
+LONG PEExecNetworkModel::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL vertical,
+                                     GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed)
 {
     return Guard([&] { return GRID_SetVertical(pou, network, cell, vertical, newCell, changed); });
 }
-LONG PEExecNetworkModel::DeleteVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                        GRID_VERTICAL vertical)
+LONG PEExecNetworkModel::DeleteVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL vertical)
 {
     return Guard([&] { return GRID_DeleteVertical(pou, network, cell, vertical); });
 }
@@ -205,8 +201,8 @@ LONG PEExecNetworkModel::GetNextInstTick(const Pd_ID& pou, WORD network, GRID_CE
 {
     return Guard([&] { return FBD_GetNextInstTick(pou, network, cell, align, next, nextAlign); });
 }
-LONG PEExecNetworkModel::IsModifiableTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                          GRID_ALIGN align, int* modifiable)
+LONG PEExecNetworkModel::IsModifiableTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN align,
+                                          int* modifiable)
 {
     return Guard([&] { return FBD_IsModifiableTick(pou, network, cell, align, modifiable); });
 }

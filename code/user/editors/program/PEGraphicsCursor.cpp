@@ -164,11 +164,20 @@ void PEGraphicsCursor::MoveCursor(int direction)
         if (e + 1 < table.Count())
             s_nCursorIndex = (e + 1) * 32 + column;
         break;
-    case 6: s_nCursorIndex = line * 32; break;
-    case 7: s_nCursorIndex = line * 32 + 31; break;
-    case 8: s_nCursorIndex = 0; break;
-    case 9: s_nCursorIndex = (table.Count() - 1) * 32; break;
-    default: break;
+    case 6:
+        s_nCursorIndex = line * 32;
+        break;
+    case 7:
+        s_nCursorIndex = line * 32 + 31;
+        break;
+    case 8:
+        s_nCursorIndex = 0;
+        break;
+    case 9:
+        s_nCursorIndex = (table.Count() - 1) * 32;
+        break;
+    default:
+        break;
     }
     UpdateCursorRect();
 }
@@ -211,7 +220,8 @@ void PEGraphicsCursor::DrawCursor(CDC* pDC, COLORREF color, int hScroll)
     const int right = (s_cursorRect.end.cell.column + 1 - f) * width - r;
     CPen pen(PS_SOLID, 1, color);
     CPen* old = pDC->SelectObject(&pen);
-    auto triangle = [pDC](CPoint a, CPoint b, CPoint c) {
+    auto triangle = [pDC](CPoint a, CPoint b, CPoint c)
+    {
         const POINT points[4] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}, {a.x, a.y}};
         pDC->Polyline(points, 4);
     };

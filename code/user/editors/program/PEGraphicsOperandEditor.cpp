@@ -22,7 +22,7 @@ constexpr UINT kCancelEditMessage = WM_APP + 0x381;
 constexpr UINT kSymbolMessage = WM_APP + 0x382;
 // The operand flag of a text that did not parse.
 constexpr DWORD kIllegalSyntax = 0x20;
-}
+} // namespace
 
 PEGraphicsOperandEditor::PEGraphicsOperandEditor() = default;
 
@@ -36,25 +36,33 @@ void PEGraphicsOperandEditor::PreSubclassWindow()
         edit->setMaxLength(PE_OPERAND_MAX_LENGTH);
         edit->setAccessibleName("Operand");
     }
-    OnMessage(kNextOperandMessage, [this](WPARAM, LPARAM) {
-        OnNextOperand();
-        return 0;
-    });
-    OnMessage(kCancelEditMessage, [this](WPARAM, LPARAM) {
-        OnCancelEdit();
-        return 0;
-    });
-    OnMessage(kSymbolMessage, [this](WPARAM command, LPARAM) {
-        OnSymbolKey(static_cast<UINT>(command));
-        return 0;
-    });
+    OnMessage(kNextOperandMessage,
+              [this](WPARAM, LPARAM)
+              {
+                  OnNextOperand();
+                  return 0;
+              });
+    OnMessage(kCancelEditMessage,
+              [this](WPARAM, LPARAM)
+              {
+                  OnCancelEdit();
+                  return 0;
+              });
+    OnMessage(kSymbolMessage,
+              [this](WPARAM command, LPARAM)
+              {
+                  OnSymbolKey(static_cast<UINT>(command));
+                  return 0;
+              });
     OnCommand(33269, [this] { Clear(); });
-    OnUpdateCommandUI(33269, [this](CCmdUI* pCmdUI) {
-        int start = 0;
-        int end = 0;
-        GetSel(start, end);
-        pCmdUI->Enable(start != end && !IsReadOnly());
-    });
+    OnUpdateCommandUI(33269,
+                      [this](CCmdUI* pCmdUI)
+                      {
+                          int start = 0;
+                          int end = 0;
+                          GetSel(start, end);
+                          pCmdUI->Enable(start != end && !IsReadOnly());
+                      });
 }
 
 void PEGraphicsOperandEditor::SetPouId(const Pd_ID& id)
@@ -222,8 +230,7 @@ BOOL PEGraphicsOperandEditor::CommitEdit()
     // The model keeps a text that is neither an operand nor a symbol name as it was typed, and
     // marks it; the user hears of it now rather than at the next compile.
     PE_OPERAND stored;
-    if (!text.IsEmpty() &&
-        PEModel().GetOperand(m_pouId, static_cast<WORD>(m_nNetwork), m_location, stored) == 0 &&
+    if (!text.IsEmpty() && PEModel().GetOperand(m_pouId, static_cast<WORD>(m_nNetwork), m_location, stored) == 0 &&
         (stored.flags & kIllegalSyntax) != 0)
         ReportError(PE_SC_NOT_AN_OPERAND);
     return TRUE;
@@ -248,7 +255,7 @@ void PEGraphicsOperandEditor::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
     case PE_VK_F5:
     case PE_VK_F6:
         PostMessage(kSymbolMessage, nChar == PE_VK_F4 ? ID_PE_DEFINE_SYMBOL
-                                                       : (nChar == PE_VK_F5 ? ID_PE_EDIT_SYMBOL : ID_PE_SELECT_SYMBOL));
+                                                      : (nChar == PE_VK_F5 ? ID_PE_EDIT_SYMBOL : ID_PE_SELECT_SYMBOL));
         return;
     default:
         CAutoCompleteEditCtrl::OnKeyDown(nChar, nRepCnt, nFlags);

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr int kPreviewColumns = 3;
 constexpr int kPreviewSamples = 6;
@@ -64,8 +65,8 @@ public:
         *network = rect.start.network;
         return NextOf(m_bFbd ? kFbdElements : kLadElements, -1, rect, cell, PE_SC_NO_MORE_ELEMENTS);
     }
-    LONG GetNextElementLoc(const Pd_ID&, GRID_RECTANGLE rect, WORD network, GRID_CELL_LOCATION cell,
-                           WORD* nextNetwork, GRID_CELL_LOCATION* next) override
+    LONG GetNextElementLoc(const Pd_ID&, GRID_RECTANGLE rect, WORD network, GRID_CELL_LOCATION cell, WORD* nextNetwork,
+                           GRID_CELL_LOCATION* next) override
     {
         *nextNetwork = network;
         return NextOf(m_bFbd ? kFbdElements : kLadElements, Order(cell), rect, next, PE_SC_NO_MORE_ELEMENTS);
@@ -195,7 +196,7 @@ private:
     bool m_bFbd;
 };
 
-}  // namespace
+} // namespace
 
 BOOL PECodeGraphicsMatrix::GetSampleOperand(int n, PE_OPERAND& operand)
 {
@@ -246,12 +247,14 @@ void PECodeGraphicsMatrix::PaintPreview(CDC* pDC, const CRect& client, int nEdit
     PESetModel(previous);
 }
 
-namespace {
+namespace
+{
 
 // The sheet draws its network preview with this painter once the program editor is loaded.
-const bool g_bPreviewPainterInstalled = [] {
+const bool g_bPreviewPainterInstalled = []
+{
     PdMatrixSampleBox::SetPainter(&PECodeGraphicsMatrix::PaintPreview);
     return true;
 }();
 
-}  // namespace
+} // namespace

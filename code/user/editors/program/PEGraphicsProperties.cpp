@@ -29,7 +29,7 @@ namespace
 {
 constexpr int kNetworkFont = 11;
 constexpr int kDefaultCellWidth = 100;
-}  // namespace
+} // namespace
 
 PEGraphicsProperties::PEGraphicsProperties() : m_bPreviewMode(TRUE)
 {
@@ -145,17 +145,28 @@ int PEGraphicsProperties::YLine(int index)
     const int t = s_nTextHeight;
     switch (index)
     {
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return 3 + t;
-    case 4: return 6 + t;
-    case 5: return 7 + t;
-    case 6: return 9 + 2 * t;
-    case 7: return 12 + 2 * t;
-    case 8: return 13 + 2 * t;
-    case 9: return 15 + 3 * t;
-    case 10: return 18 + 3 * t;
-    default: return 0;
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 3:
+        return 3 + t;
+    case 4:
+        return 6 + t;
+    case 5:
+        return 7 + t;
+    case 6:
+        return 9 + 2 * t;
+    case 7:
+        return 12 + 2 * t;
+    case 8:
+        return 13 + 2 * t;
+    case 9:
+        return 15 + 3 * t;
+    case 10:
+        return 18 + 3 * t;
+    default:
+        return 0;
     }
 }
 
@@ -164,9 +175,12 @@ int PEGraphicsProperties::TextTop(int band)
     const int t = s_nTextHeight;
     switch (band)
     {
-    case 1: return 9 + t;
-    case 2: return 15 + 2 * t;
-    default: return 3;
+    case 1:
+        return 9 + t;
+    case 2:
+        return 15 + 2 * t;
+    default:
+        return 3;
     }
 }
 
@@ -175,9 +189,12 @@ int PEGraphicsProperties::WireHeight(int band)
     const int t = s_nTextHeight;
     switch (band)
     {
-    case 1: return 9 + t + t / 2;
-    case 2: return 15 + 2 * t + t / 2;
-    default: return 3 + t / 2;
+    case 1:
+        return 9 + t + t / 2;
+    case 2:
+        return 15 + 2 * t + t / 2;
+    default:
+        return 3 + t / 2;
     }
 }
 
@@ -194,6 +211,5 @@ int PEGraphicsProperties::LoadCellWidth() const
     const char* key = KeyOf(s_nMetricKind);
     if (key == nullptr)
         return kDefaultCellWidth;
-    return PEEditorSettings::ReadInt(key, PEModel().IsProgramStatusOn() ? "StatWidth" : "WIDTH",
-                                     kDefaultCellWidth);
+    return PEEditorSettings::ReadInt(key, PEModel().IsProgramStatusOn() ? "StatWidth" : "WIDTH", kDefaultCellWidth);
 }

@@ -18,7 +18,7 @@ namespace
 {
 constexpr LONG kNoPinCode = static_cast<LONG>(0xA0000203);
 constexpr LONG kNothingThereCode = static_cast<LONG>(0xA0000269);
-}  // namespace
+} // namespace
 
 PEGraphicsTickCursor::PEGraphicsTickCursor(CWnd* pControl, int kind, const Pd_ID& pouId, short network)
     : PEGraphicsBase(pControl, kind, pouId, network)
@@ -74,8 +74,7 @@ BOOL PEGraphicsTickCursor::SyncTickCursor()
         return TRUE;
     }
     s_bTickActive = TRUE;
-    if (s_tickAlign != GRID_ALIGN_CENTER && s_tickBoxNetwork == static_cast<WORD>(m_nNetwork) &&
-        s_tickBoxCell == cell)
+    if (s_tickAlign != GRID_ALIGN_CENTER && s_tickBoxNetwork == static_cast<WORD>(m_nNetwork) && s_tickBoxCell == cell)
         return TRUE;
     GRID_CELL_LOCATION pin;
     GRID_ALIGN align = GRID_ALIGN_CENTER;

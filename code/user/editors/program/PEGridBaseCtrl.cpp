@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
+namespace
+{
 
 constexpr UINT kGridRowLabel = 10922;
 constexpr UINT kGridColumnLabel = 10923;
@@ -31,7 +32,7 @@ QCursor& GridResizeCursor()
     return cursor;
 }
 
-}  // namespace
+} // namespace
 
 PEGridBaseCtrl::PEGridBaseCtrl(int nColumns) : m_columnWidths(static_cast<std::size_t>(std::max(0, nColumns)), 25) {}
 
@@ -132,15 +133,42 @@ int PEGridBaseCtrl::GetTotalWidth()
 
 // --- appearance
 
-CFont* PEGridBaseCtrl::GetHeaderFont() { return PdFont::GetFont(1); }
-CFont* PEGridBaseCtrl::GetCellFont() { return PdFont::GetFont(1); }
-COLORREF PEGridBaseCtrl::GetHeaderFaceColor() { return PdColor::GetColor(279); }
-COLORREF PEGridBaseCtrl::GetSelectionColor() { return PdColor::GetColor(34); }
-COLORREF PEGridBaseCtrl::GetSelectedTextColor() { return PdColor::GetColor(53); }
-COLORREF PEGridBaseCtrl::GetCellFrameColor() { return PdColor::GetColor(IsSelected() ? 53 : 277); }
-COLORREF PEGridBaseCtrl::GetFocusFrameColor() { return PdColor::GetColor(IsSelected() ? 53 : 278); }
-COLORREF PEGridBaseCtrl::GetBackgroundColor() { return PdColor::GetColor(IsSelected() ? 34 : 31); }
-COLORREF PEGridBaseCtrl::GetCellTextColor(int, int) { return GetSysColor(COLOR_WINDOWTEXT); }
+CFont* PEGridBaseCtrl::GetHeaderFont()
+{
+    return PdFont::GetFont(1);
+}
+CFont* PEGridBaseCtrl::GetCellFont()
+{
+    return PdFont::GetFont(1);
+}
+COLORREF PEGridBaseCtrl::GetHeaderFaceColor()
+{
+    return PdColor::GetColor(279);
+}
+COLORREF PEGridBaseCtrl::GetSelectionColor()
+{
+    return PdColor::GetColor(34);
+}
+COLORREF PEGridBaseCtrl::GetSelectedTextColor()
+{
+    return PdColor::GetColor(53);
+}
+COLORREF PEGridBaseCtrl::GetCellFrameColor()
+{
+    return PdColor::GetColor(IsSelected() ? 53 : 277);
+}
+COLORREF PEGridBaseCtrl::GetFocusFrameColor()
+{
+    return PdColor::GetColor(IsSelected() ? 53 : 278);
+}
+COLORREF PEGridBaseCtrl::GetBackgroundColor()
+{
+    return PdColor::GetColor(IsSelected() ? 34 : 31);
+}
+COLORREF PEGridBaseCtrl::GetCellTextColor(int, int)
+{
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
 
 // --- painting
 
@@ -156,7 +184,8 @@ int PEGridBaseCtrl::DrawAll(CDC* pDC)
 {
     // A window trimmed to its visible rows shows them from the right origin.
     QPainter* painter = pDC->GetPainter();
-    if (painter) {
+    if (painter)
+    {
         painter->save();
         painter->translate(0, -static_cast<int>(m_visibleRect.top));
     }
@@ -200,7 +229,8 @@ BOOL PEGridBaseCtrl::InSelection(int nRow, int nColumn) const
     int r2 = std::max(m_nAnchorRow, m_nCursorRow) + 1;
     int c1 = std::min(m_nAnchorColumn, m_nCursorColumn);
     int c2 = std::max(m_nAnchorColumn, m_nCursorColumn) + 1;
-    if (m_bSelected) {
+    if (m_bSelected)
+    {
         r1 = m_nHeaderRows;
         r2 = m_nRowCount;
         c1 = m_nFirstColumn;
@@ -224,11 +254,13 @@ int PEGridBaseCtrl::DrawCells(CDC* pDC)
     CBrush selectedFrame(GetSelectedTextColor());
     CBrush cellFrame(GetCellFrameColor());
     CBrush focusFrame(GetFocusFrameColor());
-    for (int row = firstRow; row <= lastRow && row < m_nRowCount; ++row) {
+    for (int row = firstRow; row <= lastRow && row < m_nRowCount; ++row)
+    {
         if (row >= m_nHeaderRows)
             pDC->SelectObject(GetCellFont());
         LoadRow(row);
-        for (int column = firstColumn; column <= lastColumn; ++column) {
+        for (int column = firstColumn; column <= lastColumn; ++column)
+        {
             if (GetColumnWidth(column) <= 0)
                 continue;
             RECT cell;
@@ -250,7 +282,8 @@ int PEGridBaseCtrl::DrawCells(CDC* pDC)
         }
     }
     pDC->SelectObject(old);
-    if ((IsActive() || HasFocus()) && !hasSelection && m_nRowCount > m_nHeaderRows) {
+    if ((IsActive() || HasFocus()) && !hasSelection && m_nRowCount > m_nHeaderRows)
+    {
         RECT focus;
         GetCellFocusRect(&focus, m_nCursorRow, m_nCursorColumn);
         const COLORREF color = GetFocusFrameColor();
@@ -266,7 +299,8 @@ int PEGridBaseCtrl::DrawCells(CDC* pDC)
 void PEGridBaseCtrl::Draw(CDC* pDC)
 {
     QPainter* painter = pDC->GetPainter();
-    if (painter) {
+    if (painter)
+    {
         painter->save();
         painter->translate(m_nCellMarginX, 0);
     }
@@ -276,7 +310,8 @@ void PEGridBaseCtrl::Draw(CDC* pDC)
     m_visibleRect = visible;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* old = pDC->SelectObject(&pen);
-    for (int y : {GetRowY(0) - 1, GetRowY(1), GetRowY(m_nRowCount)}) {
+    for (int y : {GetRowY(0) - 1, GetRowY(1), GetRowY(m_nRowCount)})
+    {
         pDC->MoveTo(GetColumnX(0), y);
         pDC->LineTo(GetColumnX(GetColumnCount()), y);
     }
@@ -289,7 +324,8 @@ int PEGridBaseCtrl::PrintRows(CDC* pDC, int nFirst, int nLast)
 {
     int height = 0;
     const BOOL color = PEGetShell().IsPrintInColor();
-    for (int row = nFirst; row <= nLast; ++row) {
+    for (int row = nFirst; row <= nLast; ++row)
+    {
         CFont* font = row < m_nHeaderRows ? GetHeaderFont() : GetCellFont();
         CFont* old = pDC->SelectObject(font);
         LoadRow(row);
@@ -297,7 +333,8 @@ int PEGridBaseCtrl::PrintRows(CDC* pDC, int nFirst, int nLast)
         pDC->GetTextMetrics(&tm);
         const int textHeight = std::max(1, static_cast<int>(tm.tmHeight));
         int lines = 1;
-        for (int column = 0; column < std::min(4, GetColumnCount()); ++column) {
+        for (int column = 0; column < std::min(4, GetColumnCount()); ++column)
+        {
             if (GetColumnWidth(column) <= 0)
                 continue;
             pDC->SetTextColor(color ? GetCellTextColor(row, column) : PdColor::GetColor(kGridPrintBlack));
@@ -321,9 +358,15 @@ int PEGridBaseCtrl::GetPrintRowCount()
     return rows > 0 ? rows + 1 : 0;
 }
 
-int PEGridBaseCtrl::GetPrintRowHeight(CDC* pDC, int nRow) { return PrintRows(pDC, nRow, nRow); }
+int PEGridBaseCtrl::GetPrintRowHeight(CDC* pDC, int nRow)
+{
+    return PrintRows(pDC, nRow, nRow);
+}
 
-int PEGridBaseCtrl::GetPrintHeight(CDC* pDC) { return PrintRows(pDC, 0, GetPrintRowCount() - 1); }
+int PEGridBaseCtrl::GetPrintHeight(CDC* pDC)
+{
+    return PrintRows(pDC, 0, GetPrintRowCount() - 1);
+}
 
 // --- the part-control interface
 
@@ -437,7 +480,8 @@ RECT* PEGridBaseCtrl::ShowLocation(RECT* pOut, int nNetwork, int nRow, int nColu
     SetNetwork(static_cast<short>(nNetwork));
     const int rows = GetRowCount();
     SetNetwork(current);
-    GetCellRect(pOut, std::clamp(nRow, m_nHeaderRows, std::max(m_nHeaderRows, rows)), std::min(nColumn, GetColumnCount()));
+    GetCellRect(pOut, std::clamp(nRow, m_nHeaderRows, std::max(m_nHeaderRows, rows)),
+                std::min(nColumn, GetColumnCount()));
     return pOut;
 }
 
@@ -469,7 +513,10 @@ void PEGridBaseCtrl::GetPositionText(CString* pOut)
 
 // --- column widths and tool tips
 
-int PEGridBaseCtrl::UpdateColumnWidths() { return m_bTooltipsEnabled ? RebuildToolTips() : 0; }
+int PEGridBaseCtrl::UpdateColumnWidths()
+{
+    return m_bTooltipsEnabled ? RebuildToolTips() : 0;
+}
 
 int PEGridBaseCtrl::RebuildToolTips()
 {
@@ -485,7 +532,8 @@ void PEGridBaseCtrl::SaveColumnWidths()
     if (format.IsEmpty() || !key)
         return;
     const ZelRegistryWriteBatch batch; // every width in one save
-    for (int i = 0; i < GetColumnCount(); ++i) {
+    for (int i = 0; i < GetColumnCount(); ++i)
+    {
         CString name;
         name.Format(format.GetString(), i);
         key->WriteIntValue(name, GetColumnWidth(i));
@@ -498,9 +546,11 @@ void PEGridBaseCtrl::LoadColumnWidths()
     GetWidthValueFormat(&format);
     CRegDeclKey* key = GridProgramEditorKey();
     const BOOL defaults = s_bOptionsRefresh;
-    for (int i = 0; i < GetColumnCount(); ++i) {
+    for (int i = 0; i < GetColumnCount(); ++i)
+    {
         int width = GetDefaultColumnWidth(i);
-        if (!defaults && key && !format.IsEmpty()) {
+        if (!defaults && key && !format.IsEmpty())
+        {
             CString name;
             name.Format(format.GetString(), i);
             width = key->ReadIntValue(name, width);
@@ -535,11 +585,13 @@ void PEGridBaseCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     m_bMouseDown = TRUE;
     const int border = ResizableBorderAt(point);
-    if (border >= 0) {
+    if (border >= 0)
+    {
         m_bResizeHot = TRUE;
         m_nResizeColumn = border;
     }
-    if (!m_bResizeHot) {
+    if (!m_bResizeHot)
+    {
         SetCursorCell(RowAt(point.y), ColumnAt(point.x));
         const bool shift = (nFlags & MK_SHIFT) != 0;
         if (shift && !HasFocus() && CWnd::GetFocus() != nullptr)
@@ -556,21 +608,25 @@ void PEGridBaseCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 
 void PEGridBaseCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (m_bTooltipsEnabled && GetWidget()) {
+    if (m_bTooltipsEnabled && GetWidget())
+    {
         CString tip;
         GetColumnToolTip(&tip, ColumnAt(point.x));
         GetWidget()->setToolTip(ZelQString(tip));
     }
-    if (!(nFlags & MK_LBUTTON)) {
+    if (!(nFlags & MK_LBUTTON))
+    {
         const int border = ResizableBorderAt(point);
         m_bResizeHot = border >= 0;
         if (border >= 0)
             m_nResizeColumn = border;
         return;
     }
-    if (m_bResizeHot) {
+    if (m_bResizeHot)
+    {
         LoadColumnWidths();
-        const int width = std::clamp(static_cast<int>(point.x) - GetColumnX(m_nResizeColumn), m_nMinColumnWidth, m_nMaxColumnWidth);
+        const int width =
+            std::clamp(static_cast<int>(point.x) - GetColumnX(m_nResizeColumn), m_nMinColumnWidth, m_nMaxColumnWidth);
         SetColumnWidth(m_nResizeColumn, width);
         UpdateColumnWidths();
         SaveColumnWidths();
@@ -589,7 +645,8 @@ void PEGridBaseCtrl::OnMouseMove(UINT nFlags, CPoint point)
 void PEGridBaseCtrl::OnLButtonUp(UINT, CPoint)
 {
     ReleaseCapture();
-    if (m_bResizeHot) {
+    if (m_bResizeHot)
+    {
         m_bResizeHot = FALSE;
         ToHost(WM_PE_LAYOUT);
     }
@@ -597,13 +654,17 @@ void PEGridBaseCtrl::OnLButtonUp(UINT, CPoint)
     m_bMouseDown = FALSE;
 }
 
-void PEGridBaseCtrl::OnLButtonDblClk(UINT, CPoint) { OnDefaultAction(); }
+void PEGridBaseCtrl::OnLButtonDblClk(UINT, CPoint)
+{
+    OnDefaultAction();
+}
 
 void PEGridBaseCtrl::OnRButtonDown(UINT, CPoint point)
 {
     const int row = RowAt(point.y);
     const int column = ColumnAt(point.x);
-    if (!HasCellSelection() || !InSelection(row, column)) {
+    if (!HasCellSelection() || !InSelection(row, column))
+    {
         SetCursorCell(row, column);
         Collapse();
     }
@@ -653,7 +714,8 @@ void PEGridBaseCtrl::OnKeyDown(UINT nChar, UINT, UINT)
     const int firstData = m_nHeaderRows;
     const int lastRow = m_nRowCount - 1;
     const int lastColumn = LastVisibleColumn();
-    switch (nChar) {
+    switch (nChar)
+    {
     case VK_PRIOR:
         if (plain)
             ToHost(WM_PE_PAGE_UP);
@@ -667,67 +729,83 @@ void PEGridBaseCtrl::OnKeyDown(UINT nChar, UINT, UINT)
             ToHost(WM_PE_EXTEND_DOWN, 34);
         break;
     case VK_HOME:
-        if (!ctrl) {
+        if (!ctrl)
+        {
             m_nCursorColumn = m_nFirstColumn;
             if (!shift)
                 Collapse();
-        } else {
+        }
+        else
+        {
             if (!shift)
                 Collapse();
             ToHost(WM_PE_GO_FIRST, shift ? 1 : 0);
         }
         break;
     case VK_END:
-        if (!ctrl) {
+        if (!ctrl)
+        {
             m_nCursorColumn = lastColumn;
             if (!shift)
                 Collapse();
-        } else {
+        }
+        else
+        {
             if (!shift)
                 Collapse();
             ToHost(WM_PE_GO_LAST, shift ? 1 : 0);
         }
         break;
     case VK_LEFT:
-        if (m_nCursorColumn > m_nFirstColumn) {
+        if (m_nCursorColumn > m_nFirstColumn)
+        {
             m_nCursorColumn = ctrl ? m_nFirstColumn : PreviousVisibleColumn(m_nCursorColumn);
             if (!shift)
                 Collapse();
         }
         break;
     case VK_RIGHT:
-        if (m_nCursorColumn < lastColumn) {
+        if (m_nCursorColumn < lastColumn)
+        {
             m_nCursorColumn = ctrl ? lastColumn : NextVisibleColumn(m_nCursorColumn);
             if (!shift)
                 Collapse();
         }
         break;
     case VK_UP:
-        if (m_nCursorRow > firstData) {
+        if (m_nCursorRow > firstData)
+        {
             m_nCursorRow = ctrl ? firstData : m_nCursorRow - 1;
             if (!shift)
                 Collapse();
             else if (!ctrl && m_bSelected)
                 ToHost(WM_PE_EXTEND_UP, 38);
-        } else if (plain) {
+        }
+        else if (plain)
+        {
             POINT point;
             GetCursorPoint(&point);
             ToHost(WM_PE_LEAVE_UP, 38, point.x);
-        } else if (shift && m_bSelected)
+        }
+        else if (shift && m_bSelected)
             ToHost(WM_PE_EXTEND_UP, 38);
         break;
     case VK_DOWN:
-        if (m_nCursorRow < lastRow) {
+        if (m_nCursorRow < lastRow)
+        {
             m_nCursorRow = ctrl ? lastRow : m_nCursorRow + 1;
             if (!shift)
                 Collapse();
             else if (!ctrl && m_bSelected)
                 ToHost(WM_PE_EXTEND_DOWN, 40);
-        } else if (plain) {
+        }
+        else if (plain)
+        {
             POINT point;
             GetCursorPoint(&point);
             ToHost(WM_PE_LEAVE_DOWN, 40, point.x);
-        } else if (shift && m_bSelected)
+        }
+        else if (shift && m_bSelected)
             ToHost(WM_PE_EXTEND_DOWN, 40);
         break;
     case VK_DELETE:

@@ -16,7 +16,8 @@
 #include <QPainterPath>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 constexpr UINT_PTR kDragTimer = 0;
 constexpr UINT kDragInterval = 100;
@@ -27,7 +28,7 @@ QColor PEColor(int nIndex)
     return ZelQColor(PdColor::GetColor(nIndex));
 }
 
-}  // namespace
+} // namespace
 
 PEGutterCtrl::PEGutterCtrl()
 {
@@ -64,7 +65,8 @@ void PEGutterCtrl::Repaint()
 void PEGutterCtrl::SetPosition(RECT* pRect, RECT* pVisibleOut, const RECT* pClip)
 {
     PEBaseCtrl::SetPosition(pRect, pVisibleOut, pClip);
-    if (QWidget* w = GetWidget(); w && pRect) {
+    if (QWidget* w = GetWidget(); w && pRect)
+    {
         w->setGeometry(CRect(*pRect).ToQt());
         w->raise();
     }
@@ -120,7 +122,8 @@ void PEGutterCtrl::DrawMarks(CDC* pDC)
     QPainter* p = pDC->GetPainter();
     if (!p)
         return;
-    auto bookmark = [&](int y) {
+    auto bookmark = [&](int y)
+    {
         QPainterPath path;
         path.addRoundedRect(QRectF(0, y - 1, 19, 13), 2.5, 2.5);
         p->setPen(QPen(PEColor(272), 1));
@@ -131,8 +134,10 @@ void PEGutterCtrl::DrawMarks(CDC* pDC)
         for (int y : row)
             bookmark(y);
     p->setPen(QPen(PEColor(49), 2));
-    for (const auto& row : m_errorMarks) {
-        for (int y : row) {
+    for (const auto& row : m_errorMarks)
+    {
+        for (int y : row)
+        {
             p->drawLine(4, y, 15, y + m_nErrorMarkHeight);
             p->drawLine(15, y, 4, y + m_nErrorMarkHeight);
         }
@@ -147,12 +152,14 @@ void PEGutterCtrl::OnDraw(CDC* pDC)
     CRect rect;
     GetClientRect(&rect);
     pDC->FillSolidRect(rect, PdColor::GetColor(31));
-    if (p) {
+    if (p)
+    {
         // The strip: the palette's window colour under a dotted pattern of colour 276.
         const QRect strip(0, 0, kStripWidth, rect.Height());
         p->fillRect(strip, ZelQColor(GetSysColor(COLOR_WINDOW)));
         p->fillRect(strip, QBrush(PEColor(276), Qt::Dense6Pattern));
-        if (ShowsPowerRail()) {
+        if (ShowsPowerRail())
+        {
             IPEShell& shell = PEGetShell();
             const int color = shell.IsProgramStatusOn() && shell.IsExecutionStatusOn() ? 45 : 41;
             p->setPen(QPen(PEColor(color), 2));
@@ -160,7 +167,8 @@ void PEGutterCtrl::OnDraw(CDC* pDC)
         }
     }
     DrawMarks(pDC);
-    if (IsProtected() && p) {
+    if (IsProtected() && p)
+    {
         // The lock of a password-protected POU.
         p->setPen(QPen(PEColor(272), 1));
         p->setBrush(PEColor(54));
@@ -177,13 +185,15 @@ void PEGutterCtrl::Draw(CDC* pDC)
     QPainter* p = pDC ? pDC->GetPainter() : nullptr;
     if (!p)
         return;
-    if (IsProtected()) {
+    if (IsProtected())
+    {
         p->setPen(QPen(PEColor(272), 1));
         p->drawRect(-20, m_nPrintTop + 2 + 6, 13, 10);
         p->drawArc(-18, m_nPrintTop + 2, 9, 12, 0, 180 * 16);
         return;
     }
-    if (PEIsProgramUnit(m_pouId) && PEGetShell().GetLanguage() == 2) {
+    if (PEIsProgramUnit(m_pouId) && PEGetShell().GetLanguage() == 2)
+    {
         const int color = PEGetShell().IsPrintInColor() ? 41 : 272;
         p->setPen(QPen(PEColor(color), 2));
         p->drawLine(-2, m_nPrintTop, -2, m_nPrintBottom);
@@ -194,11 +204,15 @@ void PEGutterCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     m_lastMouse = point;
     Default();
-    if (CWnd* host = GetHostWnd()) {
-        if (nFlags & MK_SHIFT) {
+    if (CWnd* host = GetHostWnd())
+    {
+        if (nFlags & MK_SHIFT)
+        {
             const LRESULT selecting = host->SendMessage(WM_PE_IS_SELECTING);
             host->PostMessage(WM_PE_EXTEND_AT, static_cast<WPARAM>(point.y), selecting ? 0 : 1);
-        } else {
+        }
+        else
+        {
             host->PostMessage(WM_PE_CLEAR_SELECTION);
             host->PostMessage(WM_PE_SELECT_AT, static_cast<WPARAM>(point.y));
         }

@@ -55,7 +55,7 @@ protected:
 private:
     PEInstructionList* m_pList;
 };
-}  // namespace
+} // namespace
 
 PEInstructionList::PEInstructionList() = default;
 
@@ -76,10 +76,14 @@ BOOL PEInstructionList::Offered(LONG nodeType) const
 {
     switch (m_nFilter)
     {
-    case 1: return nodeType >= 114 && nodeType <= 117;
-    case 2: return nodeType >= 118 && nodeType <= 121;
-    case 3: return (nodeType >= 122 && nodeType <= 125) || (nodeType >= 4 && nodeType <= 20);
-    default: return FALSE;
+    case 1:
+        return nodeType >= 114 && nodeType <= 117;
+    case 2:
+        return nodeType >= 118 && nodeType <= 121;
+    case 3:
+        return (nodeType >= 122 && nodeType <= 125) || (nodeType >= 4 && nodeType <= 20);
+    default:
+        return FALSE;
     }
 }
 
@@ -130,8 +134,9 @@ void PEInstructionList::AddNodes(unsigned long node, LONG parentType, const CStr
             }
             if (parentType == 112 || parentType == 113)
                 name += " (" + parentName + ")";
-            const DWORD data = instruction ? static_cast<DWORD>(id.offset)
-                                           : (static_cast<DWORD>(id.type) & 0xFFFF) | (static_cast<DWORD>(id.offset) << 16);
+            const DWORD data = instruction
+                                   ? static_cast<DWORD>(id.offset)
+                                   : (static_cast<DWORD>(id.type) & 0xFFFF) | (static_cast<DWORD>(id.offset) << 16);
             m_entries.push_back({name, data});
         }
         model.TreeGetName(child, name);
@@ -228,9 +233,9 @@ BOOL PEInstructionList::Apply()
     const int lines = before.Count();
     GRID_CELL_LOCATION newCell = location.cell;
     GRID_RECTANGLE changed{};
-    const LONG status = PEModel().SetElementInst(m_pouId, static_cast<WORD>(m_nNetwork), location,
-                                                 static_cast<WORD>(data & 0xFFFF), static_cast<WORD>(data >> 16),
-                                                 PEModel().GetEditMode(), &newCell, &changed);
+    const LONG status =
+        PEModel().SetElementInst(m_pouId, static_cast<WORD>(m_nNetwork), location, static_cast<WORD>(data & 0xFFFF),
+                                 static_cast<WORD>(data >> 16), PEModel().GetEditMode(), &newCell, &changed);
     if (status == PE_SC_REFRESH_EDITORS_1 || status == PE_SC_REFRESH_EDITORS_2)
         PEModel().RefreshOpenEditors();
     else if (status != 0)

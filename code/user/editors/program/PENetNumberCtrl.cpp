@@ -17,11 +17,12 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 constexpr int kNumberFont = 7;
 
-}  // namespace
+} // namespace
 
 PENetNumberCtrl::PENetNumberCtrl()
 {
@@ -88,14 +89,17 @@ RECT* PENetNumberCtrl::GetCursorRect(RECT* pOut)
 int PENetNumberCtrl::IsValid()
 {
     int valid = 1;
-    if (const LONG rc = PEGetModel().IsValidNet(m_pouId, static_cast<WORD>(m_nNetwork), valid); rc != 0) {
+    if (const LONG rc = PEGetModel().IsValidNet(m_pouId, static_cast<WORD>(m_nNetwork), valid); rc != 0)
+    {
         // No message box inside a paint: the failure is reported once, after it.
         if (m_bPainting)
             m_nPaintFailure = rc;
         else
             ReportError(rc);
         valid = 1;
-    } else {
+    }
+    else
+    {
         m_nShownPaintFailure = 0;
     }
     return valid;
@@ -143,7 +147,8 @@ void PENetNumberCtrl::Draw(CDC* pDC)
 
 int PENetNumberCtrl::PrintRows(CDC* pDC, int, int)
 {
-    if (pDC) {
+    if (pDC)
+    {
         CRect rect(0, 0, PEGetNumberLabelWidth(), GetHeight(TRUE));
         DrawLabel(pDC, rect, TRUE);
     }
@@ -159,11 +164,13 @@ void PENetNumberCtrl::OnDraw(CDC* pDC)
     pDC->FillSolidRect(rect, PdColor::GetColor(IsSelected() ? 34 : 31));
     DrawLabel(pDC, rect, FALSE);
     m_bPainting = FALSE;
-    if (m_nPaintFailure != 0 && m_nPaintFailure != m_nShownPaintFailure) {
+    if (m_nPaintFailure != 0 && m_nPaintFailure != m_nShownPaintFailure)
+    {
         m_nShownPaintFailure = m_nPaintFailure;
         // One report however many paints failed before it is shown.
         if (CWnd* host = GetHostWnd())
-            ZelWindowTable::PostSingle(host->GetSafeHwnd(), 0x803D, static_cast<WPARAM>(static_cast<DWORD>(m_nPaintFailure)), 0);
+            ZelWindowTable::PostSingle(host->GetSafeHwnd(), 0x803D,
+                                       static_cast<WPARAM>(static_cast<DWORD>(m_nPaintFailure)), 0);
         else
             ReportError(m_nPaintFailure);
         m_nPaintFailure = 0;
@@ -173,7 +180,8 @@ void PENetNumberCtrl::OnDraw(CDC* pDC)
 void PENetNumberCtrl::ShowBookmark(int y)
 {
     int set = 0;
-    if (const LONG rc = PEGetModel().GetBookmark(m_pouId, static_cast<WORD>(m_nNetwork), 0, set); rc != 0) {
+    if (const LONG rc = PEGetModel().GetBookmark(m_pouId, static_cast<WORD>(m_nNetwork), 0, set); rc != 0)
+    {
         ReportError(rc);
         set = 0;
     }
@@ -185,7 +193,8 @@ void PENetNumberCtrl::ShowBookmark(int y)
 void PENetNumberCtrl::OnLButtonDown(UINT nFlags, CPoint)
 {
     CWnd* host = GetHostWnd();
-    if (host) {
+    if (host)
+    {
         const BOOL hadFocus = HasFocus();
         host->SendMessage(WM_PE_TITLE_CLICK, static_cast<WPARAM>(m_nNetwork));
         if ((nFlags & MK_SHIFT) && !hadFocus)
@@ -196,7 +205,8 @@ void PENetNumberCtrl::OnLButtonDown(UINT nFlags, CPoint)
 
 void PENetNumberCtrl::OnLButtonDblClk(UINT nFlags, CPoint)
 {
-    if (!(nFlags & (MK_SHIFT | MK_CONTROL))) {
+    if (!(nFlags & (MK_SHIFT | MK_CONTROL)))
+    {
         if (CWnd* host = GetHostWnd())
             host->SendMessage(WM_PE_SELECT_NETWORK, static_cast<WPARAM>(m_nNetwork));
     }

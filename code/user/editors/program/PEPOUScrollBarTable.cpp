@@ -10,7 +10,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr int kDefaultHeight = 50;
 constexpr int kGrowth = 100;
@@ -23,7 +24,7 @@ QScrollBar* PEBar(CWnd* pBar)
     return pBar ? qobject_cast<QScrollBar*>(pBar->GetWidget()) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int PEReadSetting(LPCSTR name, int nDefault)
 {
@@ -58,7 +59,8 @@ int PEPOUScrollBarTable::PartOffset(const PENetworkInfo& info, int nKind) const
 {
     if (nKind <= PE_PART_POU_COMMENT)
         return 0;
-    auto band = [&](int k) {
+    auto band = [&](int k)
+    {
         const int h = VisibleHeight(info, k);
         return h > 0 ? h + kGap : 0;
     };
@@ -85,7 +87,8 @@ void PEPOUScrollBarTable::EnsureTops(int nUpTo) const
     nUpTo = std::min(nUpTo, n);
     if (static_cast<int>(m_tops.size()) < n + 1)
         m_tops.resize(static_cast<size_t>(n) + 1);
-    if (m_nTopsValid == 0) {
+    if (m_nTopsValid == 0)
+    {
         m_tops[0] = kTopMargin;
         m_nTopsValid = 1;
     }
@@ -139,7 +142,8 @@ BOOL PEPOUScrollBarTable::IsPartShown(int nNetwork, int nKind) const
 
 int PEPOUScrollBarTable::FirstVisibleKind(int nNetwork) const
 {
-    for (int k = PE_PART_POU_COMMENT; k <= PE_PART_SIT; ++k) {
+    for (int k = PE_PART_POU_COMMENT; k <= PE_PART_SIT; ++k)
+    {
         if (IsPartShown(nNetwork, k))
             return k;
     }
@@ -148,7 +152,8 @@ int PEPOUScrollBarTable::FirstVisibleKind(int nNetwork) const
 
 int PEPOUScrollBarTable::LastVisibleKind(int nNetwork) const
 {
-    for (int k = PE_PART_SIT; k >= PE_PART_POU_COMMENT; --k) {
+    for (int k = PE_PART_SIT; k >= PE_PART_POU_COMMENT; --k)
+    {
         if (IsPartShown(nNetwork, k))
             return k;
     }
@@ -160,11 +165,15 @@ void PEPOUScrollBarTable::PartAt(int y, int* pNetwork, int* pKind) const
     const int n = GetCount();
     int network = NetworkAt(y);
     int kind = 0;
-    if (network > n - 1) {
+    if (network > n - 1)
+    {
         network = std::max(n - 1, 0);
         kind = LastVisibleKind(network);
-    } else {
-        for (int k = PE_PART_POU_COMMENT; k <= PE_PART_SIT && !kind; ++k) {
+    }
+    else
+    {
+        for (int k = PE_PART_POU_COMMENT; k <= PE_PART_SIT && !kind; ++k)
+        {
             // A part without height cannot be hit (it would shadow the part below it).
             if (!IsPartShown(network, k))
                 continue;
@@ -184,11 +193,14 @@ void PEPOUScrollBarTable::PartAt(int y, int* pNetwork, int* pKind) const
 BOOL PEPOUScrollBarTable::NextPart(int nNetwork, int nKind, int* pNetwork, int* pKind) const
 {
     const int n = GetCount();
-    for (int network = std::max(nNetwork, 0); network < n; ++network) {
-        for (int stop : kStops) {
+    for (int network = std::max(nNetwork, 0); network < n; ++network)
+    {
+        for (int stop : kStops)
+        {
             if (network == nNetwork && stop <= nKind)
                 continue;
-            if (IsPartShown(network, stop)) {
+            if (IsPartShown(network, stop))
+            {
                 *pNetwork = network;
                 *pKind = stop;
                 return TRUE;
@@ -202,11 +214,14 @@ BOOL PEPOUScrollBarTable::NextPart(int nNetwork, int nKind, int* pNetwork, int* 
 
 BOOL PEPOUScrollBarTable::PreviousPart(int nNetwork, int nKind, int* pNetwork, int* pKind) const
 {
-    for (int network = std::min(nNetwork, GetCount() - 1); network >= 0; --network) {
-        for (auto it = std::rbegin(kStops); it != std::rend(kStops); ++it) {
+    for (int network = std::min(nNetwork, GetCount() - 1); network >= 0; --network)
+    {
+        for (auto it = std::rbegin(kStops); it != std::rend(kStops); ++it)
+        {
             if (network == nNetwork && *it >= nKind)
                 continue;
-            if (IsPartShown(network, *it)) {
+            if (IsPartShown(network, *it))
+            {
                 *pNetwork = network;
                 *pKind = *it;
                 return TRUE;
@@ -225,7 +240,8 @@ int PEPOUScrollBarTable::TotalHeight() const
 
 void PEPOUScrollBarTable::SetInfo(int nIndex, const PENetworkInfo& info)
 {
-    if (nIndex == kClearIndex) {
+    if (nIndex == kClearIndex)
+    {
         m_infos.clear();
         InvalidateFrom(0);
         return;
@@ -263,10 +279,13 @@ PENetworkInfo PEPOUScrollBarTable::GetInfo(int nIndex) const
 
 void PEPOUScrollBarTable::SetCount(int nCount)
 {
-    if (nCount <= 0) {
+    if (nCount <= 0)
+    {
         m_infos.clear();
         m_infos.shrink_to_fit();
-    } else {
+    }
+    else
+    {
         m_infos.resize(static_cast<size_t>(nCount));
     }
     InvalidateFrom(std::max(nCount, 0));
@@ -294,7 +313,8 @@ BOOL PEPOUScrollBarTable::RemoveNetworks(int nAt, int nCount)
 
 int PEPOUScrollBarTable::GetCodeKind() const
 {
-    for (int k = PE_PART_LAD; k <= PE_PART_STL_STATUS; ++k) {
+    for (int k = PE_PART_LAD; k <= PE_PART_STL_STATUS; ++k)
+    {
         if (m_template[static_cast<size_t>(k)])
             return k;
     }
@@ -306,7 +326,8 @@ void PEPOUScrollBarTable::RefreshTemplate(BOOL updateScrollBars)
     IPEShell& shell = PEGetShell();
     const int editor = shell.GetEditor();
     int codeKind = 0;
-    switch (editor) {
+    switch (editor)
+    {
     case 0:
     case 3:
         codeKind = PE_PART_LAD;
@@ -324,10 +345,12 @@ void PEPOUScrollBarTable::RefreshTemplate(BOOL updateScrollBars)
     }
     // Carry the statement-list heights across a switch of program status, so that the
     // layout does not jump.
-    if (editor == 1 && codeKind != m_nStlKind) {
+    if (editor == 1 && codeKind != m_nStlKind)
+    {
         const bool oldVisible = m_template[static_cast<size_t>(m_nStlKind)] != 0;
         for (PENetworkInfo& info : m_infos)
-            info.heights[static_cast<size_t>(codeKind)] = oldVisible ? info.heights[static_cast<size_t>(m_nStlKind)] : 0;
+            info.heights[static_cast<size_t>(codeKind)] =
+                oldVisible ? info.heights[static_cast<size_t>(m_nStlKind)] : 0;
         m_nStlKind = codeKind;
     }
     std::array<int, PE_PART_KINDS> visible{};
@@ -358,7 +381,8 @@ int PEPOUScrollBarTable::SetScrollPos(BOOL bVertical, int nPos)
     const int limit = std::max(min, max - std::max(page, 1) + 1);
     const int pos = std::clamp(nPos, min, limit);
     (bVertical ? m_nVPos : m_nHPos) = pos;
-    if (QScrollBar* bar = Bar(bVertical)) {
+    if (QScrollBar* bar = Bar(bVertical))
+    {
         const QSignalBlocker blocker(bar);
         bar->setValue(pos);
     }
@@ -375,7 +399,8 @@ void PEPOUScrollBarTable::UpdateScrollBars()
 {
     // Ranges as the window model has them (max inclusive, page visible): the bar's own
     // maximum is max - page + 1.
-    auto apply = [](QScrollBar* bar, int min, int max, int page, int pos) {
+    auto apply = [](QScrollBar* bar, int min, int max, int page, int pos)
+    {
         if (!bar)
             return;
         const QSignalBlocker blocker(bar);

@@ -16,7 +16,8 @@
 #include <QDrag>
 #include <QMimeData>
 
-namespace {
+namespace
+{
 
 constexpr UINT kSitHeaderTexts[4] = {10981, 10982, 10983, 10984};
 constexpr int kSitDefaultWidths[4] = {125, 100, 75, 250};
@@ -44,7 +45,7 @@ int SitProgrammingMode()
     return static_cast<int>(mode);
 }
 
-}  // namespace
+} // namespace
 
 PESymbolDialog PESetSymbolDialog(PESymbolDialog dialog)
 {
@@ -70,7 +71,8 @@ int PESITCtrl::GetRowCount()
         return 0;
     unsigned short count = 0;
     const long status = POU_GetSITRowCnt(m_pouId, static_cast<unsigned short>(m_nNetwork), count);
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportError(status);
         return 0;
     }
@@ -79,7 +81,8 @@ int PESITCtrl::GetRowCount()
 
 BOOL PESITCtrl::LoadRow(int nRow)
 {
-    if (nRow < m_nHeaderRows) {
+    if (nRow < m_nHeaderRows)
+    {
         IPEShell& shell = PEGetShell();
         m_row = SYM_ELEMENT{};
         m_row.strName = shell.LoadText(kSitHeaderTexts[0]);
@@ -89,8 +92,10 @@ BOOL PESITCtrl::LoadRow(int nRow)
         return TRUE;
     }
     m_row = SYM_ELEMENT{};
-    const long status = POU_GetSITRow(m_pouId, static_cast<unsigned short>(m_nNetwork), static_cast<unsigned short>(nRow - 1), m_row);
-    if (status < 0) {
+    const long status =
+        POU_GetSITRow(m_pouId, static_cast<unsigned short>(m_nNetwork), static_cast<unsigned short>(nRow - 1), m_row);
+    if (status < 0)
+    {
         ReportError(status);
         return FALSE;
     }
@@ -99,12 +104,23 @@ BOOL PESITCtrl::LoadRow(int nRow)
 
 void PESITCtrl::GetCellText(CString* pOut, int, int nColumn)
 {
-    switch (nColumn) {
-    case 0: *pOut = m_row.strName; break;
-    case 1: *pOut = m_row.strAddress; break;
-    case 2: *pOut = m_row.strDataType; break;
-    case 3: *pOut = m_row.strComment; break;
-    default: pOut->Empty(); break;
+    switch (nColumn)
+    {
+    case 0:
+        *pOut = m_row.strName;
+        break;
+    case 1:
+        *pOut = m_row.strAddress;
+        break;
+    case 2:
+        *pOut = m_row.strDataType;
+        break;
+    case 3:
+        *pOut = m_row.strComment;
+        break;
+    default:
+        pOut->Empty();
+        break;
     }
 }
 
@@ -115,19 +131,34 @@ COLORREF PESITCtrl::GetCellTextColor(int nRow, int nColumn)
     if (m_bSelected)
         return PdColor::GetColor(53);
     const DWORD flags = static_cast<DWORD>(m_row.flags);
-    switch (nColumn) {
-    case 0: return PdColor::GetColor((flags & kSitMarkedName) ? 50 : 38);
-    case 1: return PdColor::GetColor((flags & kSitAddressColor) ? 39 : 40);
-    case 2: return PdColor::GetColor(42);
-    case 3: return PdColor::GetColor(36);
-    default: return 0;
+    switch (nColumn)
+    {
+    case 0:
+        return PdColor::GetColor((flags & kSitMarkedName) ? 50 : 38);
+    case 1:
+        return PdColor::GetColor((flags & kSitAddressColor) ? 39 : 40);
+    case 2:
+        return PdColor::GetColor(42);
+    case 3:
+        return PdColor::GetColor(36);
+    default:
+        return 0;
     }
 }
 
-CFont* PESITCtrl::GetHeaderFont() { return PdFont::GetFont(16); }
-CFont* PESITCtrl::GetCellFont() { return PdFont::GetFont(17); }
+CFont* PESITCtrl::GetHeaderFont()
+{
+    return PdFont::GetFont(16);
+}
+CFont* PESITCtrl::GetCellFont()
+{
+    return PdFont::GetFont(17);
+}
 
-BOOL PESITCtrl::IsColumnVisible(int nColumn) { return nColumn != 2 || SitProgrammingMode() != 0; }
+BOOL PESITCtrl::IsColumnVisible(int nColumn)
+{
+    return nColumn != 2 || SitProgrammingMode() != 0;
+}
 
 int PESITCtrl::GetDefaultColumnWidth(int nColumn)
 {
@@ -136,7 +167,10 @@ int PESITCtrl::GetDefaultColumnWidth(int nColumn)
     return nColumn >= 0 && nColumn < 4 ? kSitDefaultWidths[nColumn] : 0;
 }
 
-int PESITCtrl::GetMinColumnWidth(int nColumn) { return IsColumnVisible(nColumn) ? kSitMinWidth : 0; }
+int PESITCtrl::GetMinColumnWidth(int nColumn)
+{
+    return IsColumnVisible(nColumn) ? kSitMinWidth : 0;
+}
 
 int PESITCtrl::UpdateColumnWidths()
 {
@@ -145,16 +179,19 @@ int PESITCtrl::UpdateColumnWidths()
 #else
     const int page = 500;
 #endif
-    if (page >= 6) {
+    if (page >= 6)
+    {
         const int last = LastVisibleColumn();
-        for (int k = 0; k < GetColumnCount(); ++k) {
+        for (int k = 0; k < GetColumnCount(); ++k)
+        {
             if (!IsColumnVisible(k))
                 SetColumnWidth(k, 0);
             else if (k < last)
                 SetColumnWidth(k, std::max(GetColumnWidth(k), GetMinColumnWidth(k)));
         }
         int excess = GetTotalWidth() + 5 - page;
-        for (int k = last; k >= 0 && excess > 0; --k) {
+        for (int k = last; k >= 0 && excess > 0; --k)
+        {
             if (!IsColumnVisible(k))
                 continue;
             SetColumnWidth(k, std::max(GetMinColumnWidth(k), GetColumnWidth(k) - excess));
@@ -167,7 +204,10 @@ int PESITCtrl::UpdateColumnWidths()
     return PEGridBaseCtrl::UpdateColumnWidths();
 }
 
-BOOL PESITCtrl::OffersSymbolCommands() { return !PEGetShell().IsProgramStatusOn(); }
+BOOL PESITCtrl::OffersSymbolCommands()
+{
+    return !PEGetShell().IsProgramStatusOn();
+}
 
 void PESITCtrl::GetPositionText(CString* pOut)
 {
@@ -175,7 +215,8 @@ void PESITCtrl::GetPositionText(CString* pOut)
     int column = m_nCursorColumn + 1;
     if (m_nCursorColumn > 2 && !IsColumnVisible(2))
         column = m_nCursorColumn;
-    pOut->Format("%s %d, %s %d", shell.LoadText(10922).GetString(), m_nCursorRow + 1, shell.LoadText(10923).GetString(), column);
+    pOut->Format("%s %d, %s %d", shell.LoadText(10922).GetString(), m_nCursorRow + 1, shell.LoadText(10923).GetString(),
+                 column);
 }
 
 BOOL PESITCtrl::IsCommandEnabled(UINT nID)
@@ -183,11 +224,16 @@ BOOL PESITCtrl::IsCommandEnabled(UINT nID)
     if (!LoadRow(m_nCursorRow) || (m_pouId.protection & 0xF) == 0)
         return FALSE;
     const DWORD flags = static_cast<DWORD>(m_row.flags);
-    switch (nID) {
-    case kSitDefineSymbol: return (flags & kSitCanDefine) != 0;
-    case kSitEditSymbol: return (flags & kSitCanEdit) != 0;
-    case kSitSelectSymbol: return (flags & kSitCanSelect) != 0;
-    default: return FALSE;
+    switch (nID)
+    {
+    case kSitDefineSymbol:
+        return (flags & kSitCanDefine) != 0;
+    case kSitEditSymbol:
+        return (flags & kSitCanEdit) != 0;
+    case kSitSelectSymbol:
+        return (flags & kSitCanSelect) != 0;
+    default:
+        return FALSE;
     }
 }
 
@@ -196,8 +242,10 @@ void PESITCtrl::RunSymbolDialog(BOOL bDefine)
     if (!LoadRow(m_nCursorRow))
         return;
     DATA_TYPE_MASK mask = static_cast<DATA_TYPE_MASK>(0);
-    const long status = POU_GetSITRowDataTypeMask(m_pouId, static_cast<unsigned short>(m_nNetwork), static_cast<unsigned short>(m_nCursorRow), mask);
-    if (status < 0) {
+    const long status = POU_GetSITRowDataTypeMask(m_pouId, static_cast<unsigned short>(m_nNetwork),
+                                                  static_cast<unsigned short>(m_nCursorRow), mask);
+    if (status < 0)
+    {
         ReportError(status);
         return;
     }
@@ -205,13 +253,16 @@ void PESITCtrl::RunSymbolDialog(BOOL bDefine)
     BOOL ok = FALSE;
     if (dialog)
         ok = dialog(bDefine, m_row.strName, m_row.strAddress, static_cast<DWORD>(mask));
-    else if (bDefine) {
+    else if (bDefine)
+    {
         PdDefineSymbol define;
         define.SetSymbolName(m_row.strName);
         define.SetAddress(m_row.strAddress);
         define.SetDataTypeMask(static_cast<DWORD>(mask));
         ok = define.DoModal() == IDOK;
-    } else {
+    }
+    else
+    {
         PdEditSymbol edit;
         edit.SetSymbolName(m_row.strName);
         edit.SetAddress(m_row.strAddress);
@@ -222,9 +273,15 @@ void PESITCtrl::RunSymbolDialog(BOOL bDefine)
         ToHost(WM_PE_LAYOUT);
 }
 
-void PESITCtrl::OnDefineSymbol() { RunSymbolDialog(TRUE); }
+void PESITCtrl::OnDefineSymbol()
+{
+    RunSymbolDialog(TRUE);
+}
 
-void PESITCtrl::OnEditSymbol() { RunSymbolDialog(FALSE); }
+void PESITCtrl::OnEditSymbol()
+{
+    RunSymbolDialog(FALSE);
+}
 
 void PESITCtrl::OnDefaultAction()
 {
@@ -248,7 +305,8 @@ CString PESITCtrl::GetDragText()
 
 void PESITCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!(nFlags & MK_CONTROL)) {
+    if (!(nFlags & MK_CONTROL))
+    {
         PEGridBaseCtrl::OnLButtonDown(nFlags, point);
         return;
     }

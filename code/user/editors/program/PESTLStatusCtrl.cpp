@@ -17,7 +17,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr UINT kStatOperandHeader = 12277;
 constexpr UINT kStatStackTip = 12261;
@@ -30,8 +31,8 @@ struct StatFlagColumn
     UINT tip;
 };
 constexpr StatFlagColumn kStatFlags[11] = {
-    {"ShowENABLEOUTPUT", 276, 12262}, {"ShowSCR", 277, 12263},         {"ShowSCRR", 279, 12264},
-    {"ShowZero", 281, 12265},         {"ShowOverFlow", 282, 12266},    {"ShowNegative", 283, 12267},
+    {"ShowENABLEOUTPUT", 276, 12262}, {"ShowSCR", 277, 12263},           {"ShowSCRR", 279, 12264},
+    {"ShowZero", 281, 12265},         {"ShowOverFlow", 282, 12266},      {"ShowNegative", 283, 12267},
     {"ShowDivideByZero", 284, 12268}, {"ShowTableOverFlow", 285, 12273}, {"ShowEmptyTable", 286, 12274},
     {"ShowBCDToBinary", 287, 12275},  {"ShowASCIIToHex", 288, 12276},
 };
@@ -43,7 +44,7 @@ constexpr int kStatSegmentColors[10] = {35, 37, 52, 38, 39, 40, 36, 49, 50, 51};
 constexpr UINT kStatEndEllipsis = 0x8000;
 constexpr LONG kStatPasswordRequired = static_cast<LONG>(0xA0080010);
 
-}  // namespace
+} // namespace
 
 PESTLStatusCtrl::PESTLStatusCtrl() : PEGridBaseCtrl(PE_STATUS_COLUMNS)
 {
@@ -70,14 +71,18 @@ int PESTLStatusCtrl::GetRowCount()
         return 3;
     int count = 3;
     const long status = TXT_GetLineCount(m_pouId, static_cast<unsigned short>(m_nNetwork), count);
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportError(status);
         return 3;
     }
     return std::max(3, count);
 }
 
-void PESTLStatusCtrl::SetHeaderHeight(int nHeight) { m_nHeaderHeight = std::max(nHeight, 17); }
+void PESTLStatusCtrl::SetHeaderHeight(int nHeight)
+{
+    m_nHeaderHeight = std::max(nHeight, 17);
+}
 
 BOOL PESTLStatusCtrl::LoadRows(int nFirst, int nLast)
 {
@@ -95,7 +100,8 @@ BOOL PESTLStatusCtrl::LoadRows(int nFirst, int nLast)
     // An empty network counts one line but has none to read yet: its table stays empty.
     if (status == PE_NO_SUCH_LINE)
         return FALSE;
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportError(status);
         return FALSE;
     }
@@ -116,7 +122,8 @@ void PESTLStatusCtrl::GetCellText(CString* pOut, int nRow, int nColumn)
 {
     pOut->Empty();
     const int stacks = std::clamp(Setting("NumStacks", 1), 0, 8);
-    if (nRow < m_nHeaderRows) {
+    if (nRow < m_nHeaderRows)
+    {
         if (nColumn >= 1 && nColumn <= 17)
             pOut->Format("%s %d", PEGetShell().LoadText(kStatOperandHeader).GetString(), nColumn);
         else if (nColumn == 18)
@@ -126,7 +133,8 @@ void PESTLStatusCtrl::GetCellText(CString* pOut, int nRow, int nColumn)
     const PdClrString* line = HeldLine(nRow);
     if (!line)
         return;
-    if (nColumn == 0) {
+    if (nColumn == 0)
+    {
         *pOut = line->m_strBlock;
         return;
     }
@@ -162,13 +170,16 @@ int PESTLStatusCtrl::DrawCellText(CDC* pDC, int nRow, int nColumn, BOOL bSelecte
     int x = rect.left;
     int start = 0;
     const CString& text = line->m_strBlock;
-    for (int i = 0; i < line->m_delin.GetSize() && start < text.GetLength() && x < rect.right; ++i) {
+    for (int i = 0; i < line->m_delin.GetSize() && start < text.GetLength() && x < rect.right; ++i)
+    {
         const STR_DELIN& run = line->m_delin.ElementAt(i);
-        const int length = run.nLength <= 0 ? text.GetLength() - start : std::min<int>(run.nLength, text.GetLength() - start);
+        const int length =
+            run.nLength <= 0 ? text.GetLength() - start : std::min<int>(run.nLength, text.GetLength() - start);
         CString piece = text.Mid(start, length);
         piece.Replace("\t", "       ");
         start += length;
-        if (!bSelected) {
+        if (!bSelected)
+        {
             const LONG kind = run.nColor;
             pDC->SetTextColor(PdColor::GetColor(kind >= 0 && kind < 10 ? kStatSegmentColors[kind] : 35));
         }
@@ -186,13 +197,17 @@ int PESTLStatusCtrl::DrawCellIcon(CDC* pDC, int nRow, int nColumn)
     UINT icon = 0;
     int x = cell.left + 2;
     int y = cell.top + 2;
-    if (nRow < m_nHeaderRows && nColumn >= kStatFirstFlag) {
+    if (nRow < m_nHeaderRows && nColumn >= kStatFirstFlag)
+    {
         icon = kStatFlags[nColumn - kStatFirstFlag].icon;
         x = cell.left - 7 + 7;
         y = cell.top;
-    } else if (nRow >= m_nHeaderRows && nColumn >= 1 && nColumn <= 17) {
+    }
+    else if (nRow >= m_nHeaderRows && nColumn >= 1 && nColumn <= 17)
+    {
         const PdClrString* line = HeldLine(nRow);
-        if (line && nColumn < line->m_aForcing.GetSize()) {
+        if (line && nColumn < line->m_aForcing.GetSize())
+        {
             const LONG state = line->m_aForcing[nColumn];
             icon = state >= 1 && state <= 3 ? kStatForceIcons[state] : 0;
         }
@@ -214,8 +229,14 @@ void PESTLStatusCtrl::MeasureFonts()
     m_nCharWidth = std::max(header, static_cast<int>(measure.GetTextExtent(CString("0")).cx));
 }
 
-CFont* PESTLStatusCtrl::GetHeaderFont() { return PdFont::GetFont(13); }
-CFont* PESTLStatusCtrl::GetCellFont() { return PdFont::GetFont(14); }
+CFont* PESTLStatusCtrl::GetHeaderFont()
+{
+    return PdFont::GetFont(13);
+}
+CFont* PESTLStatusCtrl::GetCellFont()
+{
+    return PdFont::GetFont(14);
+}
 
 BOOL PESTLStatusCtrl::IsColumnVisible(int nColumn)
 {
@@ -236,7 +257,8 @@ int PESTLStatusCtrl::GetDefaultColumnWidth(int nColumn)
         return 0;
     if (nColumn == 0)
         return 210;
-    if (nColumn <= 17) {
+    if (nColumn <= 17)
+    {
         // Wide enough for eight digits, and for the column's header ("Operand 12") in full.
         CString header;
         GetCellText(&header, 0, nColumn);
@@ -272,8 +294,10 @@ void PESTLStatusCtrl::GetColumnToolTip(CString* pOut, int nColumn)
 
 int PESTLStatusCtrl::UpdateColumnWidths()
 {
-    for (int k = 0; k < GetColumnCount(); ++k) {
-        if (!IsColumnVisible(k)) {
+    for (int k = 0; k < GetColumnCount(); ++k)
+    {
+        if (!IsColumnVisible(k))
+        {
             SetColumnWidth(k, 0);
             continue;
         }
@@ -294,26 +318,33 @@ BOOL PESTLStatusCtrl::IsCommandEnabled(UINT nID)
     const unsigned short network = static_cast<unsigned short>(m_nNetwork);
     const int line = m_nCursorRow - 1;
     BOOL enabled = FALSE;
-    if (nID == ID_PE_WRITE_OPERAND) {
+    if (nID == ID_PE_WRITE_OPERAND)
+    {
         int valid = 0;
         const long status = TXT_IsWriteValid(m_pouId, network, line, m_nCursorColumn, valid);
-        if (status < 0) {
+        if (status < 0)
+        {
             ReportError(status);
             return FALSE;
         }
         enabled = valid != 0;
-    } else if (nID == ID_PE_FORCE_OPERAND || nID == ID_PE_UNFORCE_OPERAND) {
+    }
+    else if (nID == ID_PE_FORCE_OPERAND || nID == ID_PE_UNFORCE_OPERAND)
+    {
         int forced = 0;
         int canForce = 0;
         const long status = TXT_IsOperandForced(m_pouId, network, line, m_nCursorColumn, forced, canForce);
-        if (status < 0) {
+        if (status < 0)
+        {
             ReportError(status);
             return FALSE;
         }
         enabled = nID == ID_PE_FORCE_OPERAND ? (forced || canForce) : forced != 0;
-    } else
+    }
+    else
         return FALSE;
-    if (enabled && PEGetShell().IsExecutionStatusOn()) {
+    if (enabled && PEGetShell().IsExecutionStatusOn())
+    {
         int running = 0;
         if (POU_IsPLCInRunMode(running) < 0 || !running)
             return FALSE;
@@ -326,7 +357,8 @@ void PESTLStatusCtrl::OnWriteOrForce(BOOL bForce)
     OPERAND_ELEMENT operand;
     const long status =
         TXT_GetOperand(m_pouId, static_cast<unsigned short>(m_nNetwork), m_nCursorRow - 1, m_nCursorColumn, operand);
-    if (status < 0) {
+    if (status < 0)
+    {
         ReportError(status);
         return;
     }
@@ -345,7 +377,8 @@ void PESTLStatusCtrl::OnUnforce()
 {
     const unsigned short network = static_cast<unsigned short>(m_nNetwork);
     long status = TXT_UnforceOperand(m_pouId, network, m_nCursorRow - 1, m_nCursorColumn);
-    if (status == kStatPasswordRequired) {
+    if (status == kStatPasswordRequired)
+    {
         const LONG authorized = PEAuthorizeWithPassword(status);
         status = authorized == 0 ? TXT_UnforceOperand(m_pouId, network, m_nCursorRow - 1, m_nCursorColumn) : authorized;
     }
@@ -362,7 +395,8 @@ void PESTLStatusCtrl::OnContextMenu(CWnd*, CPoint point)
     if (!menu.CreatePopupMenu())
         return;
     for (UINT id : {33337u, 33132u, 33133u, 33152u, 33153u, 0u, ID_PE_WRITE_OPERAND, ID_PE_FORCE_OPERAND,
-                    ID_PE_UNFORCE_OPERAND, 0u, 33149u}) {
+                    ID_PE_UNFORCE_OPERAND, 0u, 33149u})
+    {
         if (id == 0)
             menu.AppendMenu(MF_SEPARATOR);
         else

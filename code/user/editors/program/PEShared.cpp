@@ -5,7 +5,8 @@
 
 #include <initializer_list>
 
-namespace {
+namespace
+{
 
 int g_nPageWidth = 2000;
 int g_nNumberLabelWidth = 100;
@@ -14,7 +15,8 @@ constexpr UINT kSeparator = 0;
 
 void PEAppend(CMenu& menu, std::initializer_list<UINT> ids)
 {
-    for (UINT id : ids) {
+    for (UINT id : ids)
+    {
         if (id == kSeparator)
             menu.AppendMenu(MF_SEPARATOR);
         else
@@ -22,7 +24,7 @@ void PEAppend(CMenu& menu, std::initializer_list<UINT> ids)
     }
 }
 
-}  // namespace
+} // namespace
 
 int PEGetPageWidth()
 {
@@ -57,20 +59,26 @@ BOOL PELoadContextMenu(CMenu& menu, UINT nResourceId)
     CMenu deleteMenu;
     insertMenu.CreatePopupMenu();
     deleteMenu.CreatePopupMenu();
-    if (program) {
+    if (program)
+    {
         PEAppend(insertMenu, {33196, 33197, 33207, 33198, 33228, 33229});
         PEAppend(deleteMenu, {33269, 33201, 33202, 33204, 33203, 33200});
-    } else {
+    }
+    else
+    {
         PEAppend(insertMenu, {33196, 33377});
         PEAppend(deleteMenu, {33269, 33201, 33378});
     }
     menu.AppendMenu(MF_POPUP, &insertMenu, "***Insert");
     menu.AppendMenu(MF_POPUP, &deleteMenu, "***Delete");
     PEAppend(menu, {kSeparator, 33117});
-    if (program) {
+    if (program)
+    {
         PEAppend(menu, {kSeparator, 40140, 33166, 33167, kSeparator, 33288, 33289, kSeparator, 33224, 40160, 40161,
                         kSeparator, 33361, kSeparator, 33337, kSeparator, 40162, 40163, 40164});
-    } else {
+    }
+    else
+    {
         PEAppend(menu, {kSeparator, 33224, 40160, 40161});
     }
     return TRUE;

@@ -8,7 +8,8 @@
 #include <PrintView/PdView.h>
 #include <texts/Resbroker.h>
 
-namespace {
+namespace
+{
 
 constexpr UINT kPaneLocation = 355;
 constexpr UINT kPanePosition = 356;
@@ -25,7 +26,8 @@ public:
     {
         // Asked at every layout, also while no project is open: that answer is quiet.
         int on = 0;
-        if (const LONG status = POU_IsStatusOn(on); status != 0) {
+        if (const LONG status = POU_IsStatusOn(on); status != 0)
+        {
             PEReportFailure(10929, status);
             return FALSE;
         }
@@ -55,7 +57,8 @@ public:
     {
         // Asked on every hint, also while no project is open: that answer is quiet.
         PROGRAMMING_EDITOR editor = 5;
-        if (const LONG status = PRJ_GetEditor(&editor); status != 0) {
+        if (const LONG status = PRJ_GetEditor(&editor); status != 0)
+        {
             PEReportFailure(4694, status);
             return 5;
         }
@@ -63,7 +66,8 @@ public:
     }
     int GetLanguage() override
     {
-        switch (GetEditor()) {
+        switch (GetEditor())
+        {
         case 2:
         case 4:
             return 1;
@@ -94,12 +98,13 @@ public:
 PEHostShell g_hostShell;
 IPEShell* g_pShell = nullptr;
 
-}  // namespace
+} // namespace
 
 bool PEIsQuietStatus(LONG status)
 {
-    switch (static_cast<DWORD>(status)) {
-    case 0xA00007DEu:  // no project is open
+    switch (static_cast<DWORD>(status))
+    {
+    case 0xA00007DEu: // no project is open
     case 0xA0000269u:
     case 0xA000026Du:
     case 0xA0000271u:

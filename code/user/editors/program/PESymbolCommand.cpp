@@ -7,7 +7,8 @@
 #include <TableEditors/PdSelectSymbol.h>
 #include <TableEditors/PdSymbolDialogs.h>
 
-namespace {
+namespace
+{
 
 constexpr UINT kSymGeneralFailure = 4694;
 constexpr DWORD kSymNameIsPlaceholder = 0x1;
@@ -15,7 +16,7 @@ constexpr DWORD kSymLiteral = 0x400;
 // Every data type but those of bits 15 to 17, when there is no operand.
 constexpr DWORD kSymAnyType = 0xFFFC7FFF;
 
-}  // namespace
+} // namespace
 
 BOOL PERunSymbolCommand(UINT nID, CZelTextView& view, const Pd_ID& pou, unsigned short network, BOOL needOperand)
 {
@@ -24,12 +25,14 @@ BOOL PERunSymbolCommand(UINT nID, CZelTextView& view, const Pd_ID& pou, unsigned
     const int column = view.GetCaretColumn();
     OPERAND_ELEMENT operand;
     DWORD mask = kSymAnyType;
-    if (needOperand || nID != PE_CMD_SELECT_SYMBOL) {
+    if (needOperand || nID != PE_CMD_SELECT_SYMBOL)
+    {
         long status = TXT_GetOperand(pou, network, line, column, operand);
         DATA_TYPE_MASK types = static_cast<DATA_TYPE_MASK>(0);
         if (status >= 0)
             status = TXT_GetOperandDataType(pou, network, line, column, types);
-        if (status < 0) {
+        if (status < 0)
+        {
             shell.ReportError(kSymGeneralFailure, status);
             return FALSE;
         }
@@ -37,7 +40,8 @@ BOOL PERunSymbolCommand(UINT nID, CZelTextView& view, const Pd_ID& pou, unsigned
     }
     CString name;
     INT_PTR result = IDCANCEL;
-    if (nID == PE_CMD_DEFINE_SYMBOL) {
+    if (nID == PE_CMD_DEFINE_SYMBOL)
+    {
         PdDefineSymbol dialog;
         const DWORD flags = operand.flags.m_dwFlags;
         dialog.SetSymbolName((flags & kSymNameIsPlaceholder) ? CString() : operand.symbol);
@@ -45,14 +49,18 @@ BOOL PERunSymbolCommand(UINT nID, CZelTextView& view, const Pd_ID& pou, unsigned
         dialog.SetDataTypeMask(mask);
         result = dialog.DoModal();
         name = dialog.GetSymbolName();
-    } else if (nID == PE_CMD_EDIT_SYMBOL) {
+    }
+    else if (nID == PE_CMD_EDIT_SYMBOL)
+    {
         PdEditSymbol dialog;
         dialog.SetSymbolName(operand.symbol);
         dialog.SetAddress(operand.address);
         dialog.SetDataTypeMask(mask);
         result = dialog.DoModal();
         name = dialog.GetSymbolName();
-    } else if (nID == PE_CMD_SELECT_SYMBOL) {
+    }
+    else if (nID == PE_CMD_SELECT_SYMBOL)
+    {
         PdSelectSymbol dialog;
         dialog.SetDataTypeMask(mask);
         result = dialog.DoModal();

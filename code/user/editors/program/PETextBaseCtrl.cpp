@@ -28,7 +28,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr UINT VK_PE_RETURN = 13;
 constexpr UINT VK_PE_PRIOR = 33;
@@ -64,7 +65,7 @@ QFont PEPartFont(int nFontId)
     return font ? font->GetQFont() : QApplication::font();
 }
 
-}  // namespace
+} // namespace
 
 // The edit control of a text part: hands every event to the part first and lets the part
 // decide whether its own handling runs, and what follows it.
@@ -80,10 +81,12 @@ public:
         document()->setDocumentMargin(0);
         setViewportMargins(0, 0, 0, 0);
         setTabChangesFocus(false);
-        connect(this, &QPlainTextEdit::textChanged, this, [this] {
-            if (!m_pCtrl->m_bSettingText)
-                m_pCtrl->m_bModified = TRUE;
-        });
+        connect(this, &QPlainTextEdit::textChanged, this,
+                [this]
+                {
+                    if (!m_pCtrl->m_bSettingText)
+                        m_pCtrl->m_bModified = TRUE;
+                });
     }
 
 protected:
@@ -91,7 +94,8 @@ protected:
     {
         const bool printable = !e->text().isEmpty() && (e->text()[0].isPrint() || e->key() == Qt::Key_Backspace);
         const bool isChar = printable && !(e->modifiers() & Qt::ControlModifier);
-        if (isChar) {
+        if (isChar)
+        {
             if (m_pCtrl->HandleChar(e))
                 QPlainTextEdit::keyPressEvent(e);
             m_pCtrl->AfterChar();
@@ -110,7 +114,8 @@ protected:
     {
         m_pCtrl->HandleMousePress(e);
         QPlainTextEdit::mousePressEvent(e);
-        if (e->button() == Qt::RightButton && !textCursor().hasSelection()) {
+        if (e->button() == Qt::RightButton && !textCursor().hasSelection())
+        {
             setTextCursor(cursorForPosition(e->position().toPoint()));
             ensureCursorVisible();
             setFocus();
@@ -179,7 +184,8 @@ int PETextBaseCtrl::GetCaretLine()
     int line = 0;
     for (QTextBlock b = edit->document()->begin(); b.isValid() && b != block; b = b.next())
         line += std::max(b.layout() ? b.layout()->lineCount() : 1, 1);
-    if (QTextLayout* layout = block.layout()) {
+    if (QTextLayout* layout = block.layout())
+    {
         const int inBlock = layout->lineForTextPosition(cursor.positionInBlock()).lineNumber();
         line += std::max(inBlock, 0);
     }
@@ -234,7 +240,8 @@ void PETextBaseCtrl::SetActive(BOOL bActive)
     PEBaseCtrl::SetActive(bActive);
     if (bActive)
         return;
-    if (QPlainTextEdit* edit = GetTextEdit()) {
+    if (QPlainTextEdit* edit = GetTextEdit())
+    {
         QTextCursor cursor = edit->textCursor();
         const int start = cursor.selectionStart();
         cursor.setPosition(start);
@@ -272,7 +279,8 @@ void PETextBaseCtrl::Destroy()
 void PETextBaseCtrl::Reload()
 {
     CString model;
-    if (const LONG rc = LoadText(model); rc != 0) {
+    if (const LONG rc = LoadText(model); rc != 0)
+    {
         ReportError(rc);
         model.Empty();
     }
@@ -281,7 +289,8 @@ void PETextBaseCtrl::Reload()
     if (!edit)
         return;
     edit->setReadOnly(IsReadOnly());
-    if (edit->toPlainText() != text) {
+    if (edit->toPlainText() != text)
+    {
         const QTextCursor old = edit->textCursor();
         const int anchor = old.anchor();
         const int pos = old.position();
@@ -299,7 +308,8 @@ void PETextBaseCtrl::Reload()
     // The comment colour reads on the bar in a dark palette too (a light variant of it).
     const QColor textColor = ZelQColor(IsSelected() ? PdColor::GetColor(53) : PdColor::GetColorOn(36, GetBackColor()));
     QPalette palette = edit->palette();
-    if (palette.color(QPalette::Base) != base || palette.color(QPalette::Text) != textColor) {
+    if (palette.color(QPalette::Base) != base || palette.color(QPalette::Text) != textColor)
+    {
         palette.setColor(QPalette::Base, base);
         palette.setColor(QPalette::Text, textColor);
         edit->setPalette(palette);
@@ -309,7 +319,8 @@ void PETextBaseCtrl::Reload()
 
 void PETextBaseCtrl::Repaint()
 {
-    if (QWidget* w = GetWidget()) {
+    if (QWidget* w = GetWidget())
+    {
         w->update();
         if (QPlainTextEdit* edit = GetTextEdit())
             edit->viewport()->update();
@@ -350,8 +361,10 @@ QStringList PETextBaseCtrl::WrappedLines()
     const QFont font = PEPartFont(GetFontId());
     QStringList lines;
     const QStringList blocks = text.split(QLatin1Char('\n'));
-    for (const QString& block : blocks) {
-        if (block.isEmpty() || width <= 0) {
+    for (const QString& block : blocks)
+    {
+        if (block.isEmpty() || width <= 0)
+        {
             lines.append(block);
             continue;
         }
@@ -360,7 +373,8 @@ QStringList PETextBaseCtrl::WrappedLines()
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        {
             line.setLineWidth(width);
             lines.append(block.mid(line.textStart(), line.textLength()));
         }
@@ -388,7 +402,8 @@ RECT* PETextBaseCtrl::GetCursorRect(RECT* pOut)
         return pOut;
     QPlainTextEdit* edit = GetTextEdit();
     CRect rect;
-    if (edit) {
+    if (edit)
+    {
         const QRect caret = edit->cursorRect();
         QTextCursor start = edit->textCursor();
         QTextCursor end = start;
@@ -534,7 +549,8 @@ void PETextBaseCtrl::Draw(CDC* pDC)
     if (PEIsProgramUnit(m_pouId))
         rect.OffsetRect(5, 0);
     const int lineHeight = GetLineHeight();
-    for (const QString& line : WrappedLines()) {
+    for (const QString& line : WrappedLines())
+    {
         CRect lineRect(rect.left, rect.top, rect.right, rect.top + lineHeight);
         pDC->DrawText(line.left(kMaxPrintLine), &lineRect, DT_SINGLELINE | DT_NOCLIP);
         rect.top += lineHeight;
@@ -556,7 +572,8 @@ int PETextBaseCtrl::PrintRows(CDC* pDC, int nFirst, int nLast)
     const int x = PEIsProgramUnit(m_pouId) ? GetLeftInset() : 0;
     const int lineHeight = GetLineHeight();
     int y = 0;
-    for (int row = std::max(nFirst, 0); row <= nLast && row < lines.size(); ++row) {
+    for (int row = std::max(nFirst, 0); row <= nLast && row < lines.size(); ++row)
+    {
         QString line = lines[row].left(kMaxPrintLine);
         line.replace(QLatin1Char('\t'), QStringLiteral("        "));
         pDC->TextOut(x, y, ZelCString(line));
@@ -627,7 +644,8 @@ RECT* PETextBaseCtrl::ShowLocation(RECT* pOut, int nNetwork, int, int nColumn, i
     SetNetwork(static_cast<short>(nNetwork));
     Reload();
     GetHeight(FALSE);
-    if (QPlainTextEdit* edit = GetTextEdit()) {
+    if (QPlainTextEdit* edit = GetTextEdit())
+    {
         const int length = static_cast<int>(Text().size());
         QTextCursor cursor = edit->textCursor();
         cursor.setPosition(std::clamp(nColumn, 0, length));
@@ -697,11 +715,13 @@ bool PETextBaseCtrl::HandleChar(QKeyEvent* e)
     const QChar ch = e->text().isEmpty() ? QChar() : e->text()[0];
     const bool isReturn = ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
     const bool isBack = e->key() == Qt::Key_Backspace;
-    if (PEGetShell().GetEditMode() == 1 && !isReturn && !isBack && !edit->textCursor().hasSelection()) {
+    if (PEGetShell().GetEditMode() == 1 && !isReturn && !isBack && !edit->textCursor().hasSelection())
+    {
         // Overtype: the typed character replaces the one under the caret, never a line end.
         const QString text = Text();
         const int pos = edit->textCursor().position();
-        if (pos < text.size() && text[pos] != QLatin1Char('\n') && text[pos] != QLatin1Char('\r')) {
+        if (pos < text.size() && text[pos] != QLatin1Char('\n') && text[pos] != QLatin1Char('\r'))
+        {
             QTextCursor cursor = edit->textCursor();
             cursor.setPosition(pos + 1, QTextCursor::KeepAnchor);
             edit->setTextCursor(cursor);
@@ -720,7 +740,8 @@ void PETextBaseCtrl::AfterChar()
     // Every character goes to the model at once.
     Commit();
     Reload();
-    if (LineCount() != m_nLinesBefore) {
+    if (LineCount() != m_nLinesBefore)
+    {
         SendToHost(WM_PE_LAYOUT);
         SendToHost(WM_PE_CURSOR_MOVED);
     }
@@ -739,7 +760,8 @@ bool PETextBaseCtrl::HandleKeyDown(QKeyEvent* e)
     const QTextCursor cursor = edit ? edit->textCursor() : QTextCursor();
     POINT caret{0, 0};
 
-    switch (e->key()) {
+    switch (e->key())
+    {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (QWidget* w = GetWidget())
@@ -751,13 +773,16 @@ bool PETextBaseCtrl::HandleKeyDown(QKeyEvent* e)
     case Qt::Key_Control:
         return false;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
+    case Qt::Key_PageDown:
+    {
         const bool up = e->key() == Qt::Key_PageUp;
-        if (shift) {
+        if (shift)
+        {
             SendToHost(up ? WM_PE_EXTEND_UP : WM_PE_EXTEND_DOWN, up ? VK_PE_PRIOR : VK_PE_NEXT);
             return false;
         }
-        if (ctrl) {
+        if (ctrl)
+        {
             m_bCommonEnd = true;
             return true;
         }
@@ -771,8 +796,10 @@ bool PETextBaseCtrl::HandleKeyDown(QKeyEvent* e)
         m_bCommonEnd = true;
         return !ctrl;
     case Qt::Key_Up:
-        if (!shift || (!IsSelected() && caretLine != 0)) {
-            if (ctrl || shift || caretLine > 0) {
+        if (!shift || (!IsSelected() && caretLine != 0))
+        {
+            if (ctrl || shift || caretLine > 0)
+            {
                 m_bCommonEnd = true;
                 return true;
             }
@@ -781,32 +808,38 @@ bool PETextBaseCtrl::HandleKeyDown(QKeyEvent* e)
             SendToHost(WM_PE_LEAVE_UP, VK_PE_UP, caret.x);
             return false;
         }
-        if (!cursor.hasSelection() || cursor.selectionStart() == 0) {
+        if (!cursor.hasSelection() || cursor.selectionStart() == 0)
+        {
             if (IsSelected())
                 SendToHost(WM_PE_EXTEND_UP, VK_PE_UP);
             return false;
         }
-        if (edit) {
+        if (edit)
+        {
             QTextCursor extended = cursor;
             extended.setPosition(0, QTextCursor::KeepAnchor);
             edit->setTextCursor(extended);
         }
         return false;
     case Qt::Key_Down:
-        if (shift && (IsSelected() || caretLine == lines - 1)) {
-            if (!cursor.hasSelection() || cursor.selectionEnd() == text.size()) {
+        if (shift && (IsSelected() || caretLine == lines - 1))
+        {
+            if (!cursor.hasSelection() || cursor.selectionEnd() == text.size())
+            {
                 if (IsSelected())
                     SendToHost(WM_PE_EXTEND_DOWN, VK_PE_DOWN);
                 return false;
             }
-            if (edit) {
+            if (edit)
+            {
                 QTextCursor extended = cursor;
                 extended.setPosition(static_cast<int>(text.size()), QTextCursor::KeepAnchor);
                 edit->setTextCursor(extended);
             }
             return false;
         }
-        if (ctrl || shift || caretLine < lines - 1 || (m_pouId.protection & 0xF00) != 0) {
+        if (ctrl || shift || caretLine < lines - 1 || (m_pouId.protection & 0xF00) != 0)
+        {
             m_bCommonEnd = true;
             return true;
         }
@@ -814,14 +847,18 @@ bool PETextBaseCtrl::HandleKeyDown(QKeyEvent* e)
         GetCursorPoint(&caret);
         SendToHost(WM_PE_LEAVE_DOWN, VK_PE_DOWN, caret.x);
         return false;
-    case Qt::Key_Delete: {
+    case Qt::Key_Delete:
+    {
         CWnd* host = GetHostWnd();
         if (host && host->SendMessage(WM_PE_DELETE_KEY))
             return false;
-        if (cursor.hasSelection() && edit && !edit->isReadOnly()) {
+        if (cursor.hasSelection() && edit && !edit->isReadOnly())
+        {
             QTextCursor c = cursor;
             c.removeSelectedText();
-        } else {
+        }
+        else
+        {
             m_bCharAfter = true;
             m_bCommonEnd = true;
             return true;
@@ -845,7 +882,8 @@ bool PETextBaseCtrl::HandleKeyDown(QKeyEvent* e)
 
 void PETextBaseCtrl::AfterKeyDown(QKeyEvent*)
 {
-    if (m_bCharAfter) {
+    if (m_bCharAfter)
+    {
         // Enter and Delete changed the text: it goes to the model at once.
         m_bCharAfter = false;
         Commit();

@@ -51,7 +51,7 @@ public:
     }
 };
 PEToolTipKeyHook* g_pKeyHook = nullptr;
-}  // namespace
+} // namespace
 
 PEToolTip::PEToolTip()
 {

@@ -17,7 +17,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Control ids of template 533.
 constexpr int IDC_PE_WF_ADDRESS_LABEL = 3341;
@@ -47,7 +48,7 @@ PEAuthorizer& WfAuthorizer()
     return authorizer;
 }
 
-}  // namespace
+} // namespace
 
 PEAuthorizer PESetAuthorizer(PEAuthorizer authorizer)
 {
@@ -66,7 +67,8 @@ PEPasswordPrompt PESetPasswordPrompt(PEPasswordPrompt prompt)
 LONG PEAuthorizeWithPassword(LONG refused)
 {
     // Without a prompt of its own the editors' shell asks (the main program's password dialog).
-    const PEPasswordPrompt shellPrompt = [](PEPasswordRecord& record) {
+    const PEPasswordPrompt shellPrompt = [](PEPasswordRecord& record)
+    {
         CString typed;
         if (!PEGetShell().EnterPassword(typed))
             return FALSE;
@@ -81,7 +83,8 @@ LONG PEAuthorizeWithPassword(LONG refused)
     // The record starts empty and is wiped before it goes out of scope, whatever happened.
     PEPasswordRecord record{};
     LONG status = refused;
-    if (prompt(record)) {
+    if (prompt(record))
+    {
         char buffer[sizeof(record) + 1] = {};
         std::copy(record.begin(), record.end(), buffer);
         status = WfAuthorizer() ? WfAuthorizer()(buffer) : COM_Authorize(buffer);
@@ -201,14 +204,22 @@ void PEWriteForceDlg::UpdateButton()
 
 LONG PEWriteForceDlg::SendRequest(const CString& value)
 {
-    switch (mode) {
-    case PE_FORCE_GRID: return GRID_ForceOperand(objectId, network, gridLocation, value);
-    case PE_FORCE_TEXT: return TXT_ForceOperand(objectId, network, textLine, textColumn, value);
-    case PE_FORCE_CHART: return CHT_ForceOperand(objectId, chartRow, value);
-    case PE_WRITE_GRID: return GRID_WriteOperand(objectId, network, gridLocation, value);
-    case PE_WRITE_TEXT: return TXT_WriteOperand(objectId, network, textLine, textColumn, value);
-    case PE_WRITE_CHART: return CHT_WriteOperand(objectId, chartRow, value);
-    default: return 0;
+    switch (mode)
+    {
+    case PE_FORCE_GRID:
+        return GRID_ForceOperand(objectId, network, gridLocation, value);
+    case PE_FORCE_TEXT:
+        return TXT_ForceOperand(objectId, network, textLine, textColumn, value);
+    case PE_FORCE_CHART:
+        return CHT_ForceOperand(objectId, chartRow, value);
+    case PE_WRITE_GRID:
+        return GRID_WriteOperand(objectId, network, gridLocation, value);
+    case PE_WRITE_TEXT:
+        return TXT_WriteOperand(objectId, network, textLine, textColumn, value);
+    case PE_WRITE_CHART:
+        return CHT_WriteOperand(objectId, chartRow, value);
+    default:
+        return 0;
     }
 }
 
@@ -221,11 +232,13 @@ void PEWriteForceDlg::OnOK()
     valueText = ZelCString(valueEdit->text());
     const CString value = RequestValue(valueText);
     LONG status = SendRequest(value);
-    if (status == PE_PASSWORD_REQUIRED) {
+    if (status == PE_PASSWORD_REQUIRED)
+    {
         const LONG authorized = PEAuthorizeWithPassword(status);
         status = authorized == 0 ? SendRequest(value) : authorized;
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         PEGetShell().ReportError(kWfGeneralFailure, status);
         valueEdit->selectAll();
         valueEdit->setFocus();

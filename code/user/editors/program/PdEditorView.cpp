@@ -31,7 +31,8 @@
 #include <algorithm>
 #include <map>
 
-namespace {
+namespace
+{
 
 constexpr int kLastRow = PE_PART_ROWS - 1;
 constexpr UINT VK_PE_SHIFT = 16;
@@ -44,14 +45,15 @@ std::map<int, PEPartFactory>& PEFactories()
     return factories;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<PEBaseCtrl> PECreatePart(int nKind)
 {
     const auto it = PEFactories().find(nKind);
     if (it != PEFactories().end() && it->second)
         return it->second();
-    switch (nKind) {
+    switch (nKind)
+    {
     case PE_PART_GUTTER:
         return std::make_unique<PEGutterCtrl>();
     case PE_PART_POU_COMMENT:
@@ -73,7 +75,8 @@ std::unique_ptr<PEBaseCtrl> PECreatePart(int nKind)
     }
 }
 
-namespace {
+namespace
+{
 
 // The wheel of the mouse scrolls the view: 25 pixels per notch.
 class PEWheelFilter final : public QObject
@@ -102,7 +105,7 @@ bool PEIsTextKind(int nKind)
     return nKind == PE_PART_POU_COMMENT || nKind == PE_PART_TITLE || nKind == PE_PART_COMMENT;
 }
 
-}  // namespace
+} // namespace
 
 void PERegisterPartFactory(int nKind, PEPartFactory factory)
 {
@@ -118,8 +121,10 @@ PdEditorView::PdEditorView()
 PdEditorView::~PdEditorView()
 {
     DestroyAllParts();
-    for (auto& part : m_printParts) {
-        if (part) {
+    for (auto& part : m_printParts)
+    {
+        if (part)
+        {
             part->Destroy();
             part.reset();
         }
@@ -146,7 +151,8 @@ void PdEditorView::PreSubclassWindow()
     GetWidget()->installEventFilter(m_pWheelFilter.get());
     m_table.SetOwner(this);
     // Without the shared bars of a tab window the view keeps bars of its own.
-    if (!GetScrollBarCtrl(1)) {
+    if (!GetScrollBarCtrl(1))
+    {
         m_pOwnVBar = new QScrollBar(Qt::Vertical, GetWidget());
         m_pOwnHBar = new QScrollBar(Qt::Horizontal, GetWidget());
         m_pOwnVBar->setAccessibleName(QStringLiteral("networks"));
@@ -190,7 +196,8 @@ BOOL PdEditorView::IsReadOnly()
 
 int PdEditorView::GetHelpContext()
 {
-    switch (PEGetShell().GetEditor()) {
+    switch (PEGetShell().GetEditor())
+    {
     case 0:
     case 3:
         return 5575;
@@ -220,7 +227,8 @@ BOOL PdEditorView::IsActiveView() const
 
 int PdEditorView::GetCodeKindOfEditor() const
 {
-    switch (PEGetShell().GetEditor()) {
+    switch (PEGetShell().GetEditor())
+    {
     case 0:
     case 3:
         return PE_PART_LAD;
@@ -240,8 +248,10 @@ int PdEditorView::GetCodeKindOfEditor() const
 BOOL PdEditorView::CreatePart(int nRow, int nKind, BOOL bCreate)
 {
     std::unique_ptr<PEBaseCtrl>& slot = m_parts[static_cast<size_t>(nRow)][static_cast<size_t>(nKind)];
-    if (!bCreate) {
-        if (slot) {
+    if (!bCreate)
+    {
+        if (slot)
+        {
             slot->Destroy();
             slot.reset();
         }
@@ -257,7 +267,8 @@ BOOL PdEditorView::CreatePart(int nRow, int nKind, BOOL bCreate)
     part->Initialize(m_pouId, nRow, std::min(nRow, std::max(GetLastNetwork(), 0)));
     PEBaseCtrl* gutter = m_parts[0][PE_PART_GUTTER].get();
     part->SetGutter(part.get() == gutter ? nullptr : gutter);
-    if (nKind != PE_PART_GUTTER) {
+    if (nKind != PE_PART_GUTTER)
+    {
         // Out of sight until a layout places it: a row no network needs stays hidden.
         RECT hidden{-1, -1, -1, -1};
         RECT visible{};
@@ -271,13 +282,15 @@ BOOL PdEditorView::CreatePart(int nRow, int nKind, BOOL bCreate)
 void PdEditorView::CreateParts()
 {
     // A POU without networks gets one before its parts are made.
-    if (GetNetworkCount() - 1 < 0) {
+    if (GetNetworkCount() - 1 < 0)
+    {
         if (const LONG rc = PEGetModel().InsNet(m_pouId, 0, 1); rc != 0)
             ReportError(rc);
     }
     CreatePart(0, PE_PART_GUTTER, m_table.IsKindVisible(PE_PART_GUTTER));
     const BOOL details = !IsProtected();
-    for (int row = 0; row < PE_PART_ROWS; ++row) {
+    for (int row = 0; row < PE_PART_ROWS; ++row)
+    {
         CreatePart(row, PE_PART_POU_COMMENT, m_table.IsKindVisible(PE_PART_POU_COMMENT));
         for (int kind = PE_PART_NET_NUMBER; kind <= PE_PART_SIT; ++kind)
             CreatePart(row, kind, details && m_table.IsKindVisible(kind));
@@ -286,9 +299,12 @@ void PdEditorView::CreateParts()
 
 void PdEditorView::DestroyAllParts()
 {
-    for (auto& row : m_parts) {
-        for (auto& part : row) {
-            if (part) {
+    for (auto& row : m_parts)
+    {
+        for (auto& part : row)
+        {
+            if (part)
+            {
                 part->Destroy();
                 part.reset();
             }
@@ -314,10 +330,13 @@ BOOL PdEditorView::RotateRows(int nDelta)
     std::array<std::array<std::unique_ptr<PEBaseCtrl>, PE_PART_KINDS>, PE_PART_ROWS> old;
     for (int r = 0; r < PE_PART_ROWS; ++r)
         for (int k = PE_PART_POU_COMMENT; k < PE_PART_KINDS; ++k)
-            old[static_cast<size_t>(r)][static_cast<size_t>(k)] = std::move(m_parts[static_cast<size_t>(r)][static_cast<size_t>(k)]);
-    for (int r = 0; r < PE_PART_ROWS; ++r) {
+            old[static_cast<size_t>(r)][static_cast<size_t>(k)] =
+                std::move(m_parts[static_cast<size_t>(r)][static_cast<size_t>(k)]);
+    for (int r = 0; r < PE_PART_ROWS; ++r)
+    {
         const int from = ((r + nDelta) % PE_PART_ROWS + PE_PART_ROWS) % PE_PART_ROWS;
-        for (int k = PE_PART_POU_COMMENT; k < PE_PART_KINDS; ++k) {
+        for (int k = PE_PART_POU_COMMENT; k < PE_PART_KINDS; ++k)
+        {
             auto& part = m_parts[static_cast<size_t>(r)][static_cast<size_t>(k)];
             part = std::move(old[static_cast<size_t>(from)][static_cast<size_t>(k)]);
             if (part)
@@ -403,7 +422,8 @@ void PdEditorView::PlaceOwnScrollBars()
 void PdEditorView::MeasureNetwork(int nNetwork, int nRow)
 {
     std::array<int, PE_PART_KINDS> heights{};
-    for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
+    for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+    {
         if (kind == PE_PART_POU_COMMENT && nNetwork != 0)
             continue;
         PEBaseCtrl* part = GetPartAt(nRow, kind);
@@ -422,7 +442,8 @@ void PdEditorView::HideRow(int nRow, int nLastNetwork)
 {
     const RECT hidden{-1, -1, -1, -1};
     const CRect clip = ViewClientRect();
-    for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
+    for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+    {
         PEBaseCtrl* part = GetPartAt(nRow, kind);
         if (!part || !part->IsVisible())
             continue;
@@ -437,7 +458,8 @@ void PdEditorView::PlaceNetwork(int nNetwork, int nRow, int x0, int y, const CRe
 {
     const PENetworkInfo info = m_table.GetInfo(nNetwork);
     const int pageWidth = PEGetPageWidth();
-    for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
+    for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+    {
         PEBaseCtrl* part = GetPartAt(nRow, kind);
         if (!part || !m_table.IsKindVisible(kind))
             continue;
@@ -448,7 +470,8 @@ void PdEditorView::PlaceNetwork(int nNetwork, int nRow, int x0, int y, const CRe
         part->SetPosition(&rect, &visible, &clip);
         if (!part->IsVisible())
             continue;
-        if (part->HasProgramStatus()) {
+        if (part->HasProgramStatus())
+        {
             m_nFirstStatus = m_nFirstStatus < 0 ? nNetwork : std::min(m_nFirstStatus, nNetwork);
             m_nLastStatus = std::max(m_nLastStatus, nNetwork);
         }
@@ -477,7 +500,8 @@ int PdEditorView::Relayout(BOOL)
         m_table.SetCount(n);
     // Keep the content on screen still when the network above it changed height.
     const int F = m_nFirstNet;
-    if (F > 1 && F <= n - 1) {
+    if (F > 1 && F <= n - 1)
+    {
         const int before = m_table.NetworkHeight(F - 1);
         MeasureNetwork(F - 1, kLastRow);
         const int change = m_table.NetworkHeight(F - 1) - before;
@@ -489,7 +513,8 @@ int PdEditorView::Relayout(BOOL)
     const int x0 = kGutterWidth - m_table.GetScrollPos(FALSE);
     int d = m_table.NetworkAt(pos) - 1;
     int y = m_table.NetworkTop(d) - pos;
-    if (d < 0) {
+    if (d < 0)
+    {
         d = 0;
         y = PEPOUScrollBarTable::kTopMargin - pos;
     }
@@ -502,16 +527,19 @@ int PdEditorView::Relayout(BOOL)
     PdPageRuler* ruler = GetRuler();
     PESetPageWidth(ruler && ruler->GetPageWidth() > 0 ? ruler->GetPageWidth()
                                                       : std::max(clip.Width() - kGutterWidth - 2, 100));
-    if (gutter) {
+    if (gutter)
+    {
         gutter->ClearMarks();
         RECT rect{0, 0, kGutterWidth, clip.Height()};
         RECT visible{};
         gutter->SetPosition(&rect, &visible, &clip);
         gutter->SetSelected(m_table.IsSelectionActive());
     }
-    for (int r = 0; r < PE_PART_ROWS; ++r) {
+    for (int r = 0; r < PE_PART_ROWS; ++r)
+    {
         const int i = d + r;
-        if (i > n - 1) {
+        if (i > n - 1)
+        {
             HideRow(r, n - 1);
             continue;
         }
@@ -530,7 +558,8 @@ int PdEditorView::Relayout(BOOL)
     for (int k = PE_PART_LAD; k <= PE_PART_STL_STATUS && !codeKind; ++k)
         if (PEBaseCtrl* part = GetPartAt(0, k))
             codeKind = k, m_table.SetHorizontalMax(part->GetWidth());
-    if (codeKind && codeKind != m_nLastCodeKind) {
+    if (codeKind && codeKind != m_nLastCodeKind)
+    {
         restore = viewHadFocus || m_nLastCodeKind != 0;
         m_nLastCodeKind = codeKind;
         m_cursor = PECursorLocation{m_cursor.network, codeKind, 0, 0, 0};
@@ -574,7 +603,8 @@ void PdEditorView::EnsureNetworksLaidOut(int nFirst, int nLast)
     // first one on the screen.
     const RECT outOfSight{-PEGetPageWidth() - 100, -200, -100, -100};
     const CRect clip = ViewClientRect();
-    for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
+    for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+    {
         PEBaseCtrl* part = GetPartAt(kLastRow, kind);
         if (!part)
             continue;
@@ -617,29 +647,34 @@ BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
     if (!PEGetShell().HasProject())
         return TRUE;
     const BOOL programUnit = PEIsProgramUnit(m_pouId);
-    if (programUnit && ((lHint >= 1 && lHint <= 11) || lHint == 13 || lHint == 16)) {
+    if (programUnit && ((lHint >= 1 && lHint <= 11) || lHint == 13 || lHint == 16))
+    {
         if (const LONG rc = PEGetModel().CloseCurrentNetwork(); rc != 0)
             ReportError(rc);
     }
-    if (programUnit && IsActiveView() && (lHint == 4 || lHint == 5 || lHint == 6 || lHint == 13 || lHint == 17)) {
+    if (programUnit && IsActiveView() && (lHint == 4 || lHint == 5 || lHint == 6 || lHint == 13 || lHint == 17))
+    {
         if (const LONG rc = PEGetModel().OpenPou(m_pouId); rc != 0)
             PostMessage(WM_PE_REPORT_STATUS, static_cast<WPARAM>(static_cast<DWORD>(rc)));
         UpdateStatusRegion();
     }
     BOOL changed = FALSE;
-    if (lHint == 5 || lHint == 15) {
+    if (lHint == 5 || lHint == 15)
+    {
         m_table.RefreshTemplate(FALSE);
         if (IsActiveView())
             CreateParts();
         changed = TRUE;
     }
-    if (lHint == 17) {
+    if (lHint == 17)
+    {
         // The number label is as wide as the widest label the editor shows: the widest number,
         // also in the words of an invalid network, so that neither is cut.
         CFont* font = PdFont::GetFont(7);
         const QFontMetrics metrics(font ? font->GetQFont() : QApplication::font());
         int width = 0;
-        for (const UINT text : {IDS_PE_NETWORK, IDS_PE_NETWORK_INVALID}) {
+        for (const UINT text : {IDS_PE_NETWORK, IDS_PE_NETWORK_INVALID})
+        {
             CString label;
             label.Format("%s %d", static_cast<LPCSTR>(PEGetShell().LoadText(text)), 9999);
             width = std::max(width, metrics.horizontalAdvance(ZelQString(label)));
@@ -647,7 +682,8 @@ BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
         PESetNumberLabelWidth(width + 5);
     }
     const int editor = PEGetShell().GetEditor();
-    if (editor != m_nEditor) {
+    if (editor != m_nEditor)
+    {
         // The code parts of the old language read networks the model no longer holds in
         // that language: they go before the new ones are made.
         DestroyAllParts();
@@ -664,7 +700,8 @@ BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
     if (!changed && result == 0)
         return TRUE;
     MoveCursor(m_cursor.network, m_cursor.kind, m_cursor.row, m_cursor.column, m_cursor.length, FALSE, FALSE);
-    if (result != 0) {
+    if (result != 0)
+    {
         Relayout(1);
         if (PEBaseCtrl* part = GetPart(m_cursor.network, m_cursor.kind))
             part->SetCursorLocation(m_cursor.row, m_cursor.column, m_cursor.length);
@@ -713,12 +750,15 @@ BOOL PdEditorView::GetSelectedRows(int& nFirst, int& nLast)
 void PdEditorView::OnInitialUpdate()
 {
     m_table.SetOwner(this);
-    if (PEIsProgramUnit(m_pouId)) {
+    if (PEIsProgramUnit(m_pouId))
+    {
         if (const int kind = GetCodeKindOfEditor(); kind && kind != PE_PART_STL_STATUS)
             m_cursor.kind = kind;
         else if (kind == PE_PART_STL_STATUS)
             m_cursor.kind = PE_PART_STL;
-    } else {
+    }
+    else
+    {
         m_cursor.kind = PE_PART_STL;
     }
     OnDocumentHint(17);
@@ -731,7 +771,8 @@ void PdEditorView::OnUpdate(CView*, LPARAM lHint, CObject*)
 
 void PdEditorView::OnActivateView(BOOL bActivate)
 {
-    if (bActivate) {
+    if (bActivate)
+    {
         MakeFindTarget();
         OnDocumentHint(16);
         if (IsActiveView())
@@ -794,29 +835,30 @@ void PdEditorView::OnVScroll(UINT nCode, int nPos)
 {
     const int pos = m_table.GetScrollPos(TRUE);
     const int height = GetViewHeight();
-    switch (nCode) {
-    case 0:  // line up
+    switch (nCode)
+    {
+    case 0: // line up
         ScrollTo(TRUE, pos - kScrollStep);
         break;
-    case 1:  // line down
+    case 1: // line down
         ScrollTo(TRUE, pos + kScrollStep);
         break;
-    case 2:  // page up
+    case 2: // page up
         EnsureNetworksLaidOut(std::max(0, m_nFirstNet - kMeasureSpan), m_nFirstNet);
         ScrollTo(TRUE, pos - (height + kScrollStep));
         break;
-    case 3:  // page down
+    case 3: // page down
         EnsureNetworksLaidOut(m_nLastVisible, std::min(m_nLastVisible + kMeasureSpan, GetNetworkCount() - 1));
         ScrollTo(TRUE, pos + (height - kScrollStep));
         break;
-    case 4:  // thumb position
-    case 5:  // thumb track
+    case 4: // thumb position
+    case 5: // thumb track
         ScrollTo(TRUE, nPos);
         break;
-    case 6:  // top
+    case 6: // top
         ScrollTo(TRUE, 0);
         break;
-    case 7:  // bottom
+    case 7: // bottom
         ScrollTo(TRUE, m_table.GetVerticalMax());
         break;
     default:
@@ -828,7 +870,8 @@ void PdEditorView::OnHScroll(UINT nCode, int nPos)
 {
     const int pos = m_table.GetScrollPos(FALSE);
     const int width = GetViewWidth() - (GetPartAt(0, PE_PART_GUTTER) ? 22 : 0);
-    switch (nCode) {
+    switch (nCode)
+    {
     case 0:
         ScrollTo(FALSE, pos - kScrollStep);
         break;
@@ -870,9 +913,12 @@ void PdEditorView::MoveCursor(int nNetwork, int nKind, int nRow, int nColumn, in
     m_bFocusUpdate = FALSE;
     EnsureNetworksLaidOut(std::max(0, nNetwork - kMeasureSpan), nNetwork);
     RECT rect{0, 0, 0, 0};
-    if (toNetworkTop) {
+    if (toNetworkTop)
+    {
         rect.bottom = m_table.NetworkHeight(nNetwork);
-    } else if (PEBaseCtrl* scratch = GetPartAt(kLastRow, nKind)) {
+    }
+    else if (PEBaseCtrl* scratch = GetPartAt(kLastRow, nKind))
+    {
         scratch->ShowLocation(&rect, nNetwork, nRow, nColumn, nLength);
     }
     EnsureVisible(nNetwork, toNetworkTop ? PE_PART_NONE : nKind, rect);
@@ -918,7 +964,8 @@ BOOL PdEditorView::FocusCursorPart()
     part->GetCursorRect(&rect);
     const BOOL scrolled = EnsureVisible(network, kind, rect);
     PEBaseCtrl* target = GetPart(network, kind);
-    if (target) {
+    if (target)
+    {
         if (CWnd* wnd = PEGetPartWnd(target); wnd && !wnd->HasFocus())
             wnd->SetFocus();
         short net = 0;
@@ -954,7 +1001,8 @@ void PdEditorView::MoveCursorByPixels(int dx, int dy)
     int row = 0;
     int column = 0;
     RECT shown{};
-    if (PEBaseCtrl* scratch = GetPartAt(kLastRow, kind)) {
+    if (PEBaseCtrl* scratch = GetPartAt(kLastRow, kind))
+    {
         scratch->HitTestLocation(network, x, yPart, &row, &column);
         scratch->ShowLocation(&shown, network, row, column, 0);
     }
@@ -962,9 +1010,12 @@ void PdEditorView::MoveCursorByPixels(int dx, int dy)
     PEBaseCtrl* target = GetPart(network, kind);
     if (!target)
         return;
-    if (PEIsTextKind(kind)) {
+    if (PEIsTextKind(kind))
+    {
         target->PlaceCursor(x, yPart);
-    } else {
+    }
+    else
+    {
         target->SetCursorLocation(row, column, 0);
         target->Repaint();
     }
@@ -1011,11 +1062,13 @@ void PdEditorView::OnLButtonDown(UINT nFlags, CPoint point)
     m_table.PartAt(point.y + m_table.GetScrollPos(TRUE), &network, &kind);
     if (kind == PE_PART_NET_NUMBER)
         kind = PE_PART_TITLE;
-    if (nFlags & MK_SHIFT) {
+    if (nFlags & MK_SHIFT)
+    {
         SendMessage(WM_PE_EXTEND_TO_NETWORK, static_cast<WPARAM>(network));
         return;
     }
-    if (PEBaseCtrl* part = GetPart(network, kind)) {
+    if (PEBaseCtrl* part = GetPart(network, kind))
+    {
         part->PlaceCursor(point.x - kGutterWidth, kRowEnd);
         part->Repaint();
         if (CWnd* wnd = PEGetPartWnd(part))
@@ -1029,7 +1082,8 @@ void PdEditorView::OnLButtonUp(UINT, CPoint)
     Default();
     // The release that ends a selection of whole networks keeps it; any other release in the
     // view ends a selection left from before.
-    if (m_bRangeByMouse) {
+    if (m_bRangeByMouse)
+    {
         m_bRangeByMouse = FALSE;
         return;
     }
@@ -1057,7 +1111,8 @@ void PdEditorView::OnContextMenu(CWnd*, CPoint point)
 BOOL PdEditorView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     // The focused part first, then the view's own commands and the rest of the route.
-    if (PEBaseCtrl* part = GetFocusedPart()) {
+    if (PEBaseCtrl* part = GetFocusedPart())
+    {
         if (CWnd* wnd = PEGetPartWnd(part); wnd && wnd->OnCmdMsg(nID, pCmdUI))
             return TRUE;
     }
@@ -1088,9 +1143,12 @@ void PdEditorView::GetRangeArgs(int& nStart, int& nCount) const
 
 LRESULT PdEditorView::OnExtend(BOOL bUp)
 {
-    if (HasRange()) {
+    if (HasRange())
+    {
         m_nSelEnd += bUp ? -1 : 1;
-    } else {
+    }
+    else
+    {
         m_nSelAnchor = m_nSelEnd = FocusedNetwork();
     }
     SelectRange(m_nSelAnchor, m_nSelEnd);
@@ -1099,12 +1157,17 @@ LRESULT PdEditorView::OnExtend(BOOL bUp)
     int kind = 0;
     int net = network;
     BOOL first = bUp ? m_nSelEnd == m_table.SelectionRawFirst() : m_nSelEnd != m_table.SelectionRawLast();
-    if (m_nSelEnd < 0) {
+    if (m_nSelEnd < 0)
+    {
         kind = PE_PART_POU_COMMENT;
         first = TRUE;
-    } else if (first) {
+    }
+    else if (first)
+    {
         m_table.NextPart(network, PE_PART_POU_COMMENT, &net, &kind);
-    } else {
+    }
+    else
+    {
         m_table.PreviousPart(network, PE_PART_KINDS, &net, &kind);
     }
     const int row = first ? 0 : kRowEnd;
@@ -1117,7 +1180,8 @@ LRESULT PdEditorView::OnExtend(BOOL bUp)
 
 LRESULT PdEditorView::OnGoFirst(BOOL bExtend)
 {
-    if (bExtend) {
+    if (bExtend)
+    {
         if (!HasRange())
             m_nSelAnchor = FocusedNetwork();
         m_nSelEnd = -1;
@@ -1141,7 +1205,8 @@ LRESULT PdEditorView::OnGoFirst(BOOL bExtend)
 LRESULT PdEditorView::OnGoLast(BOOL bExtend)
 {
     const int n = GetNetworkCount();
-    if (bExtend) {
+    if (bExtend)
+    {
         if (!HasRange())
             m_nSelAnchor = FocusedNetwork();
         m_nSelEnd = n - 1;
@@ -1170,14 +1235,19 @@ LRESULT PdEditorView::OnLeaveUp(int x)
     const int fromKind = part ? part->GetKind() : m_cursor.kind;
     int network = 0;
     int kind = 0;
-    if (m_table.PreviousPart(fromNetwork, fromKind, &network, &kind)) {
-        if (PEBaseCtrl* target = GetPart(network, kind)) {
+    if (m_table.PreviousPart(fromNetwork, fromKind, &network, &kind))
+    {
+        if (PEBaseCtrl* target = GetPart(network, kind))
+        {
             target->PlaceCursor(x, kRowEnd);
             if (CWnd* wnd = PEGetPartWnd(target))
                 wnd->SetFocus();
-        } else {
+        }
+        else
+        {
             MoveCursor(network, kind, kRowEnd, 0, 0, FALSE, FALSE);
-            if (PEBaseCtrl* moved = GetPart(network, kind)) {
+            if (PEBaseCtrl* moved = GetPart(network, kind))
+            {
                 moved->PlaceCursor(x, kRowEnd);
                 if (CWnd* wnd = PEGetPartWnd(moved))
                     wnd->SetFocus();
@@ -1195,12 +1265,14 @@ LRESULT PdEditorView::OnLeaveDown(int x)
     const int fromKind = part ? part->GetKind() : m_cursor.kind;
     int network = 0;
     int kind = 0;
-    if (!m_table.NextPart(fromNetwork, fromKind, &network, &kind)) {
+    if (!m_table.NextPart(fromNetwork, fromKind, &network, &kind))
+    {
         // At the end of the POU a new network is appended, unless program status runs.
         if (PEGetShell().IsProgramStatusOn())
             return 0;
         const int count = GetNetworkCount();
-        if (const LONG rc = PEGetModel().InsNet(m_pouId, static_cast<WORD>(count), 1); rc != 0) {
+        if (const LONG rc = PEGetModel().InsNet(m_pouId, static_cast<WORD>(count), 1); rc != 0)
+        {
             ReportError(rc);
             return 0;
         }
@@ -1214,13 +1286,17 @@ LRESULT PdEditorView::OnLeaveDown(int x)
         if (!m_table.NextPart(fromNetwork, fromKind, &network, &kind))
             return 0;
     }
-    if (PEBaseCtrl* target = GetPart(network, kind)) {
+    if (PEBaseCtrl* target = GetPart(network, kind))
+    {
         target->PlaceCursor(x, 0);
         if (CWnd* wnd = PEGetPartWnd(target))
             wnd->SetFocus();
-    } else {
+    }
+    else
+    {
         MoveCursor(network, kind, 0, 0, 0, FALSE, FALSE);
-        if (PEBaseCtrl* moved = GetPart(network, kind)) {
+        if (PEBaseCtrl* moved = GetPart(network, kind))
+        {
             moved->PlaceCursor(x, 0);
             if (CWnd* wnd = PEGetPartWnd(moved))
                 wnd->SetFocus();
@@ -1238,153 +1314,195 @@ void PdEditorView::BindMessages()
     OnMessage(WM_PE_LEAVE_UP, [this](WPARAM, LPARAM l) { return OnLeaveUp(static_cast<int>(l)); });
     OnMessage(WM_PE_LEAVE_DOWN, [this](WPARAM, LPARAM l) { return OnLeaveDown(static_cast<int>(l)); });
     OnMessage(WM_PE_CURSOR_MOVED, [this](WPARAM, LPARAM) { return static_cast<LRESULT>(FocusCursorPart()); });
-    OnMessage(WM_PE_SCROLL, [this](WPARAM w, LPARAM) {
-        m_table.SetScrollPos(TRUE, m_table.GetScrollPos(TRUE) + static_cast<int>(static_cast<LONG_PTR>(w)));
-        Relayout(1);
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_SELECT_AT, [this](WPARAM w, LPARAM) {
-        m_bRangeByMouse = TRUE;
-        const int network = m_table.NetworkAtOrPouComment(static_cast<int>(static_cast<LONG_PTR>(w)) +
-                                                          m_table.GetScrollPos(TRUE));
-        m_nSelAnchor = m_nSelEnd = std::min(network, GetNetworkCount() - 1);
-        if (m_table.IsSelectionExactly(m_nSelAnchor, m_nSelEnd))
-            return LRESULT(0);
-        if (PEBaseCtrl* title = GetPart(std::max(m_nSelEnd, 0), PE_PART_TITLE))
-            title->SetCursorLocation(0, 0, 0);
-        SelectRange(m_nSelAnchor, m_nSelEnd);
-        Relayout(1);
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_EXTEND_AT, [this](WPARAM w, LPARAM l) {
-        m_bRangeByMouse = TRUE;
-        if (l)
-            m_nSelAnchor = m_cursor.network;
-        const int end = std::min(m_table.NetworkAtOrPouComment(static_cast<int>(static_cast<LONG_PTR>(w)) +
-                                                               m_table.GetScrollPos(TRUE)),
-                                 GetNetworkCount() - 1);
-        m_nSelEnd = end;
-        if (m_table.IsSelectionExactly(m_nSelAnchor, m_nSelEnd))
-            return LRESULT(0);
-        if (PEBaseCtrl* title = GetPart(std::max(end, 0), PE_PART_TITLE))
-            title->SetCursorLocation(0, 0, 0);
-        SelectRange(m_nSelAnchor, m_nSelEnd);
-        Relayout(1);
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_END_SELECTION, [this](WPARAM, LPARAM) {
-        if (HasRange() && !IsKeyDown(VK_SHIFT)) {
-            ClearRange();
-            Relayout(1);
-        }
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_DELETE_KEY, [this](WPARAM, LPARAM) {
-        const BOOL range = HasRange();
-        if (range && !PEGetShell().IsProgramStatusOn())
-            OnDeleteNetwork();
-        return static_cast<LRESULT>(range);
-    });
+    OnMessage(WM_PE_SCROLL,
+              [this](WPARAM w, LPARAM)
+              {
+                  m_table.SetScrollPos(TRUE, m_table.GetScrollPos(TRUE) + static_cast<int>(static_cast<LONG_PTR>(w)));
+                  Relayout(1);
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_SELECT_AT,
+              [this](WPARAM w, LPARAM)
+              {
+                  m_bRangeByMouse = TRUE;
+                  const int network = m_table.NetworkAtOrPouComment(static_cast<int>(static_cast<LONG_PTR>(w)) +
+                                                                    m_table.GetScrollPos(TRUE));
+                  m_nSelAnchor = m_nSelEnd = std::min(network, GetNetworkCount() - 1);
+                  if (m_table.IsSelectionExactly(m_nSelAnchor, m_nSelEnd))
+                      return LRESULT(0);
+                  if (PEBaseCtrl* title = GetPart(std::max(m_nSelEnd, 0), PE_PART_TITLE))
+                      title->SetCursorLocation(0, 0, 0);
+                  SelectRange(m_nSelAnchor, m_nSelEnd);
+                  Relayout(1);
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_EXTEND_AT,
+              [this](WPARAM w, LPARAM l)
+              {
+                  m_bRangeByMouse = TRUE;
+                  if (l)
+                      m_nSelAnchor = m_cursor.network;
+                  const int end = std::min(m_table.NetworkAtOrPouComment(static_cast<int>(static_cast<LONG_PTR>(w)) +
+                                                                         m_table.GetScrollPos(TRUE)),
+                                           GetNetworkCount() - 1);
+                  m_nSelEnd = end;
+                  if (m_table.IsSelectionExactly(m_nSelAnchor, m_nSelEnd))
+                      return LRESULT(0);
+                  if (PEBaseCtrl* title = GetPart(std::max(end, 0), PE_PART_TITLE))
+                      title->SetCursorLocation(0, 0, 0);
+                  SelectRange(m_nSelAnchor, m_nSelEnd);
+                  Relayout(1);
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_END_SELECTION,
+              [this](WPARAM, LPARAM)
+              {
+                  if (HasRange() && !IsKeyDown(VK_SHIFT))
+                  {
+                      ClearRange();
+                      Relayout(1);
+                  }
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_DELETE_KEY,
+              [this](WPARAM, LPARAM)
+              {
+                  const BOOL range = HasRange();
+                  if (range && !PEGetShell().IsProgramStatusOn())
+                      OnDeleteNetwork();
+                  return static_cast<LRESULT>(range);
+              });
     OnMessage(WM_PE_EXTEND_UP, [this](WPARAM, LPARAM) { return OnExtend(TRUE); });
     OnMessage(WM_PE_EXTEND_DOWN, [this](WPARAM, LPARAM) { return OnExtend(FALSE); });
-    OnMessage(WM_PE_INSERT_ITEM, [this](WPARAM w, LPARAM l) {
-        if (PEBaseCtrl* part = GetPart(m_cursor.network, m_cursor.kind))
-            part->InsertInstruction(static_cast<int>(w), static_cast<int>(l));
-        return LRESULT(1);
-    });
-    OnMessage(WM_PE_HSCROLL_HOME, [this](WPARAM, LPARAM) {
-        m_table.SetScrollPos(FALSE, 0);
-        Relayout(1);
-        return LRESULT(0);
-    });
+    OnMessage(WM_PE_INSERT_ITEM,
+              [this](WPARAM w, LPARAM l)
+              {
+                  if (PEBaseCtrl* part = GetPart(m_cursor.network, m_cursor.kind))
+                      part->InsertInstruction(static_cast<int>(w), static_cast<int>(l));
+                  return LRESULT(1);
+              });
+    OnMessage(WM_PE_HSCROLL_HOME,
+              [this](WPARAM, LPARAM)
+              {
+                  m_table.SetScrollPos(FALSE, 0);
+                  Relayout(1);
+                  return LRESULT(0);
+              });
     OnMessage(32797, [](WPARAM, LPARAM) { return LRESULT(1); });
     OnMessage(1936, [](WPARAM, LPARAM) { return LRESULT(1); });
     OnMessage(WM_PE_GO_FIRST, [this](WPARAM w, LPARAM) { return OnGoFirst(w != 0); });
     OnMessage(WM_PE_GO_LAST, [this](WPARAM w, LPARAM) { return OnGoLast(w != 0); });
-    OnMessage(WM_PE_PAGE_UP, [this](WPARAM, LPARAM) {
-        EnsureNetworksLaidOut(std::max(0, m_nFirstNet - kMeasureSpan), m_nFirstNet);
-        MoveCursorByPixels(0, -GetViewHeight());
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_PAGE_DOWN, [this](WPARAM, LPARAM) {
-        EnsureNetworksLaidOut(m_nLastVisible, std::min(m_nLastVisible + kMeasureSpan, GetNetworkCount() - 1));
-        MoveCursorByPixels(0, GetViewHeight());
-        return LRESULT(0);
-    });
+    OnMessage(WM_PE_PAGE_UP,
+              [this](WPARAM, LPARAM)
+              {
+                  EnsureNetworksLaidOut(std::max(0, m_nFirstNet - kMeasureSpan), m_nFirstNet);
+                  MoveCursorByPixels(0, -GetViewHeight());
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_PAGE_DOWN,
+              [this](WPARAM, LPARAM)
+              {
+                  EnsureNetworksLaidOut(m_nLastVisible, std::min(m_nLastVisible + kMeasureSpan, GetNetworkCount() - 1));
+                  MoveCursorByPixels(0, GetViewHeight());
+                  return LRESULT(0);
+              });
     OnMessage(WM_PE_HSCROLL_LEFT, [this](WPARAM, LPARAM) { return ScrollBy(FALSE, -kScrollStep), LRESULT(0); });
     OnMessage(WM_PE_HSCROLL_RIGHT, [this](WPARAM, LPARAM) { return ScrollBy(FALSE, kScrollStep), LRESULT(0); });
     OnMessage(WM_PE_VSCROLL_UP, [this](WPARAM, LPARAM) { return ScrollBy(TRUE, -kScrollStep), LRESULT(0); });
     OnMessage(WM_PE_VSCROLL_DOWN, [this](WPARAM, LPARAM) { return ScrollBy(TRUE, kScrollStep), LRESULT(0); });
     OnMessage(WM_PE_SELECT_ALL, [this](WPARAM, LPARAM) { return OnSelectAll(), LRESULT(1); });
-    OnMessage(WM_PE_BEFORE_FOCUS, [this](WPARAM, LPARAM) {
-        for (const auto& row : m_parts)
-            for (const auto& part : row)
-                if (part)
-                    part->SetActive(FALSE);
-        return LRESULT(1);
-    });
-    OnMessage(WM_PE_EXTEND_TO_NETWORK, [this](WPARAM w, LPARAM) {
-        if (!HasRange())
-            m_nSelAnchor = m_cursor.network;
-        m_nSelEnd = static_cast<int>(w);
-        SelectRange(m_nSelAnchor, m_nSelEnd);
-        Relayout(0);
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_SELECT_NETWORK, [this](WPARAM w, LPARAM) {
-        m_bRangeByMouse = TRUE;
-        m_nSelAnchor = m_nSelEnd = static_cast<int>(w);
-        SelectRange(m_nSelAnchor, m_nSelEnd);
-        Relayout(1);
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_TITLE_CLICK, [this](WPARAM w, LPARAM) {
-        if (PEBaseCtrl* title = GetPart(static_cast<int>(w), PE_PART_TITLE))
-            title->SetCursorLocation(0, 0, 0);
-        SendMessage(WM_PE_END_SELECTION);
-        return LRESULT(1);
-    });
-    OnMessage(WM_PE_CLEAR_SELECTION, [this](WPARAM, LPARAM) {
-        ClearRange();
-        for (const auto& row : m_parts)
-            for (const auto& part : row)
-                if (part)
-                    part->ClearSelection();
-        Relayout(1);
-        return LRESULT(0);
-    });
+    OnMessage(WM_PE_BEFORE_FOCUS,
+              [this](WPARAM, LPARAM)
+              {
+                  for (const auto& row : m_parts)
+                      for (const auto& part : row)
+                          if (part)
+                              part->SetActive(FALSE);
+                  return LRESULT(1);
+              });
+    OnMessage(WM_PE_EXTEND_TO_NETWORK,
+              [this](WPARAM w, LPARAM)
+              {
+                  if (!HasRange())
+                      m_nSelAnchor = m_cursor.network;
+                  m_nSelEnd = static_cast<int>(w);
+                  SelectRange(m_nSelAnchor, m_nSelEnd);
+                  Relayout(0);
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_SELECT_NETWORK,
+              [this](WPARAM w, LPARAM)
+              {
+                  m_bRangeByMouse = TRUE;
+                  m_nSelAnchor = m_nSelEnd = static_cast<int>(w);
+                  SelectRange(m_nSelAnchor, m_nSelEnd);
+                  Relayout(1);
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_TITLE_CLICK,
+              [this](WPARAM w, LPARAM)
+              {
+                  if (PEBaseCtrl* title = GetPart(static_cast<int>(w), PE_PART_TITLE))
+                      title->SetCursorLocation(0, 0, 0);
+                  SendMessage(WM_PE_END_SELECTION);
+                  return LRESULT(1);
+              });
+    OnMessage(WM_PE_CLEAR_SELECTION,
+              [this](WPARAM, LPARAM)
+              {
+                  ClearRange();
+                  for (const auto& row : m_parts)
+                      for (const auto& part : row)
+                          if (part)
+                              part->ClearSelection();
+                  Relayout(1);
+                  return LRESULT(0);
+              });
     OnMessage(WM_PE_IS_SELECTING, [this](WPARAM, LPARAM) { return static_cast<LRESULT>(HasRange()); });
-    OnMessage(WM_PE_FOCUS_GAINED, [this](WPARAM, LPARAM) {
-        if (m_bFocusUpdate) {
-            if (PEBaseCtrl* part = GetFocusedPart()) {
-                short net = 0;
-                int kind = 0;
-                part->GetCursorLocation(&net, &kind, &m_cursor.row, &m_cursor.column, &m_cursor.length);
-                m_cursor.network = net;
-                m_cursor.kind = kind;
-            }
-        }
-        m_bFocusUpdate = TRUE;
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_ENSURE_LAID_OUT, [this](WPARAM w, LPARAM l) {
-        EnsureNetworksLaidOut(static_cast<int>(w), static_cast<int>(l));
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_REPORT_STATUS, [this](WPARAM w, LPARAM) {
-        ReportError(static_cast<LONG>(static_cast<DWORD>(w)));
-        return LRESULT(0);
-    });
-    OnMessage(WM_PE_SUSPEND_SIZE, [this](WPARAM w, LPARAM) {
-        m_bSizeSuspended = w ? TRUE : FALSE;
-        return LRESULT(1);
-    });
+    OnMessage(WM_PE_FOCUS_GAINED,
+              [this](WPARAM, LPARAM)
+              {
+                  if (m_bFocusUpdate)
+                  {
+                      if (PEBaseCtrl* part = GetFocusedPart())
+                      {
+                          short net = 0;
+                          int kind = 0;
+                          part->GetCursorLocation(&net, &kind, &m_cursor.row, &m_cursor.column, &m_cursor.length);
+                          m_cursor.network = net;
+                          m_cursor.kind = kind;
+                      }
+                  }
+                  m_bFocusUpdate = TRUE;
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_ENSURE_LAID_OUT,
+              [this](WPARAM w, LPARAM l)
+              {
+                  EnsureNetworksLaidOut(static_cast<int>(w), static_cast<int>(l));
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_REPORT_STATUS,
+              [this](WPARAM w, LPARAM)
+              {
+                  ReportError(static_cast<LONG>(static_cast<DWORD>(w)));
+                  return LRESULT(0);
+              });
+    OnMessage(WM_PE_SUSPEND_SIZE,
+              [this](WPARAM w, LPARAM)
+              {
+                  m_bSizeSuspended = w ? TRUE : FALSE;
+                  return LRESULT(1);
+              });
     // Help of the view: the context of the current editor.
-    for (UINT msg : {UINT(0x037F), UINT(0x037C)}) {
+    for (UINT msg : {UINT(0x037F), UINT(0x037C)})
+    {
         OnMessage(msg, [](WPARAM, LPARAM) { return static_cast<LRESULT>(PdEditorView::GetHelpContext()); });
     }
-    OnMessage(WM_PE_STATUS_DATA, [this](WPARAM, LPARAM) {
-        OnStatusData();
-        return LRESULT(0);
-    });
+    OnMessage(WM_PE_STATUS_DATA,
+              [this](WPARAM, LPARAM)
+              {
+                  OnStatusData();
+                  return LRESULT(0);
+              });
 }

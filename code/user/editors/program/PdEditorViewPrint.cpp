@@ -22,7 +22,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr UINT kPrintPartIdBase = 1121;
 constexpr int kPrintOutOfSight = 5000;
@@ -30,8 +31,7 @@ constexpr int kPropertiesExtra = 25;
 constexpr UINT kPropertiesFailedText = 4694;
 
 // Measures what a printing call draws by letting it draw on a scratch image.
-template <class Draw>
-int PEMeasurePrint(int nWidth, Draw draw)
+template <class Draw> int PEMeasurePrint(int nWidth, Draw draw)
 {
     QImage scratch(std::max(nWidth, 1), 8, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
@@ -39,11 +39,12 @@ int PEMeasurePrint(int nWidth, Draw draw)
     return draw(&dc);
 }
 
-}  // namespace
+} // namespace
 
 void PdEditorView::CreatePrintParts()
 {
-    for (int kind = PE_PART_GUTTER; kind <= PE_PART_SIT; ++kind) {
+    for (int kind = PE_PART_GUTTER; kind <= PE_PART_SIT; ++kind)
+    {
         auto& slot = m_printParts[static_cast<size_t>(kind)];
         if (slot || (kind != PE_PART_GUTTER && !m_table.IsKindVisible(kind)))
             continue;
@@ -88,7 +89,8 @@ PdLocalVarTableView* PdEditorView::GetVarTableView() const
 int PdEditorView::PrintProperties(CDC* pDC)
 {
     OBJECT_PROPERTIES properties{};
-    if (const LONG rc = PEGetModel().GetProperties(m_pouId, properties); rc != 0) {
+    if (const LONG rc = PEGetModel().GetProperties(m_pouId, properties); rc != 0)
+    {
         PEReportFailure(kPropertiesFailedText, rc);
         return -1;
     }
@@ -104,14 +106,16 @@ int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& optio
     const BOOL printProperties = PEReadSetting("PrintProperties", 1);
     BOOL printVarTable = PEReadSetting("PrintVariableTable", 1);
     BOOL splitNetworks = PEReadSetting("PrintSplitNetworks", 1);
-    if (PEIsDataBlock(m_pouId)) {
+    if (PEIsDataBlock(m_pouId))
+    {
         splitNetworks = FALSE;
         printVarTable = FALSE;
     }
 
     int first = 0;
     int last = GetLastNetwork();
-    if (options.m_nFirstRow > 0 && PEIsProgramUnit(m_pouId)) {
+    if (options.m_nFirstRow > 0 && PEIsProgramUnit(m_pouId))
+    {
         first = options.m_nFirstRow - 1;
         last = std::min(options.m_nLastRow - 1, last);
     }
@@ -126,12 +130,14 @@ int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& optio
     const CRect page(0, 0, area.Width(), area.Height());
     const int pageHeight = area.Height();
     int pageFirstEntry = 0;
-    auto closePage = [&] {
+    auto closePage = [&]
+    {
         m_pageStarts.push_back(pageFirstEntry);
         m_pageEnds.push_back(static_cast<int>(m_pageTable.size()) - 1);
         pageFirstEntry = static_cast<int>(m_pageTable.size());
     };
-    auto printed = [&](int network, int kind) {
+    auto printed = [&](int network, int kind)
+    {
         if (kind == PE_PART_POU_COMMENT)
             return network == 0 && m_table.IsKindVisible(kind) && m_printParts[static_cast<size_t>(kind)];
         if (kind == PE_PART_NET_NUMBER || !m_bPrintDetails || !m_table.IsKindVisible(kind))
@@ -140,7 +146,8 @@ int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& optio
     };
     // The number is printed beside the title: on every page a title is split over, and
     // with its last piece when the title started there.
-    auto add = [&](int network, int kind, int firstRow, int lastRow, int y, bool bLastPiece) {
+    auto add = [&](int network, int kind, int firstRow, int lastRow, int y, bool bLastPiece)
+    {
         m_pageTable.push_back(PENetworkItem{network, kind, firstRow, lastRow, y});
         const bool withNumber = !bLastPiece || (firstRow == 0 && m_bPrintDetails);
         if (kind == PE_PART_TITLE && withNumber && m_printParts[PE_PART_NET_NUMBER])
@@ -149,22 +156,27 @@ int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& optio
 
     int y = 0;
     // The POU's properties: one block; a failed read is reported and takes no room.
-    if (printProperties) {
+    if (printProperties)
+    {
         const int h = PEMeasurePrint(page.Width(), [&](CDC* dc) { return PrintProperties(dc); });
-        if (h >= 0) {
+        if (h >= 0)
+        {
             m_pageTable.push_back(PENetworkItem{-2, PE_PART_POU_COMMENT, 0, 0, y});
             y += h + kPropertiesExtra + 5;
         }
     }
     // The local variable table, split by rows like a part.
-    if (PdLocalVarTableView* table = printVarTable ? GetVarTableView() : nullptr) {
+    if (PdLocalVarTableView* table = printVarTable ? GetVarTableView() : nullptr)
+    {
         table->SetPrintPouId(m_pouId);
         const int rows = table->GetPrintRowCount();
         int firstRow = 0;
         int entryY = y;
-        for (int row = 0; row < rows; ++row) {
+        for (int row = 0; row < rows; ++row)
+        {
             const int h = PEMeasurePrint(page.Width(), [&](CDC* dc) { return table->PrintRow(dc, row, 0); });
-            if (y + h > pageHeight && row > firstRow) {
+            if (y + h > pageHeight && row > firstRow)
+            {
                 m_pageTable.push_back(PENetworkItem{-1, PE_PART_POU_COMMENT, firstRow, row - 1, entryY});
                 closePage();
                 y = 0;
@@ -177,35 +189,42 @@ int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& optio
             m_pageTable.push_back(PENetworkItem{-1, PE_PART_POU_COMMENT, firstRow, rows - 1, entryY});
         y += 10;
     }
-    for (int i = std::max(first, 0); i <= last; ++i) {
-        if (splitNetworks) {
+    for (int i = std::max(first, 0); i <= last; ++i)
+    {
+        if (splitNetworks)
+        {
             int h = 0;
-            for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
+            for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+            {
                 if (!printed(i, kind))
                     continue;
                 const int ph = BindPrintPart(kind, i, page)->GetPrintHeight(pDC);
                 h += ph > 0 ? ph + 5 : 0;
             }
             h += 10;
-            if (y > 0 && y + h > pageHeight) {
+            if (y > 0 && y + h > pageHeight)
+            {
                 closePage();
                 y = 0;
             }
         }
-        for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
+        for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+        {
             if (!printed(i, kind))
                 continue;
             if (i == m_cursor.network && kind == m_cursor.kind)
                 m_nCursorPage = static_cast<int>(m_pageStarts.size());
             // Measuring the network's height bound every part of it already.
-            PEBaseCtrl* part = splitNetworks ? m_printParts[static_cast<size_t>(kind)].get()
-                                             : BindPrintPart(kind, i, page);
+            PEBaseCtrl* part =
+                splitNetworks ? m_printParts[static_cast<size_t>(kind)].get() : BindPrintPart(kind, i, page);
             const int rows = part->GetPrintRowCount();
             int firstRow = 0;
             int entryY = y;
-            for (int row = 0; row < rows; ++row) {
+            for (int row = 0; row < rows; ++row)
+            {
                 const int h = part->GetPrintRowHeight(pDC, row);
-                if (y + h > pageHeight && row > firstRow) {
+                if (y + h > pageHeight && row > firstRow)
+                {
                     add(i, kind, firstRow, row - 1, entryY, false);
                     closePage();
                     y = 0;
@@ -246,14 +265,19 @@ void PdEditorView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
     const CRect area = GetPrintAreaRect(PD_PRINT_BODY);
     const CRect pageRect(0, 0, area.Width(), area.Height());
     int firstY = -1;
-    for (int e = firstEntry; e <= lastEntry; ++e) {
+    for (int e = firstEntry; e <= lastEntry; ++e)
+    {
         const PENetworkItem& item = m_pageTable[static_cast<size_t>(e)];
-        if (item.network == -2 || item.network == -1) {
+        if (item.network == -2 || item.network == -1)
+        {
             painter->save();
             painter->translate(0, item.y);
-            if (item.network == -2) {
+            if (item.network == -2)
+            {
                 PrintProperties(pDC);
-            } else if (PdLocalVarTableView* table = GetVarTableView()) {
+            }
+            else if (PdLocalVarTableView* table = GetVarTableView())
+            {
                 table->SetPrintPouId(m_pouId);
                 table->PrintRows(pDC, item.firstRow, item.lastRow);
             }
@@ -275,7 +299,8 @@ void PdEditorView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
         painter->restore();
     }
     auto* gutter = dynamic_cast<PEGutterCtrl*>(m_printParts[PE_PART_GUTTER].get());
-    if (firstY >= 0 && gutter) {
+    if (firstY >= 0 && gutter)
+    {
         gutter->SetPouId(m_pouId);
         gutter->SetPrintExtent(firstY, pageRect.Height());
         gutter->Draw(pDC);

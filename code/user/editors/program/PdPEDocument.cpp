@@ -22,7 +22,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr UINT kGeneralText = 4694;
 constexpr UINT kBookmarkText = 4695;
@@ -37,7 +38,8 @@ constexpr LONG kOutOfMemory = static_cast<LONG>(0xA0000048);
 int PEVarTableHeight(const Pd_ID& pou)
 {
     int height = kDefaultVarTableHeight;
-    if (const LONG rc = PEGetModel().GetVarTblHeight(pou, height); rc != 0) {
+    if (const LONG rc = PEGetModel().GetVarTblHeight(pou, height); rc != 0)
+    {
         PEReportFailure(kGeneralText, rc);
         return kDefaultVarTableHeight;
     }
@@ -66,27 +68,34 @@ bool PESamePou(const Pd_ID& a, const Pd_ID& b)
     return a.type == b.type && a.offset == b.offset;
 }
 
-}  // namespace
+} // namespace
 
 // --- PdEditorTabManager
 
 PdEditorTabManager::PdEditorTabManager() : PdTabManager([] { return std::make_unique<PdPEEditorBeam>(); })
 {
-    OnMessage(WM_PE_LAYOUT, [this](WPARAM, LPARAM) {
-        if (CWnd* view = GetActivePane())
-            view->SendMessage(WM_PE_LAYOUT);
-        return LRESULT(1);
-    });
-    OnMessage(WM_PE_TAB_DELETE_OBJECT, [](WPARAM wParam, LPARAM lParam) {
-        PdGetEditorHost().DeleteProjectObject(Pd_ID(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL));
-        return LRESULT(1);
-    });
+    OnMessage(WM_PE_LAYOUT,
+              [this](WPARAM, LPARAM)
+              {
+                  if (CWnd* view = GetActivePane())
+                      view->SendMessage(WM_PE_LAYOUT);
+                  return LRESULT(1);
+              });
+    OnMessage(WM_PE_TAB_DELETE_OBJECT,
+              [](WPARAM wParam, LPARAM lParam)
+              {
+                  PdGetEditorHost().DeleteProjectObject(
+                      Pd_ID(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL));
+                  return LRESULT(1);
+              });
     OnMessage(WM_PE_TAB_NEXT_BOOKMARK, [this](WPARAM, LPARAM) { return GoToBookmark(TRUE); });
     OnMessage(WM_PE_TAB_PREV_BOOKMARK, [this](WPARAM, LPARAM) { return GoToBookmark(FALSE); });
-    OnMessage(WM_PE_TAB_SWITCH, [this](WPARAM wParam, LPARAM) {
-        ActivateTab(static_cast<int>(wParam));
-        return LRESULT(1);
-    });
+    OnMessage(WM_PE_TAB_SWITCH,
+              [this](WPARAM wParam, LPARAM)
+              {
+                  ActivateTab(static_cast<int>(wParam));
+                  return LRESULT(1);
+              });
 }
 
 int PdEditorTabManager::AddTab(const Pd_ID& id, int bActivate)
@@ -121,7 +130,8 @@ int PdEditorTabManager::RefreshTabNames()
 
 UINT PdEditorTabManager::GetInsertErrorText()
 {
-    switch (PEGetShell().GetLanguage()) {
+    switch (PEGetShell().GetLanguage())
+    {
     case 1:
         return 4698;
     case 2:
@@ -168,9 +178,11 @@ void PdEditorTabManager::OnSize(UINT nType, int cx, int cy)
 {
     // The height the user gave the local variable table is kept for the active POU.
     PdEditorView* view = GetActiveEditorView();
-    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr) {
+    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr)
+    {
         const Pd_ID id = view->GetObjectId();
-        frame->SendMessage(WM_PE_FRAME_STORE_VARTABLE_HEIGHT, static_cast<WPARAM>(id.type), static_cast<LPARAM>(id.offset));
+        frame->SendMessage(WM_PE_FRAME_STORE_VARTABLE_HEIGHT, static_cast<WPARAM>(id.type),
+                           static_cast<LPARAM>(id.offset));
     }
     PdTabManager::OnSize(nType, cx, cy);
 }
@@ -185,9 +197,11 @@ PdEditorView* PdEditorTabManager::ActivatePou(const Pd_ID& id)
     PdEditorView* view = GetActiveEditorView();
     if (view && PESamePou(view->GetObjectId(), id))
         return view;
-    for (int i = 0; i < GetTabCount(); ++i) {
+    for (int i = 0; i < GetTabCount(); ++i)
+    {
         auto* candidate = dynamic_cast<PdEditorView*>(GetPane(i));
-        if (candidate && PESamePou(candidate->GetObjectId(), id)) {
+        if (candidate && PESamePou(candidate->GetObjectId(), id))
+        {
             ActivateTab(i);
             return GetActiveEditorView();
         }
@@ -204,7 +218,8 @@ LONG PdEditorTabManager::FindOrReplace(BOOL bNewSearch, const FIND_REPLACE_OPTIO
         return rc;
     // A match in another POU: its tab first, then the caret.
     EDT_PATH found;
-    if (view->TakeForeignMatch(found)) {
+    if (view->TakeForeignMatch(found))
+    {
         if (PdEditorView* target = ActivatePou(found.id))
             target->GoToFoundLocation(found);
     }
@@ -236,7 +251,8 @@ LONG PdEditorTabManager::GoTo(int nNumber)
 
 void PdEditorTabManager::GetCurrentLocation(Pd_ID& pou, int& network)
 {
-    if (PdEditorView* view = GetActiveEditorView()) {
+    if (PdEditorView* view = GetActiveEditorView())
+    {
         pou = view->GetObjectId();
         network = view->GetCursor().network;
     }
@@ -250,7 +266,8 @@ void PdEditorTabManager::GoToLocation(const PdNavigationTarget& target, BOOL bAc
     int length = 0;
     int language = 0;
     int network = static_cast<int>(target.network);
-    switch (target.kind) {
+    switch (target.kind)
+    {
     case 0:
         kind = PE_PART_LAD, language = 2;
         break;
@@ -277,7 +294,8 @@ void PdEditorTabManager::GoToLocation(const PdNavigationTarget& target, BOOL bAc
     if (!view)
         return;
     view->MoveCursor(network, kind, row, column, length, FALSE, TRUE);
-    if (bActivate) {
+    if (bActivate)
+    {
         view->SendMessage(WM_PE_LAYOUT);
         view->SetFocus();
     }
@@ -293,9 +311,10 @@ LRESULT PdEditorTabManager::GoToBookmark(BOOL bNext)
     WORD line = static_cast<WORD>(view->GetCursor().row);
     int found = 0;
     IPEModel& model = PEGetModel();
-    const LONG rc = bNext ? model.FindNextBookmark(pou, network, line, found)
-                          : model.FindPrevBookmark(pou, network, line, found);
-    if (rc != 0) {
+    const LONG rc =
+        bNext ? model.FindNextBookmark(pou, network, line, found) : model.FindPrevBookmark(pou, network, line, found);
+    if (rc != 0)
+    {
         PEReportFailure(kBookmarkText, rc);
         return 0;
     }
@@ -348,7 +367,8 @@ void PdPETabManager::RenameTab(int nIndex, const CString& name)
     if (const LONG status = host.SetObjectName(id, name); status != 0)
         PEReportFailure(kGeneralText, status);
     CString kept;
-    if (const LONG status = host.GetObjectNameStatus(id, kept); status != 0) {
+    if (const LONG status = host.GetObjectNameStatus(id, kept); status != 0)
+    {
         PEReportFailure(kGeneralText, status);
         kept = host.GetObjectName(id);
     }
@@ -415,10 +435,12 @@ WORD PdEditorDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBot
     CDC* dc = pDC ? pDC : &measure;
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(CRect(0, 0, 0, 0));
-    for (std::size_t i = 0; i < pous.size(); ++i) {
+    for (std::size_t i = 0; i < pous.size(); ++i)
+    {
         PdEditorView* view = nullptr;
         for (PdEditorView* candidate : tabViews)
-            if (PESamePou(candidate->GetObjectId(), pous[i])) {
+            if (PESamePou(candidate->GetObjectId(), pous[i]))
+            {
                 view = candidate;
                 break;
             }
@@ -448,7 +470,8 @@ void PdEditorDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     const UINT page = pInfo->m_nCurPage;
     // The preview numbers the pages of this document over all its POUs (a print job sets the
     // numbers of the whole job itself).
-    if (PdPrintIsInPreview()) {
+    if (PdPrintIsInPreview())
+    {
         UINT total = 0;
         for (LONG count : m_TabPageCounts)
             total += static_cast<UINT>(std::max<LONG>(count, 0));
@@ -456,9 +479,11 @@ void PdEditorDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
         PdPrintSetPageCount(total);
     }
     UINT first = 1;
-    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {
+    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
+    {
         const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
-        if (page >= first && page < first + count && m_TabPrintViews[i]) {
+        if (page >= first && page < first + count && m_TabPrintViews[i])
+        {
             // The body is the view's own page.
             if (auto* view = dynamic_cast<PdEditorView*>(m_TabPrintViews[i]))
                 view->PrintJobPage(pDC, pInfo, page - first + 1);
@@ -474,17 +499,21 @@ void PdEditorDocument::SetPrintPageRange(CPrintInfo* pInfo)
     PdPrintOptions* app = PdGetAppPrintOptions();
     PdEditorHost& host = PdGetEditorHost();
     const Pd_IDType type = m_nPreviewComponent == 1 ? 5002 : 1004;
-    if (app && app->m_bPrintAll) {
+    if (app && app->m_bPrintAll)
+    {
         m_PrintOptions.m_Ids[0].clear();
         const WORD count = host.GetObjectCount(type);
         for (WORD i = 0; i < count; ++i)
             m_PrintOptions.m_Ids[0].push_back(host.GetObjectId(type, i));
         m_PrintOptions.m_nFirstRow = -1;
         m_PrintOptions.m_nLastRow = -1;
-        if (count == 1) {
+        if (count == 1)
+        {
             WORD last = 0;
-            if (PEIsProgramUnit(m_PrintOptions.m_Ids[0][0])) {
-                if (const LONG rc = PEGetModel().GetLastNet(m_PrintOptions.m_Ids[0][0], last); rc != 0) {
+            if (PEIsProgramUnit(m_PrintOptions.m_Ids[0][0]))
+            {
+                if (const LONG rc = PEGetModel().GetLastNet(m_PrintOptions.m_Ids[0][0], last); rc != 0)
+                {
                     PEReportFailure(kGeneralText, rc);
                     return;
                 }
@@ -492,7 +521,9 @@ void PdEditorDocument::SetPrintPageRange(CPrintInfo* pInfo)
             m_PrintOptions.m_nFirstRow = 1;
             m_PrintOptions.m_nLastRow = last + 1;
         }
-    } else if (app) {
+    }
+    else if (app)
+    {
         m_PrintOptions.m_Ids[0] = app->m_Ids[0];
         m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
         m_PrintOptions.m_nLastRow = app->m_nLastRow;
@@ -511,10 +542,12 @@ void PdEditorDocument::SelectObject(const PdNavigationTarget& target, int nFlag)
 PdPEDocument::PdPEDocument()
 {
     m_nPreviewComponent = 0;
-    OnCommand(ID_PE_SWITCH_PANE, [this] {
-        if (auto* frame = dynamic_cast<PdPEFrame*>(GetFrame()))
-            frame->OnSwitchPane();
-    });
+    OnCommand(ID_PE_SWITCH_PANE,
+              [this]
+              {
+                  if (auto* frame = dynamic_cast<PdPEFrame*>(GetFrame()))
+                      frame->OnSwitchPane();
+              });
 }
 
 int PdPEDocument::OnStartStatus(int nKind)
@@ -544,7 +577,8 @@ QWidget* PdEditorSplitter::CreateWidget(QWidget* pParent)
 {
     QWidget* w = CSplitterWnd::CreateWidget(pParent);
     m_pWheelFilter = std::make_unique<PESplitterWheelFilter>(this);
-    if (QSplitter* rows = GetRowSplitter()) {
+    if (QSplitter* rows = GetRowSplitter())
+    {
         rows->installEventFilter(m_pWheelFilter.get());
         for (int r = 0; r < GetRowCount(); ++r)
             if (QSplitter* columns = GetColumnSplitter(r))
@@ -579,7 +613,8 @@ int PdEditorTabWnd::OnCreate()
 void PdEditorTabWnd::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
-    if (m_TabManager.GetWidget()) {
+    if (m_TabManager.GetWidget())
+    {
         m_TabManager.MoveWindow(CRect(0, 0, cx, cy));
         m_TabManager.ShowWindow(TRUE);
     }
@@ -595,12 +630,10 @@ BOOL PdEditorTabWnd::DestroyWindow()
 
 PdPEFrame::PdPEFrame()
 {
-    OnMessage(WM_PE_FRAME_VARTABLE_HEIGHT, [this](WPARAM wParam, LPARAM) {
-        return OnVarTableHeight(static_cast<int>(wParam));
-    });
-    OnMessage(WM_PE_FRAME_STORE_VARTABLE_HEIGHT, [this](WPARAM wParam, LPARAM lParam) {
-        return OnStoreVarTableHeight(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam));
-    });
+    OnMessage(WM_PE_FRAME_VARTABLE_HEIGHT,
+              [this](WPARAM wParam, LPARAM) { return OnVarTableHeight(static_cast<int>(wParam)); });
+    OnMessage(WM_PE_FRAME_STORE_VARTABLE_HEIGHT, [this](WPARAM wParam, LPARAM lParam)
+              { return OnStoreVarTableHeight(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam)); });
 }
 
 PdPEFrame::~PdPEFrame()
@@ -614,7 +647,8 @@ BOOL PdPEFrame::CreateClientWindow(CDocument* pDoc)
 {
     m_pDoc = pDoc;
     m_pSplitter = std::make_unique<PdEditorSplitter>();
-    if (!m_pSplitter->CreateStatic(GetClientParent(), 2, 1, kPaneFirst)) {
+    if (!m_pSplitter->CreateStatic(GetClientParent(), 2, 1, kPaneFirst))
+    {
         PEReportFailure(kGeneralText, kOutOfMemory);
         m_pSplitter.reset();
         return FALSE;
@@ -639,16 +673,19 @@ BOOL PdPEFrame::CreateClientWindow(CDocument* pDoc)
     // When the window is resized the table keeps its height and the networks take the rest;
     // a height the user drags is the table's height from then on.
     m_nVarTableHeight = height;
-    if (QSplitter* rows = m_pSplitter->GetRowSplitter()) {
+    if (QSplitter* rows = m_pSplitter->GetRowSplitter())
+    {
         rows->setStretchFactor(0, 0);
         rows->setStretchFactor(1, 1);
-        QObject::connect(rows, &QSplitter::splitterMoved, [this, rows](int, int) {
-            m_nVarTableHeight = rows->sizes().value(0, m_nVarTableHeight);
-            m_pSplitter->SetRowInfo(0, m_nVarTableHeight, kMinVarTableHeight);
-            // The tabs were resized before the move was reported: store for the active POU now.
-            if (PdEditorView* view = m_TabManager.GetActiveEditorView())
-                OnStoreVarTableHeight(view->GetObjectId().type, view->GetObjectId().offset);
-        });
+        QObject::connect(rows, &QSplitter::splitterMoved,
+                         [this, rows](int, int)
+                         {
+                             m_nVarTableHeight = rows->sizes().value(0, m_nVarTableHeight);
+                             m_pSplitter->SetRowInfo(0, m_nVarTableHeight, kMinVarTableHeight);
+                             // The tabs were resized before the move was reported: store for the active POU now.
+                             if (PdEditorView* view = m_TabManager.GetActiveEditorView())
+                                 OnStoreVarTableHeight(view->GetObjectId().type, view->GetObjectId().offset);
+                         });
     }
     if (pDoc)
         pDoc->AddView(m_pVarTable.get());
@@ -664,7 +701,8 @@ BOOL PdPEFrame::CreateClientWindow(CDocument* pDoc)
     m_pSplitter->RecalcLayout();
 
     // Ctrl+Shift+F9 moves the keyboard between the table and the networks.
-    if (QWidget* w = GetWidget()) {
+    if (QWidget* w = GetWidget())
+    {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), w);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         QObject::connect(shortcut, &QShortcut::activated, [this] { OnSwitchPane(); });
@@ -709,8 +747,10 @@ void PdPEFrame::OnSwitchPane()
     QWidget* focus = QApplication::focusWidget();
     const bool inTable = active == m_pVarTable.get() ||
                          (focus && m_pVarTable->GetWidget() && m_pVarTable->GetWidget()->isAncestorOf(focus));
-    if (inTable) {
-        if (auto* view = dynamic_cast<CView*>(m_TabManager.GetActivePane())) {
+    if (inTable)
+    {
+        if (auto* view = dynamic_cast<CView*>(m_TabManager.GetActivePane()))
+        {
             SetActiveView(view);
             view->SetFocus();
         }

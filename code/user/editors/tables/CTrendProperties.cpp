@@ -32,7 +32,7 @@ QLabel* TrendPropLabel(QWidget* pParent, int nId, QWidget* pBuddy)
     pLabel->setBuddy(pBuddy);
     return pLabel;
 }
-}
+} // namespace
 
 CTrendProperties::CTrendProperties(const Pd_ID& chart, int nRow, CWnd* pParent, IPdChartExec* pExec)
     : CDialog(IDD_PD_TREND_PROPERTIES, pParent), m_ChartId(chart), m_nRow(nRow),
@@ -103,9 +103,9 @@ BOOL CTrendProperties::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(TrendPropText(18906));
-    static constexpr std::pair<int, UINT> kTexts[] = {{IDOK, 4730},   {IDCANCEL, 4731}, {4575, 18907}, {3341, 18908},
-                                                      {4576, 18909},  {4578, 18910},    {1017, 18911}, {4581, 18912},
-                                                      {4582, 18913}};
+    static constexpr std::pair<int, UINT> kTexts[] = {{IDOK, 4730},  {IDCANCEL, 4731}, {4575, 18907},
+                                                      {3341, 18908}, {4576, 18909},    {4578, 18910},
+                                                      {1017, 18911}, {4581, 18912},    {4582, 18913}};
     for (const auto& [nId, nText] : kTexts)
         if (CWnd* pItem = GetDlgItem(nId))
             pItem->SetWindowText(TrendPropText(nText));
@@ -134,8 +134,9 @@ BOOL CTrendProperties::OnInitDialog()
 void CTrendProperties::OnLockRange()
 {
     const BOOL bLocked = m_LockRange.GetButton()->isChecked() ? TRUE : FALSE;
-    for (CWnd* pRange : {static_cast<CWnd*>(&m_RangeGroup), static_cast<CWnd*>(&m_LowLabel),
-                         static_cast<CWnd*>(&m_HighLabel), static_cast<CWnd*>(&m_LowEdit), static_cast<CWnd*>(&m_HighEdit)})
+    for (CWnd* pRange :
+         {static_cast<CWnd*>(&m_RangeGroup), static_cast<CWnd*>(&m_LowLabel), static_cast<CWnd*>(&m_HighLabel),
+          static_cast<CWnd*>(&m_LowEdit), static_cast<CWnd*>(&m_HighEdit)})
         pRange->EnableWindow(bLocked);
     m_FormatList.EnableWindow(!bLocked);
     m_LowEdit.SetWindowText(CString());
@@ -145,7 +146,8 @@ void CTrendProperties::OnLockRange()
 void CTrendProperties::RefillFormats()
 {
     CStringArray names;
-    const LONG status = m_exec.GetTrendDataTypes(m_ChartId, static_cast<WORD>(m_nRow), m_AddressEdit.GetWindowText(), names);
+    const LONG status =
+        m_exec.GetTrendDataTypes(m_ChartId, static_cast<WORD>(m_nRow), m_AddressEdit.GetWindowText(), names);
     if (status < 0)
     {
         PdGetTableShell().ReportError(IDS_PD_EDITOR_FAILED, status);

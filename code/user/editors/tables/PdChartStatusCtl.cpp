@@ -15,7 +15,7 @@ constexpr DWORD kChartShownFlags = 0x38;
 // One refresh at a time, across all chart views: a refresh that arrives while one is drawn is
 // dropped (its ready answer is still given).
 bool g_bChartRefreshRunning = false;
-}
+} // namespace
 
 PdChartStatusCtl::PdChartStatusCtl(IPdChartStatusHost& host, IPdChartExec* pExec)
     : m_host(host), m_exec(pExec != nullptr ? *pExec : PdGetChartExec())
@@ -51,7 +51,8 @@ void PdChartStatusCtl::UpdateStatusRows()
     m_nSentFirst = m_nVisibleFirst;
     m_nSentLast = m_nVisibleLast;
     m_shown.clear();
-    const LONG status = m_exec.SetStatusRectangle(m_host.GetStatusWindow(), m_host.GetChartId(), m_nSentFirst, m_nSentLast);
+    const LONG status =
+        m_exec.SetStatusRectangle(m_host.GetStatusWindow(), m_host.GetChartId(), m_nSentFirst, m_nSentLast);
     if (status < 0)
         PdGetTableShell().ReportError(IDS_PD_CHART_FAILED, status);
 }
@@ -185,8 +186,7 @@ LRESULT PdChartStatusCtl::OnRefresh(WPARAM wParam)
     return 0;
 }
 
-template <class Call>
-PdChartStatusCtl::CallResult PdChartStatusCtl::CallWithPassword(Call call)
+template <class Call> PdChartStatusCtl::CallResult PdChartStatusCtl::CallWithPassword(Call call)
 {
     CallResult result;
     result.status = call();

@@ -10,7 +10,10 @@ namespace
 {
 constexpr UINT kChtHeaderTexts[4] = {11046, 11047, 11048, 11049};
 
-COLORREF ChtColor(int nIndex) { return PdColor::GetColor(nIndex); }
+COLORREF ChtColor(int nIndex)
+{
+    return PdColor::GetColor(nIndex);
+}
 
 CString ChtText(UINT nId)
 {
@@ -31,7 +34,7 @@ DWORD ChtIconFlags(DWORD rowFlags)
         flags |= 4;
     return flags;
 }
-}
+} // namespace
 
 PdChtGridData::PdChtGridData(const Pd_ID& chart, IPdChartExec* pExec)
     : m_exec(pExec != nullptr ? *pExec : PdGetChartExec()), m_ChartId(chart)
@@ -207,7 +210,8 @@ int PdChtGridData::IsCellEditable(int nRow, int nCol)
     if (nCol == 1)
         return TRUE;
     CHT_ELEMENT record;
-    const LONG status = m_exec.GetRow(m_ChartId, static_cast<WORD>(nRow > 0 ? nRow - 1 : 0), record, CHT_REFRESH_NO_TREND);
+    const LONG status =
+        m_exec.GetRow(m_ChartId, static_cast<WORD>(nRow > 0 ? nRow - 1 : 0), record, CHT_REFRESH_NO_TREND);
     if (status < 0)
     {
         PdGetTableShell().ReportError(IDS_PD_CHART_FAILED, status);

@@ -26,9 +26,12 @@ CString ChtNameAndAddress(const CString& name, const CString& address)
         return name + ":" + address;
     return name;
 }
-}
+} // namespace
 
-void PdChtRereadOperandOptions() { g_nChtDisplayMode = -1; }
+void PdChtRereadOperandOptions()
+{
+    g_nChtDisplayMode = -1;
+}
 
 CString PdChtFormatEntry(const CString& operand, const CString& address, DWORD flags)
 {

@@ -82,7 +82,11 @@ protected:
         }
         BOOL taken = FALSE;
         PdLocalVarTableView* view = m_pView;
-        ZelGuard([&] { taken = view->PreTranslateMessage(type == QEvent::KeyPress ? PD_VAR_MSG_KEYDOWN : PD_VAR_MSG_KEYUP, VK_F2); });
+        ZelGuard(
+            [&] {
+                taken =
+                    view->PreTranslateMessage(type == QEvent::KeyPress ? PD_VAR_MSG_KEYDOWN : PD_VAR_MSG_KEYUP, VK_F2);
+            });
         return taken != FALSE;
     }
 
@@ -102,7 +106,7 @@ QBitmap VarStripPattern()
             image.setPixel(x, y, 1);
     return QBitmap::fromImage(image);
 }
-}
+} // namespace
 PdLocalVarTableView::PdLocalVarTableView(IPdVarExec* pExec)
     : m_PouId(1000, 0, 1, GUID_NULL), m_PrintPouId(1000, 0, 1, GUID_NULL),
       m_exec(pExec != nullptr ? *pExec : PdGetVarExec())
@@ -132,7 +136,10 @@ void PdLocalVarTableView::SetPouId(const Pd_ID& id)
         GetVarData()->SetPouId(id);
 }
 
-void PdLocalVarTableView::CreateGridData() { m_pData = std::make_unique<PdVarGridData>(m_PouId, &m_exec); }
+void PdLocalVarTableView::CreateGridData()
+{
+    m_pData = std::make_unique<PdVarGridData>(m_PouId, &m_exec);
+}
 
 int PdLocalVarTableView::GetDefaultColumnWidth(int nCol)
 {
@@ -140,9 +147,15 @@ int PdLocalVarTableView::GetDefaultColumnWidth(int nCol)
     return nCol >= 0 && nCol <= 4 ? kWidths[nCol] : 150;
 }
 
-void PdLocalVarTableView::Report(LONG status) { PdGetTableShell().ReportError(IDS_PD_LOCAL_VARS_FAILED, status); }
+void PdLocalVarTableView::Report(LONG status)
+{
+    PdGetTableShell().ReportError(IDS_PD_LOCAL_VARS_FAILED, status);
+}
 
-BOOL PdLocalVarTableView::IsReadOnly() { return GetVarData() != nullptr ? GetVarData()->IsReadOnly() : TRUE; }
+BOOL PdLocalVarTableView::IsReadOnly()
+{
+    return GetVarData() != nullptr ? GetVarData()->IsReadOnly() : TRUE;
+}
 
 void PdLocalVarTableView::OnInitialUpdate()
 {
@@ -261,7 +274,8 @@ BOOL PdLocalVarTableView::OnGridKey(UINT nChar, UINT nFlags)
     const int rows = m_grid.GetRowCount();
     const bool bPlain = (nFlags & (ZEL_KEY_CTRL | ZEL_KEY_SHIFT)) == 0;
     const bool bLastComment = row == rows && col == 4 && CanAppend() && !IsReadOnly();
-    auto appendRow = [&] {
+    auto appendRow = [&]
+    {
         StorePendingEdit();
         InsertRowAt(rows + 1);
     };
@@ -330,7 +344,8 @@ BOOL PdLocalVarTableView::OnGridKey(UINT nChar, UINT nFlags)
     return PdGridView::OnGridKey(nChar, nFlags);
 }
 
-void PdLocalVarTableView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style)
+void PdLocalVarTableView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRect& textRect,
+                                          const CZelGridStyle& style)
 {
     const DWORD flags = style.userFlags.value_or(0);
     if (!(flags & 1) || !style.value || style.value->IsEmpty())
@@ -478,7 +493,8 @@ int PdLocalVarTableView::PrintRow(CDC* pDC, int nRow, int y)
     CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
     pDC->SetBkMode(TRANSPARENT);
     const bool bColor = PdView::IsPrintInColor() != 0;
-    const CString texts[5] = {element.strAddress, element.strName, element.strVarType, element.strDataType, element.strComment};
+    const CString texts[5] = {element.strAddress, element.strName, element.strVarType, element.strDataType,
+                              element.strComment};
     static constexpr int kColors[5] = {39, 38, 39, 42, 36};
     const int lineHeight = std::max(1, static_cast<int>(pDC->GetTextExtent(CString("X")).cy));
     int lines = 1;
@@ -529,134 +545,165 @@ void PdLocalVarTableView::OnEditorCreated(int nRow, int nCol, QWidget* pEditor)
 void PdLocalVarTableView::BindCommands()
 {
     auto notReadOnly = [this] { return !IsReadOnly(); };
-    auto currentEditable = [this] {
+    auto currentEditable = [this]
+    {
         int row = 0;
         int col = 0;
         return m_grid.GetCurrentCell(row, col) && GetVarData() != nullptr && GetVarData()->IsCellEditable(row, col);
     };
-    OnCommand(ID_PD_EDIT_UNDO, [this] {
-        if (IsReadOnly())
-            return;
-        if (m_grid.IsActiveEditing())
-        {
-            if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
-                edit->undo();
-            return;
-        }
-        OnUndo();
-    });
+    OnCommand(ID_PD_EDIT_UNDO,
+              [this]
+              {
+                  if (IsReadOnly())
+                      return;
+                  if (m_grid.IsActiveEditing())
+                  {
+                      if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
+                          edit->undo();
+                      return;
+                  }
+                  OnUndo();
+              });
     OnCommand(ID_PD_EDIT_COPY, [this] { m_grid.Copy(); });
-    OnCommand(ID_PD_EDIT_CUT, [this] {
-        if (IsReadOnly())
-            return;
-        if (m_grid.IsActiveEditing())
-        {
-            if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
-                edit->cut();
-            return;
-        }
-        m_grid.Copy();
-        DeleteSelection();
-    });
-    OnCommand(ID_PD_EDIT_PASTE, [this] {
-        if (IsReadOnly())
-            return;
-        if (m_grid.IsActiveEditing())
-        {
-            if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
-                edit->paste();
-            return;
-        }
-        int row = 0;
-        int col = 0;
-        const CString text = ZelGetClipboardText();
-        if (m_grid.GetCurrentCell(row, col) && ZelIsClipboardFormatAvailable(CF_TEXT))
-        {
-            m_grid.SetValueRange(CZelGridRange::Cell(row, col), text, TRUE);
-            OnDocumentHint(PD_HINT_REFRESH);
-        }
-    });
+    OnCommand(ID_PD_EDIT_CUT,
+              [this]
+              {
+                  if (IsReadOnly())
+                      return;
+                  if (m_grid.IsActiveEditing())
+                  {
+                      if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
+                          edit->cut();
+                      return;
+                  }
+                  m_grid.Copy();
+                  DeleteSelection();
+              });
+    OnCommand(ID_PD_EDIT_PASTE,
+              [this]
+              {
+                  if (IsReadOnly())
+                      return;
+                  if (m_grid.IsActiveEditing())
+                  {
+                      if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
+                          edit->paste();
+                      return;
+                  }
+                  int row = 0;
+                  int col = 0;
+                  const CString text = ZelGetClipboardText();
+                  if (m_grid.GetCurrentCell(row, col) && ZelIsClipboardFormatAvailable(CF_TEXT))
+                  {
+                      m_grid.SetValueRange(CZelGridRange::Cell(row, col), text, TRUE);
+                      OnDocumentHint(PD_HINT_REFRESH);
+                  }
+              });
     for (UINT id : {ID_PD_VAR_INSERT_ROW, ID_PD_VAR_INSERT_ROW_ALT})
-        OnCommand(id, [this] {
-            StorePendingEdit();
-            int row = 0;
-            int col = 0;
-            if (m_grid.GetCurrentCell(row, col))
-                InsertRowAt(row);
-        });
-    OnCommand(ID_PD_VAR_INSERT_ROW_BELOW, [this] {
-        if (IsReadOnly())
-            return;
-        StorePendingEdit();
-        int row = 0;
-        int col = 0;
-        m_grid.GetCurrentCell(row, col);
-        if (const LONG status = m_exec.InsertRowBelow(m_PouId, static_cast<WORD>(std::max(0, row - 1))); status < 0)
-            Report(status);
-        m_grid.ClearSelection();
-        OnDocumentHint(PD_HINT_REFRESH);
-    });
+        OnCommand(id,
+                  [this]
+                  {
+                      StorePendingEdit();
+                      int row = 0;
+                      int col = 0;
+                      if (m_grid.GetCurrentCell(row, col))
+                          InsertRowAt(row);
+                  });
+    OnCommand(ID_PD_VAR_INSERT_ROW_BELOW,
+              [this]
+              {
+                  if (IsReadOnly())
+                      return;
+                  StorePendingEdit();
+                  int row = 0;
+                  int col = 0;
+                  m_grid.GetCurrentCell(row, col);
+                  if (const LONG status = m_exec.InsertRowBelow(m_PouId, static_cast<WORD>(std::max(0, row - 1)));
+                      status < 0)
+                      Report(status);
+                  m_grid.ClearSelection();
+                  OnDocumentHint(PD_HINT_REFRESH);
+              });
     OnCommand(ID_PD_DELETE_SELECTION, [this] { DeleteSelection(); });
-    OnCommand(ID_PD_VAR_DELETE_SUBROUTINE, [this] {
-        if (PdGetTableShell().CanDelete(m_PouId) && PdGetEditorHost().HasMainFrame())
-            PdGetEditorHost().DeleteProjectObject(m_PouId);
-    });
+    OnCommand(ID_PD_VAR_DELETE_SUBROUTINE,
+              [this]
+              {
+                  if (PdGetTableShell().CanDelete(m_PouId) && PdGetEditorHost().HasMainFrame())
+                      PdGetEditorHost().DeleteProjectObject(m_PouId);
+              });
     OnCommand(ID_PD_SELECT_ALL, [this] { OnSelectAll(); });
     // Import and export go to the main frame, read-only or not.
-    OnCommand(ID_PD_VAR_IMPORT, [this] {
-        if (PdGetEditorHost().CanImport(m_PouId))
-            PdGetEditorHost().ImportObject(m_PouId.type);
-    });
-    OnCommand(ID_PD_VAR_EXPORT, [this] {
-        if (PdGetEditorHost().CanExport(m_PouId))
-            PdGetEditorHost().ExportObject(m_PouId);
-    });
+    OnCommand(ID_PD_VAR_IMPORT,
+              [this]
+              {
+                  if (PdGetEditorHost().CanImport(m_PouId))
+                      PdGetEditorHost().ImportObject(m_PouId.type);
+              });
+    OnCommand(ID_PD_VAR_EXPORT,
+              [this]
+              {
+                  if (PdGetEditorHost().CanExport(m_PouId))
+                      PdGetEditorHost().ExportObject(m_PouId);
+              });
     OnUpdateCommandUI(ID_PD_VAR_IMPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanImport(m_PouId)); });
     OnUpdateCommandUI(ID_PD_VAR_EXPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanExport(m_PouId)); });
 
-    OnUpdateCommandUI(ID_PD_EDIT_UNDO, [this, notReadOnly](CCmdUI* ui) {
-        if (m_grid.IsActiveEditing())
-        {
-            auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
-            ui->Enable(edit && edit->isUndoAvailable());
-            return;
-        }
-        int available = 0;
-        ui->Enable(m_exec.IsUndoAvailable(m_PouId, available) >= 0 && available && notReadOnly());
-    });
-    OnUpdateCommandUI(ID_PD_EDIT_COPY, [this, currentEditable](CCmdUI* ui) {
-        if (m_grid.IsActiveEditing())
-        {
-            auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
-            ui->Enable(edit && edit->hasSelectedText());
-            return;
-        }
-        const CZelGridRange range = m_grid.GetSelection();
-        const bool bSingle = !range.IsValid() || (range.top == range.bottom && range.left == range.right);
-        ui->Enable(currentEditable() && bSingle);
-    });
-    OnUpdateCommandUI(ID_PD_EDIT_CUT, [this, currentEditable](CCmdUI* ui) {
-        if (IsReadOnly())
-            return;
-        const CZelGridRange range = m_grid.GetSelection();
-        const bool bSingle = !range.IsValid() || (range.top == range.bottom && range.left == range.right);
-        ui->Enable(currentEditable() && bSingle);
-    });
-    OnUpdateCommandUI(ID_PD_EDIT_PASTE, [this, currentEditable](CCmdUI* ui) {
-        if (m_grid.IsActiveEditing())
-        {
-            ui->Enable(TRUE);
-            return;
-        }
-        const CZelGridRange range = m_grid.GetSelection();
-        const bool bSingle = !range.IsValid() || (range.top == range.bottom && range.left == range.right);
-        ui->Enable(currentEditable() && bSingle && ZelIsClipboardFormatAvailable(CF_TEXT));
-    });
+    OnUpdateCommandUI(ID_PD_EDIT_UNDO,
+                      [this, notReadOnly](CCmdUI* ui)
+                      {
+                          if (m_grid.IsActiveEditing())
+                          {
+                              auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
+                              ui->Enable(edit && edit->isUndoAvailable());
+                              return;
+                          }
+                          int available = 0;
+                          ui->Enable(m_exec.IsUndoAvailable(m_PouId, available) >= 0 && available && notReadOnly());
+                      });
+    OnUpdateCommandUI(ID_PD_EDIT_COPY,
+                      [this, currentEditable](CCmdUI* ui)
+                      {
+                          if (m_grid.IsActiveEditing())
+                          {
+                              auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
+                              ui->Enable(edit && edit->hasSelectedText());
+                              return;
+                          }
+                          const CZelGridRange range = m_grid.GetSelection();
+                          const bool bSingle =
+                              !range.IsValid() || (range.top == range.bottom && range.left == range.right);
+                          ui->Enable(currentEditable() && bSingle);
+                      });
+    OnUpdateCommandUI(ID_PD_EDIT_CUT,
+                      [this, currentEditable](CCmdUI* ui)
+                      {
+                          if (IsReadOnly())
+                              return;
+                          const CZelGridRange range = m_grid.GetSelection();
+                          const bool bSingle =
+                              !range.IsValid() || (range.top == range.bottom && range.left == range.right);
+                          ui->Enable(currentEditable() && bSingle);
+                      });
+    OnUpdateCommandUI(ID_PD_EDIT_PASTE,
+                      [this, currentEditable](CCmdUI* ui)
+                      {
+                          if (m_grid.IsActiveEditing())
+                          {
+                              ui->Enable(TRUE);
+                              return;
+                          }
+                          const CZelGridRange range = m_grid.GetSelection();
+                          const bool bSingle =
+                              !range.IsValid() || (range.top == range.bottom && range.left == range.right);
+                          ui->Enable(currentEditable() && bSingle && ZelIsClipboardFormatAvailable(CF_TEXT));
+                      });
     for (UINT id : {ID_PD_VAR_INSERT_ROW, ID_PD_VAR_INSERT_ROW_ALT})
-        OnUpdateCommandUI(id, [notReadOnly, currentEditable](CCmdUI* ui) { ui->Enable(notReadOnly() && currentEditable()); });
+        OnUpdateCommandUI(id, [notReadOnly, currentEditable](CCmdUI* ui)
+                          { ui->Enable(notReadOnly() && currentEditable()); });
     for (UINT id : {ID_PD_VAR_INSERT_ROW_BELOW, ID_PD_DELETE_SELECTION})
         OnUpdateCommandUI(id, [notReadOnly](CCmdUI* ui) { ui->Enable(notReadOnly()); });
-    OnUpdateCommandUI(ID_PD_VAR_DELETE_SUBROUTINE, [this](CCmdUI* ui) { ui->Enable(PdGetTableShell().CanDelete(m_PouId)); });
+    OnUpdateCommandUI(ID_PD_VAR_DELETE_SUBROUTINE,
+                      [this](CCmdUI* ui) { ui->Enable(PdGetTableShell().CanDelete(m_PouId)); });
     for (UINT id : {ID_PD_VAR_INSERT_SUBROUTINE, ID_PD_VAR_INSERT_INTERRUPT})
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(!PdGetTableShell().IsProgramStatusOn()); });
 }

@@ -16,15 +16,19 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 constexpr int kWidthDefaults[5] = {120, 90, 80, 90, 200};
 constexpr const char* kWidthNames[5] = {"SelectSymbolWidth1", "SelectSymbolWidth2", "SelectSymbolWidth3",
                                         "SelectSymbolWidth4", "SelectSymbolWidth5"};
 
-int WidthSetting(int n) { return PdGetEditorHost().ReadInt(PdEditorSettingsKey(4), kWidthNames[n], kWidthDefaults[n]); }
+int WidthSetting(int n)
+{
+    return PdGetEditorHost().ReadInt(PdEditorSettingsKey(4), kWidthNames[n], kWidthDefaults[n]);
+}
 
-}  // namespace
+} // namespace
 
 // The list's rows come from the control's symbol vector as they are painted.
 class PdSymbolListModel final : public QAbstractTableModel
@@ -62,7 +66,8 @@ private:
     PdSymbolListCtrl* m_pList;
 };
 
-namespace {
+namespace
+{
 
 // The list view: typing jumps by name, a double click chooses.
 class PdSymbolTable final : public QTableView
@@ -80,15 +85,17 @@ private:
     PdSymbolListCtrl* m_pList;
 };
 
-}  // namespace
+} // namespace
 
 PdSymbolListCtrl::PdSymbolListCtrl() : m_pModel(std::make_unique<PdSymbolListModel>(this))
 {
-    OnMessage(WM_PD_LIST_NARROW_COLUMN, [this](WPARAM wParam, LPARAM) {
-        if (QTableView* table = GetTable())
-            table->setColumnWidth(static_cast<int>(wParam), 25);
-        return LRESULT(1);
-    });
+    OnMessage(WM_PD_LIST_NARROW_COLUMN,
+              [this](WPARAM wParam, LPARAM)
+              {
+                  if (QTableView* table = GetTable())
+                      table->setColumnWidth(static_cast<int>(wParam), 25);
+                  return LRESULT(1);
+              });
 }
 
 PdSymbolListCtrl::~PdSymbolListCtrl()
@@ -112,19 +119,28 @@ QWidget* PdSymbolListCtrl::CreateWidget(QWidget* pParent)
     return table;
 }
 
-QTableView* PdSymbolListCtrl::GetTable() const { return qobject_cast<QTableView*>(GetWidget()); }
+QTableView* PdSymbolListCtrl::GetTable() const
+{
+    return qobject_cast<QTableView*>(GetWidget());
+}
 
 SELECT_COLUMNS PdSymbolListCtrl::MapColumn(int nColumn) const
 {
     int c = nColumn;
     if (!hasTypeColumn && c > 1)
         ++c;
-    switch (c) {
-    case 0: return SELECT_NAME;
-    case 1: return SELECT_ADDRESS;
-    case 2: return SELECT_DATATYPE;
-    case 3: return SELECT_TABLE;
-    default: return SELECT_COMMENT;
+    switch (c)
+    {
+    case 0:
+        return SELECT_NAME;
+    case 1:
+        return SELECT_ADDRESS;
+    case 2:
+        return SELECT_DATATYPE;
+    case 3:
+        return SELECT_TABLE;
+    default:
+        return SELECT_COMMENT;
     }
 }
 
@@ -133,12 +149,18 @@ CString PdSymbolListCtrl::GetItemText(int nRow, int nColumn) const
     if (nRow < 0 || nRow >= symbols.GetSize())
         return CString();
     const SYM_ELEMENT& e = symbols.ElementAt(nRow);
-    switch (MapColumn(nColumn)) {
-    case SELECT_NAME: return e.strName;
-    case SELECT_ADDRESS: return e.strAddress;
-    case SELECT_DATATYPE: return e.strDataType;
-    case SELECT_TABLE: return e.strTable;
-    default: return e.strComment;
+    switch (MapColumn(nColumn))
+    {
+    case SELECT_NAME:
+        return e.strName;
+    case SELECT_ADDRESS:
+        return e.strAddress;
+    case SELECT_DATATYPE:
+        return e.strDataType;
+    case SELECT_TABLE:
+        return e.strTable;
+    default:
+        return e.strComment;
     }
 }
 
@@ -149,7 +171,8 @@ void PdSymbolListCtrl::InitColumns()
     QTableView* table = GetTable();
     if (!table)
         return;
-    for (int c = 0; c < columnCount; ++c) {
+    for (int c = 0; c < columnCount; ++c)
+    {
         const int setting = static_cast<int>(MapColumn(c));
         table->setColumnWidth(c, WidthSetting(setting));
     }
@@ -160,7 +183,8 @@ void PdSymbolListCtrl::SaveColumnWidths()
     QTableView* table = GetTable();
     if (!table)
         return;
-    for (int c = 0; c < columnCount; ++c) {
+    for (int c = 0; c < columnCount; ++c)
+    {
         const int setting = static_cast<int>(MapColumn(c));
         PdGetEditorHost().WriteInt(PdEditorSettingsKey(4), kWidthNames[setting], table->columnWidth(c));
     }
@@ -171,7 +195,8 @@ BOOL PdSymbolListCtrl::ShowSymbols(DWORD mask)
     symbols.RemoveAll();
     PdSymbolAccess* access = PdGetSymbolAccess();
     const LONG status = access ? access->GetNamesFromType(mask, symbols) : static_cast<LONG>(0xA0000048);
-    if (status != 0) {
+    if (status != 0)
+    {
         symbols.RemoveAll();
         m_pModel->Reset();
         PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
@@ -219,7 +244,8 @@ int PdSymbolListCtrl::FindItem(const CString& text) const
     const int selected = GetSelectedIndex();
     const int n = text.GetLength();
     int row = selected + 1;
-    for (int steps = 0; steps < count; ++steps, ++row) {
+    for (int steps = 0; steps < count; ++steps, ++row)
+    {
         if (row >= count)
             row = 0;
         if (row == selected)
@@ -244,7 +270,8 @@ PdSelectSymbol::~PdSelectSymbol() = default;
 void PdSelectSymbol::CreateControls(QDialog* pDialog)
 {
     auto* layout = new QVBoxLayout(pDialog);
-    if (hasTypeCombo) {
+    if (hasTypeCombo)
+    {
         auto* label = new QLabel(pDialog);
         ZelSetCtrlId(label, 4197);
         m_pTypes = new QComboBox(pDialog);
@@ -280,17 +307,22 @@ BOOL PdSelectSymbol::OnInitDialog()
         ok->setText(ZelQString(PdEditorText(4730)));
     if (auto* cancel = qobject_cast<QAbstractButton*>(GetDlgItemWidget(IDCANCEL)))
         cancel->setText(ZelQString(PdEditorText(4731)));
-    if (m_pTypes) {
+    if (m_pTypes)
+    {
         std::vector<std::pair<CString, DWORD>> types;
         PdSymbolAccess* access = PdGetSymbolAccess();
         const LONG status = access ? access->GetDataTypes(dataTypeMask, types) : static_cast<LONG>(0xA0000048);
-        if (status != 0) {
+        if (status != 0)
+        {
             PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
-        } else {
+        }
+        else
+        {
             for (const auto& [name, number] : types)
                 m_pTypes->addItem(ZelQString(name), QVariant::fromValue(static_cast<uint>(number)));
             if (types.size() > 1)
-                m_pTypes->insertItem(0, ZelQString(PdEditorText(10941)), QVariant::fromValue(static_cast<uint>(dataTypeMask)));
+                m_pTypes->insertItem(0, ZelQString(PdEditorText(10941)),
+                                     QVariant::fromValue(static_cast<uint>(dataTypeMask)));
             m_pTypes->setCurrentIndex(0);
         }
     }
@@ -302,7 +334,8 @@ BOOL PdSelectSymbol::OnInitDialog()
 
 void PdSelectSymbol::ApplyTypeChoice()
 {
-    if (m_pTypes) {
+    if (m_pTypes)
+    {
         if (m_pTypes->currentIndex() < 0)
             return;
         m_List.ShowSymbols(static_cast<DWORD>(m_pTypes->currentData().toUInt()));

@@ -17,19 +17,36 @@ PdTabCHTManager::PdTabCHTManager()
     : PdTabManager([] { return std::make_unique<PdTabChtBeam>(); }), m_Id(0, 0, 1, GUID_NULL)
 {
     // Delete Chart posts the chart's type and offset; the main frame deletes it with its checks.
-    OnMessage(WM_PD_DELETE_TABLE, [](WPARAM wParam, LPARAM lParam) {
-        Pd_ID id(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL);
-        PdGetEditorHost().DeleteProjectObject(id);
-        return LRESULT(0);
-    });
+    OnMessage(WM_PD_DELETE_TABLE,
+              [](WPARAM wParam, LPARAM lParam)
+              {
+                  Pd_ID id(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL);
+                  PdGetEditorHost().DeleteProjectObject(id);
+                  return LRESULT(0);
+              });
 }
 
-COLORREF PdTabCHTManager::GetActiveTabColor() { return PdColor::GetColor(121); }
-COLORREF PdTabCHTManager::GetTabTextColor() { return PdColor::GetColor(125); }
-CFont* PdTabCHTManager::GetActiveTabFont() { return PdFont::GetFont(26); }
-CFont* PdTabCHTManager::GetTabFont() { return PdFont::GetFont(27); }
+COLORREF PdTabCHTManager::GetActiveTabColor()
+{
+    return PdColor::GetColor(121);
+}
+COLORREF PdTabCHTManager::GetTabTextColor()
+{
+    return PdColor::GetColor(125);
+}
+CFont* PdTabCHTManager::GetActiveTabFont()
+{
+    return PdFont::GetFont(26);
+}
+CFont* PdTabCHTManager::GetTabFont()
+{
+    return PdFont::GetFont(27);
+}
 
-std::unique_ptr<CView> PdTabCHTManager::CreateView() { return std::make_unique<PdStatusChartView>(); }
+std::unique_ptr<CView> PdTabCHTManager::CreateView()
+{
+    return std::make_unique<PdStatusChartView>();
+}
 
 int PdTabCHTManager::AddTab(const Pd_ID& id, int bActivate)
 {
@@ -92,7 +109,9 @@ int PdTabCHTManager::CanRenameTab(int nIndex)
 {
     if (nIndex < 0 || nIndex >= GetTabCount())
         return 0;
-    return PdGetTableShell().GetObjectId(PD_IDTYPE_CHART_KIND, static_cast<WORD>(nIndex)).type == PD_IDTYPE_CHART_FIRST ? 1 : 0;
+    return PdGetTableShell().GetObjectId(PD_IDTYPE_CHART_KIND, static_cast<WORD>(nIndex)).type == PD_IDTYPE_CHART_FIRST
+               ? 1
+               : 0;
 }
 
 BOOL PdTabCHTManager::CanSwitchTab(int nIndex)
@@ -207,10 +226,13 @@ LONG PdTabCHTManager::GoToRow(int nRow)
 
 // --- PdStatusChartDoc
 
-PdStatusChartDoc::PdStatusChartDoc() { m_nPreviewComponent = 2; }
+PdStatusChartDoc::PdStatusChartDoc()
+{
+    m_nPreviewComponent = 2;
+}
 
-WORD PdStatusChartDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC,
-                                       PdPrintOptions& options, CPrintInfo* pInfo)
+WORD PdStatusChartDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
+                                       CPrintInfo* pInfo)
 {
     // The charts are the print options' third list.
     const auto& charts = options.m_Ids[2];
@@ -224,7 +246,8 @@ WORD PdStatusChartDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBot
         for (PdView* pd : GetPdViews())
         {
             auto* view = dynamic_cast<PdStatusChartView*>(pd);
-            if (!view || view->GetChartIdValue().type != charts[i].type || view->GetChartIdValue().offset != charts[i].offset)
+            if (!view || view->GetChartIdValue().type != charts[i].type ||
+                view->GetChartIdValue().offset != charts[i].offset)
                 continue;
             m_TabPrintViews[i] = view;
             m_TabPageCounts[i] = view->PaginateForPrint(dc, CRect(nLeft, nTop, nRight, nBottom), options);
@@ -328,7 +351,10 @@ void PdStatusChartDoc::OnDebugSingleRead()
 
 PdStatusChartFrame::PdStatusChartFrame() = default;
 
-PdStatusChartFrame::~PdStatusChartFrame() { m_TabManager.DestroyWindow(); }
+PdStatusChartFrame::~PdStatusChartFrame()
+{
+    m_TabManager.DestroyWindow();
+}
 
 void PdStatusChartFrame::StopChartStatus()
 {

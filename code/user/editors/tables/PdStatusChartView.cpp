@@ -58,8 +58,11 @@ constexpr int kChtTrendHeaderHeight = 25;
 constexpr int kChtTrendMinColumn = 25;
 
 // The format code of the n-th entry of the format menu.
-int ChtMenuFormat(UINT nId) { return PD_CHART_FORMATS[nId - ID_PD_CHT_FORMAT_FIRST]; }
+int ChtMenuFormat(UINT nId)
+{
+    return PD_CHART_FORMATS[nId - ID_PD_CHT_FORMAT_FIRST];
 }
+} // namespace
 
 PdStatusChartView::PdStatusChartView(IPdChartExec* pExec)
     : m_ChartId(PD_IDTYPE_CHART_FIRST, 0, 1, GUID_NULL), m_exec(pExec != nullptr ? *pExec : PdGetChartExec()),
@@ -80,11 +83,20 @@ void PdStatusChartView::SetChartId(const Pd_ID& id)
         data->SetChartId(id);
 }
 
-void PdStatusChartView::CreateGridData() { m_pData = std::make_unique<PdChtGridData>(m_ChartId, &m_exec); }
+void PdStatusChartView::CreateGridData()
+{
+    m_pData = std::make_unique<PdChtGridData>(m_ChartId, &m_exec);
+}
 
-bool PdStatusChartView::IsTrendView() { return PdGetTableShell().GetChartViewType(m_ChartId) != 0; }
+bool PdStatusChartView::IsTrendView()
+{
+    return PdGetTableShell().GetChartViewType(m_ChartId) != 0;
+}
 
-UINT PdStatusChartView::GetContextMenuId() { return IsTrendView() ? 212 : 127; }
+UINT PdStatusChartView::GetContextMenuId()
+{
+    return IsTrendView() ? 212 : 127;
+}
 
 int PdStatusChartView::GetDefaultColumnWidth(int nCol)
 {
@@ -101,9 +113,15 @@ int PdStatusChartView::GetDefaultColumnWidth(int nCol)
     }
 }
 
-void PdStatusChartView::GetPrintTitle(CString& title) { title = PdGetTableShell().GetObjectDisplayName(m_ChartId); }
+void PdStatusChartView::GetPrintTitle(CString& title)
+{
+    title = PdGetTableShell().GetObjectDisplayName(m_ChartId);
+}
 
-void PdStatusChartView::Report(LONG status, UINT nTextId) { PdGetTableShell().ReportError(nTextId, status); }
+void PdStatusChartView::Report(LONG status, UINT nTextId)
+{
+    PdGetTableShell().ReportError(nTextId, status);
+}
 
 void PdStatusChartView::OnInitialUpdate()
 {
@@ -205,7 +223,8 @@ void PdStatusChartView::FitColumns()
 void PdStatusChartView::RegisterCellControls()
 {
     PdGridView::RegisterCellControls();
-    auto add = [this](UINT nId, std::unique_ptr<PdGridBaseCellControl> control) {
+    auto add = [this](UINT nId, std::unique_ptr<PdGridBaseCellControl> control)
+    {
         m_trendControls[nId] = control.get();
         m_grid.RegisterControl(nId, std::move(control));
     };
@@ -267,8 +286,7 @@ int PdStatusChartView::MeasurePrintRow(CDC* pDC, int nRow, const std::vector<int
     return height;
 }
 
-void PdStatusChartView::PrintRow(CDC* pDC, int nRow, int top, int height, const std::vector<int>& widths,
-                                 BOOL bHeader)
+void PdStatusChartView::PrintRow(CDC* pDC, int nRow, int top, int height, const std::vector<int>& widths, BOOL bHeader)
 {
     PdChtGridData* data = GetChtData();
     if (!IsTrendView() || !data)
@@ -456,7 +474,10 @@ void PdStatusChartView::SetCurrent(int nRow, int nCol)
         view->scrollTo(m_grid.GetModel()->index(nRow - 1, std::max(0, nCol - 1)));
 }
 
-BOOL PdStatusChartView::GridHasFocus() const { return !m_grid.IsActiveEditing(); }
+BOOL PdStatusChartView::GridHasFocus() const
+{
+    return !m_grid.IsActiveEditing();
+}
 
 void PdStatusChartView::OnUndo()
 {
@@ -635,7 +656,8 @@ void PdStatusChartView::SetFormat(int nCode)
     int col = 0;
     if (!m_grid.GetCurrentCell(row, col) || row < 1)
         return;
-    if (const LONG status = m_exec.SetFormat(m_ChartId, static_cast<WORD>(row - 1), PdEditorText(11052 + nCode)); status < 0)
+    if (const LONG status = m_exec.SetFormat(m_ChartId, static_cast<WORD>(row - 1), PdEditorText(11052 + nCode));
+        status < 0)
         Report(status);
     m_grid.Redraw();
 }
@@ -945,7 +967,8 @@ void PdStatusChartView::OnSymbolDialog(int nWhich)
         return;
     CHT_ELEMENT record;
     if (nWhich != 2)
-        if (const LONG status = m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND); status < 0)
+        if (const LONG status = m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND);
+            status < 0)
         {
             Report(status);
             return;
@@ -1047,31 +1070,40 @@ void PdStatusChartView::BindCommands()
     OnCommand(ID_PD_CHT_DELETE_ROWS, [this] { OnDeleteRows(); });
     OnCommand(ID_PD_CHT_SORT_ASCENDING, [this] { Sort(2); });
     OnCommand(ID_PD_CHT_SORT_DESCENDING, [this] { Sort(3); });
-    OnCommandRange(ID_PD_CHT_FORMAT_FIRST, ID_PD_CHT_FORMAT_FIRST + 7, [this](UINT nId) { SetFormat(ChtMenuFormat(nId)); });
-    OnCommand(ID_PD_CHT_DELETE_CHART, [this] {
-        if (!PdGetTableShell().CanDelete(m_ChartId))
-            return;
-        if (PdTabManager* manager = PdTabManager::FromPane(this))
-            manager->PostMessage(WM_PD_DELETE_TABLE, static_cast<WPARAM>(m_ChartId.type), static_cast<LPARAM>(m_ChartId.offset));
-    });
+    OnCommandRange(ID_PD_CHT_FORMAT_FIRST, ID_PD_CHT_FORMAT_FIRST + 7,
+                   [this](UINT nId) { SetFormat(ChtMenuFormat(nId)); });
+    OnCommand(ID_PD_CHT_DELETE_CHART,
+              [this]
+              {
+                  if (!PdGetTableShell().CanDelete(m_ChartId))
+                      return;
+                  if (PdTabManager* manager = PdTabManager::FromPane(this))
+                      manager->PostMessage(WM_PD_DELETE_TABLE, static_cast<WPARAM>(m_ChartId.type),
+                                           static_cast<LPARAM>(m_ChartId.offset));
+              });
     OnCommand(ID_PD_CHT_CUT_CHART, [this] { PdGetEditorHost().CutObject(m_ChartId); });
     OnCommand(ID_PD_CHT_COPY_CHART, [this] { PdGetEditorHost().CopyObject(m_ChartId); });
     OnCommand(ID_PD_CHT_PASTE_CHART, [] { PdGetEditorHost().PasteObject(PD_IDTYPE_CHART_KIND); });
     // Single Read is the main frame's command (enabled by its rule: chart status off); it
     // reaches the active chart view through the chart document (OnDebugSingleRead).
     OnCommand(ID_PD_CHT_WRITE_ALL, [this] { m_status.OnWriteAll(); });
-    OnCommand(ID_PD_CHT_FORCE, [this] {
-        if (IsTrendView())
-            OnWriteForceValue(true);
-        else
-            m_status.OnForce();
-    });
+    OnCommand(ID_PD_CHT_FORCE,
+              [this]
+              {
+                  if (IsTrendView())
+                      OnWriteForceValue(true);
+                  else
+                      m_status.OnForce();
+              });
     OnCommand(ID_PD_CHT_WRITE_VALUE, [this] { OnWriteForceValue(false); });
-    OnUpdateCommandUI(ID_PD_CHT_WRITE_VALUE, [this](CCmdUI* ui) {
-        int row = 0;
-        int col = 0;
-        ui->Enable(m_grid.GetCurrentCell(row, col) && row >= 1 && m_status.CanWriteRow(static_cast<WORD>(row - 1)));
-    });
+    OnUpdateCommandUI(ID_PD_CHT_WRITE_VALUE,
+                      [this](CCmdUI* ui)
+                      {
+                          int row = 0;
+                          int col = 0;
+                          ui->Enable(m_grid.GetCurrentCell(row, col) && row >= 1 &&
+                                     m_status.CanWriteRow(static_cast<WORD>(row - 1)));
+                      });
     OnCommand(ID_PD_CHT_UNFORCE, [this] { m_status.OnUnforce(); });
     OnCommand(ID_PD_CHT_UNFORCE_ALL, [this] { m_status.OnUnforceAll(); });
     OnCommand(ID_PD_CHT_READ_ALL_FORCED, [this] { m_status.OnReadAllForced(); });
@@ -1079,99 +1111,122 @@ void PdStatusChartView::BindCommands()
     OnCommand(ID_PD_CHT_PAUSE_TREND, [this] { OnPauseTrend(); });
     OnCommandRange(ID_PD_CHT_TIME_BASE_FIRST, ID_PD_CHT_TIME_BASE_FIRST + 5,
                    [this](UINT nId) { OnTimeBase(static_cast<int>(nId - ID_PD_CHT_TIME_BASE_FIRST) + 1); });
-    OnCommand(ID_PD_CHT_TREND_CLEAR, [this] {
-        int row = 0;
-        int col = 0;
-        if (m_grid.GetCurrentCell(row, col) && row >= 1)
-            if (const LONG status = m_exec.TrendClear(m_ChartId, static_cast<WORD>(row - 1)); status < 0)
-                Report(status);
-        m_grid.Redraw();
-    });
-    OnCommand(ID_PD_CHT_TREND_CLEAR_ALL, [this] {
-        if (const LONG status = m_exec.TrendClearAll(m_ChartId); status < 0)
-            Report(status);
-        m_grid.Redraw();
-    });
+    OnCommand(ID_PD_CHT_TREND_CLEAR,
+              [this]
+              {
+                  int row = 0;
+                  int col = 0;
+                  if (m_grid.GetCurrentCell(row, col) && row >= 1)
+                      if (const LONG status = m_exec.TrendClear(m_ChartId, static_cast<WORD>(row - 1)); status < 0)
+                          Report(status);
+                  m_grid.Redraw();
+              });
+    OnCommand(ID_PD_CHT_TREND_CLEAR_ALL,
+              [this]
+              {
+                  if (const LONG status = m_exec.TrendClearAll(m_ChartId); status < 0)
+                      Report(status);
+                  m_grid.Redraw();
+              });
     OnCommand(ID_PD_CHT_TREND_PROPERTIES, [this] { OnTrendProperties(); });
     for (int which = 0; which < 3; ++which)
     {
-        const UINT id = which == 0 ? ID_PD_CHT_DEFINE_SYMBOL : which == 1 ? ID_PD_CHT_EDIT_SYMBOL : ID_PD_CHT_SELECT_SYMBOL;
+        const UINT id = which == 0   ? ID_PD_CHT_DEFINE_SYMBOL
+                        : which == 1 ? ID_PD_CHT_EDIT_SYMBOL
+                                     : ID_PD_CHT_SELECT_SYMBOL;
         OnCommand(id, [this, which] { OnSymbolDialog(which); });
         OnUpdateCommandUI(id, [this, which](CCmdUI* ui) { ui->Enable(CanSymbolDialog(which)); });
     }
 
-    OnUpdateCommandUI(ID_PD_EDIT_UNDO, [this](CCmdUI* ui) {
-        if (m_grid.IsActiveEditing())
-        {
-            auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
-            ui->Enable(edit && edit->isUndoAvailable());
-            return;
-        }
-        int available = 0;
-        if (const LONG status = m_exec.IsUndoAvailable(m_ChartId, available); status < 0)
-        {
-            Report(status);
-            return;
-        }
-        ui->Enable(available != 0);
-    });
+    OnUpdateCommandUI(ID_PD_EDIT_UNDO,
+                      [this](CCmdUI* ui)
+                      {
+                          if (m_grid.IsActiveEditing())
+                          {
+                              auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
+                              ui->Enable(edit && edit->isUndoAvailable());
+                              return;
+                          }
+                          int available = 0;
+                          if (const LONG status = m_exec.IsUndoAvailable(m_ChartId, available); status < 0)
+                          {
+                              Report(status);
+                              return;
+                          }
+                          ui->Enable(available != 0);
+                      });
     for (UINT id : {ID_PD_EDIT_CUT, ID_PD_EDIT_COPY})
-        OnUpdateCommandUI(id, [this, notPaused](CCmdUI* ui) {
-            if (m_grid.IsActiveEditing())
-            {
-                auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
-                ui->Enable(edit && edit->hasSelectedText());
-                return;
-            }
-            ui->Enable(notPaused());
-        });
-    OnUpdateCommandUI(ID_PD_EDIT_PASTE, [this, notPaused](CCmdUI* ui) {
-        if (m_grid.IsActiveEditing())
-        {
-            ui->Enable(TRUE);
-            return;
-        }
-        int available = 0;
-        if (const LONG status = m_exec.IsPasteAvailable(available); status < 0)
-        {
-            Report(status);
-            return;
-        }
-        ui->Enable(available != 0 && notPaused());
-    });
+        OnUpdateCommandUI(id,
+                          [this, notPaused](CCmdUI* ui)
+                          {
+                              if (m_grid.IsActiveEditing())
+                              {
+                                  auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
+                                  ui->Enable(edit && edit->hasSelectedText());
+                                  return;
+                              }
+                              ui->Enable(notPaused());
+                          });
+    OnUpdateCommandUI(ID_PD_EDIT_PASTE,
+                      [this, notPaused](CCmdUI* ui)
+                      {
+                          if (m_grid.IsActiveEditing())
+                          {
+                              ui->Enable(TRUE);
+                              return;
+                          }
+                          int available = 0;
+                          if (const LONG status = m_exec.IsPasteAvailable(available); status < 0)
+                          {
+                              Report(status);
+                              return;
+                          }
+                          ui->Enable(available != 0 && notPaused());
+                      });
     for (UINT id : {ID_PD_CHT_INSERT_ROW, ID_PD_CHT_DELETE_ROWS, ID_PD_DELETE_SELECTION, ID_PD_CHT_TREND_PROPERTIES,
                     ID_PD_CHT_TREND_CLEAR, ID_PD_CHT_TREND_CLEAR_ALL})
         OnUpdateCommandUI(id, [tableEditable](CCmdUI* ui) { ui->Enable(tableEditable()); });
-    OnUpdateCommandUIRange(ID_PD_CHT_FORMAT_FIRST, ID_PD_CHT_FORMAT_FIRST + 7, [this, notPaused](CCmdUI* ui) {
-        int row = 0;
-        int col = 0;
-        CHT_ELEMENT record;
-        const bool bRead = m_grid.GetCurrentCell(row, col) && row >= 1 &&
-                           m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND) >= 0;
-        const UINT n = ui->m_nID - ID_PD_CHT_FORMAT_FIRST;
-        ui->Enable(bRead && notPaused() && (record.flags & (DWORD(1) << (19 + n))) != 0);
-        ui->SetCheck(bRead && static_cast<int>(record.format) == ChtMenuFormat(ui->m_nID) ? 1 : 0);
-    });
-    OnUpdateCommandUI(ID_PD_CHT_DELETE_CHART, [this](CCmdUI* ui) { ui->Enable(PdGetTableShell().CanDelete(m_ChartId)); });
+    OnUpdateCommandUIRange(
+        ID_PD_CHT_FORMAT_FIRST, ID_PD_CHT_FORMAT_FIRST + 7,
+        [this, notPaused](CCmdUI* ui)
+        {
+            int row = 0;
+            int col = 0;
+            CHT_ELEMENT record;
+            const bool bRead = m_grid.GetCurrentCell(row, col) && row >= 1 &&
+                               m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND) >= 0;
+            const UINT n = ui->m_nID - ID_PD_CHT_FORMAT_FIRST;
+            ui->Enable(bRead && notPaused() && (record.flags & (DWORD(1) << (19 + n))) != 0);
+            ui->SetCheck(bRead && static_cast<int>(record.format) == ChtMenuFormat(ui->m_nID) ? 1 : 0);
+        });
+    OnUpdateCommandUI(ID_PD_CHT_DELETE_CHART,
+                      [this](CCmdUI* ui) { ui->Enable(PdGetTableShell().CanDelete(m_ChartId)); });
     OnUpdateCommandUI(ID_PD_CHT_WRITE_ALL, [this](CCmdUI* ui) { ui->Enable(!IsTrendView()); });
     OnUpdateCommandUI(ID_PD_CHT_FORCE, [this](CCmdUI* ui) { ui->Enable(m_status.CanForce()); });
     OnUpdateCommandUI(ID_PD_CHT_UNFORCE, [this](CCmdUI* ui) { ui->Enable(m_status.CanUnforce()); });
     OnUpdateCommandUI(ID_PD_CHT_UNFORCE_ALL, [notPaused](CCmdUI* ui) { ui->Enable(notPaused()); });
     OnUpdateCommandUI(ID_PD_CHT_READ_ALL_FORCED, [this](CCmdUI* ui) { ui->Enable(m_status.CanSingleRead()); });
-    OnUpdateCommandUI(ID_PD_CHT_VIEW_AS_TREND, [this](CCmdUI* ui) {
-        ui->Enable(TRUE);
-        ui->SetCheck(IsTrendView() ? 1 : 0);
-    });
-    OnUpdateCommandUI(ID_PD_CHT_PAUSE_TREND, [this](CCmdUI* ui) {
-        IPdTableShell& host = PdGetTableShell();
-        const bool bOn = host.IsChartStatusOn() != 0;
-        ui->Enable(IsTrendView() && bOn);
-        ui->SetCheck(bOn && host.IsTrendPaused() ? 1 : 0);
-    });
-    OnUpdateCommandUIRange(ID_PD_CHT_TIME_BASE_FIRST, ID_PD_CHT_TIME_BASE_FIRST + 5, [this, notPaused](CCmdUI* ui) {
-        ui->Enable(IsTrendView() && notPaused());
-        TRD_TIMEBASE code = TRD_TIMEBASE_NONE;
-        const bool bRead = m_exec.GetTrendTimeBase(m_ChartId, code) >= 0;
-        ui->SetCheck(bRead && static_cast<UINT>(code) == ui->m_nID - ID_PD_CHT_TIME_BASE_FIRST + 1 ? 1 : 0);
-    });
+    OnUpdateCommandUI(ID_PD_CHT_VIEW_AS_TREND,
+                      [this](CCmdUI* ui)
+                      {
+                          ui->Enable(TRUE);
+                          ui->SetCheck(IsTrendView() ? 1 : 0);
+                      });
+    OnUpdateCommandUI(ID_PD_CHT_PAUSE_TREND,
+                      [this](CCmdUI* ui)
+                      {
+                          IPdTableShell& host = PdGetTableShell();
+                          const bool bOn = host.IsChartStatusOn() != 0;
+                          ui->Enable(IsTrendView() && bOn);
+                          ui->SetCheck(bOn && host.IsTrendPaused() ? 1 : 0);
+                      });
+    OnUpdateCommandUIRange(
+        ID_PD_CHT_TIME_BASE_FIRST, ID_PD_CHT_TIME_BASE_FIRST + 5,
+        [this, notPaused](CCmdUI* ui)
+        {
+            ui->Enable(IsTrendView() && notPaused());
+            TRD_TIMEBASE code = TRD_TIMEBASE_NONE;
+            const bool bRead = m_exec.GetTrendTimeBase(m_ChartId, code) >= 0;
+            ui->SetCheck(bRead && static_cast<UINT>(code) == ui->m_nID - ID_PD_CHT_TIME_BASE_FIRST + 1 ? 1 : 0);
+        });
 }

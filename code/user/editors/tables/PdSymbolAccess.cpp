@@ -1,11 +1,18 @@
 // The installed symbol-table access.
 #include <TableEditors/PdSymbolAccess.h>
 
-namespace {
+namespace
+{
 
 PdSymbolAccess* g_pSymbolAccess = nullptr;
 
-}  // namespace
+} // namespace
 
-PdSymbolAccess* PdGetSymbolAccess() { return g_pSymbolAccess; }
-void PdSetSymbolAccess(PdSymbolAccess* pAccess) { g_pSymbolAccess = pAccess; }
+PdSymbolAccess* PdGetSymbolAccess()
+{
+    return g_pSymbolAccess;
+}
+void PdSetSymbolAccess(PdSymbolAccess* pAccess)
+{
+    g_pSymbolAccess = pAccess;
+}

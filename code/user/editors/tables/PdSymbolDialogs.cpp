@@ -11,7 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 constexpr LONG kBadName1 = static_cast<LONG>(0xA0000967);
 constexpr LONG kBadName2 = static_cast<LONG>(0xA000096B);
@@ -21,7 +22,10 @@ constexpr LONG kBadDataType = static_cast<LONG>(0xA000096E);
 constexpr LONG kBadTable = static_cast<LONG>(0xA0000972);
 constexpr LONG kDialogNoAccess = static_cast<LONG>(0xA0000048);
 
-PdSymbolAccess* DialogSymbols() { return PdGetSymbolAccess(); }
+PdSymbolAccess* DialogSymbols()
+{
+    return PdGetSymbolAccess();
+}
 
 // EXString::PrepForParse for a typed symbol name: blanks around it go, inner runs of blanks
 // become one.
@@ -31,9 +35,11 @@ CString PrepSymbolName(const CString& text)
     CString trimmed = text;
     trimmed.Trim();
     bool blank = false;
-    for (int i = 0; i < trimmed.GetLength(); ++i) {
+    for (int i = 0; i < trimmed.GetLength(); ++i)
+    {
         const char ch = trimmed[i];
-        if (ch == ' ' || ch == '\t') {
+        if (ch == ' ' || ch == '\t')
+        {
             blank = true;
             continue;
         }
@@ -45,17 +51,19 @@ CString PrepSymbolName(const CString& text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 CString PdSplitSymbolPrefix(const CString& text, CString& prefix)
 {
     CString rest = text;
     prefix.Empty();
-    if (rest.Left(1) == "&") {
+    if (rest.Left(1) == "&")
+    {
         prefix = "&";
         rest = rest.Mid(1);
     }
-    if (rest.Left(1) == "*") {
+    if (rest.Left(1) == "*")
+    {
         prefix = "*";
         rest = rest.Mid(1);
     }
@@ -78,15 +86,22 @@ void PdSymbolDialogBase::SetSymbolName(const CString& text)
     row.strName = name.Left(23);
 }
 
-void PdSymbolDialogBase::SetAddress(const CString& text) { row.strAddress = PdSplitSymbolPrefix(text, prefix); }
+void PdSymbolDialogBase::SetAddress(const CString& text)
+{
+    row.strAddress = PdSplitSymbolPrefix(text, prefix);
+}
 
-BOOL PdSymbolDialogBase::HasTypeCombo() const { return PdGetEditorHost().GetProgrammingMode() == 1; }
+BOOL PdSymbolDialogBase::HasTypeCombo() const
+{
+    return PdGetEditorHost().GetProgrammingMode() == 1;
+}
 
 void PdSymbolDialogBase::CreateControls(QDialog* pDialog)
 {
     auto* grid = new QGridLayout(pDialog);
     int line = 0;
-    auto addRow = [&](int labelId, QWidget* field) {
+    auto addRow = [&](int labelId, QWidget* field)
+    {
         auto* label = new QLabel(pDialog);
         ZelSetCtrlId(label, labelId);
         label->setBuddy(field);
@@ -102,7 +117,8 @@ void PdSymbolDialogBase::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(m_pAddress, IDC_PD_SYM_ADDRESS);
     m_pAddress->setMaxLength(257);
     addRow(3341, m_pAddress);
-    if (HasTypeCombo()) {
+    if (HasTypeCombo())
+    {
         m_pDataType = new QComboBox(pDialog);
         ZelSetCtrlId(m_pDataType, IDC_PD_SYM_DATATYPE);
         addRow(4197, m_pDataType);
@@ -111,7 +127,8 @@ void PdSymbolDialogBase::CreateControls(QDialog* pDialog)
     ZelSetCtrlId(m_pComment, IDC_PD_SYM_COMMENT);
     m_pComment->setMaxLength(79);
     addRow(1135, m_pComment);
-    if (m_bDefine) {
+    if (m_bDefine)
+    {
         m_pTable = new QComboBox(pDialog);
         ZelSetCtrlId(m_pTable, IDC_PD_SYM_TABLE);
         addRow(4199, m_pTable);
@@ -128,21 +145,25 @@ void PdSymbolDialogBase::CreateControls(QDialog* pDialog)
     if (m_pDataType)
         QObject::connect(m_pDataType, &QComboBox::currentIndexChanged, pDialog, [this] { Validate(); });
     // The name is normalised when the user leaves it after changing it.
-    QObject::connect(m_pName, &QLineEdit::editingFinished, pDialog, [this] {
-        if (!m_pName->isModified())
-            return;
-        const QString prepared = ZelQString(PrepSymbolName(ZelCString(m_pName->text())));
-        if (prepared != m_pName->text())
-            m_pName->setText(prepared);
-        m_pName->setModified(false);
-    });
+    QObject::connect(m_pName, &QLineEdit::editingFinished, pDialog,
+                     [this]
+                     {
+                         if (!m_pName->isModified())
+                             return;
+                         const QString prepared = ZelQString(PrepSymbolName(ZelCString(m_pName->text())));
+                         if (prepared != m_pName->text())
+                             m_pName->setText(prepared);
+                         m_pName->setModified(false);
+                     });
 }
 
 BOOL PdSymbolDialogBase::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    auto text = [this](int id, UINT textId) {
-        if (QWidget* w = GetDlgItemWidget(id)) {
+    auto text = [this](int id, UINT textId)
+    {
+        if (QWidget* w = GetDlgItemWidget(id))
+        {
             if (auto* l = qobject_cast<QLabel*>(w))
                 l->setText(ZelQString(PdEditorText(textId)));
             else if (auto* b = qobject_cast<QAbstractButton*>(w))
@@ -159,16 +180,21 @@ BOOL PdSymbolDialogBase::OnInitDialog()
     // The data types the operand allows.
     std::vector<std::pair<CString, DWORD>> types;
     const LONG status = DialogSymbols() ? DialogSymbols()->GetDataTypes(dataTypeMask, types) : kDialogNoAccess;
-    if (status != 0) {
+    if (status != 0)
+    {
         PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
-    } else if (m_pDataType) {
+    }
+    else if (m_pDataType)
+    {
         m_bFilling = TRUE;
         for (const auto& [name, number] : types)
             m_pDataType->addItem(ZelQString(name), QVariant::fromValue(static_cast<uint>(number)));
         m_pDataType->model()->sort(0);
         m_pDataType->setCurrentIndex(0);
         m_bFilling = FALSE;
-    } else if (!types.empty()) {
+    }
+    else if (!types.empty())
+    {
         row.strDataType = types.front().first;
     }
     return TRUE;
@@ -180,7 +206,8 @@ void PdSymbolDialogBase::FillControls()
     m_pName->setText(ZelQString(row.strName));
     m_pAddress->setText(ZelQString(row.strAddress));
     m_pComment->setText(ZelQString(row.strComment));
-    if (m_pDataType && !row.strDataType.IsEmpty()) {
+    if (m_pDataType && !row.strDataType.IsEmpty())
+    {
         const int i = m_pDataType->findText(ZelQString(row.strDataType));
         if (i >= 0)
             m_pDataType->setCurrentIndex(i);
@@ -208,7 +235,8 @@ void PdSymbolDialogBase::Validate()
     ReadControls();
     PdSymbolAccess* access = DialogSymbols();
     const LONG status = access ? access->ValSym(dataTypeMask, row) : kDialogNoAccess;
-    if (status != 0) {
+    if (status != 0)
+    {
         PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
         return;
     }
@@ -230,7 +258,8 @@ void PdSymbolDialogBase::FocusRefused(LONG status)
         edit = m_pName;
     else if (status == kBadAddress1 || status == kBadAddress2)
         edit = m_pAddress;
-    if (edit) {
+    if (edit)
+    {
         edit->setFocus();
         edit->selectAll();
         return;
@@ -245,7 +274,8 @@ void PdSymbolDialogBase::OnOK()
 {
     ReadControls();
     const LONG status = StoreRow();
-    if (status != 0) {
+    if (status != 0)
+    {
         PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
         FocusRefused(status);
         return;

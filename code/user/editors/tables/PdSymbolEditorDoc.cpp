@@ -9,32 +9,50 @@
 
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 constexpr LONG kStatusRowOutside = static_cast<LONG>(0xA0000A28);
 constexpr LONG kStatusReplacedLast = static_cast<LONG>(0xA000026C);
 constexpr LONG kNoSymbolAccess = static_cast<LONG>(0xA0000048);
 
-}  // namespace
+} // namespace
 
 // --- PdTabSYMManager
 
 PdTabSYMManager::PdTabSYMManager()
     : PdTabManager([] { return std::make_unique<PdTabSymBeam>(); }), m_TableId(0, 0, 1, GUID_NULL)
 {
-    OnMessage(WM_PD_DELETE_TABLE, [this](WPARAM wParam, LPARAM lParam) {
-        Pd_ID id(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL);
-        PdGetEditorHost().DeleteProjectObject(id);
-        return LRESULT(0);
-    });
+    OnMessage(WM_PD_DELETE_TABLE,
+              [this](WPARAM wParam, LPARAM lParam)
+              {
+                  Pd_ID id(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL);
+                  PdGetEditorHost().DeleteProjectObject(id);
+                  return LRESULT(0);
+              });
 }
 
-COLORREF PdTabSYMManager::GetActiveTabColor() { return PdColor::GetColor(61); }
-COLORREF PdTabSYMManager::GetTabTextColor() { return PdColor::GetColor(65); }
-CFont* PdTabSYMManager::GetActiveTabFont() { return PdFont::GetFont(20); }
-CFont* PdTabSYMManager::GetTabFont() { return PdFont::GetFont(21); }
+COLORREF PdTabSYMManager::GetActiveTabColor()
+{
+    return PdColor::GetColor(61);
+}
+COLORREF PdTabSYMManager::GetTabTextColor()
+{
+    return PdColor::GetColor(65);
+}
+CFont* PdTabSYMManager::GetActiveTabFont()
+{
+    return PdFont::GetFont(20);
+}
+CFont* PdTabSYMManager::GetTabFont()
+{
+    return PdFont::GetFont(21);
+}
 
-std::unique_ptr<CView> PdTabSYMManager::CreateView() { return std::make_unique<PdSymbolEditorView>(); }
+std::unique_ptr<CView> PdTabSYMManager::CreateView()
+{
+    return std::make_unique<PdSymbolEditorView>();
+}
 
 int PdTabSYMManager::AddTab(const Pd_ID& id, int bActivate)
 {
@@ -50,7 +68,8 @@ int PdTabSYMManager::AddTab(const Pd_ID& id, int bActivate)
     symView->SetTableId(id);
     symView->SendMessage(WM_INITIALUPDATE);
     QWidget* w = GetWidget();
-    if (w && w->isVisible()) {
+    if (w && w->isVisible())
+    {
         if (bActivate)
             ActivateTab(GetTabBeam().FindTab(view));
         symView->GetGrid().Redraw();
@@ -76,7 +95,8 @@ void PdTabSYMManager::RenameTab(int nIndex, const CString& name)
     if (const LONG status = host.SetObjectName(id, name); status != 0)
         host.ReportError(IDS_PD_EDITOR_GENERAL, status);
     CString kept;
-    if (const LONG status = host.GetObjectNameStatus(id, kept); status != 0) {
+    if (const LONG status = host.GetObjectNameStatus(id, kept); status != 0)
+    {
         host.ReportError(IDS_PD_EDITOR_GENERAL, status);
         kept = host.GetObjectName(id);
     }
@@ -97,7 +117,8 @@ void PdTabSYMManager::UpdateTabSet()
     PdEditorHost& host = PdGetEditorHost();
     const WORD count = host.GetObjectCount(3003);
     BOOL same = count == GetTabCount();
-    for (int i = 0; same && i < count; ++i) {
+    for (int i = 0; same && i < count; ++i)
+    {
         auto* view = dynamic_cast<PdSymbolEditorView*>(GetPane(i));
         same = view && Pd_ID::CompareKeys(view->GetTableId(), host.GetObjectId(3003, static_cast<WORD>(i))) == 0;
     }
@@ -105,7 +126,8 @@ void PdTabSYMManager::UpdateTabSet()
         return;
     int active = 0;
     GetActiveTab(active);
-    if (count == 0) {
+    if (count == 0)
+    {
         // Without tables the strip shows no tab at all.
         while (GetTabCount() > 0)
             DeleteTab(0);
@@ -134,7 +156,8 @@ void PdTabSYMManager::ActivateTableById(const Pd_ID& id)
 {
     const int index = PdGetEditorHost().GetObjectOffset(id, 3003);
     ActivateTab(index);
-    if (auto* view = dynamic_cast<CView*>(GetActivePane())) {
+    if (auto* view = dynamic_cast<CView*>(GetActivePane()))
+    {
         if (GetFrame())
             GetFrame()->SetActiveView(view);
         view->SetFocus();
@@ -145,7 +168,8 @@ void PdTabSYMManager::ActivateTableById(const Pd_ID& id)
 PdSymLocation PdTabSYMManager::StartLocation()
 {
     PdSymLocation location;
-    if (PdSymbolEditorView* view = GetActiveSymView()) {
+    if (PdSymbolEditorView* view = GetActiveSymView())
+    {
         int row = 0, col = 0;
         view->GetGrid().GetCurrentCell(row, col);
         location.table = view->GetTableId();
@@ -225,10 +249,13 @@ LONG PdTabSYMManager::GoToRow(int nRow)
 
 // --- PdSymbolEditorDoc
 
-PdSymbolEditorDoc::PdSymbolEditorDoc() { m_nPreviewComponent = 3; }
+PdSymbolEditorDoc::PdSymbolEditorDoc()
+{
+    m_nPreviewComponent = 3;
+}
 
-WORD PdSymbolEditorDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC,
-                                        PdPrintOptions& options, CPrintInfo* pInfo)
+WORD PdSymbolEditorDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
+                                        CPrintInfo* pInfo)
 {
     const auto& tables = options.m_Ids[1];
     m_TabPageCounts.assign(tables.size(), 0);
@@ -236,8 +263,10 @@ WORD PdSymbolEditorDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBo
     LONG total = 0;
     CMemDC measure(1, 1);
     CDC* dc = pDC ? pDC : &measure;
-    for (std::size_t i = 0; i < tables.size(); ++i) {
-        for (PdView* pd : GetPdViews()) {
+    for (std::size_t i = 0; i < tables.size(); ++i)
+    {
+        for (PdView* pd : GetPdViews())
+        {
             auto* view = dynamic_cast<PdSymbolEditorView*>(pd);
             if (!view || view->GetTableId().type != tables[i].type || view->GetTableId().offset != tables[i].offset)
                 continue;
@@ -254,7 +283,8 @@ void PdSymbolEditorDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
     PdPrintOptions* app = PdGetAppPrintOptions();
     PdEditorHost& host = PdGetEditorHost();
-    if (app && PdAppPrintsAll(*app)) {
+    if (app && PdAppPrintsAll(*app))
+    {
         m_PrintOptions.m_Ids[1].clear();
         const WORD count = host.GetObjectCount(3003);
         for (WORD i = 0; i < count; ++i)
@@ -262,18 +292,22 @@ void PdSymbolEditorDoc::SetPrintPageRange(CPrintInfo* pInfo)
         // Every row of every table: no row range, with one table as with several.
         m_PrintOptions.m_nFirstRow = -1;
         m_PrintOptions.m_nLastRow = -1;
-        if (count == 1) {
+        if (count == 1)
+        {
             WORD rows = 0;
             PdSymbolAccess* access = PdGetSymbolAccess();
             const LONG status = access ? access->GetNumberRows(m_PrintOptions.m_Ids[1][0], rows) : kNoSymbolAccess;
-            if (status != 0) {
+            if (status != 0)
+            {
                 host.ReportError(IDS_PD_EDITOR_GENERAL, status);
                 return;
             }
             m_PrintOptions.m_nFirstRow = 1;
             m_PrintOptions.m_nLastRow = rows;
         }
-    } else if (app) {
+    }
+    else if (app)
+    {
         m_PrintOptions.m_Ids[1] = app->m_Ids[1];
         m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
         m_PrintOptions.m_nLastRow = app->m_nLastRow;
@@ -288,9 +322,11 @@ void PdSymbolEditorDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     const UINT page = pInfo->m_nCurPage;
     ShowPreviewPageNumber(page);
     UINT first = 1;
-    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {
+    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
+    {
         const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
-        if (page >= first && page < first + count && m_TabPrintViews[i]) {
+        if (page >= first && page < first + count && m_TabPrintViews[i])
+        {
             pInfo->m_nCurPage = page - first + 1;
             m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
             pInfo->m_nCurPage = page;
@@ -341,7 +377,8 @@ BOOL PdSymbolEditorFrame::CreateClientWindow(CDocument* pDoc)
     const WORD count = host.GetObjectCount(3003);
     for (WORD i = 0; i < count; ++i)
         m_TabManager.AddTab(host.GetObjectId(3003, i), 0);
-    if (count > 0) {
+    if (count > 0)
+    {
         m_TabManager.ActivateTab(0);
         if (auto* view = dynamic_cast<CView*>(m_TabManager.GetActivePane()))
             SetActiveView(view);

@@ -15,7 +15,8 @@
 #include <QTableView>
 #include <QToolTip>
 
-namespace {
+namespace
+{
 
 // Symbol table commands.
 constexpr UINT kCmdInsertRow = 33196;
@@ -50,9 +51,15 @@ constexpr DWORD kMarkFlag = 0x1;
 constexpr DWORD kOverlapFlag = 16;
 constexpr DWORD kUnusedFlag = 32;
 
-DWORD WithMark(int nColor) { return kMarkFlag | (static_cast<DWORD>(nColor) << 16); }
+DWORD WithMark(int nColor)
+{
+    return kMarkFlag | (static_cast<DWORD>(nColor) << 16);
+}
 
-PdSymbolAccess* Access() { return PdGetSymbolAccess(); }
+PdSymbolAccess* Access()
+{
+    return PdGetSymbolAccess();
+}
 
 // Tool tips of the overlap and the unused marks.
 constexpr UINT kTipOverlap = 10991;
@@ -60,9 +67,10 @@ constexpr UINT kTipUnused = 10992;
 
 constexpr LONG kNoAccess = static_cast<LONG>(0xA0000048);
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // Shows the tool tip of the cell (or header cell) under the mouse.
 class PdSymToolTipFilter final : public QObject
@@ -81,10 +89,13 @@ protected:
             return false;
         int row = -1;
         int col = -1;
-        if (watched == table->horizontalHeader()) {
+        if (watched == table->horizontalHeader())
+        {
             row = 0;
             col = table->horizontalHeader()->logicalIndexAt(help->pos()) + 1;
-        } else if (const QModelIndex index = table->indexAt(help->pos()); index.isValid()) {
+        }
+        else if (const QModelIndex index = table->indexAt(help->pos()); index.isValid())
+        {
             row = index.row() + 1;
             col = index.column() + 1;
         }
@@ -101,7 +112,7 @@ private:
     PdSymbolEditorView* m_pView;
 };
 
-}  // namespace
+} // namespace
 
 // --- PdSymGridData
 
@@ -143,15 +154,15 @@ BOOL PdSymGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
     style.interiorColor = PdColor::GetColor(editable ? 61 : 63);
     style.readOnly = editable ? FALSE : TRUE;
     const SYM_ELEMENT* row = Row(nRow);
-    if (!row) {
+    if (!row)
+    {
         style.value = CString();
         return TRUE;
     }
     const DWORD flags = row->flags;
-    auto marked = [&](const CString& text, DWORD bit) {
-        return (flags & bit) && !text.IsEmpty() && !m_bModified;
-    };
-    switch (nCol) {
+    auto marked = [&](const CString& text, DWORD bit) { return (flags & bit) && !text.IsEmpty() && !m_bModified; };
+    switch (nCol)
+    {
     case 1:
         style.control = PD_CTRL_ICON_EDIT;
         style.value = CString();
@@ -175,29 +186,33 @@ BOOL PdSymGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
     case 4:
         style.value = row->strAddress;
         style.textColor = PdColor::GetColor(marked(row->strAddress, kAddressMarked) ? 79
-                                            : (flags & kAddressColour)             ? 69
-                                                                                   : 70);
+                                            : (flags & kAddressColour)              ? 69
+                                                                                    : 70);
         if (flags & kAddressMark1)
             style.userFlags = WithMark(81);
         else if (flags & kAddressMark4)
             style.userFlags = WithMark(80);
         break;
-    case 5: {
+    case 5:
+    {
         style.value = row->strDataType;
         style.textColor = PdColor::GetColor(72);
         style.control = PD_CTRL_LIST;
         // The choices are only needed where a list can open: the current cell.
         int curRow = 0, curCol = 0;
-        if (m_pView->GetGrid().GetCurrentCell(curRow, curCol) && curRow == nRow && curCol == 5 && Access()) {
+        if (m_pView->GetGrid().GetCurrentCell(curRow, curCol) && curRow == nRow && curCol == 5 && Access())
+        {
             CString types;
             if (const LONG status = Access()->GetTypesForRow(m_TableId, static_cast<WORD>(nRow - 1), types);
-                status != 0) {
+                status != 0)
+            {
                 PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
                 return FALSE;
             }
             std::vector<CString> choices;
             int start = 0;
-            while (start <= types.GetLength() && !types.IsEmpty()) {
+            while (start <= types.GetLength() && !types.IsEmpty())
+            {
                 int end = types.Find('\n', start);
                 if (end < 0)
                     end = types.GetLength();
@@ -211,7 +226,8 @@ BOOL PdSymGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
         }
         break;
     }
-    case 6: {
+    case 6:
+    {
         CString comment = row->strComment;
         comment.Replace('\t', ' ');
         style.value = comment;
@@ -235,15 +251,26 @@ BOOL PdSymGridData::StoreValueRowCol(int nRow, int nCol, const CString& value)
     const int limit = m_pView->GetCellTextLimit(nCol);
     const CString text = limit > 0 && value.GetLength() > limit ? value.Left(limit) : value;
     LONG status = 0;
-    switch (nCol) {
-    case 3: status = access->SetName(m_TableId, row, text); break;
-    case 4: status = access->SetValue(m_TableId, row, text); break;
-    case 5: status = access->SetDataType(m_TableId, row, text); break;
-    case 6: status = access->SetComment(m_TableId, row, text); break;
-    default: return TRUE;
+    switch (nCol)
+    {
+    case 3:
+        status = access->SetName(m_TableId, row, text);
+        break;
+    case 4:
+        status = access->SetValue(m_TableId, row, text);
+        break;
+    case 5:
+        status = access->SetDataType(m_TableId, row, text);
+        break;
+    case 6:
+        status = access->SetComment(m_TableId, row, text);
+        break;
+    default:
+        return TRUE;
     }
     Invalidate();
-    if (status != 0 && status != kStatusNothingChanged) {
+    if (status != 0 && status != kStatusNothingChanged)
+    {
         PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, status);
         return FALSE;
     }
@@ -263,15 +290,22 @@ PdSymbolEditorView::~PdSymbolEditorView() = default;
 void PdSymbolEditorView::SetTableId(const Pd_ID& id)
 {
     m_TableId = id;
-    if (auto* data = GetSymData()) {
+    if (auto* data = GetSymData())
+    {
         data->m_TableId = id;
         data->Invalidate();
     }
 }
 
-WORD PdSymbolEditorView::GetTableOffset() { return PdGetEditorHost().GetObjectOffset(m_TableId, 3003); }
+WORD PdSymbolEditorView::GetTableOffset()
+{
+    return PdGetEditorHost().GetObjectOffset(m_TableId, 3003);
+}
 
-void PdSymbolEditorView::CreateGridData() { m_pData = std::make_unique<PdSymGridData>(this, m_TableId); }
+void PdSymbolEditorView::CreateGridData()
+{
+    m_pData = std::make_unique<PdSymGridData>(this, m_TableId);
+}
 
 void PdSymbolEditorView::OnInitialUpdate()
 {
@@ -290,7 +324,8 @@ void PdSymbolEditorView::OnInitialUpdate()
     CZelGridStyle unused = overlap;
     unused.userFlags = kUnusedFlag;
     m_grid.SetStyleRange(CZelGridRange::Cell(0, 2), unused);
-    if (QTableView* view = m_grid.GetView()) {
+    if (QTableView* view = m_grid.GetView())
+    {
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
         view->viewport()->installEventFilter(new PdSymToolTipFilter(this, view->viewport()));
@@ -308,7 +343,8 @@ CString PdSymbolEditorView::GetCellToolTip(int nRow, int nCol)
 {
     if (nCol != 1 && nCol != 2)
         return CString();
-    if (nRow > 0) {
+    if (nRow > 0)
+    {
         const DWORD flags = m_grid.ComposeStyle(nRow, nCol, FALSE).userFlags.value_or(0);
         if (!(flags & (nCol == 1 ? kOverlapFlag : kUnusedFlag)))
             return CString();
@@ -324,12 +360,17 @@ int PdSymbolEditorView::GetDefaultColumnWidth(int nCol)
 
 int PdSymbolEditorView::GetCellTextLimit(int nCol)
 {
-    switch (nCol) {
+    switch (nCol)
+    {
     case 3:
-    case 5: return 23;
-    case 4: return 257;
-    case 6: return 79;
-    default: return 0;
+    case 5:
+        return 23;
+    case 4:
+        return 257;
+    case 6:
+        return 79;
+    default:
+        return 0;
     }
 }
 
@@ -342,9 +383,15 @@ int PdSymbolEditorView::GetDisplayColumn(int nCol)
     return shown;
 }
 
-void PdSymbolEditorView::GetPrintTitle(CString& title) { title = PdGetEditorHost().GetObjectName(m_TableId); }
+void PdSymbolEditorView::GetPrintTitle(CString& title)
+{
+    title = PdGetEditorHost().GetObjectName(m_TableId);
+}
 
-void PdSymbolEditorView::Report(LONG status, UINT nTextId) { PdGetEditorHost().ReportError(nTextId, status); }
+void PdSymbolEditorView::Report(LONG status, UINT nTextId)
+{
+    PdGetEditorHost().ReportError(nTextId, status);
+}
 
 int PdSymbolEditorView::Refresh()
 {
@@ -354,19 +401,23 @@ int PdSymbolEditorView::Refresh()
     if (auto* data = GetSymData())
         data->Invalidate();
     WORD count = 0;
-    if (const LONG status = access->GetNumberRows(m_TableId, count); status != 0) {
+    if (const LONG status = access->GetNumberRows(m_TableId, count); status != 0)
+    {
         Report(status);
         return 0;
     }
-    if (count == 0) {
+    if (count == 0)
+    {
         // A table always shows at least one row.
-        if (const LONG status = access->InsertRow(m_TableId, 0, 1); status != 0) {
+        if (const LONG status = access->InsertRow(m_TableId, 0, 1); status != 0)
+        {
             Report(status);
             return 0;
         }
         count = 1;
     }
-    if (m_grid.GetRowCount() != count) {
+    if (m_grid.GetRowCount() != count)
+    {
         m_grid.EndEditing(FALSE);
         m_grid.SetRowCount(count);
     }
@@ -413,10 +464,11 @@ BOOL PdSymbolEditorView::GetSelectionRect(PdSymRect& rect)
 
 int PdSymbolEditorView::InsertRowsAt(int nRow, int nCount)
 {
-    if (const LONG status = Access() ? Access()->InsertRow(m_TableId, static_cast<WORD>(nRow - 1),
-                                                          static_cast<WORD>(nCount))
-                                     : kNoAccess;
-        status != 0) {
+    if (const LONG status = Access()
+                                ? Access()->InsertRow(m_TableId, static_cast<WORD>(nRow - 1), static_cast<WORD>(nCount))
+                                : kNoAccess;
+        status != 0)
+    {
         Report(status);
         return 0;
     }
@@ -439,9 +491,11 @@ BOOL PdSymbolEditorView::OnGridKey(UINT nChar, UINT nFlags)
     // The clipboard and undo keys are the table's while no cell is being edited (an open cell
     // editor has them itself): the grid's own handling would copy only the current cell's text.
     if ((nFlags & ZEL_KEY_CTRL) && !(nFlags & ZEL_KEY_SHIFT) && !m_grid.IsActiveEditing() &&
-        (nChar == 'C' || nChar == 'X' || nChar == 'V' || nChar == 'Z')) {
+        (nChar == 'C' || nChar == 'X' || nChar == 'V' || nChar == 'Z'))
+    {
         const BOOL editable = IsUserTable() && !PdGetEditorHost().IsAnyStatusOn();
-        switch (nChar) {
+        switch (nChar)
+        {
         case 'C':
             if (!PdGetEditorHost().IsAnyStatusOn())
                 OnCopy();
@@ -466,57 +520,70 @@ BOOL PdSymbolEditorView::OnGridKey(UINT nChar, UINT nFlags)
         return PdGridView::OnGridKey(nChar, nFlags);
     const int rows = m_grid.GetRowCount();
     const BOOL lastCell = row == rows && col == 6 && IsUserTable() && !PdGetEditorHost().IsAnyStatusOn();
-    if (nChar == VK_TAB && !(nFlags & ZEL_KEY_CTRL)) {
+    if (nChar == VK_TAB && !(nFlags & ZEL_KEY_CTRL))
+    {
         const BOOL back = (nFlags & ZEL_KEY_SHIFT) != 0;
-        if (!back && lastCell) {
+        if (!back && lastCell)
+        {
             AppendRowAndMove(3);
             return TRUE;
         }
         StorePendingEdit();
         int r = row, c = col;
-        if (!back) {
+        if (!back)
+        {
             c = col + 1;
             if (c == 5 && !m_bShowDataType)
                 c = 6;
-            if (c > 6) {
+            if (c > 6)
+            {
                 c = 3;
                 ++r;
             }
-        } else {
+        }
+        else
+        {
             c = col - 1;
             if (c == 5 && !m_bShowDataType)
                 c = 4;
-            if (c < 1 || (c < 3 && m_grid.IsColHidden(c) && (c == 1 || m_grid.IsColHidden(1)))) {
+            if (c < 1 || (c < 3 && m_grid.IsColHidden(c) && (c == 1 || m_grid.IsColHidden(1))))
+            {
                 c = 6;
                 --r;
             }
         }
-        if (r >= 1 && r <= rows) {
+        if (r >= 1 && r <= rows)
+        {
             m_grid.ClearSelection();
             SetCurrent(r, c);
         }
         OnDocumentHint(PD_HINT_REFRESH);
         return TRUE;
     }
-    if (nChar == VK_RETURN && !(nFlags & (ZEL_KEY_CTRL | ZEL_KEY_SHIFT))) {
-        if (lastCell) {
+    if (nChar == VK_RETURN && !(nFlags & (ZEL_KEY_CTRL | ZEL_KEY_SHIFT)))
+    {
+        if (lastCell)
+        {
             AppendRowAndMove(3);
             return TRUE;
         }
-        if (col == 6 && row < rows) {
+        if (col == 6 && row < rows)
+        {
             StorePendingEdit();
             m_grid.ClearSelection();
             SetCurrent(row + 1, 3);
             return TRUE;
         }
-        if (m_grid.IsActiveEditing()) {
+        if (m_grid.IsActiveEditing())
+        {
             StorePendingEdit();
             return TRUE;
         }
         return FALSE;
     }
     if (nChar == VK_DOWN && !(nFlags & (ZEL_KEY_CTRL | ZEL_KEY_SHIFT)) && row == rows && IsUserTable() &&
-        !PdGetEditorHost().IsAnyStatusOn()) {
+        !PdGetEditorHost().IsAnyStatusOn())
+    {
         AppendRowAndMove(col);
         return TRUE;
     }
@@ -527,10 +594,13 @@ void PdSymbolEditorView::Sort(int nOrder)
 {
     if (m_TableId.type == 3002 || !Access())
         return;
-    if (nOrder <= 1) {
+    if (nOrder <= 1)
+    {
         SetCurrent(1, 3);
         m_nNextNameOrder = nOrder == 0 ? 1 : 0;
-    } else {
+    }
+    else
+    {
         SetCurrent(1, 4);
         m_nNextAddressOrder = nOrder == 2 ? 3 : 2;
     }
@@ -579,7 +649,8 @@ void PdSymbolEditorView::OnViewSetFocus(CWnd* pOldWnd)
 {
     PdGridView::OnViewSetFocus(pOldWnd);
     QWidget* from = pOldWnd ? pOldWnd->GetWidget() : nullptr;
-    if (!m_grid.IsColHidden(2) && !(from && GetWidget() && GetWidget()->isAncestorOf(from)) && !m_grid.IsActiveEditing())
+    if (!m_grid.IsColHidden(2) && !(from && GetWidget() && GetWidget()->isAncestorOf(from)) &&
+        !m_grid.IsActiveEditing())
         OnDocumentHint(PD_HINT_REFRESH);
 }
 
@@ -602,15 +673,16 @@ int PdSymbolEditorView::DeleteSelection()
     PdSymRect rect;
     if (!GetSelectionRect(rect))
         return 1;
-    if (m_TableId.type == 3002 &&
-        !(rect.startRow == rect.endRow && rect.startColumn == rect.endColumn &&
-          GetSymData()->IsCellEditable(rect.startRow + 1, rect.startColumn)))
+    if (m_TableId.type == 3002 && !(rect.startRow == rect.endRow && rect.startColumn == rect.endColumn &&
+                                    GetSymData()->IsCellEditable(rect.startRow + 1, rect.startColumn)))
         return 0;
-    if (rect.startColumn <= 3 && rect.endColumn >= 6) {
+    if (rect.startColumn <= 3 && rect.endColumn >= 6)
+    {
         OnDeleteRow();
         return 1;
     }
-    if (const LONG status = Access()->DeleteRect(m_TableId, rect); status != 0) {
+    if (const LONG status = Access()->DeleteRect(m_TableId, rect); status != 0)
+    {
         Report(status);
         OnDocumentHint(PD_HINT_REFRESH);
         return 0;
@@ -629,17 +701,19 @@ void PdSymbolEditorView::OnInsertRow()
 {
     CommitEdit();
     PdSymRect rect;
-    if (!GetSelectionRect(rect)) {
+    if (!GetSelectionRect(rect))
+    {
         int row = 0, col = 0;
         if (!m_grid.GetCurrentCell(row, col))
             return;
         rect.startRow = rect.endRow = static_cast<WORD>(row - 1);
         rect.startColumn = col;
     }
-    if (const LONG status = Access() ? Access()->InsertRow(m_TableId, rect.startRow,
-                                                          static_cast<WORD>(rect.endRow - rect.startRow + 1))
-                                     : kNoAccess;
-        status != 0) {
+    if (const LONG status =
+            Access() ? Access()->InsertRow(m_TableId, rect.startRow, static_cast<WORD>(rect.endRow - rect.startRow + 1))
+                     : kNoAccess;
+        status != 0)
+    {
         Report(status);
         OnDocumentHint(PD_HINT_REFRESH);
         return;
@@ -652,15 +726,16 @@ void PdSymbolEditorView::OnInsertRow()
 void PdSymbolEditorView::OnDeleteRow()
 {
     PdSymRect rect;
-    if (!GetSelectionRect(rect)) {
+    if (!GetSelectionRect(rect))
+    {
         int row = 0, col = 0;
         if (!m_grid.GetCurrentCell(row, col))
             return;
         rect.startRow = rect.endRow = static_cast<WORD>(row - 1);
     }
     const WORD count = static_cast<WORD>(rect.endRow - rect.startRow + 1);
-    if (const LONG status = Access() ? Access()->DeleteRow(m_TableId, rect.startRow, count) : kNoAccess;
-        status != 0) {
+    if (const LONG status = Access() ? Access()->DeleteRow(m_TableId, rect.startRow, count) : kNoAccess; status != 0)
+    {
         Report(status);
         OnDocumentHint(PD_HINT_REFRESH);
         return;
@@ -679,7 +754,8 @@ void PdSymbolEditorView::OnDeleteRow()
 
 void PdSymbolEditorView::OnCut()
 {
-    if (m_grid.IsActiveEditing()) {
+    if (m_grid.IsActiveEditing())
+    {
         if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
             edit->cut();
         return;
@@ -697,7 +773,8 @@ void PdSymbolEditorView::OnCut()
 
 void PdSymbolEditorView::OnCopy()
 {
-    if (m_grid.IsActiveEditing()) {
+    if (m_grid.IsActiveEditing())
+    {
         if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
             edit->copy();
         return;
@@ -711,7 +788,8 @@ void PdSymbolEditorView::OnCopy()
 
 void PdSymbolEditorView::OnPaste()
 {
-    if (m_grid.IsActiveEditing()) {
+    if (m_grid.IsActiveEditing())
+    {
         if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
             edit->paste();
         return;
@@ -720,7 +798,8 @@ void PdSymbolEditorView::OnPaste()
     if (!GetSelectionRect(rect) || !Access())
         return;
     WORD count = 0;
-    if (const LONG status = Access()->PasteRect(m_TableId, rect, count); status != 0) {
+    if (const LONG status = Access()->PasteRect(m_TableId, rect, count); status != 0)
+    {
         Report(status == kStatusNothingChanged ? kStatusPasteRefused : status);
         OnDocumentHint(PD_HINT_REFRESH);
         return;
@@ -735,7 +814,8 @@ void PdSymbolEditorView::OnPaste()
 
 void PdSymbolEditorView::OnUndo()
 {
-    if (m_grid.IsActiveEditing()) {
+    if (m_grid.IsActiveEditing())
+    {
         if (auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor()))
             edit->undo();
         return;
@@ -744,7 +824,8 @@ void PdSymbolEditorView::OnUndo()
         return;
     PdSymRect rect;
     LONG option = 0;
-    if (const LONG status = Access()->Undo(m_TableId, rect, option); status != 0) {
+    if (const LONG status = Access()->Undo(m_TableId, rect, option); status != 0)
+    {
         Report(status);
         return;
     }
@@ -755,7 +836,8 @@ void PdSymbolEditorView::OnUndo()
     const int bottom = std::min(rect.endRow + 1, rows);
     const int left = std::max(1, static_cast<int>(rect.startColumn));
     const int right = std::max(left, static_cast<int>(rect.endColumn));
-    if (top >= 1) {
+    if (top >= 1)
+    {
         SetCurrent(top, left);
         m_grid.SelectRange({top, left, bottom, std::min(right, 6)});
     }
@@ -764,7 +846,8 @@ void PdSymbolEditorView::OnUndo()
 void PdSymbolEditorView::BindCommands()
 {
     auto editable = [this] { return IsUserTable() && !PdGetEditorHost().IsAnyStatusOn(); };
-    auto inRow = [this] {
+    auto inRow = [this]
+    {
         int row = 0, col = 0;
         return m_grid.GetCurrentCell(row, col) && row >= 1 && row <= m_grid.GetRowCount();
     };
@@ -776,83 +859,103 @@ void PdSymbolEditorView::BindCommands()
     OnCommand(kCmdDeleteRow, [this] { OnDeleteRow(); });
     OnCommand(kCmdSortAscending, [this] { Sort(0); });
     OnCommand(kCmdSortDescending, [this] { Sort(1); });
-    OnCommand(kCmdDeleteTable, [this] {
-        if (!PdGetEditorHost().CanDelete(m_TableId))
-            return;
-        if (PdTabManager* manager = PdTabManager::FromPane(this))
-            manager->PostMessage(WM_PD_DELETE_TABLE, static_cast<WPARAM>(m_TableId.type),
-                                 static_cast<LPARAM>(m_TableId.offset));
-    });
+    OnCommand(kCmdDeleteTable,
+              [this]
+              {
+                  if (!PdGetEditorHost().CanDelete(m_TableId))
+                      return;
+                  if (PdTabManager* manager = PdTabManager::FromPane(this))
+                      manager->PostMessage(WM_PD_DELETE_TABLE, static_cast<WPARAM>(m_TableId.type),
+                                           static_cast<LPARAM>(m_TableId.offset));
+              });
     OnCommand(kCmdCutTable, [this] { PdGetEditorHost().CutObject(m_TableId); });
-    OnCommand(kCmdCopyTable, [this] {
-        if (PdGetEditorHost().CanCopy(m_TableId))
-            PdGetEditorHost().CopyObject(m_TableId);
-    });
+    OnCommand(kCmdCopyTable,
+              [this]
+              {
+                  if (PdGetEditorHost().CanCopy(m_TableId))
+                      PdGetEditorHost().CopyObject(m_TableId);
+              });
     OnCommand(kCmdPasteTable, [] { PdGetEditorHost().PasteObject(3003); });
-    OnCommand(kCmdLoadTable, [this] {
-        if (const LONG status = Access() ? Access()->LoadSymbolTable(m_TableId) : kNoAccess; status != 0)
-            Report(status, IDS_PD_EDITOR_GENERAL);
-        OnDocumentHint(PD_HINT_RELOAD);
-    });
-    OnCommand(kCmdSaveTable, [this] {
-        if (const LONG status = Access() ? Access()->SaveSymbolTable(m_TableId) : kNoAccess; status != 0)
-            Report(status, IDS_PD_EDITOR_GENERAL);
-    });
-    OnUpdateCommandUI(ID_PD_EDIT_UNDO, [this, editable](CCmdUI* ui) {
-        if (!editable()) {
-            ui->Enable(FALSE);
-            return;
-        }
-        if (m_grid.IsActiveEditing()) {
-            auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
-            ui->Enable(edit && edit->isUndoAvailable());
-            return;
-        }
-        int available = 0;
-        if (const LONG status = Access() ? Access()->IsUndoAvailable(m_TableId, available) : kNoAccess; status != 0) {
-            Report(status);
-            return;
-        }
-        ui->Enable(available != 0);
-    });
-    OnUpdateCommandUI(ID_PD_EDIT_PASTE, [this, editable](CCmdUI* ui) {
-        if (!editable()) {
-            ui->Enable(FALSE);
-            return;
-        }
-        if (m_grid.IsActiveEditing()) {
-            ui->Enable(TRUE);
-            return;
-        }
-        int available = 0;
-        if (const LONG status = Access() ? Access()->IsPasteAvailable(available) : kNoAccess; status != 0) {
-            Report(status);
-            return;
-        }
-        ui->Enable(available != 0);
-    });
-    OnUpdateCommandUI(ID_PD_EDIT_CUT, [this, editable](CCmdUI* ui) {
-        ui->Enable(editable() && (!m_grid.IsActiveEditing() || EditorHasSelection()));
-    });
-    OnUpdateCommandUI(ID_PD_EDIT_COPY, [this](CCmdUI* ui) {
-        ui->Enable(!PdGetEditorHost().IsAnyStatusOn() && (!m_grid.IsActiveEditing() || EditorHasSelection()));
-    });
+    OnCommand(kCmdLoadTable,
+              [this]
+              {
+                  if (const LONG status = Access() ? Access()->LoadSymbolTable(m_TableId) : kNoAccess; status != 0)
+                      Report(status, IDS_PD_EDITOR_GENERAL);
+                  OnDocumentHint(PD_HINT_RELOAD);
+              });
+    OnCommand(kCmdSaveTable,
+              [this]
+              {
+                  if (const LONG status = Access() ? Access()->SaveSymbolTable(m_TableId) : kNoAccess; status != 0)
+                      Report(status, IDS_PD_EDITOR_GENERAL);
+              });
+    OnUpdateCommandUI(
+        ID_PD_EDIT_UNDO,
+        [this, editable](CCmdUI* ui)
+        {
+            if (!editable())
+            {
+                ui->Enable(FALSE);
+                return;
+            }
+            if (m_grid.IsActiveEditing())
+            {
+                auto* edit = qobject_cast<QLineEdit*>(m_grid.GetActiveEditor());
+                ui->Enable(edit && edit->isUndoAvailable());
+                return;
+            }
+            int available = 0;
+            if (const LONG status = Access() ? Access()->IsUndoAvailable(m_TableId, available) : kNoAccess; status != 0)
+            {
+                Report(status);
+                return;
+            }
+            ui->Enable(available != 0);
+        });
+    OnUpdateCommandUI(ID_PD_EDIT_PASTE,
+                      [this, editable](CCmdUI* ui)
+                      {
+                          if (!editable())
+                          {
+                              ui->Enable(FALSE);
+                              return;
+                          }
+                          if (m_grid.IsActiveEditing())
+                          {
+                              ui->Enable(TRUE);
+                              return;
+                          }
+                          int available = 0;
+                          if (const LONG status = Access() ? Access()->IsPasteAvailable(available) : kNoAccess;
+                              status != 0)
+                          {
+                              Report(status);
+                              return;
+                          }
+                          ui->Enable(available != 0);
+                      });
+    OnUpdateCommandUI(ID_PD_EDIT_CUT, [this, editable](CCmdUI* ui)
+                      { ui->Enable(editable() && (!m_grid.IsActiveEditing() || EditorHasSelection())); });
+    OnUpdateCommandUI(
+        ID_PD_EDIT_COPY, [this](CCmdUI* ui)
+        { ui->Enable(!PdGetEditorHost().IsAnyStatusOn() && (!m_grid.IsActiveEditing() || EditorHasSelection())); });
     OnUpdateCommandUI(kCmdInsertRow, [editable, inRow](CCmdUI* ui) { ui->Enable(editable() && inRow()); });
     OnUpdateCommandUI(kCmdDeleteRow, [editable, inRow](CCmdUI* ui) { ui->Enable(editable() && inRow()); });
-    OnUpdateCommandUI(ID_PD_DELETE_SELECTION, [this, editable](CCmdUI* ui) { ui->Enable(editable() && GridHasFocus()); });
+    OnUpdateCommandUI(ID_PD_DELETE_SELECTION,
+                      [this, editable](CCmdUI* ui) { ui->Enable(editable() && GridHasFocus()); });
     OnUpdateCommandUI(kCmdInsertTable, [this, editable](CCmdUI* ui) { ui->Enable(editable() && GridHasFocus()); });
-    OnUpdateCommandUI(kCmdSortAscending, [this](CCmdUI* ui) {
-        ui->Enable(!PdGetEditorHost().IsAnyStatusOn() && m_TableId.type != 3002);
-    });
-    OnUpdateCommandUI(kCmdSortDescending, [this](CCmdUI* ui) {
-        ui->Enable(!PdGetEditorHost().IsAnyStatusOn() && m_TableId.type != 3002);
-    });
+    OnUpdateCommandUI(kCmdSortAscending,
+                      [this](CCmdUI* ui) { ui->Enable(!PdGetEditorHost().IsAnyStatusOn() && m_TableId.type != 3002); });
+    OnUpdateCommandUI(kCmdSortDescending,
+                      [this](CCmdUI* ui) { ui->Enable(!PdGetEditorHost().IsAnyStatusOn() && m_TableId.type != 3002); });
     OnUpdateCommandUI(kCmdCutTable, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanCut(m_TableId)); });
     OnUpdateCommandUI(kCmdCopyTable, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanCopy(m_TableId)); });
     OnUpdateCommandUI(kCmdDeleteTable, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanDelete(m_TableId)); });
-    OnUpdateCommandUI(kCmdPasteTable, [](CCmdUI* ui) {
-        int available = 0;
-        PdGetEditorHost().IsObjectPasteAvailable(3003, available);
-        ui->Enable(available != 0 && !PdGetEditorHost().IsAnyStatusOn());
-    });
+    OnUpdateCommandUI(kCmdPasteTable,
+                      [](CCmdUI* ui)
+                      {
+                          int available = 0;
+                          PdGetEditorHost().IsObjectPasteAvailable(3003, available);
+                          ui->Enable(available != 0 && !PdGetEditorHost().IsAnyStatusOn());
+                      });
 }

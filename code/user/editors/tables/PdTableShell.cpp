@@ -28,4 +28,7 @@ IPdTableShell& PdGetTableShell()
     return g_pTableShellInstalled != nullptr ? *g_pTableShellInstalled : s_quiet;
 }
 
-void PdSetTableShell(IPdTableShell* pShell) { g_pTableShellInstalled = pShell; }
+void PdSetTableShell(IPdTableShell* pShell)
+{
+    g_pTableShellInstalled = pShell;
+}

@@ -49,7 +49,10 @@ CString TrendText(UINT nId)
     return text;
 }
 
-COLORREF TrendColor(int nIndex) { return PdColor::GetColor(nIndex); }
+COLORREF TrendColor(int nIndex)
+{
+    return PdColor::GetColor(nIndex);
+}
 
 int TrendMaxTextWidth(CDC* pDC, const std::vector<CString>& texts)
 {
@@ -58,7 +61,7 @@ int TrendMaxTextWidth(CDC* pDC, const std::vector<CString>& texts)
         nWidth = std::max(nWidth, pDC->GetTextExtent(text.IsEmpty() ? CString(" ") : text).cx);
     return nWidth;
 }
-}
+} // namespace
 
 std::vector<PdTracePoint> PdTrendPainter::WordTrace(const CRect& plot, const CHT_ELEMENT& row)
 {

@@ -34,4 +34,7 @@ IPdVarExec& PdGetVarExec()
     return g_pVarExecOverride != nullptr ? *g_pVarExecOverride : s_varGate;
 }
 
-void PdSetVarExec(IPdVarExec* pExec) { g_pVarExecOverride = pExec; }
+void PdSetVarExec(IPdVarExec* pExec)
+{
+    g_pVarExecOverride = pExec;
+}

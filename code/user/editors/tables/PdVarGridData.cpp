@@ -33,7 +33,7 @@ std::vector<CString> VarChoices(const CString& list)
     }
     return choices;
 }
-}
+} // namespace
 
 PdVarGridData::PdVarGridData(const Pd_ID& pou, IPdVarExec* pExec)
     : m_exec(pExec != nullptr ? *pExec : PdGetVarExec()), m_PouId(pou)

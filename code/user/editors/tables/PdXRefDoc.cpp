@@ -14,10 +14,22 @@ PdTabxRefManager::PdTabxRefManager(IPdXRefExec* pExec)
 {
 }
 
-COLORREF PdTabxRefManager::GetActiveTabColor() { return PdColor::GetColor(151); }
-COLORREF PdTabxRefManager::GetTabTextColor() { return PdColor::GetColor(155); }
-CFont* PdTabxRefManager::GetActiveTabFont() { return PdFont::GetFont(32); }
-CFont* PdTabxRefManager::GetTabFont() { return PdFont::GetFont(33); }
+COLORREF PdTabxRefManager::GetActiveTabColor()
+{
+    return PdColor::GetColor(151);
+}
+COLORREF PdTabxRefManager::GetTabTextColor()
+{
+    return PdColor::GetColor(155);
+}
+CFont* PdTabxRefManager::GetActiveTabFont()
+{
+    return PdFont::GetFont(32);
+}
+CFont* PdTabxRefManager::GetTabFont()
+{
+    return PdFont::GetFont(33);
+}
 
 BOOL PdTabxRefManager::AddViewTab(std::unique_ptr<CView> pView, UINT nTitleId)
 {
@@ -55,7 +67,10 @@ LONG PdTabxRefManager::GoToRow(int nRow)
     return 0;
 }
 
-PdxRefDoc::PdxRefDoc() { m_nPreviewComponent = 4; }
+PdxRefDoc::PdxRefDoc()
+{
+    m_nPreviewComponent = 4;
+}
 
 void PdxRefDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
@@ -128,7 +143,10 @@ void PdxRefDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
 
 PdxRefFrame::PdxRefFrame(IPdXRefExec* pExec) : m_TabManager(pExec), m_pExec(pExec) {}
 
-PdxRefFrame::~PdxRefFrame() { m_TabManager.DestroyWindow(); }
+PdxRefFrame::~PdxRefFrame()
+{
+    m_TabManager.DestroyWindow();
+}
 
 BOOL PdxRefFrame::CreateClientWindow(CDocument* pDoc)
 {

@@ -68,4 +68,7 @@ IPdXRefExec& PdGetXRefExec()
     return g_pXRefExecOverride != nullptr ? *g_pXRefExecOverride : s_xrefGate;
 }
 
-void PdSetXRefExec(IPdXRefExec* pExec) { g_pXRefExecOverride = pExec; }
+void PdSetXRefExec(IPdXRefExec* pExec)
+{
+    g_pXRefExecOverride = pExec;
+}

@@ -29,7 +29,7 @@ bool XRefOffsetsCurrent(IPdXRefExec& exec)
     }
     return current != 0;
 }
-}
+} // namespace
 
 PdXRefGridData::PdXRefGridData(IPdXRefExec* pExec) : m_exec(pExec != nullptr ? *pExec : PdGetXRefExec()) {}
 

@@ -19,7 +19,7 @@ CString XRefViewText(UINT nId)
     text.LoadString(nId);
     return text;
 }
-}
+} // namespace
 
 // --- PdXRefViewBase
 
@@ -68,7 +68,10 @@ BOOL PdXRefViewBase::OnGridKey(UINT nChar, UINT nFlags)
     return PdGridView::OnGridKey(nChar, nFlags);
 }
 
-bool PdXRefViewBase::IsNoticeShown() const { return m_pNotice != nullptr && !m_pNotice->isHidden(); }
+bool PdXRefViewBase::IsNoticeShown() const
+{
+    return m_pNotice != nullptr && !m_pNotice->isHidden();
+}
 
 void PdXRefViewBase::UpdateNotice()
 {
@@ -112,7 +115,10 @@ BOOL PdXRefViewBase::RefreshRows(LPARAM lHint)
 
 PdxRefView::PdxRefView(IPdXRefExec* pExec) : m_pExec(pExec) {}
 
-void PdxRefView::CreateGridData() { m_pData = std::make_unique<PdXRefGridData>(m_pExec); }
+void PdxRefView::CreateGridData()
+{
+    m_pData = std::make_unique<PdXRefGridData>(m_pExec);
+}
 
 int PdxRefView::GetDefaultColumnWidth(int nCol)
 {
@@ -127,9 +133,15 @@ int PdxRefView::GetDefaultColumnWidth(int nCol)
     }
 }
 
-bool PdxRefView::IsDataCurrent() { return GetXRefData() != nullptr && GetXRefData()->IsCurrent(); }
+bool PdxRefView::IsDataCurrent()
+{
+    return GetXRefData() != nullptr && GetXRefData()->IsCurrent();
+}
 
-int PdxRefView::ReadRowCount(int nHint) { return GetXRefData() != nullptr ? GetXRefData()->ReadRowCount(nHint) : 0; }
+int PdxRefView::ReadRowCount(int nHint)
+{
+    return GetXRefData() != nullptr ? GetXRefData()->ReadRowCount(nHint) : 0;
+}
 
 BOOL PdxRefView::CellStyle(int nRow, int nCol, PdTableCellStyle& style)
 {
@@ -148,7 +160,10 @@ BOOL PdxRefView::OnDocumentHint(LPARAM lHint)
     return PdGridView::OnDocumentHint(lHint);
 }
 
-void PdxRefView::GetPrintTitle(CString& title) { title = XRefViewText(11021); }
+void PdxRefView::GetPrintTitle(CString& title)
+{
+    title = XRefViewText(11021);
+}
 
 void PdxRefView::JumpToReference(int nRow, int nCol)
 {
@@ -197,16 +212,40 @@ void PdUsageView::CreateGridData()
     }
 }
 
-int PdUsageView::GetColumnWidthKey() { return m_kind == PdUsageKind::Byte ? 5 : m_kind == PdUsageKind::Bit ? 6 : 7; }
-int PdUsageView::GetFindKind() { return m_kind == PdUsageKind::Byte ? 8 : m_kind == PdUsageKind::Bit ? 9 : 10; }
-int PdUsageView::GetColumnCount() { return m_kind == PdUsageKind::Bit ? 8 : 10; }
-int PdUsageView::GetHeaderFontIndex() { return m_kind == PdUsageKind::Byte ? 36 : m_kind == PdUsageKind::Bit ? 38 : 40; }
-int PdUsageView::GetCellFontIndex() { return GetHeaderFontIndex() + 1; }
-int PdUsageView::GetTabIndex() { return m_kind == PdUsageKind::Byte ? 1 : m_kind == PdUsageKind::Bit ? 2 : 3; }
+int PdUsageView::GetColumnWidthKey()
+{
+    return m_kind == PdUsageKind::Byte ? 5 : m_kind == PdUsageKind::Bit ? 6 : 7;
+}
+int PdUsageView::GetFindKind()
+{
+    return m_kind == PdUsageKind::Byte ? 8 : m_kind == PdUsageKind::Bit ? 9 : 10;
+}
+int PdUsageView::GetColumnCount()
+{
+    return m_kind == PdUsageKind::Bit ? 8 : 10;
+}
+int PdUsageView::GetHeaderFontIndex()
+{
+    return m_kind == PdUsageKind::Byte ? 36 : m_kind == PdUsageKind::Bit ? 38 : 40;
+}
+int PdUsageView::GetCellFontIndex()
+{
+    return GetHeaderFontIndex() + 1;
+}
+int PdUsageView::GetTabIndex()
+{
+    return m_kind == PdUsageKind::Byte ? 1 : m_kind == PdUsageKind::Bit ? 2 : 3;
+}
 
-bool PdUsageView::IsDataCurrent() { return GetUsageData() != nullptr && GetUsageData()->IsCurrent(); }
+bool PdUsageView::IsDataCurrent()
+{
+    return GetUsageData() != nullptr && GetUsageData()->IsCurrent();
+}
 
-int PdUsageView::ReadRowCount(int nHint) { return GetUsageData() != nullptr ? GetUsageData()->ReadRowCount(nHint) : 0; }
+int PdUsageView::ReadRowCount(int nHint)
+{
+    return GetUsageData() != nullptr ? GetUsageData()->ReadRowCount(nHint) : 0;
+}
 
 BOOL PdUsageView::CellStyle(int nRow, int nCol, PdTableCellStyle& style)
 {

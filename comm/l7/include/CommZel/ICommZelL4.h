@@ -32,10 +32,8 @@ struct ICommZelL4 : IUnknown
 
     virtual HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) = 0;
     virtual HRESULT SCP_Close() = 0;
-    virtual HRESULT SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength,
-                             BYTE* pbyRequestBuffer) = 0;
-    virtual HRESULT SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePDUBuffer,
-                                LONG lMaxPDUSize) = 0;
+    virtual HRESULT SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE* pbyRequestBuffer) = 0;
+    virtual HRESULT SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePDUBuffer, LONG lMaxPDUSize) = 0;
     // lAbortHandle is an event (a HANDLE's value) whose signalling ends the scan.
     virtual HRESULT LifeList(LONG_PTR lAbortHandle) = 0;
     virtual HRESULT DoRoleSwap(LONG* pbRoleSwap) = 0;
@@ -60,8 +58,7 @@ struct ICommZelL4ModemProgram : IUnknown
     static constexpr IID iid = ZelGuidLiteral("{B2B8E460-BCD3-4E55-8AD2-FED2A3B367E4}");
 
     virtual HRESULT OpenPort(LONG nComPort, sCOMMZel_SERIAL_CONNECTION sSettings) = 0;
-    virtual HRESULT SendPINAndConfig(int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
-                                     BYTE* pbyConfigBuffer) = 0;
+    virtual HRESULT SendPINAndConfig(int nPINLength, BYTE* pbyPINBuffer, int nConfigLength, BYTE* pbyConfigBuffer) = 0;
     virtual HRESULT ProgramWithSuffix(LONG nComPort, sCOMMZel_SERIAL_CONNECTION sSettings, int nConfigLength,
                                       BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer) = 0;
     virtual HRESULT ProgramCable(LONG nComPort, sCOMMZel_SERIAL_CONNECTION sSettings, int nConfigLength,

@@ -39,19 +39,18 @@ struct ICommZelL7 : IUnknown
     // Blocks.
     virtual HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
                                   BYTE* pbyBlockBuffer, int nBytes) = 0;
-    virtual HRESULT UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
-                                LONG eBlockStatus, BYTE** pbyBlockBuffer, int* pnBytesReturned) = 0;
+    virtual HRESULT UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                                BYTE** pbyBlockBuffer, int* pnBytesReturned) = 0;
     virtual HRESULT InsertBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber) = 0;
     virtual HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
                                 LONG eBlockStatus) = 0;
-    virtual HRESULT Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs,
-                               int* pnNumofSDBs) = 0;
+    virtual HRESULT Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs, int* pnNumofSDBs) = 0;
     virtual HRESULT Directory2(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, sCOMMZel_DIR2_DATA** paData,
                                int* pnNumberOfBlocks) = 0;
-    virtual HRESULT Directory3(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
-                               LONG eBlockStatus, sCOMMZel_DIR3_DATA* psData) = 0;
-    virtual HRESULT BlockExists(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
-                                LONG eBlockStatus, BOOL* pbExists) = 0;
+    virtual HRESULT Directory3(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                               sCOMMZel_DIR3_DATA* psData) = 0;
+    virtual HRESULT BlockExists(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                                BOOL* pbExists) = 0;
     virtual HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
                                        LONG eBlockStatus, sCOMMZel_SYSTEMTIME* psCreateTime,
                                        sCOMMZel_SYSTEMTIME* psModifyTime) = 0;
@@ -68,23 +67,21 @@ struct ICommZelL7 : IUnknown
     virtual HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, BOOL* pbIsAuthorized) = 0;
     virtual HRESULT GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA* psData) = 0;
     virtual HRESULT ProgramMC(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PROGRAM_MC_DATA sMCData) = 0;
-    virtual HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog,
-                                int* pnNumLogs) = 0;
+    virtual HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs) = 0;
     virtual HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO sDestInfo, LONG nCount) = 0;
     virtual HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
     virtual HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO sDestInfo, int* pnCurPortNum, int* pnPortsAvailable) = 0;
 
     // Variable access.
     virtual HRESULT DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
-    virtual HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory,
-                                       int nElements, int* pnElementsReturned, int* pnBytesReturned) = 0;
+    virtual HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements,
+                                       int* pnElementsReturned, int* pnBytesReturned) = 0;
     virtual HRESULT DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT Force(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT UnForceAll(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
-    virtual HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory,
-                                     int nElements) = 0;
+    virtual HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
 };
 ZEL_DECLARE_IID(ICommZelL7);
@@ -101,8 +98,7 @@ struct ICommZelL7NonPublic : IUnknown
     virtual HRESULT GetFeatureList(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyBuffer, int* pnBytesReturned) = 0;
     virtual HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
                                           int nEntries) = 0;
-    virtual HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData,
-                                          int* pnBytesReturned) = 0;
+    virtual HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) = 0;
 };
 ZEL_DECLARE_IID(ICommZelL7NonPublic);
 

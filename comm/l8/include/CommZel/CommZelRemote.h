@@ -23,8 +23,7 @@ struct ICommZelHost : IUnknown
 {
     static constexpr IID iid = ZelGuidLiteral("{763C91C1-7341-4869-811D-A3E795ABA942}");
 
-    virtual HRESULT QueryAccessInterface(const WCHAR* pAccessPoint, LONG lhProcess, REFIID riid,
-                                         void** ppvObject) = 0;
+    virtual HRESULT QueryAccessInterface(const WCHAR* pAccessPoint, LONG lhProcess, REFIID riid, void** ppvObject) = 0;
 };
 ZEL_DECLARE_IID(ICommZelHost);
 

@@ -410,10 +410,10 @@ struct ICommZel : IUnknown
     static constexpr IID iid = ZelGuidLiteral("{5D2A7C10-3B84-4E6F-9A21-C7E0B4D19F38}");
 
     // Blocks.
-    virtual HRESULT BlockExists(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
-                                LONG eBlockStatus, LONG* pbExists) = 0;
-    virtual HRESULT UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
-                                LONG eBlockStatus, BYTE** ppbyBlockBuffer, int* pnBytesReturned) = 0;
+    virtual HRESULT BlockExists(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                                LONG* pbExists) = 0;
+    virtual HRESULT UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                                BYTE** ppbyBlockBuffer, int* pnBytesReturned) = 0;
     virtual HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
                                   BYTE* pbyBlockBuffer, int nBytes) = 0;
     virtual HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
@@ -421,12 +421,11 @@ struct ICommZel : IUnknown
     virtual HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
                                        LONG eBlockStatus, sCOMMZel_SYSTEMTIME* psCreateTime,
                                        sCOMMZel_SYSTEMTIME* psModifyTime) = 0;
-    virtual HRESULT Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs,
-                               int* pnNumofSDBs) = 0;
+    virtual HRESULT Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs, int* pnNumofSDBs) = 0;
     virtual HRESULT Directory2(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, sCOMMZel_DIR2_DATA** paData,
                                int* pnNumberOfBlocks) = 0;
-    virtual HRESULT Directory3(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
-                               LONG eBlockStatus, sCOMMZel_DIR3_DATA* psData) = 0;
+    virtual HRESULT Directory3(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                               sCOMMZel_DIR3_DATA* psData) = 0;
     virtual HRESULT GetAllBlocks(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_BLOCK_INFORMATION** ppsaBlockInfo,
                                  int* pnNumBlockElements) = 0;
     virtual HRESULT StatusOn(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
@@ -439,12 +438,10 @@ struct ICommZel : IUnknown
     // All four check the destination's semaphore. The gathered bytes are task memory.
     virtual HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
                                           int nEntries) = 0;
-    virtual HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData,
-                                          int* pnBytesReturned) = 0;
+    virtual HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) = 0;
     virtual HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
                                           int nEntries) = 0;
-    virtual HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData,
-                                          int* pnBytesReturned) = 0;
+    virtual HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) = 0;
     // Loads the program block and then the edge table that goes with it (program edit in RUN).
     virtual HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE* pbyBlockBuffer,
                                  int nBlockLen, BYTE* pbyEdgeTable, int nEdgeLen) = 0;
@@ -494,10 +491,9 @@ struct ICommZel : IUnknown
     virtual HRESULT GetServerObject(REFIID rServerIID, void** pIServerObject) = 0;
     virtual HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT* psMemArea, BYTE** ppbyData, int* pnDataSize) = 0;
     virtual HRESULT DecodeAnyPointer(BYTE* pbyData, int nSize, sCOMMZel_MEM_STRUCT* psMemArea) = 0;
-    virtual HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddrStruct, int nElements,
-                                                  BYTE** ppbyData, int* pnDataSize) = 0;
-    virtual HRESULT DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize,
-                                                   sCOMMZel_ADDRESS_STRUCT* psAddrStruct) = 0;
+    virtual HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddrStruct, int nElements, BYTE** ppbyData,
+                                                  int* pnDataSize) = 0;
+    virtual HRESULT DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize, sCOMMZel_ADDRESS_STRUCT* psAddrStruct) = 0;
 
     // Connections and clients.
     virtual HRESULT CloseAllDevices(LONG lProcessID) = 0;
@@ -538,8 +534,7 @@ struct ICommZel : IUnknown
     // The controller's type text ("<type> REL <release>") and release, task memory.
     virtual HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO sDestInfo, WCHAR** ppszDeviceType,
                                     WCHAR** ppszDeviceVersion) = 0;
-    virtual HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO sDestInfo,
-                                       sCOMMZel_DEVICE_ERROR_INFORMATION* psData) = 0;
+    virtual HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DEVICE_ERROR_INFORMATION* psData) = 0;
     // eCOMMZel_ERROR_IM_PLACEMENT when an intelligent module follows a plain one.
     virtual HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
 
@@ -553,8 +548,7 @@ struct ICommZel : IUnknown
     virtual HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PLC_SCAN_TIMES* psData) = 0;
     // *ppsData: a new record in task memory.
     virtual HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) = 0;
-    virtual HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog,
-                                int* pnNumLogs) = 0;
+    virtual HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs) = 0;
 
     // The controller and its rack: a new device record and a new array of
     // *nNumModElements (8) slot records, the controller first; task memory.
@@ -649,8 +643,8 @@ struct ICommZelAsi : IUnknown
     virtual HRESULT ChangeASiSlaveAddress(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
                                           int nInputOffset, int nOutputOffset, BYTE byOldAddr, BYTE byNewAddr) = 0;
     // A new record in task memory, the caller's also when the exchange fails.
-    virtual HRESULT GetASiExtTotalConfiguration(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset,
-                                                int nControlOffset, int nInputOffset, int nOutputOffset,
+    virtual HRESULT GetASiExtTotalConfiguration(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                                int nInputOffset, int nOutputOffset,
                                                 sASI_EXT_TOTAL_CONFIG** sTotalConfig) = 0;
 };
 ZEL_DECLARE_IID(ICommZelAsi);
@@ -685,8 +679,7 @@ struct ICommZelModem : IUnknown
     virtual HRESULT IsConfigured(LONG* pbIsConfigured) = 0;
     virtual HRESULT IsConnected(LONG* pbIsConnected) = 0;
     virtual HRESULT ProgramRemote(LONG bBrightcord, LONG b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
-                                  BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer,
-                                  LONG lProcessID) = 0;
+                                  BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer, LONG lProcessID) = 0;
 };
 ZEL_DECLARE_IID(ICommZelModem);
 

@@ -25,11 +25,11 @@ class QSpinBox;
 // The values of a PC/Tarvic cable as its logical device keeps them.
 struct DvPCCableSettings
 {
-    int address = 0;           // "TS_ADR", 0 to 126
-    int highestAddress = 31;   // "HIGHEST_ADR": 15, 31, 63 or 126
+    int address = 0;            // "TS_ADR", 0 to 126
+    int highestAddress = 31;    // "HIGHEST_ADR": 15, 31, 63 or 126
     std::string baudText = "0"; // "Baudrate": "0" 9.6 kbit/s, "1" 19.2 kbit/s
-    int comPort = 1;           // "ComPort", 1 to 8
-    int timeoutSeconds = 15;   // "Timeout": the receive time-out in seconds
+    int comPort = 1;            // "ComPort", 1 to 8
+    int timeoutSeconds = 15;    // "Timeout": the receive time-out in seconds
 
     // Reads the logical device's values; a value that is missing or out of range keeps the
     // default above.

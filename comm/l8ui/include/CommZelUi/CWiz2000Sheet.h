@@ -33,7 +33,7 @@ struct CPhoneNumber
     std::string m_strCountry; // empty: none
     std::string m_strArea;
     std::string m_strNumber;
-    bool m_bParsed = false;   // the number as typed, without dialling rules
+    bool m_bParsed = false; // the number as typed, without dialling rules
 
     std::string Canonical() const;
     std::string Displayable() const;

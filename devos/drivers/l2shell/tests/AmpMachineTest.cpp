@@ -657,10 +657,10 @@ TEST_F(AmpMachineTest, ServicesNotOfferedAreAnsweredAtOnceWithTheirOwnConfirmati
         BYTE status;
     };
     const Case cases[] = {
-        {0x19, 7, 0x1E, 11},  // a poll that needs the per-station tables
+        {0x19, 7, 0x1E, 11}, // a poll that needs the per-station tables
         {0x1B, 15, 0x1E, 11},
         {0x08, 0, 0x0E, 11},
-        {0x28, 0, 0x2E, 11},  // the variant bits stay
+        {0x28, 0, 0x2E, 11}, // the variant bits stay
     };
     for (const Case& c : cases)
     {
@@ -688,7 +688,8 @@ TEST_F(AmpMachineTest, PollRequestsBecomePollBlocksAppendedOrPutFirstInTheLowSen
     Online();
     BYTE* memory = m_memory.data();
     const ULONG host = CardAddress(&m_device, 0);
-    auto poll = [&](ULONG block, BYTE opcode) {
+    auto poll = [&](ULONG block, BYTE opcode)
+    {
         std::memset(memory + block, 0, 24);
         memory[block + APB_OPCODE] = opcode;
         memory[block + APB_REQ_FC] = 13;
@@ -762,7 +763,8 @@ TEST_F(AmpMachineTest, APollBlocksBuffersChangeWhileHeldAndTheChipsMarksGiveTheS
     memory[0x3100 + APB_REQ_FC] = 3;
     ASSERT_EQ(amp_request(&m_device, 0x3100), 0);
 
-    auto exchange = [&](ULONG target, BYTE kind, ULONG buffer) {
+    auto exchange = [&](ULONG target, BYTE kind, ULONG buffer)
+    {
         std::memset(memory + 0x3400, 0, 24);
         memory[0x3400 + APB_OPCODE] = L2_EXCH_REQUEST;
         Put32(memory + 0x3400, APB_RESP_BUF, host + target);
@@ -826,7 +828,8 @@ TEST_F(AmpMachineTest, ExchangesWhileTheChipRunsComeBackThroughTheReturnedBlocks
     memory[0x3100 + APB_REQ_FC] = 3;
     ASSERT_EQ(amp_request(&m_device, 0x3100), 0);
 
-    auto exchange = [&](ULONG block, ULONG target, BYTE kind, ULONG buffer) {
+    auto exchange = [&](ULONG block, ULONG target, BYTE kind, ULONG buffer)
+    {
         std::memset(memory + block, 0, 24);
         memory[block + APB_OPCODE] = L2_EXCH_REQUEST;
         memory[block + APB_HANDLE] = channel.result;
@@ -979,7 +982,8 @@ TEST_F(AmpMachineTest, AWithdrawnPollBlockComesBackMarkedThroughTheReturnedBlock
         Put32(memory + block, APB_RESP_BUF, host + 0x5000 + block - 0x3000);
         ASSERT_EQ(amp_request(&m_device, block), 0);
     }
-    auto withdraw = [&](ULONG target) {
+    auto withdraw = [&](ULONG target)
+    {
         std::memset(memory + 0x3400, 0, 24);
         memory[0x3400 + APB_OPCODE] = L2_EXCH_REQUEST;
         Put32(memory + 0x3400, APB_RESP_BUF, host + target);
@@ -1036,7 +1040,8 @@ TEST_F(AmpMachineTest, AStartThatFlushesTheSendListsHandsEveryRequestBack)
 {
     Online();
     BYTE* memory = m_memory.data();
-    auto append = [&](ULONG head, ULONG block, BYTE opcode) {
+    auto append = [&](ULONG head, ULONG block, BYTE opcode)
+    {
         memory[block + APB_OPCODE] = opcode;
         const USHORT last = Get16(memory, head + 2);
         Put16(memory, block, static_cast<USHORT>(head));

@@ -49,10 +49,10 @@ TEST_F(L2ConfigTest, ValuesAreCheckedAgainstTheirRangesAndKeywords)
         int result;
     };
     const Case cases[] = {
-        {"tslot", u"16383", 0},      {"tslot", u"16384", 1},       {"baudrate", u"12", 0},
-        {"baudrate", u"13", 1},      {"ttr", u"65536", 1},         {"max_sapid", u"64", 1},
-        {"max_sapid", u"0", 1},      {"ts_adr", u"-1", 1},         {"tid1", u"34", 1},
-        {"tid1", u"abc", 1},         {"soft_entry", u"maybe", 1},  {"act_station", u"YES", 0},
+        {"tslot", u"16383", 0},        {"tslot", u"16384", 1},        {"baudrate", u"12", 0},
+        {"baudrate", u"13", 1},        {"ttr", u"65536", 1},          {"max_sapid", u"64", 1},
+        {"max_sapid", u"0", 1},        {"ts_adr", u"-1", 1},          {"tid1", u"34", 1},
+        {"tid1", u"abc", 1},           {"soft_entry", u"maybe", 1},   {"act_station", u"YES", 0},
         {"tdp_cyc", u"4294967295", 0}, {"tdp_cyc", u"4294967296", 1}, {"retries_token", u"", 0},
     };
     for (const Case& c : cases)
@@ -69,7 +69,9 @@ TEST_F(L2ConfigTest, ValuesAreCheckedAgainstTheirRangesAndKeywords)
 
 TEST_F(L2ConfigTest, TheFirstWordCountsAndTheSpecialRulesHold)
 {
-    Write("WORD", {{"soft_entry", u" \tGET_CONFIG_GO  later words"}, {"subnet_typ", u"dp"}, {"ttr", u"65536"},
+    Write("WORD", {{"soft_entry", u" \tGET_CONFIG_GO  later words"},
+                   {"subnet_typ", u"dp"},
+                   {"ttr", u"65536"},
                    {"baudrate", u"12"}});
     BusConfig config;
     ASSERT_EQ(read_config(u"WORD", &config), 0);

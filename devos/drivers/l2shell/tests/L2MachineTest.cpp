@@ -42,22 +42,53 @@ TEST(amp_bus_paramsTest, TheFirstFailingCheckNamesTheResult)
         {"quiet time bit 7", [](amp_bus_params& p) { p.tqui = 0x80; }, 0, 27},
         {"run mode", [](amp_bus_params& p) { p.runMode = 2; }, 0, 36},
         {"no ring membership", [](amp_bus_params& p) { p.ringMembership = 0; }, 0, 33},
-        {"passive with address 127", [](amp_bus_params& p) { p.stationKind = 0; p.ownAddress = 127; }, 0, 19},
-        {"passive with short slot", [](amp_bus_params& p) { p.stationKind = 0; p.tslot = 51; }, 0, 23},
-        {"passive otherwise", [](amp_bus_params& p) { p.stationKind = 0; p.ttr = 0; }, 0, 0},
+        {"passive with address 127",
+         [](amp_bus_params& p)
+         {
+             p.stationKind = 0;
+             p.ownAddress = 127;
+         },
+         0, 19},
+        {"passive with short slot",
+         [](amp_bus_params& p)
+         {
+             p.stationKind = 0;
+             p.tslot = 51;
+         },
+         0, 23},
+        {"passive otherwise",
+         [](amp_bus_params& p)
+         {
+             p.stationKind = 0;
+             p.ttr = 0;
+         },
+         0, 0},
         {"odd kind", [](amp_bus_params& p) { p.stationKind = 0x10; }, 0, 21},
         {"highest above allowed", [](amp_bus_params& p) { p.highestAddress = 127; }, 0, 20},
         {"highest below own", [](amp_bus_params& p) { p.ownAddress = 20; }, 0, 19},
         {"no rotation time", [](amp_bus_params& p) { p.ttr = 0; }, 0, 22},
         {"no rotation time on dp", [](amp_bus_params& p) { p.ttr = 0; }, 0x2000, 0},
-        {"first bound below third", [](amp_bus_params& p) { p.tid1 = 37; p.trdy = 40; }, 0, 24},
+        {"first bound below third",
+         [](amp_bus_params& p)
+         {
+             p.tid1 = 37;
+             p.trdy = 40;
+         },
+         0, 24},
         {"second below first", [](amp_bus_params& p) { p.tid2 = 59; }, 0, 25},
         {"slot below second + 15", [](amp_bus_params& p) { p.tslot = 414; }, 0, 23},
         {"slave interval on dp", [](amp_bus_params& p) { p.minSlaveInterval = 65407; }, 0x2000, 28},
         {"chip value", [](amp_bus_params& p) { p.chip_value_1 = 16; }, 0, 30},
         {"retries", [](amp_bus_params& p) { p.retries = 16; }, 0, 31},
         {"no gap", [](amp_bus_params& p) { p.gap = 0; }, 0, 32},
-        {"out of ring without period", [](amp_bus_params& p) { p.inRing = 0; p.outOfRing = 5; p.reportLength = 0; }, 0, 40},
+        {"out of ring without period",
+         [](amp_bus_params& p)
+         {
+             p.inRing = 0;
+             p.outOfRing = 5;
+             p.reportLength = 0;
+         },
+         0, 40},
         {"report not a multiple", [](amp_bus_params& p) { p.reportLength = 100; }, 0, 38},
     };
     for (const Case& c : cases)
@@ -77,8 +108,8 @@ TEST(AmpBaudTest, CodesIndexesAndDivisorsAgree)
         BYTE index;
         USHORT divisor;
     };
-    const Case cases[] = {{0, 0, 1249}, {1, 1, 624}, {2, 2, 127}, {3, 3, 63},  {4, 4, 23},
-                          {7, 6, 7},    {8, 7, 3},   {10, 8, 1},  {11, 9, 0},  {12, 11, 263}};
+    const Case cases[] = {{0, 0, 1249}, {1, 1, 624}, {2, 2, 127}, {3, 3, 63}, {4, 4, 23},
+                          {7, 6, 7},    {8, 7, 3},   {10, 8, 1},  {11, 9, 0}, {12, 11, 263}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);
@@ -86,7 +117,7 @@ TEST(AmpBaudTest, CodesIndexesAndDivisorsAgree)
         EXPECT_EQ(baud_index_to_code(c.index), c.code);
         EXPECT_EQ(amp_baud_divisor(c.index), c.divisor);
     }
-    EXPECT_EQ(baud_code_to_index(5), 3);  // unknown codes run at 187.5 kbit/s
+    EXPECT_EQ(baud_code_to_index(5), 3); // unknown codes run at 187.5 kbit/s
     EXPECT_EQ(baud_index_to_code(5), 0xFF);
 }
 
@@ -128,7 +159,8 @@ namespace
 {
 TEST(BusParamFrameTest, BlocksAreTakenByTypeAndTheBoundsDerived)
 {
-    auto frame = [](USHORT first, USHORT second, BYTE version0, BYTE version1, BYTE blockVersion) {
+    auto frame = [](USHORT first, USHORT second, BYTE version0, BYTE version1, BYTE blockVersion)
+    {
         std::vector<BYTE> f = {0, 0, version0, version1, 30, 1, 0, blockVersion, 0, 0, 0, 0, 0x01, 0x2C};
         f.push_back(static_cast<BYTE>(first >> 8));
         f.push_back(static_cast<BYTE>(first));

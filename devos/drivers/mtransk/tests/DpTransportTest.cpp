@@ -55,7 +55,7 @@ struct DpStation
     BYTE firstAnswerMaxPdu = 240; // byte 1 of the 0x57 that follows a 0x56
     WORD firstAnswerFeatures = 0x8000;
     std::deque<Bytes> announced; // data the station announces with its answers (status 10)
-    int quietPolls = 0;           // polls answered without data before an answer is given
+    int quietPolls = 0;          // polls answered without data before an answer is given
     bool answerDataWithoutData = false;
     Bytes transportReply; // replaces the answer to a Data Transport when set
     std::map<std::pair<BYTE, BYTE>, Bytes> records;
@@ -98,8 +98,7 @@ struct DpStation
             n += entry == kind ? 1 : 0;
         return n;
     }
-    template <typename T>
-    T Read(T DpStation::*member)
+    template <typename T> T Read(T DpStation::*member)
     {
         std::lock_guard<std::mutex> guard(lock);
         return this->*member;
@@ -123,7 +122,8 @@ struct DpStation
         Bytes reply;
         switch (pdu[0])
         {
-        case 0x57: {
+        case 0x57:
+        {
             log.emplace_back("I");
             initiates.emplace_back(pdu.begin() + 4, pdu.end());
             const BYTE* request = pdu.data() + 4;
@@ -169,7 +169,8 @@ struct DpStation
             ++idles;
             reply = {0x48, 0, 0, 0};
             break;
-        case 0x51: {
+        case 0x51:
+        {
             log.emplace_back("T");
             const Bytes data(pdu.begin() + 4, pdu.end());
             transports.push_back(data);
@@ -182,7 +183,8 @@ struct DpStation
                 reply = transportReply;
             break;
         }
-        case 0x49: {
+        case 0x49:
+        {
             log.emplace_back("X");
             if (announced.empty())
                 return 9;
@@ -191,7 +193,8 @@ struct DpStation
             announced.pop_front();
             break;
         }
-        case 0x5E: {
+        case 0x5E:
+        {
             log.emplace_back("R");
             const auto it = records.find({pdu[1], pdu[2]});
             if (it == records.end())
@@ -298,7 +301,8 @@ struct DpSlaveL2 : mtransktest::FakeLinkLayer
             words[1] = 0;
             return Complete(irp, STATUS_SUCCESS, 8);
         case IOCTL_L2_ALLOC_APB:
-        case IOCTL_L2_ALLOC_BUFFER: {
+        case IOCTL_L2_ALLOC_BUFFER:
+        {
             const bool apb = stack->Parameters.DeviceIoControl.IoControlCode == IOCTL_L2_ALLOC_APB;
             auto* variable = static_cast<ULONG*>(LowMemoryArena::Pointer(words[1], 4));
             void* block = LowMemoryArena::Allocate(apb ? 32 : 256);
@@ -312,7 +316,8 @@ struct DpSlaveL2 : mtransktest::FakeLinkLayer
             LowMemoryArena::Free(LowMemoryArena::Pointer(words[1]));
             words[2] = 0;
             return Complete(irp, STATUS_SUCCESS, length);
-        case IOCTL_L2_REQUEST: {
+        case IOCTL_L2_REQUEST:
+        {
             Confirm(static_cast<BYTE*>(LowMemoryArena::Pointer(words[1], 32)));
             words[3] = L2_DIR_CON;
             return Complete(irp, STATUS_SUCCESS, 16);
@@ -341,7 +346,10 @@ struct DpSlaveL2 : mtransktest::FakeLinkLayer
 };
 
 // Connect address of a station on the local network: selectors 01 00 and 02 00.
-Bytes DpAddress(BYTE station) { return Bytes{0, 2, 1, 0, 12, 1, 0, 0, 0, station, 0, 0, 0, 0, 0, 1, 0, 2, 2, 0}; }
+Bytes DpAddress(BYTE station)
+{
+    return Bytes{0, 2, 1, 0, 12, 1, 0, 0, 0, station, 0, 0, 0, 0, 0, 1, 0, 2, 2, 0};
+}
 
 Bytes DpBlock(BYTE opcode, WORD reference, const Bytes& data = {})
 {
@@ -748,8 +756,11 @@ TEST_F(DpTransportTest, AQuietConnectionSendsAnIdleEachSupervisionTimeAndAReceiv
     // The partner's send time-out (100) is the supervision time: 1 s between Idles.
     Step(clock, 85);
     EXPECT_EQ(g_station.Count("L"), 0);
-    EXPECT_GE(StepUntil(clock, [] { return g_station.Count("L") == 1; }, 100), 0);
-    const int between = StepUntil(clock, [] { return g_station.Count("L") == 2; }, 200);
+    EXPECT_GE(StepUntil(
+                  clock, [] { return g_station.Count("L") == 1; }, 100),
+              0);
+    const int between = StepUntil(
+        clock, [] { return g_station.Count("L") == 2; }, 200);
     EXPECT_GE(between, 85);
     EXPECT_EQ(g_station.Count("L"), 2);
     // A receive posted before the send's answer has come takes it as soon as it comes.
@@ -896,7 +907,10 @@ TEST_F(DpTransportTest, AChannelClosedWithAConnectionEndsItWithAnAbortAndFreesEv
 namespace
 {
 std::vector<L4_RQB*> g_engineDone;
-void EngineDone(L4_RQB* rqb) { g_engineDone.push_back(rqb); }
+void EngineDone(L4_RQB* rqb)
+{
+    g_engineDone.push_back(rqb);
+}
 
 // The engine on its own: a channel of its own on a transport channel without a DP side
 // (a configuration channel), driven with engine request blocks under MxCallback.
@@ -1014,7 +1028,7 @@ TEST_F(DpEngineTest, RequestsOutsideTheirStateOrLimitsAreRefused)
     receive.seg[0].seg_buf = buffer;
     receive.seg[0].seg_len = 240;
     EXPECT_EQ(Run(receive), L4_RSP_ERR_SEQUENCE); // opened, not connected
-    EXPECT_EQ(Connect(cn, 0), L4_RSP_ERR_PARAM);   // no send time-out
+    EXPECT_EQ(Connect(cn, 0), L4_RSP_ERR_PARAM);  // no send time-out
     ASSERT_EQ(Connect(cn), L4_RSP_OK);
     L4_RQB other;
     other.opcode = L4_OPC_ACCEPT;
@@ -1142,7 +1156,9 @@ TEST_F(DpEngineTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsItsConnecti
     EXPECT_FALSE(Completed(close));
     EXPECT_FALSE(Completed(send));
     // The next confirmation of the exchange ends the connection, then the channel closes.
-    EXPECT_GE(StepUntil(clock, [&] { return Completed(close); }, 50), 1);
+    EXPECT_GE(StepUntil(
+                  clock, [&] { return Completed(close); }, 50),
+              1);
     OsTakeCallback();
     EXPECT_EQ(send.response, L4_RSP_ERR_LOC_ABORT);
     EXPECT_EQ(await.response, L4_RSP_OK);
@@ -1160,7 +1176,8 @@ TEST_F(DpEngineTest, TheAdaptationGivesTheChannelItsRecordAndTimersUntilNoneIsLe
     const BYTE* config = nullptr;
     EXPECT_EQ(dpv2m_sys_get_path_info(static_cast<BYTE>(m_channel->id | 0x80), &channel, &config), 1);
     EXPECT_EQ(channel, m_channel);
-    EXPECT_EQ(Bytes(config, config + 12), (Bytes{0x00, 0xFF, 0x20, 0x40, 0x01, 0x01, 0x00, 0x00, 0x01, 0x01, 0x01, 0x00}));
+    EXPECT_EQ(Bytes(config, config + 12),
+              (Bytes{0x00, 0xFF, 0x20, 0x40, 0x01, 0x01, 0x00, 0x00, 0x01, 0x01, 0x01, 0x00}));
     // A stop of a timer that is not running is reported as 10, a running one as 1.
     const USHORT timer = dpv2m_sys_alloc_timer(1, 2, &dpv2m_timer_callback);
     ASSERT_NE(timer, DPV2M_NO_TIMER);

@@ -27,7 +27,10 @@ struct FakeLibrary
     static int channels;
     static int closes;
 
-    static LONG Connect(UserInfo*, const std::u16string& name) { return name == u"NOBUS" ? static_cast<LONG>(0xB59B0382u) : 3; }
+    static LONG Connect(UserInfo*, const std::u16string& name)
+    {
+        return name == u"NOBUS" ? static_cast<LONG>(0xB59B0382u) : 3;
+    }
     static LONG Create(UCHAR, LONG, ULONG*) { return ++channels, 0; }
     static LONG Open(UCHAR, LONG) { return 0; }
     static void Delete(UCHAR channel)
@@ -217,12 +220,14 @@ TEST_F(QnL4FrameTest, ARemovalEndsAPendingAwaitAndRefusesFurtherRequests)
     const LONG handle = SCP_open("SOFTBUS");
     ASSERT_GE(handle, 0);
     // A receive without limit waits on its await request.
-    auto waiting = std::async(std::launch::async, [handle] {
-        BYTE answer[200];
-        WORD received = 0;
-        const LONG result = SCP_receive(handle, -1, &received, sizeof(answer), answer);
-        return std::make_pair(result, SCP_get_errno());
-    });
+    auto waiting = std::async(std::launch::async,
+                              [handle]
+                              {
+                                  BYTE answer[200];
+                                  WORD received = 0;
+                                  const LONG result = SCP_receive(handle, -1, &received, sizeof(answer), answer);
+                                  return std::make_pair(result, SCP_get_errno());
+                              });
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
@@ -312,8 +317,7 @@ TEST_F(QnL4FrameTest, SystemPowerStatesAreFollowedByDeviceStatesBeforeTheSystemR
 
     // Once the device is going away, power and WMI requests are refused.
     EXPECT_EQ(Send(IRP_MJ_PNP, IRP_MN_SURPRISE_REMOVAL), STATUS_SUCCESS);
-    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking),
-              STATUS_DELETE_PENDING);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_SET_POWER, SystemPowerState, PowerSystemWorking), STATUS_DELETE_PENDING);
     EXPECT_EQ(Send(IRP_MJ_SYSTEM_CONTROL, 0), STATUS_DELETE_PENDING);
 }
 

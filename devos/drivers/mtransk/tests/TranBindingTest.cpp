@@ -51,7 +51,8 @@ struct FakeL2 : mtransktest::FakeLinkLayer
             if (refuseAsyncOpen)
                 return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
             [[fallthrough]];
-        case IOCTL_L2_OPEN: {
+        case IOCTL_L2_OPEN:
+        {
             const auto* name = static_cast<const char16_t*>(LowMemoryArena::Pointer(words[0], 2));
             opened.emplace_back(name != nullptr ? name : u"");
             words[1] = 0x300000 + static_cast<ULONG>(opened.size());
@@ -61,7 +62,8 @@ struct FakeL2 : mtransktest::FakeLinkLayer
             closed.push_back(words[0]);
             words[1] = 0;
             return Complete(irp, STATUS_SUCCESS, 8);
-        case IOCTL_L2_ALLOC_APB: {
+        case IOCTL_L2_ALLOC_APB:
+        {
             auto* variable = static_cast<ULONG*>(LowMemoryArena::Pointer(words[1], 4));
             *variable = LowMemoryArena::Address32(LowMemoryArena::Allocate(32));
             words[2] = 0;
@@ -71,7 +73,8 @@ struct FakeL2 : mtransktest::FakeLinkLayer
             LowMemoryArena::Free(LowMemoryArena::Pointer(words[1]));
             words[2] = 0;
             return Complete(irp, STATUS_SUCCESS, length);
-        case IOCTL_L2_REQUEST: {
+        case IOCTL_L2_REQUEST:
+        {
             // Byte 4 of the block: 1 confirms at once, anything else is held.
             auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(words[1], 32));
             if (apb != nullptr && apb[4] == 1)

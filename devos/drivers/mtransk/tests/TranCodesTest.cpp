@@ -20,11 +20,20 @@ using Bytes = std::vector<BYTE>;
 TEST(TranCodesTest, EngineResponsesBecomeTransportResponses)
 {
     const std::pair<WORD, WORD> cases[] = {
-        {L4_RSP_OK, OK_RESP},           {L4_RSP_OK_EOM, OK_EOM_RESP},           {L4_RSP_ERR_SEQUENCE, INVALID_REQ},
-        {L4_RSP_ERR_RESOURCE, NO_RESOURCES}, {L4_RSP_ERR_REF, UNKNOWN_REFERENCE}, {L4_RSP_ERR_LOC_ABORT, OK_CLOSED_RESP},
-        {L4_RSP_ERR_REM_NET, REM_ABORT}, {L4_RSP_ERR_LOWER_LAYER, NETWORK_ERROR}, {L4_RSP_ERR_PROTOCOL, PROTOCOL_ERR},
-        {L4_RSP_ERR_TIMEOUT, LOC_TIMEOUT}, {L4_RSP_ERR_OWN_ADDR, ILLEGAL_ADDRESS}, {L4_RSP_ERR_SYS_PATH, ILLEGAL_REQ},
-        {L4_RSP_ERR_WITHDRAW, ILLEGAL_REQ}, {0, ILLEGAL_REQ},
+        {L4_RSP_OK, OK_RESP},
+        {L4_RSP_OK_EOM, OK_EOM_RESP},
+        {L4_RSP_ERR_SEQUENCE, INVALID_REQ},
+        {L4_RSP_ERR_RESOURCE, NO_RESOURCES},
+        {L4_RSP_ERR_REF, UNKNOWN_REFERENCE},
+        {L4_RSP_ERR_LOC_ABORT, OK_CLOSED_RESP},
+        {L4_RSP_ERR_REM_NET, REM_ABORT},
+        {L4_RSP_ERR_LOWER_LAYER, NETWORK_ERROR},
+        {L4_RSP_ERR_PROTOCOL, PROTOCOL_ERR},
+        {L4_RSP_ERR_TIMEOUT, LOC_TIMEOUT},
+        {L4_RSP_ERR_OWN_ADDR, ILLEGAL_ADDRESS},
+        {L4_RSP_ERR_SYS_PATH, ILLEGAL_REQ},
+        {L4_RSP_ERR_WITHDRAW, ILLEGAL_REQ},
+        {0, ILLEGAL_REQ},
     };
     for (const auto& [engine, transport] : cases)
         EXPECT_EQ(TranConvertRspLSAToSCI(engine), transport) << "engine response " << engine;
@@ -50,11 +59,11 @@ Bytes Field(const BYTE* record, int lengthIndex)
 TEST(TranConnectAddressTest, MalformedAddressesAreRefusedAndLeaveTheRecord)
 {
     const Bytes cases[] = {
-        {0, 2, 1},                                  // three bytes
-        {2, 2, 1, 0, 5, 0, 0, 0, 0, 9, 1, 1},       // routed 2
-        {0, 2, 1, 0, 40, 0, 0, 0},                  // remote address past the end
-        {0, 2, 1, 0, 3, 0, 0, 9, 1, 1},             // no station byte in the remote address
-        {1, 0, 5, 0, 0, 0, 0, 9, 1, 1},             // routed without the routing-part bytes
+        {0, 2, 1},                            // three bytes
+        {2, 2, 1, 0, 5, 0, 0, 0, 0, 9, 1, 1}, // routed 2
+        {0, 2, 1, 0, 40, 0, 0, 0},            // remote address past the end
+        {0, 2, 1, 0, 3, 0, 0, 9, 1, 1},       // no station byte in the remote address
+        {1, 0, 5, 0, 0, 0, 0, 9, 1, 1},       // routed without the routing-part bytes
     };
     for (const Bytes& address : cases)
     {

@@ -43,7 +43,10 @@ Bytes TransportBlock(BYTE opcode, WORD reference, const Bytes& data = {})
     return block;
 }
 
-Bytes ConnectAddress(BYTE station) { return Bytes{0, 2, 1, 0, 12, 1, 0, 0, 0, station, 0, 0, 0, 0, 0, 1, 0, 2, 2, 0}; }
+Bytes ConnectAddress(BYTE station)
+{
+    return Bytes{0, 2, 1, 0, 12, 1, 0, 0, 0, station, 0, 0, 0, 0, 0, 1, 0, 2, 2, 0};
+}
 
 // A station on the softbus that takes connect requests at its SAP 0 and never answers.
 class SilentStation
@@ -109,7 +112,8 @@ private:
         KEVENT done;
         KeInitializeEvent(&done, NotificationEvent, FALSE);
         IO_STATUS_BLOCK status;
-        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done, &status);
+        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done,
+                                                 &status);
         if (IoCallDriver(m_file->DeviceObject, irp) == STATUS_PENDING)
             KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
     }
@@ -284,12 +288,16 @@ TEST_F(TranConnectionsTest, AnUnansweredConnectIsRepeatedAndEndsInTimeOutOnTheSt
     Bytes connect = TransportBlock(SEND_CONN_REQ, reference, ConnectAddress(5));
     TranPutWord(connect.data(), scp_rb::qnl4_connect_param, 3); // two repetitions
     ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(connect.size()), connect.data()), 0);
-    auto answer = std::async(std::launch::async, [this] {
-        Bytes received(1104, 0);
-        WORD length = 0;
-        const LONG result = SCP_receive(m_handle, -1, &length, static_cast<WORD>(received.size()), received.data());
-        return result == 0 ? static_cast<LONG>(TranWord(received.data(), scp_rb::response)) : -1;
-    });
+    auto answer =
+        std::async(std::launch::async,
+                   [this]
+                   {
+                       Bytes received(1104, 0);
+                       WORD length = 0;
+                       const LONG result =
+                           SCP_receive(m_handle, -1, &length, static_cast<WORD>(received.size()), received.data());
+                       return result == 0 ? static_cast<LONG>(TranWord(received.data(), scp_rb::response)) : -1;
+                   });
     // Each 40-second time-out repeats the connect request; the third ends the connect.
     int seconds = 0;
     for (; seconds < 200 && answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++seconds)
@@ -319,7 +327,8 @@ TEST_F(TranConnectionsTest, TheSapRangeAndExclusionsOfALogicalDeviceBuildItsFree
     ASSERT_GE(m_handle, 0) << SCP_get_errno();
     std::vector<ULONG> free;
     OsTakeCallback();
-    for (ULONG sap = TranGetDevice(0)->cn_free_head; sap != 0 && free.size() < 300; sap = TranGetDevice(0)->cn_table[sap].next)
+    for (ULONG sap = TranGetDevice(0)->cn_free_head; sap != 0 && free.size() < 300;
+         sap = TranGetDevice(0)->cn_table[sap].next)
         free.push_back(sap);
     OsReleaseCallback();
     std::vector<ULONG> expected = {20, 21};
@@ -403,8 +412,8 @@ TEST(QnL4ConversionTest, EngineCodesAndLinkLayerConfirmationsConvertBothWays)
         BYTE service;
         BYTE engine;
     } up[] = {
-        {0x01, 0, 0x02}, {0x01, 2, 0x93}, {0x0D, 0, 0x85}, {0x0D, 1, 0x87}, {0x10, 2, 0x89},
-        {0x0D, 12, 0x8D}, {0x0D, 10, 0x91}, {0x11, 7, 0x8B}, {0x11, 11, 0x8F}, {0x90, 0, 0x81}, {0x91, 0, 0x83},
+        {0x01, 0, 0x02},  {0x01, 2, 0x93}, {0x0D, 0, 0x85},  {0x0D, 1, 0x87}, {0x10, 2, 0x89}, {0x0D, 12, 0x8D},
+        {0x0D, 10, 0x91}, {0x11, 7, 0x8B}, {0x11, 11, 0x8F}, {0x90, 0, 0x81}, {0x91, 0, 0x83},
     };
     for (const auto& u : up)
     {
@@ -507,11 +516,13 @@ TEST_F(TranConnectionsTest, TheFirstEngineUserInitialisesTheDeviceAndTheLastShut
 {
     const LONG second = SCP_open("SOFTBUS");
     ASSERT_GE(second, 0) << SCP_get_errno();
-    auto state = [] {
+    auto state = []
+    {
         OsTakeCallback();
         const TRANDEV* entry = TranDevEntry(0);
         const TRAN_DEVICE* device = TranGetDevice(0);
-        const std::pair<LONG, ULONG> result{entry != nullptr ? entry->engineUsers : -1, device != nullptr ? device->state : 0};
+        const std::pair<LONG, ULONG> result{entry != nullptr ? entry->engineUsers : -1,
+                                            device != nullptr ? device->state : 0};
         OsReleaseCallback();
         return result;
     };
@@ -585,10 +596,12 @@ TEST_F(TranConnectionsTest, APartnerNotOnTheBusIsProbedUntilTheProbeTimeIsOver)
     ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(connect.size()), connect.data()), 0);
     Bytes answer;
     EXPECT_EQ(Answer(m_handle, &answer, 0), -1);
-    auto waiting = std::async(std::launch::async, [this] {
-        Bytes received;
-        return Answer(m_handle, &received, -1);
-    });
+    auto waiting = std::async(std::launch::async,
+                              [this]
+                              {
+                                  Bytes received;
+                                  return Answer(m_handle, &received, -1);
+                              });
     int steps = 0;
     for (; steps < 40 && waiting.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++steps)
     {

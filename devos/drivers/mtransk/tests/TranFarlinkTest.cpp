@@ -123,8 +123,7 @@ struct FakeTs : mtransktest::FakeLinkLayer
     }
     static NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string&)
     {
-        for (UCHAR major :
-             {IRP_MJ_CREATE, IRP_MJ_CLOSE, IRP_MJ_CLEANUP, IRP_MJ_DEVICE_CONTROL, IRP_MJ_PNP})
+        for (UCHAR major : {IRP_MJ_CREATE, IRP_MJ_CLOSE, IRP_MJ_CLEANUP, IRP_MJ_DEVICE_CONTROL, IRP_MJ_PNP})
             driver->MajorFunction[major] = &Dispatch;
         driver->DriverExtension->AddDevice = &AddDevice;
         return STATUS_SUCCESS;
@@ -186,8 +185,7 @@ protected:
     {
         Bytes received(1104, 0);
         WORD length = 0;
-        if (SCP_receive(handle, timeout, &length, static_cast<WORD>(received.size()),
-                        received.data()) != 0)
+        if (SCP_receive(handle, timeout, &length, static_cast<WORD>(received.size()), received.data()) != 0)
             return {};
         received.resize(length);
         return received;

@@ -38,11 +38,13 @@ TEST(TranSerialAdapterTest, RemoteServiceBlocksReachTheAdapterAndComeBack)
 {
     zeltest::ScopedRegistry registry;
     CAdapterSim sim;
-    sim.SetResponder([](const std::vector<BYTE>& request) -> std::vector<std::vector<BYTE>> {
-        if (request.size() >= 2 && request[0] == kRemoteClass && request[1] == 4)
-            return {std::vector<BYTE>{kRemoteClass, 0x84, 0, 2, 0, 'O', 'K'}};
-        return {};
-    });
+    sim.SetResponder(
+        [](const std::vector<BYTE>& request) -> std::vector<std::vector<BYTE>>
+        {
+            if (request.size() >= 2 && request[0] == kRemoteClass && request[1] == 4)
+                return {std::vector<BYTE>{kRemoteClass, 0x84, 0, 2, 0, 'O', 'K'}};
+            return {};
+        });
     const std::string key = std::string(kLogDevicesPath) + "\\TSF";
     KhRegSetString(key, "Unit", u"tsadk");
     KhRegSetString(key, "ts_device", u"1");

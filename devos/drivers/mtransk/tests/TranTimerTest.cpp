@@ -15,7 +15,10 @@ int g_tick = 0;
 int g_probeRepeats = 0;
 int g_runs = 0;
 
-void Record(USHORT timerId, ULONG) { g_expired.emplace_back(g_tick, timerId); }
+void Record(USHORT timerId, ULONG)
+{
+    g_expired.emplace_back(g_tick, timerId);
+}
 
 class TranTimerTest : public ::testing::Test
 {
@@ -162,12 +165,14 @@ TEST_F(TranTimerTest, ARoutineRunsInsteadOfTheEngineAndMayStartItsTimerAgain)
     static int calls = 0;
     calls = 0;
     USHORT id = 0;
-    ASSERT_EQ(TranAllocTimer(1, TRAN_TIME_BASE_10MS, &id, [](USHORT timer, ULONG user) {
-                  ++calls;
-                  EXPECT_EQ(user, 42u);
-                  if (calls < 3)
-                      TranStartTimer(timer, user, 10);
-              }),
+    ASSERT_EQ(TranAllocTimer(1, TRAN_TIME_BASE_10MS, &id,
+                             [](USHORT timer, ULONG user)
+                             {
+                                 ++calls;
+                                 EXPECT_EQ(user, 42u);
+                                 if (calls < 3)
+                                     TranStartTimer(timer, user, 10);
+                             }),
               TRAN_TIMER_OK);
     ASSERT_EQ(TranStartTimer(id, 42, 10), TRAN_TIMER_OK);
     Ticks(5);

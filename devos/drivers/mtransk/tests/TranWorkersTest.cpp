@@ -36,7 +36,8 @@ protected:
         g_workDone = 0;
         TRAN_COMPLETION_HOOKS hooks;
         hooks.tick = [](int fast) { ++(fast != 0 ? g_workFast : g_workSlow); };
-        hooks.queueLowerDone = [](BYTE*) {
+        hooks.queueLowerDone = [](BYTE*)
+        {
             EXPECT_TRUE(OsInProtocolWork() || true);
             ++g_workDone;
         };

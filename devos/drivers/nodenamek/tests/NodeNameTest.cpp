@@ -80,8 +80,7 @@ void Answer(IRP* irp, BYTE* apb)
             status = 0; // acknowledged, no data yet
         else if (found != bus.stations.end() && sap == 60)
         {
-            auto* answer =
-                static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), 6));
+            auto* answer = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), 6));
             const BYTE diagnosis[6] = {0x00, 0x0C, 0x00, 0xFF, 0x80, 0x3E};
             std::memcpy(answer, diagnosis, 6);
             received = 6;
@@ -141,11 +140,9 @@ NTSTATUS BusDispatch(DEVICE_OBJECT*, IRP* irp)
     case 0x88012098:
     {
         auto* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(record, 4), 29));
-        if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST &&
-            apb[l2::APB_FDL_SVC] == l2::L2_FDL_READ_BUSPAR)
+        if (apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST && apb[l2::APB_FDL_SVC] == l2::L2_FDL_READ_BUSPAR)
         {
-            auto* area =
-                static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 31));
+            auto* area = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_FDL_BUF), 31));
             std::memset(area, 0, 31);
             area[1] = kOwnAddress;
             apb[l2::APB_OPCODE] = l2::L2_FDL_CONFIRM;
@@ -154,8 +151,7 @@ NTSTATUS BusDispatch(DEVICE_OBJECT*, IRP* irp)
             return Done(irp, 16);
         }
         std::lock_guard<std::mutex> hold(Bus().lock);
-        if (apb[l2::APB_FDL_SVC] == l2::L2_FDL_LIFELIST &&
-            apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
+        if (apb[l2::APB_FDL_SVC] == l2::L2_FDL_LIFELIST && apb[l2::APB_OPCODE] == l2::L2_FDL_REQUEST)
             ++Bus().lifeLists;
         IoMarkIrpPending(irp);
         Bus().held.emplace_back(irp, apb);
@@ -291,17 +287,17 @@ protected:
             input.insert(input.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
         BYTE output[4] = {};
         ULONG returned = 0;
-        EXPECT_EQ(KhDeviceIoControl(file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()),
-                                    output, 4, &returned),
-                  STATUS_SUCCESS);
+        EXPECT_EQ(
+            KhDeviceIoControl(file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output, 4, &returned),
+            STATUS_SUCCESS);
         return l2::Get32(output, 0);
     }
     ULONG Send(const Bytes& block)
     {
         Bytes buffer = block;
         ULONG returned = 0;
-        KhDeviceIoControl(m_file, SCP_SEND, buffer.data(), static_cast<ULONG>(buffer.size()),
-                          buffer.data(), 4, &returned);
+        KhDeviceIoControl(m_file, SCP_SEND, buffer.data(), static_cast<ULONG>(buffer.size()), buffer.data(), 4,
+                          &returned);
         return l2::Get32(buffer.data(), 0);
     }
     // Starts the await and waits for it in real time (the harness clock may stand still):
@@ -309,8 +305,8 @@ protected:
     bool Await(KhOverlapped* await, int ms)
     {
         ULONG returned = 0;
-        if (!await->active && KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0,
-                                                &returned, await) != STATUS_PENDING)
+        if (!await->active &&
+            KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, await) != STATUS_PENDING)
             return true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         LARGE_INTEGER now;
@@ -389,8 +385,7 @@ TEST_F(NodeName, TheDiagnosisAtTheNewAddressThreeSecondsLaterDecidesTheNaming)
         auto block = Fetch();
         ASSERT_TRUE(block);
         EXPECT_EQ(l2::Get32(block->data(), 0), 0u);
-        EXPECT_EQ(l2::Get16(block->data(), NB_RESPONSE), c.response)
-            << c.present << c.answersAtNewAddress;
+        EXPECT_EQ(l2::Get16(block->data(), NB_RESPONSE), c.response) << c.present << c.answersAtNewAddress;
         std::vector<std::pair<BYTE, BYTE>> expected = {{55, 3}};
         if (c.waitsForVerification)
             expected.emplace_back(60, 7); // the diagnosis goes to the new address
@@ -411,8 +406,7 @@ TEST_F(NodeName, ADiagnosisIsReadAndBadRequestsAreRefusedBeforeAnythingIsSent)
     ASSERT_TRUE(diagnosis);
     EXPECT_EQ(l2::Get16(diagnosis->data(), NB_RESPONSE), 0);
     EXPECT_EQ(l2::Get16(diagnosis->data(), NB_LENGTH), 6);
-    EXPECT_EQ(Bytes(diagnosis->begin() + 80, diagnosis->begin() + 86),
-              (Bytes{0x00, 0x0C, 0x00, 0xFF, 0x80, 0x3E}));
+    EXPECT_EQ(Bytes(diagnosis->begin() + 80, diagnosis->begin() + 86), (Bytes{0x00, 0x0C, 0x00, 0xFF, 0x80, 0x3E}));
     const size_t sent = Bus().requests.size();
     Bytes outside = NamingBlock(0x28, 0x30, 5, 10);
     l2::Put16(outside.data(), NB_OFFSET, 500); // the answer area would lie past the block
@@ -471,8 +465,7 @@ TEST_F(NodeName, OneChannelOneJobAndTheBlockLimits)
     EXPECT_EQ(Open(second, u"NOCARD"), NN_RESULT | NN_NO_L2);
     ULONG returned = 0;
     BYTE buffer[8] = {};
-    EXPECT_EQ(KhDeviceIoControl(second, SCP_OPEN_ASYNC, buffer, 8, buffer, 8, &returned),
-              STATUS_NOT_IMPLEMENTED);
+    EXPECT_EQ(KhDeviceIoControl(second, SCP_OPEN_ASYNC, buffer, 8, buffer, 8, &returned), STATUS_NOT_IMPLEMENTED);
 
     Bytes tooLong = NamingBlock(0x22, 0, 0, 601 - 80);
     l2::Put16(tooLong.data(), NB_STATION, 11);
@@ -512,8 +505,7 @@ TEST_F(NodeName, FourTimerSlotsServeAtOnce)
     WORD slots[4] = {};
     for (WORD& slot : slots)
         slot = drx_start_timer(100, nullptr, count);
-    EXPECT_EQ((std::vector<WORD>{slots[0], slots[1], slots[2], slots[3]}),
-              (std::vector<WORD>{1, 2, 3, 4}));
+    EXPECT_EQ((std::vector<WORD>{slots[0], slots[1], slots[2], slots[3]}), (std::vector<WORD>{1, 2, 3, 4}));
     EXPECT_EQ(drx_start_timer(100, nullptr, count), 0); // all four busy
     drx_cancel_timer(2);
     EXPECT_EQ(drx_start_timer(500, nullptr, count), 2); // a cancelled slot serves again

@@ -81,8 +81,9 @@ protected:
         master.address = 12;
         master.typeBits = 0x30;
         m_bus->AddStation(master);
-        WriteLogicalDevice("PCIBUS", {{"ts_adr", "2"}, {"highest_adr", "15"}, {"baudrate", "3"},
-                                      {"soft_entry", "no"}, {"act_station", "yes"}});
+        WriteLogicalDevice(
+            "PCIBUS",
+            {{"ts_adr", "2"}, {"highest_adr", "15"}, {"baudrate", "3"}, {"soft_entry", "no"}, {"act_station", "yes"}});
     }
 
     void TearDown() override
@@ -110,8 +111,8 @@ protected:
                                                         cardBus ? buscard::CBusCardSim::Kind::CardBus
                                                                 : buscard::CBusCardSim::Kind::Pci);
         m_card->Plug();
-        m_driver = cardBus ? KhLoadDriver(u"cbcardk", &Qnl2_CardBusDriverEntry)
-                           : KhLoadDriver(u"pcicardk", &Qnl2_DriverEntry);
+        m_driver =
+            cardBus ? KhLoadDriver(u"cbcardk", &Qnl2_CardBusDriverEntry) : KhLoadDriver(u"pcicardk", &Qnl2_DriverEntry);
         ASSERT_NE(m_driver, nullptr);
         ASSERT_EQ(KhAddAndStartDevice(m_driver, &m_pdo), STATUS_SUCCESS);
         m_device = IoGetAttachedDevice(m_pdo);

@@ -51,10 +51,12 @@ TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCall
     EXPECT_EQ(Get32(apb.get(), APB_RESP_BUF), response.address());
     EXPECT_EQ(Get32(apb.get(), APB_REQ_BUF), request.address());
     EXPECT_EQ(std::vector<BYTE>(response.get(), response.get() + 3), (std::vector<BYTE>{0x11, 0x22, 0x33}));
-    m_bus->WithStation(5, [&](buscard::FdlStation& s) {
-        ASSERT_EQ(s.received.size(), 1u);
-        EXPECT_EQ(s.received[0], std::vector<BYTE>(payload, payload + 4));
-    });
+    m_bus->WithStation(5,
+                       [&](buscard::FdlStation& s)
+                       {
+                           ASSERT_EQ(s.received.size(), 1u);
+                           EXPECT_EQ(s.received[0], std::vector<BYTE>(payload, payload + 4));
+                       });
     // It came through the card's interrupt, which the interrupt thread enabled again.
     EXPECT_GT(m_card->InterruptsRaised(), raisedBefore);
     EXPECT_TRUE(WaitFor([&] { return m_card->InterruptControl() == 0x47; }));
@@ -66,8 +68,8 @@ TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCall
     EXPECT_EQ(sent->sd, 0x68);
     EXPECT_EQ(sent->da, 0x85);
     EXPECT_EQ(sent->sa, 0x82);
-    EXPECT_EQ(sent->fc & 0x4F, 0x4C);         // request frame, send and request data low
-    EXPECT_EQ(sent->fc & 0x10, 0x10);         // frame count bit valid
+    EXPECT_EQ(sent->fc & 0x4F, 0x4C); // request frame, send and request data low
+    EXPECT_EQ(sent->fc & 0x10, 0x10); // frame count bit valid
     EXPECT_EQ(sent->dsap, std::optional<BYTE>(60));
     EXPECT_EQ(sent->ssap, std::optional<BYTE>(62));
     EXPECT_EQ(sent->data, std::vector<BYTE>(payload, payload + 4));
@@ -94,7 +96,10 @@ TEST_F(PciCardPowerTest, APowerDownAndUpRestoresTheCardMemoryAndTheUserKeepsItsH
 {
     PowerDownAndUp(false, DevicePowerState);
 }
-TEST_F(PciCardPowerTest, TheCardBusCardComesBackTheSameWay) { PowerDownAndUp(true, DevicePowerState); }
+TEST_F(PciCardPowerTest, TheCardBusCardComesBackTheSameWay)
+{
+    PowerDownAndUp(true, DevicePowerState);
+}
 // A system going to sleep asks for the device's power-down, and for its power-up on waking.
 TEST_F(PciCardPowerTest, TheSystemsSleepTakesTheCardDownAndItsWakingBringsItBack)
 {
@@ -249,7 +254,8 @@ TEST_F(PciCardTest, WithSendConfigTheStationReportGoesToAllStationsEverySoManyPr
     // One report every second probe round.
     EXPECT_EQ(Locked([](L2Device* d) { return d->amp.reportEvery; }), 2);
     m_bus->ClearLog();
-    auto broadcasts = [&] {
+    auto broadcasts = [&]
+    {
         std::vector<Telegram> found;
         for (const auto& telegram : m_bus->Log())
         {
@@ -280,10 +286,10 @@ TEST_F(PciCardTest, WithSendConfigTheStationReportGoesToAllStationsEverySoManyPr
         // The report in the bus's byte order, as a listening station reads it.
         const std::vector<BYTE>& d = frame->data;
         ASSERT_EQ(d.size(), 62u);
-        EXPECT_EQ(big16(d, 2), 1);    // format version
-        EXPECT_EQ(d[4], 30);          // block 1: length and type
+        EXPECT_EQ(big16(d, 2), 1); // format version
+        EXPECT_EQ(d[4], 30);       // block 1: length and type
         EXPECT_EQ(d[5], 1);
-        EXPECT_EQ(d[10], 2);          // own address
+        EXPECT_EQ(d[10], 2); // own address
         EXPECT_EQ(big16(d, 12), Device()->config.tslot);
         EXPECT_EQ(big16(d, 28), 100); // in-ring check period
         EXPECT_EQ(big16(d, 32), 200); // report cycle
@@ -319,10 +325,12 @@ protected:
     {
         std::atomic<bool> done{false};
         ULONG handle = 0;
-        std::thread opener([&] {
-            handle = Open();
-            done = true;
-        });
+        std::thread opener(
+            [&]
+            {
+                handle = Open();
+                done = true;
+            });
         for (int step = 0; step < 40000 && !done; ++step)
         {
             clock.Advance(5);
@@ -426,10 +434,12 @@ TEST_F(PciCardSearchTest, NoStationAtAnyRateGivesUpTheStart)
     clock.emplace();
     std::atomic<bool> done{false};
     ULONG result = 0;
-    std::thread opener([&] {
-        result = Open(); // a synchronous open waits while the search starts over
-        done = true;
-    });
+    std::thread opener(
+        [&]
+        {
+            result = Open(); // a synchronous open waits while the search starts over
+            done = true;
+        });
     // Every rate is tried once and nothing is heard: the start gives up as alone on the bus.
     for (int step = 0; step < 20000 && !done; ++step)
     {
@@ -449,13 +459,13 @@ using namespace pcitest;
 // block of type 1 with the bus parameters.
 std::vector<BYTE> BusParameterFrame()
 {
-    return {0x11, 0x22, 0x00, 0x01,                   // header, version 1
-            30, 1, 0x00, 0x01,                        // block: length, type, version
-            0x05, 0x06, 0x00, 0x00,                   // station values, unused
-            0x01, 0x2C, 0x00, 0x3C, 0x00, 0xFA,       // slot 300, bounds 60 and 250
-            0x00, 0x01, 0x00, 0x00, 0x27, 0x10,       // quiet 0, setup 1, target rotation 10000
-            10, 30, 1, 2,                             // gap, highest address, retries, ring value
-            0x00, 0x64, 0x00, 0xC8, 0x01, 0x90};      // in ring, out of ring, report period
+    return {0x11, 0x22, 0x00, 0x01,              // header, version 1
+            30,   1,    0x00, 0x01,              // block: length, type, version
+            0x05, 0x06, 0x00, 0x00,              // station values, unused
+            0x01, 0x2C, 0x00, 0x3C, 0x00, 0xFA,  // slot 300, bounds 60 and 250
+            0x00, 0x01, 0x00, 0x00, 0x27, 0x10,  // quiet 0, setup 1, target rotation 10000
+            10,   30,   1,    2,                 // gap, highest address, retries, ring value
+            0x00, 0x64, 0x00, 0xC8, 0x01, 0x90}; // in ring, out of ring, report period
 }
 
 TEST_F(PciCardSearchTest, TheBusParametersAreTakenFromAFrameHeardInAListenPhase)
@@ -465,10 +475,12 @@ TEST_F(PciCardSearchTest, TheBusParametersAreTakenFromAFrameHeardInAListenPhase)
     KhManualClock clock;
     std::atomic<bool> done{false};
     ULONG handle = 0;
-    std::thread opener([&] {
-        handle = Open();
-        done = true;
-    });
+    std::thread opener(
+        [&]
+        {
+            handle = Open();
+            done = true;
+        });
     bool heard = false;
     for (int step = 0; step < 40000 && !done; ++step)
     {
@@ -505,8 +517,9 @@ TEST_F(PciCardSearchTest, TheBusParametersAreTakenFromAFrameHeardInAListenPhase)
 
 TEST_F(PciCardSearchTest, TheOwnAddressCheckLetsAFreeAddressOnlineAndRefusesATakenOne)
 {
-    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"check_own_addr", "yes"}, {"baudrate", "3"},
-                                  {"ts_adr", "2"}, {"start_timeout", "1"}});
+    WriteLogicalDevice(
+        "PCIBUS",
+        {{"soft_entry", "yes"}, {"check_own_addr", "yes"}, {"baudrate", "3"}, {"ts_adr", "2"}, {"start_timeout", "1"}});
     Bring();
     {
         KhManualClock clock;
@@ -520,8 +533,12 @@ TEST_F(PciCardSearchTest, TheOwnAddressCheckLetsAFreeAddressOnlineAndRefusesATak
 
 TEST_F(PciCardSearchTest, AStationThatUsesTheOwnAddressFailsTheStart)
 {
-    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"check_own_addr", "yes"}, {"baudrate", "3"},
-                                  {"ts_adr", "12"}, {"highest_adr", "15"}, {"start_timeout", "1"}});
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"},
+                                  {"check_own_addr", "yes"},
+                                  {"baudrate", "3"},
+                                  {"ts_adr", "12"},
+                                  {"highest_adr", "15"},
+                                  {"start_timeout", "1"}});
     Bring();
     KhManualClock clock;
     const ULONG result = OpenStepped(clock);
@@ -531,7 +548,8 @@ TEST_F(PciCardSearchTest, AStationThatUsesTheOwnAddressFailsTheStart)
 TEST_F(PciCardSearchTest, StationServicesAnsweredByTheDriverItself)
 {
     // A passive station: its bus parameters are not held to the ring's bounds.
-    WriteLogicalDevice("PCIBUS", {{"tid1", "36"}, {"tqui", "3"}, {"trdy", "21"}, {"ttr", "300"}, {"act_station", "no"}});
+    WriteLogicalDevice("PCIBUS",
+                       {{"tid1", "36"}, {"tqui", "3"}, {"trdy", "21"}, {"ttr", "300"}, {"act_station", "no"}});
     Bring();
     const ULONG handle = Open();
     ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
@@ -542,11 +560,11 @@ TEST_F(PciCardSearchTest, StationServicesAnsweredByTheDriverItself)
     FdlService(handle, apb.get(), apb.address(), L2_FDL_READ_BUSPAR, buffer.address(), 31, busparam);
     EXPECT_EQ(Get32(busparam.buffer, 12), 1u);
     EXPECT_EQ(apb.get()[APB_FDL_ST], 0);
-    EXPECT_EQ(buffer.get()[0], 15);                     // highest station address
-    EXPECT_EQ(buffer.get()[1], 2);                      // own address
-    EXPECT_EQ(Get16(buffer.get(), 16), 0);              // (36 - 3 - 35) / 2 is negative
-    EXPECT_EQ(Get16(buffer.get(), 18), 21);             // trdy
-    EXPECT_EQ(Get32(buffer.get(), 22), 300u * 256u);    // in bit times
+    EXPECT_EQ(buffer.get()[0], 15);                  // highest station address
+    EXPECT_EQ(buffer.get()[1], 2);                   // own address
+    EXPECT_EQ(Get16(buffer.get(), 16), 0);           // (36 - 3 - 35) / 2 is negative
+    EXPECT_EQ(Get16(buffer.get(), 18), 21);          // trdy
+    EXPECT_EQ(Get32(buffer.get(), 22), 300u * 256u); // in bit times
 
     Control shortBuffer;
     FdlService(handle, apb.get(), apb.address(), L2_FDL_READ_BUSPAR, buffer.address(), 30, shortBuffer);
@@ -580,10 +598,12 @@ TEST_F(PciCardSearchTest, WithdrawingTheWaitForTheStartHandsBackEveryWaitingBloc
     clock.emplace();
     std::atomic<bool> done{false};
     ULONG handle = 0;
-    std::thread opener([&] {
-        handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
-        done = true;
-    });
+    std::thread opener(
+        [&]
+        {
+            handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
+            done = true;
+        });
     for (int step = 0; step < 2000 && !done; ++step)
     {
         clock->Advance(1);
@@ -693,7 +713,7 @@ TEST_F(PciCardFmaTest, SapsAreActivatedModifiedAndDeactivatedInTheMachinesTable)
     EXPECT_EQ(MachineEntry(60)[8], 8);
     EXPECT_EQ(MachineEntry(60)[9], 127);
     EXPECT_EQ(MachineEntry(60)[10], 0x00);
-    EXPECT_EQ(MachineEntry(60)[11], 5); // the chip's code of the service
+    EXPECT_EQ(MachineEntry(60)[11], 5);                   // the chip's code of the service
     EXPECT_EQ(Fma(other, 0, 60, {8, 127, 0x00, 3}), 6);   // taken by another channel
     EXPECT_EQ(Fma(handle, 0, 64, {8, 127, 0x00, 3}), 11); // above max_sapid
     EXPECT_EQ(Fma(handle, 0, 61, {8, 127, 0x00, 16}), 11);
@@ -731,7 +751,8 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
 {
     Bring();
     const ULONG handle = Open();
-    auto watchdog = [&](USHORT value) {
+    auto watchdog = [&](USHORT value)
+    {
         std::memset(m_apb.get(), 0, APB_SIZE);
         m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
         m_apb.get()[APB_SVC] = 22;
@@ -745,7 +766,7 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
     EXPECT_EQ(watchdog(0xFFFF), 0xFFFE); // off after open; reading changes nothing
     EXPECT_EQ(watchdog(100), 0xFFFE);
     EXPECT_EQ(watchdog(0xFFFF), 100);
-    EXPECT_EQ(watchdog(0xFFFE), 100);    // switched off
+    EXPECT_EQ(watchdog(0xFFFE), 100); // switched off
     EXPECT_EQ(watchdog(0xFFFF), 0xFFFE);
     EXPECT_EQ(Fma(handle, 8, 0), 0);
     EXPECT_EQ(Fma(handle, 9, 0), 0);
@@ -760,13 +781,13 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
         BYTE st;
     };
     const Case cases[] = {
-        {4, 57, {}, 6},      // per-station tables do not exist
-        {5, 10, {}, 11},     // nor for another SAP
-        {17, 0, {}, 11},     // status bit 14 reporting: DP bus mode only
-        {19, 0, {}, 11},     // poll blocks: likewise
+        {4, 57, {}, 6},       // per-station tables do not exist
+        {5, 10, {}, 11},      // nor for another SAP
+        {17, 0, {}, 11},      // status bit 14 reporting: DP bus mode only
+        {19, 0, {}, 11},      // poll blocks: likewise
         {23, 0, {10, 0}, 11}, // a response bound of 10 is too small
         {23, 0, {100, 0}, 6}, // only a passive station takes one
-        {16, 0, {}, 6},      // nothing is held to be released
+        {16, 0, {}, 6},       // nothing is held to be released
     };
     for (const Case& c : cases)
         EXPECT_EQ(Fma(handle, c.svc, c.sap, c.bytes), c.st) << int(c.svc);
@@ -1021,7 +1042,8 @@ TEST_F(PciCardFmaTest, TheStationListAndMacEventsReachTheBlocksLentForThem)
     EXPECT_EQ(std::vector<BYTE>(list.get(), list.get() + 16), expected);
 
     // The first read of a channel marks every present station new; the next does not.
-    auto read = [&] {
+    auto read = [&]
+    {
         ArenaBlock block(APB_SIZE);
         block.get()[APB_OPCODE] = L2_FMA_REQUEST;
         block.get()[APB_SVC] = L2_LAS_READ;
@@ -1154,7 +1176,8 @@ TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
     const ULONG handle = Open();
     // SAP 40 with a minimum resource length of 8.
     ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
-    auto lend = [&](ArenaBlock& block, ArenaBlock& buffer, BYTE sap, BYTE length, Control& control) {
+    auto lend = [&](ArenaBlock& block, ArenaBlock& buffer, BYTE sap, BYTE length, Control& control)
+    {
         std::memset(block.get(), 0, APB_SIZE);
         block.get()[APB_OPCODE] = L2_FLC_REQUEST;
         Put16(block.get(), APB_USR, 0x0777);
@@ -1243,7 +1266,8 @@ TEST_F(PciCardFmaTest, TheLatestDataOfASapAreFetchedFromTheBufferLentForThemOrDi
     const ULONG handle = Open();
     // SAP 40 with a minimum resource length of 8.
     ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
-    auto flc = [&](ArenaBlock& block, ULONG buffer, BYTE length, BYTE fc, Control& control) {
+    auto flc = [&](ArenaBlock& block, ULONG buffer, BYTE length, BYTE fc, Control& control)
+    {
         std::memset(block.get(), 0, APB_SIZE);
         block.get()[APB_OPCODE] = L2_FLC_REQUEST;
         Put16(block.get(), APB_USR, 0x0777);
@@ -1256,7 +1280,8 @@ TEST_F(PciCardFmaTest, TheLatestDataOfASapAreFetchedFromTheBufferLentForThemOrDi
     ArenaBlock request(APB_SIZE);
     ArenaBlock fetched(32);
     // A fetch (6) or discard (7): confirmed at once; its status.
-    auto now = [&](BYTE fc, BYTE length) {
+    auto now = [&](BYTE fc, BYTE length)
+    {
         Control control;
         flc(request, fetched.address(), length, fc, control);
         EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
@@ -1339,8 +1364,9 @@ TEST_F(PciCardFmaTest, RepliesOfASapAnswerStationsAndComeBackWhenReplacedUsedOrW
     Bring();
     const ULONG handle = Open();
     ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
-    auto reply = [&](ArenaBlock& block, ArenaBlock& buffer, BYTE fc, std::vector<BYTE> data, BYTE status,
-                     Control& control) {
+    auto reply =
+        [&](ArenaBlock& block, ArenaBlock& buffer, BYTE fc, std::vector<BYTE> data, BYTE status, Control& control)
+    {
         std::memset(block.get(), 0, APB_SIZE);
         std::copy(data.begin(), data.end(), buffer.get());
         block.get()[APB_OPCODE] = L2_FLC_REQUEST;
@@ -1410,7 +1436,8 @@ TEST_F(PciCardFmaTest, ABufferExchangeGivesAHeldResourceANewBuffer)
     Request(held, handle, resource.address());
     ASSERT_EQ(held.called, STATUS_PENDING);
 
-    auto exchange = [&](ULONG target, BYTE kind, ULONG buffer, ArenaBlock& block) {
+    auto exchange = [&](ULONG target, BYTE kind, ULONG buffer, ArenaBlock& block)
+    {
         std::memset(block.get(), 0, APB_SIZE);
         block.get()[APB_OPCODE] = L2_EXCH_REQUEST;
         Put32(block.get(), 8, target);
@@ -1443,7 +1470,8 @@ TEST_F(PciCardFmaTest, BlocksOfTheOlderCodeSetsAreImportedAndExported)
 {
     Bring();
     const ULONG handle = Open();
-    auto send = [&](ULONG codeSet, Control& control) {
+    auto send = [&](ULONG codeSet, Control& control)
+    {
         std::memset(control.buffer, 0, sizeof control.buffer);
         Put32(control.buffer, 0, (handle & 0x00FFFFFF) | codeSet << 24);
         Put32(control.buffer, 4, m_apb.address());
@@ -1652,7 +1680,8 @@ TEST_F(PciCardChainTest, AChainIsWithdrawnCancelledOrFetchedFromBlockByBlock)
     ASSERT_EQ(closed.called, STATUS_PENDING);
     ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xF1}); }));
     // The first block is back with its frame; the other two are still lent.
-    ASSERT_TRUE(WaitFor([&] { return Locked([&](L2Device*) { return Block(0)[APB_OPCODE]; }) == L2_MAC_INDICATION_LOW; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Locked([&](L2Device*) { return Block(0)[APB_OPCODE]; }) == L2_MAC_INDICATION_LOW; }));
     BYTE close[8] = {};
     Put16(close, 0, static_cast<USHORT>(handle));
     EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
@@ -1684,8 +1713,10 @@ TEST_F(PciCardChainTest, AChainWithABadBlockComesBackWholeAndAtOnceAndLendsNothi
         {"a later block on another channel's SAP", {11, 11, 0}, [](const auto& b) { b[1][APB_LSAP] = 41; }, 6},
         {"a later block of another service", {11, 11}, [](const auto& b) { b[1][APB_REQ_FC] = 5; }, 11},
         {"a link to nothing", {11, 11}, [](const auto&) {}, 11},
-        {"a chain that runs in a circle", {11, 11, 11},
-         [](const auto& b) { Put32(b[2], APB_RESP_BUF, LowMemoryArena::Address32(b[0])); }, 11},
+        {"a chain that runs in a circle",
+         {11, 11, 11},
+         [](const auto& b) { Put32(b[2], APB_RESP_BUF, LowMemoryArena::Address32(b[0])); },
+         11},
     };
     const auto freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
     const auto freeApbs = Locked([](L2Device* d) { return d->freeApbs.size(); });

@@ -101,10 +101,12 @@ TEST_F(PciCardTest, ARemovalWaitsUntilNoRequestIsLeftInsideTheDriver)
     std::atomic<bool> removed{false};
     DEVICE_OBJECT* pdo = m_pdo;
     m_pdo = nullptr;
-    std::thread removal([&] {
-        KhRemoveDevice(pdo);
-        removed = true;
-    });
+    std::thread removal(
+        [&]
+        {
+            KhRemoveDevice(pdo);
+            removed = true;
+        });
     // The removal has begun (the device refuses new requests) but waits for the WMI request.
     ASSERT_TRUE(WaitFor([&] { return m_pldi->removed.load(); }));
     EXPECT_EQ(KhSendPowerRequest(pdo, IRP_MN_QUERY_POWER, DevicePowerState, 1), STATUS_DELETE_PENDING);
@@ -153,10 +155,12 @@ TEST_F(PciCardTest, ASystemPowerRequestKeepsAStopOutUntilItsDeviceRequestIsDone)
     EXPECT_EQ(m_pldi->deviceState, PLDI_READY);
     EXPECT_EQ(SendPlain(m_device, IRP_MJ_PNP, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
     std::atomic<bool> removed{false};
-    std::thread removal([pdo = m_pdo, &removed] {
-        KhRemoveDevice(pdo);
-        removed = true;
-    });
+    std::thread removal(
+        [pdo = m_pdo, &removed]
+        {
+            KhRemoveDevice(pdo);
+            removed = true;
+        });
     m_pdo = nullptr;
     EXPECT_TRUE(WaitFor([&] { return removed.load(); }));
     removal.join();

@@ -16,7 +16,10 @@ constexpr BYTE kPollFirst = 0x1B;
 constexpr BYTE kPollConfirm = 0x1E;
 constexpr BYTE kPollWithdrawn = 0x1F;
 
-std::vector<BYTE> BytesOf(const BYTE* at, std::size_t count) { return {at, at + count}; }
+std::vector<BYTE> BytesOf(const BYTE* at, std::size_t count)
+{
+    return {at, at + count};
+}
 
 class PciCardPollTest : public PciCardTest
 {
@@ -357,7 +360,8 @@ TEST_F(PciCardPollTest, ThePollAndItsExchangeSpeakTheOlderCodeSetsOfTheirCallers
 {
     Bring();
     const ULONG handle = Open();
-    auto send = [&](ULONG codeSet, ULONG apb, Control& control) {
+    auto send = [&](ULONG codeSet, ULONG apb, Control& control)
+    {
         std::memset(control.buffer, 0, sizeof control.buffer);
         Put32(control.buffer, 0, (handle & 0x00FFFFFF) | codeSet << 24);
         Put32(control.buffer, 4, apb);

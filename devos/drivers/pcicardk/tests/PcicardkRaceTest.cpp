@@ -90,17 +90,20 @@ protected:
     static std::thread CancelEachAfterItsDelay(const std::vector<std::unique_ptr<Flight>>& flights,
                                                const std::vector<int>& delays, const std::atomic<int>& sent)
     {
-        return std::thread([&flights, &delays, &sent] {
-            for (int i = 0; i < kInFlight; ++i)
+        return std::thread(
+            [&flights, &delays, &sent]
             {
-                while (sent.load() <= i)
-                    std::this_thread::yield();
-                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delays[static_cast<std::size_t>(i)]);
-                while (std::chrono::steady_clock::now() < until)
-                    std::this_thread::yield();
-                IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
-            }
-        });
+                for (int i = 0; i < kInFlight; ++i)
+                {
+                    while (sent.load() <= i)
+                        std::this_thread::yield();
+                    const auto until = std::chrono::steady_clock::now() +
+                                       std::chrono::microseconds(delays[static_cast<std::size_t>(i)]);
+                    while (std::chrono::steady_clock::now() < until)
+                        std::this_thread::yield();
+                    IoCancelIrp(flights[static_cast<std::size_t>(i)]->irp);
+                }
+            });
     }
 
     void Close(ULONG handle)
@@ -147,14 +150,16 @@ TEST_F(PciCardRaceTest, ExactlyOneOfCancelAndCompletionTakesARequest)
             sent.fetch_add(1);
         }
         canceller.join();
-        ASSERT_TRUE(WaitFor([&] {
-            for (const auto& flight : flights)
+        ASSERT_TRUE(WaitFor(
+            [&]
             {
-                if (flight->completions.load() == 0)
-                    return false;
-            }
-            return true;
-        }));
+                for (const auto& flight : flights)
+                {
+                    if (flight->completions.load() == 0)
+                        return false;
+                }
+                return true;
+            }));
         for (std::size_t i = 0; i < flights.size(); ++i)
         {
             Flight& flight = *flights[i];
@@ -177,7 +182,8 @@ TEST_F(PciCardRaceTest, ExactlyOneOfCancelAndCompletionTakesARequest)
             Release(flight);
         }
         // Let a cancel routine that left the request to its completion return first.
-        ASSERT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->cbMain.empty() && d->cbInProgress.empty(); }); }));
+        ASSERT_TRUE(
+            WaitFor([&] { return Locked([](L2Device* d) { return d->cbMain.empty() && d->cbInProgress.empty(); }); }));
     }
     Close(handle);
 }
@@ -212,15 +218,18 @@ TEST_F(PciCardRaceTest, AChannelClosedWhileItsRequestsAreDeliveredCompletesEachO
             }
         }
         Close(handle);
-        ASSERT_TRUE(WaitFor([&] {
-            for (const auto& flight : flights)
+        ASSERT_TRUE(WaitFor(
+            [&]
             {
-                if (flight->completions.load() == 0)
-                    return false;
-            }
-            return true;
-        }));
-        ASSERT_TRUE(WaitFor([&] { return Locked([](L2Device* d) { return d->cbMain.empty() && d->cbInProgress.empty(); }); }));
+                for (const auto& flight : flights)
+                {
+                    if (flight->completions.load() == 0)
+                        return false;
+                }
+                return true;
+            }));
+        ASSERT_TRUE(
+            WaitFor([&] { return Locked([](L2Device* d) { return d->cbMain.empty() && d->cbInProgress.empty(); }); }));
         for (std::size_t i = 0; i < flights.size(); ++i)
         {
             Flight& flight = *flights[i];
@@ -254,13 +263,15 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
     std::optional<KhManualClock> clock;
     clock.emplace();
     std::atomic<bool> stop{false};
-    std::thread ticker([&] {
-        while (!stop)
+    std::thread ticker(
+        [&]
         {
-            clock->Advance(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+            while (!stop)
+            {
+                clock->Advance(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
     auto starting = [&] { return Locked([](L2Device* d) { return d->l2_online_status.load(); }) == 2u; };
     const std::size_t freeElements = Locked([](L2Device* d) { return d->freeElements.size(); });
     ULONG handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
@@ -294,18 +305,20 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
         Control withdrawControls[2];
         std::atomic<int> sent{0};
         std::thread canceller = CancelEachAfterItsDelay(flights, delays, sent);
-        std::thread withdrawer([&] {
-            for (int w = 0; w < 2; ++w)
+        std::thread withdrawer(
+            [&]
             {
-                while (sent.load() <= withdrawAt[w])
-                    std::this_thread::yield();
-                BYTE* apb = withdraws[w].get();
-                std::memset(apb, 0, APB_SIZE);
-                apb[APB_OPCODE] = L2_FDL_REQUEST;
-                apb[APB_FDL_SVC] = L2_FDL_WITHDRAW_STATE;
-                Request(withdrawControls[w], handle, withdraws[w].address());
-            }
-        });
+                for (int w = 0; w < 2; ++w)
+                {
+                    while (sent.load() <= withdrawAt[w])
+                        std::this_thread::yield();
+                    BYTE* apb = withdraws[w].get();
+                    std::memset(apb, 0, APB_SIZE);
+                    apb[APB_OPCODE] = L2_FDL_REQUEST;
+                    apb[APB_FDL_SVC] = L2_FDL_WITHDRAW_STATE;
+                    Request(withdrawControls[w], handle, withdraws[w].address());
+                }
+            });
         for (auto& flight : flights)
         {
             Fly(*flight, handle);
@@ -313,15 +326,18 @@ TEST_F(PciCardRaceTest, ACancelRacingTheWithdrawOfTheWaitsTakesEachWaitOnce)
         }
         canceller.join();
         withdrawer.join();
-        ASSERT_TRUE(WaitFor([&] {
-            for (const auto& flight : flights)
+        ASSERT_TRUE(WaitFor(
+            [&]
             {
-                if (flight->completions.load() == 0)
-                    return false;
-            }
-            return withdrawControls[0].Finished() && withdrawControls[1].Finished() &&
-                   Locked([](L2Device* d) { return d->cbMain.empty() && d->cbDelayed.empty() && d->cbInProgress.empty(); });
-        }));
+                for (const auto& flight : flights)
+                {
+                    if (flight->completions.load() == 0)
+                        return false;
+                }
+                return withdrawControls[0].Finished() && withdrawControls[1].Finished() &&
+                       Locked([](L2Device* d)
+                              { return d->cbMain.empty() && d->cbDelayed.empty() && d->cbInProgress.empty(); });
+            }));
         const bool raced = starting();
         for (std::size_t i = 0; i < flights.size(); ++i)
         {

@@ -47,7 +47,8 @@ protected:
         library.TranSCPClose = &TransportChannels::Close;
         QnL4SetLibrary(library);
         TRAN_COMPLETION_HOOKS hooks;
-        hooks.queueLowerDone = [](BYTE* apb) {
+        hooks.queueLowerDone = [](BYTE* apb)
+        {
             g_transportBlock = apb;
             ++g_transportDone;
         };
@@ -100,10 +101,12 @@ TEST_F(PciCardTransportTest, ASendAndRequestOfTheTransportDriverReachesTheStatio
     EXPECT_EQ(response.get()[0], 0x11);
     OsL2FreeRqb(0, apb);
     OsReleaseCallback();
-    m_bus->WithStation(5, [](buscard::FdlStation& s) {
-        ASSERT_EQ(s.received.size(), 1u);
-        EXPECT_EQ(s.received[0], std::vector<BYTE>{0x5A});
-    });
+    m_bus->WithStation(5,
+                       [](buscard::FdlStation& s)
+                       {
+                           ASSERT_EQ(s.received.size(), 1u);
+                           EXPECT_EQ(s.received[0], std::vector<BYTE>{0x5A});
+                       });
     EXPECT_EQ(SCP_close(user), 0);
 }
 } // namespace

@@ -63,7 +63,7 @@ TEST_F(PciCardTest, DeviceControlsCheckLengthCallerAndRight)
         }
         if (c.code == IOCTL_L2_DIAGNOSE && c.selector == 1 && NT_SUCCESS(status))
         {
-            EXPECT_EQ(Get32(buffer, 4), 0u);      // entry 0 empty
+            EXPECT_EQ(Get32(buffer, 4), 0u); // entry 0 empty
             EXPECT_EQ(Get32(buffer, 16), static_cast<ULONG>(kPhysical));
             EXPECT_EQ(Get32(buffer, 20), 0x3F000u);
             EXPECT_EQ(Get32(buffer, 4 + 12 * 8 + 4), kVector);
@@ -81,7 +81,8 @@ TEST_F(PciCardTest, BuffersAreAllocatedByTheirSizeAndFreedOnlyByTheirChannel)
     const ULONG first = Open();
     const ULONG second = Open();
     ArenaBlock variable(4);
-    auto alloc = [&](ULONG handle, USHORT length, ULONG* address) {
+    auto alloc = [&](ULONG handle, USHORT length, ULONG* address)
+    {
         BYTE buffer[16] = {};
         Put32(buffer, 0, handle);
         Put32(buffer, 4, variable.address());
@@ -91,7 +92,8 @@ TEST_F(PciCardTest, BuffersAreAllocatedByTheirSizeAndFreedOnlyByTheirChannel)
         *address = Get32(variable.get(), 0);
         return Get32(buffer, 12);
     };
-    auto free = [&](ULONG handle, ULONG address) {
+    auto free = [&](ULONG handle, ULONG address)
+    {
         BYTE buffer[12] = {};
         Put32(buffer, 0, handle);
         Put32(buffer, 4, address);
@@ -137,7 +139,8 @@ TEST_F(PciCardTest, CreatesCountAndTheLastCloseReleasesTheDevice)
 TEST_F(PciCardTest, NoRequestIsServedWhileARemovalIsQueried)
 {
     Bring();
-    auto pnp = [&](UCHAR minor) {
+    auto pnp = [&](UCHAR minor)
+    {
         KEVENT done;
         KeInitializeEvent(&done, NotificationEvent, FALSE);
         IO_STATUS_BLOCK status{};
@@ -155,7 +158,8 @@ TEST_F(PciCardTest, NoRequestIsServedWhileARemovalIsQueried)
 
     const auto links = IoGetDeviceInterfaces(kClassSulvic);
     ASSERT_EQ(links.size(), 1u);
-    auto opens = [&] {
+    auto opens = [&]
+    {
         FILE_OBJECT* file = nullptr;
         const NTSTATUS status = KhOpenDeviceInterface(links[0], KernelMode, &file);
         if (NT_SUCCESS(status))
@@ -302,7 +306,8 @@ TEST_F(PciCardTest, TheServiceRoutineClaimsOnlyWhatIsTheCards)
     m_pldi->interruptConnected = 0;
     device->interruptLatch = 0;
     device->softwareIntEnable = 1;
-    auto isr = [&] {
+    auto isr = [&]
+    {
         KIRQL old;
         KeRaiseIrql(static_cast<KIRQL>(kVector), &old);
         const BOOLEAN claimed = Qnl2_Isr(nullptr, m_device);
@@ -389,8 +394,8 @@ TEST_F(PciCardTest, TheCardBusBuildServesItsOneCardThroughItsOneWindow)
     EXPECT_GT(m_card->InterruptsRaised(), 0);
 
     // The card-service codes of the PCI card are not part of this build.
-    for (ULONG code : {IOCTL_HW_LED_CONTROL, IOCTL_HW_GET_FLASH_POINTER, IOCTL_HW_FREE_FLASH_POINTER,
-                       IOCTL_SET_MCD_POINTER})
+    for (ULONG code :
+         {IOCTL_HW_LED_CONTROL, IOCTL_HW_GET_FLASH_POINTER, IOCTL_HW_FREE_FLASH_POINTER, IOCTL_SET_MCD_POINTER})
     {
         BYTE buffer[32] = {};
         KhAdministratorScope right;

@@ -29,15 +29,13 @@ public:
     ULONG Call(ULONG code, std::vector<BYTE>& block)
     {
         ULONG returned = 0;
-        const NTSTATUS status =
-            KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
-                              block.data(), static_cast<ULONG>(block.size()), &returned);
+        const NTSTATUS status = KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
+                                                  block.data(), static_cast<ULONG>(block.size()), &returned);
         return NT_SUCCESS(status) ? 0 : static_cast<ULONG>(status);
     }
     ULONG Open(const std::u16string& name)
     {
-        auto* text =
-            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
         std::copy(name.begin(), name.end(), text);
         text[name.size()] = 0;
         std::vector<BYTE> block(8, 0);
@@ -69,10 +67,9 @@ public:
         l2::Put16(block.data(), 0, static_cast<USHORT>(m_handle));
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(word));
         Call(kIoctlAllocApb, block);
-        BYTE* apb =
-            l2::Get32(block.data(), 8) == 0
-                ? static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE))
-                : nullptr;
+        BYTE* apb = l2::Get32(block.data(), 8) == 0
+                        ? static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(word, 0), l2::APB_SIZE))
+                        : nullptr;
         LowMemoryArena::Free(word);
         return apb;
     }
@@ -104,15 +101,13 @@ public:
 
     // A request block sent without waiting on this user's channel, in the layout that
     // `layout` selects; `control` must outlive the request.
-    NTSTATUS SendAsync(ULONG layout, BYTE* apb, std::vector<BYTE>& control,
-                       KhOverlapped* overlapped)
+    NTSTATUS SendAsync(ULONG layout, BYTE* apb, std::vector<BYTE>& control, KhOverlapped* overlapped)
     {
         control.assign(16, 0);
         l2::Put32(control.data(), 0, layout | m_handle);
         l2::Put32(control.data(), 4, LowMemoryArena::Address32(apb));
         ULONG returned = 0;
-        return KhDeviceIoControl(m_file, kIoctlRequest, control.data(), 16, control.data(), 16,
-                                 &returned, overlapped);
+        return KhDeviceIoControl(m_file, kIoctlRequest, control.data(), 16, control.data(), 16, &returned, overlapped);
     }
 
     // A data buffer of `size` bytes: the result and the buffer's address.

@@ -43,8 +43,7 @@ public:
              const std::vector<std::pair<const char*, std::u16string>>& values)
     {
         serial::SetPortPath(57, stations.DevicePath());
-        KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56",
-                       u"COM1");
+        KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56", u"COM1");
         const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
         KhRegSetString(key, "ComPort", u"1");
         for (const auto& [value, text] : values)
@@ -147,8 +146,7 @@ TEST(PtChannels, SapRecordsBelongToTheirChannel)
     const size_t arenaBefore = LowMemoryArena::LiveBlocks();
     {
         CTokenStation stations({2});
-        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32",
-                     {{"tslot", u"300"}, {"max_sapid", u"20"}});
+        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32", {{"tslot", u"300"}, {"max_sapid", u"20"}});
         CableUser a(rig.File());
         CableUser b(rig.File());
         ASSERT_TRUE(CableUser::IsHandle(a.Open(u"CABLE")));
@@ -212,8 +210,7 @@ TEST(PtChannels, LiveListAndIndicationsPerChannel)
     const size_t arenaBefore = LowMemoryArena::LiveBlocks();
     {
         CTokenStation stations({2, 4});
-        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32",
-                     {{"tslot", u"300"}, {"highest_adr", u"6"}});
+        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32", {{"tslot", u"300"}, {"highest_adr", u"6"}});
         CableUser a(rig.File());
         ASSERT_TRUE(CableUser::IsHandle(a.Open(u"CABLE")));
         BYTE* control = a.AllocApb();
@@ -240,8 +237,7 @@ TEST(PtChannels, LiveListAndIndicationsPerChannel)
         // The list has not changed: the indication waits until a probe finds station 2.
         Pending indication;
         Fma(waiting, l2::L2_LAS_PROVIDE, delivered);
-        ASSERT_EQ(a.SendAsync(kNative, waiting, indication.control, &indication.overlapped),
-                  STATUS_PENDING);
+        ASSERT_EQ(a.SendAsync(kNative, waiting, indication.control, &indication.overlapped), STATUS_PENDING);
         EXPECT_TRUE(StillHeld(indication));
         Pending probe;
         Probe(control, 2);
@@ -263,8 +259,7 @@ TEST(PtChannels, LiveListAndIndicationsPerChannel)
         // once; the one after waits again.
         Pending second;
         Probe(control, 4);
-        ASSERT_EQ(a.SendAsync(kNative, control, second.control, &second.overlapped),
-                  STATUS_PENDING);
+        ASSERT_EQ(a.SendAsync(kNative, control, second.control, &second.overlapped), STATUS_PENDING);
         ASSERT_EQ(Wait(second), STATUS_SUCCESS);
         Fma(waiting, l2::L2_LAS_TRIGGER_PROVIDE, delivered);
         EXPECT_EQ(a.Send(kNative, waiting), 1u);
@@ -331,8 +326,7 @@ TEST(PtChannels, CancelOfHeldBlocks)
         CTokenStation stations({2});
         // A long slot time and every address up to 126 in the station list: frame jobs
         // and the scan are still running when they are cancelled.
-        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32",
-                     {{"tslot", u"1000"}, {"highest_adr", u"126"}});
+        CableRig rig(stations, &Ptplain32DriverEntry, u"ptplain32", {{"tslot", u"1000"}, {"highest_adr", u"126"}});
         CableUser user(rig.File());
         ASSERT_TRUE(CableUser::IsHandle(user.Open(u"CABLE")));
         auto* list = static_cast<BYTE*>(LowMemoryArena::Allocate(127));
@@ -369,8 +363,7 @@ TEST(PtChannels, CancelOfHeldBlocks)
         // A trigger stays held while the device runs; its withdrawal returns it.
         Pending trigger;
         Fma(apb, l2::L2_LAS_TRIGGER_PROVIDE, list);
-        ASSERT_EQ(user.SendAsync(kNative, apb, trigger.control, &trigger.overlapped),
-                  STATUS_PENDING);
+        ASSERT_EQ(user.SendAsync(kNative, apb, trigger.control, &trigger.overlapped), STATUS_PENDING);
         IoCancelIrp(trigger.overlapped.irp);
         EXPECT_TRUE(StillHeld(trigger));
         BYTE* control = user.AllocApb();
@@ -415,8 +408,7 @@ TEST(PtChannels, CancelOfHeldBlocks)
         std::fill(control, control + l2::APB_SIZE, 0);
         control[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
         l2::Put16(control, l2::APB_USR, kCallerNumber);
-        ASSERT_EQ(user.SendAsync(kNative, control, resource.control, &resource.overlapped),
-                  STATUS_PENDING);
+        ASSERT_EQ(user.SendAsync(kNative, control, resource.control, &resource.overlapped), STATUS_PENDING);
         IoCancelIrp(resource.overlapped.irp);
         EXPECT_TRUE(StillHeld(resource));
         EXPECT_EQ(user.Close(), 0u);
@@ -466,25 +458,14 @@ TEST(PtChannels, RequestsBecomeTheirFrames)
             Bytes unit;
         };
         const Case cases[] = {
-            {l2::L2_MAC_REQUEST_LOW,
-             0x85,
-             l2::L2_SRD_LOW,
-             2,
-             {0x85, 0x80, 0x0C},
-             {0x31, 0x32, 0xD1, 0xD2}},
-            {l2::L2_MAC_REQUEST_LOW | 0x40,
-             5,
-             l2::L2_SRD_LOW,
-             2,
-             {5, 0, 0x0C},
-             {0xA1, 0xA2, 0xA3, 0xA4, 0xD1, 0xD2}},
+            {l2::L2_MAC_REQUEST_LOW, 0x85, l2::L2_SRD_LOW, 2, {0x85, 0x80, 0x0C}, {0x31, 0x32, 0xD1, 0xD2}},
+            {l2::L2_MAC_REQUEST_LOW | 0x40, 5, l2::L2_SRD_LOW, 2, {5, 0, 0x0C}, {0xA1, 0xA2, 0xA3, 0xA4, 0xD1, 0xD2}},
             {l2::L2_MAC_REQUEST_HIGH | 0x20, 5, l2::L2_SRD_HIGH, 0, {5, 0, 0x0D}, {0xA1, 0xA2}},
             {l2::L2_MAC_REQUEST_LOW, 0x85, l2::L2_SRD_LOW, 0, {0x85, 0x80, 0x0C}, {0x31, 0x32}},
         };
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(testing::Message()
-                         << "opcode " << int(c.opcode) << " remote " << int(c.remote));
+            SCOPED_TRACE(testing::Message() << "opcode " << int(c.opcode) << " remote " << int(c.remote));
             const size_t before = stations.Frames().size();
             std::fill(apb, apb + l2::APB_SIZE, 0);
             apb[l2::APB_OPCODE] = c.opcode;
@@ -499,11 +480,9 @@ TEST(PtChannels, RequestsBecomeTheirFrames)
             l2::Put32(apb, l2::APB_RESP_BUF, LowMemoryArena::Address32(answer));
             apb[l2::APB_RESP_LEN] = 252;
             Pending request;
-            ASSERT_EQ(user.SendAsync(kNative, apb, request.control, &request.overlapped),
-                      STATUS_PENDING);
+            ASSERT_EQ(user.SendAsync(kNative, apb, request.control, &request.overlapped), STATUS_PENDING);
             ASSERT_EQ(Wait(request), STATUS_SUCCESS);
-            EXPECT_EQ(apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK,
-                      (c.opcode & l2::L2_OPCODE_MASK) + 2);
+            EXPECT_EQ(apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK, (c.opcode & l2::L2_OPCODE_MASK) + 2);
             const auto frames = stations.Frames();
             ASSERT_GT(frames.size(), before);
             const Bytes& frame = frames[before];
@@ -598,8 +577,7 @@ TEST(PtChannels, ReceivedFramesReachNoChannel)
             r.block[l2::APB_OPCODE] = l2::L2_FLC_REQUEST;
             l2::Put16(r.block, l2::APB_USR, kCallerNumber);
             l2::Put32(r.block, l2::APB_RESP_BUF, LowMemoryArena::Address32(r.buffer));
-            ASSERT_EQ(r.user->SendAsync(kNative, r.block, r.pending.control, &r.pending.overlapped),
-                      STATUS_PENDING);
+            ASSERT_EQ(r.user->SendAsync(kNative, r.block, r.pending.control, &r.pending.overlapped), STATUS_PENDING);
         }
 
         const size_t before = stations.Frames().size();

@@ -75,8 +75,7 @@ TEST(PtConfig, KeywordValuesAreCheckedAgainstTheirRanges)
     {
         CableConfig config;
         ASSERT_GE(keyword(c.name), 0) << c.name;
-        EXPECT_EQ(eval_config_keywords(keyword(c.name), c.text, &config), c.result)
-            << c.name << " " << c.text;
+        EXPECT_EQ(eval_config_keywords(keyword(c.name), c.text, &config), c.result) << c.name << " " << c.text;
     }
     CableConfig config;
     ASSERT_EQ(eval_config_keywords(keyword("baudrate"), "101", &config), 0);
@@ -122,8 +121,7 @@ TEST(PtDevice, FdlServicesOfTheRunningDevice)
     KhRegSetString(key, "highest_adr", u"6");
     KhRegSetString(key, "ts_adr", u"0");
     // COM1 is the pseudo-terminal through the serial device map.
-    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56",
-                   u"COM1");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56", u"COM1");
 
     DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
     DEVICE_OBJECT* pdo = nullptr;
@@ -272,15 +270,14 @@ TEST(PtDevice, ErrorStatusAndStartTimer)
         int timerStops;
     };
     const Case cases[] = {
-        {true, 3, 0, 1, 1, 1},           {true, 2, 0, 1, 1, 1},
-        {true, 3, 0x80000313, 7, 3, 0},  {true, 2, 0x80000301, 10, 2, 0},
-        {true, 1, 0x8000031C, 7, 7, 0},  {true, 5, 0, 1, 1, 0},
+        {true, 3, 0, 1, 1, 1},           {true, 2, 0, 1, 1, 1},          {true, 3, 0x80000313, 7, 3, 0},
+        {true, 2, 0x80000301, 10, 2, 0}, {true, 1, 0x8000031C, 7, 7, 0}, {true, 5, 0, 1, 1, 0},
         {false, 1, 0x8000031C, 7, 1, 0}, {false, 3, 0, 1, 3, 0},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "opening " << c.opening << " state " << c.state
-                                        << " status " << std::hex << c.status);
+        SCOPED_TRACE(testing::Message() << "opening " << c.opening << " state " << c.state << " status " << std::hex
+                                        << c.status);
         int stops = 0;
         int releases = 0;
         CableStatus device;
@@ -325,8 +322,7 @@ TEST(PtDevice, BufferPools)
     const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
     KhRegSetString(key, "ComPort", u"1");
     KhRegSetString(key, "tslot", u"300");
-    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56",
-                   u"COM1");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56", u"COM1");
     DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
     DEVICE_OBJECT* pdo = nullptr;
     ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);
@@ -452,8 +448,7 @@ TEST(PtDevice, IndicationsAndTheirWithdrawal)
     const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
     KhRegSetString(key, "ComPort", u"1");
     KhRegSetString(key, "tslot", u"300");
-    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56",
-                   u"COM1");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial56", u"COM1");
     DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain32", &Ptplain32DriverEntry);
     DEVICE_OBJECT* pdo = nullptr;
     ASSERT_EQ(KhAddAndStartDevice(cable, &pdo), STATUS_SUCCESS);

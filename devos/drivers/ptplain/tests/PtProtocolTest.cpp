@@ -48,16 +48,14 @@ public:
     std::optional<Confirmation> NextSend()
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        if (!m_wake.wait_for(guard, std::chrono::seconds(2),
-                             [this] { return m_taken < m_sends.size(); }))
+        if (!m_wake.wait_for(guard, std::chrono::seconds(2), [this] { return m_taken < m_sends.size(); }))
             return std::nullopt;
         return m_sends[m_taken++];
     }
     std::optional<std::pair<BYTE, BYTE>> NextStatus()
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        if (!m_wake.wait_for(guard, std::chrono::seconds(3),
-                             [this] { return m_statusTaken < m_statuses.size(); }))
+        if (!m_wake.wait_for(guard, std::chrono::seconds(3), [this] { return m_statusTaken < m_statuses.size(); }))
             return std::nullopt;
         return m_statuses[m_statusTaken++];
     }
@@ -85,8 +83,7 @@ template <typename Predicate> bool Eventually(Predicate done, int ms = 2000)
 TEST(PtFrames, BytesAndCheckSums)
 {
     EXPECT_EQ(PtProtocol::BuildSD1(2, 0, 0x49), (Bytes{0x10, 0x02, 0x00, 0x49, 0x4B, 0x16}));
-    EXPECT_EQ(PtProtocol::BuildSD1(0x7E, 0x7D, 0x7C),
-              (Bytes{0x10, 0x7E, 0x7D, 0x7C, 0x77, 0x16})); // sum wraps
+    EXPECT_EQ(PtProtocol::BuildSD1(0x7E, 0x7D, 0x7C), (Bytes{0x10, 0x7E, 0x7D, 0x7C, 0x77, 0x16})); // sum wraps
     EXPECT_EQ(PtProtocol::BuildSD2(2, 0, 0x5C, {0x01, 0x02}),
               (Bytes{0x68, 0x05, 0x05, 0x68, 0x02, 0x00, 0x5C, 0x01, 0x02, 0x61, 0x16}));
     // Sent with address extension: DSAP and SSAP lead the data unit, and the sum takes DA
@@ -163,8 +160,7 @@ TEST(PtSerialLine, TheDeviceMapNamesThePortsDevice)
     NullLineSink sink;
     PtSerialLine line;
     line.SetSink(&sink);
-    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial57",
-                   u"COM3");
+    KhRegSetString("\\REGISTRY\\Machine\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "\\Device\\Serial57", u"COM3");
     serial::SetPortPath(58, peer.DevicePath());
     ASSERT_EQ(line.CommInit(3, true), 0u);
     EXPECT_EQ(line.DeviceName(), "\\Device\\Serial57");
@@ -184,10 +180,7 @@ protected:
     PtProtocolFixture() : m_protocol(m_line, m_confirm) { m_line.SetSink(&m_protocol); }
     ~PtProtocolFixture() override { m_line.CommExit(); }
 
-    void Start(CTokenStation& peer, const PtSettings& settings)
-    {
-        StartOn(peer.DevicePath(), settings);
-    }
+    void Start(CTokenStation& peer, const PtSettings& settings) { StartOn(peer.DevicePath(), settings); }
     void StartOn(const std::string& path, const PtSettings& settings)
     {
         serial::SetPortPath(61, path);
@@ -290,8 +283,7 @@ TEST_F(PtProtocolFixture, NeighboursFromTheStationTable)
 TEST_F(PtProtocolFixture, ProbeThenSendWithExactFramesAndAlternatingFrameCount)
 {
     CTokenStation peer({2});
-    peer.SetResponder([](BYTE, const Bytes& request)
-                      { return Bytes(request.rbegin(), request.rend()); });
+    peer.SetResponder([](BYTE, const Bytes& request) { return Bytes(request.rbegin(), request.rend()); });
     Start(peer, Slow());
     Probe(2);
 

@@ -40,8 +40,7 @@ public:
     std::optional<std::pair<BYTE, Bytes>> NextSend(int seconds = 10)
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        if (!m_wake.wait_for(guard, std::chrono::seconds(seconds),
-                             [this] { return m_sendTaken < m_sends.size(); }))
+        if (!m_wake.wait_for(guard, std::chrono::seconds(seconds), [this] { return m_sendTaken < m_sends.size(); }))
             return std::nullopt;
         return m_sends[m_sendTaken++];
     }
@@ -99,8 +98,7 @@ protected:
     }
     // The station's gap addresses for `holds` token holds, with the given stations active
     // (the line stays closed: nothing is sent).
-    std::vector<BYTE> GapAddresses(const PtSettings& settings, const std::vector<BYTE>& active,
-                                   int holds)
+    std::vector<BYTE> GapAddresses(const PtSettings& settings, const std::vector<BYTE>& active, int holds)
     {
         EXPECT_TRUE(m_protocol.ProtocolStartup(settings));
         m_protocol.ProtocolHalt();
@@ -193,13 +191,10 @@ TEST_F(PtRingFixture, JoinsTheRingWithASecondMaster)
 
     ASSERT_TRUE(RingEventually(
         [&]
-        {
-            return m_protocol.ListFindStationCopy(5).has_value() &&
-                   m_protocol.ListFindStationCopy(7).has_value();
-        }));
+        { return m_protocol.ListFindStationCopy(5).has_value() && m_protocol.ListFindStationCopy(7).has_value(); }));
     EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x00);
     EXPECT_TRUE(HasFrame(peer, PtProtocol::BuildSD1(3, 2, 0x49))); // an empty gap address
-    EXPECT_EQ(m_protocol.NextStation(), 10); // passive stations do not change the ring
+    EXPECT_EQ(m_protocol.NextStation(), 10);                       // passive stations do not change the ring
 
     // A known station answers at once; an unknown one after its probe timed out.
     ASSERT_TRUE(m_protocol.ProbeStation(7));
@@ -260,8 +255,7 @@ TEST_F(PtRingFixture, ANewMasterInTheGapBecomesTheNextStation)
     EXPECT_TRUE(HasFrame(peer, {0xDC, 5, 2}));
     EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x20);
     const int before = peer.MasterTokens();
-    ASSERT_TRUE(
-        RingEventually([&] { return peer.MasterTokens() > before; })); // through the new master
+    ASSERT_TRUE(RingEventually([&] { return peer.MasterTokens() > before; })); // through the new master
 }
 
 // Another station passing the token under the station's own address: it goes offline.

@@ -118,8 +118,7 @@ inline NTSTATUS Dispatch(DEVICE_OBJECT*, IRP* irp)
         else
         {
             Job job{apb[l2::APB_REQ_FC], apb[l2::APB_REM_ADR], l2::Get16(apb, l2::APB_USR), {}};
-            const auto* data = static_cast<const BYTE*>(
-                LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), 1));
+            const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_REQ_BUF), 1));
             if (data != nullptr)
                 job.data.assign(data, data + apb[l2::APB_REQ_LEN]);
             fake.jobs.push_back(job);
@@ -150,8 +149,7 @@ inline NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physical)
     State& fake = Fake();
     DEVICE_OBJECT* device = nullptr;
     const std::u16string name = fake.nextName;
-    NTSTATUS status =
-        IoCreateDevice(driver, 0, name.empty() ? nullptr : &name, 0x8801, 0, FALSE, &device);
+    NTSTATUS status = IoCreateDevice(driver, 0, name.empty() ? nullptr : &name, 0x8801, 0, FALSE, &device);
     if (!NT_SUCCESS(status))
         return status;
     std::u16string link;
@@ -213,8 +211,7 @@ inline bool Confirm(BYTE status, const std::vector<BYTE>& data = {}, ULONG word 
     apb[l2::APB_RSP_ST] = status;
     if (!data.empty())
     {
-        auto* target = static_cast<BYTE*>(
-            LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), data.size()));
+        auto* target = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), data.size()));
         if (target != nullptr)
             std::memcpy(target, data.data(), data.size());
         apb[l2::APB_RESP_LEN] = static_cast<BYTE>(data.size());

@@ -57,16 +57,14 @@ public:
             input.insert(input.end(), {static_cast<BYTE>(c), static_cast<BYTE>(c >> 8)});
         BYTE output[4] = {};
         ULONG returned = 0;
-        KhDeviceIoControl(m_file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output,
-                          4, &returned);
+        KhDeviceIoControl(m_file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output, 4, &returned);
         return Rd32(output, 0);
     }
     ULONG Send(Block block)
     {
         BYTE output[4] = {};
         ULONG returned = 0;
-        KhDeviceIoControl(m_file, SCP_SEND, block.data(), static_cast<ULONG>(block.size()), output,
-                          4, &returned);
+        KhDeviceIoControl(m_file, SCP_SEND, block.data(), static_cast<ULONG>(block.size()), output, 4, &returned);
         return Rd32(output, 0);
     }
     // Waits on the await request, then fetches the finished block.
@@ -74,8 +72,7 @@ public:
     {
         KhOverlapped await;
         ULONG returned = 0;
-        if (KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned,
-                              &await) == STATUS_PENDING)
+        if (KhDeviceIoControl(m_file, SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &await) == STATUS_PENDING)
         {
             LARGE_INTEGER limit;
             limit.QuadPart = RelativeMilliseconds(10000);

@@ -29,8 +29,7 @@ std::string LogDevice(const std::string& name)
 }
 
 // An SCP request block with its header and segment 1 after it.
-Bytes ScpBlock(BYTE subsystem, BYTE opcode, WORD conId, const Bytes& data = {}, WORD seg1 = 0,
-               WORD seg2 = 0)
+Bytes ScpBlock(BYTE subsystem, BYTE opcode, WORD conId, const Bytes& data = {}, WORD seg1 = 0, WORD seg2 = 0)
 {
     const WORD segment = std::max<WORD>(seg1, static_cast<WORD>(data.size()));
     Bytes block(kScpHeader + segment + seg2, 0);
@@ -76,9 +75,8 @@ public:
         }
         BYTE output[8] = {0xFF};
         ULONG returned = 0;
-        EXPECT_EQ(KhDeviceIoControl(m_file, SCP_OPEN, input.data(),
-                                    static_cast<ULONG>(input.size()), output, sizeof output,
-                                    &returned),
+        EXPECT_EQ(KhDeviceIoControl(m_file, SCP_OPEN, input.data(), static_cast<ULONG>(input.size()), output,
+                                    sizeof output, &returned),
                   STATUS_SUCCESS);
         EXPECT_EQ(returned, 4u);
         return Rd32(output, 0);
@@ -90,9 +88,8 @@ public:
         ULONG returned = 0;
         Bytes input = block;
         Wr32(input.data(), 0, 0);
-        m_lastStatus =
-            KhDeviceIoControl(m_file, SCP_SEND, input.data(), static_cast<ULONG>(input.size()),
-                              output, sizeof output, &returned);
+        m_lastStatus = KhDeviceIoControl(m_file, SCP_SEND, input.data(), static_cast<ULONG>(input.size()), output,
+                                         sizeof output, &returned);
         return Rd32(output, 0);
     }
     // One receive: the block, or nothing (result word in *error when the library failed).
@@ -100,8 +97,7 @@ public:
     {
         Bytes buffer(room, 0);
         ULONG returned = 0;
-        m_lastStatus = KhDeviceIoControl(m_file, SCP_RECEIVE, buffer.data(), 4, buffer.data(), room,
-                                         &returned);
+        m_lastStatus = KhDeviceIoControl(m_file, SCP_RECEIVE, buffer.data(), 4, buffer.data(), room, &returned);
         if (returned == 0)
             return std::nullopt;
         if (returned == 4 && (Rd32(buffer.data(), 0) & 0xFFFF0000u) == 0xAAAA0000u)
@@ -404,8 +400,7 @@ TEST_F(PtTrans, ConnectProbesTheStationAndAnEighteenByteAddressComesBackAsGiven)
     ASSERT_TRUE(connected);
     EXPECT_EQ(Response(*connected), 1);
     EXPECT_EQ(Rd16(connected->data(), SCP_FILL_1), 18);
-    EXPECT_EQ(Bytes(connected->begin() + kScpHeader, connected->begin() + kScpHeader + 18),
-              shortAddress);
+    EXPECT_EQ(Bytes(connected->begin() + kScpHeader, connected->begin() + kScpHeader + 18), shortAddress);
     EXPECT_EQ(t_connection_state(0), 2);
 }
 
@@ -451,12 +446,9 @@ TEST_F(PtTrans, SendResponsesFollowTheFrameStatusAndLengthChecks)
         WORD response;
         size_t frames;
     } cases[] = {
-        {{0x80}, 1, 1},
-        {{0x09}, 1, 1},
-        {{0x02, 0x80}, 1, 2},
-        {{0x02, 0x02, 0x02, 0x02, 0x02}, 16, 5}, // the first frame and four repeats
-        {{0xAF}, 16, 1},
-        {{0x08}, 30, 1},
+        {{0x80}, 1, 1},       {{0x09}, 1, 1},
+        {{0x02, 0x80}, 1, 2}, {{0x02, 0x02, 0x02, 0x02, 0x02}, 16, 5}, // the first frame and four repeats
+        {{0xAF}, 16, 1},      {{0x08}, 30, 1},
         {{0x43}, 34, 1},
     };
     for (const auto& c : cases)
@@ -511,14 +503,16 @@ TEST_F(PtTrans, ASendWaitingForALinkThatNeverComesBackEndsInAStatus)
     // (20 s at most), until the send has been answered.
     std::atomic<bool> answered{false};
     std::atomic<int> advanced{0};
-    std::thread ticks([&] {
-        while (!answered && advanced < 20000)
+    std::thread ticks(
+        [&]
         {
-            clock.Advance(10);
-            advanced += 10;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
+            while (!answered && advanced < 20000)
+            {
+                clock.Advance(10);
+                advanced += 10;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
     const ULONG sent = user.Send(ScpBlock(SUBSYS_TRANSPORT, 6, second, {2}));
     std::optional<Bytes> waited = user.Next();
     answered = true;
@@ -620,27 +614,20 @@ TEST_F(PtTrans, ReadySignalsAreCountedForLaterAwaitsAndOneAwaitPendsAtATime)
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk);
     ULONG returned = 0;
-    EXPECT_EQ(
-        KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned),
-        STATUS_SUCCESS);
-    EXPECT_EQ(
-        KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned),
-        STATUS_SUCCESS);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned), STATUS_SUCCESS);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned), STATUS_SUCCESS);
     KhOverlapped third;
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned,
-                                &third),
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &third),
               STATUS_PENDING);
-    EXPECT_EQ(
-        KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned),
-        STATUS_UNSUCCESSFUL);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned),
+              STATUS_UNSUCCESSFUL);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk);
     LARGE_INTEGER wait;
     wait.QuadPart = RelativeMilliseconds(3000);
     EXPECT_EQ(KhWaitOverlapped(&third, &wait, &returned), STATUS_SUCCESS);
     // A pending await goes with the cleanup of its file.
     KhOverlapped fourth;
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned,
-                                &fourth),
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &fourth),
               STATUS_PENDING);
     CloseUser(user);
     EXPECT_EQ(KhWaitOverlapped(&fourth, &wait, &returned), STATUS_CANCELLED);
@@ -651,18 +638,14 @@ TEST_F(PtTrans, UnservedControlsAndRequestsWithoutAnOpenAreRefused)
     Transport user = NewUser();
     ULONG returned = 0;
     BYTE buffer[8] = {};
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_OPEN_ASYNC, buffer, 8, buffer, 8, &returned),
-              STATUS_NOT_IMPLEMENTED);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_OPEN_ASYNC, buffer, 8, buffer, 8, &returned), STATUS_NOT_IMPLEMENTED);
     EXPECT_EQ(returned, 0u);
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned),
-              STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned), STATUS_INVALID_PARAMETER);
     ASSERT_EQ(user.Open(u"CABLE"), 0u);
     buffer[2] = 1; // the word at offset 2 must be 0
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned),
-              STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned), STATUS_INVALID_PARAMETER);
     buffer[2] = 0;
-    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned),
-              STATUS_SUCCESS);
+    EXPECT_EQ(KhDeviceIoControl(user.File(), SCP_RECEIVE, buffer, 4, buffer, 8, &returned), STATUS_SUCCESS);
     EXPECT_EQ(returned, 4u); // nothing sent: the error number
     EXPECT_EQ(Rd32(buffer, 0), SCP_ERR_NOMESS);
 }
@@ -785,8 +768,7 @@ TEST(PtTransNamed, TheEntryMakesTheNamedDeviceAndBindsTheLayerTwoDeviceByName)
     ASSERT_NE(KhFindNamedDevice(kLinkName), nullptr);
     EXPECT_EQ(driver->MajorFunction[IRP_MJ_PNP], nullptr);
     EXPECT_EQ(driver->DriverExtension->AddDevice, nullptr);
-    for (const auto& [device, result] :
-         {std::pair{u"DOTTED", 0u}, {u"PLAIN", 0u}, {u"OTHER", SCP_ERR_NO_L2}})
+    for (const auto& [device, result] : {std::pair{u"DOTTED", 0u}, {u"PLAIN", 0u}, {u"OTHER", SCP_ERR_NO_L2}})
     {
         FILE_OBJECT* file = nullptr;
         ASSERT_EQ(KhOpenDeviceName(kLinkName, UserMode, &file), STATUS_SUCCESS);

@@ -19,9 +19,9 @@ TEST(SbusAdapterNamesTest, NamesGiveTheirEntries)
         int entry;
     };
     const Case cases[] = {
-        {u"sbush1", 0}, {u"sbush4", 3}, {u"SBUSH2", 1}, {u"sbush5", 4}, {u"sbush0", -1}, {u"sbush6", -1},
-        {u"sbus#01", 4}, {u"sbus#28", 31}, {u"sbus#29", 32}, {u"sbus#30", -1}, {u"sbus#00", -1},
-        {u"sbus#1x", -1}, {u"sbux#01", -1}, {u"sbus", -1},
+        {u"sbush1", 0},   {u"sbush4", 3},   {u"SBUSH2", 1},   {u"sbush5", 4},   {u"sbush0", -1},
+        {u"sbush6", -1},  {u"sbus#01", 4},  {u"sbus#28", 31}, {u"sbus#29", 32}, {u"sbus#30", -1},
+        {u"sbus#00", -1}, {u"sbus#1x", -1}, {u"sbux#01", -1}, {u"sbus", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Qnl2_AdapterIndexFromName(c.name), c.entry) << std::string(c.name, c.name + 7).c_str();

@@ -50,7 +50,8 @@ protected:
         KEVENT done;
         KeInitializeEvent(&done, NotificationEvent, FALSE);
         IO_STATUS_BLOCK status;
-        IRP* irp = IoBuildDeviceIoControlRequest(IOCTL_L2_REQUEST, m_device, words, length, words, 16, FALSE, &done, &status);
+        IRP* irp =
+            IoBuildDeviceIoControlRequest(IOCTL_L2_REQUEST, m_device, words, length, words, 16, FALSE, &done, &status);
         irp->RequestorMode = mode;
         if (IoCallDriver(m_device, irp) == STATUS_PENDING)
             KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
@@ -139,11 +140,13 @@ TEST_F(SbuskTest, TheEngineLockLetsTheFirstHolderInAndTheNextWait)
     context.device = m_record;
     blocking(&context, 0);
     std::atomic<bool> entered{false};
-    std::thread second([&] {
-        blocking(&context, 2);
-        entered = true;
-        unblocking(&context, 2);
-    });
+    std::thread second(
+        [&]
+        {
+            blocking(&context, 2);
+            entered = true;
+            unblocking(&context, 2);
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(entered.load());
     unblocking(&context, 0);
@@ -176,7 +179,8 @@ TEST_F(SbuskTest, SystemSleepTakesTheDeviceToD3AndWorkingBackToD0)
 
     // While a handle is open the device does not agree to leave D0.
     ++m_record->openCount;
-    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_DEVICE_BUSY);
+    EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3),
+              STATUS_DEVICE_BUSY);
     --m_record->openCount;
     EXPECT_EQ(KhSendPowerRequest(m_pdo, IRP_MN_QUERY_POWER, SystemPowerState, PowerSystemSleeping3), STATUS_SUCCESS);
     // A device request that cannot be issued fails its system request and blocks nothing.

@@ -41,7 +41,8 @@ struct SentRequest
     {
         LARGE_INTEGER limit;
         limit.QuadPart = RelativeMilliseconds(2000);
-        return sent != STATUS_PENDING || KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &limit) == STATUS_SUCCESS;
+        return sent != STATUS_PENDING ||
+               KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &limit) == STATUS_SUCCESS;
     }
 };
 
@@ -83,7 +84,8 @@ public:
         KEVENT done;
         KeInitializeEvent(&done, NotificationEvent, FALSE);
         IO_STATUS_BLOCK status;
-        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done, &status);
+        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done,
+                                                 &status);
         IoGetNextIrpStackLocation(irp)->FileObject = m_file;
         if (IoCallDriver(m_file->DeviceObject, irp) == STATUS_PENDING)
             KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
@@ -107,8 +109,8 @@ public:
         KeInitializeEvent(&request->done, NotificationEvent, FALSE);
         request->words[0] = handle;
         request->words[1] = LowMemoryArena::Address32(apb);
-        IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16, request->words, 16,
-                                                 FALSE, &request->done, &request->status);
+        IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16, request->words,
+                                                 16, FALSE, &request->done, &request->status);
         IoGetNextIrpStackLocation(irp)->FileObject = m_file;
         request->irp = irp;
         request->sent = IoCallDriver(m_file->DeviceObject, irp);
@@ -245,12 +247,14 @@ TEST_F(SoftDeviceTest, FilledBuffersReachTheirUsersOnlyThroughTheStationsPoll)
     L2_CONTEXT* station = SbusAdapterTable()[5].context;
     ASSERT_NE(station, nullptr);
     const SBUS_TIMEOUT_PROC poll = station->l2_int_handler;
-    auto setPoll = [station](SBUS_TIMEOUT_PROC handler) {
+    auto setPoll = [station](SBUS_TIMEOUT_PROC handler)
+    {
         blocking(station, 2);
         station->l2_int_handler = handler;
         unblocking(station, 2);
     };
-    auto stillHeld = [](SentRequest& request) {
+    auto stillHeld = [](SentRequest& request)
+    {
         LARGE_INTEGER limit;
         limit.QuadPart = RelativeMilliseconds(200);
         return KeWaitForSingleObject(&request.done, Executive, KernelMode, FALSE, &limit) == STATUS_TIMEOUT;
@@ -337,7 +341,8 @@ TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
         BYTE* apb = m_a.Apb();
         BYTE* data = m_a.Buffer();
         data[0] = 0x5A;
-        auto prepare = [&] {
+        auto prepare = [&]
+        {
             apb[4] = 0x05;
             const ULONG address = LowMemoryArena::Address32(data);
             std::memcpy(apb + 14, &address, 4);
@@ -471,12 +476,14 @@ TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTak
     ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
     ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
     // A management or buffer request that the device answers at once.
-    auto answered = [this](BYTE* apb) {
+    auto answered = [this](BYTE* apb)
+    {
         auto request = m_b.Send(apb);
         EXPECT_EQ(request->sent, STATUS_SUCCESS);
         EXPECT_TRUE(request->Wait());
     };
-    auto activate = [&](BYTE sap, BYTE access, BYTE service) {
+    auto activate = [&](BYTE sap, BYTE access, BYTE service)
+    {
         BYTE* apb = m_b.Apb();
         apb[4] = 0x10;
         apb[8] = 0;
@@ -501,7 +508,8 @@ TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTak
     };
     for (const auto& c : activations)
         EXPECT_EQ(activate(c.sap, c.access, c.service), c.status) << int(c.sap) << "/" << int(c.access);
-    auto deactivate = [&](BYTE sap) {
+    auto deactivate = [&](BYTE sap)
+    {
         BYTE* apb = m_b.Apb();
         apb[4] = 0x10;
         apb[8] = 1;
@@ -509,7 +517,8 @@ TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTak
         answered(apb);
         return apb[9];
     };
-    auto withdraw = [&](BYTE sap) {
+    auto withdraw = [&](BYTE sap)
+    {
         BYTE* apb = m_b.Apb();
         apb[4] = 0x00;
         apb[21] = 2;
@@ -560,7 +569,8 @@ TEST_F(SoftDeviceTest, SapsAndReceiveBuffersAreTheStationsAndAWithdrawnBufferTak
 TEST_F(SoftDeviceTest, ASapReadShowsTheStationsSettingsOfTheSap)
 {
     ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
-    auto management = [this](BYTE code, BYTE sap, BYTE mask, BYTE length, BYTE access, BYTE service) {
+    auto management = [this](BYTE code, BYTE sap, BYTE mask, BYTE length, BYTE access, BYTE service)
+    {
         BYTE* apb = m_b.Apb();
         apb[4] = 0x10;
         apb[8] = code;
@@ -584,8 +594,8 @@ TEST_F(SoftDeviceTest, ASapReadShowsTheStationsSettingsOfTheSap)
     } reads[] = {
         {0x30, 0, 200, 0x7F, 2},
         {0x31, 0, 100, 0x05, 5},
-        {0x32, 6, 0xAA, 0xAA, 0xAA},    // free: nothing read
-        {254, 0x0B, 0xAA, 0xAA, 0xAA},  // beyond the highest SAP
+        {0x32, 6, 0xAA, 0xAA, 0xAA},   // free: nothing read
+        {254, 0x0B, 0xAA, 0xAA, 0xAA}, // beyond the highest SAP
     };
     for (const auto& r : reads)
     {
@@ -853,13 +863,16 @@ TEST_F(SoftDeviceTest, RecordsWithAddressesAreRefusedFromUserModeAndForStaleHand
 TEST_F(SoftDeviceTest, UpdatesBringTheAdapterTableToTheRegistry)
 {
     FILE_OBJECT* file = nullptr;
-    ASSERT_EQ(KhOpenDeviceInterface(IoGetDeviceInterfaces(kSoftbusInterfaceClass).front(), UserMode, &file), STATUS_SUCCESS);
-    auto update = [file]() {
+    ASSERT_EQ(KhOpenDeviceInterface(IoGetDeviceInterfaces(kSoftbusInterfaceClass).front(), UserMode, &file),
+              STATUS_SUCCESS);
+    auto update = [file]()
+    {
         ULONG status = 0xFFFFFFFFu;
         ULONG returned = 0;
         return KhDeviceIoControl(file, IOCTL_UPDATE_SOFTBUS, nullptr, 0, &status, 4, &returned);
     };
-    auto updateNode = [file](const std::u16string& name) {
+    auto updateNode = [file](const std::u16string& name)
+    {
         std::vector<BYTE> input;
         for (char16_t c : name + u'\0')
         {
@@ -868,8 +881,8 @@ TEST_F(SoftDeviceTest, UpdatesBringTheAdapterTableToTheRegistry)
         }
         ULONG status = 0;
         ULONG returned = 0;
-        return KhDeviceIoControl(file, IOCTL_UPDATE_SOFTBUS_NODE, input.data(), static_cast<ULONG>(input.size()), &status, 4,
-                                 &returned);
+        return KhDeviceIoControl(file, IOCTL_UPDATE_SOFTBUS_NODE, input.data(), static_cast<ULONG>(input.size()),
+                                 &status, 4, &returned);
     };
     const SBUS_ADAPTER* table = SbusAdapterTable();
     EXPECT_EQ(update(), STATUS_SUCCESS); // nothing changed
@@ -1021,7 +1034,7 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     ASSERT_EQ(SoftbusEntry(0, 4, &connect), 0x44);
     const ULONG area = LowMemoryArena::Address32(partner.block);
     ASSERT_EQ(SoftbusEntry(0, 2, const_cast<ULONG*>(&area)), 0x44);
-    EXPECT_EQ(partner.block[5], 1); // added
+    EXPECT_EQ(partner.block[5], 1);           // added
     EXPECT_EQ(partner.block[0x38 + 2], 0x0C); // it learns the soft station
     EXPECT_NE(FakePartner::Get16(partner.block + 2) & 1, 0);
     BYTE life[127];
@@ -1039,7 +1052,8 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     EXPECT_EQ(FakePartner::Get16(partner.block + 0x14), 0x500); // the buffer is on receive queue 1
     EXPECT_EQ(partner.block[0x500 + 4] & 0x1F, 3);
     EXPECT_EQ(partner.block[0x500 + 18], 5);
-    EXPECT_EQ(std::vector<BYTE>(partner.block + 0x600, partner.block + 0x605), (std::vector<BYTE>{0xF1, 0x07, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(std::vector<BYTE>(partner.block + 0x600, partner.block + 0x605),
+              (std::vector<BYTE>{0xF1, 0x07, 0xAA, 0xBB, 0xCC}));
     EXPECT_EQ(partner.block[0x500 + 19], 0x82);
 
     // The hard station's send reaches the soft station's SAP and comes back confirmed.
@@ -1058,8 +1072,8 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     EXPECT_EQ(indication[18], 3);
     EXPECT_EQ(indication[19], 0x89);
     EXPECT_EQ(indication[22], 0x20);
-    EXPECT_EQ(FakePartner::Get16(partner.block + 0x0C), 0x0C);        // its send queue is empty
-    EXPECT_EQ(FakePartner::Get16(partner.block + 0x14 + 2), 0x540);   // last on receive queue 1
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x0C), 0x0C);      // its send queue is empty
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x14 + 2), 0x540); // last on receive queue 1
     EXPECT_EQ(partner.block[0x540 + 4] & 0x1F, 7);
     EXPECT_EQ(partner.block[0x540 + 13], 9);
 
@@ -1178,7 +1192,8 @@ TEST_F(SoftDeviceTest, HardStationsReachEachOtherAndBroadcast)
     receiver.Message(0x500, 0x600, 0, 0);
     receiver.Append(FakePartner::Sap(0x20), 0x500);
 
-    auto queue = [&sender](WORD at, WORD dataAt, BYTE address, BYTE service, const char* text) {
+    auto queue = [&sender](WORD at, WORD dataAt, BYTE address, BYTE service, const char* text)
+    {
         sender.Message(at, dataAt, 5, 3);
         sender.block[at + 19] = static_cast<BYTE>(0x80 | address);
         sender.block[at + 21] = service;
@@ -1278,10 +1293,8 @@ TEST_F(SoftDeviceTest, ASendWithRequestForReplyDataBetweenCardsBringsTheReply)
         BYTE status;
         BYTE replyLength;
     } cases[] = {
-        {"reply, service 12", 12, "RPL", 10, 8, 3},
-        {"reply, service 13", 13, "ANSWER", 10, 10, 6},
-        {"empty reply", 12, "", 10, 0, 0},
-        {"reply longer than the area", 12, "TOOLONG", 4, 0xBF, 0},
+        {"reply, service 12", 12, "RPL", 10, 8, 3}, {"reply, service 13", 13, "ANSWER", 10, 10, 6},
+        {"empty reply", 12, "", 10, 0, 0},          {"reply longer than the area", 12, "TOOLONG", 4, 0xBF, 0},
         {"no reply buffer", 12, nullptr, 10, 9, 0},
     };
     WORD at = 0x470; // behind the SAP table

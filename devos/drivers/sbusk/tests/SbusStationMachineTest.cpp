@@ -24,7 +24,10 @@ struct SoftbusLog
 SoftbusLog g_bus;
 
 std::vector<AMPRO_MESSAGE*> g_handled;
-void RecordHandler(AMPRO_STATION*, AMPRO_MESSAGE* message) { g_handled.push_back(message); }
+void RecordHandler(AMPRO_STATION*, AMPRO_MESSAGE* message)
+{
+    g_handled.push_back(message);
+}
 
 // One soft device's station: its block, its control block, its station memory (where the
 // messages live) and its registered user task.
@@ -81,8 +84,12 @@ protected:
 
     BYTE Register(BYTE direction = 0)
     {
-        AMPRO_COMMAND reg{.command = 0x90, .mode = 7, .first = reinterpret_cast<void*>(&RecordHandler),
-                          .second = &ownerFlag, .station = &station, .direction = direction};
+        AMPRO_COMMAND reg{.command = 0x90,
+                          .mode = 7,
+                          .first = reinterpret_cast<void*>(&RecordHandler),
+                          .second = &ownerFlag,
+                          .station = &station,
+                          .direction = direction};
         EXPECT_EQ(ampro_command(&reg), 0);
         EXPECT_EQ(reg.registration, 0);
         return reg.result;
@@ -159,8 +166,8 @@ TEST_F(StationMachineTest, AttachChecksTheStationBlockAndInitialisesItsControlBl
     {
         BYTE kind, header0, header1, highestSap, result;
     };
-    for (const Case c : {Case{3, 2, 1, 253, 2}, Case{4, 0, 1, 253, 4}, Case{4, 17, 1, 253, 4},
-                         Case{4, 2, 0, 253, 5}, Case{4, 2, 17, 253, 5}, Case{4, 2, 1, 0xFE, 6}})
+    for (const Case c : {Case{3, 2, 1, 253, 2}, Case{4, 0, 1, 253, 4}, Case{4, 17, 1, 253, 4}, Case{4, 2, 0, 253, 5},
+                         Case{4, 2, 17, 253, 5}, Case{4, 2, 1, 0xFE, 6}})
     {
         station.kind = c.kind;
         station.headerLength[0] = c.header0;
@@ -274,7 +281,8 @@ TEST_F(StationMachineTest, TasksAreTakenFromEitherEndUntilTheTableIsFull)
     EXPECT_EQ(station.tasks, 2);
     while (station.tasks < 32 + 1)
         Register(1);
-    AMPRO_COMMAND low{.command = 0x90, .first = reinterpret_cast<void*>(&RecordHandler), .station = &station, .direction = 1};
+    AMPRO_COMMAND low{
+        .command = 0x90, .first = reinterpret_cast<void*>(&RecordHandler), .station = &station, .direction = 1};
     ASSERT_EQ(ampro_command(&low), 0);
     EXPECT_EQ(low.registration, 2) << "the bottom direction only uses ids below 32";
     while (station.tasks < AMPRO_TASKS)
@@ -615,16 +623,19 @@ TEST_F(StationMachineTest, PollRunsBesideTheSoftbus)
     for (int i = 0; i < kMessages; ++i)
         messages.push_back(Message(AMPRO_KIND_INDICATION_1, 1));
     std::atomic<bool> done{false};
-    std::thread softbus([&] {
-        for (AMPRO_MESSAGE* message : messages)
+    std::thread softbus(
+        [&]
         {
-            std::lock_guard<std::mutex> guard(station.lock);
-            control->receive1.push_back(message);
-            control->flags |= 2;
-        }
-        done = true;
-    });
-    auto poll = [&] {
+            for (AMPRO_MESSAGE* message : messages)
+            {
+                std::lock_guard<std::mutex> guard(station.lock);
+                control->receive1.push_back(message);
+                control->flags |= 2;
+            }
+            done = true;
+        });
+    auto poll = [&]
+    {
         {
             std::lock_guard<std::mutex> guard(station.lock);
             if (!(control->flags & 2))

@@ -74,8 +74,7 @@ protected:
         m_engine.engine_init();
         {
             std::lock_guard<std::recursive_mutex> guard(m_device.Link().Lock());
-            m_device.Messages().GetSinks().live_list_compl =
-                [this](BYTE status, const Bytes& states)
+            m_device.Messages().GetSinks().live_list_compl = [this](BYTE status, const Bytes& states)
             { m_liveList = std::make_pair(status, states); };
         }
         CardBlock early = Fma(FMA_SAP_ACTIVATE);
@@ -92,8 +91,7 @@ protected:
         ASSERT_EQ(m_engine.engine_request(&start), L2_DIR_CON);
         ASSERT_EQ(start.opcode, L2_FMA_CONFIRM);
         ASSERT_EQ(start.st, 0);
-        ASSERT_TRUE(
-            WaitFor([&] { return Locked([&] { return m_engine.StationStates()[0] == 0x0C; }); }));
+        ASSERT_TRUE(WaitFor([&] { return Locked([&] { return m_engine.StationStates()[0] == 0x0C; }); }));
     }
     static CardBlock Fma(BYTE svc)
     {
@@ -318,10 +316,7 @@ TEST_F(AdapterEngineFixture, RemoteServiceBuildSendsEveryRequestAsData)
     EXPECT_EQ(status.rsp_st, 0);
     EXPECT_EQ(sim.Received().back(), (Bytes{0, L2_FDL_STATUS, 0xFF, 0xFF}));
     EXPECT_EQ(m_engine.request_live_list(), 0);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return sim.Received().back() == Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 2};
-        }));
+    ASSERT_TRUE(WaitFor([&] { return sim.Received().back() == Bytes{MSG_CLASS_MGMT, MGMT_LIVE_LIST, 2}; }));
 }
 
 } // namespace seradk_engine_tests

@@ -53,8 +53,7 @@ TEST(AdapterInterfaceBlocks, BusParameterBlockAndBaudCodes)
     EXPECT_EQ(block[13], 3);
     EXPECT_EQ(block[14], 31);
     EXPECT_EQ(block[19], 0x80 | 0x09 | 0x02 | 0x40);
-    EXPECT_EQ((Bytes{block[22], block[24], block[26], block[28], block[30]}),
-              (Bytes{1, 12, 20, 60, 70}));
+    EXPECT_EQ((Bytes{block[22], block[24], block[26], block[28], block[30]}), (Bytes{1, 12, 20, 60, 70}));
 
     BYTE code = 0;
     EXPECT_FALSE(AdapterInterface::BaudCode(9, &code));
@@ -98,8 +97,7 @@ TEST(AdapterConfigKeywords, RangesDefaultsAndTheirTargets)
         AdapterConfig config;
         AdapterSettings settings;
         ASSERT_GE(index(c.name), 0) << c.name;
-        EXPECT_EQ(seradk::eval_config(index(c.name), c.text, &config, &settings), c.result)
-            << c.name << " " << c.text;
+        EXPECT_EQ(seradk::eval_config(index(c.name), c.text, &config, &settings), c.result) << c.name << " " << c.text;
     }
 
     zeltest::ScopedRegistry registry;
@@ -148,8 +146,7 @@ protected:
             [](const Bytes& request) -> std::vector<Bytes>
             {
                 if (request[0] == MSG_CLASS_MGMT && request[1] == MGMT_IDENTIFY)
-                    return {
-                        Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
+                    return {Bytes{MSG_CLASS_MGMT, MGMT_IDENTIFY, 0x20, 'V', '0', '0', '.', '7', '9'}};
                 return {};
             });
         m_device.Settings().ComDriverName = sim.DevicePath();

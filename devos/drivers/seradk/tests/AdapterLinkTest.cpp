@@ -249,10 +249,7 @@ TEST_F(AdapterLinkFixture, LineStatusBreakEndsTheLink)
 TEST_F(AdapterLinkFixture, RequestsAreAnsweredInOrder)
 {
     CAdapterSim sim;
-    sim.SetResponder(
-        [](const Bytes& request) {
-            return std::vector<Bytes>{Bytes{0x80, request[0]}};
-        });
+    sim.SetResponder([](const Bytes& request) { return std::vector<Bytes>{Bytes{0x80, request[0]}}; });
     Open(sim.DevicePath());
     for (BYTE n = 1; n <= 6; ++n)
     {
@@ -267,8 +264,8 @@ TEST_F(AdapterLinkFixture, RequestsAreAnsweredInOrder)
         std::string text;
         for (BYTE b : sim.Wire())
             text += std::to_string(b) + " ";
-        text += "| got " + std::to_string(Dispatched().size()) + " sent " +
-                std::to_string(sim.Received().size()) + " naks " + std::to_string(sim.Naks());
+        text += "| got " + std::to_string(Dispatched().size()) + " sent " + std::to_string(sim.Received().size()) +
+                " naks " + std::to_string(sim.Naks());
         return text;
     }();
     for (BYTE n = 1; n <= 6; ++n)

@@ -54,8 +54,8 @@ Bytes MgmtAnswer(BYTE type, const Bytes& data, BYTE marker = 0x20)
 Bytes RemoteAnswer(BYTE opcode, BYTE status, const Bytes& data, int lengthDelta = 0)
 {
     const WORD length = static_cast<WORD>(data.size() + lengthDelta);
-    Bytes answer{MSG_CLASS_REMOTE, static_cast<BYTE>(opcode | 0x80), status,
-                 static_cast<BYTE>(length & 0xFF), static_cast<BYTE>(length >> 8)};
+    Bytes answer{MSG_CLASS_REMOTE, static_cast<BYTE>(opcode | 0x80), status, static_cast<BYTE>(length & 0xFF),
+                 static_cast<BYTE>(length >> 8)};
     answer.insert(answer.end(), data.begin(), data.end());
     return answer;
 }
@@ -140,9 +140,8 @@ TEST(AdapterMessagePool, WaitersResumeInOrderAndAreForgottenOnLinkLoss)
     EXPECT_EQ(resumed, (std::vector<int>{MSG_KIND_MGMT, MSG_KIND_REMOTE, MSG_KIND_DATA}));
 
     resumed.clear();
-    EXPECT_FALSE(
-        messages.msg_alloc(MSG_KIND_MGMT, &mgmt) && messages.msg_alloc(MSG_KIND_MGMT, &mgmt) &&
-        messages.msg_alloc(MSG_KIND_MGMT, &mgmt) && messages.msg_alloc(MSG_KIND_MGMT, &mgmt));
+    EXPECT_FALSE(messages.msg_alloc(MSG_KIND_MGMT, &mgmt) && messages.msg_alloc(MSG_KIND_MGMT, &mgmt) &&
+                 messages.msg_alloc(MSG_KIND_MGMT, &mgmt) && messages.msg_alloc(MSG_KIND_MGMT, &mgmt));
     messages.msg_link_down();
     EXPECT_EQ(messages.Waiting(MSG_KIND_MGMT), 0);
     messages.msg_free(&holders[3]);
@@ -171,8 +170,7 @@ protected:
             KhRegSetString(key, value, std::u16string(text.begin(), text.end()));
     }
     // Opens the device's line on the simulator (character link, response time-out in ticks).
-    void OpenLine(CAdapterSim& sim, const std::string& deviceId, bool useQuillon,
-                  WORD responseTicks)
+    void OpenLine(CAdapterSim& sim, const std::string& deviceId, bool useQuillon, WORD responseTicks)
     {
         m_device.Settings().ComDriverName = sim.DevicePath();
         m_device.Settings().UseQuillon = useQuillon;
@@ -229,8 +227,7 @@ TEST_F(AdapterMessagesFixture, IdentifyMakesTheAdapterReadyAndOpensTheWindowedLi
     Locked(
         [&]
         {
-            m_device.Messages().GetSinks().station_status_compl = [&](BYTE a, BYTE b, BYTE c,
-                                                                      BYTE d) {
+            m_device.Messages().GetSinks().station_status_compl = [&](BYTE a, BYTE b, BYTE c, BYTE d) {
                 status = {a, b, c, d};
             };
             m_device.Messages().adapter_identify();
@@ -278,8 +275,7 @@ TEST_F(AdapterMessagesFixture, IdentificationFailures)
         ASSERT_TRUE(WaitFor([&] { return !Codes().empty(); }));
         EXPECT_EQ(Codes()[0], LINK_ADAPTER_LOST);
         EXPECT_EQ(Locked([&] { return m_device.Messages().LastStatus(); }), c.lastStatus);
-        EXPECT_EQ(Locked([&] { return m_device.Messages().ReconnectDisabled(); }),
-                  c.reconnectDisabled);
+        EXPECT_EQ(Locked([&] { return m_device.Messages().ReconnectDisabled(); }), c.reconnectDisabled);
         EXPECT_TRUE(Locked([&] { return m_device.Messages().AdapterNotReady(); }));
         EXPECT_EQ(Locked([&] { return m_device.Messages().MgmtState(); }), 0);
         m_device.port_release();
@@ -366,8 +362,7 @@ TEST_F(AdapterMessagesFixture, PortLayer)
     OpenLine(sim, "*QNMA011", false, 40);
     EXPECT_EQ(m_device.open_capabilities(0x300001), 0x370001u); // firmware not known yet
     Locked([&] { return m_device.Messages().adapter_identify(), 0; });
-    ASSERT_TRUE(WaitFor(
-        [&] { return m_device.Link().ConnectionState() == WIN_CONNECTED && sim.Connected(); }));
+    ASSERT_TRUE(WaitFor([&] { return m_device.Link().ConnectionState() == WIN_CONNECTED && sim.Connected(); }));
     EXPECT_EQ(m_device.open_capabilities(0x300001), 0x330001u);
 
     const auto before = std::chrono::steady_clock::now();
@@ -401,8 +396,7 @@ TEST_F(AdapterMessagesFixture, PortUsersMustAgree)
                   {"*QNMA01", 9, 0x80000335},
                   {"*qnma011", 9, 0}};
     for (const auto& first : firsts)
-        EXPECT_EQ(m_device.port_register(first.id, first.port, 0), first.result)
-            << first.id << " " << int(first.port);
+        EXPECT_EQ(m_device.port_register(first.id, first.port, 0), first.result) << first.id << " " << int(first.port);
     EXPECT_EQ(m_device.port_register("*QNMA011", 0, 0), 0x80000335u); // the line: not port 0
     EXPECT_EQ(m_device.port_register("*QNMA012", 9, 0), 0x80000335u);
     ASSERT_EQ(m_device.port_register("*QnMa011", 9, 0), 0u);
@@ -496,8 +490,7 @@ TEST_F(AdapterMessagesFixture, UntakenMessagesBeforeAndAfterReady)
     EXPECT_EQ(sim.Naks(), 0);
 
     Locked([&] { return m_device.Messages().send_identify(); });
-    ASSERT_TRUE(
-        WaitFor([&] { return !Locked([&] { return m_device.Messages().AdapterNotReady(); }); }));
+    ASSERT_TRUE(WaitFor([&] { return !Locked([&] { return m_device.Messages().AdapterNotReady(); }); }));
     sim.Send({MSG_CLASS_DATA_OLD, 12, 10, 0, 0x02});
     ASSERT_TRUE(WaitFor([&] { return sim.Naks() >= 1; }));
 }
@@ -516,8 +509,7 @@ TEST_F(AdapterMessagesFixture, CharacterLinkCloseEndsAtTheIdleTick)
         });
     OpenLine(sim, "*QNMA011", true, 40);
     Locked([&] { return m_device.Messages().send_identify(); });
-    ASSERT_TRUE(
-        WaitFor([&] { return !Locked([&] { return m_device.Messages().AdapterNotReady(); }); }));
+    ASSERT_TRUE(WaitFor([&] { return !Locked([&] { return m_device.Messages().AdapterNotReady(); }); }));
     const auto before = std::chrono::steady_clock::now();
     m_device.port_release();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
@@ -579,8 +571,8 @@ TEST(AdapterPortWaiters, TimerZeroGuardsTheWakeup)
     EXPECT_EQ(status.waiter, 0u);
     EXPECT_EQ(status.state, 1u);
 
-    const std::pair<BYTE, ULONG> defaults[] = {
-        {0, 480000}, {1, 240000}, {2, 60000}, {12, 60000}, {3, 30000}, {7, 30000}};
+    const std::pair<BYTE, ULONG> defaults[] = {{0, 480000}, {1, 240000}, {2, 60000},
+                                               {12, 60000}, {3, 30000},  {7, 30000}};
     for (const auto& [index, ms] : defaults)
         EXPECT_EQ(AdapterDevice::Timer0Default(index), ms) << "index " << int(index);
 }
@@ -763,8 +755,7 @@ TEST_F(AdapterRemoteFixture, RequestsAndAnswers)
 TEST_F(AdapterRemoteFixture, TimeoutRequest)
 {
     CAdapterSim sim;
-    sim.SetResponder([](const Bytes& request)
-                     { return std::vector<Bytes>{RemoteAnswer(request[1], 0, {})}; });
+    sim.SetResponder([](const Bytes& request) { return std::vector<Bytes>{RemoteAnswer(request[1], 0, {})}; });
     OpenChannel(sim);
     TsBlock measure = Block(13, {});
     Run(&measure);
@@ -796,8 +787,7 @@ TEST_F(AdapterRemoteFixture, QueueLimitAndCancel)
     int completed = 0;
     for (int i = 0; i < 10; ++i)
     {
-        EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &blocks[i], [&](TsBlock*) { ++completed; }),
-                  0u);
+        EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &blocks[i], [&](TsBlock*) { ++completed; }), 0u);
     }
     EXPECT_EQ(m_remote.ts_request_entry(TS_HANDLE, &blocks[10], {}), TS_NO_RECORD);
     ASSERT_TRUE(WaitFor([&] { return sim.Received().size() == 1; }));

@@ -39,9 +39,7 @@ TEST(AdapterWindowFrames, CheckSequenceAndLayout)
 {
     // The check value of the sequence over "123456789".
     const std::string text = "123456789";
-    EXPECT_EQ(static_cast<WORD>(
-                  ~AdapterLink::FcsOf(reinterpret_cast<const BYTE*>(text.data()), text.size())),
-              0x906E);
+    EXPECT_EQ(static_cast<WORD>(~AdapterLink::FcsOf(reinterpret_cast<const BYTE*>(text.data()), text.size())), 0x906E);
 
     const Bytes ready = AdapterLink::BuildWindowFrame(0x8B, {});
     ASSERT_EQ(ready.size(), 5u);
@@ -221,8 +219,7 @@ protected:
     }
     void PartnerWrite(const Bytes& bytes)
     {
-        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     // Reads the driver's octets until `done` holds for what was read, or the time is up.
     template <typename Predicate> Bytes PartnerReadUntil(Predicate done, int ms = 5000)

@@ -86,8 +86,7 @@ public:
     }
     void Send(const std::vector<BYTE>& bytes)
     {
-        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     std::vector<BYTE> ReadAtLeast(size_t count)
     {
@@ -164,10 +163,8 @@ TEST(CommPortCodes, PortNumbersNameTheSerialDevices)
     {
         ULONG number;
         const char* name;
-    } cases[] = {{1, "\\Device\\Serial0"},
-                 {10, "\\Device\\Serial9"},
-                 {12, "\\Device\\Serial11"},
-                 {257, "\\Device\\Serial0"}};
+    } cases[] = {
+        {1, "\\Device\\Serial0"}, {10, "\\Device\\Serial9"}, {12, "\\Device\\Serial11"}, {257, "\\Device\\Serial0"}};
     for (const auto& c : cases)
         EXPECT_EQ(CommPort::SerialDeviceName(c.number), c.name) << c.number;
 
@@ -306,8 +303,7 @@ TEST(CommPortLine, ModemLineLeavesTheLineSettingsAndMayKeepTheHandle)
         ASSERT_EQ(port.CommInit(0, fd, keep, ""), COMM_OK);
         EXPECT_EQ(port.comm_is_modem(), 1);
         ASSERT_EQ(port.CommOpen(4, 24), COMM_OPEN_OK);
-        EXPECT_EQ(port.WaitMask(),
-                  SERIAL_EV_BREAK | SERIAL_EV_ERR | SERIAL_EV_DSR | SERIAL_EV_RLSD);
+        EXPECT_EQ(port.WaitMask(), SERIAL_EV_BREAK | SERIAL_EV_ERR | SERIAL_EV_DSR | SERIAL_EV_RLSD);
         // A modem line keeps its owner's line settings: only queues and time-outs are set.
         EXPECT_EQ(port.Timeouts(), (SerialTimeouts{10, 0, 0, 0, 0}));
         EXPECT_EQ(port.Handflow(), SerialHandflow{});

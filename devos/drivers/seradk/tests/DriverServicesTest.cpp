@@ -37,11 +37,10 @@ TEST(DriverServicesTest, LogicalDeviceValuesAreReadAsBoundedText)
         const char* text;
     };
     const Case cases[] = {
-        {"ts_adr", 16, 0, "17 words"},
-        {"ts_adr", 4, 0, "17 "},     // cut to the buffer, still terminated
-        {"missing", 16, 1, nullptr}, // value missing
-        {"empty", 16, 1, ""},        // empty value
-        {"ts_adr", 0, 2, nullptr},   // no room at all
+        {"ts_adr", 16, 0, "17 words"}, {"ts_adr", 4, 0, "17 "}, // cut to the buffer, still terminated
+        {"missing", 16, 1, nullptr},                            // value missing
+        {"empty", 16, 1, ""},                                   // empty value
+        {"ts_adr", 0, 2, nullptr},                              // no room at all
     };
     for (const Case& c : cases)
     {
@@ -73,9 +72,11 @@ TEST(DriverServicesTest, KeywordsIgnoreCaseAndNumbersAreDecimal)
         const char* b;
         bool equal;
     };
-    const Compare compares[] = {{"DP", "dp", true},         {"Get_Config_Go", "get_config_go", true},
+    const Compare compares[] = {{"DP", "dp", true},
+                                {"Get_Config_Go", "get_config_go", true},
                                 {"get_config", "get_config_go", false},
-                                {"yes", "ye", false},       {"", "", true},
+                                {"yes", "ye", false},
+                                {"", "", true},
                                 {"[", "{", false}}; // only letters fold
     for (const Compare& c : compares)
         EXPECT_EQ(compare_text_nocase(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
@@ -85,8 +86,7 @@ TEST(DriverServicesTest, KeywordsIgnoreCaseAndNumbersAreDecimal)
         const char* text;
         ULONG value;
     };
-    const Number numbers[] = {{"42", 42}, {"0", 0}, {"x", 0}, {"", 0}, {"12abc", 12}, {" 7", 0},
-                              {"65535", 65535}};
+    const Number numbers[] = {{"42", 42}, {"0", 0}, {"x", 0}, {"", 0}, {"12abc", 12}, {" 7", 0}, {"65535", 65535}};
     for (const Number& n : numbers)
         EXPECT_EQ(text_to_int(n.text), n.value) << n.text;
 

@@ -41,8 +41,7 @@ struct Loaded
 Loaded Load(bool tsadk)
 {
     Loaded loaded;
-    loaded.driver = tsadk ? KhLoadDriver(u"tsadk", &TsadkDriverEntry)
-                          : KhLoadDriver(u"seradk", &SeradkDriverEntry);
+    loaded.driver = tsadk ? KhLoadDriver(u"tsadk", &TsadkDriverEntry) : KhLoadDriver(u"seradk", &SeradkDriverEntry);
     EXPECT_EQ(KhAddAndStartDevice(loaded.driver, &loaded.pdo), STATUS_SUCCESS);
     for (const std::u16string& candidate : IoGetDeviceInterfaces(STANDARD_Sulvic))
         loaded.link = candidate;
@@ -78,14 +77,12 @@ public:
     NTSTATUS Call(ULONG code, std::vector<BYTE>& block, KhOverlapped* overlapped = nullptr)
     {
         ULONG returned = 0;
-        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
-                                 block.data(), static_cast<ULONG>(block.size()), &returned,
-                                 overlapped);
+        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()), block.data(),
+                                 static_cast<ULONG>(block.size()), &returned, overlapped);
     }
     ULONG Open(const std::u16string& name)
     {
-        auto* text =
-            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
         std::copy(name.begin(), name.end(), text);
         text[name.size()] = 0;
         std::vector<BYTE> block(8, 0);
@@ -119,14 +116,10 @@ public:
         l2::Put32(block.data(), 4, LowMemoryArena::Address32(m_raw));
         return block;
     }
-    WORD Status() const
-    {
-        return static_cast<WORD>(m_raw[TS_BLOCK_STATUS] | m_raw[TS_BLOCK_STATUS + 1] << 8);
-    }
+    WORD Status() const { return static_cast<WORD>(m_raw[TS_BLOCK_STATUS] | m_raw[TS_BLOCK_STATUS + 1] << 8); }
     Bytes Data() const
     {
-        const WORD length =
-            static_cast<WORD>(m_raw[TS_BLOCK_LENGTH] | m_raw[TS_BLOCK_LENGTH + 1] << 8);
+        const WORD length = static_cast<WORD>(m_raw[TS_BLOCK_LENGTH] | m_raw[TS_BLOCK_LENGTH + 1] << 8);
         return Bytes(m_raw + TS_BLOCK_DATA, m_raw + TS_BLOCK_DATA + length);
     }
 
@@ -150,8 +143,7 @@ TEST(SeradkFrame, RemoteServiceControls)
     const std::string key = std::string(kLogDevicesPath) + "\\TSF";
     KhRegSetString(key, "DEVICE", u"9");
     KhRegSetString(key, "UseQuillon", u"1");
-    KhRegSetString(key, "ComDriverName",
-                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+    KhRegSetString(key, "ComDriverName", std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
 
     Loaded loaded = Load(true);
     FILE_OBJECT* file = nullptr;
@@ -264,8 +256,7 @@ TEST(SeradkFrame, LayerTwoChannel)
     const std::string key = std::string(kLogDevicesPath) + "\\ADK";
     KhRegSetString(key, "device", u"9");
     KhRegSetString(key, "UseQuillon", u"1");
-    KhRegSetString(key, "ComDriverName",
-                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+    KhRegSetString(key, "ComDriverName", std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
 
     Loaded loaded = Load(false);
     FILE_OBJECT* file = nullptr;
@@ -370,8 +361,7 @@ TEST(SeradkFrame, LayerTwoChannel)
     std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 31);
     EXPECT_EQ(apb[l2::APB_OPCODE], 130);
     EXPECT_EQ(apb[l2::APB_FDL_LEN], 31);
-    EXPECT_EQ((Bytes{result[0], result[1], result[4], result[12], result[13], result[16],
-                     result[22], result[23]}),
+    EXPECT_EQ((Bytes{result[0], result[1], result[4], result[12], result[13], result[16], result[22], result[23]}),
               (Bytes{31, 2, 2, 0x2C, 0x01, 12, 0xE8, 0x03})); // baud code 6 is index 2
     std::tie(status, result32) = fdl(l2::L2_FDL_READ_BUSPAR, 30);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 11);
@@ -381,8 +371,7 @@ TEST(SeradkFrame, LayerTwoChannel)
     EXPECT_EQ(result32, 1u);
     EXPECT_EQ(apb[l2::APB_FDL_ST], 42);
     EXPECT_EQ(apb[l2::APB_FDL_LEN], 60);
-    EXPECT_EQ((Bytes{result[0], result[1], result[2], result[32], result[40]}),
-              (Bytes{1, 0, 30, 28, 0xFF}));
+    EXPECT_EQ((Bytes{result[0], result[1], result[2], result[32], result[40]}), (Bytes{1, 0, 30, 28, 0xFF}));
     LowMemoryArena::Free(result);
 
     std::vector<BYTE> close(8, 0);
@@ -460,8 +449,8 @@ TEST(SeradkFrame, RefusedBlocksInEveryLayout)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "layout " << (c.layout >> 24) << " opcode "
-                                        << int(c.opcode) << " svc " << int(c.svc));
+        SCOPED_TRACE(testing::Message() << "layout " << (c.layout >> 24) << " opcode " << int(c.opcode) << " svc "
+                                        << int(c.svc));
         std::fill(apb, apb + l2::APB_SIZE, 0);
         apb[l2::APB_OPCODE] = c.opcode;
         apb[l2::APB_SVC] = c.svc;
@@ -498,8 +487,7 @@ TEST(SeradkFrame, OlderLayoutSapActivation)
     const std::string key = std::string(kLogDevicesPath) + "\\ADK";
     KhRegSetString(key, "device", u"9");
     KhRegSetString(key, "UseQuillon", u"1");
-    KhRegSetString(key, "ComDriverName",
-                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+    KhRegSetString(key, "ComDriverName", std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
     Loaded loaded = Load(false);
     FILE_OBJECT* file = nullptr;
     ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
@@ -552,15 +540,13 @@ TEST(SeradkFrame, ErrorStatusAndStartTimer)
         int timerStops;
     };
     const Case cases[] = {
-        {1, 3, 0, 1, 1, 1},          {1, 2, 0, 1, 1, 1},
-        {1, 3, 0x80000313, 0, 3, 0}, {1, 2, 0x80000314, 0, 2, 0},
-        {1, 1, 0x8000031B, 0, 0, 0}, {1, 5, 0, 1, 1, 0},
-        {0, 1, 0x80000315, 0, 1, 0}, {0, 3, 0, 1, 3, 0},
+        {1, 3, 0, 1, 1, 1},          {1, 2, 0, 1, 1, 1}, {1, 3, 0x80000313, 0, 3, 0}, {1, 2, 0x80000314, 0, 2, 0},
+        {1, 1, 0x8000031B, 0, 0, 0}, {1, 5, 0, 1, 1, 0}, {0, 1, 0x80000315, 0, 1, 0}, {0, 3, 0, 1, 3, 0},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "mode " << c.openMode << " state " << c.state
-                                        << " status " << std::hex << c.status);
+        SCOPED_TRACE(testing::Message() << "mode " << c.openMode << " state " << c.state << " status " << std::hex
+                                        << c.status);
         int stops = 0;
         int wakes = 0;
         DeviceStatus device;
@@ -616,8 +602,7 @@ TEST(SeradkFrame, CancelOfHeldBlocks)
     const std::string key = std::string(kLogDevicesPath) + "\\ADK";
     KhRegSetString(key, "device", u"9");
     KhRegSetString(key, "UseQuillon", u"1");
-    KhRegSetString(key, "ComDriverName",
-                   std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
+    KhRegSetString(key, "ComDriverName", std::u16string(sim.DevicePath().begin(), sim.DevicePath().end()));
     Loaded loaded = Load(false);
     FILE_OBJECT* file = nullptr;
     ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &file), STATUS_SUCCESS);
@@ -764,8 +749,7 @@ public:
     L2Bench& operator=(const L2Bench&) = delete;
 
     // A logical device on the simulator's line with further values.
-    void WriteDevice(const std::string& name,
-                     const std::vector<std::pair<std::string, std::string>>& values = {})
+    void WriteDevice(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values = {})
     {
         const std::string key = std::string(kLogDevicesPath) + "\\" + name;
         KhRegSetString(key, "device", u"9");
@@ -777,8 +761,7 @@ public:
     }
     ULONG Open(const std::u16string& name)
     {
-        auto* text =
-            static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
+        auto* text = static_cast<char16_t*>(LowMemoryArena::Allocate((name.size() + 1) * sizeof(char16_t)));
         std::copy(name.begin(), name.end(), text);
         text[name.size()] = 0;
         std::vector<BYTE> block(8, 0);
@@ -859,9 +842,8 @@ private:
     NTSTATUS Call(ULONG code, std::vector<BYTE>& block, KhOverlapped* overlapped = nullptr)
     {
         ULONG returned = 0;
-        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()),
-                                 block.data(), static_cast<ULONG>(block.size()), &returned,
-                                 overlapped);
+        return KhDeviceIoControl(m_file, code, block.data(), static_cast<ULONG>(block.size()), block.data(),
+                                 static_cast<ULONG>(block.size()), &returned, overlapped);
     }
 
     CAdapterSim& m_sim;
@@ -924,7 +906,7 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
         ASSERT_EQ(first, 0x330001u);
         const ULONG second = bench.Open(u"ADK");
         EXPECT_EQ(second, 0x330001u | 1 << 5 | 1 << 9);
-        EXPECT_EQ(bench.Open(u"ADK3"), 0x800000CFu); // another configuration
+        EXPECT_EQ(bench.Open(u"ADK3"), 0x800000CFu);  // another configuration
         EXPECT_EQ(bench.Open(u"NOKEY"), 0x800000CFu); // none readable
 
         // A channel's live-list trigger is answered with the list: every station there.
@@ -976,16 +958,14 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
         ASSERT_TRUE(bench.Wait(waiting1));
         EXPECT_EQ(L2Bench::Result(waiting1), 0u);
         EXPECT_EQ((Bytes{mac1[l2::APB_OPCODE], mac1[l2::APB_SVC], mac1[l2::APB_ST], events1[0]}),
-                  (Bytes{l2::L2_FMA_INDICATION, l2::L2_EVENT_PROVIDE, 0,
-                         ENGINE_MAC_EVENT_STATIONS_GONE}));
+                  (Bytes{l2::L2_FMA_INDICATION, l2::L2_EVENT_PROVIDE, 0, ENGINE_MAC_EVENT_STATIONS_GONE}));
         // The event log has one entry for it: the code, the last status and the state
         // (the live list of the lost adapter took the station off the bus first).
         const auto entries = KhErrorLogEntries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), EVENT_MAC);
         ASSERT_EQ(entries[0].data.size(), 16u);
-        EXPECT_EQ((std::vector<ULONG>{l2::Get32(entries[0].data.data(), 0),
-                                      l2::Get32(entries[0].data.data(), 4),
+        EXPECT_EQ((std::vector<ULONG>{l2::Get32(entries[0].data.data(), 0), l2::Get32(entries[0].data.data(), 4),
                                       l2::Get32(entries[0].data.data(), 8)}),
                   (std::vector<ULONG>{ENGINE_MAC_EVENT_STATIONS_GONE, 0, 0}));
 
@@ -1021,8 +1001,7 @@ TEST(SeradkFrame, ChannelsAndTheirEvents)
             L2Bench::Pending& offBus = bench.Send(third, stations);
             ASSERT_TRUE(bench.Wait(offBus));
             EXPECT_EQ(L2Bench::Result(offBus), 1u) << "service " << int(service);
-            EXPECT_EQ((Bytes{stations[l2::APB_OPCODE], stations[l2::APB_FDL_ST]}),
-                      (Bytes{0x81, 18}))
+            EXPECT_EQ((Bytes{stations[l2::APB_OPCODE], stations[l2::APB_FDL_ST]}), (Bytes{0x81, 18}))
                 << "service " << int(service);
         }
         EXPECT_EQ(sim.Received().size(), asked);
@@ -1057,8 +1036,7 @@ TEST(SeradkFrame, ManagementServicesAndIndications)
         FmaBlock(apb, service, buffer, length);
         L2Bench::Pending& pending = bench.Send(handle, apb);
         EXPECT_TRUE(bench.Wait(pending));
-        return {static_cast<BYTE>(L2Bench::Result(pending)), apb[l2::APB_OPCODE],
-                apb[l2::APB_ST]};
+        return {static_cast<BYTE>(L2Bench::Result(pending)), apb[l2::APB_OPCODE], apb[l2::APB_ST]};
     };
     const struct
     {
@@ -1066,13 +1044,10 @@ TEST(SeradkFrame, ManagementServicesAndIndications)
         BYTE length;
         Bytes result; // packet result, opcode, status
     } cases[] = {
-        {l2::L2_LAS_ACTIVATE, 0, {1, 0x0D, 0}},
-        {l2::L2_LAS_READ, 127, {1, 0x0D, 0}},
+        {l2::L2_LAS_ACTIVATE, 0, {1, 0x0D, 0}},   {l2::L2_LAS_READ, 127, {1, 0x0D, 0}},
         {l2::L2_LAS_READ, 126, {1, 0x0D, 11}}, // the buffer holds no whole list
-        {l2::L2_LAS_DEACTIVATE, 0, {1, 0x0D, 7}},
-        {38, 0, {1, 0x0D, 7}},
-        {l2::L2_EVENT_WITHDRAW, 0, {1, 0x0D, 7}},
-        {24, 0, {1, 0x0D, 11}},
+        {l2::L2_LAS_DEACTIVATE, 0, {1, 0x0D, 7}}, {38, 0, {1, 0x0D, 7}},
+        {l2::L2_EVENT_WITHDRAW, 0, {1, 0x0D, 7}}, {24, 0, {1, 0x0D, 11}},
     };
     for (const auto& c : cases)
     {
@@ -1106,8 +1081,7 @@ TEST(SeradkFrame, ManagementServicesAndIndications)
     // The last close stops the adapter and waits for its answer before the line goes.
     EXPECT_EQ(bench.Close(handle), 0u);
     const std::vector<Bytes> received = sim.Received();
-    EXPECT_NE(std::find(received.begin(), received.end(), Bytes{MSG_CLASS_MGMT, MGMT_STOP, 2}),
-              received.end());
+    EXPECT_NE(std::find(received.begin(), received.end(), Bytes{MSG_CLASS_MGMT, MGMT_STOP, 2}), received.end());
 }
 
 // Exchange blocks: every management block and every block outside the driver's own area
@@ -1146,8 +1120,7 @@ TEST(SeradkFrame, ExchangeBlocksRunOut)
     L2Bench::Pending& noExchange = bench.Send(handle, refusedFma);
     ASSERT_TRUE(bench.Wait(noExchange));
     EXPECT_EQ(L2Bench::Result(noExchange), 0x800000CAu);
-    EXPECT_EQ((Bytes{refusedFma[l2::APB_OPCODE], refusedFma[l2::APB_USR]}),
-              (Bytes{l2::L2_FMA_REQUEST, 0x42}));
+    EXPECT_EQ((Bytes{refusedFma[l2::APB_OPCODE], refusedFma[l2::APB_USR]}), (Bytes{l2::L2_FMA_REQUEST, 0x42}));
 
     const auto receive = [&](BYTE* apb)
     {
@@ -1252,9 +1225,8 @@ TEST(SeradkFrame, SapsBelongToTheirChannel)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << "channel " << std::hex << c.channel << std::dec
-                                        << " service " << int(c.service) << " SAP "
-                                        << int(c.sap));
+        SCOPED_TRACE(testing::Message() << "channel " << std::hex << c.channel << std::dec << " service "
+                                        << int(c.service) << " SAP " << int(c.sap));
         FmaBlock(apb, c.service);
         apb[l2::APB_SAP] = c.sap;
         L2Bench::Pending& pending = bench.Send(c.channel, apb);
@@ -1325,8 +1297,7 @@ TEST(SeradkFrame, ReconnectPutsTheStationBackOnTheBus)
     l2::Put32(send, l2::APB_REQ_BUF, LowMemoryArena::Address32(bench.Buffer(1)));
     bench.Send(handle, send);
     ASSERT_TRUE(bench.Wait(event));
-    EXPECT_EQ((Bytes{mac[l2::APB_OPCODE], events[0]}),
-              (Bytes{l2::L2_FMA_INDICATION, ENGINE_MAC_EVENT_STATIONS_GONE}));
+    EXPECT_EQ((Bytes{mac[l2::APB_OPCODE], events[0]}), (Bytes{l2::L2_FMA_INDICATION, ENGINE_MAC_EVENT_STATIONS_GONE}));
 
     BYTE* list = bench.Buffer(127);
     BYTE* read = bench.OwnApb();

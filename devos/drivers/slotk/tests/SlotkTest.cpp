@@ -66,8 +66,7 @@ public:
                 [&]
                 {
                     return sent != STATUS_PENDING ||
-                           KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &limit) ==
-                               STATUS_SUCCESS;
+                           KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &limit) == STATUS_SUCCESS;
                 });
         }
     };
@@ -102,8 +101,8 @@ public:
         KEVENT done;
         KeInitializeEvent(&done, NotificationEvent, FALSE);
         IO_STATUS_BLOCK status;
-        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words,
-                                                 length, FALSE, &done, &status);
+        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done,
+                                                 &status);
         IoGetNextIrpStackLocation(irp)->FileObject = m_file;
         if (IoCallDriver(m_file->DeviceObject, irp) == STATUS_PENDING)
             KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
@@ -112,8 +111,7 @@ public:
     BYTE* Block(ULONG code, size_t size)
     {
         auto* variable = static_cast<ULONG*>(LowMemoryArena::Allocate(4));
-        ULONG words[4] = {m_handle, LowMemoryArena::Address32(variable), static_cast<ULONG>(size),
-                          0};
+        ULONG words[4] = {m_handle, LowMemoryArena::Address32(variable), static_cast<ULONG>(size), 0};
         Control(code, words, code == 0x88012088 ? 16 : 12);
         auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(*variable, size));
         LowMemoryArena::Free(variable);
@@ -125,9 +123,8 @@ public:
         KeInitializeEvent(&request->done, NotificationEvent, FALSE);
         request->words[0] = m_handle;
         request->words[1] = LowMemoryArena::Address32(apb);
-        IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words,
-                                                 16, request->words, 16, FALSE, &request->done,
-                                                 &request->status);
+        IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16, request->words,
+                                                 16, FALSE, &request->done, &request->status);
         IoGetNextIrpStackLocation(irp)->FileObject = m_file;
         request->sent = IoCallDriver(m_file->DeviceObject, irp);
         return request;
@@ -229,13 +226,11 @@ protected:
         }
         return false;
     }
-    NTSTATUS Control(FILE_OBJECT* file, ULONG code, const Bytes& input, Bytes* output,
-                     ULONG* returned)
+    NTSTATUS Control(FILE_OBJECT* file, ULONG code, const Bytes& input, Bytes* output, ULONG* returned)
     {
         return KhDeviceIoControl(file, code, input.data(), static_cast<ULONG>(input.size()),
                                  output != nullptr ? output->data() : nullptr,
-                                 output != nullptr ? static_cast<ULONG>(output->size()) : 0,
-                                 returned);
+                                 output != nullptr ? static_cast<ULONG>(output->size()) : 0, returned);
     }
 
     zeltest::ScopedRegistry m_registry;
@@ -262,8 +257,7 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     KhManualClock clock;
     EXPECT_EQ(m_card->StationNumber(), kCardStation);
     EXPECT_EQ(m_card->Starts(), 1);
-    EXPECT_TRUE(
-        Soon([this] { return m_card->InterruptEnabled(); })); // re-enabled after the interrupt work
+    EXPECT_TRUE(Soon([this] { return m_card->InterruptEnabled(); })); // re-enabled after the interrupt work
 
     SoftUser user;
     ASSERT_TRUE(user.Open(u"A"));
@@ -296,16 +290,14 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     m_card->Send(2, 0x30, 0x20, 13, {'l', 'o', 's', 't'}, false);
     LARGE_INTEGER now;
     now.QuadPart = 0;
-    EXPECT_NE(KeWaitForSingleObject(&waiting->done, Executive, KernelMode, FALSE, &now),
-              STATUS_SUCCESS);
+    EXPECT_NE(KeWaitForSingleObject(&waiting->done, Executive, KernelMode, FALSE, &now), STATUS_SUCCESS);
     ASSERT_TRUE(Watchdog(clock, [&] { return waiting->Wait(); }));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 4), "lost");
 
     // Card loss: the watchdog takes the station off the softbus; when the card is back and
     // asks to be started it gets its station number again and rejoins.
     m_card->Lose();
-    ASSERT_TRUE(
-        Watchdog(clock, [this] { return m_ext->swState == 3 && LifeOf(kCardStation) == 0x10; }));
+    ASSERT_TRUE(Watchdog(clock, [this] { return m_ext->swState == 3 && LifeOf(kCardStation) == 0x10; }));
     EXPECT_EQ(m_ext->hwOk, 0);
     const auto resets = []
     {
@@ -318,8 +310,7 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     clock.Advance(50);
     EXPECT_EQ(resets(), 1); // logged once per loss
     m_card->Recover();
-    ASSERT_TRUE(
-        Watchdog(clock, [this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
+    ASSERT_TRUE(Watchdog(clock, [this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
     EXPECT_EQ(m_card->Starts(), 2);
     EXPECT_EQ(m_card->StationNumber(), kCardStation);
 
@@ -347,8 +338,7 @@ TEST_F(SlotCard, RegisterAndMemoryControlsAreCheckedAndNeedTheAdministrator)
     ASSERT_EQ(KhOpenDeviceInterface(link, UserMode, &file), STATUS_SUCCESS);
     Bytes output(64, 0);
     ULONG returned = 0;
-    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(0, 0x1000, 16), &output, &returned),
-              STATUS_ACCESS_DENIED);
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(0, 0x1000, 16), &output, &returned), STATUS_ACCESS_DENIED);
     {
         KhAdministratorScope administrator;
         const struct
@@ -360,15 +350,12 @@ TEST_F(SlotCard, RegisterAndMemoryControlsAreCheckedAndNeedTheAdministrator)
         } cases[] = {
             {IOCTL_CRTL_READ_REG, Request(0, 0x1000, 16), 64, STATUS_SUCCESS},
             {IOCTL_CRTL_READ_REG, Request(0, 0x7FFF0, 0x20), 64, STATUS_INVALID_PARAMETER},
-            {IOCTL_CRTL_READ_REG, Request(0, 0xFFFFFFF0u, 0x20), 64,
-             STATUS_INVALID_PARAMETER}, // would wrap
+            {IOCTL_CRTL_READ_REG, Request(0, 0xFFFFFFF0u, 0x20), 64, STATUS_INVALID_PARAMETER}, // would wrap
             {IOCTL_CRTL_READ_REG, Request(0, 0, 65), 64, STATUS_INVALID_PARAMETER},
             {IOCTL_CRTL_READ_REG, Request(7, 0, 4), 64, STATUS_INVALID_PARAMETER},
             {IOCTL_CRTL_WRITE_REG, Request(0, 0x78000, 4, {1, 2, 3, 4}), 0, STATUS_SUCCESS},
-            {IOCTL_CRTL_WRITE_REG, Request(0, 0xFFFFFFFEu, 4, {1, 2, 3, 4}), 0,
-             STATUS_INVALID_PARAMETER},
-            {IOCTL_CRTL_WRITE_REG, Request(0, 0x78000, 8, {1, 2, 3, 4}), 0,
-             STATUS_INVALID_PARAMETER}, // short input
+            {IOCTL_CRTL_WRITE_REG, Request(0, 0xFFFFFFFEu, 4, {1, 2, 3, 4}), 0, STATUS_INVALID_PARAMETER},
+            {IOCTL_CRTL_WRITE_REG, Request(0, 0x78000, 8, {1, 2, 3, 4}), 0, STATUS_INVALID_PARAMETER}, // short input
             {IOCTL_CRTL_WRITE_REG, Request(2, 0, 1, {4}), 0, STATUS_INVALID_PARAMETER},
             {IOCTL_CRTL_WRITE_REG, Request(3, 0, 1, {2}), 0, STATUS_INVALID_PARAMETER},
             {IOCTL_CRTL_WRITE_REG, Request(2, 0, 1, {2}), 0, STATUS_SUCCESS},
@@ -377,21 +364,16 @@ TEST_F(SlotCard, RegisterAndMemoryControlsAreCheckedAndNeedTheAdministrator)
         for (const auto& c : cases)
         {
             Bytes out(c.outputSize, 0);
-            EXPECT_EQ(
-                Control(file, c.code, c.record, c.outputSize != 0 ? &out : nullptr, &returned),
-                c.status)
+            EXPECT_EQ(Control(file, c.code, c.record, c.outputSize != 0 ? &out : nullptr, &returned), c.status)
                 << std::hex << c.code << " " << c.record[0];
         }
-        ASSERT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(0, 0x78000, 4), &output, &returned),
-                  STATUS_SUCCESS);
+        ASSERT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(0, 0x78000, 4), &output, &returned), STATUS_SUCCESS);
         EXPECT_EQ(returned, 4u);
         EXPECT_EQ(Bytes(output.begin(), output.begin() + 4), (Bytes{1, 2, 3, 4}));
-        EXPECT_EQ(Bytes(m_card->Memory() + 0x78000, m_card->Memory() + 0x78004),
-                  (Bytes{1, 2, 3, 4}));
+        EXPECT_EQ(Bytes(m_card->Memory() + 0x78000, m_card->Memory() + 0x78004), (Bytes{1, 2, 3, 4}));
 
         // The FUM record: 12 bytes, the value first, then the eight bytes.
-        EXPECT_EQ(Control(file, IOCTL_CRTL_WRITE_FUM, Bytes(11, 1), nullptr, &returned),
-                  STATUS_INVALID_PARAMETER);
+        EXPECT_EQ(Control(file, IOCTL_CRTL_WRITE_FUM, Bytes(11, 1), nullptr, &returned), STATUS_INVALID_PARAMETER);
         Bytes fum = {1, 2, 3, 4, 5, 6, 7, 8, 0x78, 0x56, 0x34, 0x12};
         EXPECT_EQ(Control(file, IOCTL_CRTL_WRITE_FUM, fum, nullptr, &returned), STATUS_SUCCESS);
         EXPECT_EQ(Bytes(m_card->Memory() + 0x40, m_card->Memory() + 0x4C), fum);
@@ -411,11 +393,9 @@ TEST_F(SlotCard, RegisterAndMemoryControlsAreCheckedAndNeedTheAdministrator)
         ULONG mapped = 0;
         std::memcpy(&mapped, address.data(), 4);
         EXPECT_EQ(LowMemoryArena::Pointer(mapped, 0x4000), m_card->Memory() + 0x78000);
-        EXPECT_EQ(Control(file, IOCTL_CRTL_MAP_MEMORY, {}, &address, &returned),
-                  STATUS_UNSUCCESSFUL);
+        EXPECT_EQ(Control(file, IOCTL_CRTL_MAP_MEMORY, {}, &address, &returned), STATUS_UNSUCCESSFUL);
         EXPECT_EQ(Control(file, IOCTL_CRTL_UNMAP_MEMORY, {}, nullptr, &returned), STATUS_SUCCESS);
-        EXPECT_EQ(Control(file, IOCTL_CRTL_UNMAP_MEMORY, {}, nullptr, &returned),
-                  STATUS_UNSUCCESSFUL);
+        EXPECT_EQ(Control(file, IOCTL_CRTL_UNMAP_MEMORY, {}, nullptr, &returned), STATUS_UNSUCCESSFUL);
     }
     KhCloseFile(file);
 }
@@ -431,11 +411,9 @@ TEST_F(SlotCard, ADeviceThatIsNotStartedRefusesRequests)
     KhAdministratorScope administrator;
     Bytes output(8, 0);
     ULONG returned = 0;
-    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned),
-              slotk::STATUS_DEVICE_NOT_READY);
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), slotk::STATUS_DEVICE_NOT_READY);
     m_ext->pnpState = 5;
-    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned),
-              STATUS_SUCCESS);
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), STATUS_SUCCESS);
     ULONG status = 0;
     std::memcpy(&status, output.data(), 4);
     EXPECT_EQ(status, (0x30000000u ^ 0x01010000u)); // ready, no interrupt; bits 16 and 24 flipped
@@ -469,16 +447,13 @@ TEST_F(SlotCard, AStoppedDeviceRefusesRequestsUntilItStartsAgain)
     Bytes output(8, 0);
     ULONG returned = 0;
     ASSERT_EQ(Pnp(m_slotkPdo, 0x05), STATUS_SUCCESS); // query stop
-    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned),
-              slotk::STATUS_DEVICE_NOT_READY);
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), slotk::STATUS_DEVICE_NOT_READY);
     ASSERT_EQ(Pnp(m_slotkPdo, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
     EXPECT_EQ(LifeOf(kCardStation), 0x10); // the card's station left the softbus
     EXPECT_EQ(m_ext->threadsRunning, 0);
-    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned),
-              slotk::STATUS_DEVICE_NOT_READY);
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), slotk::STATUS_DEVICE_NOT_READY);
     ASSERT_EQ(Pnp(m_slotkPdo, IRP_MN_START_DEVICE), STATUS_SUCCESS);
-    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned),
-              STATUS_SUCCESS);
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), STATUS_SUCCESS);
     m_card->Recover(); // the restarted card asks to be started
     ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }, 5000));
     KhCloseFile(file);
@@ -500,12 +475,10 @@ TEST(SlotAdapters, CardsKeepTheirEntriesAndObsoleteEntriesAreReused)
               0); // same slot: same entry, new subsystem written
     EXPECT_EQ(entry->vmdid, 9);
     ULONG stored = 0;
-    ASSERT_TRUE(
-        NT_SUCCESS(KhRegQueryDword(std::string(kServicesRoot) + "sbush1", "subsystemid", &stored)));
+    ASSERT_TRUE(NT_SUCCESS(KhRegQueryDword(std::string(kServicesRoot) + "sbush1", "subsystemid", &stored)));
     EXPECT_EQ(stored, 0x403Cu);
     std::u16string ndi;
-    EXPECT_TRUE(
-        NT_SUCCESS(KhRegQueryString(std::string(kServicesRoot) + "sbush1\\Ndi", "DeviceID", &ndi)));
+    EXPECT_TRUE(NT_SUCCESS(KhRegQueryString(std::string(kServicesRoot) + "sbush1\\Ndi", "DeviceID", &ndi)));
     EXPECT_EQ(CRTL_AdapterTable()[1].state, 2); // obsolete
     // Each card added takes its entry into use, as adding the device does.
     EXPECT_EQ(CRTL_GetAdapIndex(2, 6, 0x403B, &entry), 2); // a free entry first
@@ -584,24 +557,18 @@ TEST(SlotBuilds, TheSecondGenerationsCardIsServedThroughItsControlWord)
         ULONG returned = 0;
         Bytes ss = Request(2, 0, 1, {2});
         Bytes psa = Request(3, 0, 1, {1});
-        EXPECT_EQ(
-            KhDeviceIoControl(file, IOCTL_CRTL_WRITE_REG, ss.data(), 13, nullptr, 0, &returned),
-            STATUS_SUCCESS);
-        EXPECT_EQ(
-            KhDeviceIoControl(file, IOCTL_CRTL_WRITE_REG, psa.data(), 13, nullptr, 0, &returned),
-            STATUS_SUCCESS);
+        EXPECT_EQ(KhDeviceIoControl(file, IOCTL_CRTL_WRITE_REG, ss.data(), 13, nullptr, 0, &returned), STATUS_SUCCESS);
+        EXPECT_EQ(KhDeviceIoControl(file, IOCTL_CRTL_WRITE_REG, psa.data(), 13, nullptr, 0, &returned), STATUS_SUCCESS);
         EXPECT_EQ(card.ControlWord(), (0x002E5C96u & ~0x24u & ~0x100u) | 0x20u | 0x100u);
         Bytes address(4, 0);
-        ASSERT_EQ(KhDeviceIoControl(file, IOCTL_CRTL_MAP_MEMORY, nullptr, 0, address.data(), 4,
-                                    &returned),
+        ASSERT_EQ(KhDeviceIoControl(file, IOCTL_CRTL_MAP_MEMORY, nullptr, 0, address.data(), 4, &returned),
                   STATUS_SUCCESS);
         ULONG mapped = 0;
         std::memcpy(&mapped, address.data(), 4);
         EXPECT_EQ(LowMemoryArena::Pointer(mapped, 0x4000), card.Memory() + 0x3C000);
         Bytes status(4, 0);
         Bytes read = Request(1, 0, 4);
-        ASSERT_EQ(KhDeviceIoControl(file, IOCTL_CRTL_READ_REG, read.data(), 12, status.data(), 4,
-                                    &returned),
+        ASSERT_EQ(KhDeviceIoControl(file, IOCTL_CRTL_READ_REG, read.data(), 12, status.data(), 4, &returned),
                   STATUS_SUCCESS);
         ULONG word = 0;
         std::memcpy(&word, status.data(), 4);

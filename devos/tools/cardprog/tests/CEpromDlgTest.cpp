@@ -34,8 +34,7 @@ public:
     {
         m_previous = ZelSetModalRunner({[this](QWidget* w)
                                         {
-                                            auto* dialog =
-                                                dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+                                            auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
                                             if (m_steps.empty() || dialog == nullptr)
                                             {
                                                 ADD_FAILURE() << "unscripted dialog";
@@ -128,8 +127,8 @@ TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingVa
 
 TEST(CardprogAppletTest, EveryTextTheAppletLoadsHasItsEnglishText)
 {
-    for (const unsigned id : {21u, 32u, 33u, 50u, 51u, 64u, 65u, 32774u, 32775u, 32776u, 32777u,
-                              32778u, 32780u, 32781u, 32782u, 32783u, 32784u, 32785u})
+    for (const unsigned id : {21u, 32u, 33u, 50u, 51u, 64u, 65u, 32774u, 32775u, 32776u, 32777u, 32778u, 32780u, 32781u,
+                              32782u, 32783u, 32784u, 32785u})
         EXPECT_FALSE(sLoadResString(id).empty()) << id;
     EXPECT_TRUE(sLoadResString(99).empty());
     // A number beyond the applet's range never reaches the texts of another range.
@@ -173,16 +172,13 @@ TEST(CardprogAppletTest, OnlyTheProgrammersRecentFirmwareRefusesNothing)
     };
     const Case cases[] = {
         {"no answer", std::nullopt, std::nullopt, std::nullopt, ProgrammerFirmware::Allowed},
-        {"short information", Bytes(8, 0), wide("PROMMER"), version(0x10, 0x10),
-         ProgrammerFirmware::Allowed},
+        {"short information", Bytes(8, 0), wide("PROMMER"), version(0x10, 0x10), ProgrammerFirmware::Allowed},
         {"no string", info, std::nullopt, version(0, 0), ProgrammerFirmware::Allowed},
-        {"another device", info, wide("PRINTER"), version(0x10, 0x10),
-         ProgrammerFirmware::NotTheProgrammer},
+        {"another device", info, wide("PRINTER"), version(0x10, 0x10), ProgrammerFirmware::NotTheProgrammer},
         {"narrow text", info, Bytes{'P', 'R', 'O', 'M', 'M', 'E', 'R', 0}, version(0x10, 0x10),
          ProgrammerFirmware::NotTheProgrammer},
         {"old firmware", info, wide("PROMMER V1"), version(0x10, 0x0F), ProgrammerFirmware::TooOld},
-        {"recent firmware", info, wide("PROMMER V1"), version(0x10, 0x10),
-         ProgrammerFirmware::Allowed},
+        {"recent firmware", info, wide("PROMMER V1"), version(0x10, 0x10), ProgrammerFirmware::Allowed},
         {"no version", info, wide("PROMMER"), std::nullopt, ProgrammerFirmware::Allowed},
     };
     for (const Case& c : cases)
@@ -240,8 +236,7 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
             EXPECT_FALSE(ports->isEnabled());
             EXPECT_EQ(ports->count(), 2);
             EXPECT_FALSE(d.GetDlgItemWidget(1019)->isVisibleTo(d.GetWidget()));
-            QTest::mouseClick(d.GetDlgItemWidget(1005), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(6, 6));
+            QTest::mouseClick(d.GetDlgItemWidget(1005), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
             EXPECT_TRUE(ports->isEnabled());
             ports->setCurrentIndex(1);
             emit ports->activated(1);
@@ -261,11 +256,9 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
             return IDOK;
         });
     EXPECT_EQ(StartCpl(nullptr, 0), 0);
-    EXPECT_EQ(m_script.boxes,
-              std::vector<std::string>{"The memory card settings are open already."});
+    EXPECT_EQ(m_script.boxes, std::vector<std::string>{"The memory card settings are open already."});
     std::string text;
-    EXPECT_EQ(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\MCDCENT", "L2DRIVER", &text),
-              0);
+    EXPECT_EQ(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\MCDCENT", "L2DRIVER", &text), 0);
     DWORD port = 0;
     unsigned long type = 0, size = 4;
     DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\MCDCENT", "LptNumber", type,
@@ -327,9 +320,7 @@ TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
 {
     zeltest::WriteFileBytes(m_root / "system" / "Drivers" / "usbprogk.SYS", "driver");
     for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC"})
-        DvSP_RegCreateKey(
-            (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device)
-                .c_str());
+        DvSP_RegCreateKey((std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device).c_str());
     DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvMCP");
     DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBCTL", "1");
     const DWORD accepted = 4;
@@ -358,13 +349,11 @@ TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
     EXPECT_NE(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBCTL", &text), 0);
     DWORD setting = 0;
     unsigned long type = 0, size = 4;
-    DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "EpSetting", type,
-                          reinterpret_cast<BYTE*>(&setting), size);
+    DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "EpSetting", type, reinterpret_cast<BYTE*>(&setting),
+                          size);
     EXPECT_EQ(setting, 4u);
-    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMCK", KEY_READ),
-              1);
-    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMMC", KEY_READ),
-              1);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMCK", KEY_READ), 1);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMMC", KEY_READ), 1);
 }
 
 // The USB check box steers the watchdog over its window: the one that opened the dialog
@@ -374,9 +363,7 @@ TEST_F(CEpromDlgTest, TheUsbCheckBoxTellsTheWatchdogThatOpenedTheDialogOrTheOneT
 {
     zeltest::WriteFileBytes(m_root / "system" / "Drivers" / "usbprogk.SYS", "driver");
     for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC"})
-        DvSP_RegCreateKey(
-            (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device)
-                .c_str());
+        DvSP_RegCreateKey((std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device).c_str());
     ZelSingleInstance lock("_Qn_EPR_USB_EXE_MUTEX_");
     ASSERT_TRUE(lock.Acquire());
     TrayEndpoint watchdog;
@@ -448,10 +435,10 @@ TEST_F(CEpromDlgTest, YesToTheRestartQuestionRestartsTheComputerOrSaysWhyNot)
         EXPECT_EQ(StartCpl(nullptr, 0), 1) << answer;
         EXPECT_EQ(zeltest::ReadFileBytes(noted), "reboot\n") << answer;
         const std::vector<std::string> expected =
-            answer == 0 ? std::vector<std::string>{question}
-                        : std::vector<std::string>{
-                              question, "The computer was not restarted (systemctl reboot answered "
-                                        "1). Restart it yourself before you use the new setting."};
+            answer == 0
+                ? std::vector<std::string>{question}
+                : std::vector<std::string>{question, "The computer was not restarted (systemctl reboot answered "
+                                                     "1). Restart it yourself before you use the new setting."};
         EXPECT_EQ(m_script.boxes, expected) << answer;
     }
     // No to the question: nothing is restarted.

@@ -27,10 +27,7 @@ public:
         return false;
     }
     void RestartComputer() override { ++restarts; }
-    void PostTrayControl(unsigned long window, unsigned command) override
-    {
-        posted.push_back({window, command});
-    }
+    void PostTrayControl(unsigned long window, unsigned command) override { posted.push_back({window, command}); }
     void ShowWarning(unsigned textId, unsigned) override { warnings.push_back(textId); }
     std::vector<unsigned> questions;
     std::vector<unsigned> warnings;
@@ -112,10 +109,7 @@ protected:
             DvSP_RegSetValue(kAppletKey, name, "x");
         std::filesystem::create_directories(m_system.Path() / "Drivers");
     }
-    void UsbDriverFile()
-    {
-        zeltest::WriteFileBytes(m_system / "Drivers" / "usbprogk.SYS", "driver");
-    }
+    void UsbDriverFile() { zeltest::WriteFileBytes(m_system / "Drivers" / "usbprogk.SYS", "driver"); }
 
     zeltest::ScopedRegistry m_registry;
     zeltest::TempDir m_system;
@@ -176,12 +170,7 @@ TEST_F(CEpromModelTest, TheInstalledSettingIsFoundAndRepaired)
          0,
          {kLog + "MCDDv"},
          {}},
-        {"programmer alone is removed",
-         []() { Service("mcard"); },
-         NONE,
-         0,
-         {},
-         {kServices + "mcard"}},
+        {"programmer alone is removed", []() { Service("mcard"); }, NONE, 0, {}, {kServices + "mcard"}},
         {"stale USB devices",
          []()
          {
@@ -258,8 +247,7 @@ TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
          "",
          {{kLog + "MCDCENT"},
           {kLog + "MCDDv"},
-          {{{kLog + "MCDCENT", "LptNumber"}, 2},
-           {{kServices + "mcard\\Parameters", "LptNumber"}, 2}},
+          {{{kLog + "MCDCENT", "LptNumber"}, 2}, {{kServices + "mcard\\Parameters", "LptNumber"}, 2}},
           {{{kServices + "mcard", "Marker"}, "installed before"},
            {{kLog + "MCDCENT", "L2DRIVER"}, "template of MCDCENT"}}}},
         {"parallel port to built-in keeps it too",
@@ -268,20 +256,14 @@ TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
          1,
          0,
          "",
-         {{kLog + "MCDDv"},
-          {kLog + "MCDCENT"},
-          {},
-          {{{kServices + "mcard", "Marker"}, "installed before"}}}},
+         {{kLog + "MCDDv"}, {kLog + "MCDCENT"}, {}, {{{kServices + "mcard", "Marker"}, "installed before"}}}},
         {"parallel port to USB removes the programmer's service",
          InstalledExternalCnt,
          EXTERNAL_USB,
          -1,
          0,
          "",
-         {{kLog + "*_/MCARDUSBMCK", kLog + "*_/MCARDUSBMMC"},
-          {kLog + "MCDCENT", kServices + "mcard"},
-          {},
-          {}}},
+         {{kLog + "*_/MCARDUSBMCK", kLog + "*_/MCARDUSBMMC"}, {kLog + "MCDCENT", kServices + "mcard"}, {}, {}}},
         {"none removes everything",
          InstalledInt31ff,
          NONE,
@@ -295,20 +277,14 @@ TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
          0,
          0,
          "",
-         {{kLog + "MCDDv", kServices + "mcard"},
-          {},
-          {},
-          {{{kServices + "mcard", "Marker"}, "<none>"}}}},
+         {{kLog + "MCDDv", kServices + "mcard"}, {}, {}, {{{kServices + "mcard", "Marker"}, "<none>"}}}},
         {"no change",
          InstalledInt31ff,
          INT31FF,
          0,
          0,
          "",
-         {{kLog + "MCDDv"},
-          {},
-          {{{kAppletKey, "EpSetting"}, 1}},
-          {{{kAppletKey, "CallingApp"}, "<none>"}}}},
+         {{kLog + "MCDDv"}, {}, {{{kAppletKey, "EpSetting"}, 1}}, {{{kAppletKey, "CallingApp"}, "<none>"}}}},
         {"a new port with the flash-file driver",
          []()
          {
@@ -321,8 +297,7 @@ TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
          "E:",
          {{},
           {},
-          {{{kServices + "mcard\\Parameters", "LptNumber"}, 3},
-           {{kServices + "flashxk\\Parameters", "LptNumber"}, 3}},
+          {{{kServices + "mcard\\Parameters", "LptNumber"}, 3}, {{kServices + "flashxk\\Parameters", "LptNumber"}, 3}},
           {},
           true}},
         {"a new drive letter",
@@ -353,11 +328,7 @@ TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
          0,
          1,
          "G:",
-         {{kServices + "flashk"},
-          {},
-          {},
-          {{{kServices + "flashk\\Parameters", "DriveLetter"}, "G:"}},
-          true}},
+         {{kServices + "flashk"}, {}, {}, {{{kServices + "flashk\\Parameters", "DriveLetter"}, "G:"}}, true}},
         {"switching it off",
          []()
          {
@@ -391,15 +362,11 @@ TEST_F(CEpromModelTest, ApplyingAChoiceWritesItsConfiguration)
         for (const std::string& key : c.expect.absent)
             EXPECT_FALSE(Exists(key)) << c.name << ": " << key;
         for (const auto& [where, value] : c.expect.numbers)
-            EXPECT_EQ(GetDword(where.first, where.second.c_str()), value)
-                << c.name << ": " << where.second;
+            EXPECT_EQ(GetDword(where.first, where.second.c_str()), value) << c.name << ": " << where.second;
         for (const auto& [where, value] : c.expect.texts)
-            EXPECT_EQ(GetText(where.first, where.second.c_str()), value)
-                << c.name << ": " << where.second;
+            EXPECT_EQ(GetText(where.first, where.second.c_str()), value) << c.name << ": " << where.second;
         EXPECT_EQ(model.m_bRestart, c.expect.restart) << c.name;
-        EXPECT_EQ(m_prompt.questions,
-                  c.expect.restart ? std::vector<unsigned>{65} : std::vector<unsigned>{})
-            << c.name;
+        EXPECT_EQ(m_prompt.questions, c.expect.restart ? std::vector<unsigned>{65} : std::vector<unsigned>{}) << c.name;
         for (const char* name : {"CallingApp", "LangExt", "WinLang"})
             EXPECT_EQ(GetText(kAppletKey, name), "<none>") << c.name;
     }
@@ -422,8 +389,7 @@ TEST_F(CEpromModelTest, ASetupRunLeavesTheRestartNeedInsteadOfAsking)
         model.bSetup = 1;
         model.OnOK();
         EXPECT_TRUE(m_prompt.questions.empty());
-        EXPECT_EQ(GetText("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart"),
-                  newDrive ? "YES" : "NO");
+        EXPECT_EQ(GetText("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart"), newDrive ? "YES" : "NO");
     }
     // The tray watchdog heard of the setting each time.
     ASSERT_EQ(m_prompt.posted.size(), 2u);
@@ -470,8 +436,8 @@ TEST_F(CEpromModelTest, ASetupRunInstallsTheBuiltInProgrammerOnce)
 
 TEST_F(CEpromModelTest, TheHardwareComesFromTheBiosIdentificationOrTheFirmwareTables)
 {
-    const std::string dump = zeltest::ReadFileBytes(std::string(std::getenv("ZEL_TEST_DATA")) +
-                                                    "/programming-device.smbios");
+    const std::string dump =
+        zeltest::ReadFileBytes(std::string(std::getenv("ZEL_TEST_DATA")) + "/programming-device.smbios");
     const std::vector<BYTE> entry(dump.begin(), dump.begin() + 31);
     const std::vector<BYTE> table(dump.begin() + 32, dump.end());
     const SmBiosReader firmware(entry, table);
@@ -499,13 +465,11 @@ TEST_F(CEpromModelTest, TheHardwareComesFromTheBiosIdentificationOrTheFirmwareTa
         {
             DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvSP");
             DvSP_RegSetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvSP", "DvSP_ROM", REG_BINARY,
-                                  reinterpret_cast<const BYTE*>(c.rom),
-                                  static_cast<DWORD>(std::strlen(c.rom)));
+                                  reinterpret_cast<const BYTE*>(c.rom), static_cast<DWORD>(std::strlen(c.rom)));
         }
         if (c.epr != 0)
         {
-            const std::string key =
-                std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\Dvs\\") + c.rom;
+            const std::string key = std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\Dvs\\") + c.rom;
             DvSP_RegCreateKey(key.c_str());
             DvSP_RegSetValue(key.c_str(), "EPR", std::to_string(c.epr));
         }
@@ -569,16 +533,7 @@ TEST_F(CEpromModelTest, OnTheNewerPlatformTheBuiltInProgrammersDriverIsInstalled
     };
     const Case cases[] = {
         {"a PC", A::NoInterface, nullptr, {}, nullptr, "0", true, HW_PC, false, "<none>"},
-        {"a PC whose card says no",
-         A::NoInterface,
-         "NO",
-         {},
-         nullptr,
-         "0",
-         true,
-         HW_PC,
-         false,
-         "<none>"},
+        {"a PC whose card says no", A::NoInterface, "NO", {}, nullptr, "0", true, HW_PC, false, "<none>"},
         {"the programmer's interface is there",
          A::NoInterface,
          "yes",
@@ -589,16 +544,7 @@ TEST_F(CEpromModelTest, OnTheNewerPlatformTheBuiltInProgrammersDriverIsInstalled
          HW_INTPROMMER,
          false,
          "<none>"},
-        {"installed once already",
-         A::Present,
-         nullptr,
-         {A::NoInterface},
-         "yes",
-         "0",
-         true,
-         HW_PC,
-         false,
-         "yes"},
+        {"installed once already", A::Present, nullptr, {A::NoInterface}, "yes", "0", true, HW_PC, false, "yes"},
         {"installed now, the interface appears",
          A::Present,
          nullptr,
@@ -629,26 +575,8 @@ TEST_F(CEpromModelTest, OnTheNewerPlatformTheBuiltInProgrammersDriverIsInstalled
          HW_PC,
          true,
          "YES"},
-        {"the installation fails",
-         A::Present,
-         nullptr,
-         {A::NoInterface},
-         nullptr,
-         "5",
-         true,
-         HW_PC,
-         true,
-         "<none>"},
-        {"no setup library",
-         A::Present,
-         nullptr,
-         {A::NoInterface},
-         nullptr,
-         "0",
-         false,
-         HW_PC,
-         false,
-         "<none>"},
+        {"the installation fails", A::Present, nullptr, {A::NoInterface}, nullptr, "5", true, HW_PC, true, "<none>"},
+        {"no setup library", A::Present, nullptr, {A::NoInterface}, nullptr, "0", false, HW_PC, false, "<none>"},
     };
     NewerPlatform newer;
     const SmBiosReader none({}, {});
@@ -657,8 +585,7 @@ TEST_F(CEpromModelTest, OnTheNewerPlatformTheBuiltInProgrammersDriverIsInstalled
         SCOPED_TRACE(c.name);
         zeltest::ScopedRegistry registry;
         zeltest::TempDir folder;
-        zeltest::ScopedEnv system("ZEL_SYSTEM_DIR",
-                                  c.setupLibrary ? ZEL_TEST_SYSTEM_DIR : folder.Path().string());
+        zeltest::ScopedEnv system("ZEL_SYSTEM_DIR", c.setupLibrary ? ZEL_TEST_SYSTEM_DIR : folder.Path().string());
         zeltest::ScopedEnv log("ZEL_TEST_REINSTALL_LOG", (folder / "install.log").string());
         zeltest::ScopedEnv result("ZEL_TEST_INSTALL_RESULT", c.installResult);
         if (c.isDv != nullptr)
@@ -679,11 +606,9 @@ TEST_F(CEpromModelTest, OnTheNewerPlatformTheBuiltInProgrammersDriverIsInstalled
         EXPECT_EQ(model.GetHardware(none), c.kind);
         EXPECT_TRUE(devices.prommer.empty());
         const std::string installed = zeltest::ReadFileBytes(folder / "install.log");
-        EXPECT_EQ(installed,
-                  c.installs ? "installed mcard32 EPROM\\mcard32.inf *QNMA093 17\n" : "");
+        EXPECT_EQ(installed, c.installs ? "installed mcard32 EPROM\\mcard32.inf *QNMA093 17\n" : "");
         const bool attempted = c.installs || !c.setupLibrary;
-        EXPECT_EQ(prompt.warnings,
-                  attempted ? std::vector<unsigned>{32784} : std::vector<unsigned>{});
+        EXPECT_EQ(prompt.warnings, attempted ? std::vector<unsigned>{32784} : std::vector<unsigned>{});
         EXPECT_EQ(GetText(kAppletKey, "IntDrvInstalled"), c.installedAfter);
     }
 }

@@ -57,8 +57,7 @@ TEST_F(CardprogLibraryTest, RegistryFunctionsKeepTheirResultCodes)
     DvSP_RegSetValueTyped(key, "Type", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
     DvSP_RegCreateKey("SOFTWARE\\src\\sub\\deeper");
     DvSP_RegSetValue("SOFTWARE\\src\\sub\\deeper", "v", "1");
-    DvSP_RegSetValueTyped("SOFTWARE\\src", "n", REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                          4);
+    DvSP_RegSetValueTyped("SOFTWARE\\src", "n", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
     EXPECT_EQ(DvSP_RegCopyKey("SOFTWARE\\src", "SOFTWARE\\plain"), 0);
     EXPECT_EQ(DvSP_RegCopyKey("SOFTWARE\\src", "SOFTWARE\\plain"), DvSP_ERR_LOG_DEVICE_EXISTS);
     unsigned long type = 0, size = 8;
@@ -68,13 +67,11 @@ TEST_F(CardprogLibraryTest, RegistryFunctionsKeepTheirResultCodes)
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data)), "234");
     EXPECT_EQ(DvSP_RegGetValue("SOFTWARE\\plain\\sub\\deeper", "v", &text), 0);
     // Onto an existing target the values arrive; its existing sub-key then stops the copy.
-    EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\plain", 1),
-              DvSP_ERR_LOG_DEVICE_EXISTS);
+    EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\plain", 1), DvSP_ERR_LOG_DEVICE_EXISTS);
     size = 8;
     DvSP_RegGetValueTyped("SOFTWARE\\plain", "n", type, data, size);
     EXPECT_EQ(type, REG_DWORD);
-    EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\plain", 0),
-              DvSP_ERR_LOG_DEVICE_EXISTS);
+    EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\plain", 0), DvSP_ERR_LOG_DEVICE_EXISTS);
     EXPECT_EQ(DvSP_RegCopyKeyTyped("SOFTWARE\\src", "SOFTWARE\\typed", 0), 0);
     size = 8;
     DvSP_RegGetValueTyped("SOFTWARE\\typed", "n", type, data, size);
@@ -117,9 +114,7 @@ TEST_F(CardprogLibraryTest, BothPlatformLinesKeepTheRegistryFunctionsResults)
         EXPECT_EQ(DvSP_RegSetValue((root + "\\missing").c_str(), "v", "x"), DvSP_ERR_CANT_OPEN_KEY);
         EXPECT_EQ(DvSP_RegSetValue(key.c_str(), "v", "x"), 0);
         const DWORD number = 7;
-        EXPECT_EQ(DvSP_RegSetValueTyped(key.c_str(), "n", REG_DWORD,
-                                        reinterpret_cast<const BYTE*>(&number), 4),
-                  0);
+        EXPECT_EQ(DvSP_RegSetValueTyped(key.c_str(), "n", REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), 0);
         std::string text;
         EXPECT_EQ(DvSP_RegGetValue(key.c_str(), "v", &text), 0);
         EXPECT_EQ(text, "x");
@@ -129,10 +124,8 @@ TEST_F(CardprogLibraryTest, BothPlatformLinesKeepTheRegistryFunctionsResults)
         // The plain copy refuses an existing target on both lines.
         const std::string copy = root + "\\copy";
         EXPECT_EQ(DvSP_RegCopyKey((root + "\\a").c_str(), copy.c_str()), 0);
-        EXPECT_EQ(DvSP_RegCopyKey((root + "\\a").c_str(), copy.c_str()),
-                  DvSP_ERR_LOG_DEVICE_EXISTS);
-        EXPECT_EQ(DvSP_RegCopyKey((root + "\\none").c_str(), (root + "\\x").c_str()),
-                  DvSP_ERR_CANT_OPEN_KEY);
+        EXPECT_EQ(DvSP_RegCopyKey((root + "\\a").c_str(), copy.c_str()), DvSP_ERR_LOG_DEVICE_EXISTS);
+        EXPECT_EQ(DvSP_RegCopyKey((root + "\\none").c_str(), (root + "\\x").c_str()), DvSP_ERR_CANT_OPEN_KEY);
         unsigned long type = 0, size = 8;
         BYTE data[8] = {};
         EXPECT_EQ(DvSP_RegGetValueTyped((copy + "\\b\\c").c_str(), "n", type, data, size), 0);
@@ -187,8 +180,7 @@ TEST_F(CardprogLibraryTest, DriverServicesAreInstalledOnceFromTheirDefaults)
     unsigned long type = 0, size = 4;
     DvSP_RegGetValueTyped(service, "Start", type, reinterpret_cast<BYTE*>(&start), size);
     EXPECT_EQ(start, 3u); // on demand
-    EXPECT_EQ(DvSP_RegGetValue((std::string(service) + "\\Parameters").c_str(), "IoBase", &text),
-              0);
+    EXPECT_EQ(DvSP_RegGetValue((std::string(service) + "\\Parameters").c_str(), "IoBase", &text), 0);
 
     DvSP_RegSetValue(service, "Marker", "kept");
     EXPECT_EQ(MCP_NT_InstallDriver("mcard", 2), DvSP_ERR_SERVICE_EXISTS);
@@ -203,8 +195,7 @@ TEST_F(CardprogLibraryTest, LibrariesLoadFromTheSystemFolderByNameOnly)
     zeltest::TempDir folder;
     zeltest::ScopedEnv system("ZEL_SYSTEM_DIR", folder.Path().string());
     void* handle = reinterpret_cast<void*>(1);
-    for (const char* name :
-         {"Setupcore.so", "../lib/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6", "sub\\x.so", ""})
+    for (const char* name : {"Setupcore.so", "../lib/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6", "sub\\x.so", ""})
     {
         EXPECT_EQ(DvSP_DllLoad(name, &handle), DvSP_ERR_CANT_FIND_DLL) << name;
         EXPECT_EQ(handle, nullptr);

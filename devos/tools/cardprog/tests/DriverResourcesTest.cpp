@@ -61,8 +61,7 @@ TEST(DriverResourcesTest, ServicesNameTheirResourcesAndBusCardsTheirOwn)
     EXPECT_EQ(use.current[0], "5");
     EXPECT_EQ(use.current[2], "0378-037F");
     EXPECT_EQ(use.used[0], std::vector<std::string>{"4"});
-    EXPECT_EQ(use.used[1], (std::vector<std::string>{"000E8000-00107FFF", "00E10000-00E1FFFF",
-                                                     "000D0000-000D3FFF"}));
+    EXPECT_EQ(use.used[1], (std::vector<std::string>{"000E8000-00107FFF", "00E10000-00E1FFFF", "000D0000-000D3FFF"}));
     EXPECT_EQ(use.used[2], std::vector<std::string>{"0300-0303"});
 }
 

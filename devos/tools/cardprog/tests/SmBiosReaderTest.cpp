@@ -63,10 +63,8 @@ Bytes HexLine(const std::string& line)
 // dmidecode's reading: every structure with its raw bytes and its strings (-u).
 std::vector<OracleStructure> DmidecodeReading(const std::string& dump)
 {
-    const char* program =
-        ::access("/usr/sbin/dmidecode", X_OK) == 0 ? "/usr/sbin/dmidecode" : "dmidecode";
-    FILE* pipe =
-        ::popen((std::string(program) + " -u --from-dump '" + dump + "' 2>/dev/null").c_str(), "r");
+    const char* program = ::access("/usr/sbin/dmidecode", X_OK) == 0 ? "/usr/sbin/dmidecode" : "dmidecode";
+    FILE* pipe = ::popen((std::string(program) + " -u --from-dump '" + dump + "' 2>/dev/null").c_str(), "r");
     std::vector<OracleStructure> structures;
     if (pipe == nullptr)
         return structures;
@@ -113,8 +111,7 @@ std::vector<OracleStructure> DmidecodeReading(const std::string& dump)
         if (part == Data && std::regex_match(line, hexLine))
         {
             const Bytes bytes = HexLine(line);
-            structures.back().formatted.insert(structures.back().formatted.end(), bytes.begin(),
-                                               bytes.end());
+            structures.back().formatted.insert(structures.back().formatted.end(), bytes.begin(), bytes.end());
         }
         else if (part == Strings)
         {
@@ -152,9 +149,7 @@ TEST(SmBiosReaderTest, TheCapturedTableReadsAsDmidecodeReadsIt)
         EXPECT_EQ(s.type, o.type) << i;
         EXPECT_EQ(s.handle, o.handle) << i;
         EXPECT_EQ(s.length + 4, o.length) << i;
-        EXPECT_EQ(Bytes(s.formatted, s.formatted + s.length),
-                  Bytes(o.formatted.begin() + 4, o.formatted.end()))
-            << i;
+        EXPECT_EQ(Bytes(s.formatted, s.formatted + s.length), Bytes(o.formatted.begin() + 4, o.formatted.end())) << i;
         ASSERT_EQ(s.strings.size(), o.strings.size()) << i;
         for (size_t n = 0; n < s.strings.size(); ++n)
             EXPECT_EQ(std::string(SmBiosReader::GetString(s, n)), o.strings[n]) << i << "/" << n;
@@ -174,8 +169,7 @@ TEST(SmBiosReaderTest, TheFirmwareFolderIsReadLikeTheDump)
 {
     const Dump dump = LoadDump(FixturePath());
     zeltest::TempDir folder;
-    zeltest::WriteFileBytes(folder / "smbios_entry_point",
-                            std::string(dump.entryPoint.begin(), dump.entryPoint.end()));
+    zeltest::WriteFileBytes(folder / "smbios_entry_point", std::string(dump.entryPoint.begin(), dump.entryPoint.end()));
     zeltest::WriteFileBytes(folder / "DMI", std::string(dump.table.begin(), dump.table.end()));
     const SmBiosReader reader(folder.Path().string());
     EXPECT_EQ(reader.GetNumberOfStructures(), 7);
@@ -190,8 +184,7 @@ TEST(SmBiosReaderTest, ALongTableWithTheNewerEntryPointListsEveryStructure)
     for (int i = 0; i < 130; ++i)
     {
         const BYTE strings = i % 3 == 0 ? 0 : 2;
-        table.insert(table.end(),
-                     {126, 5, static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), strings});
+        table.insert(table.end(), {126, 5, static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), strings});
         if (strings == 0)
             table.insert(table.end(), {0, 0});
         else
@@ -244,9 +237,7 @@ TEST(SmBiosReaderTest, TheMakersBoardAndItsItemMakeAProgrammingDevice)
 {
     const Dump dump = LoadDump(FixturePath());
     std::string device = "NT", programmer, onBoard;
-    EXPECT_EQ(DvSP_DvSmBiosLookup(SmBiosReader(dump.entryPoint, dump.table), &device, &programmer,
-                                  &onBoard),
-              1);
+    EXPECT_EQ(DvSP_DvSmBiosLookup(SmBiosReader(dump.entryPoint, dump.table), &device, &programmer, &onBoard), 1);
     EXPECT_EQ(device, "HALVREN Dv");
     EXPECT_EQ(programmer, "31,32,33 EPrommer");
     EXPECT_EQ(onBoard, "*QNM9020");
@@ -258,16 +249,13 @@ TEST(SmBiosReaderTest, TheMakersBoardAndItsItemMakeAProgrammingDevice)
     ASSERT_NE(at, table.end());
     *at = 'X';
     device = "NT";
-    EXPECT_EQ(
-        DvSP_DvSmBiosLookup(SmBiosReader(dump.entryPoint, table), &device, &programmer, &onBoard),
-        0);
+    EXPECT_EQ(DvSP_DvSmBiosLookup(SmBiosReader(dump.entryPoint, table), &device, &programmer, &onBoard), 0);
     EXPECT_EQ(device, "PC");
     EXPECT_EQ(programmer, "none");
 
     // No table at all leaves the device as the BIOS lookup named it.
     device = "NT";
-    EXPECT_EQ(DvSP_DvSmBiosLookup(SmBiosReader(Bytes(), Bytes()), &device, &programmer, &onBoard),
-              0);
+    EXPECT_EQ(DvSP_DvSmBiosLookup(SmBiosReader(Bytes(), Bytes()), &device, &programmer, &onBoard), 0);
     EXPECT_EQ(device, "NT");
 }
 

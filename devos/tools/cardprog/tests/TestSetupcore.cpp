@@ -13,8 +13,8 @@ extern "C" int UcorGetDeviceState(const char*, unsigned* status, unsigned* probl
     return 0;
 }
 
-extern "C" int UcorReinstallWdmDriver(const char* service, const char* information,
-                                      const char* hardwareId, unsigned flags)
+extern "C" int UcorReinstallWdmDriver(const char* service, const char* information, const char* hardwareId,
+                                      unsigned flags)
 {
     if (std::strcmp(service, "usbprogk") == 0 && std::strcmp(information, "usbprogk.INF") == 0 &&
         std::strcmp(hardwareId, "USB\\VID_7A3C&PID_0002") == 0 && flags == 0)
@@ -29,8 +29,8 @@ extern "C" int UcorReinstallWdmDriver(const char* service, const char* informati
 }
 
 // Notes the installation with its arguments and answers the result the test set.
-extern "C" int UcorInstallWdmDriver(const char* service, const char* information,
-                                    const char* hardwareId, unsigned flags)
+extern "C" int UcorInstallWdmDriver(const char* service, const char* information, const char* hardwareId,
+                                    unsigned flags)
 {
     if (FILE* log = std::fopen(std::getenv("ZEL_TEST_REINSTALL_LOG"), "a"))
     {

@@ -19,8 +19,7 @@ class UsbDeviceRepairTest : public ::testing::Test
 {
 protected:
     // A device of the bus; bound: a driver on its first interface.
-    void Device(const std::string& name, const char* vendor, const char* product, bool bound,
-                bool authorised = true)
+    void Device(const std::string& name, const char* vendor, const char* product, bool bound, bool authorised = true)
     {
         const fs::path device = m_sysfs.Path() / "bus/usb/devices" / name;
         fs::create_directories(device / (name + ":1.0"));
@@ -33,10 +32,8 @@ protected:
     }
     void DefaultLogicalDevices()
     {
-        DvSP_RegCreateKey(
-            "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\*_/MCARDUSBMCK");
-        DvSP_RegCreateKey(
-            "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\*_/MCARDUSBMMC");
+        DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\*_/MCARDUSBMCK");
+        DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\*_/MCARDUSBMMC");
     }
     int Reinstalls() const
     {
@@ -140,9 +137,7 @@ TEST_F(UsbDeviceRepairTest, TheDeviceEntriesMirrorTheUsbTree)
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"VID_046D&PID_C52B", "VID_7A3C&PID_0002"}));
     names.clear();
-    for (DWORD i = 0;
-         RegEnumSubkey("system\\currentcontrolset\\enum\\usb\\vid_7a3c&pid_0002", i, &name) == 0;
-         ++i)
+    for (DWORD i = 0; RegEnumSubkey("system\\currentcontrolset\\enum\\usb\\vid_7a3c&pid_0002", i, &name) == 0; ++i)
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"1-1", "1-2"}));
 
@@ -159,20 +154,16 @@ TEST_F(UsbDeviceRepairTest, TheDeviceEntriesMirrorTheUsbTree)
     EXPECT_NE(RegReadString(idle.c_str(), "Class", &text), 0);
     EXPECT_NE(RegReadString((idle + "\\Control").c_str(), "ActiveService", &text), 0);
     // An instance of another kind of device is not found under this one's key.
-    EXPECT_NE(
-        RegReadDword((usb + "\\VID_7A3C&PID_0002\\2-1\\Control").c_str(), "DisableCount", &count),
-        0);
+    EXPECT_NE(RegReadDword((usb + "\\VID_7A3C&PID_0002\\2-1\\Control").c_str(), "DisableCount", &count), 0);
     // Keys beside the USB entries stay the store's.
-    EXPECT_EQ(RegEnumSubkey("System\\CurrentControlSet\\Enum\\USBPRINT", 0, &text),
-              DvSP_ERR_CANT_OPEN_KEY);
+    EXPECT_EQ(RegEnumSubkey("System\\CurrentControlSet\\Enum\\USBPRINT", 0, &text), DvSP_ERR_CANT_OPEN_KEY);
 }
 
 TEST_F(UsbDeviceRepairTest, EveryInstanceWithoutClassOrServiceIsUnusable)
 {
     // Entries of another bus, kept in the store: the walk is the same.
     const std::string device = "System\\CurrentControlSet\\Enum\\PCI\\XVEN_1234&DEV_5678X";
-    auto instance =
-        [&](const char* name, const char* deviceClass, const char* service, DWORD disableCount)
+    auto instance = [&](const char* name, const char* deviceClass, const char* service, DWORD disableCount)
     {
         const std::string key = device + "\\" + name;
         DvSP_RegCreateKey((key + "\\Control").c_str());

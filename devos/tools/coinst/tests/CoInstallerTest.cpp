@@ -29,8 +29,8 @@ bool KeyExists(const char* path)
 void Service(const char* imagePath)
 {
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\pcmcard", 0, nullptr,
-                    0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\pcmcard", 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &key, nullptr);
     if (imagePath != nullptr)
         RegSetValueExA(key, "ImagePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(imagePath),
                        static_cast<DWORD>(std::strlen(imagePath) + 1));
@@ -90,10 +90,9 @@ TEST_F(CoInstallerTest, TheLegacyServiceIsRepairedOnlyWhenBroken)
         if (c.service)
             Service(c.imagePath);
         CoinstmDeviceInstall(DIF_INSTALLDEVICE, Starter());
-        EXPECT_EQ(KeyExists("SOFTWARE\\HALVREN\\VARNE\\AutoInstall\\*QNMA020"), c.repaired)
-            << c.name;
-        EXPECT_EQ(started, c.repaired ? std::vector<std::string>{"/opt/test-system/Ifsetprog -s"}
-                                      : std::vector<std::string>{})
+        EXPECT_EQ(KeyExists("SOFTWARE\\HALVREN\\VARNE\\AutoInstall\\*QNMA020"), c.repaired) << c.name;
+        EXPECT_EQ(started,
+                  c.repaired ? std::vector<std::string>{"/opt/test-system/Ifsetprog -s"} : std::vector<std::string>{})
             << c.name;
         // A broken service key is removed; an intact one stays.
         EXPECT_EQ(KeyExists("System\\CurrentControlSet\\Services\\pcmcard"), !c.repaired) << c.name;
@@ -126,8 +125,8 @@ TEST_F(CoInstallerTest, TheProgrammingDeviceIsRecognisedByItsCardDriver)
 {
     EXPECT_FALSE(IsDvWithInternalPrommer());
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\pcicardk", 0, nullptr,
-                    0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\pcicardk", 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &key, nullptr);
     RegSetValueExA(key, "IsDv", 0, REG_SZ, reinterpret_cast<const BYTE*>("YES"), 4);
     RegCloseKey(key);
     EXPECT_TRUE(IsDvWithInternalPrommer());
@@ -141,8 +140,8 @@ TEST_F(CoInstallerTest, TheLibrariesAnswerEveryCodeWithNoError)
         const char* path;
         const char* entry;
     };
-    for (const Library& library : {Library{ZEL_COINSTP, "CPN2CoInstallEntryPoint"},
-                                   Library{ZEL_COINSTM, "CPN1CoInstallEntryPoint"}})
+    for (const Library& library :
+         {Library{ZEL_COINSTP, "CPN2CoInstallEntryPoint"}, Library{ZEL_COINSTM, "CPN1CoInstallEntryPoint"}})
     {
         void* handle = ::dlopen(library.path, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << ::dlerror();

@@ -49,8 +49,7 @@ Bytes Answer(int32_t result)
 void SetDeviceValue(const std::string& device, const char* name, const std::string& text)
 {
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE,
-                    ("SOFTWARE\\Halvren\\VARNE\\DefDevices\\DeviceID\\" + device).c_str(), 0,
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, ("SOFTWARE\\Halvren\\VARNE\\DefDevices\\DeviceID\\" + device).c_str(), 0,
                     nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>(text.size() + 1));
@@ -77,8 +76,7 @@ protected:
     std::optional<Bytes> Ask(CSrvPipe& server, const Bytes& request, bool accepted = true)
     {
         Bytes answer;
-        if (server.HandleRequest(request.data(), request.size(), accepted, &answer) !=
-            CSrvPipe::Reply::Answer)
+        if (server.HandleRequest(request.data(), request.size(), accepted, &answer) != CSrvPipe::Reply::Answer)
             return std::nullopt;
         return answer;
     }
@@ -140,10 +138,8 @@ TEST_F(CSrvPipeTest, AnotherUserIsRefusedEveryStep)
         uid_t caller, service;
         bool accepted;
     };
-    for (const Case& c : {Case{0, 1000, true}, Case{1000, 1000, true}, Case{1001, 1000, false},
-                          Case{1000, 0, false}})
-        EXPECT_EQ(IsCallerAccepted(c.caller, c.service), c.accepted)
-            << c.caller << " " << c.service;
+    for (const Case& c : {Case{0, 1000, true}, Case{1000, 1000, true}, Case{1001, 1000, false}, Case{1000, 0, false}})
+        EXPECT_EQ(IsCallerAccepted(c.caller, c.service), c.accepted) << c.caller << " " << c.service;
 }
 
 TEST_F(CSrvPipeTest, DeviceInstallersComeFromTheSystemFolderOnly)
@@ -156,8 +152,7 @@ TEST_F(CSrvPipeTest, DeviceInstallersComeFromTheSystemFolderOnly)
     SetDeviceValue("UP", "HardwareID", "PCI\\VEN_1");
     SetDeviceValue("UP", "Installer", "../test-system/qntestinst.so,QnInstall");
     SetDeviceValue("ABS", "HardwareID", "PCI\\VEN_1");
-    SetDeviceValue("ABS", "Installer",
-                   std::string(ZEL_TEST_SYSTEM_DIR) + "/qntestinst.so,QnInstall");
+    SetDeviceValue("ABS", "Installer", std::string(ZEL_TEST_SYSTEM_DIR) + "/qntestinst.so,QnInstall");
     SetDeviceValue("BACK", "HardwareID", "PCI\\VEN_1");
     SetDeviceValue("BACK", "Installer", "sub\\qntestinst.so,QnInstall");
     SetDeviceValue("NOENTRY", "HardwareID", "PCI\\VEN_1");
@@ -184,8 +179,7 @@ TEST_F(CSrvPipeTest, DeviceInstallersComeFromTheSystemFolderOnly)
         {Request(0x05, {Field("x\\..\\QNDEV1")}), 5},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Ask(server, c.request), Answer(c.result))
-            << std::string(c.request.begin() + 5, c.request.end());
+        EXPECT_EQ(Ask(server, c.request), Answer(c.result)) << std::string(c.request.begin() + 5, c.request.end());
 }
 
 // The whole road over the socket: start signal, two requests on one connection, the end.
@@ -259,8 +253,7 @@ TEST_F(CSrvPipeTest, ThePipesSecurityGivesItsModeAndItsUser)
         const std::string name = (m_folder / "securedPIPE").string();
         const PipeSecurity security{0660, serviceUser};
         CSrvPipe server(name, m_api, &security);
-        server.SetPeerUidSource([&](int)
-                                { return std::optional<uid_t>(serviceUser + (sameUser ? 0 : 1)); });
+        server.SetPeerUidSource([&](int) { return std::optional<uid_t>(serviceUser + (sameUser ? 0 : 1)); });
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         server.SetReadyFd(ready[1]);
@@ -324,8 +317,7 @@ TEST_F(CSrvPipeTest, TheProgramServesOneConnectionAndEnds)
     ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     for (const Bytes& request : {Request(0x08), Request(0x07, {Field("mtransk")})})
     {
-        ASSERT_EQ(::write(client, request.data(), request.size()),
-                  static_cast<ssize_t>(request.size()));
+        ASSERT_EQ(::write(client, request.data(), request.size()), static_cast<ssize_t>(request.size()));
         Bytes answer(5);
         ASSERT_EQ(::read(client, answer.data(), answer.size()), 5);
         EXPECT_EQ(answer, request[0] == 0x08 ? Answer(0x0A0B0C0D) : Answer(0x70));

@@ -4,12 +4,10 @@
 
 extern "C" int QnInstall(const char* hardwareId, const char* deviceId, const char* language, int)
 {
-    return static_cast<int>(std::strlen(hardwareId) * 100 + std::strlen(deviceId) * 10 +
-                            (language ? 1 : 0));
+    return static_cast<int>(std::strlen(hardwareId) * 100 + std::strlen(deviceId) * 10 + (language ? 1 : 0));
 }
 
 extern "C" int QnDeinstall(const char*, const char*, const char* language, int, const char* board)
 {
-    return 7000 + (board != nullptr ? static_cast<int>(std::strlen(board)) : 0) +
-           (language ? 100 : 0);
+    return 7000 + (board != nullptr ? static_cast<int>(std::strlen(board)) : 0) + (language ? 100 : 0);
 }

@@ -15,10 +15,16 @@ TEST(SetupParserTest, TheLastCommandSetsTheResult)
         int installs;
     };
     const Case cases[] = {
-        {"", 0, 0},       {"-I", 1, 1},      {"/i", 0, 0}, // the slash is no separator: the token
-                                                           // starts with '/'
-        {"-i -d", 2, 1},  {"install", 1, 1}, {"deinstall", 2, 0}, {"-d,i\tx", 1, 1},
-        {"--- , ", 0, 0}, {"x y z", 0, 0},
+        {"", 0, 0},
+        {"-I", 1, 1},
+        {"/i", 0, 0}, // the slash is no separator: the token
+                      // starts with '/'
+        {"-i -d", 2, 1},
+        {"install", 1, 1},
+        {"deinstall", 2, 0},
+        {"-d,i\tx", 1, 1},
+        {"--- , ", 0, 0},
+        {"x y z", 0, 0},
     };
     for (const Case& c : cases)
     {

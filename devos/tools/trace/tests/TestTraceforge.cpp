@@ -19,8 +19,8 @@ void Note(const char* text, const unsigned char* data = nullptr, int length = 0)
 int g_handle = 7;
 } // namespace
 
-extern "C" int TraceOpenA(const char* meta, const char* settings, const char* folder, int,
-                          const char* version, void** handle)
+extern "C" int TraceOpenA(const char* meta, const char* settings, const char* folder, int, const char* version,
+                          void** handle)
 {
     char text[1024];
     std::snprintf(text, sizeof(text), "open %s %s %s %s", meta, settings, folder, version);

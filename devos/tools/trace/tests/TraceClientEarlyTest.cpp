@@ -19,8 +19,7 @@ void SetParams(const char* level, const char* consult)
 {
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY);
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &key, nullptr);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     const std::pair<const char*, const char*> values[] = {
         {"Level", level}, {"Output", "DBG"}, {"Format", "text"}, {"Consult", consult}};
     for (const auto& [name, value] : values)
@@ -35,8 +34,7 @@ TEST(TraceClientEarlyTest, SettingsAreReadAgainOnlyWhenTheConsultIntervalElapses
     zeltest::TempDir folder;
     zeltest::ScopedEnv traceDir("ZEL_TRACE_DIR", (folder / "trace").string());
     std::vector<std::string> lines;
-    const auto previous =
-        ZelSetDebugOutputHook([&lines](const char* text) { lines.push_back(text); });
+    const auto previous = ZelSetDebugOutputHook([&lines](const char* text) { lines.push_back(text); });
     const auto site = [](const char* message)
     {
         if (!trc_should_trace(TRC_FM))

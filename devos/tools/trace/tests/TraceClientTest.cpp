@@ -28,8 +28,7 @@ class TraceClientTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousHook =
-            ZelSetDebugOutputHook([this](const char* text) { m_debug.push_back(text); });
+        m_previousHook = ZelSetDebugOutputHook([this](const char* text) { m_debug.push_back(text); });
         trc_close();
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY);
     }
@@ -43,18 +42,17 @@ protected:
     {
         RegDeleteTreeA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY);
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         for (const auto& [name, value] : params)
-            RegSetValueExA(key, name.c_str(), 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(value.c_str()),
+            RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                            static_cast<DWORD>(value.size() + 1));
         RegCloseKey(key);
         trc_settings_changed();
     }
-    void Write(const char* function, ULONG level, const char* module, const char* message,
-               LONG code = 0, LONG subcode = 0)
+    void Write(const char* function, ULONG level, const char* module, const char* message, LONG code = 0,
+               LONG subcode = 0)
     {
         if (!trc_should_trace(level))
             return;
@@ -113,14 +111,8 @@ TEST_F(TraceClientTest, SettingsAreReadAsTheClientReadsThem)
         {{{"Level", "0x000000ff"}}, 0xFF, TRC_FORMAT_LONG, TRC_OUT_FILE},
         // Without the prefix the hexadecimal letters end a decimal number.
         {{{"Level", "1f"}, {"Format", "short"}}, 1, TRC_FORMAT_SHORT, TRC_OUT_FILE},
-        {{{"Level", "0x10"}, {"Format", "TeXt"}, {"Output", "File"}},
-         0x10,
-         TRC_FORMAT_TEXT,
-         TRC_OUT_FILE},
-        {{{"Level", "010"}, {"Format", "nonsense"}, {"Output", "nowhere"}},
-         8,
-         TRC_FORMAT_LONG,
-         TRC_OUT_FILE},
+        {{{"Level", "0x10"}, {"Format", "TeXt"}, {"Output", "File"}}, 0x10, TRC_FORMAT_TEXT, TRC_OUT_FILE},
+        {{{"Level", "010"}, {"Format", "nonsense"}, {"Output", "nowhere"}}, 8, TRC_FORMAT_LONG, TRC_OUT_FILE},
         {{{"Level", "7"}, {"Output", "dbg"}, {"Format", "time"}}, 7, TRC_FORMAT_TIME, TRC_OUT_DBG},
         // A value of 100 characters and more counts as missing.
         {{{"Level", "0x" + std::string(98, '1')}}, 0, TRC_FORMAT_LONG, TRC_OUT_FILE},
@@ -161,8 +153,7 @@ TEST_F(TraceClientTest, LinesFollowTheirLayout)
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 8u);
     // The seconds show their last twelve characters: five digits, the point and six decimals.
-    EXPECT_TRUE(std::regex_match(
-        lines[7], std::regex(R"(T QnDOSTCP FA SSP {10}\d{5}\.\d{6} CreateSRV:  timed)")))
+    EXPECT_TRUE(std::regex_match(lines[7], std::regex(R"(T QnDOSTCP FA SSP {10}\d{5}\.\d{6} CreateSRV:  timed)")))
         << lines[7];
     EXPECT_EQ(lines[0], "S QnDOSTCP FE MCP  0  12ab OnInit:  result");
     EXPECT_EQ(lines[1], "S QnDOSTCP FE MCP 00000005 OnInit:  failed");
@@ -172,9 +163,7 @@ TEST_F(TraceClientTest, LinesFollowTheirLayout)
     EXPECT_EQ(lines[4], "S QnDOSTCP -- SSP  0  0000 OnInit:  all");
     EXPECT_EQ(lines[5], "OnInit:  plain ");
     EXPECT_TRUE(std::regex_match(
-        lines[6],
-        std::regex(
-            R"(L QnDOSTCP FA SSP {10}\d\d:\d\d:\d\d,\d{3} CardProgMain,00042 CreateSRV:  long line)")))
+        lines[6], std::regex(R"(L QnDOSTCP FA SSP {10}\d\d:\d\d:\d\d,\d{3} CardProgMain,00042 CreateSRV:  long line)")))
         << lines[6];
 }
 
@@ -213,8 +202,7 @@ TEST_F(TraceClientTest, FiltersPassWhatTheirPatternsMatch)
         m_debug.clear();
         Write(c.function, TRC_FM, c.module, c.message);
         EXPECT_EQ(Lines().size(), c.passes ? 1u : 0u)
-            << c.name << " " << c.patterns << " / " << c.function << " " << c.module << " "
-            << c.message;
+            << c.name << " " << c.patterns << " / " << c.function << " " << c.module << " " << c.message;
     }
 }
 
@@ -231,8 +219,7 @@ TEST_F(TraceClientTest, AnotherProcessRaisingTheCounterMakesTheNextSiteRereadThe
     RegCloseKey(key);
     const int fd = ::open((m_folder / "trace" / "QnTRACE_SECTION").c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
-    auto* counter =
-        static_cast<DWORD*>(::mmap(nullptr, 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    auto* counter = static_cast<DWORD*>(::mmap(nullptr, 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     ++*counter;
     ::munmap(counter, 4);
     ::close(fd);
@@ -338,8 +325,7 @@ TEST_F(TraceClientTest, AHexDumpKeepsItsCharacterColumn)
     trc_hex_dump("d", TRC_FM, "MCP", 0, 0, __FILE__, __LINE__, nullptr, 20, 16);
     const std::vector<std::string> lines = Lines();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0],
-              "d 0x0000  41 07 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50  A.CDEFGHIJKLMNOP ");
+    EXPECT_EQ(lines[0], "d 0x0000  41 07 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50  A.CDEFGHIJKLMNOP ");
     EXPECT_EQ(lines[1], "d 0x0010  51 52 53 54" + std::string(12 * 3, ' ') + "  QRST ");
 }
 
@@ -364,8 +350,7 @@ TEST_F(TraceClientTest, EngineLinesCarryTheirLengthAndOneRefusalIsReported)
     trc_close();
     const std::string calls = zeltest::ReadFileBytes(m_folder / "engine.log");
     // "f AB " is five bytes: 00 47, the length 5 little-endian, then the line.
-    EXPECT_NE(calls.find("open Qnsdd_TraceMetaInfo.xml Qnsdd_TraceSettings.xml " +
-                         std::string(ZEL_TEST_PROGRAM_FILES) +
+    EXPECT_NE(calls.find("open Qnsdd_TraceMetaInfo.xml Qnsdd_TraceSettings.xml " + std::string(ZEL_TEST_PROGRAM_FILES) +
                          "/Halvren/qndos/meta/trace/Settings/ 1.0.0.0\n"),
               std::string::npos)
         << calls;

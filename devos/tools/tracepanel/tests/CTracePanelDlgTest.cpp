@@ -33,8 +33,7 @@ public:
     {
         m_previous = ZelSetModalRunner({[this](QWidget* w)
                                         {
-                                            auto* dialog =
-                                                dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+                                            auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
                                             if (m_steps.empty() || dialog == nullptr)
                                             {
                                                 ADD_FAILURE() << "unscripted dialog";
@@ -97,16 +96,15 @@ protected:
     void SetUp() override
     {
         HKEY key = nullptr;
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\sbusk", 0,
-                        nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\sbusk", 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &key, nullptr);
         RegCloseKey(key);
     }
     // Starts the softbus driver and answers the lines it wrote.
     static std::vector<std::string> StartSoftbusDriver()
     {
         std::vector<std::string> lines;
-        const auto previous =
-            ZelSetDebugOutputHook([&lines](const char* text) { lines.push_back(text); });
+        const auto previous = ZelSetDebugOutputHook([&lines](const char* text) { lines.push_back(text); });
         DRIVER_OBJECT* driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
         KhUnloadDriver(driver);
         ZelSetDebugOutputHook(previous);
@@ -115,8 +113,7 @@ protected:
     static bool Started(const std::vector<std::string>& lines)
     {
         return std::any_of(lines.begin(), lines.end(),
-                           [](const std::string& l)
-                           { return l.find("S T A R T") != std::string::npos; });
+                           [](const std::string& l) { return l.find("S T A R T") != std::string::npos; });
     }
 
     zeltest::ScopedRegistry m_registry;
@@ -142,8 +139,7 @@ TEST_F(CTracePanelDlgTest, LevelsChosenInThePanelChangeWhatTheDriverWrites)
             CDriverLevelPage& page = panel.DriverLevelPage();
             Click(page.GetDlgItemWidget(1069)); // sbus(32): its service key exists
             EXPECT_TRUE(qobject_cast<QCheckBox*>(page.GetDlgItemWidget(1069))->isChecked());
-            EXPECT_EQ(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042))->text(),
-                      QStringLiteral("200000ff"));
+            EXPECT_EQ(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042))->text(), QStringLiteral("200000ff"));
             Screenshot(d.GetWidget(), "driver-level");
 
             m_script.Answer(IDYES); // initialise the trace client anew
@@ -160,8 +156,7 @@ TEST_F(CTracePanelDlgTest, LevelsChosenInThePanelChangeWhatTheDriverWrites)
                     return IDOK;
                 });
             Click(page.GetDlgItemWidget(1047));
-            EXPECT_EQ(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042))->text(),
-                      QStringLiteral("200000bf"));
+            EXPECT_EQ(qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1042))->text(), QStringLiteral("200000bf"));
             m_script.Answer(IDNO);
             m_script.Answer(IDOK);
             Click(d.GetDlgItemWidget(1006));
@@ -212,8 +207,7 @@ TEST_F(CTracePanelDlgTest, ADriverWithoutItsServiceStaysUnchecked)
     panel.DoModal();
     ASSERT_EQ(m_script.boxes.size(), 2u);
     EXPECT_EQ(m_script.boxes[0], "Vista \nDriver not supported!");
-    EXPECT_EQ(m_script.boxes[1],
-              "Reg Key not found: \n\"HKLM\\SYSTEM\\CurrentControlSet\\Services\\mtransk\"   ");
+    EXPECT_EQ(m_script.boxes[1], "Reg Key not found: \n\"HKLM\\SYSTEM\\CurrentControlSet\\Services\\mtransk\"   ");
 }
 
 TEST_F(CTracePanelDlgTest, DriverControlsCarryTheNamesOfTheirFields)
@@ -239,8 +233,7 @@ TEST_F(CTracePanelDlgTest, DriverControlsCarryTheNamesOfTheirFields)
             m_script.Then(
                 [&](CDialog& levels)
                 {
-                    auto* active = levels.GetWidget()->findChild<QCheckBox*>(
-                        QStringLiteral("LevelActivMcard"));
+                    auto* active = levels.GetWidget()->findChild<QCheckBox*>(QStringLiteral("LevelActivMcard"));
                     EXPECT_EQ(active, levels.GetDlgItemWidget(1057));
                     Click(active);
                     return IDOK;
@@ -275,8 +268,7 @@ TEST_F(CTracePanelDlgTest, ClearOutputOffersTheFilesUntilNoneIsLeft)
         {
             EXPECT_EQ(std::string(request.title.GetString()), "Clear Output");
             EXPECT_EQ(std::string(request.fileName.GetString()), folder + "/*.trc");
-            request.path =
-                CString((folder + "/qnfile" + std::to_string(++offered) + ".trc").c_str());
+            request.path = CString((folder + "/qnfile" + std::to_string(++offered) + ".trc").c_str());
             return IDOK;
         });
     CTracePanelDlg panel(m_service, (m_folder / "start").string());
@@ -341,11 +333,9 @@ TEST_F(CTracePanelDlgTest, LargeFilesAndManyFilesAreWarnedAboutButKept)
             return IDCANCEL;
         });
     panel.DoModal();
-    EXPECT_EQ(m_script.boxes[0],
-              "Maybe you will get problems using files \ngreater than 256000000 bytes");
-    EXPECT_NE(
-        std::find(m_script.boxes.begin(), m_script.boxes.end(), "File Count is limited to 99  \n"),
-        m_script.boxes.end());
+    EXPECT_EQ(m_script.boxes[0], "Maybe you will get problems using files \ngreater than 256000000 bytes");
+    EXPECT_NE(std::find(m_script.boxes.begin(), m_script.boxes.end(), "File Count is limited to 99  \n"),
+              m_script.boxes.end());
     EXPECT_EQ(panel.Core().Settings().Count_Engine, "100");
 }
 
@@ -355,8 +345,7 @@ TEST(TracePanelPagesTest, FileChoicesNameTheirPairOrSet)
     EXPECT_EQ(TraceFileNameFromChoice("/traces/qnfile2.trc", "x.trc"), "qnfile.trc");
     EXPECT_EQ(TraceFileNameFromChoice("/traces/other.trc", "x.trc"), "x.trc");
     EXPECT_EQ(TraceFileNameFromChoice("/traces/nodot1", "x.trc"), "x.trc");
-    EXPECT_EQ(EngineFileNameFromChoice("/b/Qnsdd_TraceFile_03.btf", "x.btf"),
-              "Qnsdd_TraceFile.btf");
+    EXPECT_EQ(EngineFileNameFromChoice("/b/Qnsdd_TraceFile_03.btf", "x.btf"), "Qnsdd_TraceFile.btf");
     EXPECT_EQ(EngineFileNameFromChoice("/b/Qnsdd_TraceFile.btf", "x.btf"), "x.btf");
 }
 

@@ -14,8 +14,7 @@ protected:
     HKEY CreateStore()
     {
         HKEY key = nullptr;
-        RegCreateKeyExA(HKEY_CURRENT_USER, kPanelStoreKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr);
+        RegCreateKeyExA(HKEY_CURRENT_USER, kPanelStoreKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
         return key;
     }
     zeltest::ScopedRegistry m_registry;
@@ -45,8 +44,8 @@ TEST_F(PanelSettingsTest, AFirstRunHasTheDefaultsAndSavesEveryValue)
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kPanelStoreKey, 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD values = 0;
-    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
-                     nullptr, nullptr, nullptr);
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
     EXPECT_EQ(values, 37u + 4u * kTraceDriverCount + 8u);
     EXPECT_EQ(ReadTextValue(key, "LevelButtonAiSm"), "000000ff");
     EXPECT_EQ(ReadTextValue(key, "LevelButtonOnline"), "00000000");

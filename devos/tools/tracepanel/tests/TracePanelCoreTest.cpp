@@ -55,8 +55,8 @@ public:
 void CreateServiceKey(const std::string& service)
 {
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\CurrentControlSet\\Services\\" + service).c_str(),
-                    0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, ("SYSTEM\\CurrentControlSet\\Services\\" + service).c_str(), 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &key, nullptr);
     RegCloseKey(key);
 }
 
@@ -77,8 +77,7 @@ std::string Value(const std::string& path, const char* name)
     char data[512] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = 0;
-    const LONG result =
-        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
     RegCloseKey(key);
     return result == ERROR_SUCCESS ? std::string(data) : "<none>";
 }
@@ -109,8 +108,7 @@ TEST_F(TracePanelCoreTest, ActiveTraceWithoutDriversWritesTheUserKeyAndRemovesEv
     EXPECT_FALSE(KeyExists("SYSTEM\\CurrentControlSet\\Services\\sbusk\\TrcParams"));
     EXPECT_EQ(s.DriverTraceOn, 0);
     EXPECT_EQ(m_panel.StatusLines(),
-              std::vector<std::string>{
-                  "Output: File - Write to Key: HKLM\\SOFTWARE\\Halvren\\VARNE\\TrcParams"});
+              std::vector<std::string>{"Output: File - Write to Key: HKLM\\SOFTWARE\\Halvren\\VARNE\\TrcParams"});
     EXPECT_EQ(m_shell.questions.size(), 1u);
     EXPECT_TRUE(m_shell.boxes.empty());
 
@@ -120,8 +118,7 @@ TEST_F(TracePanelCoreTest, ActiveTraceWithoutDriversWritesTheUserKeyAndRemovesEv
     m_panel.ApplyRefresh();
     EXPECT_FALSE(KeyExists(TRC_PARAMS_KEY));
     EXPECT_EQ(m_shell.questions.size(), 1u);
-    EXPECT_EQ(m_panel.StatusLines(),
-              std::vector<std::string>{"Output: File - Trace not Active !!!"});
+    EXPECT_EQ(m_panel.StatusLines(), std::vector<std::string>{"Output: File - Trace not Active !!!"});
 }
 
 TEST_F(TracePanelCoreTest, DriversAreWrittenUnderTheirServiceWhenInstalled)
@@ -135,20 +132,16 @@ TEST_F(TracePanelCoreTest, DriversAreWrittenUnderTheirServiceWhenInstalled)
         s.drivers[DriverIndex(word)].enabled = 1;
     s.drivers[DriverIndex("serad")].level = "20000010";
     m_panel.Ok();
-    EXPECT_EQ(Value("SYSTEM\\CurrentControlSet\\Services\\sbusk\\TrcParams", "Level"),
-              "0x200000ff");
+    EXPECT_EQ(Value("SYSTEM\\CurrentControlSet\\Services\\sbusk\\TrcParams", "Level"), "0x200000ff");
     EXPECT_EQ(Value("SYSTEM\\CurrentControlSet\\Services\\sbusk\\TrcParams", "Format"), "short");
-    EXPECT_EQ(Value("SYSTEM\\CurrentControlSet\\Services\\seradk\\TrcParams", "Level"),
-              "0x20000010");
+    EXPECT_EQ(Value("SYSTEM\\CurrentControlSet\\Services\\seradk\\TrcParams", "Level"), "0x20000010");
     EXPECT_FALSE(KeyExists("SYSTEM\\CurrentControlSet\\Services\\sbus\\TrcParams"));
     EXPECT_FALSE(KeyExists("SYSTEM\\CurrentControlSet\\Services\\tsadk"));
     EXPECT_EQ(s.DriverTraceOn, 1);
     ASSERT_EQ(m_panel.StatusLines().size(), 3u);
-    EXPECT_EQ(
-        m_panel.StatusLines()[1],
-        "Output: File - Write to Key: HKLM\\SYSTEM\\CurrentControlSet\\Services\\sbusk\\TrcParams");
-    EXPECT_EQ(m_shell.boxes,
-              std::vector<std::string>{"To refresh Driver Trace:    \nReboot your System !     "});
+    EXPECT_EQ(m_panel.StatusLines()[1],
+              "Output: File - Write to Key: HKLM\\SYSTEM\\CurrentControlSet\\Services\\sbusk\\TrcParams");
+    EXPECT_EQ(m_shell.boxes, std::vector<std::string>{"To refresh Driver Trace:    \nReboot your System !     "});
     EXPECT_TRUE(PanelStoreExists());
 }
 
@@ -220,8 +213,7 @@ TEST_F(TracePanelCoreTest, PanelLevelsDecideWhatTheSoftbusDriverWrites)
 {
     CreateServiceKey("sbusk");
     std::vector<std::string> lines;
-    const auto previous =
-        ZelSetDebugOutputHook([&lines](const char* text) { lines.push_back(text); });
+    const auto previous = ZelSetDebugOutputHook([&lines](const char* text) { lines.push_back(text); });
     const auto startDriver = [&lines]()
     {
         lines.clear();
@@ -237,8 +229,7 @@ TEST_F(TracePanelCoreTest, PanelLevelsDecideWhatTheSoftbusDriverWrites)
     m_panel.Ok();
     const std::vector<std::string> written = startDriver();
     ASSERT_FALSE(written.empty());
-    EXPECT_NE(written[0].find("DriverEntry():- - - S T A R T - - -"), std::string::npos)
-        << written[0];
+    EXPECT_NE(written[0].find("DriverEntry():- - - S T A R T - - -"), std::string::npos) << written[0];
 
     // The trace level dialog with "level active" cleared keeps only the marker.
     s.drivers[sbus].flags.levelActive = 0;
@@ -279,7 +270,7 @@ TEST_F(TracePanelCoreTest, ABadBinaryTraceFileIsRefusedWithAMessage)
     const Case cases[] = {
         {"\x13" + id.substr(1), "wrong BTF Format", false},
         {id + std::string("\x05\x00\x00", 3), "wrong BTF Format", false}, // kind 5 in the header
-        {"", "", true}, // nothing read: the first line only
+        {"", "", true},                                                   // nothing read: the first line only
         // A record that claims more than the file holds ends at the file's end.
         {id + std::string("\x0c\x00\x00\x03\xff\x00", 6) + std::string(16, 'h') + "cut", "", true},
     };
@@ -296,12 +287,10 @@ TEST_F(TracePanelCoreTest, ABadBinaryTraceFileIsRefusedWithAMessage)
         const std::string text = zeltest::ReadFileBytes(m_folder / "case.TRC");
         EXPECT_EQ(text.rfind("This File is converted from ", 0), 0u);
     }
-    EXPECT_EQ(zeltest::ReadFileBytes(m_folder / "case.TRC")
-                  .substr(28 + (m_folder / "case.btf").string().size()),
+    EXPECT_EQ(zeltest::ReadFileBytes(m_folder / "case.TRC").substr(28 + (m_folder / "case.btf").string().size()),
               "\r\ncut\r\n");
     // A file that cannot be opened for writing is not converted.
-    EXPECT_FALSE(m_panel.ConvertBtfToText((m_folder / "missing.btf").string(),
-                                          (m_folder / "x.TRC").string()));
+    EXPECT_FALSE(m_panel.ConvertBtfToText((m_folder / "missing.btf").string(), (m_folder / "x.TRC").string()));
     EXPECT_NE(m_shell.boxes.back().find("open File"), std::string::npos);
 }
 
@@ -315,17 +304,13 @@ TEST_F(TracePanelCoreTest, EngineSettingsFilesAreCreatedOnceAndUpdatedInPlace)
     m_panel.ApplyRefresh();
     const std::string shared = (m_folder / "programs").string() + "/Halvren/qndos";
     EXPECT_TRUE(std::filesystem::exists(shared + "/meta/trace/Settings/Qnsdd_TraceSettings.xml"));
-    EXPECT_TRUE(
-        std::filesystem::exists(shared + "/meta/trace/DecodeInformation/qnsdd_TraceMetaInfo.xml"));
-    const std::string writer =
-        (m_folder / "appdata").string() +
-        "/Halvren/Automation/Traceforge/meta/TraceWriter/Qnsdd_TraceFileWriter-Settings.xml";
+    EXPECT_TRUE(std::filesystem::exists(shared + "/meta/trace/DecodeInformation/qnsdd_TraceMetaInfo.xml"));
+    const std::string writer = (m_folder / "appdata").string() +
+                               "/Halvren/Automation/Traceforge/meta/TraceWriter/Qnsdd_TraceFileWriter-Settings.xml";
     std::string text = zeltest::ReadFileBytes(writer);
-    EXPECT_NE(text.find("\t\t<Setting Name=\"filename\" Value=\"Qnsdd_TraceFile\" />\r\n"),
-              std::string::npos);
+    EXPECT_NE(text.find("\t\t<Setting Name=\"filename\" Value=\"Qnsdd_TraceFile\" />\r\n"), std::string::npos);
     EXPECT_NE(text.find("Value=\"" + s.Path_Engine + "/\""), std::string::npos);
-    EXPECT_NE(text.find("\t\t<Setting Name=\"overflow\"   Value=\"drop_last\"/>\r\n"),
-              std::string::npos);
+    EXPECT_NE(text.find("\t\t<Setting Name=\"overflow\"   Value=\"drop_last\"/>\r\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(s.Path_Engine));
     EXPECT_EQ(m_panel.StatusLines().back(),
               "Output: Traceforge - Write to Settings File: Qnsdd_TraceFileWriter-Settings.xml");
@@ -344,8 +329,7 @@ TEST_F(TracePanelCoreTest, EngineSettingsFilesAreCreatedOnceAndUpdatedInPlace)
     EXPECT_NE(text.find("\t\t<Setting Name=\"file_count\" Value=\"5\" />\r\n"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(writer + ".TMP"));
     EXPECT_EQ(m_shell.boxes.back(), "Error Service not installed !   \n\nTraceforgesvc  ");
-    EXPECT_EQ(m_panel.StatusLines()[1],
-              "Output: Traceforge - ERROR Service not installed: Traceforgesvc");
+    EXPECT_EQ(m_panel.StatusLines()[1], "Output: Traceforge - ERROR Service not installed: Traceforgesvc");
 }
 
 TEST_F(TracePanelCoreTest, TheDebugViewSizeFieldGrowsWithTheFileLimit)
@@ -363,8 +347,8 @@ TEST_F(TracePanelCoreTest, TheDebugViewSizeFieldGrowsWithTheFileLimit)
     s.FileName = "qnfile.trc";
     m_shell.startWorks = false;
     m_panel.StartDebugView();
-    EXPECT_EQ(m_shell.boxes.back(), "Trace View not started !  File not found: \n\n" +
-                                        (m_folder / "start").string() + "/Dbgview.exe  ");
+    EXPECT_EQ(m_shell.boxes.back(),
+              "Trace View not started !  File not found: \n\n" + (m_folder / "start").string() + "/Dbgview.exe  ");
     EXPECT_EQ(m_shell.started.back()[2], s.Path + "/qnfile.log");
 }
 
@@ -380,8 +364,7 @@ TEST_F(TracePanelCoreTest, AStoredPageOutsideTheTabsStartsOnTheFirst)
     EXPECT_EQ(m_panel.Settings().tags[TAG_SSP], "SSP");
     EXPECT_EQ(m_panel.Settings().tags[TAG_MCP], "");
     EXPECT_EQ(m_shell.started.size(), 1u); // the driver trace is on: DebugView starts
-    EXPECT_EQ(m_panel.StatusLines(),
-              std::vector<std::string>{"Output: File - Trace not Active !!!"});
+    EXPECT_EQ(m_panel.StatusLines(), std::vector<std::string>{"Output: File - Trace not Active !!!"});
 }
 
 TEST_F(TracePanelCoreTest, TheServiceIsRestartedOrThePanelSaysWhyNot)
@@ -394,9 +377,9 @@ TEST_F(TracePanelCoreTest, TheServiceIsRestartedOrThePanelSaysWhyNot)
     EXPECT_EQ(m_shell.boxes, std::vector<std::string>{"Error Service not installed !   \n\nTraceforgesvc  "});
     CreateServiceKey("Traceforgesvc");
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Traceforgesvc", 0,
-                            KEY_SET_VALUE, &key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Traceforgesvc", 0, KEY_SET_VALUE, &key),
+        ERROR_SUCCESS);
     RegSetValueExA(key, "Active", 0, REG_SZ, reinterpret_cast<const BYTE*>("0"), 2);
     RegCloseKey(key);
     m_shell.boxes.clear();

@@ -49,8 +49,7 @@ void Click(QAbstractButton* box)
 bool WatchdogPublished()
 {
     std::string window;
-    return DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBHWND", &window) == 0 &&
-           !window.empty();
+    return DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBHWND", &window) == 0 && !window.empty();
 }
 
 // Where the user tells the test what it has seen.

@@ -91,8 +91,8 @@ public:
 void SetEpSetting(DWORD setting)
 {
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvMCP", 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvMCP", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
     RegSetValueExA(key, "EpSetting", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&setting), 4);
     RegCloseKey(key);
 }
@@ -100,13 +100,11 @@ void SetEpSetting(DWORD setting)
 std::string Value(const char* name)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvMCP", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvMCP", 0, KEY_READ, &key) != ERROR_SUCCESS)
         return "<none>";
     char data[64] = {};
     DWORD size = sizeof(data) - 1;
-    const LONG r =
-        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+    const LONG r = RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
     RegCloseKey(key);
     return r == ERROR_SUCCESS ? data : "<none>";
 }
@@ -137,14 +135,13 @@ TEST(TraywatchOptionsTest, OptionsAreReadWhateverTheirFirstCharacter)
         EXPECT_EQ(o.help, c.help);
         EXPECT_EQ(o.app, c.app);
     }
-    EXPECT_EQ(
-        TraywatchUsage().rfind("Usage: traywatch [-ti1][-close][-App=<..>][-LangExt=<..>]", 0), 0u);
+    EXPECT_EQ(TraywatchUsage().rfind("Usage: traywatch [-ti1][-close][-App=<..>][-LangExt=<..>]", 0), 0u);
 }
 
 TEST(TraywatchLibraryTest, LibrariesLoadFromTheWatchdogsFolderByNameOnly)
 {
-    for (const char* name : {"Cardprog.cpl", "../lib/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6",
-                             "sub\\x.so", "", "libc.so.6"})
+    for (const char* name :
+         {"Cardprog.cpl", "../lib/libc.so.6", "/lib/x86_64-linux-gnu/libc.so.6", "sub\\x.so", "", "libc.so.6"})
     {
         void* handle = reinterpret_cast<void*>(1);
         EXPECT_EQ(DvMSP_DllLoad(name, &handle), 8102) << name;
@@ -165,11 +162,10 @@ TEST(TraywatchLanguageTest, TheOptionsChooseTheLanguage)
     EXPECT_EQ(extension, "ENGLISH");
 
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvSP\\WinLangConvert", 0,
-                    nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvSP\\WinLangConvert", 0, nullptr, 0, KEY_ALL_ACCESS,
+                    nullptr, &key, nullptr);
     RegSetValueExA(key, "DE", 0, REG_SZ, reinterpret_cast<const BYTE*>("A"), 2);
-    RegSetValueExA(key, "SupportedLangExtensions", 0, REG_SZ, reinterpret_cast<const BYTE*>("AB"),
-                   3);
+    RegSetValueExA(key, "SupportedLangExtensions", 0, REG_SZ, reinterpret_cast<const BYTE*>("AB"), 3);
     RegCloseKey(key);
     TraywatchOptions options;
     options.winLang = "DEUTSCH";
@@ -218,10 +214,9 @@ TEST_F(CMainFrameTest, TheSteadyIconTellsAttachmentAndChoice)
 TEST_F(CMainFrameTest, AnArrivalWithTheSettingsOpenIsPostedThereAndBlinks)
 {
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE", 0, nullptr, 0, KEY_ALL_ACCESS,
-                    nullptr, &key, nullptr);
-    RegSetValueExA(key, "DvMCP_DlgOnlyInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>("4242"),
-                   5);
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    RegSetValueExA(key, "DvMCP_DlgOnlyInstance", 0, REG_SZ, reinterpret_cast<const BYTE*>("4242"), 5);
     RegCloseKey(key);
     m_host.liveWindow = 4242;
     m_frame.NotifyAdd();
@@ -356,8 +351,7 @@ TEST_F(CMainFrameTest, TheProgrammersInterfaceEventsAnnounceItsArrivalAndRemoval
     EXPECT_EQ(m_host.beeps, 0);
 
     m_frame.InitIcon();
-    for (const UINT event :
-         {DBT_DEVNODES_CHANGED, DBT_DEVICEREMOVEPENDING, DBT_DEVICEQUERYREMOVEFAILED})
+    for (const UINT event : {DBT_DEVNODES_CHANGED, DBT_DEVICEREMOVEPENDING, DBT_DEVICEQUERYREMOVEFAILED})
         EXPECT_EQ(m_frame.OnDeviceChange(event, &programmer), TRUE);
     EXPECT_EQ(m_frame.OnDeviceChange(DBT_DEVICEARRIVAL, &other), TRUE);
     EXPECT_EQ(m_frame.OnDeviceChange(DBT_DEVICEARRIVAL, &handle), TRUE);
@@ -408,18 +402,16 @@ TEST(TraywatchUeventTest, TheProgrammersDriverBindingIsItsInterfaceArrival)
     };
     const char* path = "DEVPATH=/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0";
     const Case cases[] = {
-        {uevent({"bind@/devices/x/1-2:1.0", "ACTION=bind", path, "SUBSYSTEM=usb",
-                 "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100", "SEQNUM=1"}),
+        {uevent({"bind@/devices/x/1-2:1.0", "ACTION=bind", path, "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
+                 "PRODUCT=7a3c/2/100", "SEQNUM=1"}),
          DBT_DEVICEARRIVAL},
-        {uevent({"unbind@/devices/x/1-2:1.0", "ACTION=unbind", path, "SUBSYSTEM=usb",
-                 "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100"}),
+        {uevent({"unbind@/devices/x/1-2:1.0", "ACTION=unbind", path, "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
+                 "PRODUCT=7a3c/2/100"}),
          DBT_DEVICEREMOVECOMPLETE},
         // The device itself, before its driver binds, and its other actions.
-        {uevent({"add@/devices/x/1-2", "ACTION=add", "SUBSYSTEM=usb", "DEVTYPE=usb_device",
-                 "PRODUCT=7a3c/2/100"}),
-         0},
-        {uevent({"add@/devices/x/1-2:1.0", "ACTION=add", "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
-                 "PRODUCT=7a3c/2/100"}),
+        {uevent({"add@/devices/x/1-2", "ACTION=add", "SUBSYSTEM=usb", "DEVTYPE=usb_device", "PRODUCT=7a3c/2/100"}), 0},
+        {uevent(
+             {"add@/devices/x/1-2:1.0", "ACTION=add", "SUBSYSTEM=usb", "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100"}),
          0},
         // Another device, and a product whose number only begins like the programmer's.
         {uevent({"bind@/devices/x/1-3:1.0", "ACTION=bind", "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
@@ -429,9 +421,7 @@ TEST(TraywatchUeventTest, TheProgrammersDriverBindingIsItsInterfaceArrival)
                  "PRODUCT=7a3c/20/100"}),
          0},
         // A message of a device library, not of the kernel.
-        {uevent({"libudev", "ACTION=bind", "SUBSYSTEM=usb", "DEVTYPE=usb_interface",
-                 "PRODUCT=7a3c/2/100"}),
-         0},
+        {uevent({"libudev", "ACTION=bind", "SUBSYSTEM=usb", "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100"}), 0},
         // Cut off inside a field.
         {std::string("bind@/x\0ACTION=bind\0SUBSYSTEM=usb\0DEVTYPE=usb_interf", 48), 0},
         {std::string(), 0},

@@ -32,8 +32,7 @@ namespace
 constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
 
 // Waits for a condition of another process, in small steps; false when it never came.
-template <typename Condition>
-bool WaitFor(Condition condition)
+template <typename Condition> bool WaitFor(Condition condition)
 {
     for (int i = 0; i < 2000; ++i)
     {
@@ -72,9 +71,9 @@ protected:
     static void TraceToFile()
     {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, TRC_PARAMS_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         for (const auto& [name, value] : {std::pair<const char*, const char*>{"Level", "0xff"},
                                           {"Format", "text"},
                                           {"Output", "File"},
@@ -184,8 +183,7 @@ TEST_F(TrayChannelTest, AWindowIsHeardOnlyFromItsOwnProcessAndGarbageIsDropped)
 
     // A peer that writes something else, and one that only looks: the next message arrives.
     const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s",
-                  TrayWindowPath(TrayOwnWindow()).c_str());
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", TrayWindowPath(TrayOwnWindow()).c_str());
     ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     const char garbage[16] = "not a message";
     ASSERT_EQ(::write(peer, garbage, sizeof(garbage)), 16);
@@ -295,12 +293,10 @@ protected:
         TraceToFile();
         for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC", "MCDCENT"})
             DvSP_RegCreateKey(
-                (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device)
-                    .c_str());
+                (std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device).c_str());
         DvSP_RegCreateKey(kAppletKey);
         const DWORD accepted = 4;
-        DvSP_RegSetValueTyped(kAppletKey, "SetbefUSB", REG_DWORD,
-                              reinterpret_cast<const BYTE*>(&accepted), 4);
+        DvSP_RegSetValueTyped(kAppletKey, "SetbefUSB", REG_DWORD, reinterpret_cast<const BYTE*>(&accepted), 4);
     }
 
     static DWORD Setting()
@@ -315,9 +311,8 @@ protected:
     bool DeviceEvent(const std::string& action) const
     {
         const std::string path = "/devices/usb1/1-1/1-1:1.0";
-        const std::string fields[] = {action + "@" + path, "ACTION=" + action, "SUBSYSTEM=usb",
-                                      "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100",
-                                      "DEVPATH=" + path};
+        const std::string fields[] = {action + "@" + path,     "ACTION=" + action,   "SUBSYSTEM=usb",
+                                      "DEVTYPE=usb_interface", "PRODUCT=7a3c/2/100", "DEVPATH=" + path};
         std::string record;
         for (const std::string& field : fields)
             record += field + '\0';
@@ -325,8 +320,8 @@ protected:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", (m_sys / "uevent").c_str());
-        const ssize_t sent = ::sendto(fd, record.data(), record.size(), 0,
-                                      reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        const ssize_t sent =
+            ::sendto(fd, record.data(), record.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         ::close(fd);
         return sent == static_cast<ssize_t>(record.size());
     }
@@ -336,9 +331,8 @@ protected:
     {
         auto watchdog = std::make_unique<Child>(ZEL_TRAYWATCH, std::vector<std::string>{"-ti1"});
         EXPECT_TRUE(watchdog->Started());
-        EXPECT_TRUE(WaitFor([&] {
-            return TrayWindowAlive(watchdog->Window()) && Text(kAppletKey, "USBNOTIFY") == "YES";
-        }));
+        EXPECT_TRUE(
+            WaitFor([&] { return TrayWindowAlive(watchdog->Window()) && Text(kAppletKey, "USBNOTIFY") == "YES"; }));
         return watchdog;
     }
 
@@ -359,17 +353,17 @@ TEST_F(TrayProgramsTest, TheWatchdogAndTheAppletPassTheirCodesBothWays)
     std::unique_ptr<Child> watchdog = StartWatchdog();
     Child applet(ZEL_APPLET_USER, {std::to_string(watchdog->Window())});
     ASSERT_TRUE(applet.Started());
-    ASSERT_TRUE(WaitFor([&] {
-        return Text("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance") ==
-                   std::to_string(applet.Window()) &&
-               TrayWindowAlive(applet.Window());
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            return Text("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance") == std::to_string(applet.Window()) &&
+                   TrayWindowAlive(applet.Window());
+        }));
 
     ASSERT_TRUE(DeviceEvent("bind"));
     EXPECT_TRUE(WaitFor([&] { return Setting() == 4; }));
     // The removal follows once the user has seen the switch to USB.
-    EXPECT_TRUE(
-        WaitFor([&] { return Text("SOFTWARE\\ZelTest\\AppletUser", "Seen") == "USB"; }));
+    EXPECT_TRUE(WaitFor([&] { return Text("SOFTWARE\\ZelTest\\AppletUser", "Seen") == "USB"; }));
     ASSERT_TRUE(DeviceEvent("unbind"));
     EXPECT_TRUE(WaitFor([&] { return Setting() == 0; }));
 
@@ -392,8 +386,7 @@ TEST_F(TrayProgramsTest, AnArrivalWithoutADialogOpensTheAppletInAProcessOfItsOwn
     ASSERT_TRUE(DeviceEvent("bind"));
     EXPECT_TRUE(WaitFor([&] { return Setting() == 4; }));
     // The applet has ended: its dialog's window is gone from the registry.
-    EXPECT_TRUE(WaitFor(
-        [&] { return Text("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance").empty(); }));
+    EXPECT_TRUE(WaitFor([&] { return Text("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance").empty(); }));
     EXPECT_TRUE(WaitFor([&] { return Heard(WM_TRAY_CONTROL) == std::vector<WPARAM>{4}; }));
     EXPECT_EQ(Text(kAppletKey, "USBCTL"), "(none)");
     EXPECT_TRUE(TrayWindowAlive(watchdog->Window()));

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
-template <typename Object>
-std::string StoredBytes(const Object& object)
+template <typename Object> std::string StoredBytes(const Object& object)
 {
     CCompMemFile file;
     object.Store(file);
@@ -25,8 +25,7 @@ std::string StoredBytes(const Object& object)
     return bytes;
 }
 
-template <typename Object>
-void ReadBackRecord(const std::uint8_t* data, std::size_t size)
+template <typename Object> void ReadBackRecord(const std::uint8_t* data, std::size_t size)
 {
     CCompMemFile file;
     file.Write(data, static_cast<UINT>(size));

@@ -5,7 +5,8 @@
 #include "Sysbase/symbols/PdGlobal.h"
 #include "Sysbase/project/PdString.h"
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 inline PdGlobal SeedGlobal(const char* name, DWORD area, OPERAND_SIZE size, DWORD offset, const char* comment)
 {

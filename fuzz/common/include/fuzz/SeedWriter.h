@@ -8,7 +8,8 @@
 #include <fstream>
 #include <string>
 
-namespace zelfuzz {
+namespace zelfuzz
+{
 
 class SeedWriter final
 {

@@ -21,8 +21,7 @@
 // Growth: when the array outgrows its storage it reserves room for the grow
 // step set with SetSize, or, without one, an eighth of the size, at least 4
 // and at most 1024 elements.
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CArray : public CObject
+template <class TYPE, class ARG_TYPE = const TYPE&> class CArray : public CObject
 {
 public:
     CArray() = default;
@@ -111,9 +110,7 @@ public:
         if (nIndex > GetSize())
             SetSize(nIndex);
         Reserve(m_data.size() + static_cast<std::size_t>(nCount));
-        Guard([&] {
-            m_data.insert(m_data.begin() + nIndex, static_cast<std::size_t>(nCount), value);
-        });
+        Guard([&] { m_data.insert(m_data.begin() + nIndex, static_cast<std::size_t>(nCount), value); });
     }
     void InsertAt(int nStartIndex, const CArray* pNewArray)
     {
@@ -145,8 +142,7 @@ private:
             AfxThrowInvalidArgException();
         return static_cast<std::size_t>(nIndex);
     }
-    template <class F>
-    static void Guard(F&& f)
+    template <class F> static void Guard(F&& f)
     {
         try
         {
@@ -169,12 +165,12 @@ private:
 };
 
 // The named arrays. Each is a run-time class of its own.
-#define ZEL_DECLARE_NAMED_ARRAY(name, type, argType)                                               \
-    class name : public CArray<type, argType>                                                     \
-    {                                                                                              \
-        DECLARE_DYNAMIC(name)                                                                      \
-    public:                                                                                        \
-        using CArray<type, argType>::CArray;                                                       \
+#define ZEL_DECLARE_NAMED_ARRAY(name, type, argType)                                                                   \
+    class name : public CArray<type, argType>                                                                          \
+    {                                                                                                                  \
+        DECLARE_DYNAMIC(name)                                                                                          \
+    public:                                                                                                            \
+        using CArray<type, argType>::CArray;                                                                           \
     }
 
 ZEL_DECLARE_NAMED_ARRAY(CByteArray, BYTE, BYTE);

@@ -12,8 +12,7 @@
 // A position is an element of the list; it stays valid until that element is
 // removed. A null position, or asking an empty list for its head or tail,
 // throws CInvalidArgException* (the framework asserts there).
-template <class TYPE, class ARG_TYPE = const TYPE&>
-class CList : public CObject
+template <class TYPE, class ARG_TYPE = const TYPE&> class CList : public CObject
 {
 public:
     explicit CList(int nBlockSize = 10) { (void)nBlockSize; }
@@ -226,12 +225,12 @@ protected:
 };
 
 // The named lists. Lists of pointers own nothing.
-#define ZEL_DECLARE_NAMED_LIST(name, type, argType)                                                \
-    class name : public CList<type, argType>                                                      \
-    {                                                                                              \
-        DECLARE_DYNAMIC(name)                                                                      \
-    public:                                                                                        \
-        using CList<type, argType>::CList;                                                         \
+#define ZEL_DECLARE_NAMED_LIST(name, type, argType)                                                                    \
+    class name : public CList<type, argType>                                                                           \
+    {                                                                                                                  \
+        DECLARE_DYNAMIC(name)                                                                                          \
+    public:                                                                                                            \
+        using CList<type, argType>::CList;                                                                             \
     }
 
 ZEL_DECLARE_NAMED_LIST(CPtrList, void*, void*);

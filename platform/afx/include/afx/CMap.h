@@ -25,9 +25,11 @@ inline UINT HashKey(LPCSTR key)
         nHash = (nHash << 5) + nHash + static_cast<UINT>(static_cast<int>(static_cast<signed char>(*key++)));
     return nHash;
 }
-inline UINT HashKey(const CString& key) { return HashKey(key.GetString()); }
-template <class ARG_KEY>
-inline UINT HashKey(ARG_KEY key)
+inline UINT HashKey(const CString& key)
+{
+    return HashKey(key.GetString());
+}
+template <class ARG_KEY> inline UINT HashKey(ARG_KEY key)
 {
     if constexpr (std::is_pointer_v<ARG_KEY>)
         return static_cast<UINT>(reinterpret_cast<UINT_PTR>(key) >> 4);
@@ -47,8 +49,7 @@ inline UINT HashKey(ARG_KEY key)
 //
 // The block size of the framework's allocator is accepted and not used:
 // entries are allocated one by one.
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE>
-class CMap : public CObject
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE> class CMap : public CObject
 {
 public:
     explicit CMap(int nBlockSize = 10) { (void)nBlockSize; }
@@ -173,8 +174,7 @@ protected:
     {
         if (m_buckets.empty())
             return nullptr;
-        for (CAssoc* pAssoc = m_buckets[HashKey(key) % m_nHashTableSize]; pAssoc != nullptr;
-             pAssoc = pAssoc->pNext)
+        for (CAssoc* pAssoc = m_buckets[HashKey(key) % m_nHashTableSize]; pAssoc != nullptr; pAssoc = pAssoc->pNext)
         {
             if (pAssoc->key == key)
                 return pAssoc;
@@ -213,10 +213,7 @@ protected:
     {
         return pAssoc->pNext != nullptr ? pAssoc->pNext : NextFrom(pAssoc->nBucket + 1);
     }
-    static POSITION ToPosition(const CAssoc* pAssoc)
-    {
-        return reinterpret_cast<POSITION>(const_cast<CAssoc*>(pAssoc));
-    }
+    static POSITION ToPosition(const CAssoc* pAssoc) { return reinterpret_cast<POSITION>(const_cast<CAssoc*>(pAssoc)); }
     void CopyFrom(const CMap& other)
     {
         m_nHashTableSize = other.m_nHashTableSize;
@@ -244,12 +241,12 @@ protected:
 
 // The named maps. Each is a run-time class of its own. Maps of pointers own
 // nothing: removing an entry does not delete what it points to.
-#define ZEL_DECLARE_NAMED_MAP(name, key, argKey, value, argValue)                                  \
-    class name : public CMap<key, argKey, value, argValue>                                         \
-    {                                                                                              \
-        DECLARE_DYNAMIC(name)                                                                      \
-    public:                                                                                        \
-        using CMap<key, argKey, value, argValue>::CMap;                                            \
+#define ZEL_DECLARE_NAMED_MAP(name, key, argKey, value, argValue)                                                      \
+    class name : public CMap<key, argKey, value, argValue>                                                             \
+    {                                                                                                                  \
+        DECLARE_DYNAMIC(name)                                                                                          \
+    public:                                                                                                            \
+        using CMap<key, argKey, value, argValue>::CMap;                                                                \
     }
 
 ZEL_DECLARE_NAMED_MAP(CMapStringToPtr, CString, LPCSTR, void*, void*);

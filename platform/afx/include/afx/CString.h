@@ -184,11 +184,7 @@ CString operator+(LPCSTR s1, const CString& s2);
 CString operator+(const CString& s1, char ch);
 CString operator+(char ch, const CString& s2);
 
-template <>
-struct std::hash<CString>
+template <> struct std::hash<CString>
 {
-    std::size_t operator()(const CString& s) const noexcept
-    {
-        return std::hash<std::string>()(s.Str());
-    }
+    std::size_t operator()(const CString& s) const noexcept { return std::hash<std::string>()(s.Str()); }
 };

@@ -42,10 +42,7 @@ public:
     CComBSTR() = default;
     CComBSTR(LPCOLESTR text) : m_str(SysAllocString(text)) {}
     CComBSTR(UINT length, LPCOLESTR text) : m_str(SysAllocStringLen(text, length)) {}
-    CComBSTR(std::u16string_view text)
-        : m_str(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())))
-    {
-    }
+    CComBSTR(std::u16string_view text) : m_str(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
     CComBSTR(const CComBSTR& other) : m_str(other.Copy()) {}
     CComBSTR(CComBSTR&& other) noexcept : m_str(other.Detach()) {}
     ~CComBSTR() { SysFreeString(m_str); }
@@ -80,9 +77,7 @@ public:
     // A new BSTR with the same content, owned by the caller.
     BSTR Copy() const
     {
-        return m_str == nullptr
-                   ? nullptr
-                   : SysAllocStringByteLen(reinterpret_cast<LPCSTR>(m_str), ByteLength());
+        return m_str == nullptr ? nullptr : SysAllocStringByteLen(reinterpret_cast<LPCSTR>(m_str), ByteLength());
     }
     HRESULT CopyTo(BSTR* out) const
     {

@@ -136,14 +136,12 @@ public:
     }
 
     // Creates an object of a registered class into this empty holder.
-    HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer = nullptr,
-                             DWORD context = CLSCTX_ALL) noexcept
+    HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) noexcept
     {
         assert(p == nullptr);
         return ::CoCreateInstance(clsid, outer, context, T::iid, reinterpret_cast<void**>(&p));
     }
-    HRESULT CoCreateInstance(const char* progId, IUnknown* outer = nullptr,
-                             DWORD context = CLSCTX_ALL) noexcept
+    HRESULT CoCreateInstance(const char* progId, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) noexcept
     {
         CLSID clsid;
         HRESULT hr = ZelClsidFromProgId(progId, &clsid);
@@ -151,8 +149,7 @@ public:
             return hr;
         return CoCreateInstance(clsid, outer, context);
     }
-    HRESULT CoCreateInstance(LPCOLESTR progId, IUnknown* outer = nullptr,
-                             DWORD context = CLSCTX_ALL) noexcept
+    HRESULT CoCreateInstance(LPCOLESTR progId, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) noexcept
     {
         CLSID clsid;
         HRESULT hr = CLSIDFromProgID(progId, &clsid);

@@ -108,8 +108,7 @@ public:
         if (ppCPC == nullptr)
             return E_POINTER;
         *ppCPC = nullptr;
-        return m_container->QueryInterface(IConnectionPointContainer::iid,
-                                           reinterpret_cast<void**>(ppCPC));
+        return m_container->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(ppCPC));
     }
     HRESULT Advise(IUnknown* pUnkSink, DWORD* pdwCookie) override
     {
@@ -119,8 +118,7 @@ public:
         if (pUnkSink == nullptr)
             return E_POINTER;
         CComPtr<Sink> sink;
-        if (FAILED(pUnkSink->QueryInterface(Sink::iid, reinterpret_cast<void**>(&sink))) ||
-            sink == nullptr)
+        if (FAILED(pUnkSink->QueryInterface(Sink::iid, reinterpret_cast<void**>(&sink))) || sink == nullptr)
             return CONNECT_E_CANNOTCONNECT;
         std::lock_guard<std::mutex> hold(m_lock);
         DWORD cookie = ++m_lastCookie;

@@ -161,8 +161,7 @@ template <class T> HRESULT ZelCreateInstance(REFIID riid, void** ppvObject)
 
 // The class factory of T: creates T objects (ZelCreateInstance) and keeps the
 // library locked on request.
-template <class T>
-class ZelClassFactory final : public ZelComObject<ZelClassFactory<T>, IClassFactory>
+template <class T> class ZelClassFactory final : public ZelComObject<ZelClassFactory<T>, IClassFactory>
 {
 public:
     HRESULT CreateInstance(IUnknown* pUnkOuter, REFIID riid, void** ppvObject) override

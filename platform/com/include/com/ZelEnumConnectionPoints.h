@@ -13,7 +13,8 @@ class ZelEnumConnectionPoints final : public ZelComObject<ZelEnumConnectionPoint
 {
 public:
     // A new enumerator over `points` for the caller (one reference in *ppEnum).
-    static HRESULT Create(std::vector<CComPtr<IConnectionPoint>> points, size_t position, IEnumConnectionPoints** ppEnum)
+    static HRESULT Create(std::vector<CComPtr<IConnectionPoint>> points, size_t position,
+                          IEnumConnectionPoints** ppEnum)
     {
         if (ppEnum == nullptr)
             return E_POINTER;

@@ -13,5 +13,6 @@ LONG KhOutstandingPoolBlocks();
 constexpr ULONG PoolTag(char a, char b, char c, char d)
 {
     return static_cast<ULONG>(static_cast<unsigned char>(a)) | static_cast<ULONG>(static_cast<unsigned char>(b)) << 8 |
-           static_cast<ULONG>(static_cast<unsigned char>(c)) << 16 | static_cast<ULONG>(static_cast<unsigned char>(d)) << 24;
+           static_cast<ULONG>(static_cast<unsigned char>(c)) << 16 |
+           static_cast<ULONG>(static_cast<unsigned char>(d)) << 24;
 }

@@ -15,8 +15,8 @@ struct IO_ERROR_LOG_PACKET
     NTSTATUS ErrorCode = 0;
     USHORT NumberOfStrings = 0;
     USHORT StringOffset = 0;
-    ULONG size = 0;                // the whole entry, header included
-    std::vector<BYTE> data;        // the bytes after the header
+    ULONG size = 0;         // the whole entry, header included
+    std::vector<BYTE> data; // the bytes after the header
 };
 
 // Null when the size is above ERROR_LOG_MAXIMUM_SIZE or below the header.

@@ -184,8 +184,8 @@ IO_STACK_LOCATION* IoGetCurrentIrpStackLocation(IRP* irp);
 IO_STACK_LOCATION* IoGetNextIrpStackLocation(IRP* irp);
 void IoCopyCurrentIrpStackLocationToNext(IRP* irp);
 void IoSkipCurrentIrpStackLocation(IRP* irp);
-void IoSetCompletionRoutine(IRP* irp, PIO_COMPLETION_ROUTINE routine, PVOID context, BOOLEAN onSuccess,
-                            BOOLEAN onError, BOOLEAN onCancel);
+void IoSetCompletionRoutine(IRP* irp, PIO_COMPLETION_ROUTINE routine, PVOID context, BOOLEAN onSuccess, BOOLEAN onError,
+                            BOOLEAN onCancel);
 void IoMarkIrpPending(IRP* irp);
 NTSTATUS IoCallDriver(DEVICE_OBJECT* device, IRP* irp);
 void IoCompleteRequest(IRP* irp, CCHAR priorityBoost);

@@ -16,7 +16,10 @@ bool KhClockIsManual();
 // Moves the manual clock forward, fires every timer that falls due on the way (in order of
 // due time), and returns when their DPCs and the DPCs queued meanwhile have run.
 void KhAdvanceClock(LONGLONG units100ns);
-inline void KhAdvanceMilliseconds(LONGLONG ms) { KhAdvanceClock(ms * 10000); }
+inline void KhAdvanceMilliseconds(LONGLONG ms)
+{
+    KhAdvanceClock(ms * 10000);
+}
 
 // Waits until every queued DPC has run (both clock modes).
 void KhFlushDpcs();

@@ -13,7 +13,11 @@
 struct KINTERRUPT;
 using PKSERVICE_ROUTINE = BOOLEAN (*)(KINTERRUPT* interrupt, PVOID context);
 using PKSYNCHRONIZE_ROUTINE = BOOLEAN (*)(PVOID context);
-enum KINTERRUPT_MODE { LevelSensitive = 0, Latched = 1 };
+enum KINTERRUPT_MODE
+{
+    LevelSensitive = 0,
+    Latched = 1
+};
 using KAFFINITY = ULONG;
 
 // Connects a service routine to an interrupt vector. The routine runs at the given level

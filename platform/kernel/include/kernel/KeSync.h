@@ -29,7 +29,15 @@ void KeReleaseSpinLock(KSPIN_LOCK* lock, KIRQL newIrql);
 void KeAcquireSpinLockAtDpcLevel(KSPIN_LOCK* lock);
 void KeReleaseSpinLockFromDpcLevel(KSPIN_LOCK* lock);
 
-enum class KhObjectType : UCHAR { NotificationEvent, SynchronizationEvent, Mutex, Semaphore, NotificationTimer, SynchronizationTimer };
+enum class KhObjectType : UCHAR
+{
+    NotificationEvent,
+    SynchronizationEvent,
+    Mutex,
+    Semaphore,
+    NotificationTimer,
+    SynchronizationTimer
+};
 
 // What every waitable object starts with. Its state is guarded by the harness's one
 // dispatcher lock.
@@ -39,10 +47,26 @@ struct DISPATCHER_HEADER
     LONG signalState = 0;
 };
 
-enum EVENT_TYPE { NotificationEvent = 0, SynchronizationEvent = 1 };
-enum TIMER_TYPE { NotificationTimer = 0, SynchronizationTimer = 1 };
-enum KWAIT_REASON { Executive = 0, UserRequest = 6 };
-enum WAIT_TYPE { WaitAll = 0, WaitAny = 1 };
+enum EVENT_TYPE
+{
+    NotificationEvent = 0,
+    SynchronizationEvent = 1
+};
+enum TIMER_TYPE
+{
+    NotificationTimer = 0,
+    SynchronizationTimer = 1
+};
+enum KWAIT_REASON
+{
+    Executive = 0,
+    UserRequest = 6
+};
+enum WAIT_TYPE
+{
+    WaitAll = 0,
+    WaitAny = 1
+};
 
 struct KEVENT
 {

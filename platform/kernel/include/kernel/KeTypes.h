@@ -26,15 +26,26 @@ inline constexpr NTSTATUS STATUS_CANCELLED = static_cast<NTSTATUS>(0xC0000120u);
 inline constexpr NTSTATUS STATUS_DELETE_PENDING = static_cast<NTSTATUS>(0xC0000056u);
 inline constexpr NTSTATUS STATUS_OBJECT_NAME_COLLISION = static_cast<NTSTATUS>(0xC0000035u);
 
-constexpr bool NT_SUCCESS(NTSTATUS status) { return status >= 0; }
+constexpr bool NT_SUCCESS(NTSTATUS status)
+{
+    return status >= 0;
+}
 
 inline constexpr KIRQL PASSIVE_LEVEL = 0;
 inline constexpr KIRQL APC_LEVEL = 1;
 inline constexpr KIRQL DISPATCH_LEVEL = 2;
 inline constexpr KIRQL HIGH_LEVEL = 31;
 
-enum KPROCESSOR_MODE : CCHAR { KernelMode = 0, UserMode = 1 };
-enum POOL_TYPE { NonPagedPool = 0, PagedPool = 1 };
+enum KPROCESSOR_MODE : CCHAR
+{
+    KernelMode = 0,
+    UserMode = 1
+};
+enum POOL_TYPE
+{
+    NonPagedPool = 0,
+    PagedPool = 1
+};
 
 // Control codes: device type in bits 16-31, access in 14-15, function in 2-13, method in 0-1.
 inline constexpr ULONG METHOD_BUFFERED = 0;
@@ -46,8 +57,14 @@ constexpr ULONG CTL_CODE(ULONG deviceType, ULONG function, ULONG method, ULONG a
 {
     return (deviceType << 16) | (access << 14) | (function << 2) | method;
 }
-constexpr ULONG ControlCodeMethod(ULONG code) { return code & 3u; }
-constexpr ULONG ControlCodeDeviceType(ULONG code) { return code >> 16; }
+constexpr ULONG ControlCodeMethod(ULONG code)
+{
+    return code & 3u;
+}
+constexpr ULONG ControlCodeDeviceType(ULONG code)
+{
+    return code >> 16;
+}
 
 // Bug-check codes that the harness's own checks raise.
 inline constexpr ULONG IRQL_NOT_LESS_OR_EQUAL = 0x0A;
@@ -63,4 +80,7 @@ inline constexpr ULONG SEMAPHORE_LIMIT_EXCEEDED = 0x7D;
 inline constexpr ULONG DRIVER_IRQL_NOT_LESS_OR_EQUAL = 0xD1;
 
 // Relative due times and timeouts are negative counts of 100-ns units.
-constexpr LONGLONG RelativeMilliseconds(LONGLONG ms) { return -ms * 10000; }
+constexpr LONGLONG RelativeMilliseconds(LONGLONG ms)
+{
+    return -ms * 10000;
+}

@@ -5,8 +5,7 @@
 
 #include <kernel/IoManager.h>
 
-using PREQUEST_POWER_COMPLETE = void (*)(DEVICE_OBJECT* device, UCHAR minorFunction,
-                                         POWER_STATE state, PVOID context,
+using PREQUEST_POWER_COMPLETE = void (*)(DEVICE_OBJECT* device, UCHAR minorFunction, POWER_STATE state, PVOID context,
                                          IO_STATUS_BLOCK* ioStatus);
 
 // Power requests are not serialised by the harness: starting the next one is only counted.
@@ -21,8 +20,7 @@ NTSTATUS PoRequestPowerIrp(DEVICE_OBJECT* device, UCHAR minorFunction, POWER_STA
 
 // For tests: sends a power request of the type and state to the top of the stack that a
 // physical device heads and waits for its end; its final status.
-NTSTATUS KhSendPowerRequest(DEVICE_OBJECT* physicalDevice, UCHAR minorFunction,
-                            POWER_STATE_TYPE type, ULONG state);
+NTSTATUS KhSendPowerRequest(DEVICE_OBJECT* physicalDevice, UCHAR minorFunction, POWER_STATE_TYPE type, ULONG state);
 // The state a device last reported (0 when it never did) and the count of
 // PoStartNextPowerIrp calls so far.
 ULONG KhReportedPowerState(DEVICE_OBJECT* device, POWER_STATE_TYPE type);

@@ -103,12 +103,11 @@ inline constexpr REGSAM GENERIC_WRITE = 0x40000000;
 inline constexpr REGSAM GENERIC_READ = 0x80000000;
 inline constexpr REGSAM KEY_READ =
     (READ_CONTROL | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY) & ~SYNCHRONIZE;
-inline constexpr REGSAM KEY_WRITE =
-    (READ_CONTROL | KEY_SET_VALUE | KEY_CREATE_SUB_KEY) & ~SYNCHRONIZE;
+inline constexpr REGSAM KEY_WRITE = (READ_CONTROL | KEY_SET_VALUE | KEY_CREATE_SUB_KEY) & ~SYNCHRONIZE;
 inline constexpr REGSAM KEY_EXECUTE = KEY_READ;
-inline constexpr REGSAM KEY_ALL_ACCESS =
-    (STANDARD_RIGHTS_REQUIRED | KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY |
-     KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK) & ~SYNCHRONIZE;
+inline constexpr REGSAM KEY_ALL_ACCESS = (STANDARD_RIGHTS_REQUIRED | KEY_QUERY_VALUE | KEY_SET_VALUE |
+                                          KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK) &
+                                         ~SYNCHRONIZE;
 
 // Options and dispositions of RegCreateKeyExA.
 inline constexpr DWORD REG_OPTION_RESERVED = 0;
@@ -124,9 +123,8 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM samDesired, PHKEY result);
 // Opens a key, creating it and any missing keys on its path; disposition
 // (may be null) tells REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY.
-LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                     REGSAM samDesired, const LPSECURITY_ATTRIBUTES security, PHKEY result,
-                     LPDWORD disposition);
+LONG RegCreateKeyExA(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM samDesired,
+                     const LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 // The short forms, with MAXIMUM_ALLOWED access. A null or empty subKey gives
 // a new handle to hKey's key.
 LONG RegOpenKeyA(HKEY hKey, LPCSTR subKey, PHKEY result);
@@ -136,30 +134,27 @@ LONG RegCreateKeyA(HKEY hKey, LPCSTR subKey, PHKEY result);
 // *cbData receives the size; with data too small, ERROR_MORE_DATA and *cbData
 // receives the size needed. type and cbData may be null when not wanted
 // (cbData only when data is null too). A missing value is ERROR_FILE_NOT_FOUND.
-LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                      LPDWORD cbData);
+LONG RegQueryValueExA(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD cbData);
 // Writes a value of cb bytes. A REG_SZ or REG_EXPAND_SZ text without its
 // terminating zero is stored with one added, so that every stored text reads
 // back terminated.
-LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                    DWORD cb);
+LONG RegSetValueExA(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD cb);
 
 // Enumerates sub-keys by index: *nameChars holds the buffer size in bytes
 // (with the terminator) and receives the name's length (without it). A short
 // buffer gives ERROR_MORE_DATA; an index past the end ERROR_NO_MORE_ITEMS.
-LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved,
-                   LPSTR keyClass, LPDWORD classChars, PFILETIME lastWriteTime);
+LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved, LPSTR keyClass,
+                   LPDWORD classChars, PFILETIME lastWriteTime);
 LONG RegEnumKeyA(HKEY hKey, DWORD index, LPSTR name, DWORD nameChars);
 // Enumerates values by index, with the name as above and the data as in
 // RegQueryValueExA.
-LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameChars,
-                   LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD cbData);
+LONG RegEnumValueA(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameChars, LPDWORD reserved, LPDWORD type,
+                   LPBYTE data, LPDWORD cbData);
 // Counts and longest lengths of a key's sub-keys and values: name lengths
 // without the terminator, data lengths in bytes. Every output may be null.
-LONG RegQueryInfoKeyA(HKEY hKey, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved,
-                      LPDWORD subKeys, LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values,
-                      LPDWORD maxValueNameLen, LPDWORD maxValueLen, LPDWORD securityDescriptor,
-                      PFILETIME lastWriteTime);
+LONG RegQueryInfoKeyA(HKEY hKey, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved, LPDWORD subKeys,
+                      LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
+                      LPDWORD maxValueLen, LPDWORD securityDescriptor, PFILETIME lastWriteTime);
 
 // Deletes a sub-key that has no sub-keys of its own (else ERROR_ACCESS_DENIED).
 LONG RegDeleteKeyA(HKEY hKey, LPCSTR subKey);
@@ -183,12 +178,10 @@ inline LONG RegOpenKeyEx(HKEY hKey, LPCSTR subKey, DWORD options, REGSAM sam, PH
 {
     return RegOpenKeyExA(hKey, subKey, options, sam, result);
 }
-inline LONG RegCreateKeyEx(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                           REGSAM sam, const LPSECURITY_ATTRIBUTES security, PHKEY result,
-                           LPDWORD disposition)
+inline LONG RegCreateKeyEx(HKEY hKey, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM sam,
+                           const LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
 {
-    return RegCreateKeyExA(hKey, subKey, reserved, keyClass, options, sam, security, result,
-                           disposition);
+    return RegCreateKeyExA(hKey, subKey, reserved, keyClass, options, sam, security, result, disposition);
 }
 inline LONG RegOpenKey(HKEY hKey, LPCSTR subKey, PHKEY result)
 {
@@ -198,43 +191,47 @@ inline LONG RegCreateKey(HKEY hKey, LPCSTR subKey, PHKEY result)
 {
     return RegCreateKeyA(hKey, subKey, result);
 }
-inline LONG RegQueryValueEx(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
-                            LPBYTE data, LPDWORD cbData)
+inline LONG RegQueryValueEx(HKEY hKey, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD cbData)
 {
     return RegQueryValueExA(hKey, valueName, reserved, type, data, cbData);
 }
-inline LONG RegSetValueEx(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type,
-                          const BYTE* data, DWORD cb)
+inline LONG RegSetValueEx(HKEY hKey, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD cb)
 {
     return RegSetValueExA(hKey, valueName, reserved, type, data, cb);
 }
-inline LONG RegEnumKeyEx(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved,
-                         LPSTR keyClass, LPDWORD classChars, PFILETIME lastWriteTime)
+inline LONG RegEnumKeyEx(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved, LPSTR keyClass,
+                         LPDWORD classChars, PFILETIME lastWriteTime)
 {
-    return RegEnumKeyExA(hKey, index, name, nameChars, reserved, keyClass, classChars,
-                         lastWriteTime);
+    return RegEnumKeyExA(hKey, index, name, nameChars, reserved, keyClass, classChars, lastWriteTime);
 }
 inline LONG RegEnumKey(HKEY hKey, DWORD index, LPSTR name, DWORD nameChars)
 {
     return RegEnumKeyA(hKey, index, name, nameChars);
 }
-inline LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameChars,
-                         LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD cbData)
+inline LONG RegEnumValue(HKEY hKey, DWORD index, LPSTR valueName, LPDWORD valueNameChars, LPDWORD reserved,
+                         LPDWORD type, LPBYTE data, LPDWORD cbData)
 {
     return RegEnumValueA(hKey, index, valueName, valueNameChars, reserved, type, data, cbData);
 }
-inline LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved,
-                            LPDWORD subKeys, LPDWORD maxSubKeyLen, LPDWORD maxClassLen,
-                            LPDWORD values, LPDWORD maxValueNameLen, LPDWORD maxValueLen,
-                            LPDWORD securityDescriptor, PFILETIME lastWriteTime)
+inline LONG RegQueryInfoKey(HKEY hKey, LPSTR keyClass, LPDWORD classChars, LPDWORD reserved, LPDWORD subKeys,
+                            LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
+                            LPDWORD maxValueLen, LPDWORD securityDescriptor, PFILETIME lastWriteTime)
 {
-    return RegQueryInfoKeyA(hKey, keyClass, classChars, reserved, subKeys, maxSubKeyLen,
-                            maxClassLen, values, maxValueNameLen, maxValueLen, securityDescriptor,
-                            lastWriteTime);
+    return RegQueryInfoKeyA(hKey, keyClass, classChars, reserved, subKeys, maxSubKeyLen, maxClassLen, values,
+                            maxValueNameLen, maxValueLen, securityDescriptor, lastWriteTime);
 }
-inline LONG RegDeleteKey(HKEY hKey, LPCSTR subKey) { return RegDeleteKeyA(hKey, subKey); }
-inline LONG RegDeleteTree(HKEY hKey, LPCSTR subKey) { return RegDeleteTreeA(hKey, subKey); }
-inline LONG RegDeleteValue(HKEY hKey, LPCSTR valueName) { return RegDeleteValueA(hKey, valueName); }
+inline LONG RegDeleteKey(HKEY hKey, LPCSTR subKey)
+{
+    return RegDeleteKeyA(hKey, subKey);
+}
+inline LONG RegDeleteTree(HKEY hKey, LPCSTR subKey)
+{
+    return RegDeleteTreeA(hKey, subKey);
+}
+inline LONG RegDeleteValue(HKEY hKey, LPCSTR valueName)
+{
+    return RegDeleteValueA(hKey, valueName);
+}
 inline LONG RegSetValue(HKEY hKey, LPCSTR subKey, DWORD type, LPCSTR data, DWORD cbData)
 {
     return RegSetValueA(hKey, subKey, type, data, cbData);

@@ -25,10 +25,10 @@ struct DeviceTree
 
 struct PortEntry
 {
-    int number = 0;       // its port number; 0 while none is given to it
-    std::string path;     // what is opened: the by-id name where there is one
-    std::string kernel;   // the kernel's name ("ttyUSB0"); empty for a port that is not there
-    bool present = true;  // false: a stored port number whose device is missing
+    int number = 0;      // its port number; 0 while none is given to it
+    std::string path;    // what is opened: the by-id name where there is one
+    std::string kernel;  // the kernel's name ("ttyUSB0"); empty for a port that is not there
+    bool present = true; // false: a stored port number whose device is missing
 };
 
 // The ports there are, ttyS first by number, then the adapters by kernel name; `keep` adds
@@ -51,9 +51,9 @@ std::string PortLabel(const PortEntry& entry, const std::string& missingText);
 // Why a port could not be opened, from the system's error number.
 enum class OpenFailure
 {
-    Missing,       // no such device
-    NoPermission,  // the user may not open it (not in its group)
-    Busy,          // another program has it open
+    Missing,      // no such device
+    NoPermission, // the user may not open it (not in its group)
+    Busy,         // another program has it open
     Other,
 };
 OpenFailure FailureOf(int error);

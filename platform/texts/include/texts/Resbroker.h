@@ -47,16 +47,15 @@ void* Resbroker_GetSignatureObject();
 // What the service knows of an application component.
 struct RESBROKER_COMPONENT_INFO
 {
-    char szComponent[64];     // the component's key name as the service knows it
-    char szDisplayName[256];  // its display name in the current language and code page
-    int nDisplayNameId;       // the text id of the display name
+    char szComponent[64];    // the component's key name as the service knows it
+    char szDisplayName[256]; // its display name in the current language and code page
+    int nDisplayNameId;      // the text id of the display name
 };
 
 // Fills `info` for a known component (key name compared without regard to ASCII case)
 // and returns 0. Returns E_FAIL for an unknown component and E_POINTER when `component`
 // or `info` is null; `info` is then left as it was. `reserved` is ignored.
-LONG Resbroker_GetComponentApplicationResources(const char* component,
-                                                RESBROKER_COMPONENT_INFO* info, int reserved);
+LONG Resbroker_GetComponentApplicationResources(const char* component, RESBROKER_COMPONENT_INFO* info, int reserved);
 
 // Reads the texts of the current language again from their file (after the language or
 // the mnemonic set changed under the program); texts asked for afterwards come from it.

@@ -50,17 +50,17 @@ inline constexpr DWORD DSTINVERT = 0x00550009;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
 // What GetDeviceCaps answers.
-inline constexpr int HORZSIZE = 4;  // millimetres
+inline constexpr int HORZSIZE = 4; // millimetres
 inline constexpr int VERTSIZE = 6;
-inline constexpr int HORZRES = 8;  // pixels
+inline constexpr int HORZRES = 8; // pixels
 inline constexpr int VERTRES = 10;
 inline constexpr int BITSPIXEL = 12;
 inline constexpr int PLANES = 14;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
-inline constexpr int PHYSICALWIDTH = 110;  // the whole sheet of a printer, in pixels
+inline constexpr int PHYSICALWIDTH = 110; // the whole sheet of a printer, in pixels
 inline constexpr int PHYSICALHEIGHT = 111;
-inline constexpr int PHYSICALOFFSETX = 112;  // where the printable part starts on the sheet
+inline constexpr int PHYSICALOFFSETX = 112; // where the printable part starts on the sheet
 inline constexpr int PHYSICALOFFSETY = 113;
 // Direction of arcs (SetArcDirection).
 inline constexpr int AD_COUNTERCLOCKWISE = 1;

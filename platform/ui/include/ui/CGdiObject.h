@@ -31,8 +31,8 @@ class CFont : public CGdiObject
 {
 public:
     BOOL CreateFontIndirect(const LOGFONT* pLogFont);
-    BOOL CreatePointFontIndirect(const LOGFONT* pLogFont);  // lfHeight in tenths of a point
-    BOOL CreatePointFont(int nPointSize, LPCSTR face);       // tenths of a point
+    BOOL CreatePointFontIndirect(const LOGFONT* pLogFont); // lfHeight in tenths of a point
+    BOOL CreatePointFont(int nPointSize, LPCSTR face);     // tenths of a point
     int GetLogFont(LOGFONT* pLogFont) const;
     const QFont& GetQFont() const { return m_font; }
     void SetQFont(const QFont& font);

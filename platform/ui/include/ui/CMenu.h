@@ -65,9 +65,9 @@ public:
 private:
     QAction* FindItem(UINT nItem, UINT nFlags) const;
 
-    QMenu* m_pMenu = nullptr;  // owned unless held by a parent menu
+    QMenu* m_pMenu = nullptr; // owned unless held by a parent menu
     BOOL m_bOwned = FALSE;
-    std::vector<std::unique_ptr<CMenu>> m_subMenus;  // wrappers of held submenus
+    std::vector<std::unique_ptr<CMenu>> m_subMenus; // wrappers of held submenus
 };
 
 // Replaces the interactive choice of popup menus (tests): the runner gets the menu about to

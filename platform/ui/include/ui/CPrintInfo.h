@@ -17,7 +17,7 @@ struct CPrintInfo
     UINT GetToPage() const { return m_nToPage ? m_nToPage : m_nMaxPage; }
 
     BOOL m_bPreview = FALSE;
-    BOOL m_bDirect = FALSE;  // printed without the print dialog
+    BOOL m_bDirect = FALSE; // printed without the print dialog
     BOOL m_bContinuePrinting = TRUE;
     UINT m_nCurPage = 1;
     UINT m_nNumPreviewPages = 1;

@@ -14,7 +14,7 @@ public:
 
     int m_nMaximum = 100;
     int m_nMinimum = 0;
-    int m_nLastValid = 0;  // -1 also while the field was last empty
+    int m_nLastValid = 0; // -1 also while the field was last empty
     int m_bRangeChecking = 1;
     int m_bNegativesAllowed = 0;
 

@@ -44,7 +44,7 @@ private:
 
     int m_nRows = 0;
     int m_nCols = 0;
-    QSplitter* m_pRows = nullptr;  // owned by the widget tree
+    QSplitter* m_pRows = nullptr; // owned by the widget tree
     std::vector<QSplitter*> m_columns;
     std::vector<QWidget*> m_cells;
     std::vector<CWnd*> m_panes;

@@ -32,7 +32,7 @@ public:
     // when idle (at most every 200 ms).
     virtual BOOL OnIdle(LONG lCount);
 
-    CFrameWnd* m_pMainWnd = nullptr;  // not owned
+    CFrameWnd* m_pMainWnd = nullptr; // not owned
     void AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate);
     int GetDocTemplateCount() const { return static_cast<int>(m_templates.size()); }
     CDocTemplate* GetDocTemplate(int nIndex) const;
@@ -55,7 +55,10 @@ private:
     static CWinApp* s_pApp;
 };
 
-inline CWinApp* AfxGetApp() { return CWinApp::Get(); }
+inline CWinApp* AfxGetApp()
+{
+    return CWinApp::Get();
+}
 CWnd* AfxGetMainWnd();
 
 // Runs `fn` and catches whatever it throws, handing it to the application's reporter (or to

@@ -64,7 +64,7 @@ public:
     BOOL HasCapture() const;
 
     void GetClientRect(CRect* pRect) const;
-    void GetWindowRect(CRect* pRect) const;  // in screen coordinates
+    void GetWindowRect(CRect* pRect) const; // in screen coordinates
     void MoveWindow(const CRect& rect, BOOL bRepaint = TRUE);
     void ClientToScreen(CPoint* pPoint) const;
     void ScreenToClient(CPoint* pPoint) const;
@@ -153,7 +153,8 @@ private:
 // The window table: every window gets a handle when it is created or subclassed, and loses
 // it when it goes. Posting is safe from any thread and tolerates windows that are gone: the
 // message is checked against the table again when it is delivered.
-namespace ZelWindowTable {
+namespace ZelWindowTable
+{
 // Queues a message; FALSE when no window of that handle exists (nothing is queued).
 BOOL Post(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // Drops every queued copy of the same message for the same window, then queues this one.
@@ -164,4 +165,4 @@ int PendingCount();
 int RemovePending(HWND hWnd, UINT nMsg);
 // Delivers every queued message now (the event loop does this by itself).
 void DeliverPending();
-}  // namespace ZelWindowTable
+} // namespace ZelWindowTable

@@ -24,10 +24,10 @@ inline constexpr UINT ZEL_KEY_CTRL = 0x10000;
 inline constexpr UINT ZEL_KEY_SHIFT = 0x20000;
 
 // Cell controls by id.
-inline constexpr UINT GX_IDS_CTRL_STATIC = 0;    // text, never edited
-inline constexpr UINT GX_IDS_CTRL_EDIT = 1;      // in-place line edit
-inline constexpr UINT GX_IDS_CTRL_COMBOBOX = 2;  // drop-down list of the choices
-inline constexpr UINT GX_IDS_CTRL_CHECKBOX = 3;  // value "1" or "0"
+inline constexpr UINT GX_IDS_CTRL_STATIC = 0;   // text, never edited
+inline constexpr UINT GX_IDS_CTRL_EDIT = 1;     // in-place line edit
+inline constexpr UINT GX_IDS_CTRL_COMBOBOX = 2; // drop-down list of the choices
+inline constexpr UINT GX_IDS_CTRL_CHECKBOX = 3; // value "1" or "0"
 
 // What a cell looks like and how it is edited. Unset members come from the column's style,
 // then from the grid's standard style.
@@ -37,14 +37,14 @@ struct CZelGridStyle
     std::optional<COLORREF> textColor;
     std::optional<COLORREF> interiorColor;
     std::optional<LOGFONT> font;
-    std::optional<UINT> horzAlign;  // DT_LEFT, DT_CENTER or DT_RIGHT
+    std::optional<UINT> horzAlign; // DT_LEFT, DT_CENTER or DT_RIGHT
     std::optional<BOOL> wrapText;
     std::optional<BOOL> readOnly;
     std::optional<BOOL> enabled;
-    std::optional<UINT> control;  // GX_IDS_CTRL_...
+    std::optional<UINT> control; // GX_IDS_CTRL_...
     std::optional<std::vector<CString>> choices;
     std::optional<DWORD_PTR> itemData;
-    std::optional<DWORD> userFlags;  // a word of the owner's flags (error marks and the like)
+    std::optional<DWORD> userFlags; // a word of the owner's flags (error marks and the like)
 
     // Takes every member that `other` sets.
     void Merge(const CZelGridStyle& other);
@@ -211,8 +211,7 @@ public:
     virtual BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { return FALSE; }
     // The cell's text was drawn in rect; derived grids add marks (called for cells whose style
     // carries the owner's flag word).
-    virtual void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect,
-                                const CZelGridStyle& style) {}
+    virtual void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) {}
     // A value changed (after the sink heard of it).
     virtual void OnModifyCell(int nRow, int nCol) {}
     // The editor for a cell was created.

@@ -15,10 +15,10 @@ class CZelTabWnd;
 struct CZelTab
 {
     CString label;
-    int width = 0;               // pixels, without the margins
-    CWnd* pWnd = nullptr;        // the pane (not owned)
-    void* pExtra = nullptr;      // the owner's object (not owned)
-    void* hMenu = nullptr;       // the owner's menu of the pane (not owned)
+    int width = 0;          // pixels, without the margins
+    CWnd* pWnd = nullptr;   // the pane (not owned)
+    void* pExtra = nullptr; // the owner's object (not owned)
+    void* hMenu = nullptr;  // the owner's menu of the pane (not owned)
     COLORREF faceColor = RGB(192, 192, 192);
     COLORREF activeFaceColor = RGB(255, 255, 255);
     BOOL bOwnFace = FALSE;
@@ -138,7 +138,7 @@ protected:
 private:
     CRect SplitterRect() const;
     std::unique_ptr<CZelTabBeam> m_pBeam;
-    QScrollBar* m_pHScroll = nullptr;  // owned by the widget
+    QScrollBar* m_pHScroll = nullptr; // owned by the widget
     CWnd* m_pActivePane = nullptr;
     CWnd* m_pScrollPane = nullptr;
     int m_nStripWidth = 300;

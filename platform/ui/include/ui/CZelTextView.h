@@ -188,11 +188,11 @@ private:
 // How PrintLines lays a line out on a printed page.
 struct ZelTextPrintLayout
 {
-    int nLeft = 0;       // x of the line start
-    int nRight = 0;      // rows wrap before this x
-    int nIndent = 0;     // width of the indent of continuation rows
-    int nTabOrigin = 0;  // x from which tab stops count
-    BOOL bColor = TRUE;  // colour runs by the colour table, else all in `monoColor`
+    int nLeft = 0;      // x of the line start
+    int nRight = 0;     // rows wrap before this x
+    int nIndent = 0;    // width of the indent of continuation rows
+    int nTabOrigin = 0; // x from which tab stops count
+    BOOL bColor = TRUE; // colour runs by the colour table, else all in `monoColor`
     COLORREF monoColor = RGB(0, 0, 0);
     CString delimiters = " \t\r\n";
 };
@@ -364,7 +364,7 @@ private:
     QFont m_font;
     CFont m_cfont;
     std::array<int, 256> m_advance{};
-    bool m_bMetricsSet = false;  // m_advance and the sizes measure m_font
+    bool m_bMetricsSet = false; // m_advance and the sizes measure m_font
     int m_nLineHeight = 16;
     int m_nCharWidth = 8;
     int m_nAscent = 12;

@@ -38,7 +38,10 @@ public:
     CRect() { left = top = right = bottom = 0; }
     CRect(int l, int t, int r, int b) { left = l, top = t, right = r, bottom = b; }
     CRect(const RECT& r) : RECT(r) {}
-    explicit CRect(const QRect& q) { left = q.x(), top = q.y(), right = q.x() + q.width(), bottom = q.y() + q.height(); }
+    explicit CRect(const QRect& q)
+    {
+        left = q.x(), top = q.y(), right = q.x() + q.width(), bottom = q.y() + q.height();
+    }
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
@@ -61,7 +64,8 @@ public:
     {
         left = std::max(a.left, b.left), top = std::max(a.top, b.top);
         right = std::min(a.right, b.right), bottom = std::min(a.bottom, b.bottom);
-        if (IsRectEmpty()) {
+        if (IsRectEmpty())
+        {
             *this = CRect();
             return FALSE;
         }
@@ -121,7 +125,7 @@ struct DRAWITEMSTRUCT
     UINT itemAction = ODA_DRAWENTIRE;
     UINT itemState = 0;
     HWND hwndItem = nullptr;
-    CDC* pDC = nullptr;  // the drawing context of this request; not owned
+    CDC* pDC = nullptr; // the drawing context of this request; not owned
     CRect rcItem;
     DWORD_PTR itemData = 0;
 };
@@ -180,8 +184,14 @@ inline constexpr int COLOR_WINDOWFRAME = 6;
 // The system colour of that index, from the application's palette (black for an unknown index).
 COLORREF GetSysColor(int nIndex);
 
-inline QColor ZelQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-inline COLORREF ZelColorRef(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+inline QColor ZelQColor(COLORREF c)
+{
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+inline COLORREF ZelColorRef(const QColor& c)
+{
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 // Model text (bytes in the process code page) to and from the widgets' Unicode.
 QString ZelQString(const CString& text);

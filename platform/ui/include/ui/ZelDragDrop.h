@@ -91,8 +91,8 @@ public:
     virtual BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
     // The drop with the effects the source allows; (DROPEFFECT)-1 (the default) means the
     // target does not handle it here and OnDrop runs instead.
-    virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
-                                DROPEFFECT dropList, CPoint point);
+    virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault, DROPEFFECT dropList,
+                                CPoint point);
     // Asked before every drag-over: a target that scrolls under the dragged data answers the
     // effect with DROPEFFECT_SCROLL; DROPEFFECT_NONE (the default) lets OnDragOver decide.
     virtual DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point);

@@ -11,13 +11,13 @@ class QWidget;
 // pairs of description and patterns separated by '|' ("Projects (*.pdp)|*.pdp|All|*.*||").
 struct ZelFileRequest
 {
-    BOOL bOpen = TRUE;        // open (the file must exist) or save (asks before overwriting)
+    BOOL bOpen = TRUE; // open (the file must exist) or save (asks before overwriting)
     CString title;
     CString filter;
-    CString defaultExt;       // without the point; appended to a chosen name without one
+    CString defaultExt; // without the point; appended to a chosen name without one
     CString initialFolder;
-    CString fileName;         // proposed name
-    CString path;             // the chosen full path (on IDOK)
+    CString fileName; // proposed name
+    CString path;     // the chosen full path (on IDOK)
 };
 
 #include <functional>

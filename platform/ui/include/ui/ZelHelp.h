@@ -14,7 +14,8 @@
 // the windows from the focus outwards.
 inline constexpr UINT WM_ZEL_HELP_CONTEXT = 0x037F;
 
-namespace ZelHelp {
+namespace ZelHelp
+{
 
 // Chooses the help book; its map is read again on the next look-up.
 void SetBook(const CString& folder);
@@ -37,4 +38,4 @@ BOOL ShowContextOrContents(DWORD dwContext);
 using Opener = std::function<BOOL(const CString& path)>;
 void SetOpener(Opener opener);
 
-}  // namespace ZelHelp
+} // namespace ZelHelp

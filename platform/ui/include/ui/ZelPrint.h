@@ -51,7 +51,7 @@ public:
 
 private:
     CView* m_pView;
-    QPrintPreviewWidget* m_pWidget;  // owned by the parent, or by this object without one
+    QPrintPreviewWidget* m_pWidget; // owned by the parent, or by this object without one
     std::unique_ptr<QPrinter> m_pPrinter;
     BOOL m_bOwnsWidget;
 };

@@ -25,15 +25,14 @@ UINT ZelSetACP(UINT codePage);
 // U+FFFD for UTF-8 and '?' otherwise, unless MB_ERR_INVALID_CHARS asks for a
 // failure (ERROR_NO_UNICODE_TRANSLATION). Code pages are 1252, 936, 65001 and
 // any other that iconv knows as "CP<number>". Returns the characters written.
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide,
-                        int wideCount);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount, LPWSTR wide, int wideCount);
 
 // Converts UTF-16 to bytes in a code page with the same length rules.
 // Characters that the code page lacks become the default character ('?', or
 // the first byte of defaultChar) and set *usedDefaultChar. For UTF-8 the
 // default character must be null and an unpaired surrogate becomes U+FFFD.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR bytes,
-                        int byteCount, LPCSTR defaultChar, LPBOOL usedDefaultChar);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR bytes, int byteCount,
+                        LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 // Whole-string forms of the two conversions (CP_ACP allowed); an unknown code
 // page gives an empty result.

@@ -10,7 +10,10 @@
 // means stderr, "off" discards, any other value names a file that the text is
 // appended to. A null text writes nothing. Thread-safe.
 void OutputDebugStringA(LPCSTR text);
-inline void OutputDebugString(LPCSTR text) { OutputDebugStringA(text); }
+inline void OutputDebugString(LPCSTR text)
+{
+    OutputDebugStringA(text);
+}
 
 // The model's trace of the status codes its steps throw ("Throw!!!! STATUSCODE ..."): an
 // ordinary run meets many codes that are handled, so the trace goes to the debug sink only

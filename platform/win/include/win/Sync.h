@@ -26,10 +26,8 @@ void DeleteCriticalSection(LPCRITICAL_SECTION section);
 // itself. A named event is shared within the process: creating a name that
 // exists returns a new handle to the same event and sets ERROR_ALREADY_EXISTS
 // as the last error. Security attributes are ignored. Returns null on failure.
-HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState,
-                    LPCSTR name = nullptr);
-inline HANDLE CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState,
-                          LPCSTR name = nullptr)
+HANDLE CreateEventA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name = nullptr);
+inline HANDLE CreateEvent(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset, BOOL initialState, LPCSTR name = nullptr)
 {
     return CreateEventA(attributes, manualReset, initialState, name);
 }
@@ -70,7 +68,6 @@ inline LONG InterlockedExchangeAdd(LONG volatile* target, LONG value)
 }
 inline LONG InterlockedCompareExchange(LONG volatile* target, LONG exchange, LONG comparand)
 {
-    __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST,
-                                __ATOMIC_SEQ_CST);
+    __atomic_compare_exchange_n(target, &comparand, exchange, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
     return comparand;
 }

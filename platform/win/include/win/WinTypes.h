@@ -68,8 +68,8 @@ static_assert(sizeof(WCHAR) == 2, "wide text is UTF-16");
 
 // Opaque handles. Each kind is a distinct pointer type so that they cannot be
 // mixed up by accident.
-#define ZEL_DECLARE_HANDLE(name)                                                                   \
-    struct name##__;                                                                               \
+#define ZEL_DECLARE_HANDLE(name)                                                                                       \
+    struct name##__;                                                                                                   \
     using name = name##__*
 ZEL_DECLARE_HANDLE(HWND);
 ZEL_DECLARE_HANDLE(HINSTANCE);
@@ -85,17 +85,15 @@ using HANDLE = void*;
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
 using COLORREF = DWORD;
-#define RGB(r, g, b)                                                                               \
-    (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) | \
+#define RGB(r, g, b)                                                                                                   \
+    (static_cast<COLORREF>(static_cast<BYTE>(r) | (static_cast<WORD>(static_cast<BYTE>(g)) << 8) |                     \
                            (static_cast<DWORD>(static_cast<BYTE>(b)) << 16)))
 #define GetRValue(rgb) (static_cast<BYTE>(rgb))
 #define GetGValue(rgb) (static_cast<BYTE>(static_cast<WORD>(rgb) >> 8))
 #define GetBValue(rgb) (static_cast<BYTE>((rgb) >> 16))
 
-#define MAKEWORD(lo, hi)                                                                           \
-    (static_cast<WORD>(static_cast<BYTE>(lo) | (static_cast<WORD>(static_cast<BYTE>(hi)) << 8)))
-#define MAKELONG(lo, hi)                                                                           \
-    (static_cast<LONG>(static_cast<WORD>(lo) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16)))
+#define MAKEWORD(lo, hi) (static_cast<WORD>(static_cast<BYTE>(lo) | (static_cast<WORD>(static_cast<BYTE>(hi)) << 8)))
+#define MAKELONG(lo, hi) (static_cast<LONG>(static_cast<WORD>(lo) | (static_cast<DWORD>(static_cast<WORD>(hi)) << 16)))
 #define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xffff))
 #define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xffff))
 #define LOBYTE(w) (static_cast<BYTE>(static_cast<DWORD_PTR>(w) & 0xff))
@@ -126,10 +124,22 @@ inline bool operator==(const GUID& a, const GUID& b)
             return false;
     return true;
 }
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
-inline bool IsEqualGUID(REFGUID a, REFGUID b) { return a == b; }
-inline bool IsEqualIID(REFIID a, REFIID b) { return a == b; }
-inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
+inline bool operator!=(const GUID& a, const GUID& b)
+{
+    return !(a == b);
+}
+inline bool IsEqualGUID(REFGUID a, REFGUID b)
+{
+    return a == b;
+}
+inline bool IsEqualIID(REFIID a, REFIID b)
+{
+    return a == b;
+}
+inline bool IsEqualCLSID(REFCLSID a, REFCLSID b)
+{
+    return a == b;
+}
 // A total order, so that GUIDs can key ordered maps.
 inline bool operator<(const GUID& a, const GUID& b)
 {
@@ -188,14 +198,17 @@ using LPCRECT = const RECT*;
 using LPPOINT = POINT*;
 
 // Result codes. A status code is a LONG: 0xA0000001 must be negative.
-constexpr HRESULT ZelResult(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+constexpr HRESULT ZelResult(std::uint32_t bits)
+{
+    return static_cast<HRESULT>(bits);
+}
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
-#define HRESULT_CODE(hr) ((hr) & 0xFFFF)
+#define HRESULT_CODE(hr) ((hr)&0xFFFF)
 #define HRESULT_FACILITY(hr) (((hr) >> 16) & 0x1fff)
-#define MAKE_HRESULT(sev, fac, code)                                                               \
-    static_cast<HRESULT>((static_cast<std::uint32_t>(sev) << 31) |                                 \
-                         (static_cast<std::uint32_t>(fac) << 16) | static_cast<std::uint32_t>(code))
+#define MAKE_HRESULT(sev, fac, code)                                                                                   \
+    static_cast<HRESULT>((static_cast<std::uint32_t>(sev) << 31) | (static_cast<std::uint32_t>(fac) << 16) |           \
+                         static_cast<std::uint32_t>(code))
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
@@ -264,8 +277,7 @@ inline constexpr LONG ERROR_NO_UNICODE_TRANSLATION = 1113;
 constexpr HRESULT HRESULT_FROM_WIN32(LONG err)
 {
     return err <= 0 ? static_cast<HRESULT>(err)
-                    : static_cast<HRESULT>((static_cast<std::uint32_t>(err) & 0x0000FFFF) |
-                                           (7u << 16) | 0x80000000u);
+                    : static_cast<HRESULT>((static_cast<std::uint32_t>(err) & 0x0000FFFF) | (7u << 16) | 0x80000000u);
 }
 
 #ifndef MAX_PATH

@@ -80,8 +80,8 @@ struct IGPBZel : IUnknown
     virtual HRESULT AddUserFile(const char* pszFileName, const char* pszFilePath) = 0;
     virtual HRESULT AddUserFileData(const char* pszFileName, const BYTE* pData, LONG nDataSize) = 0;
     virtual HRESULT FindUserFile(const char* pszFileName, sGPBZel_USER_FILE_INFO* pInfo) = 0;
-    virtual HRESULT GetUserFile(const char* pszFileName, sGPBZel_USER_FILE_INFO* pInfo,
-                                BYTE** pUncompData, LONG* pnUnCompData) = 0;
+    virtual HRESULT GetUserFile(const char* pszFileName, sGPBZel_USER_FILE_INFO* pInfo, BYTE** pUncompData,
+                                LONG* pnUnCompData) = 0;
     virtual HRESULT GetUserFileByIndex(LONG nIndex, sGPBZel_USER_FILE_INFO* pInfo) = 0;
     virtual HRESULT GetUserFileCount(LONG* pnUserFiles) = 0;
     virtual HRESULT RemoveUserFile(const char* pszFileName) = 0;

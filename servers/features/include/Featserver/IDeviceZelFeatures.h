@@ -52,8 +52,8 @@ struct IDeviceZelFeatures : IUnknown
     // and the protocols a port speaks.
     virtual HRESULT IsPortSupported(LONG port, BOOL* supported) = 0;
     virtual HRESULT IsBaudRateSupported(LONG port, LONG baudRate, BOOL* supported) = 0;
-    virtual HRESULT IsDeviceProtocolSupported(LONG port, LONG deviceType, LONG protocol,
-                                              LONG protocolType, BOOL* supported) = 0;
+    virtual HRESULT IsDeviceProtocolSupported(LONG port, LONG deviceType, LONG protocol, LONG protocolType,
+                                              BOOL* supported) = 0;
 
     // System-block pages.
     virtual HRESULT IsRetentiveRangeSupported(BOOL* supported) = 0;
@@ -177,11 +177,9 @@ struct IDeviceZelFeatureServer : IUnknown
     // The features of a type and version: a new features object for the
     // caller. The type may carry " REL <release>" and the version a point
     // ("CPU M3 REL 02.01", "02.01"); eDEVICEZel_ERROR_NO_RECORD when unknown.
-    virtual HRESULT GetAtFromString(LPCOLESTR type, LPCOLESTR version,
-                                    IDeviceZelFeatures** features) = 0;
+    virtual HRESULT GetAtFromString(LPCOLESTR type, LPCOLESTR version, IDeviceZelFeatures** features) = 0;
     // The serialised record of a type and version, in task memory.
-    virtual HRESULT DeSerializeToBuffer(LPCOLESTR type, LPCOLESTR version, LONG* length,
-                                        BYTE** bytes) = 0;
+    virtual HRESULT DeSerializeToBuffer(LPCOLESTR type, LPCOLESTR version, LONG* length, BYTE** bytes) = 0;
     // Writes the feature file back with the records added since it was read,
     // keeping its read-only state; S_OK without writing when nothing was added.
     virtual HRESULT SerializeFeaturesOnClose() = 0;
@@ -197,14 +195,10 @@ struct IDeviceZelFeatureServer : IUnknown
 ZEL_DECLARE_IID(IDeviceZelFeatureServer);
 
 // The classes of the server library Featserver.
-inline constexpr CLSID CLSID_DeviceZelFeatureServer =
-    ZelGuidLiteral("{07DFD3CB-76BB-41C2-92FA-BFB5C875B21C}");
-inline constexpr CLSID CLSID_DeviceZelFeatures =
-    ZelGuidLiteral("{85D0310B-06F8-44BD-B00A-79F63F6CF7F6}");
-inline constexpr char kDeviceZelFeatureServerProgId[] =
-    "DeviceZelFeatureServer.DeviceZelFeatureServer.1";
+inline constexpr CLSID CLSID_DeviceZelFeatureServer = ZelGuidLiteral("{07DFD3CB-76BB-41C2-92FA-BFB5C875B21C}");
+inline constexpr CLSID CLSID_DeviceZelFeatures = ZelGuidLiteral("{85D0310B-06F8-44BD-B00A-79F63F6CF7F6}");
+inline constexpr char kDeviceZelFeatureServerProgId[] = "DeviceZelFeatureServer.DeviceZelFeatureServer.1";
 inline constexpr char kDeviceZelFeatureServerVersionIndependentProgId[] =
     "DeviceZelFeatureServer.DeviceZelFeatureServer";
 inline constexpr char kDeviceZelFeaturesProgId[] = "DeviceZelFeatures.DeviceZelFeatures.1";
-inline constexpr char kDeviceZelFeaturesVersionIndependentProgId[] =
-    "DeviceZelFeatures.DeviceZelFeatures";
+inline constexpr char kDeviceZelFeaturesVersionIndependentProgId[] = "DeviceZelFeatures.DeviceZelFeatures";

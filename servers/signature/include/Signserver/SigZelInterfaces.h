@@ -97,9 +97,8 @@ struct ISigZelSignature : IUnknown
     virtual HRESULT GetParameterDataTypes(int index, DWORD* pTypes) = 0;
     // Where the box keeps its parameters; an index is -1 when there is no such parameter.
     // With generateOnCall a call box shows its first operand on the enable input.
-    virtual HRESULT GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex,
-                                        int* pEnoIndex, int* pOutputIndex, int* pPowerFlowCount,
-                                        int* pInputCount, int* pOutputCount,
+    virtual HRESULT GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex, int* pEnoIndex,
+                                        int* pOutputIndex, int* pPowerFlowCount, int* pInputCount, int* pOutputCount,
                                         int generateOnCall) = 0;
 
     // Edits, used for subroutine signatures that the project model builds.
@@ -184,16 +183,13 @@ struct ISigZelServer : IUnknown
     // Signatures.
     virtual HRESULT GetSignature(int instId, int subId, ISigZelSignature** ppSignature) = 0;
     virtual HRESULT GetSubroutineSignature(int subroutine, ISigZelSignature** ppSignature) = 0;
-    virtual HRESULT GetLibrarySignatureByIndex(int libraryNum, int unit,
-                                               ISigZelSignature** ppSignature) = 0;
+    virtual HRESULT GetLibrarySignatureByIndex(int libraryNum, int unit, ISigZelSignature** ppSignature) = 0;
     virtual HRESULT GetInstructionSignatureByID(int instId, ISigZelSignature** ppSignature) = 0;
-    virtual HRESULT GetInstructionSignatureByOpcode(int opcode,
-                                                    ISigZelSignature** ppSignature) = 0;
+    virtual HRESULT GetInstructionSignatureByOpcode(int opcode, ISigZelSignature** ppSignature) = 0;
     virtual HRESULT GetInstructionSignatureCount(int* pCount) = 0;
     virtual HRESULT GetInstructionSignatureByIndex(int index, ISigZelSignature** ppSignature) = 0;
     virtual HRESULT HasASignature(int instId, int subId, int* pHasSignature) = 0;
-    virtual HRESULT GetSignatureParameter(int instId, int subId, int index,
-                                          ISigZelParameter** ppParameter) = 0;
+    virtual HRESULT GetSignatureParameter(int instId, int subId, int index, ISigZelParameter** ppParameter) = 0;
     virtual HRESULT GetSignatureParameterCount(int instId, int subId, int* pCount) = 0;
 
     // Queries by instruction id and sub-id.
@@ -204,17 +200,14 @@ struct ISigZelServer : IUnknown
     virtual HRESULT GetInstructionType(int instId, int subId, eSIGZel_INST_TYPE* pType) = 0;
     virtual HRESULT GetInstructionSets(int instId, int subId, int* pSets) = 0;
     virtual HRESULT GetInstructionIsOverloaded(int instId, int subId, int* pOverloaded) = 0;
-    virtual HRESULT GetSignatureSetsENO(int instId, int subId, int useStlVersion,
-                                        int* pSetsEno) = 0;
+    virtual HRESULT GetSignatureSetsENO(int instId, int subId, int useStlVersion, int* pSetsEno) = 0;
     // Ids above 1000 give 0.
     virtual HRESULT HasRunModeEdgeBit(int instId, int subId, int* pEdgeBit) = 0;
     // Leaves *pSupported unchanged when no signatures are there for the id.
     virtual HRESULT GetSupported(int instId, int subId, int* pSupported) = 0;
-    virtual HRESULT GetParamProfileInfo(int instId, int subId, int* pTopIndex,
-                                        int* pPowerFlowIndex, int* pInputIndex, int* pEnoIndex,
-                                        int* pOutputIndex, int* pPowerFlowCount,
-                                        int* pInputCount, int* pOutputCount,
-                                        int generateOnCall) = 0;
+    virtual HRESULT GetParamProfileInfo(int instId, int subId, int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex,
+                                        int* pEnoIndex, int* pOutputIndex, int* pPowerFlowCount, int* pInputCount,
+                                        int* pOutputCount, int generateOnCall) = 0;
 
     // Queries by instruction id only.
     virtual HRESULT GetSTLVersion(int instId, int* pId) = 0;
@@ -235,8 +228,7 @@ struct ISigZelServer : IUnknown
     // Registers the signature under the id and sub-id with that name (and makes the sub-id its
     // instruction id); SIGZEL_E_NOT_FOUND when the server keeps no list for the id,
     // E_INVALIDARG for a negative id or sub-id, E_POINTER for a null signature.
-    virtual HRESULT AddSignature(int instId, int subId, LPCOLESTR name,
-                                 ISigZelSignature* pSignature) = 0;
+    virtual HRESULT AddSignature(int instId, int subId, LPCOLESTR name, ISigZelSignature* pSignature) = 0;
     virtual HRESULT ChangeSignatureName(int instId, int subId, LPCOLESTR name) = 0;
     // E_FAIL when the new number is taken by another subroutine.
     virtual HRESULT MoveSubroutine(int oldSubId, int newSubId) = 0;
@@ -246,10 +238,8 @@ ZEL_DECLARE_IID(ISigZelServer);
 
 // Classes.
 inline constexpr CLSID CLSID_SigZelServer = ZelGuidLiteral("{A71E3F23-F940-4A9C-8F96-8C952B38FCC5}");
-inline constexpr CLSID CLSID_SigZelSignature =
-    ZelGuidLiteral("{A3904B73-4D7E-4B8F-B9C7-E85E6E38078A}");
-inline constexpr CLSID CLSID_SigZelParameter =
-    ZelGuidLiteral("{A576A3AE-5BCF-4676-8276-EBD4FBB48552}");
+inline constexpr CLSID CLSID_SigZelSignature = ZelGuidLiteral("{A3904B73-4D7E-4B8F-B9C7-E85E6E38078A}");
+inline constexpr CLSID CLSID_SigZelParameter = ZelGuidLiteral("{A576A3AE-5BCF-4676-8276-EBD4FBB48552}");
 
 // ProgIDs (version-independent ones follow CurVer to the versioned ones).
 inline constexpr const char* SIGZEL_PROGID_SERVER = "SigZelServer.SigZelServer";

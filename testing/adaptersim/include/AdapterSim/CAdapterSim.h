@@ -24,8 +24,7 @@ class CAdapterSim
 {
 public:
     // Messages to send back for a received message (none: nothing).
-    using Responder =
-        std::function<std::vector<std::vector<BYTE>>(const std::vector<BYTE>& message)>;
+    using Responder = std::function<std::vector<std::vector<BYTE>>(const std::vector<BYTE>& message)>;
 
     explicit CAdapterSim(int idleSeconds = 60);
     ~CAdapterSim();

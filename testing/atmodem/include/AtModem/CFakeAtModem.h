@@ -16,13 +16,13 @@ class CFakeAtModem
 public:
     struct Script
     {
-        std::string pin;           // empty: the SIM needs no PIN
-        bool echo = true;          // echoes commands (ATE1)
-        bool silent = false;       // answers nothing at all
-        std::string busyNumber;    // dialling this number gives BUSY
-        std::string password;      // empty: the module asks for nothing
-        int passwordAttempts = 1;  // how often the module asks before it gives up
-        bool callback = false;     // the module then asks for a callback number and hangs up
+        std::string pin;          // empty: the SIM needs no PIN
+        bool echo = true;         // echoes commands (ATE1)
+        bool silent = false;      // answers nothing at all
+        std::string busyNumber;   // dialling this number gives BUSY
+        std::string password;     // empty: the module asks for nothing
+        int passwordAttempts = 1; // how often the module asks before it gives up
+        bool callback = false;    // the module then asks for a callback number and hangs up
     };
 
     explicit CFakeAtModem(Script script);

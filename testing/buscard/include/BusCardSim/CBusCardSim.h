@@ -27,7 +27,11 @@ public:
     static constexpr ULONG kControlSize = 64;
     static constexpr ULONG kFaultWordOffset = 2340;
 
-    enum class Kind { Pci, CardBus };
+    enum class Kind
+    {
+        Pci,
+        CardBus
+    };
     // physical: base of the card's physical ranges; vector: its interrupt line. The CardBus
     // card has one memory window that holds the chip's control block at 0x3F400 and its own
     // register block (status, control) at 0x3FF00.
@@ -165,7 +169,7 @@ private:
     bool m_failed = false;
     bool FailedNow(); // m_failed, read under the register lock
     bool m_silent = false;
-    bool m_held = false; // control bit 8: the send lists are not served
+    bool m_held = false;         // control bit 8: the send lists are not served
     bool m_holdReported = false; // request bit 12 raised for the hold
     bool m_stalled = false;
     std::map<BYTE, bool> m_frameCount;

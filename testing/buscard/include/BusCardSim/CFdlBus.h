@@ -51,11 +51,11 @@ struct FdlRequest
 // The answer as the chip reads it back.
 struct FdlAnswer
 {
-    bool heard = false;      // any answer at all
-    bool shortAck = false;   // the single-byte acknowledgement
-    BYTE function = 0;       // response function code (bits 0-3)
-    BYTE typeBits = 0;       // station type bits of the answer
-    std::vector<BYTE> data;  // reply data (SAPs taken off)
+    bool heard = false;     // any answer at all
+    bool shortAck = false;  // the single-byte acknowledgement
+    BYTE function = 0;      // response function code (bits 0-3)
+    BYTE typeBits = 0;      // station type bits of the answer
+    std::vector<BYTE> data; // reply data (SAPs taken off)
 };
 
 class CFdlBus final

@@ -14,7 +14,8 @@
 #include <tuple>
 #include <vector>
 
-namespace hostfake {
+namespace hostfake
+{
 
 struct LoggedError
 {
@@ -210,11 +211,7 @@ public:
 
     bool IsLoaded() const { return m_handle != nullptr; }
     void* Symbol(const char* name) const;
-    template <typename Fn>
-    Fn Get(const char* name) const
-    {
-        return reinterpret_cast<Fn>(Symbol(name));
-    }
+    template <typename Fn> Fn Get(const char* name) const { return reinterpret_cast<Fn>(Symbol(name)); }
 
 private:
     void* m_handle = nullptr;

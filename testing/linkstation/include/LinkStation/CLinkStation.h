@@ -3,7 +3,8 @@
 // the frame-count bit per station as the fieldbus data link layer does: a frame with the
 // bit unchanged is a repeat and gets the last answer again without being processed. Faults
 // can be injected: a dropped reply, a dropped final acknowledgement, replies delayed by
-// polls, answers sent late by a scripted amount. The peer stops by itself when it is destroyed or has been idle for a while.
+// polls, answers sent late by a scripted amount. The peer stops by itself when it is destroyed or has been idle for a
+// while.
 #pragma once
 
 #include <PlcSim/CSimController.h>
@@ -41,8 +42,8 @@ public:
     void SetBusyPolls(int polls) { m_nBusyPolls = polls; }
 
     // Faults, each taken once.
-    void DropNextReply() { m_bDropReply = true; }      // the next SD2 answer is not sent
-    void DropNextFinalAck() { m_bDropAck = true; }     // the next acknowledgement of a master's answer is lost
+    void DropNextReply() { m_bDropReply = true; }           // the next SD2 answer is not sent
+    void DropNextFinalAck() { m_bDropAck = true; }          // the next acknowledgement of a master's answer is lost
     void DropNextRequestAck() { m_bDropRequestAck = true; } // the next acknowledgement of a job is lost
     // Answers late: the next answers (repeats included) go out after the given delays in
     // ms, one per answer, in order; 0 answers on time. The station is busy meanwhile:
@@ -68,13 +69,13 @@ private:
         std::shared_ptr<CSimController> plc;
         bool haveFcb = false;
         bool lastFcb = false;
-        std::vector<BYTE> lastAnswer;   // the last frame sent (for repeats)
-        std::vector<BYTE> response;     // a job's response waiting for a poll
+        std::vector<BYTE> lastAnswer; // the last frame sent (for repeats)
+        std::vector<BYTE> response;   // a job's response waiting for a poll
         int busy = 0;
-        bool loading = false;           // master-master download: asks for segments
-        bool loadEnding = false;        // asks for the end of the load
+        bool loading = false;    // master-master download: asks for segments
+        bool loadEnding = false; // asks for the end of the load
         WORD ownReference = 0x7000;
-        std::vector<BYTE> ownRequest;   // the request it has sent and waits to be answered
+        std::vector<BYTE> ownRequest; // the request it has sent and waits to be answered
         int processed = 0;
         int repeats = 0;
     };

@@ -131,31 +131,40 @@ private:
         BYTE& control = t[40];
         BYTE& status = t[41];
         BYTE& result = t[42];
-        if ((control & 1) && !(status & 1) && !(result & 0x80)) {
+        if ((control & 1) && !(status & 1) && !(result & 0x80))
+        {
             status = 1;
             result = 0;
             m_nTuneCount = 0;
         }
-        if ((status & 1) && !(control & 1)) {
+        if ((status & 1) && !(control & 1))
+        {
             status = 0; // aborted by the user
         }
-        if (status & 1) {
+        if (status & 1)
+        {
             // Relay test around the setpoint.
             const float step = std::max(0.01f, GetReal(t + 52));
             m = Clamp01(pv < sp ? sp + step : sp - step);
-            if (++m_nTuneCount >= m_nTuneSamples) {
+            if (++m_nTuneCount >= m_nTuneSamples)
+            {
                 status = 0;
-                if (m_nFailCode > 0) {
+                if (m_nFailCode > 0)
+                {
                     result = static_cast<BYTE>(0x80 | (m_nFailCode & 0x7F));
                     m_nFailCode = 0;
-                } else {
+                }
+                else
+                {
                     result = 0x80;
                     PutReal(t + 60, 0.8f);
                     PutReal(t + 64, m_fLagSeconds / 60.0f);
                     PutReal(t + 68, m_fLagSeconds / 480.0f);
                 }
             }
-        } else {
+        }
+        else
+        {
             const float gain = GetReal(t + 12);
             const float ti = GetReal(t + 20);
             const float td = GetReal(t + 24);

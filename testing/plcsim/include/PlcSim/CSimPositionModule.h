@@ -12,8 +12,9 @@
 // 0 by a distance, 1 to a position, 2 positive and 3 negative while the execute bit stays
 // set; target C + 80, speed C + 84); 123 makes the current position 0; 124/125 jog positive
 // and negative at the jog speed (C + 54) while the execute bit stays set; 126 seeks the
-// reference point at the fast reference speed (C + 38) and makes it the offset (C + 88); 127 takes the configuration over. Values of the block are DINT pulses, or
-// REAL units when byte C + 18 is set (pulses per unit: DINT C + 20 / REAL C + 24).
+// reference point at the fast reference speed (C + 38) and makes it the offset (C + 88); 127 takes the configuration
+// over. Values of the block are DINT pulses, or REAL units when byte C + 18 is set (pulses per unit: DINT C + 20 / REAL
+// C + 24).
 //
 // Faults: `m_nNextResult` makes the next command end at once with that result code;
 // `SetModuleError` sets the module's error word (SM block + 20). Test equipment only.
@@ -67,28 +68,25 @@ public:
     void SetPositionPulses(double pulses) { m_fPosition = pulses; }
 
     // Set or read while no exchange runs.
-    int m_nNextResult = 0;      // a result code 1..127 the next command ends with at once
+    int m_nNextResult = 0;           // a result code 1..127 the next command ends with at once
     double m_fReferenceAt = -3000.0; // where the reference switch sits, in pulses
     bool m_bReferenced = false;
     bool m_bDisabled = false;
-    int m_nCommands = 0;        // commands started
+    int m_nCommands = 0; // commands started
     int m_nLastCommand = -1;
-    int m_nJogScans = 0;        // scans with the axis jogging
+    int m_nJogScans = 0; // scans with the axis jogging
 
     // One scan with the controller locked (the controller's scan hook; a rack of several
     // modules calls it from its own hook).
-    void Scan()
-    {
-        ScanLocked();
-    }
+    void Scan() { ScanLocked(); }
 
 private:
     enum class Motion
     {
         Idle,
-        Target,  // to m_fTarget, then done
-        Run,     // at m_fSpeed in m_nDirection while execute stays set
-        Seek,    // towards the reference switch
+        Target, // to m_fTarget, then done
+        Run,    // at m_fSpeed in m_nDirection while execute stays set
+        Seek,   // towards the reference switch
         Profile
     };
 
@@ -153,20 +151,23 @@ private:
     {
         ++m_nCommands;
         m_nLastCommand = code;
-        if (m_nNextResult > 0) {
+        if (m_nNextResult > 0)
+        {
             const int result = m_nNextResult;
             m_nNextResult = 0;
             Finish(result);
             return;
         }
         const int profiles = Config()[10];
-        if (code < profiles) {
+        if (code < profiles)
+        {
             m_nProfile = code;
             m_nStep = 0;
             m_motion = Motion::Profile;
             return;
         }
-        switch (code) {
+        switch (code)
+        {
         case 118:
         case 119:
             m_bDisabled = code == 119;
@@ -180,13 +181,17 @@ private:
             m_fPosition = Value(80);
             Finish(0);
             break;
-        case 122: {
+        case 122:
+        {
             const int mode = Config()[78];
             m_fSpeed = std::fabs(Value(84));
-            if (mode == 0 || mode == 1) {
+            if (mode == 0 || mode == 1)
+            {
                 m_fTarget = mode == 0 ? m_fPosition + Value(80) : Value(80);
                 m_motion = Motion::Target;
-            } else {
+            }
+            else
+            {
                 m_nDirection = mode == 3 ? -1 : 1;
                 m_motion = Motion::Run;
             }
@@ -221,7 +226,8 @@ private:
         const double step = m_fSpeed * dt;
         const double left = target - m_fPosition;
         m_nDirection = left < 0 ? -1 : 1;
-        if (std::fabs(left) <= step) {
+        if (std::fabs(left) <= step)
+        {
             m_fPosition = target;
             return true;
         }
@@ -243,11 +249,13 @@ private:
             StartCommand(command & 0x7F);
         m_bExecute = execute;
         BYTE* block = Block();
-        switch (m_motion) {
+        switch (m_motion)
+        {
         case Motion::Idle:
             break;
         case Motion::Run:
-            if (!execute) {
+            if (!execute)
+            {
                 Finish(0);
                 break;
             }
@@ -262,16 +270,19 @@ private:
         case Motion::Seek:
             // The axis travels to the switch (a search that starts away from it turns at the
             // limit); there the position becomes the offset.
-            if (MoveTowards(m_fReferenceAt, dt)) {
+            if (MoveTowards(m_fReferenceAt, dt))
+            {
                 m_fPosition = Value(88);
                 m_bReferenced = true;
                 Finish(0);
             }
             break;
-        case Motion::Profile: {
+        case Motion::Profile:
+        {
             const BYTE* profile = Config() + 92 + 34 * m_nProfile;
             const int steps = std::min<int>(profile[0], 4);
-            if (m_nStep >= steps) {
+            if (m_nStep >= steps)
+            {
                 Finish(0);
                 break;
             }
@@ -286,7 +297,8 @@ private:
         }
         }
         const bool moving = m_motion != Motion::Idle && m_fSpeed > 0;
-        block[22] = static_cast<BYTE>((m_bReferenced ? 0x08 : 0) | (std::fabs(m_fPosition - m_fReferenceAt) < 1 ? 0x04 : 0));
+        block[22] =
+            static_cast<BYTE>((m_bReferenced ? 0x08 : 0) | (std::fabs(m_fPosition - m_fReferenceAt) < 1 ? 0x04 : 0));
         block[23] = static_cast<BYTE>(0x01 | (m_nDirection < 0 ? 0x02 : 0) | (m_bDisabled ? 0x04 : 0));
         PutDword(block + 26, Reported(m_fPosition));
         PutDword(block + 30, Reported(moving ? m_fSpeed : 0.0));

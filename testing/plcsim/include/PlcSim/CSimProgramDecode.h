@@ -12,9 +12,8 @@
 // The main program of a program block (its header, then its code). Decoding stops at the
 // main program's end, at a protected region or at bytes it cannot decode; *pError (when given)
 // then says why. The signature file is `signatures` (empty: the source tree's).
-std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<BYTE>& block,
-                                                              const std::string& signatures,
-                                                              std::string* pError = nullptr);
+std::vector<CSimProgramScan::Instruction>
+PlcSimDecodeProgram(const std::vector<BYTE>& block, const std::string& signatures, std::string* pError = nullptr);
 
 // The `timer` lines of the device record whose name is `type` (for example "CPU M4X") in a
 // device feature file; empty when the file or the record is missing.

@@ -17,9 +17,9 @@ class CSimProgramScan
 public:
     enum class Op
     {
-        Load,       // LD, LDN (negated)
-        And,        // A, AN
-        Or,         // O, ON
+        Load, // LD, LDN (negated)
+        And,  // A, AN
+        Or,   // O, ON
         Not,
         AndLoad,    // ALD
         OrLoad,     // OLD
@@ -28,16 +28,16 @@ public:
         Pop,        // LPP
         RisingEdge, // EU
         FallingEdge,
-        Assign,     // =
-        Set,        // S bit, N
-        Reset,      // R bit, N (timers and counters too)
+        Assign, // =
+        Set,    // S bit, N
+        Reset,  // R bit, N (timers and counters too)
         Ton,
         Tonr,
         Tof,
         Ctu,
         Ctd,
         Ctud,
-        End,        // the main program's end (MEND) or a conditional END
+        End, // the main program's end (MEND) or a conditional END
         Unknown,
     };
     // An operand: a memory bit or word (the area byte as on the wire; bits count bits, words
@@ -61,8 +61,8 @@ public:
     {
         Op op = Op::Unknown;
         bool negated = false;
-        Operand first;   // the bit, or the timer or counter
-        Operand second;  // N of S/R, the preset of a timer or counter
+        Operand first;  // the bit, or the timer or counter
+        Operand second; // N of S/R, the preset of a timer or counter
         // The values of its execution-status record, in the record's order (the signature's
         // execution-status scheme).
         std::vector<StatusValue> status;
@@ -109,8 +109,8 @@ public:
 private:
     struct TimerState
     {
-        int carry = 0;        // milliseconds not yet counted
-        bool timing = false;  // a TOF that runs after its input went off
+        int carry = 0;       // milliseconds not yet counted
+        bool timing = false; // a TOF that runs after its input went off
     };
 
     bool ReadBit(std::map<BYTE, std::vector<BYTE>>& areas, const Operand& operand) const;
@@ -121,6 +121,6 @@ private:
     std::vector<Instruction> m_program;
     std::vector<TimerRange> m_ranges;
     std::map<int, TimerState> m_timers;
-    std::map<size_t, bool> m_previous;  // an edge or counter instruction's input at the last scan
+    std::map<size_t, bool> m_previous; // an edge or counter instruction's input at the last scan
     std::vector<BYTE> m_status;
 };

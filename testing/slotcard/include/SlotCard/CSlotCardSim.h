@@ -37,8 +37,7 @@ public:
     void Recover();
     // The PLC sends data to a station's SAP through its send queue and tells the host (with
     // an interrupt unless `interrupt` is false: a lost interrupt).
-    void Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data,
-              bool interrupt = true);
+    void Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data, bool interrupt = true);
     // The status the softbus gave the last send (0xFF while none was handled).
     BYTE SendStatus() const;
     // Messages the softbus delivered into the PLC's receive queue, oldest first.

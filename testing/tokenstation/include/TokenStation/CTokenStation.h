@@ -27,8 +27,7 @@ class CTokenStation
 {
 public:
     // The data a station answers a request's data unit with.
-    using Responder =
-        std::function<std::vector<BYTE>(BYTE address, const std::vector<BYTE>& request)>;
+    using Responder = std::function<std::vector<BYTE>(BYTE address, const std::vector<BYTE>& request)>;
 
     explicit CTokenStation(const std::vector<BYTE>& addresses = {2}, int idleSeconds = 60);
     ~CTokenStation();

@@ -44,7 +44,6 @@ public:
     const MasterCopy* GetCurrentMasterCopy(LONG containerType, LONG containerId, LONG third = 0) const;
 
 private:
-
     MasterCopy* Find(LONG containerType, LONG containerId, const std::string& path);
     void ReadFile(MasterCopy& master);
 

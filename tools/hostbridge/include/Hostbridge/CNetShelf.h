@@ -26,8 +26,7 @@ inline constexpr LONG kHbNoContainer = 31;
 class CNetShelf final
 {
 public:
-    CNetShelf(HbObjectSet* set, LONG containerType, LONG containerId, std::string containerPath,
-              LONG kind);
+    CNetShelf(HbObjectSet* set, LONG containerType, LONG containerId, std::string containerPath, LONG kind);
     ~CNetShelf();
     CNetShelf(const CNetShelf&) = delete;
     CNetShelf& operator=(const CNetShelf&) = delete;

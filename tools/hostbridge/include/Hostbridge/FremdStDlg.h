@@ -30,7 +30,10 @@ public:
     void Fill();
     const std::vector<Item>& Items() const { return m_items; }
     // OK (or a double click): the chosen item's data, 0 without a selection.
-    void Choose(int index) { m_chosen = index >= 0 && index < static_cast<int>(m_items.size()) ? m_items[index].type : 0; }
+    void Choose(int index)
+    {
+        m_chosen = index >= 0 && index < static_cast<int>(m_items.size()) ? m_items[index].type : 0;
+    }
     LONG ChosenType() const { return m_chosen; }
 
     static constexpr LONG kEthernetIpItem = 131;

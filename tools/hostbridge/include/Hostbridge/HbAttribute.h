@@ -29,8 +29,7 @@ struct CAbstractAttribute
     WORD derived = 0;
 };
 
-template <typename T>
-struct HbAttribute : CAbstractAttribute
+template <typename T> struct HbAttribute : CAbstractAttribute
 {
     T current{};
     T previous{};
@@ -41,8 +40,8 @@ struct HbAttribute : CAbstractAttribute
     std::string format;
 
     // Declares a descriptor with its default; bounds in either order.
-    static HbAttribute Declare(LONG id, std::string name, bool writable, T value, T low = T{},
-                               T high = T{}, bool ranged = false)
+    static HbAttribute Declare(LONG id, std::string name, bool writable, T value, T low = T{}, T high = T{},
+                               bool ranged = false)
     {
         HbAttribute a;
         a.id = id;
@@ -71,10 +70,7 @@ struct HbAttribute : CAbstractAttribute
         return 0;
     }
 
-    bool InRange(const T& value) const
-    {
-        return rangeChecked == 0 || (!(value < minimum) && !(maximum < value));
-    }
+    bool InRange(const T& value) const { return rangeChecked == 0 || (!(value < minimum) && !(maximum < value)); }
 };
 
 // The five descriptor kinds. The declaring constructors set current, previous and default to
@@ -136,8 +132,7 @@ using HbTimestampAttribute = CTimestampAttribute;
 
 // Stored form of a descriptor: id, name, five flags as 16-bit words, the five values, the
 // extra word and the format text. Byte and short values take a 32-bit word each.
-template <typename T>
-void HbSerializeAttribute(HbArchive& ar, HbAttribute<T>& a)
+template <typename T> void HbSerializeAttribute(HbArchive& ar, HbAttribute<T>& a)
 {
     T* values[] = {&a.current, &a.previous, &a.defaultValue, &a.minimum, &a.maximum};
     if (ar.IsStoring())

@@ -113,10 +113,7 @@ public:
     LONG TextQuery(LONG query, BSTR* text) override;
     std::unique_ptr<NamedTableElement> Factory() const override;
     std::unique_ptr<NamedTableElement> CreateElement(const std::string& name) override;
-    std::unique_ptr<HbTypeNode> CreateSame() const override
-    {
-        return std::make_unique<HbStationTypeNode>(m_type);
-    }
+    std::unique_ptr<HbTypeNode> CreateSame() const override { return std::make_unique<HbStationTypeNode>(m_type); }
 
 private:
     LONG m_type;

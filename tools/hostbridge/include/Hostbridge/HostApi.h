@@ -43,140 +43,139 @@ struct HbHwLocation
 
 // The host calls as C functions, with the names the host exports them under. Host strings
 // are BSTRs given by address: the module replaces the text the address holds.
-extern "C" {
-using HbLogErrorFn = LONG (*)(const char* catalogue, LONG number, LONG helpId, LONG mode,
-                              const char* const* inserts, LONG insertCount);
-using HbGetTraceErrorIdFn = LONG (*)(LONG service);
-using HbGetObjectFn = HSTOBJ (*)(LONG type, LONG id, LONG unitType, LONG unitId, LONG envType,
-                                 LONG envId);
-using HbGetPathFn = LONG (*)(HSTOBJ object, BSTR* path);
-using HbGetLongAttributeFn = LONG (*)(HSTOBJ object, LONG id, LONG* value);
-using HbGetRelIdsFn = LONG (*)(LONG sourceType, HSTARRAY relIds, LONG mode, LONG targetType);
-using HbArrayCreateFn = HSTARRAY (*)();
-using HbArraySizeFn = LONG (*)(HSTARRAY array);
-using HbArrayDeleteFn = void (*)(HSTARRAY array);
-using HbRelIdArrayGetAtFn = LONG (*)(HSTARRAY array, LONG index);
-using HbRelIdArrayAddFn = LONG (*)(HSTARRAY array, LONG relation);
-using HbObjectArrayAddFn = LONG (*)(HSTARRAY array, HSTOBJ object);
-using HbObjectArrayGetAtFn = HSTOBJ (*)(HSTARRAY array, LONG index);
-using HbLinkFn = LONG (*)(HSTOBJ source, LONG relation, HSTOBJ target);
-using HbDeleteObjectFn = LONG (*)(HSTOBJ object);
-using HbGetLinkFlagFn = LONG (*)(LONG sourceType, LONG relation, LONG targetType);
-using HbGetCardinalityFn = LONG (*)(LONG sourceType, LONG relation);
-using HbNeedDiscSpaceFn = LONG (*)(LONG bytes, LONG containerId, LONG containerType);
-using HbNotifyFn = LONG (*)(HSTOBJ object, LONG code);
-using HbNotifyExFn = LONG (*)(HSTOBJ object, HSTOBJ second, LONG code);
-using HbFilterItemCountFn = LONG (*)(HSTFILTER filter);
-using HbFilterItemTypeFn = LONG (*)(HSTFILTER filter, LONG index, LONG* kind, LONG* attribute,
-                                    LONG* comparison);
-using HbFilterTextItemFn = LONG (*)(HSTFILTER filter, LONG index, BSTR* text);
-using HbFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG index, LONG* value);
-using HbDoVerbFn = LONG (*)(HSTOBJ object, const char* verb, LONG word3, LONG word4, LONG word5,
-                            const char* parameter, LONG flags);
-using HbRegisterAppFn = LONG (*)();
-using HbGetNameFn = LONG (*)(HSTOBJ object, BSTR* name);
-using HbGetObjectTypeFn = LONG (*)(HSTOBJ object);
-using HbGetStringAttributeFn = LONG (*)(HSTOBJ object, LONG id, BSTR* value);
-using HbGetByteAttributeFn = LONG (*)(HSTOBJ object, LONG id, BYTE* value);
-using HbGetShortAttributeFn = LONG (*)(HSTOBJ object, LONG id, SHORT* value);
-using HbGetLongBinaryAttributeFn = LONG (*)(HSTOBJ object, LONG id, void* buffer, LONG size);
-using HbSetLongAttributeFn = LONG (*)(HSTOBJ object, LONG id, LONG value);
-using HbSetByteAttributeFn = LONG (*)(HSTOBJ object, LONG id, BYTE value);
-using HbGetLinkedObjectsFn = LONG (*)(HSTOBJ source, LONG relation, LONG type, HSTARRAY objects);
-// The interface-setting tool's calls (texts in buffers of the given size).
-using HbLogDeviceGetEnumFn = LONG (*)(LONG reserved, LONG index, char* name, DWORD* size);
-using HbLogDeviceGetValueFn = LONG (*)(const char* device, const char* key, char* text, DWORD* size);
-using HbLogDeviceSetValueFn = LONG (*)(const char* device, const char* key, const char* value);
-using HbGetTypeNameFn = LONG (*)(LONG type, BSTR* name);
-using HbCheckObjectFn = LONG (*)(LONG argument, HSTOBJ object);
-using HbCheckLinkFn = LONG (*)(LONG mode, const HbIdentity* source, LONG targetType, LONG targetId,
-                               LONG targetUnitType, LONG targetUnitId, LONG relation);
-using HbLogNameGetValueFn = LONG (*)(const char* accessPoint, const char* key, char* text, DWORD* size);
-using HbLogNameGetLogDeviceFn = LONG (*)(const char* accessPoint, char* text, DWORD* size);
-// Opens the interface-setting tool's panel for the access point.
-using HbRunDvPcPanelFn = LONG (*)(const char* accessPoint, LONG reserved, LONG show);
-// Object identity, naming and creation.
-using HbGetObjectWordFn = LONG (*)(HSTOBJ object);
-using HbSetNameFn = LONG (*)(HSTOBJ object, BSTR name);
-using HbCreateObjectFn = HSTOBJ (*)(LONG type, HSTOBJ container);
-using HbSetStringAttributeFn = LONG (*)(HSTOBJ object, LONG id, BSTR value);
-// Types: the types a manager serves, a type's named texts, abstract and derived types.
-using HbGetTypeInfosFn = LONG (*)(LONG type, HSTARRAY types);
-using HbGetTypeAttributeFn = LONG (*)(LONG type, const char* name, BSTR* text);
-using HbIsAbstractFn = LONG (*)(LONG type);
-using HbIsDerivedFn = LONG (*)(LONG type, LONG baseType);
-// Link queries.
-using HbGetLinksFn = LONG (*)(HSTOBJ source, HSTARRAY relIds, HSTOBJ target);
-using HbGetLinkInfoFn = LONG (*)(HSTOBJ source, LONG relation, HSTOBJ target, LONG* flag);
-using HbRelationQueryFn = LONG (*)(LONG type, LONG relation);
-// Array entries removed by position or all at once; type arrays hold type numbers.
-using HbArrayRemoveAtFn = LONG (*)(HSTARRAY array, LONG index);
-using HbArrayRemoveAllFn = LONG (*)(HSTARRAY array);
-using HbTypeArrayGetAtFn = LONG (*)(HSTARRAY array, LONG index);
-using HbTypeArrayAddFn = LONG (*)(HSTARRAY array, LONG type);
-// Object sets.
-using HbOpenObjectSetFn = HSTOBJSET (*)(LONG mode);
-using HbGetCurrentObjectSetFn = HSTOBJSET (*)();
-using HbSetCurrentObjectSetFn = LONG (*)(HSTOBJSET set);
-using HbEnterObjectSetFn = HSTOBJ (*)(HSTOBJ object);
-using HbSaveObjectSetFn = LONG (*)(LONG mode);
-using HbCloseObjectSetFn = LONG (*)(HSTOBJSET set);
-// The host's copy and move of other managers' objects, and its search.
-using HbCopyObjectDuplicateFn = HSTOBJ (*)(HSTOBJ object, LONG replace, HSTOBJ destination);
-using HbMoveObjectDuplicateFn = HSTOBJ (*)(HSTOBJ object, LONG* mode, HSTOBJ destination);
-using HbObjectStepFn = LONG (*)(HSTOBJ object);
-using HbGetCopiedObjectFn = HSTOBJ (*)(HSTOBJ object);
-using HbFindObjectFn = HSTOBJ (*)(HSTOBJ container, LONG type, HSTFILTER filter);
-// Every object of the type (or of a type derived from it) in the object's environment that
-// matches the filter (null: all) is added to the array; negative on failure.
-using HbGetObjectArrayFn = LONG (*)(LONG type, HSTOBJ inEnvironment, HSTFILTER filter, LONG reserved,
-                                    HSTARRAY objects);
-using HbCreateFilterFn = HSTFILTER (*)();
-using HbAddFilterTextItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, const char* text);
-using HbAddFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, LONG value);
-using HbDestroyFilterFn = void (*)(HSTFILTER filter);
-// Error mode and the host's trace of errors.
-using HbSetErrModeFn = LONG (*)(LONG reserved, LONG scope, LONG mode);
-using HbGetTraceServiceNumberFn = LONG (*)(LONG entry);
-using HbGetActiveTraceBufferFn = void* (*)();
-using HbGetLastTraceEntryFn = LONG (*)(void* buffer, LONG* service, LONG* errorId);
-using HbFlushDelayedErrorFn = LONG (*)();
-// The database library's table calls (bound by ordinal on the host's platform). A field of a
-// table to create: name, type letter, width and decimals; a list ends with an empty name.
-struct HbDbField
+extern "C"
 {
-    const char* name;
-    char type;
-    LONG width;
-    LONG decimals;
-};
-using HSTDBTABLE = void*;
-using HSTDBFIELD = void*;
-using HSTDBQUERY = void*;
-using HbDbCreateTableFn = LONG (*)(const char* directory, const char* name, const HbDbField* fields, LONG reserved,
-                                   HSTDBTABLE* table);
-using HbDbOpenTableFn = LONG (*)(const char* directory, const char* name, HSTDBTABLE* table);
-using HbDbTableFn = LONG (*)(HSTDBTABLE table);
-using HbDbRemoveTableFn = LONG (*)(const char* directory, const char* name);
-using HbDbFindFieldFn = HSTDBFIELD (*)(HSTDBTABLE table, const char* name);
-using HbDbStartQueryFn = LONG (*)(HSTDBTABLE table, const char* filter, LONG reserved, HSTDBQUERY* query);
-using HbDbNextMatchFn = LONG (*)(HSTDBQUERY query, LONG step);
-using HbDbFreeQueryFn = void (*)(HSTDBQUERY query);
-using HbDbReadNumberFn = LONG (*)(HSTDBFIELD field);
-using HbDbWriteNumberFn = LONG (*)(HSTDBFIELD field, LONG value);
-using HbDbGoToFn = LONG (*)(HSTDBTABLE table, LONG record);
-using HbDbStartAppendFn = LONG (*)(void* caller, HSTDBTABLE table, LONG reserved);
-// Exclusive use of the database engine: the context whose exclusive-open flag the caller sets.
-struct HbDbEngineContext
-{
-    LONG exclusiveOpen = 0;
-};
-using HbDbEngineTestFn = LONG (*)();
-using HbDbEngineTakeFn = LONG (*)(HbDbEngineContext** context);
-using HbDbEngineReleaseFn = LONG (*)(HbDbEngineContext* context);
-using HbDbOpenByPathFn = HSTDBTABLE (*)(HbDbEngineContext* context, const char* path);
-// The hardware library.
-using HbHwGetLocationFn = LONG (*)(HSTOBJ module, HbHwLocation* location);
+    using HbLogErrorFn = LONG (*)(const char* catalogue, LONG number, LONG helpId, LONG mode,
+                                  const char* const* inserts, LONG insertCount);
+    using HbGetTraceErrorIdFn = LONG (*)(LONG service);
+    using HbGetObjectFn = HSTOBJ (*)(LONG type, LONG id, LONG unitType, LONG unitId, LONG envType, LONG envId);
+    using HbGetPathFn = LONG (*)(HSTOBJ object, BSTR* path);
+    using HbGetLongAttributeFn = LONG (*)(HSTOBJ object, LONG id, LONG* value);
+    using HbGetRelIdsFn = LONG (*)(LONG sourceType, HSTARRAY relIds, LONG mode, LONG targetType);
+    using HbArrayCreateFn = HSTARRAY (*)();
+    using HbArraySizeFn = LONG (*)(HSTARRAY array);
+    using HbArrayDeleteFn = void (*)(HSTARRAY array);
+    using HbRelIdArrayGetAtFn = LONG (*)(HSTARRAY array, LONG index);
+    using HbRelIdArrayAddFn = LONG (*)(HSTARRAY array, LONG relation);
+    using HbObjectArrayAddFn = LONG (*)(HSTARRAY array, HSTOBJ object);
+    using HbObjectArrayGetAtFn = HSTOBJ (*)(HSTARRAY array, LONG index);
+    using HbLinkFn = LONG (*)(HSTOBJ source, LONG relation, HSTOBJ target);
+    using HbDeleteObjectFn = LONG (*)(HSTOBJ object);
+    using HbGetLinkFlagFn = LONG (*)(LONG sourceType, LONG relation, LONG targetType);
+    using HbGetCardinalityFn = LONG (*)(LONG sourceType, LONG relation);
+    using HbNeedDiscSpaceFn = LONG (*)(LONG bytes, LONG containerId, LONG containerType);
+    using HbNotifyFn = LONG (*)(HSTOBJ object, LONG code);
+    using HbNotifyExFn = LONG (*)(HSTOBJ object, HSTOBJ second, LONG code);
+    using HbFilterItemCountFn = LONG (*)(HSTFILTER filter);
+    using HbFilterItemTypeFn = LONG (*)(HSTFILTER filter, LONG index, LONG* kind, LONG* attribute, LONG* comparison);
+    using HbFilterTextItemFn = LONG (*)(HSTFILTER filter, LONG index, BSTR* text);
+    using HbFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG index, LONG* value);
+    using HbDoVerbFn = LONG (*)(HSTOBJ object, const char* verb, LONG word3, LONG word4, LONG word5,
+                                const char* parameter, LONG flags);
+    using HbRegisterAppFn = LONG (*)();
+    using HbGetNameFn = LONG (*)(HSTOBJ object, BSTR* name);
+    using HbGetObjectTypeFn = LONG (*)(HSTOBJ object);
+    using HbGetStringAttributeFn = LONG (*)(HSTOBJ object, LONG id, BSTR* value);
+    using HbGetByteAttributeFn = LONG (*)(HSTOBJ object, LONG id, BYTE* value);
+    using HbGetShortAttributeFn = LONG (*)(HSTOBJ object, LONG id, SHORT* value);
+    using HbGetLongBinaryAttributeFn = LONG (*)(HSTOBJ object, LONG id, void* buffer, LONG size);
+    using HbSetLongAttributeFn = LONG (*)(HSTOBJ object, LONG id, LONG value);
+    using HbSetByteAttributeFn = LONG (*)(HSTOBJ object, LONG id, BYTE value);
+    using HbGetLinkedObjectsFn = LONG (*)(HSTOBJ source, LONG relation, LONG type, HSTARRAY objects);
+    // The interface-setting tool's calls (texts in buffers of the given size).
+    using HbLogDeviceGetEnumFn = LONG (*)(LONG reserved, LONG index, char* name, DWORD* size);
+    using HbLogDeviceGetValueFn = LONG (*)(const char* device, const char* key, char* text, DWORD* size);
+    using HbLogDeviceSetValueFn = LONG (*)(const char* device, const char* key, const char* value);
+    using HbGetTypeNameFn = LONG (*)(LONG type, BSTR* name);
+    using HbCheckObjectFn = LONG (*)(LONG argument, HSTOBJ object);
+    using HbCheckLinkFn = LONG (*)(LONG mode, const HbIdentity* source, LONG targetType, LONG targetId,
+                                   LONG targetUnitType, LONG targetUnitId, LONG relation);
+    using HbLogNameGetValueFn = LONG (*)(const char* accessPoint, const char* key, char* text, DWORD* size);
+    using HbLogNameGetLogDeviceFn = LONG (*)(const char* accessPoint, char* text, DWORD* size);
+    // Opens the interface-setting tool's panel for the access point.
+    using HbRunDvPcPanelFn = LONG (*)(const char* accessPoint, LONG reserved, LONG show);
+    // Object identity, naming and creation.
+    using HbGetObjectWordFn = LONG (*)(HSTOBJ object);
+    using HbSetNameFn = LONG (*)(HSTOBJ object, BSTR name);
+    using HbCreateObjectFn = HSTOBJ (*)(LONG type, HSTOBJ container);
+    using HbSetStringAttributeFn = LONG (*)(HSTOBJ object, LONG id, BSTR value);
+    // Types: the types a manager serves, a type's named texts, abstract and derived types.
+    using HbGetTypeInfosFn = LONG (*)(LONG type, HSTARRAY types);
+    using HbGetTypeAttributeFn = LONG (*)(LONG type, const char* name, BSTR* text);
+    using HbIsAbstractFn = LONG (*)(LONG type);
+    using HbIsDerivedFn = LONG (*)(LONG type, LONG baseType);
+    // Link queries.
+    using HbGetLinksFn = LONG (*)(HSTOBJ source, HSTARRAY relIds, HSTOBJ target);
+    using HbGetLinkInfoFn = LONG (*)(HSTOBJ source, LONG relation, HSTOBJ target, LONG* flag);
+    using HbRelationQueryFn = LONG (*)(LONG type, LONG relation);
+    // Array entries removed by position or all at once; type arrays hold type numbers.
+    using HbArrayRemoveAtFn = LONG (*)(HSTARRAY array, LONG index);
+    using HbArrayRemoveAllFn = LONG (*)(HSTARRAY array);
+    using HbTypeArrayGetAtFn = LONG (*)(HSTARRAY array, LONG index);
+    using HbTypeArrayAddFn = LONG (*)(HSTARRAY array, LONG type);
+    // Object sets.
+    using HbOpenObjectSetFn = HSTOBJSET (*)(LONG mode);
+    using HbGetCurrentObjectSetFn = HSTOBJSET (*)();
+    using HbSetCurrentObjectSetFn = LONG (*)(HSTOBJSET set);
+    using HbEnterObjectSetFn = HSTOBJ (*)(HSTOBJ object);
+    using HbSaveObjectSetFn = LONG (*)(LONG mode);
+    using HbCloseObjectSetFn = LONG (*)(HSTOBJSET set);
+    // The host's copy and move of other managers' objects, and its search.
+    using HbCopyObjectDuplicateFn = HSTOBJ (*)(HSTOBJ object, LONG replace, HSTOBJ destination);
+    using HbMoveObjectDuplicateFn = HSTOBJ (*)(HSTOBJ object, LONG* mode, HSTOBJ destination);
+    using HbObjectStepFn = LONG (*)(HSTOBJ object);
+    using HbGetCopiedObjectFn = HSTOBJ (*)(HSTOBJ object);
+    using HbFindObjectFn = HSTOBJ (*)(HSTOBJ container, LONG type, HSTFILTER filter);
+    // Every object of the type (or of a type derived from it) in the object's environment that
+    // matches the filter (null: all) is added to the array; negative on failure.
+    using HbGetObjectArrayFn = LONG (*)(LONG type, HSTOBJ inEnvironment, HSTFILTER filter, LONG reserved,
+                                        HSTARRAY objects);
+    using HbCreateFilterFn = HSTFILTER (*)();
+    using HbAddFilterTextItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, const char* text);
+    using HbAddFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG attribute, LONG comparison, LONG value);
+    using HbDestroyFilterFn = void (*)(HSTFILTER filter);
+    // Error mode and the host's trace of errors.
+    using HbSetErrModeFn = LONG (*)(LONG reserved, LONG scope, LONG mode);
+    using HbGetTraceServiceNumberFn = LONG (*)(LONG entry);
+    using HbGetActiveTraceBufferFn = void* (*)();
+    using HbGetLastTraceEntryFn = LONG (*)(void* buffer, LONG* service, LONG* errorId);
+    using HbFlushDelayedErrorFn = LONG (*)();
+    // The database library's table calls (bound by ordinal on the host's platform). A field of a
+    // table to create: name, type letter, width and decimals; a list ends with an empty name.
+    struct HbDbField
+    {
+        const char* name;
+        char type;
+        LONG width;
+        LONG decimals;
+    };
+    using HSTDBTABLE = void*;
+    using HSTDBFIELD = void*;
+    using HSTDBQUERY = void*;
+    using HbDbCreateTableFn = LONG (*)(const char* directory, const char* name, const HbDbField* fields, LONG reserved,
+                                       HSTDBTABLE* table);
+    using HbDbOpenTableFn = LONG (*)(const char* directory, const char* name, HSTDBTABLE* table);
+    using HbDbTableFn = LONG (*)(HSTDBTABLE table);
+    using HbDbRemoveTableFn = LONG (*)(const char* directory, const char* name);
+    using HbDbFindFieldFn = HSTDBFIELD (*)(HSTDBTABLE table, const char* name);
+    using HbDbStartQueryFn = LONG (*)(HSTDBTABLE table, const char* filter, LONG reserved, HSTDBQUERY* query);
+    using HbDbNextMatchFn = LONG (*)(HSTDBQUERY query, LONG step);
+    using HbDbFreeQueryFn = void (*)(HSTDBQUERY query);
+    using HbDbReadNumberFn = LONG (*)(HSTDBFIELD field);
+    using HbDbWriteNumberFn = LONG (*)(HSTDBFIELD field, LONG value);
+    using HbDbGoToFn = LONG (*)(HSTDBTABLE table, LONG record);
+    using HbDbStartAppendFn = LONG (*)(void* caller, HSTDBTABLE table, LONG reserved);
+    // Exclusive use of the database engine: the context whose exclusive-open flag the caller sets.
+    struct HbDbEngineContext
+    {
+        LONG exclusiveOpen = 0;
+    };
+    using HbDbEngineTestFn = LONG (*)();
+    using HbDbEngineTakeFn = LONG (*)(HbDbEngineContext** context);
+    using HbDbEngineReleaseFn = LONG (*)(HbDbEngineContext* context);
+    using HbDbOpenByPathFn = HSTDBTABLE (*)(HbDbEngineContext* context, const char* path);
+    // The hardware library.
+    using HbHwGetLocationFn = LONG (*)(HSTOBJ module, HbHwLocation* location);
 }
 
 // The host's calls, each null when the host does not export it. A call through a missing
@@ -282,31 +281,30 @@ struct HbHostApi
     HbFlushDelayedErrorFn FlushDelayedError = nullptr;
     HbHwGetLocationFn HwGetLocation = nullptr;
     // The database library's link-table calls, by ordinal.
-    HbDbCreateTableFn DbCreateTable = nullptr; // 606
-    HbDbOpenTableFn DbOpenTable = nullptr;     // 607
-    HbDbTableFn DbCloseTable = nullptr;        // 608
-    HbDbRemoveTableFn DbRemoveTable = nullptr; // 611
-    HbDbFindFieldFn DbFindField = nullptr;     // 28
-    HbDbStartQueryFn DbStartQuery = nullptr;   // 624
-    HbDbNextMatchFn DbNextMatch = nullptr;     // 626
-    HbDbFreeQueryFn DbFreeQuery = nullptr;     // 630
-    HbDbReadNumberFn DbReadNumber = nullptr;   // 140
-    HbDbWriteNumberFn DbWriteNumber = nullptr; // 130
-    HbDbTableFn DbRecordNumber = nullptr;      // 67
-    HbDbGoToFn DbGoTo = nullptr;               // 36
-    HbDbStartAppendFn DbStartAppend = nullptr; // 15
-    HbDbTableFn DbBlankRecord = nullptr;       // 16
-    HbDbTableFn DbAppend = nullptr;            // 12
-    HbDbTableFn DbDeleteRecord = nullptr;      // 25
-    HbDbTableFn DbRecallRecord = nullptr;      // 65
-    HbDbTableFn DbPack = nullptr;              // 59
-    HbDbEngineTestFn DbEngineFree = nullptr;   // 604
-    HbDbEngineTakeFn DbEngineTake = nullptr;   // 603
+    HbDbCreateTableFn DbCreateTable = nullptr;     // 606
+    HbDbOpenTableFn DbOpenTable = nullptr;         // 607
+    HbDbTableFn DbCloseTable = nullptr;            // 608
+    HbDbRemoveTableFn DbRemoveTable = nullptr;     // 611
+    HbDbFindFieldFn DbFindField = nullptr;         // 28
+    HbDbStartQueryFn DbStartQuery = nullptr;       // 624
+    HbDbNextMatchFn DbNextMatch = nullptr;         // 626
+    HbDbFreeQueryFn DbFreeQuery = nullptr;         // 630
+    HbDbReadNumberFn DbReadNumber = nullptr;       // 140
+    HbDbWriteNumberFn DbWriteNumber = nullptr;     // 130
+    HbDbTableFn DbRecordNumber = nullptr;          // 67
+    HbDbGoToFn DbGoTo = nullptr;                   // 36
+    HbDbStartAppendFn DbStartAppend = nullptr;     // 15
+    HbDbTableFn DbBlankRecord = nullptr;           // 16
+    HbDbTableFn DbAppend = nullptr;                // 12
+    HbDbTableFn DbDeleteRecord = nullptr;          // 25
+    HbDbTableFn DbRecallRecord = nullptr;          // 65
+    HbDbTableFn DbPack = nullptr;                  // 59
+    HbDbEngineTestFn DbEngineFree = nullptr;       // 604
+    HbDbEngineTakeFn DbEngineTake = nullptr;       // 603
     HbDbEngineReleaseFn DbEngineRelease = nullptr; // 605
-    HbDbOpenByPathFn DbOpenByPath = nullptr;   // 54
-    HbDbTableFn DbCloseByPath = nullptr;       // 21
+    HbDbOpenByPathFn DbOpenByPath = nullptr;       // 54
+    HbDbTableFn DbCloseByPath = nullptr;           // 21
 };
-
 
 // The host's calls, looked up in the process on first use.
 const HbHostApi& HbHost();

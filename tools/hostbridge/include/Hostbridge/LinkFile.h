@@ -27,8 +27,7 @@ struct HbLinkEntry
 
     bool SameTarget(const HbLinkEntry& other) const
     {
-        return unitType == other.unitType && unitId == other.unitId && objType == other.objType &&
-               objId == other.objId;
+        return unitType == other.unitType && unitId == other.unitId && objType == other.objType && objId == other.objId;
     }
 };
 
@@ -41,8 +40,7 @@ class CLinkFile final
 {
 public:
     // The file is created on first use when create is set; block size 512 x factor.
-    CLinkFile(std::string path, bool create, LONG containerId, LONG containerType,
-              DWORD blockFactor = 1);
+    CLinkFile(std::string path, bool create, LONG containerId, LONG containerType, DWORD blockFactor = 1);
     ~CLinkFile();
     CLinkFile(const CLinkFile&) = delete;
     CLinkFile& operator=(const CLinkFile&) = delete;
@@ -115,15 +113,15 @@ public:
     // host could not resolve and, with a type array, appends six values for each: object type,
     // object id (the source's environment id for 0), unit type, unit id and the source's
     // environment type and id (both 0 for object id 0).
-    LONG GetLinkedObjectsCounting(const HbIdentity& source, LONG relation, LONG targetType,
-                                  HSTARRAY objects, HSTARRAY types);
+    LONG GetLinkedObjectsCounting(const HbIdentity& source, LONG relation, LONG targetType, HSTARRAY objects,
+                                  HSTARRAY types);
     // The resolved targets, last link first, whose link flag shares a bit with the mask.
     LONG GetLinkedObjectsByFlag(HSTARRAY objects, LONG mask);
     // Block transfer: entries into a block from the index downwards; entries out of a block
     // in index order, at most the remaining count.
     static void WriteEntries(const std::vector<HbLinkEntry>& entries, BYTE* block, DWORD perBlock, size_t& index);
-    static void ReadEntries(std::vector<HbLinkEntry>& entries, const BYTE* block, DWORD perBlock,
-                            DWORD& remaining, size_t& index);
+    static void ReadEntries(std::vector<HbLinkEntry>& entries, const BYTE* block, DWORD perBlock, DWORD& remaining,
+                            size_t& index);
     // Number of links of the relation, counting until the target; exists when it is linked.
     LONG CountLinks(LONG relation, const HbLinkEntry& target, bool& exists);
     // Writes the list when changed; its first block comes back.

@@ -72,8 +72,7 @@ private:
         kRid,
     };
     // Runs the query and calls the visitor on each match; 0, -4006 for none, else the error.
-    template <typename Visit>
-    LONG Query(const std::string& filter, Visit visit);
+    template <typename Visit> LONG Query(const std::string& filter, Visit visit);
     LONG WriteCounterRecord();
     // Removes the deleted link records and sets the counter back to 0.
     void Pack();

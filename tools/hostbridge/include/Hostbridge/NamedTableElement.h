@@ -141,10 +141,7 @@ public:
 
     // Write checks and after-write hooks that station classes replace.
     virtual LONG CheckChangeEnabled() { return m_changeEnable != 0 ? 0 : kHbRefused; }
-    virtual LONG WriteCheckString(LONG id, const std::string& text, LONG force)
-    {
-        return CheckChangeEnabled();
-    }
+    virtual LONG WriteCheckString(LONG id, const std::string& text, LONG force) { return CheckChangeEnabled(); }
     virtual LONG AfterWriteLong(LONG id, LONG value, LONG force) { return 0; }
 
     // Links that start at the element, kept in the link file of its container.
@@ -205,8 +202,7 @@ public:
 
     size_t AttributeCount() const
     {
-        return m_longs.size() + m_bytes.size() + m_strings.size() + m_shorts.size() +
-               m_timestamps.size();
+        return m_longs.size() + m_bytes.size() + m_strings.size() + m_shorts.size() + m_timestamps.size();
     }
 
 protected:

@@ -32,8 +32,7 @@ public:
 
     // A name that becomes a folder and file name: no reserved characters, not "." or "..",
     // and no other live element with that text (case ignored).
-    bool IsNameAcceptable(const NamedTableElement* ignored, LONG attributeId,
-                          const std::string& name) const;
+    bool IsNameAcceptable(const NamedTableElement* ignored, LONG attributeId, const std::string& name) const;
     // Another live element has that text (case ignored).
     bool IsNameTaken(const NamedTableElement* ignored, LONG attributeId, const std::string& name) const;
     // Elements of the type, not marked deleted, that the host filter matches.

@@ -244,19 +244,21 @@ TEST_F(HostbridgeSheetTest, EditAttrShowsTheSheetModallyThroughTheWindowLayer)
     auto doVerb = m_module.Get<LONG (*)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG)>("OMDoVerb");
     // The user types an author on the general page and presses OK.
     QString title;
-    QTimer::singleShot(0, [&title] {
-        auto* dialog = dynamic_cast<HbSheetDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        title = dialog->windowTitle();
-        auto* author = dialog->PageWidget(0)->findChild<QLineEdit*>();
-        for (QLineEdit* edit : dialog->PageWidget(0)->findChildren<QLineEdit*>())
-        {
-            if (edit->property("hbId").toInt() == AllgemeinDlg::kIdAuthor)
-                author = edit;
-        }
-        author->setText("Ann");
-        dialog->PressOk();
-    });
+    QTimer::singleShot(0,
+                       [&title]
+                       {
+                           auto* dialog = dynamic_cast<HbSheetDialog*>(QApplication::activeModalWidget());
+                           ASSERT_NE(dialog, nullptr);
+                           title = dialog->windowTitle();
+                           auto* author = dialog->PageWidget(0)->findChild<QLineEdit*>();
+                           for (QLineEdit* edit : dialog->PageWidget(0)->findChildren<QLineEdit*>())
+                           {
+                               if (edit->property("hbId").toInt() == AllgemeinDlg::kIdAuthor)
+                                   author = edit;
+                           }
+                           author->setText("Ann");
+                           dialog->PressOk();
+                       });
     EXPECT_EQ(doVerb(kv, "EDITATTR", 0, 0, 0, "\\Plant\\Kv", 0), 0);
     EXPECT_TRUE(title.startsWith(QString::fromUtf8("Eigenschaften - ")));
     std::string author;
@@ -268,14 +270,16 @@ TEST(HbMessageBoxTest, TheModulesMessageShowsAsAnErrorBox)
 {
     QString title;
     QString text;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        EXPECT_EQ(box->icon(), QMessageBox::Critical);
-        box->accept();
-    });
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           ASSERT_NE(box, nullptr);
+                           title = box->windowTitle();
+                           text = box->text();
+                           EXPECT_EQ(box->icon(), QMessageBox::Critical);
+                           box->accept();
+                       });
     HbShowMessage("Verrick-Plindora", "Verrick-Plindora darf nur einmal aktiviert sein.");
     EXPECT_EQ(title, "Verrick-Plindora");
     EXPECT_EQ(text, "Verrick-Plindora darf nur einmal aktiviert sein.");

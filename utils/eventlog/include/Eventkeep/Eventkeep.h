@@ -45,8 +45,8 @@ struct EVENT_LADFBD_PATH
 struct EVENT_STL_PATH
 {
     Pd_ID pouId;
-    WORD network = 0;  // from 0
-    DWORD line = 0;    // from 0
+    WORD network = 0; // from 0
+    DWORD line = 0;   // from 0
     DWORD reserved = 0;
 };
 
@@ -89,22 +89,18 @@ ULONG LOG_SendSTLEvent(LONG code, Pd_ID pou, WORD network, DWORD line, int item)
 ULONG LOG_SendDBEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line, int item);
 // A data-block row that sets bytes an earlier row already set: the code's text is filled with
 // the earlier row's line and page name, so that the message names both rows.
-ULONG LOG_SendDBOverlapEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line,
-                             const CString& otherName, DWORD otherLine);
+ULONG LOG_SendDBOverlapEvent(LONG code, Pd_ID dataBlock, const CString& name, DWORD line, const CString& otherName,
+                             DWORD otherLine);
 
 // Download events; a null POU name logs nothing.
 ULONG LOG_SendLADDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network);
 ULONG LOG_SendFBDDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network);
-ULONG LOG_SendSTLDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network,
-                               DWORD line);
+ULONG LOG_SendSTLDownloadEvent(LONG code, WORD number, Pd_ID pou, LPCSTR name, WORD network, DWORD line);
 
 // Run-mode edit events; a null POU name logs nothing. The value fills the code's text.
-ULONG LOG_SendLADRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, BYTE row, BYTE column,
-                          WORD value);
-ULONG LOG_SendFBDRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, BYTE row, BYTE column,
-                          WORD value);
-ULONG LOG_SendSTLRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, DWORD line,
-                          WORD value);
+ULONG LOG_SendLADRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, BYTE row, BYTE column, WORD value);
+ULONG LOG_SendFBDRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, BYTE row, BYTE column, WORD value);
+ULONG LOG_SendSTLRMEEvent(LONG code, Pd_ID pou, LPCSTR name, WORD network, DWORD line, WORD value);
 
 // A system-block check event; a class other than error or warning gives an empty message.
 ULONG LOG_SendSDBEvent(LOG_EVENT_CLASS eventClass, LONG code, WORD value);

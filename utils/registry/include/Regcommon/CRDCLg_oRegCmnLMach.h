@@ -33,10 +33,7 @@ public:
                 class CRDCLDescription final : public CRegDeclString
                 {
                 public:
-                    explicit CRDCLDescription(LPCSTR defaultText)
-                        : CRegDeclString("Description", defaultText)
-                    {
-                    }
+                    explicit CRDCLDescription(LPCSTR defaultText) : CRegDeclString("Description", defaultText) {}
                     CRDCLDescription(const CRDCLDescription&) = default;
                     CRDCLDescription& operator=(const CRDCLDescription&) = default;
                     using CRegDeclString::operator=;
@@ -44,10 +41,7 @@ public:
                 class CRDCLFileExtension final : public CRegDeclString
                 {
                 public:
-                    explicit CRDCLFileExtension(LPCSTR defaultText)
-                        : CRegDeclString("FileExtension", defaultText)
-                    {
-                    }
+                    explicit CRDCLFileExtension(LPCSTR defaultText) : CRegDeclString("FileExtension", defaultText) {}
                     CRDCLFileExtension(const CRDCLFileExtension&) = default;
                     CRDCLFileExtension& operator=(const CRDCLFileExtension&) = default;
                     using CRegDeclString::operator=;
@@ -55,19 +49,14 @@ public:
                 class CRDCLLangId final : public CRegDeclInt
                 {
                 public:
-                    explicit CRDCLLangId(int defaultValue)
-                        : CRegDeclInt("LangId", defaultValue, 0, -1)
-                    {
-                    }
+                    explicit CRDCLLangId(int defaultValue) : CRegDeclInt("LangId", defaultValue, 0, -1) {}
                     CRDCLLangId(const CRDCLLangId&) = default;
                     CRDCLLangId& operator=(const CRDCLLangId&) = default;
                     using CRegDeclInt::operator=;
                 };
 
-                CRDCLLanguageKey(LPCSTR name, LPCSTR description, LPCSTR extension,
-                                 int langId)
-                    : CRegDeclKey(name), m_Description(description), m_FileExtension(extension),
-                      m_LangId(langId)
+                CRDCLLanguageKey(LPCSTR name, LPCSTR description, LPCSTR extension, int langId)
+                    : CRegDeclKey(name), m_Description(description), m_FileExtension(extension), m_LangId(langId)
                 {
                 }
                 CRDCLLanguageKey(const CRDCLLanguageKey&) = default;
@@ -77,17 +66,18 @@ public:
                 CRDCLLangId m_LangId;
             };
 
-#define REGCMN_LANGUAGE_CLASS(ClassName, KeyName, Description, Extension, LangId)                  \
-    class ClassName final : public CRDCLLanguageKey                                                \
-    {                                                                                              \
-    public:                                                                                        \
-        ClassName() : CRDCLLanguageKey(KeyName, Description, Extension, LangId) {}                 \
-        ClassName(const ClassName&) = default;                                                     \
+#define REGCMN_LANGUAGE_CLASS(ClassName, KeyName, Description, Extension, LangId)                                      \
+    class ClassName final : public CRDCLLanguageKey                                                                    \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        ClassName() : CRDCLLanguageKey(KeyName, Description, Extension, LangId) {}                                     \
+        ClassName(const ClassName&) = default;                                                                         \
     }
             REGCMN_LANGUAGE_CLASS(CRDCLLanguage1, "Language1", "Deutsch", "A", 1031);
             REGCMN_LANGUAGE_CLASS(CRDCLLanguage2, "Language2", "English", "B", 1033);
-            REGCMN_LANGUAGE_CLASS(CRDCLLanguage3, "Language3", "Fran\xE7"
-                                                               "ais",
+            REGCMN_LANGUAGE_CLASS(CRDCLLanguage3, "Language3",
+                                  "Fran\xE7"
+                                  "ais",
                                   "C", 1036);
             REGCMN_LANGUAGE_CLASS(CRDCLLanguage4, "Language4", "Espa\xF1ol", "D", 1034);
             REGCMN_LANGUAGE_CLASS(CRDCLLanguage5, "Language5", "Italiano", "E", 1040);
@@ -117,7 +107,10 @@ public:
     // Declares, binds and reads the tree under HKEY_LOCAL_MACHINE.
     CRDCLg_oRegCmnLMach();
     // Its values save themselves as they go: in one write of the hive.
-    ~CRDCLg_oRegCmnLMach() override { BeginFinalWrites(); }
+    ~CRDCLg_oRegCmnLMach() override
+    {
+        BeginFinalWrites();
+    }
 
     CRDCLSWQ_BN_CMN m_Common;
 };

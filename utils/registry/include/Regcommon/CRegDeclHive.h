@@ -80,7 +80,6 @@ protected:
     void BeginFinalWrites();
 
 public:
-
     // The hive constructed last: every key and value constructed afterwards takes it.
     static CRegDeclHive* s_pHive;
     // Every hive alive, in order of construction.

@@ -36,10 +36,12 @@ public:
     // is full or there is no memory to keep it).
     void Give(std::unique_ptr<PdInstruction> pInstruction) noexcept
     {
-        m_Kept.Keep(std::move(pInstruction), [](PdInstruction& instruction) {
-            instruction.Empty();
-            instruction.SetContainer(nullptr);
-        });
+        m_Kept.Keep(std::move(pInstruction),
+                    [](PdInstruction& instruction)
+                    {
+                        instruction.Empty();
+                        instruction.SetContainer(nullptr);
+                    });
     }
 
     // Keeps an instruction that another one has just taken over (TakeFrom left it empty).
@@ -52,10 +54,7 @@ public:
     class Loan
     {
     public:
-        Loan(NcInstructionStock& stock, PdObject* pContainer)
-            : m_Stock(stock), m_pInstruction(stock.New(pContainer))
-        {
-        }
+        Loan(NcInstructionStock& stock, PdObject* pContainer) : m_Stock(stock), m_pInstruction(stock.New(pContainer)) {}
         Loan(const Loan&) = delete;
         Loan& operator=(const Loan&) = delete;
         ~Loan() { m_Stock.Give(std::move(m_pInstruction)); }

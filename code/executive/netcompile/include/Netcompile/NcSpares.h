@@ -10,8 +10,7 @@
 // network needs as many again: the ones dropped are kept, emptied by their owner, and taken
 // before new ones are made. At most a given number are kept, so one large network leaves no
 // large store behind; the rest are freed.
-template <class T, std::size_t nMaxKept>
-class NcSpares
+template <class T, std::size_t nMaxKept> class NcSpares
 {
 public:
     NcSpares() = default;
@@ -30,8 +29,7 @@ public:
 
     // Keeps the object after empty(object) has run, or lets it go when the store is full, or
     // when emptying or keeping it fails (empty then runs only for an object that is kept).
-    template <class Empty>
-    void Keep(std::unique_ptr<T> pObject, Empty&& empty) noexcept
+    template <class Empty> void Keep(std::unique_ptr<T> pObject, Empty&& empty) noexcept
     {
         if (pObject == nullptr || m_Kept.size() >= nMaxKept)
             return;

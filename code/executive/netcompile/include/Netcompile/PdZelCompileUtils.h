@@ -24,7 +24,6 @@ enum OVERLOADED_INST_TYPE : LONG
     OVERLOADED_REAL = 3,
 };
 
-
 class PdZelCompileUtils final
 {
 public:
@@ -36,8 +35,8 @@ public:
     LONG ConvertOperand(int toSymbol, const CBaseOperand* pOperand, COperand& out, Pd_ID pou);
     // The type an overloaded instruction takes from its deciding operands; symbols are
     // looked at through their values in the unit.
-    LONG DetermineOverloadedInstType(Pd_ID pou, WORD id, PdOperandList& operands,
-                                     OVERLOADED_INST_TYPE& type, eSIGZel_LITERAL_TYPE& literalType);
+    LONG DetermineOverloadedInstType(Pd_ID pou, WORD id, PdOperandList& operands, OVERLOADED_INST_TYPE& type,
+                                     eSIGZel_LITERAL_TYPE& literalType);
     // Replaces the generic id by the typed one; ids without typed forms stay.
     static LONG ChangeOverloadedInstID(PdInstruction& instruction, OVERLOADED_INST_TYPE type);
     // 0 success; 8, 4, 2: errors in the user's network; 1: everything else (internal errors
@@ -68,11 +67,10 @@ public:
     static STATUSCODE ValidateBoxOperand(PdElement& element, WORD index, OPERAND_FLAGS& flags, int mode);
 
 private:
-    LONG DetermineOverloadedOperands(WORD id, const PdOperandList& operands,
-                                     std::vector<const CBaseOperand*>& deciding,
+    LONG DetermineOverloadedOperands(WORD id, const PdOperandList& operands, std::vector<const CBaseOperand*>& deciding,
                                      LITERAL_TYPE& literalType, int& isSigned) const;
-    static LONG CheckLiteralOperand(const CBaseOperand* pOperand, OPERAND_SIZE size,
-                                    LITERAL_TYPE literalType, int move);
+    static LONG CheckLiteralOperand(const CBaseOperand* pOperand, OPERAND_SIZE size, LITERAL_TYPE literalType,
+                                    int move);
     static LONG CheckInstTypeAgainstInst(WORD id, OVERLOADED_INST_TYPE type);
 
     PdSymObjMgr m_SymMgr;

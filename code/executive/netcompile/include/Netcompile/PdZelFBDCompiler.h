@@ -170,8 +170,7 @@ public:
     // Compiles one network and replaces its instructions. Errors in the drawing become
     // events with their row and column and count in errorCount; only internal errors and
     // failures of the model are returned.
-    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
-                        int internalStore);
+    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit, int internalStore);
 
     // Draws the network's instructions (or, with useGivenList, the instruction list given at
     // construction) as a block diagram and, with commit, stores it; after a conversion the
@@ -293,7 +292,8 @@ private:
     void MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd);
     LONG BuildPartialBox(const PdInstruction& instruction);
     LONG AddOperandInputToAndOrInst(const PdInstruction& instruction, int bottom);
-    LONG AddOperandInputToTopAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer, FBD_MATRIX_CELL* pCell);
+    LONG AddOperandInputToTopAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+                                       FBD_MATRIX_CELL* pCell);
     LONG AddOperandInputToBottomAndOrInst(const PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
                                           FBD_MATRIX_CELL* pCell);
     LONG ApplyNegate();

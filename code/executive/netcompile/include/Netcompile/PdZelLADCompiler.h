@@ -101,14 +101,13 @@ public:
     // Compiles one network and replaces its instructions. Errors in the drawing become
     // events (unless internalStore) and count in errorCount; only internal errors and
     // failures of the model are returned.
-    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
-                        int internalStore);
+    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit, int internalStore);
     // Draws the network's instructions (or the given list) as a ladder picture and, with
     // commit, stores it; the stored instructions are then those compiled from the picture.
     // A picture that cannot be drawn leaves the network as it was. Only with useGivenList
     // does the caller learn a failure.
-    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList,
-                               int colouring, int statusRequested, int statusCurrent);
+    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList, int colouring,
+                               int statusRequested, int statusCurrent);
 
     // The picture drawn by the last reverse compile, before it was freed: copies of the cells
     // (tests).
@@ -152,8 +151,7 @@ private:
     LONG EliminateHorizontalWires();
     int CombineSerial(LONG* pStatus);
     int CombineParallel(LONG* pStatus);
-    void UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode, PdCellElement* pRightCell,
-                                   ELEMENT* pRemoved);
+    void UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode, PdCellElement* pRightCell, ELEMENT* pRemoved);
     LONG CheckForOpenCircuit(ELEMENT* pElement);
     ELEMENT* GetElement(const PdCellElement* pCell) const;
     int GetElementIndex(const ELEMENT* pElement) const;
@@ -274,8 +272,8 @@ private:
     LONG BuildVertical(int row, int col, NETWORK_LAYER& layer);
     LONG BuildHorizontal(int row, int col, NETWORK_LAYER& layer);
     LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
-    LONG BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
-                      GRID_GRAPHIC kind, INSTRUCTION_VERSION version);
+    LONG BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction, GRID_GRAPHIC kind,
+                      INSTRUCTION_VERSION version);
     LONG BuildCoil(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                    INSTRUCTION_VERSION version)
     {
@@ -290,8 +288,8 @@ private:
     LONG BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                              ISigZelSignature* signature, int powers, int& input, int& inputs, int& output,
                              int& outputs);
-    LONG BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
-                        int enoContinues, int& width);
+    LONG BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction, int enoContinues,
+                        int& width);
 
     // Forward state.
     // The cells of the network being compiled. The compiler only reads them, so a cell of

@@ -23,12 +23,11 @@ public:
     // Compiles every line; problems become events with their line and operand and count in
     // errorCount. A network with errors, or whose instructions do not fit the controller's
     // size limits, is left without instructions. Returns 0, or a code thrown by the model.
-    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& binarySize,
-                        int reverseAfterCompile);
+    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& binarySize, int reverseAfterCompile);
     // Writes the network's instructions back as its lines (a network never compiled keeps
     // its lines).
-    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int skipCrossReference,
-                               int statusRequested, int statusCurrent);
+    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int skipCrossReference, int statusRequested,
+                               int statusCurrent);
 
     // The events logged by the last call.
     int GetErrorCount() const { return m_nErrorCount; }

@@ -41,26 +41,24 @@ public:
     LONG GetCell(const Pd_ID& id, WORD network, WORD row, WORD col, PdCellElement*& pCell) const;
     // Inserts the cell when it is absent, then takes the record as its content (its
     // operands stay).
-    LONG StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col,
-                   const GRID_MATRIX_ELEMENT& element, int bKeepCode);
+    LONG StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col, const GRID_MATRIX_ELEMENT& element,
+                   int bKeepCode);
     // Removes the cell with its operands; SC_OBJ_NO_ELEMENT when there is none.
     LONG DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col);
 
     // The cell's operand list (the model's own), or null when the cell is absent or has no
     // operands (not a failure).
-    LONG GetOperands(const Pd_ID& id, WORD network, WORD row, WORD col,
-                     PdOperandList*& pOperands) const;
+    LONG GetOperands(const Pd_ID& id, WORD network, WORD row, WORD col, PdOperandList*& pOperands) const;
     // Stores a model operand built from the record (or a copy of the operand) under the
     // number, creating the slot (and empty slots before it) when it is missing.
     // SC_OBJ_NO_ELEMENT without a cell; an operand of no kind empties the slot.
-    LONG StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
-                      const COperand& operand, int bKeepCode);
-    LONG StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
-                      const CBaseOperand* pOperand, int bKeepCode);
+    LONG StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index, const COperand& operand,
+                      int bKeepCode);
+    LONG StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index, const CBaseOperand* pOperand,
+                      int bKeepCode);
     // Inserts an empty slot under the number; the operands from there move up one number.
     // SC_OBJ_NO_ELEMENT without a cell.
-    LONG InsertOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
-                       int bKeepCode);
+    LONG InsertOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index, int bKeepCode);
     // Empties the slot; later operands keep their numbers. A slot or cell that is not there
     // is empty already (0).
     LONG DeleteOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index);

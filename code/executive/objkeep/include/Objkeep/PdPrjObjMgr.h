@@ -36,8 +36,7 @@ public:
     // The same, setting the device identification when both texts are given.
     LONG Add(WORD& handle, const CString& model, const CString& version);
     // The same, also naming the access point the project talks through.
-    LONG Add(WORD& handle, const CString& accessPoint, const CString& model,
-             const CString& version);
+    LONG Add(WORD& handle, const CString& accessPoint, const CString& model, const CString& version);
     // Removes the project of the slot (clearing the current project when it was that one)
     // with its undo lists.
     LONG Remove(WORD handle);
@@ -89,10 +88,8 @@ public:
     LONG GetTDQ3WizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetPIDWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetNETWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
-    LONG GetMotionModuleWizardConfigAt(int index,
-                                       std::unique_ptr<PdWizardConfiguration>& config) const;
-    LONG GetModemModuleWizardConfigAt(int index,
-                                      std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetMotionModuleWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetModemModuleWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetASiWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetEthernetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetInternetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
@@ -103,8 +100,7 @@ public:
     // Project files. OpenPrj adds a slot, makes it current and reads the file into it; a
     // failure removes the slot again, keeps the current project as it was and gives the
     // reader's code.
-    LONG OpenPrj(const CString& path, const CString& password, const CString& accessPoint,
-                 WORD& handle);
+    LONG OpenPrj(const CString& path, const CString& password, const CString& accessPoint, WORD& handle);
     LONG SavePrj(const CString& path);
     // Whether the file opens with the password (nothing is kept).
     LONG VerifyPrj(const CString& path, const CString& password);
@@ -255,6 +251,5 @@ private:
     static void Modified() { Current().SetDirty(TRUE); }
     // A copy through the project's typed getter into the out pointer.
     using WizardGetter = std::unique_ptr<PdWizardConfiguration> (PdProject::*)(int) const;
-    static LONG WizardConfigAt(WizardGetter getter, int index,
-                               std::unique_ptr<PdWizardConfiguration>& config);
+    static LONG WizardConfigAt(WizardGetter getter, int index, std::unique_ptr<PdWizardConfiguration>& config);
 };

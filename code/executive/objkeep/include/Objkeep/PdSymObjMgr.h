@@ -69,10 +69,8 @@ public:
     // The global symbol of the name or address in the tables of the GUID (the null GUID:
     // every table); SC_OBJ_SYMBOL_NOT_FOUND when there is none.
     LONG GetSymbol(const CString& name, PdGlobal& symbol, const GUID& table = GUID_NULL) const;
-    LONG GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol,
-                   const GUID& table = GUID_NULL) const;
-    LONG GetSymbol(const CBaseOperand& operand, PdGlobal& symbol,
-                   const GUID& table = GUID_NULL) const;
+    LONG GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const GUID& table = GUID_NULL) const;
+    LONG GetSymbol(const CBaseOperand& operand, PdGlobal& symbol, const GUID& table = GUID_NULL) const;
     // Whether another row of any table has the name (the address), the row itself apart.
     LONG IsNameDup(const Pd_ID& id, WORD row, const CString& name, int& bDup) const;
     LONG IsAddrDup(const Pd_ID& id, WORD row, const ADDRESS_STRUCT& address, int& bDup) const;
@@ -107,10 +105,9 @@ public:
     // A library symbol table of the compiled library (its GUID, name and version) with the
     // symbols of the map in name order; an existing table of that GUID is replaced when
     // bReplace is set, else SC_OBJ_EXISTS. The new table's id is given back.
-    LONG AddLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props,
-                               int bReplace, Pd_ID& id);
-    LONG AddLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props,
-                               int bReplace);
+    LONG AddLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props, int bReplace,
+                               Pd_ID& id);
+    LONG AddLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props, int bReplace);
 
     // Writes the table to a symbol table file; SC_OBJ_SYMBOL_FILE_FAILED when it cannot.
     LONG SaveSymbolTable(const Pd_ID& id, const CString& path) const;

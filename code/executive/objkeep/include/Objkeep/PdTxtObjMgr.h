@@ -54,15 +54,12 @@ public:
     // Replaces the line's part by a copy; a part list that does not reach the line is
     // padded with missing entries first.
     LONG StoreLine(const Pd_ID& id, WORD network, WORD line, const PdString& text, int bRecord);
-    LONG StoreLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement& element,
-                   int bRecord);
+    LONG StoreLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement& element, int bRecord);
     LONG StoreLine(const Pd_ID& id, WORD network, WORD line, const PdComment& comment);
     // Stores operand index of the line's element, creating the slot (and empty slots before
     // it); SC_OBJ_NO_ELEMENT when the line has no element.
-    LONG StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD index,
-                      const CBaseOperand* pOperand, int bRecord);
-    LONG StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD index,
-                      const COperand& operand, int bRecord);
+    LONG StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD index, const CBaseOperand* pOperand, int bRecord);
+    LONG StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD index, const COperand& operand, int bRecord);
 
     // Inserts count empty lines before the line (the line count at most).
     LONG InsertLine(const Pd_ID& id, WORD network, WORD line, int count, int bRecord);

@@ -213,8 +213,8 @@ protected:
     // The list this manager's plain RecordOn and Undo work on.
     virtual PdUndoList GetUndoList() const { return PD_UNDO_LIST_UNIT; }
 
-    LONG OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_PATH& path,
-                       const EDT_UNDO_EVENT& event, const PdUndoDetail& detail);
+    LONG OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_PATH& path, const EDT_UNDO_EVENT& event,
+                       const PdUndoDetail& detail);
     LONG UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& path, EDT_UNDO_EVENT& event,
                       PdUndoDetail& detail);
     LONG FlushDocument(PdUndoList list, const Pd_ID& document);

@@ -22,12 +22,12 @@ public:
     // One use each. An address operand is entered under its address; a literal operand of
     // an edge instruction (the edge number) under the edge numbers; any other operand uses
     // nothing the cross reference shows and is skipped (0).
-    LONG AddSTLReference(const Pd_ID& id, WORD network, WORD line, WORD operandIndex,
-                         const COperand& operand, WORD instId, WORD subId);
-    LONG AddLADReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD operandIndex,
-                         const COperand& operand, WORD instId, WORD subId);
-    LONG AddFBDReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD operandIndex,
-                         const COperand& operand, WORD instId, WORD subId);
+    LONG AddSTLReference(const Pd_ID& id, WORD network, WORD line, WORD operandIndex, const COperand& operand,
+                         WORD instId, WORD subId);
+    LONG AddLADReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD operandIndex, const COperand& operand,
+                         WORD instId, WORD subId);
+    LONG AddFBDReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD operandIndex, const COperand& operand,
+                         WORD instId, WORD subId);
     // A byte of a data page's initial values, with the value written there.
     LONG AddDBReference(const Pd_ID& id, DWORD line, const ADDRESS_STRUCT& address, LONG value);
 

@@ -29,9 +29,12 @@ long COM_ModemDisconnect(HWND window);
 long COM_ModemConnect(HWND window);
 long COM_GetRemoteAddress(PdNetworkInfo& address);
 long COM_SetRemoteAddress(const PdNetworkInfo& address);
-long COM_GetASiMasterVersion(PdNetworkInfo& destination, int status, int control, int input, int output, CString& version);
-long COM_ChangeASiSlaveAddress(PdNetworkInfo& destination, int status, int control, int input, int output, unsigned char oldAddress, unsigned char newAddress);
-long COM_GetASiExtTotalConfiguration(PdNetworkInfo& destination, int status, int control, int input, int output, sASI_EXT_TOTAL_CONFIG*& config);
+long COM_GetASiMasterVersion(PdNetworkInfo& destination, int status, int control, int input, int output,
+                             CString& version);
+long COM_ChangeASiSlaveAddress(PdNetworkInfo& destination, int status, int control, int input, int output,
+                               unsigned char oldAddress, unsigned char newAddress);
+long COM_GetASiExtTotalConfiguration(PdNetworkInfo& destination, int status, int control, int input, int output,
+                                     sASI_EXT_TOTAL_CONFIG*& config);
 long COM_GetStatusInfo(unsigned short* fatal, unsigned short* nonFatal, unsigned short* mode);
 long COM_GetConnectedPLCPort(unsigned short* port);
 long COM_PowerUpReset();

@@ -13,16 +13,15 @@ long TXT_GetLines(const Pd_ID& document, unsigned short network, int line, PdClr
 long TXT_GetLines(const Pd_ID& document, unsigned short network, int first, int last, PdClrStringList& lines);
 long TXT_GetBlock(const Pd_ID& document, unsigned short network, int firstLine, int firstColumn, int lastLine,
                   int lastColumn, PdClrString& text);
-long TXT_InsBlock(const Pd_ID& document, unsigned short network, int line, int column, int& endLine,
-                  int& endColumn, const CString& text);
-long TXT_RepBlock(const Pd_ID& document, unsigned short network, int line, int column, int& endLine,
-                  int& endColumn, const CString& text);
+long TXT_InsBlock(const Pd_ID& document, unsigned short network, int line, int column, int& endLine, int& endColumn,
+                  const CString& text);
+long TXT_RepBlock(const Pd_ID& document, unsigned short network, int line, int column, int& endLine, int& endColumn,
+                  const CString& text);
 long TXT_DelBlock(const Pd_ID& document, unsigned short network, int firstLine, int firstColumn, int lastLine,
                   int lastColumn);
 long TXT_FormatLine(const Pd_ID& document, unsigned short network, int line);
 long TXT_IsOperand(const Pd_ID& document, unsigned short network, int line, int column, int& isOperand);
-long TXT_GetOperandDataType(const Pd_ID& document, unsigned short network, int line, int column,
-                            DATA_TYPE_MASK& types);
+long TXT_GetOperandDataType(const Pd_ID& document, unsigned short network, int line, int column, DATA_TYPE_MASK& types);
 long TXT_GetOperandFlags(const Pd_ID& document, unsigned short network, int line, int column, OPERAND_FLAGS& flags);
 long TXT_GetOperand(const Pd_ID& document, unsigned short network, int line, int column, OPERAND_ELEMENT& operand);
 long TXT_GetHelpId(const Pd_ID& document, unsigned short network, int line, int column, unsigned long& helpId);
@@ -33,8 +32,8 @@ long TXT_IsOperandForced(const Pd_ID& document, unsigned short network, int line
                          int& canForce);
 long TXT_IsWriteValid(const Pd_ID& document, unsigned short network, int line, int column, int& valid);
 long TXT_DebugProperties(int kind, const Pd_ID& document, unsigned short network, int line, int column);
-long TXT_IncrementAddress(const Pd_ID& document, unsigned short network, int line, int column, int& first,
-                          int& second, int& third, CString& text);
+long TXT_IncrementAddress(const Pd_ID& document, unsigned short network, int line, int column, int& first, int& second,
+                          int& third, CString& text);
 long DB_IsPasteAvailable(int& available, EDT_CLIP_TYPE& type);
 // Compiles the data block: the first count receives the size of its image in bytes, the second
 // its error count.

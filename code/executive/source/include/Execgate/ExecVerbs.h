@@ -99,8 +99,7 @@ private:
 
 // The answer of a verb that is not there: EXEC_VERB_NOT_SERVED for a status, an empty value
 // for anything else.
-template <class Ret>
-Ret ExecVerbAnswer(long status)
+template <class Ret> Ret ExecVerbAnswer(long status)
 {
     if constexpr (std::is_void_v<Ret>)
         return;

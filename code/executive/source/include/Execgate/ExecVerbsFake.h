@@ -34,8 +34,11 @@ class ExecFakeStore : public IPdStoreVerbs
 public:
     explicit ExecFakeStore(ExecFakeLog& log) : m_log(log) {}
 
-#define EXEC_ROW_IN_Store(Ret, Name, Params) \
-    Ret Name Params override { return ExecVerbAnswer<Ret>(m_log.Noted(#Name)); }
+#define EXEC_ROW_IN_Store(Ret, Name, Params)                                                                           \
+    Ret Name Params override                                                                                           \
+    {                                                                                                                  \
+        return ExecVerbAnswer<Ret>(m_log.Noted(#Name));                                                                \
+    }
 #define EXEC_ROW_IN_Retrieve(Ret, Name, Params)
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
@@ -58,8 +61,11 @@ public:
     explicit ExecFakeRetrieve(ExecFakeLog& log) : m_log(log) {}
 
 #define EXEC_ROW_IN_Store(Ret, Name, Params)
-#define EXEC_ROW_IN_Retrieve(Ret, Name, Params) \
-    Ret Name Params override { return ExecVerbAnswer<Ret>(m_log.Noted(#Name)); }
+#define EXEC_ROW_IN_Retrieve(Ret, Name, Params)                                                                        \
+    Ret Name Params override                                                                                           \
+    {                                                                                                                  \
+        return ExecVerbAnswer<Ret>(m_log.Noted(#Name));                                                                \
+    }
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)

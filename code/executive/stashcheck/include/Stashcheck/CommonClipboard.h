@@ -95,8 +95,7 @@ public:
     long ParseDisplayFormat(const CString& text, STATUS_FORMAT& format);
     long ParseStatusValue(const CString& text, PdStatus& status, const Pd_ID& chart, WORD row, BOOL keepRow,
                           BOOL deriveFormat);
-    long ParseOperandValue(const CString& text, PdStatus& status, const COperand& operand,
-                           LITERAL_TYPE expected);
+    long ParseOperandValue(const CString& text, PdStatus& status, const COperand& operand, LITERAL_TYPE expected);
     // The write value for a value typed for the operand at a ladder or block-diagram position.
     long ParseLadOperandValue(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const CString& text,
                               PdStatus& status);

@@ -133,10 +133,7 @@ struct OperandCellMap
     {
         LONG row = 0;
         LONG column = 0;
-        bool operator<(const Cell& other) const
-        {
-            return row != other.row ? row < other.row : column < other.column;
-        }
+        bool operator<(const Cell& other) const { return row != other.row ? row < other.row : column < other.column; }
     };
     struct Position
     {
@@ -247,8 +244,8 @@ public:
 
 private:
     // tables
-    long SetTableOptions(const TableKind& kind, TableState state, const FIND_REPLACE_OPTIONS& options,
-                         Pd_ID& id, WORD& row, WORD& column);
+    long SetTableOptions(const TableKind& kind, TableState state, const FIND_REPLACE_OPTIONS& options, Pd_ID& id,
+                         WORD& row, WORD& column);
     long FindInTable(const TableKind& kind, TableState state, Pd_ID& id, WORD& row, WORD& column, int skip);
     long ReplaceInTable(const TableKind& kind, const Pd_ID& id, WORD row, WORD column);
     long ReplaceAllInTable(const TableKind& kind, TableState state, unsigned short& count);
@@ -285,8 +282,7 @@ private:
     long SearchNetworkTitle();
     long SearchNetworkComments();
     long SearchInString(const CString& text);
-    template <class Fetch>
-    long SearchFetchedText(bool enabled, Fetch fetch);
+    template <class Fetch> long SearchFetchedText(bool enabled, Fetch fetch);
     long NextStringSection();
     long SetPou(LONG index, bool restart);
     long SetNetwork(LONG number, bool restart);

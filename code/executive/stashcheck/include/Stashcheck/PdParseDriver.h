@@ -29,8 +29,7 @@ public:
     int GetDepth() const { return m_nDepth; }
 
 protected:
-    PdParseDriver(std::unique_ptr<PdScanner> pScanner, int depth, LONG stackOverflowResult,
-                  LONG tokenOverflowCode);
+    PdParseDriver(std::unique_ptr<PdScanner> pScanner, int depth, LONG stackOverflowResult, LONG tokenOverflowCode);
 
     PdScanner& Scanner() const { return *m_pScanner; }
     // The generated driver over the scanner: 0 accepted, anything else abandoned.

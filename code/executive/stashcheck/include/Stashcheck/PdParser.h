@@ -32,7 +32,10 @@ public:
     const std::string* GetNetworkComment(int n) { return &m_stl.GetNetwork(Index(n)).comment; }
     StlLineElement* GetNetworkLineElement(int n, int m) { return &m_stl.GetNetworkLineElement(Index(n), Index(m)); }
     const std::string* GetNetworkLineText(int n, int m) { return &m_stl.GetNetworkLineText(Index(n), Index(m)); }
-    const StlCommentRecord* GetNetworkLineComment(int n, int m) { return &m_stl.GetNetworkLineComment(Index(n), Index(m)); }
+    const StlCommentRecord* GetNetworkLineComment(int n, int m)
+    {
+        return &m_stl.GetNetworkLineComment(Index(n), Index(m));
+    }
     StlLineElement* GetLineElement(int m) { return &m_stl.GetLineElement(Index(m)); }
     // Network n of the parsed text: its title and its number of lines.
     const std::string* GetNetworkTitle(int n);

@@ -81,8 +81,7 @@ inline constexpr LONG SC_SRV_NOT_AVAILABLE = E_NOTIMPL;
 
 // Runs a manager call that fills a model string and copies the text into the caller's
 // string only when the call did not fail.
-template <typename Call>
-long SrvCopyOnSuccess(CString& out, Call call)
+template <typename Call> long SrvCopyOnSuccess(CString& out, Call call)
 {
     PdString text;
     const long status = call(text);
@@ -114,15 +113,13 @@ using CPU_TYPE_MASK = DWORD;
 class CDC;
 
 // Runs steps that throw their status code and returns the code.
-template <typename Call>
-long SrvCatch(Call call)
+template <typename Call> long SrvCatch(Call call)
 {
     return ZelCatchStatus(call);
 }
 
 // Runs a call on the current project; SC_OBJ_NO_PROJECT without one.
-template <typename Call>
-long SrvProject(Call call)
+template <typename Call> long SrvProject(Call call)
 {
     if (g_pProject == nullptr)
         return SC_OBJ_NO_PROJECT;
@@ -131,8 +128,7 @@ long SrvProject(Call call)
 
 // Runs a question on the device features of the current project's controller type;
 // SC_OBJ_NO_PROJECT without a project or features.
-template <typename Call>
-long SrvFeature(Call call)
+template <typename Call> long SrvFeature(Call call)
 {
     IDeviceZelFeatures2* pFeatures = g_pProject != nullptr ? g_pProject->GetProjectProfile() : nullptr;
     if (pFeatures == nullptr)

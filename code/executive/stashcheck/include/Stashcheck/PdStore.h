@@ -24,7 +24,10 @@ public:
 
     // The data-block text export sets this around rendering the data block's lines: a
     // symbolic operand is then written with its symbol's value.
-    void SetExportFlag(bool on) { m_bExport = on; }
+    void SetExportFlag(bool on)
+    {
+        m_bExport = on;
+    }
 
     // Read by the data-block text model: the clipboard text is tab-separated while set.
     bool m_bTabText = false;

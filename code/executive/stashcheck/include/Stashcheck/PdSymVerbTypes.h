@@ -36,5 +36,3 @@ struct VAR_FIND_LOCATION
     WORD row = 0;
     WORD column = 1;
 };
-
-

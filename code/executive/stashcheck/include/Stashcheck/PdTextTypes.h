@@ -40,4 +40,3 @@ enum : LONG
     PD_CLR_INVALID = 2,
     PD_CLR_UNDEFINED = 3,
 };
-

@@ -6,5 +6,3 @@
 #include <Ifaceset/wizard/EX_PTOWizardConfiguration.h>
 #include <Ifaceset/wizard/PdWizardConfiguration.h>
 #include <win/WinTypes.h>
-
-

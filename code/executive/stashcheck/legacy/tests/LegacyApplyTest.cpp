@@ -14,7 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 using legacyfix::Bytes;
 

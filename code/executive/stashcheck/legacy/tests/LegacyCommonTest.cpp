@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using legacyfix::Bytes;
 
@@ -125,7 +126,9 @@ TEST(LegacyTextTest, DosBytesAreMappedAndFFEndsTheText)
     EXPECT_EQ(0, std::memcmp(expected, text, sizeof text));
     convert_to_windows_font(nullptr);
     const BYTE more[] = {0x9A, 0xF1, 0xB7, 0x61};
-    EXPECT_EQ(std::string("N\x05\xB7" "a"), ConvertDosText(more, sizeof more));
+    EXPECT_EQ(std::string("N\x05\xB7"
+                          "a"),
+              ConvertDosText(more, sizeof more));
 }
 
 TEST(LegacyPathTest, SplitsBaseNameAndFolder)

@@ -11,17 +11,46 @@
 #include <string>
 #include <vector>
 
-namespace legacyfix {
+namespace legacyfix
+{
 
 using Bytes = std::vector<BYTE>;
 
-inline void Le16(Bytes& b, unsigned v) { b.push_back(BYTE(v)); b.push_back(BYTE(v >> 8)); }
-inline void Le32(Bytes& b, unsigned v) { Le16(b, v & 0xFFFF); Le16(b, v >> 16); }
-inline void PutBe16(Bytes& b, std::size_t at, unsigned v) { b.at(at) = BYTE(v >> 8); b.at(at + 1) = BYTE(v); }
-inline void PutBe24(Bytes& b, std::size_t at, unsigned v) { b.at(at) = BYTE(v >> 16); PutBe16(b, at + 1, v & 0xFFFF); }
-inline void PutBe32(Bytes& b, std::size_t at, unsigned v) { PutBe16(b, at, v >> 16); PutBe16(b, at + 2, v & 0xFFFF); }
-inline void Be16(Bytes& b, unsigned v) { b.push_back(BYTE(v >> 8)); b.push_back(BYTE(v)); }
-inline void Be24(Bytes& b, unsigned v) { b.push_back(BYTE(v >> 16)); Be16(b, v & 0xFFFF); }
+inline void Le16(Bytes& b, unsigned v)
+{
+    b.push_back(BYTE(v));
+    b.push_back(BYTE(v >> 8));
+}
+inline void Le32(Bytes& b, unsigned v)
+{
+    Le16(b, v & 0xFFFF);
+    Le16(b, v >> 16);
+}
+inline void PutBe16(Bytes& b, std::size_t at, unsigned v)
+{
+    b.at(at) = BYTE(v >> 8);
+    b.at(at + 1) = BYTE(v);
+}
+inline void PutBe24(Bytes& b, std::size_t at, unsigned v)
+{
+    b.at(at) = BYTE(v >> 16);
+    PutBe16(b, at + 1, v & 0xFFFF);
+}
+inline void PutBe32(Bytes& b, std::size_t at, unsigned v)
+{
+    PutBe16(b, at, v >> 16);
+    PutBe16(b, at + 2, v & 0xFFFF);
+}
+inline void Be16(Bytes& b, unsigned v)
+{
+    b.push_back(BYTE(v >> 8));
+    b.push_back(BYTE(v));
+}
+inline void Be24(Bytes& b, unsigned v)
+{
+    b.push_back(BYTE(v >> 16));
+    Be16(b, v & 0xFFFF);
+}
 inline void Text(Bytes& b, const std::string& s, std::size_t width)
 {
     for (std::size_t i = 0; i < width; ++i)
@@ -107,8 +136,8 @@ inline Pre30Files Pre30Set()
     ChtRecord(cht, 20, 4, 9);  // VW4, format 9 taken as 0
     files.m_cht = cht;
     const CfgRange ranges[6] = {{0, 0, 100}, {13, 0, 64}, {32, 8, 4}, {23, 7, 1}, {19, 0, 0}, {19, 0, 0}};
-    files.m_cfg = Cfg("R02.10", {2, 31, 1, 3, 10, 4, 63, 2, 5, 20}, ranges, 2, "secret12", 1,
-                      {1, 2, 3, 4, 5, 6, 7, 8}, {0x21, 0x9F, 0xEE, 0xEE});
+    files.m_cfg = Cfg("R02.10", {2, 31, 1, 3, 10, 4, 63, 2, 5, 20}, ranges, 2, "secret12", 1, {1, 2, 3, 4, 5, 6, 7, 8},
+                      {0x21, 0x9F, 0xEE, 0xEE});
     return files;
 }
 
@@ -136,7 +165,10 @@ struct MainFileLayout
 inline Bytes MainFile(const MainFileLayout& layout)
 {
     Bytes b(CODE_AT, 0);
-    b[0] = 0x00; b[1] = 0x00; b[2] = 0xFF; b[3] = 0x04;
+    b[0] = 0x00;
+    b[1] = 0x00;
+    b[2] = 0xFF;
+    b[3] = 0x04;
     b[7] = layout.m_level;
     b[8] = 0x32; // filters 2 and 3
     b[9] = 0x9F; // filters 0 and 1: 15 and 9 become 6
@@ -282,7 +314,9 @@ inline PlinDOSFiles PlinDOSSet()
     files.m_vmm = vmm;
     files.m_ch2 = Chart({{1, 11}, {15, 0}, {27, 4}, {17, 3}});
     Bytes sip(3 * 0x106, 0xFF);
-    sip[3 * 0x105] = 0; sip[3 * 0x105 + 1] = 0; sip[3 * 0x105 + 2] = 0; // IB5: record 0
+    sip[3 * 0x105] = 0;
+    sip[3 * 0x105 + 1] = 0;
+    sip[3 * 0x105 + 2] = 0; // IB5: record 0
     files.m_sip = sip;
     Bytes svp = {'V', 'E', 'R', 'S', 'I', 'O', 'N', ' ', '1', '.', '3', '0'};
     for (unsigned i = 0; i <= 0x2003; ++i)

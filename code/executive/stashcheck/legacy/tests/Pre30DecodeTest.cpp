@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 using legacyfix::Bytes;
 
@@ -106,8 +107,7 @@ TEST(Pre30DecodeTest, DamagedOrMissingFilesGiveTheirStatus)
         {"chart record cut", [](Pre30Files& f) { f.m_cht->pop_back(); }, SC_LEGACY_FILE_CORRUPT},
         {"configuration ends in the output table",
          [](Pre30Files& f) { f.m_cfg->erase(f.m_cfg->end() - 8, f.m_cfg->end()); }, SC_LEGACY_FILE_CORRUPT},
-        {"chart type 36", [](Pre30Files& f) { legacyfix::ChtRecord(*f.m_cht, 36, 0, 0); },
-         SC_LEGACY_CANNOT_CONVERT},
+        {"chart type 36", [](Pre30Files& f) { legacyfix::ChtRecord(*f.m_cht, 36, 0, 0); }, SC_LEGACY_CANNOT_CONVERT},
         {"bad header", [](Pre30Files& f) { (*f.m_sym)[0] = 'X'; }, SC_LEGACY_FILE_CORRUPT},
     };
     for (const Case& c : cases)

@@ -13,8 +13,7 @@ namespace
 struct Counted
 {
     static int s_nLive;
-    explicit Counted(int n = 0)
-        : m_n(n)
+    explicit Counted(int n = 0) : m_n(n)
     {
         if (n < 0)
             throw std::runtime_error("refused");

@@ -135,8 +135,8 @@ TEST(CTreeTest, SuccessorAndPredecessorSearches)
         {10, tree.FindNode(10), tree.FindNode(10)},
         {55, tree.FindNode(60), tree.FindNode(50)},
         {100, tree.FindNode(100), tree.FindNode(100)},
-        {5, tree.FindNode(10), nullptr},     // below every key
-        {101, nullptr, tree.FindNode(100)},  // above every key
+        {5, tree.FindNode(10), nullptr},    // below every key
+        {101, nullptr, tree.FindNode(100)}, // above every key
         {0xFFFFFFFFu, nullptr, tree.FindNode(100)},
     };
     for (const Case& c : cases)

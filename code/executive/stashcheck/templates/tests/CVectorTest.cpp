@@ -10,8 +10,7 @@ namespace
 {
 
 // Exposes the block table so that tests can check the layout.
-template <class T, class ARG>
-class PeekVector : public CVector<T, ARG>
+template <class T, class ARG> class PeekVector : public CVector<T, ARG>
 {
 public:
     using CVector<T, ARG>::CVector;
@@ -157,9 +156,9 @@ TEST(CVectorTest, OverBoundJoinsSmallestLowerOnTie)
         v.Add(i);
     v.InsertAt(2, 100); // split: {0,2,4} {2,3,4}
     ASSERT_EQ(v.Blocks(), (std::vector<Layout>{{0, 2, 4}, {2, 3, 4}}));
-    v.Add(50);          // fills block 1: {2,4,4}
-    v.InsertAt(1, 7);   // room in block 0: {0,3,4}
-    v.InsertAt(1, 8);   // {0,4,4}
+    v.Add(50);        // fills block 1: {2,4,4}
+    v.InsertAt(1, 7); // room in block 0: {0,3,4}
+    v.InsertAt(1, 8); // {0,4,4}
     ASSERT_EQ(v.Blocks(), (std::vector<Layout>{{0, 4, 4}, {4, 4, 4}}));
     // Split of block 1 makes three blocks of 4, 1 and 4: block 1 is the smallest.
     v.InsertAt(5, 9);
@@ -180,10 +179,10 @@ TEST(CVectorTest, TieForSmallestJoinsLowerBlock)
 {
     IntVector v(2, 2);
     v.Add(0);
-    v.Add(1);           // {0,2,2}
-    v.InsertAt(1, 10);  // split: {0,1,2} {1,2,2}
+    v.Add(1);          // {0,2,2}
+    v.InsertAt(1, 10); // split: {0,1,2} {1,2,2}
     ASSERT_EQ(v.Blocks(), (std::vector<Layout>{{0, 1, 2}, {1, 2, 2}}));
-    v.Add(20);          // new block after the full last: {3,1,2}
+    v.Add(20); // new block after the full last: {3,1,2}
     // Three blocks 1, 2, 1 over bound 2: block 0 is the smallest among 0..1.
     EXPECT_EQ(v.Blocks(), (std::vector<Layout>{{0, 3, 4}, {3, 1, 2}}));
     EXPECT_EQ(Contents(v), (std::vector<int>{0, 10, 1, 20}));
@@ -195,7 +194,7 @@ TEST(CVectorTest, RemovingLastElementOfBlockDropsTheBlock)
     v.InsertAt(3, 100); // {0,3,8} {3,6,8}
     v.InsertAt(0, -1);  // room in block 0: {0,4,8} {4,6,8}
     IntVector w = Filled(8);
-    w.InsertAt(0, -1);  // {0,1,8} {1,8,8}
+    w.InsertAt(0, -1); // {0,1,8} {1,8,8}
     ASSERT_EQ(w.Blocks(), (std::vector<Layout>{{0, 1, 8}, {1, 8, 8}}));
     EXPECT_EQ(w.RemoveAt(0), 1);
     EXPECT_EQ(w.Blocks(), (std::vector<Layout>{{0, 8, 8}}));
@@ -346,7 +345,8 @@ TEST(CVectorTest, RandomMixMatchesStdVector)
         PeekVector<std::string, const std::string&> v(8, nBound);
         std::vector<std::string> oracle;
         unsigned seed = 12345u + static_cast<unsigned>(nBound);
-        auto next = [&seed] {
+        auto next = [&seed]
+        {
             seed = seed * 1103515245u + 12345u;
             return (seed >> 8) & 0xFFFFu;
         };
@@ -356,8 +356,7 @@ TEST(CVectorTest, RandomMixMatchesStdVector)
             if (r % 3 != 0 || oracle.empty())
             {
                 const int nAt = static_cast<int>(next() % (oracle.size() + 1));
-                const std::string s = "a long enough string to leave the small buffer " +
-                                      std::to_string(step);
+                const std::string s = "a long enough string to leave the small buffer " + std::to_string(step);
                 v.InsertAt(nAt, s);
                 oracle.insert(oracle.begin() + nAt, s);
             }

@@ -16,20 +16,17 @@ public:
 
     ZEL_FAKE_BLOCKZEL_UNSERVED_METHODS
 
-    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG, LONG, LONG, BOOL, BOOL, BOOL,
-                          BYTE**, LONG*, BYTE**, LONG*) override
+    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG, LONG, LONG, BOOL, BOOL, BOOL, BYTE**, LONG*, BYTE**,
+                          LONG*) override
     {
         return E_NOTIMPL;
     }
-    HRESULT DisassembleBlock(IBlockZelStore*, ISigZelServer*, const BYTE*, LONG, const BYTE*, LONG,
-                             LONG, BOOL, LONG*, BOOL*) override
+    HRESULT DisassembleBlock(IBlockZelStore*, ISigZelServer*, const BYTE*, LONG, const BYTE*, LONG, LONG, BOOL, LONG*,
+                             BOOL*) override
     {
         return E_NOTIMPL;
     }
-    HRESULT ParseAndReturnSection(const BYTE*, LONG, LONG, BYTE**, LONG*) override
-    {
-        return E_NOTIMPL;
-    }
+    HRESULT ParseAndReturnSection(const BYTE*, LONG, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
 };
 
 const ZelClassRegistration kClasses[] = {

@@ -55,8 +55,8 @@ protected:
         App();
         m_pSaved = g_pProject;
         auto* pMap = static_cast<PdPouMap*>(m_Project.GetPouMapObject()->QueryBase(g_pdPouMapID));
-        for (const auto& [type, name] : {std::pair{PD_IDTYPE_OB, "MAIN"}, std::pair{PD_IDTYPE_SBR, "SBR_0"},
-                                         std::pair{PD_IDTYPE_INT, "INT_0"}})
+        for (const auto& [type, name] :
+             {std::pair{PD_IDTYPE_OB, "MAIN"}, std::pair{PD_IDTYPE_SBR, "SBR_0"}, std::pair{PD_IDTYPE_INT, "INT_0"}})
         {
             Pd_ID id(type, 0, 1, GUID_NULL);
             pMap->AddAt(id);
@@ -144,7 +144,12 @@ TEST_F(PdSysDataDlgTest, FindErrorsAndWrapAround)
 {
     PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
     int asked = 0;
-    dialog.SetAsker([&asked](const QString&) { ++asked; return true; });
+    dialog.SetAsker(
+        [&asked](const QString&)
+        {
+            ++asked;
+            return true;
+        });
     // Next before any First does nothing.
     dialog.Button(IDC_SYSDATA_FIND_NEXT_ERROR)->click();
     EXPECT_EQ(dialog.Tree()->currentItem(), nullptr);
@@ -214,7 +219,8 @@ TEST_F(PdSysDataDlgTest, StatusClientsShowTheChartMap)
     ASSERT_EQ(pTree->topLevelItemCount(), 3);
     EXPECT_EQ(pTree->topLevelItem(0)->text(0), QStringLiteral("PdStatusChartMap - 1 Charts"));
     EXPECT_EQ(pTree->topLevelItem(1)->text(0),
-              QStringLiteral("Timebase: ") + PdSysDataDump::TimeBaseName(m_Project.GetStatusChartMap()->GetTrendTimeBase()));
+              QStringLiteral("Timebase: ") +
+                  PdSysDataDump::TimeBaseName(m_Project.GetStatusChartMap()->GetTrendTimeBase()));
     EXPECT_FALSE(PdSysDataDump::TimeBaseName(m_Project.GetStatusChartMap()->GetTrendTimeBase()).isEmpty());
     EXPECT_EQ(pTree->topLevelItem(2)->text(0),
               QStringLiteral("TrendData Array - %1 Entries").arg(m_Project.GetStatusChartMap()->GetTrendDataCount()));

@@ -389,7 +389,7 @@ private:
     std::map<UINT, UINT> m_texts[3];
     int m_nPaperWidth = 0;
     int m_nPaperHeight = 0;
-    std::array<QMenu*, 5> m_editorMenus{};  // owned by their templates
+    std::array<QMenu*, 5> m_editorMenus{}; // owned by their templates
 
     std::set<UINT> m_builtCommands;
     PdCommandState m_state;

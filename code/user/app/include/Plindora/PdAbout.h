@@ -22,7 +22,10 @@ private:
     std::unique_ptr<InputWatch> m_pWatch;
 };
 
-inline void ShowSplash(CWnd* pOwner, BOOL bEnabled) { PdSplashWnd::ShowSplashScreen(pOwner, bEnabled); }
+inline void ShowSplash(CWnd* pOwner, BOOL bEnabled)
+{
+    PdSplashWnd::ShowSplashScreen(pOwner, bEnabled);
+}
 
 // The About dialog (template 100): caption, version, links and the component list.
 class CAboutDlg final : public CDialog

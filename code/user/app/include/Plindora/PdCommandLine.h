@@ -15,12 +15,12 @@ class ZelSingleInstance;
 struct PdCommandLineInfo
 {
     WORD m_nIntegrated = 0;
-    WORD m_nStation = 0;        // a station was named
+    WORD m_nStation = 0; // a station was named
     WORD m_nStationNumber = 2;
     CString m_strAccessPoint = "Plindora";
     int m_nPrint = 0;
-    CString m_strPath;          // an existing file, in the letter case stored on disk; else empty
-    CString m_strMissingPath;   // the file named when it does not exist; else empty
+    CString m_strPath;        // an existing file, in the letter case stored on disk; else empty
+    CString m_strMissingPath; // the file named when it does not exist; else empty
 };
 
 // The exit code of a refused start (a second instance that no running one took, a missing
@@ -63,5 +63,5 @@ int PdCheckInstanceAllowed(ZelSingleInstance& instance);
 // the start, PD_REFUSED_EXIT_CODE when the file named is missing (said on standard error; the
 // running program shows it) or when no running program answered (text 4742 is shown).
 class PdInstanceChannel;
-int PdCheckInstanceAllowed(ZelSingleInstance& instance, const PdInstanceChannel& channel,
-                           const PdCommandLineInfo& info, int* pExitCode, int timeoutMs = 5000);
+int PdCheckInstanceAllowed(ZelSingleInstance& instance, const PdInstanceChannel& channel, const PdCommandLineInfo& info,
+                           int* pExitCode, int timeoutMs = 5000);

@@ -130,7 +130,7 @@ private:
 
     CMainFrame* m_pFrame;
     PdPreviewView* m_pPreview = nullptr;
-    PdShortcutBar* m_pShortcutBar = nullptr;  // owned by the dock (in preview, by its window)
-    QDockWidget* m_pDock = nullptr;           // owned by the main window
+    PdShortcutBar* m_pShortcutBar = nullptr; // owned by the dock (in preview, by its window)
+    QDockWidget* m_pDock = nullptr;          // owned by the main window
     std::vector<CString> m_componentNames;
 };

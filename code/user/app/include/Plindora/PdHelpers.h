@@ -119,11 +119,12 @@ CString PdStatusText(LONG status);
 // Writes the thrown-status trace line and throws the code as a long (never returns).
 [[noreturn]] void PdThrowStatus(LONG status, int nLine, const char* file);
 // Calls PdThrowStatus for a failing (negative) status with the caller's line.
-#define PD_CHECK(call)                                                                                  \
-    do {                                                                                               \
-        const LONG pdStatus_ = static_cast<LONG>(call);                                                \
-        if (pdStatus_ < 0)                                                                             \
-            PdThrowStatus(pdStatus_, __LINE__, PD_SOURCE_FILE);                                        \
+#define PD_CHECK(call)                                                                                                 \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const LONG pdStatus_ = static_cast<LONG>(call);                                                                \
+        if (pdStatus_ < 0)                                                                                             \
+            PdThrowStatus(pdStatus_, __LINE__, PD_SOURCE_FILE);                                                        \
     } while (0)
 
 // A date and time for display by the regional settings (date order 0 month/day/year,

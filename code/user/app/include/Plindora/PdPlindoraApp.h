@@ -46,8 +46,8 @@ private:
 // component key with "Path", "ExeName" and "ExeParams").
 struct PdComponentApplication
 {
-    CString m_strKey;          // the key's name
-    CString m_strDisplayName;  // the name shown in menus and the navigation bar
+    CString m_strKey;         // the key's name
+    CString m_strDisplayName; // the name shown in menus and the navigation bar
 };
 
 class PdPlindoraApp : public CWinApp

@@ -50,10 +50,10 @@ int PdGetWizardConfigType(Pd_IDType type);
 struct PdWizardLaunchInfo
 {
     Pd_IDType type;
-    UINT nTitleId;  // 0: the sheet has no title of its own
+    UINT nTitleId; // 0: the sheet has no title of its own
     UINT nErrorId;
     int nCancelHint;
-    UINT nNameId;  // the wizard's name in the "not available" report
+    UINT nNameId; // the wizard's name in the "not available" report
 };
 // The report of a wizard kind that has not installed itself: "The <name> is not available in
 // this version of Plindora."

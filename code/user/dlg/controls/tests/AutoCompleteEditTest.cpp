@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 class FakeExecutive final : public IAutoCompleteSource
 {
@@ -15,7 +16,8 @@ public:
     LONG SYM_GetNamesFromType(DWORD dwTypeMask, EXSymbolsVector& list) override
     {
         lastMask = dwTypeMask;
-        for (const char* name : symbols) {
+        for (const char* name : symbols)
+        {
             SYM_ELEMENT e;
             e.strName = name;
             list.Add(e);
@@ -116,4 +118,4 @@ TEST_F(EditFixture, TriggerCompletesAnInitialText)
     EXPECT_EQ(Line()->text(), QStringLiteral("Pump"));
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 struct TableFixture : ::testing::Test
 {
@@ -41,12 +42,12 @@ TEST_F(TableFixture, ColourDefaultsResolveSystemColoursAndFixedValues)
         int index;
         COLORREF expected;
     } cases[] = {
-        {35, GetSysColor(COLOR_WINDOWTEXT)},  // group 1, slot 5 "DefaultText"
-        {36, RGB(0, 128, 0)},                 // group 1, slot 6 "Comments"
-        {61, GetSysColor(COLOR_WINDOW)},      // group 2 background
-        {241, GetSysColor(COLOR_BTNSHADOW)},  // the navigation bar's own background
-        {245, GetSysColor(COLOR_WINDOW)},     // and its light text
-        {269, RGB(255, 0, 0)},                // "InstructionTick"
+        {35, GetSysColor(COLOR_WINDOWTEXT)}, // group 1, slot 5 "DefaultText"
+        {36, RGB(0, 128, 0)},                // group 1, slot 6 "Comments"
+        {61, GetSysColor(COLOR_WINDOW)},     // group 2 background
+        {241, GetSysColor(COLOR_BTNSHADOW)}, // the navigation bar's own background
+        {245, GetSysColor(COLOR_WINDOW)},    // and its light text
+        {269, RGB(255, 0, 0)},               // "InstructionTick"
         {272, RGB(0, 0, 0)},
         {276, GetSysColor(COLOR_SCROLLBAR)},
         {279, GetSysColor(COLOR_BTNFACE)},
@@ -76,7 +77,7 @@ TEST_F(TableFixture, EditCopyAppliesOnlyWhenApplied)
     EXPECT_EQ(PdSettingsStore::ReadInt(PdColor::GroupKey(1), "Comments", -7), -7);
 
     PdColor::BeginEdit();
-    PdColor::s_edit[36] = PD_SYSTEM_COLOR;  // the automatic choice
+    PdColor::s_edit[36] = PD_SYSTEM_COLOR; // the automatic choice
     PdColor::ApplyEditCopy();
     EXPECT_EQ(PdSettingsStore::ReadInt(PdColor::GroupKey(1), "Comments", 0), static_cast<int>(PD_SYSTEM_COLOR));
     PdColor::Unload();
@@ -125,4 +126,4 @@ TEST_F(TableFixture, ApplyingANewSizeRemakesTheFontAndItsHeight)
     EXPECT_FALSE(PdFont::IsValid(12));
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 struct RunnerScope
 {
@@ -35,10 +36,12 @@ TEST(HyperLink, OpensOnlyAddressesAndExistingFiles)
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     std::vector<QUrl> opened;
-    PdUrlOpener old = PdSetUrlOpener([&](const QUrl& u) {
-        opened.push_back(u);
-        return true;
-    });
+    PdUrlOpener old = PdSetUrlOpener(
+        [&](const QUrl& u)
+        {
+            opened.push_back(u);
+            return true;
+        });
     struct Case
     {
         CString target;
@@ -85,7 +88,8 @@ TEST(HyperLink, ClickVisitsHoverColoursAndFailureReport)
     EXPECT_FALSE(link.HasCapture());
 
     std::vector<CString> boxes;
-    RunnerScope scope({nullptr, [&](const CString& text, const CString&, UINT type) {
+    RunnerScope scope({nullptr, [&](const CString& text, const CString&, UINT type)
+                       {
                            EXPECT_EQ(type & 0xF0, MB_ICONEXCLAMATION);
                            boxes.push_back(text);
                            return IDOK;
@@ -114,9 +118,9 @@ TEST(ColorButton, PopupPlacementAndChoices)
         CRect button;
         CPoint expected;
     } places[] = {
-        {CRect(100, 100, 160, 120), CPoint(100, 120)},   // below the button
-        {CRect(100, 700, 160, 720), CPoint(100, 540)},   // above it near the bottom edge
-        {CRect(990, 100, 1020, 120), CPoint(924, 120)},  // moved left at the right edge
+        {CRect(100, 100, 160, 120), CPoint(100, 120)},  // below the button
+        {CRect(100, 700, 160, 720), CPoint(100, 540)},  // above it near the bottom edge
+        {CRect(990, 100, 1020, 120), CPoint(924, 120)}, // moved left at the right edge
     };
     for (const Place& p : places)
         EXPECT_EQ(CColorBtnDlg::PlacePopup(p.button, CSize(100, 160), CSize(1024, 768)), p.expected);
@@ -135,8 +139,10 @@ TEST(ColorButton, PopupPlacementAndChoices)
         {[](CColorBtnDlg& d) { d.OnLButtonDown(0, CPoint(-10, -10)); }, FALSE, RGB(0, 0, 255)},
         {[](CColorBtnDlg& d) { d.OnAutomatic(); }, TRUE, PD_SYSTEM_COLOR},
     };
-    for (const Pick& p : picks) {
-        RunnerScope scope({[&](QWidget* w) {
+    for (const Pick& p : picks)
+    {
+        RunnerScope scope({[&](QWidget* w)
+                           {
                                p.act(button.GetPopup());
                                return static_cast<QDialog*>(w)->result();
                            },
@@ -145,12 +151,16 @@ TEST(ColorButton, PopupPlacementAndChoices)
         EXPECT_EQ(button.m_currentColor, p.color);
     }
     // The full colour dialog: cancelling it cancels the popup as a whole.
-    for (BOOL confirm : {FALSE, TRUE}) {
-        auto oldChooser = CColorBtnDlg::SetColorChooser([&](COLORREF& c) {
-            c = RGB(12, 34, 56);
-            return confirm;
-        });
-        RunnerScope scope({[&](QWidget* w) {
+    for (BOOL confirm : {FALSE, TRUE})
+    {
+        auto oldChooser = CColorBtnDlg::SetColorChooser(
+            [&](COLORREF& c)
+            {
+                c = RGB(12, 34, 56);
+                return confirm;
+            });
+        RunnerScope scope({[&](QWidget* w)
+                           {
                                button.GetPopup().OnOther();
                                return static_cast<QDialog*>(w)->result();
                            },
@@ -165,7 +175,8 @@ TEST(ColorButton, DrawsSwatchOnlyWhenEnabled)
 {
     CColorBtn button;
     button.m_currentColor = RGB(255, 0, 0);
-    for (UINT state : {0u, ODS_DISABLED}) {
+    for (UINT state : {0u, ODS_DISABLED})
+    {
         CMemDC dc(60, 22);
         DRAWITEMSTRUCT dis;
         dis.pDC = &dc;
@@ -235,11 +246,13 @@ TEST(LabelAndBitmapControls, BitmapButtonSendsItsCommandOnlyForAClickInside)
     CWnd parent;
     parent.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 200, 100), 1);
     int commands = 0;
-    parent.OnMessage(WM_COMMAND, [&](WPARAM w, LPARAM) {
-        EXPECT_EQ(LOWORD(w), 3200);
-        ++commands;
-        return LRESULT(0);
-    });
+    parent.OnMessage(WM_COMMAND,
+                     [&](WPARAM w, LPARAM)
+                     {
+                         EXPECT_EQ(LOWORD(w), 3200);
+                         ++commands;
+                         return LRESULT(0);
+                     });
     CBitmapControl button;
     button.Create(&parent, CRect(10, 10, 90, 40), 3200);
     button.OnLButtonDown(0, CPoint(5, 5));
@@ -270,7 +283,8 @@ TEST(TreeListBox, RowsKeysAndLookUp)
     list.SetTreeOwner(&owner);
     EXPECT_EQ(list.FindItem(5), -1);
     const SHORT kinds[] = {1, 3, 6};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         TreeListItem item;
         item.m_nKind = kinds[i];
         item.m_nKey = static_cast<SHORT>(i == 2 ? 0x2345 : i);
@@ -288,7 +302,8 @@ TEST(TreeListBox, RowsKeysAndLookUp)
         UINT key;
         const char* call;
     } keys[] = {{2, VK_DOWN, "first"}, {0, VK_UP, "last"}, {1, VK_SPACE, "activate3"}, {2, VK_SPACE, nullptr}};
-    for (const KeyCase& k : keys) {
+    for (const KeyCase& k : keys)
+    {
         owner.calls.clear();
         list.SetCurSel(k.row);
         list.OnKeyDown(k.key, 1, 0);
@@ -312,7 +327,8 @@ TEST(OwnerDrawnBoxes, ComboColoursAndDisabledFill)
     combo.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 120, 24), 4100);
     combo.AddString("First");
     combo.SetNormalColors(RGB(0, 0, 0), RGB(250, 250, 200));
-    for (BOOL enabled : {TRUE, FALSE}) {
+    for (BOOL enabled : {TRUE, FALSE})
+    {
         combo.EnableWindow(enabled);
         CMemDC dc(120, 20);
         DRAWITEMSTRUCT dis;
@@ -371,4 +387,4 @@ TEST(ColorAndImageButtons, KeyBehaviours)
     EXPECT_EQ(PdImageButton::FocusInset(CRect(0, 0, 40, 23)), 3);
 }
 
-}  // namespace
+} // namespace

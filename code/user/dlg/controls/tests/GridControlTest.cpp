@@ -14,7 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // A page with a placeholder control where the grid goes; it records the grid's messages.
 class Page final : public CDialog
@@ -26,10 +27,12 @@ public:
         auto* placeholder = new QLineEdit(GetDialog());
         placeholder->setGeometry(10, 10, 300, 200);
         ZelSetCtrlId(placeholder, 1500);
-        OnMessage(WM_PD_GRID_CELL_CHANGED, [this](WPARAM w, LPARAM l) {
-            changed.push_back({static_cast<int>(w), static_cast<int>(l)});
-            return LRESULT(0);
-        });
+        OnMessage(WM_PD_GRID_CELL_CHANGED,
+                  [this](WPARAM w, LPARAM l)
+                  {
+                      changed.push_back({static_cast<int>(w), static_cast<int>(l)});
+                      return LRESULT(0);
+                  });
     }
     std::vector<std::pair<int, int>> changed;
 };
@@ -42,7 +45,8 @@ struct WizardGridFixture : ::testing::Test
         grid.SetRowCount(3);
         grid.SetColCount(3);
         for (int r = 1; r <= 3; ++r)
-            for (int c = 1; c <= 3; ++c) {
+            for (int c = 1; c <= 3; ++c)
+            {
                 CString v;
                 v.Format("%d%d", r, c);
                 grid.SetValueRange(CZelGridRange::Cell(r, c), v);
@@ -154,7 +158,8 @@ TEST(MultiLineText, EachLineIsAlignedByItself)
     ASSERT_EQ(lines.size(), 3u);
     TEXTMETRIC tm;
     dc.GetTextMetrics(&tm);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
         EXPECT_EQ(lines[i].x, (200 - lines[i].width) / 2) << i;
         EXPECT_EQ(lines[i].top, static_cast<int>(i) * (tm.tmHeight + tm.tmExternalLeading));
     }
@@ -266,7 +271,8 @@ TEST_F(SlaveGridFixture, ErrorFlagDrawsAZigzagUnderTheTextUntilCleared)
 
     grid.SetItemText(1, 1, "WWWWWW");
     grid.SetColumnWidth(1, 120);
-    auto redCount = [&] {
+    auto redCount = [&]
+    {
         QImage img = grid.GetView()->viewport()->grab().toImage();
         CRect cell = grid.CalcRectFromRowCol(1, 1);
         QColor mark = ZelQColor(PdColor(21).m_color);
@@ -298,4 +304,4 @@ TEST_F(SlaveGridFixture, OpeningTheDropDownListReportsItsSelection)
     EXPECT_STREQ(grid.GetItemText(3, 2), "S-7.F");
 }
 
-}  // namespace
+} // namespace

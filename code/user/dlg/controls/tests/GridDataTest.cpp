@@ -19,7 +19,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr const char* kGeneral = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\General";
 
@@ -112,10 +113,12 @@ TEST_F(GridData, ClipboardTestsRunOnlyWhileTheSettingIsOn)
 TEST_F(GridData, TheCellMenuNeedsAMenuAndAnEnabledCell)
 {
     std::vector<UINT> shown;
-    const auto old = PdGridControl::SetMenuRunner([&](UINT id, CPoint, CWnd* target) {
-        shown.push_back(id);
-        EXPECT_EQ(target, &page);
-    });
+    const auto old = PdGridControl::SetMenuRunner(
+        [&](UINT id, CPoint, CWnd* target)
+        {
+            shown.push_back(id);
+            EXPECT_EQ(target, &page);
+        });
     EXPECT_FALSE(grid.ShowCellMenu(1, 1, CPoint(5, 5))) << "a cell that allows nothing";
     data.flags.bEnabled = 1;
     EXPECT_TRUE(grid.ShowCellMenu(1, 1, CPoint(5, 5)));
@@ -125,4 +128,4 @@ TEST_F(GridData, TheCellMenuNeedsAMenuAndAnEnabledCell)
     EXPECT_EQ(shown, std::vector<UINT>{700});
 }
 
-}  // namespace
+} // namespace

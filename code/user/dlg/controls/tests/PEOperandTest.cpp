@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 constexpr COLORREF SYM = RGB(1, 0, 0), ADR = RGB(2, 0, 0), VAL = RGB(3, 0, 0), SEP = RGB(4, 0, 0);
 
@@ -28,26 +29,43 @@ struct FormatCase
 TEST(PEOperandFormat, TextsAndSegments)
 {
     const FormatCase cases[] = {
-        {"symbol and address", 1, {"Motor", "Q0.0", "", 0x0201}, 0, 0, "Motor:Q0.0",
+        {"symbol and address",
+         1,
+         {"Motor", "Q0.0", "", 0x0201},
+         0,
+         0,
+         "Motor:Q0.0",
          {{"Motor", SYM}, {":", SEP}, {"Q0.0", ADR}}},
         {"symbol alone in mode 0", 0, {"Motor", "Q0.0", "", 0x0201}, 0, 0, "Motor", {{"Motor", SYM}}},
         {"no address, no value: no colon", 1, {"Motor", "", "", 0x0801}, 0, 0, "Motor", {{"Motor", SYM}}},
         {"address with ON", 1, {"", "I0.0", "ON", 0x0200}, 1, 0, "I0.0=ON", {{"I0.0", ADR}, {"=", SEP}, {"ON", VAL}}},
-        {"address with a number", 1, {"", "VW100", "+25", 0x0200}, 1, 0, "+25=VW100",
+        {"address with a number",
+         1,
+         {"", "VW100", "+25", 0x0200},
+         1,
+         0,
+         "+25=VW100",
          {{"+25", VAL}, {"=", SEP}, {"VW100", ADR}}},
-        {"symbol, address and OFF", 1, {"Motor", "Q0.0", "OFF", 0x0201}, 1, 0, "Motor:Q0.0=OFF",
+        {"symbol, address and OFF",
+         1,
+         {"Motor", "Q0.0", "OFF", 0x0201},
+         1,
+         0,
+         "Motor:Q0.0=OFF",
          {{"Motor", SYM}, {":", SEP}, {"Q0.0", ADR}, {"=", SEP}, {"OFF", VAL}}},
         {"literal with status shows the value", 1, {"", "", "16#FF", 0x0400}, 1, 0, "16#FF", {{"16#FF", VAL}}},
         {"value only", 1, {"Motor", "Q0.0", "ON", 0x0201}, 1, 1, "ON", {{"ON", VAL}}},
         {"no kind bits", 1, {"Motor", "Q0.0", "", 0}, 0, 0, "", {}},
     };
-    for (const FormatCase& c : cases) {
+    for (const FormatCase& c : cases)
+    {
         PEOperand op(SYM, ADR, VAL, SEP);
         op.m_nDisplayMode = c.mode;
         EXPECT_STREQ(op.Format(c.element, c.showValue, c.valueOnly), c.expected) << c.name;
         ASSERT_EQ(op.GetSegmentCount(), static_cast<int>(c.segments.size())) << c.name;
         CString joined;
-        for (int i = 0; i < op.GetSegmentCount(); ++i) {
+        for (int i = 0; i < op.GetSegmentCount(); ++i)
+        {
             CString text;
             COLORREF color = 0;
             ASSERT_TRUE(op.GetSegment(i, text, color));
@@ -102,7 +120,8 @@ TEST(PEOperandFit, ShortensSymbolThenAddressMarkingEachCut)
         int chars;
         const char* expected;
     } steps[] = {{10, "Motor:Q0.0"}, {9, "Mot~:Q0.0"}, {8, "Mo~:Q0.0"}, {7, "Mo~:Q0~"}, {6, "Mo~:Q~"}};
-    for (const Step& s : steps) {
+    for (const Step& s : steps)
+    {
         PEOperand op(SYM, ADR, VAL, SEP);
         op.m_nDisplayMode = 1;
         EXPECT_STREQ(op.FitToWidth(&dc, s.chars * w, motor, 0, 0), s.expected) << s.chars;
@@ -136,7 +155,8 @@ TEST(PEOperandDraw, SegmentsDrawOneAfterTheOtherInTheirColours)
     QImage img = dc.ToImage();
     int firstRed = -1, firstBlue = -1;
     for (int x = 0; x < 200; ++x)
-        for (int y = 0; y < 30; ++y) {
+        for (int y = 0; y < 30; ++y)
+        {
             QColor c = img.pixelColor(x, y);
             if (firstRed < 0 && c.red() > 200 && c.blue() < 60 && c.green() < 60)
                 firstRed = x;
@@ -150,4 +170,4 @@ TEST(PEOperandDraw, SegmentsDrawOneAfterTheOtherInTheirColours)
     EXPECT_EQ(none.DrawSegments(&dc, CRect(0, 0, 10, 10), 0), 0);
 }
 
-}  // namespace
+} // namespace

@@ -5,7 +5,8 @@
 
 #include <map>
 
-namespace {
+namespace
+{
 
 class SampleGrid final : public PdGrid
 {
@@ -43,10 +44,10 @@ public:
 TEST(PdGrid, ClickingAHeaderPutsTheFocusOnTheFirstDataCell)
 {
     SampleGrid g(5, 5);
-    g.OnLButtonDown(0, CPoint(120, 5));  // header row, column 2
+    g.OnLButtonDown(0, CPoint(120, 5)); // header row, column 2
     EXPECT_EQ(g.m_nFocusRow, 1);
     EXPECT_EQ(g.m_nFocusCol, 2);
-    g.OnLButtonDown(0, CPoint(5, 70));  // header column, row 3
+    g.OnLButtonDown(0, CPoint(5, 70)); // header column, row 3
     EXPECT_EQ(g.m_nFocusRow, 3);
     EXPECT_EQ(g.m_nFocusCol, 1);
     EXPECT_EQ(g.RowAt(-50), 0);
@@ -62,7 +63,8 @@ TEST(PdGrid, MultiCellSelectionDrawsItsTextsInTheSelectionColour)
     CMemDC dc(400, 300);
     g.Paint(&dc, CRect(0, 0, 400, 300));
     int selected = 0;
-    for (auto& [cell, color] : g.colors) {
+    for (auto& [cell, color] : g.colors)
+    {
         bool inside = cell.first >= 1 && cell.first <= 3 && cell.second >= 1 && cell.second <= 3;
         EXPECT_EQ(color, inside ? RGB(1, 2, 3) : RGB(7, 7, 7)) << cell.first << "," << cell.second;
         selected += inside;
@@ -78,12 +80,12 @@ TEST(PdGrid, DraggedBordersStayWithinTheirLimits)
     SampleGrid g(5, 5);
     g.m_bColsResizable = 1;
     g.m_bRowsResizable = 1;
-    g.OnMouseMove(0, CPoint(99, 5));  // on the right border of column 1, in the header row
+    g.OnMouseMove(0, CPoint(99, 5)); // on the right border of column 1, in the header row
     ASSERT_TRUE(g.m_bOverColBorder);
     EXPECT_EQ(g.m_nResizingCol, 1);
-    g.OnMouseMove(MK_LBUTTON, CPoint(20, 5));  // left of the column's own left edge
+    g.OnMouseMove(MK_LBUTTON, CPoint(20, 5)); // left of the column's own left edge
     EXPECT_EQ(g.m_colWidths[1], 10u);
-    g.OnMouseMove(0, CPoint(5, 39));  // the bottom border of row 1, in the header column
+    g.OnMouseMove(0, CPoint(5, 39)); // the bottom border of row 1, in the header column
     ASSERT_TRUE(g.m_bOverRowBorder);
     g.OnMouseMove(MK_LBUTTON, CPoint(5, 2000));
     EXPECT_EQ(g.m_rowHeights[1], 500u);
@@ -118,7 +120,8 @@ TEST(PdGrid, KeysMoveTheFocusAndShiftKeepsTheAnchor)
         {VK_UP, FALSE, TRUE, 1, 2, 1, 2},     {VK_HOME, FALSE, FALSE, 2, 1, 2, 1}, {VK_END, TRUE, TRUE, 4, 4, 2, 2},
         {VK_HOME, FALSE, TRUE, 1, 1, 1, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SampleGrid g(5, 5);
         g.m_nFocusRow = g.m_nAnchorRow = 2;
         g.m_nFocusCol = g.m_nAnchorCol = 2;
@@ -156,4 +159,4 @@ TEST(PdGrid, AnEmptyGridDrawsOnlyItsBackground)
     EXPECT_TRUE(g.colors.empty());
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace onlinetest {
+namespace onlinetest
+{
 
 // Saves a picture of the dialog under <build>/screenshots/online.
 inline void Screenshot(CWnd& dialog, const char* name)
@@ -171,7 +172,8 @@ public:
     LONG ExecuteCompare(const COMPARE_DLG_OPTIONS& options, COMPARE_RESULTS& results, int, int) override
     {
         m_compares.push_back(options);
-        if (!m_compareResults.empty()) {
+        if (!m_compareResults.empty())
+        {
             const LONG status = m_compareResults.front();
             m_compareResults.erase(m_compareResults.begin());
             if (status != 0)
@@ -229,7 +231,8 @@ public:
         text.Empty();
         return 0;
     }
-    LONG GetModuleInformation(eCOMMZel_MODULE_TYPES, DWORD inputStart, DWORD, CString& inputs, CString& outputs) override
+    LONG GetModuleInformation(eCOMMZel_MODULE_TYPES, DWORD inputStart, DWORD, CString& inputs,
+                              CString& outputs) override
     {
         inputs.Format("I%d.0", static_cast<int>(inputStart / 8));
         outputs = "Q0.0";
@@ -248,7 +251,8 @@ public:
     LONG ResetScanTimes() override
     {
         m_calls.push_back("resetscan");
-        if (m_lResetStatus != 0) {
+        if (m_lResetStatus != 0)
+        {
             const LONG status = m_lResetStatus;
             m_lResetStatus = 0;
             return status;
@@ -428,7 +432,8 @@ public:
     ModalScript()
     {
         m_previous = ZelSetModalRunner({[this](QWidget* w) { return RunDialog(w); },
-                                        [this](const CString& text, const CString& caption, UINT) {
+                                        [this](const CString& text, const CString& caption, UINT)
+                                        {
                                             m_boxes.push_back(text.GetString());
                                             m_captions.push_back(caption.GetString());
                                             if (m_answers.empty())
@@ -453,7 +458,8 @@ private:
         auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
         if (dialog)
             m_templates.push_back(dialog->GetTemplateId());
-        if (m_steps.empty() || !dialog) {
+        if (m_steps.empty() || !dialog)
+        {
             ADD_FAILURE() << "unscripted dialog " << (dialog ? dialog->GetTemplateId() : 0);
             return IDCANCEL;
         }
@@ -467,4 +473,4 @@ private:
     int m_nDialogs = 0;
 };
 
-}  // namespace onlinetest
+} // namespace onlinetest

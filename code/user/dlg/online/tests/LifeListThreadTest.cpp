@@ -6,7 +6,8 @@
 
 #include <thread>
 
-namespace {
+namespace
+{
 
 using onlinetest::ScriptedLink;
 using onlinetest::SearchScript;
@@ -18,7 +19,8 @@ TEST(LifeListThreadTest, StopJoinsAnIdleWorkerAndSearchesRunOneAtATime)
     script.stations = {Station(2, "CPU M4X", 8)};
     CLifeListThread thread(std::make_unique<ScriptedLink>(script), FALSE);
     ASSERT_TRUE(thread.Start());
-    for (int round = 1; round <= 3; ++round) {
+    for (int round = 1; round <= 3; ++round)
+    {
         thread.SetGo();
         ASSERT_TRUE(thread.WaitForIdle(10000));
         EXPECT_EQ(thread.GetDeviceCount(), 1);
@@ -65,4 +67,4 @@ TEST(LifeListThreadTest, DestroyingARunningSearchAbortsNothingButWaitsForIt)
     EXPECT_TRUE(script.closed);
 }
 
-}  // namespace
+} // namespace

@@ -46,7 +46,8 @@
 #include <cstring>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 using onlinetest::ModalScript;
 using onlinetest::Screenshot;
@@ -121,15 +122,18 @@ public:
     LRESULT SendToFrame(UINT, WPARAM, LPARAM) override { return 0; }
     void SetUpdateHandler(std::function<void()> handler) override
     {
-        if (!handler) {
+        if (!handler)
+        {
             PdOnlineServices::SetUpdateHandler(nullptr);
             return;
         }
-        PdOnlineServices::SetUpdateHandler([this, handler] {
-            if (m_onUpdate)
-                m_onUpdate();
-            handler();
-        });
+        PdOnlineServices::SetUpdateHandler(
+            [this, handler]
+            {
+                if (m_onUpdate)
+                    m_onUpdate();
+                handler();
+            });
     }
     std::vector<std::pair<UINT, LONG>> m_reports;
     std::function<void()> m_onUpdate;
@@ -142,7 +146,8 @@ void Press(CDialog& d, int nID)
 {
     d.GetWidget()->show();
     auto* button = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID));
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                      button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
 }
 
 std::string Label(CWnd& d, int nID)
@@ -156,7 +161,8 @@ std::vector<std::string> MainLines()
     std::vector<std::string> lines;
     int count = 0;
     TXT_GetLineCount(kMainUnit, 0, count);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         PdClrString line;
         TXT_GetLines(kMainUnit, 0, i, line);
         std::string text = static_cast<CString>(line).Str();
@@ -182,7 +188,8 @@ protected:
     void TearDown() override
     {
         unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
         }
         SYS_ReleaseCOMServers();
         m_parent.DestroyWindow();
@@ -200,22 +207,27 @@ protected:
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(kMainUnit, 0, 0, 0, endLine, endColumn, program.c_str()), 0);
-        ASSERT_EQ(TXT_InsBlock(kDataPage, 0, 0, 0, endLine, endColumn, "// Set points\r\nVB0 5 // the first\r\nVW2 1000, 2000\r\n"), 0);
+        ASSERT_EQ(TXT_InsBlock(kDataPage, 0, 0, 0, endLine, endColumn,
+                               "// Set points\r\nVB0 5 // the first\r\nVW2 1000, 2000\r\n"),
+                  0);
     }
     // One run of the upload/download dialog: Begin, and the report when it stays open.
     LONG RunUpDown(const std::function<LONG(CUpDownDlg&)>& request, const char* picture, CString* report = nullptr)
     {
         CUpDownDlg dialog(PdOnline().GetUDMState(), &m_parent);
-        m_script.Then([&](CDialog& d) {
-            Screenshot(d, (std::string(picture) + "-ready").c_str());
-            Press(d, 3970);
-            if (d.GetWidget()->isVisible()) {
-                Screenshot(d, (std::string(picture) + "-report").c_str());
-                if (report)
-                    *report = dialog.GetReportText();
-            }
-            return IDOK;
-        });
+        m_script.Then(
+            [&](CDialog& d)
+            {
+                Screenshot(d, (std::string(picture) + "-ready").c_str());
+                Press(d, 3970);
+                if (d.GetWidget()->isVisible())
+                {
+                    Screenshot(d, (std::string(picture) + "-report").c_str());
+                    if (report)
+                        *report = dialog.GetReportText();
+                }
+                return IDOK;
+            });
         return request(dialog);
     }
 
@@ -234,12 +246,14 @@ protected:
     {
         ASSERT_FALSE(m_station.DevicePath().empty());
         ::setenv("ZEL_SERIAL_PORT_1", m_station.DevicePath().c_str(), 1);
-        m_station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-            plc.AddEvent(1, 24, 3, 5, 10, 20, 30, 0);
-            plc.AddEvent(255, 24, 3, 5, 11, 0, 0, 5);
-        });
+        m_station.Configure(
+            [](CSimController& plc)
+            {
+                std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+                plc.SetPDUSize(240);
+                plc.AddEvent(1, 24, 3, 5, 10, 20, 30, 0);
+                plc.AddEvent(255, 24, 3, 5, 11, 0, 0, 5);
+            });
         StartServers(kCable);
     }
     void TearDown() override
@@ -273,41 +287,50 @@ TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
 
     // RUN and STOP.
     CDialogRunMode run(&m_parent);
-    m_script.Then([](CDialog& d) {
-        Screenshot(d, "run");
-        Press(d, 1149);
-        return IDOK;
-    });
+    m_script.Then(
+        [](CDialog& d)
+        {
+            Screenshot(d, "run");
+            Press(d, 1149);
+            return IDOK;
+        });
     run.DoModal();
     unsigned short mode = 0;
     ASSERT_EQ(COM_GetOpMode(&mode), 0);
     EXPECT_EQ(mode, 1);
     CDialogStopMode stop(&m_parent);
-    m_script.Then([](CDialog& d) {
-        Screenshot(d, "stop");
-        Press(d, 1693);
-        return IDOK;
-    });
+    m_script.Then(
+        [](CDialog& d)
+        {
+            Screenshot(d, "stop");
+            Press(d, 1693);
+            return IDOK;
+        });
     stop.DoModal();
     ASSERT_EQ(COM_GetOpMode(&mode), 0);
     EXPECT_EQ(mode, 0);
 
     // The clock: set, then read back from the controller.
     CTODClockDialog clock(&m_parent);
-    m_script.Then([&](CDialog& d) {
-        qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->setDate(QDate(2031, 7, 9));
-        qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4379))->setTime(QTime(6, 7, 8));
-        Screenshot(d, "clock");
-        Press(d, IDOK);
-        return IDOK;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->setDate(QDate(2031, 7, 9));
+            qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4379))->setTime(QTime(6, 7, 8));
+            Screenshot(d, "clock");
+            Press(d, IDOK);
+            return IDOK;
+        });
     clock.DoModal();
     TIME_DATE_STRUCT read{};
     sCOMMZel_DST_STATUS dst{};
-    if (COM_GetDSTStatus(target, &dst) == 0) {
+    if (COM_GetDSTStatus(target, &dst) == 0)
+    {
         EXPECT_EQ(dst.m_sCurrentTime.wYear, 31);
         EXPECT_EQ(dst.m_sCurrentTime.wMonth, 7);
-    } else {
+    }
+    else
+    {
         ASSERT_EQ(COM_GetTimeDate(&read), 0);
         EXPECT_EQ(read.year, 31);
         EXPECT_EQ(read.month, 7);
@@ -315,21 +338,25 @@ TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
 
     // Controller information and its event log.
     CDialogInformation information(target, &m_parent);
-    m_script.Then([&](CDialog& d) {
-        EXPECT_EQ(Label(d, 1096).rfind("CPU M4X", 0), 0u) << Label(d, 1096);
-        EXPECT_EQ(Label(d, 1030), PdOnlineText(10588).GetString());
-        EXPECT_FALSE(information.IsStale());
-        Screenshot(d, "information");
-        if (d.GetDlgItemWidget(1118)->isEnabled())
-            Press(d, 1118);
-        return IDOK;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            EXPECT_EQ(Label(d, 1096).rfind("CPU M4X", 0), 0u) << Label(d, 1096);
+            EXPECT_EQ(Label(d, 1030), PdOnlineText(10588).GetString());
+            EXPECT_FALSE(information.IsStale());
+            Screenshot(d, "information");
+            if (d.GetDlgItemWidget(1118)->isEnabled())
+                Press(d, 1118);
+            return IDOK;
+        });
     int events = -1;
-    m_script.Then([&](CDialog& d) {
-        Screenshot(d, "eventlog");
-        events = dynamic_cast<CEventLogDlg&>(d).GetList()->topLevelItemCount();
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            Screenshot(d, "eventlog");
+            events = dynamic_cast<CEventLogDlg&>(d).GetList()->topLevelItemCount();
+            return IDCANCEL;
+        });
     information.DoModal();
     EXPECT_EQ(events, 2);
 
@@ -340,10 +367,11 @@ TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
     ASSERT_EQ(PRJ_Close(project), 0);
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_EQ(PRJ_SetLanguage(6), 0);
-    m_script.Answer(IDNO);  // the new project is not saved first
+    m_script.Answer(IDNO); // the new project is not saved first
     EXPECT_EQ(RunUpDown([](CUpDownDlg& d) { return d.DoUpload(0, 0, 0); }, "upload"), 0);
     std::vector<std::string> uploaded = MainLines();
-    for (std::string& line : uploaded) {
+    for (std::string& line : uploaded)
+    {
         std::string words;
         for (char c : line)
             if (!(c == ' ' && (words.empty() || words.back() == ' ')))
@@ -360,26 +388,30 @@ TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
         COLORREF programColour = 0;
         COLORREF dataColour = 0;
     };
-    auto compare = [&](const char* picture) {
+    auto compare = [&](const char* picture)
+    {
         CDialogCompare dialog(&m_parent);
         dialog.m_options.destination = target;
         CompareLists lists;
-        m_script.Then([&](CDialog& d) {
-            Press(d, 3970);
-            const auto items = [&](int id) {
-                std::vector<std::string> texts;
-                auto* combo = qobject_cast<QComboBox*>(d.GetDlgItemWidget(id));
-                for (int i = 0; i < combo->count(); ++i)
-                    texts.push_back(combo->itemText(i).toStdString());
-                return texts;
-            };
-            lists.program = items(40207);
-            lists.data = items(40208);
-            lists.programColour = dialog.GetListColour(0);
-            lists.dataColour = dialog.GetListColour(1);
-            Screenshot(d, picture);
-            return IDCANCEL;
-        });
+        m_script.Then(
+            [&](CDialog& d)
+            {
+                Press(d, 3970);
+                const auto items = [&](int id)
+                {
+                    std::vector<std::string> texts;
+                    auto* combo = qobject_cast<QComboBox*>(d.GetDlgItemWidget(id));
+                    for (int i = 0; i < combo->count(); ++i)
+                        texts.push_back(combo->itemText(i).toStdString());
+                    return texts;
+                };
+                lists.program = items(40207);
+                lists.data = items(40208);
+                lists.programColour = dialog.GetListColour(0);
+                lists.dataColour = dialog.GetListColour(1);
+                Screenshot(d, picture);
+                return IDCANCEL;
+            });
         dialog.DoModal();
         return lists;
     };
@@ -417,9 +449,11 @@ TEST_F(CableRoad, DownloadFailingHalfWayIsReportedAndChangesNothing)
     NewProject(1500);
     const std::vector<std::string> projectBefore = MainLines();
     bool injected = false;
-    m_services.m_onUpdate = [&] {
+    m_services.m_onUpdate = [&]
+    {
         const UDMGR_DATA* s = PdOnline().GetUDMState();
-        if (!injected && s->m_nState == eUDM_STATE_EXECUTE && s->m_nTask == 1) {
+        if (!injected && s->m_nState == eUDM_STATE_EXECUTE && s->m_nTask == 1)
+        {
             injected = true;
             m_station.Configure([](CSimController& plc) { plc.InjectError(-1, 0x85, 0x00); });
         }
@@ -443,10 +477,12 @@ protected:
     {
         ASSERT_NE(m_server.Port(), 0);
         ::setenv("ZEL_TCPIP_PORT", std::to_string(m_server.Port()).c_str(), 1);
-        m_server.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-        });
+        m_server.Configure(
+            [](CSimController& plc)
+            {
+                std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+                plc.SetPDUSize(240);
+            });
         StartServers(kEthernet);
     }
     void TearDown() override
@@ -473,28 +509,34 @@ TEST_F(EthernetRoad, DownloadRunStopAndInformationOverTcpIp)
     m_server.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
     EXPECT_FALSE(program.empty());
     CDialogRunMode run(&m_parent);
-    m_script.Then([](CDialog& d) {
-        Press(d, 1149);
-        return IDOK;
-    });
+    m_script.Then(
+        [](CDialog& d)
+        {
+            Press(d, 1149);
+            return IDOK;
+        });
     run.DoModal();
     int mode = 0;
     m_server.Configure([&](CSimController& plc) { mode = plc.OpMode(); });
     EXPECT_NE(mode, 0);
     CDialogStopMode stop(&m_parent);
-    m_script.Then([](CDialog& d) {
-        Press(d, 1693);
-        return IDOK;
-    });
+    m_script.Then(
+        [](CDialog& d)
+        {
+            Press(d, 1693);
+            return IDOK;
+        });
     stop.DoModal();
     CDialogInformation information(target, &m_parent);
-    m_script.Then([&](CDialog& d) {
-        EXPECT_EQ(Label(d, 1096).rfind("CPU M4X", 0), 0u) << Label(d, 1096);
-        Screenshot(d, "tcp-information");
-        return IDOK;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            EXPECT_EQ(Label(d, 1096).rfind("CPU M4X", 0), 0u) << Label(d, 1096);
+            Screenshot(d, "tcp-information");
+            return IDOK;
+        });
     information.DoModal();
     EXPECT_TRUE(m_services.m_reports.empty());
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using onlinetest::FakeOnline;
 using onlinetest::ModalScript;
@@ -18,7 +19,8 @@ int Press(CDialog& d, int nID)
 {
     d.GetWidget()->show();
     auto* button = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID));
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier,
+                      button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
     return d.GetDialog()->result();
 }
 
@@ -51,7 +53,8 @@ TEST(RunStopTest, StopLeavesEditInRunAroundProgramStatus)
         {1, 0, {"opmode 0", "runedit 0"}, {{0x802E, 0}}},
         {1, 1, {"opmode 0", "runedit 0"}, {{WM_COMMAND, 33148}, {0x802E, 0}, {WM_COMMAND, 33148}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         FakeOnline online;
         ModalScript script;
         online.m_nRunEdit = c.runEdit;
@@ -67,17 +70,21 @@ TEST(RunStopTest, StopLeavesEditInRunAroundProgramStatus)
 TEST(RunStopTest, LeaveRunEditGivesTheChosenWay)
 {
     ModalScript script;
-    for (int chosen : {0, 2564, 2565, 2567}) {
+    for (int chosen : {0, 2564, 2565, 2567})
+    {
         PdEditChangesDialog dialog;
-        script.Then([chosen](CDialog& d) {
-            onlinetest::Screenshot(d, "leave-run-edit");
-            if (chosen)
-                QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(chosen)), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
-            return Press(d, IDOK) == QDialog::Accepted ? IDOK : IDCANCEL;
-        });
+        script.Then(
+            [chosen](CDialog& d)
+            {
+                onlinetest::Screenshot(d, "leave-run-edit");
+                if (chosen)
+                    QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(chosen)), Qt::LeftButton,
+                                      Qt::NoModifier, QPoint(6, 6));
+                return Press(d, IDOK) == QDialog::Accepted ? IDOK : IDCANCEL;
+            });
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(dialog.GetChoice(), chosen == 0 ? 1 : chosen == 2564 ? 1 : chosen == 2565 ? 2 : 3) << chosen;
     }
 }
 
-}  // namespace
+} // namespace

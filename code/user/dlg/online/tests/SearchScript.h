@@ -11,7 +11,8 @@
 #include <cstring>
 #include <mutex>
 
-namespace onlinetest {
+namespace onlinetest
+{
 
 sCOMMZel_DEVICE_LIFE_LIST Station(int address, const char* model, LONG baseType, LONG baud = 2)
 {
@@ -53,13 +54,15 @@ public:
                    const std::function<void(const sCOMMZel_DEVICE&)>& progress) override
     {
         ++m_script.searches;
-        for (int address = 1; address <= 3; ++address) {
+        for (int address = 1; address <= 3; ++address)
+        {
             sCOMMZel_DEVICE record{};
             record.m_nAddr = address;
             record.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(2);
             progress(record);
         }
-        if (m_script.waitForAbort) {
+        if (m_script.waitForAbort)
+        {
             std::unique_lock lock(m_script.lock);
             m_script.changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_script.aborted; });
             return PD_ONLINE_TIMEOUT;
@@ -75,5 +78,4 @@ private:
     SearchScript& m_script;
 };
 
-
-}  // namespace onlinetest
+} // namespace onlinetest

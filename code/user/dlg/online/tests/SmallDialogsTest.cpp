@@ -30,7 +30,8 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using onlinetest::ModalScript;
 
@@ -55,14 +56,11 @@ TEST(NumericEditTest, ShowsTheLimitedRoundedValue)
         double max;
         const char* shown;
     } cases[] = {
-        {0.05, FALSE, 999.99, "0.05"},
-        {-0.5, FALSE, 999.99, "-.50"},
-        {1234567.891, TRUE, 1e9, "1,234,567.89"},
-        {1234567.891, FALSE, 999.99, "999.99"},
-        {5.0, FALSE, 999.99, "5.00"},
-        {123.0, TRUE, 999.99, "123.00"},
+        {0.05, FALSE, 999.99, "0.05"},          {-0.5, FALSE, 999.99, "-.50"}, {1234567.891, TRUE, 1e9, "1,234,567.89"},
+        {1234567.891, FALSE, 999.99, "999.99"}, {5.0, FALSE, 999.99, "5.00"},  {123.0, TRUE, 999.99, "123.00"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         NumericFixture f;
         f.ctrl.m_dMin = -1000.0;
         f.ctrl.m_dMax = c.max;
@@ -121,8 +119,10 @@ TEST(NumericEditTest, EveryPasteRoadIsChecked)
         const char* clipboard;
         bool accepted;
     } cases[] = {{"12a", false}, {"1.2.3", false}, {"-3.25", true}};
-    for (const bool byMenu : {false, true}) {
-        for (const Case& c : cases) {
+    for (const bool byMenu : {false, true})
+    {
+        for (const Case& c : cases)
+        {
             SCOPED_TRACE(std::string(c.clipboard) + (byMenu ? " by the menu" : " by the key"));
             NumericFixture f;
             ModalScript script;
@@ -130,7 +130,8 @@ TEST(NumericEditTest, EveryPasteRoadIsChecked)
             f.edit->setFocus();
             f.edit->clear();
             QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
-            if (byMenu) {
+            if (byMenu)
+            {
                 std::unique_ptr<QMenu> menu(f.ctrl.CreateContextMenu());
                 ASSERT_NE(menu, nullptr);
                 QAction* paste = nullptr;
@@ -139,7 +140,9 @@ TEST(NumericEditTest, EveryPasteRoadIsChecked)
                         paste = action;
                 ASSERT_NE(paste, nullptr);
                 paste->trigger();
-            } else {
+            }
+            else
+            {
                 QTest::keySequence(f.edit, QKeySequence::Paste);
             }
             EXPECT_EQ(f.edit->text().toStdString(), c.accepted ? c.clipboard : "");
@@ -165,18 +168,22 @@ TEST(CStringExTest, ATaskMemoryWideCopyIsConvertedFromTheCodePageAndOwnedByTheCa
 TEST(MessageBoxTest, DoNotShowStartsAsGivenAndFollowsTheBox)
 {
     ModalScript script;
-    for (int start : {0, 1}) {
-        for (bool toggle : {false, true}) {
+    for (int start : {0, 1})
+    {
+        for (bool toggle : {false, true})
+        {
             PdMessageBox box(nullptr, 4694, 4694, start);
-            script.Then([&](CDialog& d) {
-                auto* check = qobject_cast<QCheckBox*>(d.GetDlgItemWidget(3694));
-                EXPECT_EQ(check->isChecked(), start != 0);
-                onlinetest::Screenshot(d, "message-box");
-                d.GetWidget()->show();
-                if (toggle)
-                    QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
-                return IDOK;
-            });
+            script.Then(
+                [&](CDialog& d)
+                {
+                    auto* check = qobject_cast<QCheckBox*>(d.GetDlgItemWidget(3694));
+                    EXPECT_EQ(check->isChecked(), start != 0);
+                    onlinetest::Screenshot(d, "message-box");
+                    d.GetWidget()->show();
+                    if (toggle)
+                        QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
+                    return IDOK;
+                });
             box.DoModal();
             EXPECT_EQ(box.GetDoNotShow(), toggle ? !start : start) << start << toggle;
         }
@@ -188,45 +195,51 @@ TEST(ScansTest, RefusedCountsBeepAndRestoreTheLastAccepted)
     ModalScript script;
     CDialogScans dialog;
     dialog.SetScanCount(12);
-    script.Then([&](CDialog& d) {
-        auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItemWidget(2449));
-        onlinetest::Screenshot(d, "scans");
-        struct Case
+    script.Then(
+        [&](CDialog& d)
         {
-            const char* typed;
-            const char* shown;
-            DWORD count;
-            bool beeps;
-        } cases[] = {{"0", "12", 12, true}, {"65536", "12", 12, true}, {"", "1", 1, false},
-                     {"500", "500", 500, false}, {"5a", "500", 500, true}, {"65535", "65535", 65535, false}};
-        for (const Case& c : cases) {
-            const int beeps = ZelGetBeepCount();
-            edit->setText(c.typed);
-            EXPECT_EQ(edit->text().toStdString(), c.shown) << c.typed;
-            EXPECT_EQ(dialog.GetScanCount(), c.count) << c.typed;
-            EXPECT_EQ(ZelGetBeepCount() > beeps, c.beeps) << c.typed;
-        }
-        dialog.OnSpin(-1);  // up: past the top is not taken
-        EXPECT_EQ(dialog.GetScanCount(), 65535u);
-        dialog.OnSpin(1);
-        EXPECT_EQ(dialog.GetScanCount(), 65534u);
-        return IDOK;
-    });
+            auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItemWidget(2449));
+            onlinetest::Screenshot(d, "scans");
+            struct Case
+            {
+                const char* typed;
+                const char* shown;
+                DWORD count;
+                bool beeps;
+            } cases[] = {{"0", "12", 12, true},      {"65536", "12", 12, true}, {"", "1", 1, false},
+                         {"500", "500", 500, false}, {"5a", "500", 500, true},  {"65535", "65535", 65535, false}};
+            for (const Case& c : cases)
+            {
+                const int beeps = ZelGetBeepCount();
+                edit->setText(c.typed);
+                EXPECT_EQ(edit->text().toStdString(), c.shown) << c.typed;
+                EXPECT_EQ(dialog.GetScanCount(), c.count) << c.typed;
+                EXPECT_EQ(ZelGetBeepCount() > beeps, c.beeps) << c.typed;
+            }
+            dialog.OnSpin(-1); // up: past the top is not taken
+            EXPECT_EQ(dialog.GetScanCount(), 65535u);
+            dialog.OnSpin(1);
+            EXPECT_EQ(dialog.GetScanCount(), 65534u);
+            return IDOK;
+        });
     EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
 TEST(PasswordTest, RecordIsTheTextPaddedToTenBytes)
 {
     ModalScript script;
-    for (const char* typed : {"abcdefgh", ""}) {
+    for (const char* typed : {"abcdefgh", ""})
+    {
         DialogEnterPassword dialog;
-        script.Then([&](CDialog& d) {
-            d.GetWidget()->show();
-            QTest::keyClicks(qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000)), typed);
-            onlinetest::Screenshot(d, "password");
-            d.OnOK();
-            return IDOK;
-        });
+        script.Then(
+            [&](CDialog& d)
+            {
+                d.GetWidget()->show();
+                QTest::keyClicks(qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000)), typed);
+                onlinetest::Screenshot(d, "password");
+                d.OnOK();
+                return IDOK;
+            });
         dialog.DoModal();
         PdControllerPassword record;
         dialog.GetPasswordData(record);
@@ -241,12 +254,15 @@ TEST(PasswordTest, RecordIsTheTextPaddedToTenBytes)
 TEST(StatusQuestionsTest, PasswordQuestionAnswersTheTypedTextOrNothing)
 {
     ModalScript script;
-    for (const char* typed : {"abc", "abcdefgh"}) {
-        script.Then([&](CDialog& d) {
-            QTest::keyClicks(qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000)), typed);
-            d.OnOK();
-            return IDOK;
-        });
+    for (const char* typed : {"abc", "abcdefgh"})
+    {
+        script.Then(
+            [&](CDialog& d)
+            {
+                QTest::keyClicks(qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000)), typed);
+                d.OnOK();
+                return IDOK;
+            });
         CString password("stale");
         EXPECT_TRUE(PdAskControllerPassword(nullptr, password)) << typed;
         EXPECT_STREQ(password.GetString(), typed);
@@ -260,10 +276,9 @@ TEST(StatusQuestionsTest, PasswordQuestionAnswersTheTypedTextOrNothing)
 TEST(EthernetErrorsTest, WordsGiveTheirTexts)
 {
     const std::pair<LONG, LONG> cases[] = {
-        {0x0000, 4126},  {0x0010, 14963}, {0x00FF, 12704}, {0x0102, 14921}, {0x0530, 12704},
-        {0x0B00, 12704}, {0x3106, 12704}, {0x2080, 12704}, {0x8080, 14899}, {0x8F80, 14899},
-        {0x8081, 12704}, {0x4001, 12704}, {0x1305, 14864}, {0x00CA, 15057}, {0x0615, 15039},
-        {0x10080, 14833},
+        {0x0000, 4126},  {0x0010, 14963}, {0x00FF, 12704}, {0x0102, 14921},  {0x0530, 12704}, {0x0B00, 12704},
+        {0x3106, 12704}, {0x2080, 12704}, {0x8080, 14899}, {0x8F80, 14899},  {0x8081, 12704}, {0x4001, 12704},
+        {0x1305, 14864}, {0x00CA, 15057}, {0x0615, 15039}, {0x10080, 14833},
     };
     CEthernetModuleErrors errors;
     for (auto [word, id] : cases)
@@ -279,15 +294,16 @@ TEST(EthernetErrorsTest, WordsGiveTheirTexts)
     EXPECT_EQ(errors.GetCode(), 5);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 TEST(NetworkInfoTest, AssignTextsAndTargets)
 {
     sCOMMZel_NETWORK_INFO tcp{};
     tcp.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
-    tcp.m_lProcessID = 1;  // another process's record
+    tcp.m_lProcessID = 1; // another process's record
     tcp.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(inet_addr("10.1.2.3"));
     tcp.m_sTCPIPInfo.m_byLocTSAP[0] = 9;
     tcp.m_sTCPIPInfo.m_bUseLifeListTimeout = 1;
@@ -317,4 +333,4 @@ TEST(NetworkInfoTest, AssignTextsAndTargets)
     EXPECT_FALSE(t1.IsSameTarget(t2));
 }
 
-}  // namespace
+} // namespace

@@ -31,7 +31,8 @@
 #include <mutex>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using onlinetest::FakeOnline;
 using onlinetest::ModalScript;
@@ -43,7 +44,8 @@ using onlinetest::Station;
 bool PumpUntilClosed(CDialog& d, const std::function<bool()>& step = nullptr)
 {
     d.GetWidget()->show();
-    for (int i = 0; i < 2000 && d.GetWidget()->isVisible(); ++i) {
+    for (int i = 0; i < 2000 && d.GetWidget()->isVisible(); ++i)
+    {
         ZelWindowTable::DeliverPending();
         QCoreApplication::processEvents();
         if (step && step())
@@ -72,17 +74,19 @@ protected:
     {
         PdCommLinks dialog;
         dialog.m_makeSearchLink = [this] { return std::make_unique<ScriptedLink>(m_search); };
-        m_script.Then([&](CDialog&) {
-            const auto& entries = dialog.GetEntries();
-            int refresh = -1;
-            for (size_t i = 0; i < entries.size(); ++i)
-                if (entries[i].nKind == 4)
-                    refresh = static_cast<int>(i);
-            EXPECT_GE(refresh, 0);
-            dialog.OnListDoubleClick(refresh);
-            done(dialog);
-            return IDCANCEL;
-        });
+        m_script.Then(
+            [&](CDialog&)
+            {
+                const auto& entries = dialog.GetEntries();
+                int refresh = -1;
+                for (size_t i = 0; i < entries.size(); ++i)
+                    if (entries[i].nKind == 4)
+                        refresh = static_cast<int>(i);
+                EXPECT_GE(refresh, 0);
+                dialog.OnListDoubleClick(refresh);
+                done(dialog);
+                return IDCANCEL;
+            });
         m_script.Then(std::move(progress));
         dialog.DoModal();
     }
@@ -98,12 +102,15 @@ TEST_F(StationSearchTest, TheModemLineShowsThePhoneBooksCurrentConnection)
     HKEY root = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, book, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root, nullptr),
               ERROR_SUCCESS);
-    auto put = [](HKEY key, const char* name, const char* value) {
+    auto put = [](HKEY key, const char* name, const char* value)
+    {
         RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
                        static_cast<DWORD>(std::strlen(value) + 1));
     };
     put(root, "CurrentConnection", "Listing1");
-    for (auto [entry, name, number] : {std::tuple{"Listing0", "Depot", "111"}, std::tuple{"Listing1", "Pump house", "5551234"}}) {
+    for (auto [entry, name, number] :
+         {std::tuple{"Listing0", "Depot", "111"}, std::tuple{"Listing1", "Pump house", "5551234"}})
+    {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(root, entry, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
         put(key, "Name", name);
@@ -118,22 +125,25 @@ TEST_F(StationSearchTest, TheModemLineShowsThePhoneBooksCurrentConnection)
         int connected;
         const char* number;
     } cases[] = {{0, "5551234"}, {1, "9,5551234"}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.connected);
         m_online.m_bModemConnected = c.connected;
         PdCommLinks dialog;
-        m_script.Then([&](CDialog&) {
-            const auto& entries = dialog.GetEntries();
-            EXPECT_GE(entries.size(), 2u);
-            if (entries.size() < 2)
+        m_script.Then(
+            [&](CDialog&)
+            {
+                const auto& entries = dialog.GetEntries();
+                EXPECT_GE(entries.size(), 2u);
+                if (entries.size() < 2)
+                    return IDCANCEL;
+                EXPECT_EQ(entries[0].nKind, 1);
+                EXPECT_STREQ(entries[0].strLine[1].GetString(), "Line modem 2");
+                EXPECT_EQ(entries[1].nKind, 2);
+                EXPECT_STREQ(entries[1].strLine[0].GetString(), PdOnlineText(c.connected ? 10666 : 10665).GetString());
+                EXPECT_STREQ(entries[1].strLine[2].GetString(), c.number);
                 return IDCANCEL;
-            EXPECT_EQ(entries[0].nKind, 1);
-            EXPECT_STREQ(entries[0].strLine[1].GetString(), "Line modem 2");
-            EXPECT_EQ(entries[1].nKind, 2);
-            EXPECT_STREQ(entries[1].strLine[0].GetString(), PdOnlineText(c.connected ? 10666 : 10665).GetString());
-            EXPECT_STREQ(entries[1].strLine[2].GetString(), c.number);
-            return IDCANCEL;
-        });
+            });
         dialog.DoModal();
     }
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, book);
@@ -144,21 +154,26 @@ TEST_F(StationSearchTest, StationsFoundAreListedAndOffered)
 {
     m_search.stations = {Station(2, "CPU M4X", 8), Station(5, "TD Q5", 10), Station(6, "CPU L2", 2)};
     Search(
-        [](CDialog& d) {
-            EXPECT_FALSE(d.GetDlgItemWidget(IDCANCEL)->isEnabled());  // until the first record
+        [](CDialog& d)
+        {
+            EXPECT_FALSE(d.GetDlgItemWidget(IDCANCEL)->isEnabled()); // until the first record
             bool enabled = false;
-            EXPECT_TRUE(PumpUntilClosed(d, [&] {
-                if (!enabled && d.GetDlgItemWidget(IDCANCEL)->isEnabled()) {
-                    enabled = true;
-                    if (d.GetWidget()->isVisible())
-                        onlinetest::Screenshot(d, "search-progress");
-                }
-                return false;
-            }));
+            EXPECT_TRUE(PumpUntilClosed(d,
+                                        [&]
+                                        {
+                                            if (!enabled && d.GetDlgItemWidget(IDCANCEL)->isEnabled())
+                                            {
+                                                enabled = true;
+                                                if (d.GetWidget()->isVisible())
+                                                    onlinetest::Screenshot(d, "search-progress");
+                                            }
+                                            return false;
+                                        }));
             EXPECT_TRUE(enabled);
             return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;
         },
-        [](PdCommLinks& dialog) {
+        [](PdCommLinks& dialog)
+        {
             EXPECT_EQ(dialog.GetLastSearchResult(), S_OK);
             std::vector<int> stations;
             for (const PdCommEntry& e : dialog.GetEntries())
@@ -167,7 +182,7 @@ TEST_F(StationSearchTest, StationsFoundAreListedAndOffered)
             EXPECT_EQ(stations, (std::vector<int>{2, 5, 6}));
             EXPECT_EQ(dialog.GetEntries().back().nKind, 4);
             auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItemWidget(2805));
-            EXPECT_EQ(combo->findData(5), -1);  // a text display is no target
+            EXPECT_EQ(combo->findData(5), -1); // a text display is no target
             EXPECT_GE(combo->findData(6), 0);
             EXPECT_EQ(dialog.GetEntries()[1].nIcon, 444);
             onlinetest::Screenshot(dialog, "communications-found");
@@ -183,12 +198,14 @@ TEST_F(StationSearchTest, TheRateTheSearchLearnedIsShownAfterIt)
     m_online.m_access.m_eBaudRate = eCOMMZel_BAUDRATE_9_6K;
     m_search.stations = {Station(2, "CPU M4X", 8)};
     Search(
-        [this](CDialog& d) {
+        [this](CDialog& d)
+        {
             m_online.m_access.m_eBaudRate = eCOMMZel_BAUDRATE_19_2K;
             EXPECT_TRUE(PumpUntilClosed(d));
             return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;
         },
-        [](PdCommLinks& dialog) {
+        [](PdCommLinks& dialog)
+        {
             auto* rate = qobject_cast<QLabel*>(dialog.GetDlgItemWidget(1053));
             ASSERT_NE(rate, nullptr);
             EXPECT_EQ(rate->text().toStdString(), PdOnlineText(10681).GetString());
@@ -200,23 +217,28 @@ TEST_F(StationSearchTest, CancelAbortsTheSearchAndJoinsTheWorker)
 {
     m_search.waitForAbort = true;
     Search(
-        [](CDialog& d) {
+        [](CDialog& d)
+        {
             d.GetWidget()->show();
             // Cancel once the first record enabled it.
-            EXPECT_TRUE(PumpUntilClosed(d, [&] {
-                if (!d.GetDlgItemWidget(IDCANCEL)->isEnabled())
-                    return false;
-                QTest::mouseClick(qobject_cast<QPushButton*>(d.GetDlgItemWidget(IDCANCEL)), Qt::LeftButton);
-                return true;
-            }));
+            EXPECT_TRUE(PumpUntilClosed(d,
+                                        [&]
+                                        {
+                                            if (!d.GetDlgItemWidget(IDCANCEL)->isEnabled())
+                                                return false;
+                                            QTest::mouseClick(qobject_cast<QPushButton*>(d.GetDlgItemWidget(IDCANCEL)),
+                                                              Qt::LeftButton);
+                                            return true;
+                                        }));
             EXPECT_TRUE(PumpUntilClosed(d));
             return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;
         },
-        [this](PdCommLinks& dialog) {
+        [this](PdCommLinks& dialog)
+        {
             EXPECT_TRUE(m_search.aborted);
             // Nothing found before Cancel: the result is the time-out, shown as an error entry.
             EXPECT_EQ(dialog.GetLastSearchResult(), PD_ONLINE_TIMEOUT);
-            EXPECT_TRUE(m_search.closed);  // the worker ended before the dialog went on
+            EXPECT_TRUE(m_search.closed); // the worker ended before the dialog went on
             EXPECT_EQ(dialog.GetEntries().back().nKind, 5);
             onlinetest::Screenshot(dialog, "communications-cancelled");
         });
@@ -227,11 +249,13 @@ TEST_F(StationSearchTest, AnErrorDuringTheSearchIsShownInTheList)
     constexpr HRESULT kBroken = static_cast<HRESULT>(0xA0088010);
     m_search.searchResult = kBroken;
     Search(
-        [](CDialog& d) {
+        [](CDialog& d)
+        {
             EXPECT_TRUE(PumpUntilClosed(d));
             return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;
         },
-        [&](PdCommLinks& dialog) {
+        [&](PdCommLinks& dialog)
+        {
             EXPECT_EQ(dialog.GetLastSearchResult(), kBroken);
             const PdCommEntry& last = dialog.GetEntries().back();
             EXPECT_EQ(last.nKind, 5);
@@ -245,11 +269,13 @@ TEST_F(StationSearchTest, AWorkerThatCannotConnectStillEndsTheSearch)
 {
     m_search.openResult = static_cast<HRESULT>(0x80040154);
     Search(
-        [](CDialog& d) {
+        [](CDialog& d)
+        {
             EXPECT_TRUE(PumpUntilClosed(d));
             return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;
         },
-        [&](PdCommLinks& dialog) {
+        [&](PdCommLinks& dialog)
+        {
             EXPECT_EQ(dialog.GetLastSearchResult(), static_cast<HRESULT>(0x80040154));
             EXPECT_EQ(m_search.searches.load(), 0);
             EXPECT_EQ(dialog.GetEntries().back().nKind, 5);
@@ -261,20 +287,22 @@ TEST_F(StationSearchTest, OkWithAnotherTargetDropsTheOldAuthorisationFirst)
     m_online.m_cached = {Station(2, "CPU M4X", 8), Station(6, "CPU L2", 2)};
     m_online.m_bAuthorized = 1;
     PdCommLinks dialog;
-    m_script.Then([&](CDialog& d) {
-        auto* combo = qobject_cast<QComboBox*>(d.GetDlgItemWidget(2805));
-        EXPECT_GE(combo->findData(6), 0);
-        // A station of the list: it becomes the target.
-        int row = -1;
-        for (size_t i = 0; i < dialog.GetEntries().size(); ++i)
-            if (dialog.GetEntries()[i].nKey == 6)
-                row = static_cast<int>(i);
-        dialog.OnListSelection(row);
-        EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 6);
-        qobject_cast<QCheckBox*>(d.GetDlgItemWidget(2803))->setChecked(true);
-        d.OnOK();
-        return IDOK;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            auto* combo = qobject_cast<QComboBox*>(d.GetDlgItemWidget(2805));
+            EXPECT_GE(combo->findData(6), 0);
+            // A station of the list: it becomes the target.
+            int row = -1;
+            for (size_t i = 0; i < dialog.GetEntries().size(); ++i)
+                if (dialog.GetEntries()[i].nKey == 6)
+                    row = static_cast<int>(i);
+            dialog.OnListSelection(row);
+            EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 6);
+            qobject_cast<QCheckBox*>(d.GetDlgItemWidget(2803))->setChecked(true);
+            d.OnOK();
+            return IDOK;
+        });
     dialog.DoModal();
     const std::vector<std::string> expected = {"setremote 2", "deauthorize", "setremote 6", "setdevice CPU L2 ",
                                                "storeremote 6 1"};
@@ -286,12 +314,14 @@ TEST_F(StationSearchTest, AnUnreadableRemoteAddressOpensOnAddressTwo)
     m_online.m_lRemoteStatus = PD_ONLINE_TIMEOUT;
     m_online.m_remote.SetStationAddress(9);
     PdCommLinks dialog;
-    m_script.Then([&](CDialog& d) {
-        EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 2);
-        EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(2805))->currentText().toStdString(), "2");
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 2);
+            EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(2805))->currentText().toStdString(), "2");
+            return IDCANCEL;
+        });
     dialog.DoModal();
 }
 
-}  // namespace
+} // namespace

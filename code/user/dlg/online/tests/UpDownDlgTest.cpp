@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using onlinetest::FakeOnline;
 using onlinetest::ModalScript;
@@ -36,7 +37,10 @@ void Click(CWnd& dialog, int nID)
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-std::string Text(LONG id) { return PdOnlineText(id).GetString(); }
+std::string Text(LONG id)
+{
+    return PdOnlineText(id).GetString();
+}
 
 class UpDownDlgTest : public ::testing::Test
 {
@@ -52,7 +56,8 @@ protected:
     LONG State(int state) { return State(state, m_online.m_state); }
     LONG State(int state, UDMGR_DATA& s)
     {
-        if (state == eUDM_STATE_INIT || state == eUDM_STATE_GATHER || state == eUDM_STATE_VALIDATE) {
+        if (state == eUDM_STATE_INIT || state == eUDM_STATE_GATHER || state == eUDM_STATE_VALIDATE)
+        {
             s.m_nCaptionTextId = 15721;
             s.m_nButtonTextId = 15721;
             s.m_nReadyTextId = 15803;
@@ -78,26 +83,28 @@ protected:
 
 TEST_F(UpDownDlgTest, DownloadRunsTheStatesAndClosesOnSuccess)
 {
-    m_online.m_nMode = 1;  // in RUN: asked, stopped, and back to RUN afterwards
+    m_online.m_nMode = 1; // in RUN: asked, stopped, and back to RUN afterwards
     PdWriteOnlineOption("AutoClose", 1);
     PdWriteOnlineOption("PromptOnRun", 1);
     PdWriteOnlineOption("PromptOnStop", 1);
-    m_script.Answer(IDOK);  // RUN to STOP
-    m_script.Answer(IDOK);  // STOP back to RUN
+    m_script.Answer(IDOK); // RUN to STOP
+    m_script.Answer(IDOK); // STOP back to RUN
     CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
-    m_script.Then([](CDialog& d) {
-        Click(d, 3970);
-        return d.GetDialog()->result();
-    });
+    m_script.Then(
+        [](CDialog& d)
+        {
+            Click(d, 3970);
+            return d.GetDialog()->result();
+        });
     EXPECT_EQ(dialog.DoDownload(0), 0);
     EXPECT_EQ(m_online.m_states, (std::vector<int>{eUDM_STATE_INIT, eUDM_STATE_COMPILE}));
     EXPECT_EQ(m_online.m_state.m_nState, eUDM_STATE_CLOSED);
     ASSERT_EQ(m_script.m_boxes.size(), 2u);
     EXPECT_EQ(m_script.m_boxes[0], Text(15825));
     EXPECT_EQ(m_script.m_boxes[1], Text(15826));
-    const std::vector<std::string> expected = {"compile ob", "stamp 1", "compile db", "stamp 2", "compile sdb",
-                                               "compile ob", "stamp 1", "compile db", "stamp 2", "opmode 0",
-                                               "opmode 1"};
+    const std::vector<std::string> expected = {"compile ob",  "stamp 1",    "compile db", "stamp 2",
+                                               "compile sdb", "compile ob", "stamp 1",    "compile db",
+                                               "stamp 2",     "opmode 0",   "opmode 1"};
     EXPECT_EQ(m_online.m_calls, expected);
     EXPECT_EQ(m_online.m_log.back(), Text(8030));
 }
@@ -107,7 +114,8 @@ TEST_F(UpDownDlgTest, DownloadRunsTheStatesAndClosesOnSuccess)
 TEST_F(UpDownDlgTest, EachBlockBoxNamesItsOwnBlock)
 {
     PdWriteOnlineOption("OptionsMin", 0);
-    m_online.m_onState = [this](int state) {
+    m_online.m_onState = [this](int state)
+    {
         const LONG status = State(state);
         m_online.m_state.m_nLabelTextId = 15800;
         m_online.m_state.m_nBlocksTextId = 15796;
@@ -115,13 +123,15 @@ TEST_F(UpDownDlgTest, EachBlockBoxNamesItsOwnBlock)
     };
     CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
     std::vector<std::string> companions;
-    m_script.Then([&](CDialog& d) {
-        d.GetWidget()->show();
-        Click(d, 3972);  // the data block is left out
-        for (int id : {40165, 40166, 40167})
-            companions.push_back(PdGetItemText(d, id).GetString());
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            Click(d, 3972); // the data block is left out
+            for (int id : {40165, 40166, 40167})
+                companions.push_back(PdGetItemText(d, id).GetString());
+            return IDCANCEL;
+        });
     dialog.DoDownload(0);
     EXPECT_EQ(companions, (std::vector<std::string>{"Download : Program block", "", "Download : System block"}));
 }
@@ -131,17 +141,20 @@ TEST_F(UpDownDlgTest, CancelDuringTheTransferStopsTheManagerAndReportsIt)
     PdWriteOnlineOption("AutoClose", 1);
     int blocksDone = 0;
     CUpDownDlg* pDialog = nullptr;
-    m_transfer = [&]() -> LONG {
+    m_transfer = [&]() -> LONG
+    {
         UDMGR_DATA& s = m_online.m_state;
         s.m_nState = eUDM_STATE_EXECUTE;
-        for (LONG block = 1; block <= 3; ++block) {
+        for (LONG block = 1; block <= 3; ++block)
+        {
             s.m_nTask = block == 1 ? 1 : 13;
             s.m_nBytesTotal = 1000;
             s.m_nBytesDone = 500;
             m_online.Update();
             if (block == 2)
-                Click(*pDialog, IDCANCEL);  // the user, while the second block goes
-            if (s.m_sNotes.bAbort) {
+                Click(*pDialog, IDCANCEL); // the user, while the second block goes
+            if (s.m_sNotes.bAbort)
+            {
                 s.m_nState = eUDM_STATE_READY;
                 return 0;
             }
@@ -154,15 +167,17 @@ TEST_F(UpDownDlgTest, CancelDuringTheTransferStopsTheManagerAndReportsIt)
     CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
     pDialog = &dialog;
     bool stayedOpen = false;
-    m_script.Then([&](CDialog& d) {
-        Click(d, 3970);
-        stayedOpen = d.GetWidget()->isVisible();
-        // The report: no finding, the cancel warning; Begin is offered again.
-        EXPECT_NE(dialog.GetReportText().Find(PdOnlineText(15807)), -1) << dialog.GetReportText().GetString();
-        EXPECT_EQ(dialog.GetReportText().Find(PdOnlineText(15871)), -1);
-        EXPECT_TRUE(d.GetDlgItemWidget(3970)->isVisibleTo(d.GetWidget()));
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            Click(d, 3970);
+            stayedOpen = d.GetWidget()->isVisible();
+            // The report: no finding, the cancel warning; Begin is offered again.
+            EXPECT_NE(dialog.GetReportText().Find(PdOnlineText(15807)), -1) << dialog.GetReportText().GetString();
+            EXPECT_EQ(dialog.GetReportText().Find(PdOnlineText(15871)), -1);
+            EXPECT_TRUE(d.GetDlgItemWidget(3970)->isVisibleTo(d.GetWidget()));
+            return IDCANCEL;
+        });
     dialog.DoDownload(0);
     EXPECT_EQ(blocksDone, 1);
     EXPECT_TRUE(stayedOpen);
@@ -176,12 +191,14 @@ TEST_F(UpDownDlgTest, TheAnimationShowsTheTransferKindAndPlaysOnlyWhileExecuting
 {
     PdWriteOnlineOption("AutoClose", 0);
     PdWriteOnlineOption("PromptOnRun", 0);
-    for (const bool throughModule : {false, true}) {
+    for (const bool throughModule : {false, true})
+    {
         SCOPED_TRACE(throughModule);
         CUpDownDlg* pDialog = nullptr;
         bool playedWhileExecuting = false;
         int framesAdvanced = 0;
-        m_transfer = [&]() -> LONG {
+        m_transfer = [&]() -> LONG
+        {
             UDMGR_DATA& s = m_online.m_state;
             s.m_nState = eUDM_STATE_EXECUTE;
             s.m_nTask = 1;
@@ -203,16 +220,19 @@ TEST_F(UpDownDlgTest, TheAnimationShowsTheTransferKindAndPlaysOnlyWhileExecuting
         CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
         pDialog = &dialog;
         m_online.m_state.m_bTargetIsModule = throughModule ? 1 : 0;
-        m_script.Then([&](CDialog& d) {
-            // Before the run: the kind is chosen, nothing plays.
-            EXPECT_EQ(std::string(dialog.GetAnimation().GetString()), throughModule ? "downloadmod.avi" : "download.avi");
-            EXPECT_FALSE(dialog.IsAnimationPlaying());
-            Click(d, 3970);
-            // After it: stopped on the first frame.
-            EXPECT_FALSE(dialog.IsAnimationPlaying());
-            EXPECT_EQ(dialog.GetAnimationFrame(), 0);
-            return IDCANCEL;
-        });
+        m_script.Then(
+            [&](CDialog& d)
+            {
+                // Before the run: the kind is chosen, nothing plays.
+                EXPECT_EQ(std::string(dialog.GetAnimation().GetString()),
+                          throughModule ? "downloadmod.avi" : "download.avi");
+                EXPECT_FALSE(dialog.IsAnimationPlaying());
+                Click(d, 3970);
+                // After it: stopped on the first frame.
+                EXPECT_FALSE(dialog.IsAnimationPlaying());
+                EXPECT_EQ(dialog.GetAnimationFrame(), 0);
+                return IDCANCEL;
+            });
         dialog.DoDownload(0);
         EXPECT_TRUE(playedWhileExecuting);
         EXPECT_EQ(framesAdvanced, 1);
@@ -235,7 +255,8 @@ TEST_F(UpDownDlgTest, ProgressShowsThePercentageAndIgnoresOtherKinds)
         const char* suffix;
     } cases[] = {{5, 200, " -   0%"}, {6, 50, " -  25%"}, {7, 150, " -  25%"}, {6, 400, " - 100%"}};
     dialog.Create(30728, &m_parent);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         dialog.SendMessage(UDM_WM_PROGRESS, c.kind, c.value);
         EXPECT_EQ(std::string(dialog.BuildStatusText().GetString()), action + c.suffix) << c.kind << " " << c.value;
     }
@@ -249,37 +270,43 @@ TEST_F(UpDownDlgTest, CancelIsRefusedDuringTheStepsThatCannotStop)
     s.m_bDownload = 1;
     s.m_bProgramBlock = 1;
     s.m_bDataBlock = 0;
-    m_script.Then([&](CDialog& d) {
-        s.m_nState = eUDM_STATE_EXECUTE;
-        for (LONG action : {13, 16, 17, 18, 12, 14, 15, 19, 20}) {
-            s.m_nTask = action;
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            s.m_nState = eUDM_STATE_EXECUTE;
+            for (LONG action : {13, 16, 17, 18, 12, 14, 15, 19, 20})
+            {
+                s.m_nTask = action;
+                d.SendMessage(UDM_WM_UPDATE);
+                const bool stoppable = action == 13 || (action >= 16 && action <= 18);
+                EXPECT_EQ(d.GetDlgItemWidget(IDCANCEL)->isEnabled(), stoppable) << action;
+            }
+            s.m_nTask = 13;
+            s.m_bRunModeEdit = 1;
             d.SendMessage(UDM_WM_UPDATE);
-            const bool stoppable = action == 13 || (action >= 16 && action <= 18);
-            EXPECT_EQ(d.GetDlgItemWidget(IDCANCEL)->isEnabled(), stoppable) << action;
-        }
-        s.m_nTask = 13;
-        s.m_bRunModeEdit = 1;
-        d.SendMessage(UDM_WM_UPDATE);
-        EXPECT_FALSE(d.GetDlgItemWidget(IDCANCEL)->isEnabled());
-        s.m_bRunModeEdit = 0;
-        s.m_nState = eUDM_STATE_READY;
-        return IDCANCEL;
-    });
+            EXPECT_FALSE(d.GetDlgItemWidget(IDCANCEL)->isEnabled());
+            s.m_bRunModeEdit = 0;
+            s.m_nState = eUDM_STATE_READY;
+            return IDCANCEL;
+        });
     dialog.DoClear();
 }
 
 TEST_F(UpDownDlgTest, WrongPasswordAsksAgainAndCancelEndsWithTheCancelWarning)
 {
     int asked = 0;
-    m_transfer = [&]() -> LONG {
+    m_transfer = [&]() -> LONG
+    {
         m_online.m_state.m_nState = eUDM_STATE_READY;
         ++asked;
         return asked == 1 ? kNeedsPassword : 0;
     };
     m_online.m_authorizeResults = {kWrongPassword, 0};
     CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
-    auto typePassword = [](const char* text) {
-        return [text](CDialog& d) {
+    auto typePassword = [](const char* text)
+    {
+        return [text](CDialog& d)
+        {
             auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000));
             d.GetWidget()->show();
             QTest::keyClicks(edit, text);
@@ -287,10 +314,12 @@ TEST_F(UpDownDlgTest, WrongPasswordAsksAgainAndCancelEndsWithTheCancelWarning)
             return IDOK;
         };
     };
-    m_script.Then([&](CDialog& d) {
-        Click(d, 3970);
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            Click(d, 3970);
+            return IDCANCEL;
+        });
     m_script.Then(typePassword("wrong"));
     m_script.Then(typePassword("secret12"));
     dialog.DoDownload(0);
@@ -300,7 +329,8 @@ TEST_F(UpDownDlgTest, WrongPasswordAsksAgainAndCancelEndsWithTheCancelWarning)
 
     // Cancel in the password dialog: no finding, the cancel warning.
     FakeOnline second;
-    second.m_onState = [&](int state) {
+    second.m_onState = [&](int state)
+    {
         if (state != eUDM_STATE_COMPILE)
             return State(state, second.m_state);
         second.m_state.m_nState = eUDM_STATE_READY;
@@ -308,12 +338,14 @@ TEST_F(UpDownDlgTest, WrongPasswordAsksAgainAndCancelEndsWithTheCancelWarning)
     };
     m_transfer = nullptr;
     CUpDownDlg again(second.GetUDMState(), &m_parent);
-    m_script.Then([&](CDialog& d) {
-        Click(d, 3970);
-        EXPECT_TRUE(again.IsCancelled());
-        EXPECT_EQ(again.GetReportText(), PdOnlineText(15807));
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            Click(d, 3970);
+            EXPECT_TRUE(again.IsCancelled());
+            EXPECT_EQ(again.GetReportText(), PdOnlineText(15807));
+            return IDCANCEL;
+        });
     m_script.Then([](CDialog&) { return IDCANCEL; });
     again.DoDownload(0);
     EXPECT_TRUE(second.m_passwords.empty());
@@ -328,7 +360,8 @@ TEST_F(UpDownDlgTest, DownloadWithoutDialogThatFailsOpensTheDialogWithTheReport)
     m_parent.OnMessage(0xA00C, [&](WPARAM, LPARAM) { return LRESULT(++checks); });
     m_parent.OnMessage(0xA00D, [&](WPARAM, LPARAM) { return LRESULT(++others); });
     m_online.m_hMainWnd = m_parent.GetSafeHwnd();
-    m_transfer = [&]() -> LONG {
+    m_transfer = [&]() -> LONG
+    {
         m_parent.PostMessage(0xA00C, 0, 0);
         m_parent.PostMessage(0xA00D, 0, 0);
         m_parent.PostMessage(0xA00C, 0, 0);
@@ -337,11 +370,13 @@ TEST_F(UpDownDlgTest, DownloadWithoutDialogThatFailsOpensTheDialogWithTheReport)
     };
     m_online.m_nRunEdit = 1;
     CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
-    m_script.Then([&](CDialog&) {
-        EXPECT_TRUE(dialog.IsCommFailure());
-        EXPECT_EQ(dialog.GetReportText().Find(PdOnlineText(15734)), 0) << dialog.GetReportText().GetString();
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog&)
+        {
+            EXPECT_TRUE(dialog.IsCommFailure());
+            EXPECT_EQ(dialog.GetReportText().Find(PdOnlineText(15734)), 0) << dialog.GetReportText().GetString();
+            return IDCANCEL;
+        });
     EXPECT_EQ(dialog.DoDownload(1), kTimeout);
     EXPECT_EQ(m_script.DialogCount(), 1);
     EXPECT_EQ(m_online.m_log.back(), Text(8033));
@@ -358,22 +393,24 @@ TEST_F(UpDownDlgTest, DownloadWithoutDialogThatFailsOpensTheDialogWithTheReport)
 TEST_F(UpDownDlgTest, CartridgeBlocksGoTogetherUnlessSelectableOneByOne)
 {
     CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
-    m_script.Then([&](CDialog& d) {
-        auto checked = [&](int id) { return qobject_cast<QCheckBox*>(d.GetDlgItemWidget(id))->isChecked(); };
-        Click(d, 3972);
-        EXPECT_FALSE(checked(3971));
-        EXPECT_FALSE(checked(3972));
-        EXPECT_FALSE(checked(3973));
-        EXPECT_EQ(m_online.m_state.m_bProgramBlock, 0);
-        EXPECT_EQ(m_online.m_states.back(), eUDM_STATE_VALIDATE);
-        m_online.m_state.m_bDetailsAvailable = 1;
-        // A second click soon after the first would be a double click.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        Click(d, 3972);
-        EXPECT_FALSE(checked(3971));
-        EXPECT_TRUE(checked(3972));
-        return IDCANCEL;
-    });
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            auto checked = [&](int id) { return qobject_cast<QCheckBox*>(d.GetDlgItemWidget(id))->isChecked(); };
+            Click(d, 3972);
+            EXPECT_FALSE(checked(3971));
+            EXPECT_FALSE(checked(3972));
+            EXPECT_FALSE(checked(3973));
+            EXPECT_EQ(m_online.m_state.m_bProgramBlock, 0);
+            EXPECT_EQ(m_online.m_states.back(), eUDM_STATE_VALIDATE);
+            m_online.m_state.m_bDetailsAvailable = 1;
+            // A second click soon after the first would be a double click.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            Click(d, 3972);
+            EXPECT_FALSE(checked(3971));
+            EXPECT_TRUE(checked(3972));
+            return IDCANCEL;
+        });
     dialog.DoMemoryCartridge();
 }
 
@@ -384,8 +421,7 @@ TEST_F(UpDownDlgTest, ReportOfWarningsOnlySeparatesThemWithTheNoteHeading)
     s.m_nState = eUDM_STATE_READY;
     s.m_sNotes.bClearNote = 1;
     s.m_sNotes.bModulesNotAdjacent = 1;
-    const std::string expected =
-        Text(15838) + "\r\n\r\n" + Text(15871) + "\r\n\r\n" + Text(15860) + " " + Text(15861);
+    const std::string expected = Text(15838) + "\r\n\r\n" + Text(15871) + "\r\n\r\n" + Text(15860) + " " + Text(15861);
     EXPECT_EQ(std::string(dialog.BuildStatusText().GetString()), expected);
 
     // A finding comes first, the warnings after it.
@@ -395,4 +431,4 @@ TEST_F(UpDownDlgTest, ReportOfWarningsOnlySeparatesThemWithTheNoteHeading)
     EXPECT_EQ(std::string(dialog.BuildStatusText().GetString()), withFinding);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,7 @@
 // The comparison of a picture with its committed reference: the picture is saved in the
 // output folder the test names (its own temporary folder), compared pixel by pixel with a
-// tolerance, and a picture of the differences is saved there when too many pixels are off. ZEL_UPDATE_GOLDEN=1 writes the reference instead.
+// tolerance, and a picture of the differences is saved there when too many pixels are off. ZEL_UPDATE_GOLDEN=1 writes
+// the reference instead.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace paneltest {
+namespace paneltest
+{
 
 // `name` without extension, in `referenceDir` and `outputDir`.
 inline void ExpectLikeReference(const QImage& shot, const QString& referenceDir, const QString& outputDir,
@@ -24,7 +26,8 @@ inline void ExpectLikeReference(const QImage& shot, const QString& referenceDir,
     QDir().mkpath(outputDir);
     const QString output = outputDir + QLatin1Char('/') + name + QStringLiteral(".png");
     ASSERT_TRUE(picture.save(output));
-    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    {
         ASSERT_TRUE(picture.save(reference));
         return;
     }
@@ -35,11 +38,13 @@ inline void ExpectLikeReference(const QImage& shot, const QString& referenceDir,
     diff.fill(Qt::white);
     int off = 0;
     for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
+        for (int x = 0; x < picture.width(); ++x)
+        {
             const QColor p = picture.pixelColor(x, y);
             const QColor q = expected.pixelColor(x, y);
             if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
-                std::abs(p.blue() - q.blue()) > 24) {
+                std::abs(p.blue() - q.blue()) > 24)
+            {
                 ++off;
                 diff.setPixelColor(x, y, Qt::red);
             }
@@ -50,4 +55,4 @@ inline void ExpectLikeReference(const QImage& shot, const QString& referenceDir,
     EXPECT_LE(share, allowedShare) << "see " << output.toStdString();
 }
 
-}  // namespace paneltest
+} // namespace paneltest

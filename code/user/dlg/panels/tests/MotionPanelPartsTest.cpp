@@ -16,7 +16,8 @@
 #include <thread>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 // A link whose records number themselves (the position counts the reads).
 class ScriptedMotionLink final : public IPdPanelLink
@@ -52,7 +53,8 @@ private:
 
 template <class F> bool Within(F condition)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -115,8 +117,8 @@ TEST(MotionPanelThread, KeepsTheNewestRecordSurvivesFailuresAndStops)
 // configuration status.
 TEST(MotionPanelTexts, ErrorResultAndConfigurationTexts)
 {
-    const std::pair<int, int> errors[] = {{0, 4126}, {1, 4130}, {2, 13924}, {14, 13936}, {24, 13946},
-                                          {25, 12704}, {-1, 12704}};
+    const std::pair<int, int> errors[] = {{0, 4126},   {1, 4130},   {2, 13924}, {14, 13936},
+                                          {24, 13946}, {25, 12704}, {-1, 12704}};
     for (const auto& [error, text] : errors)
         EXPECT_EQ(CModuleErrors::GetModuleErrorTextId(error), text) << error;
     const std::pair<BYTE, int> results[] = {{0x80, 14352}, {0x00, 14374}, {0x81, 14353}, {0x14, 14372},
@@ -128,4 +130,4 @@ TEST(MotionPanelTexts, ErrorResultAndConfigurationTexts)
     EXPECT_TRUE(CModuleOperation::InstructionText(77).IsEmpty()) << "a code not in the list has no instruction";
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 TEST(PidPanelTexts, ValuesAreShownAsTheControllerKeepsThem)
 {
@@ -34,7 +35,7 @@ TEST(PidPanelTexts, ValuesAreShownAsTheControllerKeepsThem)
     {
         float value;
         const char* text;
-    } cases[] = {{2.0f, "2.0"},         {0.25f, "0.25"},      {inf, "+INF"},  {-inf, "-INF"},
+    } cases[] = {{2.0f, "2.0"},          {0.25f, "0.25"},    {inf, "+INF"},   {-inf, "-INF"},
                  {std::nanf(""), "NAN"}, {1.0e12f, "1E+12"}, {-3.5f, "-3.5"}, {0.0f, "0.0"}};
     for (const auto& c : cases)
         EXPECT_EQ(CPIDTune::FormatValue(c.value), CString(c.text)) << c.text;
@@ -48,9 +49,9 @@ TEST(PidPanelTexts, EditTextsAreCheckedPerField)
         const char* text;
         bool valid;
     } cases[] = {
-        {0, "1.5", true},  {0, "-2", true},    {0, "", false},       {0, "12E3", false}, {0, "INF", false},
-        {1, "+INF", true}, {1, "INF", true},   {1, "-1", false},     {1, "", true},      {1, "2.5", true},
-        {2, "+INF", false}, {2, "0.1", true},  {2, "1,5", false},
+        {0, "1.5", true},   {0, "-2", true},  {0, "", false},    {0, "12E3", false}, {0, "INF", false},
+        {1, "+INF", true},  {1, "INF", true}, {1, "-1", false},  {1, "", true},      {1, "2.5", true},
+        {2, "+INF", false}, {2, "0.1", true}, {2, "1,5", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CPIDTune::IsValidNumberText(c.edit, CString(c.text)) != FALSE, c.valid) << c.edit << " " << c.text;
@@ -84,7 +85,8 @@ std::array<sCOMMZel_MEM_STRUCT, 3> Delivered(const std::vector<float>& first, co
                                              const std::vector<float>& third)
 {
     std::array<sCOMMZel_MEM_STRUCT, 3> records = PdPidReadRecords(100);
-    auto give = [](sCOMMZel_MEM_STRUCT& r, const void* data, size_t size) {
+    auto give = [](sCOMMZel_MEM_STRUCT& r, const void* data, size_t size)
+    {
         if (size == 0)
             return;
         r.m_pData = static_cast<BYTE*>(CoTaskMemAlloc(size));
@@ -125,7 +127,8 @@ TEST(PidLoopImage, ScalesByTheLoopConfigurationAndKeepsWhatARecordDidNotDeliver)
     EXPECT_EQ(image.Byte(43), 3);
 
     // A process variable below the range, or not a number, is shown at the bottom.
-    for (float pv : {-0.1f, std::nanf("")}) {
+    for (float pv : {-0.1f, std::nanf("")})
+    {
         auto low = Delivered({pv, 0.5f, 0.5f, 2.0f, 1.0f, 3.0f, 0.5f, 0, 0}, {}, {});
         image.Update(low.data());
         PdFreeRecordData(low.data(), 3);
@@ -200,7 +203,8 @@ TEST(PidChart, TrendPictureAsCommitted)
     chart.SetLeftScale(100.0f, 0.0f);
     chart.SetRightScale(1.0f, 0.0f);
     float pv = 20.0f;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 50; ++i)
+    {
         const float sp = i < 10 ? 20.0f : 70.0f;
         const float out = std::clamp(sp + (sp - pv) * 0.8f, 0.0f, 100.0f);
         pv += (out - pv) * 0.25f;
@@ -234,7 +238,8 @@ public:
         ++m_shared.reads;
         if (FAILED(m_shared.answer))
             return m_shared.answer;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             const size_t size = i == 1 ? 8 : 36;
             records[i].m_pData = static_cast<BYTE*>(CoTaskMemAlloc(size));
             std::memset(records[i].m_pData, 0, size);
@@ -254,7 +259,8 @@ private:
 template <class F> bool WaitFor(F condition)
 {
     // The condition is asked once per round: it may take what it looks at.
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -280,12 +286,14 @@ TEST(PidTuneThread, ReadsFollowsNewAddressesReportsFailuresAndStops)
     EXPECT_FLOAT_EQ(gain, 100.0f);
 
     thread.SetAddresses(300);
-    ASSERT_TRUE(WaitFor([&] {
-        if (!thread.TakeTable(table))
-            return false;
-        std::memcpy(&gain, table.data() + 12, 4);
-        return gain == 300.0f;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            if (!thread.TakeTable(table))
+                return false;
+            std::memcpy(&gain, table.data() + 12, 4);
+            return gain == 300.0f;
+        }));
     {
         std::lock_guard guard(shared.lock);
         shared.answer = E_FAIL;
@@ -308,4 +316,4 @@ TEST(PidTuneThread, ReadsFollowsNewAddressesReportsFailuresAndStops)
     EXPECT_EQ(closed.reads.load(), 0);
 }
 
-}  // namespace
+} // namespace

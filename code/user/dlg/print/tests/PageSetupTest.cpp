@@ -14,7 +14,8 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 
 using printtest::FakePrintHost;
 
@@ -26,17 +27,17 @@ TEST(PrintSpinCtrl, MarginTextsInInchesAndMillimetres)
     inches.SetRange(0.75f, 2.0f);
     inches.SetValue(1.0f);
     EXPECT_EQ(edit.text(), QStringLiteral("1.00\""));
-    inches.OnDeltaPos(-1);  // the up arrow
+    inches.OnDeltaPos(-1); // the up arrow
     EXPECT_EQ(edit.text(), QStringLiteral("1.05\""));
     inches.SetValue(2.0f);
     inches.OnDeltaPos(-1);
     EXPECT_EQ(edit.text(), QStringLiteral("2.00\""));
-    edit.setText("3");  // typed beyond the limit, clamped when the field is left
+    edit.setText("3"); // typed beyond the limit, clamped when the field is left
     inches.Normalize();
     EXPECT_EQ(edit.text(), QStringLiteral("2.00\""));
-    edit.setText("1,5");  // a comma reads as a point
+    edit.setText("1,5"); // a comma reads as a point
     EXPECT_FLOAT_EQ(inches.GetValue(), 1.5f);
-    edit.setText("wide");  // not a number: 0, and so the minimum
+    edit.setText("wide"); // not a number: 0, and so the minimum
     inches.Normalize();
     EXPECT_EQ(edit.text(), QStringLiteral("0.75\""));
 
@@ -45,7 +46,7 @@ TEST(PrintSpinCtrl, MarginTextsInInchesAndMillimetres)
     metric.SetRange(20.0f, 50.0f);
     metric.SetValue(25.0f);
     EXPECT_EQ(edit.text(), QStringLiteral("25mm"));
-    metric.OnDeltaPos(1);  // the down arrow
+    metric.OnDeltaPos(1); // the down arrow
     EXPECT_EQ(edit.text(), QStringLiteral("24mm"));
 }
 
@@ -81,17 +82,19 @@ protected:
 TEST_F(PageSetupTest, MarginsOpenWithinTheirLimitsAndAreStoredInTwips)
 {
     PdPageSetup setup;
-    setup.leftMargin = 720;  // half an inch opens as the minimum
+    setup.leftMargin = 720; // half an inch opens as the minimum
     setup.topMargin = 1440;
     host.regional["System"] = 0;
-    const BOOL ok = Run(setup, [&](QWidget* w) {
-        EXPECT_EQ(Field(w, 1155)->text(), QStringLiteral("0.75\""));
-        EXPECT_EQ(Field(w, 1156)->text(), QStringLiteral("1.00\""));
-        w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/page-setup.png"));
-        Field(w, 1157)->setText("3");  // typed, not left: OK still stores at most two inches
-        PressOk(w);
-        return IDOK;
-    });
+    const BOOL ok = Run(setup,
+                        [&](QWidget* w)
+                        {
+                            EXPECT_EQ(Field(w, 1155)->text(), QStringLiteral("0.75\""));
+                            EXPECT_EQ(Field(w, 1156)->text(), QStringLiteral("1.00\""));
+                            w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/page-setup.png"));
+                            Field(w, 1157)->setText("3"); // typed, not left: OK still stores at most two inches
+                            PressOk(w);
+                            return IDOK;
+                        });
     ASSERT_TRUE(ok);
     EXPECT_EQ(setup.leftMargin, 1080);
     EXPECT_EQ(setup.topMargin, 1440);
@@ -104,11 +107,13 @@ TEST_F(PageSetupTest, MarginsOpenWithinTheirLimitsAndAreStoredInTwips)
     PdPageSetup metric;
     metric.leftMargin = 1417;
     PdPageSetup before = metric;
-    EXPECT_FALSE(Run(metric, [&](QWidget* w) {
-        EXPECT_EQ(Field(w, 1155)->text(), QStringLiteral("25mm"));
-        return IDCANCEL;
-    }));
-    EXPECT_EQ(metric, before);  // cancelled: nothing changes
+    EXPECT_FALSE(Run(metric,
+                     [&](QWidget* w)
+                     {
+                         EXPECT_EQ(Field(w, 1155)->text(), QStringLiteral("25mm"));
+                         return IDCANCEL;
+                     }));
+    EXPECT_EQ(metric, before); // cancelled: nothing changes
     EXPECT_EQ(PdRoundToTen(2499), 2500);
     EXPECT_EQ(PdRoundToTen(-15), -20);
 }
@@ -127,32 +132,34 @@ TEST_F(PageSetupTest, HeaderAlignmentPlaceholdersAndTheAnnotationFields)
     host.props.footer = "kept %[PAGE]";
     host.props.footerAlign = 2;
     PdHeadFootOptions dialog;
-    const ZelModalRunner old = ZelSetModalRunner({[&](QWidget* w) {
-                                                      Activate(w);
-                                                      w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/header-footer.png"));
-                                                      auto field = [&](int id) { return PageSetupTest::Field(w, id); };
-                                                      // The box replaces the footer line.
-                                                      EXPECT_TRUE(field(1001)->isVisible());
-                                                      EXPECT_FALSE(field(1413)->isVisible());
-                                                      // Focus order of the box's fields wraps.
-                                                      field(1006)->setFocus();
-                                                      QTest::keyClick(field(1006), Qt::Key_Down);
-                                                      EXPECT_TRUE(field(1001)->hasFocus());
-                                                      QTest::keyClick(field(1001), Qt::Key_Up);
-                                                      EXPECT_TRUE(field(1006)->hasFocus());
-                                                      // Alignment buttons are off outside the header and footer.
-                                                      EXPECT_FALSE(w->findChild<QToolBar*>()->actions().back()->isEnabled());
-                                                      field(1408)->setFocus();
-                                                      field(1408)->clear();
-                                                      dialog.OnToolbarCommand(33242);
-                                                      dialog.OnToolbarCommand(33239);
-                                                      EXPECT_EQ(field(1408)->text(), QStringLiteral("%[PAGE]"));
-                                                      w->findChild<QCheckBox*>()->setFocus();
-                                                      dialog.OnToolbarCommand(33235);  // no text field: nothing
-                                                      PageSetupTest::PressOk(w);
-                                                      return IDOK;
-                                                  },
-                                                  nullptr});
+    const ZelModalRunner old =
+        ZelSetModalRunner({[&](QWidget* w)
+                           {
+                               Activate(w);
+                               w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/header-footer.png"));
+                               auto field = [&](int id) { return PageSetupTest::Field(w, id); };
+                               // The box replaces the footer line.
+                               EXPECT_TRUE(field(1001)->isVisible());
+                               EXPECT_FALSE(field(1413)->isVisible());
+                               // Focus order of the box's fields wraps.
+                               field(1006)->setFocus();
+                               QTest::keyClick(field(1006), Qt::Key_Down);
+                               EXPECT_TRUE(field(1001)->hasFocus());
+                               QTest::keyClick(field(1001), Qt::Key_Up);
+                               EXPECT_TRUE(field(1006)->hasFocus());
+                               // Alignment buttons are off outside the header and footer.
+                               EXPECT_FALSE(w->findChild<QToolBar*>()->actions().back()->isEnabled());
+                               field(1408)->setFocus();
+                               field(1408)->clear();
+                               dialog.OnToolbarCommand(33242);
+                               dialog.OnToolbarCommand(33239);
+                               EXPECT_EQ(field(1408)->text(), QStringLiteral("%[PAGE]"));
+                               w->findChild<QCheckBox*>()->setFocus();
+                               dialog.OnToolbarCommand(33235); // no text field: nothing
+                               PageSetupTest::PressOk(w);
+                               return IDOK;
+                           },
+                           nullptr});
     dialog.DoModal();
     ZelSetModalRunner(old);
     EXPECT_EQ(host.props.headerAlign, 3);
@@ -169,14 +176,15 @@ TEST_F(PageSetupTest, UnreadablePropertiesKeepTheDialogOpenOnOk)
 {
     host.propsStatus = static_cast<LONG>(0xA0000010);
     PdHeadFootOptions dialog;
-    const ZelModalRunner old = ZelSetModalRunner({[&](QWidget* w) {
+    const ZelModalRunner old = ZelSetModalRunner({[&](QWidget* w)
+                                                  {
                                                       PageSetupTest::PressOk(w);
                                                       return IDCANCEL;
                                                   },
                                                   nullptr});
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ZelSetModalRunner(old);
-    EXPECT_EQ(host.reported.size(), 2u);  // at opening and at OK
+    EXPECT_EQ(host.reported.size(), 2u); // at opening and at OK
 }
 
-}  // namespace
+} // namespace

@@ -16,7 +16,8 @@
 #include <QStandardPaths>
 #include <QTabBar>
 
-namespace {
+namespace
+{
 
 using printtest::FakePrintHost;
 
@@ -34,7 +35,7 @@ protected:
         for (int i = 0; i < 25; ++i)
             host.reports[2].push_back({"NETR line " + std::to_string(i)});
         setup.topMargin = 96 * 15;
-        setup.bottomMargin = 15840 - 96 * 15 - 200 * 15;  // a body of 200 screen units
+        setup.bottomMargin = 15840 - 96 * 15 - 200 * 15; // a body of 200 screen units
         PdPrintOptions& app = *PdGetAppPrintOptions();
         app.Clear();
     }
@@ -58,13 +59,14 @@ TEST_F(PreviewTest, OnlyTheSystemBlockChosenShowsItWithOneTab)
     PdGetAppPrintOptions()->SystemBlock() = 1;
     auto view = Open();
     EXPECT_TRUE(PdPrintIsInPreview());
-    view->ShowComponent(0);  // started from the program editor
+    view->ShowComponent(0); // started from the program editor
     EXPECT_EQ(view->GetCurrentComponent(), PD_PREVIEW_SYSTEM_BLOCK);
     QTabBar* tabs = view->GetTabBar()->GetTabWnd();
     ASSERT_EQ(tabs->count(), 1);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("System Block"));
     // One tab: every page selects it.
-    for (UINT page = 1; page <= view->GetMaxPage(); ++page) {
+    for (UINT page = 1; page <= view->GetMaxPage(); ++page)
+    {
         view->SetCurrentPage(page);
         view->SelectTabOfCurrentPage();
         EXPECT_EQ(tabs->currentIndex(), 0);
@@ -95,11 +97,11 @@ TEST_F(PreviewTest, TabsFollowThePagesOfTheirItems)
     view->OnPreviewCommand(58114);
     view->SelectTabOfCurrentPage();
     EXPECT_EQ(tabs->currentIndex(), 1);
-    EXPECT_EQ(view->GetCurrentPage(), second + 1);  // the tab selected while drawing moved nothing
+    EXPECT_EQ(view->GetCurrentPage(), second + 1); // the tab selected while drawing moved nothing
     // Selecting a tab jumps to its first page.
     tabs->setCurrentIndex(2);
     EXPECT_EQ(view->GetCurrentPage(), third + 1);
-    view->OnPreviewCommand(33329);  // previous tab
+    view->OnPreviewCommand(33329); // previous tab
     EXPECT_EQ(view->GetCurrentPage(), second + 1);
     // Last page with two pages shown: the page before, so that both are filled.
     view->OnPreviewCommand(58113);
@@ -121,7 +123,7 @@ TEST_F(PreviewTest, OnlyEveryThirdLineScrollIsCarriedOut)
     view->OnVScroll(1);
     EXPECT_EQ(view->GetCurrentPage(), 2u);
     view->OnVScroll(1);
-    view->OnVScroll(8);  // the end of scrolling carries out the pending one
+    view->OnVScroll(8); // the end of scrolling carries out the pending one
     EXPECT_EQ(view->GetCurrentPage(), 3u);
     view->OnVScroll(8);
     EXPECT_EQ(view->GetCurrentPage(), 3u);
@@ -177,9 +179,11 @@ TEST_F(PreviewTest, ThePreviewShowsThePagesOfThePrintout)
 
     const QString prefix = QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/preview-compare");
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), pdf, prefix});
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), pdf, prefix});
     ASSERT_TRUE(process.waitForFinished(60000));
-    for (UINT page = 1; page <= view->GetMaxPage(); ++page) {
+    for (UINT page = 1; page <= view->GetMaxPage(); ++page)
+    {
         QImage pdfPage(QStringLiteral("%1-%2.png").arg(prefix).arg(page));
         ASSERT_FALSE(pdfPage.isNull()) << page;
         const QImage shown = view->RenderPage(page).convertToFormat(QImage::Format_RGB32);
@@ -188,8 +192,8 @@ TEST_F(PreviewTest, ThePreviewShowsThePagesOfThePrintout)
         // Compared at half size, where the two renderers' anti-aliasing no longer differs.
         const QSize half = shown.size() / 2;
         const QImage a = shown.scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QImage b = pdfPage.convertToFormat(QImage::Format_RGB32).scaled(half, Qt::IgnoreAspectRatio,
-                                                                             Qt::SmoothTransformation);
+        const QImage b =
+            pdfPage.convertToFormat(QImage::Format_RGB32).scaled(half, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         int off = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
@@ -199,4 +203,4 @@ TEST_F(PreviewTest, ThePreviewShowsThePagesOfThePrintout)
     }
 }
 
-}  // namespace
+} // namespace

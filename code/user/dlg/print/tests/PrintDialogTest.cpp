@@ -20,7 +20,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 
-namespace {
+namespace
+{
 
 using printtest::FakePrintHost;
 
@@ -53,11 +54,7 @@ protected:
         objects = dialog->GetObjectList();
     }
     QListWidgetItem* ComponentLine(PRT_EDITOR c) { return components->item(PdGetComponentPosition(c)); }
-    template <typename T>
-    T* Control(int nID)
-    {
-        return qobject_cast<T*>(dialog->GetDlgItemWidget(nID));
-    }
+    template <typename T> T* Control(int nID) { return qobject_cast<T*>(dialog->GetDlgItemWidget(nID)); }
 
     FakePrintHost host;
     PdPrintOptions options;
@@ -72,10 +69,10 @@ TEST_F(PrintDialogTest, OneComponentWithOneObjectOffersItsRange)
     // The program units are preselected with every unit checked.
     ASSERT_EQ(ComponentLine(PRT_PROGRAM_UNITS)->checkState(), Qt::Checked);
     ASSERT_EQ(objects->count(), 4);
-    EXPECT_FALSE(Control<QRadioButton>(1170)->isEnabled());  // three units: no range
+    EXPECT_FALSE(Control<QRadioButton>(1170)->isEnabled()); // three units: no range
     // Unchecking All and checking one unit offers the range of its networks.
     objects->item(0)->setCheckState(Qt::Unchecked);
-    EXPECT_FALSE(Control<QPushButton>(IDOK)->isEnabled());  // nothing left to print
+    EXPECT_FALSE(Control<QPushButton>(IDOK)->isEnabled()); // nothing left to print
     objects->item(2)->setCheckState(Qt::Checked);
     EXPECT_TRUE(Control<QPushButton>(IDOK)->isEnabled());
     ASSERT_TRUE(Control<QRadioButton>(1170)->isEnabled());
@@ -102,7 +99,7 @@ TEST_F(PrintDialogTest, OneComponentWithOneObjectOffersItsRange)
 
 TEST_F(PrintDialogTest, OpensOnTheSelectionOfTheActiveEditor)
 {
-    host.selectionObject = 1;  // SBR_0, networks 3 to 6 selected
+    host.selectionObject = 1; // SBR_0, networks 3 to 6 selected
     host.selectionFirst = 2;
     host.selectionLast = 5;
     Open();
@@ -125,7 +122,7 @@ TEST_F(PrintDialogTest, SeveralComponentsPrintEveryObjectWithoutRange)
     EXPECT_FALSE(Control<QLineEdit>(1010)->isEnabled());
     EXPECT_TRUE(Control<QPushButton>(IDOK)->isEnabled());
     dialog->OnOK();
-    EXPECT_EQ(options.m_Ids[0].size(), 3u);  // the single unit chosen before counts no more
+    EXPECT_EQ(options.m_Ids[0].size(), 3u); // the single unit chosen before counts no more
     EXPECT_EQ(options.m_Ids[2].size(), 2u);
     EXPECT_TRUE(options.m_Ids[1].empty());
     EXPECT_EQ(options.SystemBlock(), 1);
@@ -195,28 +192,31 @@ TEST(PrintOptionsSheet, PagesStoreTheirValuesInSeparateKeysOnlyOnOk)
     CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
     ASSERT_NE(user, nullptr);
     // A first run shows every box checked.
-    auto run = [&](bool bOk, bool bUncheckDataBlock) {
-        const ZelModalRunner old = ZelSetModalRunner({[&](QWidget* w) {
-                                                          auto* tabs = w->findChild<QTabBar*>();
-                                                          EXPECT_EQ(tabs->count(), 2);
-                                                          tabs->setCurrentIndex(1);
-                                                          tabs->setCurrentIndex(0);
-                                                          const auto boxes = w->findChildren<QCheckBox*>();
-                                                          EXPECT_EQ(boxes.size(), 4);
-                                                          w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/print-options.png"));
-                                                          for (QCheckBox* box : boxes)
-                                                              EXPECT_TRUE(box->isChecked());
-                                                          // The data block page's one box is alone on its page.
-                                                          for (QCheckBox* box : boxes)
-                                                              if (bUncheckDataBlock && box->parentWidget()->findChildren<QCheckBox*>().size() == 1)
-                                                                  box->setChecked(false);
-                                                          if (bOk)
-                                                              for (auto* b : w->findChildren<QPushButton*>())
-                                                                  if (ZelGetCtrlId(b) == IDOK)
-                                                                      b->click();
-                                                          return bOk ? IDOK : IDCANCEL;
-                                                      },
-                                                      nullptr});
+    auto run = [&](bool bOk, bool bUncheckDataBlock)
+    {
+        const ZelModalRunner old = ZelSetModalRunner(
+            {[&](QWidget* w)
+             {
+                 auto* tabs = w->findChild<QTabBar*>();
+                 EXPECT_EQ(tabs->count(), 2);
+                 tabs->setCurrentIndex(1);
+                 tabs->setCurrentIndex(0);
+                 const auto boxes = w->findChildren<QCheckBox*>();
+                 EXPECT_EQ(boxes.size(), 4);
+                 w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/print-options.png"));
+                 for (QCheckBox* box : boxes)
+                     EXPECT_TRUE(box->isChecked());
+                 // The data block page's one box is alone on its page.
+                 for (QCheckBox* box : boxes)
+                     if (bUncheckDataBlock && box->parentWidget()->findChildren<QCheckBox*>().size() == 1)
+                         box->setChecked(false);
+                 if (bOk)
+                     for (auto* b : w->findChildren<QPushButton*>())
+                         if (ZelGetCtrlId(b) == IDOK)
+                             b->click();
+                 return bOk ? IDOK : IDCANCEL;
+             },
+             nullptr});
         PdShowPrintOptionsSheet();
         ZelSetModalRunner(old);
     };
@@ -228,4 +228,4 @@ TEST(PrintOptionsSheet, PagesStoreTheirValuesInSeparateKeysOnlyOnOk)
     user->m_Product.m_DBEditor.WriteIntValue("PrintProperties", 1);
 }
 
-}  // namespace
+} // namespace

@@ -29,7 +29,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using printtest::FakePrintHost;
 
@@ -44,7 +45,8 @@ public:
     {
         const int page = static_cast<int>(pInfo->m_nCurPage) - 1;
         int y = 0;
-        for (int r = m_first + page * m_perPage; r <= m_last && r < m_first + (page + 1) * m_perPage; ++r) {
+        for (int r = m_first + page * m_perPage; r <= m_last && r < m_first + (page + 1) * m_perPage; ++r)
+        {
             CString text;
             text.Format("%s row %d", m_name.GetString(), r);
             pDC->TextOut(10, y, text);
@@ -140,8 +142,8 @@ protected:
 
 TEST_F(PrintJobTest, PagesAreNumberedOverTheWholeJobInThePrintOrder)
 {
-    RowsComponent units("OB1", 70, &calls);        // 2 pages of 44 rows
-    RowsComponent xref("Cross", 100, &calls);      // 3 pages
+    RowsComponent units("OB1", 70, &calls);   // 2 pages of 44 rows
+    RowsComponent xref("Cross", 100, &calls); // 3 pages
     PdfPrinter pdf("numbering.pdf");
     PdPrintJob job(&pdf.printer, pdf.setup);
     job.SetComponent(PRT_PROGRAM_UNITS, &units);
@@ -169,7 +171,8 @@ TEST_F(PrintJobTest, PagesAreNumberedOverTheWholeJobInThePrintOrder)
     second.Run(options);
     EXPECT_EQ(xref.view.headers.front(), "Cross - 1 / 5");
     EXPECT_EQ(units.view.headers.back(), "OB1 - 5 / 5");
-    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "page", "page", "page", "end", "begin", "page", "page", "end"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"begin", "page", "page", "page", "end", "begin", "page", "page", "end"}));
 }
 
 TEST_F(PrintJobTest, CancelAfterTheFirstPageEndsTheComponentAndAbortsTheJob)
@@ -181,11 +184,13 @@ TEST_F(PrintJobTest, CancelAfterTheFirstPageEndsTheComponentAndAbortsTheJob)
     job.SetComponent(PRT_PROGRAM_UNITS, &units);
     job.SetComponent(PRT_CROSS_REFERENCE, &xref);
     PdSetUserAbort(FALSE);
-    job.SetAbortProc([](UINT printed) {
-        if (printed == 1)
-            PdSetUserAbort(TRUE);
-        return PdPrintAbortProc(nullptr, 0);
-    });
+    job.SetAbortProc(
+        [](UINT printed)
+        {
+            if (printed == 1)
+                PdSetUserAbort(TRUE);
+            return PdPrintAbortProc(nullptr, 0);
+        });
     PdPrintOptions options;
     const PdPrintJobResult result = job.Run(options);
     PdSetUserAbort(FALSE);
@@ -204,7 +209,7 @@ TEST_F(PrintJobTest, NothingToPrintStillStartsAndEndsTheJob)
     const PdPrintJobResult result = job.Run(options);
     EXPECT_TRUE(result.bStarted);
     EXPECT_EQ(result.nTotalPages, 0u);
-    EXPECT_TRUE(calls.empty());  // a component without pages is not begun
+    EXPECT_TRUE(calls.empty()); // a component without pages is not begun
 }
 
 // A component that claims more pages than 16 bits hold; the job stops it after two pages.
@@ -244,7 +249,8 @@ EXSBData SmallBlock(bool bSupported)
              &block.GetCommunicationParms(), &block.GetRetentiveRanges(), &block.GetProtection(),
              &block.GetDigitalOutputTable(), &block.GetAnalogOutputTable(), &block.GetDigitalInputFilters(),
              &block.GetAnalogInputFilters(), &block.GetPulseCatchBits(), &block.GetBackgroundTime(),
-             &block.GetEMConfiguration(), &block.GetConfigureLED(), &block.GetProgramEditInRun()}) {
+             &block.GetEMConfiguration(), &block.GetConfigureLED(), &block.GetProgramEditInRun()})
+    {
         page->SetSupported(bSupported);
         page->SetSupportedCount(bSupported ? 2 : 0);
     }
@@ -271,14 +277,16 @@ TEST_F(PrintJobTest, SystemBlockSectionsArePackedWholeOntoPages)
     ASSERT_GT(pages, 1);
     const int body = 400 - 96;
     int expectedFirst = 1;
-    for (int p = 0; p < pages; ++p) {
+    for (int p = 0; p < pages; ++p)
+    {
         EXPECT_EQ(view.GetFirstSectionOfPage(p), expectedFirst);
         int sum = 0;
         for (int s = view.GetFirstSectionOfPage(p); s <= view.GetLastSectionOfPage(p); ++s)
             sum += view.GetSectionHeight(s);
         // A page holds whole sections below the body height, or one section alone.
         EXPECT_TRUE(sum < body || view.GetFirstSectionOfPage(p) == view.GetLastSectionOfPage(p)) << p;
-        if (view.GetLastSectionOfPage(p) < 13 && sum < body) {
+        if (view.GetLastSectionOfPage(p) < 13 && sum < body)
+        {
             EXPECT_GE(sum + view.GetSectionHeight(view.GetLastSectionOfPage(p) + 1), body) << p;
         }
         expectedFirst = view.GetLastSectionOfPage(p) + 1;
@@ -301,7 +309,7 @@ TEST_F(PrintJobTest, ConfigurationLinesArePagedWholeAndTitledByTheirConfiguratio
     ASSERT_EQ(view.m_PageCounts.size(), 3u);
     EXPECT_GT(view.m_PageCounts[0], 1u);
     EXPECT_EQ(view.m_PageCounts[1], 1u);
-    EXPECT_EQ(view.m_PageCounts[2], 0u);  // no lines, no page
+    EXPECT_EQ(view.m_PageCounts[2], 0u); // no lines, no page
     EXPECT_EQ(pages, view.m_PageCounts[0] + 1);
     for (int p = 1; p < pages; ++p)
         EXPECT_EQ(view.GetFirstLineOfPage(p), view.GetLastLineOfPage(p - 1) + 1);
@@ -320,11 +328,12 @@ std::vector<QImage> RenderPdf(const QString& pdf, const QString& prefix)
 {
     std::vector<QImage> pages;
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-png"), pdf,
-                                               prefix});
+    process.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-png"), pdf, prefix});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return pages;
-    for (int n = 1;; ++n) {
+    for (int n = 1;; ++n)
+    {
         QImage page;
         for (const char* format : {"%1-%2.png", "%1-0%2.png", "%1-00%2.png"})
             if (page.load(QString::fromLatin1(format).arg(prefix).arg(n)))
@@ -352,18 +361,21 @@ bool MatchesGoldenPage(const QImage& image, const std::string& name)
     diff.fill(Qt::white);
     int off = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x)
+        {
             const QColor p = image.pixelColor(x, y);
             const QColor q = expected.pixelColor(x, y);
             if (std::abs(p.red() - q.red()) > 40 || std::abs(p.green() - q.green()) > 40 ||
-                std::abs(p.blue() - q.blue()) > 40) {
+                std::abs(p.blue() - q.blue()) > 40)
+            {
                 ++off;
                 diff.setPixelColor(x, y, Qt::red);
             }
         }
     const bool same = static_cast<double>(off) / (image.width() * image.height()) <= 0.003;
     if (!same)
-        diff.save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/") + QString::fromStdString(name) + QStringLiteral("-diff.png"));
+        diff.save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/") + QString::fromStdString(name) +
+                  QStringLiteral("-diff.png"));
     return same;
 }
 
@@ -412,7 +424,8 @@ class SampleReportHost final : public FakePrintHost
 public:
     SampleReportHost()
     {
-        for (const reportsamples::ReportKind& kind : reportsamples::ReportKinds()) {
+        for (const reportsamples::ReportKind& kind : reportsamples::ReportKinds())
+        {
             configs.push_back(kind.m_Make());
             objects[7014].push_back(kind.m_pszName);
         }
@@ -439,7 +452,8 @@ TEST_F(PrintJobTest, EveryConfigurationKindPrintsToPdf)
     samples.props.header = "%[PROJECT]  /  %[OBJECT]";
     samples.props.footer = "%[PAGE]";
     // The message symbols in the size of the program's bitmaps.
-    for (UINT id = PRINT_ICON_TD_SYMBOL_FIRST; id <= PRINT_ICON_TD_SYMBOL_LAST; ++id) {
+    for (UINT id = PRINT_ICON_TD_SYMBOL_FIRST; id <= PRINT_ICON_TD_SYMBOL_LAST; ++id)
+    {
         QPixmap symbol(16, 16);
         symbol.fill(Qt::white);
         QPainter painter(&symbol);
@@ -476,7 +490,8 @@ class PictureHost final : public FakePrintHost
 public:
     LONG GetPrintData(const Pd_ID&, EXPrintData& data) override
     {
-        for (int i = 0; i < lines; ++i) {
+        for (int i = 0; i < lines; ++i)
+        {
             EXPrintColumn picture;
             picture.SetIcon(icon, 7);
             data.AddLine(picture);
@@ -510,11 +525,12 @@ TEST_F(PrintJobTest, PictureCellsTakeTheHeightOfWhatTheyDraw)
     const Case cases[] = {
         {PRINT_ICON_TD_PANEL, true, 12, true},
         {PRINT_ICON_TD_PANEL, true, 1, false},
-        {PRINT_ICON_TD_PANEL, false, 12, false},  // nothing drawn, no height
+        {PRINT_ICON_TD_PANEL, false, 12, false}, // nothing drawn, no height
         {static_cast<PRINT_ICON_TYPE>(PRINT_ICON_TD_SYMBOL_LAST), true, 200, true},
         {static_cast<PRINT_ICON_TYPE>(PRINT_ICON_TD_SYMBOL_LAST), true, 10, false},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         pictures.icon = c.icon;
         pictures.readable = c.readable;
         pictures.lines = c.lines;
@@ -525,7 +541,8 @@ TEST_F(PrintJobTest, PictureCellsTakeTheHeightOfWhatTheyDraw)
         CMemDC dc(816, 1056);
         const WORD pages = view.CountPages(96, 96, 720, 960, &dc, options, nullptr);
         EXPECT_EQ(pages > 1, c.severalPages) << c.icon << " " << c.readable << " " << c.lines << ": " << pages;
-        if (c.icon == PRINT_ICON_TD_PANEL) {
+        if (c.icon == PRINT_ICON_TD_PANEL)
+        {
             // Each measure reads the display by the identifier its cell holds.
             EXPECT_GE(pictures.asked.size(), static_cast<size_t>(c.lines));
             EXPECT_EQ(std::count(pictures.asked.begin(), pictures.asked.end(), 7),
@@ -548,4 +565,4 @@ TEST_F(PrintJobTest, PictureCellsTakeTheHeightOfWhatTheyDraw)
     PdSetPrintHost(&host);
 }
 
-}  // namespace
+} // namespace

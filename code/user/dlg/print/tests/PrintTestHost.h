@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace printtest {
+namespace printtest
+{
 
 class FakePrintHost : public PdPrintHost
 {
@@ -94,7 +95,7 @@ public:
     std::map<WORD, std::vector<std::string>> objects;
     EXSBData block;
     LONG blockStatus = 0;
-    std::map<int, std::vector<std::vector<std::string>>> reports;  // configuration: lines of columns
+    std::map<int, std::vector<std::vector<std::string>>> reports; // configuration: lines of columns
     std::map<std::string, int> regional;
     std::vector<std::pair<UINT, LONG>> reported;
     int xrefCurrent = 1;
@@ -102,7 +103,7 @@ public:
     std::vector<UINT> commands;
 };
 
-}  // namespace printtest
+} // namespace printtest
 
 // Installs a host for the life of the scope.
 class PdPrintHostScope

@@ -17,19 +17,23 @@
 
 LONG printtest::FakePrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data)
 {
-    for (const auto& line : reports[id.offset]) {
+    for (const auto& line : reports[id.offset])
+    {
         EXPrintLine printed;
-        for (const std::string& column : line) {
+        for (const std::string& column : line)
+        {
             // "=text" makes a heading; "*text" a bullet line; a width prefix "30|text".
             std::string text = column;
             LONG width = 100 / static_cast<LONG>(line.size());
-            if (const auto bar = text.find('|'); bar != std::string::npos) {
+            if (const auto bar = text.find('|'); bar != std::string::npos)
+            {
                 width = std::stol(text.substr(0, bar));
                 text = text.substr(bar + 1);
             }
             EXPrintColumn c(CString(text.c_str()));
             c.SetWidth(width);
-            if (!text.empty() && text[0] == '=') {
+            if (!text.empty() && text[0] == '=')
+            {
                 c.SetText(text.c_str() + 1);
                 c.SetFontHeading1();
             }
@@ -48,11 +52,13 @@ int main(int argc, char** argv)
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
     Resbroker_SetLanguage("en");
-    ZelSetModalRunner({[](QWidget*) {
+    ZelSetModalRunner({[](QWidget*)
+                       {
                            ADD_FAILURE() << "unscripted modal dialog";
                            return IDCANCEL;
                        },
-                       [](const CString& text, const CString&, UINT) {
+                       [](const CString& text, const CString&, UINT)
+                       {
                            ADD_FAILURE() << "unscripted message box: " << text.GetString();
                            return IDCANCEL;
                        }});

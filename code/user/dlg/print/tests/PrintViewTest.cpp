@@ -14,7 +14,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using printtest::FakePrintHost;
 
@@ -45,8 +46,8 @@ TEST(PrintProperties, FieldsSitWhereTheStoredRecordHasThem)
     p.headerAlign = 3;
     p.footerAlign = 1;
     p.header = "%[PROJECT]";
-    p.footer = CString(std::string(300, 'f'));  // longer than its field
-    p.fields[4] = CString(std::string(40, 'x'));  // field 5 holds 31 characters
+    p.footer = CString(std::string(300, 'f'));   // longer than its field
+    p.fields[4] = CString(std::string(40, 'x')); // field 5 holds 31 characters
     p.fields[8] = "last";
     p.ToRecord(record);
     const BYTE* b = record.m_Bytes;
@@ -57,7 +58,7 @@ TEST(PrintProperties, FieldsSitWhereTheStoredRecordHasThem)
     EXPECT_EQ(b[174], 3);
     EXPECT_EQ(b[176], 1);
     EXPECT_STREQ(reinterpret_cast<const char*>(b + 178), "%[PROJECT]");
-    EXPECT_EQ(b[434 + 255], 0);  // the footer is cut so that its zero fits
+    EXPECT_EQ(b[434 + 255], 0); // the footer is cut so that its zero fits
     EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(b + 946)), 31u);
     EXPECT_STREQ(reinterpret_cast<const char*>(b + 1138), "last");
     // The two filler bytes keep what the record held.
@@ -85,23 +86,23 @@ struct PaperCase
 TEST(PrintGeometry, PaperCodesGiveTheirSizeInTwips)
 {
     const PaperCase cases[] = {
-        {9, 2, 0, 0, 16839, 11907},       // A4 landscape
-        {9, 1, 0, 0, 11907, 16839},       // A4
-        {1, 1, 0, 0, 12240, 15840},       // Letter
-        {5, 1, 0, 0, 12240, 20160},       // Legal
-        {8, 1, 0, 0, 16839, 23814},       // A3
-        {11, 1, 0, 0, 8391, 11907},       // A5
-        {13, 1, 0, 0, 10319, 14571},      // B5
-        {20, 1, 0, 0, 5940, 13680},       // envelope #10
-        {27, 1, 0, 0, 6237, 12474},       // DL envelope
-        {256, 1, 2970, 2100, 11907, 16839},  // user-defined, tenths of a millimetre
-        {256, 1, 200, 200, 12240, 15840},    // under an inch: Letter
-        {256, 2, 200, 3000, 12240, 15840},   // ... in portrait even when landscape was asked
-        {48, 1, 0, 0, 12240, 15840},      // no fixed size
-        {0, 1, 0, 0, 12240, 15840},
-        {300, 2, 0, 0, 15840, 12240},     // unknown code: Letter, turned
+        {9, 2, 0, 0, 16839, 11907},         // A4 landscape
+        {9, 1, 0, 0, 11907, 16839},         // A4
+        {1, 1, 0, 0, 12240, 15840},         // Letter
+        {5, 1, 0, 0, 12240, 20160},         // Legal
+        {8, 1, 0, 0, 16839, 23814},         // A3
+        {11, 1, 0, 0, 8391, 11907},         // A5
+        {13, 1, 0, 0, 10319, 14571},        // B5
+        {20, 1, 0, 0, 5940, 13680},         // envelope #10
+        {27, 1, 0, 0, 6237, 12474},         // DL envelope
+        {256, 1, 2970, 2100, 11907, 16839}, // user-defined, tenths of a millimetre
+        {256, 1, 200, 200, 12240, 15840},   // under an inch: Letter
+        {256, 2, 200, 3000, 12240, 15840},  // ... in portrait even when landscape was asked
+        {48, 1, 0, 0, 12240, 15840},        // no fixed size
+        {0, 1, 0, 0, 12240, 15840},         {300, 2, 0, 0, 15840, 12240}, // unknown code: Letter, turned
     };
-    for (const PaperCase& c : cases) {
+    for (const PaperCase& c : cases)
+    {
         const auto devMode = PdMakeDevMode(c.code, c.orientation, c.length, c.width);
         LONG w = 0, h = 0;
         PdPaperSizeFromDevMode(devMode.data(), w, h);
@@ -169,12 +170,13 @@ TEST(PrintView, PlaceholdersExpandOnceInTheirOrder)
         {"%[PAGE]%[PAGE]", 0, 0, "3 / 123 / 12"},
         {"%[DATE]", 0, 0, "12/17/26"},
         {"%[DATE]", 1, 0, "17.12.26"},
-        {"%[DATE]", 2, 0, "2026.12.17"},  // year first: the whole year
+        {"%[DATE]", 2, 0, "2026.12.17"}, // year first: the whole year
         {"%[TIME]", 0, 1, "21:05:09 "},
         {"%[TIME]", 0, 0, "09:05:09 PM"},
         {"%[page]", 0, 0, "%[page]"},
     };
-    for (const PlaceholderCase& c : cases) {
+    for (const PlaceholderCase& c : cases)
+    {
         host.regional["Date"] = c.dateFormat;
         host.regional["Time"] = c.timeFormat;
         TitledView view;
@@ -216,7 +218,8 @@ TEST(PrintView, AreasMapTheMarginsAndTheAnnotationBoxSitsAtTheBottom)
     host.props.annotation = 1;
     const int box = 4 * PdFont::GetTextHeight(PdFont::GetFont(PD_FONT_PRINT_ANNOTATION)) + 15;
     EXPECT_EQ(view.GetAnnotationBoxHeight(), box);
-    for (const LONG bottom : {700L, 900L, 990L}) {
+    for (const LONG bottom : {700L, 900L, 990L})
+    {
         info.m_rectDraw = CRect(96, 48, 704, bottom);
         view.PrintBody(&dc, &info);
         EXPECT_EQ(view.bodyArea.Height(), 1000 - box - 48) << bottom;
@@ -230,4 +233,4 @@ TEST(PrintView, AreasMapTheMarginsAndTheAnnotationBoxSitsAtTheBottom)
     view.EndPrintArea(&dc);
 }
 
-}  // namespace
+} // namespace

@@ -18,10 +18,10 @@
 #include <QTest>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 
-template <typename T>
-T* Item(QWidget* root, int id)
+template <typename T> T* Item(QWidget* root, int id)
 {
     for (auto* w : root->findChildren<T*>())
         if (ZelGetCtrlId(w) == id)
@@ -35,7 +35,8 @@ protected:
     void SetUp() override
     {
         m_old = ZelSetModalRunner({[this](QWidget* dialog) { return m_script(dialog); },
-                                   [this](const CString& text, const CString&, UINT) {
+                                   [this](const CString& text, const CString&, UINT)
+                                   {
                                        m_boxes.push_back(text);
                                        return IDOK;
                                    }});
@@ -60,10 +61,12 @@ TEST_F(Customize, ToolsAreEditedAsCopiesAndStoredOnOK)
     tools[0].menuText = "Editor";
     tools[0].command = "/usr/bin/editor";
     tools[1].menuText = "Viewer";
-    for (const int button : {IDCANCEL, IDOK}) {
+    for (const int button : {IDCANCEL, IDOK})
+    {
         PdCustomizeSheet sheet;
         sheet.m_tools.SetToolList(&tools);
-        m_script = [&](QWidget* dialog) {
+        m_script = [&](QWidget* dialog)
+        {
             // The user sees the sheet, and it has the keyboard.
             dialog->show();
             dialog->activateWindow();
@@ -106,7 +109,8 @@ TEST_F(Customize, ToolsAreEditedAsCopiesAndStoredOnOK)
             return button;
         };
         sheet.DoModal();
-        if (button == IDCANCEL) {
+        if (button == IDCANCEL)
+        {
             ASSERT_EQ(tools.size(), 2u);
             EXPECT_EQ(tools[0].menuText, CString("Editor"));
             EXPECT_TRUE(tools[0].arguments.IsEmpty());
@@ -131,7 +135,8 @@ TEST_F(Customize, CommandGroupsDescriptionsAndToolbarSwitches)
     manager.isCoolLook = [&] { return cool; };
     manager.setCoolLook = [&](int on) { cool = on; };
     manager.setConfigMode = [&](int on) { configModes.push_back(on); };
-    manager.commandText = [](UINT id, CString& text) {
+    manager.commandText = [](UINT id, CString& text)
+    {
         if (id == 999)
             return FALSE;
         text.Format("Command %u\nTip", id);
@@ -143,7 +148,8 @@ TEST_F(Customize, CommandGroupsDescriptionsAndToolbarSwitches)
     sheet.m_commands.SetManager(&manager);
     sheet.m_commands.AddButtonGroup("File", 3, first);
     sheet.m_commands.AddButtonGroup("Edit", 1, second);
-    m_script = [&](QWidget* dialog) {
+    m_script = [&](QWidget* dialog)
+    {
         dialog->show();
         QWidget* page = sheet.m_commands.GetWidget();
         EXPECT_TRUE(Item<QAbstractButton>(page, 43101)->isChecked());
@@ -172,24 +178,28 @@ TEST_F(Customize, CommandGroupsDescriptionsAndToolbarSwitches)
     EXPECT_EQ(configModes.back(), 0);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // The directory field's browse button starts at a typed folder only when it exists.
 TEST(BrowseDirEdit, ATypedFolderThatDoesNotExistIsNotPassedOn)
 {
     std::vector<CString> starts;
-    const auto old = PdDirSelectDlg::SetChooser([&](CString& folder, const CString&) {
-        starts.push_back(folder);
-        folder = "/chosen";
-        return TRUE;
-    });
+    const auto old = PdDirSelectDlg::SetChooser(
+        [&](CString& folder, const CString&)
+        {
+            starts.push_back(folder);
+            folder = "/chosen";
+            return TRUE;
+        });
     QLineEdit field;
     PdBrowseDirEdit edit;
     edit.SubclassWindow(&field);
     const QString existing = QDir::tempPath() + QStringLiteral("/");
-    for (const QString& typed : {QStringLiteral("/no/such/folder"), existing}) {
+    for (const QString& typed : {QStringLiteral("/no/such/folder"), existing})
+    {
         field.setText(typed);
         edit.OnBrowse();
         EXPECT_EQ(field.text(), QStringLiteral("/chosen"));
@@ -201,4 +211,4 @@ TEST(BrowseDirEdit, ATypedFolderThatDoesNotExistIsNotPassedOn)
     EXPECT_EQ(ZelQString(starts[1]), QDir::tempPath()) << "one trailing separator is dropped";
 }
 
-}  // namespace
+} // namespace

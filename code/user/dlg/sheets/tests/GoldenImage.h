@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace sheetstest {
+namespace sheetstest
+{
 
 inline bool MatchesGolden(const QImage& picture, const std::string& name)
 {
@@ -27,19 +28,22 @@ inline bool MatchesGolden(const QImage& picture, const std::string& name)
     diff.fill(Qt::white);
     int off = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x)
+        {
             const QColor p = image.pixelColor(x, y);
             const QColor q = expected.pixelColor(x, y);
             if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
-                std::abs(p.blue() - q.blue()) > 24) {
+                std::abs(p.blue() - q.blue()) > 24)
+            {
                 ++off;
                 diff.setPixelColor(x, y, Qt::red);
             }
         }
     const bool same = static_cast<double>(off) / (image.width() * image.height()) <= 0.002;
     if (!same)
-        diff.save(QStringLiteral(ZEL_SHEETS_TEST_OUTPUT "/") + QString::fromStdString(name) + QStringLiteral("-diff.png"));
+        diff.save(QStringLiteral(ZEL_SHEETS_TEST_OUTPUT "/") + QString::fromStdString(name) +
+                  QStringLiteral("-diff.png"));
     return same;
 }
 
-}  // namespace sheetstest
+} // namespace sheetstest

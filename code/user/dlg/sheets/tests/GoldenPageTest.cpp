@@ -12,13 +12,15 @@
 
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 
 EXSBData GoldenBlock()
 {
     EXSBData block;
     block.SetPLCDefault();
-    auto support = [](EXSBBase& page, int count) {
+    auto support = [](EXSBBase& page, int count)
+    {
         page.SetSupported(count > 0);
         page.SetSupportedCount(count);
     };
@@ -43,33 +45,39 @@ EXSBData GoldenBlock()
 TEST(SystemBlockGolden, EveryPageAsCommitted)
 {
     const EXSBData project = GoldenBlock();
-    SBSheet sheet(0, 1, {[&](EXSBData& block) {
-                             block = project;
-                             return 0L;
-                         },
-                         [](const EXSBData&) { return 0L; }});
+    SBSheet sheet(0, 1,
+                  {[&](EXSBData& block)
+                   {
+                       block = project;
+                       return 0L;
+                   },
+                   [](const EXSBData&) { return 0L; }});
     std::vector<std::string> failures;
-    const ZelModalRunner old = ZelSetModalRunner({[&](QWidget*) {
-                                                      // The root topic shows all twelve pages.
-                                                      QTreeWidget* tree = sheet.GetTreeCtrl().GetTree();
-                                                      tree->setCurrentItem(tree->topLevelItem(0));
-                                                      EXPECT_EQ(sheet.GetPageCount(), 12);
-                                                      sheet.GetWidget()->resize(860, 560);
-                                                      for (int i = 0; i < sheet.GetPageCount(); ++i) {
-                                                          sheet.SetActivePage(i);
-                                                          QWidget* page = sheet.GetPage(i)->GetWidget();
-                                                          const QImage image = page->grab().toImage();
-                                                          const std::string name =
-                                                              "sb-page-" + std::to_string(sheet.GetPage(i)->GetTemplateId());
-                                                          if (!sheetstest::MatchesGolden(image, name))
-                                                              failures.push_back(name);
-                                                      }
-                                                      return IDCANCEL;
-                                                  },
-                                                  nullptr});
+    const ZelModalRunner old =
+        ZelSetModalRunner({[&](QWidget*)
+                           {
+                               // The root topic shows all twelve pages.
+                               QTreeWidget* tree = sheet.GetTreeCtrl().GetTree();
+                               tree->setCurrentItem(tree->topLevelItem(0));
+                               EXPECT_EQ(sheet.GetPageCount(), 12);
+                               sheet.GetWidget()->resize(860, 560);
+                               for (int i = 0; i < sheet.GetPageCount(); ++i)
+                               {
+                                   sheet.SetActivePage(i);
+                                   QWidget* page = sheet.GetPage(i)->GetWidget();
+                                   const QImage image = page->grab().toImage();
+                                   const std::string name =
+                                       "sb-page-" + std::to_string(sheet.GetPage(i)->GetTemplateId());
+                                   if (!sheetstest::MatchesGolden(image, name))
+                                       failures.push_back(name);
+                               }
+                               return IDCANCEL;
+                           },
+                           nullptr});
     sheet.DoModal();
     ZelSetModalRunner(old);
-    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first " << (failures.empty() ? "" : failures[0]);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
+                                  << (failures.empty() ? "" : failures[0]);
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr const char* kGeneral = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\General";
 constexpr const char* kStl = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\STL";
@@ -65,7 +66,8 @@ protected:
         services.inRunModeEdit = [] { return 0; };
         PdSetSheetServices(services);
         PdOptionsData::s_editorOf = [this] { return m_editor; };
-        m_old = ZelSetModalRunner({[this](QWidget* dialog) {
+        m_old = ZelSetModalRunner({[this](QWidget* dialog)
+                                   {
                                        if (!m_script)
                                            return IDCANCEL;
                                        return m_script(dialog);
@@ -84,8 +86,7 @@ protected:
     {
         return sheet.GetTreeCtrl().GetTree()->topLevelItem(0)->child(n - 1);
     }
-    template <typename T>
-    static T* Child(QWidget* root, int id)
+    template <typename T> static T* Child(QWidget* root, int id)
     {
         for (auto* w : root->findChildren<T*>())
             if (ZelGetCtrlId(w) == id && w->isVisibleTo(root))
@@ -105,7 +106,8 @@ TEST_F(Options, ApplyWritesWhatThePagesHoldAndNothingBefore)
 {
     GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.SetValue(1);
     PdOptionSheet sheet(1, 0);
-    m_script = [&](QWidget* dialog) {
+    m_script = [&](QWidget* dialog)
+    {
         // General: TESSALY mnemonics and the FBD editor.
         QTest::mouseClick(Child<QAbstractButton>(dialog, 1024), Qt::LeftButton);
         QTest::mouseClick(Child<QAbstractButton>(dialog, 1022), Qt::LeftButton);
@@ -147,7 +149,8 @@ TEST_F(Options, ResetAllThenCancelChangesNothing)
     ASSERT_EQ(Stored(HKEY_LOCAL_MACHINE, kLad, "WIDTH"), 120);
     const COLORREF colour = PdColor::GetColor(35);
     PdOptionSheet sheet(1, 0);
-    m_script = [&](QWidget* dialog) {
+    m_script = [&](QWidget* dialog)
+    {
         QTest::mouseClick(Child<QAbstractButton>(dialog, ID_PD_OPTIONS_RESET_ALL), Qt::LeftButton);
         EXPECT_EQ(PdOptionsData::ResetAllDone, 1);
         return IDCANCEL;
@@ -158,7 +161,8 @@ TEST_F(Options, ResetAllThenCancelChangesNothing)
     EXPECT_EQ(PdColor::GetColor(35), colour);
     // Reset All with OK does write the widths back to 100.
     PdOptionSheet again(1, 0);
-    m_script = [&](QWidget* dialog) {
+    m_script = [&](QWidget* dialog)
+    {
         QTest::mouseClick(Child<QAbstractButton>(dialog, ID_PD_OPTIONS_RESET_ALL), Qt::LeftButton);
         return IDOK;
     };
@@ -172,7 +176,8 @@ TEST_F(Options, IecModeForcesInternationalMnemonicsAndLadderAndRestoresTheMnemon
 {
     GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.SetValue(0);
     PdOptionSheet sheet(1, 0);
-    m_script = [&](QWidget* dialog) {
+    m_script = [&](QWidget* dialog)
+    {
         EXPECT_EQ(PdOptionsData::Mnemonic, 0);
         QTest::mouseClick(Child<QAbstractButton>(dialog, 1020), Qt::LeftButton);
         EXPECT_EQ(PdOptionsData::DefaultEditor, 1);
@@ -199,14 +204,16 @@ TEST_F(Options, IecModeForcesInternationalMnemonicsAndLadderAndRestoresTheMnemon
 TEST_F(Options, TopicsShowTheirPagesAndTheRootShowsAll)
 {
     PdOptionSheet sheet(8, 0);
-    m_script = [&](QWidget*) {
+    m_script = [&](QWidget*)
+    {
         EXPECT_EQ(sheet.GetPageCount(), 1);
         EXPECT_EQ(sheet.GetActivePage(), &sheet.m_tree);
         sheet.GetTreeCtrl().GetTree()->setCurrentItem(sheet.GetTreeCtrl().GetTree()->topLevelItem(0));
         EXPECT_EQ(sheet.GetPageCount(), 13);
         EXPECT_EQ(sheet.GetActivePage(), &sheet.m_general);
         // Every page, and on the editor pages every category, shows its preview.
-        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        for (int i = 0; i < sheet.GetPageCount(); ++i)
+        {
             EXPECT_TRUE(sheet.SetActivePage(i));
             auto* editor = dynamic_cast<PdOptionsEditorTab*>(sheet.GetPage(i));
             if (!editor)
@@ -216,11 +223,13 @@ TEST_F(Options, TopicsShowTheirPagesAndTheRootShowsAll)
             if (!categories)
                 continue;
             EXPECT_EQ(categories->count(), editor->GetCategoryCount());
-            for (int n = 0; n < categories->count(); ++n) {
+            for (int n = 0; n < categories->count(); ++n)
+            {
                 categories->setCurrentRow(n);
                 const int kind = editor->GetPreviewKind();
                 for (int preview = 1; preview <= 6; ++preview)
-                    EXPECT_EQ(editor->GetPreview(preview)->GetWidget()->isVisibleTo(editor->GetWidget()), preview == kind)
+                    EXPECT_EQ(editor->GetPreview(preview)->GetWidget()->isVisibleTo(editor->GetWidget()),
+                              preview == kind)
                         << i << "/" << n;
             }
         }
@@ -236,7 +245,8 @@ TEST_F(Options, StlStatusKeepsNumbersAndBitsWhileSwitchedOff)
     PdOptionsData().SetValue("ShowZero", 1);
     PdOptionsData().Apply();
     PdOptionSheet sheet(2, 1);
-    m_script = [&](QWidget* dialog) {
+    m_script = [&](QWidget* dialog)
+    {
         EXPECT_EQ(sheet.GetActivePage(), &sheet.m_stlStatus);
         QTest::mouseClick(Child<QAbstractButton>(dialog, 1011), Qt::LeftButton);
         EXPECT_TRUE(Child<QLineEdit>(dialog, 2479)->text().isEmpty());
@@ -259,7 +269,8 @@ TEST_F(Options, NetworkPreviewAsCommitted)
     PdOptionsData::SymbolicAddressing = 1;
     PdOptionsData::ProgrammingMode = 0;
     PdOptionsData::CellWidth = 100;
-    for (int editor : {0, 2}) {
+    for (int editor : {0, 2})
+    {
         m_editor = editor;
         PdMatrixSampleBox box;
         QLabel label;
@@ -281,4 +292,4 @@ TEST_F(Options, NetworkPreviewAsCommitted)
     box.UnsubclassWindow();
 }
 
-}  // namespace
+} // namespace

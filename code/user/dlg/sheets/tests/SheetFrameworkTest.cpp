@@ -17,7 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 TEST(WizardPageParse, IntegersAreTakenWholeAndWithinRange)
 {
@@ -27,14 +28,20 @@ TEST(WizardPageParse, IntegersAreTakenWholeAndWithinRange)
         LONG status;
         LONG value;
     } cases[] = {
-        {"  +7 ", 0, 7},           {"-0", 0, 0},
-        {"-2147483648", 0, INT32_MIN}, {"2147483647", 0, INT32_MAX},
-        {"12a", PD_WIZ_BAD_ENTRY, 0}, {"", PD_WIZ_BAD_ENTRY, 0},
-        {"   ", PD_WIZ_BAD_ENTRY, 0}, {"12-3", PD_WIZ_BAD_ENTRY, 0},
-        {"+", PD_WIZ_BAD_ENTRY, 0},   {"2147483648", PD_WIZ_BAD_ENTRY, 0},
+        {"  +7 ", 0, 7},
+        {"-0", 0, 0},
+        {"-2147483648", 0, INT32_MIN},
+        {"2147483647", 0, INT32_MAX},
+        {"12a", PD_WIZ_BAD_ENTRY, 0},
+        {"", PD_WIZ_BAD_ENTRY, 0},
+        {"   ", PD_WIZ_BAD_ENTRY, 0},
+        {"12-3", PD_WIZ_BAD_ENTRY, 0},
+        {"+", PD_WIZ_BAD_ENTRY, 0},
+        {"2147483648", PD_WIZ_BAD_ENTRY, 0},
         {"99999999999999999999", PD_WIZ_BAD_ENTRY, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CString text(c.text);
         LONG value = 99;
         EXPECT_EQ(PdWizardPage::ParseInteger(text, value), c.status) << c.text;
@@ -48,7 +55,8 @@ TEST(WizardPageParse, RealsTakeAPointNotAComma)
     float value = 0;
     EXPECT_EQ(PdWizardPage::ParseReal(text, value), 0);
     EXPECT_FLOAT_EQ(value, 1.5f);
-    for (const char* bad : {"1,5", "1.5.2", "", "1e5", "-"}) {
+    for (const char* bad : {"1,5", "1.5.2", "", "1e5", "-"})
+    {
         CString t(bad);
         EXPECT_EQ(PdWizardPage::ParseReal(t, value), PD_WIZ_BAD_ENTRY) << bad;
         EXPECT_EQ(value, 0.0f);
@@ -107,13 +115,15 @@ public:
     void ShowPagesForItem(int n) override
     {
         ++m_nShows;
-        while (GetPageCount() > 0) {
+        while (GetPageCount() > 0)
+        {
             GetPage(GetPageCount() - 1)->OnApply();
             RemovePage(GetPageCount() - 1);
         }
         if (n == 1)
             AddPage(&m_a);
-        if (n == 2) {
+        if (n == 2)
+        {
             AddPage(&m_b);
             AddPage(&m_c);
         }
@@ -125,12 +135,16 @@ public:
     int m_nShows = 0;
 };
 
-QTreeWidgetItem* Topic(TopicSheet& sheet, int n) { return sheet.GetTreeCtrl().GetTree()->topLevelItem(0)->child(n - 1); }
+QTreeWidgetItem* Topic(TopicSheet& sheet, int n)
+{
+    return sheet.GetTreeCtrl().GetTree()->topLevelItem(0)->child(n - 1);
+}
 
 TEST(TreeSheet, TopicsReplaceThePagesAndARefusingPageKeepsItsTopic)
 {
     TopicSheet sheet(1);
-    ZelSetModalRunner({[&](QWidget*) {
+    ZelSetModalRunner({[&](QWidget*)
+                       {
                            QTreeWidget* tree = sheet.GetTreeCtrl().GetTree();
                            EXPECT_EQ(sheet.GetPageCount(), 1);
                            EXPECT_EQ(sheet.GetActivePage(), &sheet.m_a);
@@ -176,7 +190,8 @@ TEST(StepBar, HitTestClampsAndHiddenOrCurrentButtonsPostNothing)
     EditPage second("2");
     sheet.AddPage(&first);
     sheet.AddPage(&second);
-    ZelSetModalRunner({[&](QWidget*) {
+    ZelSetModalRunner({[&](QWidget*)
+                       {
                            CWizardMultiButton& bar = sheet.GetStepBar();
                            EXPECT_EQ(bar.HitTest(10), -1) << "no buttons";
                            sheet.AddStepHeader("One", "first step");
@@ -209,9 +224,10 @@ TEST(StepBar, HitTestClampsAndHiddenOrCurrentButtonsPostNothing)
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }
 
-}  // namespace
+} // namespace
 
-namespace {
+namespace
+{
 
 // A dialog with two controls under a header band of the given height.
 class BandDialog : public CHeaderDlg
@@ -229,7 +245,8 @@ public:
 
 TEST(HeaderDialog, TheBandPushesTheControlsDownAndStretchesAcrossTheWidth)
 {
-    for (const int height : {-5, 0, 60}) {
+    for (const int height : {-5, 0, 60})
+    {
         BandDialog dialog(height);
         dialog.SetShowFooter(height != 0);
         dialog.Create();
@@ -238,7 +255,8 @@ TEST(HeaderDialog, TheBandPushesTheControlsDownAndStretchesAcrossTheWidth)
         EXPECT_EQ(dialog.GetDialog()->height(), 200 + std::max(height, 0)) << height;
         EXPECT_EQ(dialog.GetBand().GetWidget() != nullptr, height > 0) << height;
         EXPECT_EQ(dialog.GetFooterButton().GetWidget() != nullptr, height != 0) << height;
-        if (height > 0) {
+        if (height > 0)
+        {
             dialog.GetDialog()->resize(420, 300);
             dialog.OnSize(0, 420, 300);
             EXPECT_EQ(dialog.GetBand().GetWidget()->width(), 420);
@@ -248,4 +266,4 @@ TEST(HeaderDialog, TheBandPushesTheControlsDownAndStretchesAcrossTheWidth)
     }
 }
 
-}  // namespace
+} // namespace

@@ -23,11 +23,13 @@ int main(int argc, char** argv)
     Resbroker_SetLanguage("en");
     // A real modal run would wait for a user: any test that reaches one without its own
     // script fails instead of hanging.
-    ZelSetModalRunner({[](QWidget*) {
+    ZelSetModalRunner({[](QWidget*)
+                       {
                            ADD_FAILURE() << "unscripted modal dialog";
                            return IDCANCEL;
                        },
-                       [](const CString& text, const CString&, UINT) {
+                       [](const CString& text, const CString&, UINT)
+                       {
                            ADD_FAILURE() << "unscripted message box: " << text.GetString();
                            return IDCANCEL;
                        }});

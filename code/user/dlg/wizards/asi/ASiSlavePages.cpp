@@ -19,7 +19,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr COLORREF kAsiWhite = 0xFFFFFF;
 constexpr COLORREF kAsiGrey = 0xC0C0C0;
@@ -28,7 +29,10 @@ constexpr COLORREF kAsiRed = 255;
 constexpr UINT kAsiSlaveBitmap = 598;
 constexpr UINT kAsiBadSymbols = 15235;
 
-CString AsiProfileName(ASIWIZ_SLAVE_PROFILE profile) { return PdSheetText(static_cast<UINT>(ASIWIZ_ASI_SLAVE::GetProfileTextId(profile))); }
+CString AsiProfileName(ASIWIZ_SLAVE_PROFILE profile)
+{
+    return PdSheetText(static_cast<UINT>(ASIWIZ_ASI_SLAVE::GetProfileTextId(profile)));
+}
 
 CString AsiFormatted(UINT nId, int a)
 {
@@ -58,7 +62,7 @@ std::vector<BYTE> AsiKeysOf(const ASIWIZ_SLAVE_MAP& slaves)
     return keys;
 }
 
-}  // namespace
+} // namespace
 
 // --- the grid
 
@@ -85,11 +89,13 @@ BOOL CComboGridCtrl::OnStartEditing(int nRow, int nCol)
 
 BOOL CComboGridCtrl::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar == 'A' && (nFlags & ZEL_KEY_CTRL) != 0) {
+    if (nChar == 'A' && (nFlags & ZEL_KEY_CTRL) != 0)
+    {
         SelectRange({1, 1, GetRowCount() - 1, GetColumnCount() - 1});
         return TRUE;
     }
-    if (nChar == VK_DELETE) {
+    if (nChar == VK_DELETE)
+    {
         int row = 0;
         int col = 0;
         if (GetCurrentCell(row, col))
@@ -119,11 +125,13 @@ void CAsiSlavePage::CreateControls(QDialog* pDialog)
     auto* column = new QVBoxLayout;
     column->addWidget(Label(pDialog, 3577, CString(), true));
     auto* group = new QGroupBox(pDialog);
-    ZelSetCtrlId(group, m_nGridId == static_cast<int>(CAsiDigitalSlaves::IDC_GRID) ? static_cast<int>(CAsiDigitalSlaves::IDC_GROUP)
-                                                                          : static_cast<int>(CAsiAnalogSlaves::IDC_GROUP));
+    ZelSetCtrlId(group, m_nGridId == static_cast<int>(CAsiDigitalSlaves::IDC_GRID)
+                            ? static_cast<int>(CAsiDigitalSlaves::IDC_GROUP)
+                            : static_cast<int>(CAsiAnalogSlaves::IDC_GROUP));
     auto* inside = new QVBoxLayout(group);
     m_Grid.Create(static_cast<QWidget*>(group), CRect(0, 0, 460, 240), static_cast<UINT>(m_nGridId));
-    if (QWidget* grid = m_Grid.GetWidget()) {
+    if (QWidget* grid = m_Grid.GetWidget())
+    {
         grid->setMinimumHeight(m_nGridId == static_cast<int>(CAsiDigitalSlaves::IDC_GRID) ? 250 : 170);
         inside->addWidget(grid);
     }
@@ -131,13 +139,17 @@ void CAsiSlavePage::CreateControls(QDialog* pDialog)
     outer->addLayout(column, 1);
 }
 
-void CAsiSlavePage::EndWithCancel() { m_sheet.EndDialog(IDCANCEL); }
+void CAsiSlavePage::EndWithCancel()
+{
+    m_sheet.EndDialog(IDCANCEL);
+}
 
 void CAsiSlavePage::ClearColumn(int nCol)
 {
     if (nCol < 1 || nCol >= m_Grid.GetColumnCount())
         return;
-    for (int r = 1; r < m_Grid.GetRowCount(); ++r) {
+    for (int r = 1; r < m_Grid.GetRowCount(); ++r)
+    {
         m_Grid.SetItemBkColour(r, nCol, kAsiWhite);
         m_Grid.SetItemFgColour(r, nCol, kAsiBlack);
         m_Grid.SetItemFlag(r, nCol, 0);
@@ -187,7 +199,10 @@ bool CAsiSlavePage::CheckAndFocus(int nCount)
 
 // --- digital slaves
 
-int CAsiDigitalSlaves::KeyOfColumn(int nCol) const { return OnlyB() ? nCol + 31 : nCol; }
+int CAsiDigitalSlaves::KeyOfColumn(int nCol) const
+{
+    return OnlyB() ? nCol + 31 : nCol;
+}
 
 int CAsiDigitalSlaves::ColumnOfKey(int nKey) const
 {
@@ -210,7 +225,8 @@ BOOL CAsiDigitalSlaves::OnInitDialog()
     m_Grid.SetFixedColumnCount(1);
     m_Grid.SetItemText(0, 0, PdSheetText(15199));
     m_Grid.SetItemText(1, 0, PdSheetText(15200));
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 4; ++i)
+    {
         m_Grid.SetItemText(1 + i, 0, AsiFormatted(15197, i));
         m_Grid.SetItemText(5 + i, 0, AsiFormatted(15198, i));
     }
@@ -223,7 +239,8 @@ void CAsiDigitalSlaves::SetColumns()
 {
     const int columns = (m_bB && (m_bStandard || m_bA)) ? 63 : 32;
     m_Grid.SetColumnCount(columns);
-    for (int n = 1; n < columns; ++n) {
+    for (int n = 1; n < columns; ++n)
+    {
         CString label;
         if (OnlyB() || n >= 32)
             label = AsiFormatted(15195, n >= 32 ? n - 31 : n);
@@ -249,7 +266,8 @@ BOOL CAsiDigitalSlaves::OnSetActive()
     m_Grid.SetFocusCell(1, 1);
     for (int n = 1; n < m_Grid.GetColumnCount(); ++n)
         ClearColumn(n);
-    for (BYTE key : AsiKeysOf(c.GetSlaves())) {
+    for (BYTE key : AsiKeysOf(c.GetSlaves()))
+    {
         const auto it = c.GetSlaves().find(key);
         if (it == c.GetSlaves().end())
             continue;
@@ -321,15 +339,19 @@ void CAsiDigitalSlaves::ShowSlave(const ASIWIZ_ASI_SLAVE& slave, int nKey)
     else
         ShowColumnProfile(col, slave.GetProfile(), true);
     const ASIWIZ_SLAVE_PROFILE profile = slave.GetProfile();
-    for (int row = 2; row <= 9; ++row) {
+    for (int row = 2; row <= 9; ++row)
+    {
         const int channel = row - 2;
-        if (analog || slave.Symbol(channel).m_strName.IsEmpty()) {
+        if (analog || slave.Symbol(channel).m_strName.IsEmpty())
+        {
             m_Grid.SetItemText(row, col, CString());
             AsiSetEditor(m_Grid, row, col, 0);
             m_Grid.SetItemFlag(row, col, 0);
             m_Grid.SetItemBkColour(row, col, (profile == 0 || profile == 255) ? kAsiWhite : kAsiGrey);
             m_Grid.RedrawCell(row, col);
-        } else {
+        }
+        else
+        {
             ShowChannel(row, col, slave, channel);
         }
     }
@@ -346,7 +368,8 @@ void CAsiDigitalSlaves::RemoveSlave(int nKey)
     const auto it = slaves.find(static_cast<BYTE>(nKey));
     if (it == slaves.end())
         return;
-    for (int c = 0; c < ASIWIZ_ASI_SLAVE::SymbolCount; ++c) {
+    for (int c = 0; c < ASIWIZ_ASI_SLAVE::SymbolCount; ++c)
+    {
         const auto own = slaves.find(static_cast<BYTE>(nKey));
         if (own->second.Symbol(c).m_strName.IsEmpty())
             continue;
@@ -365,7 +388,8 @@ void CAsiDigitalSlaves::AssignProfile(int nCol, ASIWIZ_SLAVE_PROFILE profile, in
     ASIWIZ_SLAVE_MAP& slaves = Config().GetSlaves();
     const int twin = nCol < 32 ? nCol + 31 : nCol - 31;
     const auto it = slaves.find(static_cast<BYTE>(key));
-    if (it != slaves.end()) {
+    if (it != slaves.end())
+    {
         if (it->second.GetProfile() == profile && !bForce)
             return;
         RemoveSlave(key);
@@ -378,23 +402,27 @@ void CAsiDigitalSlaves::AssignProfile(int nCol, ASIWIZ_SLAVE_PROFILE profile, in
     m_Slave.SetProfile(profile);
     m_Slave.SetAddress(static_cast<BYTE>(key));
     bool made = false;
-    for (int c = 0; c < ASIWIZ_ASI_SLAVE::SymbolCount && profile != 0; ++c) {
+    for (int c = 0; c < ASIWIZ_ASI_SLAVE::SymbolCount && profile != 0; ++c)
+    {
         if ((pattern & (0x80 >> c)) == 0)
             continue;
         m_sheet.MakeDefaultSymbolName(profile, key, c, m_Slave.Symbol(c).m_strName);
         made = made || !m_Slave.Symbol(c).m_strName.IsEmpty();
     }
-    if (made) {
+    if (made)
+    {
         m_Slave.SetNeedSymbol(0);
         slaves[static_cast<BYTE>(key)] = m_Slave;
     }
     ShowSlave(m_Slave, key);
-    for (int row = 2; row <= 9; ++row) {
+    for (int row = 2; row <= 9; ++row)
+    {
         const CString name = m_Slave.Symbol(row - 2).m_strName;
         if (name.IsEmpty())
             continue;
         ASIWIZ_CELL cell;
-        if (m_sheet.SetChannelSymbol(name, row, key, cell)) {
+        if (m_sheet.SetChannelSymbol(name, row, key, cell))
+        {
             RefreshCell(cell);
             ShowSymbolCell(row, key);
         }
@@ -406,20 +434,24 @@ void CAsiDigitalSlaves::AssignProfile(int nCol, ASIWIZ_SLAVE_PROFILE profile, in
 void CAsiDigitalSlaves::BlockTwinColumn(int nKey, const ASIWIZ_ASI_SLAVE& slave)
 {
     const ASIWIZ_SLAVE_PROFILE profile = slave.GetProfile();
-    if (slave.GetType() == 1) {
+    if (slave.GetType() == 1)
+    {
         ShowColumnProfile(nKey + 31, 241, false);
         return;
     }
-    if (nKey < 32 && profile >= 1 && profile <= 15) {
+    if (nKey < 32 && profile >= 1 && profile <= 15)
+    {
         ShowColumnProfile(nKey + 31, 243, false);
         return;
     }
-    if (nKey < 32 && ASIWIZ_ASI_SLAVE::IsABProfile(profile) && ProfileCellFree(nKey + 31)) {
+    if (nKey < 32 && ASIWIZ_ASI_SLAVE::IsABProfile(profile) && ProfileCellFree(nKey + 31))
+    {
         ClearColumn(nKey + 31);
         ShowColumnProfile(nKey + 31, 0, true);
         return;
     }
-    if (nKey < 32 && profile == 0 && ProfileCellFree(nKey + 31)) {
+    if (nKey < 32 && profile == 0 && ProfileCellFree(nKey + 31))
+    {
         ClearColumn(nKey + 31);
         ShowColumnProfile(nKey + 31, 0, true);
         return;
@@ -438,8 +470,10 @@ void CAsiDigitalSlaves::OnEndEditCell(int nRow, int nCol, const CString& text)
     const bool present = it != slaves.end();
     if (present)
         m_Slave = it->second;
-    if (nRow >= 2) {
-        if (present && typed != m_Slave.Symbol(nRow - 2).m_strName) {
+    if (nRow >= 2)
+    {
+        if (present && typed != m_Slave.Symbol(nRow - 2).m_strName)
+        {
             ASIWIZ_CELL cell;
             if (m_sheet.ReleaseDuplicate(nRow, key, cell))
                 RefreshCell(cell);
@@ -449,13 +483,16 @@ void CAsiDigitalSlaves::OnEndEditCell(int nRow, int nCol, const CString& text)
         ShowSymbolCell(nRow, key);
         return;
     }
-    if (typed.IsEmpty()) {
+    if (typed.IsEmpty())
+    {
         RemoveSlave(key);
         ClearColumn(nCol);
         const int twin = nCol < 32 ? nCol + 31 : nCol - 31;
         if (!OnlyB() && ProfileCellFree(twin))
             ClearColumn(twin);
-    } else if (StandardAndB()) {
+    }
+    else if (StandardAndB())
+    {
         BlockTwinColumn(key, m_Slave);
     }
 }
@@ -467,7 +504,8 @@ void CAsiDigitalSlaves::OnDeleteKey(int nRow, int nCol)
     const auto it = slaves.find(static_cast<BYTE>(key));
     if (it == slaves.end())
         return;
-    if (nRow >= 2) {
+    if (nRow >= 2)
+    {
         it->second.Symbol(nRow - 2).m_strName.Empty();
         it->second.Symbol(nRow - 2).m_bFlag1 = 0;
         ShowSymbolCell(nRow, key);
@@ -480,11 +518,13 @@ void CAsiDigitalSlaves::OnDeleteKey(int nRow, int nCol)
     none.Initialize(0);
     none.SetProfile(0);
     ShowSlave(none, key);
-    if (nCol < 32 && StandardAndB() && ProfileCellFree(nCol + 31)) {
+    if (nCol < 32 && StandardAndB() && ProfileCellFree(nCol + 31))
+    {
         ClearColumn(nCol + 31);
         ShowColumnProfile(nCol + 31, 0, true);
     }
-    if (nCol >= 32 && StandardAndB() && !m_bA) {
+    if (nCol >= 32 && StandardAndB() && !m_bA)
+    {
         ClearColumn(nCol - 31);
         ShowColumnProfile(nCol - 31, 0, true);
     }
@@ -527,7 +567,8 @@ BOOL CAsiAnalogSlaves::OnInitDialog()
     m_Grid.SetItemText(1, 0, PdSheetText(15200));
     for (int i = 1; i <= 4; ++i)
         m_Grid.SetItemText(1 + i, 0, AsiFormatted(15180, i));
-    for (int n = 1; n < 32; ++n) {
+    for (int n = 1; n < 32; ++n)
+    {
         m_Grid.SetItemText(0, n, AsiFormatted(15178, n));
         m_Grid.SetColumnWidth(n, 200);
     }
@@ -555,14 +596,17 @@ BOOL CAsiAnalogSlaves::OnSetActive()
     m_nInputBytes = 0;
     m_nOutputBytes = 0;
     EX_ASiWizardConfiguration& c = Config();
-    for (BYTE key : AsiKeysOf(c.GetSlaves())) {
+    for (BYTE key : AsiKeysOf(c.GetSlaves()))
+    {
         const auto it = c.GetSlaves().find(key);
         if (it == c.GetSlaves().end())
             continue;
         const ASIWIZ_ASI_SLAVE slave = it->second;
-        if (slave.GetType() == 1) {
+        if (slave.GetType() == 1)
+        {
             CountBytes(slave, 1);
-            if (slave.GetNeedSymbol() == 1) {
+            if (slave.GetNeedSymbol() == 1)
+            {
                 AssignProfile(key, slave.GetProfile(), 1);
                 continue;
             }
@@ -583,7 +627,10 @@ void CAsiAnalogSlaves::GetCellEditor(std::vector<CString>& items, int& kind, int
         items.push_back(PdSheetText(id));
 }
 
-int CAsiAnalogSlaves::ProfileFromListIndex(int /*nCol*/, int nIndex) { return nIndex <= 0 ? 0 : 48 + nIndex; }
+int CAsiAnalogSlaves::ProfileFromListIndex(int /*nCol*/, int nIndex)
+{
+    return nIndex <= 0 ? 0 : 48 + nIndex;
+}
 
 void CAsiAnalogSlaves::ShowSlave(const ASIWIZ_ASI_SLAVE& slave, int nKey)
 {
@@ -595,15 +642,19 @@ void CAsiAnalogSlaves::ShowSlave(const ASIWIZ_ASI_SLAVE& slave, int nKey)
     m_Grid.SetItemText(1, col, AsiProfileName(analog ? profile : 242));
     AsiSetEditor(m_Grid, 1, col, analog ? 2 : 0);
     m_Grid.RedrawCell(1, col);
-    for (int row = 2; row <= 5; ++row) {
+    for (int row = 2; row <= 5; ++row)
+    {
         const int channel = row - 2;
-        if (!analog || slave.Symbol(channel).m_strName.IsEmpty()) {
+        if (!analog || slave.Symbol(channel).m_strName.IsEmpty())
+        {
             m_Grid.SetItemText(row, col, CString());
             AsiSetEditor(m_Grid, row, col, 0);
             m_Grid.SetItemFlag(row, col, 0);
             m_Grid.SetItemBkColour(row, col, (analog && (profile == 0 || profile == 255)) ? kAsiWhite : kAsiGrey);
             m_Grid.RedrawCell(row, col);
-        } else {
+        }
+        else
+        {
             ShowChannel(row, col, slave, channel);
         }
     }
@@ -614,7 +665,8 @@ void CAsiAnalogSlaves::RemoveSlave(int nKey)
     ASIWIZ_SLAVE_MAP& slaves = Config().GetSlaves();
     if (slaves.find(static_cast<BYTE>(nKey)) == slaves.end())
         return;
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < 4; ++c)
+    {
         if (slaves.find(static_cast<BYTE>(nKey))->second.Symbol(c).m_strName.IsEmpty())
             continue;
         ASIWIZ_CELL cell;
@@ -631,7 +683,8 @@ void CAsiAnalogSlaves::AssignProfile(int nCol, ASIWIZ_SLAVE_PROFILE profile, int
         return;
     ASIWIZ_SLAVE_MAP& slaves = Config().GetSlaves();
     const auto it = slaves.find(static_cast<BYTE>(key));
-    if (it != slaves.end()) {
+    if (it != slaves.end())
+    {
         if (it->second.GetType() != 1)
             return;
         if (it->second.GetProfile() == profile && !bForce)
@@ -645,24 +698,28 @@ void CAsiAnalogSlaves::AssignProfile(int nCol, ASIWIZ_SLAVE_PROFILE profile, int
     m_Slave.SetProfile(profile);
     m_Slave.SetAddress(static_cast<BYTE>(key));
     bool made = false;
-    for (int c = 0; c < 4 && profile != 0; ++c) {
+    for (int c = 0; c < 4 && profile != 0; ++c)
+    {
         if ((pattern & (0x80 >> c)) == 0)
             continue;
         m_sheet.MakeDefaultSymbolName(profile, key, c, m_Slave.Symbol(c).m_strName);
         made = made || !m_Slave.Symbol(c).m_strName.IsEmpty();
     }
-    if (made) {
+    if (made)
+    {
         m_Slave.SetNeedSymbol(0);
         slaves[static_cast<BYTE>(key)] = m_Slave;
         CountBytes(m_Slave, 1);
     }
     ShowSlave(m_Slave, key);
-    for (int row = 2; row <= 5; ++row) {
+    for (int row = 2; row <= 5; ++row)
+    {
         const CString name = m_Slave.Symbol(row - 2).m_strName;
         if (name.IsEmpty())
             continue;
         ASIWIZ_CELL cell;
-        if (m_sheet.SetChannelSymbol(name, row, key, cell)) {
+        if (m_sheet.SetChannelSymbol(name, row, key, cell))
+        {
             RefreshCell(cell);
             ShowSymbolCell(row, key);
         }
@@ -678,17 +735,20 @@ void CAsiAnalogSlaves::OnEndEditCell(int nRow, int nCol, const CString& text)
     const auto it = slaves.find(static_cast<BYTE>(key));
     if (it == slaves.end() || it->second.GetType() != 1)
         return;
-    if (nRow >= 2) {
+    if (nRow >= 2)
+    {
         ASIWIZ_CELL cell;
         if (m_sheet.ReleaseDuplicate(nRow, key, cell))
             RefreshCell(cell);
-        if (m_sheet.SetChannelSymbol(typed, nRow, key, cell)) {
+        if (m_sheet.SetChannelSymbol(typed, nRow, key, cell))
+        {
             RefreshCell(cell);
             ShowSymbolCell(nRow, key);
         }
         return;
     }
-    if (typed.IsEmpty()) {
+    if (typed.IsEmpty())
+    {
         CountBytes(it->second, -1);
         ClearColumn(nCol);
         RemoveSlave(key);
@@ -702,7 +762,8 @@ void CAsiAnalogSlaves::OnDeleteKey(int nRow, int nCol)
     const auto it = slaves.find(static_cast<BYTE>(key));
     if (it == slaves.end() || it->second.GetType() != 1)
         return;
-    if (nRow >= 2) {
+    if (nRow >= 2)
+    {
         it->second.Symbol(nRow - 2).m_strName.Empty();
         it->second.Symbol(nRow - 2).m_bFlag1 = 0;
         ShowSymbolCell(nRow, key);

@@ -38,7 +38,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT kAsiPagesTitle = 15140;
 constexpr UINT kAsiPagesBitmap = 598;
@@ -56,21 +57,25 @@ QRadioButton* AsiRadio(QWidget* parent, int nID)
     return radio;
 }
 
-CString AsiNumber(int n) { return CString(std::to_string(n).c_str()); }
+CString AsiNumber(int n)
+{
+    return CString(std::to_string(n).c_str());
+}
 
 // Asks before an online action on a controller that is not stopped; false when the user says no
 // or the mode cannot be read (its status is shown).
 bool AsiControllerMayBeUsed(PdWizardPage& page)
 {
     unsigned short mode = 0;
-    if (const long status = COM_GetOpMode(&mode); status != 0) {
+    if (const long status = COM_GetOpMode(&mode); status != 0)
+    {
         page.ShowStatus(static_cast<LONG>(status));
         return false;
     }
     return mode == 0 || page.QuestionBox(15238) == IDYES;
 }
 
-}  // namespace
+} // namespace
 
 // --- introduction
 
@@ -102,7 +107,8 @@ BOOL CAsiIntroduction::OnInitDialog()
     SetText(*this, IDC_CHANGE_TEXT, PdSheetText(15287));
     SetText(*this, IDC_CONFIGURE_TEXT, PdSheetText(15285));
     SetChecked(*this, IDC_CONFIGURE, true);
-    if (const long status = PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(0)); status != 0) {
+    if (const long status = PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(0)); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return FALSE;
     }
@@ -117,7 +123,8 @@ BOOL CAsiIntroduction::OnSetActive()
 
 LRESULT CAsiIntroduction::OnWizardNext()
 {
-    if (IsChecked(*this, IDC_CHANGE)) {
+    if (IsChecked(*this, IDC_CHANGE))
+    {
         if (!AsiControllerMayBeUsed(*this))
             return -1;
         LONG status = 0;
@@ -125,13 +132,15 @@ LRESULT CAsiIntroduction::OnWizardNext()
             CWaitCursor wait;
             status = m_sheet.ReadModuleList(nullptr, false);
         }
-        if (status != 0) {
+        if (status != 0)
+        {
             ShowStatus(status);
             return -1;
         }
         const bool any = std::any_of(m_sheet.m_Modules.begin(), m_sheet.m_Modules.end(),
                                      [](const ASIWIZ_OFFSETS& e) { return e.m_nStatusOffset != -1; });
-        if (!any) {
+        if (!any)
+        {
             ShowMessage(1827);
             return -1;
         }
@@ -140,30 +149,35 @@ LRESULT CAsiIntroduction::OnWizardNext()
         return -1;
     }
     m_sheet.m_nChangeAddressMode = 0;
-    if (!m_sheet.CompileProject(FALSE)) {
+    if (!m_sheet.CompileProject(FALSE))
+    {
         m_sheet.EndDialog(IDCANCEL);
         return -1;
     }
     if (!m_sheet.EnsurePLCTypeSelected())
         return -1;
     EXSBData block;
-    if (const long status = PRJ_GetSystemBlockData(block); status != 0) {
+    if (const long status = PRJ_GetSystemBlockData(block); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return -1;
     }
     const int positions = m_sheet.GetModulePositionCount();
     m_sheet.m_nHighestPosition = positions - 1;
-    if (positions <= 0) {
+    if (positions <= 0)
+    {
         WarningBox(PdSheetText(15237) + PdSheetText(13014));
         return -1;
     }
     CPU_TYPE_MASK mask = 0;
-    if (DEV_GetCPUType(mask) == 0 && (mask & 0xC0) != 0) {
+    if (DEV_GetCPUType(mask) == 0 && (mask & 0xC0) != 0)
+    {
         CString type;
         CString version;
         if (PRJ_GetDeviceIDs(type, version) != 0)
             return -1;
-        if (version == CString("01.00") || version == CString("01.01")) {
+        if (version == CString("01.00") || version == CString("01.01"))
+        {
             WarningBox(PdSheetText(15237) + PdSheetText(13014));
             return -1;
         }
@@ -171,7 +185,8 @@ LRESULT CAsiIntroduction::OnWizardNext()
     int count = 0;
     if (WIZ_GetCountASiWizardConfigs(&count) != 0)
         return -1;
-    if (count > 0) {
+    if (count > 0)
+    {
         m_sheet.HadConfigurations() = 1;
         m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
         m_sheet.SetActivePage(&m_sheet.m_List);
@@ -188,7 +203,8 @@ LRESULT CAsiIntroduction::OnWizardNext()
 
 // --- module position
 
-CAsiPosition::CAsiPosition(CAsiWizDlg& sheet) : PdWizardModulePositionPage(kAsiPagesBitmap, kAsiPagesTitle, 392, 1), m_sheet(sheet)
+CAsiPosition::CAsiPosition(CAsiWizDlg& sheet)
+    : PdWizardModulePositionPage(kAsiPagesBitmap, kAsiPagesTitle, 392, 1), m_sheet(sheet)
 {
 }
 
@@ -217,7 +233,8 @@ int CAsiPosition::ReadModules()
         CWaitCursor wait;
         status = m_sheet.ReadModuleList(list, true);
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         ShowStatus(status);
         return 0;
     }
@@ -235,7 +252,8 @@ LRESULT CAsiPosition::OnWizardNext()
 {
     if (PdWizardModulePositionPage::OnWizardNext() != 0)
         return -1;
-    if (m_sheet.ModuleListRefused()) {
+    if (m_sheet.ModuleListRefused())
+    {
         WarningBox(PdSheetText(13960) + PdSheetText(13962) + PdSheetText(13963) + PdSheetText(13964));
         Enable(*this, IDC_MODULES, false);
         return -1;
@@ -245,14 +263,18 @@ LRESULT CAsiPosition::OnWizardNext()
                                      [&c](int nPosition) { return WIZ_GetASiWizardConfigAt(&c, nPosition); }))
         return -1;
     m_sheet.SelectModulePosition(qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_MODULES)), m_nPosition);
-    if (c.IsExistingConfig()) {
+    if (c.IsExistingConfig())
+    {
         m_bFirstNext = 0;
-        if (QuestionBox(15265) == IDYES) {
+        if (QuestionBox(15265) == IDYES)
+        {
             m_sheet.m_Allocate.m_bFirstActivation = 0;
             m_sheet.m_nLoadedSize = c.CalculateConfigSize();
             m_sheet.RememberLoadedNames();
             m_sheet.SetActivePage(&m_sheet.m_Existing);
-        } else {
+        }
+        else
+        {
             FocusAndSelect(IDC_POSITION);
         }
         return -1;
@@ -269,7 +291,8 @@ LRESULT CAsiPosition::OnWizardNext()
 
 // --- configuration list
 
-CASiExistingConfigList::CASiExistingConfigList(CAsiWizDlg& sheet) : PdWizardExistingConfigListPage(kAsiPagesBitmap, 1), m_sheet(sheet)
+CASiExistingConfigList::CASiExistingConfigList(CAsiWizDlg& sheet)
+    : PdWizardExistingConfigListPage(kAsiPagesBitmap, 1), m_sheet(sheet)
 {
 }
 
@@ -320,7 +343,10 @@ LRESULT CASiExistingConfigList::OnExistingConfiguration(DWORD_PTR data)
 
 // --- existing configuration
 
-CASiWizExistingConfig::CASiWizExistingConfig(CAsiWizDlg& sheet) : PdWizardExistingConfigPage(kAsiPagesBitmap, 1), m_sheet(sheet) {}
+CASiWizExistingConfig::CASiWizExistingConfig(CAsiWizDlg& sheet)
+    : PdWizardExistingConfigPage(kAsiPagesBitmap, 1), m_sheet(sheet)
+{
+}
 
 BOOL CASiWizExistingConfig::OnSetActive()
 {
@@ -343,7 +369,8 @@ int CASiWizExistingConfig::ReadModules()
         CWaitCursor wait;
         status = m_sheet.ReadModuleList(list, true);
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         ShowStatus(status);
         return 0;
     }
@@ -361,7 +388,8 @@ LRESULT CASiWizExistingConfig::OnWizardNext()
     if (PdWizardExistingConfigPage::OnWizardNext() != 0)
         return -1;
     EX_ASiWizardConfiguration& c = m_sheet.m_Config;
-    if (c.GetUpdateType() != 2) {
+    if (c.GetUpdateType() != 2)
+    {
         m_sheet.SetActivePage(&m_sheet.m_Compare);
         return -1;
     }
@@ -370,12 +398,14 @@ LRESULT CASiWizExistingConfig::OnWizardNext()
     if (WIZ_GetASiWizardConfigAt(&there, m_nNewPosition) != 0)
         return -1;
     m_sheet.SelectModulePosition(qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_MODULES)), m_nNewPosition);
-    if (there.IsExistingConfig()) {
+    if (there.IsExistingConfig())
+    {
         ShowMessage(15281);
         FocusAndSelect(IDC_POSITION);
         return -1;
     }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0) {
+    if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         FocusAndSelect(IDC_POSITION);
         return -1;
@@ -437,7 +467,8 @@ void CASiCompare::OnCompare()
     LONG status = m_sheet.ReadModuleAddresses(m_Actual);
     if (status == 0)
         status = m_sheet.ReadTotalConfiguration(m_Actual, false);
-    if (status != 0) {
+    if (status != 0)
+    {
         ShowStatus(status);
         return;
     }
@@ -452,7 +483,8 @@ void CASiCompare::ShowComparison()
     if (!list)
         return;
     list->clear();
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         list->addItem(ZelQString(PdSheetText(15246)));
         Enable(*this, IDC_UPDATE, false);
         return;
@@ -492,7 +524,8 @@ void CAsiCPModule::CreateControls(QDialog* pDialog)
                         {IDC_INPUTS_LABEL, IDC_INPUTS_AREA, IDC_INPUTS, IDC_INPUTS_SPIN, 2},
                         {IDC_OUTPUTS_LABEL, IDC_OUTPUTS_AREA, IDC_OUTPUTS, IDC_OUTPUTS_SPIN, 2}};
     int r = 0;
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         grid->addWidget(Label(pDialog, row.label, CString(), true), r, 0);
         grid->addWidget(Label(pDialog, row.area), r, 1);
         QLineEdit* edit = Edit(pDialog, row.edit, 5);
@@ -501,19 +534,21 @@ void CAsiCPModule::CreateControls(QDialog* pDialog)
         grid->addWidget(edit, r, 2);
         const int id = row.edit;
         const int step = row.step;
-        grid->addWidget(Spin(pDialog, row.spin, [this, id, step](int delta) {
-                            int value = std::max(0, Field(id) - delta * step);
-                            int highest = 255;
-                            if (id == IDC_STATUS)
-                                highest = m_sheet.m_nIBytes - 1;
-                            else if (id == IDC_CONTROL)
-                                highest = m_sheet.m_nQBytes - 1;
-                            else if (id == IDC_INPUTS)
-                                highest = m_sheet.m_nAIBytes - 16;
-                            else
-                                highest = m_sheet.m_nAQBytes - 16;
-                            SetText(*this, id, AsiNumber(std::clamp(value, 0, std::max(0, highest))));
-                        }),
+        grid->addWidget(Spin(pDialog, row.spin,
+                             [this, id, step](int delta)
+                             {
+                                 int value = std::max(0, Field(id) - delta * step);
+                                 int highest = 255;
+                                 if (id == IDC_STATUS)
+                                     highest = m_sheet.m_nIBytes - 1;
+                                 else if (id == IDC_CONTROL)
+                                     highest = m_sheet.m_nQBytes - 1;
+                                 else if (id == IDC_INPUTS)
+                                     highest = m_sheet.m_nAIBytes - 16;
+                                 else
+                                     highest = m_sheet.m_nAQBytes - 16;
+                                 SetText(*this, id, AsiNumber(std::clamp(value, 0, std::max(0, highest))));
+                             }),
                         r, 3);
         ++r;
     }
@@ -555,9 +590,11 @@ BOOL CAsiCPModule::OnInitDialog()
     c.m_AnalogOutputsStart.m_eArea = AREA_AQ;
     int* sizes[] = {&m_sheet.m_nIBytes, &m_sheet.m_nQBytes, &m_sheet.m_nAIBytes, &m_sheet.m_nAQBytes};
     long (*reads[])(int&) = {DEV_GetIMemBytes, DEV_GetQMemBytes, DEV_GetAIMemBytes, DEV_GetAQMemBytes};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         int n = 0;
-        if (const long status = reads[i](n); status != 0) {
+        if (const long status = reads[i](n); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             return FALSE;
         }
@@ -608,9 +645,12 @@ bool CAsiCPModule::Validate()
         {IDC_STATUS, status >= m_sheet.m_byLowestStatus && status <= m_sheet.m_nIBytes - 1, 1823, &c.m_StatusByte},
         {IDC_CONTROL, control >= m_sheet.m_byLowestControl && control <= m_sheet.m_nQBytes - 1, 1824, &c.m_ControlByte},
         {IDC_INPUTS, inputs >= 0 && inputs % 2 == 0 && inputs <= m_sheet.m_nAIBytes - 16, 1825, &c.m_AnalogInputsStart},
-        {IDC_OUTPUTS, outputs >= 0 && outputs % 2 == 0 && outputs <= m_sheet.m_nAQBytes - 16, 1826, &c.m_AnalogOutputsStart}};
-    for (const Check& check : checks) {
-        if (!check.ok) {
+        {IDC_OUTPUTS, outputs >= 0 && outputs % 2 == 0 && outputs <= m_sheet.m_nAQBytes - 16, 1826,
+         &c.m_AnalogOutputsStart}};
+    for (const Check& check : checks)
+    {
+        if (!check.ok)
+        {
             ShowMessage(check.message);
             FocusAndSelect(check.id);
             return false;
@@ -648,7 +688,8 @@ BOOL CAsiCPModule::OnKillActive()
 {
     EX_ASiWizardConfiguration& c = Config();
     ADDRESS_STRUCT address;
-    if (ParseAddress(CString("SMB8"), address) == 0) {
+    if (ParseAddress(CString("SMB8"), address) == 0)
+    {
         address.m_ulOffset += static_cast<DWORD>(2 * m_sheet.EffectivePosition());
         c.m_SecondModuleRegister = address;
         address.m_ulOffset += 3;
@@ -686,13 +727,15 @@ BOOL CAsiSlaveType::OnSetActive()
 {
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     EX_ASiWizardConfiguration& c = Config();
-    if (m_sheet.FoundOnline() && m_sheet.m_bBack == 0) {
+    if (m_sheet.FoundOnline() && m_sheet.m_bBack == 0)
+    {
         LONG status = 0;
         {
             CWaitCursor wait;
             status = m_sheet.ReadTotalConfiguration(c, false);
         }
-        if (status != 0) {
+        if (status != 0)
+        {
             ShowStatus(status);
             m_sheet.FoundOnline() = 0;
             return TRUE;
@@ -724,7 +767,8 @@ BOOL CAsiSlaveType::OnKillActive()
     const bool a = IsChecked(*this, IDC_A);
     const bool b = IsChecked(*this, IDC_B);
     const bool analog = IsChecked(*this, IDC_ANALOG);
-    if (!standard && !a && !b && !analog) {
+    if (!standard && !a && !b && !analog)
+    {
         ShowMessage(15266);
         return FALSE;
     }
@@ -746,8 +790,8 @@ LRESULT CAsiSlaveType::OnWizardBack()
 LRESULT CAsiSlaveType::OnWizardNext()
 {
     m_sheet.m_bBack = 0;
-    const bool onlyAnalog = IsChecked(*this, IDC_ANALOG) && !IsChecked(*this, IDC_STANDARD) && !IsChecked(*this, IDC_A) &&
-                            !IsChecked(*this, IDC_B);
+    const bool onlyAnalog = IsChecked(*this, IDC_ANALOG) && !IsChecked(*this, IDC_STANDARD) &&
+                            !IsChecked(*this, IDC_A) && !IsChecked(*this, IDC_B);
     m_sheet.SetActivePage(onlyAnalog ? static_cast<CPropertyPage*>(&m_sheet.m_Analog)
                                      : static_cast<CPropertyPage*>(&m_sheet.m_Digital));
     return -1;
@@ -784,8 +828,9 @@ BOOL CASiWizAllocateConfigTable::OnSetActive()
 
 LRESULT CASiWizAllocateConfigTable::OnWizardBack()
 {
-    m_sheet.SetActivePage(m_sheet.m_Config.GetConfigureAlalogSlaves() ? static_cast<CPropertyPage*>(&m_sheet.m_Analog)
-                                                                      : static_cast<CPropertyPage*>(&m_sheet.m_Digital));
+    m_sheet.SetActivePage(m_sheet.m_Config.GetConfigureAlalogSlaves()
+                              ? static_cast<CPropertyPage*>(&m_sheet.m_Analog)
+                              : static_cast<CPropertyPage*>(&m_sheet.m_Digital));
     return -1;
 }
 
@@ -824,12 +869,14 @@ void CASiChangeAddress::CreateControls(QDialog* pDialog)
     edit->setFixedWidth(60);
     DigitsOnly(edit);
     grid->addWidget(edit, 2, 1);
-    grid->addWidget(Spin(pDialog, IDC_NEW_SPIN, [this](int delta) {
-                        bool ok = false;
-                        int value = ZelQString(GetText(*this, IDC_NEW)).trimmed().toInt(&ok);
-                        value = std::clamp((ok ? value : 0) - delta, 0, 31);
-                        SetText(*this, IDC_NEW, AsiNumber(value));
-                    }),
+    grid->addWidget(Spin(pDialog, IDC_NEW_SPIN,
+                         [this](int delta)
+                         {
+                             bool ok = false;
+                             int value = ZelQString(GetText(*this, IDC_NEW)).trimmed().toInt(&ok);
+                             value = std::clamp((ok ? value : 0) - delta, 0, 31);
+                             SetText(*this, IDC_NEW, AsiNumber(value));
+                         }),
                     2, 2);
     grid->addWidget(CheckBox(pDialog, IDC_AB), 3, 1, 1, 3);
     grid->setColumnStretch(3, 1);
@@ -857,10 +904,12 @@ BOOL CASiChangeAddress::OnSetActive()
 {
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
     auto* module = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_MODULE));
-    if (module) {
+    if (module)
+    {
         const QSignalBlocker quiet(module);
         module->clear();
-        for (size_t k = 0; k < m_sheet.m_Modules.size(); ++k) {
+        for (size_t k = 0; k < m_sheet.m_Modules.size(); ++k)
+        {
             const ASIWIZ_OFFSETS& entry = m_sheet.m_Modules[k];
             if (entry.m_nStatusOffset == -1)
                 continue;
@@ -868,12 +917,14 @@ BOOL CASiChangeAddress::OnSetActive()
             text.Format(PdSheetText(15295).GetString(), static_cast<int>(k), entry.m_strDescription.GetString());
             module->addItem(ZelQString(text), static_cast<int>(k));
         }
-        if (module->count() > 0) {
+        if (module->count() > 0)
+        {
             module->setCurrentIndex(0);
             Config().SetModulePosition(module->itemData(0).toInt());
         }
     }
-    if (const LONG status = RefreshSlaveList(); status != 0) {
+    if (const LONG status = RefreshSlaveList(); status != 0)
+    {
         ShowStatus(status);
         return TRUE;
     }
@@ -902,7 +953,8 @@ LONG CASiChangeAddress::RefreshSlaveList()
     {
         const QSignalBlocker quiet(old);
         old->clear();
-        for (const auto& [key, slave] : c.GetSlaves()) {
+        for (const auto& [key, slave] : c.GetSlaves())
+        {
             CString text;
             text.Format(PdSheetText(slave.GetType() == 1 ? 15156 : 15155).GetString(),
                         EX_ASiWizardConfiguration::GetAddressString(slave, key).GetString(),
@@ -944,8 +996,10 @@ void CASiChangeAddress::OnOldAddressChosen()
     const auto it = Config().GetSlaves().find(static_cast<BYTE>(key));
     if (it == Config().GetSlaves().end() || it->second.GetType() == 1)
         return;
-    if (key < 32) {
-        if (ASIWIZ_ASI_SLAVE::IsABProfile(it->second.GetProfile())) {
+    if (key < 32)
+    {
+        if (ASIWIZ_ASI_SLAVE::IsABProfile(it->second.GetProfile()))
+        {
             SetText(*this, IDC_AB, PdSheetText(15293));
             Enable(*this, IDC_AB, true);
         }
@@ -962,14 +1016,16 @@ void CASiChangeAddress::OnChange()
     bool ok = false;
     const int typed = ZelQString(GetText(*this, IDC_NEW)).trimmed().toInt(&ok);
     m_nNewAddress = ok ? typed : 32;
-    if (m_nNewAddress < 0 || m_nNewAddress >= 32) {
+    if (m_nNewAddress < 0 || m_nNewAddress >= 32)
+    {
         ShowMessage(15294);
         FocusAndSelect(IDC_NEW);
         return;
     }
     PdNetworkInfo target;
     target.UpdateProcessId();
-    if (const long status = PRJ_GetRemoteAddress(target); status != 0) {
+    if (const long status = PRJ_GetRemoteAddress(target); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return;
     }
@@ -986,7 +1042,8 @@ void CASiChangeAddress::OnChange()
     if (position < 0 || position >= static_cast<int>(m_sheet.m_Modules.size()))
         return;
     const ASIWIZ_OFFSETS& entry = m_sheet.m_Modules[static_cast<size_t>(position)];
-    auto call = [&] {
+    auto call = [&]
+    {
         return static_cast<LONG>(COM_ChangeASiSlaveAddress(target, entry.m_nStatusOffset, entry.m_nControlOffset,
                                                            entry.m_nInputOffset, entry.m_nOutputOffset, oldByte,
                                                            static_cast<unsigned char>(newByte)));
@@ -998,7 +1055,10 @@ void CASiChangeAddress::OnChange()
         ShowStatus(status);
 }
 
-BOOL CASiChangeAddress::OnWizardFinish() { return CPropertyPage::OnWizardFinish(); }
+BOOL CASiChangeAddress::OnWizardFinish()
+{
+    return CPropertyPage::OnWizardFinish();
+}
 
 LRESULT CASiChangeAddress::OnWizardBack()
 {

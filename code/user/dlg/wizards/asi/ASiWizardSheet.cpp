@@ -23,7 +23,8 @@
 #include <initializer_list>
 #include <string>
 
-namespace {
+namespace
+{
 
 constexpr UINT kAsiSheetTitle = 15140;
 constexpr UINT kAsiLoadCaption = 4694;
@@ -85,7 +86,8 @@ LONG AsiReadDeviceRecords(PdNetworkInfo& target, std::vector<sCOMMZel_DEVICE_MOD
     int memory = 0;
     const LONG status =
         static_cast<LONG>(COM_GetDeviceInformation(target, &pInfo, &pModules, &count, &total, cpuGroup, memory));
-    if (pModules) {
+    if (pModules)
+    {
         if (status == 0)
             records.assign(pModules, pModules + kAsiModuleRecords);
         CoTaskMemFree(pModules);
@@ -103,11 +105,17 @@ bool AsiIsMasterAt(const std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>& record
            records[digital + 1].eModuleType == eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG;
 }
 
-}  // namespace
+} // namespace
 
-EX_ASiWizardConfiguration& CAsiWizPage::Config() { return m_sheet.GetConfiguration(); }
+EX_ASiWizardConfiguration& CAsiWizPage::Config()
+{
+    return m_sheet.GetConfiguration();
+}
 
-BOOL CAsiWizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL CAsiWizPage::ActivateWithTitle()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
 CAsiWizDlg::CAsiWizDlg(const CString& caption, CWnd* pParent)
     : Pd_IMWizardSheet(caption.IsEmpty() ? PdSheetText(kAsiSheetTitle) : caption, pParent), m_Intro(*this),
@@ -148,25 +156,48 @@ int CAsiWizDlg::EffectivePosition() const
 void CAsiWizDlg::SetControllerDefaults(EX_ASiWizardConfiguration& config)
 {
     CPU_TYPE_MASK mask = 0;
-    if (DEV_GetCPUType(mask) == 0) {
-        switch (mask) {
-        case 1: case 2: case 32: case 64: m_byLowestStatus = 1; m_byLowestControl = 1; break;
-        case 4: case 8: case 128: case 1024: m_byLowestStatus = 2; m_byLowestControl = 2; break;
-        case 16: case 256: case 512: m_byLowestStatus = 3; m_byLowestControl = 2; break;
-        default: break;
+    if (DEV_GetCPUType(mask) == 0)
+    {
+        switch (mask)
+        {
+        case 1:
+        case 2:
+        case 32:
+        case 64:
+            m_byLowestStatus = 1;
+            m_byLowestControl = 1;
+            break;
+        case 4:
+        case 8:
+        case 128:
+        case 1024:
+            m_byLowestStatus = 2;
+            m_byLowestControl = 2;
+            break;
+        case 16:
+        case 256:
+        case 512:
+            m_byLowestStatus = 3;
+            m_byLowestControl = 2;
+            break;
+        default:
+            break;
         }
     }
     m_nFirmwareKind = 2;
     config.m_StatusByte = AsiDirect(OPSIZE_BYTE, AREA_I, m_byLowestStatus);
     config.m_ControlByte = AsiDirect(OPSIZE_BYTE, AREA_Q, m_byLowestControl);
-    auto onBoard = [](long (*read)(int&)) {
+    auto onBoard = [](long (*read)(int&))
+    {
         int n = 0;
         if (read(n) != 0)
             n = 0;
         return n == 1 ? 2 : n;
     };
-    config.m_AnalogInputsStart = AsiDirect(OPSIZE_WORD, AREA_AI, static_cast<DWORD>(2 * onBoard(DEV_GetOnBoardAIMemBytes)));
-    config.m_AnalogOutputsStart = AsiDirect(OPSIZE_WORD, AREA_AQ, static_cast<DWORD>(2 * onBoard(DEV_GetOnBoardAQMemBytes)));
+    config.m_AnalogInputsStart =
+        AsiDirect(OPSIZE_WORD, AREA_AI, static_cast<DWORD>(2 * onBoard(DEV_GetOnBoardAIMemBytes)));
+    config.m_AnalogOutputsStart =
+        AsiDirect(OPSIZE_WORD, AREA_AQ, static_cast<DWORD>(2 * onBoard(DEV_GetOnBoardAQMemBytes)));
     config.SetConfigureStandardSlaves(1);
     config.SetConfigureExtendedA_Slaves(0);
     config.SetConfigureExtendedB_Slaves(0);
@@ -182,7 +213,8 @@ int CAsiWizDlg::LoadConfigurationAt(int nIndex)
     m_Config.m_ControlByte = AsiDirect(OPSIZE_BYTE, AREA_Q, m_Config.m_ControlByte.m_ulOffset);
     m_Config.m_AnalogInputsStart = AsiDirect(OPSIZE_WORD, AREA_AI, m_Config.m_AnalogInputsStart.m_ulOffset);
     m_Config.m_AnalogOutputsStart = AsiDirect(OPSIZE_WORD, AREA_AQ, m_Config.m_AnalogOutputsStart.m_ulOffset);
-    if (status != 0) {
+    if (status != 0)
+    {
         PdSheetReportError(kAsiLoadCaption, static_cast<LONG>(status));
         return 0;
     }
@@ -206,13 +238,15 @@ ASIWIZ_SLAVE_PROFILE CAsiWizDlg::ProfileFromCodes(int idCode, int ioCode, int ex
 {
     if (ioCode < 0 || ioCode > 0xE)
         return 0;
-    if (idCode == 0xA) {
+    if (idCode == 0xA)
+    {
         static const int kA[15] = {16, 17, 0, 18, 19, 20, 21, 22, 23, 24, 0, 25, 26, 27, 28};
         return kA[ioCode];
     }
     if (ioCode != 7)
         return ioCode + 1;
-    auto analog = [extCode2] {
+    auto analog = [extCode2]
+    {
         int profile = extCode2 >= 8 ? 49 : 52;
         const int low = extCode2 & 3;
         if (low == 1)
@@ -221,12 +255,17 @@ ASIWIZ_SLAVE_PROFILE CAsiWizDlg::ProfileFromCodes(int idCode, int ioCode, int ex
             profile += 2;
         return profile;
     };
-    switch (idCode) {
+    switch (idCode)
+    {
     case 1:
-    case 2: return 0;
-    case 3: return analog();
-    case 4: return (extCode2 != 0 && (extCode2 & 4) != 0) ? analog() : 0;
-    default: return 8;
+    case 2:
+        return 0;
+    case 3:
+        return analog();
+    case 4:
+        return (extCode2 != 0 && (extCode2 & 4) != 0) ? analog() : 0;
+    default:
+        return 8;
     }
 }
 
@@ -241,7 +280,8 @@ void CAsiWizDlg::MakeDefaultSymbolName(ASIWIZ_SLAVE_PROFILE profile, int nKey, i
         format = input ? 15229 : 15232;
     if (profile >= 16 && profile <= 28 && nKey < 32)
         format = input ? 15230 : 15233;
-    if (profile >= 16 && nKey >= 32) {
+    if (profile >= 16 && nKey >= 32)
+    {
         format = input ? 15231 : 15234;
         number = nKey - 31;
     }
@@ -271,17 +311,20 @@ bool CAsiWizDlg::IsLoadedSymbolName(const CString& name) const
 bool CAsiWizDlg::MarkDuplicates(const CString& name, int nRow, int nKey, ASIWIZ_CELL& cell)
 {
     cell = ASIWIZ_CELL{};
-    if (!IsLoadedSymbolName(name)) {
+    if (!IsLoadedSymbolName(name))
+    {
         CString copy = name;
         if (WIZ_GenerateUniqueSymbolicName(copy) != 0)
             return true;
-        if (copy != name) {
+        if (copy != name)
+        {
             cell = ASIWIZ_CELL{nRow, nKey};
             return true;
         }
     }
     for (auto& [key, slave] : m_Config.GetSlaves())
-        for (int c = 0; c < ASIWIZ_ASI_SLAVE::SymbolCount; ++c) {
+        for (int c = 0; c < ASIWIZ_ASI_SLAVE::SymbolCount; ++c)
+        {
             ASIWIZ_SLAVE_SYMBOL& symbol = slave.Symbol(c);
             if (!symbol.m_bFlag1 || symbol.m_strName.IsEmpty() || symbol.m_strName != name)
                 continue;
@@ -317,11 +360,13 @@ bool CAsiWizDlg::ReleaseDuplicate(int nRow, int nKey, ASIWIZ_CELL& cell)
     const CString name = own->second.Symbol(nRow - 2).m_strName;
     int found = 0;
     for (const auto& [key, slave] : m_Config.GetSlaves())
-        for (int c = 0; c < ASIWIZ_ASI_SLAVE::SymbolCount; ++c) {
+        for (int c = 0; c < ASIWIZ_ASI_SLAVE::SymbolCount; ++c)
+        {
             const ASIWIZ_SLAVE_SYMBOL& symbol = slave.Symbol(c);
             if (key == nKey && c + 2 == nRow)
                 continue;
-            if (symbol.m_bFlag1 && !symbol.m_strName.IsEmpty() && symbol.m_strName == name) {
+            if (symbol.m_bFlag1 && !symbol.m_strName.IsEmpty() && symbol.m_strName == name)
+            {
                 ++found;
                 cell = ASIWIZ_CELL{c + 2, key};
             }
@@ -329,7 +374,8 @@ bool CAsiWizDlg::ReleaseDuplicate(int nRow, int nKey, ASIWIZ_CELL& cell)
     if (found != 1)
         return false;
     bool free = IsLoadedSymbolName(name);
-    if (!free) {
+    if (!free)
+    {
         CString copy = name;
         free = WIZ_GenerateUniqueSymbolicName(copy) == 0 && copy == name;
     }
@@ -342,12 +388,15 @@ bool CAsiWizDlg::ReleaseDuplicate(int nRow, int nKey, ASIWIZ_CELL& cell)
 int CAsiWizDlg::CheckChannelSymbols(int nCount, ASIWIZ_CELL& cell) const
 {
     cell = ASIWIZ_CELL{};
-    for (const auto& [key, slave] : m_Config.GetSlaves()) {
+    for (const auto& [key, slave] : m_Config.GetSlaves())
+    {
         if ((nCount == 8 && slave.GetType() == 1) || (nCount == 4 && slave.GetType() == 0))
             continue;
-        for (int c = 0; c < nCount; ++c) {
+        for (int c = 0; c < nCount; ++c)
+        {
             const ASIWIZ_SLAVE_SYMBOL& symbol = slave.Symbol(c);
-            if (!symbol.m_bFlag1 || !symbol.m_bFlag2) {
+            if (!symbol.m_bFlag1 || !symbol.m_bFlag2)
+            {
                 cell = ASIWIZ_CELL{c + 2, key};
                 return 0;
             }
@@ -378,7 +427,8 @@ LONG CAsiWizDlg::ReadMasterVersion(EX_ASiWizardConfiguration& config, CString& v
     if (const long status = PRJ_GetRemoteAddress(target); status != 0)
         return static_cast<LONG>(status);
     CString text;
-    auto call = [&] {
+    auto call = [&]
+    {
         return static_cast<LONG>(COM_GetASiMasterVersion(
             target, static_cast<int>(config.m_StatusByte.m_ulOffset), static_cast<int>(config.m_ControlByte.m_ulOffset),
             static_cast<int>(config.m_AnalogInputsStart.m_ulOffset),
@@ -390,7 +440,8 @@ LONG CAsiWizDlg::ReadMasterVersion(EX_ASiWizardConfiguration& config, CString& v
     if (status != 0)
         return status;
     const int prefix = static_cast<int>(std::strlen(kAsiMasterPrefix));
-    if (text.Left(prefix) == CString(kAsiMasterPrefix)) {
+    if (text.Left(prefix) == CString(kAsiMasterPrefix))
+    {
         version = text.Mid(prefix + 1, 5);
         const char second = version.GetLength() > 1 ? version.GetString()[1] : '0';
         m_nFirmwareKind = second == '1' ? 1 : (second >= '2' ? 2 : m_nFirmwareKind);
@@ -407,25 +458,27 @@ LONG CAsiWizDlg::ReadModuleList(QTreeWidget* pList, bool bFill)
         return status;
     m_Modules.clear();
     const bool extra = AsiProgrammingModeExtra();
-    for (int k = 0; k < kAsiModulePositions; ++k) {
+    for (int k = 0; k < kAsiModulePositions; ++k)
+    {
         ASIWIZ_OFFSETS entry;
-        if (AsiIsMasterAt(records, k)) {
+        if (AsiIsMasterAt(records, k))
+        {
             const sCOMMZel_DEVICE_MODULE_INFORMATION& digital = records[static_cast<size_t>(k) + 1];
             const sCOMMZel_DEVICE_MODULE_INFORMATION& analog = records[static_cast<size_t>(k) + 2];
             char in[64] = {};
             char out[64] = {};
-            if (const long status =
-                    COM_GetModuleInformation(eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE, static_cast<DWORD>(digital.nInputStart),
-                                             static_cast<DWORD>(digital.nOutputStart), in, sizeof in, out, sizeof out);
+            if (const long status = COM_GetModuleInformation(
+                    eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE, static_cast<DWORD>(digital.nInputStart),
+                    static_cast<DWORD>(digital.nOutputStart), in, sizeof in, out, sizeof out);
                 status != 0)
                 return static_cast<LONG>(status);
             entry.m_nStatusOffset = AsiNumberOfBitAddress(in, extra);
             entry.m_nControlOffset = AsiNumberOfBitAddress(out, extra);
             char ain[64] = {};
             char aout[64] = {};
-            if (const long status =
-                    COM_GetModuleInformation(eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG, static_cast<DWORD>(analog.nInputStart),
-                                             static_cast<DWORD>(analog.nOutputStart), ain, sizeof ain, aout, sizeof aout);
+            if (const long status = COM_GetModuleInformation(
+                    eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG, static_cast<DWORD>(analog.nInputStart),
+                    static_cast<DWORD>(analog.nOutputStart), ain, sizeof ain, aout, sizeof aout);
                 status != 0)
                 return static_cast<LONG>(status);
             entry.m_nInputOffset = AsiNumberOfWordAddress(ain, extra);
@@ -437,18 +490,22 @@ LONG CAsiWizDlg::ReadModuleList(QTreeWidget* pList, bool bFill)
             CString version;
             if (const LONG status = ReadMasterVersion(m_Config, version); status != 0)
                 return status;
-            if (!version.IsEmpty()) {
+            if (!version.IsEmpty())
+            {
                 entry.m_nFirmwareKind = m_nFirmwareKind;
                 char type[sizeof(digital.aszIntelligentModuleType) + 1] = {};
                 std::memcpy(type, digital.aszIntelligentModuleType, sizeof(digital.aszIntelligentModuleType));
                 entry.m_strDescription = CString(type) + CString("  ") + version;
-                if (bFill && pList) {
+                if (bFill && pList)
+                {
                     auto* item = new QTreeWidgetItem(pList);
                     item->setText(0, QString::number(k));
                     item->setText(1, ZelQString(entry.m_strDescription));
                     item->setData(0, Qt::UserRole, k);
                 }
-            } else {
+            }
+            else
+            {
                 entry.m_nStatusOffset = entry.m_nControlOffset = entry.m_nInputOffset = entry.m_nOutputOffset = -1;
             }
         }
@@ -489,7 +546,8 @@ LONG CAsiWizDlg::ReadTotalConfiguration(EX_ASiWizardConfiguration& config, bool 
     if (const long status = PRJ_GetRemoteAddress(target); status != 0)
         return static_cast<LONG>(status);
     sASI_EXT_TOTAL_CONFIG* pTotal = nullptr;
-    auto call = [&] {
+    auto call = [&]
+    {
         return static_cast<LONG>(COM_GetASiExtTotalConfiguration(
             target, static_cast<int>(config.m_StatusByte.m_ulOffset), static_cast<int>(config.m_ControlByte.m_ulOffset),
             static_cast<int>(config.m_AnalogInputsStart.m_ulOffset),
@@ -503,9 +561,11 @@ LONG CAsiWizDlg::ReadTotalConfiguration(EX_ASiWizardConfiguration& config, bool 
     m_Unsupported.clear();
     BuildFromTotalConfiguration(*pTotal, config, bWithSlave0);
     CoTaskMemFree(pTotal);
-    if (!m_Unsupported.empty()) {
+    if (!m_Unsupported.empty())
+    {
         CString list;
-        for (const auto& [key, slave] : m_Unsupported) {
+        for (const auto& [key, slave] : m_Unsupported)
+        {
             CString one;
             const int number = slave.GetAddress();
             if (number < 32)
@@ -532,7 +592,8 @@ void CAsiWizDlg::BuildFromTotalConfiguration(const sASI_EXT_TOTAL_CONFIG& total,
     config.SetConfigureExtendedB_Slaves(0);
     config.SetConfigureAlalogSlaves(0);
     config.GetSlaves().clear();
-    for (int n = 0; n < 64; ++n) {
+    for (int n = 0; n < 64; ++n)
+    {
         const bool active = (total.aszLAS[n / 8] & (0x80 >> (n % 8))) != 0;
         if (!((n == 0 && bWithSlave0) || (n > 0 && active)))
             continue;
@@ -546,7 +607,8 @@ void CAsiWizDlg::BuildFromTotalConfiguration(const sASI_EXT_TOTAL_CONFIG& total,
         slave.SetAddress(static_cast<BYTE>(n));
         slave.SetProfile(profile);
         const BYTE key = static_cast<BYTE>(n >= 32 ? n - 1 : n);
-        if (profile == 0) {
+        if (profile == 0)
+        {
             if (n > 0)
                 m_Unsupported[key] = slave;
             continue;
@@ -578,12 +640,13 @@ LONG CAsiWizDlg::ReadModuleAddresses(EX_ASiWizardConfiguration& config)
     const sCOMMZel_DEVICE_MODULE_INFORMATION& analog = records[static_cast<size_t>(p) + 2];
     char in[64] = {};
     char out[64] = {};
-    if (const long status = COM_GetModuleInformation(eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE,
-                                                     static_cast<DWORD>(digital.nInputStart),
-                                                     static_cast<DWORD>(digital.nOutputStart), in, sizeof in, out, sizeof out);
+    if (const long status =
+            COM_GetModuleInformation(eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE, static_cast<DWORD>(digital.nInputStart),
+                                     static_cast<DWORD>(digital.nOutputStart), in, sizeof in, out, sizeof out);
         status != 0)
         return static_cast<LONG>(status);
-    auto parse = [](const char* prefix, int number, ADDRESS_STRUCT& address) {
+    auto parse = [](const char* prefix, int number, ADDRESS_STRUCT& address)
+    {
         CString text;
         text.Format("%s%d", prefix, number);
         return PdWizardPage::ParseAddress(text, address);
@@ -596,7 +659,8 @@ LONG CAsiWizDlg::ReadModuleAddresses(EX_ASiWizardConfiguration& config)
     char aout[64] = {};
     COM_GetModuleInformation(eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG, static_cast<DWORD>(analog.nInputStart),
                              static_cast<DWORD>(analog.nOutputStart), ain, sizeof ain, aout, sizeof aout);
-    auto word = [extra](const char* text, const char* prefix, ADDRESS_STRUCT& address) {
+    auto word = [extra](const char* text, const char* prefix, ADDRESS_STRUCT& address)
+    {
         CString full;
         full.Format("%s%d", prefix, AsiNumberOfWordAddress(text, extra));
         return PdWizardPage::ParseAddress(full, address);

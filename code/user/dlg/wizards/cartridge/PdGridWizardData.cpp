@@ -32,7 +32,8 @@
 #include <utility>
 #include <vector>
 
-namespace gridwiz {
+namespace gridwiz
+{
 
 constexpr int kColourBackground = 31;
 constexpr int kColourLiterals = 40;
@@ -52,7 +53,10 @@ const std::vector<CString>& DataTypes()
     return types;
 }
 
-CString RowNumber(int nRow) { return CString(std::to_string(nRow).c_str()); }
+CString RowNumber(int nRow)
+{
+    return CString(std::to_string(nRow).c_str());
+}
 
 // A typed value read as a literal of the data type: the literal, else the text kept as illegal,
 // else (empty) the fallback.
@@ -69,7 +73,7 @@ EX_MemCartridgeFieldValue ReadValue(LONG nDataType, const CString& value, const 
     return result;
 }
 
-}  // namespace gridwiz
+} // namespace gridwiz
 
 // --- PdGridWizardData
 
@@ -87,7 +91,10 @@ BOOL PdGridWizardData::GetStyleRowCol(int /*nRow*/, int /*nCol*/, CZelGridStyle&
     return TRUE;
 }
 
-int PdGridWizardData::GetRowCount() const { return m_record.GetNumberFields() + 1; }
+int PdGridWizardData::GetRowCount() const
+{
+    return m_record.GetNumberFields() + 1;
+}
 
 BOOL PdGridWizardData::StoreInsertRows(int nRow, int nCount)
 {
@@ -138,7 +145,8 @@ const EX_MemCartridgeField* PdGridWizardData::FieldOfRow(int nRow) const
 void PdGridWizardData::StyleNameCell(int nField, CZelGridStyle& style) const
 {
     style.textColor = PdColor::GetColor(gridwiz::kColourSymbols);
-    if (nField >= m_record.GetNumberFields()) {
+    if (nField >= m_record.GetNumberFields())
+    {
         style.value = CString();
         return;
     }
@@ -152,7 +160,8 @@ void PdGridWizardData::StyleTypeCell(int nField, CZelGridStyle& style) const
     style.textColor = PdColor::GetColor(gridwiz::kColourDataType);
     style.control = PD_CTRL_LIST;
     style.choices = gridwiz::DataTypes();
-    if (nField >= m_record.GetNumberFields()) {
+    if (nField >= m_record.GetNumberFields())
+    {
         style.value = CString();
         return;
     }
@@ -236,7 +245,8 @@ BOOL CRecipeWizDefinitionData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle&
         return TRUE;
     const int field = nRow - 1;
     const EX_MemCartridgeField* f = FieldOfRow(nRow);
-    switch (nCol) {
+    switch (nCol)
+    {
     case COL_NAME:
         StyleNameCell(field, style);
         break;
@@ -262,14 +272,16 @@ BOOL CRecipeWizDefinitionData::StoreValueRowCol(int nRow, int nCol, const CStrin
         return TRUE;
     // Indexing past the last field appends fields: typing into the last row makes one.
     EX_MemCartridgeField& field = m_record[nRow - 1];
-    switch (nCol) {
+    switch (nCol)
+    {
     case COL_NAME:
         StoreName(field, value);
         break;
     case COL_TYPE:
         StoreType(field, value);
         break;
-    case COL_DEFAULT: {
+    case COL_DEFAULT:
+    {
         CString text = value;
         LITERAL_STRUCT literal{};
         int invalid = 0;
@@ -313,7 +325,8 @@ BOOL CRecipeWizDataSetsData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& s
     else if (nCol == comment)
         m_Flags = {1, 0, 0, 1, 0};
     const bool dataSetColumn = nCol >= 3 && nCol < comment;
-    if (nRow == 0) {
+    if (nRow == 0)
+    {
         // The header row: the data sets' names, the other columns' titles.
         if (nCol == 0)
             style.value = CString();
@@ -323,7 +336,8 @@ BOOL CRecipeWizDataSetsData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& s
             style.value = PdSheetText(18161);
         if (nCol == 1)
             style.readOnly = TRUE;
-        if (dataSetColumn) {
+        if (dataSetColumn)
+        {
             const int k = nCol - 3;
             CString name = m_dataSets[k].m_strName;
             DWORD marks = 0;
@@ -342,29 +356,37 @@ BOOL CRecipeWizDataSetsData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& s
         return TRUE;
     }
     const EX_MemCartridgeField* f = FieldOfRow(nRow);
-    if (nCol == 0) {
+    if (nCol == 0)
+    {
         style.value = gridwiz::RowNumber(nRow);
         return TRUE;
     }
-    if (!dataSetColumn) {
+    if (!dataSetColumn)
+    {
         style.readOnly = TRUE;
         style.interiorColor = PdColor::GetColor(gridwiz::kColourButtonFace);
-        if (nCol == 1) {
+        if (nCol == 1)
+        {
             style.textColor = PdColor::GetColor(gridwiz::kColourSymbols);
             style.value = f ? f->GetName() : CString();
             if (f && m_dataSets.IsFieldNameDuplicate(f->GetName()))
                 ApplyMarks(style, kErrorUnderline);
-        } else if (nCol == 2) {
+        }
+        else if (nCol == 2)
+        {
             style.textColor = PdColor::GetColor(gridwiz::kColourDataType);
             style.value = f && !f->IsEmpty() ? f->GetDataTypeAsString() : CString();
-        } else if (nCol == comment) {
+        }
+        else if (nCol == comment)
+        {
             StyleCommentCell(f, style);
         }
         return TRUE;
     }
     style.textColor = PdColor::GetColor(gridwiz::kColourLiterals);
     const EX_RecipeDataSet& set = m_dataSets[nCol - 3];
-    if (!f || nRow - 1 >= set.GetSize()) {
+    if (!f || nRow - 1 >= set.GetSize())
+    {
         style.value = CString();
         return TRUE;
     }
@@ -379,13 +401,16 @@ BOOL CRecipeWizDataSetsData::StoreValueRowCol(int nRow, int nCol, const CString&
     if (nCol < 3 || nCol >= CommentColumn() || !m_bNotify)
         return TRUE;
     EX_RecipeDataSet& set = m_dataSets[nCol - 3];
-    if (nRow == 0) {
+    if (nRow == 0)
+    {
         CString name = value;
         if (name.GetLength() > gridwiz::kMaxName)
             name = name.Left(gridwiz::kMaxName);
         WIZ_ValidateAndConvertSymbol(name);
         set.m_strName = name;
-    } else if (nRow <= m_record.GetNumberFields()) {
+    }
+    else if (nRow <= m_record.GetNumberFields())
+    {
         const EX_MemCartridgeField& field = m_record[nRow - 1];
         const size_t i = static_cast<size_t>(nRow - 1);
         if (set.m_Values.size() <= i)
@@ -407,7 +432,8 @@ BOOL CRecipeWizDataSetsData::StoreInsertCols(int nCol, int nCount)
     if (nCol <= 2)
         return TRUE;
     SaveAllDataSets();
-    for (int i = 0; i < nCount; ++i) {
+    for (int i = 0; i < nCount; ++i)
+    {
         const int index = nCol + i - 3;
         m_record.AddDefaultDataSet(m_recipe.GetUniqueIdentifier(), index);
         SuggestDataSetName(m_recipe, index, nCount < gridwiz::kSymbolCheckLimit ? 1 : 0);
@@ -436,12 +462,14 @@ int SuggestDataSetName(EX_RecipeWizardConfiguration& config, int nIndex, int bCh
     stem.Format("DEF%d_RCP", static_cast<int>(config.GetUniqueIdentifier()));
     // The data set's own present name does not take a candidate from it.
     config.SetDataSetNameAt(nIndex, CString());
-    for (int n = 0;; ++n) {
+    for (int n = 0;; ++n)
+    {
         CString name = stem;
         name.AppendFormat("%d", n);
         if (!config.IsDataSetNameUnique(name))
             continue;
-        if (bCheckSymbols) {
+        if (bCheckSymbols)
+        {
             CString converted = name;
             if (WIZ_ValidateAndConvertSymbol(converted) != 0)
                 continue;
@@ -453,7 +481,8 @@ int SuggestDataSetName(EX_RecipeWizardConfiguration& config, int nIndex, int bCh
 
 // --- steps the memory-cartridge wizards' pages share
 
-namespace cartridgewiz {
+namespace cartridgewiz
+{
 
 constexpr UINT WM_PD_PLC_TYPE_CHANGED = 0x802E;
 constexpr UINT WM_PD_TREE_REFRESH = 0x804E;
@@ -473,7 +502,8 @@ BOOL ConfirmAllocation(PdWizardAllocateConfigTablePage& page, PdWizardConfigurat
     long status = 0;
     {
         CWaitCursor wait;
-        status = WIZ_FindNextUnusedMemoryRegion(page.GetAddress().m_eArea, page.GetAddress().m_eSize, size, start, offset);
+        status =
+            WIZ_FindNextUnusedMemoryRegion(page.GetAddress().m_eArea, page.GetAddress().m_eSize, size, start, offset);
     }
     if (status == 0 && offset == start)
         return TRUE;
@@ -486,13 +516,15 @@ BOOL ConfirmAllocation(PdWizardAllocateConfigTablePage& page, PdWizardConfigurat
 
 BOOL EnsureControllerType(PdWizardPage& page, CWnd& sheet, UINT nQuestion, const std::function<int()>& readLimit)
 {
-    while (readLimit() == 0) {
+    while (readLimit() == 0)
+    {
         if (page.QuestionBox(nQuestion) != IDYES)
             return FALSE;
         const auto& choose = PdGetSheetServices().choosePlcType;
         if (!choose || choose(&sheet) != IDOK)
             return FALSE;
-        if (CWnd* main = AfxGetMainWnd()) {
+        if (CWnd* main = AfxGetMainWnd())
+        {
             main->PostMessage(WM_PD_TREE_REFRESH, 0, 0);
             main->SendMessage(WM_PD_PLC_TYPE_CHANGED, 0, 0);
         }
@@ -508,15 +540,18 @@ int FillExistingList(PdWizardPage& page, int nListId, int nTextId, const ConfigL
         return 0;
     combo->clear();
     int count = 0;
-    if (const long status = list.count(&count); status != 0) {
+    if (const long status = list.count(&count); status != 0)
+    {
         page.ShowStatus(static_cast<LONG>(status));
         return 0;
     }
     std::vector<std::pair<QString, int>> entries;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         int key = -1;
         CString text;
-        if (const long status = list.entry(i, &key, text); status != 0) {
+        if (const long status = list.entry(i, &key, text); status != 0)
+        {
             page.ShowStatus(static_cast<LONG>(status));
             break;
         }
@@ -526,10 +561,13 @@ int FillExistingList(PdWizardPage& page, int nListId, int nTextId, const ConfigL
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [text, key] : entries)
         combo->addItem(text, key);
-    if (count < nMax) {
+    if (count < nMax)
+    {
         combo->addItem(ZelQString(PdSheetText(12784)), -1);
         pdwiz::SetText(page, nTextId, PdSheetText(nTextNew));
-    } else {
+    }
+    else
+    {
         pdwiz::SetText(page, nTextId, textFull);
     }
     combo->setCurrentIndex(0);
@@ -539,22 +577,28 @@ int FillExistingList(PdWizardPage& page, int nListId, int nTextId, const ConfigL
 BOOL LoadGridMenu(UINT nMenuId, CMenu& menu)
 {
     // Command and text of each entry; 0 a separator.
-    static const std::pair<UINT, UINT> kFields[] = {{40194, 19377}, {40195, 19378}, {40196, 19379}, {0, 0},
-                                                    {40190, 18212}, {40191, 18213}};
+    static const std::pair<UINT, UINT> kFields[] = {{40194, 19377}, {40195, 19378}, {40196, 19379},
+                                                    {0, 0},         {40190, 18212}, {40191, 18213}};
     static const std::pair<UINT, UINT> kDataSets[] = {{40197, 19377}, {40199, 19378}, {40198, 19379}, {0, 0},
                                                       {40200, 18214}, {40192, 18215}, {40193, 18216}};
     const std::pair<UINT, UINT>* items = nullptr;
     size_t count = 0;
-    if (nMenuId == 698) {
+    if (nMenuId == 698)
+    {
         items = kFields;
         count = std::size(kFields);
-    } else if (nMenuId == 700) {
+    }
+    else if (nMenuId == 700)
+    {
         items = kDataSets;
         count = std::size(kDataSets);
-    } else {
+    }
+    else
+    {
         return FALSE;
     }
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i)
+    {
         if (items[i].first == 0)
             menu.AppendMenu(MF_SEPARATOR);
         else
@@ -563,7 +607,7 @@ BOOL LoadGridMenu(UINT nMenuId, CMenu& menu)
     return TRUE;
 }
 
-}  // namespace cartridgewiz
+} // namespace cartridgewiz
 
 // --- the grid
 
@@ -630,9 +674,9 @@ BOOL PdCartridgeExistingConfigsPage::OnInitDialog()
 
 void PdCartridgeExistingConfigsPage::FillList()
 {
-    m_nNewEntryIndex = cartridgewiz::FillExistingList(*this, IDC_LIST, IDC_TEXT, m_kind.list, MaxConfigs(),
-                                                      m_kind.nTextNew,
-                                                      PdSheetText(m_kind.nTextFull) + PdSheetText(m_kind.nTextFull2));
+    m_nNewEntryIndex =
+        cartridgewiz::FillExistingList(*this, IDC_LIST, IDC_TEXT, m_kind.list, MaxConfigs(), m_kind.nTextNew,
+                                       PdSheetText(m_kind.nTextFull) + PdSheetText(m_kind.nTextFull2));
     UpdateDelete();
 }
 
@@ -658,7 +702,8 @@ void PdCartridgeExistingConfigsPage::OnDelete()
     question.Format(PdSheetText(m_kind.nDeleteQuestion).GetString(), ZelCString(combo->currentText()).GetString());
     if (QuestionBoxText(question) != IDYES)
         return;
-    if (const long status = WIZ_DeleteWizardComponentsAndConfig(static_cast<WIZARD_CONFIG_TYPE>(m_kind.nConfigType), key);
+    if (const long status =
+            WIZ_DeleteWizardComponentsAndConfig(static_cast<WIZARD_CONFIG_TYPE>(m_kind.nConfigType), key);
         status != 0)
         ShowStatus(static_cast<LONG>(status));
     if (CWnd* main = AfxGetMainWnd())
@@ -670,13 +715,17 @@ LRESULT PdCartridgeExistingConfigsPage::OnWizardNext()
 {
     auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LIST));
     const int index = combo ? combo->currentIndex() : -1;
-    if (index == m_nNewEntryIndex) {
+    if (index == m_nNewEntryIndex)
+    {
         if (!m_base.CheckDataBlockPageLimit())
             return -1;
         ResetToNewConfiguration();
-    } else if (index >= 0) {
+    }
+    else if (index >= 0)
+    {
         const int key = combo->currentData().toInt();
-        if (key != m_config.GetUniqueIdentifier() || !m_config.IsExistingConfig()) {
+        if (key != m_config.GetUniqueIdentifier() || !m_config.IsExistingConfig())
+        {
             if (const long status = m_kind.read(&m_config, key); status != 0)
                 ShowStatus(static_cast<LONG>(status));
             m_allocate.SetAddress(m_config.GetStartingAddress());
@@ -696,7 +745,8 @@ LRESULT PdCartridgeExistingConfigsPage::OnWizardBack()
 
 // --- the fields page
 
-namespace {
+namespace
+{
 
 // Keeps the page's rows in step with the cells the user commits.
 class FieldRowsSink final : public IZelGridEditSink
@@ -709,7 +759,7 @@ private:
     std::function<void()> m_changed;
 };
 
-}  // namespace
+} // namespace
 
 PdCartridgeFieldsPage::PdCartridgeFieldsPage(UINT nIDTemplate, EX_MemCartridgeRecord& record)
     : PdWizardPage(nIDTemplate, 0), m_record(record)
@@ -726,14 +776,17 @@ void PdCartridgeFieldsPage::AttachGrid(UINT nPlaceholderId, std::unique_ptr<PdGr
     QLayout* layout = place && place->parentWidget() ? place->parentWidget()->layout() : nullptr;
     m_Grid.Create(this, nPlaceholderId, m_pData.get(), 698, 1);
     // The grid takes the placeholder's place in the page's layout.
-    if (layout && m_Grid.GetWidget()) {
+    if (layout && m_Grid.GetWidget())
+    {
         delete layout->replaceWidget(place, m_Grid.GetWidget());
         m_Grid.GetWidget()->show();
     }
-    m_pSink = std::make_unique<FieldRowsSink>([this] {
-        RefreshRows();
-        OnFieldsChanged();
-    });
+    m_pSink = std::make_unique<FieldRowsSink>(
+        [this]
+        {
+            RefreshRows();
+            OnFieldsChanged();
+        });
     m_Grid.SetEditSink(m_pSink.get());
     m_Grid.SetColCount(static_cast<int>(titles.size()));
     for (size_t col = 0; col < titles.size(); ++col)
@@ -801,7 +854,8 @@ BOOL PdCartridgeFieldsPage::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
     // The grid's own commands (Cut, Copy, Paste of its menu) go to the grid.
     if (nID != ID_INSERT_FIELD && nID != ID_DELETE_FIELD)
         return m_Grid.OnCmdMsg(nID, pCmdUI) || PdWizardPage::OnCmdMsg(nID, pCmdUI);
-    if (pCmdUI) {
+    if (pCmdUI)
+    {
         pCmdUI->Enable(TRUE);
         return TRUE;
     }

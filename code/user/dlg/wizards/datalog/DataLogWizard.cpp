@@ -29,7 +29,8 @@
 
 using namespace pdwiz;
 
-namespace logwiz {
+namespace logwiz
+{
 
 constexpr UINT kTitle = 4825;
 constexpr UINT kLoadCaption = 4694;
@@ -39,9 +40,14 @@ constexpr long kMinRecords = 2;
 constexpr long kMaxRecords = 65535;
 constexpr LONG kNameIsSymbol = static_cast<LONG>(0xA000096Bu); // a 32-bit status, as the executive answers it
 
-CString Formatted(UINT nId, int a) { CString t; t.Format(PdSheetText(nId).GetString(), a); return t; }
+CString Formatted(UINT nId, int a)
+{
+    CString t;
+    t.Format(PdSheetText(nId).GetString(), a);
+    return t;
+}
 
-}  // namespace logwiz
+} // namespace logwiz
 
 // --- the sheet
 
@@ -50,7 +56,7 @@ CDataLogWizardSheet::CDataLogWizardSheet(CWnd* pParent)
       m_Completion(*this), m_Existing(*this)
 {
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&m_Intro, &m_Options, &m_Fields, &m_Allocate,
-                                                                    &m_Completion, &m_Existing})
+                                                                     &m_Completion, &m_Existing})
         AddPage(page);
     ReadDataLogLimits();
     PdObject* list = nullptr;
@@ -87,7 +93,8 @@ BOOL CDataLogWizardSheet::OnInitDialog()
 
 int CDataLogWizardSheet::ActivateStartPage()
 {
-    if (GetStartPageIndex() == -2) {
+    if (GetStartPageIndex() == -2)
+    {
         int count = 0;
         if (WIZ_GetCountDataLogWizardConfigs(&count) == 0 && count >= m_nMaxDataLogs)
             return 0;
@@ -130,15 +137,18 @@ BOOL DataLogWizIntroductionPage::OnSetActive()
 
 LRESULT DataLogWizIntroductionPage::OnWizardNext()
 {
-    if (!cartridgewiz::EnsureControllerType(*this, m_sheet, logwiz::kNoPlcQuestion, [this] {
-            m_sheet.ReadDataLogLimits();
-            return m_sheet.m_nMaxDataLogs;
-        }))
+    if (!cartridgewiz::EnsureControllerType(*this, m_sheet, logwiz::kNoPlcQuestion,
+                                            [this]
+                                            {
+                                                m_sheet.ReadDataLogLimits();
+                                                return m_sheet.m_nMaxDataLogs;
+                                            }))
         return -1;
-    if (PdWizardOpenConfigList(m_sheet, WIZ_GetCountDataLogWizardConfigs, m_sheet.m_Existing, m_sheet.m_Existing.m_nNewEntryIndex,
-                               m_sheet.m_bExistingConfigs) != 0)
+    if (PdWizardOpenConfigList(m_sheet, WIZ_GetCountDataLogWizardConfigs, m_sheet.m_Existing,
+                               m_sheet.m_Existing.m_nNewEntryIndex, m_sheet.m_bExistingConfigs) != 0)
         return -1;
-    if (m_bFirstVisit) {
+    if (m_bFirstVisit)
+    {
         m_sheet.m_bExistingConfigs = 0;
         m_sheet.ResetToNewConfiguration();
         if (!m_sheet.CheckDataBlockPageLimit())
@@ -151,23 +161,44 @@ LRESULT DataLogWizIntroductionPage::OnWizardNext()
 
 // --- existing configurations
 
-namespace logwiz {
+namespace logwiz
+{
 
 const PdCartridgeExistingConfigsPage::Kind kList = {
-    kKind, {WIZ_GetCountDataLogWizardConfigs, WIZ_GetUIForDataLogWizardConfigAt}, WIZ_GetDataLogWizardConfigAt,
-    16661, 18166, 18314, 18315, 18345, 18346, 18334};
+    kKind,
+    {WIZ_GetCountDataLogWizardConfigs, WIZ_GetUIForDataLogWizardConfigAt},
+    WIZ_GetDataLogWizardConfigAt,
+    16661,
+    18166,
+    18314,
+    18315,
+    18345,
+    18346,
+    18334};
 
-}  // namespace logwiz
+} // namespace logwiz
 
 DataLogWizExistingConfigsPage::DataLogWizExistingConfigsPage(CDataLogWizardSheet& sheet)
     : PdCartridgeExistingConfigsPage(logwiz::kList, sheet, sheet.m_Config, sheet.m_Allocate), m_sheet(sheet)
 {
 }
 
-int DataLogWizExistingConfigsPage::MaxConfigs() const { return m_sheet.m_nMaxDataLogs; }
-void DataLogWizExistingConfigsPage::ResetToNewConfiguration() { m_sheet.ResetToNewConfiguration(); }
-CPropertyPage* DataLogWizExistingConfigsPage::NextPage() { return &m_sheet.m_Options; }
-CPropertyPage* DataLogWizExistingConfigsPage::BackPage() { return &m_sheet.m_Intro; }
+int DataLogWizExistingConfigsPage::MaxConfigs() const
+{
+    return m_sheet.m_nMaxDataLogs;
+}
+void DataLogWizExistingConfigsPage::ResetToNewConfiguration()
+{
+    m_sheet.ResetToNewConfiguration();
+}
+CPropertyPage* DataLogWizExistingConfigsPage::NextPage()
+{
+    return &m_sheet.m_Options;
+}
+CPropertyPage* DataLogWizExistingConfigsPage::BackPage()
+{
+    return &m_sheet.m_Intro;
+}
 
 // --- options page
 
@@ -176,7 +207,8 @@ DataLogWizOptionsPage::DataLogWizOptionsPage(CDataLogWizardSheet& sheet) : PdWiz
 void DataLogWizOptionsPage::CreateControls(QDialog* pDialog)
 {
     auto* outer = new QVBoxLayout(pDialog);
-    for (auto [text, box] : {std::pair<int, int>{4356, IDC_TIME}, {4357, IDC_DATE}, {4360, IDC_CLEAR}}) {
+    for (auto [text, box] : {std::pair<int, int>{4356, IDC_TIME}, {4357, IDC_DATE}, {4360, IDC_CLEAR}})
+    {
         outer->addWidget(Label(pDialog, text, CString(), true));
         outer->addWidget(CheckBox(pDialog, box));
     }
@@ -186,9 +218,15 @@ void DataLogWizOptionsPage::CreateControls(QDialog* pDialog)
     QLineEdit* records = Edit(pDialog, IDC_RECORDS, 5);
     records->setMaximumWidth(72);
     row->addWidget(records);
-    row->addWidget(Spin(pDialog, IDC_RECORDS_SPIN, [this](int delta) {
-        SetText(*this, IDC_RECORDS, CString(std::to_string(std::max(logwiz::kMinRecords, std::min(logwiz::kMaxRecords, ReadRecords() - delta))).c_str()));
-    }));
+    row->addWidget(Spin(pDialog, IDC_RECORDS_SPIN,
+                        [this](int delta)
+                        {
+                            SetText(
+                                *this, IDC_RECORDS,
+                                CString(std::to_string(std::max(logwiz::kMinRecords,
+                                                                std::min(logwiz::kMaxRecords, ReadRecords() - delta)))
+                                            .c_str()));
+                        }));
     row->addStretch(1);
     outer->addLayout(row);
     outer->addStretch(1);
@@ -199,7 +237,7 @@ BOOL DataLogWizOptionsPage::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     SetHelpID(16662);
-    const std::pair<int, UINT> texts[] = {{4356, 18320}, {IDC_TIME, 18321}, {4357, 18322}, {IDC_DATE, 18323},
+    const std::pair<int, UINT> texts[] = {{4356, 18320}, {IDC_TIME, 18321},  {4357, 18322}, {IDC_DATE, 18323},
                                           {4360, 18324}, {IDC_CLEAR, 18325}, {4363, 18328}};
     for (auto [id, text] : texts)
         SetText(*this, id, PdSheetText(text));
@@ -311,11 +349,13 @@ BOOL DataLogWizDefinitionPage::ValidateFields()
     bool any = false;
     for (int i = 0; i < c.GetNumberFields(); ++i)
         any = any || !c[i].IsEmpty();
-    if (!any) {
+    if (!any)
+    {
         ShowMessage(18329);
         return FALSE;
     }
-    for (int i = 0; i < c.GetNumberFields(); ++i) {
+    for (int i = 0; i < c.GetNumberFields(); ++i)
+    {
         if (c[i].IsEmpty())
             continue;
         CString name = c[i].GetName();
@@ -327,7 +367,8 @@ BOOL DataLogWizDefinitionPage::ValidateFields()
             message = name.IsEmpty() ? 18337 : 18187;
         else if (!c.IsDataFieldNameAtIndexUnique(i))
             message = 18185;
-        if (message != 0) {
+        if (message != 0)
+        {
             CString text;
             text.Format(PdSheetText(message).GetString(), c[i].GetName().GetString());
             WarningBox(text);
@@ -336,7 +377,8 @@ BOOL DataLogWizDefinitionPage::ValidateFields()
         }
     }
     const int size = RecordSize();
-    if (size < 4 || size > m_sheet.m_nMaxRecordSize) {
+    if (size < 4 || size > m_sheet.m_nMaxRecordSize)
+    {
         CString text;
         text.Format(PdSheetText(18338).GetString(), size, 4, m_sheet.m_nMaxRecordSize);
         WarningBox(text);
@@ -381,7 +423,10 @@ BOOL DataLogWizAllocateConfigPage::OnSetActive()
     return ActivatePageTitled(m_sheet.Title());
 }
 
-BOOL DataLogWizAllocateConfigPage::ConfirmAllocation() { return cartridgewiz::ConfirmAllocation(*this, m_sheet.m_Config); }
+BOOL DataLogWizAllocateConfigPage::ConfirmAllocation()
+{
+    return cartridgewiz::ConfirmAllocation(*this, m_sheet.m_Config);
+}
 
 LRESULT DataLogWizAllocateConfigPage::OnWizardNext()
 {

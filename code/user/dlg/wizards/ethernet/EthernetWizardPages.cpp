@@ -46,7 +46,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT kEthPageBitmap = 620;
 constexpr UINT IDS_TOO_MANY_CONNECTIONS = 14647;
@@ -162,7 +163,8 @@ bool EthParseIP(const CString& typed, IPAddress& address)
     const QStringList parts = ZelQString(text).split(QLatin1Char('.'));
     if (parts.size() != 4)
         return false;
-    for (const QString& part : parts) {
+    for (const QString& part : parts)
+    {
         bool ok = false;
         const int value = part.toInt(&ok);
         if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255)
@@ -177,7 +179,8 @@ bool EthParseIP(const CString& typed, IPAddress& address)
 
 void EthFocus(CWnd& wnd, int nID)
 {
-    if (QWidget* w = wnd.GetDlgItemWidget(nID)) {
+    if (QWidget* w = wnd.GetDlgItemWidget(nID))
+    {
         w->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->selectAll();
@@ -189,30 +192,40 @@ void EthWarn(UINT nTextId)
     AfxMessageBox(PdSheetText(nTextId), MB_OK | MB_ICONWARNING, PdSheetText(14615));
 }
 
-void EthWarnText(const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING, PdSheetText(14615)); }
+void EthWarnText(const CString& text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING, PdSheetText(14615));
+}
 
-void EthWarnStatus(long status) { EthWarnText(CString(EXString(static_cast<int>(status)))); }
+void EthWarnStatus(long status)
+{
+    EthWarnText(CString(EXString(static_cast<int>(status))));
+}
 
 // The checks of a connection's or a transfer's name as typed: a symbol name that no other
 // connection or transfer has. A refusal is shown, the field focused with its text selected.
 bool EthCheckName(CWnd& wnd, int nID, CString& name, const std::function<bool(const CString&)>& isUnique)
 {
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         EthWarn(IDS_BAD_NAME_LENGTH);
         EthFocus(wnd, nID);
         return false;
     }
-    if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0) {
+    if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0)
+    {
         EthWarnStatus(status);
         EthFocus(wnd, nID);
         return false;
     }
-    if (!isUnique(name)) {
+    if (!isUnique(name))
+    {
         EthWarnStatus(kNameTaken);
         EthFocus(wnd, nID);
         return false;
     }
-    if (name.GetLength() > kMaxName) {
+    if (name.GetLength() > kMaxName)
+    {
         EthWarn(IDS_BAD_NAME_LENGTH);
         name = name.Left(kMaxName);
     }
@@ -220,7 +233,7 @@ bool EthCheckName(CWnd& wnd, int nID, CString& name, const std::function<bool(co
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // --- address page
 
@@ -234,7 +247,8 @@ void CEMQ4WizModuleAddress::CreateControls(QDialog* pDialog)
     grid->addWidget(Label(group, IDC_TEXT, CString(), true), 0, 0, 1, 4);
     const int labels[] = {IDC_IP_LABEL, IDC_MASK_LABEL, IDC_GATEWAY_LABEL};
     const int edits[] = {IDC_IP, IDC_MASK, IDC_GATEWAY};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         grid->addWidget(Label(group, labels[i]), i + 1, 0);
         QLineEdit* edit = Edit(group, edits[i], 15);
         edit->setFixedWidth(120);
@@ -253,11 +267,13 @@ void CEMQ4WizModuleAddress::CreateControls(QDialog* pDialog)
     column->addStretch(1);
     outer->addLayout(column, 1);
     OnClicked(bootp, [this] { OnBootpClicked(); });
-    OnClicked(GetDlgItemWidget(IDC_BROWSE), [this] {
-        PdNetworkInfo target;
-        if (COM_ShowIPAddressBrowser(target, 0) == 0 && !target.GetIPAddressText().IsEmpty())
-            SetText(*this, IDC_IP, target.GetIPAddressText());
-    });
+    OnClicked(GetDlgItemWidget(IDC_BROWSE),
+              [this]
+              {
+                  PdNetworkInfo target;
+                  if (COM_ShowIPAddressBrowser(target, 0) == 0 && !target.GetIPAddressText().IsEmpty())
+                      SetText(*this, IDC_IP, target.GetIPAddressText());
+              });
 }
 
 BOOL CEMQ4WizModuleAddress::OnInitDialog()
@@ -273,7 +289,8 @@ BOOL CEMQ4WizModuleAddress::OnInitDialog()
     EthSetTitle(*this, IDC_TYPE_GROUP, PdSheetText(14712));
     SetText(*this, IDC_TYPE_TEXT, PdSheetText(14713));
     SetChecked(*this, IDC_BOOTP, c.GetUseBOOTP() != 0);
-    if (c.GetUseBOOTP()) {
+    if (c.GetUseBOOTP())
+    {
         // The shown addresses are still empty: they become the configuration's.
         c.m_IPAddress = 0UL;
         c.m_SubnetMask = 0UL;
@@ -285,9 +302,11 @@ BOOL CEMQ4WizModuleAddress::OnInitDialog()
     SetText(*this, IDC_IP, existing && !bootp ? c.m_IPAddress.GenerateString() : CString());
     SetText(*this, IDC_MASK, existing && !bootp ? c.m_SubnetMask.GenerateString() : CString("255.255.255.0"));
     SetText(*this, IDC_GATEWAY, existing && !bootp ? c.m_GatewayAddress.GenerateString() : CString());
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+    {
         combo->clear();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5; ++i)
+        {
             combo->addItem(ZelQString(PdSheetText(14680 + i)), i);
             if (c.m_nConnectionType == i)
                 combo->setCurrentIndex(i);
@@ -305,7 +324,8 @@ void CEMQ4WizModuleAddress::EnableAddresses(bool bEnable)
 void CEMQ4WizModuleAddress::OnBootpClicked()
 {
     EX_EMQ4WizardConfiguration& c = Config();
-    if (IsChecked(*this, IDC_BOOTP)) {
+    if (IsChecked(*this, IDC_BOOTP))
+    {
         ReadAddress(IDC_IP, c.m_IPAddress);
         ReadAddress(IDC_MASK, c.m_SubnetMask);
         ReadAddress(IDC_GATEWAY, c.m_GatewayAddress);
@@ -313,7 +333,9 @@ void CEMQ4WizModuleAddress::OnBootpClicked()
         SetText(*this, IDC_MASK, CString("255.255.255.0"));
         SetText(*this, IDC_GATEWAY, CString("0.0.0.0"));
         EnableAddresses(false);
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_IP, c.m_IPAddress.GenerateString());
         SetText(*this, IDC_MASK, c.m_SubnetMask.GenerateString());
         SetText(*this, IDC_GATEWAY, c.m_GatewayAddress.GenerateString());
@@ -324,7 +346,8 @@ void CEMQ4WizModuleAddress::OnBootpClicked()
 bool CEMQ4WizModuleAddress::ReadAddress(int nID, IPAddress& address) const
 {
     const CString text = GetText(*this, nID);
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         address = 0UL;
         return true;
     }
@@ -381,12 +404,14 @@ void CEMQ4WizNumConnections::CreateControls(QDialog* pDialog)
     QLineEdit* byte = Edit(byteGroup, IDC_BYTE, 5);
     byte->setFixedWidth(60);
     byteGrid->addWidget(byte, 1, 1);
-    byteGrid->addWidget(Spin(byteGroup, IDC_BYTE_SPIN, [this](int delta) {
-                            int value = 0;
-                            ReadNumber(IDC_BYTE, value);
-                            value = std::clamp(value - delta, 0, std::max(0, m_nQMemBytes - 1));
-                            SetText(*this, IDC_BYTE, CString(std::to_string(value).c_str()));
-                        }),
+    byteGrid->addWidget(Spin(byteGroup, IDC_BYTE_SPIN,
+                             [this](int delta)
+                             {
+                                 int value = 0;
+                                 ReadNumber(IDC_BYTE, value);
+                                 value = std::clamp(value - delta, 0, std::max(0, m_nQMemBytes - 1));
+                                 SetText(*this, IDC_BYTE, CString(std::to_string(value).c_str()));
+                             }),
                         1, 2);
     byteGrid->setColumnStretch(3, 1);
     column->addWidget(byteGroup);
@@ -397,12 +422,14 @@ void CEMQ4WizNumConnections::CreateControls(QDialog* pDialog)
     QLineEdit* count = Edit(countGroup, IDC_COUNT, 2);
     count->setFixedWidth(60);
     countGrid->addWidget(count, 1, 1);
-    countGrid->addWidget(Spin(countGroup, IDC_COUNT_SPIN, [this](int delta) {
-                             int value = 0;
-                             ReadNumber(IDC_COUNT, value);
-                             value = std::clamp(value - delta, 0, EX_EMQ4WizardConfiguration::MaxConnections);
-                             SetText(*this, IDC_COUNT, CString(std::to_string(value).c_str()));
-                         }),
+    countGrid->addWidget(Spin(countGroup, IDC_COUNT_SPIN,
+                              [this](int delta)
+                              {
+                                  int value = 0;
+                                  ReadNumber(IDC_COUNT, value);
+                                  value = std::clamp(value - delta, 0, EX_EMQ4WizardConfiguration::MaxConnections);
+                                  SetText(*this, IDC_COUNT, CString(std::to_string(value).c_str()));
+                              }),
                          1, 2);
     countGrid->addWidget(Label(countGroup, IDC_COUNT_RANGE), 1, 3);
     countGrid->addWidget(Label(countGroup, IDC_NOTE, CString(), true), 2, 0, 1, 5);
@@ -411,10 +438,12 @@ void CEMQ4WizNumConnections::CreateControls(QDialog* pDialog)
     column->addStretch(1);
     outer->addLayout(column, 1);
     for (QLineEdit* edit : {byte, count})
-        OnFocusLost(edit, [edit] {
-            if (edit->text().trimmed().isEmpty())
-                edit->setText(QStringLiteral("0"));
-        });
+        OnFocusLost(edit,
+                    [edit]
+                    {
+                        if (edit->text().trimmed().isEmpty())
+                            edit->setText(QStringLiteral("0"));
+                    });
 }
 
 BOOL CEMQ4WizNumConnections::OnInitDialog()
@@ -431,7 +460,8 @@ BOOL CEMQ4WizNumConnections::OnInitDialog()
     SetText(*this, IDC_COUNT_RANGE, range);
     SetText(*this, IDC_NOTE, PdSheetText(14635));
     int bytes = 0;
-    if (const long status = DEV_GetQMemBytes(bytes); status != 0) {
+    if (const long status = DEV_GetQMemBytes(bytes); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return TRUE;
     }
@@ -447,7 +477,8 @@ BOOL CEMQ4WizNumConnections::OnSetActive()
     const bool locked = m_sheet.CommandByteKnown() != 0;
     Enable(*this, IDC_BYTE, !locked);
     Enable(*this, IDC_BYTE_SPIN, !locked);
-    if (locked) {
+    if (locked)
+    {
         m_nCommandByte = Config().GetCommandByte();
         SetText(*this, IDC_BYTE, CString(std::to_string(m_nCommandByte).c_str()));
     }
@@ -484,7 +515,8 @@ LRESULT CEMQ4WizNumConnections::OnWizardNext()
 {
     EX_EMQ4WizardConfiguration& c = Config();
     int count = -1;
-    if (!ReadNumber(IDC_COUNT, count) || count < 0 || count > EX_EMQ4WizardConfiguration::MaxConnections) {
+    if (!ReadNumber(IDC_COUNT, count) || count < 0 || count > EX_EMQ4WizardConfiguration::MaxConnections)
+    {
         Refuse(IDS_TOO_MANY_CONNECTIONS, IDC_COUNT);
         return -1;
     }
@@ -492,12 +524,15 @@ LRESULT CEMQ4WizNumConnections::OnWizardNext()
     int commandByte = -1;
     if (!ReadNumber(IDC_BYTE, commandByte))
         commandByte = -1;
-    if (!(c.IsExistingConfig() && commandByte == c.GetCommandByte())) {
-        if (commandByte < 1 || commandByte > m_nQMemBytes - 1) {
+    if (!(c.IsExistingConfig() && commandByte == c.GetCommandByte()))
+    {
+        if (commandByte < 1 || commandByte > m_nQMemBytes - 1)
+        {
             Refuse(IDS_BAD_COMMAND_BYTE, IDC_BYTE);
             return -1;
         }
-        if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(commandByte); status != 0) {
+        if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(commandByte); status != 0)
+        {
             Refuse(static_cast<LONG>(status), IDC_BYTE);
             return -1;
         }
@@ -512,9 +547,11 @@ LRESULT CEMQ4WizNumConnections::OnWizardNext()
 
 bool EthSetUpConnections(PdWizardPage& page, EX_EMQ4WizardConfiguration& c, int nCount)
 {
-    while (static_cast<int>(c.m_Connections.size()) < nCount) {
+    while (static_cast<int>(c.m_Connections.size()) < nCount)
+    {
         EX_EMQ4Connection connection(c.GetUniqueIdentifier(), static_cast<int>(c.m_Connections.size()));
-        if (const long status = WIZ_GenerateUniqueSymbolicName(connection.m_strSymbolicName); status != 0) {
+        if (const long status = WIZ_GenerateUniqueSymbolicName(connection.m_strSymbolicName); status != 0)
+        {
             page.ShowStatus(static_cast<LONG>(status));
             return false;
         }
@@ -525,12 +562,14 @@ bool EthSetUpConnections(PdWizardPage& page, EX_EMQ4WizardConfiguration& c, int 
     if (nCount <= 0)
         return true;
     CEMQ4WizConnectionProperties dialog(c);
-    if (dialog.DoModal() == IDOK) {
+    if (dialog.DoModal() == IDOK)
+    {
         c.m_Connections = dialog.GetConnections();
         return true;
     }
     for (const EX_EMQ4Connection& connection : c.m_Connections)
-        if (connection.m_bClient && connection.m_PeerMessages.empty()) {
+        if (connection.m_bClient && connection.m_PeerMessages.empty())
+        {
             page.ShowMessage(IDS_CLIENT_WITHOUT_TRANSFER);
             return false;
         }
@@ -556,22 +595,26 @@ void CEMQ4WizGenerateCRC::CreateControls(QDialog* pDialog)
     QLineEdit* interval = Edit(keep, IDC_INTERVAL, 5);
     interval->setFixedWidth(60);
     keepGrid->addWidget(interval, 1, 0);
-    keepGrid->addWidget(Spin(keep, IDC_INTERVAL_SPIN, [this, interval](int delta) {
-                            bool ok = false;
-                            int value = interval->text().trimmed().toInt(&ok);
-                            value = std::clamp((ok ? value : 0) - delta, 1, 32767);
-                            interval->setText(QString::number(value));
-                        }),
+    keepGrid->addWidget(Spin(keep, IDC_INTERVAL_SPIN,
+                             [this, interval](int delta)
+                             {
+                                 bool ok = false;
+                                 int value = interval->text().trimmed().toInt(&ok);
+                                 value = std::clamp((ok ? value : 0) - delta, 1, 32767);
+                                 interval->setText(QString::number(value));
+                             }),
                         1, 1);
     keepGrid->addWidget(Label(keep, IDC_UNIT), 1, 2);
     keepGrid->setColumnStretch(3, 1);
     column->addWidget(keep);
     column->addStretch(1);
     outer->addLayout(column, 1);
-    OnFocusLost(interval, [interval] {
-        if (interval->text().trimmed().isEmpty())
-            interval->setText(QStringLiteral("0"));
-    });
+    OnFocusLost(interval,
+                [interval]
+                {
+                    if (interval->text().trimmed().isEmpty())
+                        interval->setText(QStringLiteral("0"));
+                });
 }
 
 BOOL CEMQ4WizGenerateCRC::OnInitDialog()
@@ -601,7 +644,8 @@ LRESULT CEMQ4WizGenerateCRC::OnWizardNext()
     const int interval = ZelQString(GetText(*this, IDC_INTERVAL)).trimmed().toInt(&ok);
     if (ok)
         Config().SetKeepAliveInterval(interval);
-    if (!ok || interval < 1 || interval > 32767) {
+    if (!ok || interval < 1 || interval > 32767)
+    {
         ShowMessage(IDS_BAD_INTERVAL);
         EthFocus(*this, IDC_INTERVAL);
         return -1;
@@ -711,9 +755,9 @@ void CEMQ4WizConnectionProperties::ShowConnection()
     SetText(*this, IDC_CLIENT_ADDRESS,
             !client && !c.AcceptAllConnectionRequests() ? c.m_PartnerAddress.GenerateString() : CString());
     SetText(*this, IDC_REMOTE_TSAP, c.m_RemoteTSAP.GenerateString());
-    SetText(*this, IDC_SERVER_ADDRESS, client && static_cast<unsigned long>(c.m_ServerAddress) != 0
-                                           ? c.m_ServerAddress.GenerateString()
-                                           : CString());
+    SetText(*this, IDC_SERVER_ADDRESS,
+            client && static_cast<unsigned long>(c.m_ServerAddress) != 0 ? c.m_ServerAddress.GenerateString()
+                                                                         : CString());
     SetChecked(*this, IDC_KEEP_ALIVE, c.m_bKeepAlive != 0);
     SetText(*this, IDC_NAME, c.m_strSymbolicName);
     Enable(*this, IDC_PREVIOUS, m_nCurrent > 0);
@@ -736,18 +780,22 @@ void CEMQ4WizConnectionProperties::OnTypeClicked()
     if (m_Connections.empty())
         return;
     EX_EMQ4Connection& c = m_Connections[static_cast<size_t>(m_nCurrent)];
-    if (client) {
+    if (client)
+    {
         // A client accepts no partner and serves no operator panel; it needs a name.
         SetText(*this, IDC_CLIENT_ADDRESS, CString());
         SetChecked(*this, IDC_PANEL, false);
         c.m_bOperatorPanel = 0;
-        if (GetText(*this, IDC_NAME).Trim().IsEmpty()) {
+        if (GetText(*this, IDC_NAME).Trim().IsEmpty())
+        {
             CString name;
             name.Format(PdSheetText(14655).GetString(), m_Config.GetUniqueIdentifier(), m_nCurrent);
             WIZ_GenerateUniqueSymbolicName(name);
             SetText(*this, IDC_NAME, name);
         }
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_SERVER_ADDRESS, CString());
         SetText(*this, IDC_NAME, CString());
         // One server connection at most serves the operator panel.
@@ -788,7 +836,8 @@ void CEMQ4WizConnectionProperties::OnBrowse(int nAddressId)
     if (COM_ShowIPAddressBrowser(chosen, help) < 0)
         return;
     // A browser left without a choice hands back no TCP/IP station: the address stays.
-    if (!chosen.GetIPAddressText().IsEmpty()) {
+    if (!chosen.GetIPAddressText().IsEmpty())
+    {
         const CString address = chosen.GetIPAddressText();
         SetText(*this, nAddressId, address == CString("0.0.0.0") ? CString() : address);
     }
@@ -797,7 +846,8 @@ void CEMQ4WizConnectionProperties::OnBrowse(int nAddressId)
 
 bool CEMQ4WizConnectionProperties::IsNameUnique(const CString& name, int nOwnTransfers) const
 {
-    for (size_t i = 0; i < m_Connections.size(); ++i) {
+    for (size_t i = 0; i < m_Connections.size(); ++i)
+    {
         const EX_EMQ4Connection& c = m_Connections[i];
         if (c.m_bClient == 0)
             continue;
@@ -820,8 +870,10 @@ bool CEMQ4WizConnectionProperties::ReadConnection()
     const bool client = IsChecked(*this, IDC_CLIENT);
     EX_EMQ4Connection read = c;
     read.m_bClient = client ? 1 : 0;
-    if (client) {
-        if (read.m_PeerMessages.empty()) {
+    if (client)
+    {
+        if (read.m_PeerMessages.empty())
+        {
             EthWarn(IDS_NO_TRANSFER);
             return false;
         }
@@ -838,21 +890,27 @@ bool CEMQ4WizConnectionProperties::ReadConnection()
         read.m_bOperatorPanel = 0;
         CString name = GetText(*this, IDC_NAME);
         name.Trim();
-        if (name != c.m_strSymbolicName) {
+        if (name != c.m_strSymbolicName)
+        {
             if (!EthCheckName(*this, IDC_NAME, name, [this](const CString& n) { return IsNameUnique(n); }))
                 return false;
             read.m_strSymbolicName = name;
         }
-    } else {
+    }
+    else
+    {
         read.m_ServerAddress = 0UL;
         read.m_bOperatorPanel = IsChecked(*this, IDC_PANEL) ? 1 : 0;
         read.m_PeerMessages.clear();
-        if (IsChecked(*this, IDC_ACCEPT_ALL)) {
+        if (IsChecked(*this, IDC_ACCEPT_ALL))
+        {
             read.m_PartnerAddress = 0UL;
-        } else {
+        }
+        else
+        {
             IPAddress partner;
-            if (!EthParseIP(GetText(*this, IDC_CLIENT_ADDRESS), partner) || !partner.Validate(IPAddress::PARTNER_ADDRESS) ||
-                static_cast<unsigned long>(partner) == 0)
+            if (!EthParseIP(GetText(*this, IDC_CLIENT_ADDRESS), partner) ||
+                !partner.Validate(IPAddress::PARTNER_ADDRESS) || static_cast<unsigned long>(partner) == 0)
             {
                 EthWarn(IDS_BAD_ADDRESS);
                 EthFocus(*this, IDC_CLIENT_ADDRESS);
@@ -862,7 +920,8 @@ bool CEMQ4WizConnectionProperties::ReadConnection()
         }
     }
     read.m_bKeepAlive = IsChecked(*this, IDC_KEEP_ALIVE) ? 1 : 0;
-    if (read.SetRemoteTSAP(GetText(*this, IDC_REMOTE_TSAP)) == 0) {
+    if (read.SetRemoteTSAP(GetText(*this, IDC_REMOTE_TSAP)) == 0)
+    {
         EthWarn(IDS_BAD_TSAP_BYTES);
         EthFocus(*this, IDC_REMOTE_TSAP);
         return false;
@@ -881,7 +940,8 @@ void CEMQ4WizConnectionProperties::Go(int nIndex)
 
 void CEMQ4WizConnectionProperties::OnTransfers()
 {
-    if (m_nCurrent >= static_cast<int>(m_Connections.size())) {
+    if (m_nCurrent >= static_cast<int>(m_Connections.size()))
+    {
         Enable(*this, IDC_TRANSFERS, false);
         return;
     }
@@ -900,7 +960,8 @@ void CEMQ4WizConnectionProperties::OnOK()
     if (!ReadConnection())
         return;
     for (size_t i = 0; i < m_Connections.size(); ++i)
-        if (m_Connections[i].m_bClient && m_Connections[i].m_PeerMessages.empty()) {
+        if (m_Connections[i].m_bClient && m_Connections[i].m_PeerMessages.empty())
+        {
             EthWarn(IDS_CLIENT_WITHOUT_TRANSFER);
             m_nCurrent = static_cast<int>(i);
             ShowConnection();
@@ -911,9 +972,9 @@ void CEMQ4WizConnectionProperties::OnOK()
 
 // --- data transfers
 
-CEMQ4WizPeerMessages::CEMQ4WizPeerMessages(const EX_EMQ4WizardConfiguration& config, const EX_EMQ4Connection& connection,
-                                           int nConnection, const CEMQ4WizConnectionProperties* pConnections,
-                                           CWnd* pParent)
+CEMQ4WizPeerMessages::CEMQ4WizPeerMessages(const EX_EMQ4WizardConfiguration& config,
+                                           const EX_EMQ4Connection& connection, int nConnection,
+                                           const CEMQ4WizConnectionProperties* pConnections, CWnd* pParent)
     : CDialog(615, pParent), m_nConfigType(static_cast<int>(config.GetConfigType())),
       m_nModulePosition(config.GetUniqueIdentifier()), m_nConnection(nConnection), m_pConnections(pConnections),
       m_ServerAddress(connection.m_ServerAddress), m_Messages(connection.m_PeerMessages),
@@ -933,8 +994,7 @@ void CEMQ4WizPeerMessages::CreateControls(QDialog* pDialog)
     // This controller, the way the data goes and the server, beside the direction and length.
     grid->addWidget(TransferPictures(group, IDC_LOCAL_PICTURE, IDC_ARROW, IDC_REMOTE_PICTURE), 0, 2, 2, 1,
                     Qt::AlignRight | Qt::AlignVCenter);
-    QObject::connect(write, &QAbstractButton::toggled, pDialog,
-                     [this](bool bWrite) { ShowDirection(bWrite); });
+    QObject::connect(write, &QAbstractButton::toggled, pDialog, [this](bool bWrite) { ShowDirection(bWrite); });
     grid->addWidget(Label(group, IDC_LENGTH_LABEL), 1, 0);
     auto* lengthRow = new QHBoxLayout;
     QLineEdit* length = Edit(group, IDC_LENGTH, 3);
@@ -980,11 +1040,13 @@ BOOL CEMQ4WizPeerMessages::OnInitDialog()
     CDialog::OnInitDialog();
     if (QDialog* dialog = GetDialog())
         dialog->setWindowTitle(ZelQString(PdSheetText(IDS_TRANSFERS_TITLE)));
-    if (const long status = DEV_GetVMemBytes(m_nVMemBytes); status != 0) {
+    if (const long status = DEV_GetVMemBytes(m_nVMemBytes); status != 0)
+    {
         m_nVMemBytes = 0;
         EthWarnStatus(status);
     }
-    SetText(*this, IDC_TEXT, EthFormatted(14641, CString(m_nConfigType == 129 ? "Internet " : "")) + PdSheetText(14642));
+    SetText(*this, IDC_TEXT,
+            EthFormatted(14641, CString(m_nConfigType == 129 ? "Internet " : "")) + PdSheetText(14642));
     SetText(*this, IDC_READ, PdSheetText(14637));
     SetText(*this, IDC_WRITE, PdSheetText(14638));
     SetText(*this, IDC_SERVER_TEXT, EthFormatted(IDS_SERVER_TEXT, m_ServerAddress.GenerateString()));
@@ -1041,9 +1103,10 @@ void CEMQ4WizPeerMessages::ShowMessage()
     if (m.m_LocalAddress.m_eArea != AREA_NONE)
         PdWizardPage::FormatAddress(m.m_LocalAddress, local);
     SetText(*this, IDC_LOCAL, local);
-    SetText(*this, IDC_REMOTE, m.m_RemoteAddress.m_Address.m_eArea != AREA_NONE || m.m_RemoteAddress.IsDataBlockAddr()
-                                   ? m.m_RemoteAddress.Render()
-                                   : CString());
+    SetText(*this, IDC_REMOTE,
+            m.m_RemoteAddress.m_Address.m_eArea != AREA_NONE || m.m_RemoteAddress.IsDataBlockAddr()
+                ? m.m_RemoteAddress.Render()
+                : CString());
     SetText(*this, IDC_NAME, m.m_strSymbolicName);
     CheckLocal(false);
     CheckRemote(false);
@@ -1093,14 +1156,19 @@ long CEMQ4WizPeerMessages::CheckLocal(bool bMessages)
         status = PD_WIZ_BAD_ENTRY;
         past = true;
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         SetText(*this, IDC_LOCAL_END, CString());
-        if (bMessages) {
-            if (past) {
+        if (bMessages)
+        {
+            if (past)
+            {
                 CString text;
                 text.Format(PdSheetText(IDS_BLOCK_PAST_V).GetString(), m_nVMemBytes - 1);
                 EthWarnText(text);
-            } else {
+            }
+            else
+            {
                 EthWarnStatus(status);
             }
             EthFocus(*this, IDC_LOCAL);
@@ -1111,7 +1179,8 @@ long CEMQ4WizPeerMessages::CheckLocal(bool bMessages)
     if (PdWizardPage::FormatAddress(local, normal) == 0)
         SetText(*this, IDC_LOCAL, normal);
     CString end;
-    if (length >= 1 && length <= kMaxLength) {
+    if (length >= 1 && length <= kMaxLength)
+    {
         ADDRESS_STRUCT last = local;
         last.m_ulOffset += static_cast<DWORD>(length - 1);
         PdWizardPage::FormatAddress(last, end);
@@ -1127,7 +1196,8 @@ long CEMQ4WizPeerMessages::CheckRemote(bool bMessages)
     CString upper = text;
     upper.MakeUpper();
     long status = 0;
-    if (remote.ValidateAsDataBlockAddress(upper) == 0) {
+    if (remote.ValidateAsDataBlockAddress(upper) == 0)
+    {
         ADDRESS_STRUCT address;
         status = PdWizardPage::ParseAddress(text, address);
         if (status == 0 && ((address.m_eArea != AREA_I && address.m_eArea != AREA_Q && address.m_eArea != AREA_V &&
@@ -1138,10 +1208,12 @@ long CEMQ4WizPeerMessages::CheckRemote(bool bMessages)
         remote.m_nDataBlockNumber = -1;
         remote.m_nDataBlockOffset = -1;
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         SetText(*this, IDC_REMOTE, text);
         SetText(*this, IDC_REMOTE_END, CString());
-        if (bMessages) {
+        if (bMessages)
+        {
             EthWarnStatus(status);
             EthFocus(*this, IDC_REMOTE);
         }
@@ -1190,13 +1262,15 @@ bool CEMQ4WizPeerMessages::ReadMessage()
     EX_EMQ4PeerMessage m = m_Messages[static_cast<size_t>(m_nCurrent)];
     m.m_nDirection = IsChecked(*this, IDC_WRITE) ? 1 : 0;
     const int length = TypedLength();
-    if (length > kMaxLength) {
+    if (length > kMaxLength)
+    {
         CString text;
         text.Format(PdSheetText(IDS_LENGTH_ABOVE).GetString(), kMaxLength);
         EthWarnText(text);
         return false;
     }
-    if (length < 1) {
+    if (length < 1)
+    {
         EthWarn(IDS_BAD_LENGTH);
         EthFocus(*this, IDC_LENGTH);
         return false;
@@ -1204,7 +1278,8 @@ bool CEMQ4WizPeerMessages::ReadMessage()
     m.m_nLength = length;
     CString name = GetText(*this, IDC_NAME);
     name.Trim();
-    if (name != m.m_strSymbolicName) {
+    if (name != m.m_strSymbolicName)
+    {
         const int current = m_nCurrent;
         if (!EthCheckName(*this, IDC_NAME, name, [this, current](const CString& n) { return IsNameFree(n, current); }))
             return false;
@@ -1218,7 +1293,8 @@ bool CEMQ4WizPeerMessages::ReadMessage()
     CString remoteText = GetText(*this, IDC_REMOTE);
     remoteText.MakeUpper();
     EX_ExtendedAddress remote;
-    if (remote.ValidateAsDataBlockAddress(remoteText) == 0) {
+    if (remote.ValidateAsDataBlockAddress(remoteText) == 0)
+    {
         ADDRESS_STRUCT address;
         PdWizardPage::ParseAddress(remoteText, address);
         remote.m_Address = address;
@@ -1235,32 +1311,38 @@ void CEMQ4WizPeerMessages::OnNext()
     if (!ReadMessage())
         return;
     const int count = static_cast<int>(m_Messages.size());
-    if (m_nCurrent + 1 < count) {
+    if (m_nCurrent + 1 < count)
+    {
         ++m_nCurrent;
         ShowMessage();
         ShowHide();
         return;
     }
-    const int answer = AfxMessageBox(PdSheetText(IDS_ADD_TRANSFER), MB_YESNO | MB_ICONQUESTION, PdSheetText(IDS_QUESTION_TITLE));
+    const int answer =
+        AfxMessageBox(PdSheetText(IDS_ADD_TRANSFER), MB_YESNO | MB_ICONQUESTION, PdSheetText(IDS_QUESTION_TITLE));
     if (answer != IDYES)
         return;
-    if (count >= kMaxTransfers) {
+    if (count >= kMaxTransfers)
+    {
         EthWarn(IDS_TOO_MANY_TRANSFERS);
         Enable(*this, IDC_NEXT, false);
         return;
     }
     EX_EMQ4PeerMessage added(m_nModulePosition, m_nConnection, count + 1);
-    if (const long status = WIZ_GenerateUniqueSymbolicName(added.m_strSymbolicName); status != 0) {
+    if (const long status = WIZ_GenerateUniqueSymbolicName(added.m_strSymbolicName); status != 0)
+    {
         EthWarnStatus(status);
         return;
     }
     // Named after its number, it may meet a transfer numbered so before one was deleted.
     const CString base = added.m_strSymbolicName;
-    for (int n = 1; !IsNameFree(added.m_strSymbolicName, -1); ++n) {
+    for (int n = 1; !IsNameFree(added.m_strSymbolicName, -1); ++n)
+    {
         CString name;
         name.Format("%s_%d", base.GetString(), n);
         added.m_strSymbolicName = name;
-        if (const long status = WIZ_GenerateUniqueSymbolicName(added.m_strSymbolicName); status != 0) {
+        if (const long status = WIZ_GenerateUniqueSymbolicName(added.m_strSymbolicName); status != 0)
+        {
             EthWarnStatus(status);
             return;
         }

@@ -19,7 +19,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_ETH_TITLE = 14615;
 constexpr UINT IDS_ETH_LOAD_CAPTION = 4694;
@@ -41,11 +42,17 @@ constexpr DWORD kCompletionHelp = 180104;
 constexpr UINT kEthBitmap = 620;
 const char* const kModuleFilter = "CPQ9-1";
 
-}  // namespace
+} // namespace
 
-EX_EMQ4WizardConfiguration& CEMQ4WizPage::Config() { return m_sheet.GetConfiguration(); }
+EX_EMQ4WizardConfiguration& CEMQ4WizPage::Config()
+{
+    return m_sheet.GetConfiguration();
+}
 
-BOOL CEMQ4WizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL CEMQ4WizPage::ActivateWithTitle()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
 // --- the sheet
 
@@ -54,9 +61,9 @@ CEMQ4WizardDlg::CEMQ4WizardDlg(const CString& caption, CWnd* pParent)
       m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this), m_Address(*this), m_Connections(*this),
       m_CRC(*this), m_Allocate(*this)
 {
-    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&m_Initial, &m_List, &m_Existing, &m_Position,
-                                                                    &m_Address, &m_Connections, &m_CRC, &m_Allocate,
-                                                                    &m_Completion})
+    for (CPropertyPage* page :
+         std::initializer_list<CPropertyPage*>{&m_Initial, &m_List, &m_Existing, &m_Position, &m_Address,
+                                               &m_Connections, &m_CRC, &m_Allocate, &m_Completion})
         AddPage(page);
     SetWizardMode();
     PdObject* container = nullptr;
@@ -73,7 +80,8 @@ BOOL CEMQ4WizardDlg::OnInitDialog()
 
 int CEMQ4WizardDlg::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetEthernetWizardConfigAt(&m_Config, nIndex); status != 0) {
+    if (const long status = WIZ_GetEthernetWizardConfigAt(&m_Config, nIndex); status != 0)
+    {
         PdSheetReportError(IDS_ETH_LOAD_CAPTION, static_cast<LONG>(status));
         return 0;
     }
@@ -113,7 +121,8 @@ BOOL CEMQ4WizInitialPage::OnSetActive()
 
 LRESULT CEMQ4WizInitialPage::OnWizardNext()
 {
-    if (!m_sheet.CompileProject(FALSE)) {
+    if (!m_sheet.CompileProject(FALSE))
+    {
         m_sheet.EndDialog(IDCANCEL);
         return -1;
     }
@@ -122,7 +131,8 @@ LRESULT CEMQ4WizInitialPage::OnWizardNext()
     int count = 0;
     if (WIZ_GetCountEthernetWizardConfigs(&count) != 0)
         return -1;
-    if (count > 0) {
+    if (count > 0)
+    {
         m_sheet.m_Allocate.m_bFirstActivation = 0;
         m_sheet.HadConfigurations() = 1;
         m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
@@ -189,7 +199,8 @@ LRESULT CEMQ4WizExistingConfigList::OnExistingConfiguration(DWORD_PTR data)
 
 // --- existing-configuration page
 
-CEMQ4WizExistingConfig::CEMQ4WizExistingConfig(CEMQ4WizardDlg& sheet) : PdWizardExistingConfigPage(kEthBitmap, 1), m_sheet(sheet)
+CEMQ4WizExistingConfig::CEMQ4WizExistingConfig(CEMQ4WizardDlg& sheet)
+    : PdWizardExistingConfigPage(kEthBitmap, 1), m_sheet(sheet)
 {
 }
 
@@ -214,17 +225,20 @@ LRESULT CEMQ4WizExistingConfig::OnWizardNext()
     if (PdWizardExistingConfigPage::OnWizardNext() != 0)
         return -1;
     EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
-    if (c.GetUpdateType() == 2) {
+    if (c.GetUpdateType() == 2)
+    {
         c.SetMoveToPosition(m_nNewPosition);
         EX_EMQ4WizardConfiguration there(128);
         if (WIZ_GetEthernetWizardConfigAt(&there, m_nNewPosition) != 0)
             return -1;
-        if (there.IsExistingConfig()) {
+        if (there.IsExistingConfig())
+        {
             ShowMessage(IDS_ETH_MOVE_TAKEN);
             FocusAndSelect(IDC_POSITION);
             return -1;
         }
-        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0) {
+        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             FocusAndSelect(IDC_POSITION);
             return -1;
@@ -275,12 +289,16 @@ LRESULT CEMQ4WizModulePosition::OnWizardNext()
     if (!LoadConfigurationAtPosition(m_bFirstNext, c.GetUniqueIdentifier(), kDefaultConfigAccepted,
                                      [&c](int nPosition) { return WIZ_GetEthernetWizardConfigAt(&c, nPosition); }))
         return -1;
-    if (c.IsExistingConfig()) {
+    if (c.IsExistingConfig())
+    {
         m_bFirstNext = 0;
-        if (QuestionBox(IDS_ETH_POSITION_TAKEN) == IDYES) {
+        if (QuestionBox(IDS_ETH_POSITION_TAKEN) == IDYES)
+        {
             m_sheet.m_Allocate.m_bFirstActivation = 0;
             m_sheet.SetActivePage(&m_sheet.m_Existing);
-        } else {
+        }
+        else
+        {
             FocusAndSelect(IDC_POSITION);
         }
         return -1;
@@ -289,10 +307,13 @@ LRESULT CEMQ4WizModulePosition::OnWizardNext()
         return -1;
     m_bFirstNext = 0;
     m_sheet.SetActivePage(&m_sheet.m_Address);
-    if (m_nCommandByte >= 0) {
+    if (m_nCommandByte >= 0)
+    {
         c.SetCommandByte(m_nCommandByte);
         m_sheet.CommandByteKnown() = 1;
-    } else {
+    }
+    else
+    {
         m_sheet.CommandByteKnown() = 0;
     }
     return -1;

@@ -19,7 +19,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_CHOOSER_CAPTION = 10000;
 constexpr UINT IDS_CHOOSER_NO_FORMULAS = 14461;
@@ -46,7 +47,7 @@ const Formula* FormulaOf(int type)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CDialogInstructionWizard::CDialogInstructionWizard(CWnd* pParent) : CDialog(194, pParent) {}
 
@@ -74,21 +75,27 @@ void CDialogInstructionWizard::CreateControls(QDialog* pDialog)
     column->addWidget(description);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    for (int id : {static_cast<int>(IDC_NEXT), static_cast<int>(IDC_CANCEL)}) {
+    for (int id : {static_cast<int>(IDC_NEXT), static_cast<int>(IDC_CANCEL)})
+    {
         QPushButton* button = Button(pDialog, id);
-        QObject::connect(button, &QPushButton::clicked, button, [this, id] {
-            ZelGuard([this, id] {
-                if (id == IDC_NEXT)
-                    OnNext();
-                else
-                    EndDialog(IDCANCEL);
-            });
-        });
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [this, id]
+                         {
+                             ZelGuard(
+                                 [this, id]
+                                 {
+                                     if (id == IDC_NEXT)
+                                         OnNext();
+                                     else
+                                         EndDialog(IDCANCEL);
+                                 });
+                         });
         buttons->addWidget(button);
     }
     column->addLayout(buttons);
     outer->addLayout(column, 1);
-    QObject::connect(list, &QListWidget::currentRowChanged, list, [this](int) { ZelGuard([this] { OnSelectionChanged(); }); });
+    QObject::connect(list, &QListWidget::currentRowChanged, list,
+                     [this](int) { ZelGuard([this] { OnSelectionChanged(); }); });
 }
 
 BOOL CDialogInstructionWizard::OnInitDialog()
@@ -102,30 +109,38 @@ BOOL CDialogInstructionWizard::OnInitDialog()
     SetText(*this, IDC_CANCEL, PdSheetText(10007));
     SetText(*this, IDC_DESCRIPTION, CString());
     int k1 = 0;
-    if (const long status = DEV_IsCPUK1(k1); status != 0) {
+    if (const long status = DEV_IsCPUK1(k1); status != 0)
+    {
         PdSheetReportError(IDS_CHOOSER_CAPTION, static_cast<LONG>(status));
         return FALSE;
     }
-    if (k1) {
+    if (k1)
+    {
         // That controller supports none of the formulas.
         AfxMessageBox(PdSheetText(IDS_CHOOSER_NO_FORMULAS), MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
     int l1 = 0;
-    if (const long status = DEV_IsCPUL1(l1); status != 0) {
+    if (const long status = DEV_IsCPUL1(l1); status != 0)
+    {
         PdSheetReportError(IDS_CHOOSER_CAPTION, static_cast<LONG>(status));
         return FALSE;
     }
     int lx = 0;
-    if (!l1) {
-        if (const long status = DEV_IsCPULx(lx); status != 0) {
+    if (!l1)
+    {
+        if (const long status = DEV_IsCPULx(lx); status != 0)
+        {
             PdSheetReportError(IDS_CHOOSER_CAPTION, static_cast<LONG>(status));
             return FALSE;
         }
     }
-    if (l1 || lx) {
+    if (l1 || lx)
+    {
         AddEntry(kHighSpeedCounter);
-    } else {
+    }
+    else
+    {
         AddEntry(kPID);
         AddEntry(kNetReadWrite);
         AddEntry(kHighSpeedCounter);

@@ -26,15 +26,20 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr LONG kIdBadEntry = static_cast<LONG>(0xA000070Cu);
 
-CString IdNum(int value) { return CString(std::to_string(value).c_str()); }
+CString IdNum(int value)
+{
+    return CString(std::to_string(value).c_str());
+}
 
 void IdFocusAddress(CWnd& wnd, int nID)
 {
-    if (QWidget* w = wnd.GetDlgItemWidget(nID)) {
+    if (QWidget* w = wnd.GetDlgItemWidget(nID))
+    {
         w->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->selectAll();
@@ -53,7 +58,7 @@ void IdButtonRow(QDialog* pDialog, QVBoxLayout* outer)
     outer->addLayout(buttons);
 }
 
-}  // namespace
+} // namespace
 
 CInsertData::CInsertData(int nMaxLength, CWnd* pParent) : CDialog(516, pParent), m_nMaxLength(nMaxLength) {}
 
@@ -68,7 +73,8 @@ bool CInsertData::CheckAddress()
     int offset = 0;
     if (WIZ_GetAddressDetailsFromOpString(m_strAddress, area, size, offset) != 0)
         return false;
-    if (area == AREA_T || area == AREA_C) {
+    if (area == AREA_T || area == AREA_C)
+    {
         m_nDataSize = 4;
         return true;
     }
@@ -77,11 +83,19 @@ bool CInsertData::CheckAddress()
     if (area != AREA_I && area != AREA_Q && area != AREA_V && area != AREA_M && area != AREA_SM && area != AREA_SD &&
         area != AREA_AI)
         return false;
-    switch (static_cast<int>(size)) {
-    case 2: m_nDataSize = 2; return true;
-    case 4: m_nDataSize = 4; return true;
-    case 8: m_nDataSize = 8; return true;
-    default: return false;  // a bit
+    switch (static_cast<int>(size))
+    {
+    case 2:
+        m_nDataSize = 2;
+        return true;
+    case 4:
+        m_nDataSize = 4;
+        return true;
+    case 8:
+        m_nDataSize = 8;
+        return true;
+    default:
+        return false; // a bit
     }
 }
 
@@ -99,11 +113,13 @@ bool CInsertData::ReadTag(const CString& text)
     CheckAddress();
     const std::string rest = ZelQString(tag.Mid(colon + 1)).toStdString();
     const size_t first = rest.find_first_of(".,iuhf ");
-    if (first != std::string::npos && first > 0) {
+    if (first != std::string::npos && first > 0)
+    {
         m_nLeft = std::atoi(rest.substr(0, first).c_str());
         const std::string after = rest.substr(first + 1);
         const size_t second = after.find_first_of("iuhf% ");
-        if (second != std::string::npos && second > 0) {
+        if (second != std::string::npos && second > 0)
+        {
             m_nRight = std::atoi(after.substr(0, second).c_str());
             const char c = after[second];
             m_nFormat = c == 'f' ? 3 : c == 'h' ? 2 : c == 'u' ? 1 : 0;
@@ -126,9 +142,12 @@ INT_PTR CInsertData::DoModal(const CString& text, int nSelStart, int nSelEnd)
 CString CInsertData::BuildTag() const
 {
     CString tag;
-    if (m_nFormat == 2) {
+    if (m_nFormat == 2)
+    {
         tag.Format("%%%s:%d.0h%%", m_strAddress.GetString(), m_nDataSize);
-    } else {
+    }
+    else
+    {
         const char letter = m_nFormat == 3 ? 'f' : m_nFormat == 1 ? 'u' : 'i';
         tag.Format("%%%s:%d%s%d%c%%", m_strAddress.GetString(), m_nLeft, m_strSeparator.GetString(), m_nRight, letter);
     }
@@ -139,13 +158,17 @@ CString CInsertData::Preview() const
 {
     CString sample;
     const char* digits = "123456789A";
-    if (m_nFormat == 2) {
+    if (m_nFormat == 2)
+    {
         for (int i = 0; i < m_nLeft; ++i)
             sample += "F";
-    } else {
+    }
+    else
+    {
         for (int i = 0; i < m_nLeft && i < 10; ++i)
             sample += CString(std::string(1, digits[i]).c_str());
-        if (m_nRight > 0) {
+        if (m_nRight > 0)
+        {
             sample += m_strSeparator;
             for (int i = 0; i < m_nRight && i < 10; ++i)
                 sample += CString(std::string(1, digits[i]).c_str());
@@ -169,30 +192,35 @@ void CInsertData::CreateControls(QDialog* pDialog)
     grid->addWidget(Label(pDialog, IDC_LEFT_LABEL), 3, 0);
     QLineEdit* left = Edit(pDialog, IDC_LEFT, 2);
     QLineEdit* right = Edit(pDialog, IDC_RIGHT, 2);
-    for (QLineEdit* edit : {left, right}) {
+    for (QLineEdit* edit : {left, right})
+    {
         DigitsOnly(edit);
         edit->setFixedWidth(50);
     }
     grid->addWidget(left, 3, 1);
-    grid->addWidget(Spin(pDialog, IDC_LEFT_SPIN, [this](int delta) {
-                        ReadFields();
-                        if (delta < 0 && m_nLeft < 10)
-                            ++m_nLeft;
-                        else if (delta > 0 && m_nLeft > 1)
-                            --m_nLeft;
-                        ShowFields();
-                    }),
+    grid->addWidget(Spin(pDialog, IDC_LEFT_SPIN,
+                         [this](int delta)
+                         {
+                             ReadFields();
+                             if (delta < 0 && m_nLeft < 10)
+                                 ++m_nLeft;
+                             else if (delta > 0 && m_nLeft > 1)
+                                 --m_nLeft;
+                             ShowFields();
+                         }),
                     3, 2);
     grid->addWidget(Label(pDialog, IDC_RIGHT_LABEL), 4, 0);
     grid->addWidget(right, 4, 1);
-    grid->addWidget(Spin(pDialog, IDC_RIGHT_SPIN, [this](int delta) {
-                        ReadFields();
-                        if (delta < 0 && m_nRight < 10)
-                            ++m_nRight;
-                        else if (delta > 0 && m_nRight > 0)
-                            --m_nRight;
-                        ShowFields();
-                    }),
+    grid->addWidget(Spin(pDialog, IDC_RIGHT_SPIN,
+                         [this](int delta)
+                         {
+                             ReadFields();
+                             if (delta < 0 && m_nRight < 10)
+                                 ++m_nRight;
+                             else if (delta > 0 && m_nRight > 0)
+                                 --m_nRight;
+                             ShowFields();
+                         }),
                     4, 2);
     grid->addWidget(Label(pDialog, IDC_PREVIEW_LABEL), 5, 0);
     QLineEdit* preview = Edit(pDialog, IDC_PREVIEW);
@@ -203,23 +231,29 @@ void CInsertData::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, IDC_NOTE, CString(), true));
     IdButtonRow(pDialog, outer);
     OnSelChange(format, [this] { OnFormatChanged(); });
-    OnFocusLost(left, [this] {
-        ReadFields();
-        m_nLeft = std::clamp(m_nLeft, 1, 10);
-        ShowFields();
-    });
-    OnFocusLost(right, [this] {
-        ReadFields();
-        m_nRight = std::min(m_nRight, 10);
-        ShowFields();
-    });
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_ADDRESS)), [this] {
-        ReadFields();
-        CheckAddress();
-        ShowFields();
-        if (m_nFormat == 2)
-            OnFormatChanged();
-    });
+    OnFocusLost(left,
+                [this]
+                {
+                    ReadFields();
+                    m_nLeft = std::clamp(m_nLeft, 1, 10);
+                    ShowFields();
+                });
+    OnFocusLost(right,
+                [this]
+                {
+                    ReadFields();
+                    m_nRight = std::min(m_nRight, 10);
+                    ShowFields();
+                });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_ADDRESS)),
+                [this]
+                {
+                    ReadFields();
+                    CheckAddress();
+                    ShowFields();
+                    if (m_nFormat == 2)
+                        OnFormatChanged();
+                });
 }
 
 void CInsertData::ReadFields()
@@ -249,12 +283,15 @@ void CInsertData::OnFormatChanged()
 {
     ReadFields();
     const bool hex = m_nFormat == 2;
-    if (hex) {
+    if (hex)
+    {
         SetText(*this, IDC_DESCRIPTION, PdSheetText(12994));
         SetText(*this, IDC_LEFT_LABEL, PdSheetText(12995));
         m_nRight = 0;
         m_nLeft = m_nDataSize;
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_DESCRIPTION, PdSheetText(12996) + PdSheetText(12997));
         SetText(*this, IDC_LEFT_LABEL, PdSheetText(12998));
     }
@@ -274,7 +311,8 @@ BOOL CInsertData::OnInitDialog()
     SetText(*this, IDC_NOTE, PdSheetText(14576));
     SetText(*this, IDOK, PdSheetText(4730));
     SetText(*this, IDCANCEL, PdSheetText(4731));
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_FORMAT))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_FORMAT)))
+    {
         QSignalBlocker block(combo);
         combo->addItem(ZelQString(PdSheetText(12999)), 0);
         combo->addItem(ZelQString(PdSheetText(14019)), 1);
@@ -292,7 +330,8 @@ BOOL CInsertData::OnInitDialog()
 void CInsertData::OnOK()
 {
     ReadFields();
-    if (!CheckAddress()) {
+    if (!CheckAddress())
+    {
         PdSheetReportError(12776, kIdBadEntry);
         IdFocusAddress(*this, IDC_ADDRESS);
         return;
@@ -301,11 +340,11 @@ void CInsertData::OnOK()
         m_nLeft = m_nDataSize;
     const CString tag = BuildTag();
     m_strResult.Format("%s%s %s", m_strBefore.GetString(), tag.GetString(), m_strAfter.GetString());
-    if (m_strResult.GetLength() > m_nMaxLength) {
+    if (m_strResult.GetLength() > m_nMaxLength)
+    {
         AfxMessageBox(PdSheetText(15589), MB_OK | MB_ICONWARNING, PdSheetText(13002));
         IdFocusAddress(*this, IDC_ADDRESS);
         return;
     }
     CDialog::OnOK();
 }
-

@@ -11,9 +11,11 @@
 #include <QPolygonF>
 #include <QRectF>
 
-namespace pdwiz {
+namespace pdwiz
+{
 
-namespace {
+namespace
+{
 
 constexpr int kControllerWidth = 40;
 constexpr int kControllerHeight = 44;
@@ -26,14 +28,17 @@ QColor RunLight(const QWidget& widget)
     return widget.isEnabled() ? QColor(0x2e, 0xa0, 0x43) : widget.palette().color(QPalette::Mid);
 }
 
-}  // namespace
+} // namespace
 
 PdControllerPicture::PdControllerPicture(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(kControllerWidth, kControllerHeight);
 }
 
-QSize PdControllerPicture::sizeHint() const { return {kControllerWidth, kControllerHeight}; }
+QSize PdControllerPicture::sizeHint() const
+{
+    return {kControllerWidth, kControllerHeight};
+}
 
 void PdControllerPicture::paintEvent(QPaintEvent* /*event*/)
 {
@@ -69,7 +74,8 @@ void PdControllerPicture::paintEvent(QPaintEvent* /*event*/)
             painter.drawRect(QRectF(body.left() + 13 + i * 4.5, middle - 4 + row * 5, 2.5, 2.5));
 }
 
-PdTransferArrow::PdTransferArrow(QWidget* parent, PdTransferDirection direction) : QWidget(parent), m_direction(direction)
+PdTransferArrow::PdTransferArrow(QWidget* parent, PdTransferDirection direction)
+    : QWidget(parent), m_direction(direction)
 {
     setFixedSize(kArrowWidth, kArrowHeight);
 }
@@ -82,7 +88,10 @@ void PdTransferArrow::SetDirection(PdTransferDirection direction)
     update();
 }
 
-QSize PdTransferArrow::sizeHint() const { return {kArrowWidth, kArrowHeight}; }
+QSize PdTransferArrow::sizeHint() const
+{
+    return {kArrowWidth, kArrowHeight};
+}
 
 void PdTransferArrow::paintEvent(QPaintEvent* /*event*/)
 {
@@ -90,7 +99,8 @@ void PdTransferArrow::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
     // Drawn pointing right, mirrored for a read.
-    if (m_direction == PdTransferDirection::Read) {
+    if (m_direction == PdTransferDirection::Read)
+    {
         painter.translate(width(), 0);
         painter.scale(-1, 1);
     }
@@ -131,4 +141,4 @@ void SetTransferDirection(CWnd& wnd, int nArrowId, bool bWrite)
         arrow->SetDirection(bWrite ? PdTransferDirection::Write : PdTransferDirection::Read);
 }
 
-}  // namespace pdwiz
+} // namespace pdwiz

@@ -18,7 +18,8 @@
 
 #include <utility>
 
-namespace pdwiz {
+namespace pdwiz
+{
 
 QLabel* Label(QWidget* parent, int nID, const CString& text, bool bWrap)
 {
@@ -92,7 +93,8 @@ QWidget* Spin(QWidget* parent, int nID, std::function<void(int nDelta)> onDelta)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (int delta : {-1, 1}) {
+    for (int delta : {-1, 1})
+    {
         auto* arrow = new QToolButton(box);
         arrow->setArrowType(delta < 0 ? Qt::UpArrow : Qt::DownArrow);
         arrow->setFixedSize(16, 11);
@@ -169,7 +171,8 @@ int GetSel(const CWnd& wnd, int nID)
 
 void SetSel(CWnd& wnd, int nID, int nIndex)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID))) {
+    if (auto* combo = qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID)))
+    {
         const QSignalBlocker block(combo);
         combo->setCurrentIndex(nIndex);
     }
@@ -177,14 +180,16 @@ void SetSel(CWnd& wnd, int nID, int nIndex)
 
 void DigitsOnly(QLineEdit* edit)
 {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        QString digits;
-        for (QChar ch : text)
-            if (ch.isDigit())
-                digits += ch;
-        if (digits != text)
-            edit->setText(digits);
-    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit,
+                     [edit](const QString& text)
+                     {
+                         QString digits;
+                         for (QChar ch : text)
+                             if (ch.isDigit())
+                                 digits += ch;
+                         if (digits != text)
+                             edit->setText(digits);
+                     });
 }
 
 void OnFocusLost(QLineEdit* edit, std::function<void()> fn)
@@ -192,7 +197,8 @@ void OnFocusLost(QLineEdit* edit, std::function<void()> fn)
     QObject::connect(edit, &QLineEdit::editingFinished, edit, [fn] { ZelGuard(fn); });
 }
 
-namespace {
+namespace
+{
 // Runs its function each time the watched widget gains the keyboard focus.
 class FocusGainWatcher final : public QObject
 {
@@ -208,7 +214,7 @@ public:
 private:
     std::function<void()> m_fn;
 };
-}  // namespace
+} // namespace
 
 void OnFocusGained(QWidget* widget, std::function<void()> fn)
 {
@@ -227,4 +233,4 @@ void OnSelChange(QComboBox* combo, std::function<void()> fn)
     QObject::connect(combo, &QComboBox::activated, combo, [fn](int) { ZelGuard(fn); });
 }
 
-}  // namespace pdwiz
+} // namespace pdwiz

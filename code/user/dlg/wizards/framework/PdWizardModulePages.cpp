@@ -36,7 +36,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_MODULE_POSITION_COLUMN = 12916;
 constexpr UINT IDS_MODULE_TYPE_COLUMN = 12672;
@@ -63,7 +64,8 @@ QTreeWidget* ModuleList(QWidget* parent, int nID)
 
 void SetColumns(CWnd& page, int nID)
 {
-    if (auto* list = qobject_cast<QTreeWidget*>(page.GetDlgItemWidget(nID))) {
+    if (auto* list = qobject_cast<QTreeWidget*>(page.GetDlgItemWidget(nID)))
+    {
         list->setHeaderLabels(
             {ZelQString(PdSheetText(IDS_MODULE_POSITION_COLUMN)), ZelQString(PdSheetText(IDS_MODULE_TYPE_COLUMN))});
         list->resizeColumnToContents(0);
@@ -84,10 +86,12 @@ LONG ReadDevice(PdNetworkInfo& target, PdWizardModuleRecords& modules, int& coun
     LONG status = 0;
     {
         CWaitCursor wait;
-        status = static_cast<LONG>(COM_GetDeviceInformation(target, &pInfo, &pModules, &count, &total, cpuGroup, memory));
+        status =
+            static_cast<LONG>(COM_GetDeviceInformation(target, &pInfo, &pModules, &count, &total, cpuGroup, memory));
     }
     modules.records.clear();
-    if (pModules) {
+    if (pModules)
+    {
         modules.records.assign(pModules, pModules + kModulePlaces + 1);
         CoTaskMemFree(pModules);
     }
@@ -102,7 +106,8 @@ LONG ReadDevice(PdNetworkInfo& target, PdWizardModuleRecords& modules, int& coun
 int ListModules(QTreeWidget* list, const PdWizardModuleRecords& modules, int count, const CString& filter)
 {
     const int last = std::min(count, static_cast<int>(modules.records.size()) - 1);
-    for (int i = 0; i <= last; ++i) {
+    for (int i = 0; i <= last; ++i)
+    {
         const sCOMMZel_DEVICE_MODULE_INFORMATION& record = modules.records[static_cast<size_t>(i)];
         if (record.eModuleType != kIntelligentModule)
             continue;
@@ -124,7 +129,7 @@ int SelectedPosition(QTreeWidget* list)
     return item ? item->data(0, Qt::UserRole).toInt() : -1;
 }
 
-}  // namespace
+} // namespace
 
 int PdWizardModuleRecords::CommandByteOf(int nPosition) const
 {
@@ -159,7 +164,8 @@ void PdWizardExistingConfigPage::CreateControls(QDialog* pDialog)
     QLineEdit* position = Edit(group, IDC_POSITION, 1);
     grid->addWidget(position, 2, 1);
     grid->addWidget(Spin(group, IDC_SPIN,
-                         [this](int delta) {
+                         [this](int delta)
+                         {
                              m_nNewPosition = std::clamp(m_nNewPosition - delta, 0, std::max(0, m_nPositionCount - 1));
                              SetText(*this, IDC_POSITION, CString(std::to_string(m_nNewPosition).c_str()));
                          }),
@@ -184,9 +190,9 @@ void PdWizardExistingConfigPage::CreateControls(QDialog* pDialog)
 
 BOOL PdWizardExistingConfigPage::OnInitDialog()
 {
-    const std::pair<int, UINT> texts[] = {{IDC_INTRO, 12882},         {IDC_MOVE_TEXT, 12618}, {IDC_MOVE, 12619},
-                                          {IDC_POSITION_LABEL, 12620}, {IDC_READ, IDS_MODULE_READ},
-                                          {IDC_DELETE_TEXT, 12918},    {IDC_DELETE, 12919}};
+    const std::pair<int, UINT> texts[] = {
+        {IDC_INTRO, 12882},          {IDC_MOVE_TEXT, 12618},   {IDC_MOVE, 12619},  {IDC_POSITION_LABEL, 12620},
+        {IDC_READ, IDS_MODULE_READ}, {IDC_DELETE_TEXT, 12918}, {IDC_DELETE, 12919}};
     for (auto [id, text] : texts)
         SetText(*this, id, PdSheetText(text));
     if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
@@ -207,16 +213,21 @@ void PdWizardExistingConfigPage::EnableGroups(bool bMove)
 BOOL PdWizardExistingConfigPage::ActivatePageTitled(const CString& title)
 {
     DWORD buttons = PSWIZB_BACK | PSWIZB_NEXT;
-    if (IsChecked(*this, IDC_MOVE)) {
+    if (IsChecked(*this, IDC_MOVE))
+    {
         EnableGroups(true);
         if (m_pConfiguration)
             m_pConfiguration->SetUpdateType(2);
-    } else if (IsChecked(*this, IDC_DELETE)) {
+    }
+    else if (IsChecked(*this, IDC_DELETE))
+    {
         EnableGroups(false);
         if (m_pConfiguration)
             m_pConfiguration->SetUpdateType(1);
         buttons = PSWIZB_BACK | PSWIZB_FINISH;
-    } else {
+    }
+    else
+    {
         EnableGroups(false);
         if (m_pConfiguration)
             m_pConfiguration->SetUpdateType(0);
@@ -265,7 +276,8 @@ int PdWizardExistingConfigPage::ReadModules()
     int count = 0;
     bool notAdjacent = false;
     bool noDevice = false;
-    if (const LONG status = ReadDevice(m_NetworkInfo, m_Modules, count, notAdjacent, noDevice); status != 0) {
+    if (const LONG status = ReadDevice(m_NetworkInfo, m_Modules, count, notAdjacent, noDevice); status != 0)
+    {
         ShowStatus(status);
         return 0;
     }
@@ -295,7 +307,8 @@ LRESULT PdWizardExistingConfigPage::OnWizardNext()
     const int typed = ZelQString(GetText(*this, IDC_POSITION)).trimmed().toInt(&ok);
     m_nNewPosition = ok ? typed : -1;
     const bool move = m_pConfiguration && m_pConfiguration->GetUpdateType() == 2;
-    if (move && (m_nNewPosition < 0 || m_nNewPosition > m_nPositionCount - 1)) {
+    if (move && (m_nNewPosition < 0 || m_nNewPosition > m_nPositionCount - 1))
+    {
         ShowMessage(IDS_MODULE_BAD_POSITION);
         FocusAndSelect(IDC_POSITION);
         return -1;
@@ -303,7 +316,10 @@ LRESULT PdWizardExistingConfigPage::OnWizardNext()
     return 0;
 }
 
-BOOL PdWizardExistingConfigPage::OnWizardFinish() { return PdWizardPage::OnWizardFinish(); }
+BOOL PdWizardExistingConfigPage::OnWizardFinish()
+{
+    return PdWizardPage::OnWizardFinish();
+}
 
 // --- PdWizardModulePositionPage
 
@@ -323,13 +339,15 @@ void PdWizardModulePositionPage::CreateControls(QDialog* pDialog)
     QLineEdit* position = Edit(pDialog, IDC_POSITION, 1);
     position->setMaximumWidth(60);
     row->addWidget(position);
-    row->addWidget(Spin(pDialog, IDC_SPIN, [this](int delta) {
-        int current = 0;
-        if (!ReadPosition(current))
-            current = 0;
-        m_nPosition = std::clamp(current - delta, 0, std::max(0, m_nPositionCount - 1));
-        SetText(*this, IDC_POSITION, CString(std::to_string(m_nPosition).c_str()));
-    }));
+    row->addWidget(Spin(pDialog, IDC_SPIN,
+                        [this](int delta)
+                        {
+                            int current = 0;
+                            if (!ReadPosition(current))
+                                current = 0;
+                            m_nPosition = std::clamp(current - delta, 0, std::max(0, m_nPositionCount - 1));
+                            SetText(*this, IDC_POSITION, CString(std::to_string(m_nPosition).c_str()));
+                        }));
     QWidget* read = Button(pDialog, IDC_READ);
     row->addWidget(read);
     row->addStretch(1);
@@ -357,7 +375,10 @@ BOOL PdWizardModulePositionPage::OnInitDialog()
     return PdWizardPage::OnInitDialog();
 }
 
-BOOL PdWizardModulePositionPage::ActivatePageTitled(const CString& title) { return PdWizardPage::ActivatePageTitled(title); }
+BOOL PdWizardModulePositionPage::ActivatePageTitled(const CString& title)
+{
+    return PdWizardPage::ActivatePageTitled(title);
+}
 
 bool PdWizardModulePositionPage::ReadPosition(int& nPosition) const
 {
@@ -393,11 +414,13 @@ int PdWizardModulePositionPage::ReadModules()
     bool notAdjacent = false;
     bool noDevice = false;
     const LONG status = ReadDevice(m_NetworkInfo, m_Modules, count, notAdjacent, noDevice);
-    if (status != 0 || noDevice) {
+    if (status != 0 || noDevice)
+    {
         ShowStatus(status);
         return 0;
     }
-    if (notAdjacent) {
+    if (notAdjacent)
+    {
         WarningBox(PdSheetText(13960) + PdSheetText(13962) + PdSheetText(13963) + PdSheetText(13964));
         return 0;
     }
@@ -437,7 +460,8 @@ BOOL PdWizardModulePositionPage::RefusePositionOverlap(int nPosition)
 LRESULT PdWizardModulePositionPage::OnWizardNext()
 {
     int position = -1;
-    if (ReadPosition(position) && position >= 0 && position <= m_nPositionCount - 1) {
+    if (ReadPosition(position) && position >= 0 && position <= m_nPositionCount - 1)
+    {
         m_nPosition = position;
         FindCommandByte();
         return 0;
@@ -451,7 +475,8 @@ bool PdWizardStoreModuleAddresses(EX_EMQ4WizardConfiguration& c, bool bBootp, co
                                   const std::function<bool(int nID, IPAddress& address)>& read,
                                   const std::function<void(UINT nTextId, int nID)>& refuse)
 {
-    if (bBootp) {
+    if (bBootp)
+    {
         c.SetUseBOOTP(1);
         c.m_IPAddress = 0UL;
         read(fields.nMask, c.m_SubnetMask);
@@ -459,7 +484,8 @@ bool PdWizardStoreModuleAddresses(EX_EMQ4WizardConfiguration& c, bool bBootp, co
         return true;
     }
     c.SetUseBOOTP(0);
-    const auto fail = [&refuse](UINT nTextId, int nID) {
+    const auto fail = [&refuse](UINT nTextId, int nID)
+    {
         refuse(nTextId, nID);
         return false;
     };

@@ -30,7 +30,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_ALLOC_ADDRESS_LABEL = 12831;
 constexpr UINT IDS_ALLOC_SUGGEST = 12631;
@@ -58,7 +59,7 @@ void SetButtons(PdWizardPage& page, DWORD flags)
         sheet->SetWizardButtons(flags);
 }
 
-}  // namespace
+} // namespace
 
 // --- PdWizardAllocateConfigTablePage
 
@@ -108,18 +109,23 @@ BOOL PdWizardAllocateConfigTablePage::OnInitDialog()
 void PdWizardAllocateConfigTablePage::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_ADDRESS, m_strAddress);
-    if (!pDX->m_bSaveAndValidate) {
+    if (!pDX->m_bSaveAndValidate)
+    {
         SetText(*this, IDC_DESCRIPTION, m_strDescription);
         SetText(*this, IDC_END_ADDRESS, m_strEndAddress);
     }
 }
 
-BOOL PdWizardAllocateConfigTablePage::ActivatePage(UINT nTitleId) { return ActivatePageTitled(PdSheetText(nTitleId)); }
+BOOL PdWizardAllocateConfigTablePage::ActivatePage(UINT nTitleId)
+{
+    return ActivatePageTitled(PdSheetText(nTitleId));
+}
 
 BOOL PdWizardAllocateConfigTablePage::ActivatePageTitled(const CString& title)
 {
     SetButtons(*this, PSWIZB_BACK | PSWIZB_NEXT);
-    if (m_bFirstActivation) {
+    if (m_bFirstActivation)
+    {
         SuggestAddress(0);
         m_bFirstActivation = 0;
     }
@@ -137,7 +143,8 @@ int PdWizardAllocateConfigTablePage::SuggestAddress(int nStartOffset)
         CWaitCursor wait;
         status = WIZ_FindNextUnusedMemoryRegion(AREA_V, m_Address.m_eSize, m_nBlockSize, nStartOffset, offset);
     }
-    if (status == 0 && offset >= 0) {
+    if (status == 0 && offset >= 0)
+    {
         m_Address.m_ulOffset = static_cast<DWORD>(offset);
         return 1;
     }
@@ -150,7 +157,8 @@ void PdWizardAllocateConfigTablePage::OnSuggestAddress()
 {
     // The address as typed: a key press on the button leaves the field without its focus-loss.
     OnAddressFocusLost();
-    if (const LONG status = ValidateBlock(); status != 0) {
+    if (const LONG status = ValidateBlock(); status != 0)
+    {
         ShowStatus(status);
         FocusAndSelect(IDC_ADDRESS);
         return;
@@ -170,11 +178,14 @@ void PdWizardAllocateConfigTablePage::OnAddressFocusLost()
     MEMORY_AREA_MASK area = AREA_NONE;
     OPERAND_SIZE size = OPSIZE_UNDEFINED;
     int offset = 0;
-    if (WIZ_GetAddressDetailsFromOpString(m_strAddress, area, size, offset) == 0) {
+    if (WIZ_GetAddressDetailsFromOpString(m_strAddress, area, size, offset) == 0)
+    {
         m_Address.m_eArea = area;
         m_Address.m_eSize = size;
         m_Address.m_ulOffset = static_cast<DWORD>(offset);
-    } else {
+    }
+    else
+    {
         // Not a direct address: the block stays invalid until one is typed.
         m_Address.m_eArea = AREA_NONE;
     }
@@ -198,19 +209,22 @@ LONG PdWizardAllocateConfigTablePage::ValidateBlock()
 void PdWizardAllocateConfigTablePage::UpdateEndAddress()
 {
     const LONG status = ValidateBlock();
-    if (status != 0 && status != SC_RUNS_PAST_V) {
+    if (status != 0 && status != SC_RUNS_PAST_V)
+    {
         m_strEndAddress.Empty();
         return;
     }
     CString start;
     CString end;
     LONG result = FormatAddress(m_Address, start);
-    if (result == 0) {
+    if (result == 0)
+    {
         ADDRESS_STRUCT last = m_Address;
         last.m_ulOffset = m_Address.m_ulOffset + static_cast<DWORD>(std::max(m_nBlockSize, 1)) - 1;
         result = FormatAddress(last, end);
     }
-    if (result != 0) {
+    if (result != 0)
+    {
         ShowStatus(result);
         m_strEndAddress.Empty();
         return;
@@ -227,7 +241,8 @@ LRESULT PdWizardAllocateConfigTablePage::OnWizardNext()
     const LONG status = ValidateBlock();
     if (status == 0)
         return 0;
-    if (status == SC_RUNS_PAST_V) {
+    if (status == SC_RUNS_PAST_V)
+    {
         if (QuestionBoxText(PdSheetText(IDS_ALLOC_PAST_END)) == IDYES)
             return 0;
         FocusAndSelect(IDC_ADDRESS);
@@ -252,7 +267,8 @@ bool PdWizardAllocateConfigTablePage::StoreAddressUnlessGrown(PdWizardConfigurat
         CWaitCursor wait;
         status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
     }
-    if ((status != 0 || offset != start) && QuestionBox(nQuestionId) == IDYES) {
+    if ((status != 0 || offset != start) && QuestionBox(nQuestionId) == IDYES)
+    {
         OnSuggestAddress();
         c.SaveCurrentMemoryRequirements();
         return false;
@@ -261,22 +277,25 @@ bool PdWizardAllocateConfigTablePage::StoreAddressUnlessGrown(PdWizardConfigurat
 }
 
 int PdWizardAllocateConfigTablePage::SuggestAddressClearOfPeers(int nStartOffset,
-                                                               const std::vector<EX_EMQ4Connection>& connections)
+                                                                const std::vector<EX_EMQ4Connection>& connections)
 {
     int start = nStartOffset;
-    for (;;) {
+    for (;;)
+    {
         if (!PdWizardAllocateConfigTablePage::SuggestAddress(start))
             return 0;
         if (ValidateBlock() != 0)
             return 1;
         const int offset = static_cast<int>(m_Address.m_ulOffset);
         bool overlaps = false;
-        for (const EX_EMQ4Connection& connection : connections) {
+        for (const EX_EMQ4Connection& connection : connections)
+        {
             if (!connection.m_bClient)
                 continue;
             for (const EX_EMQ4PeerMessage& message : connection.m_PeerMessages)
-                overlaps = overlaps || RegionsOverlap(offset, m_nBlockSize, static_cast<int>(message.m_LocalAddress.m_ulOffset),
-                                                      static_cast<int>(message.m_nLength));
+                overlaps = overlaps ||
+                           RegionsOverlap(offset, m_nBlockSize, static_cast<int>(message.m_LocalAddress.m_ulOffset),
+                                          static_cast<int>(message.m_nLength));
         }
         if (!overlaps)
             return 1;
@@ -321,7 +340,8 @@ BOOL PdWizardExistingConfigListPage::OnInitDialog()
         combo->clear();
     if (!FillConfigurationList())
         return FALSE;
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONFIGURATIONS))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONFIGURATIONS)))
+    {
         combo->addItem(ZelQString(PdSheetText(IDS_LIST_NEW_ENTRY)));
         combo->setCurrentIndex(0);
     }
@@ -331,14 +351,17 @@ BOOL PdWizardExistingConfigListPage::OnInitDialog()
 BOOL PdWizardExistingConfigListPage::AddStoredConfigurations(long (*count)(int*), long (*entry)(int, int*, CString&))
 {
     int stored = 0;
-    if (const long status = count(&stored); status != 0) {
+    if (const long status = count(&stored); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return FALSE;
     }
-    for (int i = 0; i < stored; ++i) {
+    for (int i = 0; i < stored; ++i)
+    {
         int key = -1;
         CString text;
-        if (const long status = entry(i, &key, text); status != 0) {
+        if (const long status = entry(i, &key, text); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             return FALSE;
         }
@@ -436,7 +459,8 @@ BOOL CWizardCompletionPage::OnSetActive()
                  PdSheetText(m_nTitleId).GetString());
     SetText(*this, IDC_INTRO, intro);
     SetText(*this, IDC_NAME_LABEL, PdSheetText(IDS_COMPLETION_NAME));
-    if (auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_COMPONENTS))) {
+    if (auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_COMPONENTS)))
+    {
         list->clear();
         CStringArray components;
         if (m_pConfiguration)
@@ -446,18 +470,19 @@ BOOL CWizardCompletionPage::OnSetActive()
     }
     SetText(*this, IDC_USAGE, m_pConfiguration ? m_pConfiguration->GetCompletionUsageText() : CString());
     m_strName.Empty();
-    if (m_bAllowRename && m_pConfiguration) {
+    if (m_bAllowRename && m_pConfiguration)
+    {
         m_pConfiguration->GetConfigurationName(m_strName);
-        if (m_strName.IsEmpty()) {
+        if (m_strName.IsEmpty())
+        {
             m_pConfiguration->AssignDefaultName(CString());
             m_pConfiguration->GetConfigurationName(m_strName);
         }
     }
     SetText(*this, IDC_NAME, m_strName);
-    const CString title = m_pConfiguration
-                              ? m_pConfiguration->GetWizardTitle(static_cast<int>(m_nTitleId),
-                                                                 m_pConfiguration->IsExistingConfig())
-                              : PdSheetText(m_nTitleId);
+    const CString title = m_pConfiguration ? m_pConfiguration->GetWizardTitle(static_cast<int>(m_nTitleId),
+                                                                              m_pConfiguration->IsExistingConfig())
+                                           : PdSheetText(m_nTitleId);
     return ActivatePageTitled(title);
 }
 
@@ -480,7 +505,8 @@ int CWizardCompletionPage::ValidateConfigurationName()
     m_pConfiguration->GetConfigurationName(current);
     if (m_strName == current)
         return 1;
-    if (const long status = m_pConfiguration->ValidateAndSetName(m_strName); status != 0) {
+    if (const long status = m_pConfiguration->ValidateAndSetName(m_strName); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         FocusAndSelect(IDC_NAME);
         return 0;
@@ -498,7 +524,8 @@ BOOL CWizardCompletionPage::OnWizardFinish()
 int PdWizardOpenConfigList(PdWizardSheet& sheet, long (*count)(int*), CPropertyPage& list, int& nNewEntryIndex,
                            int& bExistingConfigs)
 {
-    if (!sheet.CompileProject(FALSE)) {
+    if (!sheet.CompileProject(FALSE))
+    {
         sheet.EndDialog(IDCANCEL);
         return -1;
     }

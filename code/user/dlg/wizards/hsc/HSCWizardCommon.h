@@ -7,7 +7,8 @@
 
 #include <initializer_list>
 
-namespace hscwiz {
+namespace hscwiz
+{
 
 inline constexpr UINT kCaption = 10027;
 inline constexpr UINT kNameEmpty = 1801;
@@ -59,4 +60,4 @@ inline bool InputsOf(int nCounter, int nMode, Inputs& inputs)
     return true;
 }
 
-}  // namespace hscwiz
+} // namespace hscwiz

@@ -27,7 +27,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_NO_STEPS = 12671;
 constexpr UINT IDS_STEP_NAME = 11360;
@@ -38,9 +39,7 @@ constexpr DWORD kStepsCompletionHelpId = 393280;
 constexpr LONG kUnnamedStepRoutine = static_cast<LONG>(0xA0000709u);
 constexpr int kMaxSteps = 10;
 
-
-
-}  // namespace
+} // namespace
 
 // --- interrupt event page
 
@@ -53,19 +52,22 @@ void CWizardHSCPropertyPage4::CreateControls(QDialog* pDialog)
                              {IDC_DIRECTION, IDC_DIRECTION_LABEL, IDC_DIRECTION_NAME},
                              {IDC_PRESET, IDC_PRESET_LABEL, IDC_PRESET_NAME}};
     int row = 0;
-    for (const auto& event : events) {
+    for (const auto& event : events)
+    {
         QCheckBox* box = CheckBox(pDialog, event[0]);
         grid->addWidget(box, row, 0, 1, 3);
         grid->addWidget(Label(pDialog, event[1]), row + 1, 1);
         grid->addWidget(Edit(pDialog, event[2], hscwiz::kMaxName), row + 1, 2);
         const int id = event[0];
-        OnClicked(box, [this, id] {
-            const EXHSCWizardConfiguration& c = Config();
-            const CString& stored = id == IDC_RESET       ? c.m_strExternalResetName
-                                    : id == IDC_DIRECTION ? c.m_strDirectionName
-                                                          : c.m_strCvEqPvName;
-            ShowEvent(id, IsChecked(*this, id), stored);
-        });
+        OnClicked(box,
+                  [this, id]
+                  {
+                      const EXHSCWizardConfiguration& c = Config();
+                      const CString& stored = id == IDC_RESET       ? c.m_strExternalResetName
+                                              : id == IDC_DIRECTION ? c.m_strDirectionName
+                                                                    : c.m_strCvEqPvName;
+                      ShowEvent(id, IsChecked(*this, id), stored);
+                  });
         row += 2;
     }
     grid->setColumnMinimumWidth(0, 16);
@@ -77,12 +79,14 @@ void CWizardHSCPropertyPage4::CreateControls(QDialog* pDialog)
     QLineEdit* count = Edit(pDialog, IDC_STEPS, 2);
     count->setMaximumWidth(48);
     steps->addWidget(count);
-    steps->addWidget(Spin(pDialog, IDC_STEPS_SPIN, [this](int delta) {
-        ReadStepCount();
-        const int value = m_nStepCount - delta;
-        m_nStepCount = value < 0 ? 0 : value > kMaxSteps ? kMaxSteps : value;
-        SetText(*this, IDC_STEPS, hscwiz::Whole(m_nStepCount));
-    }));
+    steps->addWidget(Spin(pDialog, IDC_STEPS_SPIN,
+                          [this](int delta)
+                          {
+                              ReadStepCount();
+                              const int value = m_nStepCount - delta;
+                              m_nStepCount = value < 0 ? 0 : value > kMaxSteps ? kMaxSteps : value;
+                              SetText(*this, IDC_STEPS, hscwiz::Whole(m_nStepCount));
+                          }));
     steps->addStretch(1);
     outer->addLayout(steps);
     outer->addStretch(1);
@@ -103,8 +107,12 @@ BOOL CWizardHSCPropertyPage4::OnInitDialog()
 
 void CWizardHSCPropertyPage4::ShowEvent(int nCheckId, bool bChecked, const CString& storedName)
 {
-    const int label = nCheckId == IDC_RESET ? IDC_RESET_LABEL : nCheckId == IDC_DIRECTION ? IDC_DIRECTION_LABEL : IDC_PRESET_LABEL;
-    const int edit = nCheckId == IDC_RESET ? IDC_RESET_NAME : nCheckId == IDC_DIRECTION ? IDC_DIRECTION_NAME : IDC_PRESET_NAME;
+    const int label = nCheckId == IDC_RESET       ? IDC_RESET_LABEL
+                      : nCheckId == IDC_DIRECTION ? IDC_DIRECTION_LABEL
+                                                  : IDC_PRESET_LABEL;
+    const int edit = nCheckId == IDC_RESET       ? IDC_RESET_NAME
+                     : nCheckId == IDC_DIRECTION ? IDC_DIRECTION_NAME
+                                                 : IDC_PRESET_NAME;
     SetChecked(*this, nCheckId, bChecked);
     Enable(*this, label, bChecked);
     Enable(*this, edit, bChecked);
@@ -143,9 +151,18 @@ void CWizardHSCPropertyPage4::EnableEventsForMode()
         ShowStatus(hscwiz::kBadCounter);
 }
 
-void CWizardHSCPropertyPage4::EnableResetEvent(int bEnable) { Enable(*this, IDC_RESET, bEnable != 0); }
-void CWizardHSCPropertyPage4::EnableDirectionEvent(int bEnable) { Enable(*this, IDC_DIRECTION, bEnable != 0); }
-void CWizardHSCPropertyPage4::EnablePresetEvent(int bEnable) { Enable(*this, IDC_PRESET, bEnable != 0); }
+void CWizardHSCPropertyPage4::EnableResetEvent(int bEnable)
+{
+    Enable(*this, IDC_RESET, bEnable != 0);
+}
+void CWizardHSCPropertyPage4::EnableDirectionEvent(int bEnable)
+{
+    Enable(*this, IDC_DIRECTION, bEnable != 0);
+}
+void CWizardHSCPropertyPage4::EnablePresetEvent(int bEnable)
+{
+    Enable(*this, IDC_PRESET, bEnable != 0);
+}
 
 bool CWizardHSCPropertyPage4::ReadStepCount()
 {
@@ -161,9 +178,11 @@ bool CWizardHSCPropertyPage4::CheckEventName(int nEditId, CString& storedName)
 {
     CString name = GetText(*this, nEditId);
     name.Trim();
-    if (name != storedName) {
+    if (name != storedName)
+    {
         // Only the first refusal in the page's life is shown; later ones move the focus.
-        if (!m_sheet.ValidateRoutineName(name, 255, m_bRefusalShown ? FALSE : TRUE)) {
+        if (!m_sheet.ValidateRoutineName(name, 255, m_bRefusalShown ? FALSE : TRUE))
+        {
             FocusAndSelect(nEditId);
             m_bRefusalShown = 1;
             return false;
@@ -176,46 +195,59 @@ bool CWizardHSCPropertyPage4::CheckEventName(int nEditId, CString& storedName)
 LRESULT CWizardHSCPropertyPage4::OnWizardNext()
 {
     EXHSCWizardConfiguration& c = Config();
-    if (!ReadStepCount()) {
+    if (!ReadStepCount())
+    {
         // The range edit keeps a number of 0 to 10.
         ShowMessage(IDS_NO_STEPS);
         FocusAndSelect(IDC_STEPS);
         return -1;
     }
-    if (IsChecked(*this, IDC_RESET)) {
+    if (IsChecked(*this, IDC_RESET))
+    {
         c.m_bExternalResetAttached = 1;
         if (!CheckEventName(IDC_RESET_NAME, c.m_strExternalResetName))
             return -1;
-    } else {
+    }
+    else
+    {
         c.m_bExternalResetAttached = 0;
     }
-    if (IsChecked(*this, IDC_DIRECTION)) {
+    if (IsChecked(*this, IDC_DIRECTION))
+    {
         c.m_bDirectionAttached = 1;
         if (!CheckEventName(IDC_DIRECTION_NAME, c.m_strDirectionName))
             return -1;
-    } else {
+    }
+    else
+    {
         c.m_bDirectionAttached = 0;
     }
     const bool cvEqPv = IsChecked(*this, IDC_PRESET);
-    if (cvEqPv) {
+    if (cvEqPv)
+    {
         c.m_bCvEqPvAttached = 1;
         if (!CheckEventName(IDC_PRESET_NAME, c.m_strCvEqPvName))
             return -1;
-        if (m_nStepCount < 1) {
+        if (m_nStepCount < 1)
+        {
             ShowMessage(IDS_NO_STEPS);
             FocusAndSelect(IDC_STEPS);
             return -1;
         }
-    } else {
+    }
+    else
+    {
         c.m_bCvEqPvAttached = 0;
     }
     // The steps follow the count, whether or not CV=PV is chosen.
     if (static_cast<int>(c.m_Steps.size()) > m_nStepCount)
         c.m_Steps.resize(static_cast<std::size_t>(m_nStepCount));
-    for (int n = static_cast<int>(c.m_Steps.size()) + 1; n <= m_nStepCount; ++n) {
+    for (int n = static_cast<int>(c.m_Steps.size()) + 1; n <= m_nStepCount; ++n)
+    {
         CString name;
         name.Format(PdSheetText(IDS_STEP_NAME).GetString(), c.m_nCounter, n);
-        if (const long status = WIZ_GenerateUniquePOUName(name); status != 0) {
+        if (const long status = WIZ_GenerateUniquePOUName(name); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             return -1;
         }
@@ -223,7 +255,8 @@ LRESULT CWizardHSCPropertyPage4::OnWizardNext()
         step.m_strInterruptName = name;
         c.m_Steps.push_back(step);
     }
-    if (cvEqPv) {
+    if (cvEqPv)
+    {
         m_sheet.SetActivePage(&m_sheet.m_Steps);
         return -1;
     }
@@ -262,23 +295,29 @@ void CWizardHSCPropertyPage4A::CreateControls(QDialog* pDialog)
         {IDC_UPDATE_CURRENT, IDC_CURRENT_LABEL, IDC_CURRENT, IDC_NEW_CURRENT_LABEL, IDC_NEW_CURRENT, IDC_CURRENT_SPIN},
         {IDC_UPDATE_DIRECTION, IDC_DIRECTION_LABEL, IDC_DIRECTION, IDC_NEW_DIRECTION_LABEL, IDC_NEW_DIRECTION, 0}};
     int row = 0;
-    for (const Row& r : rows) {
+    for (const Row& r : rows)
+    {
         QCheckBox* box = CheckBox(group, r.check);
         grid->addWidget(box, row, 0, 1, 5);
         grid->addWidget(Label(group, r.label), row + 1, 1);
         grid->addWidget(Label(group, r.shown), row + 1, 2);
         grid->addWidget(Label(group, r.newLabel), row + 1, 3);
-        if (r.edit == IDC_NEW_DIRECTION) {
+        if (r.edit == IDC_NEW_DIRECTION)
+        {
             grid->addWidget(Combo(group, r.edit), row + 1, 4);
-        } else {
+        }
+        else
+        {
             QLineEdit* edit = Edit(group, r.edit, hscwiz::kMaxName);
             grid->addWidget(edit, row + 1, 4);
             // A typed value is the spin's value from then on (0 when it is no number).
-            LONG* spin = r.edit == IDC_NEW_PRESET ? &m_nPresetSpin : r.edit == IDC_NEW_CURRENT ? &m_nCurrentSpin : nullptr;
+            LONG* spin = r.edit == IDC_NEW_PRESET    ? &m_nPresetSpin
+                         : r.edit == IDC_NEW_CURRENT ? &m_nCurrentSpin
+                                                     : nullptr;
             if (spin)
-                QObject::connect(edit, &QLineEdit::textChanged, edit, [spin](const QString& text) {
-                    *spin = std::strtol(text.toLatin1().constData(), nullptr, 10);
-                });
+                QObject::connect(edit, &QLineEdit::textChanged, edit,
+                                 [spin](const QString& text)
+                                 { *spin = std::strtol(text.toLatin1().constData(), nullptr, 10); });
         }
         if (r.spin == IDC_PRESET_SPIN)
             grid->addWidget(Spin(group, r.spin, [this](int d) { OnValueSpin(IDC_NEW_PRESET, m_nPresetSpin, d); }),
@@ -314,15 +353,25 @@ void CWizardHSCPropertyPage4A::CreateControls(QDialog* pDialog)
 BOOL CWizardHSCPropertyPage4A::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    const std::pair<int, UINT> texts[] = {
-        {IDC_ATTACH, 10155},           {IDC_UPDATE_PRESET, 10156},     {IDC_UPDATE_CURRENT, 10157},
-        {IDC_UPDATE_DIRECTION, 10158}, {IDC_PREVIOUS_STEP, 10159},     {IDC_NEXT_STEP, 10160},
-        {IDC_TEXT, 10161},             {IDC_ROUTINE_LABEL, 10163},     {IDC_PRESET_LABEL, 10164},
-        {IDC_CURRENT_LABEL, 10165},    {IDC_DIRECTION_LABEL, 10166},   {IDC_NEW_ROUTINE_LABEL, 10167},
-        {IDC_NEW_PRESET_LABEL, 10168}, {IDC_NEW_CURRENT_LABEL, 10169}, {IDC_NEW_DIRECTION_LABEL, 10170}};
+    const std::pair<int, UINT> texts[] = {{IDC_ATTACH, 10155},
+                                          {IDC_UPDATE_PRESET, 10156},
+                                          {IDC_UPDATE_CURRENT, 10157},
+                                          {IDC_UPDATE_DIRECTION, 10158},
+                                          {IDC_PREVIOUS_STEP, 10159},
+                                          {IDC_NEXT_STEP, 10160},
+                                          {IDC_TEXT, 10161},
+                                          {IDC_ROUTINE_LABEL, 10163},
+                                          {IDC_PRESET_LABEL, 10164},
+                                          {IDC_CURRENT_LABEL, 10165},
+                                          {IDC_DIRECTION_LABEL, 10166},
+                                          {IDC_NEW_ROUTINE_LABEL, 10167},
+                                          {IDC_NEW_PRESET_LABEL, 10168},
+                                          {IDC_NEW_CURRENT_LABEL, 10169},
+                                          {IDC_NEW_DIRECTION_LABEL, 10170}};
     for (auto [id, text] : texts)
         SetText(*this, id, PdSheetText(text));
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_NEW_DIRECTION))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_NEW_DIRECTION)))
+    {
         combo->clear();
         combo->addItem(ZelQString(PdSheetText(IDS_UP)));
         combo->addItem(ZelQString(PdSheetText(IDS_DOWN)));
@@ -372,22 +421,29 @@ void CWizardHSCPropertyPage4A::ShowStep()
     const EXHSC_Step& s = c.m_Steps[static_cast<std::size_t>(k - 1)];
 
     // The new routine: every step but the last attaches one.
-    if (n < 2) {
+    if (n < 2)
+    {
         SetChecked(*this, IDC_ATTACH, false);
         Enable(*this, IDC_ATTACH, false);
         EnableRoutine(false);
         SetText(*this, IDC_NEW_ROUTINE, CString());
-    } else if (s.m_bInterruptAttached) {
+    }
+    else if (s.m_bInterruptAttached)
+    {
         SetChecked(*this, IDC_ATTACH, true);
         Enable(*this, IDC_ATTACH, k > 1 && k == n);
         EnableRoutine(true);
         SetText(*this, IDC_NEW_ROUTINE, s.m_strInterruptName);
-    } else if (k < n) {
+    }
+    else if (k < n)
+    {
         SetChecked(*this, IDC_ATTACH, true);
         Enable(*this, IDC_ATTACH, false);
         EnableRoutine(true);
         SetText(*this, IDC_NEW_ROUTINE, s.m_strInterruptName);
-    } else {
+    }
+    else
+    {
         SetChecked(*this, IDC_ATTACH, false);
         Enable(*this, IDC_ATTACH, true);
         EnableRoutine(false);
@@ -395,8 +451,10 @@ void CWizardHSCPropertyPage4A::ShowStep()
     }
 
     // The new preset and current values: only over literal starting values.
-    const auto showValue = [this](int nCheckId, int nEditId, bool bLiteral, int bUpdate, LONG value) {
-        if (!bLiteral) {
+    const auto showValue = [this](int nCheckId, int nEditId, bool bLiteral, int bUpdate, LONG value)
+    {
+        if (!bLiteral)
+        {
             SetChecked(*this, nCheckId, false);
             Enable(*this, nCheckId, false);
             SetText(*this, nEditId, CString());
@@ -414,11 +472,14 @@ void CWizardHSCPropertyPage4A::ShowStep()
     showValue(IDC_UPDATE_CURRENT, IDC_NEW_CURRENT, currentLiteral, s.m_bUpdateCurrent, s.m_nNewCurrent);
 
     // The direction: only the modes with an internal direction set it.
-    if (c.m_nMode > 2) {
+    if (c.m_nMode > 2)
+    {
         SetChecked(*this, IDC_UPDATE_DIRECTION, false);
         Enable(*this, IDC_UPDATE_DIRECTION, false);
         EnableDirection(false);
-    } else {
+    }
+    else
+    {
         Enable(*this, IDC_UPDATE_DIRECTION, true);
         SetChecked(*this, IDC_UPDATE_DIRECTION, s.m_bUpdateDirection != 0);
         SetSel(*this, IDC_NEW_DIRECTION, s.m_nNewDirection != 0 ? 1 : 0);
@@ -427,12 +488,15 @@ void CWizardHSCPropertyPage4A::ShowStep()
 
     // The values in effect before the step.
     const HSCWizInitializationOptionsPage& options = m_sheet.m_Options;
-    if (k == 1) {
+    if (k == 1)
+    {
         SetText(*this, IDC_ROUTINE, c.m_strCvEqPvName);
         SetText(*this, IDC_PRESET, options.PresetText());
         SetText(*this, IDC_CURRENT, options.CurrentText());
         SetText(*this, IDC_DIRECTION, options.DirectionText());
-    } else {
+    }
+    else
+    {
         const EXHSC_Step& p = c.m_Steps[static_cast<std::size_t>(k - 2)];
         SetText(*this, IDC_ROUTINE, p.m_strInterruptName);
         SetText(*this, IDC_PRESET, presetLiteral ? hscwiz::Whole(p.m_nNewPreset) : options.PresetText());
@@ -455,14 +519,16 @@ void CWizardHSCPropertyPage4A::UpdateStepButtons()
 
 bool CWizardHSCPropertyPage4A::SaveValue(int nCheckId, int& bUpdate, LONG& value)
 {
-    if (!IsChecked(*this, nCheckId)) {
+    if (!IsChecked(*this, nCheckId))
+    {
         bUpdate = 0;
         return true;
     }
     const int edit = nCheckId == IDC_UPDATE_PRESET ? IDC_NEW_PRESET : IDC_NEW_CURRENT;
     CString text = GetText(*this, edit);
     LONG typed = 0;
-    if (ParseInteger(text, typed) != 0) {
+    if (ParseInteger(text, typed) != 0)
+    {
         ShowStatus(PD_WIZ_BAD_ENTRY);
         FocusAndSelect(edit);
         return false;
@@ -480,31 +546,39 @@ BOOL CWizardHSCPropertyPage4A::SaveStep()
     if (k < 1 || k > n)
         return TRUE;
     EXHSC_Step& s = c.m_Steps[static_cast<std::size_t>(k - 1)];
-    if (IsChecked(*this, IDC_ATTACH)) {
+    if (IsChecked(*this, IDC_ATTACH))
+    {
         CString name = GetText(*this, IDC_NEW_ROUTINE);
         name.Trim();
-        if (name.IsEmpty()) {
+        if (name.IsEmpty())
+        {
             ShowMessage(hscwiz::kNameEmpty);
             FocusAndSelect(IDC_NEW_ROUTINE);
             return FALSE;
         }
-        if (name != s.m_strInterruptName && k < n && !m_sheet.ValidateRoutineName(name, k - 1, TRUE)) {
+        if (name != s.m_strInterruptName && k < n && !m_sheet.ValidateRoutineName(name, k - 1, TRUE))
+        {
             FocusAndSelect(IDC_NEW_ROUTINE);
             return FALSE;
         }
         s.m_strInterruptName = name;
         s.m_bInterruptAttached = 1;
-    } else {
+    }
+    else
+    {
         s.m_bInterruptAttached = 0;
     }
     if (!SaveValue(IDC_UPDATE_PRESET, s.m_bUpdatePreset, s.m_nNewPreset))
         return FALSE;
     if (!SaveValue(IDC_UPDATE_CURRENT, s.m_bUpdateCurrent, s.m_nNewCurrent))
         return FALSE;
-    if (IsChecked(*this, IDC_UPDATE_DIRECTION)) {
+    if (IsChecked(*this, IDC_UPDATE_DIRECTION))
+    {
         s.m_nNewDirection = static_cast<SHORT>(GetSel(*this, IDC_NEW_DIRECTION));
         s.m_bUpdateDirection = 1;
-    } else {
+    }
+    else
+    {
         s.m_bUpdateDirection = 0;
     }
     return TRUE;
@@ -550,9 +624,11 @@ BOOL CWizardHSCPropertyPage4A::OnKillActive()
     if (m_nStep <= n && !SaveStep())
         return FALSE;
     if (n > 1)
-        for (int i = 1; i < n; ++i) {
+        for (int i = 1; i < n; ++i)
+        {
             const EXHSC_Step& s = c.m_Steps[static_cast<std::size_t>(i)];
-            if (s.m_bInterruptAttached && s.m_strInterruptName.IsEmpty()) {
+            if (s.m_bInterruptAttached && s.m_strInterruptName.IsEmpty())
+            {
                 ShowStatus(kUnnamedStepRoutine);
                 return FALSE;
             }
@@ -561,7 +637,10 @@ BOOL CWizardHSCPropertyPage4A::OnKillActive()
 }
 
 // The sheet's Back does not ask the page to be left: the step is saved and checked here.
-LRESULT CWizardHSCPropertyPage4A::OnWizardBack() { return OnKillActive() ? 0 : -1; }
+LRESULT CWizardHSCPropertyPage4A::OnWizardBack()
+{
+    return OnKillActive() ? 0 : -1;
+}
 
 LRESULT CWizardHSCPropertyPage4A::OnWizardNext()
 {

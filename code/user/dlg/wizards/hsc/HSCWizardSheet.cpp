@@ -25,7 +25,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_HSC_COUNTER = 10066;
 constexpr UINT IDS_HSC_MODE = 10072;
@@ -34,7 +35,10 @@ constexpr WORD kMoveDoubleWord = 782;
 constexpr int kMaxValue = 11;
 constexpr int kCounters = 8;
 
-QComboBox* ComboOf(const CWnd& wnd, int nID) { return qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID)); }
+QComboBox* ComboOf(const CWnd& wnd, int nID)
+{
+    return qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID));
+}
 
 // The item data of the combo box's selection; -1 without one.
 int SelectedData(const CWnd& wnd, int nID)
@@ -51,8 +55,7 @@ void AddTexts(QComboBox* combo, std::initializer_list<CString> texts)
     combo->setCurrentIndex(0);
 }
 
-
-}  // namespace
+} // namespace
 
 // --- CWizardHSCPage
 
@@ -61,9 +64,15 @@ CWizardHSCPage::CWizardHSCPage(CWizardHSCPropertySheet& sheet, UINT nIDTemplate)
 {
 }
 
-EXHSCWizardConfiguration& CWizardHSCPage::Config() { return m_sheet.GetConfiguration(); }
+EXHSCWizardConfiguration& CWizardHSCPage::Config()
+{
+    return m_sheet.GetConfiguration();
+}
 
-void CWizardHSCPage::SetButtons(DWORD flags) { m_sheet.SetWizardButtons(flags); }
+void CWizardHSCPage::SetButtons(DWORD flags)
+{
+    m_sheet.SetWizardButtons(flags);
+}
 
 // --- the sheet
 
@@ -88,7 +97,8 @@ BOOL CWizardHSCPropertySheet::OnInitDialog()
 
 BOOL CWizardHSCPropertySheet::ValidateRoutineName(CString& name, int nStepIndex, int bShow)
 {
-    const auto refuse = [&](UINT nTextId) {
+    const auto refuse = [&](UINT nTextId)
+    {
         if (bShow)
             AfxMessageBox(PdSheetText(nTextId), MB_OK | MB_ICONWARNING, PdSheetText(hscwiz::kCaption));
         return FALSE;
@@ -96,7 +106,8 @@ BOOL CWizardHSCPropertySheet::ValidateRoutineName(CString& name, int nStepIndex,
     name.Trim();
     if (name.IsEmpty())
         return refuse(hscwiz::kNameEmpty);
-    if (const long status = TAB_IsNameUnique(hscwiz::kUnitNames, name); status != 0) {
+    if (const long status = TAB_IsNameUnique(hscwiz::kUnitNames, name); status != 0)
+    {
         if (bShow)
             PdSheetReportError(hscwiz::kCaption, static_cast<LONG>(status));
         return FALSE;
@@ -148,9 +159,11 @@ BOOL HSCWizSelectCounterAndModePage::OnInitDialog()
         ShowStatus(static_cast<LONG>(status));
     QComboBox* combo = ComboOf(*this, IDC_COUNTER);
     combo->clear();
-    for (int counter = 0; counter < kCounters; ++counter) {
+    for (int counter = 0; counter < kCounters; ++counter)
+    {
         int supported = 0;
-        if (const long status = DEV_IsHSCSupported(counter, supported); status != 0) {
+        if (const long status = DEV_IsHSCSupported(counter, supported); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             continue;
         }
@@ -174,9 +187,11 @@ void HSCWizSelectCounterAndModePage::FillModeList()
     if (counter >= 0)
         if (const long status = DEV_GetNumHSCModes(counter, modes); status != 0)
             ShowStatus(static_cast<LONG>(status));
-    for (int mode = 0; mode < modes; ++mode) {
+    for (int mode = 0; mode < modes; ++mode)
+    {
         int supported = 0;
-        if (const long status = DEV_IsHSCModeSupported(counter, mode, supported); status != 0) {
+        if (const long status = DEV_IsHSCModeSupported(counter, mode, supported); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             continue;
         }
@@ -196,10 +211,9 @@ void HSCWizSelectCounterAndModePage::ShowDescription()
     const int counter = SelectedData(*this, IDC_COUNTER);
     const int mode = SelectedData(*this, IDC_MODE);
     SetText(*this, IDC_DESCRIPTION,
-            counter < 0 || mode < 0
-                ? CString()
-                : EXHSCWizardConfiguration::GetCounterModeDescription(static_cast<unsigned int>(counter),
-                                                                      static_cast<unsigned int>(mode)));
+            counter < 0 || mode < 0 ? CString()
+                                    : EXHSCWizardConfiguration::GetCounterModeDescription(
+                                          static_cast<unsigned int>(counter), static_cast<unsigned int>(mode)));
 }
 
 BOOL HSCWizSelectCounterAndModePage::OnSetActive()
@@ -228,7 +242,8 @@ void HSCWizInitializationOptionsPage::CreateControls(QDialog* pDialog)
     auto* grid = new QGridLayout;
     const std::pair<int, int> rows[] = {{1916, IDC_INIT_NAME}, {1917, IDC_PRESET}, {1918, IDC_CURRENT}};
     int row = 0;
-    for (auto [label, edit] : rows) {
+    for (auto [label, edit] : rows)
+    {
         grid->addWidget(Label(pDialog, label), row, 0);
         grid->addWidget(Edit(pDialog, edit, edit == IDC_INIT_NAME ? hscwiz::kMaxName : kMaxValue), row, 1);
         ++row;
@@ -243,7 +258,8 @@ void HSCWizInitializationOptionsPage::CreateControls(QDialog* pDialog)
     const std::pair<int, int> levels[] = {
         {IDC_RESET_LABEL, IDC_RESET_LEVEL}, {IDC_START_LABEL, IDC_START_LEVEL}, {IDC_RATE_LABEL, IDC_RATE}};
     row = 0;
-    for (auto [label, combo] : levels) {
+    for (auto [label, combo] : levels)
+    {
         options->addWidget(Label(group, label), row, 0);
         options->addWidget(Combo(group, combo), row, 1);
         ++row;
@@ -257,10 +273,13 @@ BOOL HSCWizInitializationOptionsPage::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     for (int i = 0; i < 8; ++i)
-        if (i == 4) {
+        if (i == 4)
+        {
             if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(1920)))
                 group->setTitle(ZelQString(PdSheetText(10116)));
-        } else {
+        }
+        else
+        {
             SetText(*this, 1916 + i, PdSheetText(10112 + static_cast<UINT>(i)));
         }
     AddTexts(ComboOf(*this, IDC_DIRECTION), {PdSheetText(10120), PdSheetText(10121)});
@@ -270,21 +289,30 @@ BOOL HSCWizInitializationOptionsPage::OnInitDialog()
     return TRUE;
 }
 
-namespace {
+namespace
+{
 
 CString OperandText(const COperand& operand)
 {
     CString text;
-    switch (operand.m_nKind) {
-    case OPERAND_LITERAL: text.Format("%d", static_cast<int>(operand.m_Literal.m_Data.m_ulValue)); break;
-    case OPERAND_ADDRESS: PdWizardPage::FormatAddress(operand.m_Address, text); break;
-    case OPERAND_VARIABLE: text = operand.m_Variable.m_strName; break;
-    default: break;
+    switch (operand.m_nKind)
+    {
+    case OPERAND_LITERAL:
+        text.Format("%d", static_cast<int>(operand.m_Literal.m_Data.m_ulValue));
+        break;
+    case OPERAND_ADDRESS:
+        PdWizardPage::FormatAddress(operand.m_Address, text);
+        break;
+    case OPERAND_VARIABLE:
+        text = operand.m_Variable.m_strName;
+        break;
+    default:
+        break;
     }
     return text;
 }
 
-}  // namespace
+} // namespace
 
 BOOL HSCWizInitializationOptionsPage::OnSetActive()
 {
@@ -340,13 +368,17 @@ CString HSCWizInitializationOptionsPage::CurrentText() const
     CString text = GetText(*this, IDC_CURRENT);
     return text.Trim();
 }
-CString HSCWizInitializationOptionsPage::DirectionText() const { return GetText(*this, IDC_DIRECTION); }
+CString HSCWizInitializationOptionsPage::DirectionText() const
+{
+    return GetText(*this, IDC_DIRECTION);
+}
 
 bool HSCWizInitializationOptionsPage::ReadValue(int nID, COperand& operand)
 {
     CString text = GetText(*this, nID);
     LONG value = 0;
-    if (ParseInteger(text, value) == 0) {
+    if (ParseInteger(text, value) == 0)
+    {
         COperand literal;
         literal.m_nKind = OPERAND_LITERAL;
         literal.m_Literal.m_eType = LITERAL_SIGNED;
@@ -357,12 +389,14 @@ bool HSCWizInitializationOptionsPage::ReadValue(int nID, COperand& operand)
     }
     text = GetText(*this, nID);
     COperand checked;
-    if (const LONG status = ValidateOperand(text, checked, kMoveDoubleWord, 0); status != 0) {
+    if (const LONG status = ValidateOperand(text, checked, kMoveDoubleWord, 0); status != 0)
+    {
         ShowStatus(status);
         FocusAndSelect(nID);
         return false;
     }
-    if (checked.m_nKind == OPERAND_ADDRESS) {
+    if (checked.m_nKind == OPERAND_ADDRESS)
+    {
         ADDRESS_STRUCT address = checked.m_Address;
         address.m_eSize = OPSIZE_DWORD;
         checked.SetAddress(address);
@@ -376,8 +410,10 @@ LRESULT HSCWizInitializationOptionsPage::OnWizardNext()
     EXHSCWizardConfiguration& c = Config();
     CString name = GetText(*this, IDC_INIT_NAME);
     name.Trim();
-    if (name != c.m_strInitName) {
-        if (!m_sheet.ValidateRoutineName(name, 255, TRUE)) {
+    if (name != c.m_strInitName)
+    {
+        if (!m_sheet.ValidateRoutineName(name, 255, TRUE))
+        {
             FocusAndSelect(IDC_INIT_NAME);
             return -1;
         }

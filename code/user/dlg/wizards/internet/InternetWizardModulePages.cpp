@@ -33,7 +33,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_ITM_TOO_MANY_CONNECTIONS = 14647;
 constexpr UINT IDS_ITM_BAD_COMMAND_BYTE = 14766;
@@ -89,21 +90,23 @@ bool ItmReadNumber(const CWnd& wnd, int nID, int& value)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 // A dotted address of four numbers of 0 to 255; an empty field is 0.0.0.0.
 bool InternetWizReadIP(const CString& typed, IPAddress& address)
 {
     CString text = typed;
     text.Trim();
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         address = 0UL;
         return true;
     }
     const QStringList parts = ZelQString(text).split(QLatin1Char('.'));
     if (parts.size() != 4)
         return false;
-    for (const QString& part : parts) {
+    for (const QString& part : parts)
+    {
         bool ok = false;
         const int value = part.toInt(&ok);
         if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255)
@@ -131,7 +134,8 @@ void InternetWizModuleAddress::CreateControls(QDialog* pDialog)
     grid->addWidget(Label(group, IDC_TEXT, CString(), true), 0, 0, 1, 4);
     const int labels[] = {IDC_IP_LABEL, IDC_MASK_LABEL, IDC_GATEWAY_LABEL};
     const int edits[] = {IDC_IP, IDC_MASK, IDC_GATEWAY};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         grid->addWidget(Label(group, labels[i]), i + 1, 0);
         QLineEdit* edit = Edit(group, edits[i], 15);
         edit->setFixedWidth(120);
@@ -149,13 +153,16 @@ void InternetWizModuleAddress::CreateControls(QDialog* pDialog)
     column->addWidget(typeGroup);
     column->addStretch(1);
     OnClicked(bootp, [this] { OnBootpClicked(); });
-    OnClicked(GetDlgItemWidget(IDC_BROWSE), [this] {
-        PdNetworkInfo target;
-        if (COM_ShowIPAddressBrowser(target, 180106) >= 0 && !target.GetIPAddressText().IsEmpty()) {
-            const CString chosen = target.GetIPAddressText();
-            SetText(*this, IDC_IP, chosen == CString("0.0.0.0") ? CString() : chosen);
-        }
-    });
+    OnClicked(GetDlgItemWidget(IDC_BROWSE),
+              [this]
+              {
+                  PdNetworkInfo target;
+                  if (COM_ShowIPAddressBrowser(target, 180106) >= 0 && !target.GetIPAddressText().IsEmpty())
+                  {
+                      const CString chosen = target.GetIPAddressText();
+                      SetText(*this, IDC_IP, chosen == CString("0.0.0.0") ? CString() : chosen);
+                  }
+              });
 }
 
 BOOL InternetWizModuleAddress::OnInitDialog()
@@ -172,7 +179,8 @@ BOOL InternetWizModuleAddress::OnInitDialog()
     SetText(*this, IDC_TYPE_TEXT, PdSheetText(14713));
     const bool bootp = c.GetUseBOOTP() != 0;
     SetChecked(*this, IDC_BOOTP, bootp);
-    if (bootp) {
+    if (bootp)
+    {
         // The shown addresses are still empty: they become the configuration's.
         c.m_IPAddress = 0UL;
         c.m_SubnetMask = 0UL;
@@ -183,9 +191,11 @@ BOOL InternetWizModuleAddress::OnInitDialog()
     SetText(*this, IDC_IP, existing && !bootp ? InternetWizShowIP(c.m_IPAddress) : CString());
     SetText(*this, IDC_MASK, existing && !bootp ? c.m_SubnetMask.GenerateString() : CString("255.255.255.0"));
     SetText(*this, IDC_GATEWAY, existing && !bootp ? InternetWizShowIP(c.m_GatewayAddress) : CString());
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+    {
         combo->clear();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5; ++i)
+        {
             combo->addItem(ZelQString(PdSheetText(14680 + i)), i);
             if (c.m_nConnectionType == i)
                 combo->setCurrentIndex(i);
@@ -203,7 +213,8 @@ void InternetWizModuleAddress::EnableAddresses(bool bEnable)
 void InternetWizModuleAddress::OnBootpClicked()
 {
     EX_InternetWizardConfiguration& c = Config();
-    if (IsChecked(*this, IDC_BOOTP)) {
+    if (IsChecked(*this, IDC_BOOTP))
+    {
         ReadAddress(IDC_IP, c.m_IPAddress);
         ReadAddress(IDC_MASK, c.m_SubnetMask);
         ReadAddress(IDC_GATEWAY, c.m_GatewayAddress);
@@ -211,7 +222,9 @@ void InternetWizModuleAddress::OnBootpClicked()
         SetText(*this, IDC_MASK, CString("255.255.255.0"));
         SetText(*this, IDC_GATEWAY, CString("0.0.0.0"));
         EnableAddresses(false);
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_IP, InternetWizShowIP(c.m_IPAddress));
         SetText(*this, IDC_MASK, c.m_SubnetMask.GenerateString());
         SetText(*this, IDC_GATEWAY, InternetWizShowIP(c.m_GatewayAddress));
@@ -266,12 +279,14 @@ void InternetWizNumConnections::CreateControls(QDialog* pDialog)
     byte->setFixedWidth(60);
     DigitsOnly(byte);
     byteGrid->addWidget(byte, 1, 1);
-    byteGrid->addWidget(Spin(byteGroup, IDC_BYTE_SPIN, [this](int delta) {
-                            int value = 0;
-                            ItmReadNumber(*this, IDC_BYTE, value);
-                            value = std::clamp(value - delta, 0, std::max(0, m_nQMemBytes - 1));
-                            SetText(*this, IDC_BYTE, CString(std::to_string(value).c_str()));
-                        }),
+    byteGrid->addWidget(Spin(byteGroup, IDC_BYTE_SPIN,
+                             [this](int delta)
+                             {
+                                 int value = 0;
+                                 ItmReadNumber(*this, IDC_BYTE, value);
+                                 value = std::clamp(value - delta, 0, std::max(0, m_nQMemBytes - 1));
+                                 SetText(*this, IDC_BYTE, CString(std::to_string(value).c_str()));
+                             }),
                         1, 2);
     byteGrid->setColumnStretch(3, 1);
     column->addWidget(byteGroup);
@@ -283,12 +298,14 @@ void InternetWizNumConnections::CreateControls(QDialog* pDialog)
     count->setFixedWidth(60);
     DigitsOnly(count);
     countGrid->addWidget(count, 1, 1);
-    countGrid->addWidget(Spin(countGroup, IDC_COUNT_SPIN, [this](int delta) {
-                             int value = 0;
-                             ItmReadNumber(*this, IDC_COUNT, value);
-                             value = std::clamp(value - delta, 0, EX_EMQ4WizardConfiguration::MaxConnections);
-                             SetText(*this, IDC_COUNT, CString(std::to_string(value).c_str()));
-                         }),
+    countGrid->addWidget(Spin(countGroup, IDC_COUNT_SPIN,
+                              [this](int delta)
+                              {
+                                  int value = 0;
+                                  ItmReadNumber(*this, IDC_COUNT, value);
+                                  value = std::clamp(value - delta, 0, EX_EMQ4WizardConfiguration::MaxConnections);
+                                  SetText(*this, IDC_COUNT, CString(std::to_string(value).c_str()));
+                              }),
                          1, 2);
     countGrid->addWidget(Label(countGroup, IDC_COUNT_RANGE), 1, 3);
     countGrid->addWidget(Label(countGroup, IDC_NOTE, CString(), true), 2, 0, 1, 5);
@@ -296,10 +313,12 @@ void InternetWizNumConnections::CreateControls(QDialog* pDialog)
     column->addWidget(countGroup);
     column->addStretch(1);
     for (QLineEdit* edit : {byte, count})
-        OnFocusLost(edit, [edit] {
-            if (edit->text().trimmed().isEmpty())
-                edit->setText(QStringLiteral("0"));
-        });
+        OnFocusLost(edit,
+                    [edit]
+                    {
+                        if (edit->text().trimmed().isEmpty())
+                            edit->setText(QStringLiteral("0"));
+                    });
 }
 
 BOOL InternetWizNumConnections::OnInitDialog()
@@ -316,7 +335,8 @@ BOOL InternetWizNumConnections::OnInitDialog()
     SetText(*this, IDC_COUNT_RANGE, range);
     SetText(*this, IDC_NOTE, PdSheetText(14635));
     int bytes = 0;
-    if (const long status = DEV_GetQMemBytes(bytes); status != 0) {
+    if (const long status = DEV_GetQMemBytes(bytes); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return TRUE;
     }
@@ -343,19 +363,23 @@ LRESULT InternetWizNumConnections::OnWizardNext()
 {
     EX_InternetWizardConfiguration& c = Config();
     int count = -1;
-    if (!ItmReadNumber(*this, IDC_COUNT, count) || count < 0 || count > EX_EMQ4WizardConfiguration::MaxConnections) {
+    if (!ItmReadNumber(*this, IDC_COUNT, count) || count < 0 || count > EX_EMQ4WizardConfiguration::MaxConnections)
+    {
         Refuse(IDS_ITM_TOO_MANY_CONNECTIONS, IDC_COUNT);
         return -1;
     }
     int commandByte = -1;
     if (!ItmReadNumber(*this, IDC_BYTE, commandByte))
         commandByte = -1;
-    if (commandByte < 1 || commandByte > m_nQMemBytes - 1) {
+    if (commandByte < 1 || commandByte > m_nQMemBytes - 1)
+    {
         Refuse(IDS_ITM_BAD_COMMAND_BYTE, IDC_BYTE);
         return -1;
     }
-    if (!(c.IsExistingConfig() && commandByte == c.GetCommandByte())) {
-        if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(commandByte); status != 0) {
+    if (!(c.IsExistingConfig() && commandByte == c.GetCommandByte()))
+    {
+        if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(commandByte); status != 0)
+        {
             RefuseStatus(static_cast<LONG>(status), IDC_BYTE);
             return -1;
         }
@@ -385,20 +409,24 @@ void InternetWizGenerateCRC::CreateControls(QDialog* pDialog)
     interval->setFixedWidth(60);
     DigitsOnly(interval);
     keepGrid->addWidget(interval, 1, 0);
-    keepGrid->addWidget(Spin(keep, IDC_INTERVAL_SPIN, [interval](int delta) {
-                            bool ok = false;
-                            const int value = interval->text().trimmed().toInt(&ok);
-                            interval->setText(QString::number(std::clamp((ok ? value : 0) - delta, 1, 32767)));
-                        }),
+    keepGrid->addWidget(Spin(keep, IDC_INTERVAL_SPIN,
+                             [interval](int delta)
+                             {
+                                 bool ok = false;
+                                 const int value = interval->text().trimmed().toInt(&ok);
+                                 interval->setText(QString::number(std::clamp((ok ? value : 0) - delta, 1, 32767)));
+                             }),
                         1, 1);
     keepGrid->addWidget(Label(keep, IDC_UNIT), 1, 2);
     keepGrid->setColumnStretch(3, 1);
     column->addWidget(keep);
     column->addStretch(1);
-    OnFocusLost(interval, [interval] {
-        if (interval->text().trimmed().isEmpty())
-            interval->setText(QStringLiteral("0"));
-    });
+    OnFocusLost(interval,
+                [interval]
+                {
+                    if (interval->text().trimmed().isEmpty())
+                        interval->setText(QStringLiteral("0"));
+                });
 }
 
 BOOL InternetWizGenerateCRC::OnInitDialog()
@@ -425,7 +453,8 @@ BOOL InternetWizGenerateCRC::OnSetActive()
 LRESULT InternetWizGenerateCRC::OnWizardNext()
 {
     int interval = 0;
-    if (!ItmReadNumber(*this, IDC_INTERVAL, interval) || interval <= 0 || interval > 32767) {
+    if (!ItmReadNumber(*this, IDC_INTERVAL, interval) || interval <= 0 || interval > 32767)
+    {
         Refuse(IDS_ITM_BAD_INTERVAL, IDC_INTERVAL);
         return -1;
     }
@@ -472,7 +501,10 @@ BOOL InternetWizAdminPage::OnInitDialog()
     return TRUE;
 }
 
-BOOL InternetWizAdminPage::OnSetActive() { return ActivateWithTitle(); }
+BOOL InternetWizAdminPage::OnSetActive()
+{
+    return ActivateWithTitle();
+}
 
 LRESULT InternetWizAdminPage::OnWizardBack()
 {
@@ -485,23 +517,29 @@ LRESULT InternetWizAdminPage::OnWizardNext()
     EX_CPQ09_UserConfigFile& users = Config().m_UserFile;
     const CString login = GetText(*this, IDC_LOGIN);
     const CString password = GetText(*this, IDC_PASSWORD);
-    if (login != users.GetAdminLogin() && users.CheckForDuplicateUserName(login)) {
+    if (login != users.GetAdminLogin() && users.CheckForDuplicateUserName(login))
+    {
         Refuse(IDS_ITM_LOGIN_TAKEN, IDC_LOGIN);
         return -1;
     }
-    if (GetText(*this, IDC_VERIFY) != password) {
+    if (GetText(*this, IDC_VERIFY) != password)
+    {
         Refuse(IDS_ITM_VERIFY_DIFFERS, IDC_PASSWORD);
         return -1;
     }
-    if (!users.ValidateAndSaveAdminLogin(login)) {
+    if (!users.ValidateAndSaveAdminLogin(login))
+    {
         Refuse(IDS_ITM_BAD_ADMIN_LOGIN, IDC_LOGIN);
         return -1;
     }
-    if (!users.ValidateAndSaveAdminPassword(password)) {
+    if (!users.ValidateAndSaveAdminPassword(password))
+    {
         Refuse(IDS_ITM_BAD_ADMIN_PASSWORD, IDC_PASSWORD);
         return -1;
     }
-    if (EX_InternetWizardConfiguration::GetEncryptedLength(users.GetAdminPassword().GetString()) > kItmAdminScrambledLimit) {
+    if (EX_InternetWizardConfiguration::GetEncryptedLength(users.GetAdminPassword().GetString()) >
+        kItmAdminScrambledLimit)
+    {
         Refuse(IDS_ITM_PASSWORD_TOO_LONG, IDC_PASSWORD);
         return -1;
     }
@@ -534,7 +572,10 @@ BOOL InternetWizEnableFlagsPage::OnInitDialog()
     return TRUE;
 }
 
-BOOL InternetWizEnableFlagsPage::OnSetActive() { return ActivateWithTitle(); }
+BOOL InternetWizEnableFlagsPage::OnSetActive()
+{
+    return ActivateWithTitle();
+}
 
 LRESULT InternetWizEnableFlagsPage::OnWizardBack()
 {

@@ -35,7 +35,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_ITS_CHANGED_QUESTION = 15585;
 constexpr int kItsMaxMailText = 1024;
@@ -89,7 +90,10 @@ int ItsReadInt(const CWnd& wnd, int nID, int nDefault)
     return ok ? value : nDefault;
 }
 
-CString ItsNumber(int value) { return CString(std::to_string(value).c_str()); }
+CString ItsNumber(int value)
+{
+    return CString(std::to_string(value).c_str());
+}
 
 void ItsSetPlainText(CWnd& wnd, int nID, const CString& text)
 {
@@ -121,9 +125,11 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
+        if (event->type() == QEvent::KeyPress)
+        {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+            if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier))
+            {
                 if (auto* edit = qobject_cast<QPlainTextEdit*>(watched))
                     edit->insertPlainText(QStringLiteral("\t"));
                 return true;
@@ -133,7 +139,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 // --- entry buttons
 
@@ -143,7 +149,8 @@ QWidget* CInternetWizEntryPage::CreateEntryButtons(QWidget* parent, int nColumns
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
-    for (int i = 0; i < m_nEntries; ++i) {
+    for (int i = 0; i < m_nEntries; ++i)
+    {
         QPushButton* button = Button(box, IDC_FIRST_ENTRY + i, ItsNumber(i));
         button->setCheckable(true);
         button->setFixedSize(30, 24);
@@ -157,15 +164,18 @@ QWidget* CInternetWizEntryPage::CreateEntryButtons(QWidget* parent, int nColumns
 void CInternetWizEntryPage::ColourEntries()
 {
     for (int i = 0; i < m_nEntries; ++i)
-        if (auto* button = qobject_cast<QPushButton*>(GetDlgItemWidget(IDC_FIRST_ENTRY + i))) {
-            button->setStyleSheet(IsEntryUsed(i) ? QStringLiteral("color: rgb(255, 0, 0);") : QStringLiteral("color: black;"));
+        if (auto* button = qobject_cast<QPushButton*>(GetDlgItemWidget(IDC_FIRST_ENTRY + i)))
+        {
+            button->setStyleSheet(IsEntryUsed(i) ? QStringLiteral("color: rgb(255, 0, 0);")
+                                                 : QStringLiteral("color: black;"));
             button->setChecked(i == m_nShown);
         }
 }
 
 void CInternetWizEntryPage::OnEntry(int nIndex)
 {
-    if (!SaveEntry()) {
+    if (!SaveEntry())
+    {
         ColourEntries();
         return;
     }
@@ -177,7 +187,8 @@ BOOL CInternetWizEntryPage::LeaveEntry(int nStep)
 {
     if (!EntryChanged())
         return TRUE;
-    if (QuestionBox(IDS_ITS_CHANGED_QUESTION) == IDYES) {
+    if (QuestionBox(IDS_ITS_CHANGED_QUESTION) == IDYES)
+    {
         if (SaveEntry())
             return TRUE;
         m_sheet.SelectStep(nStep);
@@ -214,30 +225,35 @@ void CInternetWizUserPage1::CreateControls(QDialog* pDialog)
     row->addWidget(Button(pDialog, IDC_CLEAR));
     column->addLayout(row);
     column->addStretch(1);
-    OnClicked(GetDlgItemWidget(IDC_READ), [this] {
-        if (IsChecked(*this, IDC_READ))
-            SetChecked(*this, IDC_READ_WRITE, false);
-    });
-    OnClicked(GetDlgItemWidget(IDC_READ_WRITE), [this] {
-        if (IsChecked(*this, IDC_READ_WRITE))
-            SetChecked(*this, IDC_READ, false);
-    });
-    OnClicked(GetDlgItemWidget(IDC_CLEAR), [this] {
-        EX_CPQ09_User user = Config().m_UserFile.GetUserAt(m_nShown);
-        user.Clear();
-        Config().m_UserFile.SetUserAt(m_nShown, user);
-        ShowEntry();
-    });
+    OnClicked(GetDlgItemWidget(IDC_READ),
+              [this]
+              {
+                  if (IsChecked(*this, IDC_READ))
+                      SetChecked(*this, IDC_READ_WRITE, false);
+              });
+    OnClicked(GetDlgItemWidget(IDC_READ_WRITE),
+              [this]
+              {
+                  if (IsChecked(*this, IDC_READ_WRITE))
+                      SetChecked(*this, IDC_READ, false);
+              });
+    OnClicked(GetDlgItemWidget(IDC_CLEAR),
+              [this]
+              {
+                  EX_CPQ09_User user = Config().m_UserFile.GetUserAt(m_nShown);
+                  user.Clear();
+                  Config().m_UserFile.SetUserAt(m_nShown, user);
+                  ShowEntry();
+              });
 }
 
 BOOL CInternetWizUserPage1::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    const std::pair<int, UINT> texts[] = {{IDC_LOGIN_LABEL, 15455}, {IDC_PASSWORD_LABEL, 15456},
-                                          {IDC_ENTRIES_LABEL, 15457}, {IDC_READ, 15517},
-                                          {IDC_READ_WRITE, 15518},   {IDC_SYSTEM_STATE, 15519},
-                                          {IDC_FTP, 15520},          {IDC_CLEAR, 15584},
-                                          {IDC_VERIFY_LABEL, 15586}};
+    const std::pair<int, UINT> texts[] = {
+        {IDC_LOGIN_LABEL, 15455}, {IDC_PASSWORD_LABEL, 15456}, {IDC_ENTRIES_LABEL, 15457},
+        {IDC_READ, 15517},        {IDC_READ_WRITE, 15518},     {IDC_SYSTEM_STATE, 15519},
+        {IDC_FTP, 15520},         {IDC_CLEAR, 15584},          {IDC_VERIFY_LABEL, 15586}};
     for (auto [id, text] : texts)
         SetText(*this, id, PdSheetText(text));
     if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_PRIVILEGES)))
@@ -272,12 +288,14 @@ bool CInternetWizUserPage1::SaveEntry()
     const CString login = GetText(*this, IDC_LOGIN);
     const CString password = GetText(*this, IDC_PASSWORD);
     // What validated before a refusal stays stored.
-    auto refuse = [&](UINT nTextId, int nID) {
+    auto refuse = [&](UINT nTextId, int nID)
+    {
         file.SetUserAt(m_nShown, user);
         Refuse(nTextId, nID);
         return false;
     };
-    if (login != user.GetUserLogin()) {
+    if (login != user.GetUserLogin())
+    {
         if (file.CheckForDuplicateUserName(login))
             return refuse(IDS_ITS_LOGIN_TAKEN, IDC_LOGIN);
         if (!user.ValidateAndSaveUserLogin(login))
@@ -312,7 +330,8 @@ bool CInternetWizUserPage1::EntryChanged() const
 void CInternetWizUserPage1::DropEntry()
 {
     EX_CPQ09_User user = Config().m_UserFile.GetUserAt(m_nShown);
-    if (user.IsIncomplete()) {
+    if (user.IsIncomplete())
+    {
         user.Clear();
         Config().m_UserFile.SetUserAt(m_nShown, user);
     }
@@ -328,7 +347,10 @@ BOOL CInternetWizUserPage1::OnSetActive()
     return ActivateWithTitle();
 }
 
-BOOL CInternetWizUserPage1::OnKillActive() { return LeaveEntry(CInternetWizardSheet::STEP_USERS); }
+BOOL CInternetWizUserPage1::OnKillActive()
+{
+    return LeaveEntry(CInternetWizardSheet::STEP_USERS);
+}
 
 LRESULT CInternetWizUserPage1::OnWizardNext()
 {
@@ -354,20 +376,24 @@ void CInternetWizEmailPage1::CreateControls(QDialog* pDialog)
     grid->addWidget(ItsAddressEdit(pDialog, IDC_SERVER2), 2, 1);
     grid->addWidget(Label(pDialog, IDC_PORT2_LABEL), 2, 2);
     const int ports[2][2] = {{IDC_PORT1, IDC_PORT1_SPIN}, {IDC_PORT2, IDC_PORT2_SPIN}};
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2; ++i)
+    {
         QLineEdit* port = Edit(pDialog, ports[i][0], 5);
         port->setFixedWidth(60);
         DigitsOnly(port);
         grid->addWidget(port, i + 1, 3);
         const int id = ports[i][0];
-        grid->addWidget(Spin(pDialog, ports[i][1], [this, id](int delta) {
-                            SetText(*this, id, ItsNumber(std::clamp(ItsReadInt(*this, id, 25) - delta, 1, 65535)));
-                        }),
+        grid->addWidget(Spin(pDialog, ports[i][1],
+                             [this, id](int delta) {
+                                 SetText(*this, id, ItsNumber(std::clamp(ItsReadInt(*this, id, 25) - delta, 1, 65535)));
+                             }),
                         i + 1, 4);
-        OnFocusLost(port, [port] {
-            if (port->text().trimmed().isEmpty())
-                port->setText(QStringLiteral("25"));
-        });
+        OnFocusLost(port,
+                    [port]
+                    {
+                        if (port->text().trimmed().isEmpty())
+                            port->setText(QStringLiteral("25"));
+                    });
     }
     grid->setColumnStretch(5, 1);
     column->addLayout(grid);
@@ -378,9 +404,9 @@ void CInternetWizEmailPage1::CreateControls(QDialog* pDialog)
 BOOL CInternetWizEmailPage1::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    const std::pair<int, UINT> texts[] = {{IDC_TEXT, 15462},          {IDC_FROM_LABEL, 15463}, {IDC_SERVER1_LABEL, 15465},
-                                          {IDC_PORT1_LABEL, 15466},   {IDC_SERVER2_LABEL, 15467},
-                                          {IDC_PORT2_LABEL, 15468},   {IDC_NOTE, 15502}};
+    const std::pair<int, UINT> texts[] = {
+        {IDC_TEXT, 15462},          {IDC_FROM_LABEL, 15463},  {IDC_SERVER1_LABEL, 15465}, {IDC_PORT1_LABEL, 15466},
+        {IDC_SERVER2_LABEL, 15467}, {IDC_PORT2_LABEL, 15468}, {IDC_NOTE, 15502}};
     for (auto [id, text] : texts)
         SetText(*this, id, PdSheetText(text));
     ShowValues();
@@ -403,24 +429,29 @@ bool CInternetWizEmailPage1::Save()
 {
     EX_InternetWizardConfiguration& c = Config();
     EX_CPQ09_EMailConfigFile& file = c.m_EmailFile;
-    if (!file.ValidateAndSaveFromName(GetText(*this, IDC_FROM))) {
+    if (!file.ValidateAndSaveFromName(GetText(*this, IDC_FROM)))
+    {
         Refuse(IDS_ITS_BAD_SENDER, IDC_FROM);
         return false;
     }
     IPAddress server;
-    if (!InternetWizReadIP(GetText(*this, IDC_SERVER1), server) || !c.ValidateAndSaveEmailServer1(server)) {
+    if (!InternetWizReadIP(GetText(*this, IDC_SERVER1), server) || !c.ValidateAndSaveEmailServer1(server))
+    {
         Refuse(IDS_ITS_BAD_SERVER, IDC_SERVER1);
         return false;
     }
-    if (!InternetWizReadIP(GetText(*this, IDC_SERVER2), server) || !c.ValidateAndSaveEmailServer2(server)) {
+    if (!InternetWizReadIP(GetText(*this, IDC_SERVER2), server) || !c.ValidateAndSaveEmailServer2(server))
+    {
         Refuse(IDS_ITS_BAD_SERVER, IDC_SERVER2);
         return false;
     }
-    if (!file.ValidateAndSavePort1(ItsReadInt(*this, IDC_PORT1, 0))) {
+    if (!file.ValidateAndSavePort1(ItsReadInt(*this, IDC_PORT1, 0)))
+    {
         Refuse(IDS_ITS_BAD_PORT, IDC_PORT1);
         return false;
     }
-    if (!file.ValidateAndSavePort2(ItsReadInt(*this, IDC_PORT2, 0))) {
+    if (!file.ValidateAndSavePort2(ItsReadInt(*this, IDC_PORT2, 0)))
+    {
         Refuse(IDS_ITS_BAD_PORT, IDC_PORT2);
         return false;
     }
@@ -438,8 +469,8 @@ bool CInternetWizEmailPage1::Changed() const
     return file.GetEmailFromName() != GetText(*this, IDC_FROM) || !read1 ||
            static_cast<unsigned long>(server1) != file.GetServer1Address() || !read2 ||
            static_cast<unsigned long>(server2) != file.GetServer2Address() ||
-           ItsReadInt(*this, IDC_PORT1, -1) != file.GetServer1Port() || ItsReadInt(*this, IDC_PORT2, -1) != file.GetServer2Port() ||
-           file.IsIncomplete() != 0;
+           ItsReadInt(*this, IDC_PORT1, -1) != file.GetServer1Port() ||
+           ItsReadInt(*this, IDC_PORT2, -1) != file.GetServer2Port() || file.IsIncomplete() != 0;
 }
 
 BOOL CInternetWizEmailPage1::OnSetActive()
@@ -458,7 +489,8 @@ BOOL CInternetWizEmailPage1::OnKillActive()
 {
     if (!Changed())
         return TRUE;
-    if (QuestionBox(IDS_ITS_CHANGED_QUESTION) == IDYES) {
+    if (QuestionBox(IDS_ITS_CHANGED_QUESTION) == IDYES)
+    {
         if (Save())
             return TRUE;
         m_sheet.SelectStep(CInternetWizardSheet::STEP_EMAIL);
@@ -503,13 +535,16 @@ void CInternetWizEmailPage2::CreateControls(QDialog* pDialog)
     text->setTabChangesFocus(true);
     text->setFixedHeight(72);
     text->installEventFilter(new ItsTabTyper(text));
-    QObject::connect(text, &QPlainTextEdit::textChanged, text, [text] {
-        if (text->toPlainText().size() > kItsMaxMailText) {
-            QString cut = text->toPlainText().left(kItsMaxMailText);
-            text->setPlainText(cut);
-            text->moveCursor(QTextCursor::End);
-        }
-    });
+    QObject::connect(text, &QPlainTextEdit::textChanged, text,
+                     [text]
+                     {
+                         if (text->toPlainText().size() > kItsMaxMailText)
+                         {
+                             QString cut = text->toPlainText().left(kItsMaxMailText);
+                             text->setPlainText(cut);
+                             text->moveCursor(QTextCursor::End);
+                         }
+                     });
     grid->addWidget(text, 3, 1);
     grid->addWidget(Button(pDialog, IDC_INSERT), 4, 1, Qt::AlignLeft);
     grid->addWidget(Label(pDialog, IDC_NAME_LABEL), 5, 0);
@@ -528,19 +563,21 @@ void CInternetWizEmailPage2::CreateControls(QDialog* pDialog)
     for (int id : {IDC_TO, IDC_CC, IDC_SUBJECT, IDC_NAME})
         OnFocusGained(GetDlgItemWidget(id), [this] { Enable(*this, IDC_INSERT, false); });
     OnClicked(GetDlgItemWidget(IDC_INSERT), [this] { OnInsertData(); });
-    OnClicked(GetDlgItemWidget(IDC_CLEAR), [this] {
-        EX_CPQ09_EMail email = Config().m_EmailFile.GetEmailAt(m_nShown);
-        email.Clear();
-        email.ValidateAndSaveSymbol(CString());
-        Config().m_EmailFile.SetEmailAt(m_nShown, email);
-        ShowEntry();
-    });
+    OnClicked(GetDlgItemWidget(IDC_CLEAR),
+              [this]
+              {
+                  EX_CPQ09_EMail email = Config().m_EmailFile.GetEmailAt(m_nShown);
+                  email.Clear();
+                  email.ValidateAndSaveSymbol(CString());
+                  Config().m_EmailFile.SetEmailAt(m_nShown, email);
+                  ShowEntry();
+              });
 }
 
 BOOL CInternetWizEmailPage2::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    const std::pair<int, UINT> texts[] = {{IDC_TO_LABEL, 15469},   {IDC_CC_LABEL, 15470}, {IDC_SUBJECT_LABEL, 15471},
+    const std::pair<int, UINT> texts[] = {{IDC_TO_LABEL, 15469},   {IDC_CC_LABEL, 15470},   {IDC_SUBJECT_LABEL, 15471},
                                           {IDC_TEXT_LABEL, 15472}, {IDC_NAME_LABEL, 15507}, {IDC_INSERT, 14479},
                                           {IDC_CLEAR, 15584}};
     for (auto [id, text] : texts)
@@ -562,8 +599,9 @@ void CInternetWizEmailPage2::ShowEntry()
     SetText(*this, IDC_CC, email.GetMailCC());
     SetText(*this, IDC_SUBJECT, email.GetMailSubject());
     ItsSetPlainText(*this, IDC_TEXT, email.GetMailText());
-    SetText(*this, IDC_NAME, email.GetMailSymbol().IsEmpty() ? ItsProposedName(15547, Config().GetUniqueIdentifier(), m_nShown)
-                                                             : email.GetMailSymbol());
+    SetText(*this, IDC_NAME,
+            email.GetMailSymbol().IsEmpty() ? ItsProposedName(15547, Config().GetUniqueIdentifier(), m_nShown)
+                                            : email.GetMailSymbol());
     ColourEntries();
     FocusAndSelect(IDC_TO);
 }
@@ -572,7 +610,8 @@ bool CInternetWizEmailPage2::SaveEntry()
 {
     EX_CPQ09_EMailConfigFile& file = Config().m_EmailFile;
     EX_CPQ09_EMail email = file.GetEmailAt(m_nShown);
-    auto refuse = [&](UINT nTextId, int nID) {
+    auto refuse = [&](UINT nTextId, int nID)
+    {
         file.SetEmailAt(m_nShown, email);
         Refuse(nTextId, nID);
         return false;
@@ -583,7 +622,8 @@ bool CInternetWizEmailPage2::SaveEntry()
         return refuse(IDS_ITS_BAD_CC, IDC_CC);
     if (!email.ValidateAndSaveMailSubject(GetText(*this, IDC_SUBJECT)))
         return refuse(IDS_ITS_BAD_SUBJECT, IDC_SUBJECT);
-    if (!email.ValidateAndSaveMailText(ItsGetPlainText(*this, IDC_TEXT))) {
+    if (!email.ValidateAndSaveMailText(ItsGetPlainText(*this, IDC_TEXT)))
+    {
         file.SetEmailAt(m_nShown, email);
         ShowMessage(IDS_ITS_BAD_TEXT);
         if (QWidget* w = GetDlgItemWidget(IDC_TEXT))
@@ -591,7 +631,8 @@ bool CInternetWizEmailPage2::SaveEntry()
         return false;
     }
     CString name = GetText(*this, IDC_NAME);
-    if (name != email.GetMailSymbol()) {
+    if (name != email.GetMailSymbol())
+    {
         file.SetEmailAt(m_nShown, email);
         if (!ValidateSymbolName(name, IDC_NAME))
             return false;
@@ -610,7 +651,8 @@ bool CInternetWizEmailPage2::EntryChanged() const
     const EX_CPQ09_EMail email = self->Config().m_EmailFile.GetEmailAt(m_nShown);
     // The e-mail keeps its texts trimmed: blanks at either end change nothing (the inserted
     // data field ends in one).
-    auto trimmed = [this](int nID) {
+    auto trimmed = [this](int nID)
+    {
         CString text = nID == IDC_TEXT ? ItsGetPlainText(*this, nID) : GetText(*this, nID);
         text.Trim();
         return text;
@@ -624,7 +666,8 @@ bool CInternetWizEmailPage2::EntryChanged() const
 void CInternetWizEmailPage2::DropEntry()
 {
     EX_CPQ09_EMail email = Config().m_EmailFile.GetEmailAt(m_nShown);
-    if (email.IsIncomplete()) {
+    if (email.IsIncomplete())
+    {
         email.Clear();
         Config().m_EmailFile.SetEmailAt(m_nShown, email);
     }
@@ -654,7 +697,10 @@ BOOL CInternetWizEmailPage2::OnSetActive()
     return ActivateWithTitle();
 }
 
-BOOL CInternetWizEmailPage2::OnKillActive() { return LeaveEntry(CInternetWizardSheet::STEP_EMAIL); }
+BOOL CInternetWizEmailPage2::OnKillActive()
+{
+    return LeaveEntry(CInternetWizardSheet::STEP_EMAIL);
+}
 
 LRESULT CInternetWizEmailPage2::OnWizardNext()
 {
@@ -692,10 +738,13 @@ void CInternetWizFTPPage1::CreateControls(QDialog* pDialog)
     length->setFixedWidth(60);
     DigitsOnly(length);
     lengthRow->addWidget(length);
-    lengthRow->addWidget(Spin(pDialog, IDC_LENGTH_SPIN, [this](int delta) {
-        SetText(*this, IDC_LENGTH, ItsNumber(std::clamp(ReadLength() - delta, 0, kItsMaxFtpLength)));
-        UpdateEndAddress();
-    }));
+    lengthRow->addWidget(Spin(pDialog, IDC_LENGTH_SPIN,
+                              [this](int delta)
+                              {
+                                  SetText(*this, IDC_LENGTH,
+                                          ItsNumber(std::clamp(ReadLength() - delta, 0, kItsMaxFtpLength)));
+                                  UpdateEndAddress();
+                              }));
     lengthRow->addStretch(1);
     grid->addLayout(lengthRow, 2, 1, 1, 3);
     grid->addWidget(Label(pDialog, IDC_PATH_LABEL), 3, 0);
@@ -725,35 +774,41 @@ void CInternetWizFTPPage1::CreateControls(QDialog* pDialog)
     column->addStretch(1);
     OnSelChange(type, [this] { OnTypeChanged(); });
     OnFocusLost(start, [this] { UpdateEndAddress(); });
-    OnFocusLost(length, [this] {
-        SetText(*this, IDC_LENGTH, ItsNumber(std::clamp(ReadLength(), 0, kItsMaxFtpLength)));
-        UpdateEndAddress();
-    });
-    OnClicked(GetDlgItemWidget(IDC_CLEAR), [this] {
-        EX_CPQ09_FtpOperation* op = Config().m_FtpFile.GetFtpOpPointer(m_nShown);
-        if (op)
-            op->Clear();
-        ShowEntry();
-    });
+    OnFocusLost(length,
+                [this]
+                {
+                    SetText(*this, IDC_LENGTH, ItsNumber(std::clamp(ReadLength(), 0, kItsMaxFtpLength)));
+                    UpdateEndAddress();
+                });
+    OnClicked(GetDlgItemWidget(IDC_CLEAR),
+              [this]
+              {
+                  EX_CPQ09_FtpOperation* op = Config().m_FtpFile.GetFtpOpPointer(m_nShown);
+                  if (op)
+                      op->Clear();
+                  ShowEntry();
+              });
 }
 
 BOOL CInternetWizFTPPage1::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    const std::pair<int, UINT> texts[] = {{IDC_TYPE_LABEL, 15474}, {IDC_START_LABEL, 15475}, {IDC_ENTRIES_LABEL, 15476},
-                                          {IDC_END_LABEL, 15477},  {IDC_LENGTH_LABEL, 15478}, {IDC_PATH_LABEL, 15479},
-                                          {IDC_SERVER_LABEL, 15480}, {IDC_USER_LABEL, 15481}, {IDC_NAME_LABEL, 15507},
-                                          {IDC_CLEAR, 15584},      {IDC_VERIFY_LABEL, 15586}, {IDC_PASSWORD_LABEL, 15456}};
+    const std::pair<int, UINT> texts[] = {
+        {IDC_TYPE_LABEL, 15474},   {IDC_START_LABEL, 15475}, {IDC_ENTRIES_LABEL, 15476}, {IDC_END_LABEL, 15477},
+        {IDC_LENGTH_LABEL, 15478}, {IDC_PATH_LABEL, 15479},  {IDC_SERVER_LABEL, 15480},  {IDC_USER_LABEL, 15481},
+        {IDC_NAME_LABEL, 15507},   {IDC_CLEAR, 15584},       {IDC_VERIFY_LABEL, 15586},  {IDC_PASSWORD_LABEL, 15456}};
     for (auto [id, text] : texts)
         SetText(*this, id, PdSheetText(text));
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+    {
         combo->clear();
         for (int i = 0; i < 3; ++i)
             combo->addItem(ZelQString(PdSheetText(15513 + i)), i);
         combo->setCurrentIndex(0);
     }
     int bytes = 0;
-    if (const long status = DEV_GetVMemBytes(bytes); status != 0) {
+    if (const long status = DEV_GetVMemBytes(bytes); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return TRUE;
     }
@@ -768,7 +823,10 @@ int CInternetWizFTPPage1::SelectedType() const
     return combo && combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
 }
 
-int CInternetWizFTPPage1::ReadLength() const { return ItsReadInt(*this, IDC_LENGTH, 0); }
+int CInternetWizFTPPage1::ReadLength() const
+{
+    return ItsReadInt(*this, IDC_LENGTH, 0);
+}
 
 bool CInternetWizFTPPage1::IsEntryUsed(int nIndex) const
 {
@@ -784,9 +842,11 @@ void CInternetWizFTPPage1::ShowEntry()
     SetText(*this, IDC_LENGTH, ItsNumber(op.GetDataLength()));
     SetText(*this, IDC_START, op.GetStartingAddressString());
     SetText(*this, IDC_PATH, op.GetRemotePath());
-    SetText(*this, IDC_NAME, op.GetSymbolicName().IsEmpty() ? ItsProposedName(15546, Config().GetUniqueIdentifier(), m_nShown)
-                                                            : op.GetSymbolicName());
-    if (op.GetOpType() < 0 || op.GetOpType() > 2) {
+    SetText(*this, IDC_NAME,
+            op.GetSymbolicName().IsEmpty() ? ItsProposedName(15546, Config().GetUniqueIdentifier(), m_nShown)
+                                           : op.GetSymbolicName());
+    if (op.GetOpType() < 0 || op.GetOpType() > 2)
+    {
         ShowStatus(SC_ITS_BAD_OPERATION_TYPE);
         return;
     }
@@ -802,18 +862,22 @@ void CInternetWizFTPPage1::OnTypeChanged()
 {
     const int type = SelectedType();
     const UINT pictures[] = {3918, 3916, 3917};
-    if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE))) {
+    if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE)))
+    {
         CBitmap bitmap;
         if (bitmap.LoadBitmap(pictures[std::clamp(type, 0, 2)]))
             picture->setPixmap(bitmap.GetPixmap());
         else
             picture->clear();
     }
-    if (type == 2) {
+    if (type == 2)
+    {
         SetText(*this, IDC_LENGTH, ItsNumber(0));
         SetText(*this, IDC_START, CString());
         SetText(*this, IDC_END, CString());
-    } else {
+    }
+    else
+    {
         UpdateEndAddress();
     }
     for (int id : {IDC_START, IDC_START_LABEL, IDC_LENGTH, IDC_LENGTH_LABEL, IDC_LENGTH_SPIN})
@@ -831,8 +895,10 @@ bool CInternetWizFTPPage1::CheckStart(bool bReport, int& nOffset)
     MEMORY_AREA_MASK area{};
     OPERAND_SIZE size{};
     int offset = 0;
-    auto fail = [&](LONG status, UINT nTextId) {
-        if (bReport) {
+    auto fail = [&](LONG status, UINT nTextId)
+    {
+        if (bReport)
+        {
             if (nTextId)
                 ShowMessage(nTextId);
             else
@@ -855,11 +921,14 @@ void CInternetWizFTPPage1::UpdateEndAddress()
 {
     int offset = 0;
     const int length = ReadLength();
-    if (CheckStart(false, offset) && length > 0) {
+    if (CheckStart(false, offset) && length > 0)
+    {
         CString end;
         end.Format(PdSheetText(IDS_ITS_END_ADDRESS).GetString(), offset + length - 1);
         SetText(*this, IDC_END, end);
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_END, CString());
     }
 }
@@ -876,36 +945,44 @@ bool CInternetWizFTPPage1::SaveEntry()
         return false;
     const CString login = GetText(*this, IDC_USER);
     const CString password = GetText(*this, IDC_PASSWORD);
-    if (!op->ValidateAndSaveUserLogin(login)) {
+    if (!op->ValidateAndSaveUserLogin(login))
+    {
         Refuse(IDS_ITS_BAD_LOGIN, IDC_USER);
         return false;
     }
-    if (GetText(*this, IDC_VERIFY) != password) {
+    if (GetText(*this, IDC_VERIFY) != password)
+    {
         Refuse(IDS_ITS_VERIFY_DIFFERS, IDC_PASSWORD);
         return false;
     }
-    if (!op->ValidateAndSaveUserPassword(password)) {
+    if (!op->ValidateAndSaveUserPassword(password))
+    {
         Refuse(IDS_ITS_BAD_PASSWORD, IDC_PASSWORD);
         return false;
     }
-    if (EX_InternetWizardConfiguration::GetEncryptedLength(op->GetUserPassword().GetString()) > kItsFtpScrambledLimit) {
+    if (EX_InternetWizardConfiguration::GetEncryptedLength(op->GetUserPassword().GetString()) > kItsFtpScrambledLimit)
+    {
         Refuse(IDS_ITS_PASSWORD_TOO_LONG, IDC_PASSWORD);
         return false;
     }
-    if (!op->ValidateAndSaveRemotePath(GetText(*this, IDC_PATH))) {
+    if (!op->ValidateAndSaveRemotePath(GetText(*this, IDC_PATH)))
+    {
         Refuse(IDS_ITS_BAD_PATH, IDC_PATH);
         return false;
     }
-    if (!op->ValidateAndSaveSymbolicName(name)) {
+    if (!op->ValidateAndSaveSymbolicName(name))
+    {
         Refuse(IDS_ITS_BAD_SYMBOL, IDC_NAME);
         return false;
     }
-    if (!op->ValidateAndSaveUserLogin(login)) {
+    if (!op->ValidateAndSaveUserLogin(login))
+    {
         Refuse(IDS_ITS_BAD_LOGIN, IDC_USER);
         return false;
     }
     IPAddress server;
-    if (!InternetWizReadIP(GetText(*this, IDC_SERVER), server) || !c.ValidateAndSaveFtpPartnerAddress(server, m_nShown)) {
+    if (!InternetWizReadIP(GetText(*this, IDC_SERVER), server) || !c.ValidateAndSaveFtpPartnerAddress(server, m_nShown))
+    {
         Refuse(IDS_ITS_BAD_FTP_SERVER, IDC_SERVER);
         return false;
     }
@@ -915,14 +992,15 @@ bool CInternetWizFTPPage1::SaveEntry()
     if (!CheckStart(true, offset))
         return false;
     op->ValidateAndSaveAddressOffset(offset);
-    if (!op->ValidateAndSaveDataLength(ReadLength())) {
+    if (!op->ValidateAndSaveDataLength(ReadLength()))
+    {
         Refuse(IDS_ITS_BAD_LENGTH, IDC_START);
         return false;
     }
     if (op->GetOpType() == 0 && !op->IsEmpty() &&
-        PdWizardAllocateConfigTablePage::RegionsOverlap(offset, op->GetDataLength(),
-                                                        static_cast<int>(c.GetStartingAddressOffset()),
-                                                        c.CalculateConfigSize())) {
+        PdWizardAllocateConfigTablePage::RegionsOverlap(
+            offset, op->GetDataLength(), static_cast<int>(c.GetStartingAddressOffset()), c.CalculateConfigSize()))
+    {
         Refuse(IDS_ITS_OVERLAPS_TABLE, IDC_START);
         return false;
     }
@@ -963,7 +1041,10 @@ BOOL CInternetWizFTPPage1::OnSetActive()
     return ActivateWithTitle();
 }
 
-BOOL CInternetWizFTPPage1::OnKillActive() { return LeaveEntry(CInternetWizardSheet::STEP_FTP); }
+BOOL CInternetWizFTPPage1::OnKillActive()
+{
+    return LeaveEntry(CInternetWizardSheet::STEP_FTP);
+}
 
 LRESULT CInternetWizFTPPage1::OnWizardNext()
 {

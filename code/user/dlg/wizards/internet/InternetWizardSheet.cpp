@@ -24,7 +24,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_IT_TITLE = 4822;
 constexpr UINT IDS_IT_LOAD_FAILED = 4694;
@@ -44,11 +45,17 @@ constexpr DWORD kItCompletionHelp = 180110;
 constexpr UINT kItHeaderBitmap = 3808;
 const char* const kItModuleFilter = "CPQ9-1 INTERNET";
 
-}  // namespace
+} // namespace
 
-EX_InternetWizardConfiguration& CInternetWizPage::Config() { return m_sheet.GetConfiguration(); }
+EX_InternetWizardConfiguration& CInternetWizPage::Config()
+{
+    return m_sheet.GetConfiguration();
+}
 
-BOOL CInternetWizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL CInternetWizPage::ActivateWithTitle()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
 void CInternetWizPage::Refuse(UINT nTextId, int nID)
 {
@@ -87,16 +94,21 @@ BOOL CInternetWizardSheet::OnInitDialog()
     const BOOL result = CWizardSheetBase::OnInitDialog();
     SetWizardTitle(PdSheetText(IDS_IT_TITLE));
     const UINT icons[4][2] = {{633, 647}, {634, 648}, {635, 650}, {636, 649}};
-    for (int step = 0; step < 4; ++step) {
+    for (int step = 0; step < 4; ++step)
+    {
         AddStepHeader(PdSheetText(15489 + step), PdSheetText(15493 + step));
         AddStepButton(PdSheetText(15497 + step), icons[step][0], icons[step][1], step == 0);
     }
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&m_Position, &m_Users, &m_EmailServers, &m_Ftp})
         AddStepPage(page);
-    if (QDialog* dialog = GetDialog()) {
-        for (int step = 0; step < 4; ++step) {
-            auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | static_cast<Qt::Key>(Qt::Key_F2 + step)), dialog);
-            QObject::connect(key, &QShortcut::activated, dialog, [this, step] { ZelGuard([this, step] { GoToStep(step); }); });
+    if (QDialog* dialog = GetDialog())
+    {
+        for (int step = 0; step < 4; ++step)
+        {
+            auto* key =
+                new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | static_cast<Qt::Key>(Qt::Key_F2 + step)), dialog);
+            QObject::connect(key, &QShortcut::activated, dialog,
+                             [this, step] { ZelGuard([this, step] { GoToStep(step); }); });
         }
     }
     if (!result)
@@ -106,12 +118,14 @@ BOOL CInternetWizardSheet::OnInitDialog()
 
 int CInternetWizardSheet::IsSymbolNameUnique(const CString& name)
 {
-    for (int i = 0; i < EX_CPQ09_EMailConfigFile::EmailCount; ++i) {
+    for (int i = 0; i < EX_CPQ09_EMailConfigFile::EmailCount; ++i)
+    {
         const EX_CPQ09_EMail email = m_Config.m_EmailFile.GetEmailAt(i);
         if (!email.IsEmpty() && email.GetMailSymbol() == name)
             return 0;
     }
-    for (int i = 0; i < EX_CPQ09_FTPConfigFile::OperationCount; ++i) {
+    for (int i = 0; i < EX_CPQ09_FTPConfigFile::OperationCount; ++i)
+    {
         const EX_CPQ09_FtpOperation op = m_Config.m_FtpFile.GetFtpOpAt(i);
         if (!op.IsEmpty() && op.GetSymbolicName() == name)
             return 0;
@@ -121,7 +135,8 @@ int CInternetWizardSheet::IsSymbolNameUnique(const CString& name)
 
 int CInternetWizardSheet::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetInternetWizardConfigAt(&m_Config, nIndex); status != 0) {
+    if (const long status = WIZ_GetInternetWizardConfigAt(&m_Config, nIndex); status != 0)
+    {
         PdSheetReportError(IDS_IT_LOAD_FAILED, static_cast<LONG>(status));
         return 0;
     }
@@ -169,7 +184,8 @@ LRESULT CInternetWizCompilePage::OnWizardNext()
 {
     if (!m_sheet.EnsurePLCTypeSelected())
         return -1;
-    if (!m_sheet.CompileProject(FALSE)) {
+    if (!m_sheet.CompileProject(FALSE))
+    {
         m_sheet.EndDialog(IDCANCEL);
         return -1;
     }
@@ -177,7 +193,8 @@ LRESULT CInternetWizCompilePage::OnWizardNext()
     if (WIZ_GetCountInternetWizardConfigs(&count) != 0)
         return -1;
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    if (count <= 0) {
+    if (count <= 0)
+    {
         m_sheet.m_Allocate.m_bFirstActivation = 1;
         m_sheet.EditsExisting() = 0;
         if (m_sheet.CheckDataBlockPageLimit())
@@ -186,7 +203,8 @@ LRESULT CInternetWizCompilePage::OnWizardNext()
     }
     int key = -1;
     CString text;
-    if (const long status = WIZ_GetUIForInternetWizardConfigAt(count - 1, &key, text); status != 0) {
+    if (const long status = WIZ_GetUIForInternetWizardConfigAt(count - 1, &key, text); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return 0;
     }
@@ -252,17 +270,20 @@ LRESULT InternetWizExistingConfig::OnWizardNext()
     if (PdWizardExistingConfigPage::OnWizardNext() != 0)
         return -1;
     EX_InternetWizardConfiguration& c = m_sheet.m_Config;
-    if (c.GetUpdateType() == 2) {
+    if (c.GetUpdateType() == 2)
+    {
         c.SetMoveToPosition(m_nNewPosition);
         EX_InternetWizardConfiguration there;
         if (WIZ_GetInternetWizardConfigAt(&there, m_nNewPosition) != 0)
             return -1;
-        if (there.IsExistingConfig()) {
+        if (there.IsExistingConfig())
+        {
             ShowMessage(IDS_IT_MOVE_TAKEN);
             FocusAndSelect(IDC_POSITION);
             return -1;
         }
-        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0) {
+        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             FocusAndSelect(IDC_POSITION);
             return -1;
@@ -325,21 +346,28 @@ LRESULT InternetWizModulePosition::OnWizardNext()
                                      [&c](int nPosition) { return WIZ_GetInternetWizardConfigAt(&c, nPosition); }))
         return -1;
     m_bFirstNext = 0;
-    if (c.IsExistingConfig()) {
-        if (QuestionBox(IDS_IT_POSITION_TAKEN) == IDYES) {
+    if (c.IsExistingConfig())
+    {
+        if (QuestionBox(IDS_IT_POSITION_TAKEN) == IDYES)
+        {
             m_sheet.m_Allocate.m_bFirstActivation = 0;
             m_sheet.SetActivePage(&m_sheet.m_Address);
-        } else {
+        }
+        else
+        {
             FocusAndSelect(IDC_POSITION);
         }
         return -1;
     }
     if (RefusePositionOverlap(c.GetUniqueIdentifier()))
         return -1;
-    if (m_nCommandByte >= 0) {
+    if (m_nCommandByte >= 0)
+    {
         c.SetCommandByte(m_nCommandByte);
         m_sheet.CommandByteKnown() = 1;
-    } else {
+    }
+    else
+    {
         m_sheet.CommandByteKnown() = 0;
     }
     m_sheet.SetActivePage(&m_sheet.m_Address);

@@ -28,7 +28,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr int kRdUserBase = 5000;
 constexpr int kRdPinLength = 8;
@@ -60,9 +61,10 @@ constexpr RdSwitches kRdSwitches[] = {
 QPixmap RdDrawSwitches(unsigned up)
 {
     QPixmap pixmap(91, 38);
-    pixmap.fill(QColor(0x00, 0x80, 0x80));  // 0x808000 as a Windows colour: blue 0x80, green 0x80
+    pixmap.fill(QColor(0x00, 0x80, 0x80)); // 0x808000 as a Windows colour: blue 0x80, green 0x80
     QPainter painter(&pixmap);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         const int x = 4 + i * 11;
         painter.setPen(Qt::black);
         painter.setBrush(Qt::white);
@@ -74,7 +76,7 @@ QPixmap RdDrawSwitches(unsigned up)
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 // --- new configuration
 
@@ -118,13 +120,15 @@ BOOL PdNewModemConfigDlg::OnInitDialog()
 void PdNewModemConfigDlg::OnOK()
 {
     const CString name = GetText(*this, IDC_NAME);
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         AfxMessageBox(PdSheetText(14179), MB_OK | MB_ICONWARNING, PdSheetText(14183));
         return;
     }
     m_Config = EXRemoteModemConfig();
     m_Config.m_eType = 1;
-    if (IsChecked(*this, IDC_COPY)) {
+    if (IsChecked(*this, IDC_COPY))
+    {
         auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONFIGS));
         const int data = combo && combo->currentIndex() >= 0 ? combo->currentData().toInt() : -1;
         if (data >= 0 && data < kRdUserBase && data < static_cast<int>(m_Standard.size()))
@@ -145,7 +149,8 @@ void CModemCommandPage::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, 3151, CString(), true));
     auto* grid = new QGridLayout;
     int row = 0;
-    for (const Field& field : m_Fields) {
+    for (const Field& field : m_Fields)
+    {
         grid->addWidget(Label(pDialog, field.nLabelId), row, 0);
         QLineEdit* edit = Edit(pDialog, field.nEditId, field.nMaxLength);
         // The PIN is a secret: typed, never shown.
@@ -163,7 +168,8 @@ BOOL CModemCommandPage::OnInitDialog()
     PdWizardPage::OnInitDialog();
     SetText(*this, 3151, PdSheetText(14148));
     const EXRemoteModemConfig& c = m_sheet.m_Config;
-    for (const Field& field : m_Fields) {
+    for (const Field& field : m_Fields)
+    {
         SetText(*this, field.nLabelId, PdSheetText(field.nTextId));
         SetText(*this, field.nEditId, c.*field.pValue);
         bool enabled = m_sheet.m_bEditable != 0;
@@ -218,11 +224,12 @@ CModemCommandOptional::CModemCommandOptional(CModemCommandsSheet& sheet)
 
 CModemCommandsSheet::CModemCommandsSheet(const CString& caption, const EXRemoteModemConfig& config, int bEditable,
                                          CWnd* pParent)
-    : PdWizardSheet(caption, pParent), m_Config(config), m_bEditable(bEditable),
-      m_Control(*this), m_CellPhone(*this), m_Communications(*this), m_Optional(*this)
+    : PdWizardSheet(caption, pParent), m_Config(config), m_bEditable(bEditable), m_Control(*this), m_CellPhone(*this),
+      m_Communications(*this), m_Optional(*this)
 {
-    for (CPropertyPage* page : {static_cast<CPropertyPage*>(&m_Control), static_cast<CPropertyPage*>(&m_CellPhone),
-                                static_cast<CPropertyPage*>(&m_Communications), static_cast<CPropertyPage*>(&m_Optional)})
+    for (CPropertyPage* page :
+         {static_cast<CPropertyPage*>(&m_Control), static_cast<CPropertyPage*>(&m_CellPhone),
+          static_cast<CPropertyPage*>(&m_Communications), static_cast<CPropertyPage*>(&m_Optional)})
         AddPage(page);
     HideApplyButton();
 }
@@ -250,7 +257,8 @@ CRegDeclKey* CBrightCmdDlg::SettingsKey()
 UINT CBrightCmdDlg::SwitchBitmap(int nBaudCode)
 {
     for (const RdSwitches& s : kRdSwitches)
-        if (s.nBaud == nBaudCode) {
+        if (s.nBaud == nBaudCode)
+        {
             if (ZelLoadBitmap(s.nBitmap).isNull())
                 ZelRegisterBitmap(s.nBitmap, RdDrawSwitches(s.up));
             return s.nBitmap;
@@ -265,7 +273,8 @@ void CBrightCmdDlg::CreateControls(QDialog* pDialog)
     auto* mode = new QGroupBox(pDialog);
     ZelSetCtrlId(mode, IDC_MODE_GROUP);
     auto* modeLayout = new QVBoxLayout(mode);
-    for (int id : {IDC_MULTI_MASTER, IDC_FREEPORT}) {
+    for (int id : {IDC_MULTI_MASTER, IDC_FREEPORT})
+    {
         auto* radio = new QRadioButton(mode);
         ZelSetCtrlId(radio, id);
         modeLayout->addWidget(radio);
@@ -288,7 +297,8 @@ void CBrightCmdDlg::CreateControls(QDialog* pDialog)
     grid->addWidget(Label(parameters, IDC_PARITY_LABEL), 2, 0);
     QComboBox* parity = Combo(parameters, IDC_PARITY);
     grid->addWidget(parity, 2, 1);
-    for (QComboBox* combo : {baud, bits, parity}) {
+    for (QComboBox* combo : {baud, bits, parity})
+    {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         combo->setMinimumWidth(120);
     }
@@ -304,20 +314,25 @@ void CBrightCmdDlg::CreateControls(QDialog* pDialog)
     outer->addWidget(at);
     outer->addLayout(RdOkCancel(pDialog));
     OnSelChange(baud, [this] { OnBaudChanged(); });
-    OnSelChange(parity, [this, parity] {
-        if (parity->currentIndex() >= 0)
-            m_nParity = parity->currentData().toInt();
-    });
-    OnSelChange(bits, [this, bits] {
-        if (bits->currentIndex() >= 0)
-            m_nDataBits = bits->currentData().toInt();
-    });
+    OnSelChange(parity,
+                [this, parity]
+                {
+                    if (parity->currentIndex() >= 0)
+                        m_nParity = parity->currentData().toInt();
+                });
+    OnSelChange(bits,
+                [this, bits]
+                {
+                    if (bits->currentIndex() >= 0)
+                        m_nDataBits = bits->currentData().toInt();
+                });
 }
 
 BOOL CBrightCmdDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (CRegDeclKey* key = SettingsKey()) {
+    if (CRegDeclKey* key = SettingsKey())
+    {
         key->ReadCache();
         m_nMode = key->ReadIntValue("Mode", 0);
         m_nBaud = key->ReadIntValue("Baud", 0);
@@ -329,7 +344,8 @@ BOOL CBrightCmdDlg::OnInitDialog()
     if (m_nBaud != 0)
         m_nFreeportBaud = m_nBaud;
     GetDialog()->setWindowTitle(ZelQString(PdSheetText(15400)));
-    auto title = [this](int id, UINT text) {
+    auto title = [this](int id, UINT text)
+    {
         if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(id)))
             group->setTitle(ZelQString(PdSheetText(text)));
     };
@@ -365,9 +381,11 @@ void CBrightCmdDlg::RefreshPicture()
 {
     m_nShownBitmap = SwitchBitmap(m_nBaud);
     if (m_nShownBitmap != 0)
-        if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE))) {
+        if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE)))
+        {
             CBitmap bitmap;
-            if (bitmap.LoadBitmap(m_nShownBitmap)) {
+            if (bitmap.LoadBitmap(m_nShownBitmap))
+            {
                 QImage image = bitmap.GetPixmap().toImage();
                 const COLORREF face = GetSysColor(COLOR_BTNFACE);
                 const QRgb to = qRgb(GetRValue(face), GetGValue(face), GetBValue(face));
@@ -398,7 +416,8 @@ void CBrightCmdDlg::OnModeChanged()
     const bool freeport = m_nMode == 1;
     for (int id : {IDC_PARAMETERS, IDC_BAUD_LABEL, IDC_BAUD, IDC_PARITY_LABEL, IDC_PARITY, IDC_BITS_LABEL, IDC_BITS})
         Enable(*this, id, freeport);
-    if (!freeport) {
+    if (!freeport)
+    {
         if (m_nBaud != 0)
             m_nFreeportBaud = m_nBaud;
         m_nBaud = 0;
@@ -439,7 +458,8 @@ void CBrightCmdDlg::OnOK()
     m_strCellAT = GetText(*this, IDC_CELL);
     m_strGenAT.MakeUpper();
     m_strCellAT.MakeUpper();
-    if (CRegDeclKey* key = SettingsKey()) {
+    if (CRegDeclKey* key = SettingsKey())
+    {
         key->WriteIntValue("Mode", m_nMode);
         key->WriteIntValue("Baud", m_nBaud);
         key->WriteIntValue("Parity", m_nParity);

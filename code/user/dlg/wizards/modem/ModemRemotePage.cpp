@@ -26,7 +26,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr int kRmUserBase = 5000;
 constexpr int kRmCableBase = 10000;
@@ -48,7 +49,8 @@ void RmReadList(CRegDeclKey* key, REG_MODEM_CONFIG_TYPE type, int baud, std::vec
     key->MirrorRegistry();
     CStringArray names;
     key->ReadKeyNames(nullptr, names, TRUE);
-    for (int i = 0; i < names.GetSize(); ++i) {
+    for (int i = 0; i < names.GetSize(); ++i)
+    {
         CRegDeclObject* child = key->GetChild(names[i]);
         if (!child || !child->IsKey())
             continue;
@@ -61,14 +63,14 @@ void RmReadList(CRegDeclKey* key, REG_MODEM_CONFIG_TYPE type, int baud, std::vec
     }
 }
 
-CString RmFormatted(UINT nId, const CString& a) 
+CString RmFormatted(UINT nId, const CString& a)
 {
     CString text;
     text.Format(PdSheetText(nId).GetString(), a.GetString());
     return text;
 }
 
-}  // namespace
+} // namespace
 
 void CModemCellularType::SetKeys(CRegDeclKey* pStandard, CRegDeclKey* pUser, CRegDeclKey* pCable)
 {
@@ -123,7 +125,8 @@ void CModemCellularType::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, IDC_TEXT3, CString(), true));
     outer->addWidget(Label(pDialog, IDC_INSTRUCTION, CString(), true));
     auto* parity = new QHBoxLayout;
-    for (int id : {IDC_TEN_BIT, IDC_ELEVEN_BIT}) {
+    for (int id : {IDC_TEN_BIT, IDC_ELEVEN_BIT})
+    {
         auto* radio = new QRadioButton(pDialog);
         ZelSetCtrlId(radio, id);
         parity->addWidget(radio);
@@ -148,10 +151,13 @@ BOOL CModemCellularType::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     sCOMMZel_AP_DATA ap{};
-    if (const long status = COM_GetAccessPointData(&ap); status != 0) {
+    if (const long status = COM_GetAccessPointData(&ap); status != 0)
+    {
         PdSheetReportError(12775, static_cast<LONG>(status));
         m_nBaudRate = 0;
-    } else {
+    }
+    else
+    {
         m_nBaudRate = static_cast<int>(ap.m_eBaudRate);
         m_nComPort = static_cast<int>(ap.m_nComPort);
     }
@@ -257,9 +263,11 @@ void CModemCellularType::OnNew()
 void CModemCellularType::OnCommands()
 {
     const int data = SelectedData();
-    if (data >= kRmCableBase) {
+    if (data >= kRmCableBase)
+    {
         CBrightCmdDlg dialog;
-        if (dialog.DoModal() == IDOK && data - kRmCableBase < static_cast<int>(m_Cable.size())) {
+        if (dialog.DoModal() == IDOK && data - kRmCableBase < static_cast<int>(m_Cable.size()))
+        {
             CRegDeclKey* key = CBrightCmdDlg::SettingsKey();
             m_Cable[data - kRmCableBase] = EXRemoteModemConfig(REG_MODEM_CONFIG_BRIGHTCORD, m_nBaudRate, key);
             m_Cable[data - kRmCableBase].m_strName = PdSheetText(15400);
@@ -302,12 +310,14 @@ void CModemCellularType::OnProgram()
     EXRemoteModemConfig config = *selected;
     const bool cable = SelectedData() >= kRmCableBase;
     const CString mode = PdSheetText(config.m_nMode == 1 ? 15410 : 15409);
-    if (const long status = COM_ProgramRemoteModem(tenBit ? 1 : 0, config); status != 0) {
+    if (const long status = COM_ProgramRemoteModem(tenBit ? 1 : 0, config); status != 0)
+    {
         SetText(*this, IDC_STATUS, PdSheetText(static_cast<UINT>(status)));
         return;
     }
     sCOMMZel_AP_DATA ap{};
-    if (COM_GetAccessPointData(&ap) == 0) {
+    if (COM_GetAccessPointData(&ap) == 0)
+    {
         m_nBaudRate = static_cast<int>(ap.m_eBaudRate);
         m_nComPort = static_cast<int>(ap.m_nComPort);
     }
@@ -331,7 +341,8 @@ bool CModemCellularType::SaveUserList()
     for (int i = 0; i < names.GetSize(); ++i)
         if (CRegDeclObject* child = key->GetChild(names[i]); child && child->IsKey())
             key->RemoveChild(child, TRUE);
-    for (size_t i = 0; i < m_User.size(); ++i) {
+    for (size_t i = 0; i < m_User.size(); ++i)
+    {
         CRegDeclKey* child = key->GetChildKeyFormName("Modem%d", static_cast<int>(i));
         if (!child)
             return false;
@@ -345,7 +356,8 @@ BOOL CModemCellularType::OnWizardFinish()
 {
     if (QuestionBox(12642) != IDYES)
         return FALSE;
-    if (m_bModified && !SaveUserList()) {
+    if (m_bModified && !SaveUserList())
+    {
         WarningBox(PdSheetText(14184));
         return FALSE;
     }

@@ -34,7 +34,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_MODEM_TITLE = 12775;
 constexpr UINT IDS_MODEM_LOAD_CAPTION = 4694;
@@ -68,7 +69,10 @@ QRadioButton* MdmRadio(QWidget* parent, int nID)
     return radio;
 }
 
-CString MdmNum(int value) { return CString(std::to_string(value).c_str()); }
+CString MdmNum(int value)
+{
+    return CString(std::to_string(value).c_str());
+}
 
 bool MdmReadInt(const CWnd& wnd, int nID, int& value)
 {
@@ -88,7 +92,8 @@ bool MdmExchangeRange(CDialog& dlg, int nID, int nMin, int nMax, int& value)
     DDX_Text(&dx, nID, typed);
     if (!dx.m_bFailed)
         DDV_MinMaxInt(&dx, typed, nMin, nMax);
-    if (dx.m_bFailed) {
+    if (dx.m_bFailed)
+    {
         if (QWidget* w = dlg.GetDlgItemWidget(nID))
             w->setFocus();
         return false;
@@ -109,18 +114,25 @@ QVBoxLayout* MdmPageColumn(QDialog* pDialog)
 
 void MdmFocus(CWnd& wnd, int nID)
 {
-    if (QWidget* w = wnd.GetDlgItemWidget(nID)) {
+    if (QWidget* w = wnd.GetDlgItemWidget(nID))
+    {
         w->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->selectAll();
     }
 }
 
-}  // namespace
+} // namespace
 
-EX_EMQ2WizardConfiguration& CModemWizPage::Config() { return m_sheet.GetConfiguration(); }
+EX_EMQ2WizardConfiguration& CModemWizPage::Config()
+{
+    return m_sheet.GetConfiguration();
+}
 
-BOOL CModemWizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL CModemWizPage::ActivateWithTitle()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
 // --- the sheet
 
@@ -142,12 +154,15 @@ CModemWizardDlg::CModemWizardDlg(const CString& caption, CWnd* pParent)
 BOOL CModemWizardDlg::OnInitDialog()
 {
     const BOOL result = Pd_IMWizardSheet::OnInitDialog();
-    if ((m_nWizardKind == 32 || m_nWizardKind == 255) && GetStartPageIndex() == -1) {
+    if ((m_nWizardKind == 32 || m_nWizardKind == 255) && GetStartPageIndex() == -1)
+    {
         // The start page's choice follows the kind: the wizard opens on its branch.
         SetActivePage(&m_Initial);
         if (m_Initial.OnWizardNext() == -1 && GetActivePage() == &m_Initial)
             SetWizardButtons(PSWIZB_NEXT);
-    } else {
+    }
+    else
+    {
         StartWizard();
     }
     return result;
@@ -155,7 +170,8 @@ BOOL CModemWizardDlg::OnInitDialog()
 
 int CModemWizardDlg::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetModemModuleConfigAt(&m_Config, nIndex); status != 0) {
+    if (const long status = WIZ_GetModemModuleConfigAt(&m_Config, nIndex); status != 0)
+    {
         PdSheetReportError(IDS_MODEM_LOAD_CAPTION, static_cast<LONG>(status));
         return 0;
     }
@@ -165,7 +181,8 @@ int CModemWizardDlg::LoadConfiguration(int nIndex)
 
 int CModemWizardDlg::ActivateStartPage()
 {
-    switch (GetStartPageID()) {
+    switch (GetStartPageID())
+    {
     case 510:
         SetActivePage(&m_Paging);
         m_Paging.OnMessagingSetup();
@@ -178,7 +195,8 @@ int CModemWizardDlg::ActivateStartPage()
         SetActivePage(&m_Callback);
         m_Callback.OnSetup();
         return 1;
-    default: return Pd_IMWizardSheet::ActivateStartPage();
+    default:
+        return Pd_IMWizardSheet::ActivateStartPage();
     }
 }
 
@@ -219,12 +237,14 @@ BOOL CModemInitialPage::OnSetActive()
 
 LRESULT CModemInitialPage::OnWizardNext()
 {
-    if (IsChecked(*this, IDC_REMOTE)) {
+    if (IsChecked(*this, IDC_REMOTE))
+    {
         m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
         m_sheet.SetActivePage(&m_sheet.m_Remote);
         return -1;
     }
-    if (!m_sheet.CompileProject(FALSE)) {
+    if (!m_sheet.CompileProject(FALSE))
+    {
         m_sheet.EndDialog(IDCANCEL);
         return -1;
     }
@@ -234,7 +254,8 @@ LRESULT CModemInitialPage::OnWizardNext()
     if (WIZ_GetCountModemModuleConfigs(&count) != 0)
         return -1;
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    if (count > 0) {
+    if (count > 0)
+    {
         m_sheet.CameFromList() = 1;
         m_sheet.SetActivePage(&m_sheet.m_List);
         return -1;
@@ -259,7 +280,10 @@ BOOL CModemExistingConfigList::OnInitDialog()
     return PdWizardExistingConfigListPage::OnInitDialog();
 }
 
-BOOL CModemExistingConfigList::OnSetActive() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL CModemExistingConfigList::OnSetActive()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
 LRESULT CModemExistingConfigList::OnWizardBack()
 {
@@ -270,14 +294,17 @@ LRESULT CModemExistingConfigList::OnWizardBack()
 BOOL CModemExistingConfigList::FillConfigurationList()
 {
     int count = 0;
-    if (const long status = WIZ_GetCountModemModuleConfigs(&count); status != 0) {
+    if (const long status = WIZ_GetCountModemModuleConfigs(&count); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return FALSE;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         int key = -1;
         CString text;
-        if (const long status = WIZ_GetUIForModemModuleConfigAt(i, key, text); status != 0) {
+        if (const long status = WIZ_GetUIForModemModuleConfigAt(i, key, text); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             return FALSE;
         }
@@ -332,7 +359,8 @@ LRESULT CModemModuleExistingConfig::OnWizardNext()
     if (PdWizardExistingConfigPage::OnWizardNext() != 0)
         return -1;
     EX_EMQ2WizardConfiguration& c = m_sheet.m_Config;
-    if (c.GetUpdateType() != 2) {
+    if (c.GetUpdateType() != 2)
+    {
         m_sheet.SetActivePage(&m_sheet.m_Password);
         return -1;
     }
@@ -340,12 +368,14 @@ LRESULT CModemModuleExistingConfig::OnWizardNext()
     EX_EMQ2WizardConfiguration there;
     if (WIZ_GetModemModuleConfigAt(&there, m_nNewPosition) != 0)
         return -1;
-    if (there.IsExistingConfig()) {
+    if (there.IsExistingConfig())
+    {
         ShowMessage(IDS_MODEM_MOVE_TAKEN);
         FocusAndSelect(IDC_POSITION);
         return -1;
     }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0) {
+    if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         FocusAndSelect(IDC_POSITION);
         return -1;
@@ -395,12 +425,16 @@ LRESULT CModemModuleConnection::OnWizardNext()
     if (!LoadConfigurationAtPosition(m_bLoadNeeded, c.GetUniqueIdentifier(), kMdmDefaultConfigAccepted,
                                      [&c](int nPosition) { return WIZ_GetModemModuleConfigAt(&c, nPosition); }))
         return -1;
-    if (c.IsExistingConfig()) {
+    if (c.IsExistingConfig())
+    {
         m_bLoadNeeded = 0;
-        if (QuestionBox(IDS_MODEM_POSITION_TAKEN) == IDYES) {
+        if (QuestionBox(IDS_MODEM_POSITION_TAKEN) == IDYES)
+        {
             m_sheet.m_Addresses.m_bFirstActivation = 0;
             m_sheet.SetActivePage(&m_sheet.m_Existing);
-        } else {
+        }
+        else
+        {
             FocusAndSelect(IDC_POSITION);
         }
         return -1;
@@ -409,10 +443,13 @@ LRESULT CModemModuleConnection::OnWizardNext()
         return -1;
     if (!m_sheet.CheckDataBlockPageLimit())
         return -1;
-    if (m_nCommandByte >= 0) {
+    if (m_nCommandByte >= 0)
+    {
         c.SetCommandByte(m_nCommandByte);
         m_sheet.CommandByteKnown() = 1;
-    } else {
+    }
+    else
+    {
         m_sheet.CommandByteKnown() = 0;
     }
     m_bLoadNeeded = 0;
@@ -433,7 +470,8 @@ void CModemModulePassword::CreateControls(QDialog* pDialog)
     auto* grid = new QGridLayout;
     grid->addWidget(Label(pDialog, IDC_PASSWORD_LABEL), 0, 0);
     grid->addWidget(Label(pDialog, IDC_VERIFY_LABEL), 1, 0);
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < 2; ++row)
+    {
         QLineEdit* edit = Edit(pDialog, row == 0 ? IDC_PASSWORD : IDC_VERIFY, kMdmPasswordLength);
         // A password is never shown.
         edit->setEchoMode(QLineEdit::Password);
@@ -469,7 +507,8 @@ void CModemModulePassword::OnEnableClicked()
     const bool on = IsChecked(*this, IDC_ENABLE);
     EnableFields(on);
     Config().SetPasswordEnabled(on ? 1 : 0);
-    if (!on) {
+    if (!on)
+    {
         Config().m_strPassword.Empty();
         SetText(*this, IDC_PASSWORD, CString());
         SetText(*this, IDC_VERIFY, CString());
@@ -500,7 +539,8 @@ LRESULT CModemModulePassword::OnWizardNext()
     EX_EMQ2WizardConfiguration& c = Config();
     const bool on = IsChecked(*this, IDC_ENABLE);
     c.SetPasswordEnabled(on ? 1 : 0);
-    if (!on) {
+    if (!on)
+    {
         c.m_strPassword.Empty();
         m_sheet.SetActivePage(&m_sheet.m_Modbus);
         return -1;
@@ -509,12 +549,14 @@ LRESULT CModemModulePassword::OnWizardNext()
     CString verify = GetText(*this, IDC_VERIFY);
     password.Trim();
     verify.Trim();
-    if (password.IsEmpty()) {
+    if (password.IsEmpty())
+    {
         ShowMessage(IDS_MODEM_NO_PASSWORD);
         MdmFocus(*this, IDC_PASSWORD);
         return -1;
     }
-    if (password != verify) {
+    if (password != verify)
+    {
         ShowMessage(IDS_MODEM_PASSWORDS_DIFFER);
         MdmFocus(*this, IDC_PASSWORD);
         return -1;
@@ -579,7 +621,8 @@ LRESULT CModemModuleModbus::OnWizardNext()
 void CModemModulePaging::CreateControls(QDialog* pDialog)
 {
     QVBoxLayout* column = MdmPageColumn(pDialog);
-    for (int group = 0; group < 2; ++group) {
+    for (int group = 0; group < 2; ++group)
+    {
         auto* box = new QGroupBox(pDialog);
         auto* layout = new QVBoxLayout(box);
         layout->addWidget(Label(box, group == 0 ? IDC_MESSAGING_TEXT : IDC_PEER_TEXT, CString(), true));
@@ -619,12 +662,15 @@ void CModemModulePaging::EnableButtons()
 BOOL CModemModulePaging::OnSetActive()
 {
     const EX_EMQ2WizardConfiguration& c = Config();
-    if (c.GetModbusEnabled()) {
+    if (c.GetModbusEnabled())
+    {
         SetText(*this, IDC_PEER_TEXT, PdSheetText(12889));
         SetText(*this, IDC_PEER_SETUP, PdSheetText(12888));
         SetText(*this, IDC_PEER, PdSheetText(12890));
         SetText(*this, IDC_PEER_INTRO, PdSheetText(12891) + PdSheetText(12892));
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_PEER_TEXT, PdSheetText(12800));
         SetText(*this, IDC_PEER_SETUP, PdSheetText(12799));
         SetText(*this, IDC_PEER, PdSheetText(12801));
@@ -663,22 +709,30 @@ bool CModemModulePaging::Check()
     EX_EMQ2WizardConfiguration& c = Config();
     c.SetPagingEnabled(IsChecked(*this, IDC_MESSAGING) ? 1 : 0);
     c.SetPeerToPeerEnabled(IsChecked(*this, IDC_PEER) ? 1 : 0);
-    if (c.GetPagingEnabled()) {
-        if (c.GetCountAlphaPagingMessages() == 0 || c.GetCountAlphaPagingPhoneNumbers() == 0) {
+    if (c.GetPagingEnabled())
+    {
+        if (c.GetCountAlphaPagingMessages() == 0 || c.GetCountAlphaPagingPhoneNumbers() == 0)
+        {
             ShowMessage(IDS_MODEM_NO_MESSAGES);
             return false;
         }
-    } else if (c.GetCountAlphaPagingMessages() > 0) {
+    }
+    else if (c.GetCountAlphaPagingMessages() > 0)
+    {
         if (QuestionBox(IDS_MODEM_CLEAR_MESSAGES) != IDYES)
             return false;
         c.ClearPagingMessages();
     }
-    if (c.GetPeerToPeerEnabled()) {
-        if (c.GetCountPeerToPeerTransfers() == 0 || c.GetCountPeerToPeerPhoneNumbers() == 0) {
+    if (c.GetPeerToPeerEnabled())
+    {
+        if (c.GetCountPeerToPeerTransfers() == 0 || c.GetCountPeerToPeerPhoneNumbers() == 0)
+        {
             ShowMessage(IDS_MODEM_NO_TRANSFERS);
             return false;
         }
-    } else if (c.GetCountPeerToPeerTransfers() > 0) {
+    }
+    else if (c.GetCountPeerToPeerTransfers() > 0)
+    {
         if (QuestionBox(IDS_MODEM_CLEAR_TRANSFERS) != IDYES)
             return false;
         c.ClearPeerMessages();
@@ -757,7 +811,8 @@ bool CModemModuleCallback::Check()
 {
     EX_EMQ2WizardConfiguration& c = Config();
     c.SetCallbackEnabled(IsChecked(*this, IDC_CALLBACK) ? 1 : 0);
-    if (c.GetCallbackEnabled() && !c.m_bCallbackAnyNumber && c.m_CallbackNumbers.empty()) {
+    if (c.GetCallbackEnabled() && !c.m_bCallbackAnyNumber && c.m_CallbackNumbers.empty())
+    {
         ShowMessage(IDS_MODEM_NO_CALLBACK);
         return false;
     }
@@ -796,11 +851,13 @@ void CModemModuleConfigBlock::CreateControls(QDialog* pDialog)
     attempts->setFixedWidth(60);
     DigitsOnly(attempts);
     grid->addWidget(attempts, 1, 1);
-    grid->addWidget(Spin(pDialog, IDC_ATTEMPTS_SPIN, [this](int delta) {
-                        int value = 1;
-                        MdmReadInt(*this, IDC_ATTEMPTS, value);
-                        SetText(*this, IDC_ATTEMPTS, MdmNum(std::clamp(value - delta, 1, 255)));
-                    }),
+    grid->addWidget(Spin(pDialog, IDC_ATTEMPTS_SPIN,
+                         [this](int delta)
+                         {
+                             int value = 1;
+                             MdmReadInt(*this, IDC_ATTEMPTS, value);
+                             SetText(*this, IDC_ATTEMPTS, MdmNum(std::clamp(value - delta, 1, 255)));
+                         }),
                     1, 2);
     grid->addWidget(Label(pDialog, IDC_ATTEMPTS_TEXT, CString(), true), 2, 0, 1, 4);
     grid->setColumnStretch(3, 1);
@@ -813,7 +870,8 @@ void CModemModuleConfigBlock::CreateControls(QDialog* pDialog)
 BOOL CModemModuleConfigBlock::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+    {
         combo->addItem(ZelQString(PdSheetText(12911)), 0);
         combo->addItem(ZelQString(PdSheetText(12912)), 1);
     }
@@ -894,7 +952,8 @@ void CModemModuleV11Features::CreateControls(QDialog* pDialog)
     grid->addWidget(Label(pDialog, IDC_ADDRESS_TEXT, CString(), true), 2, 0, 1, 3);
     grid->addWidget(Label(pDialog, IDC_ADDRESS_LABEL), 3, 0);
     QLineEdit* address = Edit(pDialog, IDC_ADDRESS, 3);
-    for (QLineEdit* edit : {rings, address}) {
+    for (QLineEdit* edit : {rings, address})
+    {
         edit->setFixedWidth(60);
         DigitsOnly(edit);
     }
@@ -906,20 +965,27 @@ void CModemModuleV11Features::CreateControls(QDialog* pDialog)
     OnClicked(enable, [this] { OnEnableClicked(); });
     // A number out of range is refused as the user leaves the field: the last valid one
     // comes back.
-    OnFocusLost(rings, [this, rings] {
-        int value = 0;
-        if (!rings->text().isEmpty() && (!MdmReadInt(*this, IDC_RINGS, value) || value < 1 || value > 20)) {
-            QApplication::beep();
-            SetText(*this, IDC_RINGS, MdmNum(Config().GetAnswerRingNumber()));
-        }
-    });
-    OnFocusLost(address, [this, address] {
-        int value = 0;
-        if (!address->text().isEmpty() && (!MdmReadInt(*this, IDC_ADDRESS, value) || value < 0 || value > 247)) {
-            QApplication::beep();
-            SetText(*this, IDC_ADDRESS, MdmNum(Config().GetModusAddress()));
-        }
-    });
+    OnFocusLost(rings,
+                [this, rings]
+                {
+                    int value = 0;
+                    if (!rings->text().isEmpty() && (!MdmReadInt(*this, IDC_RINGS, value) || value < 1 || value > 20))
+                    {
+                        QApplication::beep();
+                        SetText(*this, IDC_RINGS, MdmNum(Config().GetAnswerRingNumber()));
+                    }
+                });
+    OnFocusLost(address,
+                [this, address]
+                {
+                    int value = 0;
+                    if (!address->text().isEmpty() &&
+                        (!MdmReadInt(*this, IDC_ADDRESS, value) || value < 0 || value > 247))
+                    {
+                        QApplication::beep();
+                        SetText(*this, IDC_ADDRESS, MdmNum(Config().GetModusAddress()));
+                    }
+                });
 }
 
 BOOL CModemModuleV11Features::OnInitDialog()
@@ -940,7 +1006,8 @@ void CModemModuleV11Features::OnEnableClicked()
     for (int id : {IDC_RINGS_TEXT, IDC_RINGS_LABEL, IDC_RINGS})
         Enable(*this, id, on);
     const bool modbus = Config().GetModbusEnabled() != 0;
-    for (int id : {IDC_ADDRESS_TEXT, IDC_ADDRESS_LABEL, IDC_ADDRESS}) {
+    for (int id : {IDC_ADDRESS_TEXT, IDC_ADDRESS_LABEL, IDC_ADDRESS})
+    {
         Show(*this, id, modbus);
         Enable(*this, id, on);
     }
@@ -980,7 +1047,8 @@ LRESULT CModemModuleV11Features::OnWizardNext()
 {
     Config().SetProgramV11Features(IsChecked(*this, IDC_ENABLE) ? 1 : 0);
     DefaultEmptyFields();
-    if (!IsChecked(*this, IDC_ENABLE)) {
+    if (!IsChecked(*this, IDC_ENABLE))
+    {
         SetText(*this, IDC_RINGS, CString("1"));
         SetText(*this, IDC_ADDRESS, CString("0"));
     }
@@ -1043,7 +1111,8 @@ LRESULT CModemModuleAddresses::OnWizardNext()
         return -1;
     EX_EMQ2WizardConfiguration& c = m_sheet.m_Config;
     c.SetStartingAddress(GetAddress());
-    if (c.ConfigSizeHasGrown()) {
+    if (c.ConfigSizeHasGrown())
+    {
         int start = 0;
         int size = 0;
         c.GetMemoryRequiredDelta(start, size);
@@ -1053,7 +1122,8 @@ LRESULT CModemModuleAddresses::OnWizardNext()
             CWaitCursor wait;
             status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
         }
-        if ((status != 0 || offset != start) && QuestionBox(IDS_MODEM_TABLE_GREW) == IDYES) {
+        if ((status != 0 || offset != start) && QuestionBox(IDS_MODEM_TABLE_GREW) == IDYES)
+        {
             OnSuggestAddress();
             c.SaveCurrentMemoryRequirements();
             return -1;
@@ -1078,11 +1148,14 @@ void CModemModuleCodegen::CreateControls(QDialog* pDialog)
     byte->setFixedWidth(60);
     DigitsOnly(byte);
     grid->addWidget(byte, 1, 2);
-    grid->addWidget(Spin(group, IDC_SPIN, [this](int delta) {
-                        int value = 0;
-                        MdmReadInt(*this, IDC_BYTE, value);
-                        SetText(*this, IDC_BYTE, MdmNum(std::clamp(value - delta, 0, std::max(0, m_nQMemBytes - 1))));
-                    }),
+    grid->addWidget(Spin(group, IDC_SPIN,
+                         [this](int delta)
+                         {
+                             int value = 0;
+                             MdmReadInt(*this, IDC_BYTE, value);
+                             SetText(*this, IDC_BYTE,
+                                     MdmNum(std::clamp(value - delta, 0, std::max(0, m_nQMemBytes - 1))));
+                         }),
                     1, 3);
     grid->setColumnStretch(4, 1);
     column->addWidget(group);
@@ -1125,12 +1198,14 @@ bool CModemModuleCodegen::Check()
         return true;
     // Without the controller's output byte count only the check against the other modules
     // stands; a negative byte is never one.
-    if (value < 0 || (m_nQMemBytes >= 0 && value > m_nQMemBytes - 1)) {
+    if (value < 0 || (m_nQMemBytes >= 0 && value > m_nQMemBytes - 1))
+    {
         ShowMessage(IDS_MODEM_BAD_COMMAND_BYTE);
         MdmFocus(*this, IDC_BYTE);
         return false;
     }
-    if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(value); status != 0) {
+    if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(value); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         MdmFocus(*this, IDC_BYTE);
         return false;

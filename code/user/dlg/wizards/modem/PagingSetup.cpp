@@ -36,7 +36,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr LONG kPgSymbolTaken = static_cast<LONG>(0xA000096Bu);
 constexpr LONG kPgBadEntry = static_cast<LONG>(0xA000070Cu);
@@ -44,7 +45,10 @@ constexpr int kPgMaxEntries = 250;
 constexpr int kPgMaxSymbol = 23;
 constexpr int kPgMaxAlphaText = 120;
 
-CString PgNum(int value) { return CString(std::to_string(value).c_str()); }
+CString PgNum(int value)
+{
+    return CString(std::to_string(value).c_str());
+}
 
 QListWidget* PgListBox(QWidget* parent, int nID, bool bSorted)
 {
@@ -54,7 +58,10 @@ QListWidget* PgListBox(QWidget* parent, int nID, bool bSorted)
     return list;
 }
 
-QListWidget* PgListOf(const CWnd& wnd, int nID) { return qobject_cast<QListWidget*>(wnd.GetDlgItemWidget(nID)); }
+QListWidget* PgListOf(const CWnd& wnd, int nID)
+{
+    return qobject_cast<QListWidget*>(wnd.GetDlgItemWidget(nID));
+}
 
 QPlainTextEdit* PgMultiLine(QWidget* parent, int nID)
 {
@@ -92,7 +99,8 @@ bool PgIsReadOnly(const CWnd& wnd, int nID)
 
 void PgFocusField(CWnd& wnd, int nID)
 {
-    if (QWidget* w = wnd.GetDlgItemWidget(nID)) {
+    if (QWidget* w = wnd.GetDlgItemWidget(nID))
+    {
         w->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->selectAll();
@@ -109,7 +117,8 @@ void PgAddWithData(QListWidget* list, const CString& text, int data)
 {
     list->addItem(ZelQString(text));
     for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == ZelQString(text)) {
+        if (list->item(i)->text() == ZelQString(text))
+        {
             list->item(i)->setData(Qt::UserRole, data);
             return;
         }
@@ -144,7 +153,7 @@ CString PgFormatted(UINT nId, int value)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 bool ModemIsDialString(const CString& text)
 {
@@ -171,7 +180,8 @@ std::vector<EXPagingPhoneNumber> ModemReadPhoneBook(LONG nCategory)
     book->MirrorRegistry();
     CStringArray names;
     book->ReadKeyNames(nullptr, names, TRUE);
-    for (int i = 0; i < names.GetSize(); ++i) {
+    for (int i = 0; i < names.GetSize(); ++i)
+    {
         CRegDeclObject* child = book->GetChild(names[i]);
         if (!child || !child->IsKey())
             continue;
@@ -194,11 +204,14 @@ CPagingSetupSheet::CPagingSetupSheet(const CString& caption, const EX_EMQ2Wizard
       m_PeerMessages(config.m_PeerTransfers), m_nModulePosition(config.GetUniqueIdentifier()), m_nMode(nMode),
       m_Alpha(*this), m_Peer(*this), m_NumbersPage(*this)
 {
-    if (nMode == 2) {
+    if (nMode == 2)
+    {
         m_Numbers = config.m_PagingNumbers;
         m_OtherNumbers = config.m_PeerNumbers;
         AddPage(&m_Alpha);
-    } else if (nMode == 1) {
+    }
+    else if (nMode == 1)
+    {
         m_Numbers = config.m_PeerNumbers;
         m_OtherNumbers = config.m_PagingNumbers;
         AddPage(&m_Peer);
@@ -210,10 +223,13 @@ CPagingSetupSheet::CPagingSetupSheet(const CString& caption, const EX_EMQ2Wizard
 BOOL CPagingSetupSheet::OnInitDialog()
 {
     const BOOL result = PdWizardSheet::OnInitDialog();
-    if (m_nMode == 1 || m_nMode == 2) {
+    if (m_nMode == 1 || m_nMode == 2)
+    {
         SetTabTitle(0, PdSheetText(m_nMode == 2 ? 12780 : 12781));
         SetTabTitle(1, PdSheetText(12779));
-    } else {
+    }
+    else
+    {
         SetTabTitle(0, PdSheetText(12779));
     }
     return result;
@@ -239,7 +255,8 @@ bool CPagingSetupSheet::IsSymbolUnique(const CString& symbol, int nIndex, int nK
 long CPagingSetupSheet::MakeNameUnique(CString& name) const
 {
     const CString base = name;
-    for (int n = 1;; ++n) {
+    for (int n = 1;; ++n)
+    {
         if (const long status = WIZ_GenerateUniqueSymbolicName(name); status != 0)
             return status;
         if (IsSymbolUnique(name, -1, 0) || n > kPgMaxEntries * 4)
@@ -304,14 +321,18 @@ void CPagingNumbers::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, IDC_TEXT2, CString(), true));
     for (QWidget* w : std::initializer_list<QWidget*>{add, remove, properties, save})
         w->setEnabled(false);
-    QObject::connect(available, &QListWidget::itemSelectionChanged, pDialog, [this, available] {
-        if (!available->selectedItems().isEmpty())
-            OnAvailableSelected();
-    });
-    QObject::connect(configured, &QListWidget::itemSelectionChanged, pDialog, [this, configured] {
-        if (!configured->selectedItems().isEmpty())
-            OnConfiguredSelected();
-    });
+    QObject::connect(available, &QListWidget::itemSelectionChanged, pDialog,
+                     [this, available]
+                     {
+                         if (!available->selectedItems().isEmpty())
+                             OnAvailableSelected();
+                     });
+    QObject::connect(configured, &QListWidget::itemSelectionChanged, pDialog,
+                     [this, configured]
+                     {
+                         if (!configured->selectedItems().isEmpty())
+                             OnConfiguredSelected();
+                     });
     OnClicked(add, [this] { OnAdd(); });
     OnClicked(remove, [this] { OnRemove(); });
     OnClicked(save, [this] { OnSaveSymbol(); });
@@ -380,8 +401,8 @@ void CPagingNumbers::OnAvailableSelected()
         QSignalBlocker block(configured);
         configured->clearSelection();
     }
-    const bool present = std::find(m_sheet.m_Numbers.begin(), m_sheet.m_Numbers.end(), m_Available[index]) !=
-                         m_sheet.m_Numbers.end();
+    const bool present =
+        std::find(m_sheet.m_Numbers.begin(), m_sheet.m_Numbers.end(), m_Available[index]) != m_sheet.m_Numbers.end();
     Enable(*this, IDC_ADD, !present);
     Enable(*this, IDC_PROPERTIES, true);
     Enable(*this, IDC_REMOVE, false);
@@ -413,16 +434,19 @@ void CPagingNumbers::OnConfiguredSelected()
 void CPagingNumbers::OnAdd()
 {
     const int index = PgSelectedData(PgListOf(*this, IDC_AVAILABLE));
-    if (index < 0 || index >= static_cast<int>(m_Available.size())) {
+    if (index < 0 || index >= static_cast<int>(m_Available.size()))
+    {
         Enable(*this, IDC_ADD, false);
         return;
     }
-    if (static_cast<int>(m_sheet.m_Numbers.size()) >= kPgMaxEntries) {
+    if (static_cast<int>(m_sheet.m_Numbers.size()) >= kPgMaxEntries)
+    {
         WarningBox(PgFormatted(14463, kPgMaxEntries));
         return;
     }
     EXPagingPhoneNumber& entry = m_Available[index];
-    if (const long status = m_sheet.MakeNameUnique(entry.m_strSymbolName); status != 0) {
+    if (const long status = m_sheet.MakeNameUnique(entry.m_strSymbolName); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return;
     }
@@ -435,7 +459,8 @@ void CPagingNumbers::OnRemove()
 {
     QListWidget* configured = PgListOf(*this, IDC_CONFIGURED);
     const int row = configured->currentRow();
-    if (row < 0 || row >= static_cast<int>(m_sheet.m_Numbers.size()) || configured->selectedItems().isEmpty()) {
+    if (row < 0 || row >= static_cast<int>(m_sheet.m_Numbers.size()) || configured->selectedItems().isEmpty())
+    {
         Enable(*this, IDC_REMOVE, false);
         return;
     }
@@ -453,28 +478,36 @@ bool CPagingNumbers::OnSaveSymbol()
     if (m_nCurrent < 0 || m_nCurrent >= static_cast<int>(m_sheet.m_Numbers.size()))
         return false;
     CString name = GetText(*this, IDC_NAME);
-    if (!m_sheet.IsSymbolUnique(name, m_nCurrent, 3)) {
+    if (!m_sheet.IsSymbolUnique(name, m_nCurrent, 3))
+    {
         ShowMessage(18220);
         PgFocusField(*this, IDC_NAME);
         return false;
     }
-    if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0) {
-        if (status == kPgSymbolTaken) {
-            if (QuestionBox(13016) != IDYES) {
+    if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0)
+    {
+        if (status == kPgSymbolTaken)
+        {
+            if (QuestionBox(13016) != IDYES)
+            {
                 PgFocusField(*this, IDC_NAME);
                 return false;
             }
-        } else {
+        }
+        else
+        {
             ShowStatus(static_cast<LONG>(status));
             PgFocusField(*this, IDC_NAME);
             return false;
         }
     }
-    if (name.GetLength() > kPgMaxSymbol) {
+    if (name.GetLength() > kPgMaxSymbol)
+    {
         ShowMessage(12981);
         name = name.Left(kPgMaxSymbol);
     }
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         ShowMessage(12982);
         PgFocusField(*this, IDC_NAME);
         return false;
@@ -491,7 +524,8 @@ bool CPagingNumbers::OnSaveSymbol()
 void CPagingNumbers::OnProperties()
 {
     const int index = PgSelectedData(PgListOf(*this, IDC_AVAILABLE));
-    if (index < 0 || index >= static_cast<int>(m_Available.size())) {
+    if (index < 0 || index >= static_cast<int>(m_Available.size()))
+    {
         Enable(*this, IDC_PROPERTIES, false);
         return;
     }
@@ -499,10 +533,12 @@ void CPagingNumbers::OnProperties()
     if (dialog.DoModal() != IDOK)
         return;
     LoadPhoneBook();
-    if (!dialog.m_bDeleted && index < static_cast<int>(m_Available.size())) {
+    if (!dialog.m_bDeleted && index < static_cast<int>(m_Available.size()))
+    {
         const EXPagingPhoneNumber& edited = m_Available[index];
         for (EXPagingPhoneNumber& number : m_sheet.m_Numbers)
-            if (number.m_strKeyName == edited.m_strKeyName) {
+            if (number.m_strKeyName == edited.m_strKeyName)
+            {
                 const CString symbol = number.m_strSymbolName;
                 number = edited;
                 number.m_strSymbolName = symbol;
@@ -510,9 +546,12 @@ void CPagingNumbers::OnProperties()
             }
         FillConfigured();
     }
-    if (index < static_cast<int>(m_Available.size())) {
+    if (index < static_cast<int>(m_Available.size()))
+    {
         SetText(*this, IDC_DESCRIPTION, ModemOneLine(m_Available[index].m_strDescription));
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_DESCRIPTION, CString());
         Enable(*this, IDC_ADD, false);
     }
@@ -594,10 +633,13 @@ BOOL CPagingNumberProperties::OnInitDialog()
     auto* parity = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_PARITY));
     {
         QSignalBlocker block(protocol);
-        if (m_nMode == 2) {
+        if (m_nMode == 2)
+        {
             for (int i = 0; i < 5; ++i)
                 protocol->addItem(ZelQString(PdSheetText(12851 + i)), i + 1);
-        } else {
+        }
+        else
+        {
             protocol->addItem(ZelQString(PdSheetText(12856)), 6);
             protocol->setEnabled(false);
         }
@@ -614,7 +656,8 @@ BOOL CPagingNumberProperties::OnInitDialog()
     SetText(*this, IDC_NUMBER, m_Entry.m_strPhoneNumber);
     SetText(*this, IDC_PAGER, m_Entry.m_strPagerID);
     SetText(*this, IDC_PASSWORD, m_Entry.m_strPassword);
-    if (m_nMode == 2 && !m_Entry.m_strKeyName.IsEmpty()) {
+    if (m_nMode == 2 && !m_Entry.m_strKeyName.IsEmpty())
+    {
         {
             QSignalBlocker block(protocol);
             protocol->setCurrentIndex(std::max(0, protocol->findData(static_cast<int>(m_Entry.m_nProtocol))));
@@ -623,7 +666,8 @@ BOOL CPagingNumberProperties::OnInitDialog()
         const CString pager = m_Entry.m_strPagerID;
         const CString password = m_Entry.m_strPassword;
         OnProtocolChanged();
-        if (Protocol() != 1) {
+        if (Protocol() != 1)
+        {
             SetText(*this, IDC_PAGER, pager);
             SetText(*this, IDC_PASSWORD, password);
         }
@@ -631,7 +675,9 @@ BOOL CPagingNumberProperties::OnInitDialog()
         bits->setCurrentIndex(m_Entry.m_strFormat.Left(1) == "7" ? 0 : 1);
         const CString letter = m_Entry.m_strFormat.Mid(1, 1);
         parity->setCurrentIndex(letter == "E" ? 0 : letter == "O" ? 1 : 2);
-    } else {
+    }
+    else
+    {
         {
             QSignalBlocker block(protocol);
             protocol->setCurrentIndex(0);
@@ -688,27 +734,32 @@ void CPagingNumberProperties::OnOK()
         standard = combo->currentData().toInt();
     CString number = GetText(*this, IDC_NUMBER);
     number.Trim();
-    if (number.IsEmpty()) {
+    if (number.IsEmpty())
+    {
         Refuse(12857, IDC_NUMBER);
         return;
     }
-    if (!ModemIsDialString(number)) {
+    if (!ModemIsDialString(number))
+    {
         Refuse(12881, IDC_NUMBER, true);
         return;
     }
     CString pager = GetText(*this, IDC_PAGER);
     pager.Trim();
-    if (!ModemIsDialString(pager)) {
+    if (!ModemIsDialString(pager))
+    {
         Refuse(12881, IDC_PAGER, true);
         return;
     }
     CString password = GetText(*this, IDC_PASSWORD);
     password.Trim();
-    if (m_nMode == 2 && protocol != 2 && !ModemIsDialString(password)) {
+    if (m_nMode == 2 && protocol != 2 && !ModemIsDialString(password))
+    {
         Refuse(12881, IDC_PASSWORD, true);
         return;
     }
-    if (protocol == 5 && password.IsEmpty()) {
+    if (protocol == 5 && password.IsEmpty())
+    {
         Refuse(12858, IDC_PASSWORD);
         return;
     }
@@ -770,7 +821,8 @@ void CPagingAlphaMessages::CreateControls(QDialog* pDialog)
     OnClicked(GetDlgItemWidget(IDC_DELETE), [this] { OnDelete(); });
     OnClicked(GetDlgItemWidget(IDC_INSERT), [this] { OnInsertData(); });
     QObject::connect(list, &QTreeWidget::itemClicked, pDialog,
-                     [this, list](QTreeWidgetItem* item, int) { OnRowClicked(list->indexOfTopLevelItem(item), false); });
+                     [this, list](QTreeWidgetItem* item, int)
+                     { OnRowClicked(list->indexOfTopLevelItem(item), false); });
     QObject::connect(list, &QTreeWidget::itemDoubleClicked, pDialog,
                      [this, list](QTreeWidgetItem* item, int) { OnRowClicked(list->indexOfTopLevelItem(item), true); });
 }
@@ -788,7 +840,8 @@ BOOL CPagingAlphaMessages::OnInitDialog()
     SetText(*this, IDC_DELETE, PdSheetText(14480));
     SetText(*this, IDC_NEW, PdSheetText(14481));
     SetText(*this, IDC_DESCRIPTION, PdSheetText(12802) + PdSheetText(14482) + PdSheetText(12803));
-    if (auto* list = qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_LIST))) {
+    if (auto* list = qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_LIST)))
+    {
         list->setHeaderLabels({ZelQString(PdSheetText(12979)), ZelQString(PdSheetText(12980))});
         list->header()->resizeSection(0, 330);
     }
@@ -857,31 +910,38 @@ bool CPagingAlphaMessages::OnSave()
         return false;
     CString text = GetText(*this, IDC_TEXT);
     CString name = GetText(*this, IDC_NAME);
-    if (name != m_sheet.m_MessageSymbols[m_nCurrent]) {
-        if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0) {
+    if (name != m_sheet.m_MessageSymbols[m_nCurrent])
+    {
+        if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             PgFocusField(*this, IDC_NAME);
             return false;
         }
-        if (!m_sheet.IsSymbolUnique(name, m_nCurrent, 2)) {
+        if (!m_sheet.IsSymbolUnique(name, m_nCurrent, 2))
+        {
             ShowStatus(kPgSymbolTaken);
             PgFocusField(*this, IDC_NAME);
             return false;
         }
-        if (name.GetLength() > kPgMaxSymbol) {
+        if (name.GetLength() > kPgMaxSymbol)
+        {
             ShowMessage(12981);
             name = name.Left(kPgMaxSymbol);
         }
-        if (name.IsEmpty()) {
+        if (name.IsEmpty())
+        {
             ShowMessage(12982);
             return false;
         }
     }
-    if (text.GetLength() > kPgMaxAlphaText) {
+    if (text.GetLength() > kPgMaxAlphaText)
+    {
         ShowMessage(12983);
         text = text.Left(kPgMaxAlphaText);
     }
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         ShowMessage(12984);
         return false;
     }
@@ -899,7 +959,8 @@ void CPagingAlphaMessages::OnNew()
     if (!PendingEditCheck())
         return;
     const int total = static_cast<int>(m_sheet.m_MessageTexts.size() + m_sheet.m_PeerMessages.size());
-    if (total >= kPgMaxEntries) {
+    if (total >= kPgMaxEntries)
+    {
         ShowMessage(13013);
         Enable(*this, IDC_NEW, false);
         return;
@@ -907,7 +968,8 @@ void CPagingAlphaMessages::OnNew()
     CString name;
     name.Format(PdSheetText(14259).GetString(), m_sheet.m_nModulePosition,
                 static_cast<int>(m_sheet.m_MessageTexts.size()) + 1);
-    if (const long status = m_sheet.MakeNameUnique(name); status != 0) {
+    if (const long status = m_sheet.MakeNameUnique(name); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return;
     }
@@ -926,9 +988,12 @@ void CPagingAlphaMessages::OnDelete()
     m_sheet.m_MessageTexts.erase(m_sheet.m_MessageTexts.begin() + m_nCurrent);
     m_sheet.m_MessageSymbols.erase(m_sheet.m_MessageSymbols.begin() + m_nCurrent);
     FillList();
-    if (!GetText(*this, IDC_TEXT).IsEmpty()) {
+    if (!GetText(*this, IDC_TEXT).IsEmpty())
+    {
         Unload();
-    } else {
+    }
+    else
+    {
         m_nCurrent = std::min(m_nCurrent, static_cast<int>(m_sheet.m_MessageTexts.size()) - 1);
         if (m_nCurrent >= 0)
             Load(m_nCurrent);
@@ -945,7 +1010,8 @@ void CPagingAlphaMessages::OnInsertData()
         return;
     int start = edit->cursorPosition();
     int end = start;
-    if (edit->hasSelectedText()) {
+    if (edit->hasSelectedText())
+    {
         start = edit->selectionStart();
         end = edit->selectionEnd();
     }
@@ -958,7 +1024,8 @@ void CPagingAlphaMessages::OnRowClicked(int nRow, bool bDouble)
 {
     if (nRow < 0)
         return;
-    if (nRow != m_nCurrent) {
+    if (nRow != m_nCurrent)
+    {
         if (!PendingEditCheck())
             return;
         if (bDouble)
@@ -971,7 +1038,10 @@ void CPagingAlphaMessages::OnRowClicked(int nRow, bool bDouble)
             text->setFocus();
 }
 
-BOOL CPagingAlphaMessages::OnKillActive() { return PendingEditCheck() ? TRUE : FALSE; }
+BOOL CPagingAlphaMessages::OnKillActive()
+{
+    return PendingEditCheck() ? TRUE : FALSE;
+}
 
 // --- peer-to-peer messages page
 
@@ -1002,16 +1072,19 @@ void CPagingPeerMessages::CreateControls(QDialog* pDialog)
     auto* countRow = new QHBoxLayout;
     countRow->setSpacing(0);
     countRow->addWidget(count);
-    countRow->addWidget(Spin(group, IDC_COUNT_SPIN, [this](int delta) {
-                        if (m_nCurrent < 0)
-                            return;
-                        EXPeerDataMove& part = Part();
-                        const int words = static_cast<int>(part.m_nWords) - delta;
-                        if (part.m_nLocalOffset + 2 * words <= m_nVMemBytes) {
-                            part.m_nWords = std::clamp(words, 1, 100);
-                            RefreshPart();
-                        }
-                    }),
+    countRow->addWidget(Spin(group, IDC_COUNT_SPIN,
+                             [this](int delta)
+                             {
+                                 if (m_nCurrent < 0)
+                                     return;
+                                 EXPeerDataMove& part = Part();
+                                 const int words = static_cast<int>(part.m_nWords) - delta;
+                                 if (part.m_nLocalOffset + 2 * words <= m_nVMemBytes)
+                                 {
+                                     part.m_nWords = std::clamp(words, 1, 100);
+                                     RefreshPart();
+                                 }
+                             }),
                         0, Qt::AlignVCenter);
     countRow->addStretch(1);
     grid->addLayout(countRow, 2, 1);
@@ -1046,49 +1119,60 @@ void CPagingPeerMessages::CreateControls(QDialog* pDialog)
     OnClicked(GetDlgItemWidget(IDC_PREVIOUS), [this] { OnPrevious(); });
     OnClicked(GetDlgItemWidget(IDC_DELETE), [this] { OnDelete(); });
     OnSelChange(contents, [this] { OnContentsChanged(); });
-    QObject::connect(tabs, &QTabBar::currentChanged, pDialog, [this, tabs](int index) {
-        if (index < 0 || m_nCurrent < 0)
-            return;
-        const int part = tabs->tabData(index).toInt();
-        if (part == m_nPart)
-            return;
-        if (!CheckMessage()) {
-            QSignalBlocker block(tabs);
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->tabData(i).toInt() == m_nPart)
-                    tabs->setCurrentIndex(i);
-            return;
-        }
-        m_nPart = part;
-        RefreshPart();
-    });
-    OnFocusLost(count, [this] {
-        if (m_nCurrent < 0)
-            return;
-        bool ok = false;
-        const int words = ZelQString(GetText(*this, IDC_COUNT)).toInt(&ok);
-        Part().m_nWords = ok ? words : 0;
-        RefreshPart();
-    });
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_LOCAL)), [this] {
-        if (m_nCurrent >= 0)
-            CheckLocal(false);
-    });
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_REMOTE)), [this] {
-        if (m_nCurrent >= 0)
-            CheckRemote(false);
-    });
+    QObject::connect(tabs, &QTabBar::currentChanged, pDialog,
+                     [this, tabs](int index)
+                     {
+                         if (index < 0 || m_nCurrent < 0)
+                             return;
+                         const int part = tabs->tabData(index).toInt();
+                         if (part == m_nPart)
+                             return;
+                         if (!CheckMessage())
+                         {
+                             QSignalBlocker block(tabs);
+                             for (int i = 0; i < tabs->count(); ++i)
+                                 if (tabs->tabData(i).toInt() == m_nPart)
+                                     tabs->setCurrentIndex(i);
+                             return;
+                         }
+                         m_nPart = part;
+                         RefreshPart();
+                     });
+    OnFocusLost(count,
+                [this]
+                {
+                    if (m_nCurrent < 0)
+                        return;
+                    bool ok = false;
+                    const int words = ZelQString(GetText(*this, IDC_COUNT)).toInt(&ok);
+                    Part().m_nWords = ok ? words : 0;
+                    RefreshPart();
+                });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_LOCAL)),
+                [this]
+                {
+                    if (m_nCurrent >= 0)
+                        CheckLocal(false);
+                });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_REMOTE)),
+                [this]
+                {
+                    if (m_nCurrent >= 0)
+                        CheckRemote(false);
+                });
 }
 
 BOOL CPagingPeerMessages::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     SetText(*this, IDC_DESCRIPTION, PdSheetText(12804) + PdSheetText(12805) + PdSheetText(13018));
-    if (const long status = DEV_GetVMemBytes(m_nVMemBytes); status != 0) {
+    if (const long status = DEV_GetVMemBytes(m_nVMemBytes); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return TRUE;
     }
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONTENTS))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONTENTS)))
+    {
         QSignalBlocker block(combo);
         combo->addItem(ZelQString(PdSheetText(12806)), 2);
         combo->addItem(ZelQString(PdSheetText(12807)), 0);
@@ -1104,7 +1188,8 @@ BOOL CPagingPeerMessages::OnInitDialog()
     SetText(*this, IDC_NAME_LABEL, PdSheetText(12826));
     SetText(*this, IDC_TO_LABEL, PdSheetText(14484));
     SetText(*this, IDC_TO2_LABEL, PdSheetText(14484));
-    if (!m_sheet.m_PeerMessages.empty()) {
+    if (!m_sheet.m_PeerMessages.empty())
+    {
         m_nCurrent = 0;
         ShowMessage();
     }
@@ -1120,11 +1205,13 @@ void CPagingPeerMessages::RebuildTabs()
     while (tabs->count() > 0)
         tabs->removeTab(0);
     const int contents = static_cast<int>(m_sheet.m_PeerMessages[m_nCurrent].m_nKind);
-    if (contents != 1) {
+    if (contents != 1)
+    {
         const int i = tabs->addTab(ZelQString(PdSheetText(12810)));
         tabs->setTabData(i, 0);
     }
-    if (contents != 0) {
+    if (contents != 0)
+    {
         const int i = tabs->addTab(ZelQString(PdSheetText(12809)));
         tabs->setTabData(i, 1);
     }
@@ -1143,7 +1230,8 @@ void CPagingPeerMessages::RefreshPart()
     CString local;
     CString remote;
     WIZ_GetOpStringFromAddressDetails(static_cast<MEMORY_AREA_MASK>(part.m_nLocalArea),
-                                      static_cast<OPERAND_SIZE>(part.m_nSize), static_cast<int>(part.m_nLocalOffset), local);
+                                      static_cast<OPERAND_SIZE>(part.m_nSize), static_cast<int>(part.m_nLocalOffset),
+                                      local);
     WIZ_GetOpStringFromAddressDetails(static_cast<MEMORY_AREA_MASK>(part.m_nRemoteArea),
                                       static_cast<OPERAND_SIZE>(part.m_nSize), static_cast<int>(part.m_nRemoteOffset),
                                       remote);
@@ -1152,7 +1240,8 @@ void CPagingPeerMessages::RefreshPart()
     SetText(*this, IDC_REMOTE, remote);
     CString localEnd;
     CString remoteEnd;
-    if (part.m_nWords >= 1 && part.m_nWords <= 100) {
+    if (part.m_nWords >= 1 && part.m_nWords <= 100)
+    {
         const int last = static_cast<int>(2 * part.m_nWords - 2);
         WIZ_GetOpStringFromAddressDetails(static_cast<MEMORY_AREA_MASK>(part.m_nLocalArea),
                                           static_cast<OPERAND_SIZE>(part.m_nSize),
@@ -1168,12 +1257,14 @@ void CPagingPeerMessages::RefreshPart()
 void CPagingPeerMessages::ShowMessage()
 {
     const EXPeerPagingMessage& message = m_sheet.m_PeerMessages[m_nCurrent];
-    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP))) {
+    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
+    {
         CString caption;
         caption.Format(PdSheetText(12818).GetString(), m_nCurrent + 1, static_cast<int>(m_sheet.m_PeerMessages.size()));
         group->setTitle(ZelQString(caption));
     }
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONTENTS))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_CONTENTS)))
+    {
         QSignalBlocker block(combo);
         combo->setCurrentIndex(message.m_nKind == 2 ? 0 : message.m_nKind == 0 ? 1 : 2);
     }
@@ -1188,10 +1279,11 @@ void CPagingPeerMessages::UpdateControls()
     if (!any)
         if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
             group->setTitle(ZelQString(PdSheetText(12817)));
-    for (int id : {IDC_CONTENTS_LABEL, IDC_CONTENTS, IDC_TABS, IDC_COUNT_LABEL, IDC_COUNT, IDC_COUNT_SPIN, IDC_START_HEAD,
-                   IDC_END_HEAD, IDC_LOCAL_LABEL, IDC_LOCAL, IDC_LOCAL_END, IDC_TO_LABEL, IDC_TO2_LABEL, IDC_REMOTE_LABEL,
-                   IDC_REMOTE, IDC_REMOTE_END, IDC_NAME_LABEL, IDC_NAME, IDC_LOCAL_PICTURE, IDC_ARROW,
-                   IDC_REMOTE_PICTURE})
+    for (int id :
+         {IDC_CONTENTS_LABEL, IDC_CONTENTS,     IDC_TABS,          IDC_COUNT_LABEL, IDC_COUNT,      IDC_COUNT_SPIN,
+          IDC_START_HEAD,     IDC_END_HEAD,     IDC_LOCAL_LABEL,   IDC_LOCAL,       IDC_LOCAL_END,  IDC_TO_LABEL,
+          IDC_TO2_LABEL,      IDC_REMOTE_LABEL, IDC_REMOTE,        IDC_REMOTE_END,  IDC_NAME_LABEL, IDC_NAME,
+          IDC_LOCAL_PICTURE,  IDC_ARROW,        IDC_REMOTE_PICTURE})
         Show(*this, id, any);
     Enable(*this, IDC_DELETE, any);
     const int count = static_cast<int>(m_sheet.m_PeerMessages.size());
@@ -1216,17 +1308,20 @@ LONG CPagingPeerMessages::CheckLocal(bool bShowErrors)
     LONG status = static_cast<LONG>(WIZ_GetAddressDetailsFromOpString(text, area, size, offset));
     if (status == 0 && (area != AREA_V || size != OPSIZE_WORD))
         status = kPgBadEntry;
-    if (status == 0 && part.m_nWords <= 100 && offset + 2 * part.m_nWords > m_nVMemBytes) {
+    if (status == 0 && part.m_nWords <= 100 && offset + 2 * part.m_nWords > m_nVMemBytes)
+    {
         PdWizardPage::ShowMessage(18218);
         part.m_bFlag1 = 0;
         SetText(*this, IDC_LOCAL_END, CString());
         PgFocusField(*this, IDC_LOCAL);
         return kPgBadEntry;
     }
-    if (status != 0) {
+    if (status != 0)
+    {
         part.m_bFlag1 = 0;
         SetText(*this, IDC_LOCAL_END, CString());
-        if (bShowErrors) {
+        if (bShowErrors)
+        {
             ShowStatus(status);
             PgFocusField(*this, IDC_LOCAL);
         }
@@ -1255,10 +1350,12 @@ LONG CPagingPeerMessages::CheckRemote(bool bShowErrors)
     LONG status = static_cast<LONG>(WIZ_GetAddressDetailsFromOpString(text, area, size, offset));
     if (status == 0 && (area != AREA_V || size != OPSIZE_WORD))
         status = kPgBadEntry;
-    if (status != 0) {
+    if (status != 0)
+    {
         part.m_bFlag2 = 0;
         SetText(*this, IDC_REMOTE_END, CString());
-        if (bShowErrors) {
+        if (bShowErrors)
+        {
             ShowStatus(status);
             PgFocusField(*this, IDC_REMOTE);
         }
@@ -1284,22 +1381,27 @@ bool CPagingPeerMessages::CheckMessage()
         return false;
     EXPeerPagingMessage& message = m_sheet.m_PeerMessages[m_nCurrent];
     CString name = GetText(*this, IDC_NAME);
-    if (name != message.m_strName) {
-        if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0) {
+    if (name != message.m_strName)
+    {
+        if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             PgFocusField(*this, IDC_NAME);
             return false;
         }
-        if (!m_sheet.IsSymbolUnique(name, m_nCurrent, 1)) {
+        if (!m_sheet.IsSymbolUnique(name, m_nCurrent, 1))
+        {
             ShowStatus(kPgSymbolTaken);
             PgFocusField(*this, IDC_NAME);
             return false;
         }
-        if (name.GetLength() > kPgMaxSymbol) {
+        if (name.GetLength() > kPgMaxSymbol)
+        {
             PdWizardPage::ShowMessage(12982);
             name = name.Left(kPgMaxSymbol);
         }
-        if (name.IsEmpty()) {
+        if (name.IsEmpty())
+        {
             PdWizardPage::ShowMessage(12982);
             PgFocusField(*this, IDC_NAME);
             return false;
@@ -1307,7 +1409,8 @@ bool CPagingPeerMessages::CheckMessage()
         message.m_strName = name;
         SetText(*this, IDC_NAME, name);
     }
-    if (Part().m_nWords < 1 || Part().m_nWords > 100) {
+    if (Part().m_nWords < 1 || Part().m_nWords > 100)
+    {
         PdWizardPage::ShowMessage(14462);
         PgFocusField(*this, IDC_COUNT);
         return false;
@@ -1331,16 +1434,19 @@ void CPagingPeerMessages::OnNew()
         return;
     const int previous = m_nCurrent;
     ++m_nCurrent;
-    if (m_nCurrent < static_cast<int>(m_sheet.m_PeerMessages.size())) {
+    if (m_nCurrent < static_cast<int>(m_sheet.m_PeerMessages.size()))
+    {
         ShowMessage();
         UpdateControls();
         return;
     }
-    if (QuestionBox(14261) != IDYES) {
+    if (QuestionBox(14261) != IDYES)
+    {
         m_nCurrent = previous;
         return;
     }
-    if (static_cast<int>(m_sheet.m_MessageTexts.size() + m_sheet.m_PeerMessages.size()) >= kPgMaxEntries) {
+    if (static_cast<int>(m_sheet.m_MessageTexts.size() + m_sheet.m_PeerMessages.size()) >= kPgMaxEntries)
+    {
         m_nCurrent = previous;
         PdWizardPage::ShowMessage(13013);
         Enable(*this, IDC_NEW, false);
@@ -1348,7 +1454,8 @@ void CPagingPeerMessages::OnNew()
     }
     EXPeerPagingMessage message(m_sheet.m_nModulePosition, static_cast<int>(m_sheet.m_PeerMessages.size()) + 1);
     message.m_nKind = 2;
-    if (const long status = m_sheet.MakeNameUnique(message.m_strName); status != 0) {
+    if (const long status = m_sheet.MakeNameUnique(message.m_strName); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         m_nCurrent = previous;
         return;
@@ -1380,11 +1487,15 @@ void CPagingPeerMessages::OnDelete()
     UpdateControls();
 }
 
-BOOL CPagingPeerMessages::OnKillActive() { return CheckMessage() ? TRUE : FALSE; }
+BOOL CPagingPeerMessages::OnKillActive()
+{
+    return CheckMessage() ? TRUE : FALSE;
+}
 
 // --- callback setup
 
-CCallbackSetupSheet::CCallbackSetupSheet(const CString& caption, const EX_EMQ2WizardConfiguration& config, CWnd* pParent)
+CCallbackSetupSheet::CCallbackSetupSheet(const CString& caption, const EX_EMQ2WizardConfiguration& config,
+                                         CWnd* pParent)
     : PdWizardSheet(caption, pParent), m_Numbers(config.m_CallbackNumbers), m_bAnyNumber(config.m_bCallbackAnyNumber),
       m_Page(*this)
 {
@@ -1439,19 +1550,25 @@ void CCallbackNumbers::CreateControls(QDialog* pDialog)
     add->setEnabled(false);
     remove->setEnabled(false);
     OnClicked(only, [this] { ApplyMode(false); });
-    OnClicked(any, [this] {
-        ApplyMode(true);
-        m_sheet.m_Numbers.clear();
-        SetText(*this, IDC_DESCRIPTION, CString());
-    });
-    QObject::connect(available, &QListWidget::itemSelectionChanged, pDialog, [this, available] {
-        if (!available->selectedItems().isEmpty())
-            OnAvailableSelected();
-    });
-    QObject::connect(callbacks, &QListWidget::itemSelectionChanged, pDialog, [this, callbacks] {
-        if (!callbacks->selectedItems().isEmpty())
-            OnCallbackSelected();
-    });
+    OnClicked(any,
+              [this]
+              {
+                  ApplyMode(true);
+                  m_sheet.m_Numbers.clear();
+                  SetText(*this, IDC_DESCRIPTION, CString());
+              });
+    QObject::connect(available, &QListWidget::itemSelectionChanged, pDialog,
+                     [this, available]
+                     {
+                         if (!available->selectedItems().isEmpty())
+                             OnAvailableSelected();
+                     });
+    QObject::connect(callbacks, &QListWidget::itemSelectionChanged, pDialog,
+                     [this, callbacks]
+                     {
+                         if (!callbacks->selectedItems().isEmpty())
+                             OnCallbackSelected();
+                     });
     OnClicked(add, [this] { OnAdd(); });
     OnClicked(remove, [this] { OnRemove(); });
     OnClicked(properties, [this] { OnProperties(); });
@@ -1483,13 +1600,16 @@ void CCallbackNumbers::ApplyMode(bool bAny)
     for (int id : {IDC_AVAILABLE, IDC_CALLBACK, IDC_AVAILABLE_LABEL, IDC_CALLBACK_LABEL, IDC_DESCRIPTION_LABEL, IDC_NEW,
                    IDC_HINT, IDC_PROPERTIES})
         Enable(*this, id, !bAny);
-    if (bAny) {
+    if (bAny)
+    {
         Enable(*this, IDC_ADD, false);
         Enable(*this, IDC_REMOVE, false);
         PgListOf(*this, IDC_AVAILABLE)->clear();
         PgListOf(*this, IDC_CALLBACK)->clear();
         m_sheet.m_bAnyNumber = 1;
-    } else {
+    }
+    else
+    {
         LoadPhoneBook();
         FillCallbacks();
         m_sheet.m_bAnyNumber = 0;
@@ -1520,8 +1640,8 @@ void CCallbackNumbers::OnAvailableSelected()
     const int index = PgSelectedData(PgListOf(*this, IDC_AVAILABLE));
     if (index < 0 || index >= static_cast<int>(m_Available.size()))
         return;
-    const bool present = std::find(m_sheet.m_Numbers.begin(), m_sheet.m_Numbers.end(), m_Available[index]) !=
-                         m_sheet.m_Numbers.end();
+    const bool present =
+        std::find(m_sheet.m_Numbers.begin(), m_sheet.m_Numbers.end(), m_Available[index]) != m_sheet.m_Numbers.end();
     Enable(*this, IDC_ADD, !present);
     Enable(*this, IDC_REMOVE, false);
     SetText(*this, IDC_DESCRIPTION, ModemOneLine(m_Available[index].m_strDescription));
@@ -1550,12 +1670,14 @@ void CCallbackNumbers::OnCallbackSelected()
 
 void CCallbackNumbers::OnAdd()
 {
-    if (static_cast<int>(m_sheet.m_Numbers.size()) >= kPgMaxEntries) {
+    if (static_cast<int>(m_sheet.m_Numbers.size()) >= kPgMaxEntries)
+    {
         WarningBox(PgFormatted(14463, kPgMaxEntries));
         return;
     }
     const int index = PgSelectedData(PgListOf(*this, IDC_AVAILABLE));
-    if (index >= 0 && index < static_cast<int>(m_Available.size())) {
+    if (index >= 0 && index < static_cast<int>(m_Available.size()))
+    {
         m_sheet.m_Numbers.push_back(m_Available[index]);
         FillCallbacks();
     }
@@ -1566,13 +1688,15 @@ void CCallbackNumbers::OnRemove()
 {
     QListWidget* list = PgListOf(*this, IDC_CALLBACK);
     QListWidgetItem* item = list->currentItem();
-    if (!item || !item->isSelected()) {
+    if (!item || !item->isSelected())
+    {
         Enable(*this, IDC_REMOVE, false);
         return;
     }
     const CString text = ZelCString(item->text());
     for (auto it = m_sheet.m_Numbers.begin(); it != m_sheet.m_Numbers.end(); ++it)
-        if (it->m_strPhoneNumber == text) {
+        if (it->m_strPhoneNumber == text)
+        {
             m_sheet.m_Numbers.erase(it);
             break;
         }
@@ -1582,7 +1706,8 @@ void CCallbackNumbers::OnRemove()
 void CCallbackNumbers::OnProperties()
 {
     const int index = PgSelectedData(PgListOf(*this, IDC_AVAILABLE));
-    if (index < 0 || index >= static_cast<int>(m_Available.size())) {
+    if (index < 0 || index >= static_cast<int>(m_Available.size()))
+    {
         Enable(*this, IDC_PROPERTIES, false);
         return;
     }
@@ -1590,15 +1715,16 @@ void CCallbackNumbers::OnProperties()
     if (dialog.DoModal() != IDOK)
         return;
     LoadPhoneBook();
-    if (!dialog.m_bDeleted && index < static_cast<int>(m_Available.size())) {
+    if (!dialog.m_bDeleted && index < static_cast<int>(m_Available.size()))
+    {
         for (EXPagingPhoneNumber& number : m_sheet.m_Numbers)
             if (number.m_strKeyName == m_Available[index].m_strKeyName)
                 number = m_Available[index];
         FillCallbacks();
     }
-    SetText(*this, IDC_DESCRIPTION, index < static_cast<int>(m_Available.size())
-                                        ? ModemOneLine(m_Available[index].m_strDescription)
-                                        : CString());
+    SetText(*this, IDC_DESCRIPTION,
+            index < static_cast<int>(m_Available.size()) ? ModemOneLine(m_Available[index].m_strDescription)
+                                                         : CString());
 }
 
 void CCallbackNumbers::OnNewNumber()
@@ -1654,7 +1780,8 @@ void CCallbackNumberProperties::OnOK()
         text = PdSheetText(12857);
     else if (!ModemIsDialString(number))
         text = PdSheetText(12881) + kModemDialCharacters;
-    if (!text.IsEmpty()) {
+    if (!text.IsEmpty())
+    {
         PgWarn(12878, text);
         PgFocusField(*this, IDC_NUMBER);
         return;

@@ -39,19 +39,23 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_MM_TITLE = 12673;
 constexpr UINT IDS_MM_PULSES = 12677;
 constexpr UINT IDS_MM_POSITION_TAKEN = 14135;
 constexpr UINT IDS_MM_SPEED_BOUNDS = 14455;
 constexpr UINT IDS_MM_SLOW_BOUNDS = 14456;
-constexpr UINT IDS_MM_BYTE_BEYOND = 18219;  // shared with the modem module
+constexpr UINT IDS_MM_BYTE_BEYOND = 18219; // shared with the modem module
 constexpr UINT IDS_MM_QMEM_CAPTION = 12776;
 constexpr int kMmMaxTime = 32000;
 const char* const kMmModuleFilter = "EMQ6";
 
-EX_EMQ6WizardConfiguration& MmModule(CMotionWizardDlg& sheet) { return sheet.GetModuleConfiguration(); }
+EX_EMQ6WizardConfiguration& MmModule(CMotionWizardDlg& sheet)
+{
+    return sheet.GetModuleConfiguration();
+}
 
 QRadioButton* MmRadio(QWidget* parent, int nID)
 {
@@ -60,11 +64,14 @@ QRadioButton* MmRadio(QWidget* parent, int nID)
     return radio;
 }
 
-QComboBox* MmCombo(CWnd& wnd, int nID) { return qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID)); }
+QComboBox* MmCombo(CWnd& wnd, int nID)
+{
+    return qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID));
+}
 
 // A number edit with its spin and unit caption in one row of a grid.
 void MmNumberRow(QGridLayout* grid, QWidget* parent, int row, int nText, int nEdit, int nSpin, int nUnits,
-               std::function<void(int)> onSpin)
+                 std::function<void(int)> onSpin)
 {
     grid->addWidget(Label(parent, nText, CString(), true), row, 0, 1, 4);
     QLineEdit* edit = Edit(parent, nEdit, 14);
@@ -147,7 +154,7 @@ void MmFillUnitNames(QComboBox* combo)
         combo->addItem(QString::fromLatin1(name));
 }
 
-}  // namespace
+} // namespace
 
 // --- configuration list
 
@@ -163,7 +170,10 @@ BOOL CMotionExistingConfigList::OnInitDialog()
     return PdWizardExistingConfigListPage::OnInitDialog();
 }
 
-BOOL CMotionExistingConfigList::OnSetActive() { return ActivatePage(IDS_MM_TITLE); }
+BOOL CMotionExistingConfigList::OnSetActive()
+{
+    return ActivatePage(IDS_MM_TITLE);
+}
 
 LRESULT CMotionExistingConfigList::OnWizardBack()
 {
@@ -174,14 +184,17 @@ LRESULT CMotionExistingConfigList::OnWizardBack()
 BOOL CMotionExistingConfigList::FillConfigurationList()
 {
     int count = 0;
-    if (const long status = WIZ_GetCountMotionModuleConfigs(&count); status != 0) {
+    if (const long status = WIZ_GetCountMotionModuleConfigs(&count); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return FALSE;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         int key = -1;
         CString text;
-        if (const long status = WIZ_GetUIForMotionModuleConfigAt(i, &key, text); status != 0) {
+        if (const long status = WIZ_GetUIForMotionModuleConfigAt(i, &key, text); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             return FALSE;
         }
@@ -241,18 +254,23 @@ LRESULT CMotionModuleOffset::OnWizardNext()
     if (PdWizardModulePositionPage::OnWizardNext() != 0)
         return -1;
     EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
-    if (m_bFirstNext || m_nPosition != c.GetUniqueIdentifier()) {
+    if (m_bFirstNext || m_nPosition != c.GetUniqueIdentifier())
+    {
         if (WIZ_GetMotionModuleConfigAt(&c, m_nPosition) != 0)
             return -1;
     }
     m_bFirstNext = 0;
-    if (m_nCommandByte >= 0) {
+    if (m_nCommandByte >= 0)
+    {
         c.SetCommandByte(m_nCommandByte);
         m_sheet.CommandByteKnown() = 1;
-    } else {
+    }
+    else
+    {
         m_sheet.CommandByteKnown() = 0;
     }
-    if (c.IsExistingConfig()) {
+    if (c.IsExistingConfig())
+    {
         m_sheet.m_Allocate.m_bFirstActivation = 0;
         if (QuestionBox(IDS_MM_POSITION_TAKEN) == IDYES)
             m_sheet.SetActivePage(&m_sheet.m_ExistingModule);
@@ -329,24 +347,28 @@ LRESULT CMotionModuleExistingModule::OnWizardNext()
     if (PdWizardExistingConfigPage::OnWizardNext() != 0)
         return -1;
     EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
-    if (c.GetUpdateType() == 2) {
+    if (c.GetUpdateType() == 2)
+    {
         c.SetMoveToPosition(m_nNewPosition);
         EX_EMQ6WizardConfiguration there;
         if (WIZ_GetMotionModuleConfigAt(&there, m_nNewPosition) != 0)
             return -1;
-        if (there.IsExistingConfig()) {
+        if (there.IsExistingConfig())
+        {
             ShowMessage(14137);
             FocusAndSelect(IDC_POSITION);
             return -1;
         }
-        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0) {
+        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             FocusAndSelect(IDC_POSITION);
             return -1;
         }
         if (WIZ_SuggestEMQ6ComponentNames(&c) != 0)
             return -1;
-        if (const int commandByte = FindCommandByte(); commandByte >= 0) {
+        if (const int commandByte = FindCommandByte(); commandByte >= 0)
+        {
             c.SetCommandByte(commandByte);
             m_sheet.CommandByteKnown() = 1;
         }
@@ -357,7 +379,8 @@ LRESULT CMotionModuleExistingModule::OnWizardNext()
 
 // --- advanced options
 
-namespace {
+namespace
+{
 
 struct MmFilter
 {
@@ -381,7 +404,8 @@ QPixmap MmPulsePicture(bool bDirectional, bool bNegative)
     painter.drawLine(kHalf + 2, 0, kHalf + 2, pixmap.height());
     painter.setPen(QPen(Qt::black, 1));
     // A trace: idle at its resting level, pulses or a steady active level.
-    auto trace = [&](int x0, int row, bool bPulses, bool bActive) {
+    auto trace = [&](int x0, int row, bool bPulses, bool bActive)
+    {
         const int high = 2 + row * kRow + 3;
         const int low = 2 + (row + 1) * kRow - 3;
         const int rest = bNegative ? high : low;
@@ -389,23 +413,30 @@ QPixmap MmPulsePicture(bool bDirectional, bool bNegative)
         QPolygon line;
         int x = x0 + 4;
         line << QPoint(x0, rest);
-        if (bPulses) {
+        if (bPulses)
+        {
             for (int i = 0; i < 5; ++i, x += 14)
                 line << QPoint(x, rest) << QPoint(x, active) << QPoint(x + 7, active) << QPoint(x + 7, rest);
             line << QPoint(x0 + kHalf - 2, rest);
-        } else {
+        }
+        else
+        {
             const int level = bActive ? active : rest;
             line << QPoint(x0, level) << QPoint(x0 + kHalf - 2, level);
         }
         painter.drawPolyline(line);
     };
-    for (int movement = 0; movement < 2; ++movement) {
+    for (int movement = 0; movement < 2; ++movement)
+    {
         const int x0 = 2 + movement * (kHalf + 2);
         const bool positive = movement == 0;
-        if (bDirectional) {
+        if (bDirectional)
+        {
             trace(x0, 0, true, false);
             trace(x0, 1, false, positive);
-        } else {
+        }
+        else
+        {
             trace(x0, 0, positive, false);
             trace(x0, 1, !positive, false);
         }
@@ -413,7 +444,7 @@ QPixmap MmPulsePicture(bool bDirectional, bool bNegative)
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 CAdvancedOptionsInput::CAdvancedOptionsInput(CAdvancedModuleOptions& sheet) : PdWizardPage(3636, 0), m_sheet(sheet) {}
 
@@ -432,11 +463,14 @@ BOOL CAdvancedOptionsInput::OnInitDialog()
     PdWizardPage::OnInitDialog();
     SetText(*this, IDC_FILTER1_TEXT, PdSheetText(12660));
     SetText(*this, IDC_FILTER2_TEXT, PdSheetText(12737));
-    const std::pair<int, int> filters[] = {{IDC_FILTER1, m_sheet.m_nFilterTime1}, {IDC_FILTER2, m_sheet.m_nFilterTime2}};
-    for (const auto& [id, code] : filters) {
+    const std::pair<int, int> filters[] = {{IDC_FILTER1, m_sheet.m_nFilterTime1},
+                                           {IDC_FILTER2, m_sheet.m_nFilterTime2}};
+    for (const auto& [id, code] : filters)
+    {
         QComboBox* combo = MmCombo(*this, id);
         for (const MmFilter& filter : kMmFilters)
-            combo->addItem(filter.text ? QString::fromLatin1(filter.text) : ZelQString(PdSheetText(12968)), filter.code);
+            combo->addItem(filter.text ? QString::fromLatin1(filter.text) : ZelQString(PdSheetText(12968)),
+                           filter.code);
         combo->setCurrentIndex(combo->findData(code == 4 ? 3 : code));
     }
     return TRUE;
@@ -445,7 +479,8 @@ BOOL CAdvancedOptionsInput::OnInitDialog()
 BOOL CAdvancedOptionsInput::OnKillActive()
 {
     // A list without a selection keeps its code.
-    auto filter = [this](int id, int& value) {
+    auto filter = [this](int id, int& value)
+    {
         if (QComboBox* combo = MmCombo(*this, id); combo && combo->currentIndex() >= 0)
             value = combo->currentData().toInt();
     };
@@ -461,7 +496,8 @@ void CAdvancedLimitSwitches::CreateControls(QDialog* pDialog)
     auto* grid = new QGridLayout(pDialog);
     grid->addWidget(Label(pDialog, IDC_LEVELS_TEXT, CString(), true), 0, 0, 1, 2);
     int row = 1;
-    for (int id : {IDC_LMT_PLUS, IDC_LMT_MINUS, IDC_RPS, IDC_STP}) {
+    for (int id : {IDC_LMT_PLUS, IDC_LMT_MINUS, IDC_RPS, IDC_STP})
+    {
         grid->addWidget(Label(pDialog, id + 100), row, 0);
         QComboBox* combo = Combo(pDialog, id);
         combo->setMinimumWidth(140);
@@ -478,7 +514,8 @@ BOOL CAdvancedLimitSwitches::OnInitDialog()
                                                  {IDC_LMT_MINUS, 12656, m_sheet.m_bLmtMinusActiveLevel},
                                                  {IDC_RPS, 12663, m_sheet.m_bRpsActiveLevel},
                                                  {IDC_STP, 12659, m_sheet.m_bStpActiveLevel}};
-    for (const auto& [id, textId, level] : levels) {
+    for (const auto& [id, textId, level] : levels)
+    {
         SetText(*this, id + 100, PdSheetText(textId));
         QComboBox* combo = MmCombo(*this, id);
         combo->addItem(ZelQString(PdSheetText(11223)));
@@ -491,7 +528,8 @@ BOOL CAdvancedLimitSwitches::OnInitDialog()
 BOOL CAdvancedLimitSwitches::OnKillActive()
 {
     // A list without a selection keeps its level.
-    auto level = [this](int id, int& value) {
+    auto level = [this](int id, int& value)
+    {
         if (const int sel = GetSel(*this, id); sel >= 0)
             value = sel;
     };
@@ -520,12 +558,14 @@ void CAdvancedOutputs::CreateControls(QDialog* pDialog)
     int textWidth = 0;
     for (UINT textId : {12594u, 12595u, 14146u, 14147u})
         textWidth = std::max(textWidth, directional->fontMetrics().horizontalAdvance(ZelQString(PdSheetText(textId))));
-    for (int option = 0; option < 2; ++option) {
+    for (int option = 0; option < 2; ++option)
+    {
         QRadioButton* radio = MmRadio(directional, IDC_DIRECTIONAL0 + option);
         radio->setMinimumWidth(textWidth + 32);
         grid->addWidget(radio, option, 0);
         // The two polarities' pictures share the cell; one of them is shown.
-        for (int polarityIndex = 0; polarityIndex < 2; ++polarityIndex) {
+        for (int polarityIndex = 0; polarityIndex < 2; ++polarityIndex)
+        {
             auto* picture = new QLabel(directional);
             ZelSetCtrlId(picture, IDC_PICTURE_POSITIVE0 + 2 * polarityIndex + option);
             picture->setPixmap(MmPulsePicture(option == 1, polarityIndex == 1));
@@ -642,28 +682,32 @@ void CMotionModuleMeasurement::CreateControls(QDialog* pDialog)
     groupRows->addWidget(Label(group, IDC_ENGR_TEXT, CString(), true));
     auto* grid = new QGridLayout;
     groupRows->addLayout(grid);
-    MmNumberRow(grid, group, 1, IDC_PPR_TEXT, IDC_PPR, IDC_PPR_SPIN, 0, [this](int d) {
-        long long v = 0;
-        MmReadLong(*this, IDC_PPR, v);
-        v -= d;
-        v = v < 1 ? 1 : v > 2000000 ? 2000000 : v;
-        SetText(*this, IDC_PPR, CString(std::to_string(v).c_str()));
-    });
+    MmNumberRow(grid, group, 1, IDC_PPR_TEXT, IDC_PPR, IDC_PPR_SPIN, 0,
+                [this](int d)
+                {
+                    long long v = 0;
+                    MmReadLong(*this, IDC_PPR, v);
+                    v -= d;
+                    v = v < 1 ? 1 : v > 2000000 ? 2000000 : v;
+                    SetText(*this, IDC_PPR, CString(std::to_string(v).c_str()));
+                });
     grid->addWidget(Label(group, IDC_UNIT_TEXT), 3, 0, 1, 4);
     QComboBox* unit = Combo(group, IDC_UNIT);
     unit->setEditable(true);
     unit->setFixedWidth(110);
     grid->addWidget(unit, 4, 0);
-    MmNumberRow(grid, group, 5, IDC_UPR_TEXT, IDC_UPR, IDC_UPR_SPIN, 0, [this](int d) {
-        double v = 0.0;
-        MmReadDouble(*this, IDC_UPR, v);
-        float f = static_cast<float>(v) + (d < 0 ? 0.01F : -0.01F);
-        if (f < 0.0F)
-            f = 0.0F;
-        CString text;
-        text.Format("%0.2f", static_cast<double>(f));
-        SetText(*this, IDC_UPR, text);
-    });
+    MmNumberRow(grid, group, 5, IDC_UPR_TEXT, IDC_UPR, IDC_UPR_SPIN, 0,
+                [this](int d)
+                {
+                    double v = 0.0;
+                    MmReadDouble(*this, IDC_UPR, v);
+                    float f = static_cast<float>(v) + (d < 0 ? 0.01F : -0.01F);
+                    if (f < 0.0F)
+                        f = 0.0F;
+                    CString text;
+                    text.Format("%0.2f", static_cast<double>(f));
+                    SetText(*this, IDC_UPR, text);
+                });
     grid->setColumnStretch(3, 1);
     column->addWidget(group);
     auto* row = new QHBoxLayout;
@@ -677,11 +721,13 @@ void CMotionModuleMeasurement::CreateControls(QDialog* pDialog)
     OnSelChange(unit, [this] { StoreUnitName(GetText(*this, IDC_UNIT)); });
     if (QLineEdit* typed = unit->lineEdit())
         OnFocusLost(typed, [this] { StoreUnitName(GetText(*this, IDC_UNIT)); });
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_UPR)), [this] {
-        double v = 0.0;
-        if (MmReadDouble(*this, IDC_UPR, v) && v < 0.0)
-            SetText(*this, IDC_UPR, CString("0.00"));
-    });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_UPR)),
+                [this]
+                {
+                    double v = 0.0;
+                    if (MmReadDouble(*this, IDC_UPR, v) && v < 0.0)
+                        SetText(*this, IDC_UPR, CString("0.00"));
+                });
     OnClicked(GetDlgItemWidget(IDC_ADVANCED), [this] { OnAdvanced(); });
 }
 
@@ -693,7 +739,8 @@ BOOL CMotionModuleMeasurement::OnInitDialog()
     MmFillUnitNames(unit);
     const QString name = ZelQString(c.GetEngineeringUnitsString()).trimmed();
     int index = unit->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (index < 0 && !name.isEmpty()) {
+    if (index < 0 && !name.isEmpty())
+    {
         unit->addItem(name);
         index = unit->count() - 1;
     }
@@ -763,7 +810,7 @@ BOOL CMotionModuleMeasurement::OnSetActive()
 LRESULT CMotionModuleMeasurement::OnWizardBack()
 {
     m_sheet.SetActivePage(MmModule(m_sheet).IsExistingConfig() ? static_cast<CPropertyPage*>(&m_sheet.m_ExistingModule)
-                                                             : static_cast<CPropertyPage*>(&m_sheet.m_Offset));
+                                                               : static_cast<CPropertyPage*>(&m_sheet.m_Offset));
     return -1;
 }
 
@@ -773,7 +820,8 @@ LRESULT CMotionModuleMeasurement::OnWizardNext()
     EX_PositionControlBase& c = m_sheet.GetPositionControl();
     long long ppr = 0;
     MmReadLong(*this, IDC_PPR, ppr);
-    if (ppr <= 0) {
+    if (ppr <= 0)
+    {
         ppr = 1;
         SetText(*this, IDC_PPR, CString("1"));
     }
@@ -783,12 +831,16 @@ LRESULT CMotionModuleMeasurement::OnWizardNext()
     c.SetUseEngineeringUnits(engr ? 1 : 0);
     c.ValidateAndSetPulsesPerRevolution(static_cast<int>(ppr > 2000000 ? 2000000 : ppr));
     c.ValidateAndSetUnitsPerRevolution(static_cast<float>(upr));
-    if (m_bFirstPass && !module.IsExistingConfig() && engr) {
+    if (m_bFirstPass && !module.IsExistingConfig() && engr)
+    {
         // The defaults are held in pulses per second until a unit is chosen.
-        const float perUnit = static_cast<float>(c.GetPulsesPerRevolution() / static_cast<double>(c.GetUnitsPerRevolution()));
-        const double start = static_cast<double>(EX_PositionControlBase::TruncToPulses(c.GetStartSpeedEngr())) / perUnit;
+        const float perUnit =
+            static_cast<float>(c.GetPulsesPerRevolution() / static_cast<double>(c.GetUnitsPerRevolution()));
+        const double start =
+            static_cast<double>(EX_PositionControlBase::TruncToPulses(c.GetStartSpeedEngr())) / perUnit;
         c.ValidateAndSetStartSpeedEngr(start);
-        const double maximum = static_cast<double>(EX_PositionControlBase::TruncToPulses(c.GetMaxSpeedEngr())) / perUnit;
+        const double maximum =
+            static_cast<double>(EX_PositionControlBase::TruncToPulses(c.GetMaxSpeedEngr())) / perUnit;
         c.ValidateAndSetMaxSpeedEngr(maximum);
         c.ValidateAndSetJogSpeedEngr(c.GetStartSpeedEngr());
         module.m_fRpSlowSpeedEngr = static_cast<float>(c.GetStartSpeedEngr());
@@ -810,8 +862,9 @@ void CMotionModuleOutputs::CreateControls(QDialog* pDialog)
     QGroupBox* group = motionwiz::Group(pDialog, IDC_GROUP);
     auto* grid = new QGridLayout(group);
     int row = 0;
-    for (const auto& [text, combo] : {std::pair{IDC_LMT_PLUS_TEXT, IDC_LMT_PLUS}, std::pair{IDC_LMT_MINUS_TEXT, IDC_LMT_MINUS},
-                                      std::pair{IDC_STP_TEXT, IDC_STP}}) {
+    for (const auto& [text, combo] : {std::pair{IDC_LMT_PLUS_TEXT, IDC_LMT_PLUS},
+                                      std::pair{IDC_LMT_MINUS_TEXT, IDC_LMT_MINUS}, std::pair{IDC_STP_TEXT, IDC_STP}})
+    {
         grid->addWidget(Label(group, text), row, 0);
         QComboBox* list = Combo(group, combo);
         list->setMinimumWidth(180);
@@ -836,7 +889,8 @@ BOOL CMotionModuleOutputs::OnInitDialog()
     SetText(*this, IDC_WARNING, PdSheetText(12690) + PdSheetText(12691));
     const std::pair<int, int> lists[] = {
         {IDC_LMT_PLUS, c.m_nLmtPlusResponse}, {IDC_LMT_MINUS, c.m_nLmtMinusResponse}, {IDC_STP, c.m_nStpResponse}};
-    for (const auto& [id, code] : lists) {
+    for (const auto& [id, code] : lists)
+    {
         QComboBox* list = MmCombo(*this, id);
         for (UINT textId : {12601U, 12602U, 12600U})
             list->addItem(ZelQString(PdSheetText(textId)));
@@ -876,7 +930,8 @@ void CMotionModuleJog::CreateControls(QDialog* pDialog)
     auto* column = new QVBoxLayout;
     column->addWidget(Label(pDialog, IDC_DESCRIPTION, CString(), true));
     auto* grid = new QGridLayout;
-    auto speedStep = [this](int d) {
+    auto speedStep = [this](int d)
+    {
         const EX_PositionControlBase& c = m_sheet.GetPositionControl();
         MmValue v{c.UseEngineeringUnits() != 0};
         v.Read(*this, IDC_SPEED);
@@ -889,7 +944,8 @@ void CMotionModuleJog::CreateControls(QDialog* pDialog)
             v.Set(bottom);
         SetText(*this, IDC_SPEED, v.Text());
     };
-    auto incrementStep = [this](int d) {
+    auto incrementStep = [this](int d)
+    {
         const EX_PositionControlBase& c = m_sheet.GetPositionControl();
         MmValue v{c.UseEngineeringUnits() != 0};
         v.Read(*this, IDC_INCREMENT);
@@ -907,25 +963,30 @@ void CMotionModuleJog::CreateControls(QDialog* pDialog)
     };
     MmNumberRow(grid, pDialog, 0, IDC_SPEED_TEXT, IDC_SPEED, IDC_SPEED_SPIN, IDC_SPEED_UNITS, speedStep);
     MmNumberRow(grid, pDialog, 2, IDC_INCREMENT_TEXT, IDC_INCREMENT, IDC_INCREMENT_SPIN, IDC_INCREMENT_UNITS,
-              incrementStep);
+                incrementStep);
     grid->setColumnStretch(3, 1);
     column->addLayout(grid);
     column->addStretch(1);
     outer->addLayout(column, 1);
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_INCREMENT)), [this] {
-        const EX_PositionControlBase& c = m_sheet.GetPositionControl();
-        MmValue v{c.UseEngineeringUnits() != 0};
-        v.Read(*this, IDC_INCREMENT);
-        const float perUnit = c.GetPulsesPerEngrUnit();
-        if (v.engr && perUnit > 0.0F && v.f < 1.0F / perUnit) {
-            v.f = 1.0F / perUnit;
-            CString text;
-            text.Format("%0.4f", static_cast<double>(v.f));
-            SetText(*this, IDC_INCREMENT, text);
-        } else if (!v.engr && v.p == 0) {
-            SetText(*this, IDC_INCREMENT, CString("1"));
-        }
-    });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_INCREMENT)),
+                [this]
+                {
+                    const EX_PositionControlBase& c = m_sheet.GetPositionControl();
+                    MmValue v{c.UseEngineeringUnits() != 0};
+                    v.Read(*this, IDC_INCREMENT);
+                    const float perUnit = c.GetPulsesPerEngrUnit();
+                    if (v.engr && perUnit > 0.0F && v.f < 1.0F / perUnit)
+                    {
+                        v.f = 1.0F / perUnit;
+                        CString text;
+                        text.Format("%0.4f", static_cast<double>(v.f));
+                        SetText(*this, IDC_INCREMENT, text);
+                    }
+                    else if (!v.engr && v.p == 0)
+                    {
+                        SetText(*this, IDC_INCREMENT, CString("1"));
+                    }
+                });
 }
 
 BOOL CMotionModuleJog::OnInitDialog()
@@ -944,10 +1005,13 @@ BOOL CMotionModuleJog::OnSetActive()
     SetText(*this, IDC_INCREMENT_UNITS, m_sheet.m_strUnits);
     MmValue speed{c.UseEngineeringUnits() != 0};
     MmValue increment{speed.engr};
-    if (speed.engr) {
+    if (speed.engr)
+    {
         speed.f = static_cast<float>(c.GetJogSpeedEngr());
         increment.f = static_cast<float>(c.GetJogIncrementEngr());
-    } else {
+    }
+    else
+    {
         speed.p = c.GetJogSpeedPulses();
         increment.p = c.GetJogIncrementPulses();
     }
@@ -971,14 +1035,16 @@ LRESULT CMotionModuleJog::OnWizardNext()
     speed.Read(*this, IDC_SPEED);
     increment.Read(*this, IDC_INCREMENT);
     const int speedOk = speed.engr ? c.ValidateAndSetJogSpeedEngr(speed.f) : c.ValidateAndSetJogSpeedPulses(speed.p);
-    if (!speedOk) {
+    if (!speedOk)
+    {
         ShowMessage(IDS_MM_SPEED_BOUNDS);
         FocusAndSelect(IDC_SPEED);
         return -1;
     }
     const int incrementOk = increment.engr ? c.ValidateAndSetJogIncrementEngr(increment.f)
                                            : c.ValidateAndSetJogIncrementPulses(increment.p);
-    if (!incrementOk) {
+    if (!incrementOk)
+    {
         ShowMessage(IDS_MM_SPEED_BOUNDS);
         FocusAndSelect(IDC_SPEED);
         return -1;
@@ -996,22 +1062,26 @@ void CMotionModuleJolt::CreateControls(QDialog* pDialog)
     auto* column = new QVBoxLayout;
     column->addWidget(Label(pDialog, IDC_DESCRIPTION, CString(), true));
     auto* grid = new QGridLayout;
-    MmNumberRow(grid, pDialog, 0, IDC_QUESTION, IDC_JOLT, IDC_JOLT_SPIN, IDC_UNITS, [this](int d) {
-        long long v = 0;
-        MmReadLong(*this, IDC_JOLT, v);
-        v -= d;
-        v = v < 0 ? 0 : v > kMmMaxTime ? kMmMaxTime : v;
-        SetText(*this, IDC_JOLT, CString(std::to_string(v).c_str()));
-    });
+    MmNumberRow(grid, pDialog, 0, IDC_QUESTION, IDC_JOLT, IDC_JOLT_SPIN, IDC_UNITS,
+                [this](int d)
+                {
+                    long long v = 0;
+                    MmReadLong(*this, IDC_JOLT, v);
+                    v -= d;
+                    v = v < 0 ? 0 : v > kMmMaxTime ? kMmMaxTime : v;
+                    SetText(*this, IDC_JOLT, CString(std::to_string(v).c_str()));
+                });
     grid->setColumnStretch(3, 1);
     column->addLayout(grid);
     column->addStretch(1);
     outer->addLayout(column, 1);
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_JOLT)), [this] {
-        long long v = 0;
-        if (MmReadLong(*this, IDC_JOLT, v) && v > kMmMaxTime)
-            SetText(*this, IDC_JOLT, CString(std::to_string(kMmMaxTime).c_str()));
-    });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_JOLT)),
+                [this]
+                {
+                    long long v = 0;
+                    if (MmReadLong(*this, IDC_JOLT, v) && v > kMmMaxTime)
+                        SetText(*this, IDC_JOLT, CString(std::to_string(kMmMaxTime).c_str()));
+                });
 }
 
 BOOL CMotionModuleJolt::OnInitDialog()
@@ -1040,7 +1110,9 @@ LRESULT CMotionModuleJolt::OnWizardNext()
 {
     long long v = 0;
     if (MmReadLong(*this, IDC_JOLT, v))
-        m_sheet.GetPositionControl().ValidateAndSetJerkTime(static_cast<int>(v < 0 ? 0 : v > kMmMaxTime ? kMmMaxTime : v));
+        m_sheet.GetPositionControl().ValidateAndSetJerkTime(static_cast<int>(v < 0            ? 0
+                                                                             : v > kMmMaxTime ? kMmMaxTime
+                                                                                              : v));
     m_sheet.SetActivePage(&m_sheet.m_HomeQuery);
     return -1;
 }
@@ -1087,10 +1159,13 @@ LRESULT CMotionModuleHomeQuery::OnWizardBack()
 LRESULT CMotionModuleHomeQuery::OnWizardNext()
 {
     EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
-    if (IsChecked(*this, IDC_YES)) {
+    if (IsChecked(*this, IDC_YES))
+    {
         c.SetUseReferencePoint(1);
         m_sheet.SetActivePage(&m_sheet.m_HomeSpeed);
-    } else {
+    }
+    else
+    {
         c.SetUseReferencePoint(0);
         c.m_nRpSearchSequence = 0;
         m_sheet.SetActivePage(&m_sheet.m_CodeGen);
@@ -1107,8 +1182,10 @@ void CMotionHomeSpeedConfig::CreateControls(QDialog* pDialog)
     auto* column = new QVBoxLayout;
     QGroupBox* speeds = motionwiz::Group(pDialog, IDC_SPEED_GROUP);
     auto* grid = new QGridLayout(speeds);
-    auto step = [this](int nID) {
-        return [this, nID](int d) {
+    auto step = [this](int nID)
+    {
+        return [this, nID](int d)
+        {
             EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
             const bool engr = c.UseEngineeringUnits() != 0;
             MmValue fast{engr};
@@ -1117,13 +1194,16 @@ void CMotionHomeSpeedConfig::CreateControls(QDialog* pDialog)
             slow.Read(*this, IDC_SLOW);
             MmValue& v = nID == IDC_FAST ? fast : slow;
             v.Step(d);
-            if (nID == IDC_FAST) {
+            if (nID == IDC_FAST)
+            {
                 const double top = engr ? c.GetMaxSpeedEngr() : static_cast<double>(c.GetMaxSpeedPulses());
                 if (v.Get() > top)
                     v.Set(top);
                 if (v.Get() < slow.Get())
                     v.Set(slow.Get());
-            } else {
+            }
+            else
+            {
                 if (v.Get() > fast.Get())
                     v.Set(fast.Get());
                 const double bottom = c.GetMinSpeed(0, 0.0, 0.0);
@@ -1172,7 +1252,8 @@ BOOL CMotionHomeSpeedConfig::OnInitDialog()
     SetText(*this, IDC_SEEK_TEXT, PdSheetText(12579));
     SetText(*this, IDC_APPROACH_TEXT, PdSheetText(12580));
     SetText(*this, IDC_OFFSET, PdSheetText(14967));
-    for (int id : {IDC_SEEK, IDC_APPROACH}) {
+    for (int id : {IDC_SEEK, IDC_APPROACH})
+    {
         QComboBox* list = MmCombo(*this, id);
         list->addItem(ZelQString(PdSheetText(12603)));
         list->addItem(ZelQString(PdSheetText(12604)));
@@ -1191,10 +1272,13 @@ BOOL CMotionHomeSpeedConfig::OnSetActive()
     const bool engr = c.UseEngineeringUnits() != 0;
     MmValue fast{engr};
     MmValue slow{engr};
-    if (engr) {
+    if (engr)
+    {
         fast.f = c.m_fRpFastSpeedEngr;
         slow.f = c.m_fRpSlowSpeedEngr;
-    } else {
+    }
+    else
+    {
         fast.p = static_cast<unsigned long>(c.m_lRpFastSpeedPulses);
         slow.p = static_cast<unsigned long>(c.m_lRpSlowSpeedPulses);
     }
@@ -1220,20 +1304,25 @@ LRESULT CMotionHomeSpeedConfig::OnWizardNext()
     slow.Read(*this, IDC_SLOW);
     const double top = engr ? c.GetMaxSpeedEngr() : static_cast<double>(c.GetMaxSpeedPulses());
     const double bottom = c.GetMinSpeed(0, 0.0, 0.0);
-    if (fast.Get() > top || bottom > fast.Get()) {
+    if (fast.Get() > top || bottom > fast.Get())
+    {
         ShowMessage(IDS_MM_SPEED_BOUNDS);
         FocusAndSelect(IDC_FAST);
         return -1;
     }
-    if (slow.Get() > fast.Get() || bottom > slow.Get()) {
+    if (slow.Get() > fast.Get() || bottom > slow.Get())
+    {
         ShowMessage(IDS_MM_SLOW_BOUNDS);
         FocusAndSelect(IDC_SLOW);
         return -1;
     }
-    if (engr) {
+    if (engr)
+    {
         c.m_fRpFastSpeedEngr = fast.f;
         c.m_fRpSlowSpeedEngr = slow.f;
-    } else {
+    }
+    else
+    {
         c.m_lRpFastSpeedPulses = static_cast<LONG>(fast.p);
         c.m_lRpSlowSpeedPulses = static_cast<LONG>(slow.p);
     }
@@ -1249,7 +1338,8 @@ CMotionModuleHomeOffset::CMotionModuleHomeOffset(const EX_EMQ6WizardConfiguratio
     : CDialog(0, pParent), m_bUseEngr(config.UseEngineeringUnits()), m_fOffsetEngr(config.m_fRpOffsetEngr),
       m_nOffsetPulses(config.m_nRpOffsetPulses), m_fBacklashEngr(config.m_fBacklashEngr),
       m_nBacklashPulses(config.m_nBacklashPulses),
-      m_strUnits(config.UseEngineeringUnits() ? CString(config.GetEngineeringUnitsString()) : PdSheetText(IDS_MM_PULSES))
+      m_strUnits(config.UseEngineeringUnits() ? CString(config.GetEngineeringUnitsString())
+                                              : PdSheetText(IDS_MM_PULSES))
 {
 }
 
@@ -1261,21 +1351,31 @@ void CMotionModuleHomeOffset::CreateControls(QDialog* pDialog)
     auto* grid = new QGridLayout(offset);
     grid->addWidget(Label(offset, IDC_OFFSET_TEXT, CString(), true), 0, 0, 1, 4);
     grid->addWidget(Label(offset, IDC_OFFSET_DESCRIPTION, CString(), true), 1, 0, 1, 4);
-    auto step = [this](int nID) {
-        return [this, nID](int d) {
+    auto step = [this](int nID)
+    {
+        return [this, nID](int d)
+        {
             ReadFields();
             const bool up = d < 0;
-            if (nID == IDC_OFFSET) {
-                if (m_bUseEngr) {
+            if (nID == IDC_OFFSET)
+            {
+                if (m_bUseEngr)
+                {
                     m_fOffsetEngr += up ? 0.01F : -0.01F;
                     if (m_fOffsetEngr < 0.005F)
                         m_fOffsetEngr = 0.0F;
-                } else {
+                }
+                else
+                {
                     m_nOffsetPulses += up ? 1 : -1;
                 }
-            } else if (m_bUseEngr) {
+            }
+            else if (m_bUseEngr)
+            {
                 m_fBacklashEngr += up ? 0.01F : -0.01F;
-            } else {
+            }
+            else
+            {
                 m_nBacklashPulses += up ? 1 : -1;
             }
             ShowFields();
@@ -1298,10 +1398,12 @@ void CMotionModuleHomeOffset::CreateControls(QDialog* pDialog)
     OnClicked(GetDlgItemWidget(IDOK), [this] { OnOK(); });
     OnClicked(GetDlgItemWidget(IDCANCEL), [this] { OnCancel(); });
     OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_OFFSET)), [this] { OnOffsetFocusLost(); });
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_BACKLASH)), [this] {
-        ReadFields();
-        ShowFields();
-    });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_BACKLASH)),
+                [this]
+                {
+                    ReadFields();
+                    ShowFields();
+                });
 }
 
 BOOL CMotionModuleHomeOffset::OnInitDialog()
@@ -1322,13 +1424,15 @@ BOOL CMotionModuleHomeOffset::OnInitDialog()
 void CMotionModuleHomeOffset::ReadFields()
 {
     double v = 0.0;
-    if (MmReadDouble(*this, IDC_OFFSET, v)) {
+    if (MmReadDouble(*this, IDC_OFFSET, v))
+    {
         if (m_bUseEngr)
             m_fOffsetEngr = static_cast<float>(v);
         else
             m_nOffsetPulses = static_cast<int>(v);
     }
-    if (MmReadDouble(*this, IDC_BACKLASH, v)) {
+    if (MmReadDouble(*this, IDC_BACKLASH, v))
+    {
         if (m_bUseEngr)
             m_fBacklashEngr = static_cast<float>(v);
         else
@@ -1403,13 +1507,15 @@ void CMotionModuleHome::CreateControls(QDialog* pDialog)
     QLineEdit* count = Edit(group, IDC_COUNT, 8);
     count->setFixedWidth(90);
     grid->addWidget(count, 3, 0);
-    grid->addWidget(Spin(group, IDC_COUNT_SPIN, [this](int d) {
-                        long long v = 0;
-                        MmReadLong(*this, IDC_COUNT, v);
-                        v -= d;
-                        v = v < 1 ? 1 : v > 1000000 ? 1000000 : v;
-                        SetText(*this, IDC_COUNT, CString(std::to_string(v).c_str()));
-                    }),
+    grid->addWidget(Spin(group, IDC_COUNT_SPIN,
+                         [this](int d)
+                         {
+                             long long v = 0;
+                             MmReadLong(*this, IDC_COUNT, v);
+                             v -= d;
+                             v = v < 1 ? 1 : v > 1000000 ? 1000000 : v;
+                             SetText(*this, IDC_COUNT, CString(std::to_string(v).c_str()));
+                         }),
                     3, 1);
     grid->addWidget(Label(group, IDC_COUNT_UNITS), 3, 2);
     grid->addWidget(Label(group, IDC_PICTURE), 4, 0, 1, 4, Qt::AlignCenter);
@@ -1448,7 +1554,8 @@ void CMotionModuleHome::OnSequenceChanged()
     for (int id : {IDC_COUNT_QUESTION, IDC_COUNT, IDC_COUNT_SPIN, IDC_COUNT_UNITS})
         Show(*this, id, counted);
     m_nPicture = PictureOf(sequence, c.m_bRpSearchDirection == c.m_bRpApproachDirection);
-    if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE))) {
+    if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE)))
+    {
         CBitmap bitmap;
         if (bitmap.LoadBitmap(m_nPicture))
             picture->setPixmap(bitmap.GetPixmap());
@@ -1478,10 +1585,12 @@ LRESULT CMotionModuleHome::OnWizardNext()
     EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
     const int sequence = GetSel(*this, IDC_SEQUENCE);
     c.m_nRpSearchSequence = sequence < 0 ? 0 : sequence;
-    if (IsShown(*this, IDC_COUNT)) {
+    if (IsShown(*this, IDC_COUNT))
+    {
         long long count = 0;
         MmReadLong(*this, IDC_COUNT, count);
-        if (count <= 0) {
+        if (count <= 0)
+        {
             count = 1;
             SetText(*this, IDC_COUNT, CString("1"));
         }
@@ -1506,31 +1615,36 @@ void CMotionModuleCodeGen::CreateControls(QDialog* pDialog)
     edit->setFixedWidth(60);
     DigitsOnly(edit);
     row->addWidget(edit);
-    row->addWidget(Spin(pDialog, IDC_BYTE_SPIN, [this](int d) {
-        long long v = 0;
-        MmReadLong(*this, IDC_BYTE, v);
-        v -= d;
-        const long long last = m_nQMemBytes > 0 ? m_nQMemBytes - 1 : 0;
-        v = v < 0 ? 0 : v > last ? last : v;
-        SetText(*this, IDC_BYTE, CString(std::to_string(v).c_str()));
-    }));
+    row->addWidget(Spin(pDialog, IDC_BYTE_SPIN,
+                        [this](int d)
+                        {
+                            long long v = 0;
+                            MmReadLong(*this, IDC_BYTE, v);
+                            v -= d;
+                            const long long last = m_nQMemBytes > 0 ? m_nQMemBytes - 1 : 0;
+                            v = v < 0 ? 0 : v > last ? last : v;
+                            SetText(*this, IDC_BYTE, CString(std::to_string(v).c_str()));
+                        }));
     row->addStretch(1);
     column->addLayout(row);
     column->addStretch(1);
     column->addWidget(Label(pDialog, IDC_HINT, CString(), true));
     outer->addLayout(column, 1);
-    OnFocusLost(edit, [this] {
-        long long v = 0;
-        if (MmReadLong(*this, IDC_BYTE, v) && m_nQMemBytes > 0 && v > m_nQMemBytes - 1)
-            SetText(*this, IDC_BYTE, CString(std::to_string(m_nQMemBytes - 1).c_str()));
-    });
+    OnFocusLost(edit,
+                [this]
+                {
+                    long long v = 0;
+                    if (MmReadLong(*this, IDC_BYTE, v) && m_nQMemBytes > 0 && v > m_nQMemBytes - 1)
+                        SetText(*this, IDC_BYTE, CString(std::to_string(m_nQMemBytes - 1).c_str()));
+                });
 }
 
 BOOL CMotionModuleCodeGen::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     int bytes = 0;
-    if (const long status = DEV_GetQMemBytes(bytes); status != 0) {
+    if (const long status = DEV_GetQMemBytes(bytes); status != 0)
+    {
         PdSheetReportError(IDS_MM_QMEM_CAPTION, static_cast<LONG>(status));
         m_nQMemBytes = 0;
         return TRUE;
@@ -1560,7 +1674,7 @@ BOOL CMotionModuleCodeGen::OnSetActive()
 LRESULT CMotionModuleCodeGen::OnWizardBack()
 {
     m_sheet.SetActivePage(MmModule(m_sheet).GetUseReferencePoint() ? static_cast<CPropertyPage*>(&m_sheet.m_Home)
-                                                                 : static_cast<CPropertyPage*>(&m_sheet.m_HomeQuery));
+                                                                   : static_cast<CPropertyPage*>(&m_sheet.m_HomeQuery));
     return -1;
 }
 
@@ -1571,13 +1685,16 @@ LRESULT CMotionModuleCodeGen::OnWizardNext()
     if (!MmReadLong(*this, IDC_BYTE, typed))
         typed = -1;
     const bool unchanged = c.IsExistingConfig() && typed == c.GetCommandByte();
-    if (!unchanged) {
-        if (typed < 0 || typed > m_nQMemBytes - 1) {
+    if (!unchanged)
+    {
+        if (typed < 0 || typed > m_nQMemBytes - 1)
+        {
             ShowMessage(IDS_MM_BYTE_BEYOND);
             FocusAndSelect(IDC_BYTE);
             return -1;
         }
-        if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(static_cast<int>(typed)); status != 0) {
+        if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(static_cast<int>(typed)); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             FocusAndSelect(IDC_BYTE);
             return -1;

@@ -16,7 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // The painting widget; the pane holds what it draws.
 class PreviewWidget : public QWidget
@@ -48,7 +49,8 @@ protected:
         painter.drawText(w / 2 - metrics.horizontalAdvance(caption) / 2, h - metrics.height() - 3 + metrics.ascent(),
                          caption);
         for (const MotionPreviewLine& line :
-             MotionPreviewLines(m_pane.GetProfile(), m_pane.UseEngr(), m_pane.GetHighlightStep(), w, h)) {
+             MotionPreviewLines(m_pane.GetProfile(), m_pane.UseEngr(), m_pane.GetHighlightStep(), w, h))
+        {
             const QColor colour = line.pen == MotionPreviewLine::Black  ? QColor(0, 0, 0)
                                   : line.pen == MotionPreviewLine::Blue ? QColor(0, 0, 255)
                                                                         : QColor(0, 255, 0);
@@ -89,9 +91,10 @@ struct Drawing
     }
 };
 
-}  // namespace
+} // namespace
 
-std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile, int useEngr, int nHighlight, int w, int h)
+std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile, int useEngr, int nHighlight, int w,
+                                                  int h)
 {
     Drawing d;
     d.Line(10, h - 20, w - 10, h - 20, MotionPreviewLine::Black);
@@ -101,21 +104,27 @@ std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile,
     const int direction = profile.GetProfileDirection(useEngr);
     const bool absolute = profile.GetMode() == MOTION_PROFILE_ABSOLUTE;
     bool forwards = true;
-    if (absolute) {
+    if (absolute)
+    {
         if (direction == MOTION_DIRECTION_MIXED)
             return d.lines;
         forwards = direction != MOTION_DIRECTION_NEGATIVE;
-    } else if (profile.GetMode() == MOTION_PROFILE_RELATIVE) {
+    }
+    else if (profile.GetMode() == MOTION_PROFILE_RELATIVE)
+    {
         if (direction != MOTION_DIRECTION_POSITIVE && direction != MOTION_DIRECTION_NEGATIVE)
             return d.lines;
         forwards = direction == MOTION_DIRECTION_POSITIVE;
         const int x = forwards ? 20 : w - 20;
         d.Line(x, 10, x, h - 10, MotionPreviewLine::Black);
-    } else {
+    }
+    else
+    {
         return d.lines;
     }
     const int n = profile.GetNumSteps();
-    if (n == 1 && !profile.GetStep(0).StepIsEmpty(useEngr)) {
+    if (n == 1 && !profile.GetStep(0).StepIsEmpty(useEngr))
+    {
         const int a = (h - 40) / 5;
         d.pen = MotionPreviewLine::Green;
         d.dotted = absolute;
@@ -137,10 +146,10 @@ std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile,
     // first step of an absolute profile has a width.
     if (!(top > 0.0) || n < 1)
         return d.lines;
-    auto level = [&](const MotionStep& step) {
-        return base - static_cast<int>(H * static_cast<double>(step.GetEndingSpeed(useEngr)) / top);
-    };
-    auto width = [&](int i) {
+    auto level = [&](const MotionStep& step)
+    { return base - static_cast<int>(H * static_cast<double>(step.GetEndingSpeed(useEngr)) / top); };
+    auto width = [&](int i)
+    {
         const MotionStep& step = profile.GetStep(i);
         double fraction = 0.0;
         if (!(span > 0.0))
@@ -157,7 +166,8 @@ std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile,
     int cx = forwards ? 20 : w - 20;
     int py = base;
     d.MoveTo(cx, base);
-    for (int i = 0; i + 1 < n; ++i) {
+    for (int i = 0; i + 1 < n; ++i)
+    {
         const MotionStep& step = profile.GetStep(i);
         if (step.StepIsEmpty(useEngr))
             continue;
@@ -168,11 +178,14 @@ std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile,
         const int ramp = std::abs(y - py) / 5;
         const int x1 = forwards ? cx + ramp : cx - ramp;
         const int x2 = forwards ? cx + dx : cx - dx;
-        if (forwards ? x1 <= x2 : x1 >= x2) {
+        if (forwards ? x1 <= x2 : x1 >= x2)
+        {
             d.LineTo(x1, y);
             d.LineTo(x2, y);
             py = y;
-        } else {
+        }
+        else
+        {
             const int run = 5 * std::abs(x2 - cx);
             int y2 = 0;
             if (forwards)
@@ -197,20 +210,26 @@ std::vector<MotionPreviewLine> MotionPreviewLines(const MotionProfile* pProfile,
     const int E = std::abs(base - y) / 5;
     const int ramp = std::abs(y - py) / 5;
     int x1 = forwards ? cx + ramp : cx - ramp;
-    if (forwards) {
+    if (forwards)
+    {
         if (x1 > w - 20)
             x1 = w - 20;
         const int x3 = std::max(cx + dx - E, x1);
         d.LineTo(x1, y);
         d.LineTo(x3, y);
         d.LineTo(x3 + E, base);
-    } else {
+    }
+    else
+    {
         const int x2 = cx - dx;
-        if (x1 >= x2 + E) {
+        if (x1 >= x2 + E)
+        {
             d.LineTo(x1, y);
             d.LineTo(x2 + E, y);
             d.LineTo(x2, base);
-        } else {
+        }
+        else
+        {
             const int m = (x1 + x2 + E) / 2;
             d.LineTo(m, py - 5 * std::abs(cx - m));
             d.LineTo(x2, base);

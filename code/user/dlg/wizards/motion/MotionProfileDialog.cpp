@@ -28,7 +28,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_MP_CAPTION = 14226;
 constexpr UINT IDS_MP_SPEED_RANGE = 14227;
@@ -62,7 +63,10 @@ CString MpWithoutNumber(UINT nTextId)
     return text;
 }
 
-bool MpIsStepped(int mode) { return mode == MOTION_PROFILE_ABSOLUTE || mode == MOTION_PROFILE_RELATIVE; }
+bool MpIsStepped(int mode)
+{
+    return mode == MOTION_PROFILE_ABSOLUTE || mode == MOTION_PROFILE_RELATIVE;
+}
 
 CString MpFormatValue(double value, bool engr)
 {
@@ -79,20 +83,27 @@ bool MpParseValue(const CString& typed, bool engr, double& value)
 {
     CString text = typed;
     text.Trim();
-    if (text.IsEmpty()) {
+    if (text.IsEmpty())
+    {
         value = 0.0;
         return true;
     }
     bool ok = false;
-    if (engr) {
+    if (engr)
+    {
         value = ZelQString(text).toDouble(&ok);
-    } else {
+    }
+    else
+    {
         value = static_cast<double>(ZelQString(text).toLongLong(&ok));
     }
     return ok && std::isfinite(value);
 }
 
-float MpEngrPos(const MotionStep& s, bool engr) { return engr ? s.m_fTargetPosEngr : static_cast<float>(s.m_lTargetPosPulses); }
+float MpEngrPos(const MotionStep& s, bool engr)
+{
+    return engr ? s.m_fTargetPosEngr : static_cast<float>(s.m_lTargetPosPulses);
+}
 
 void MpSetPos(MotionStep& s, bool engr, double v)
 {
@@ -110,9 +121,12 @@ void MpSetSpeed(MotionStep& s, bool engr, double v)
         s.m_dwEndingSpeedPulses = v < 0.0 ? 0UL : static_cast<DWORD>(v);
 }
 
-double MpSpeed(const MotionStep& s, bool engr) { return engr ? s.m_fEndingSpeedEngr : static_cast<double>(s.m_dwEndingSpeedPulses); }
+double MpSpeed(const MotionStep& s, bool engr)
+{
+    return engr ? s.m_fEndingSpeedEngr : static_cast<double>(s.m_dwEndingSpeedPulses);
+}
 
-}  // namespace
+} // namespace
 
 CMotionDefineProfile::CMotionDefineProfile(EX_PositionControlBase& control, const CString& units,
                                            const CString& configName, CWnd* pParent, int bDefaultAbsolute,
@@ -129,7 +143,8 @@ CMotionDefineProfile::CMotionDefineProfile(EX_PositionControlBase& control, cons
 
 void CMotionDefineProfile::CopyProfilesTo(EX_PositionControlBase& control) const
 {
-    while (control.GetNumProfiles() > GetProfileCount()) {
+    while (control.GetNumProfiles() > GetProfileCount())
+    {
         // Drop from the end: the list is rebuilt below element by element.
         CArray<MotionProfile> kept;
         for (int i = 0; i < GetProfileCount(); ++i)
@@ -147,7 +162,8 @@ void CMotionDefineProfile::CopyProfilesTo(EX_PositionControlBase& control) const
 int CMotionDefineProfile::UnitsOf(const MotionProfile& profile) const
 {
     const int mode = profile.GetMode();
-    return mode == MOTION_PROFILE_PTO_SINGLE_SPEED || mode == MOTION_PROFILE_PTO_SINGLE_SPEED_TRIGGERED ? 0 : m_bUseEngr;
+    return mode == MOTION_PROFILE_PTO_SINGLE_SPEED || mode == MOTION_PROFILE_PTO_SINGLE_SPEED_TRIGGERED ? 0
+                                                                                                        : m_bUseEngr;
 }
 
 void CMotionDefineProfile::CreateControls(QDialog* pDialog)
@@ -238,7 +254,10 @@ void CMotionDefineProfile::CreateControls(QDialog* pDialog)
     OnFocusLost(position, [this] { OnPositionFocusLost(); });
 }
 
-double CMotionDefineProfile::MinSpeed() const { return m_Control.GetMinSpeed(0, 0.0, 0.0); }
+double CMotionDefineProfile::MinSpeed() const
+{
+    return m_Control.GetMinSpeed(0, 0.0, 0.0);
+}
 
 double CMotionDefineProfile::MaxSpeed() const
 {
@@ -275,10 +294,18 @@ BOOL CMotionDefineProfile::OnInitDialog()
     {
         int id;
         UINT text;
-    } texts[] = {{IDC_DELETE_STEP, 14224},    {IDC_PREVIOUS_STEP, 14221}, {IDC_NEW_STEP, 14223},
-                 {IDC_NAME_LABEL, 14241},     {IDC_PREVIOUS_PROFILE, 14242}, {IDC_NEXT_PROFILE, 14243},
-                 {IDC_DELETE_PROFILE, 14486}, {IDC_SAVE, 4730},           {IDC_CANCEL, 4731},
-                 {IDC_PLOT, 14246},           {IDC_RPS_STOP, 14247},      {IDC_DISTANCE_TEXT, 14457},
+    } texts[] = {{IDC_DELETE_STEP, 14224},
+                 {IDC_PREVIOUS_STEP, 14221},
+                 {IDC_NEW_STEP, 14223},
+                 {IDC_NAME_LABEL, 14241},
+                 {IDC_PREVIOUS_PROFILE, 14242},
+                 {IDC_NEXT_PROFILE, 14243},
+                 {IDC_DELETE_PROFILE, 14486},
+                 {IDC_SAVE, 4730},
+                 {IDC_CANCEL, 4731},
+                 {IDC_PLOT, 14246},
+                 {IDC_RPS_STOP, 14247},
+                 {IDC_DISTANCE_TEXT, 14457},
                  {IDC_INTERRUPT, 14492}};
     for (const auto& t : texts)
         SetText(*this, t.id, PdSheetText(t.text));
@@ -286,7 +313,8 @@ BOOL CMotionDefineProfile::OnInitDialog()
     if (m_bUseEngr)
         range.Format("(%2.2f - %2.2f) %s/s", MinSpeed(), MaxSpeed(), m_strUnits.GetString());
     else
-        range.Format("(%d - %d) %s/s", static_cast<int>(MinSpeed()), static_cast<int>(MaxSpeed()), m_strUnits.GetString());
+        range.Format("(%d - %d) %s/s", static_cast<int>(MinSpeed()), static_cast<int>(MaxSpeed()),
+                     m_strUnits.GetString());
     SetText(*this, IDC_SPEED_RANGE, range);
     CString perSecond;
     perSecond.Format("%s/s", m_strUnits.GetString());
@@ -307,16 +335,20 @@ void CMotionDefineProfile::ShowData()
     const int mode = p->GetMode();
     const bool engr = UnitsOf(*p) != 0;
     MotionStep& s0 = p->GetStep(0);
-    switch (mode) {
+    switch (mode)
+    {
     case 0:
-    case 1: {
+    case 1:
+    {
         MotionStep& s = p->GetStep(m_nStep);
         SetText(*this, IDC_SPEED, MpFormatValue(MpSpeed(s, engr), engr));
         SetText(*this, IDC_POSITION, MpFormatValue(MpEngrPos(s, engr), engr));
         break;
     }
     case 2:
-    case 3: SetText(*this, IDC_SPEED, MpFormatValue(MpSpeed(s0, engr), engr)); break;
+    case 3:
+        SetText(*this, IDC_SPEED, MpFormatValue(MpSpeed(s0, engr), engr));
+        break;
     case 6:
     case 7:
     case 10:
@@ -330,7 +362,8 @@ void CMotionDefineProfile::ShowData()
         if (p->GetNumSteps() > 1)
             SetText(*this, IDC_POSITION, MpFormatValue(MpSpeed(p->GetStep(1), engr), engr));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -341,7 +374,8 @@ bool CMotionDefineProfile::TakeData()
         return true;
     const int mode = p->GetMode();
     const bool engr = UnitsOf(*p) != 0;
-    auto read = [&](int id, double& v) {
+    auto read = [&](int id, double& v)
+    {
         if (MpParseValue(GetText(*this, id), engr, v))
             return true;
         Refuse(IDS_MP_NOT_A_NUMBER, id);
@@ -351,9 +385,11 @@ bool CMotionDefineProfile::TakeData()
     double second = 0.0;
     if (!read(IDC_SPEED, speed))
         return false;
-    switch (mode) {
+    switch (mode)
+    {
     case 0:
-    case 1: {
+    case 1:
+    {
         if (!read(IDC_POSITION, second))
             return false;
         MotionStep& s = p->GetStep(m_nStep);
@@ -383,17 +419,22 @@ bool CMotionDefineProfile::TakeData()
         if (p->GetNumSteps() > 1)
             MpSetSpeed(p->GetStep(1), engr, second);
         break;
-    default: break;
+    default:
+        break;
     }
     return true;
 }
 
-void CMotionDefineProfile::Refuse(UINT nTextId, int nEditId) { RefuseText(PdSheetText(nTextId), nEditId); }
+void CMotionDefineProfile::Refuse(UINT nTextId, int nEditId)
+{
+    RefuseText(PdSheetText(nTextId), nEditId);
+}
 
 void CMotionDefineProfile::RefuseText(const CString& text, int nEditId)
 {
     AfxMessageBox(text, MB_OK | MB_ICONWARNING, PdSheetText(IDS_MP_CAPTION));
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(nEditId))) {
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(nEditId)))
+    {
         edit->setFocus();
         edit->selectAll();
     }
@@ -409,32 +450,38 @@ int CMotionDefineProfile::ValidateStep(int bComplete)
     const int stepIndex = MpIsStepped(mode) ? m_nStep : 0;
     const MotionStep& s = p->GetStep(stepIndex);
     const double speed = MpSpeed(s, engr);
-    if (speed < MinSpeed() || speed > MaxSpeed()) {
+    if (speed < MinSpeed() || speed > MaxSpeed())
+    {
         Refuse(IDS_MP_SPEED_RANGE, IDC_SPEED);
         return 0;
     }
     if (mode == MOTION_PROFILE_RELATIVE)
         for (int i = 0; i < p->GetNumSteps(); ++i)
-            if (p->GetStep(i).GetTargetPos(engr) == 0.0F) {
+            if (p->GetStep(i).GetTargetPos(engr) == 0.0F)
+            {
                 Refuse(IDS_MP_ZERO_DISTANCE, IDC_POSITION);
                 return 0;
             }
     const int direction = p->GetProfileDirection(engr);
-    if (direction == MOTION_DIRECTION_MIXED) {
+    if (direction == MOTION_DIRECTION_MIXED)
+    {
         Refuse(IDS_MP_MIXED, IDC_POSITION);
         return 0;
     }
-    if (mode == MOTION_PROFILE_ABSOLUTE && m_nStep >= 1) {
+    if (mode == MOTION_PROFILE_ABSOLUTE && m_nStep >= 1)
+    {
         const float here = p->GetStep(m_nStep).GetTargetPos(engr);
         const float before = p->GetStep(m_nStep - 1).GetTargetPos(engr);
         const bool beyond = direction == MOTION_DIRECTION_NEGATIVE ? here < before : here > before;
-        if (!beyond) {
+        if (!beyond)
+        {
             Refuse(IDS_MP_NOT_BEYOND, IDC_POSITION);
             return 0;
         }
     }
     CString message;
-    if (!m_Control.ValidateProfile(*p, message, bComplete)) {
+    if (!m_Control.ValidateProfile(*p, message, bComplete))
+    {
         RefuseText(message, IDC_POSITION);
         return 0;
     }
@@ -460,22 +507,27 @@ int CMotionDefineProfile::SaveProfile()
     if (code == 0 || code == 1 || code == 2 || code == 8 || code == 10)
         p->SetMode(static_cast<MOTION_PROFILE_MODE>(mode));
     CString name = GetText(*this, IDC_NAME);
-    if (name != p->GetSymbolicName()) {
-        if (name.IsEmpty()) {
+    if (name != p->GetSymbolicName())
+    {
+        if (name.IsEmpty())
+        {
             AfxMessageBox(PdSheetText(IDS_MP_NAME_EMPTY), MB_OK | MB_ICONINFORMATION, PdSheetText(IDS_MP_CAPTION));
             if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_NAME)))
                 edit->setFocus();
             return 0;
         }
-        if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0) {
+        if (const long status = WIZ_ValidateAndConvertSymbol(name); status != 0)
+        {
             PdSheetReportError(IDS_MP_CAPTION, static_cast<LONG>(status));
-            if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_NAME))) {
+            if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_NAME)))
+            {
                 edit->setFocus();
                 edit->selectAll();
             }
             return 0;
         }
-        if (name.GetLength() > MaxNameLength) {
+        if (name.GetLength() > MaxNameLength)
+        {
             AfxMessageBox(PdSheetText(IDS_MP_NAME_CUT), MB_OK | MB_ICONINFORMATION, PdSheetText(IDS_MP_CAPTION));
             name = name.Left(MaxNameLength);
         }
@@ -494,24 +546,36 @@ void CMotionDefineProfile::SetLabelWidths(bool bWide)
 void CMotionDefineProfile::LoadProfile()
 {
     MotionProfile* p = Current();
-    if (p) {
+    if (p)
+    {
         const int mode = p->GetMode();
         int code = -1;
-        switch (mode) {
+        switch (mode)
+        {
         case 0:
-        case 1: code = mode; break;
+        case 1:
+            code = mode;
+            break;
         case 2:
         case 3:
         case 6:
-        case 7: code = 2; break;
+        case 7:
+            code = 2;
+            break;
         case 8:
-        case 9: code = 8; break;
+        case 9:
+            code = 8;
+            break;
         case 10:
-        case 11: code = 10; break;
-        default: break;
+        case 11:
+            code = 10;
+            break;
+        default:
+            break;
         }
         auto* modes = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_MODE));
-        if (code >= 0) {
+        if (code >= 0)
+        {
             const QSignalBlocker block(modes);
             modes->setCurrentIndex(modes->findData(code));
         }
@@ -520,7 +584,8 @@ void CMotionDefineProfile::LoadProfile()
         direction->setCurrentIndex(direction->findData(negative ? 1 : 0));
         SetChecked(*this, IDC_RPS_STOP, mode == 6 || mode == 7);
         SetChecked(*this, IDC_INTERRUPT, mode == 11);
-        if (p->GetSymbolicName().IsEmpty()) {
+        if (p->GetSymbolicName().IsEmpty())
+        {
             p->GenerateDefaultSymbol(m_nNameNumber, m_nProfile);
             CString name = p->GetSymbolicName();
             if (WIZ_GenerateUniqueSymbolicName(name) == 0)
@@ -530,7 +595,8 @@ void CMotionDefineProfile::LoadProfile()
     SetText(*this, IDC_NAME, p ? p->GetSymbolicName() : CString());
     UpdateControls();
     UpdateProfileButtons();
-    if (p) {
+    if (p)
+    {
         m_nStep = 0;
         ShowData();
         UpdateTotalMovement();
@@ -546,17 +612,20 @@ void CMotionDefineProfile::UpdateControls()
         SetText(*this, IDC_INTRO, PdSheetText(14489));
     else
         SetText(*this, IDC_INTRO,
-                MpFmt(14220, m_Profiles.GetSize(), static_cast<int>(m_Control.GetMaxStepsPerProfile())) + PdSheetText(14591));
+                MpFmt(14220, m_Profiles.GetSize(), static_cast<int>(m_Control.GetMaxStepsPerProfile())) +
+                    PdSheetText(14591));
     const bool any = p != nullptr;
-    for (int id : {IDC_MODE, IDC_MODE_LABEL, IDC_STEP_GROUP, IDC_SPEED, IDC_SPEED_SPIN, IDC_SPEED_LABEL, IDC_POSITION,
-                   IDC_POSITION_SPIN, IDC_POSITION_LABEL, IDC_TOTAL, IDC_TOTAL_LABEL, IDC_DIRECTION, IDC_RPS_STOP,
-                   IDC_DISTANCE_TEXT, IDC_DISTANCE, IDC_PLOT, IDC_DELETE_STEP, IDC_PREVIOUS_STEP, IDC_NEW_STEP,
-                   IDC_DELETE_PROFILE, IDC_NAME, IDC_NAME_LABEL})
+    for (int id :
+         {IDC_MODE,     IDC_MODE_LABEL,     IDC_STEP_GROUP,     IDC_SPEED,     IDC_SPEED_SPIN,  IDC_SPEED_LABEL,
+          IDC_POSITION, IDC_POSITION_SPIN,  IDC_POSITION_LABEL, IDC_TOTAL,     IDC_TOTAL_LABEL, IDC_DIRECTION,
+          IDC_RPS_STOP, IDC_DISTANCE_TEXT,  IDC_DISTANCE,       IDC_PLOT,      IDC_DELETE_STEP, IDC_PREVIOUS_STEP,
+          IDC_NEW_STEP, IDC_DELETE_PROFILE, IDC_NAME,           IDC_NAME_LABEL})
         Enable(*this, id, any);
     for (int id : {IDC_RPS_STOP, IDC_DISTANCE_TEXT, IDC_DISTANCE, IDC_DISTANCE_UNITS})
         Show(*this, id, any);
     const int mode = p ? p->GetMode() : -1;
-    if (!p) {
+    if (!p)
+    {
         motionwiz::SetGroupTitle(*this, IDC_PROFILE_GROUP, PdSheetText(14491));
         motionwiz::SetGroupTitle(*this, IDC_STEP_GROUP, PdSheetText(14490));
         SetText(*this, IDC_MODE_LABEL, MpWithoutNumber(14230));
@@ -567,13 +636,16 @@ void CMotionDefineProfile::UpdateControls()
             SetText(*this, id, CString());
         Show(*this, IDC_DIRECTION, false);
         m_Preview.SetProfile(nullptr);
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_MODE_LABEL, MpFmt(14230, m_nProfile));
         motionwiz::SetGroupTitle(*this, IDC_PROFILE_GROUP, MpFmt(14231, m_nProfile, m_Profiles.GetSize()));
         SetText(*this, IDC_TOTAL_LABEL, MpFmt(14232, m_nProfile));
         CString perSecond;
         perSecond.Format("%s/s", m_strUnits.GetString());
-        switch (mode) {
+        switch (mode)
+        {
         case 0:
         case 1:
             Show(*this, IDC_TOTAL_LABEL, true);
@@ -600,14 +672,16 @@ void CMotionDefineProfile::UpdateControls()
             Show(*this, IDC_TOTAL, false);
             break;
         case 10:
-        case 11: {
+        case 11:
+        {
             motionwiz::SetGroupTitle(*this, IDC_STEP_GROUP, PdSheetText(14233));
             SetText(*this, IDC_SPEED_LABEL, PdSheetText(14495));
             SetText(*this, IDC_DISTANCE_TEXT, PdSheetText(14494));
             for (int id : {IDC_DISTANCE, IDC_DISTANCE_UNITS, IDC_DISTANCE_TEXT})
                 Show(*this, id, true);
             Show(*this, IDC_TOTAL_LABEL, false);
-            while (p->GetNumSteps() > 1) {
+            while (p->GetNumSteps() > 1)
+            {
                 MotionStep first = p->GetStep(0);
                 p->RemoveAllSteps();
                 p->AddStep(first);
@@ -622,7 +696,8 @@ void CMotionDefineProfile::UpdateControls()
         case 2:
         case 3:
         case 6:
-        case 7: {
+        case 7:
+        {
             motionwiz::SetGroupTitle(*this, IDC_STEP_GROUP, PdSheetText(14233));
             SetText(*this, IDC_SPEED_LABEL, PdSheetText(14233));
             SetText(*this, IDC_TOTAL_LABEL, PdSheetText(14234));
@@ -637,7 +712,8 @@ void CMotionDefineProfile::UpdateControls()
             SetText(*this, IDC_POSITION_UNITS, m_strUnits);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     const bool stepped = !p || MpIsStepped(mode);
@@ -695,7 +771,8 @@ void CMotionDefineProfile::UpdateTotalMovement()
     const bool absolute = p->GetMode() == MOTION_PROFILE_ABSOLUTE;
     CString text;
     if (engr)
-        text.Format(absolute && p->GetStep(0).GetTargetPos(engr) > 0.0F ? "> %0.2f" : "%0.2f", static_cast<double>(total));
+        text.Format(absolute && p->GetStep(0).GetTargetPos(engr) > 0.0F ? "> %0.2f" : "%0.2f",
+                    static_cast<double>(total));
     else
         text.Format(absolute ? "> %i" : "%i", static_cast<int>(total));
     SetText(*this, IDC_TOTAL, text);
@@ -713,7 +790,8 @@ void CMotionDefineProfile::OnNextProfile()
 {
     if (!SaveProfile())
         return;
-    if (m_nProfile + 1 >= m_Profiles.GetSize()) {
+    if (m_nProfile + 1 >= m_Profiles.GetSize())
+    {
         if (AfxMessageBox(PdSheetText(14487), MB_YESNO | MB_ICONQUESTION, PdSheetText(IDS_MP_CAPTION)) != IDYES)
             return;
         MotionProfile profile(m_bDefaultAbsolute);
@@ -757,11 +835,13 @@ void CMotionDefineProfile::OnNewStep()
     MotionProfile* p = Current();
     if (!p || !TakeData() || !ValidateStep(0))
         return;
-    if (m_nStep + 1 >= p->GetNumSteps()) {
+    if (m_nStep + 1 >= p->GetNumSteps())
+    {
         if (AfxMessageBox(PdSheetText(14245), MB_YESNO | MB_ICONQUESTION, PdSheetText(IDS_MP_CAPTION)) != IDYES)
             return;
         MotionStep step;
-        if (p->GetMode() == MOTION_PROFILE_ABSOLUTE) {
+        if (p->GetMode() == MOTION_PROFILE_ABSOLUTE)
+        {
             step.m_fTargetPosEngr = p->GetStep(m_nStep).m_fTargetPosEngr;
             step.m_lTargetPosPulses = p->GetStep(m_nStep).m_lTargetPosPulses;
         }
@@ -777,7 +857,8 @@ void CMotionDefineProfile::OnNewStep()
 
 void CMotionDefineProfile::FocusSpeed()
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_SPEED))) {
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_SPEED)))
+    {
         edit->setFocus();
         edit->selectAll();
     }
@@ -840,10 +921,13 @@ void CMotionDefineProfile::OnRpsStopClicked()
     for (int id : {IDC_DISTANCE_TEXT, IDC_DISTANCE, IDC_DISTANCE_UNITS})
         Show(*this, id, on);
     const bool negative = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_DIRECTION))->currentData().toInt() == 1;
-    if (on) {
+    if (on)
+    {
         TakeData();
         p->SetMode(static_cast<MOTION_PROFILE_MODE>(negative ? 7 : 6));
-    } else {
+    }
+    else
+    {
         p->SetMode(static_cast<MOTION_PROFILE_MODE>(negative ? 3 : 2));
     }
 }
@@ -889,12 +973,15 @@ void CMotionDefineProfile::OnSpeedSpin(int nDelta)
     const double speed = MpSpeed(s, engr);
     if (nDelta > 0 && !(speed > 0.0))
         return;
-    if (engr) {
+    if (engr)
+    {
         double v = speed - nDelta * 0.1;
         if (v > -0.01 && v < 0.01)
             v = 0.0;
         s.m_fEndingSpeedEngr = static_cast<float>(v);
-    } else {
+    }
+    else
+    {
         const double v = speed - nDelta;
         s.m_dwEndingSpeedPulses = v < 0.0 ? 0UL : static_cast<DWORD>(v);
     }
@@ -908,7 +995,8 @@ void CMotionDefineProfile::OnPositionSpin(int nDelta)
         return;
     const bool engr = UnitsOf(*p) != 0;
     const int mode = p->GetMode();
-    auto step = [&](double value) {
+    auto step = [&](double value)
+    {
         if (!engr)
             return value - nDelta;
         double v = value - nDelta * 0.1;
@@ -916,10 +1004,13 @@ void CMotionDefineProfile::OnPositionSpin(int nDelta)
             v = 0.0;
         return v;
     };
-    if (mode == 8 || mode == 9) {
+    if (mode == 8 || mode == 9)
+    {
         if (p->GetNumSteps() > 1)
             MpSetSpeed(p->GetStep(1), engr, step(MpSpeed(p->GetStep(1), engr)));
-    } else {
+    }
+    else
+    {
         MotionStep& s = p->GetStep(MpIsStepped(mode) ? m_nStep : 0);
         MpSetPos(s, engr, step(MpEngrPos(s, engr)));
     }

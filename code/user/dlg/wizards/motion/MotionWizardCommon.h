@@ -8,7 +8,8 @@
 
 #include <QGroupBox>
 
-namespace motionwiz {
+namespace motionwiz
+{
 
 inline constexpr UINT kPulseBitmap = 851;
 inline constexpr UINT kModuleBitmap = 407;
@@ -26,4 +27,4 @@ inline void SetGroupTitle(CWnd& wnd, int nID, const CString& text)
         group->setTitle(ZelQString(text));
 }
 
-}  // namespace motionwiz
+} // namespace motionwiz

@@ -27,7 +27,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr DWORD kMwSpeedHelp = 0x4142;
 constexpr DWORD kMwAccelHelp = 0x4143;
@@ -55,7 +56,7 @@ int PtoDebugDisplay()
 
 // A row of a number question: the text, the edit, its spin and its unit.
 void MwNumberRow(QGridLayout* grid, QWidget* parent, int row, int nText, int nEdit, int nSpin, int nUnits,
-               std::function<void(int)> onSpin)
+                 std::function<void(int)> onSpin)
 {
     grid->addWidget(Label(parent, nText, CString(), true), row, 0, 1, 4);
     QLineEdit* edit = Edit(parent, nEdit, 12);
@@ -74,7 +75,7 @@ bool MwReadNumber(const CWnd& wnd, int nID, bool engr, double& value)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 // --- motor speeds
 
@@ -84,9 +85,10 @@ void CMotionMotorSpeedConfig::CreateControls(QDialog* pDialog)
     outer->addWidget(Bitmap(pDialog, 3777, motionwiz::kPulseBitmap), 0, Qt::AlignTop);
     QGroupBox* group = motionwiz::Group(pDialog, IDC_GROUP);
     auto* grid = new QGridLayout(group);
-    MwNumberRow(grid, group, 0, IDC_MAX_TEXT, IDC_MAX, IDC_MAX_SPIN, IDC_MAX_UNITS, [this](int d) { Step(IDC_MAX, d); });
+    MwNumberRow(grid, group, 0, IDC_MAX_TEXT, IDC_MAX, IDC_MAX_SPIN, IDC_MAX_UNITS,
+                [this](int d) { Step(IDC_MAX, d); });
     MwNumberRow(grid, group, 2, IDC_START_TEXT, IDC_START, IDC_START_SPIN, IDC_START_UNITS,
-              [this](int d) { Step(IDC_START, d); });
+                [this](int d) { Step(IDC_START, d); });
     grid->addWidget(Label(group, IDC_MIN_TEXT, CString(), true), 4, 0, 1, 4);
     QLineEdit* minimum = Edit(group, IDC_MIN, 16);
     minimum->setReadOnly(true);
@@ -96,19 +98,26 @@ void CMotionMotorSpeedConfig::CreateControls(QDialog* pDialog)
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(6, 1);
     outer->addWidget(group, 1);
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_START)), [this] {
-        ReadFields();
-        ClampStart();
-        ShowFields();
-    });
-    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_MAX)), [this] {
-        ReadFields();
-        ClampMax();
-        ShowFields();
-    });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_START)),
+                [this]
+                {
+                    ReadFields();
+                    ClampStart();
+                    ShowFields();
+                });
+    OnFocusLost(qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_MAX)),
+                [this]
+                {
+                    ReadFields();
+                    ClampMax();
+                    ShowFields();
+                });
 }
 
-bool CMotionMotorSpeedConfig::Engr() const { return m_sheet.GetPositionControl().UseEngineeringUnits() != 0; }
+bool CMotionMotorSpeedConfig::Engr() const
+{
+    return m_sheet.GetPositionControl().UseEngineeringUnits() != 0;
+}
 
 BOOL CMotionMotorSpeedConfig::OnInitDialog()
 {
@@ -129,18 +138,22 @@ void CMotionMotorSpeedConfig::ShowFields()
 {
     const EX_PositionControlBase& c = m_sheet.GetPositionControl();
     CString text;
-    if (Engr()) {
+    if (Engr())
+    {
         text.Format("%0.2f", static_cast<double>(m_fStartEngr));
         SetText(*this, IDC_START, text);
         text.Format("%0.2f", static_cast<double>(m_fMaxEngr));
         SetText(*this, IDC_MAX, text);
         text.Format("%0.3f", c.GetMinSpeed(1, m_fMaxEngr, m_fStartEngr));
-    } else {
+    }
+    else
+    {
         text.Format("%lu", m_ulStart);
         SetText(*this, IDC_START, text);
         text.Format("%lu", m_ulMax);
         SetText(*this, IDC_MAX, text);
-        text.Format("%d", static_cast<int>(c.GetMinSpeed(1, static_cast<double>(m_ulMax), static_cast<double>(m_ulStart))));
+        text.Format("%d",
+                    static_cast<int>(c.GetMinSpeed(1, static_cast<double>(m_ulMax), static_cast<double>(m_ulStart))));
     }
     SetText(*this, IDC_MIN, text);
 }
@@ -149,13 +162,15 @@ void CMotionMotorSpeedConfig::ReadFields()
 {
     double value = 0.0;
     const bool engr = Engr();
-    if (MwReadNumber(*this, IDC_START, engr, value)) {
+    if (MwReadNumber(*this, IDC_START, engr, value))
+    {
         if (engr)
             m_fStartEngr = static_cast<float>(value);
         else
             m_ulStart = value < 0.0 ? 0UL : value > 4294967295.0 ? 4294967295UL : static_cast<unsigned long>(value);
     }
-    if (MwReadNumber(*this, IDC_MAX, engr, value)) {
+    if (MwReadNumber(*this, IDC_MAX, engr, value))
+    {
         if (engr)
             m_fMaxEngr = static_cast<float>(value);
         else
@@ -166,7 +181,8 @@ void CMotionMotorSpeedConfig::ReadFields()
 void CMotionMotorSpeedConfig::ClampStart()
 {
     const EX_PositionControlBase& c = m_sheet.GetPositionControl();
-    if (Engr()) {
+    if (Engr())
+    {
         const double minimum = c.GetMinSpeed(1, m_fMaxEngr, m_fStartEngr);
         if (minimum > m_fStartEngr)
             m_fStartEngr = static_cast<float>(minimum);
@@ -174,7 +190,9 @@ void CMotionMotorSpeedConfig::ClampStart()
         const double top = c.GetMaxLegalSpeed();
         if (m_fStartEngr > top)
             m_fStartEngr = static_cast<float>(top);
-    } else {
+    }
+    else
+    {
         const double minimum = c.GetMinSpeed(1, static_cast<double>(m_ulMax), static_cast<double>(m_ulStart));
         if (minimum > static_cast<double>(m_ulStart))
             m_ulStart = static_cast<unsigned long>(minimum);
@@ -186,7 +204,8 @@ void CMotionMotorSpeedConfig::ClampStart()
 void CMotionMotorSpeedConfig::ClampMax()
 {
     const EX_PositionControlBase& c = m_sheet.GetPositionControl();
-    if (Engr()) {
+    if (Engr())
+    {
         // The configuration gives its highest speed in its own units.
         const double top = c.GetMaxLegalSpeed();
         if (m_fMaxEngr > top)
@@ -194,7 +213,9 @@ void CMotionMotorSpeedConfig::ClampMax()
         const double minimum = c.GetMinSpeed(1, m_fMaxEngr, m_fStartEngr);
         if (minimum > m_fMaxEngr)
             m_fMaxEngr = static_cast<float>(minimum);
-    } else {
+    }
+    else
+    {
         if (static_cast<double>(m_ulMax) > c.GetMaxLegalSpeed())
             m_ulMax = static_cast<unsigned long>(c.GetMaxLegalSpeed());
         const double minimum = c.GetMinSpeed(1, static_cast<double>(m_ulMax), static_cast<double>(m_ulStart));
@@ -207,10 +228,13 @@ void CMotionMotorSpeedConfig::Step(int nID, int nDelta)
 {
     ReadFields();
     const bool up = nDelta < 0;
-    if (Engr()) {
+    if (Engr())
+    {
         float& v = nID == IDC_START ? m_fStartEngr : m_fMaxEngr;
         v += up ? 0.01F : -0.01F;
-    } else {
+    }
+    else
+    {
         unsigned long& v = nID == IDC_START ? m_ulStart : m_ulMax;
         // Below 0 the lower bound takes over.
         v = up ? v + 1 : (v == 0 ? 0 : v - 1);
@@ -238,7 +262,7 @@ LRESULT CMotionMotorSpeedConfig::OnWizardBack()
 {
     ReadFields();
     m_sheet.SetActivePage(m_sheet.IsModuleConfiguration() ? static_cast<CPropertyPage*>(&m_sheet.m_Outputs)
-                                             : static_cast<CPropertyPage*>(&m_sheet.m_PulseMode));
+                                                          : static_cast<CPropertyPage*>(&m_sheet.m_PulseMode));
     return -1;
 }
 
@@ -250,30 +274,39 @@ LRESULT CMotionMotorSpeedConfig::OnWizardNext()
     ShowFields();
     EX_PositionControlBase& c = m_sheet.GetPositionControl();
     int stored = 0;
-    if (Engr()) {
+    if (Engr())
+    {
         c.ValidateAndSetStartSpeedEngr(m_fStartEngr);
         stored = c.ValidateAndSetMaxSpeedEngr(m_fMaxEngr);
-    } else {
+    }
+    else
+    {
         c.ValidateAndSetStartSpeedPulses(m_ulStart);
         stored = c.ValidateAndSetMaxSpeedPulses(m_ulMax);
     }
-    if (!stored) {
+    if (!stored)
+    {
         ShowMessage(IDS_MW_MAX_BELOW_START);
         FocusAndSelect(IDC_MAX);
         return -1;
     }
-    if (!m_sheet.IsModuleConfiguration()) {
+    if (!m_sheet.IsModuleConfiguration())
+    {
         m_sheet.SetActivePage(&m_sheet.m_Accel);
         return -1;
     }
     // A new module configuration takes its first jog and reference-point speeds from these.
     EX_EMQ6WizardConfiguration& module = m_sheet.GetModuleConfiguration();
-    if (m_bFirstPass && !module.IsExistingConfig()) {
-        if (Engr()) {
+    if (m_bFirstPass && !module.IsExistingConfig())
+    {
+        if (Engr())
+        {
             c.ValidateAndSetJogSpeedEngr(m_fStartEngr);
             module.m_fRpSlowSpeedEngr = m_fStartEngr;
             module.m_fRpFastSpeedEngr = static_cast<float>(static_cast<long long>(2.0 * m_fMaxEngr) / 3);
-        } else {
+        }
+        else
+        {
             c.ValidateAndSetJogSpeedPulses(m_ulStart);
             c.ValidateAndSetJogIncrementPulses(100);
             module.m_lRpSlowSpeedPulses = static_cast<LONG>(m_ulStart);
@@ -294,8 +327,10 @@ void CMotionAccelConfig::CreateControls(QDialog* pDialog)
     auto* column = new QVBoxLayout;
     QGroupBox* group = motionwiz::Group(pDialog, IDC_GROUP);
     auto* grid = new QGridLayout(group);
-    auto spin = [this](int nID) {
-        return [this, nID](int d) {
+    auto spin = [this](int nID)
+    {
+        return [this, nID](int d)
+        {
             int& v = nID == IDC_ACCEL ? m_nAccel : m_nDecel;
             Clamp(nID, v);
             v -= d;
@@ -360,7 +395,7 @@ BOOL CMotionAccelConfig::OnSetActive()
 LRESULT CMotionAccelConfig::OnWizardBack()
 {
     m_sheet.SetActivePage(m_sheet.IsModuleConfiguration() ? static_cast<CPropertyPage*>(&m_sheet.m_Jog)
-                                             : static_cast<CPropertyPage*>(&m_sheet.m_MotorSpeed));
+                                                          : static_cast<CPropertyPage*>(&m_sheet.m_MotorSpeed));
     return -1;
 }
 
@@ -369,11 +404,13 @@ bool CMotionAccelConfig::StoreTimes()
     Clamp(IDC_ACCEL, m_nAccel);
     Clamp(IDC_DECEL, m_nDecel);
     EX_PositionControlBase& c = m_sheet.GetPositionControl();
-    if (!c.ValidateAndSetAccelTime(m_nAccel)) {
+    if (!c.ValidateAndSetAccelTime(m_nAccel))
+    {
         WarningBox(PdSheetText(IDS_MW_BAD_ACCEL));
         return false;
     }
-    if (!c.ValidateAndSetDecelTime(m_nDecel)) {
+    if (!c.ValidateAndSetDecelTime(m_nDecel))
+    {
         WarningBox(PdSheetText(IDS_MW_BAD_DECEL));
         return false;
     }
@@ -384,7 +421,8 @@ LRESULT CMotionAccelConfig::OnWizardNext()
 {
     if (!StoreTimes())
         return -1;
-    if (m_sheet.IsModuleConfiguration()) {
+    if (m_sheet.IsModuleConfiguration())
+    {
         m_sheet.SetActivePage(&m_sheet.m_Jolt);
         return -1;
     }

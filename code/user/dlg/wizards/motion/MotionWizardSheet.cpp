@@ -31,7 +31,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_MW_WIZARD = 12675;
 constexpr UINT IDS_MW_PTO_TITLE = 12674;
@@ -60,7 +61,10 @@ QRadioButton* MotionRadio(QWidget* parent, int nID)
     return radio;
 }
 
-QComboBox* ComboOf(CWnd& wnd, int nID) { return qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID)); }
+QComboBox* ComboOf(CWnd& wnd, int nID)
+{
+    return qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID));
+}
 
 // The user-interface language of the application's settings (1033 without them).
 DWORD CurrentLangId()
@@ -91,11 +95,17 @@ bool ChoosePlcType(CWnd* pParent)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-EX_PTOWizardConfiguration& CMotionWizPage::Config() { return m_sheet.GetConfiguration(); }
+EX_PTOWizardConfiguration& CMotionWizPage::Config()
+{
+    return m_sheet.GetConfiguration();
+}
 
-BOOL CMotionWizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL CMotionWizPage::ActivateWithTitle()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
 // --- the sheet
 
@@ -126,24 +136,26 @@ CMotionWizardDlg::~CMotionWizardDlg()
 
 PdWizardConfiguration& CMotionWizardDlg::GetCurrentConfiguration()
 {
-    return IsModuleConfiguration() ? static_cast<PdWizardConfiguration&>(m_Module) : static_cast<PdWizardConfiguration&>(m_Config);
+    return IsModuleConfiguration() ? static_cast<PdWizardConfiguration&>(m_Module)
+                                   : static_cast<PdWizardConfiguration&>(m_Config);
 }
 
 EX_PositionControlBase& CMotionWizardDlg::GetPositionControl()
 {
-    return IsModuleConfiguration() ? static_cast<EX_PositionControlBase&>(m_Module) : static_cast<EX_PositionControlBase&>(m_Config);
+    return IsModuleConfiguration() ? static_cast<EX_PositionControlBase&>(m_Module)
+                                   : static_cast<EX_PositionControlBase&>(m_Config);
 }
 
 const EX_PositionControlBase& CMotionWizardDlg::GetPositionControl() const
 {
     return IsModuleConfiguration() ? static_cast<const EX_PositionControlBase&>(m_Module)
-                      : static_cast<const EX_PositionControlBase&>(m_Config);
+                                   : static_cast<const EX_PositionControlBase&>(m_Config);
 }
 
 CString CMotionWizardDlg::Title() const
 {
     return IsModuleConfiguration() ? m_Module.GetWizardTitle(EX_EMQ6WizardConfiguration::TitleTextId, 1)
-                      : m_Config.GetWizardTitle(EX_PTOWizardConfiguration::TitleTextId, 1);
+                                   : m_Config.GetWizardTitle(EX_PTOWizardConfiguration::TitleTextId, 1);
 }
 
 CPropertyPage* CMotionWizardDlg::GetConfigurationPage()
@@ -189,7 +201,8 @@ BOOL CMotionWizardDlg::OnInitDialog()
     const BOOL result = Pd_IMWizardSheet::OnInitDialog();
     // A kind fixed by the launcher skips the introduction.
     if ((m_nWizardKind == KindPulseOutputs || m_nWizardKind == KindModule) &&
-        (GetStartPageIndex() == -1 || GetStartPageIndex() == -2)) {
+        (GetStartPageIndex() == -1 || GetStartPageIndex() == -2))
+    {
         m_Init.OnWizardNext();
         return result;
     }
@@ -200,7 +213,8 @@ BOOL CMotionWizardDlg::OnInitDialog()
 
 int CMotionWizardDlg::ActivateStartPage()
 {
-    if (GetStartPageID() == 383) {
+    if (GetStartPageID() == 383)
+    {
         SetActivePage(&m_Existing);
         m_Existing.OnMotionProfiles();
         return 1;
@@ -210,19 +224,22 @@ int CMotionWizardDlg::ActivateStartPage()
 
 int CMotionWizardDlg::LoadConfiguration(int nIndex)
 {
-    if (m_nWizardKind != KindPulseOutputs) {
+    if (m_nWizardKind != KindPulseOutputs)
+    {
         EnsureModuleConfiguration();
-        if (const long status = WIZ_GetMotionModuleConfigAt(&m_Module, nIndex); status != 0) {
+        if (const long status = WIZ_GetMotionModuleConfigAt(&m_Module, nIndex); status != 0)
+        {
             PdSheetReportError(IDS_MW_LOAD_CAPTION, static_cast<LONG>(status));
             return 0;
         }
-        m_strUnits = m_Module.UseEngineeringUnits() ? CString(m_Module.GetEngineeringUnitsString())
-                                                    : PdSheetText(IDS_MW_PULSES);
+        m_strUnits =
+            m_Module.UseEngineeringUnits() ? CString(m_Module.GetEngineeringUnitsString()) : PdSheetText(IDS_MW_PULSES);
         m_Allocate.m_bFirstActivation = 0;
         return 1;
     }
     EnsurePulseOutputConfiguration();
-    if (const long status = WIZ_GetMotionPTOConfigAt(&m_Config, static_cast<ePULSE_GENERATOR>(nIndex)); status != 0) {
+    if (const long status = WIZ_GetMotionPTOConfigAt(&m_Config, static_cast<ePULSE_GENERATOR>(nIndex)); status != 0)
+    {
         PdSheetReportError(IDS_MW_LOAD_CAPTION, static_cast<LONG>(status));
         return 0;
     }
@@ -299,15 +316,18 @@ BOOL CMotionWizInit::OnSetActive()
 
 LRESULT CMotionWizInit::OnWizardNext()
 {
-    if (!m_sheet.CompileProject(FALSE)) {
+    if (!m_sheet.CompileProject(FALSE))
+    {
         m_sheet.EndDialog(IDCANCEL);
         return -1;
     }
     // Before the page is made, the launcher's kind decides.
-    const bool pto = GetSafeHwnd() ? IsChecked(*this, IDC_PTO)
-                                   : m_sheet.m_nWizardKind == CMotionWizardDlg::KindPulseOutputs;
-    if (pto) {
-        if (!m_sheet.EnsurePulseOutputConfiguration()) {
+    const bool pto =
+        GetSafeHwnd() ? IsChecked(*this, IDC_PTO) : m_sheet.m_nWizardKind == CMotionWizardDlg::KindPulseOutputs;
+    if (pto)
+    {
+        if (!m_sheet.EnsurePulseOutputConfiguration())
+        {
             ShowStatus(kMwNoConfiguration);
             return -1;
         }
@@ -317,20 +337,24 @@ LRESULT CMotionWizInit::OnWizardNext()
     }
     if (!m_sheet.EnsurePLCTypeSelected())
         return -1;
-    if (!m_sheet.EnsureModuleConfiguration()) {
+    if (!m_sheet.EnsureModuleConfiguration())
+    {
         ShowStatus(kMwNoConfiguration);
         return -1;
     }
     int count = 0;
     if (WIZ_GetCountMotionModuleConfigs(&count) != 0)
         return -1;
-    if (count <= 0) {
+    if (count <= 0)
+    {
         if (!m_sheet.CheckDataBlockPageLimit())
             return -1;
         m_sheet.HadConfigurations() = 0;
         m_sheet.m_Allocate.m_bFirstActivation = 1;
         m_sheet.SetActivePage(&m_sheet.m_Offset);
-    } else {
+    }
+    else
+    {
         m_sheet.HadConfigurations() = 1;
         m_sheet.SetActivePage(&m_sheet.m_List);
     }
@@ -386,7 +410,8 @@ LRESULT CPulseOutChooseOutput::OnWizardNext()
     if (WIZ_GetMotionPTOConfigAt(&c, static_cast<ePULSE_GENERATOR>(generator)) != 0)
         return -1;
     m_sheet.m_nChosenOutput = generator;
-    if (c.IsExistingConfig()) {
+    if (c.IsExistingConfig())
+    {
         m_sheet.m_Allocate.m_bFirstActivation = 0;
         m_sheet.SetActivePage(&m_sheet.m_Existing);
         return -1;
@@ -473,10 +498,12 @@ LRESULT CPulseOutPTO_PWM::OnWizardBack()
 
 LRESULT CPulseOutPTO_PWM::OnWizardNext()
 {
-    for (;;) {
+    for (;;)
+    {
         EX_PTOWizardConfiguration& c = Config();
         const int type = GetSel(*this, IDC_TYPE) == 1 ? 1 : 0;
-        if (type != static_cast<int>(c.GetPulseConfigType())) {
+        if (type != static_cast<int>(c.GetPulseConfigType()))
+        {
             c.SetPulseConfigType(static_cast<ePULSE_CONFIG_TYPE>(type));
             WIZ_SuggestPTOComponentNames(&c);
         }
@@ -484,24 +511,31 @@ LRESULT CPulseOutPTO_PWM::OnWizardNext()
         c.SetTimeBase(base == 0 ? eTIME_BASE_0 : eTIME_BASE_1);
         c.SetUseHSC(IsChecked(*this, IDC_USE_HSC) ? 1 : 0);
         const bool move = c.GetUpdateType() == kMwMoveConfig;
-        if (type == ePULSE_CONFIG_PWM) {
+        if (type == ePULSE_CONFIG_PWM)
+        {
             int isMx = 0;
-            if (const long status = DEV_IsCPUMx(isMx); status != 0) {
+            if (const long status = DEV_IsCPUMx(isMx); status != 0)
+            {
                 ShowStatus(static_cast<LONG>(status));
                 return -1;
             }
-            if (!isMx) {
+            if (!isMx)
+            {
                 if (QuestionBox(IDS_MW_PWM_NOT_SUPPORTED) != IDYES || !ChoosePlcType(this))
                     return -1;
                 continue;
             }
-        } else if (!move) {
+        }
+        else if (!move)
+        {
             int supported = 0;
-            if (const long status = DEV_IsLinearPTOSupported(supported); status != 0) {
+            if (const long status = DEV_IsLinearPTOSupported(supported); status != 0)
+            {
                 ShowStatus(static_cast<LONG>(status));
                 supported = 0;
             }
-            if (!supported) {
+            if (!supported)
+            {
                 if (QuestionBox(IDS_MW_PTO_NOT_SUPPORTED) != IDYES || !ChoosePlcType(this))
                     return -1;
                 continue;
@@ -620,13 +654,15 @@ LRESULT CMotionModuleExistingConfig::OnWizardBack()
 LRESULT CMotionModuleExistingConfig::OnWizardNext()
 {
     EX_PTOWizardConfiguration& c = Config();
-    if (c.GetUpdateType() == kMwMoveConfig) {
+    if (c.GetUpdateType() == kMwMoveConfig)
+    {
         const int output = ComboOf(*this, IDC_NEW_OUTPUT)->currentData().toInt();
         c.SetNewGenerator(static_cast<ePULSE_GENERATOR>(output));
         EX_PTOWizardConfiguration there;
         if (WIZ_GetMotionPTOConfigAt(&there, static_cast<ePULSE_GENERATOR>(output)) != 0)
             return -1;
-        if (there.IsExistingConfig()) {
+        if (there.IsExistingConfig())
+        {
             ShowMessage(IDS_MW_OUTPUT_TAKEN);
             if (QWidget* w = GetDlgItemWidget(IDC_NEW_OUTPUT))
                 w->setFocus();
@@ -676,7 +712,7 @@ LRESULT CMotionModuleAllocateConfigTable::OnWizardBack()
     if (ValidateBlock() == 0)
         m_sheet.GetCurrentConfiguration().SetStartingAddress(GetAddress());
     m_sheet.SetActivePage(m_sheet.IsModuleConfiguration() ? static_cast<CPropertyPage*>(&m_sheet.m_CodeGen)
-                                             : static_cast<CPropertyPage*>(&m_sheet.m_Accel));
+                                                          : static_cast<CPropertyPage*>(&m_sheet.m_Accel));
     return -1;
 }
 
@@ -689,7 +725,8 @@ LRESULT CMotionModuleAllocateConfigTable::OnWizardNext()
     PdWizardConfiguration& c = m_sheet.GetCurrentConfiguration();
     const bool module = m_sheet.IsModuleConfiguration();
     c.SetStartingAddress(GetAddress());
-    if (c.ConfigSizeHasGrown()) {
+    if (c.ConfigSizeHasGrown())
+    {
         int start = 0;
         int size = 0;
         c.GetMemoryRequiredDelta(start, size);
@@ -699,7 +736,8 @@ LRESULT CMotionModuleAllocateConfigTable::OnWizardNext()
             CWaitCursor wait;
             status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
         }
-        if ((status != 0 || offset != start) && QuestionBox(IDS_MW_TABLE_GREW) == IDYES) {
+        if ((status != 0 || offset != start) && QuestionBox(IDS_MW_TABLE_GREW) == IDYES)
+        {
             OnSuggestAddress();
             c.SaveCurrentMemoryRequirements();
             return -1;

@@ -27,7 +27,8 @@
 
 using namespace pdwiz;
 
-namespace netpages {
+namespace netpages
+{
 
 constexpr UINT kCaption = 10195;
 constexpr WORD kMoveByte = 780;
@@ -39,11 +40,17 @@ constexpr int kMaxStation = 126;
 constexpr int kMaxLength = 16;
 constexpr int kMaxAddress = 8;
 
-CString Number(int value) { return CString(std::to_string(value).c_str()); }
+CString Number(int value)
+{
+    return CString(std::to_string(value).c_str());
+}
 
-int Clamp(int value, int low, int high) { return std::max(low, std::min(high, value)); }
+int Clamp(int value, int low, int high)
+{
+    return std::max(low, std::min(high, value));
+}
 
-}  // namespace netpages
+} // namespace netpages
 
 // --- operations page
 
@@ -61,23 +68,29 @@ void CWizardNETDefineTransfers::CreateControls(QDialog* pDialog)
     grid->addWidget(Label(group, IDC_STATION_LABEL), 1, 0);
     QLineEdit* station = Edit(group, IDC_STATION, 3);
     grid->addWidget(station, 1, 1);
-    grid->addWidget(Spin(group, IDC_STATION_SPIN, [this](int delta) {
-                        ReadNumbers();
-                        Current().m_nRemoteAddress = netpages::Clamp(Current().m_nRemoteAddress - delta, 0, netpages::kMaxStation);
-                        ShowNumbers();
-                    }),
+    grid->addWidget(Spin(group, IDC_STATION_SPIN,
+                         [this](int delta)
+                         {
+                             ReadNumbers();
+                             Current().m_nRemoteAddress =
+                                 netpages::Clamp(Current().m_nRemoteAddress - delta, 0, netpages::kMaxStation);
+                             ShowNumbers();
+                         }),
                     1, 2);
     grid->addWidget(Label(group, IDC_LENGTH_LABEL), 2, 0);
     QLineEdit* length = Edit(group, IDC_LENGTH, 2);
     grid->addWidget(length, 2, 1);
-    grid->addWidget(Spin(group, IDC_LENGTH_SPIN, [this](int delta) {
-                        ReadNumbers();
-                        Current().m_nDataLength = netpages::Clamp(Current().m_nDataLength - delta, 1, netpages::kMaxLength);
-                        ShowNumbers();
-                        m_sheet.m_Allocate.m_bFirstActivation = 1;
-                        ValidateLocal(FALSE);
-                        ValidateRemote(FALSE);
-                    }),
+    grid->addWidget(Spin(group, IDC_LENGTH_SPIN,
+                         [this](int delta)
+                         {
+                             ReadNumbers();
+                             Current().m_nDataLength =
+                                 netpages::Clamp(Current().m_nDataLength - delta, 1, netpages::kMaxLength);
+                             ShowNumbers();
+                             m_sheet.m_Allocate.m_bFirstActivation = 1;
+                             ValidateLocal(FALSE);
+                             ValidateRemote(FALSE);
+                         }),
                     2, 2);
     // This controller, the way the data goes and the remote station, in the box's free corner.
     grid->addWidget(TransferPictures(group, IDC_LOCAL_PICTURE, IDC_ARROW, IDC_REMOTE_PICTURE), 1, 4, 2, 1,
@@ -85,7 +98,8 @@ void CWizardNETDefineTransfers::CreateControls(QDialog* pDialog)
     const int rows[][4] = {{IDC_LOCAL_LABEL, IDC_LOCAL, IDC_LOCAL_TO, IDC_LOCAL_END},
                            {IDC_REMOTE_LABEL, IDC_REMOTE, IDC_REMOTE_TO, IDC_REMOTE_END}};
     int row = 3;
-    for (const auto& r : rows) {
+    for (const auto& r : rows)
+    {
         grid->addWidget(Label(group, r[0]), row, 0, 1, 5);
         QLineEdit* address = Edit(group, r[1], netpages::kMaxAddress);
         grid->addWidget(address, row + 1, 1);
@@ -95,12 +109,14 @@ void CWizardNETDefineTransfers::CreateControls(QDialog* pDialog)
         end->setMinimumWidth(end->fontMetrics().horizontalAdvance(QStringLiteral("VB00000.0")));
         grid->addWidget(end, row + 1, 3);
         const bool local = r[1] == IDC_LOCAL;
-        OnFocusLost(address, [this, local] {
-            if (local)
-                ValidateLocal(FALSE);
-            else
-                ValidateRemote(FALSE);
-        });
+        OnFocusLost(address,
+                    [this, local]
+                    {
+                        if (local)
+                            ValidateLocal(FALSE);
+                        else
+                            ValidateRemote(FALSE);
+                    });
         row += 2;
     }
     grid->setColumnStretch(4, 1);
@@ -117,10 +133,12 @@ void CWizardNETDefineTransfers::CreateControls(QDialog* pDialog)
     outer->addStretch(1);
     OnSelChange(type, [this] { ApplyType(); });
     OnFocusLost(length, [this] { OnLengthChanged(); });
-    OnFocusLost(station, [this] {
-        ReadNumbers();
-        ShowNumbers();
-    });
+    OnFocusLost(station,
+                [this]
+                {
+                    ReadNumbers();
+                    ShowNumbers();
+                });
     OnClicked(previous, [this] { OnStep(-1); });
     OnClicked(next, [this] { OnStep(1); });
     OnClicked(remove, [this] { OnDelete(); });
@@ -129,13 +147,14 @@ void CWizardNETDefineTransfers::CreateControls(QDialog* pDialog)
 BOOL CWizardNETDefineTransfers::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    const std::pair<int, UINT> texts[] = {{IDC_INTRO, 10226},        {IDC_LOCAL_LABEL, 10228}, {IDC_REMOTE_LABEL, 10229},
-                                          {IDC_PREVIOUS, 10235},     {IDC_NEXT, 10236},        {IDC_TYPE_LABEL, 12823},
-                                          {IDC_STATION_LABEL, 11318}, {IDC_DELETE, 14483},     {IDC_LOCAL_TO, 14484},
-                                          {IDC_REMOTE_TO, 14484},    {IDC_LENGTH_LABEL, 10227}};
+    const std::pair<int, UINT> texts[] = {
+        {IDC_INTRO, 10226},    {IDC_LOCAL_LABEL, 10228}, {IDC_REMOTE_LABEL, 10229},  {IDC_PREVIOUS, 10235},
+        {IDC_NEXT, 10236},     {IDC_TYPE_LABEL, 12823},  {IDC_STATION_LABEL, 11318}, {IDC_DELETE, 14483},
+        {IDC_LOCAL_TO, 14484}, {IDC_REMOTE_TO, 14484},   {IDC_LENGTH_LABEL, 10227}};
     for (auto [id, text] : texts)
         SetText(*this, id, PdSheetText(text));
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
+    {
         combo->clear();
         combo->addItem(QStringLiteral("NETR"));
         combo->addItem(QStringLiteral("NETW"));
@@ -177,8 +196,10 @@ void CWizardNETDefineTransfers::ShowNumbers()
 void CWizardNETDefineTransfers::ReadNumbers()
 {
     EXNetTransfer& t = Current();
-    for (auto [id, field, low, high] : {std::tuple<int, int*, int, int>{IDC_STATION, &t.m_nRemoteAddress, 0, netpages::kMaxStation},
-                                        {IDC_LENGTH, &t.m_nDataLength, 1, netpages::kMaxLength}}) {
+    for (auto [id, field, low, high] :
+         {std::tuple<int, int*, int, int>{IDC_STATION, &t.m_nRemoteAddress, 0, netpages::kMaxStation},
+          {IDC_LENGTH, &t.m_nDataLength, 1, netpages::kMaxLength}})
+    {
         CString text = GetText(*this, id);
         LONG value = 0;
         if (ParseInteger(text, value) == 0)
@@ -191,16 +212,19 @@ int CWizardNETDefineTransfers::ShowOperation()
     const EXNetTransfer& t = Current();
     SetSel(*this, IDC_TYPE, t.m_nOpType != 0 ? 1 : 0);
     ApplyType();
-    const auto show = [this, &t](int nStartId, int nEndId, const ADDRESS_STRUCT& start) {
+    const auto show = [this, &t](int nStartId, int nEndId, const ADDRESS_STRUCT& start)
+    {
         CString text;
-        if (const LONG status = FormatAddress(start, text); status != 0) {
+        if (const LONG status = FormatAddress(start, text); status != 0)
+        {
             ShowStatus(status);
             return false;
         }
         SetText(*this, nStartId, text);
         ADDRESS_STRUCT end = start;
         end.m_ulOffset += static_cast<DWORD>(t.m_nDataLength - 1);
-        if (const LONG status = FormatAddress(end, text); status != 0) {
+        if (const LONG status = FormatAddress(end, text); status != 0)
+        {
             ShowStatus(status);
             return false;
         }
@@ -257,14 +281,17 @@ int CWizardNETDefineTransfers::ValidateAddress(BOOL bMessages, bool bLocal)
     else if (bLocal && (address.m_eArea == AREA_SM || address.m_eArea == AREA_S || address.m_eArea == AREA_L))
         failure = PD_WIZ_BAD_ENTRY;
     CString end;
-    if (failure == 0) {
+    if (failure == 0)
+    {
         (bLocal ? t.m_LocalTableStart : t.m_RemoteTableStart) = address;
         ADDRESS_STRUCT last = address;
         last.m_ulOffset += static_cast<DWORD>(t.m_nDataLength - 1);
         failure = FormatAddress(last, end);
     }
-    if (failure != 0) {
-        if (bMessages) {
+    if (failure != 0)
+    {
+        if (bMessages)
+        {
             ShowStatus(failure);
             FocusAndSelect(editId);
         }
@@ -275,9 +302,15 @@ int CWizardNETDefineTransfers::ValidateAddress(BOOL bMessages, bool bLocal)
     return 1;
 }
 
-int CWizardNETDefineTransfers::ValidateLocal(BOOL bMessages) { return ValidateAddress(bMessages, true); }
+int CWizardNETDefineTransfers::ValidateLocal(BOOL bMessages)
+{
+    return ValidateAddress(bMessages, true);
+}
 
-int CWizardNETDefineTransfers::ValidateRemote(BOOL bMessages) { return ValidateAddress(bMessages, false); }
+int CWizardNETDefineTransfers::ValidateRemote(BOOL bMessages)
+{
+    return ValidateAddress(bMessages, false);
+}
 
 int CWizardNETDefineTransfers::SaveOperation()
 {
@@ -324,9 +357,15 @@ BOOL CWizardNETDefineTransfers::OnKillActive()
 }
 
 // The sheet's Back does not ask the page to be left: an invalid operation keeps it here too.
-LRESULT CWizardNETDefineTransfers::OnWizardBack() { return SaveOperation() ? 0 : -1; }
+LRESULT CWizardNETDefineTransfers::OnWizardBack()
+{
+    return SaveOperation() ? 0 : -1;
+}
 
-LRESULT CWizardNETDefineTransfers::OnWizardNext() { return 0; }
+LRESULT CWizardNETDefineTransfers::OnWizardNext()
+{
+    return 0;
+}
 
 // --- table page
 
@@ -346,7 +385,8 @@ BOOL CWizardNETRWAllocateTablePage::OnSetActive()
 {
     const EXNETWizardConfiguration& c = m_sheet.m_Config;
     m_nBlockSize = c.CalculateConfigSize();
-    m_strDescription.Format((PdSheetText(12832) + PdSheetText(13017)).GetString(), c.GetNumDataTransfers(), m_nBlockSize);
+    m_strDescription.Format((PdSheetText(12832) + PdSheetText(13017)).GetString(), c.GetNumDataTransfers(),
+                            m_nBlockSize);
     SetHelpID(netpages::kAllocateHelpId);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return ActivatePageTitled(m_sheet.Title());
@@ -358,15 +398,21 @@ int CWizardNETRWAllocateTablePage::SuggestAddress(int nStartOffset)
         return 0;
     // The table stays clear of the operations' own data in this controller.
     const std::vector<EXNetTransfer>& transfers = m_sheet.m_Config.GetTransfers();
-    while (ValidateBlock() == 0) {
+    while (ValidateBlock() == 0)
+    {
         const int start = static_cast<int>(m_Address.m_ulOffset);
-        const bool overlaps = std::any_of(transfers.begin(), transfers.end(), [&](const EXNetTransfer& t) {
-            return t.m_LocalTableStart.m_eArea == AREA_V &&
-                   RegionsOverlap(start, m_nBlockSize, static_cast<int>(t.m_LocalTableStart.m_ulOffset), t.m_nDataLength);
-        });
+        const bool overlaps =
+            std::any_of(transfers.begin(), transfers.end(),
+                        [&](const EXNetTransfer& t)
+                        {
+                            return t.m_LocalTableStart.m_eArea == AREA_V &&
+                                   RegionsOverlap(start, m_nBlockSize, static_cast<int>(t.m_LocalTableStart.m_ulOffset),
+                                                  t.m_nDataLength);
+                        });
         if (!overlaps)
             break;
-        if (!PdWizardAllocateConfigTablePage::SuggestAddress(start + 5 + nStartOffset)) {
+        if (!PdWizardAllocateConfigTablePage::SuggestAddress(start + 5 + nStartOffset))
+        {
             ShowStatus(netpages::kNoFreeRegion);
             m_Address.m_ulOffset = 0;
             break;

@@ -25,7 +25,8 @@
 
 using namespace pdwiz;
 
-namespace netwiz {
+namespace netwiz
+{
 
 constexpr UINT kCaption = 10195;
 constexpr UINT kLoadCaption = 4694;
@@ -39,7 +40,7 @@ constexpr int kMaxOperations = 24;
 constexpr UINT kNoCountText = 10209;
 constexpr int kMaxName = 23;
 
-}  // namespace netwiz
+} // namespace netwiz
 
 // --- CWizardNETRWPage
 
@@ -48,11 +49,20 @@ CWizardNETRWPage::CWizardNETRWPage(CWizardNETRWPropertySheet& sheet, UINT nIDTem
 {
 }
 
-EXNETWizardConfiguration& CWizardNETRWPage::Config() { return m_sheet.GetConfiguration(); }
+EXNETWizardConfiguration& CWizardNETRWPage::Config()
+{
+    return m_sheet.GetConfiguration();
+}
 
-BOOL CWizardNETRWPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL CWizardNETRWPage::ActivateWithTitle()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
-void CWizardNETRWPage::SetButtons(DWORD flags) { m_sheet.SetWizardButtons(flags); }
+void CWizardNETRWPage::SetButtons(DWORD flags)
+{
+    m_sheet.SetWizardButtons(flags);
+}
 
 // --- the sheet
 
@@ -68,7 +78,10 @@ CWizardNETRWPropertySheet::CWizardNETRWPropertySheet(CWnd* pParent)
         m_Config.SetContainer(list);
 }
 
-CString CWizardNETRWPropertySheet::Title() const { return m_Config.GetWizardTitle(netwiz::kCaption, m_Config.IsExistingConfig()); }
+CString CWizardNETRWPropertySheet::Title() const
+{
+    return m_Config.GetWizardTitle(netwiz::kCaption, m_Config.IsExistingConfig());
+}
 
 BOOL CWizardNETRWPropertySheet::OnInitDialog()
 {
@@ -83,7 +96,8 @@ BOOL CWizardNETRWPropertySheet::OnInitDialog()
 int CWizardNETRWPropertySheet::LoadConfiguration(int /*nIndex*/)
 {
     // A project has one network configuration at most: the index does not choose.
-    if (const long status = WIZ_GetNETWizardConfig(&m_Config); status != 0) {
+    if (const long status = WIZ_GetNETWizardConfig(&m_Config); status != 0)
+    {
         PdSheetReportError(netwiz::kLoadCaption, static_cast<LONG>(status));
         return 0;
     }
@@ -94,15 +108,18 @@ int CWizardNETRWPropertySheet::LoadConfiguration(int /*nIndex*/)
 BOOL CWizardNETRWPropertySheet::ValidateSubroutineName(CString& name)
 {
     name.Trim();
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         PdSheetReportError(netwiz::kCaption, static_cast<LONG>(netwiz::kNameEmptyText));
         return FALSE;
     }
-    if (const long status = TAB_IsNameUnique(netwiz::kUnitNames, name); status != 0) {
+    if (const long status = TAB_IsNameUnique(netwiz::kUnitNames, name); status != 0)
+    {
         PdSheetReportError(netwiz::kCaption, static_cast<LONG>(status));
         return FALSE;
     }
-    if (name == m_Config.GetSubroutineName()) {
+    if (name == m_Config.GetSubroutineName())
+    {
         PdSheetReportError(netwiz::kCaption, static_cast<LONG>(netwiz::kNameTwiceText));
         return FALSE;
     }
@@ -125,12 +142,18 @@ void CWizardNETRWPropertyPage2::CreateControls(QDialog* pDialog)
     QLineEdit* count = Edit(pDialog, IDC_COUNT, 2);
     count->setMaximumWidth(48);
     row->addWidget(count);
-    row->addWidget(Spin(pDialog, IDC_COUNT_SPIN, [this](int delta) {
-        int value = 1;
-        ReadCount(value);
-        value -= delta;
-        SetText(*this, IDC_COUNT, CString(std::to_string(value < 1 ? 1 : value > netwiz::kMaxOperations ? netwiz::kMaxOperations : value).c_str()));
-    }));
+    row->addWidget(Spin(pDialog, IDC_COUNT_SPIN,
+                        [this](int delta)
+                        {
+                            int value = 1;
+                            ReadCount(value);
+                            value -= delta;
+                            SetText(*this, IDC_COUNT,
+                                    CString(std::to_string(value < 1                        ? 1
+                                                           : value > netwiz::kMaxOperations ? netwiz::kMaxOperations
+                                                                                            : value)
+                                                .c_str()));
+                        }));
     row->addStretch(1);
     outer->addLayout(row);
     outer->addSpacing(12);
@@ -147,7 +170,8 @@ void CWizardNETRWPropertyPage2::CreateControls(QDialog* pDialog)
 BOOL CWizardNETRWPropertyPage2::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    if (const long status = WIZ_GetNETWizardConfig(&Config()); status != 0) {
+    if (const long status = WIZ_GetNETWizardConfig(&Config()); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return FALSE;
     }
@@ -155,12 +179,15 @@ BOOL CWizardNETRWPropertyPage2::OnInitDialog()
     // The name the wizard edits for a stored configuration starts as the subroutine's.
     if (existing && Config().GetNewSubroutineName().IsEmpty())
         Config().SetNewSubroutineName(Config().GetSubroutineName());
-    if (existing) {
+    if (existing)
+    {
         SetText(*this, IDC_INTRO, PdSheetText(11315) + PdSheetText(11402));
         SetText(*this, IDC_DELETE_TEXT, PdSheetText(11324));
         SetText(*this, IDC_DELETE, PdSheetText(11325));
         m_sheet.m_Allocate.m_bFirstActivation = 0;
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_INTRO, PdSheetText(10205));
         m_sheet.m_Allocate.m_bFirstActivation = 1;
     }
@@ -207,18 +234,21 @@ BOOL CWizardNETRWPropertyPage2::OnWizardFinish()
 LRESULT CWizardNETRWPropertyPage2::OnWizardNext()
 {
     int count = 0;
-    if (!ReadCount(count)) {
+    if (!ReadCount(count))
+    {
         // The range edit keeps the count within 1 to 24: only an empty field comes here.
         ShowMessage(netwiz::kNoCountText);
         FocusAndSelect(IDC_COUNT);
         return -1;
     }
     std::vector<EXNetTransfer>& transfers = Config().GetTransfers();
-    if (count != static_cast<int>(transfers.size())) {
+    if (count != static_cast<int>(transfers.size()))
+    {
         transfers.resize(static_cast<std::size_t>(count));
         m_sheet.m_Allocate.m_bFirstActivation = 1;
     }
-    if (const long status = WIZ_AssignNET_SCRs(Config()); status != 0) {
+    if (const long status = WIZ_AssignNET_SCRs(Config()); status != 0)
+    {
         if (static_cast<LONG>(status) == netwiz::kNoStepBits)
             ShowMessage(netwiz::kNoStepBitsText);
         else
@@ -254,7 +284,8 @@ BOOL CWizardNETRWPropertyPage3::OnInitDialog()
     SetText(*this, IDC_NAME_LABEL, PdSheetText(10220));
     const EXNETWizardConfiguration& c = Config();
     SetText(*this, IDC_NAME, c.IsExistingConfig() ? c.GetNewSubroutineName() : c.GetSubroutineName());
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_PORT))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_PORT)))
+    {
         combo->clear();
         combo->addItem(QStringLiteral("0"));
         combo->addItem(QStringLiteral("1"));
@@ -274,13 +305,15 @@ LRESULT CWizardNETRWPropertyPage3::OnWizardNext()
     EXNETWizardConfiguration& c = Config();
     CString name = GetText(*this, IDC_NAME);
     name.Trim();
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         ShowStatus(netwiz::kEnterName);
         FocusAndSelect(IDC_NAME);
         return -1;
     }
     const CString edited = c.IsExistingConfig() ? c.GetNewSubroutineName() : c.GetSubroutineName();
-    if (name != edited && !m_sheet.ValidateSubroutineName(name)) {
+    if (name != edited && !m_sheet.ValidateSubroutineName(name))
+    {
         FocusAndSelect(IDC_NAME);
         return -1;
     }

@@ -23,7 +23,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT kTextNotANumber = 1804;
 constexpr UINT kTextNameEmpty = 1801;
@@ -54,7 +55,7 @@ void AddItems(QComboBox* combo, std::initializer_list<UINT> ids)
         combo->addItem(ZelQString(PdSheetText(id)));
 }
 
-}  // namespace
+} // namespace
 
 // --- input and output page
 
@@ -119,7 +120,8 @@ void CWizardPIDSelectInputOutput::CreateControls(QDialog* pDialog)
     OnSelChange(outScaling, [this] { OnOutputScalingChanged(); });
     OnClicked(in20, [this] { OnInput20(); });
     OnClicked(out20, [this] { OnOutput20(); });
-    for (QLineEdit* edit : {inLow, inHigh, outLow, outHigh}) {
+    for (QLineEdit* edit : {inLow, inHigh, outLow, outHigh})
+    {
         const int id = ZelGetCtrlId(edit);
         OnFocusLost(edit, [this, id] { OnRangeLost(id); });
     }
@@ -172,15 +174,18 @@ BOOL CWizardPIDSelectInputOutput::OnSetActive()
     return ActivateWithTitle();
 }
 
-void CWizardPIDSelectInputOutput::ShowDuty() { SetText(*this, IDC_DUTY, Fixed("%.1f", Config().GetDutyCycle())); }
+void CWizardPIDSelectInputOutput::ShowDuty()
+{
+    SetText(*this, IDC_DUTY, Fixed("%.1f", Config().GetDutyCycle()));
+}
 
 void CWizardPIDSelectInputOutput::OnOutputTypeChanged()
 {
     const bool digital = GetSel(*this, IDC_OUT_TYPE) == 1;
     for (int id : {IDC_DUTY, IDC_DUTY_LABEL, IDC_DUTY_SPIN, IDC_DUTY_UNIT})
         Show(*this, id, digital);
-    for (int id : {IDC_OUT_SCALING_LABEL, IDC_OUT_LOW_LABEL, IDC_OUT_LOW, IDC_OUT_HIGH_LABEL, IDC_OUT_HIGH,
-                   IDC_OUT_SCALING})
+    for (int id :
+         {IDC_OUT_SCALING_LABEL, IDC_OUT_LOW_LABEL, IDC_OUT_LOW, IDC_OUT_HIGH_LABEL, IDC_OUT_HIGH, IDC_OUT_SCALING})
         Show(*this, id, !digital);
     Show(*this, IDC_OUT_20, !digital && GetSel(*this, IDC_OUT_SCALING) == 0);
     SetText(*this, IDC_OUT_LOW, Whole(static_cast<long>(Config().GetOutputLowRange())));
@@ -232,8 +237,10 @@ void CWizardPIDSelectInputOutput::OnRangeLost(int nID)
     if (ParseInteger(text, value) != 0)
         return;
     EXPIDWizardConfiguration& c = Config();
-    switch (nID) {
-    case IDC_IN_LOW: {
+    switch (nID)
+    {
+    case IDC_IN_LOW:
+    {
         const LONG minimum = GetSel(*this, IDC_IN_SCALING) == 1 ? -32768 : 0;
         value = value > c.GetInputHighRange() ? c.GetInputHighRange() : value;
         value = value < minimum ? minimum : value;
@@ -245,7 +252,8 @@ void CWizardPIDSelectInputOutput::OnRangeLost(int nID)
         value = value > 32767 ? 32767 : value;
         c.SetInputHighRange(value);
         break;
-    case IDC_OUT_LOW: {
+    case IDC_OUT_LOW:
+    {
         const float minimum = GetSel(*this, IDC_OUT_SCALING) == 1 ? -32768.0F : 0.0F;
         float v = static_cast<float>(value);
         v = v > c.GetOutputHighRange() ? c.GetOutputHighRange() : v;
@@ -254,7 +262,8 @@ void CWizardPIDSelectInputOutput::OnRangeLost(int nID)
         value = static_cast<LONG>(v);
         break;
     }
-    case IDC_OUT_HIGH: {
+    case IDC_OUT_HIGH:
+    {
         float v = static_cast<float>(value);
         v = v < c.GetOutputLowRange() ? c.GetOutputLowRange() : v;
         v = v > 32767.0F ? 32767.0F : v;
@@ -262,7 +271,8 @@ void CWizardPIDSelectInputOutput::OnRangeLost(int nID)
         value = static_cast<LONG>(v);
         break;
     }
-    default: return;
+    default:
+        return;
     }
     SetText(*this, nID, Whole(value));
 }
@@ -271,7 +281,8 @@ void CWizardPIDSelectInputOutput::OnDutyLost()
 {
     CString text = GetText(*this, IDC_DUTY);
     float value = 0.0F;
-    if (ParseReal(text, value) != 0) {
+    if (ParseReal(text, value) != 0)
+    {
         ShowDuty();
         return;
     }
@@ -313,7 +324,8 @@ LRESULT CWizardPIDSelectInputOutput::OnWizardNext()
         return -1;
     c.SetInputHighRange(high);
     c.SetOutputType(GetSel(*this, IDC_OUT_TYPE) == 1 ? 1 : 0);
-    if (c.GetOutputType() == 0) {
+    if (c.GetOutputType() == 0)
+    {
         if (!ReadWhole(IDC_OUT_LOW, low))
             return -1;
         c.SetOutputLowRange(static_cast<float>(low));
@@ -328,7 +340,10 @@ LRESULT CWizardPIDSelectInputOutput::OnWizardNext()
     return 0;
 }
 
-LRESULT CWizardPIDSelectInputOutput::OnWizardBack() { return 0; }
+LRESULT CWizardPIDSelectInputOutput::OnWizardBack()
+{
+    return 0;
+}
 
 // --- alarm page
 
@@ -371,7 +386,8 @@ BOOL CWizardPIDLoopAlarmOptions::OnInitDialog()
                                           {2145, 10343}, {2147, 10346}, {2149, 10349}, {3362, 10325}};
     for (auto [id, text] : texts)
         SetText(*this, id, PdSheetText(text));
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_MODULE))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_MODULE)))
+    {
         combo->clear();
         for (int i = 0; i <= 6; ++i)
             combo->addItem(QString::number(i));
@@ -489,7 +505,10 @@ LRESULT CWizardPIDLoopAlarmOptions::OnWizardNext()
     return 0;
 }
 
-LRESULT CWizardPIDLoopAlarmOptions::OnWizardBack() { return 0; }
+LRESULT CWizardPIDLoopAlarmOptions::OnWizardBack()
+{
+    return 0;
+}
 
 // --- loop table page
 
@@ -523,7 +542,8 @@ LRESULT CWizardPIDAllocateTable::OnWizardNext()
         return -1;
     EXPIDWizardConfiguration& c = m_sheet.m_Config;
     c.SetStartingAddress(GetAddress());
-    if (c.ConfigSizeHasGrown()) {
+    if (c.ConfigSizeHasGrown())
+    {
         int start = 0;
         int size = 0;
         c.GetMemoryRequiredDelta(start, size);
@@ -533,7 +553,8 @@ LRESULT CWizardPIDAllocateTable::OnWizardNext()
             CWaitCursor wait;
             status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
         }
-        if ((status != 0 || offset != start) && QuestionBox(kTextTableGrew) == IDYES) {
+        if ((status != 0 || offset != start) && QuestionBox(kTextTableGrew) == IDYES)
+        {
             OnSuggestAddress();
             c.SaveCurrentMemoryRequirements();
             return -1;
@@ -542,7 +563,10 @@ LRESULT CWizardPIDAllocateTable::OnWizardNext()
     return 0;
 }
 
-LRESULT CWizardPIDAllocateTable::OnWizardBack() { return 0; }
+LRESULT CWizardPIDAllocateTable::OnWizardBack()
+{
+    return 0;
+}
 
 // --- program-unit page
 
@@ -611,22 +635,26 @@ LRESULT CWizardPIDSelectPOUs::OnWizardNext()
     m_strSubroutine.Trim();
     m_strInterrupt.Trim();
     UpdateData(FALSE);
-    if (m_strSubroutine.IsEmpty()) {
+    if (m_strSubroutine.IsEmpty())
+    {
         ShowMessage(kTextNameEmpty);
         FocusAndSelect(IDC_SUBROUTINE);
         return -1;
     }
-    if (m_strInterrupt.IsEmpty()) {
+    if (m_strInterrupt.IsEmpty())
+    {
         ShowMessage(kTextNameEmpty);
         FocusAndSelect(IDC_INTERRUPT);
         return -1;
     }
     EXPIDWizardConfiguration& c = Config();
-    if (m_strSubroutine != c.m_strSubroutineName && !m_sheet.ValidateRoutineName(m_strSubroutine)) {
+    if (m_strSubroutine != c.m_strSubroutineName && !m_sheet.ValidateRoutineName(m_strSubroutine))
+    {
         FocusAndSelect(IDC_SUBROUTINE);
         return -1;
     }
-    if (m_strInterrupt != c.m_strInterruptName && !m_sheet.ValidateRoutineName(m_strInterrupt)) {
+    if (m_strInterrupt != c.m_strInterruptName && !m_sheet.ValidateRoutineName(m_strInterrupt))
+    {
         FocusAndSelect(IDC_INTERRUPT);
         return -1;
     }

@@ -25,7 +25,8 @@
 
 using namespace pdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_PID_TITLE = 10028;
 constexpr UINT IDS_PID_CAPTION = 10260;
@@ -57,7 +58,7 @@ CString Formatted(const char* format, double value)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 // --- CWizardPIDPage
 
@@ -66,11 +67,20 @@ CWizardPIDPage::CWizardPIDPage(CWizardPIDPropertySheet& sheet, UINT nIDTemplate,
 {
 }
 
-EXPIDWizardConfiguration& CWizardPIDPage::Config() { return m_sheet.GetConfiguration(); }
+EXPIDWizardConfiguration& CWizardPIDPage::Config()
+{
+    return m_sheet.GetConfiguration();
+}
 
-BOOL CWizardPIDPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL CWizardPIDPage::ActivateWithTitle()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
-void CWizardPIDPage::SetButtons(DWORD flags) { m_sheet.SetWizardButtons(flags); }
+void CWizardPIDPage::SetButtons(DWORD flags)
+{
+    m_sheet.SetWizardButtons(flags);
+}
 
 // --- the sheet
 
@@ -78,9 +88,9 @@ CWizardPIDPropertySheet::CWizardPIDPropertySheet(CWnd* pParent)
     : PdWizardSheet(CString(), pParent), m_Loop(*this), m_Setpoint(*this), m_InputOutput(*this), m_Alarms(*this),
       m_Allocate(*this), m_POUs(*this), m_List(*this), m_Existing(*this)
 {
-    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{&m_Loop, &m_Setpoint, &m_InputOutput, &m_Alarms,
-                                                                    &m_Allocate, &m_POUs, &m_Completion, &m_List,
-                                                                    &m_Existing})
+    for (CPropertyPage* page :
+         std::initializer_list<CPropertyPage*>{&m_Loop, &m_Setpoint, &m_InputOutput, &m_Alarms, &m_Allocate, &m_POUs,
+                                               &m_Completion, &m_List, &m_Existing})
         AddPage(page);
     SetWizardMode();
     PdObject* list = nullptr;
@@ -88,7 +98,10 @@ CWizardPIDPropertySheet::CWizardPIDPropertySheet(CWnd* pParent)
         m_Config.SetContainer(list);
 }
 
-CString CWizardPIDPropertySheet::Title() const { return m_Config.GetWizardTitle(IDS_PID_TITLE, m_Config.IsExistingConfig()); }
+CString CWizardPIDPropertySheet::Title() const
+{
+    return m_Config.GetWizardTitle(IDS_PID_TITLE, m_Config.IsExistingConfig());
+}
 
 BOOL CWizardPIDPropertySheet::OnInitDialog()
 {
@@ -109,7 +122,8 @@ int CWizardPIDPropertySheet::ActivateStartPage()
     if (GetStartPageIndex() >= 0)
         return SetActivePage(&m_Existing);
     int count = 0;
-    if (const long status = WIZ_GetCountPIDWizardConfigs(&count); status != 0) {
+    if (const long status = WIZ_GetCountPIDWizardConfigs(&count); status != 0)
+    {
         PdSheetReportError(IDS_PID_CAPTION, static_cast<LONG>(status));
         return 0;
     }
@@ -122,7 +136,8 @@ int CWizardPIDPropertySheet::ActivateStartPage()
 
 int CWizardPIDPropertySheet::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetPIDWizardConfigAt(&m_Config, nIndex); status != 0) {
+    if (const long status = WIZ_GetPIDWizardConfigAt(&m_Config, nIndex); status != 0)
+    {
         PdSheetReportError(IDS_PID_LOAD_CAPTION, static_cast<LONG>(status));
         return FALSE;
     }
@@ -133,15 +148,18 @@ int CWizardPIDPropertySheet::LoadConfiguration(int nIndex)
 BOOL CWizardPIDPropertySheet::ValidateRoutineName(CString& name)
 {
     name.Trim();
-    if (name.IsEmpty()) {
+    if (name.IsEmpty())
+    {
         AfxMessageBox(PdSheetText(IDS_PID_NAME_EMPTY), MB_OK | MB_ICONWARNING, PdSheetText(IDS_PID_CAPTION));
         return FALSE;
     }
-    if (const long status = TAB_IsNameUnique(kProgramUnitNames, name); status != 0) {
+    if (const long status = TAB_IsNameUnique(kProgramUnitNames, name); status != 0)
+    {
         PdSheetReportError(IDS_PID_CAPTION, static_cast<LONG>(status));
         return FALSE;
     }
-    if (name == m_Config.m_strSubroutineName || name == m_Config.m_strInterruptName) {
+    if (name == m_Config.m_strSubroutineName || name == m_Config.m_strInterruptName)
+    {
         AfxMessageBox(PdSheetText(IDS_PID_NAME_TWICE), MB_OK | MB_ICONWARNING, PdSheetText(IDS_PID_CAPTION));
         return FALSE;
     }
@@ -170,11 +188,13 @@ BOOL CWizardPIDSelectLoopNumber::OnInitDialog()
     SetText(*this, IDC_TEXT, PdSheetText(IDS_PID_LOOP_TEXT));
     SetText(*this, IDC_LABEL, PdSheetText(IDS_PID_LOOP_LABEL));
     int loops = 0;
-    if (const long status = DEV_GetTotalPIDs(loops); status != 0) {
+    if (const long status = DEV_GetTotalPIDs(loops); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         loops = 0;
     }
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LOOP))) {
+    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_LOOP)))
+    {
         combo->clear();
         for (int i = 0; i < loops; ++i)
             combo->addItem(QString::number(i));
@@ -200,14 +220,17 @@ LRESULT CWizardPIDSelectLoopNumber::OnWizardNext()
 {
     bool ok = false;
     const int loop = ZelQString(GetText(*this, IDC_LOOP)).toInt(&ok);
-    if (!ok || loop < 0 || loop >= kMaxLoops) {
+    if (!ok || loop < 0 || loop >= kMaxLoops)
+    {
         ShowMessage(IDS_PID_LOOP_RANGE);
         if (QWidget* w = GetDlgItemWidget(IDC_LOOP))
             w->setFocus();
         return -1;
     }
-    if (loop != Config().GetLoopNumber()) {
-        if (const long status = WIZ_GetPIDWizardConfigAt(&Config(), loop); status != 0) {
+    if (loop != Config().GetLoopNumber())
+    {
+        if (const long status = WIZ_GetPIDWizardConfigAt(&Config(), loop); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             Config().SetLoopNumber(-1);
             return -1;
@@ -216,7 +239,8 @@ LRESULT CWizardPIDSelectLoopNumber::OnWizardNext()
     if (!Config().IsExistingConfig())
         return m_sheet.CheckDataBlockPageLimit() ? 0 : -1;
     if (AfxMessageBox(PdSheetText(IDS_PID_LOOP_EXISTS), MB_YESNO | MB_ICONQUESTION, PdSheetText(IDS_PID_CAPTION)) ==
-        IDYES) {
+        IDYES)
+    {
         m_sheet.m_Allocate.m_bFirstActivation = 0;
         m_sheet.SetActivePage(&m_sheet.m_Existing);
         return -1;
@@ -249,14 +273,17 @@ BOOL CWizardPIDExistingConfigList::OnSetActive()
 BOOL CWizardPIDExistingConfigList::FillConfigurationList()
 {
     int count = 0;
-    if (const long status = WIZ_GetCountPIDWizardConfigs(&count); status != 0) {
+    if (const long status = WIZ_GetCountPIDWizardConfigs(&count); status != 0)
+    {
         ShowStatus(static_cast<LONG>(status));
         return FALSE;
     }
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         int key = -1;
         CString text;
-        if (const long status = WIZ_GetUIForPIDWizardConfigAt(i, &key, text); status != 0) {
+        if (const long status = WIZ_GetUIForPIDWizardConfigAt(i, &key, text); status != 0)
+        {
             ShowStatus(static_cast<LONG>(status));
             return FALSE;
         }
@@ -297,7 +324,8 @@ void CWizardPIDExistingConfig::CreateControls(QDialog* pDialog)
     inner->addWidget(remove);
     outer->addWidget(group);
     outer->addStretch(1);
-    OnClicked(remove, [this] { SetButtons(PSWIZB_BACK | (IsChecked(*this, IDC_DELETE) ? PSWIZB_FINISH : PSWIZB_NEXT)); });
+    OnClicked(remove,
+              [this] { SetButtons(PSWIZB_BACK | (IsChecked(*this, IDC_DELETE) ? PSWIZB_FINISH : PSWIZB_NEXT)); });
 }
 
 BOOL CWizardPIDExistingConfig::OnInitDialog()
@@ -378,16 +406,20 @@ void CWizardPIDSetpoint::CreateControls(QDialog* pDialog)
     OnFocusLost(high, [this] { OnHighLost(); });
     OnFocusLost(low, [this] { OnLowLost(); });
     OnFocusLost(sample, [this] { OnSampleLost(); });
-    OnFocusLost(integral, [this] {
-        float value = Config().GetIntegralTime();
-        OnTimeLost(IDC_INTEGRAL, value);
-        Config().SetIntegralTime(value);
-    });
-    OnFocusLost(derivative, [this] {
-        float value = Config().GetDerivativeTime();
-        OnTimeLost(IDC_DERIVATIVE, value);
-        Config().SetDerivativeTime(value);
-    });
+    OnFocusLost(integral,
+                [this]
+                {
+                    float value = Config().GetIntegralTime();
+                    OnTimeLost(IDC_INTEGRAL, value);
+                    Config().SetIntegralTime(value);
+                });
+    OnFocusLost(derivative,
+                [this]
+                {
+                    float value = Config().GetDerivativeTime();
+                    OnTimeLost(IDC_DERIVATIVE, value);
+                    Config().SetDerivativeTime(value);
+                });
 }
 
 BOOL CWizardPIDSetpoint::OnInitDialog()
@@ -413,9 +445,9 @@ void CWizardPIDSetpoint::ShowValues()
     SetText(*this, IDC_SP_HIGH, Formatted("%.1f", c.m_fSetpointHigh));
     SetText(*this, IDC_SP_LOW, Formatted("%.1f", c.m_fSetpointLow));
     SetText(*this, IDC_SAMPLE, Formatted("%.1f", c.GetSampleTime()));
-    SetText(*this, IDC_INTEGRAL, std::isinf(c.GetIntegralTime()) && c.GetIntegralTime() > 0
-                                     ? CString("INF")
-                                     : Formatted("%.2f", c.GetIntegralTime()));
+    SetText(*this, IDC_INTEGRAL,
+            std::isinf(c.GetIntegralTime()) && c.GetIntegralTime() > 0 ? CString("INF")
+                                                                       : Formatted("%.2f", c.GetIntegralTime()));
     SetText(*this, IDC_DERIVATIVE, Formatted("%.2f", c.GetDerivativeTime()));
 }
 
@@ -513,26 +545,32 @@ LRESULT CWizardPIDSetpoint::OnWizardNext()
     CString integral = GetText(*this, IDC_INTEGRAL);
     integral.MakeUpper();
     integral.Trim();
-    if (integral == "INF") {
+    if (integral == "INF")
+    {
         c.SetIntegralTime(std::numeric_limits<float>::infinity());
-    } else {
+    }
+    else
+    {
         if (!ReadNumber(IDC_INTEGRAL, value, true))
             return -1;
         c.SetIntegralTime(value);
     }
-    if (!(c.GetSampleTime() > 0.0F && c.GetSampleTime() <= 3200.0F)) {
+    if (!(c.GetSampleTime() > 0.0F && c.GetSampleTime() <= 3200.0F))
+    {
         ShowMessage(IDS_PID_NOT_A_NUMBER);
         FocusAndSelect(IDC_SAMPLE);
         return -1;
     }
-    if (c.GetIntegralTime() < 0.0F) {
+    if (c.GetIntegralTime() < 0.0F)
+    {
         ShowMessage(IDS_PID_NOT_A_NUMBER);
         FocusAndSelect(IDC_INTEGRAL);
         return -1;
     }
     if (!ReadNumber(IDC_DERIVATIVE, value))
         return -1;
-    if (value < 0.0F) {
+    if (value < 0.0F)
+    {
         ShowMessage(IDS_PID_NOT_A_NUMBER);
         FocusAndSelect(IDC_DERIVATIVE);
         return -1;

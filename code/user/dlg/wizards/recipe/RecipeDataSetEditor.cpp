@@ -31,7 +31,8 @@
 
 using namespace pdwiz;
 
-namespace setwiz {
+namespace setwiz
+{
 
 constexpr LONG kNameIsSymbol = static_cast<LONG>(0xA000096Bu); // a 32-bit status, as the executive answers it
 constexpr int kHeaderHeight = 75;
@@ -44,13 +45,17 @@ CString Formatted(UINT nId, const CString& a)
     return t;
 }
 
-void Warn(const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); }
+void Warn(const CString& text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
 
-}  // namespace setwiz
+} // namespace setwiz
 
 // --- the header of the data set grid
 
-namespace {
+namespace
+{
 
 // The header cell of a data set: its name marked as the data cells mark theirs (the error
 // colour for a text that is no symbol name, the zigzag for a name used twice or a symbol).
@@ -69,10 +74,11 @@ public:
         const QString text = ZelQString(style.GetValue());
         painter->save();
         painter->fillRect(r.adjusted(1, 1, -2, -2), ZelQColor(GetSysColor(COLOR_BTNFACE)));
-        painter->setPen(ZelQColor(marks & PdGridWizardData::kErrorText ? PdColor::GetColor(80)
-                                                                      : GetSysColor(COLOR_BTNTEXT)));
+        painter->setPen(
+            ZelQColor(marks & PdGridWizardData::kErrorText ? PdColor::GetColor(80) : GetSysColor(COLOR_BTNTEXT)));
         painter->drawText(r.adjusted(2, 0, -2, 0), Qt::AlignCenter, text);
-        if (marks & PdGridWizardData::kErrorUnderline) {
+        if (marks & PdGridWizardData::kErrorUnderline)
+        {
             const QFontMetrics metrics(painter->font());
             const int width = std::min(metrics.horizontalAdvance(text), r.width() - 4);
             const int left = r.center().x() - width / 2;
@@ -86,7 +92,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 // --- the header editor of the data set grid
 
@@ -107,10 +113,12 @@ void CRecipeDataSetGrid::EditHeader(int nCol)
     edit->selectAll();
     m_pHeaderEditor = edit;
     m_nHeaderCol = nCol;
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit] {
-        if (m_pHeaderEditor == edit)
-            ZelGuard([this] { EndHeaderEditing(TRUE); });
-    });
+    QObject::connect(edit, &QLineEdit::editingFinished, edit,
+                     [this, edit]
+                     {
+                         if (m_pHeaderEditor == edit)
+                             ZelGuard([this] { EndHeaderEditing(TRUE); });
+                     });
     edit->show();
     edit->setFocus();
 }
@@ -139,7 +147,8 @@ void CRecipeDataSetGrid::RefreshHeaders()
         return;
     if (!GetRegisteredControl(kDataSetHeaderControl))
         RegisterControl(kDataSetHeaderControl, std::make_unique<DataSetHeader>());
-    for (int col = 1; col <= GetColCount(); ++col) {
+    for (int col = 1; col <= GetColCount(); ++col)
+    {
         CZelGridStyle style;
         data->GetStyleRowCol(0, col, style);
         CZelGridStyle header;
@@ -171,20 +180,24 @@ CRecipeDefineDataSets::CRecipeDefineDataSets(const EX_RecipeWizardConfiguration&
     m_bAdvance = 1;
 }
 
-namespace {
+namespace
+{
 
 // A dialog whose Escape key and close button go through the owner's Cancel.
 class AskingDialog final : public QDialog
 {
 public:
     AskingDialog(QWidget* parent, std::function<void()> cancel) : QDialog(parent), m_cancel(std::move(cancel)) {}
-    void reject() override { ZelGuard([this] { m_cancel(); }); }
+    void reject() override
+    {
+        ZelGuard([this] { m_cancel(); });
+    }
 
 private:
     std::function<void()> m_cancel;
 };
 
-}  // namespace
+} // namespace
 
 QWidget* CRecipeDefineDataSets::CreateWidget(QWidget* pParent)
 {
@@ -222,7 +235,8 @@ void CRecipeDefineDataSets::CreateControls(QDialog* pDialog)
     OnClicked(GetDlgItemWidget(IDC_PREV), [this] { OnPrev(); });
 }
 
-namespace {
+namespace
+{
 
 // The buttons follow the cell the user changed or made current.
 class DataSetSink final : public IZelGridEditSink
@@ -248,7 +262,7 @@ int FittedWidth(PdGridControl& grid, int nCol)
     return std::max(60, width + 16);
 }
 
-}  // namespace
+} // namespace
 
 BOOL CRecipeDefineDataSets::OnInitDialog()
 {
@@ -260,11 +274,13 @@ BOOL CRecipeDefineDataSets::OnInitDialog()
     SetSubtitle(PdSheetText(18176) + PdSheetText(18206));
     if (QDialog* dialog = GetDialog())
         dialog->setWindowTitle(ZelQString(m_Config.GetWizardTitle(0, 1)));
-    const std::pair<int, UINT> texts[] = {{IDC_GROUP, 18177}, {IDC_NEW, 18178},  {IDC_DELETE, 18179},
-                                          {IDC_DEFAULTS, 18180}, {IDOK, 4730}, {IDCANCEL, 4731},
+    const std::pair<int, UINT> texts[] = {{IDC_GROUP, 18177},    {IDC_NEW, 18178}, {IDC_DELETE, 18179},
+                                          {IDC_DEFAULTS, 18180}, {IDOK, 4730},     {IDCANCEL, 4731},
                                           {IDC_PREV, 18203}};
-    for (auto [id, text] : texts) {
-        if (id == IDC_GROUP) {
+    for (auto [id, text] : texts)
+    {
+        if (id == IDC_GROUP)
+        {
             if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_GROUP)))
                 group->setTitle(ZelQString(PdSheetText(text)));
             continue;
@@ -294,7 +310,8 @@ BOOL CRecipeDefineDataSets::OnInitDialog()
             view->horizontalHeader()->setMinimumHeight(22);
     }
     m_bLayoutReady = 1;
-    if (QDialog* dialog = GetDialog()) {
+    if (QDialog* dialog = GetDialog())
+    {
         dialog->setMinimumSize(m_initialRect.Width(), m_initialRect.Height());
         dialog->setSizeGripEnabled(true);
     }
@@ -372,11 +389,13 @@ BOOL CRecipeDefineDataSets::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     const int c = CurrentColumn();
     const bool dataSetColumn = c >= 3 && c < m_DataSets.GetSize() + 3;
-    switch (nID) {
+    switch (nID)
+    {
     case ID_INSERT_DATA_SET:
     case ID_DEFAULT_DATA_SET:
     case ID_DELETE_DATA_SET:
-        if (pCmdUI) {
+        if (pCmdUI)
+        {
             pCmdUI->Enable(dataSetColumn && (nID != ID_DELETE_DATA_SET || m_DataSets.GetSize() > 1));
             return TRUE;
         }
@@ -414,9 +433,11 @@ BOOL CRecipeDefineDataSets::CommitDataSets(BOOL bValidate)
 {
     m_Grid.EndEditing(TRUE);
     m_Grid.EndHeaderEditing(TRUE);
-    for (int k = 0; k < m_DataSets.GetSize(); ++k) {
+    for (int k = 0; k < m_DataSets.GetSize(); ++k)
+    {
         EX_RecipeDataSet& set = m_DataSets[k];
-        if (bValidate) {
+        if (bValidate)
+        {
             CString name = set.m_strName;
             const long status = WIZ_ValidateAndConvertSymbol(name, m_Config.GetSymTableName());
             UINT message = 0;
@@ -426,23 +447,29 @@ BOOL CRecipeDefineDataSets::CommitDataSets(BOOL bValidate)
                 message = 18187;
             else if (m_DataSets.IsDataSetNameDuplicate(name, k))
                 message = 18185;
-            if (message) {
+            if (message)
+            {
                 setwiz::Warn(setwiz::Formatted(message, set.m_strName));
                 m_Grid.EditHeader(k + 3);
                 return FALSE;
             }
-            for (int i = 0; i < m_Config.GetNumberFields() && i < set.GetSize(); ++i) {
+            for (int i = 0; i < m_Config.GetNumberFields() && i < set.GetSize(); ++i)
+            {
                 const EX_MemCartridgeFieldValue& value = set.m_Values[static_cast<size_t>(i)];
                 CString text;
-                if (value.IsIllegal()) {
+                if (value.IsIllegal())
+                {
                     message = 18188;
                     text = value.GetText();
-                } else {
+                }
+                else
+                {
                     WIZ_BuildLiteralString(value.GetLiteral(), text);
                     if (!value.ValidateAgainstDataType(static_cast<DATA_TYPE>(m_Config[i].GetDataType())))
                         message = 18200;
                 }
-                if (message) {
+                if (message)
+                {
                     setwiz::Warn(setwiz::Formatted(message, text));
                     EditValue(i + 1, k + 3);
                     return FALSE;

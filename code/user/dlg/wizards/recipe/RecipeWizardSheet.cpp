@@ -26,7 +26,8 @@
 
 using namespace pdwiz;
 
-namespace recipewiz {
+namespace recipewiz
+{
 
 constexpr UINT kTitle = 4824;
 constexpr UINT kLoadCaption = 4694;
@@ -42,7 +43,7 @@ CString Formatted(UINT nId, const CString& a)
     return t;
 }
 
-}  // namespace recipewiz
+} // namespace recipewiz
 
 // --- the sheet
 
@@ -85,12 +86,14 @@ BOOL CRecipeWizardSheet::OnInitDialog()
 
 int CRecipeWizardSheet::ActivateStartPage()
 {
-    if (GetStartPageIndex() == -2) {
+    if (GetStartPageIndex() == -2)
+    {
         int count = 0;
         if (WIZ_GetCountRecipeWizardConfigs(&count) == 0 && count >= m_nMaxRecipes)
             return 0;
     }
-    if (GetStartPageID() == static_cast<int>(recipewiz::kDataSetTemplate)) {
+    if (GetStartPageID() == static_cast<int>(recipewiz::kDataSetTemplate))
+    {
         // Straight into the data set editor over the loaded recipe.
         SetActivePage(&m_Fields);
         m_Fields.GoToDataSets();
@@ -101,7 +104,8 @@ int CRecipeWizardSheet::ActivateStartPage()
 
 int CRecipeWizardSheet::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetRecipeWizardConfigAt(&m_Config, nIndex); status != 0) {
+    if (const long status = WIZ_GetRecipeWizardConfigAt(&m_Config, nIndex); status != 0)
+    {
         PdSheetReportError(recipewiz::kLoadCaption, static_cast<LONG>(status));
         return 0;
     }
@@ -128,12 +132,14 @@ int CRecipeWizardSheet::RunDataSetEditor()
         CWaitCursor wait;
         CRecipeDefineDataSets editor(m_Config, this);
         result = editor.DoModal();
-        if (result == IDOK) {
+        if (result == IDOK)
+        {
             m_Config = editor.GetConfiguration();
             advance = editor.m_bAdvance;
         }
     }
-    if (result != IDOK) {
+    if (result != IDOK)
+    {
         // The editor asked already: the wizard ends without the sheet's own question.
         EndDialog(IDCANCEL);
         return -1;
@@ -157,15 +163,18 @@ BOOL RecipeWizIntroductionPage::OnSetActive()
 
 LRESULT RecipeWizIntroductionPage::OnWizardNext()
 {
-    if (!cartridgewiz::EnsureControllerType(*this, m_sheet, recipewiz::kNoPlcQuestion, [this] {
-            m_sheet.ReadRecipeLimit();
-            return m_sheet.m_nMaxRecipes;
-        }))
+    if (!cartridgewiz::EnsureControllerType(*this, m_sheet, recipewiz::kNoPlcQuestion,
+                                            [this]
+                                            {
+                                                m_sheet.ReadRecipeLimit();
+                                                return m_sheet.m_nMaxRecipes;
+                                            }))
         return -1;
-    if (PdWizardOpenConfigList(m_sheet, WIZ_GetCountRecipeWizardConfigs, m_sheet.m_Existing, m_sheet.m_Existing.m_nNewEntryIndex,
-                               m_sheet.m_bExistingConfigs) != 0)
+    if (PdWizardOpenConfigList(m_sheet, WIZ_GetCountRecipeWizardConfigs, m_sheet.m_Existing,
+                               m_sheet.m_Existing.m_nNewEntryIndex, m_sheet.m_bExistingConfigs) != 0)
         return -1;
-    if (m_bFirstVisit) {
+    if (m_bFirstVisit)
+    {
         if (!m_sheet.CheckDataBlockPageLimit())
             return -1;
         m_sheet.m_bExistingConfigs = 0;
@@ -178,23 +187,43 @@ LRESULT RecipeWizIntroductionPage::OnWizardNext()
 
 // --- existing configurations
 
-namespace recipewiz {
+namespace recipewiz
+{
 
-const PdCartridgeExistingConfigsPage::Kind kList = {
-    kKind, {WIZ_GetCountRecipeWizardConfigs, WIZ_GetUIForRecipeWizardConfigAt}, WIZ_GetRecipeWizardConfigAt,
-    0, 18166, 18167, 18168, 18201, 18202, 18204};
+const PdCartridgeExistingConfigsPage::Kind kList = {kKind,
+                                                    {WIZ_GetCountRecipeWizardConfigs, WIZ_GetUIForRecipeWizardConfigAt},
+                                                    WIZ_GetRecipeWizardConfigAt,
+                                                    0,
+                                                    18166,
+                                                    18167,
+                                                    18168,
+                                                    18201,
+                                                    18202,
+                                                    18204};
 
-}  // namespace recipewiz
+} // namespace recipewiz
 
 RecipeWizExistingConfigsPage::RecipeWizExistingConfigsPage(CRecipeWizardSheet& sheet)
     : PdCartridgeExistingConfigsPage(recipewiz::kList, sheet, sheet.m_Config, sheet.m_Allocate), m_sheet(sheet)
 {
 }
 
-int RecipeWizExistingConfigsPage::MaxConfigs() const { return m_sheet.m_nMaxRecipes; }
-void RecipeWizExistingConfigsPage::ResetToNewConfiguration() { m_sheet.ResetToNewConfiguration(); }
-CPropertyPage* RecipeWizExistingConfigsPage::NextPage() { return &m_sheet.m_Fields; }
-CPropertyPage* RecipeWizExistingConfigsPage::BackPage() { return &m_sheet.m_Intro; }
+int RecipeWizExistingConfigsPage::MaxConfigs() const
+{
+    return m_sheet.m_nMaxRecipes;
+}
+void RecipeWizExistingConfigsPage::ResetToNewConfiguration()
+{
+    m_sheet.ResetToNewConfiguration();
+}
+CPropertyPage* RecipeWizExistingConfigsPage::NextPage()
+{
+    return &m_sheet.m_Fields;
+}
+CPropertyPage* RecipeWizExistingConfigsPage::BackPage()
+{
+    return &m_sheet.m_Intro;
+}
 
 // --- fields page
 
@@ -243,11 +272,13 @@ BOOL RecipeWizDefinitionPage::ValidateFields()
     bool any = false;
     for (int i = 0; i < c.GetNumberFields(); ++i)
         any = any || !c[i].IsEmpty();
-    if (!any) {
+    if (!any)
+    {
         ShowMessage(18181);
         return FALSE;
     }
-    for (int i = 0; i < c.GetNumberFields(); ++i) {
+    for (int i = 0; i < c.GetNumberFields(); ++i)
+    {
         EX_MemCartridgeField& field = c[i];
         if (field.IsEmpty())
             continue;
@@ -260,13 +291,15 @@ BOOL RecipeWizDefinitionPage::ValidateFields()
             message = name.IsEmpty() ? 18205 : 18187;
         else if (!c.IsDataFieldNameAtIndexUnique(i))
             message = 18185;
-        if (message != 0) {
+        if (message != 0)
+        {
             WarningBox(recipewiz::Formatted(message, field.GetName()));
             EditCell(i + 1, CRecipeWizDefinitionData::COL_NAME);
             return FALSE;
         }
         const EX_MemCartridgeFieldValue& value = field.GetDefaultFieldValue();
-        if (value.IsIllegal() || !value.ValidateAgainstDataType(static_cast<DATA_TYPE>(field.GetDataType()))) {
+        if (value.IsIllegal() || !value.ValidateAgainstDataType(static_cast<DATA_TYPE>(field.GetDataType())))
+        {
             ShowMessage(18155);
             EditCell(i + 1, CRecipeWizDefinitionData::COL_DEFAULT);
             return FALSE;
@@ -295,14 +328,16 @@ LRESULT RecipeWizDefinitionPage::GoToDataSets()
     m_bLeftByButton = 1;
     EX_RecipeWizardConfiguration& c = m_sheet.m_Config;
     c.RemoveEmptyFields();
-    if (c.GetNumberDataSets() == 0) {
+    if (c.GetNumberDataSets() == 0)
+    {
         c.AddDefaultDataSet(static_cast<int>(c.GetUniqueIdentifier()), -1);
         SuggestDataSetName(c, 0, 1);
     }
     const int result = m_sheet.RunDataSetEditor();
     if (result < 0)
         return -1;
-    if (result == 1) {
+    if (result == 1)
+    {
         m_sheet.SetActivePage(&m_sheet.m_Allocate);
         return -1;
     }
@@ -312,7 +347,10 @@ LRESULT RecipeWizDefinitionPage::GoToDataSets()
     return -1;
 }
 
-LRESULT RecipeWizDefinitionPage::OnWizardNext() { return GoToDataSets(); }
+LRESULT RecipeWizDefinitionPage::OnWizardNext()
+{
+    return GoToDataSets();
+}
 
 LRESULT RecipeWizDefinitionPage::OnWizardBack()
 {

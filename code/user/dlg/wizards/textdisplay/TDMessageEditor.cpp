@@ -38,7 +38,8 @@
 using namespace pdwiz;
 using namespace tdwiz;
 
-namespace {
+namespace
+{
 
 constexpr LONG SC_BAD_ADDRESS = static_cast<LONG>(0xA000070Cu);
 constexpr QRgb kDataColour = qRgb(0xA6, 0xA1, 0x94);
@@ -60,7 +61,7 @@ constexpr int kNameLength = 23;
 // The icon button's picture text: the icon's first letters stand for its picture.
 const char* const kIconTexts[] = {"Lb", ">>", "<<", "Ok", "X", "Hd", "?", "HV", "St", "!", "i"};
 
-}  // namespace
+} // namespace
 
 // --- the panel behind the cells
 
@@ -89,14 +90,16 @@ protected:
         QPainter painter(this);
         const QRect whole = rect().adjusted(0, 0, -1, -1);
         bool drawn = false;
-        if (m_config.GetUseCustomPanel()) {
+        if (m_config.GetUseCustomPanel())
+        {
             CDC dc(&painter);
             RECT area{0, 0, width(), height()};
             ITDPanelCanvasMaker* pMaker = TDGetPanelCanvasMaker();
             std::unique_ptr<ITDPanelCanvas> pCanvas = pMaker ? pMaker->MakeCanvas(&dc, area) : nullptr;
             if (pCanvas && m_config.DrawKeyboardBackground(*pCanvas, area))
                 drawn = true;
-            if (!drawn) {
+            if (!drawn)
+            {
                 painter.fillRect(whole, QColor(96, 96, 104));
                 const int band = m_config.GetHardwareVersion() >= 4 ? 60 : 120;
                 const QRect text(20, height() - band, width() - 40, band);
@@ -104,7 +107,9 @@ protected:
                 painter.drawText(text, Qt::AlignVCenter | Qt::TextWordWrap,
                                  ZelQString(Fmt(18649, m_config.GetCustomPanelFileName())));
             }
-        } else {
+        }
+        else
+        {
             // The model's front: its body, and the keys below the display window.
             painter.fillRect(whole, QColor(96, 96, 104));
             const QRect window = DisplayWindow();
@@ -112,7 +117,8 @@ protected:
             const int keys = std::max(1, m_config.GetNumKeyboardButtons());
             const int perRow = m_config.GetHardwareVersion() == 3 ? 6 : 8;
             const int keyWidth = (width() - 40) / perRow - 6;
-            for (int k = 0; k < keys && k < 2 * perRow; ++k) {
+            for (int k = 0; k < keys && k < 2 * perRow; ++k)
+            {
                 const QRect key(20 + (k % perRow) * (keyWidth + 6), keysTop + (k / perRow) * 26, keyWidth, 20);
                 if (key.bottom() >= height() - 4)
                     break;
@@ -157,9 +163,11 @@ public:
 protected:
     bool event(QEvent* e) override
     {
-        if (e->type() == QEvent::KeyPress) {
+        if (e->type() == QEvent::KeyPress)
+        {
             auto* key = static_cast<QKeyEvent*>(e);
-            if (m_editor.HandleKey(key->key(), (key->modifiers() & Qt::ShiftModifier) != 0, key->text())) {
+            if (m_editor.HandleKey(key->key(), (key->modifiers() & Qt::ShiftModifier) != 0, key->text()))
+            {
                 key->accept();
                 return true;
             }
@@ -202,7 +210,8 @@ void TDBaseMessageEditorDlg::CreateControls(QDialog* pDialog)
     // Room for the header band above and the help footer below the dialog's own controls.
     outer->setContentsMargins(8, GetHeaderHeight() + 6, 8, 34);
     auto* tools = new QHBoxLayout;
-    for (std::size_t i = 0; i < kIconButtons.size(); ++i) {
+    for (std::size_t i = 0; i < kIconButtons.size(); ++i)
+    {
         QPushButton* icon = Button(pDialog, kIconButtons[i], CString(kIconTexts[i]));
         icon->setFixedWidth(30);
         const int value = 7937 + static_cast<int>(i);
@@ -215,18 +224,30 @@ void TDBaseMessageEditorDlg::CreateControls(QDialog* pDialog)
     tools->addWidget(data);
     const std::pair<int, const char*> messageButtons[] = {
         {IDC_CUT, "Cut"}, {IDC_COPY, "Copy"}, {IDC_PASTE, "Paste"}, {IDC_DELETE, "Delete"}};
-    for (const auto& entry : messageButtons) {
+    for (const auto& entry : messageButtons)
+    {
         const int id = entry.first; // a named copy: the lambda below captures it
         QPushButton* button = Button(pDialog, id, CString(entry.second));
         tools->addWidget(button);
-        OnClicked(button, [this, id] {
-            switch (id) {
-            case IDC_CUT: OnCutMessage(); break;
-            case IDC_COPY: OnCopyMessage(); break;
-            case IDC_PASTE: OnPasteMessage(); break;
-            default: OnDeleteMessage(); break;
-            }
-        });
+        OnClicked(button,
+                  [this, id]
+                  {
+                      switch (id)
+                      {
+                      case IDC_CUT:
+                          OnCutMessage();
+                          break;
+                      case IDC_COPY:
+                          OnCopyMessage();
+                          break;
+                      case IDC_PASTE:
+                          OnPasteMessage();
+                          break;
+                      default:
+                          OnDeleteMessage();
+                          break;
+                      }
+                  });
     }
     outer->addLayout(tools);
 
@@ -251,10 +272,12 @@ void TDBaseMessageEditorDlg::CreateControls(QDialog* pDialog)
     fields->addWidget(Label(pDialog, IDC_MODE), 1, 2);
     fields->setColumnStretch(1, 1);
     outer->addLayout(fields);
-    OnClicked(flag, [this] {
-        if (auto* alarm = dynamic_cast<TDQ3AlarmEditorDlg*>(this))
-            alarm->OnAckClicked();
-    });
+    OnClicked(flag,
+              [this]
+              {
+                  if (auto* alarm = dynamic_cast<TDQ3AlarmEditorDlg*>(this))
+                      alarm->OnAckClicked();
+              });
 
     auto* bottom = new QHBoxLayout;
     QPushButton* fonts = Button(pDialog, IDC_FONTS);
@@ -278,13 +301,16 @@ void TDBaseMessageEditorDlg::CreateControls(QDialog* pDialog)
     OnClicked(next, [this] { OnNext(); });
     OnClicked(ok, [this] { OnOkButton(); });
     OnClicked(cancel, [this] { EndDialog(IDCANCEL); });
-    OnFocusLost(name, [this, name] {
-        if (EX_TDQ3Message* message = GetCurrentMessage()) {
-            CString text = ZelCString(name->text());
-            if (text != message->GetSymbolicName() && WIZ_ValidateAndConvertSymbol(text, CString()) == 0)
-                name->setText(ZelQString(text));
-        }
-    });
+    OnFocusLost(name,
+                [this, name]
+                {
+                    if (EX_TDQ3Message* message = GetCurrentMessage())
+                    {
+                        CString text = ZelCString(name->text());
+                        if (text != message->GetSymbolicName() && WIZ_ValidateAndConvertSymbol(text, CString()) == 0)
+                            name->setText(ZelQString(text));
+                    }
+                });
 }
 
 BOOL TDBaseMessageEditorDlg::OnInitDialog()
@@ -294,9 +320,9 @@ BOOL TDBaseMessageEditorDlg::OnInitDialog()
     ShowMode();
     CString title = m_config.GetWizardTitle(FALSE, FALSE, CString());
     SetWindowText(WithLanguageSet(m_config, title, false));
-    const std::pair<int, UINT> texts[] = {{IDC_OK, 4730},           {IDC_CANCEL, 4731},  {IDC_PREVIOUS, 18490},
-                                          {IDC_NEXT, 18491},        {IDC_FONTS, 19055},  {IDC_NAME_LABEL, 18487},
-                                          {IDC_FLAG, 18488},        {IDC_ACK_LABEL, 18489}};
+    const std::pair<int, UINT> texts[] = {{IDC_OK, 4730},    {IDC_CANCEL, 4731},    {IDC_PREVIOUS, 18490},
+                                          {IDC_NEXT, 18491}, {IDC_FONTS, 19055},    {IDC_NAME_LABEL, 18487},
+                                          {IDC_FLAG, 18488}, {IDC_ACK_LABEL, 18489}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     SetText(*this, IDC_DATA, IsPrimary() ? T(18486) : Fmt(18582, CString()));
@@ -314,7 +340,8 @@ void TDBaseMessageEditorDlg::OnFonts()
     if (!message)
         return;
     TDQ5MessageFontsDlg dialog(*message, m_config, m_dwHelpId, IsAlarmEditor(), this);
-    if (dialog.DoModal() == IDOK) {
+    if (dialog.DoModal() == IDOK)
+    {
         for (int row = 0; row < 4; ++row)
             message->SetFontForRow(row, dialog.GetFontForRow(row));
         LayoutCells();
@@ -358,7 +385,8 @@ void TDBaseMessageEditorDlg::LayoutCells()
     int y = v >= 4 ? 60 : 44;
     const int gap = (v >= 4 && m_nCharsPerCell == 1) ? 0 : 1;
     int cell = 0;
-    for (int r = 0; r < GetActualRows(); ++r) {
+    for (int r = 0; r < GetActualRows(); ++r)
+    {
         const int n = message->GetNumberEditCellsPerRow(r);
         const int h = message->GetCellHeightForMessageRow(r);
         const int w = message->GetCellWidthForMessageRow(r);
@@ -367,7 +395,8 @@ void TDBaseMessageEditorDlg::LayoutCells()
         QFont font(QStringLiteral("Lucida Sans Typewriter"));
         font.setPixelSize(std::max(h - 4, 6));
         font.setWeight(weight >= 700 ? QFont::Bold : QFont::Normal);
-        for (int c = 0; c < n && cell < kCells; ++c, ++cell) {
+        for (int c = 0; c < n && cell < kCells; ++c, ++cell)
+        {
             QLineEdit* edit = Cell(cell);
             edit->setGeometry(left + c * (w + gap), y, w, h);
             edit->setFont(font);
@@ -385,7 +414,8 @@ void TDBaseMessageEditorDlg::RefreshMessage(int nCaret)
         return;
     const int cells = GetActualCells();
     const QRgb free = FreeCellColour();
-    for (int i = 0; i < cells && i < kCells; ++i) {
+    for (int i = 0; i < cells && i < kCells; ++i)
+    {
         auto* cell = static_cast<TDQ3CharEdit*>(Cell(i));
         const bool data = message->FindEmbeddedDataIndexForCursorPos(i) >= 0;
         const bool icon = message->GetIconTypeAtMsgOffset(i) != 0;
@@ -400,7 +430,8 @@ void TDBaseMessageEditorDlg::RefreshMessage(int nCaret)
 void TDBaseMessageEditorDlg::PlaceCaret(int nCell, int nBytePos)
 {
     m_nCaret = nCell;
-    if (QLineEdit* cell = Cell(nCell)) {
+    if (QLineEdit* cell = Cell(nCell))
+    {
         cell->setFocus();
         cell->setCursorPosition(std::min(nBytePos, static_cast<int>(cell->text().size())));
     }
@@ -421,11 +452,14 @@ void TDBaseMessageEditorDlg::EnableEditing(bool bMessage)
     const bool icons = bMessage && (v == 2 || v == 4 || v == 5);
     for (int id : kIconButtons)
         Show(*this, id, icons);
-    if (bMessage) {
+    if (bMessage)
+    {
         m_nCaret = std::max(m_nCaret, 0);
         if (QLineEdit* cell = Cell(m_nCaret))
             cell->setFocus();
-    } else {
+    }
+    else
+    {
         m_nCaret = -1;
     }
 }
@@ -437,9 +471,11 @@ void TDBaseMessageEditorDlg::UpdateCaretControls()
         return;
     const int k = 4 / m_nCharsPerCell;
     const int index = message->FindEmbeddedDataIndexForCursorPos(m_nCaret);
-    if (index < 0) {
+    if (index < 0)
+    {
         bool enable = IsPrimary();
-        if (enable) {
+        if (enable)
+        {
             int row = 0;
             int first = 0;
             int last = 0;
@@ -451,7 +487,9 @@ void TDBaseMessageEditorDlg::UpdateCaretControls()
         }
         Enable(*this, IDC_DATA, enable);
         SetText(*this, IDC_DATA, T(18486));
-    } else {
+    }
+    else
+    {
         Enable(*this, IDC_DATA, true);
         SetText(*this, IDC_DATA, Fmt(IsPrimary() ? 18631 : 18582, message->GetDataRefAt(index).RenderAddress()));
     }
@@ -464,7 +502,8 @@ void TDBaseMessageEditorDlg::UpdateIconButtons()
     EX_TDQ3Message* message = GetCurrentMessage();
     const int icon = message && m_nCaret >= 0 ? message->GetIconTypeAtMsgOffset(m_nCaret) : 0;
     for (std::size_t i = 0; i < kIconButtons.size(); ++i)
-        if (auto* button = qobject_cast<QPushButton*>(GetDlgItemWidget(kIconButtons[i]))) {
+        if (auto* button = qobject_cast<QPushButton*>(GetDlgItemWidget(kIconButtons[i])))
+        {
             const bool selected = icon == 7937 + static_cast<int>(i);
             button->setDown(selected);
             button->setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
@@ -481,22 +520,32 @@ void TDBaseMessageEditorDlg::MoveCaret(int nDelta)
 void TDBaseMessageEditorDlg::OnCellFocus(int nCell)
 {
     m_bCellHasFocus = true;
-    if (nCell != m_nCaret && nCell < GetActualCells()) {
+    if (nCell != m_nCaret && nCell < GetActualCells())
+    {
         m_nCaret = nCell;
         UpdateCaretControls();
     }
 }
 
-void TDBaseMessageEditorDlg::ShowMode() { SetText(*this, IDC_MODE, CString(m_nEditMode == TD_EDIT_OVERWRITE ? "OVR" : "INS")); }
+void TDBaseMessageEditorDlg::ShowMode()
+{
+    SetText(*this, IDC_MODE, CString(m_nEditMode == TD_EDIT_OVERWRITE ? "OVR" : "INS"));
+}
 
 bool TDBaseMessageEditorDlg::AskText(const CString& text)
 {
     return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-bool TDBaseMessageEditorDlg::Ask(UINT nTextId) { return AskText(T(nTextId)); }
+bool TDBaseMessageEditorDlg::Ask(UINT nTextId)
+{
+    return AskText(T(nTextId));
+}
 
-void TDBaseMessageEditorDlg::Warn(const CString& text) { AfxMessageBox(text, MB_OK | MB_ICONWARNING); }
+void TDBaseMessageEditorDlg::Warn(const CString& text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
 
 bool TDBaseMessageEditorDlg::HandleKey(int nKey, bool bShift, const QString& text)
 {
@@ -512,7 +561,8 @@ bool TDBaseMessageEditorDlg::HandleKey(int nKey, bool bShift, const QString& tex
     int first = 0;
     int rowLast = 0;
     message->GetRowDimensionsForEditCellAt(m_nCaret, row, first, rowLast);
-    auto dataQuestion = [&](int nCell) -> bool {
+    auto dataQuestion = [&](int nCell) -> bool
+    {
         if (message->FindEmbeddedDataIndexForCursorPos(nCell) < 0)
             return true;
         if (!Ask(m_pSets->GetSize() > 1 ? 18605 : 18585))
@@ -520,16 +570,24 @@ bool TDBaseMessageEditorDlg::HandleKey(int nKey, bool bShift, const QString& tex
         m_bPropagate = true;
         return true;
     };
-    switch (nKey) {
+    switch (nKey)
+    {
     case Qt::Key_Insert:
         m_nEditMode = m_nEditMode == TD_EDIT_OVERWRITE ? TD_EDIT_INSERT : TD_EDIT_OVERWRITE;
         ShowMode();
         return true;
-    case Qt::Key_Escape: EndDialog(IDCANCEL); return true;
-    case Qt::Key_Home: MoveCaret(-m_nCaret); return true;
-    case Qt::Key_End: MoveCaret(last - m_nCaret); return true;
+    case Qt::Key_Escape:
+        EndDialog(IDCANCEL);
+        return true;
+    case Qt::Key_Home:
+        MoveCaret(-m_nCaret);
+        return true;
+    case Qt::Key_End:
+        MoveCaret(last - m_nCaret);
+        return true;
     case Qt::Key_Left:
-        if (mbcs && bytePos > 0) {
+        if (mbcs && bytePos > 0)
+        {
             current->setCursorPosition(bytePos - 1);
             return true;
         }
@@ -539,7 +597,8 @@ bool TDBaseMessageEditorDlg::HandleKey(int nKey, bool bShift, const QString& tex
     case Qt::Key_Right:
         if (mbcs && bytePos == 0 && current && current->text().size() > 1 &&
             message->FindEmbeddedDataIndexForCursorPos(m_nCaret) < 0 &&
-            !m_pSets->GetCurrentLanguageSetRef().IsLeadByte(static_cast<BYTE>(current->text().at(0).toLatin1()))) {
+            !m_pSets->GetCurrentLanguageSetRef().IsLeadByte(static_cast<BYTE>(current->text().at(0).toLatin1())))
+        {
             current->setCursorPosition(1);
             return true;
         }
@@ -547,7 +606,8 @@ bool TDBaseMessageEditorDlg::HandleKey(int nKey, bool bShift, const QString& tex
             MoveCaret(+1);
         return true;
     case Qt::Key_Up:
-    case Qt::Key_Down: {
+    case Qt::Key_Down:
+    {
         const int target = nKey == Qt::Key_Up ? row - 1 : row + 1;
         if (target < 0 || target >= GetActualRows())
             return true;
@@ -560,38 +620,51 @@ bool TDBaseMessageEditorDlg::HandleKey(int nKey, bool bShift, const QString& tex
     }
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        if (nKey == Qt::Key_Tab && !bShift) {
-            if (m_nCaret >= last) {
+        if (nKey == Qt::Key_Tab && !bShift)
+        {
+            if (m_nCaret >= last)
+            {
                 if (QWidget* name = GetDlgItemWidget(IDC_NAME); name && name->isVisible())
                     name->setFocus();
                 else if (QWidget* ok = GetDlgItemWidget(IDC_OK))
                     ok->setFocus();
-            } else {
+            }
+            else
+            {
                 MoveCaret(+1);
             }
-        } else if (m_nCaret == 0) {
+        }
+        else if (m_nCaret == 0)
+        {
             if (QWidget* cancel = GetDlgItemWidget(IDC_CANCEL))
                 cancel->setFocus();
-        } else {
+        }
+        else
+        {
             MoveCaret(-1);
         }
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (row + 1 < GetActualRows()) {
+        if (row + 1 < GetActualRows())
+        {
             int nFirst = 0;
             int nLast = 0;
             message->GetRowDimensionForRowAt(row + 1, nFirst, nLast);
             MoveCaret(nFirst - m_nCaret);
         }
         return true;
-    case Qt::Key_Delete: {
-        if (!mbcs) {
+    case Qt::Key_Delete:
+    {
+        if (!mbcs)
+        {
             if (message->FindEmbeddedDataIndexForCursorPos(m_nCaret) >= 0 && (!IsPrimary() || !dataQuestion(m_nCaret)))
                 return true;
             const int caret = message->DeleteSBCSCharAt(m_nCaret);
             RefreshMessage(caret);
-        } else {
+        }
+        else
+        {
             if (message->FindEmbeddedDataIndexForCursorPos(m_nCaret) >= 0 && (!IsPrimary() || !dataQuestion(m_nCaret)))
                 return true;
             int half = bytePos;
@@ -602,23 +675,30 @@ bool TDBaseMessageEditorDlg::HandleKey(int nKey, bool bShift, const QString& tex
         UpdateCaretControls();
         return true;
     }
-    case Qt::Key_Backspace: {
-        if (!mbcs) {
+    case Qt::Key_Backspace:
+    {
+        if (!mbcs)
+        {
             if (m_nCaret == 0)
                 return true;
             if (!dataQuestion(m_nCaret - 1))
                 return true;
             const int caret = message->DeleteSBCSCharAt(m_nCaret - 1);
             RefreshMessage(caret);
-        } else {
+        }
+        else
+        {
             if (m_nCaret > 0 && !dataQuestion(m_nCaret - 1))
                 return true;
-            if (bytePos > 0 && message->FindEmbeddedDataIndexForCursorPos(m_nCaret) < 0) {
+            if (bytePos > 0 && message->FindEmbeddedDataIndexForCursorPos(m_nCaret) < 0)
+            {
                 int half = bytePos - 1;
                 const int caret = message->DeleteMBCSCharAt(m_nCaret, half, TRUE);
                 RefreshMessage(caret);
                 PlaceCaret(m_nCaret, half);
-            } else if (bytePos == 0 && m_nCaret != first) {
+            }
+            else if (bytePos == 0 && m_nCaret != first)
+            {
                 MoveCaret(-1);
                 int half = 1;
                 const int caret = message->DeleteMBCSCharAt(m_nCaret, half, TRUE);
@@ -629,26 +709,35 @@ bool TDBaseMessageEditorDlg::HandleKey(int nKey, bool bShift, const QString& tex
         UpdateCaretControls();
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     if (text.isEmpty() || text.at(0).unicode() < 0x20 || text.at(0).unicode() == 0x7F)
         return false;
     const QByteArray bytes = text.toLatin1();
-    if (!mbcs) {
+    if (!mbcs)
+    {
         const char character[2] = {bytes.isEmpty() ? '?' : bytes.at(0), 0};
         const int caret = message->InsertSBCSCharAt(m_nCaret, character, m_nEditMode, cells);
         RefreshMessage(caret);
-    } else {
+    }
+    else
+    {
         const BYTE b = static_cast<BYTE>(bytes.isEmpty() ? '?' : bytes.at(0));
         char character[3] = {0, 0, 0};
-        if (m_nPendingLead != 0) {
+        if (m_nPendingLead != 0)
+        {
             character[0] = static_cast<char>(m_nPendingLead);
             character[1] = static_cast<char>(b);
             m_nPendingLead = 0;
-        } else if (m_pSets->GetCurrentLanguageSetRef().IsLeadByte(b)) {
+        }
+        else if (m_pSets->GetCurrentLanguageSetRef().IsLeadByte(b))
+        {
             m_nPendingLead = b;
             return true;
-        } else {
+        }
+        else
+        {
             character[0] = static_cast<char>(b);
         }
         int half = bytePos;
@@ -679,7 +768,8 @@ void TDBaseMessageEditorDlg::OnInsertData()
         return;
     InsertPLCDataDlg dialog(*message, m_config, m_nCaret, m_dwHelpId, *this);
     int caret = m_nCaret;
-    if (dialog.DoModal() == IDOK) {
+    if (dialog.DoModal() == IDOK)
+    {
         *message = dialog.GetMessage();
         caret = dialog.GetCaret();
     }
@@ -696,7 +786,8 @@ void TDBaseMessageEditorDlg::OnOkButton()
 bool TDBaseMessageEditorDlg::IsSymbolUniqueInLanguageSet(const CString& name)
 {
     EXTDLanguageSet& set = m_pSets->GetCurrentLanguageSetRef();
-    auto clashes = [&](const EX_TDQ3Message& message, bool bAlarm) {
+    auto clashes = [&](const EX_TDQ3Message& message, bool bAlarm)
+    {
         if (bAlarm && (message.GetSymbolicName() == name ||
                        (message.GetRequireAcknowledge() && message.GetAckSymbolicName() == name)))
             return true;
@@ -719,18 +810,19 @@ bool TDBaseMessageEditorDlg::IsSymbolUniqueInLanguageSet(const CString& name)
 void TDBaseMessageEditorDlg::MakePastedSymbolsUnique(EX_TDQ3Message& message)
 {
     const CString table;
-    auto unique = [&](CString name, bool bFirstCut) -> CString {
+    auto unique = [&](CString name, bool bFirstCut) -> CString
+    {
         if (name.IsEmpty())
             return name;
         if (bFirstCut && name.GetLength() > 22)
             name = name.Left(21) + "_0";
-        auto free = [&](CString candidate) {
-            return WIZ_ValidateAndConvertSymbol(candidate, table) == 0 && IsSymbolUniqueInLanguageSet(candidate);
-        };
+        auto free = [&](CString candidate)
+        { return WIZ_ValidateAndConvertSymbol(candidate, table) == 0 && IsSymbolUniqueInLanguageSet(candidate); };
         if (free(name))
             return name;
         CString base = name.GetLength() > 22 ? name.Left(18) : name;
-        for (int counter = 0; counter < 10000; ++counter) {
+        for (int counter = 0; counter < 10000; ++counter)
+        {
             CString number;
             number.Format("%d", counter);
             CString stem = base;
@@ -748,7 +840,8 @@ void TDBaseMessageEditorDlg::MakePastedSymbolsUnique(EX_TDQ3Message& message)
     message.ValidateAndSetAckSymbolicName(CString());
     message.ValidateAndSetSymbolicName(unique(symbol, true));
     message.ValidateAndSetAckSymbolicName(unique(ack, false));
-    for (int d = 0; d < message.GetDataCount(); ++d) {
+    for (int d = 0; d < message.GetDataCount(); ++d)
+    {
         EX_TDQ3EmbeddedData& item = message.GetDataRefAt(d);
         const CString notify = item.GetEditNotifySymbol();
         item.ValidateAndSaveEditNotifySymbol(CString());
@@ -760,11 +853,13 @@ bool TDBaseMessageEditorDlg::CheckSymbol(CString& name, bool bCompareStored, con
 {
     if (bCompareStored && name == stored && !name.IsEmpty())
         return true;
-    if (const long status = WIZ_ValidateAndConvertSymbol(name, CString()); status != 0) {
+    if (const long status = WIZ_ValidateAndConvertSymbol(name, CString()); status != 0)
+    {
         PdSheetReportError(0, static_cast<LONG>(status));
         return false;
     }
-    if (!IsSymbolUniqueInLanguageSet(name)) {
+    if (!IsSymbolUniqueInLanguageSet(name))
+    {
         Warn(T(13015));
         return false;
     }
@@ -820,29 +915,36 @@ int TDQ3AlarmEditorDlg::GetActualCells()
 void TDQ3AlarmEditorDlg::RefreshMessage(int nCaret)
 {
     EX_TDQ3Message* message = GetCurrentMessage();
-    if (!message) {
-        for (int i = 0; i < kCells; ++i) {
+    if (!message)
+    {
+        for (int i = 0; i < kCells; ++i)
+        {
             Cell(i)->setText(QString());
             Cell(i)->setReadOnly(false);
         }
         SetText(*this, IDC_NAME, CString());
-    } else {
+    }
+    else
+    {
         TDBaseMessageEditorDlg::RefreshMessage(nCaret);
         SetText(*this, IDC_NAME, message->GetSymbolicName());
         SetChecked(*this, IDC_FLAG, message->GetRequireAcknowledge() != 0);
         SetText(*this, IDC_ACK_NAME, message->GetRequireAcknowledge() ? message->GetAckSymbolicName() : CString());
     }
     UpdateAlarmControls();
-    if (message) {
+    if (message)
+    {
         UpdateCaretControls();
         const int count = m_pSets->GetNumberAlarmsPerSet();
         Show(*this, IDC_GOTO_LIST, true);
         Show(*this, IDC_GOTO, true);
         Enable(*this, IDC_GOTO_LIST, count > 1);
         Enable(*this, IDC_GOTO, count > 1);
-        if (QComboBox* list = ComboOf(*this, IDC_GOTO_LIST)) {
+        if (QComboBox* list = ComboOf(*this, IDC_GOTO_LIST))
+        {
             list->clear();
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count; ++i)
+            {
                 if (i == m_nAlarm)
                     continue;
                 CString entry;
@@ -852,7 +954,9 @@ void TDQ3AlarmEditorDlg::RefreshMessage(int nCaret)
             list->setCurrentIndex(list->count() > 0 ? 0 : -1);
         }
         PlaceCaret(m_nCaret, 0);
-    } else {
+    }
+    else
+    {
         Show(*this, IDC_GOTO_LIST, false);
         Show(*this, IDC_GOTO, false);
     }
@@ -865,7 +969,8 @@ void TDQ3AlarmEditorDlg::UpdateAlarmControls()
     const bool any = count > 0;
     const bool primary = IsPrimary();
     EnableEditing(any);
-    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_CAPTION))) {
+    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_CAPTION)))
+    {
         CString caption;
         if (any)
             caption.Format(T(18496).GetString(), m_nAlarm, count);
@@ -876,10 +981,13 @@ void TDQ3AlarmEditorDlg::UpdateAlarmControls()
     Enable(*this, IDC_NAME_LABEL, any);
     Enable(*this, IDC_NAME, any && primary);
     Enable(*this, IDC_FLAG, any && primary);
-    if (m_nAlarm == count - 1) {
+    if (m_nAlarm == count - 1)
+    {
         SetText(*this, IDC_NEXT, T(18492));
         Enable(*this, IDC_NEXT, count < m_config.GetMaxNumAlarms() && primary);
-    } else {
+    }
+    else
+    {
         SetText(*this, IDC_NEXT, T(18491));
         Enable(*this, IDC_NEXT, any);
     }
@@ -895,7 +1003,8 @@ void TDQ3AlarmEditorDlg::OnAckClicked()
     const bool shown = message && ticked;
     Show(*this, IDC_ACK_LABEL, shown);
     Show(*this, IDC_ACK_NAME, shown);
-    if (shown) {
+    if (shown)
+    {
         Enable(*this, IDC_ACK_NAME, IsPrimary());
         if (GetText(*this, IDC_ACK_NAME).IsEmpty())
             SetText(*this, IDC_ACK_NAME, message->GetAckSymbolicName());
@@ -909,8 +1018,10 @@ bool TDQ3AlarmEditorDlg::CommitMessage()
         return true;
     CString name = GetText(*this, IDC_NAME);
     CString ack = GetText(*this, IDC_ACK_NAME);
-    if (name != message->GetSymbolicName() || name.IsEmpty()) {
-        if (!CheckSymbol(name, false, CString())) {
+    if (name != message->GetSymbolicName() || name.IsEmpty())
+    {
+        if (!CheckSymbol(name, false, CString()))
+        {
             if (QWidget* field = GetDlgItemWidget(IDC_NAME))
                 field->setFocus();
             return false;
@@ -918,8 +1029,10 @@ bool TDQ3AlarmEditorDlg::CommitMessage()
         message->ValidateAndSetSymbolicName(name);
     }
     message->SetRequireAcknowledge(IsChecked(*this, IDC_FLAG));
-    if (message->GetRequireAcknowledge() && ack != message->GetAckSymbolicName()) {
-        if (!CheckSymbol(ack, false, CString())) {
+    if (message->GetRequireAcknowledge() && ack != message->GetAckSymbolicName())
+    {
+        if (!CheckSymbol(ack, false, CString()))
+        {
             if (QWidget* field = GetDlgItemWidget(IDC_ACK_NAME))
                 field->setFocus();
             return false;
@@ -945,9 +1058,12 @@ void TDQ3AlarmEditorDlg::OnNext()
     if (!CommitMessage())
         return;
     const int count = m_pSets->GetNumberAlarmsPerSet();
-    if (m_nAlarm < count - 1) {
+    if (m_nAlarm < count - 1)
+    {
         ++m_nAlarm;
-    } else {
+    }
+    else
+    {
         EX_TDQ3Message message;
         if (m_pSets->GetCurrentLanguageSetRef().CodePageIsMBCS())
             message.InitializeMBCS();
@@ -958,7 +1074,8 @@ void TDQ3AlarmEditorDlg::OnNext()
         WIZ_GenerateUniqueSymbolicName(ack);
         message.ValidateAndSetSymbolicName(name);
         message.ValidateAndSetAckSymbolicName(ack);
-        if (m_pSets->GetSize() > 1) {
+        if (m_pSets->GetSize() > 1)
+        {
             if (AfxMessageBox(T(18576), MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
             m_bPropagate = true;
@@ -1024,11 +1141,13 @@ void TDQ3AlarmEditorDlg::OnPasteMessage()
     if (!m_pSets->CopyBufferFull() || m_nAlarm < 0)
         return;
     bool replace = true;
-    if (m_pSets->GetNumberAlarmsPerSet() < m_config.GetMaxNumAlarms()) {
+    if (m_pSets->GetNumberAlarmsPerSet() < m_config.GetMaxNumAlarms())
+    {
         const int answer = AfxMessageBox(T(18617), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
             return;
-        if (answer == IDNO) {
+        if (answer == IDNO)
+        {
             if (!CommitMessage())
                 return;
             replace = false;
@@ -1044,8 +1163,8 @@ void TDQ3AlarmEditorDlg::OnPasteMessage()
 
 // --- topic screen editor
 
-TDScreenEditorDlg::TDScreenEditorDlg(EX_TDQ3WizardConfiguration& config, const EXTDLanguageSetArray& sets,
-                                     int nChoice, int nScreen, CWnd* pParent)
+TDScreenEditorDlg::TDScreenEditorDlg(EX_TDQ3WizardConfiguration& config, const EXTDLanguageSetArray& sets, int nChoice,
+                                     int nScreen, CWnd* pParent)
     : TDBaseMessageEditorDlg(config, sets, pParent), m_nChoice(std::max(nChoice, 0)), m_nScreen(std::max(nScreen, 0))
 {
     m_dwHelpId = 16711;
@@ -1058,8 +1177,8 @@ BOOL TDScreenEditorDlg::OnInitDialog()
     SetTitle(Fmt(18500, m_pSets->GetMenuRef().GetAt(m_nChoice).GetChoiceString()));
     SetSubtitle(T(18501));
     SetText(*this, IDC_FLAG, T(18528));
-    for (int id : {IDC_NAME_LABEL, IDC_NAME, IDC_ACK_LABEL, IDC_ACK_NAME, IDC_PREVIOUS, IDC_NEXT, IDC_GOTO,
-                   IDC_GOTO_LIST})
+    for (int id :
+         {IDC_NAME_LABEL, IDC_NAME, IDC_ACK_LABEL, IDC_ACK_NAME, IDC_PREVIOUS, IDC_NEXT, IDC_GOTO, IDC_GOTO_LIST})
         Show(*this, id, false);
     Show(*this, IDC_FLAG, true);
     RefreshMessage(0);
@@ -1095,14 +1214,16 @@ int TDScreenEditorDlg::GetActualCells()
 void TDScreenEditorDlg::RefreshMessage(int nCaret)
 {
     const int screens = m_pSets->GetMenuRef().GetAt(m_nChoice).GetNumberTopicScreens();
-    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_CAPTION))) {
+    if (auto* group = qobject_cast<QGroupBox*>(GetDlgItemWidget(IDC_CAPTION)))
+    {
         CString caption;
         caption.Format(T(18587).GetString(), m_nScreen, screens);
         group->setTitle(ZelQString(caption));
     }
     EX_TDQ3Message* message = GetCurrentMessage();
     EnableEditing(message != nullptr);
-    if (message) {
+    if (message)
+    {
         TDBaseMessageEditorDlg::RefreshMessage(nCaret);
         UpdateCaretControls();
         SetChecked(*this, IDC_FLAG, message->GetIsDefault() != 0);
@@ -1111,7 +1232,8 @@ void TDScreenEditorDlg::RefreshMessage(int nCaret)
 
 bool TDScreenEditorDlg::CommitMessage()
 {
-    if (GetCurrentMessage()) {
+    if (GetCurrentMessage())
+    {
         m_pSets->GetMenuRef().SetDefaultTopicScreen(m_nChoice, m_nScreen, IsChecked(*this, IDC_FLAG));
         if (!IsChecked(*this, IDC_FLAG))
             GetCurrentMessage()->SetIsDefault(FALSE);
@@ -1148,11 +1270,13 @@ void TDScreenEditorDlg::OnPasteMessage()
     if (!m_pSets->CopyBufferFull())
         return;
     bool replace = true;
-    if (m_pSets->GetMenuRef().GetAt(m_nChoice).GetNumberTopicScreens() < 8) {
+    if (m_pSets->GetMenuRef().GetAt(m_nChoice).GetNumberTopicScreens() < 8)
+    {
         const int answer = AfxMessageBox(T(18617), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
             return;
-        if (answer == IDNO) {
+        if (answer == IDNO)
+        {
             if (!CommitMessage())
                 return;
             replace = false;
@@ -1209,14 +1333,18 @@ void InsertPLCDataDlg::CreateControls(QDialog* pDialog)
     (void)ok;
     (void)cancel;
     OnClicked(edit, [this] { OnEditClicked(); });
-    OnFocusLost(address, [this] {
-        ValidateAddress(false);
-        FillFormats();
-    });
-    OnFocusLost(digits, [this, digits] {
-        const int value = std::clamp(digits->text().toInt(), 0, 7);
-        digits->setText(QString::number(value));
-    });
+    OnFocusLost(address,
+                [this]
+                {
+                    ValidateAddress(false);
+                    FillFormats();
+                });
+    OnFocusLost(digits,
+                [this, digits]
+                {
+                    const int value = std::clamp(digits->text().toInt(), 0, 7);
+                    digits->setText(QString::number(value));
+                });
 }
 
 BOOL InsertPLCDataDlg::OnInitDialog()
@@ -1225,17 +1353,23 @@ BOOL InsertPLCDataDlg::OnInitDialog()
     SetTitle(T(18529));
     SetSubtitle(T(18530));
     SetWindowText(m_config.GetWizardTitle(FALSE, FALSE, CString()));
-    const std::pair<int, UINT> texts[] = {{IDC_ADDRESS_LABEL, 18531}, {IDC_FORMAT_LABEL, 10567},
-                                          {IDC_DIGITS_LABEL, 10569},  {IDC_EDIT, 10559},
-                                          {IDC_AUTO, 18533},          {IDC_NAME_LABEL, 18534},
-                                          {IDOK, 4730},               {IDCANCEL, 4731}};
+    const std::pair<int, UINT> texts[] = {{IDC_ADDRESS_LABEL, 18531},
+                                          {IDC_FORMAT_LABEL, 10567},
+                                          {IDC_DIGITS_LABEL, 10569},
+                                          {IDC_EDIT, 10559},
+                                          {IDC_AUTO, 18533},
+                                          {IDC_NAME_LABEL, 18534},
+                                          {IDOK, 4730},
+                                          {IDCANCEL, 4731}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     SetText(*this, IDC_PASSWORD, Fmt(18532, CString()));
     m_nIndex = m_message.FindEmbeddedDataIndexForCursorPos(m_nCaret);
-    if (m_nIndex < 0) {
+    if (m_nIndex < 0)
+    {
         if (m_message.GetDataCount() >= m_config.GetMaxNumberEmbeddedDataPerMessage() ||
-            !m_editor.CanInsertDataInCaretRow()) {
+            !m_editor.CanInsertDataInCaretRow())
+        {
             AfxMessageBox(T(18644), MB_OK | MB_ICONWARNING);
             // Refused before it is shown: the dialog ends as cancelled.
             m_bRefused = true;
@@ -1251,10 +1385,12 @@ BOOL InsertPLCDataDlg::OnInitDialog()
         CString base;
         base.Format("Data_%d", m_message.GetDataCount());
         CString candidate = base;
-        for (int counter = 0; counter < 1000; ++counter) {
+        for (int counter = 0; counter < 1000; ++counter)
+        {
             CString converted = candidate;
             if (WIZ_ValidateAndConvertSymbol(converted, CString()) == 0 &&
-                m_editor.IsSymbolUniqueInLanguageSet(converted)) {
+                m_editor.IsSymbolUniqueInLanguageSet(converted))
+            {
                 candidate = converted;
                 break;
             }
@@ -1262,7 +1398,9 @@ BOOL InsertPLCDataDlg::OnInitDialog()
         }
         m_item.ValidateAndSaveEditNotifySymbol(candidate);
         m_item.SetMessageOffset(m_nCaret);
-    } else {
+    }
+    else
+    {
         m_item = m_message.GetDataRefAt(m_nIndex);
     }
     SetChecked(*this, IDC_EDIT, m_item.IsEditAllowed());
@@ -1289,7 +1427,8 @@ void InsertPLCDataDlg::OnEditClicked()
     Enable(*this, IDC_AUTO, primary && edit);
     Show(*this, IDC_NAME_LABEL, edit);
     Show(*this, IDC_NAME, edit);
-    if (!edit) {
+    if (!edit)
+    {
         SetChecked(*this, IDC_PASSWORD, false);
         SetChecked(*this, IDC_AUTO, false);
     }
@@ -1304,19 +1443,23 @@ bool InsertPLCDataDlg::ValidateAddress(bool bReport)
     MEMORY_AREA_MASK area = AREA_NONE;
     OPERAND_SIZE size = OPSIZE_UNDEFINED;
     int offset = 0;
-    if (!text.IsEmpty()) {
+    if (!text.IsEmpty())
+    {
         status = static_cast<LONG>(WIZ_GetAddressDetailsFromOpString(text, area, size, offset));
         if (status == 0 && (area != AREA_V || size == OPSIZE_BIT))
             status = SC_BAD_ADDRESS;
     }
-    if (status == 0) {
+    if (status == 0)
+    {
         ADDRESS_STRUCT address;
         address.m_eMode = ADDR_DIRECT;
         address.m_eSize = size;
         address.m_eArea = area;
         address.m_ulOffset = static_cast<DWORD>(offset);
         m_item.ValdateAndSaveAddress(address);
-    } else if (bReport) {
+    }
+    else if (bReport)
+    {
         PdSheetReportError(0, status);
         if (QWidget* field = GetDlgItemWidget(IDC_ADDRESS))
             field->setFocus();
@@ -1336,12 +1479,15 @@ void InsertPLCDataDlg::FillFormats()
         return;
     list->clear();
     const OPERAND_SIZE size = m_item.GetAddress().m_eSize;
-    if (size == OPSIZE_BYTE) {
+    if (size == OPSIZE_BYTE)
+    {
         list->addItem(ZelQString(T(11058)), 4);
         list->addItem(ZelQString(T(18535)), 5);
         SetText(*this, IDC_DIGITS, CString("0"));
         Enable(*this, IDC_DIGITS, false);
-    } else {
+    }
+    else
+    {
         list->addItem(ZelQString(T(10564)), 1);
         list->addItem(ZelQString(T(10565)), 2);
         if (size == OPSIZE_DWORD)
@@ -1356,16 +1502,20 @@ void InsertPLCDataDlg::OnOK()
         return;
     const EX_TDQ3EmbeddedData stored = m_nIndex >= 0 ? m_message.GetDataRefAt(m_nIndex) : EX_TDQ3EmbeddedData();
     m_item.SetEditAllowed(IsChecked(*this, IDC_EDIT));
-    if (m_item.IsEditAllowed()) {
+    if (m_item.IsEditAllowed())
+    {
         CString name = GetText(*this, IDC_NAME);
-        if (name != m_item.GetEditNotifySymbol() || m_nIndex < 0) {
-            if (const long status = WIZ_ValidateAndConvertSymbol(name, CString()); status != 0) {
+        if (name != m_item.GetEditNotifySymbol() || m_nIndex < 0)
+        {
+            if (const long status = WIZ_ValidateAndConvertSymbol(name, CString()); status != 0)
+            {
                 PdSheetReportError(0, static_cast<LONG>(status));
                 if (QWidget* field = GetDlgItemWidget(IDC_NAME))
                     field->setFocus();
                 return;
             }
-            if (name != stored.GetEditNotifySymbol() && !m_editor.IsSymbolUniqueInLanguageSet(name)) {
+            if (name != stored.GetEditNotifySymbol() && !m_editor.IsSymbolUniqueInLanguageSet(name))
+            {
                 AfxMessageBox(T(13015), MB_OK | MB_ICONWARNING);
                 if (QWidget* field = GetDlgItemWidget(IDC_NAME))
                     field->setFocus();
@@ -1379,7 +1529,8 @@ void InsertPLCDataDlg::OnOK()
     const int format = ItemData(*this, IDC_FORMAT);
     if (format > 0)
         m_item.SetDisplayFormat(format);
-    m_item.SetDigitsToRight(std::clamp(GetText(*this, IDC_DIGITS).IsEmpty() ? 0 : atoi(GetText(*this, IDC_DIGITS).GetString()), 0, 7));
+    m_item.SetDigitsToRight(
+        std::clamp(GetText(*this, IDC_DIGITS).IsEmpty() ? 0 : atoi(GetText(*this, IDC_DIGITS).GetString()), 0, 7));
     const int width = 4 / m_editor.GetCharsPerCell();
     m_item.SetLength(width);
     // The item lies within the caret's row: it ends on the row's last cell at the latest.
@@ -1387,7 +1538,8 @@ void InsertPLCDataDlg::OnOK()
     int first = 0;
     int last = 0;
     m_message.GetRowDimensionsForEditCellAt(m_item.GetMessageOffset(), row, first, last);
-    if (m_item.GetMessageOffset() + width - 1 > last) {
+    if (m_item.GetMessageOffset() + width - 1 > last)
+    {
         const int from = m_item.GetMessageOffset();
         m_item.SetMessageOffset(std::max(first, last - width + 1));
         for (int c = from; c <= last; ++c)
@@ -1395,7 +1547,8 @@ void InsertPLCDataDlg::OnOK()
     }
     const int after = m_item.GetMessageOffset() + width;
     m_nCaret = after <= m_editor.GetActualCells() - 1 ? after : std::max(m_item.GetMessageOffset() - 1, 0);
-    if (m_config.GetNumberLanguageSets() > 1 && (m_nIndex < 0 || m_item != stored)) {
+    if (m_config.GetNumberLanguageSets() > 1 && (m_nIndex < 0 || m_item != stored))
+    {
         if (AfxMessageBox(T(18580), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         m_editor.SetPropagate(true);
@@ -1425,7 +1578,8 @@ void TDQ5MessageFontsDlg::CreateControls(QDialog* pDialog)
     auto* group = new QGroupBox(pDialog);
     ZelSetCtrlId(group, IDC_GROUP);
     auto* grid = new QGridLayout(group);
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 0; row < 4; ++row)
+    {
         grid->addWidget(Label(group, kLabels[static_cast<std::size_t>(row)]), row, 0);
         QComboBox* list = Combo(group, kLists[static_cast<std::size_t>(row)]);
         grid->addWidget(list, row, 1);
@@ -1452,9 +1606,11 @@ BOOL TDQ5MessageFontsDlg::OnInitDialog()
     SetGroupTitle(*this, IDC_GROUP, T(19055));
     SetText(*this, IDC_LARGE, T(19068));
     SetText(*this, IDC_SMALL, T(19069));
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 0; row < 4; ++row)
+    {
         SetText(*this, kLabels[static_cast<std::size_t>(row)], T(19056 + static_cast<UINT>(row)));
-        if (QComboBox* list = ComboOf(*this, kLists[static_cast<std::size_t>(row)])) {
+        if (QComboBox* list = ComboOf(*this, kLists[static_cast<std::size_t>(row)]))
+        {
             list->addItem(ZelQString(T(19051)), TD_FONT_LARGE);
             list->addItem(ZelQString(T(19052)), TD_FONT_STANDARD);
             list->setCurrentIndex(m_fonts[static_cast<std::size_t>(row)] == TD_FONT_LARGE ? 0 : 1);
@@ -1462,7 +1618,8 @@ BOOL TDQ5MessageFontsDlg::OnInitDialog()
     }
     SetChecked(*this, IDC_LARGE, m_fonts[0] == TD_FONT_LARGE);
     SetChecked(*this, IDC_SMALL, m_fonts[0] != TD_FONT_LARGE);
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 0; row < 4; ++row)
+    {
         Show(*this, kLists[static_cast<std::size_t>(row)], !m_bAlarm);
         Show(*this, kLabels[static_cast<std::size_t>(row)], !m_bAlarm);
     }
@@ -1485,24 +1642,30 @@ void TDQ5MessageFontsDlg::ApplyRowRule()
     if (m_bAlarm)
         return;
     auto large = [this](int row) { return m_fonts[static_cast<std::size_t>(row)] == TD_FONT_LARGE; };
-    auto row = [this](int r, bool bShow, bool bEnable) {
-        for (int id : {kLists[static_cast<std::size_t>(r)], kLabels[static_cast<std::size_t>(r)]}) {
+    auto row = [this](int r, bool bShow, bool bEnable)
+    {
+        for (int id : {kLists[static_cast<std::size_t>(r)], kLabels[static_cast<std::size_t>(r)]})
+        {
             Show(*this, id, bShow);
             Enable(*this, id, bEnable);
         }
     };
-    if (!large(0) && !large(1) && !large(2)) {
+    if (!large(0) && !large(1) && !large(2))
+    {
         for (int r = 0; r < 3; ++r)
             row(r, true, true);
         row(3, true, true);
         return;
     }
     row(3, false, false);
-    if (large(0) || large(1)) {
+    if (large(0) || large(1))
+    {
         row(0, true, true);
         row(1, true, true);
         row(2, !(large(0) && large(1)), false);
-    } else {
+    }
+    else
+    {
         row(0, true, false);
         row(1, true, false);
         row(2, true, true);
@@ -1511,25 +1674,32 @@ void TDQ5MessageFontsDlg::ApplyRowRule()
 
 void TDQ5MessageFontsDlg::OnOK()
 {
-    auto refuse = [this](int nRow) {
+    auto refuse = [this](int nRow)
+    {
         CString text;
         text.Format(T(19060).GetString(), nRow + 1);
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         if (QWidget* list = GetDlgItemWidget(kLists[static_cast<std::size_t>(nRow)]))
             list->setFocus();
     };
-    if (m_bAlarm) {
+    if (m_bAlarm)
+    {
         const int font = IsChecked(*this, IDC_LARGE) ? TD_FONT_LARGE : TD_FONT_STANDARD;
-        for (int r = 0; r < m_message.GetNumberRowsPerAlarm() && r < 4; ++r) {
-            if (!m_message.SetFontForRow(r, TD_FONT_LARGE)) {
+        for (int r = 0; r < m_message.GetNumberRowsPerAlarm() && r < 4; ++r)
+        {
+            if (!m_message.SetFontForRow(r, TD_FONT_LARGE))
+            {
                 refuse(r);
                 return;
             }
             m_fonts[static_cast<std::size_t>(r)] = font;
         }
-    } else {
+    }
+    else
+    {
         for (int r = 0; r < 4; ++r)
-            if (!m_message.SetFontForRow(r, m_fonts[static_cast<std::size_t>(r)])) {
+            if (!m_message.SetFontForRow(r, m_fonts[static_cast<std::size_t>(r)]))
+            {
                 refuse(r);
                 return;
             }

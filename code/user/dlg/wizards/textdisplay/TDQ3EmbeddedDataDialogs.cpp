@@ -25,14 +25,21 @@
 using namespace pdwiz;
 using namespace tdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_OVERLAP = 10574;
 constexpr UINT IDS_NO_MORE = 10575;
 
-void Warn(UINT nId) { AfxMessageBox(T(nId), MB_OK | MB_ICONWARNING); }
+void Warn(UINT nId)
+{
+    AfxMessageBox(T(nId), MB_OK | MB_ICONWARNING);
+}
 
-void ShowInternal(LONG status) { AfxMessageBox(CString(EXString(static_cast<int>(status))), MB_OK | MB_ICONWARNING); }
+void ShowInternal(LONG status)
+{
+    AfxMessageBox(CString(EXString(static_cast<int>(status))), MB_OK | MB_ICONWARNING);
+}
 
 QGroupBox* Group(QWidget* parent, int nID, std::initializer_list<int> radios)
 {
@@ -44,7 +51,7 @@ QGroupBox* Group(QWidget* parent, int nID, std::initializer_list<int> radios)
     return box;
 }
 
-}  // namespace
+} // namespace
 
 CDialogSingleByteEmbeddedData::CDialogSingleByteEmbeddedData(CTDQ3EmbeddedDataHost& page, bool bDoubleByte)
     : CDialog(244, nullptr), m_page(page), m_bDoubleByte(bDoubleByte)
@@ -83,21 +90,26 @@ void CDialogSingleByteEmbeddedData::CreateControls(QDialog* pDialog)
     DigitsOnly(digits);
     digits->setFixedWidth(30);
     digitsRow->addWidget(digits);
-    digitsRow->addWidget(Spin(pDialog, IDC_DIGITS_SPIN, [this](int nDelta) {
-        const int value = std::clamp(std::atoi(GetText(*this, IDC_DIGITS).GetString()) - nDelta, 0, 7);
-        CString text;
-        text.Format("%d", value);
-        SetText(*this, IDC_DIGITS, text);
-    }));
+    digitsRow->addWidget(Spin(pDialog, IDC_DIGITS_SPIN,
+                              [this](int nDelta)
+                              {
+                                  const int value =
+                                      std::clamp(std::atoi(GetText(*this, IDC_DIGITS).GetString()) - nDelta, 0, 7);
+                                  CString text;
+                                  text.Format("%d", value);
+                                  SetText(*this, IDC_DIGITS, text);
+                              }));
     digitsRow->addStretch(1);
     outer->addLayout(digitsRow);
     OnFocusLost(digits, [digits] { digits->setText(QString::number(std::clamp(digits->text().toInt(), 0, 7))); });
     for (int id : {IDC_ACKNOWLEDGE, IDC_EDIT, IDC_PASSWORD, IDC_AUTO})
         outer->addWidget(CheckBox(pDialog, id));
     auto* grid = new QGridLayout;
-    const std::pair<int, int> rows[] = {{IDC_PW_LABEL, IDC_PW_TEXT}, {IDC_NOTIFY_LABEL, IDC_NOTIFY}, {IDC_ADDRESS_LABEL, IDC_ADDRESS}};
+    const std::pair<int, int> rows[] = {
+        {IDC_PW_LABEL, IDC_PW_TEXT}, {IDC_NOTIFY_LABEL, IDC_NOTIFY}, {IDC_ADDRESS_LABEL, IDC_ADDRESS}};
     int r = 0;
-    for (auto [label, value] : rows) {
+    for (auto [label, value] : rows)
+    {
         grid->addWidget(Label(pDialog, label), r, 0);
         grid->addWidget(Label(pDialog, value), r++, 1);
     }
@@ -116,7 +128,8 @@ void CDialogSingleByteEmbeddedData::CreateControls(QDialog* pDialog)
     OnClicked(GetDlgItemWidget(IDC_EDIT), [this] { OnEditAllowed(); });
     OnClicked(GetDlgItemWidget(IDC_PASSWORD), [this] { OnPassword(); });
     OnClicked(remove, [this] { OnDelete(); });
-    if (m_bDoubleByte) {
+    if (m_bDoubleByte)
+    {
         OnClicked(GetDlgItemWidget(IDC_SIGNED), [this] { SetChecked(*this, IDC_REAL, false); });
         OnClicked(GetDlgItemWidget(IDC_UNSIGNED), [this] { SetChecked(*this, IDC_REAL, false); });
     }
@@ -129,12 +142,23 @@ BOOL CDialogSingleByteEmbeddedData::OnInitDialog()
     // The data format group carries "Data format", the display format group "Display format".
     SetGroupTitle(*this, IDC_DATA_GROUP, T(10568));
     SetGroupTitle(*this, IDC_DISPLAY_GROUP, T(10567));
-    const std::pair<int, UINT> texts[] = {
-        {IDC_NONE, 10561},        {IDC_WORD, 10562},         {IDC_DWORD, 10563},      {IDC_SIGNED, 10564},
-        {IDC_UNSIGNED, 10565},    {IDC_REAL, 10566},         {IDC_DIGITS_LABEL, 10569}, {IDC_ACKNOWLEDGE, 10558},
-        {IDC_EDIT, 10559},        {IDC_PASSWORD, 10560},     {IDC_AUTO, 10491},       {IDC_PW_LABEL, 10570},
-        {IDC_NOTIFY_LABEL, 10571}, {IDC_ADDRESS_LABEL, 10572}, {IDC_DELETE, 10555},
-        {IDOK, m_bDoubleByte ? 10556u : 4730u}, {IDCANCEL, m_bDoubleByte ? 10557u : 4731u}};
+    const std::pair<int, UINT> texts[] = {{IDC_NONE, 10561},
+                                          {IDC_WORD, 10562},
+                                          {IDC_DWORD, 10563},
+                                          {IDC_SIGNED, 10564},
+                                          {IDC_UNSIGNED, 10565},
+                                          {IDC_REAL, 10566},
+                                          {IDC_DIGITS_LABEL, 10569},
+                                          {IDC_ACKNOWLEDGE, 10558},
+                                          {IDC_EDIT, 10559},
+                                          {IDC_PASSWORD, 10560},
+                                          {IDC_AUTO, 10491},
+                                          {IDC_PW_LABEL, 10570},
+                                          {IDC_NOTIFY_LABEL, 10571},
+                                          {IDC_ADDRESS_LABEL, 10572},
+                                          {IDC_DELETE, 10555},
+                                          {IDOK, m_bDoubleByte ? 10556u : 4730u},
+                                          {IDCANCEL, m_bDoubleByte ? 10557u : 4731u}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     Show(*this, IDC_AUTO, false);
@@ -143,13 +167,17 @@ BOOL CDialogSingleByteEmbeddedData::OnInitDialog()
     const int caret = m_page.Caret();
     m_nIndex = m_page.ItemAt(caret);
     m_bNew = m_nIndex < 0;
-    if (m_bNew) {
+    if (m_bNew)
+    {
         m_item = EX_TDQ3EmbeddedData(caret);
         m_item.SetDataFormat(0);
         m_item.SetDisplayFormat(0);
-    } else {
+    }
+    else
+    {
         m_page.SetCaret(m_page.ItemStartAt(caret));
-        if (message.GetDataAt(m_nIndex, m_item) == 0) {
+        if (message.GetDataAt(m_nIndex, m_item) == 0)
+        {
             Warn(IDS_NO_MORE);
             return TRUE;
         }
@@ -158,12 +186,15 @@ BOOL CDialogSingleByteEmbeddedData::OnInitDialog()
 
     EX_TDQ3WizardConfiguration& config = m_page.HostConfig();
     const bool edit = m_item.IsEditAllowed();
-    if (config.IsPasswordEnabled()) {
+    if (config.IsPasswordEnabled())
+    {
         Show(*this, IDC_PASSWORD, true);
         SetChecked(*this, IDC_PASSWORD, m_item.IsPasswordRequired());
         Show(*this, IDC_PW_LABEL, edit);
         Show(*this, IDC_PW_TEXT, edit);
-    } else {
+    }
+    else
+    {
         Show(*this, IDC_PW_LABEL, false);
         Show(*this, IDC_PW_TEXT, false);
         Enable(*this, IDC_PASSWORD, false);
@@ -173,7 +204,8 @@ BOOL CDialogSingleByteEmbeddedData::OnInitDialog()
     SetChecked(*this, IDC_EDIT, edit);
     Show(*this, IDC_NOTIFY_LABEL, edit);
     Show(*this, IDC_NOTIFY, edit);
-    if (!m_bDoubleByte) {
+    if (!m_bDoubleByte)
+    {
         if (!edit)
             Show(*this, IDC_PASSWORD, false);
         Show(*this, IDC_AUTO, edit);
@@ -219,20 +251,24 @@ void CDialogSingleByteEmbeddedData::OnDataFormat(int nFormat)
     Show(*this, IDC_REAL, nFormat == 2);
     Show(*this, IDC_ADDRESS_LABEL, nFormat != 0);
     Show(*this, IDC_ADDRESS, nFormat != 0);
-    for (int id : {IDC_SIGNED, IDC_UNSIGNED, IDC_REAL}) {
+    for (int id : {IDC_SIGNED, IDC_UNSIGNED, IDC_REAL})
+    {
         Enable(*this, id, nFormat != 0);
         if (nFormat == 0)
             SetChecked(*this, id, false);
     }
-    if (nFormat == 0) {
+    if (nFormat == 0)
+    {
         SetText(*this, IDC_ADDRESS, CString());
         return;
     }
-    if (nFormat == 1 && IsChecked(*this, IDC_REAL)) {
+    if (nFormat == 1 && IsChecked(*this, IDC_REAL))
+    {
         SetChecked(*this, IDC_REAL, false);
         SetChecked(*this, IDC_SIGNED, true);
     }
-    if (!IsChecked(*this, IDC_SIGNED) && !IsChecked(*this, IDC_UNSIGNED) && !(nFormat == 2 && IsChecked(*this, IDC_REAL)))
+    if (!IsChecked(*this, IDC_SIGNED) && !IsChecked(*this, IDC_UNSIGNED) &&
+        !(nFormat == 2 && IsChecked(*this, IDC_REAL)))
         SetChecked(*this, IDC_SIGNED, true);
     CString address;
     address.Format(nFormat == 1 ? "VW%d" : "VD%d", HeaderByte(m_page.Caret()) + 2);
@@ -242,7 +278,8 @@ void CDialogSingleByteEmbeddedData::OnDataFormat(int nFormat)
 void CDialogSingleByteEmbeddedData::OnEditAllowed()
 {
     const bool on = IsChecked(*this, IDC_EDIT);
-    if (!on) {
+    if (!on)
+    {
         for (int id : {IDC_AUTO, IDC_PASSWORD, IDC_NOTIFY_LABEL, IDC_NOTIFY, IDC_PW_LABEL, IDC_PW_TEXT})
             Show(*this, id, false);
         SetChecked(*this, IDC_AUTO, false);
@@ -267,7 +304,8 @@ void CDialogSingleByteEmbeddedData::OnDelete()
 {
     if (m_bNew)
         return;
-    if (m_bDoubleByte && (m_item.GetDataFormat() < 0 || m_item.GetDataFormat() > 2)) {
+    if (m_bDoubleByte && (m_item.GetDataFormat() < 0 || m_item.GetDataFormat() > 2))
+    {
         ShowInternal(SC_TD_BAD_DATA_FORMAT);
         return;
     }
@@ -286,12 +324,14 @@ void CDialogSingleByteEmbeddedData::OnDelete()
 
 void CDialogSingleByteEmbeddedData::OnOK()
 {
-    if (!m_bInitialised) {
+    if (!m_bInitialised)
+    {
         EndDialog(IDCANCEL);
         return;
     }
     EX_TDQ3Message& message = Message();
-    if (m_bDoubleByte && !IsChecked(*this, IDC_NONE) && !IsChecked(*this, IDC_WORD) && !IsChecked(*this, IDC_DWORD)) {
+    if (m_bDoubleByte && !IsChecked(*this, IDC_NONE) && !IsChecked(*this, IDC_WORD) && !IsChecked(*this, IDC_DWORD))
+    {
         ShowInternal(SC_TD_CURSOR_OUTSIDE_CELL);
         return;
     }
@@ -303,11 +343,11 @@ void CDialogSingleByteEmbeddedData::OnOK()
     if (!m_bDoubleByte)
         item.SetAutoEdit(IsChecked(*this, IDC_EDIT) && IsChecked(*this, IDC_AUTO));
     item.SetDataFormat(format);
-    item.SetDisplayFormat(format == 0                         ? 0
-                          : IsChecked(*this, IDC_SIGNED)      ? 1
-                          : IsChecked(*this, IDC_UNSIGNED)    ? 2
-                          : IsChecked(*this, IDC_REAL)        ? 3
-                                                              : 0);
+    item.SetDisplayFormat(format == 0                      ? 0
+                          : IsChecked(*this, IDC_SIGNED)   ? 1
+                          : IsChecked(*this, IDC_UNSIGNED) ? 2
+                          : IsChecked(*this, IDC_REAL)     ? 3
+                                                           : 0);
     item.SetFieldWidth(2 + 2 * format);
 
     // The item lies within one row and within the message.
@@ -319,20 +359,24 @@ void CDialogSingleByteEmbeddedData::OnOK()
     start = std::max(start, (m_page.Caret() / row) * row);
     const int self = m_bNew ? -1 : m_nIndex;
     for (int c = start; c < start + cells; ++c)
-        if (m_page.ItemAt(c) >= 0 && m_page.ItemAt(c) != self) {
+        if (m_page.ItemAt(c) >= 0 && m_page.ItemAt(c) != self)
+        {
             Warn(IDS_OVERLAP);
             return;
         }
     const bool ackShown = IsShown(*this, IDC_ACKNOWLEDGE);
     int index = m_nIndex;
-    if (m_bNew) {
+    if (m_bNew)
+    {
         const int max = m_bDoubleByte ? 6 : m_page.HostConfig().GetMaxNumberEmbeddedDataPerMessage();
-        if (message.GetDataCount() >= max) {
+        if (message.GetDataCount() >= max)
+        {
             Warn(IDS_NO_MORE);
             return;
         }
         index = message.AddData(item);
-        if (index < 0) {
+        if (index < 0)
+        {
             Warn(IDS_NO_MORE);
             return;
         }

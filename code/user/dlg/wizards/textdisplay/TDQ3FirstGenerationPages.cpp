@@ -29,7 +29,8 @@
 using namespace pdwiz;
 using namespace tdwiz;
 
-namespace {
+namespace
+{
 
 constexpr LONG SC_BLOCKS_OVERLAP = static_cast<LONG>(0xA0000714u);
 
@@ -41,9 +42,9 @@ struct CodePageName
 };
 // In the order of an existing configuration; a new one also offers the double-byte page.
 constexpr CodePageName kFirstCodePages[] = {
-    {1, 10437, 10428},  {2, 10420, 10421},  {5, 10457, 10460},  {6, 10493, 10494},  {7, 10458, 10461},
-    {9, 10459, 10462},  {11, 10463, 10464}, {13, 10516, 10517}, {15, 10518, 10519}, {3, 10439, 10442},
-    {0, 10440, 10443},  {128, 10441, 10444},
+    {1, 10437, 10428},  {2, 10420, 10421}, {5, 10457, 10460},  {6, 10493, 10494},
+    {7, 10458, 10461},  {9, 10459, 10462}, {11, 10463, 10464}, {13, 10516, 10517},
+    {15, 10518, 10519}, {3, 10439, 10442}, {0, 10440, 10443},  {128, 10441, 10444},
 };
 
 int Number(const CWnd& wnd, int nID)
@@ -72,9 +73,10 @@ QHBoxLayout* RadioPair(QWidget* parent, int nYes, int nNo)
     return row;
 }
 
-}  // namespace
+} // namespace
 
-namespace tdwiz {
+namespace tdwiz
+{
 
 GoToControls NavigationGroup(QWidget* parent, int nGroup, QPushButton* previous, QPushButton* next, int nGo,
                              int nNumber, int nSpin, std::function<void(int nDelta)> onSpin)
@@ -99,7 +101,7 @@ GoToControls NavigationGroup(QWidget* parent, int nGroup, QPushButton* previous,
     return out;
 }
 
-}  // namespace tdwiz
+} // namespace tdwiz
 
 // --- languages
 
@@ -127,7 +129,8 @@ void CTDQ3Languages::FillCodePages(bool bWithDoubleByte, int nSelected)
     if (!list)
         return;
     list->clear();
-    for (const CodePageName& row : kFirstCodePages) {
+    for (const CodePageName& row : kFirstCodePages)
+    {
         list->addItem(ZelQString(T(row.nName)), row.nCodePage);
         if (bWithDoubleByte && row.nCodePage == 6)
             list->addItem(ZelQString(T(10438)), TD_CODEPAGE_MBCS);
@@ -142,19 +145,24 @@ BOOL CTDQ3Languages::OnInitDialog()
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     EXTDLanguageSet& set = Config().GetCurrentLanguageSetRef();
-    if (QComboBox* prompts = ComboOf(*this, IDC_PROMPTS)) {
+    if (QComboBox* prompts = ComboOf(*this, IDC_PROMPTS))
+    {
         for (UINT language = 1; language <= 6; ++language)
             prompts->addItem(ZelQString(T(10429 + language)), static_cast<int>(language));
         SelectData(*this, IDC_PROMPTS, set.GetLanguageSet());
     }
     const bool existing = m_sheet.Common().IsExistingConfig() != 0;
-    if (existing && set.CodePageIsMBCS()) {
-        if (QComboBox* list = ComboOf(*this, IDC_CODEPAGES)) {
+    if (existing && set.CodePageIsMBCS())
+    {
+        if (QComboBox* list = ComboOf(*this, IDC_CODEPAGES))
+        {
             list->addItem(ZelQString(T(10438)), TD_CODEPAGE_MBCS);
             list->setCurrentIndex(0);
             list->setEnabled(false);
         }
-    } else {
+    }
+    else
+    {
         FillCodePages(!existing, existing ? set.GetCodePage() : 2);
     }
     return TRUE;
@@ -188,10 +196,13 @@ LRESULT CTDQ3Languages::OnWizardNext()
     const int codePage = ItemData(*this, IDC_CODEPAGES);
     if (codePage >= 0)
         set.SetCodePage(codePage);
-    if (codePage != TD_CODEPAGE_MBCS) {
+    if (codePage != TD_CODEPAGE_MBCS)
+    {
         FillCodePages(false, set.GetCodePage());
         Enable(*this, IDC_CODEPAGES, true);
-    } else {
+    }
+    else
+    {
         Enable(*this, IDC_CODEPAGES, false);
     }
     return 0;
@@ -229,10 +240,9 @@ BOOL CTDQ3PropertyPage3::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     SetText(*this, 1763, T(10445) + T(10456));
-    const std::pair<int, UINT> texts[] = {{1764, 10446},          {1765, 10447},        {1766, 10448},
-                                          {IDC_PW_LABEL, 10449},  {IDC_TOD_YES, 10450}, {IDC_TOD_NO, 10451},
-                                          {IDC_FORCE_YES, 10452}, {IDC_FORCE_NO, 10453}, {IDC_PW_YES, 10454},
-                                          {IDC_PW_NO, 10455}};
+    const std::pair<int, UINT> texts[] = {
+        {1764, 10446},       {1765, 10447},          {1766, 10448},         {IDC_PW_LABEL, 10449}, {IDC_TOD_YES, 10450},
+        {IDC_TOD_NO, 10451}, {IDC_FORCE_YES, 10452}, {IDC_FORCE_NO, 10453}, {IDC_PW_YES, 10454},   {IDC_PW_NO, 10455}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     for (int id : {IDC_PW_YES, IDC_PW_NO})
@@ -270,7 +280,8 @@ BOOL CTDQ3PropertyPage3::OnKillActive()
     config.SetEnableTODMenu(IsChecked(*this, IDC_TOD_YES));
     config.SetEnableForceMenu(IsChecked(*this, IDC_FORCE_YES));
     config.SetEnablePassword(IsChecked(*this, IDC_PW_YES));
-    if (config.IsPasswordEnabled()) {
+    if (config.IsPasswordEnabled())
+    {
         config.ValidateAndSetPassword(GetText(*this, IDC_PASSWORD));
         SetText(*this, IDC_PASSWORD, config.GetPasswordString());
     }
@@ -295,11 +306,13 @@ void CTDQ3FunctionKeysPage::CreateControls(QDialog* pDialog)
     grid->setColumnStretch(0, 1);
     outer->addLayout(grid);
     outer->addStretch(1);
-    OnFocusLost(byte, [this, byte] {
-        if (byte->text().isEmpty())
-            byte->setText(QStringLiteral("0"));
-        byte->setText(QString::number(std::clamp(byte->text().toInt(), 0, 31)));
-    });
+    OnFocusLost(byte,
+                [this, byte]
+                {
+                    if (byte->text().isEmpty())
+                        byte->setText(QStringLiteral("0"));
+                    byte->setText(QString::number(std::clamp(byte->text().toInt(), 0, 31)));
+                });
 }
 
 BOOL CTDQ3FunctionKeysPage::OnInitDialog()
@@ -310,12 +323,14 @@ BOOL CTDQ3FunctionKeysPage::OnInitDialog()
     SetText(*this, 1778, T(10468));
     SetText(*this, 3968, T(10489) + T(10490));
     EX_TDQ3WizardConfiguration& config = Config();
-    if (QComboBox* rate = ComboOf(*this, IDC_RATE)) {
+    if (QComboBox* rate = ComboOf(*this, IDC_RATE))
+    {
         for (UINT i = 0; i < 16; ++i)
             rate->addItem(ZelQString(T(10469 + i)));
         rate->setCurrentIndex(config.GetUpdateRate());
     }
-    if (QComboBox* mode = ComboOf(*this, IDC_MODE)) {
+    if (QComboBox* mode = ComboOf(*this, IDC_MODE))
+    {
         mode->addItem(ZelQString(T(10487)));
         mode->addItem(ZelQString(T(10488)));
         mode->setCurrentIndex(static_cast<int>(config.GetFKeyOpType()));
@@ -361,11 +376,13 @@ void CTDQ3MessageLengthAndCount::CreateControls(QDialog* pDialog)
     sizes->addWidget(Radio(box, IDC_LONG));
     outer->addWidget(box);
     outer->addStretch(1);
-    OnFocusLost(count, [count] {
-        if (count->text().isEmpty())
-            count->setText(QStringLiteral("1"));
-        count->setText(QString::number(std::clamp(count->text().toInt(), 1, 80)));
-    });
+    OnFocusLost(count,
+                [count]
+                {
+                    if (count->text().isEmpty())
+                        count->setText(QStringLiteral("1"));
+                    count->setText(QString::number(std::clamp(count->text().toInt(), 1, 80)));
+                });
 }
 
 BOOL CTDQ3MessageLengthAndCount::OnInitDialog()
@@ -412,7 +429,8 @@ void CTDQ3SpecifyAddresses::CreateControls(QDialog* pDialog)
     auto* grid = new QGridLayout;
     const std::pair<int, int> rows[] = {{1789, IDC_START}, {1791, IDC_ENABLES}, {1793, IDC_MESSAGES}};
     int r = 0;
-    for (auto [text, edit] : rows) {
+    for (auto [text, edit] : rows)
+    {
         grid->addWidget(Label(pDialog, text, CString(), true), r, 0);
         QLineEdit* field = Edit(pDialog, edit, 4);
         DigitsOnly(field);
@@ -476,7 +494,8 @@ LRESULT CTDQ3SpecifyAddresses::OnWizardNext()
                                            {IDC_ENABLES, config.ValidateAnSetEnablesAddressOffset(enables)},
                                            {IDC_MESSAGES, config.ValidateAnSetMessagesAddressOffset(messages)}};
     for (auto [id, accepted] : checks)
-        if (!accepted) {
+        if (!accepted)
+        {
             ShowStatus(SC_BLOCKS_OVERLAP);
             FocusAndSelect(id);
             return -1;
@@ -485,7 +504,8 @@ LRESULT CTDQ3SpecifyAddresses::OnWizardNext()
     config.SetOffsetAtVB0(FALSE);
     if (start != 0 && QuestionBox(10515) == IDYES)
         config.SetOffsetAtVB0(TRUE);
-    if (start != before || common.GetUniqueIdentifier() != start) {
+    if (start != before || common.GetUniqueIdentifier() != start)
+    {
         if (common.IsExistingConfig())
             common.SetUpdateType(2);
         m_sheet.SuggestNames();
@@ -499,7 +519,10 @@ LRESULT CTDQ3SpecifyAddresses::OnWizardNext()
 
 // --- the message pages' common part
 
-EX_TDQ3Message& CTDQ3EditorPage::Message() { return Config().GetMessageRefAt(m_nMessage - 1); }
+EX_TDQ3Message& CTDQ3EditorPage::Message()
+{
+    return Config().GetMessageRefAt(m_nMessage - 1);
+}
 
 QVBoxLayout* CTDQ3EditorPage::AddCells(QDialog* pDialog, int nFirstCell, int nCells, int nMaxLength, int nWidth)
 {
@@ -510,11 +533,11 @@ QVBoxLayout* CTDQ3EditorPage::AddCells(QDialog* pDialog, int nFirstCell, int nCe
     grid->setHorizontalSpacing(1);
     QFont font(QStringLiteral("Courier New"));
     font.setPixelSize(14);
-    for (int i = 0; i < nCells; ++i) {
-        auto* cell = new CEditTrapArrowKeys(pDialog, [this](int nKey, Qt::KeyboardModifiers modifiers,
-                                                             const QString& text) {
-            return OnCellKey(nKey, modifiers, text);
-        });
+    for (int i = 0; i < nCells; ++i)
+    {
+        auto* cell =
+            new CEditTrapArrowKeys(pDialog, [this](int nKey, Qt::KeyboardModifiers modifiers, const QString& text)
+                                   { return OnCellKey(nKey, modifiers, text); });
         ZelSetCtrlId(cell, nFirstCell + i);
         cell->setMaxLength(nMaxLength);
         cell->setFont(font);
@@ -534,7 +557,8 @@ void CTDQ3EditorPage::AddMessageControls(QDialog* pDialog, QVBoxLayout* pOuter)
     const std::pair<int, int> rows[] = {
         {m_ids.nStartLabel, m_ids.nStart}, {m_ids.nEnableLabel, m_ids.nEnable}, {m_ids.nAckLabel, m_ids.nAck}};
     int r = 0;
-    for (auto [label, value] : rows) {
+    for (auto [label, value] : rows)
+    {
         addresses->addWidget(Label(pDialog, label), r, 0);
         addresses->addWidget(Label(pDialog, value), r++, 1);
     }
@@ -557,21 +581,25 @@ void CTDQ3EditorPage::AddMessageControls(QDialog* pDialog, QVBoxLayout* pOuter)
     pOuter->addWidget(go.group);
     pOuter->addStretch(1);
     OnFocusLost(go.number, [this] { LimitGoTo(); });
-    OnClicked(go.go, [this] {
-        StoreCells();
-        LimitGoTo();
-        Go(m_nGoTo);
-    });
+    OnClicked(go.go,
+              [this]
+              {
+                  StoreCells();
+                  LimitGoTo();
+                  Go(m_nGoTo);
+              });
     OnClicked(data, [this] { OnEmbeddedData(); });
     OnClicked(previous, [this] { Go(m_nMessage - 1); });
     OnClicked(next, [this] { Go(m_nMessage + 1); });
-    OnClicked(copy, [this] {
-        StoreCells();
-        if (Config().GetNumberAlarmsPerSet() < 1)
-            return;
-        m_pCopy = std::make_unique<EX_TDQ3Message>(Message());
-        Enable(*this, m_ids.nPaste, true);
-    });
+    OnClicked(copy,
+              [this]
+              {
+                  StoreCells();
+                  if (Config().GetNumberAlarmsPerSet() < 1)
+                      return;
+                  m_pCopy = std::make_unique<EX_TDQ3Message>(Message());
+                  Enable(*this, m_ids.nPaste, true);
+              });
     OnClicked(paste, [this] { Paste(); });
 }
 
@@ -601,9 +629,11 @@ void CTDQ3EditorPage::UpdateAckBit()
 {
     EX_TDQ3WizardConfiguration& config = Config();
     CString text;
-    if (config.GetNumberAlarmsPerSet() >= 1) {
+    if (config.GetNumberAlarmsPerSet() >= 1)
+    {
         const EX_TDQ3Message& message = Message();
-        if (message.GetRequireAcknowledge() && message.GetDataCount() > 0) {
+        if (message.GetRequireAcknowledge() && message.GetDataCount() > 0)
+        {
             // The bit is in the header of the value the page meets last.
             int start = -1;
             for (int c = 0; c < Size(); ++c)
@@ -634,9 +664,9 @@ BOOL CTDQ3EditorPage::OnSetActive()
     count.Format("%s%d%s", T(10525).GetString(), Config().GetNumberAlarmsPerSet(), T(10526).GetString());
     SetText(*this, m_ids.nCount, count);
     const std::pair<int, UINT> texts[] = {
-        {m_ids.nData, 10540},     {m_ids.nStartLabel, 10536}, {m_ids.nEnableLabel, 10537}, {m_ids.nAckLabel, 10538},
-        {m_ids.nPrevious, 10541}, {m_ids.nNext, 10542},       {m_ids.nCopy, 10546},        {m_ids.nPaste, 10547},
-        {m_ids.nGoTo, 10548}};
+        {m_ids.nData, 10540},     {m_ids.nStartLabel, 10536}, {m_ids.nEnableLabel, 10537},
+        {m_ids.nAckLabel, 10538}, {m_ids.nPrevious, 10541},   {m_ids.nNext, 10542},
+        {m_ids.nCopy, 10546},     {m_ids.nPaste, 10547},      {m_ids.nGoTo, 10548}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     SetGroupTitle(*this, m_ids.nNavigation, T(10549));
@@ -698,17 +728,20 @@ void CTDQ3SingleByteEditorPage::LoadCells()
     if (count < 1)
         return;
     const EX_TDQ3Message& message = Message();
-    for (int i = 0; i < kCells; ++i) {
+    for (int i = 0; i < kCells; ++i)
+    {
         Show(*this, IDC_CELL0 + i, i < Size());
         CString text = message.GetTextAsString(i);
         FreeCell(i);
         SetText(*this, IDC_CELL0 + i, text == CString(" ") ? CString() : text);
     }
     // The cells of each embedded value: its two header bytes and the value's bytes.
-    for (int d = 0; d < message.GetDataCount(); ++d) {
+    for (int d = 0; d < message.GetDataCount(); ++d)
+    {
         const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(d);
         const int format = static_cast<int>(item.GetDataFormat());
-        if (format < 0 || format > 2) {
+        if (format < 0 || format > 2)
+        {
             ShowStatus(SC_TD_BAD_DATA_FORMAT);
             continue;
         }
@@ -726,9 +759,10 @@ void CTDQ3SingleByteEditorPage::StoreCells()
     if (Config().GetNumberAlarmsPerSet() < 1)
         return;
     EX_TDQ3Message& message = Message();
-    for (int i = 0; i < Size(); ++i) {
+    for (int i = 0; i < Size(); ++i)
+    {
         if (m_items[static_cast<std::size_t>(i)] >= 0)
-            continue;  // a cell of an embedded value: its bytes are the value's
+            continue; // a cell of an embedded value: its bytes are the value's
         CString text = GetText(*this, IDC_CELL0 + i);
         message.SetTextAtCharOffset(i, text.IsEmpty() ? " " : text.Left(1).GetString());
     }
@@ -747,7 +781,8 @@ void CTDQ3SingleByteEditorPage::MarkCell(int nCell, int nItem, int nStart)
     m_items[static_cast<std::size_t>(nCell)] = nItem;
     m_starts[static_cast<std::size_t>(nCell)] = nStart;
     SetText(*this, IDC_CELL0 + nCell, CString());
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell))) {
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell)))
+    {
         cell->setReadOnly(true);
         // The cells of a value are grey, as the page shows them.
         cell->setStyleSheet(QStringLiteral("background-color: #c0c0c0;"));
@@ -761,7 +796,8 @@ void CTDQ3SingleByteEditorPage::FreeCell(int nCell)
     m_starts[static_cast<std::size_t>(nCell)] = -1;
     if (wasItem)
         SetText(*this, IDC_CELL0 + nCell, CString());
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell))) {
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell)))
+    {
         cell->setReadOnly(false);
         cell->setStyleSheet(QString());
     }
@@ -774,7 +810,8 @@ void CTDQ3SingleByteEditorPage::OnEmbeddedData()
     if (config.GetNumberAlarmsPerSet() < 1)
         return;
     const EX_TDQ3Message& message = Message();
-    if (ItemAt(m_nCaret) < 0 && message.GetDataCount() >= config.GetMaxNumberEmbeddedDataPerMessage()) {
+    if (ItemAt(m_nCaret) < 0 && message.GetDataCount() >= config.GetMaxNumberEmbeddedDataPerMessage())
+    {
         AfxMessageBox(T(10575), MB_OK | MB_ICONWARNING);
         return;
     }
@@ -792,10 +829,12 @@ void CTDQ3SingleByteEditorPage::OnEmbeddedData()
 
 bool CEditTrapArrowKeys::event(QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress)
+    {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        {
             keyPressEvent(key);
             return true;
         }
@@ -805,15 +844,22 @@ bool CEditTrapArrowKeys::event(QEvent* event)
 
 void CEditTrapArrowKeys::keyPressEvent(QKeyEvent* event)
 {
-    if (m_handler && m_handler(event->key(), event->modifiers(), event->text())) {
+    if (m_handler && m_handler(event->key(), event->modifiers(), event->text()))
+    {
         event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);
 }
 
-void CTDQ3EditorPage::OnLeft() { SetCaret(std::max(m_nCaret - 1, 0)); }
-void CTDQ3EditorPage::OnRight() { SetCaret(std::min(m_nCaret + 1, Size() - 1)); }
+void CTDQ3EditorPage::OnLeft()
+{
+    SetCaret(std::max(m_nCaret - 1, 0));
+}
+void CTDQ3EditorPage::OnRight()
+{
+    SetCaret(std::min(m_nCaret + 1, Size() - 1));
+}
 void CTDQ3EditorPage::OnUp()
 {
     if (m_nCaret >= RowCells())
@@ -824,29 +870,48 @@ void CTDQ3EditorPage::OnDown()
     if (m_nCaret + RowCells() < Size())
         SetCaret(m_nCaret + RowCells());
 }
-void CTDQ3EditorPage::OnEscape() { m_sheet.EndDialog(IDCANCEL); }
+void CTDQ3EditorPage::OnEscape()
+{
+    m_sheet.EndDialog(IDCANCEL);
+}
 
 bool CTDQ3EditorPage::OnMoveKey(int nKey, Qt::KeyboardModifiers modifiers)
 {
-    switch (nKey) {
-    case Qt::Key_Up: OnUp(); return true;
-    case Qt::Key_Down: OnDown(); return true;
-    case Qt::Key_Escape: OnEscape(); return true;
-    case Qt::Key_Insert: ToggleEditMode(); return true;
-    case Qt::Key_Tab: OnTab((modifiers & Qt::ShiftModifier) != 0); return true;
-    case Qt::Key_Backtab: OnTab(true); return true;
-    default: return false;
+    switch (nKey)
+    {
+    case Qt::Key_Up:
+        OnUp();
+        return true;
+    case Qt::Key_Down:
+        OnDown();
+        return true;
+    case Qt::Key_Escape:
+        OnEscape();
+        return true;
+    case Qt::Key_Insert:
+        ToggleEditMode();
+        return true;
+    case Qt::Key_Tab:
+        OnTab((modifiers & Qt::ShiftModifier) != 0);
+        return true;
+    case Qt::Key_Backtab:
+        OnTab(true);
+        return true;
+    default:
+        return false;
     }
 }
 
 void CTDQ3EditorPage::OnTab(bool bBack)
 {
-    if (!bBack && m_nCaret >= Size() - 1) {
+    if (!bBack && m_nCaret >= Size() - 1)
+    {
         if (QWidget* data = GetDlgItemWidget(m_ids.nData))
             data->setFocus(Qt::TabFocusReason);
         return;
     }
-    if (bBack && m_nCaret <= 0) {
+    if (bBack && m_nCaret <= 0)
+    {
         if (QWidget* cancel = m_sheet.GetDlgItemWidget(IDCANCEL))
             cancel->setFocus(Qt::BacktabFocusReason);
         return;
@@ -879,9 +944,11 @@ void CTDQ3EditorPage::Paste()
     message = *m_pCopy;
     // The copy may come from a 40-character message: its values past a 20-character message's
     // end are dropped, and with each the cells from there on.
-    if (Config().GetOriginalTDMessageLength() == TDQ3_MESSAGE_LENGTH_20) {
+    if (Config().GetOriginalTDMessageLength() == TDQ3_MESSAGE_LENGTH_20)
+    {
         const int cut = Size();
-        for (int i = message.GetDataCount() - 1; i >= 0; --i) {
+        for (int i = message.GetDataCount() - 1; i >= 0; --i)
+        {
             if (message.GetDataRefAt(i).GetOffset() < cut)
                 continue;
             message.RemoveDataAt(i);
@@ -898,7 +965,10 @@ void CTDQ3EditorPage::ToggleEditMode()
     ShowEditMode();
 }
 
-void CTDQ3EditorPage::ShowEditMode() { SetText(*this, m_ids.nMode, T(m_bInsert ? 10543 : 10544)); }
+void CTDQ3EditorPage::ShowEditMode()
+{
+    SetText(*this, m_ids.nMode, T(m_bInsert ? 10543 : 10544));
+}
 
 void CTDQ3SingleByteEditorPage::MoveCell(int nFrom, int nTo)
 {
@@ -908,13 +978,15 @@ void CTDQ3SingleByteEditorPage::MoveCell(int nFrom, int nTo)
     const CString text = GetText(*this, IDC_CELL0 + nFrom);
     m_items[to] = m_items[from];
     m_starts[to] = m_starts[from];
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nTo))) {
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nTo)))
+    {
         cell->setReadOnly(readOnly);
         cell->setStyleSheet(readOnly ? QStringLiteral("background-color: #c0c0c0;") : QString());
     }
     SetText(*this, IDC_CELL0 + nTo, text);
     // The item's first cell carries its start along.
-    if (readOnly && m_starts[from] == nFrom) {
+    if (readOnly && m_starts[from] == nFrom)
+    {
         EX_TDQ3Message& message = Message();
         if (m_items[to] < message.GetDataCount())
             message.GetDataRefAt(m_items[to]).SetOffset(nTo);
@@ -946,9 +1018,14 @@ bool CTDQ3SingleByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifi
     const int rowEnd = rowStart + 19;
     if (OnMoveKey(nKey, modifiers))
         return true;
-    switch (nKey) {
-    case Qt::Key_Left: OnLeft(); return true;
-    case Qt::Key_Right: OnRight(); return true;
+    switch (nKey)
+    {
+    case Qt::Key_Left:
+        OnLeft();
+        return true;
+    case Qt::Key_Right:
+        OnRight();
+        return true;
     case Qt::Key_Delete:
         if (ItemAt(m_nCaret) < 0)
             ShiftLeft(m_nCaret);
@@ -961,17 +1038,20 @@ bool CTDQ3SingleByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifi
         ShiftLeft(m_nCaret);
         AfterChange();
         return true;
-    default: break;
+    default:
+        break;
     }
     if (text.isEmpty() || !text.at(0).isPrint() || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     int code = text.at(0).unicode();
     const int codePage = Config().GetCurrentLanguageSetRef().GetCodePage();
-    if (codePage == 0 || codePage == 128) {
+    if (codePage == 0 || codePage == 128)
+    {
         // The display's own character set places these characters elsewhere.
         static constexpr std::pair<int, int> kMap[] = {{159, 228}, {223, 225}, {228, 132}, {246, 148}, {252, 129}};
         for (auto [typed, stored] : kMap)
-            if (code == typed) {
+            if (code == typed)
+            {
                 code = stored;
                 break;
             }
@@ -981,17 +1061,21 @@ bool CTDQ3SingleByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifi
     const char bytes[2] = {static_cast<char>(code), '\0'};
     const CString typed(bytes);
     const bool readOnly = ItemAt(m_nCaret) >= 0;
-    if (!m_bInsert || m_nCaret == rowEnd) {
+    if (!m_bInsert || m_nCaret == rowEnd)
+    {
         if (readOnly)
             return true;
         SetText(*this, IDC_CELL0 + m_nCaret, typed);
-    } else {
-        if (readOnly && ItemStartAt(m_nCaret) != m_nCaret) {
+    }
+    else
+    {
+        if (readOnly && ItemStartAt(m_nCaret) != m_nCaret)
+        {
             OnRight();
             return true;
         }
         if (ItemAt(rowEnd) >= 0)
-            return true;  // an item on the row's last cells: nothing is pushed off the row
+            return true; // an item on the row's last cells: nothing is pushed off the row
         for (int c = rowEnd; c > m_nCaret; --c)
             MoveCell(c - 1, c);
         FreeCell(m_nCaret);

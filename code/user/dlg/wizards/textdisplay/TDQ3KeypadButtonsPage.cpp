@@ -35,7 +35,8 @@
 using namespace pdwiz;
 using namespace tdwiz;
 
-namespace {
+namespace
+{
 
 // Named colours of the grid: the label's read-only background, the symbols' and the actions'
 // texts, a refused symbol's text.
@@ -65,27 +66,31 @@ bool IsFolder(const CString& folder)
 CString KeypadFolder()
 {
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
-    if (machine) {
+    if (machine)
+    {
         CString projects;
         machine->m_Product.ReadStringValue(kKeypadEditorPaths, "Projects", projects, "");
         if (IsFolder(projects))
             return projects;
         CString editor;
         machine->m_Product.ReadStringValue(kKeypadEditorKey, "Path", editor, "");
-        if (!editor.IsEmpty()) {
+        if (!editor.IsEmpty())
+        {
             const CString installed = ZelCString(QDir(ZelQString(editor)).filePath(QStringLiteral("Projects")));
             if (IsFolder(installed))
                 return installed;
         }
     }
     CString project;
-    if (PRJ_GetPath(project) >= 0 && !project.IsEmpty()) {
+    if (PRJ_GetPath(project) >= 0 && !project.IsEmpty())
+    {
         const QFileInfo file(ZelQString(project));
         const CString folder = file.isDir() ? project : ZelCString(file.absolutePath());
         if (file.isAbsolute() && IsFolder(folder))
             return folder;
     }
-    if (machine) {
+    if (machine)
+    {
         const CString programs = machine->m_Product.m_Version.m_General.m_Paths.m_Projects.GetValue();
         if (IsFolder(programs))
             return programs;
@@ -100,7 +105,7 @@ CString RowNumber(int nRow)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 // --- the grid's cells
 
@@ -109,7 +114,10 @@ CTDPanelButtonData::CTDPanelButtonData(EX_TDQ3WizardConfiguration& config, PdWiz
 {
 }
 
-int CTDPanelButtonData::GetRowCount() const { return m_config.GetNumSetBitButtons(); }
+int CTDPanelButtonData::GetRowCount() const
+{
+    return m_config.GetNumSetBitButtons();
+}
 
 bool CTDPanelButtonData::IsSymbolMarked(int i) const
 {
@@ -126,7 +134,8 @@ int CTDPanelButtonData::IsCellEditable(int nRow, int nCol)
 BOOL CTDPanelButtonData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
 {
     PdGridData::GetStyleRowCol(nRow, nCol, style);
-    if (nRow == 0) {
+    if (nRow == 0)
+    {
         if (nCol < COL_BUTTON || nCol > COL_COUNT)
             return FALSE;
         style.value = T(18620 + static_cast<UINT>(nCol));
@@ -136,7 +145,8 @@ BOOL CTDPanelButtonData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style
     if (nRow < 1 || nRow > GetRowCount())
         return FALSE;
     const int i = nRow - 1;
-    switch (nCol) {
+    switch (nCol)
+    {
     case 0:
         style.value = RowNumber(nRow);
         return TRUE;
@@ -171,7 +181,8 @@ BOOL CTDPanelButtonData::StoreValueRowCol(int nRow, int nCol, const CString& val
     if (nRow < 1 || nRow > GetRowCount())
         return FALSE;
     const int i = nRow - 1;
-    if (nCol == COL_SYMBOL) {
+    if (nCol == COL_SYMBOL)
+    {
         CString name = value;
         if (name.GetLength() > kMaxSymbol)
             name = name.Left(kMaxSymbol);
@@ -181,9 +192,13 @@ BOOL CTDPanelButtonData::StoreValueRowCol(int nRow, int nCol, const CString& val
         if (WIZ_ValidateAndConvertSymbol(converted, m_common.GetSymTableName()) == 0)
             name = converted;
         m_config.SetSetBitButtonSymbolNameAt(i, name);
-    } else if (nCol == COL_ACTION) {
+    }
+    else if (nCol == COL_ACTION)
+    {
         m_config.SetSetBitButtonActionAt(i, value);
-    } else {
+    }
+    else
+    {
         return FALSE;
     }
     m_bModified = 1;
@@ -237,12 +252,15 @@ void TDQ3WizConfigureButtons::MakeNamesUnique()
 {
     EX_TDQ3WizardConfiguration& config = Config();
     const CString table = m_sheet.Common().GetSymTableName();
-    for (int i = 0; i < config.GetNumSetBitButtons(); ++i) {
+    for (int i = 0; i < config.GetNumSetBitButtons(); ++i)
+    {
         const CString base = config.GetSetBitButtonSymbolNameAt(i);
         CString candidate = base;
-        for (int counter = 0;; ++counter) {
+        for (int counter = 0;; ++counter)
+        {
             CString converted = candidate;
-            if (WIZ_ValidateAndConvertSymbol(converted, table) == 0) {
+            if (WIZ_ValidateAndConvertSymbol(converted, table) == 0)
+            {
                 config.SetSetBitButtonSymbolNameAt(i, converted);
                 if (config.IsButtonSymbolAtIndexUnique(i))
                     break;
@@ -273,12 +291,14 @@ BOOL TDQ3WizConfigureButtons::OnInitDialog()
     if (!m_Grid.Create(this, IDC_GRID, m_pData.get(), 0, 0))
         return TRUE;
     // The grid takes the placeholder's place in the page's layout.
-    if (layout && m_Grid.GetWidget()) {
+    if (layout && m_Grid.GetWidget())
+    {
         delete layout->replaceWidget(place, m_Grid.GetWidget());
         m_Grid.GetWidget()->show();
     }
     m_Grid.SetColCount(CTDPanelButtonData::COL_COUNT);
-    for (int col = 1; col <= CTDPanelButtonData::COL_COUNT; ++col) {
+    for (int col = 1; col <= CTDPanelButtonData::COL_COUNT; ++col)
+    {
         CZelGridStyle header;
         m_pData->GetStyleRowCol(0, col, header);
         m_Grid.SetValueRange(CZelGridRange::Cell(0, col), header.GetValue());
@@ -294,11 +314,13 @@ void TDQ3WizConfigureButtons::FillGrid()
 {
     EX_TDQ3WizardConfiguration& config = Config();
     const int count = config.GetNumSetBitButtons();
-    if (m_pData && m_Grid.GetWidget()) {
+    if (m_pData && m_Grid.GetWidget())
+    {
         if (m_Grid.IsActiveEditing())
             m_Grid.EndEditing(FALSE);
         m_Grid.SetRowCount(count);
-        for (int row = 1; row <= count; ++row) {
+        for (int row = 1; row <= count; ++row)
+        {
             CZelGridStyle number;
             m_pData->GetStyleRowCol(row, 0, number);
             m_Grid.SetValueRange(CZelGridRange::Cell(row, 0), number.GetValue());
@@ -334,10 +356,14 @@ BOOL TDQ3WizConfigureButtons::OnSetActive()
 void TDQ3WizConfigureButtons::OnCustomClicked()
 {
     EX_TDQ3WizardConfiguration& config = Config();
-    if (!IsChecked(*this, IDC_CUSTOM) && config.GetUseCustomPanel()) {
-        if (QuestionBox(18629) != IDYES) {
+    if (!IsChecked(*this, IDC_CUSTOM) && config.GetUseCustomPanel())
+    {
+        if (QuestionBox(18629) != IDYES)
+        {
             SetChecked(*this, IDC_CUSTOM, true);
-        } else {
+        }
+        else
+        {
             config.SetUseStandardPanel();
             FillGrid();
         }
@@ -349,7 +375,8 @@ void TDQ3WizConfigureButtons::OnSelectFile()
 {
     EX_TDQ3WizardConfiguration& config = Config();
     CString path = m_strChosenFile;
-    if (path.IsEmpty()) {
+    if (path.IsEmpty())
+    {
         CString type;
         CString description;
         config.GetKeypadFileTypeAndDescription(type, description);
@@ -367,8 +394,10 @@ void TDQ3WizConfigureButtons::OnSelectFile()
     // says so when that is a custom keypad.
     const bool bCustomBefore = config.GetUseCustomPanel();
     EX_TDQ3WizardConfiguration::KeypadRefusal eWhy = EX_TDQ3WizardConfiguration::KeypadRefusal::None;
-    if (!config.SetUseCustomPanel(path, &eWhy)) {
-        CString message = eWhy == EX_TDQ3WizardConfiguration::KeypadRefusal::OtherFamily ? Fmt(18640, m_sheet.Model()) : T(18630);
+    if (!config.SetUseCustomPanel(path, &eWhy))
+    {
+        CString message =
+            eWhy == EX_TDQ3WizardConfiguration::KeypadRefusal::OtherFamily ? Fmt(18640, m_sheet.Model()) : T(18630);
         if (bCustomBefore)
             message += T(18641);
         WarningBox(message);
@@ -388,21 +417,29 @@ bool TDQ3WizConfigureButtons::CheckNames()
     if (m_bNamesApproved)
         return true;
     EX_TDQ3WizardConfiguration& config = Config();
-    for (int i = 0; i < config.GetNumSetBitButtons(); ++i) {
+    for (int i = 0; i < config.GetNumSetBitButtons(); ++i)
+    {
         CString name = config.GetSetBitButtonSymbolNameAt(i);
         name.Trim();
         CString message;
         long status = 0;
-        if (name.IsEmpty()) {
+        if (name.IsEmpty())
+        {
             message = T(18627);
-        } else if ((status = WIZ_ValidateAndConvertSymbol(name, m_sheet.Common().GetSymTableName())) != 0) {
+        }
+        else if ((status = WIZ_ValidateAndConvertSymbol(name, m_sheet.Common().GetSymTableName())) != 0)
+        {
             message = Fmt(status == kNameIsSymbol ? 18186 : 18187, name);
-        } else if (!config.IsButtonSymbolAtIndexUnique(i)) {
+        }
+        else if (!config.IsButtonSymbolAtIndexUnique(i))
+        {
             message = Fmt(18628, name);
         }
-        if (!message.IsEmpty()) {
+        if (!message.IsEmpty())
+        {
             WarningBox(message);
-            if (m_Grid.GetWidget()) {
+            if (m_Grid.GetWidget())
+            {
                 m_Grid.ClearSelection();
                 m_Grid.SetCurrentCell(i + 1, CTDPanelButtonData::COL_SYMBOL);
             }
@@ -413,12 +450,16 @@ bool TDQ3WizConfigureButtons::CheckNames()
     return true;
 }
 
-BOOL TDQ3WizConfigureButtons::OnKillActive() { return CheckNames() ? TRUE : FALSE; }
+BOOL TDQ3WizConfigureButtons::OnKillActive()
+{
+    return CheckNames() ? TRUE : FALSE;
+}
 
 LRESULT TDQ3WizConfigureButtons::OnWizardNext()
 {
     EX_TDQ3WizardConfiguration& config = Config();
-    if (IsChecked(*this, IDC_CUSTOM) && !config.GetUseCustomPanel()) {
+    if (IsChecked(*this, IDC_CUSTOM) && !config.GetUseCustomPanel())
+    {
         ShowMessage(18626);
         return -1;
     }

@@ -17,13 +17,17 @@
 using namespace pdwiz;
 using namespace tdwiz;
 
-namespace {
+namespace
+{
 
 constexpr const char* kBlankCell = "  ";
 constexpr UINT IDS_NO_MORE_DATA = 10575;
 
 // The cells an embedded value covers on this page: its header and value bytes, two a cell.
-int CellsOf(const EX_TDQ3EmbeddedData& item) { return 1 + std::clamp(static_cast<int>(item.GetDataFormat()), 0, 2); }
+int CellsOf(const EX_TDQ3EmbeddedData& item)
+{
+    return 1 + std::clamp(static_cast<int>(item.GetDataFormat()), 0, 2);
+}
 
 bool ValidFormat(const EX_TDQ3EmbeddedData& item)
 {
@@ -41,7 +45,7 @@ CString TwoBytes(CString text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 CTDQ3MultiByteEditorPage::CTDQ3MultiByteEditorPage(CTDQ3WizardSheet& sheet)
     : CTDQ3EditorPage(sheet, 276,
@@ -64,7 +68,8 @@ BOOL CTDQ3MultiByteEditorPage::OnInitDialog()
     // display reads them.
     EX_TDQ3WizardConfiguration& config = Config();
     if (!m_sheet.Common().IsExistingConfig())
-        for (int m = 0; m < config.GetNumberAlarmsPerSet(); ++m) {
+        for (int m = 0; m < config.GetNumberAlarmsPerSet(); ++m)
+        {
             EX_TDQ3Message& message = config.GetMessageRefAt(m);
             for (int c = 0; c < kCells; ++c)
                 if (const CString text = message.GetTextAsString(c); text.IsEmpty() || text == CString(" "))
@@ -83,16 +88,19 @@ void CTDQ3MultiByteEditorPage::ShowMessage(int nCaret, int nBytePos, bool bRepor
     if (Config().GetNumberAlarmsPerSet() < 1)
         return;
     const EX_TDQ3Message& message = Message();
-    for (int i = 0; i < kCells; ++i) {
+    for (int i = 0; i < kCells; ++i)
+    {
         Show(*this, IDC_CELL0 + i, i < Size());
         m_items[static_cast<std::size_t>(i)] = -1;
         FreeCell(i);
         m_loaded[static_cast<std::size_t>(i)] = message.GetTextAsString(i);
         SetText(*this, IDC_CELL0 + i, m_loaded[static_cast<std::size_t>(i)]);
     }
-    for (int d = 0; d < message.GetDataCount(); ++d) {
+    for (int d = 0; d < message.GetDataCount(); ++d)
+    {
         const EX_TDQ3EmbeddedData& item = message.GetDataRefAt(d);
-        if (!ValidFormat(item)) {
+        if (!ValidFormat(item))
+        {
             if (bReport)
                 ShowStatus(SC_TD_BAD_DATA_FORMAT);
             continue;
@@ -119,9 +127,11 @@ void CTDQ3MultiByteEditorPage::StoreCells()
     if (Config().GetNumberAlarmsPerSet() < 1)
         return;
     EX_TDQ3Message& message = Message();
-    for (int i = 0; i < Size(); ++i) {
+    for (int i = 0; i < Size(); ++i)
+    {
         const auto at = static_cast<std::size_t>(i);
-        if (m_items[at] >= 0) {
+        if (m_items[at] >= 0)
+        {
             message.SetTextAtCharOffset(i, kBlankCell);
             continue;
         }
@@ -143,7 +153,8 @@ int CTDQ3MultiByteEditorPage::BytePos() const
 void CTDQ3MultiByteEditorPage::PlaceCaret(int nCell, int nBytePos)
 {
     m_nCaret = std::clamp(nCell, 0, Size() - 1);
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + m_nCaret))) {
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + m_nCaret)))
+    {
         cell->setFocus();
         // The text box counts characters: the cursor goes behind as many as cover the bytes.
         const QString text = cell->text();
@@ -155,7 +166,10 @@ void CTDQ3MultiByteEditorPage::PlaceCaret(int nCell, int nBytePos)
     m_nCaret = std::clamp(nCell, 0, Size() - 1);
 }
 
-void CTDQ3MultiByteEditorPage::SetCaret(int nCell) { PlaceCaret(nCell, 0); }
+void CTDQ3MultiByteEditorPage::SetCaret(int nCell)
+{
+    PlaceCaret(nCell, 0);
+}
 
 void CTDQ3MultiByteEditorPage::MarkCell(int nCell, int nItem, int nStart)
 {
@@ -164,7 +178,8 @@ void CTDQ3MultiByteEditorPage::MarkCell(int nCell, int nItem, int nStart)
     m_starts[at] = nStart;
     m_loaded[at] = kBlankCell;
     SetText(*this, IDC_CELL0 + nCell, kBlankCell);
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell))) {
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell)))
+    {
         cell->setReadOnly(true);
         cell->setStyleSheet(QStringLiteral("background-color: #c0c0c0;"));
     }
@@ -173,13 +188,15 @@ void CTDQ3MultiByteEditorPage::MarkCell(int nCell, int nItem, int nStart)
 void CTDQ3MultiByteEditorPage::FreeCell(int nCell)
 {
     const auto at = static_cast<std::size_t>(nCell);
-    if (m_items[at] >= 0) {
+    if (m_items[at] >= 0)
+    {
         m_loaded[at] = kBlankCell;
         SetText(*this, IDC_CELL0 + nCell, kBlankCell);
     }
     m_items[at] = -1;
     m_starts[at] = -1;
-    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell))) {
+    if (auto* cell = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CELL0 + nCell)))
+    {
         cell->setReadOnly(false);
         cell->setStyleSheet(QString());
     }
@@ -203,7 +220,8 @@ void CTDQ3MultiByteEditorPage::OnEmbeddedData()
     if (config.GetNumberAlarmsPerSet() < 1)
         return;
     EX_TDQ3Message& message = Message();
-    if (ItemAt(m_nCaret) < 0 && message.GetDataCount() >= EX_TDQ3Message::kMaxData) {
+    if (ItemAt(m_nCaret) < 0 && message.GetDataCount() >= EX_TDQ3Message::kMaxData)
+    {
         AfxMessageBox(T(IDS_NO_MORE_DATA), MB_OK | MB_ICONWARNING);
         return;
     }
@@ -235,13 +253,16 @@ bool CTDQ3MultiByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifie
     const bool itemCell = ItemAt(m_nCaret) >= 0;
     if (OnMoveKey(nKey, modifiers))
         return true;
-    switch (nKey) {
+    switch (nKey)
+    {
     case Qt::Key_Left:
         if (bytePos > 0 && !leadCell && !itemCell)
             PlaceCaret(m_nCaret, bytePos >= 2 ? 1 : 0);
-        else if (m_nCaret > 0) {
+        else if (m_nCaret > 0)
+        {
             const CString& before = m_loaded[static_cast<std::size_t>(m_nCaret - 1)];
-            const bool whole = ItemAt(m_nCaret - 1) >= 0 || before.IsEmpty() || set.IsLeadByte(static_cast<BYTE>(before[0]));
+            const bool whole =
+                ItemAt(m_nCaret - 1) >= 0 || before.IsEmpty() || set.IsLeadByte(static_cast<BYTE>(before[0]));
             PlaceCaret(m_nCaret - 1, whole ? 0 : 1);
         }
         return true;
@@ -252,30 +273,39 @@ bool CTDQ3MultiByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifie
             PlaceCaret(m_nCaret + 1, 0);
         return true;
     case Qt::Key_Delete:
-    case Qt::Key_Backspace: {
-        if (bytePos < 0 || bytePos > 2) {
+    case Qt::Key_Backspace:
+    {
+        if (bytePos < 0 || bytePos > 2)
+        {
             ShowStatus(SC_TD_CURSOR_OUTSIDE_CELL);
             return true;
         }
         int cell = m_nCaret;
         int half = bytePos;
-        if (nKey == Qt::Key_Delete) {
+        if (nKey == Qt::Key_Delete)
+        {
             // The character after the text cursor.
-            if (bytePos == 2 || (bytePos == 1 && leadCell)) {
+            if (bytePos == 2 || (bytePos == 1 && leadCell))
+            {
                 if (m_nCaret >= rowEnd)
                     return true;
                 cell = m_nCaret + 1;
                 half = 0;
             }
-        } else {
+        }
+        else
+        {
             // The character before it: in the cell before at the cell's start.
-            if (bytePos == 0) {
+            if (bytePos == 0)
+            {
                 if (m_nCaret == rowStart || ItemAt(m_nCaret - 1) >= 0)
                     return true;
                 cell = m_nCaret - 1;
                 const CString& before = m_loaded[static_cast<std::size_t>(cell)];
                 half = !before.IsEmpty() && set.IsLeadByte(static_cast<BYTE>(before[0])) ? 0 : 1;
-            } else {
+            }
+            else
+            {
                 half = bytePos == 2 && !leadCell ? 1 : 0;
             }
         }
@@ -286,7 +316,8 @@ bool CTDQ3MultiByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifie
         ShowMessage(cell, half);
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     if (text.isEmpty() || !text.at(0).isPrint() || (modifiers & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
@@ -295,20 +326,26 @@ bool CTDQ3MultiByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifie
         return true;
     const BYTE byte = static_cast<BYTE>(typed[0]);
     char character[3] = {0, 0, 0};
-    if (m_nPendingLead != 0) {
+    if (m_nPendingLead != 0)
+    {
         character[0] = static_cast<char>(m_nPendingLead);
         character[1] = static_cast<char>(byte);
         m_nPendingLead = 0;
-    } else if (set.IsLeadByte(byte)) {
+    }
+    else if (set.IsLeadByte(byte))
+    {
         // The first byte of a double-byte character waits for its second.
         m_nPendingLead = byte;
         return true;
-    } else {
+    }
+    else
+    {
         character[0] = static_cast<char>(byte);
     }
     int cell = m_nCaret;
     int half = bytePos;
-    if (bytePos >= 2) {
+    if (bytePos >= 2)
+    {
         if (m_nCaret >= rowEnd)
             return true;
         cell = m_nCaret + 1;
@@ -316,9 +353,8 @@ bool CTDQ3MultiByteEditorPage::OnCellKey(int nKey, Qt::KeyboardModifiers modifie
     }
     StoreCells();
     const eTDQ3_EditingMode mode = m_bInsert ? TD_EDIT_INSERT : TD_EDIT_OVERWRITE;
-    const int caret = EditText([&](EX_TDQ3Message& message) {
-        return message.InsertMBCSCharAt(cell, character, mode, Size(), half, TRUE);
-    });
+    const int caret = EditText([&](EX_TDQ3Message& message)
+                               { return message.InsertMBCSCharAt(cell, character, mode, Size(), half, TRUE); });
     ShowMessage(caret, half);
     return true;
 }

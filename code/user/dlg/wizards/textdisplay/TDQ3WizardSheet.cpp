@@ -39,7 +39,8 @@
 using namespace pdwiz;
 using namespace tdwiz;
 
-namespace {
+namespace
+{
 
 constexpr UINT IDS_TD_TITLE = 4813;
 constexpr UINT IDS_TD_READ_FAILED = 4694;
@@ -68,11 +69,15 @@ constexpr ModelRow kModels[] = {
     {TDQ3WizSelectVersionPage::IDC_V5, 5, 18650, 864, 19072, 16710},
 };
 
-}  // namespace
+} // namespace
 
-namespace tdwiz {
+namespace tdwiz
+{
 
-CString T(UINT nId) { return PdSheetText(nId); }
+CString T(UINT nId)
+{
+    return PdSheetText(nId);
+}
 
 CString Fmt(UINT nId, const CString& a)
 {
@@ -101,7 +106,10 @@ void SetGroupTitle(CWnd& wnd, int nID, const CString& text)
         group->setTitle(ZelQString(text));
 }
 
-QComboBox* ComboOf(const CWnd& wnd, int nID) { return qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID)); }
+QComboBox* ComboOf(const CWnd& wnd, int nID)
+{
+    return qobject_cast<QComboBox*>(wnd.GetDlgItemWidget(nID));
+}
 
 int ItemData(const CWnd& wnd, int nID)
 {
@@ -113,7 +121,8 @@ int ItemData(const CWnd& wnd, int nID)
 
 void SelectData(CWnd& wnd, int nID, int nData)
 {
-    if (QComboBox* combo = ComboOf(wnd, nID)) {
+    if (QComboBox* combo = ComboOf(wnd, nID))
+    {
         const int at = combo->findData(nData);
         combo->setCurrentIndex(at >= 0 ? at : (combo->count() > 0 ? 0 : -1));
     }
@@ -121,7 +130,8 @@ void SelectData(CWnd& wnd, int nID, int nData)
 
 void BlueHeader(CWnd& wnd, int nID)
 {
-    if (auto* label = qobject_cast<QLabel*>(wnd.GetDlgItemWidget(nID))) {
+    if (auto* label = qobject_cast<QLabel*>(wnd.GetDlgItemWidget(nID)))
+    {
         QFont font = label->font();
         font.setFamily(QStringLiteral("Haettenschweiler"));
         font.setPointSizeF(14.5);
@@ -140,7 +150,8 @@ CString WithLanguageSet(const EX_TDQ3WizardConfiguration& config, const CString&
     return title + set;
 }
 
-namespace {
+namespace
+{
 
 class FocusInWatcher : public QObject
 {
@@ -157,20 +168,26 @@ private:
     std::function<void()> m_fn;
 };
 
-}  // namespace
+} // namespace
 
 void OnFocusIn(QWidget* widget, std::function<void()> fn)
 {
     widget->installEventFilter(new FocusInWatcher(widget, std::move(fn)));
 }
 
-}  // namespace tdwiz
+} // namespace tdwiz
 
 // --- the common part of the pages
 
-EX_TDQ3WizardConfiguration& TDQ3WizPage::Config() { return m_sheet.GetDisplay(); }
+EX_TDQ3WizardConfiguration& TDQ3WizPage::Config()
+{
+    return m_sheet.GetDisplay();
+}
 
-BOOL TDQ3WizPage::ActivateWithTitle() { return ActivatePageTitled(m_sheet.Title()); }
+BOOL TDQ3WizPage::ActivateWithTitle()
+{
+    return ActivatePageTitled(m_sheet.Title());
+}
 
 CString TDQ3WizPage::TitleWithLanguageSet()
 {
@@ -184,14 +201,13 @@ CTDQ3WizardSheet::CTDQ3WizardSheet(const CString& caption, CWnd* pParent)
       m_Version(*this), m_Menus(*this), m_Localize(*this), m_Font(*this), m_Buttons(*this), m_Allocate(*this),
       m_Components(*this), m_Complete(*this), m_MenuIntro(*this), m_DefineMenu(*this), m_AlarmsIntro(*this),
       m_AlarmOptions(*this), m_LanguageIntro(*this), m_AddLanguage(*this), m_Languages(*this), m_Password(*this),
-      m_FunctionKeys(*this), m_MessageCount(*this), m_Addresses(*this), m_SingleByte(*this),
-      m_MultiByte(*this)
+      m_FunctionKeys(*this), m_MessageCount(*this), m_Addresses(*this), m_SingleByte(*this), m_MultiByte(*this)
 {
     for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
-             &m_Intro, &m_Version, &m_Menus, &m_Localize, &m_Font, &m_Buttons, &m_Allocate, &m_Components,
-             &m_Complete, &m_MenuIntro, &m_DefineMenu, &m_AlarmsIntro, &m_AlarmOptions, &m_LanguageIntro,
-             &m_AddLanguage, &m_Languages, &m_Password, &m_FunctionKeys, &m_MessageCount, &m_Addresses,
-             &m_SingleByte, &m_MultiByte})
+             &m_Intro,        &m_Version,       &m_Menus,       &m_Localize,  &m_Font,       &m_Buttons,
+             &m_Allocate,     &m_Components,    &m_Complete,    &m_MenuIntro, &m_DefineMenu, &m_AlarmsIntro,
+             &m_AlarmOptions, &m_LanguageIntro, &m_AddLanguage, &m_Languages, &m_Password,   &m_FunctionKeys,
+             &m_MessageCount, &m_Addresses,     &m_SingleByte,  &m_MultiByte})
         AddPage(page);
     SetWizardMode();
     PdObject* container = nullptr;
@@ -236,7 +252,8 @@ int CTDQ3WizardSheet::ReadStartConfiguration(int nIndex)
 {
     EXTDQ3ConfigReference reference;
     reference.m_nUI = nIndex;
-    if (const long status = ReadConfiguration(reference); status != 0) {
+    if (const long status = ReadConfiguration(reference); status != 0)
+    {
         PdSheetReportError(IDS_TD_READ_FAILED, static_cast<LONG>(status));
         return 0;
     }
@@ -287,7 +304,8 @@ void CTDQ3WizardSheet::SuggestNames()
     PdWriteTextDisplayKind(m_Config, m_Common);
     WIZ_SuggestTDQ3ComponentNames(m_Common);
     EX_TDQ3WizardConfiguration named;
-    if (PdReadTextDisplayKind(m_Common, named)) {
+    if (PdReadTextDisplayKind(m_Common, named))
+    {
         m_Config.SetSubroutineNames(named.GetAlarmSubroutineName(), named.GetControlSubroutineName());
         m_Config.SetNewSubroutineNames(named.GetNewAlarmSubroutineName(), named.GetNewControlSubroutineName());
     }
@@ -313,7 +331,10 @@ CString CTDQ3WizardSheet::StepBody() const
     return body;
 }
 
-CString CTDQ3WizardSheet::Title() const { return m_Common.GetWizardTitle(IDS_TD_TITLE, 1); }
+CString CTDQ3WizardSheet::Title() const
+{
+    return m_Common.GetWizardTitle(IDS_TD_TITLE, 1);
+}
 
 // --- introduction page
 
@@ -357,7 +378,8 @@ void TDQ3WizIntroductionPage::FillList()
     list->clear();
     EXTDQ3ConfigReferenceArray& refs = m_sheet.References();
     refs.RemoveAll();
-    if (WIZ_FindTDQ3Configurations(refs) != 0) {
+    if (WIZ_FindTDQ3Configurations(refs) != 0)
+    {
         refs.RemoveAll();
         return;
     }
@@ -404,8 +426,7 @@ void TDQ3WizIntroductionPage::OnDelete()
     if (const long status = WIZ_DeleteTDQ3WizardComponentsAndConfig(reference); status != 0)
         ShowStatus(static_cast<LONG>(status));
     // A deleted configuration the sheet held is no longer a stored one.
-    if (m_sheet.Common().IsExistingConfig() &&
-        m_sheet.Common().GetUniqueIdentifier() == reference.GetUI())
+    if (m_sheet.Common().IsExistingConfig() && m_sheet.Common().GetUniqueIdentifier() == reference.GetUI())
         m_sheet.Common().SetExistingConfig(0);
     // The editors and the tree are brought up to date when the wizard returns (the launcher
     // reloads the editors' tabs): refreshing them now would ask for the deleted data page.
@@ -422,16 +443,19 @@ BOOL TDQ3WizIntroductionPage::OnSetActive()
 
 LRESULT TDQ3WizIntroductionPage::OnWizardNext()
 {
-    if (!m_sheet.CompileProject(FALSE)) {
+    if (!m_sheet.CompileProject(FALSE))
+    {
         m_sheet.EndDialog(IDCANCEL);
         return -1;
     }
     const int data = m_sheet.m_bExistingConfigs ? ItemData(*this, IDC_LIST) : -1;
     PdTextDisplayConfiguration& common = m_sheet.Common();
-    if (data >= 0 && data < m_sheet.References().GetSize()) {
+    if (data >= 0 && data < m_sheet.References().GetSize())
+    {
         const EXTDQ3ConfigReference& reference = m_sheet.References()[data];
         const bool held = common.IsExistingConfig() && common.GetUniqueIdentifier() == reference.GetUI();
-        if (!held) {
+        if (!held)
+        {
             if (const long status = m_sheet.ReadConfiguration(reference); status != 0)
                 ShowStatus(static_cast<LONG>(status));
             // A new configuration may be prepared again after a stored one was read.
@@ -439,10 +463,13 @@ LRESULT TDQ3WizIntroductionPage::OnWizardNext()
         }
         m_sheet.m_Allocate.m_bFirstActivation = 0;
         Config().SaveCurrentAddress();
-    } else if (m_bFirstTime) {
+    }
+    else if (m_bFirstTime)
+    {
         if (!m_sheet.CheckDataBlockPageLimit())
             return -1;
-        if (m_sheet.m_bExistingConfigs || common.IsExistingConfig()) {
+        if (m_sheet.m_bExistingConfigs || common.IsExistingConfig())
+        {
             PdObject* container = nullptr;
             WIZ_GetWizardContainer(container);
             common = PdTextDisplayConfiguration(container);
@@ -468,7 +495,8 @@ void TDQ3WizSelectVersionPage::CreateControls(QDialog* pDialog)
     auto* group = new QGroupBox(pDialog);
     ZelSetCtrlId(group, IDC_GROUP);
     auto* radios = new QVBoxLayout(group);
-    for (int id : {IDC_V0, IDC_V1, IDC_V2, IDC_V3, IDC_V4, IDC_V5}) {
+    for (int id : {IDC_V0, IDC_V1, IDC_V2, IDC_V3, IDC_V4, IDC_V5})
+    {
         QRadioButton* radio = Radio(group, id);
         radios->addWidget(radio);
         OnClicked(radio, [this] { OnRadio(); });
@@ -507,11 +535,14 @@ BOOL TDQ3WizSelectVersionPage::OnSetActive()
         SetChecked(*this, row.nRadio, row.nVersion == version);
     OnRadio();
     const bool existing = m_sheet.Common().IsExistingConfig() != 0;
-    if (!existing) {
+    if (!existing)
+    {
         for (const ModelRow& row : kModels)
             Enable(*this, row.nRadio, row.nVersion <= 3);
         m_sheet.ShowOnlyStep(0);
-    } else if (version != 0) {
+    }
+    else if (version != 0)
+    {
         for (const ModelRow& row : kModels)
             Enable(*this, row.nRadio, row.nVersion != 0);
         m_sheet.ShowSteps();
@@ -519,7 +550,9 @@ BOOL TDQ3WizSelectVersionPage::OnSetActive()
         m_sheet.m_MenuIntro.m_pPrevious = this;
         m_sheet.m_AlarmsIntro.m_pPrevious = this;
         m_sheet.m_LanguageIntro.m_pPrevious = this;
-    } else {
+    }
+    else
+    {
         for (const ModelRow& row : kModels)
             Enable(*this, row.nRadio, false);
         m_sheet.ShowOnlyStep(0);
@@ -529,14 +562,16 @@ BOOL TDQ3WizSelectVersionPage::OnSetActive()
 
 void TDQ3WizSelectVersionPage::OnRadio()
 {
-    for (const ModelRow& row : kModels) {
+    for (const ModelRow& row : kModels)
+    {
         if (!IsChecked(*this, row.nRadio))
             continue;
         Show(*this, IDC_NOTE, row.nNoteName != 0);
         if (row.nNoteName != 0)
             SetText(*this, IDC_NOTE, Fmt(18561, T(row.nNoteName)));
         SetText(*this, IDC_PICTURE_TEXT, T(row.nPictureText));
-        if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE))) {
+        if (auto* picture = qobject_cast<QLabel*>(GetDlgItemWidget(IDC_PICTURE)))
+        {
             CBitmap bitmap;
             if (bitmap.LoadBitmap(row.nBitmap))
                 picture->setPixmap(bitmap.GetPixmap());
@@ -561,23 +596,32 @@ LRESULT TDQ3WizSelectVersionPage::OnWizardNext()
     EX_TDQ3WizardConfiguration& config = Config();
     const int chosen = ChosenVersion();
     const int current = config.GetHardwareVersion();
-    if (chosen != current) {
+    if (chosen != current)
+    {
         if (config.HardwareConversionWillRequireMessageDeletion(chosen) && QuestionBox(19028) != IDYES)
             return -1;
-        if (m_sheet.Common().IsExistingConfig()) {
-            if (current == 2 && chosen == 1) {
+        if (m_sheet.Common().IsExistingConfig())
+        {
+            if (current == 2 && chosen == 1)
+            {
                 if (QuestionBox(18602) != IDYES)
                     return -1;
                 config.SetHardwareVersion(1);
                 m_sheet.SaveCurrentMemoryRequirements();
-            } else if (current == 1 && chosen == 2) {
+            }
+            else if (current == 1 && chosen == 2)
+            {
                 if (QuestionBox(18603) != IDYES)
                     return -1;
                 config.SetHardwareVersion(2);
-            } else {
+            }
+            else
+            {
                 config.SetHardwareVersion(chosen);
             }
-        } else {
+        }
+        else
+        {
             config.SetHardwareVersion(chosen);
             m_sheet.SuggestNames();
         }
@@ -641,7 +685,8 @@ BOOL TDQ3WizEnableMenusPage::OnInitDialog()
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     EX_TDQ3WizardConfiguration& config = Config();
-    if (QComboBox* rate = ComboOf(*this, IDC_RATE)) {
+    if (QComboBox* rate = ComboOf(*this, IDC_RATE))
+    {
         for (UINT i = 0; i < 16; ++i)
             rate->addItem(ZelQString(T(kFirstRateText + i)));
         rate->setCurrentIndex(config.GetUpdateRate());
@@ -685,7 +730,8 @@ LRESULT TDQ3WizEnableMenusPage::OnWizardNext()
     config.SetMenus(IsChecked(*this, IDC_TOD), IsChecked(*this, IDC_FORCE), IsChecked(*this, IDC_CARTRIDGE),
                     IsChecked(*this, IDC_MODE), IsChecked(*this, IDC_EDITV));
     config.SetEnablePassword(IsChecked(*this, IDC_PASSWORD_ON));
-    if (config.IsPasswordEnabled() && !config.ValidateAndSetPassword(password)) {
+    if (config.IsPasswordEnabled() && !config.ValidateAndSetPassword(password))
+    {
         ShowMessage(18536);
         return -1;
     }
@@ -705,7 +751,8 @@ LRESULT TDQ3WizEnableMenusPage::OnWizardBack()
 
 // --- localisation page
 
-namespace {
+namespace
+{
 
 struct CodePageRow
 {
@@ -727,7 +774,7 @@ UINT CodePageDescription(int nCodePage)
     return 18558;
 }
 
-}  // namespace
+} // namespace
 
 void TDQ3WizLocalizeDisplayPage::CreateControls(QDialog* pDialog)
 {
@@ -754,8 +801,8 @@ void TDQ3WizLocalizeDisplayPage::CreateControls(QDialog* pDialog)
 BOOL TDQ3WizLocalizeDisplayPage::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
-    const std::pair<int, UINT> texts[] = {{IDC_TEXT1, 18439}, {IDC_TEXT2, 18440}, {IDC_TEXT3, 18441},
-                                          {IDC_TEXT4, 18442}};
+    const std::pair<int, UINT> texts[] = {
+        {IDC_TEXT1, 18439}, {IDC_TEXT2, 18440}, {IDC_TEXT3, 18441}, {IDC_TEXT4, 18442}};
     for (auto [id, text] : texts)
         SetText(*this, id, T(text));
     return TRUE;
@@ -768,7 +815,8 @@ BOOL TDQ3WizLocalizeDisplayPage::OnSetActive()
     EX_TDQ3WizardConfiguration& config = Config();
     EXTDLanguageSet& set = config.GetCurrentLanguageSetRef();
     m_bFilling = true;
-    if (QComboBox* prompts = ComboOf(*this, IDC_PROMPTS)) {
+    if (QComboBox* prompts = ComboOf(*this, IDC_PROMPTS))
+    {
         prompts->clear();
         for (int language : {1, 2, 3, 5, 4, 6})
             if (config.SupportsStandardPromptsLanguage(language))
@@ -778,12 +826,14 @@ BOOL TDQ3WizLocalizeDisplayPage::OnSetActive()
     SetText(*this, IDC_NAME_LABEL, Fmt(18520, m_sheet.Model()));
     Show(*this, IDC_NAME_LABEL, step3);
     Show(*this, IDC_NAME, step3);
-    if (step3) {
+    if (step3)
+    {
         SetText(*this, IDC_NAME, set.GetSymbolicName());
         SetHelpID(16713);
     }
     SelectData(*this, IDC_PROMPTS, set.GetLanguageSet());
-    if (QComboBox* codePages = ComboOf(*this, IDC_CODEPAGES)) {
+    if (QComboBox* codePages = ComboOf(*this, IDC_CODEPAGES))
+    {
         codePages->clear();
         for (const CodePageRow& row : kCodePages)
             if (config.SupportsCodePage(row.nCodePage))
@@ -822,12 +872,14 @@ LRESULT TDQ3WizLocalizeDisplayPage::OnWizardNext()
         set.SetCodePage(codePage);
     if (config.GetHardwareVersion() == 3 && language == 6)
         config.SetTDQ1MessageFont(TD_FONT_STANDARD);
-    if (m_sheet.IsStepVisible(0)) {
+    if (m_sheet.IsStepVisible(0))
+    {
         m_sheet.SetActivePage(config.NeedsFontPage() ? static_cast<CPropertyPage*>(&m_sheet.m_Font)
                                                      : &m_sheet.m_Buttons);
         return -1;
     }
-    if (name != set.GetSymbolicName() && !config.GetLanguageSets().ValidateAndSetCurrentLanguageSetName(name)) {
+    if (name != set.GetSymbolicName() && !config.GetLanguageSets().ValidateAndSetCurrentLanguageSetName(name))
+    {
         ShowMessage(18523);
         FocusAndSelect(IDC_NAME);
         return -1;
@@ -924,13 +976,16 @@ void TDQ3WizConfigCompletePage::Prepare(int nStep, UINT nHeaderId, CPropertyPage
 BOOL TDQ3WizConfigCompletePage::OnSetActive()
 {
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    if (Config().GetHardwareVersion() != 0) {
+    if (Config().GetHardwareVersion() != 0)
+    {
         m_sheet.ShowSteps();
         m_sheet.SelectStep(-1);
         m_sheet.m_MenuIntro.m_pPrevious = this;
         m_sheet.m_AlarmsIntro.m_pPrevious = this;
         m_sheet.m_LanguageIntro.m_pPrevious = this;
-    } else {
+    }
+    else
+    {
         m_sheet.ShowOnlyStep(0);
     }
     m_sheet.SetHeaderText(T(18472), CString());
@@ -943,11 +998,14 @@ BOOL TDQ3WizConfigCompletePage::OnSetActive()
 
 LRESULT TDQ3WizConfigCompletePage::OnWizardNext()
 {
-    if (m_sheet.ConfigSizeHasGrown() || m_nStep == 0) {
+    if (m_sheet.ConfigSizeHasGrown() || m_nStep == 0)
+    {
         m_sheet.m_Allocate.m_pPrevious = this;
         m_sheet.m_Allocate.m_nStep = m_nStep;
         m_sheet.SetActivePage(&m_sheet.m_Allocate);
-    } else {
+    }
+    else
+    {
         m_sheet.m_Components.m_pPrevious = this;
         m_sheet.m_Components.SetHelpID(16704);
         m_sheet.SetActivePage(&m_sheet.m_Components);
@@ -1005,17 +1063,20 @@ bool TDQ3WizAllocateConfigPage::StoreAddress()
     const int before = static_cast<int>(common.GetStartingAddressOffset());
     common.SetStartingAddress(GetAddress());
     config.ValidateAnSetStartingAddressOffset(static_cast<int>(GetAddress().m_ulOffset));
-    if (static_cast<int>(GetAddress().m_ulOffset) != before || common.GetUniqueIdentifier() != before) {
+    if (static_cast<int>(GetAddress().m_ulOffset) != before || common.GetUniqueIdentifier() != before)
+    {
         if (common.IsExistingConfig())
             common.SetUpdateType(2);
         m_sheet.SuggestNames();
     }
     config.SetOffsetAtVB0(FALSE);
-    if (GetAddress().m_ulOffset > 0 && QuestionBox(10515) == IDYES) {
+    if (GetAddress().m_ulOffset > 0 && QuestionBox(10515) == IDYES)
+    {
         if (WIZ_IsVW0Referenced() == 0 || QuestionBox(19067) == IDYES)
             config.SetOffsetAtVB0(TRUE);
     }
-    if (m_sheet.ConfigSizeHasGrown()) {
+    if (m_sheet.ConfigSizeHasGrown())
+    {
         const int start = before + m_sheet.SavedSize();
         const int length = config.CalculateConfigSize() - m_sheet.SavedSize();
         int found = -1;
@@ -1026,7 +1087,8 @@ bool TDQ3WizAllocateConfigPage::StoreAddress()
         }
         if (status == 0 && found == start)
             return true;
-        if (QuestionBox(15590) == IDYES) {
+        if (QuestionBox(15590) == IDYES)
+        {
             OnSuggestAddress();
             m_sheet.SaveCurrentMemoryRequirements();
             return false;
@@ -1084,24 +1146,28 @@ BOOL TDQ3WizProjectComponentsPage::OnSetActive()
     m_sheet.Common().GetConfigurationName(name);
     if (name.IsEmpty())
         m_sheet.Common().AssignDefaultName(m_sheet.Model());
-    if (m_sheet.GetDisplay().GetHardwareVersion() != 0) {
+    if (m_sheet.GetDisplay().GetHardwareVersion() != 0)
+    {
         SetHelpID(16715);
         m_sheet.ShowSteps();
-    } else {
+    }
+    else
+    {
         SetHelpID(16717);
         m_sheet.ShowOnlyStep(0);
     }
     const BOOL result = CWizardCompletionPage::OnSetActive();
     // What the display generates: its data page, symbol table and two subroutines.
-    if (auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_COMPONENTS))) {
+    if (auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(IDC_COMPONENTS)))
+    {
         list->clear();
         PdTextDisplayConfiguration& common = m_sheet.Common();
         const bool renamed = common.GetUpdateType() == 2;
         const WIZ_NAME_SET set = renamed ? WIZ_NAMES_NEW : static_cast<WIZ_NAME_SET>(0);
-        const CString page = renamed && !common.GetNewDataPageName().IsEmpty() ? common.GetNewDataPageName()
-                                                                                : common.GetDataPageName();
-        const CString table = renamed && !common.GetNewSymTableName().IsEmpty() ? common.GetNewSymTableName()
-                                                                                : common.GetSymTableName();
+        const CString page =
+            renamed && !common.GetNewDataPageName().IsEmpty() ? common.GetNewDataPageName() : common.GetDataPageName();
+        const CString table =
+            renamed && !common.GetNewSymTableName().IsEmpty() ? common.GetNewSymTableName() : common.GetSymTableName();
         CString pageLine;
         const int start = static_cast<int>(common.GetStartingAddressOffset());
         pageLine.Format(T(10400).GetString(), start, start + m_sheet.GetDisplay().CalculateConfigSize() - 1,
@@ -1109,7 +1175,8 @@ BOOL TDQ3WizProjectComponentsPage::OnSetActive()
         list->addItem(ZelQString(pageLine));
         if (m_sheet.GetDisplay().GetNeedSymbolTable())
             list->addItem(ZelQString(Fmt(12925, table)));
-        for (int slot = 0; slot < 2 && m_sheet.GetDisplay().GetNeedCtrlPOU(); ++slot) {
+        for (int slot = 0; slot < 2 && m_sheet.GetDisplay().GetNeedCtrlPOU(); ++slot)
+        {
             CString name = common.GetPOUName(set, slot);
             if (name.IsEmpty())
                 name = common.GetPOUName(static_cast<WIZ_NAME_SET>(0), slot);
@@ -1125,7 +1192,8 @@ BOOL TDQ3WizProjectComponentsPage::OnKillActive()
 {
     if (m_bFinished)
         return TRUE;
-    if (!ValidateConfigurationName()) {
+    if (!ValidateConfigurationName())
+    {
         m_sheet.SelectStep(0);
         return FALSE;
     }

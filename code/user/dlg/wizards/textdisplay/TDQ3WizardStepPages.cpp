@@ -27,7 +27,8 @@
 using namespace pdwiz;
 using namespace tdwiz;
 
-namespace {
+namespace
+{
 
 // The language set list of the menu and alarm introduction pages.
 void FillLanguageSets(CWnd& page, int nID, EX_TDQ3WizardConfiguration& config)
@@ -37,7 +38,8 @@ void FillLanguageSets(CWnd& page, int nID, EX_TDQ3WizardConfiguration& config)
         return;
     list->clear();
     const EXTDLanguageSetArray& sets = config.GetLanguageSets();
-    for (int i = 0; i < sets.GetSize(); ++i) {
+    for (int i = 0; i < sets.GetSize(); ++i)
+    {
         CString name = sets.GetAt(i).GetSymbolicName();
         if (sets.IsPrimaryLanguageSet(i))
             name += T(18541);
@@ -46,7 +48,7 @@ void FillLanguageSets(CWnd& page, int nID, EX_TDQ3WizardConfiguration& config)
     SelectData(page, nID, sets.GetCurrentLanguageSetIndex());
 }
 
-}  // namespace
+} // namespace
 
 // The display with the menu's choices, the selected one highlighted, drawn over the page's
 // button face.
@@ -76,7 +78,8 @@ protected:
         EXTDOperatorMenu& menu = m_config.GetOperatorMenuRef();
         const int rows = std::max(1, m_config.GetMaxNumMenuChoices());
         const int h = window.height() / rows;
-        for (int i = 0; i < rows && i < menu.GetSize(); ++i) {
+        for (int i = 0; i < rows && i < menu.GetSize(); ++i)
+        {
             const QRect line(window.left() + 2, window.top() + i * h, window.width() - 4, h);
             if (i == m_nIndex)
                 painter.fillRect(line, QColor(0x48, 0x5A, 0x0C));
@@ -103,7 +106,8 @@ void TDQ3WizStepIntroPage::CreateControls(QDialog* pDialog)
     auto* outer = new QVBoxLayout(pDialog);
     outer->addWidget(Label(pDialog, m_nHeaderCtrl, CString(), true));
     outer->addWidget(Label(pDialog, m_nTextCtrl, CString(), true));
-    if (ChoosesLanguageSet()) {
+    if (ChoosesLanguageSet())
+    {
         auto* row = new QHBoxLayout;
         row->addWidget(Label(pDialog, IDC_LABEL));
         row->addWidget(Combo(pDialog, IDC_LIST), 1);
@@ -116,7 +120,8 @@ BOOL TDQ3WizStepIntroPage::OnSetActive()
 {
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     m_sheet.SetHeaderText(T(HeaderTitleId()), CString());
-    if (ChoosesLanguageSet()) {
+    if (ChoosesLanguageSet())
+    {
         m_sheet.ShowOnlyStep(m_nStep);
         m_sheet.SelectStep(m_nStep);
         const bool several = Config().GetNumberLanguageSets() >= 2;
@@ -133,9 +138,11 @@ BOOL TDQ3WizStepIntroPage::OnSetActive()
 
 LRESULT TDQ3WizStepIntroPage::OnWizardNext()
 {
-    if (ChoosesLanguageSet()) {
+    if (ChoosesLanguageSet())
+    {
         QComboBox* list = ComboOf(*this, IDC_LIST);
-        if (list && list->count() > 0) {
+        if (list && list->count() > 0)
+        {
             const int set = ItemData(*this, IDC_LIST);
             Config().SetCurrentLanguageSet(set);
             if (!Config().IsPrimaryLanguageSet(set))
@@ -165,7 +172,10 @@ BOOL TDQ3WizMenuIntroPage::OnInitDialog()
     return TRUE;
 }
 
-CPropertyPage* TDQ3WizMenuIntroPage::NextPage() { return &m_sheet.m_DefineMenu; }
+CPropertyPage* TDQ3WizMenuIntroPage::NextPage()
+{
+    return &m_sheet.m_DefineMenu;
+}
 
 BOOL TDQ3WizAlarmsIntroPage::OnInitDialog()
 {
@@ -176,7 +186,10 @@ BOOL TDQ3WizAlarmsIntroPage::OnInitDialog()
     return TRUE;
 }
 
-CPropertyPage* TDQ3WizAlarmsIntroPage::NextPage() { return &m_sheet.m_AlarmOptions; }
+CPropertyPage* TDQ3WizAlarmsIntroPage::NextPage()
+{
+    return &m_sheet.m_AlarmOptions;
+}
 
 BOOL TDQ3WizLanguageSetsIntroPage::OnInitDialog()
 {
@@ -187,7 +200,10 @@ BOOL TDQ3WizLanguageSetsIntroPage::OnInitDialog()
     return TRUE;
 }
 
-CPropertyPage* TDQ3WizLanguageSetsIntroPage::NextPage() { return &m_sheet.m_AddLanguage; }
+CPropertyPage* TDQ3WizLanguageSetsIntroPage::NextPage()
+{
+    return &m_sheet.m_AddLanguage;
+}
 
 // --- menu definition page
 
@@ -196,7 +212,8 @@ void TDQ3WizDefineMenuPage::CreateControls(QDialog* pDialog)
     auto* outer = new QVBoxLayout(pDialog);
     outer->addWidget(Label(pDialog, IDC_TEXT, CString(), true));
     auto* grid = new QGridLayout;
-    for (int i = 0; i < EXTDOperatorMenu::kNumChoices; ++i) {
+    for (int i = 0; i < EXTDOperatorMenu::kNumChoices; ++i)
+    {
         QLineEdit* edit = Edit(pDialog, IDC_CHOICE0 + i);
         grid->addWidget(edit, i, 0);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { OnChoiceEdited(); });
@@ -231,7 +248,8 @@ BOOL TDQ3WizDefineMenuPage::OnInitDialog()
     SetText(*this, IDC_DELETE, T(18482));
     const int v = Config().GetHardwareVersion();
     const int limit = (v == 4 || v == 5) ? 24 : Config().GetMenuChoiceSizeInBytes();
-    for (int i = 0; i < EXTDOperatorMenu::kNumChoices; ++i) {
+    for (int i = 0; i < EXTDOperatorMenu::kNumChoices; ++i)
+    {
         if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(IDC_CHOICE0 + i)))
             edit->setMaxLength(limit);
         SetText(*this, IDC_SCREEN0 + i, T(18483));
@@ -280,7 +298,8 @@ BOOL TDQ3WizDefineMenuPage::OnSetActive()
 void TDQ3WizDefineMenuPage::Refresh()
 {
     auto* picture = dynamic_cast<CPictureStatic*>(GetDlgItemWidget(IDC_PICTURE));
-    if (m_nChoice < 0) {
+    if (m_nChoice < 0)
+    {
         if (picture)
             picture->SetIndex(0);
         return;
@@ -304,12 +323,16 @@ void TDQ3WizDefineMenuPage::UpdateButtons()
     EXTDMenuChoice& choice = config.GetOperatorMenuRef().GetAt(m_nChoice);
     const int screens = choice.GetNumberTopicScreens();
     const bool hasText = !choice.GetChoiceString().IsEmpty();
-    for (int j = 0; j < 8; ++j) {
+    for (int j = 0; j < 8; ++j)
+    {
         const int id = IDC_SCREEN0 + j;
-        if (j < screens) {
+        if (j < screens)
+        {
             Enable(*this, id, true);
             SetText(*this, id, FmtInt(18484, j));
-        } else {
+        }
+        else
+        {
             Enable(*this, id, j == screens && primary && hasText);
             SetText(*this, id, T(18483));
         }
@@ -331,11 +354,11 @@ void TDQ3WizDefineMenuPage::OnChoiceEdited()
 {
     if (m_bFilling)
         return;
-    const bool wasEmpty =
-        m_nChoice >= 0 && Config().GetOperatorMenuRef().GetAt(m_nChoice).GetChoiceString().IsEmpty();
+    const bool wasEmpty = m_nChoice >= 0 && Config().GetOperatorMenuRef().GetAt(m_nChoice).GetChoiceString().IsEmpty();
     ReadChoices();
     for (int i = 0; i < EXTDOperatorMenu::kNumChoices; ++i)
-        if (QWidget* w = GetDlgItemWidget(IDC_CHOICE0 + i); w && w->hasFocus() && i != m_nChoice) {
+        if (QWidget* w = GetDlgItemWidget(IDC_CHOICE0 + i); w && w->hasFocus() && i != m_nChoice)
+        {
             m_nChoice = i;
             Refresh();
             return;
@@ -354,7 +377,8 @@ void TDQ3WizDefineMenuPage::OnScreen(int nScreen)
     EX_TDQ3WizardConfiguration& config = Config();
     EXTDMenuChoice& choice = config.GetOperatorMenuRef().GetAt(m_nChoice);
     bool added = false;
-    if (nScreen == choice.GetNumberTopicScreens()) {
+    if (nScreen == choice.GetNumberTopicScreens())
+    {
         if (QuestionBox(config.GetNumberLanguageSets() >= 2 ? 18593 : 18590) != IDYES)
             return;
         config.GetLanguageSets().AddTopicScreenAt(m_nChoice);
@@ -406,7 +430,8 @@ bool TDQ3WizDefineMenuPage::Leave()
     EX_TDQ3WizardConfiguration& config = Config();
     EXTDOperatorMenu& menu = config.GetOperatorMenuRef();
     for (int i = 0; i < menu.GetSize(); ++i)
-        if (menu.GetAt(i).GetNumberTopicScreens() > 0 && menu.GetAt(i).GetChoiceString().IsEmpty()) {
+        if (menu.GetAt(i).GetNumberTopicScreens() > 0 && menu.GetAt(i).GetChoiceString().IsEmpty())
+        {
             ShowMessage(18588);
             return false;
         }
@@ -501,8 +526,10 @@ LRESULT TDQ3WizAlarmOptionsPage::OnWizardNext()
     config.SetAlarmsDominant(IsChecked(*this, IDC_ALARMS_FIRST));
     bool open = true;
     bool added = false;
-    if (config.GetNumberAlarmsPerSet() == 0 && config.GetLanguageSets().IsCurrentLanguageSetPrimary()) {
-        if (QuestionBoxText(Fmt(18647, m_sheet.Model())) == IDYES) {
+    if (config.GetNumberAlarmsPerSet() == 0 && config.GetLanguageSets().IsCurrentLanguageSetPrimary())
+    {
+        if (QuestionBoxText(Fmt(18647, m_sheet.Model())) == IDYES)
+        {
             EX_TDQ3Message message;
             if (config.GetCurrentLanguageSetRef().CodePageIsMBCS())
                 message.InitializeMBCS();
@@ -515,11 +542,14 @@ LRESULT TDQ3WizAlarmOptionsPage::OnWizardNext()
             message.ValidateAndSetAckSymbolicName(ack);
             config.GetLanguageSets().AddMessage(message);
             added = true;
-        } else {
+        }
+        else
+        {
             open = false;
         }
     }
-    if (open) {
+    if (open)
+    {
         TDQ3AlarmEditorDlg editor(config, config.GetLanguageSets(), this);
         editor.SetPropagate(added && several);
         if (editor.DoModal() == IDOK)
@@ -579,7 +609,8 @@ void TDQ3WizAddLanguageSetPage::FillSets()
     EXTDLanguageSetArray& sets = config.GetLanguageSets();
     list->blockSignals(true);
     list->clear();
-    for (int i = 0; i < sets.GetSize(); ++i) {
+    for (int i = 0; i < sets.GetSize(); ++i)
+    {
         EXTDLanguageSet& set = sets.GetAt(i);
         if (set.GetSymbolicName().IsEmpty())
             set.SetSymbolicName(T(10429 + static_cast<UINT>(set.GetLanguageSet())));
@@ -600,7 +631,8 @@ void TDQ3WizAddLanguageSetPage::OnSelChanged()
     Show(*this, IDC_COPY_LABEL, newSet);
     Show(*this, IDC_COPY, newSet);
     if (newSet)
-        if (QComboBox* copy = ComboOf(*this, IDC_COPY)) {
+        if (QComboBox* copy = ComboOf(*this, IDC_COPY))
+        {
             copy->clear();
             for (int i = 0; i < config.GetNumberLanguageSets(); ++i)
                 copy->addItem(ZelQString(config.GetLanguageSetNameAt(i)), i);
@@ -637,10 +669,13 @@ void TDQ3WizAddLanguageSetPage::Commit()
 {
     EX_TDQ3WizardConfiguration& config = Config();
     const int data = ItemData(*this, IDC_SETS);
-    if (data == kNewSet) {
+    if (data == kNewSet)
+    {
         const int from = ItemData(*this, IDC_COPY);
         config.AddLanguageSetAsCopyOf(from >= 0 ? from : 0);
-    } else if (data >= 0) {
+    }
+    else if (data >= 0)
+    {
         config.SetCurrentLanguageSet(data);
     }
     if (IsChecked(*this, IDC_PRIMARY))

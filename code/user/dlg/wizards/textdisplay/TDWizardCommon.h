@@ -15,7 +15,8 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 
-namespace tdwiz {
+namespace tdwiz
+{
 
 // The caption of the wizard's sheet and the title of the first-generation pages.
 inline constexpr UINT IDS_TD_CAPTION = 10415;
@@ -49,4 +50,4 @@ struct GoToControls
 GoToControls NavigationGroup(QWidget* parent, int nGroup, QPushButton* previous, QPushButton* next, int nGo,
                              int nNumber, int nSpin, std::function<void(int nDelta)> onSpin);
 
-}  // namespace tdwiz
+} // namespace tdwiz

@@ -7,7 +7,8 @@
 
 #include <ui/CDC.h>
 
-namespace {
+namespace
+{
 
 using stltest::StlProject;
 
@@ -45,4 +46,4 @@ TEST_F(DataBlockGolden, PageWithBookmarkFaultyLineAndSelection)
     EXPECT_TRUE(m_shell.m_reports.empty());
 }
 
-}  // namespace
+} // namespace

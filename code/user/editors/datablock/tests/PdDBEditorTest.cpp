@@ -12,7 +12,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 using stltest::StlProject;
 
@@ -43,7 +44,8 @@ public:
     // The position of a page among the pages (the model tells pages apart by their GUID).
     WORD GetObjectOffset(const Pd_ID& id, Pd_IDType kind) override
     {
-        for (WORD i = 0; i < GetObjectCount(kind); ++i) {
+        for (WORD i = 0; i < GetObjectCount(kind); ++i)
+        {
             const Pd_ID other = GetObjectId(kind, i);
             if (std::memcmp(&other.guid, &id.guid, sizeof(GUID)) == 0)
                 return i;
@@ -84,7 +86,8 @@ protected:
         int count = 0;
         ASSERT_EQ(TXT_GetLineCount(page, 0, count), 0);
         int length = 0;
-        if (count > 0) {
+        if (count > 0)
+        {
             ASSERT_EQ(TXT_GetLineLength(page, 0, count - 1, length), 0);
             ASSERT_EQ(TXT_DelBlock(page, 0, 0, 0, count - 1, length), 0);
         }
@@ -154,7 +157,9 @@ TEST_F(DataBlockEditor, ARefusedRenameIsShownAfterTheEditAndTheTabKeepsTheModels
 TEST_F(DataBlockEditor, CompileIsRefusedWhileStatusRuns)
 {
     PdDBDocument doc;
-    for (const auto& [program, chart, enabled] : {std::tuple{0, 0, TRUE}, std::tuple{1, 0, FALSE}, std::tuple{0, 1, FALSE}}) {
+    for (const auto& [program, chart, enabled] :
+         {std::tuple{0, 0, TRUE}, std::tuple{1, 0, FALSE}, std::tuple{0, 1, FALSE}})
+    {
         m_host.programStatus = program;
         m_host.chartStatus = chart;
         CCmdUI ui(33134);
@@ -163,4 +168,4 @@ TEST_F(DataBlockEditor, CompileIsRefusedWhileStatusRuns)
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 using stltest::StlProject;
 
@@ -26,7 +27,8 @@ protected:
         // A new page holds the template's comment lines: start from an empty page.
         int count = 0;
         ASSERT_EQ(TXT_GetLineCount(m_page, 0, count), 0);
-        if (count > 0) {
+        if (count > 0)
+        {
             int length = 0;
             ASSERT_EQ(TXT_GetLineLength(m_page, 0, count - 1, length), 0);
             ASSERT_EQ(TXT_DelBlock(m_page, 0, 0, 0, count - 1, length), 0);
@@ -43,12 +45,14 @@ protected:
         std::vector<std::string> lines;
         int count = 0;
         EXPECT_EQ(TXT_GetLineCount(m_page, 0, count), 0);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             PdClrString line;
             EXPECT_EQ(TXT_GetLines(m_page, 0, i, line), 0);
             const CString text = line;
             std::string words;
-            for (const char c : text.Str()) {
+            for (const char c : text.Str())
+            {
                 const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
                 if (blank && (words.empty() || words.back() == ' '))
                     continue;
@@ -95,7 +99,8 @@ TEST_F(DataBlockPage, AThousandLinesTypedAndPastedKeepTheirFaultyLineAndTheRest)
     Type("VB1 2");
     Key(Qt::Key_Return);
     std::string text;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         if (i == 500)
             text += "VB9999999 oops\r\n";
         else
@@ -138,11 +143,13 @@ TEST_F(DataBlockPage, AThousandLinesTypedAndPastedKeepTheirFaultyLineAndTheRest)
 // the model held it before, character for character.
 TEST_F(DataBlockPage, UndoAfterPasteTypingAndDeleteGivesBackTheTextExactly)
 {
-    const auto raw = [&] {
+    const auto raw = [&]
+    {
         std::vector<std::string> lines;
         int count = 0;
         EXPECT_EQ(TXT_GetLineCount(m_page, 0, count), 0);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             PdClrString line;
             EXPECT_EQ(TXT_GetLines(m_page, 0, i, line), 0);
             lines.emplace_back(static_cast<CString>(line).Str());
@@ -255,7 +262,8 @@ TEST_F(DataBlockPage, PagesCountWrappedLinesAndHonourALineRange)
 {
     std::string text;
     for (int i = 0; i < 40; ++i)
-        text += "VW" + std::to_string(2 * i) + " " + std::to_string(i) + " // setting " + std::to_string(i) + (i < 39 ? "\r\n" : "");
+        text += "VW" + std::to_string(2 * i) + " " + std::to_string(i) + " // setting " + std::to_string(i) +
+                (i < 39 ? "\r\n" : "");
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(m_page, 0, 0, 0, endLine, endColumn, CString(text.c_str())), 0);
@@ -276,4 +284,4 @@ TEST_F(DataBlockPage, PagesCountWrappedLinesAndHonourALineRange)
     EXPECT_EQ(m_view.GetPageCount(), 0);
 }
 
-}  // namespace
+} // namespace

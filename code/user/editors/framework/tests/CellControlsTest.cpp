@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class NamesHost final : public FakeEditorHost
 {
@@ -16,7 +17,8 @@ public:
     LONG GetNamesFromType(DWORD, EXSymbolsVector& names) override
     {
         ++loads;
-        for (const char* n : list) {
+        for (const char* n : list)
+        {
             SYM_ELEMENT e;
             e.strName = n;
             names.Add(e);
@@ -54,7 +56,7 @@ TEST(AutoCompletion, BackspaceStopsCompletingUntilAnotherKey)
     QTest::keyClicks(edit, "mi");
     QTest::qWait(20);
     ASSERT_EQ(edit->text(), QStringLiteral("mixer"));
-    QTest::keyClick(edit, Qt::Key_Backspace);  // removes the selected completion
+    QTest::keyClick(edit, Qt::Key_Backspace); // removes the selected completion
     QTest::qWait(20);
     EXPECT_EQ(edit->text(), QStringLiteral("mi"));
     QTest::keyClick(edit, Qt::Key_X);
@@ -98,4 +100,4 @@ TEST(IconEdit, FlagsDrawTheirIconsInOrder)
     EXPECT_GT(coloured, 20);
 }
 
-}  // namespace
+} // namespace

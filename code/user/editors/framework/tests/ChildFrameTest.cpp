@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class KindFrame final : public PdChildFrame
 {
@@ -31,7 +32,8 @@ protected:
         main.CreateFrame("Main", nullptr);
         main.GetWidget()->resize(800, 600);
         main.GetWidget()->show();
-        for (KindFrame* f : {&chart, &symbols}) {
+        for (KindFrame* f : {&chart, &symbols})
+        {
             f->CreateFrame("Editor", nullptr);
             main.AddChild(f);
             f->ShowChildWindow(SW_SHOW);
@@ -123,4 +125,4 @@ TEST_F(ChildFrameTest, FramesAreFoundByTheirEditorKind)
     EXPECT_EQ(PdChildFrame::FindByEditorKind(1), nullptr);
 }
 
-}  // namespace
+} // namespace

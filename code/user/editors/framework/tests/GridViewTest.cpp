@@ -13,7 +13,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Column 2 is read-only and column 3 a drop-down list; the others are plain edits.
 class ListData final : public PdGridData
@@ -83,7 +84,7 @@ TEST_F(GridViewTest, LastColumnAbsorbsTheRestOfAWidePage)
 TEST_F(GridViewTest, NarrowPageStopsEveryColumnAtItsMinimum)
 {
     PdPageSetup narrow;
-    narrow.paperWidth = 1440 * 2 + 1440;  // one inch of page
+    narrow.paperWidth = 1440 * 2 + 1440; // one inch of page
     PdSetPageSetup(narrow);
     view.FitColumnsToPage();
     EXPECT_EQ(Stored(0), 25);
@@ -128,10 +129,10 @@ TEST(GridStyleCode, TheFirstMatchingRuleGivesTheCode)
         char code;
     };
     const Case cases[] = {
-        {PdColor::GetColor(19), 2, '1'},        // the text colour wins over every flag
-        {std::nullopt, 1 | (20u << 16), '2'},   // marked in colour 20
-        {std::nullopt, 1 | (21u << 16), '3'},   // marked in colour 21
-        {std::nullopt, 1 | 2 | (5u << 16), '0'},// marked in another colour: the flags below do not count
+        {PdColor::GetColor(19), 2, '1'},         // the text colour wins over every flag
+        {std::nullopt, 1 | (20u << 16), '2'},    // marked in colour 20
+        {std::nullopt, 1 | (21u << 16), '3'},    // marked in colour 21
+        {std::nullopt, 1 | 2 | (5u << 16), '0'}, // marked in another colour: the flags below do not count
         {std::nullopt, 2 | 8, '4'},
         {std::nullopt, 8 | 4, '5'},
         {std::nullopt, 4 | 16, '6'},
@@ -139,7 +140,8 @@ TEST(GridStyleCode, TheFirstMatchingRuleGivesTheCode)
         {std::nullopt, 32, '8'},
         {std::nullopt, 0, '0'},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         CZelGridStyle style;
         style.textColor = c.text;
         style.userFlags = c.flags;
@@ -165,8 +167,8 @@ TEST_F(GridViewTest, TheCopyAidsWriteEveryCellOnlyWhileTheSettingAllowsThem)
     // Rows 0-2 and columns 0-3; row 0 and column 0 are the header's own values.
     const CString values = ZelGetClipboardText();
     EXPECT_EQ(values, PdGridCopyValuesToClipboard(grid));
-    EXPECT_EQ(values.Left(values.Find('\n')), grid.GetValueRowCol(0, 0) + "\tName\t" + grid.GetValueRowCol(0, 2) + "\t" +
-                                                  grid.GetValueRowCol(0, 3));
+    EXPECT_EQ(values.Left(values.Find('\n')),
+              grid.GetValueRowCol(0, 0) + "\tName\t" + grid.GetValueRowCol(0, 2) + "\t" + grid.GetValueRowCol(0, 3));
     EXPECT_NE(values.Find("\tMotor\t\t\n"), -1) << values.GetString();
     EXPECT_NE(values.Find("\t\t\tWORD\n"), -1) << values.GetString();
 
@@ -223,14 +225,14 @@ TEST_F(GridDropTest, ForeignTextReadOnlyCellsAndListsRefuseTheDrop)
         int col;
         BOOL own;
         const char* why;
-    } cases[] = {{1, 1, FALSE, "text from another program"},
-                 {1, 2, TRUE, "a read-only cell"},
-                 {1, 3, TRUE, "a drop-down list"}};
-    for (const auto& c : cases) {
+    } cases[] = {
+        {1, 1, FALSE, "text from another program"}, {1, 2, TRUE, "a read-only cell"}, {1, 3, TRUE, "a drop-down list"}};
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(Over(c.row, c.col, c.own), DROPEFFECT_NONE) << c.why;
         EXPECT_FALSE(Drop(c.row, c.col, c.own)) << c.why;
         EXPECT_TRUE(Cell(c.row, c.col).IsEmpty()) << c.why;
     }
 }
 
-}  // namespace
+} // namespace

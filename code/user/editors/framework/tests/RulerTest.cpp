@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class RulerTest : public ::testing::Test
 {
@@ -42,7 +43,8 @@ TEST_F(RulerTest, CentimetreScaleNumbersEvery568Twips)
     const auto numbers = ruler.GetScaleNumbers();
     ASSERT_GE(numbers.size(), 3u);
     // Positions within 99 twips of a margin are left out: 1136 (2 cm) is near nothing, 1704 is.
-    for (auto [pos, number] : numbers) {
+    for (auto [pos, number] : numbers)
+    {
         EXPECT_EQ(pos % 568, 0);
         EXPECT_EQ(number, pos / 568);
         EXPECT_GE(std::abs(pos - 1440), 100);
@@ -64,4 +66,4 @@ TEST_F(RulerTest, PageSetupChangeReachesEveryRuler)
     EXPECT_EQ(ruler.GetPageWidth(), (15840 - 2880) * 96 / 1440);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A view whose widget calls it on every resize, as the text and grid views' widgets do.
 class CallingView final : public CView
@@ -175,7 +176,7 @@ TEST_F(TabManagerTest, EscapeRestoresTheModelsNameWithoutRenaming)
     QWidget* edit = beam.m_TabEdit.GetWidget();
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, "Other");
-    EXPECT_STREQ(Label(0).GetString(), "Other");  // the label follows the typing
+    EXPECT_STREQ(Label(0).GetString(), "Other"); // the label follows the typing
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_EQ(manager.renames, 0);
     EXPECT_STREQ(Label(0).GetString(), "Alpha");
@@ -201,4 +202,4 @@ TEST_F(TabManagerTest, KindRangesNameTheirFolderType)
     EXPECT_EQ(PdTabManager::KindOfType(9000), 0);
 }
 
-}  // namespace
+} // namespace

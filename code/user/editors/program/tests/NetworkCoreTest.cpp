@@ -90,7 +90,8 @@ TEST(PEGraphicsPreview, SampleOperandsOnALadderLineAtTheSheetsCellWidth)
     // The width of what is drawn follows the sheet's cell width: three cells.
     PEGraphicsProperties::SetFixedFontHeight(13);
     const CRect client(0, 0, 700, 160);
-    auto draw = [&](int cellWidth, int editor) {
+    auto draw = [&](int cellWidth, int editor)
+    {
         PdOptionsData::CellWidth = cellWidth;
         QImage image(client.Width(), client.Height(), QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -100,13 +101,15 @@ TEST(PEGraphicsPreview, SampleOperandsOnALadderLineAtTheSheetsCellWidth)
         painter.end();
         return image;
     };
-    auto inkWidth = [](const QImage& image) {
+    auto inkWidth = [](const QImage& image)
+    {
         const QRgb background = image.pixel(0, 0);
         int left = image.width();
         int right = -1;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                if (image.pixel(x, y) != background) {
+                if (image.pixel(x, y) != background)
+                {
                     left = std::min(left, x);
                     right = std::max(right, x);
                 }
@@ -163,7 +166,8 @@ class TableTest : public NetworkFixture
 protected:
     void Dimensions(int rows, int columns, int drawColumns)
     {
-        m_model.m_dimensions = [=](BYTE* r, BYTE* c, BYTE* d) {
+        m_model.m_dimensions = [=](BYTE* r, BYTE* c, BYTE* d)
+        {
             *r = static_cast<BYTE>(rows);
             *c = static_cast<BYTE>(columns);
             *d = static_cast<BYTE>(drawColumns);
@@ -352,4 +356,4 @@ TEST_F(MatrixTest, PasteWithoutAnElementOnTheClipboardDoesNothing)
     EXPECT_EQ(Element(0, 0).graphic, empty);
     EXPECT_TRUE(m_model.m_reports.empty());
 }
-}  // namespace
+} // namespace

@@ -42,16 +42,17 @@ public:
         Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 900, 500), 0);
         for (UINT message : {WM_PE_LAYOUT, WM_PE_CURSOR_MOVED, WM_PE_LEAVE_UP, WM_PE_LEAVE_DOWN, WM_PE_END_SELECTION,
                              WM_PE_DELETE_KEY, WM_PE_BEFORE_FOCUS, WM_PE_FOCUS_GAINED, WM_PE_GO_FIRST})
-            OnMessage(message, [this, message](WPARAM, LPARAM) {
-                ++m_counts[message];
-                return 0;
-            });
+            OnMessage(message,
+                      [this, message](WPARAM, LPARAM)
+                      {
+                          ++m_counts[message];
+                          return 0;
+                      });
     }
     std::map<UINT, int> m_counts;
 };
 
-template <typename Base, typename Control>
-class ControlFixture : public Base
+template <typename Base, typename Control> class ControlFixture : public Base
 {
 protected:
     void SetUp() override
@@ -256,10 +257,12 @@ void CollectCommands(QMenu* menu, std::vector<UINT>& ids)
 std::vector<UINT> MenuAt(PECodeGraphicsCtrl& ctrl)
 {
     std::vector<UINT> ids;
-    ZelPopupMenuRunner previous = ZelSetPopupMenuRunner([&ids](QMenu* menu) {
-        CollectCommands(menu, ids);
-        return 0u;
-    });
+    ZelPopupMenuRunner previous = ZelSetPopupMenuRunner(
+        [&ids](QMenu* menu)
+        {
+            CollectCommands(menu, ids);
+            return 0u;
+        });
     ctrl.OnContextMenu(&ctrl, CPoint(-1, -1));
     ZelSetPopupMenuRunner(previous);
     return ids;
@@ -303,7 +306,8 @@ TEST_F(LadCtrlTest, ShortenedOperandArmsTheToolTipWithItsFullText)
     m_ctrl->UpdateToolTip(0, width / 2, height / 2);
     EXPECT_TRUE(m_ctrl->GetToolTip()->IsEnabled());
     EXPECT_TRUE(m_ctrl->GetToolTip()->IsArmed());
-    EXPECT_TRUE(m_ctrl->GetToolTip()->GetText().Find("Conveyor_Motor_Start") >= 0) << m_ctrl->GetToolTip()->GetText().GetString();
+    EXPECT_TRUE(m_ctrl->GetToolTip()->GetText().Find("Conveyor_Motor_Start") >= 0)
+        << m_ctrl->GetToolTip()->GetText().GetString();
     // Nothing shortened in an empty cell: no tip.
     m_ctrl->UpdateToolTip(0, width * 6 + 3, height + 3);
     EXPECT_FALSE(m_ctrl->GetToolTip()->IsEnabled());
@@ -329,17 +333,22 @@ TEST_F(LadCtrlTest, AShownTipHidesOnButtonsKeysCancelModeAndLeavingIt)
         {"right button", [&] { QTest::mousePress(Widget(), Qt::RightButton, {}, QPoint(width * 3, 2)); }},
         {"middle button", [&] { QTest::mousePress(Widget(), Qt::MiddleButton, {}, QPoint(width * 3, 2)); }},
         {"a key", [&] { QTest::keyClick(Widget(), Qt::Key_Shift); }},
-        {"cancel mode", [&] {
+        {"cancel mode",
+         [&]
+         {
              QEvent deactivate(QEvent::ApplicationDeactivate);
              QApplication::sendEvent(qApp, &deactivate);
          }},
-        {"the mouse leaves the tip", [&] {
+        {"the mouse leaves the tip",
+         [&]
+         {
              QMouseEvent move(QEvent::MouseMove, QPointF(-50, -50), tip->GetWidget()->mapToGlobal(QPointF(-50, -50)),
                               Qt::NoButton, Qt::NoButton, Qt::NoModifier);
              QApplication::sendEvent(tip->GetWidget(), &move);
          }},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         m_ctrl->UpdateToolTip(0, width / 2 + 1, height / 2);
         m_ctrl->UpdateToolTip(0, width / 2, height / 2);
@@ -365,7 +374,8 @@ TEST_F(LadCtrlTest, GeometryOfTheNetworkPart)
     const int width = PEGraphicsProperties::CellWidth();
     const int line = PEGraphicsProperties::LineHeight();
     EXPECT_EQ(m_ctrl->GetWidth(), 32 * width) << "32 cells whatever the network uses";
-    EXPECT_EQ(m_ctrl->GetHeight(FALSE), 4 * line + 1) << "a new network's one row: three lines and the empty line below";
+    EXPECT_EQ(m_ctrl->GetHeight(FALSE), 4 * line + 1)
+        << "a new network's one row: three lines and the empty line below";
     RECT rect{5, 10, 300, 200};
     RECT visible{};
     const RECT clip{0, 0, 640, 480};
@@ -426,7 +436,8 @@ TEST_F(LadCtrlTest, FunctionKeysListTheirOwnInstructions)
         WORD offered;
         WORD notOffered;
     };
-    for (const Case c : {Case{Qt::Key_F4, kContact, kCoil}, Case{Qt::Key_F6, kCoil, kContact}, Case{Qt::Key_F9, 416, kContact}})
+    for (const Case c :
+         {Case{Qt::Key_F4, kContact, kCoil}, Case{Qt::Key_F6, kCoil, kContact}, Case{Qt::Key_F9, 416, kContact}})
     {
         m_ctrl->SetFocus();
         CursorTo(0, 0, 1);
@@ -469,7 +480,8 @@ protected:
     {
         LadCtrlTest::SetUp();
         m_previousRunner = PECodeGraphicsCtrl::SetDragRunner(
-            [this](PECodeGraphicsCtrl* source, COleDataSource& data, DROPEFFECT allowed) {
+            [this](PECodeGraphicsCtrl* source, COleDataSource& data, DROPEFFECT allowed)
+            {
                 (void)source;
                 m_allowed = allowed;
                 std::unique_ptr<QMimeData> mime(data.Detach());
@@ -500,8 +512,8 @@ protected:
         m_dropPoint = to;
         QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
         QApplication::processEvents();
-        QMouseEvent move(QEvent::MouseMove, QPointF(to.x, to.y), QPointF(to.x, to.y), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to.x, to.y), QPointF(to.x, to.y), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(Widget(), &move);
         QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
         QApplication::processEvents();
@@ -619,4 +631,4 @@ TEST_F(FbdCtrlTest, BoxesWithNegationAndAWireToASecondBox)
     m_ctrl->Undo();
     EXPECT_NE(Element(1, 4).instId, kOr);
 }
-}  // namespace
+} // namespace

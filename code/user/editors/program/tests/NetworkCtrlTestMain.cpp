@@ -22,11 +22,13 @@ int main(int argc, char** argv)
     zeltest::ScopedSigServer signatures;
     // The instruction tree's language folders, as the program's start-up fills them.
     g_Projects.InitSignatures(g_pISigServer);
-    ZelSetModalRunner({[](QWidget*) {
+    ZelSetModalRunner({[](QWidget*)
+                       {
                            ADD_FAILURE() << "unscripted modal dialog";
                            return IDCANCEL;
                        },
-                       [](const CString& text, const CString&, UINT) {
+                       [](const CString& text, const CString&, UINT)
+                       {
                            ADD_FAILURE() << "unscripted message box: " << text.GetString();
                            return IDCANCEL;
                        }});

@@ -132,4 +132,4 @@ class FbdNetworkFixture : public NetworkFixture
 protected:
     FbdNetworkFixture() : NetworkFixture(1) {}
 };
-}  // namespace petest
+} // namespace petest

@@ -56,8 +56,7 @@ public:
 };
 
 // A model call that may escape as an exception, as its code.
-template <typename Call>
-LONG Guarded(Call call)
+template <typename Call> LONG Guarded(Call call)
 {
     try
     {
@@ -144,8 +143,8 @@ bool Matches(const QImage& actual, const QImage& expected, QImage& difference)
         {
             const QRgb a = actual.pixel(x, y);
             const QRgb b = expected.pixel(x, y);
-            const int delta = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b))});
+            const int delta =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             if (delta > 48)
             {
                 ++differing;
@@ -175,12 +174,10 @@ void ExpectGolden(const QImage& image, const std::string& name)
     image.save(QString(PE_GOLDEN_OUT) + "/" + file);
     if (!difference.isNull())
         difference.save(QString(PE_GOLDEN_OUT) + "/" + QString::fromStdString(name) + "-diff.png");
-    ADD_FAILURE() << "picture " << name << " differs from " << reference.toStdString() << "; see "
-                  << PE_GOLDEN_OUT;
+    ADD_FAILURE() << "picture " << name << " differs from " << reference.toStdString() << "; see " << PE_GOLDEN_OUT;
 }
 
-template <typename Base>
-class PaintFixture : public Base
+template <typename Base> class PaintFixture : public Base
 {
 protected:
     void SetUp() override
@@ -245,8 +242,7 @@ protected:
             sheetWidth = std::max(sheetWidth, w);
             sheetHeight += h + 6;
         }
-        QImage image(static_cast<int>(sheetWidth * scale), static_cast<int>(sheetHeight * scale),
-                     QImage::Format_RGB32);
+        QImage image(static_cast<int>(sheetWidth * scale), static_cast<int>(sheetHeight * scale), QImage::Format_RGB32);
         image.fill(Qt::darkGray);
         QPainter painter(&image);
         painter.scale(scale, scale);
@@ -286,8 +282,7 @@ protected:
             {
                 for (const BOOL flow : {FALSE, TRUE})
                 {
-                    const std::string name =
-                        sheet + (scale > 1.0 ? "-150" : "-100") + (flow ? "-flow" : "");
+                    const std::string name = sheet + (scale > 1.0 ? "-150" : "-100") + (flow ? "-flow" : "");
                     ExpectGolden(Sheet(part, scale, flow), name);
                 }
             }
@@ -346,8 +341,7 @@ public:
     }
 };
 
-template <typename Fixture>
-class TimeBasePaint : public Fixture
+template <typename Fixture> class TimeBasePaint : public Fixture
 {
 protected:
     void SetUp() override
@@ -435,4 +429,4 @@ TEST(PECodeGraphicsMatrixFit, ShortensWithATildeAndKeepsASingleCharacter)
     EXPECT_TRUE(PECodeGraphicsMatrix::FitText(&dc, 1, single));
     EXPECT_EQ(single, CString("W~").Left(single.GetLength()));
 }
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 Pd_ID PEMakeId(Pd_IDType type, Pd_PROTECTION protection)
 {
@@ -39,7 +40,8 @@ TEST(PEBaseTest, ReadOnlyFollowsWriteAccessAndTheModeOfTheObjectKind)
         {"data block without write access", 5000, 0x0F0, FALSE, FALSE, true},
     };
     PEFakeShell shell;
-    for (const ReadOnlyCase& c : cases) {
+    for (const ReadOnlyCase& c : cases)
+    {
         shell.m_bStatusOn = c.statusOn;
         shell.m_bRunModeEdit = c.runModeEdit;
         PEBaseCtrl part;
@@ -99,9 +101,8 @@ TEST(PEBaseTest, ContextMenuKeepsEverythingButDebugAndPauseWhenAllGroupsAreKept)
     PEBaseCtrl part;
     EXPECT_EQ(part.PrepareContextMenu(&menu, 1, 1, 1, 1, 1, 1, 1, 1), 1);
     EXPECT_EQ(shell.m_nTranslated, 1);
-    const std::vector<UINT> expected = {57643, 0,     57635, 57634, 57637, 57642, 0,     SUB,   SUB,
-                                        0,     33117, 0,     40140, 33166, 33167, 0,     33288, 33289,
-                                        0,     33224, 40160, 40161, 0,     33361};
+    const std::vector<UINT> expected = {57643, 0,     57635, 57634, 57637, 57642, 0, SUB,   SUB,   0,     33117, 0,
+                                        40140, 33166, 33167, 0,     33288, 33289, 0, 33224, 40160, 40161, 0,     33361};
     EXPECT_EQ(PEMenuIds(menu), expected);
 }
 
@@ -172,8 +173,8 @@ TEST(PEBaseTest, PositionsAreClippedToTheVisibleBand)
     struct Case
     {
         RECT rect;
-        RECT visible;  // in the part's coordinates
-        RECT clipped;  // the rectangle SetPositionClipped leaves
+        RECT visible; // in the part's coordinates
+        RECT clipped; // the rectangle SetPositionClipped leaves
         BOOL isVisible;
     };
     const Case cases[] = {
@@ -183,7 +184,8 @@ TEST(PEBaseTest, PositionsAreClippedToTheVisibleBand)
         {{0, 280, 400, 330}, {0, 0, 400, 20}, {0, 280, 400, 300}, TRUE},
         {{0, 320, 400, 360}, {0, 0, 0, 0}, {0, 320, 400, 320}, FALSE},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         PEBaseCtrl part;
         RECT rect = c.rect;
         RECT visible{};
@@ -227,4 +229,4 @@ TEST(PEBaseTest, ReportErrorUsesTheGeneralEditorText)
     EXPECT_EQ(shell.m_reports[0].second, static_cast<LONG>(0xA0000123));
 }
 
-}  // namespace
+} // namespace

@@ -88,7 +88,8 @@ public:
     {
         if (const LONG rc = Check("DelNet"))
             return rc;
-        if (start < 0) {
+        if (start < 0)
+        {
             m_pouComment.Empty();
             start = 0;
         }
@@ -122,7 +123,8 @@ public:
         if (const LONG rc = Check("PasteNet"))
             return rc;
         const size_t first = std::min<size_t>(at, m_networks.size());
-        m_networks.erase(m_networks.begin() + first, m_networks.begin() + std::min(first + replaced, m_networks.size()));
+        m_networks.erase(m_networks.begin() + first,
+                         m_networks.begin() + std::min(first + replaced, m_networks.size()));
         m_networks.insert(m_networks.begin() + first, m_clipboard.begin(), m_clipboard.end());
         return 0;
     }
@@ -191,7 +193,8 @@ public:
         m_statusOnArgs.emplace_back(retry, confirmed);
         m_statusWindow = window;
         m_statusRegion = region;
-        if (!m_statusAnswers.empty()) {
+        if (!m_statusAnswers.empty())
+        {
             const LONG rc = m_statusAnswers.front();
             m_statusAnswers.erase(m_statusAnswers.begin());
             if (rc != 0)
@@ -247,13 +250,16 @@ public:
     LONG FindNextBookmark(Pd_ID& pou, WORD& network, WORD& line, int& found) override
     {
         found = 0;
-        if (m_bookmarkElsewhere.type != 0) {
+        if (m_bookmarkElsewhere.type != 0)
+        {
             pou = m_bookmarkElsewhere;
             network = 3, line = 0, found = 1;
             return Check("FindNextBookmark");
         }
-        for (const auto& mark : m_bookmarks) {
-            if (mark.first > network) {
+        for (const auto& mark : m_bookmarks)
+        {
+            if (mark.first > network)
+            {
                 network = mark.first, line = mark.second, found = 1;
                 break;
             }
@@ -263,8 +269,10 @@ public:
     LONG FindPrevBookmark(Pd_ID&, WORD& network, WORD& line, int& found) override
     {
         found = 0;
-        for (auto it = m_bookmarks.rbegin(); it != m_bookmarks.rend(); ++it) {
-            if (it->first < network) {
+        for (auto it = m_bookmarks.rbegin(); it != m_bookmarks.rend(); ++it)
+        {
+            if (it->first < network)
+            {
                 network = it->first, line = it->second, found = 1;
                 break;
             }
@@ -286,14 +294,17 @@ public:
     {
         if (const LONG rc = Check("Find"))
             return rc;
-        if (m_foreignMatch.id.type != 0) {
+        if (m_foreignMatch.id.type != 0)
+        {
             location = m_foreignMatch;
             m_foreignMatch = EDT_PATH();
             return 0;
         }
         // Titles only: the next network after the location whose title holds the text.
-        for (size_t i = static_cast<size_t>(location.network) + 1; i < m_networks.size(); ++i) {
-            if (m_networks[i].title.Find(m_findText) >= 0) {
+        for (size_t i = static_cast<size_t>(location.network) + 1; i < m_networks.size(); ++i)
+        {
+            if (m_networks[i].title.Find(m_findText) >= 0)
+            {
                 location.network = static_cast<WORD>(i);
                 location.region = 2;
                 location.column = m_networks[i].title.Find(m_findText);

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using Heights = std::array<int, PE_PART_KINDS>;
 
@@ -25,10 +26,10 @@ TEST(PEPOUScrollBarTableTest, PartOffsetsStackTheKindsWithGapsAndTheNumberTitleB
     EXPECT_EQ(table.PartOffset(info, 2), 0);
     EXPECT_EQ(table.PartOffset(info, 3), 35);
     EXPECT_EQ(table.PartOffset(info, 4), 35);
-    EXPECT_EQ(table.PartOffset(info, 5), 35 + 25);      // the higher of number and title
+    EXPECT_EQ(table.PartOffset(info, 5), 35 + 25); // the higher of number and title
     EXPECT_EQ(table.PartOffset(info, 6), 60 + 45);
     EXPECT_EQ(table.PartOffset(info, 7), 105 + 105);
-    EXPECT_EQ(table.PartOffset(info, 10), 210);         // FBD and STL kinds hidden
+    EXPECT_EQ(table.PartOffset(info, 10), 210); // FBD and STL kinds hidden
     EXPECT_EQ(table.PartOffset(info, 11), 210 + 65 + 10);
 
     // A network whose parts all measure 0 still takes 10 pixels.
@@ -42,7 +43,8 @@ TEST(PEPOUScrollBarTableTest, PositionsAgreeWithASumOfTheNetworkHeights)
     table.SetTemplate(PELadderTemplate());
     table.SetCount(300);
     std::vector<int> full(300);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300; ++i)
+    {
         Heights h{0, 0, i == 0 ? 20 : 0, 16, 16, 20 + i % 7, 40 + (i * 13) % 90, 0, 0, 0, i % 3 ? 30 : 0};
         table.SetHeights(i, h);
         full[static_cast<size_t>(i)] = (i == 0 ? 25 : 0) + 21 + 25 + i % 7 + 45 + (i * 13) % 90 + (i % 3 ? 35 : 0) + 10;
@@ -54,7 +56,8 @@ TEST(PEPOUScrollBarTableTest, PositionsAgreeWithASumOfTheNetworkHeights)
     full[5] = 21 + 205 + 45 + 10;
 
     int top = PEPOUScrollBarTable::kTopMargin;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300; ++i)
+    {
         ASSERT_EQ(table.NetworkTop(i), top) << i;
         EXPECT_EQ(table.NetworkAt(top), i);
         EXPECT_EQ(table.NetworkAt(top + full[static_cast<size_t>(i)] - 1), i);
@@ -62,8 +65,8 @@ TEST(PEPOUScrollBarTableTest, PositionsAgreeWithASumOfTheNetworkHeights)
     }
     EXPECT_EQ(table.NetworkAt(top), 300);
     EXPECT_EQ(table.TotalHeight(), top - 5 - 10);
-    EXPECT_EQ(table.NetworkAtOrPouComment(10), -1);  // inside the POU comment
-    EXPECT_EQ(table.NetworkAtOrPouComment(31), 0);   // the number/title band
+    EXPECT_EQ(table.NetworkAtOrPouComment(10), -1); // inside the POU comment
+    EXPECT_EQ(table.NetworkAtOrPouComment(31), 0);  // the number/title band
 }
 
 TEST(PEPOUScrollBarTableTest, PartAtAndTheCursorStops)
@@ -169,4 +172,4 @@ TEST(PEPOUScrollBarTableTest, TemplateFollowsEditorStatusAndSettings)
     PEWriteSetting("NetCommentsVisible", 1);
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A host that records what its parts tell it.
 class PEHost final : public CWnd
@@ -34,11 +35,14 @@ public:
         for (UINT msg : {WM_PE_LAYOUT, WM_PE_CURSOR_MOVED, WM_PE_LEAVE_UP, WM_PE_LEAVE_DOWN, WM_PE_END_SELECTION,
                          WM_PE_SELECT_AT, WM_PE_EXTEND_AT, WM_PE_CLEAR_SELECTION, WM_PE_SCROLL, WM_PE_TITLE_CLICK,
                          WM_PE_EXTEND_TO_NETWORK, WM_PE_SELECT_NETWORK, WM_PE_BEFORE_FOCUS, WM_PE_FOCUS_GAINED,
-                         WM_PE_DELETE_KEY, WM_PE_IS_SELECTING, UINT(0x803D)}) {
-            OnMessage(msg, [this, msg](WPARAM w, LPARAM l) {
-                m_messages.push_back({msg, w, l});
-                return msg == WM_PE_IS_SELECTING ? m_selecting : LRESULT(0);
-            });
+                         WM_PE_DELETE_KEY, WM_PE_IS_SELECTING, UINT(0x803D)})
+        {
+            OnMessage(msg,
+                      [this, msg](WPARAM w, LPARAM l)
+                      {
+                          m_messages.push_back({msg, w, l});
+                          return msg == WM_PE_IS_SELECTING ? m_selecting : LRESULT(0);
+                      });
         }
     }
     int Count(UINT msg) const
@@ -69,8 +73,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_host.GetWidget()));
     }
 
-    template <class Part>
-    std::unique_ptr<Part> Make(int network, Pd_PROTECTION protection = 1)
+    template <class Part> std::unique_ptr<Part> Make(int network, Pd_PROTECTION protection = 1)
     {
         auto part = std::make_unique<Part>();
         const Pd_ID id(1000, 0, protection, GUID_NULL);
@@ -91,10 +94,10 @@ protected:
 
 TEST_F(PEPartsTest, TextHeightsFollowLinesAndTheTitleStartsBesideTheNumberLabel)
 {
-    auto comment = Make<PECommentCtrl>(1);  // network 2 has no comment
+    auto comment = Make<PECommentCtrl>(1); // network 2 has no comment
     const int line = comment->GetLineHeight();
     EXPECT_EQ(comment->GetHeight(FALSE), line + 4) << "an empty comment is one line plus 4";
-    auto longComment = Make<PECommentCtrl>(0);  // two lines
+    auto longComment = Make<PECommentCtrl>(0); // two lines
     EXPECT_EQ(longComment->GetHeight(FALSE), 2 * line + 4);
     auto title = Make<PETitleCtrl>(0);
     EXPECT_EQ(title->GetHeight(FALSE), title->GetLineHeight());
@@ -150,7 +153,7 @@ TEST_F(PEPartsTest, ArrowsAtTheEdgesLeaveThePartUnlessThePouIsProtected)
     QTest::keyClick(title->GetTextEdit(), Qt::Key_Down);
     EXPECT_EQ(m_host.Count(WM_PE_LEAVE_DOWN), 1);
 
-    auto locked = Make<PECommentCtrl>(1, 0x100);  // protected, no write access
+    auto locked = Make<PECommentCtrl>(1, 0x100); // protected, no write access
     locked->SetCursorLocation(0, 0, 0);
     m_host.m_messages.clear();
     QTest::keyClick(locked->GetTextEdit(), Qt::Key_Down);
@@ -245,8 +248,10 @@ TEST_F(PEPartsTest, GutterClicksSelectAndDraggingBeyondItsEdgeScrolls)
     QTest::mousePress(gutter->GetWidget(), Qt::LeftButton, Qt::ShiftModifier, QPoint(5, 50));
     ZelWindowTable::DeliverPending();
     ASSERT_EQ(m_host.Count(WM_PE_EXTEND_AT), 1);
-    for (const auto& m : m_host.m_messages) {
-        if (m.msg == WM_PE_EXTEND_AT) {
+    for (const auto& m : m_host.m_messages)
+    {
+        if (m.msg == WM_PE_EXTEND_AT)
+        {
             EXPECT_EQ(m.lParam, 1);
         }
     }
@@ -290,4 +295,4 @@ TEST(PEDropTargetTest, EventsGoToTheWindowsHandlerAndNowhereElse)
     EXPECT_EQ(taker.m_nEnter, 1);
 }
 
-}  // namespace
+} // namespace

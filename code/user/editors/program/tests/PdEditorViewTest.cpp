@@ -35,7 +35,8 @@
 #include <set>
 #include <thread>
 
-namespace {
+namespace
+{
 
 class PdEditorViewTest : public ::testing::Test
 {
@@ -72,8 +73,10 @@ protected:
         PEPOUScrollBarTable& table = m_view->GetTable();
         const int vpos = table.GetScrollPos(TRUE);
         int onScreen = 0;
-        for (int row = 0; row < PE_PART_ROWS; ++row) {
-            for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
+        for (int row = 0; row < PE_PART_ROWS; ++row)
+        {
+            for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
+            {
                 PEBaseCtrl* part = m_view->GetPartAt(row, kind);
                 if (!part || !part->IsVisible())
                     continue;
@@ -312,7 +315,8 @@ TEST_F(PdEditorViewTest, ChangingTheEditorReplacesTheCodePartOfEveryRow)
     ASSERT_NE(m_view->GetPartAt(5, PE_PART_LAD), nullptr);
     m_shell.m_nEditor = 1;
     m_view->OnDocumentHint(0);
-    for (int row = 0; row < PE_PART_ROWS; ++row) {
+    for (int row = 0; row < PE_PART_ROWS; ++row)
+    {
         EXPECT_EQ(m_view->GetPartAt(row, PE_PART_LAD), nullptr);
         EXPECT_NE(m_view->GetPartAt(row, PE_PART_STL), nullptr);
     }
@@ -374,7 +378,7 @@ TEST_F(PdEditorViewTest, GoToAndFindPlaceTheCursorOnTheTitle)
     FIND_REPLACE_OPTIONS options;
     options.findText = "Title 27";
     EXPECT_EQ(m_view->Find(TRUE, options), 0);
-    EXPECT_EQ(m_view->GetCursor().network, 269);  // "Title 270" after network 250
+    EXPECT_EQ(m_view->GetCursor().network, 269); // "Title 270" after network 250
     EXPECT_EQ(m_view->GetCursor().kind, PE_PART_TITLE);
     ExpectLayoutAgrees("found");
 }
@@ -383,7 +387,8 @@ TEST_F(PdEditorViewTest, HelpAnswersTheContextOfTheCurrentEditor)
 {
     Open(3);
     const std::pair<int, LRESULT> cases[] = {{0, 5575}, {3, 5575}, {1, 35060}, {2, 5577}, {4, 5577}, {5, 0}};
-    for (const auto& [editor, context] : cases) {
+    for (const auto& [editor, context] : cases)
+    {
         m_shell.m_nEditor = editor;
         EXPECT_EQ(m_view->SendMessage(0x037F), context) << editor;
         EXPECT_EQ(m_view->SendMessage(0x037C), context) << editor;
@@ -400,7 +405,8 @@ TEST_F(PdEditorViewTest, TheNumberLabelHoldsAnInvalidNetworksWordsAndUnusedRowsS
     m_view->OnDocumentHint(17);
     CFont* font = PdFont::GetFont(7);
     const QFontMetrics metrics(font ? font->GetQFont() : QApplication::font());
-    for (const int network : {0, 1}) {
+    for (const int network : {0, 1})
+    {
         SCOPED_TRACE(network);
         auto* number = dynamic_cast<PENetNumberCtrl*>(m_view->GetPart(network, PE_PART_NET_NUMBER));
         PEBaseCtrl* title = m_view->GetPart(network, PE_PART_TITLE);
@@ -417,7 +423,8 @@ TEST_F(PdEditorViewTest, TheNumberLabelHoldsAnInvalidNetworksWordsAndUnusedRowsS
     // The rows no network needs show nothing: none of their parts covers the view.
     for (int row = 3; row < PE_PART_ROWS; ++row)
         for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind)
-            if (PEBaseCtrl* part = m_view->GetPartAt(row, kind)) {
+            if (PEBaseCtrl* part = m_view->GetPartAt(row, kind))
+            {
                 const QWidget* w = PEGetPartWnd(part)->GetWidget();
                 EXPECT_TRUE(!w->isVisible() || w->geometry().intersected(m_view->GetWidget()->rect()).isEmpty())
                     << "row " << row << " kind " << kind;
@@ -429,14 +436,14 @@ TEST_F(PdEditorViewTest, TheNumberLabelHoldsAnInvalidNetworksWordsAndUnusedRowsS
 struct StatusCase
 {
     const char* name;
-    std::vector<LONG> answers;  // what StatusOn answers, call after call
+    std::vector<LONG> answers; // what StatusOn answers, call after call
     BOOL confirmTimeStamp;
     BOOL passwordOk;
     LONG opModeStatus;
     WORD opMode;
     bool started;
     bool runSent;
-    std::vector<std::pair<int, int>> calls;  // (retry, confirmed) of every StatusOn
+    std::vector<std::pair<int, int>> calls; // (retry, confirmed) of every StatusOn
 };
 
 TEST_F(PdEditorViewTest, StartingProgramStatusAnswersEveryRefusalAndNeverTakesAFailedModeQueryForStop)
@@ -450,11 +457,19 @@ TEST_F(PdEditorViewTest, StartingProgramStatusAnswersEveryRefusalAndNeverTakesAF
         {"call again", {PE_SC_CALL_AGAIN, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {1, 1}}},
         {"password given", {PE_SC_PASSWORD, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {1, 1}}},
         {"password cancelled", {PE_SC_PASSWORD}, TRUE, FALSE, 0, 0, false, false, {{0, 0}}},
-        {"password asked for once only", {PE_SC_PASSWORD, PE_SC_PASSWORD}, TRUE, TRUE, 0, 0, false, false,
+        {"password asked for once only",
+         {PE_SC_PASSWORD, PE_SC_PASSWORD},
+         TRUE,
+         TRUE,
+         0,
+         0,
+         false,
+         false,
          {{0, 0}, {1, 1}}},
         {"refused", {static_cast<LONG>(0xA0000444)}, TRUE, TRUE, 0, 0, false, false, {{0, 0}}},
     };
-    for (const StatusCase& c : cases) {
+    for (const StatusCase& c : cases)
+    {
         SCOPED_TRACE(c.name);
         Open(10);
         m_model->m_statusAnswers = c.answers;
@@ -473,7 +488,8 @@ TEST_F(PdEditorViewTest, StartingProgramStatusAnswersEveryRefusalAndNeverTakesAF
         for (const auto& m : m_shell.m_mainFrameMessages)
             run = run || (m.msg == WM_COMMAND && m.wParam == ID_PE_RUN);
         EXPECT_EQ(run, c.runSent);
-        if (c.passwordOk && !c.answers.empty() && c.answers[0] == PE_SC_PASSWORD) {
+        if (c.passwordOk && !c.answers.empty() && c.answers[0] == PE_SC_PASSWORD)
+        {
             EXPECT_EQ(m_model->m_authorized, CString("secret"));
         }
         EXPECT_EQ(m_model->m_statusWindow, m_view->GetSafeHwnd());
@@ -506,8 +522,10 @@ public:
 private:
     void Run()
     {
-        while (!m_bStop && m_nPosted < m_nRounds) {
-            if (!m_bReady.exchange(false)) {
+        while (!m_bStop && m_nPosted < m_nRounds)
+        {
+            if (!m_bReady.exchange(false))
+            {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
@@ -526,7 +544,8 @@ private:
 
 TEST_F(PdEditorViewTest, StatusDataIsTakenOneRoundAtATimeAndAProtectedPouIsOnlyAcknowledged)
 {
-    for (const Pd_PROTECTION protection : {Pd_PROTECTION(1), Pd_PROTECTION(0x101)}) {
+    for (const Pd_PROTECTION protection : {Pd_PROTECTION(1), Pd_PROTECTION(0x101)})
+    {
         SCOPED_TRACE(protection);
         Open(50, protection);
         m_shell.m_bStatusOn = TRUE;
@@ -534,15 +553,18 @@ TEST_F(PdEditorViewTest, StatusDataIsTakenOneRoundAtATimeAndAProtectedPouIsOnlyA
         m_model->m_nViewReady = 0;
         // The view's acknowledgement is what lets the loop post again.
         int acknowledged = 0;
-        for (int i = 0; i < 400 && loop.m_nPosted < 20; ++i) {
+        for (int i = 0; i < 400 && loop.m_nPosted < 20; ++i)
+        {
             QTest::qWait(2);
-            while (acknowledged < m_model->m_nViewReady) {
+            while (acknowledged < m_model->m_nViewReady)
+            {
                 ++acknowledged;
                 loop.Ready();
             }
         }
         QTest::qWait(20);
-        while (acknowledged < m_model->m_nViewReady) {
+        while (acknowledged < m_model->m_nViewReady)
+        {
             ++acknowledged;
             loop.Ready();
         }
@@ -579,7 +601,8 @@ TEST_F(PdEditorViewTest, DraggingNearTheViewsEdgesScrollsItAStep)
     PEPOUScrollBarTable& table = m_view->GetTable();
     const int height = m_view->GetViewHeight();
     // The point as the title part of the first network on screen receives it.
-    auto over = [&](int x, int y, DROPEFFECT expected) {
+    auto over = [&](int x, int y, DROPEFFECT expected)
+    {
         CWnd* wnd = PEGetPartWnd(m_view->GetPart(m_view->GetFirstLaidOut() + 1, PE_PART_TITLE));
         ASSERT_NE(wnd, nullptr);
         CPoint point(x, y);
@@ -595,14 +618,15 @@ TEST_F(PdEditorViewTest, DraggingNearTheViewsEdgesScrollsItAStep)
         int vpos;
     };
     const Case cases[] = {
-        {300, height / 2, DROPEFFECT_NONE, 0},                     // the middle
-        {300, 3, DROPEFFECT_NONE, 0},                              // the top, nothing above
-        {300, height - 3, DROPEFFECT_SCROLL, 25},                  // the bottom: a step down
-        {300, height - 3, DROPEFFECT_SCROLL, 50},                  // held there: another
+        {300, height / 2, DROPEFFECT_NONE, 0},    // the middle
+        {300, 3, DROPEFFECT_NONE, 0},             // the top, nothing above
+        {300, height - 3, DROPEFFECT_SCROLL, 25}, // the bottom: a step down
+        {300, height - 3, DROPEFFECT_SCROLL, 50}, // held there: another
         {300, height - PEDropTarget::kScrollInset - 1, DROPEFFECT_NONE, 50},
-        {300, 2, DROPEFFECT_SCROLL, 25},                           // the top: a step up
+        {300, 2, DROPEFFECT_SCROLL, 25}, // the top: a step up
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         over(c.x, c.y, c.effect);
         EXPECT_EQ(table.GetScrollPos(TRUE), c.vpos) << c.y;
     }
@@ -630,16 +654,19 @@ TEST_F(PdEditorViewTest, PrintingLaysTheNetworksOutOnPagesWithTheirNumbersBeside
     EXPECT_EQ(m_view->GetPrintPageCount(), pages);
 
     std::set<int> titled;
-    for (int p = 0; p < pages; ++p) {
+    for (int p = 0; p < pages; ++p)
+    {
         const auto [first, last] = m_view->GetPageEntries(p);
         ASSERT_LE(first, last) << "page " << p << " is empty";
         std::set<int> networksOnPage;
-        for (int e = first; e <= last; ++e) {
+        for (int e = first; e <= last; ++e)
+        {
             const PENetworkItem& item = m_view->GetPageTable()[static_cast<size_t>(e)];
             EXPECT_GE(item.y, 0);
             EXPECT_LT(item.y, pageHeight);
             networksOnPage.insert(item.network);
-            if (item.kind == PE_PART_TITLE) {
+            if (item.kind == PE_PART_TITLE)
+            {
                 titled.insert(item.network);
                 // The number is printed beside the title, at the same height.
                 ASSERT_LT(e + 1, static_cast<int>(m_view->GetPageTable().size()));
@@ -650,7 +677,8 @@ TEST_F(PdEditorViewTest, PrintingLaysTheNetworksOutOnPagesWithTheirNumbersBeside
         }
         // Networks are not split: every one that starts on the page ends on it.
         for (int network : networksOnPage)
-            for (int q = p + 1; q < pages; ++q) {
+            for (int q = p + 1; q < pages; ++q)
+            {
                 const auto [f, l] = m_view->GetPageEntries(q);
                 for (int e = f; e <= l; ++e)
                     EXPECT_NE(m_view->GetPageTable()[static_cast<size_t>(e)].network, network);
@@ -696,4 +724,4 @@ TEST_F(PdEditorViewTest, AProtectedPouPrintsItsPropertiesAndOfItsNetworksOnlyIts
     m_model->m_failures.clear();
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Three program units: the main program and two subroutines.
 class PEFakeHost final : public PdEditorHost
@@ -276,10 +277,11 @@ TEST_F(PdPEDocumentTest, APrintedPouStartsWithItsPropertiesAndItsLocalVariables)
     {
         int properties;
         int locals;
-        std::vector<int> leading;  // the networks of the first entries: -2 properties, -1 locals
+        std::vector<int> leading; // the networks of the first entries: -2 properties, -1 locals
     };
     const Case cases[] = {{1, 1, {-2, -1, 0}}, {0, 1, {-1, 0}}, {1, 0, {-2, 0}}, {0, 0, {0}}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.properties << c.locals);
         PEWriteSetting("PrintProperties", c.properties);
         PEWriteSetting("PrintVariableTable", c.locals);
@@ -287,13 +289,16 @@ TEST_F(PdPEDocumentTest, APrintedPouStartsWithItsPropertiesAndItsLocalVariables)
         const auto& table = View(0)->GetPageTable();
         ASSERT_GT(table.size(), c.leading.size());
         int y = -1;
-        for (size_t i = 0; i < c.leading.size(); ++i) {
+        for (size_t i = 0; i < c.leading.size(); ++i)
+        {
             EXPECT_EQ(table[i].network, c.leading[i]) << i;
             EXPECT_GT(table[i].y, y) << "one below the other";
             y = table[i].y;
         }
-        if (c.locals) {
-            const auto locals = std::find_if(table.begin(), table.end(), [](const PENetworkItem& e) { return e.network == -1; });
+        if (c.locals)
+        {
+            const auto locals =
+                std::find_if(table.begin(), table.end(), [](const PENetworkItem& e) { return e.network == -1; });
             ASSERT_NE(locals, table.end());
             EXPECT_EQ(locals->firstRow, 0);
             EXPECT_EQ(locals->lastRow, 3) << "the heading and the three locals";
@@ -341,11 +346,13 @@ TEST_F(PdPEDocumentTest, TheSplitterTakesTheWheelAndDoesNothing)
 TEST_F(PdPEDocumentTest, ImportAndExportOfThePouGoToTheMainFrame)
 {
     PdEditorView* view = View(2);
-    for (int allow : {0, 1}) {
+    for (int allow : {0, 1})
+    {
         SCOPED_TRACE(allow);
         m_host.allowTransfer = allow;
         m_host.transfers.clear();
-        for (UINT id : {ID_PE_IMPORT, ID_PE_EXPORT}) {
+        for (UINT id : {ID_PE_IMPORT, ID_PE_EXPORT})
+        {
             CCmdUI ui(id);
             ASSERT_TRUE(view->OnCmdMsg(id, &ui));
             EXPECT_EQ(ui.m_bEnabled, allow != 0) << id;
@@ -370,13 +377,15 @@ TEST_F(PdPEDocumentTest, PreviewPagesRunOverThePousOfTheDocument)
     QImage scratch(page.Width(), page.Height(), QImage::Format_RGB32);
     QPainter scratchPainter(&scratch);
     CDC scratchDc(&scratchPainter);
-    const WORD total = m_doc->CountPrintPages(page.left, page.top, page.right, page.bottom, &scratchDc, options, nullptr);
+    const WORD total =
+        m_doc->CountPrintPages(page.left, page.top, page.right, page.bottom, &scratchDc, options, nullptr);
     ASSERT_EQ(m_doc->m_TabPageCounts.size(), 3u);
     const LONG first = m_doc->m_TabPageCounts[0];
     EXPECT_EQ(total, first + m_doc->m_TabPageCounts[1] + m_doc->m_TabPageCounts[2]);
     ASSERT_GT(m_doc->m_TabPageCounts[1], 0);
 
-    auto render = [&](const std::function<void(CDC*, CPrintInfo*)>& print, UINT number) {
+    auto render = [&](const std::function<void(CDC*, CPrintInfo*)>& print, UINT number)
+    {
         QImage image(page.Width(), page.Height(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -404,4 +413,4 @@ TEST_F(PdPEDocumentTest, PreviewPagesRunOverThePousOfTheDocument)
     PEWriteSetting("PrintVariableTable", 1);
 }
 
-}  // namespace
+} // namespace

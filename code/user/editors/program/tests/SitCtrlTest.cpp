@@ -11,7 +11,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 using stltest::RecordingHost;
 using stltest::StlProject;
@@ -24,7 +25,8 @@ protected:
         StlProject::SetUp();
         Pd_ID table;
         ASSERT_EQ(TAB_GetId(3000, 0, table), 0);
-        for (const auto& [name, address] : {std::pair{"Start", "I0.0"}, std::pair{"Motor", "Q0.0"}}) {
+        for (const auto& [name, address] : {std::pair{"Start", "I0.0"}, std::pair{"Motor", "Q0.0"}})
+        {
             SYM_ELEMENT symbol;
             symbol.strName = name;
             symbol.strAddress = address;
@@ -140,4 +142,4 @@ TEST_F(SitCtrl, ATableWithoutRowsTakesNoRoomAndPrintsNothing)
     EXPECT_EQ(m_sit.GetPrintRowCount(), rows + 1) << "the header prints too";
 }
 
-}  // namespace
+} // namespace

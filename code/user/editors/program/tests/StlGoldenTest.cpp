@@ -11,7 +11,8 @@
 
 #include <QPainter>
 
-namespace {
+namespace
+{
 
 using stltest::RecordingHost;
 using stltest::StlProject;
@@ -25,7 +26,8 @@ public:
         const BOOL ok = PESTLStatusCtrl::LoadRows(nFirst, nLast);
         auto& lines = const_cast<PdClrStringList&>(GetLines());
         const char* values[][3] = {{"ON", "", ""}, {"OFF", "", ""}, {"+1234", "+56", ""}, {"ON", "", ""}};
-        for (int i = 0; ok && i < lines.GetSize() && i < 4; ++i) {
+        for (int i = 0; ok && i < lines.GetSize() && i < 4; ++i)
+        {
             PdClrString& line = lines[i];
             line.m_astrStatus.SetSize(30);
             line.m_aForcing.SetSize(30);
@@ -44,8 +46,9 @@ class StlGolden : public StlProject
 
 TEST_F(StlGolden, NetworkWithStatusColumns)
 {
-    for (const auto& [name, value] : {std::pair{"ShowOperands", 1}, std::pair{"NumOperands", 3}, std::pair{"ShowStacks", 1},
-                                      std::pair{"NumStacks", 1}, std::pair{"ShowFlags", 1}, std::pair{"ShowZero", 0}})
+    for (const auto& [name, value] :
+         {std::pair{"ShowOperands", 1}, std::pair{"NumOperands", 3}, std::pair{"ShowStacks", 1},
+          std::pair{"NumStacks", 1}, std::pair{"ShowFlags", 1}, std::pair{"ShowZero", 0}})
         GetLocalMachineRegistryObject()->m_Product.m_Version.m_STL.WriteIntValue(name, value);
     int endLine = 0;
     int endColumn = 0;
@@ -86,4 +89,4 @@ TEST_F(StlGolden, NetworkWithStatusColumns)
     EXPECT_TRUE(m_shell.m_reports.empty());
 }
 
-}  // namespace
+} // namespace

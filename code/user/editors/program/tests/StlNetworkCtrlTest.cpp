@@ -15,7 +15,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 using stltest::RecordingHost;
 using stltest::StlProject;
@@ -95,7 +96,8 @@ TEST_F(StlNetworkCtrl, AFaultyLineIsKeptAndDrawnWithItsWavyUnderline)
     m_ctrl.DrawTo(&dc, CRect(0, 0, 400, 4 * h));
     const QImage image = dc.ToImage();
     const QRgb wave = ZelQColor(PdColor::GetColor(49)).rgb() & 0xFFFFFF;
-    const auto count = [&](int top, int bottom) {
+    const auto count = [&](int top, int bottom)
+    {
         int n = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -259,7 +261,8 @@ TEST_F(StlNetworkCtrl, ASymbolDialogThatIsCancelledChangesNothing)
     OPERAND_FLAGS flags;
     ASSERT_TRUE(controller->IsOperandAtCaret(&flags));
     int dialogs = 0;
-    const ZelModalRunner previous = ZelSetModalRunner({[&](QWidget*) {
+    const ZelModalRunner previous = ZelSetModalRunner({[&](QWidget*)
+                                                       {
                                                            ++dialogs;
                                                            return IDCANCEL;
                                                        },
@@ -281,4 +284,4 @@ TEST_F(StlNetworkCtrl, ASymbolDialogThatIsCancelledChangesNothing)
     EXPECT_FALSE(controller->IsCommandEnabled(40160));
 }
 
-}  // namespace
+} // namespace

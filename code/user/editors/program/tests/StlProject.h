@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-namespace stltest {
+namespace stltest
+{
 
 // A host view stand-in: answers every part message with 0 (or what the test sets) and
 // records it.
@@ -30,11 +31,13 @@ public:
     {
         Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 640, 480), 0xE900);
         for (UINT msg = 0x8000; msg < 0x8040; ++msg)
-            OnMessage(msg, [this, msg](WPARAM w, LPARAM l) {
-                messages.push_back({msg, w, l});
-                const auto it = answers.find(msg);
-                return it == answers.end() ? LRESULT(0) : it->second;
-            });
+            OnMessage(msg,
+                      [this, msg](WPARAM w, LPARAM l)
+                      {
+                          messages.push_back({msg, w, l});
+                          const auto it = answers.find(msg);
+                          return it == answers.end() ? LRESULT(0) : it->second;
+                      });
     }
     struct Message
     {
@@ -76,7 +79,8 @@ protected:
     void TearDown() override
     {
         unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
         }
     }
     // The network's lines as the model holds them, blanks squeezed and trimmed.
@@ -85,12 +89,14 @@ protected:
         std::vector<std::string> lines;
         int count = 0;
         EXPECT_EQ(TXT_GetLineCount(m_unit, network, count), 0);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             PdClrString line;
             EXPECT_EQ(TXT_GetLines(m_unit, network, i, line), 0);
             std::string words;
             const CString text = line;
-            for (const char c : text.Str()) {
+            for (const char c : text.Str())
+            {
                 const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
                 if (blank && (words.empty() || words.back() == ' '))
                     continue;
@@ -111,4 +117,4 @@ protected:
     Pd_ID m_unit;
 };
 
-}  // namespace stltest
+} // namespace stltest

@@ -9,7 +9,8 @@
 #include <Regbroker/Regbroker.h>
 #include <ui/CDC.h>
 
-namespace {
+namespace
+{
 
 using stltest::RecordingHost;
 using stltest::StlProject;
@@ -27,8 +28,9 @@ protected:
     {
         StlProject::SetUp();
         // The options' defaults.
-        for (const auto& [name, value] : {std::pair{"ShowOperands", 1}, std::pair{"NumOperands", 3}, std::pair{"ShowStacks", 1},
-                                          std::pair{"NumStacks", 1}, std::pair{"ShowFlags", 1}, std::pair{"ShowZero", 0}})
+        for (const auto& [name, value] :
+             {std::pair{"ShowOperands", 1}, std::pair{"NumOperands", 3}, std::pair{"ShowStacks", 1},
+              std::pair{"NumStacks", 1}, std::pair{"ShowFlags", 1}, std::pair{"ShowZero", 0}})
             SetStatusSetting(name, value);
         int endLine = 0;
         int endColumn = 0;
@@ -77,7 +79,8 @@ TEST_F(StlStatusCtrl, TheOptionsChooseTheColumnsAndAStatementOfOneLineGetsThreeR
 TEST_F(StlStatusCtrl, WriteAndForceApplyOnlyToOperandColumns)
 {
     ASSERT_TRUE(m_status.Initialize(m_unit, 0, 0));
-    for (int column : {0, 18, 22}) {
+    for (int column : {0, 18, 22})
+    {
         m_status.SetCursorLocation(1, column, 0);
         EXPECT_FALSE(m_status.IsCommandEnabled(ID_PE_WRITE_OPERAND)) << column;
         EXPECT_FALSE(m_status.IsCommandEnabled(ID_PE_FORCE_OPERAND)) << column;
@@ -93,7 +96,8 @@ public:
     {
         const BOOL ok = PESTLStatusCtrl::LoadRows(nFirst, nLast);
         PdClrStringList& lines = const_cast<PdClrStringList&>(GetLines());
-        for (int i = 0; ok && i < lines.GetSize(); ++i) {
+        for (int i = 0; ok && i < lines.GetSize(); ++i)
+        {
             PdClrString& line = lines[i];
             line.m_astrStatus.SetSize(30);
             line.m_aForcing.SetSize(30);
@@ -129,4 +133,4 @@ TEST_F(StlStatusCtrl, HeldLinesShowTheirValuesBesideTheirStatements)
     EXPECT_TRUE(text.IsEmpty());
 }
 
-}  // namespace
+} // namespace

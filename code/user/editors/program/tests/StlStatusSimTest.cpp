@@ -33,7 +33,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr Pd_IDType kSubroutineType = 1001;
 constexpr const char* kCable = "PC/Tarvic cable(Tarvic)";
@@ -45,11 +46,12 @@ constexpr int kPairs = 12;
 // The machine settings an installation writes: the access point's device on the first port.
 void InstallCable()
 {
-    const auto write = [](const std::string& key, const char* name, const std::string& value) {
+    const auto write = [](const std::string& key, const char* name, const std::string& value)
+    {
         HKEY hKey = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
-                                  nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+            ERROR_SUCCESS);
         ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                  static_cast<DWORD>(value.size() + 1)),
                   ERROR_SUCCESS);
@@ -81,10 +83,10 @@ public:
     BOOL PostSingle(HWND, UINT, WPARAM, LPARAM) override { return TRUE; }
 };
 
-template <class F>
-bool Eventually(F condition)
+template <class F> bool Eventually(F condition)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
+    {
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -99,10 +101,12 @@ protected:
     {
         ASSERT_FALSE(m_station.DevicePath().empty());
         ::setenv("ZEL_SERIAL_PORT_1", m_station.DevicePath().c_str(), 1);
-        m_station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-        });
+        m_station.Configure(
+            [](CSimController& plc)
+            {
+                std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+                plc.SetPDUSize(240);
+            });
         InstallCable();
         InstallServerLibraries();
         ASSERT_EQ(PdCreateCOMServers(CString(kCable), CString(), &m_servers), 0);
@@ -113,7 +117,8 @@ protected:
         POU_StatusOff();
         ZelSetWindowPoster(nullptr);
         unsigned short project = 0;
-        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
         }
         SYS_ReleaseCOMServers();
         ::unsetenv("ZEL_SERIAL_PORT_1");
@@ -175,26 +180,30 @@ TEST_F(StlStatusSim, TheColumnsShowWhatTheControllerGathersForTheLinesInView)
 
     // The values of the operand column of lines first..last (rows count from 1), as the
     // columns show them once the status has been taken in.
-    const auto shown = [&](int first, int last) {
+    const auto shown = [&](int first, int last)
+    {
         POU_ColorStatus();
         POU_SetViewReady(1);
         std::vector<std::string> values;
         if (!columns.LoadRows(first + 1, last + 1))
             return values;
-        for (int line = first; line <= last; ++line) {
+        for (int line = first; line <= last; ++line)
+        {
             CString value;
             columns.GetCellText(&value, line + 1, 1);
             values.emplace_back(value.GetString());
         }
         return values;
     };
-    const auto expected = [](int first, int last) {
+    const auto expected = [](int first, int last)
+    {
         std::vector<std::string> values;
         for (int line = first; line <= last; ++line)
             values.emplace_back((line / 2) % 3 == 0 ? "ON" : "OFF");
         return values;
     };
-    const auto range = [&] {
+    const auto range = [&]
+    {
         std::pair<int, int> r;
         m_station.Configure([&](CSimController& plc) { r = plc.StatusRange(); });
         return r;
@@ -218,22 +227,26 @@ TEST_F(StlStatusSim, TheColumnsShowWhatTheControllerGathersForTheLinesInView)
     // The controller's inputs: every third one on. What it gathers for a statement: the
     // contact's power flow and stack top follow its input, the coil's its output, which the
     // program has set from the input.
-    m_station.Configure([&](CSimController& plc) {
-        std::vector<CSimController::InstructionStatus> program(static_cast<size_t>(base + 2 * kPairs));
-        for (int k = 0; k < kPairs; ++k) {
-            const bool on = k % 3 == 0;
-            const BYTE bits[2] = {static_cast<BYTE>(on ? 0xC1 : 0x80), 0x00};
-            for (const BYTE area : {kAreaI, kAreaQ}) {
-                if (on)
-                    plc.Area(area)[static_cast<size_t>(k / 8)] |= static_cast<BYTE>(1 << (k % 8));
-                auto& instruction = program[static_cast<size_t>(base + 2 * k + (area == kAreaQ ? 1 : 0))];
-                instruction.bits[0] = bits[0];
-                instruction.bits[1] = bits[1];
-                instruction.operands = {{area, static_cast<DWORD>(k), 0}};
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            std::vector<CSimController::InstructionStatus> program(static_cast<size_t>(base + 2 * kPairs));
+            for (int k = 0; k < kPairs; ++k)
+            {
+                const bool on = k % 3 == 0;
+                const BYTE bits[2] = {static_cast<BYTE>(on ? 0xC1 : 0x80), 0x00};
+                for (const BYTE area : {kAreaI, kAreaQ})
+                {
+                    if (on)
+                        plc.Area(area)[static_cast<size_t>(k / 8)] |= static_cast<BYTE>(1 << (k % 8));
+                    auto& instruction = program[static_cast<size_t>(base + 2 * k + (area == kAreaQ ? 1 : 0))];
+                    instruction.bits[0] = bits[0];
+                    instruction.bits[1] = bits[1];
+                    instruction.operands = {{area, static_cast<DWORD>(k), 0}};
+                }
             }
-        }
-        plc.SetProgramStatus(std::move(program));
-    });
+            plc.SetProgramStatus(std::move(program));
+        });
 
     EXPECT_TRUE(Eventually([&] { return shown(0, 7) == expected(0, 7); }));
     EXPECT_EQ(shown(0, 7), expected(0, 7));
@@ -243,7 +256,8 @@ TEST_F(StlStatusSim, TheColumnsShowWhatTheControllerGathersForTheLinesInView)
     region.nFirstLine = 14;
     region.nLastLine = 21;
     ASSERT_EQ(POU_SetStatusRegion(kStatusView, sub, region), 0);
-    EXPECT_TRUE(Eventually([&] { return range() == std::make_pair(base + 14, 8) && shown(14, 21) == expected(14, 21); }));
+    EXPECT_TRUE(
+        Eventually([&] { return range() == std::make_pair(base + 14, 8) && shown(14, 21) == expected(14, 21); }));
     EXPECT_EQ(shown(14, 21), expected(14, 21));
     EXPECT_EQ(range(), std::make_pair(base + 14, 8));
 
@@ -251,4 +265,4 @@ TEST_F(StlStatusSim, TheColumnsShowWhatTheControllerGathersForTheLinesInView)
     ASSERT_EQ(COM_SetOpMode(0), 0);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,8 @@
 
 #include "StlProject.h"
 
-namespace {
+namespace
+{
 
 using stltest::StlProject;
 
@@ -120,4 +121,4 @@ TEST_F(StlTextBuffer, ADataBlockPageIsAlwaysAValidNetwork)
     EXPECT_TRUE(m_buffer.IsValidNetwork()) << "the network is held in STL, the project's language";
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@
 
 #include <deque>
 
-namespace {
+namespace
+{
 
 // The dialog with the controller replaced: answers are taken from a queue, requests recorded.
 class ScriptedDlg final : public PEWriteForceDlg
@@ -44,8 +45,14 @@ struct RunnerScope
     ZelModalRunner old;
 };
 
-QLineEdit* ValueEdit(PEWriteForceDlg& dlg) { return qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(3344)); }
-QPushButton* OkButton(PEWriteForceDlg& dlg) { return qobject_cast<QPushButton*>(dlg.GetDlgItemWidget(IDOK)); }
+QLineEdit* ValueEdit(PEWriteForceDlg& dlg)
+{
+    return qobject_cast<QLineEdit*>(dlg.GetDlgItemWidget(3344));
+}
+QPushButton* OkButton(PEWriteForceDlg& dlg)
+{
+    return qobject_cast<QPushButton*>(dlg.GetDlgItemWidget(IDOK));
+}
 
 TEST(WriteForceDlg, ProposesTheOppositeOfABooleanAndSendsOnAndOffAsDigits)
 {
@@ -71,7 +78,8 @@ TEST(WriteForceDlg, AnAcceptedRequestClosesTheDialog)
     ScriptedDlg dlg(PE_WRITE_TEXT);
     dlg.SetAddress("Q0.0");
     dlg.SetValue("ON");
-    RunnerScope scope({[&](QWidget* w) {
+    RunnerScope scope({[&](QWidget* w)
+                       {
                            EXPECT_EQ(ValueEdit(dlg)->text(), QStringLiteral("OFF"));
                            EXPECT_EQ(ValueEdit(dlg)->maxLength(), 50);
                            EXPECT_EQ(OkButton(dlg)->text().toStdString(), shell.LoadText(13537).GetString());
@@ -90,7 +98,8 @@ TEST(WriteForceDlg, ABlankValueDisablesTheButtonAndARefusalKeepsTheDialogOpen)
     ScriptedDlg dlg(PE_FORCE_CHART);
     dlg.SetValue("5");
     dlg.answers = {static_cast<LONG>(0xA0080005), 0};
-    RunnerScope scope({[&](QWidget* w) {
+    RunnerScope scope({[&](QWidget* w)
+                       {
                            ValueEdit(dlg)->setText(QStringLiteral("   "));
                            EXPECT_FALSE(OkButton(dlg)->isEnabled());
                            ValueEdit(dlg)->setText(QStringLiteral(" 7"));
@@ -114,16 +123,19 @@ TEST(WriteForceDlg, APasswordProtectedControllerAsksOnceAndTheRequestIsRepeated)
     PEFakeShell shell;
     int asked = 0;
     PEPasswordRecord* seen = nullptr;
-    PESetPasswordPrompt([&](PEPasswordRecord& record) {
-        ++asked;
-        seen = &record;
-        EXPECT_EQ(record, PEPasswordRecord{}) << "the record starts empty";
-        return FALSE;  // cancelled
-    });
+    PESetPasswordPrompt(
+        [&](PEPasswordRecord& record)
+        {
+            ++asked;
+            seen = &record;
+            EXPECT_EQ(record, PEPasswordRecord{}) << "the record starts empty";
+            return FALSE; // cancelled
+        });
     ScriptedDlg dlg(PE_FORCE_TEXT);
     dlg.SetValue("3");
     dlg.answers = {PE_PASSWORD_REQUIRED};
-    RunnerScope scope({[&](QWidget* w) {
+    RunnerScope scope({[&](QWidget* w)
+                       {
                            QTest::mouseClick(OkButton(dlg), Qt::LeftButton);
                            dlg.OnCancel();
                            return static_cast<QDialog*>(w)->result();
@@ -137,21 +149,26 @@ TEST(WriteForceDlg, APasswordProtectedControllerAsksOnceAndTheRequestIsRepeated)
     (void)seen;
 
     // With the password given and accepted, the request goes out once more and succeeds.
-    PESetPasswordPrompt([&](PEPasswordRecord& record) {
-        ++asked;
-        const char typed[] = "secret";
-        std::copy(std::begin(typed), std::end(typed) - 1, record.begin());
-        return TRUE;
-    });
+    PESetPasswordPrompt(
+        [&](PEPasswordRecord& record)
+        {
+            ++asked;
+            const char typed[] = "secret";
+            std::copy(std::begin(typed), std::end(typed) - 1, record.begin());
+            return TRUE;
+        });
     std::vector<std::string> passwords;
-    PESetAuthorizer([&](char* password) {
-        passwords.emplace_back(password);
-        return 0L;
-    });
+    PESetAuthorizer(
+        [&](char* password)
+        {
+            passwords.emplace_back(password);
+            return 0L;
+        });
     ScriptedDlg again(PE_FORCE_TEXT);
     again.SetValue("3");
     again.answers = {PE_PASSWORD_REQUIRED, 0};
-    RunnerScope scope2({[&](QWidget* w) {
+    RunnerScope scope2({[&](QWidget* w)
+                        {
                             QTest::mouseClick(OkButton(again), Qt::LeftButton);
                             return static_cast<QDialog*>(w)->result();
                         },
@@ -167,10 +184,12 @@ TEST(WriteForceDlg, APasswordProtectedControllerAsksOnceAndTheRequestIsRepeated)
 TEST(WriteForceDlg, AModeTheDialogDoesNotKnowIsRefused)
 {
     PEFakeShell shell;
-    for (int mode : {0, 7, -1, 42}) {
+    for (int mode : {0, 7, -1, 42})
+    {
         ScriptedDlg dlg(mode);
         dlg.SetValue("1");
-        RunnerScope scope({[&](QWidget*) {
+        RunnerScope scope({[&](QWidget*)
+                           {
                                ADD_FAILURE() << "the dialog must not open for mode " << mode;
                                return IDOK;
                            },
@@ -180,4 +199,4 @@ TEST(WriteForceDlg, AModeTheDialogDoesNotKnowIsRefused)
     }
 }
 
-}  // namespace
+} // namespace

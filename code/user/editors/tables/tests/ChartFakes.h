@@ -296,7 +296,9 @@ public:
     int HasMainFrame() override { return 1; }
     Pd_ID GetObjectId(Pd_IDType type, WORD nIndex) override
     {
-        const Pd_IDType resolved = nIndex < types.size() ? types[nIndex] : type == PD_IDTYPE_CHART_KIND ? PD_IDTYPE_CHART_FIRST : type;
+        const Pd_IDType resolved = nIndex < types.size()          ? types[nIndex]
+                                   : type == PD_IDTYPE_CHART_KIND ? PD_IDTYPE_CHART_FIRST
+                                                                  : type;
         return Pd_ID(resolved, nIndex, 1, GUID{});
     }
     // Chart names by position; a chart beyond the list is named by its number.
@@ -362,4 +364,4 @@ inline CHT_ELEMENT ChartRow(const char* operand, const char* current, DWORD flag
     row.flags = flags;
     return row;
 }
-}
+} // namespace charttest

@@ -53,7 +53,10 @@ class PlcPoster final : public IZelWindowPoster
 {
 public:
     BOOL Post(HWND hWnd, UINT message, WPARAM wParam, LPARAM) override { return Queue(hWnd, message, wParam, false); }
-    BOOL PostSingle(HWND hWnd, UINT message, WPARAM wParam, LPARAM) override { return Queue(hWnd, message, wParam, true); }
+    BOOL PostSingle(HWND hWnd, UINT message, WPARAM wParam, LPARAM) override
+    {
+        return Queue(hWnd, message, wParam, true);
+    }
 
     // Delivers posted refreshes of the chart view until the condition holds (at most ten
     // seconds); each delivery runs the view's handler, as the window would.
@@ -172,14 +175,17 @@ protected:
     {
         ASSERT_FALSE(m_Station.DevicePath().empty());
         ::setenv("ZEL_SERIAL_PORT_1", m_Station.DevicePath().c_str(), 1);
-        m_Station.Configure([](CSimController& plc) {
-            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
-            plc.SetPDUSize(240);
-            auto& v = plc.Area(0x84);
-            v[10] = 0x12;
-            v[11] = 0x34;
-        });
-        PlcWriteMachineValue(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kPlcAccessPoint, "LogDevice", "TARVICCABLE");
+        m_Station.Configure(
+            [](CSimController& plc)
+            {
+                std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+                plc.SetPDUSize(240);
+                auto& v = plc.Area(0x84);
+                v[10] = 0x12;
+                v[11] = 0x34;
+            });
+        PlcWriteMachineValue(std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kPlcAccessPoint, "LogDevice",
+                             "TARVICCABLE");
         PlcWriteMachineValue("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "DeviceID", "*QNMA040");
         PlcWriteMachineValue("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "ComPort", "1");
         PlcWriteMachineValue("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "Baudrate", "0");
@@ -187,7 +193,8 @@ protected:
         const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
         const std::filesystem::path folder =
             std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
-        for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
+        for (const char* library :
+             {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
             ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
         PdComServerStatus servers;
         ASSERT_EQ(PdCreateCOMServers(CString(kPlcAccessPoint), CString(), &servers), 0);
@@ -222,10 +229,12 @@ protected:
     }
     void SetWord(BYTE high, BYTE low)
     {
-        m_Station.Configure([&](CSimController& plc) {
-            plc.Area(0x84)[10] = high;
-            plc.Area(0x84)[11] = low;
-        });
+        m_Station.Configure(
+            [&](CSimController& plc)
+            {
+                plc.Area(0x84)[10] = high;
+                plc.Area(0x84)[11] = low;
+            });
     }
 
     zeltest::ScopedRegistry m_Registry;
@@ -272,19 +281,24 @@ TEST_F(ChartPlc, StatusRefreshesChangedValuesShowsForcingPausesTheTrendAndWrites
     size_t forced = 0;
     m_Station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
     EXPECT_EQ(forced, 1u);
-    ASSERT_TRUE(m_Poster.PumpUntil(deliver, [&] {
-        PdTableCellStyle style;
-        data.GetCellStyle(2, 3, style, PD_STYLE_REQUEST_DRAW);
-        return (style.userFlags.value_or(0) & 2) != 0 && style.GetValue() == CString("153");
-    }));
+    ASSERT_TRUE(m_Poster.PumpUntil(deliver,
+                                   [&]
+                                   {
+                                       PdTableCellStyle style;
+                                       data.GetCellStyle(2, 3, style, PD_STYLE_REQUEST_DRAW);
+                                       return (style.userFlags.value_or(0) & 2) != 0 &&
+                                              style.GetValue() == CString("153");
+                                   }));
     EXPECT_TRUE(status.CanUnforce());
     // Unforce on the forced row takes that force away in the controller.
     status.OnUnforce();
     EXPECT_TRUE(shell.reports.empty()) << std::hex << (shell.reports.empty() ? 0 : shell.reports[0].second);
-    EXPECT_TRUE(m_Poster.PumpUntil(deliver, [&] {
-        m_Station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
-        return forced == 0;
-    }));
+    EXPECT_TRUE(m_Poster.PumpUntil(deliver,
+                                   [&]
+                                   {
+                                       m_Station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
+                                       return forced == 0;
+                                   }));
     // Forced once more, for Unforce All.
     ASSERT_TRUE(data.StoreStyleRowCol(2, 4, "153"));
     status.OnForce();
@@ -293,10 +307,12 @@ TEST_F(ChartPlc, StatusRefreshesChangedValuesShowsForcingPausesTheTrendAndWrites
     // Unforce All clears the controller's forces.
     status.OnUnforceAll();
     EXPECT_TRUE(shell.reports.empty()) << std::hex << (shell.reports.empty() ? 0 : shell.reports[0].second);
-    EXPECT_TRUE(m_Poster.PumpUntil(deliver, [&] {
-        m_Station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
-        return forced == 0;
-    }));
+    EXPECT_TRUE(m_Poster.PumpUntil(deliver,
+                                   [&]
+                                   {
+                                       m_Station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
+                                       return forced == 0;
+                                   }));
 
     // The trend: paused, the chart shows the frozen values while the controller moves on;
     // resumed, the live ones.
@@ -307,10 +323,13 @@ TEST_F(ChartPlc, StatusRefreshesChangedValuesShowsForcingPausesTheTrendAndWrites
     ASSERT_EQ(CHT_GetNumberRows(m_Chart, rows), 0);
     EXPECT_EQ(data.GetFrozenCount(), rows);
     SetWord(0x00, 0x07);
-    ASSERT_TRUE(m_Poster.PumpUntil(deliver, [&] {
-        CHT_ELEMENT live;
-        return CHT_GetRow(m_Chart, 0, live, CHT_REFRESH_NO_TREND) >= 0 && live.currentText == CString("+7");
-    }));
+    ASSERT_TRUE(m_Poster.PumpUntil(deliver,
+                                   [&]
+                                   {
+                                       CHT_ELEMENT live;
+                                       return CHT_GetRow(m_Chart, 0, live, CHT_REFRESH_NO_TREND) >= 0 &&
+                                              live.currentText == CString("+7");
+                                   }));
     EXPECT_EQ(Shown(data, 1, 3), CString("+42"));
     ASSERT_EQ(CHT_SetPauseTrend(0), 0);
     data.SetPaused(0);
@@ -321,22 +340,26 @@ TEST_F(ChartPlc, StatusRefreshesChangedValuesShowsForcingPausesTheTrendAndWrites
     status.ToggleChartStatus();
     EXPECT_FALSE(shell.IsChartStatusOn());
     ASSERT_TRUE(data.StoreStyleRowCol(1, 4, "+99"));
-    m_Station.Configure([](CSimController& plc) {
-        plc.SetPassword("Kessel7", kPlcPasswordMask);
-        plc.InjectError(-1, 0xD2, 0x41);
-    });
+    m_Station.Configure(
+        [](CSimController& plc)
+        {
+            plc.SetPassword("Kessel7", kPlcPasswordMask);
+            plc.InjectError(-1, 0xD2, 0x41);
+        });
     status.OnWriteAll();
     EXPECT_EQ(shell.nAsked, 1);
     EXPECT_TRUE(shell.reports.empty()) << std::hex << (shell.reports.empty() ? 0 : shell.reports[0].second);
     bool bLegitimized = false;
     std::vector<BYTE> word;
-    m_Station.Configure([&](CSimController& plc) {
-        bLegitimized = plc.IsLegitimized();
-        word = {plc.Area(0x84)[10], plc.Area(0x84)[11]};
-    });
+    m_Station.Configure(
+        [&](CSimController& plc)
+        {
+            bLegitimized = plc.IsLegitimized();
+            word = {plc.Area(0x84)[10], plc.Area(0x84)[11]};
+        });
     EXPECT_TRUE(bLegitimized);
     EXPECT_EQ(word, std::vector<BYTE>({0x00, 0x63}));
     // The read after the write brought the value in.
     EXPECT_EQ(Shown(data, 1, 3), CString("+99"));
 }
-}
+} // namespace

@@ -123,7 +123,7 @@ TEST_F(ChartStatus, ARefreshRedrawsOnlyTheRowsWhoseValueChanged)
     ctl.OnRefresh(0);
     EXPECT_TRUE(host.redrawnRows.empty());
     exec.rows[3].currentText = "+17";
-    exec.rows[8].flags |= 0x8;  // forced meanwhile: the icon changes
+    exec.rows[8].flags |= 0x8; // forced meanwhile: the icon changes
     ctl.OnRefresh(0);
     EXPECT_EQ(host.redrawnRows, (std::vector<std::pair<int, int>>{{4, 4}, {9, 9}}));
     EXPECT_EQ(exec.Count("StoreStatus"), 3);
@@ -199,7 +199,7 @@ TEST_F(ChartStatus, WriteAllFailuresReadTheValuesAgain)
         std::deque<bool> answers;
         std::deque<LONG> authorize;
         std::deque<LONG> write;
-        LONG reported;  // 0: nothing reported
+        LONG reported; // 0: nothing reported
         int nWrites;
         int nGridRedraws;
     } cases[] = {
@@ -336,4 +336,4 @@ TEST(PasswordRecord, WipesItselfWhenItGoes)
     for (unsigned char b : storage)
         EXPECT_EQ(b, 0);
 }
-}
+} // namespace

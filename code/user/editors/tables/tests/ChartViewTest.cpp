@@ -209,7 +209,7 @@ TEST_F(ChartView, AChartShownAsATrendLooksAsCommitted)
     const QImage picture = View()->GetWidget()->grab().toImage();
     ExpectGolden(picture, "status-chart-trend");
 }
-}
+} // namespace
 
 namespace
 {
@@ -273,7 +273,8 @@ TEST_F(ChartView, SymbolCommandsFollowTheRowFlagsAndNeverTheCurrentValue)
 {
     exec.rows[0].flags = (1u << 13) | (1u << 15) | (1u << 17);
     Open();
-    auto enabled = [&](UINT id) {
+    auto enabled = [&](UINT id)
+    {
         CCmdUI ui(id);
         View()->OnCmdMsg(id, &ui);
         return ui.m_bEnabled != FALSE;
@@ -293,7 +294,7 @@ TEST_F(ChartView, SymbolCommandsFollowTheRowFlagsAndNeverTheCurrentValue)
     shell.bChartStatusOn = 1;
     EXPECT_FALSE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
 }
-}
+} // namespace
 
 namespace
 {
@@ -339,7 +340,7 @@ TEST(ChartWriteValue, WriteOpensTheDialogOnTheRowAndReadsAfterOk)
     }
     PdSetChartExec(nullptr);
 }
-}
+} // namespace
 
 namespace
 {
@@ -377,4 +378,4 @@ TEST_F(ChartView, TabNamesFollowTheChartsAndOnlyUserChartsAreRenamed)
     EXPECT_EQ(tabs.GoToRow(7), PD_STATUS_ROW_OUT_OF_RANGE);
     EXPECT_EQ(tabs.GoToRow(0), 0);
 }
-}
+} // namespace

@@ -55,7 +55,9 @@ TEST_F(ChtGridData, TableCellsTakeTheirControlsAndColours)
         UINT control;
         int text;
         int background;
-    } cases[] = {{1, PD_CTRL_AUTOCOMPLETE, 128, 121}, {2, PD_CTRL_LIST, 133, 121}, {3, PD_CTRL_ICON_EDIT, 130, 123},
+    } cases[] = {{1, PD_CTRL_AUTOCOMPLETE, 128, 121},
+                 {2, PD_CTRL_LIST, 133, 121},
+                 {3, PD_CTRL_ICON_EDIT, 130, 123},
                  {4, PD_CTRL_ICON_EDIT, 130, 121}};
     for (const auto& c : cases)
     {
@@ -186,4 +188,4 @@ TEST_F(ChtGridData, ATimeBaseChosenInOneChartIsSetInEveryChart)
         EXPECT_EQ(exec.timeBases[chart], TRD_TIMEBASE_5_SECONDS) << chart;
     EXPECT_EQ(data.GetTimeBase(), TRD_TIMEBASE_5_SECONDS);
 }
-}
+} // namespace

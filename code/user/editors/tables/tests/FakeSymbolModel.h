@@ -136,7 +136,8 @@ public:
     }
     static void ClearCells(SYM_ELEMENT& e, LONG first, LONG last)
     {
-        for (LONG c = first; c <= last; ++c) {
+        for (LONG c = first; c <= last; ++c)
+        {
             if (c == 3)
                 e.strName.Empty();
             if (c == 4)
@@ -178,7 +179,8 @@ public:
         auto& rows = Rows(table);
         Record(table);
         const auto& block = clip.front();
-        for (std::size_t i = 0; i < block.size(); ++i) {
+        for (std::size_t i = 0; i < block.size(); ++i)
+        {
             const std::size_t r = rect.startRow + i;
             if (r >= rows.size())
                 rows.resize(r + 1);
@@ -211,12 +213,14 @@ public:
     {
         auto& rows = Rows(table);
         Record(table);
-        std::stable_sort(rows.begin(), rows.end(), [order](const SYM_ELEMENT& a, const SYM_ELEMENT& b) {
-            const CString& x = order <= 1 ? a.strName : a.strAddress;
-            const CString& y = order <= 1 ? b.strName : b.strAddress;
-            const int cmp = x.Compare(y);
-            return order % 2 == 0 ? cmp < 0 : cmp > 0;
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [order](const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+                         {
+                             const CString& x = order <= 1 ? a.strName : a.strAddress;
+                             const CString& y = order <= 1 ? b.strName : b.strAddress;
+                             const int cmp = x.Compare(y);
+                             return order % 2 == 0 ? cmp < 0 : cmp > 0;
+                         });
         return 0;
     }
     LONG SetFindOptions(const void*, PdSymLocation&) override { return 0; }
@@ -245,7 +249,8 @@ public:
     {
         for (auto& [t, list] : tables)
             for (std::size_t i = 0; i < list.size(); ++i)
-                if (list[i].strName == key || list[i].strAddress == key) {
+                if (list[i].strName == key || list[i].strAddress == key)
+                {
                     table = Pd_ID(3000, t, 1, GUID_NULL);
                     row = static_cast<WORD>(i);
                     return 0;

@@ -38,7 +38,8 @@ inline void ExpectGolden(const QImage& picture, const char* name)
         {
             const QColor p = image.pixelColor(x, y);
             const QColor q = expected.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 || std::abs(p.blue() - q.blue()) > 24)
+            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
+                std::abs(p.blue() - q.blue()) > 24)
             {
                 ++off;
                 diff.setPixelColor(x, y, Qt::red);
@@ -50,4 +51,4 @@ inline void ExpectGolden(const QImage& picture, const char* name)
     EXPECT_LE(share, 0.002) << "see " << output.toStdString();
 }
 
-}
+} // namespace charttest

@@ -118,7 +118,8 @@ class LocalVarTable : public ::testing::Test
 protected:
     void SetUp() override
     {
-        exec.rows = {MemoryVarExec::Row("EN", "IN", 0), MemoryVarExec::Row("Count", "IN"), MemoryVarExec::Row("Speed", "TEMP")};
+        exec.rows = {MemoryVarExec::Row("EN", "IN", 0), MemoryVarExec::Row("Count", "IN"),
+                     MemoryVarExec::Row("Speed", "TEMP")};
     }
     void Open(const Pd_ID& pou = Pd_ID(1001, 0, 1, GUID_NULL))
     {
@@ -370,7 +371,8 @@ TEST_F(LocalVarTable, PrintedRowsGiveTheAddressItsColumn)
         dc.SetPrinting(TRUE);
         EXPECT_GT(view->PrintRow(&dc, 2), 0);
     }
-    auto find = [&](const char* text) -> const VarTextPage::Text* {
+    auto find = [&](const char* text) -> const VarTextPage::Text*
+    {
         for (const VarTextPage::Text& t : page.texts)
             if (t.text == QLatin1String(text))
                 return &t;
@@ -395,4 +397,4 @@ TEST_F(LocalVarTable, PrintedRowsGiveTheAddressItsColumn)
     EXPECT_EQ(page.texts[0].text.trimmed(), QString());
     EXPECT_NEAR(page.texts[1].x, page.texts[0].x + addressWidth, 1.0);
 }
-}
+} // namespace

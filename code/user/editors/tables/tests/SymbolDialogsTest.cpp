@@ -19,7 +19,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
 // Runs the dialog with a script that plays the user; restores the failing runner after.
 class ScriptedRun
@@ -27,7 +28,8 @@ class ScriptedRun
 public:
     explicit ScriptedRun(std::function<void(QWidget*)> script)
     {
-        m_previous = ZelSetModalRunner({[script](QWidget* dialog) {
+        m_previous = ZelSetModalRunner({[script](QWidget* dialog)
+                                        {
                                             script(dialog);
                                             auto* d = qobject_cast<QDialog*>(dialog);
                                             return d ? d->result() : IDCANCEL;
@@ -40,8 +42,7 @@ private:
     ZelModalRunner m_previous;
 };
 
-template <class T>
-T* Child(QWidget* dialog, int id)
+template <class T> T* Child(QWidget* dialog, int id)
 {
     for (T* w : dialog->findChildren<T*>())
         if (ZelGetCtrlId(w) == id)
@@ -83,7 +84,8 @@ TEST_F(SymbolDialogsTest, ProposedTextsLoseTheirPrefixAndPlaceholders)
     EXPECT_STREQ(dlg.prefix.GetString(), "&");
     dlg.row.strName = "Level";
     EXPECT_STREQ(dlg.GetSymbolName().GetString(), "&Level");
-    for (const char* placeholder : {">|", "<<", ">>"}) {
+    for (const char* placeholder : {">|", "<<", ">>"})
+    {
         dlg.SetAddress(placeholder);
         EXPECT_TRUE(dlg.row.strAddress.IsEmpty()) << placeholder;
     }
@@ -94,15 +96,17 @@ TEST_F(SymbolDialogsTest, DefineInsertsIntoTheChosenTableAsItsFirstRow)
     model.Add(1, "Old", "I1.0");
     PdDefineSymbol dlg;
     dlg.SetAddress("Q0.1");
-    ScriptedRun run([&](QWidget* d) {
-        auto* tables = Child<QComboBox>(d, IDC_PD_SYM_TABLE);
-        ASSERT_NE(tables, nullptr);
-        EXPECT_EQ(tables->count(), 2);
-        tables->setCurrentIndex(1);
-        TypeInto(d, IDC_PD_SYM_NAME, "Fan");
-        TypeInto(d, IDC_PD_SYM_COMMENT, "Cooling fan");
-        Press(d, IDOK);
-    });
+    ScriptedRun run(
+        [&](QWidget* d)
+        {
+            auto* tables = Child<QComboBox>(d, IDC_PD_SYM_TABLE);
+            ASSERT_NE(tables, nullptr);
+            EXPECT_EQ(tables->count(), 2);
+            tables->setCurrentIndex(1);
+            TypeInto(d, IDC_PD_SYM_NAME, "Fan");
+            TypeInto(d, IDC_PD_SYM_COMMENT, "Cooling fan");
+            Press(d, IDOK);
+        });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     ASSERT_EQ(model.tables[1].size(), 2u);
     EXPECT_STREQ(model.tables[1][0].strName.GetString(), "Fan");
@@ -122,13 +126,15 @@ TEST_F(SymbolDialogsTest, AnInvalidNameDisablesOkWithoutClosing)
     dlg.SetAddress("I0.0");
     BOOL okAfterBadName = TRUE;
     BOOL okAfterGoodName = FALSE;
-    ScriptedRun run([&](QWidget* d) {
-        TypeInto(d, IDC_PD_SYM_NAME, "1st");
-        okAfterBadName = dlg.IsOkEnabled();
-        TypeInto(d, IDC_PD_SYM_NAME, "First");
-        okAfterGoodName = dlg.IsOkEnabled();
-        Press(d, IDCANCEL);
-    });
+    ScriptedRun run(
+        [&](QWidget* d)
+        {
+            TypeInto(d, IDC_PD_SYM_NAME, "1st");
+            okAfterBadName = dlg.IsOkEnabled();
+            TypeInto(d, IDC_PD_SYM_NAME, "First");
+            okAfterGoodName = dlg.IsOkEnabled();
+            Press(d, IDCANCEL);
+        });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_FALSE(okAfterBadName);
     EXPECT_TRUE(okAfterGoodName);
@@ -142,15 +148,17 @@ TEST_F(SymbolDialogsTest, ARefusedInsertKeepsTheDialogOpenAndFocusesTheNamedFiel
     dlg.SetAddress("Q0.2");
     bool stillOpen = false;
     bool nameFocused = false;
-    ScriptedRun run([&](QWidget* d) {
-        TypeInto(d, IDC_PD_SYM_NAME, "Pump");
-        TypeInto(d, IDC_PD_SYM_COMMENT, "second pump");
-        Press(d, IDOK);
-        stillOpen = d->isVisible() || qobject_cast<QDialog*>(d)->result() == 0;
-        nameFocused = d->focusWidget() == Child<QLineEdit>(d, IDC_PD_SYM_NAME) &&
-                      Child<QLineEdit>(d, IDC_PD_SYM_NAME)->selectedText() == QStringLiteral("Pump");
-        Press(d, IDCANCEL);
-    });
+    ScriptedRun run(
+        [&](QWidget* d)
+        {
+            TypeInto(d, IDC_PD_SYM_NAME, "Pump");
+            TypeInto(d, IDC_PD_SYM_COMMENT, "second pump");
+            Press(d, IDOK);
+            stillOpen = d->isVisible() || qobject_cast<QDialog*>(d)->result() == 0;
+            nameFocused = d->focusWidget() == Child<QLineEdit>(d, IDC_PD_SYM_NAME) &&
+                          Child<QLineEdit>(d, IDC_PD_SYM_NAME)->selectedText() == QStringLiteral("Pump");
+            Press(d, IDCANCEL);
+        });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(nameFocused);
@@ -166,13 +174,15 @@ TEST_F(SymbolDialogsTest, EditKeepsTheOperandsOwnSideAndPutsThePrefixBack)
     dlg.SetSymbolName("*Level");
     bool nameReadOnly = false;
     bool addressReadOnly = true;
-    ScriptedRun run([&](QWidget* d) {
-        nameReadOnly = Child<QLineEdit>(d, IDC_PD_SYM_NAME)->isReadOnly();
-        addressReadOnly = Child<QLineEdit>(d, IDC_PD_SYM_ADDRESS)->isReadOnly();
-        EXPECT_EQ(Child<QLineEdit>(d, IDC_PD_SYM_ADDRESS)->text(), QStringLiteral("VW10"));
-        TypeInto(d, IDC_PD_SYM_ADDRESS, "VW20");
-        Press(d, IDOK);
-    });
+    ScriptedRun run(
+        [&](QWidget* d)
+        {
+            nameReadOnly = Child<QLineEdit>(d, IDC_PD_SYM_NAME)->isReadOnly();
+            addressReadOnly = Child<QLineEdit>(d, IDC_PD_SYM_ADDRESS)->isReadOnly();
+            EXPECT_EQ(Child<QLineEdit>(d, IDC_PD_SYM_ADDRESS)->text(), QStringLiteral("VW10"));
+            TypeInto(d, IDC_PD_SYM_ADDRESS, "VW20");
+            Press(d, IDOK);
+        });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_TRUE(nameReadOnly);
     EXPECT_FALSE(addressReadOnly);
@@ -199,13 +209,15 @@ TEST_F(SelectSymbolTest, UntypedModeListsFourColumnsWithoutACombo)
     dlg.SetDataTypeMask(0xFFFFFFFF);
     int columns = 0;
     bool combo = true;
-    ScriptedRun run([&](QWidget* d) {
-        columns = dlg.GetList().columnCount;
-        combo = Child<QComboBox>(d, IDC_PD_SELECT_TYPE) != nullptr;
-        EXPECT_EQ(dlg.GetList().GetItemCount(), 4);
-        EXPECT_EQ(dlg.GetList().GetSelectedIndex(), 0);
-        Press(d, IDOK);
-    });
+    ScriptedRun run(
+        [&](QWidget* d)
+        {
+            columns = dlg.GetList().columnCount;
+            combo = Child<QComboBox>(d, IDC_PD_SELECT_TYPE) != nullptr;
+            EXPECT_EQ(dlg.GetList().GetItemCount(), 4);
+            EXPECT_EQ(dlg.GetList().GetSelectedIndex(), 0);
+            Press(d, IDOK);
+        });
     ASSERT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(columns, 4);
     EXPECT_FALSE(combo);
@@ -218,19 +230,21 @@ TEST_F(SelectSymbolTest, TypingJumpsToTheNextNameCaseInsensitivelyAndWraps)
     PdSelectSymbol dlg;
     dlg.SetDataTypeMask(0xFFFFFFFF);
     std::vector<int> hits;
-    ScriptedRun run([&](QWidget* d) {
-        PdSymbolListCtrl& list = dlg.GetList();
-        list.SelectIndex(0);
-        hits.push_back(list.FindItem("b"));  // beta, after Alpha
-        list.SelectIndex(1);
-        hits.push_back(list.FindItem("B"));  // Bravo
-        list.SelectIndex(2);
-        hits.push_back(list.FindItem("b"));  // wraps round to beta
-        hits.push_back(list.FindItem("x"));  // none
-        list.SelectIndex(99);
-        hits.push_back(list.GetSelectedIndex());  // past the end: the last row
-        Press(d, IDCANCEL);
-    });
+    ScriptedRun run(
+        [&](QWidget* d)
+        {
+            PdSymbolListCtrl& list = dlg.GetList();
+            list.SelectIndex(0);
+            hits.push_back(list.FindItem("b")); // beta, after Alpha
+            list.SelectIndex(1);
+            hits.push_back(list.FindItem("B")); // Bravo
+            list.SelectIndex(2);
+            hits.push_back(list.FindItem("b")); // wraps round to beta
+            hits.push_back(list.FindItem("x")); // none
+            list.SelectIndex(99);
+            hits.push_back(list.GetSelectedIndex()); // past the end: the last row
+            Press(d, IDCANCEL);
+        });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_EQ(hits, (std::vector<int>{1, 2, 1, -1, 3}));
 }
@@ -244,15 +258,18 @@ TEST_F(SelectSymbolTest, OneAllowedTypeGivesOneComboEntryAndNoAllTypesEntry)
         DWORD mask;
         int entries;
     } cases[] = {{1, 1}, {3, 3}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         PdSelectSymbol dlg;
         dlg.SetDataTypeMask(c.mask);
         int entries = 0;
-        ScriptedRun run([&](QWidget* d) {
-            entries = dlg.GetTypeCombo() ? dlg.GetTypeCombo()->count() : -1;
-            EXPECT_EQ(dlg.GetList().columnCount, 5);
-            Press(d, IDCANCEL);
-        });
+        ScriptedRun run(
+            [&](QWidget* d)
+            {
+                entries = dlg.GetTypeCombo() ? dlg.GetTypeCombo()->count() : -1;
+                EXPECT_EQ(dlg.GetList().columnCount, 5);
+                Press(d, IDCANCEL);
+            });
         dlg.DoModal();
         EXPECT_EQ(entries, c.entries) << c.mask;
         EXPECT_EQ(model.lastMask, c.mask);
@@ -265,23 +282,27 @@ TEST_F(SelectSymbolTest, AnEmptyListMakesOkDoNothingAndWidthsComeBack)
     PdSelectSymbol dlg;
     dlg.SetDataTypeMask(0xFFFFFFFF);
     bool open = false;
-    ScriptedRun run([&](QWidget* d) {
-        dlg.GetList().GetTable()->setColumnWidth(0, 222);
-        Press(d, IDOK);
-        open = qobject_cast<QDialog*>(d)->result() == 0;
-        Press(d, IDCANCEL);
-    });
+    ScriptedRun run(
+        [&](QWidget* d)
+        {
+            dlg.GetList().GetTable()->setColumnWidth(0, 222);
+            Press(d, IDOK);
+            open = qobject_cast<QDialog*>(d)->result() == 0;
+            Press(d, IDCANCEL);
+        });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
     EXPECT_TRUE(open);
     EXPECT_EQ((host.settings[{PdEditorSettingsKey(4), "SelectSymbolWidth1"}]), 222);
     PdSelectSymbol again;
     int width = 0;
-    ScriptedRun run2([&](QWidget* d) {
-        width = again.GetList().GetTable()->columnWidth(0);
-        Press(d, IDCANCEL);
-    });
+    ScriptedRun run2(
+        [&](QWidget* d)
+        {
+            width = again.GetList().GetTable()->columnWidth(0);
+            Press(d, IDCANCEL);
+        });
     again.DoModal();
     EXPECT_EQ(width, 222);
 }
 
-}  // namespace
+} // namespace

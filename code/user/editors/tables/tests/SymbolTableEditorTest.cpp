@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class SymbolTableTest : public ::testing::Test
 {
@@ -124,7 +125,8 @@ TEST_F(SymbolTableTest, RefusedNameOrAddressIsReportedAndLeavesTheTableUnchanged
         const char* text;
         LONG status;
     } cases[] = {{3, "Motor", FakeSymbolModel::kDuplicateName}, {4, "XYZ", FakeSymbolModel::kBadAddress}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         host.reports.clear();
         const auto before = model.tables[0];
         Current(2, c.col);
@@ -173,7 +175,8 @@ TEST_F(SymbolTableTest, UndoRestoresTheLastChangeAndSelectsIt)
 
 TEST_F(SymbolTableTest, CutAndPasteOfAHundredRows)
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100; ++i)
+    {
         CString name, address;
         name.Format("Sym%03d", i);
         address.Format("VW%d", 2 * i);
@@ -203,7 +206,8 @@ TEST_F(SymbolTableTest, HeaderClicksSortAscendingThenDescendingByEachColumn)
     model.Add(0, "Alpha", "I0.3");
     model.Add(0, "Charlie", "I0.1");
     Open();
-    auto names = [&] {
+    auto names = [&]
+    {
         std::string s;
         for (int r = 1; r <= 3; ++r)
             s += std::string(Cell(r, 3).GetString()) + " ";
@@ -214,7 +218,7 @@ TEST_F(SymbolTableTest, HeaderClicksSortAscendingThenDescendingByEachColumn)
     ClickHeader(3);
     EXPECT_EQ(names(), "Charlie Bravo Alpha ");
     ClickHeader(4);
-    EXPECT_EQ(names(), "Charlie Bravo Alpha ");  // I0.1, I0.2, I0.3
+    EXPECT_EQ(names(), "Charlie Bravo Alpha "); // I0.1, I0.2, I0.3
     ClickHeader(4);
     EXPECT_EQ(names(), "Alpha Bravo Charlie ");
     // The menu's ascending sort in between makes the next header click descend.
@@ -267,7 +271,7 @@ TEST_F(SymbolTableTest, ReadOnlyTablesWrapOnTabAndTheSystemTableOpensOnlyItsFirs
     Current(2, 6);
     Key(Qt::Key_Tab);
     EXPECT_EQ(model.tables[0].size(), 2u);
-    EXPECT_EQ(CurrentCell(), std::make_pair(2, 6));  // no row 3 to go to
+    EXPECT_EQ(CurrentCell(), std::make_pair(2, 6)); // no row 3 to go to
     View()->SetTableId(Pd_ID(3002, 0, 1, GUID_NULL));
     EXPECT_TRUE(View()->GetSymData()->IsCellEditable(1, 4));
     EXPECT_FALSE(View()->GetSymData()->IsCellEditable(1, 3));
@@ -305,7 +309,8 @@ TEST_F(SymbolTableTest, OnlyUserTablesCanBeRenamed)
 
 TEST_F(SymbolTableTest, PaintingReadsOnlyTheRowsOnScreen)
 {
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 4000; ++i)
+    {
         CString name;
         name.Format("S%04d", i);
         model.Add(0, name.GetString(), "V0.0");
@@ -318,4 +323,4 @@ TEST_F(SymbolTableTest, PaintingReadsOnlyTheRowsOnScreen)
     EXPECT_LT(model.getRowCalls, 200);
 }
 
-}  // namespace
+} // namespace

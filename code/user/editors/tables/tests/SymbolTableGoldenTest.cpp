@@ -18,7 +18,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 void ExpectGolden(const QImage& picture, const char* name)
 {
@@ -27,7 +28,8 @@ void ExpectGolden(const QImage& picture, const char* name)
     QDir().mkpath(QStringLiteral(ZEL_TABLES_TEST_OUTPUT));
     const QString output = QString(ZEL_TABLES_TEST_OUTPUT "/") + name + ".png";
     ASSERT_TRUE(image.save(output));
-    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    {
         ASSERT_TRUE(image.save(reference));
         return;
     }
@@ -37,11 +39,13 @@ void ExpectGolden(const QImage& picture, const char* name)
     QImage diff = image.copy();
     int off = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x)
+        {
             const QColor p = image.pixelColor(x, y);
             const QColor q = expected.pixelColor(x, y);
             if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
-                std::abs(p.blue() - q.blue()) > 24) {
+                std::abs(p.blue() - q.blue()) > 24)
+            {
                 ++off;
                 diff.setPixelColor(x, y, Qt::red);
             }
@@ -64,9 +68,9 @@ TEST(SymbolTableGolden, WindowAsCommitted)
     model.Add(0, "Speed", "VW100", "Set point in rpm");
     model.Add(0, "Speed_Low", "VB100", "Overlaps the set point");
     model.Add(0, "Spare", "M1.7", "");
-    model.tables[0][3].flags = 0x200;           // overlapping
-    model.tables[0][4].flags = 0x200 | 0x2;     // overlapping, address marked
-    model.tables[0][5].flags = 0x400 | 0x8;     // unused, name marked
+    model.tables[0][3].flags = 0x200;       // overlapping
+    model.tables[0][4].flags = 0x200 | 0x2; // overlapping, address marked
+    model.tables[0][5].flags = 0x400 | 0x8; // unused, name marked
     PdSymbolEditorDoc doc;
     PdSymbolEditorFrame frame;
     frame.CreateFrame("Symbol Table", nullptr);
@@ -79,4 +83,4 @@ TEST(SymbolTableGolden, WindowAsCommitted)
     ExpectGolden(frame.GetWidget()->grab().toImage(), "symbol-table");
 }
 
-}  // namespace
+} // namespace

@@ -19,11 +19,13 @@ int main(int argc, char** argv)
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
     Resbroker_SetLanguage("en");
-    ZelSetModalRunner({[](QWidget*) {
+    ZelSetModalRunner({[](QWidget*)
+                       {
                            ADD_FAILURE() << "unscripted modal dialog";
                            return IDCANCEL;
                        },
-                       [](const CString& text, const CString&, UINT) {
+                       [](const CString& text, const CString&, UINT)
+                       {
                            ADD_FAILURE() << "unscripted message box: " << text.GetString();
                            return IDCANCEL;
                        }});

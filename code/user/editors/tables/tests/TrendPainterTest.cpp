@@ -6,7 +6,8 @@
 
 namespace
 {
-CHT_ELEMENT TrendRow(std::initializer_list<std::pair<DWORD, bool>> samples, DWORD minimum, DWORD maximum, DWORD format = 1)
+CHT_ELEMENT TrendRow(std::initializer_list<std::pair<DWORD, bool>> samples, DWORD minimum, DWORD maximum,
+                     DWORD format = 1)
 {
     CHT_ELEMENT row;
     row.format = format;
@@ -40,18 +41,19 @@ TEST(TrendPainter, AWordRowPlacesItsSamplesTenPixelsApartFromTheRight)
 
 TEST(TrendPainter, ScalingRoundsHalvesUpAndUsesTheValueType)
 {
-    const CRect plot(10, 10, 60, 13);  // 3 pixels high
+    const CRect plot(10, 10, 60, 13); // 3 pixels high
     // Half-way: 1.5 pixels rounds up to 2.
     auto points = PdTrendPainter::WordTrace(plot, TrendRow({{1, true}}, 0, 2));
     EXPECT_EQ(points[0].y, 13 - 2);
     // Signed: -10 .. 10 with 0 in the middle.
-    points = PdTrendPainter::WordTrace(CRect(0, 0, 50, 20),
-                                       TrendRow({{0, true}, {static_cast<DWORD>(-10), true}}, static_cast<DWORD>(-10), 10, 0));
+    points = PdTrendPainter::WordTrace(
+        CRect(0, 0, 50, 20), TrendRow({{0, true}, {static_cast<DWORD>(-10), true}}, static_cast<DWORD>(-10), 10, 0));
     EXPECT_EQ(points[0].y, 10);
     EXPECT_EQ(points[1].y, 20);
     // Real values.
-    points = PdTrendPainter::WordTrace(CRect(0, 0, 50, 20), TrendRow({{TREND_VALUE::FromFloat(0.5f), true}},
-                                                                     TREND_VALUE::FromFloat(0.0f), TREND_VALUE::FromFloat(1.0f), 4));
+    points = PdTrendPainter::WordTrace(CRect(0, 0, 50, 20),
+                                       TrendRow({{TREND_VALUE::FromFloat(0.5f), true}}, TREND_VALUE::FromFloat(0.0f),
+                                                TREND_VALUE::FromFloat(1.0f), 4));
     EXPECT_EQ(points[0].y, 10);
     // Without a range the trace runs along the middle.
     points = PdTrendPainter::WordTrace(CRect(0, 0, 50, 20), TrendRow({{5, true}, {5, true}}, 5, 5));
@@ -60,7 +62,7 @@ TEST(TrendPainter, ScalingRoundsHalvesUpAndUsesTheValueType)
 
 TEST(TrendPainter, OnlyAsManySamplesAsFitAreDrawn)
 {
-    const CRect plot(0, 0, 50, 20);  // 4 divisions: 5 word samples, 4 bit samples
+    const CRect plot(0, 0, 50, 20); // 4 divisions: 5 word samples, 4 bit samples
     CHT_ELEMENT row = TrendRow({}, 0, 1);
     for (int i = 0; i < 9; ++i)
         row.trendValues.Add(TREND_VALUE{static_cast<DWORD>(i % 2), 1});
@@ -93,7 +95,7 @@ TEST(TrendPainter, ABitRowOfOnesIsOneLineAlongTheTop)
 
 TEST(TrendPainter, TheScaleLabelsItsLongTicksByTheTimeBase)
 {
-    const CRect plot(0, 0, 130, 25);  // 12 divisions: ticks 0..12
+    const CRect plot(0, 0, 130, 25); // 12 divisions: ticks 0..12
     const CString s = TrendLabelText(18903);
     const CString min = TrendLabelText(18904);
     const struct
@@ -128,4 +130,4 @@ TEST(TrendPainter, TheScaleLabelsItsLongTicksByTheTimeBase)
         EXPECT_EQ(labels, c.labels) << c.kind;
     }
 }
-}
+} // namespace

@@ -40,7 +40,10 @@ public:
             rows[row].*field = text;
         return storeStatus;
     }
-    LONG SetName(const Pd_ID&, WORD row, const CString& text) override { return Store("SetName", row, &VAR_ELEMENT::strName, text); }
+    LONG SetName(const Pd_ID&, WORD row, const CString& text) override
+    {
+        return Store("SetName", row, &VAR_ELEMENT::strName, text);
+    }
     LONG SetDataType(const Pd_ID&, WORD row, const CString& text) override
     {
         return Store("SetDataType", row, &VAR_ELEMENT::strDataType, text);
@@ -182,4 +185,4 @@ TEST_F(VarGridData, StoresReachTheModelAndARefusalIsReportedAndKept)
     EXPECT_EQ(exec.rows[1].strName, CString("Counter"));
     EXPECT_EQ(shell.reports, (std::vector<std::pair<UINT, LONG>>{{IDS_PD_LOCAL_VARS_FAILED, kVarRefused}}));
 }
-}
+} // namespace

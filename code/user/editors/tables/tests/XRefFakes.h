@@ -85,4 +85,4 @@ public:
         return 0;
     }
 };
-}
+} // namespace xreftest

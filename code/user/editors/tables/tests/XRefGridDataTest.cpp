@@ -74,7 +74,7 @@ TEST(XRefGridData, AJumpGoesToTheBlockNetworkOrElementByTheClickedColumn)
     exec.path.m_eKind = XR_PATH_LAD;
     exec.path.m_Lad.m_Pou = Pd_ID(1001, 2, 1, GUID{});
     exec.path.m_Lad.m_nNetwork = 5;
-    exec.path.m_Lad.m_nCell = (3 << 8) | 7;  // column 3, row 7
+    exec.path.m_Lad.m_nCell = (3 << 8) | 7; // column 3, row 7
     const struct
     {
         int col;
@@ -151,4 +151,4 @@ TEST(XRefGridData, TheEdgeMapIsCurrentOnlyInEditInRunModeAndRereadsOnFontChanges
     EXPECT_EQ(bits.ReadRowCount(1), 0);
     EXPECT_EQ(shell.reports.back(), std::make_pair(IDS_PD_BIT_USAGE_FAILED, kXRefFailed));
 }
-}
+} // namespace

@@ -149,7 +149,7 @@ TEST_F(XRefView, TheReferenceListLooksAsCommitted)
     QApplication::processEvents();
     charttest::ExpectGolden(List()->GetWidget()->grab().toImage(), "cross-reference");
 }
-}
+} // namespace
 
 namespace
 {
@@ -173,4 +173,4 @@ TEST_F(XRefView, PrintingEverythingOutsideEditInRunPrintsThreeTabs)
     EXPECT_EQ(doc->m_TabPrintViews.size(), 4u);
     *app = saved;
 }
-}
+} // namespace

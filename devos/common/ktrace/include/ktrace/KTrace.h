@@ -37,7 +37,10 @@ ULONG trc_level();
 void trc_set_level(ULONG level);
 
 // The names the other drivers of the layer use.
-inline void trc_driver_init(const std::u16string& registryPath) { TrcInit(registryPath); }
+inline void trc_driver_init(const std::u16string& registryPath)
+{
+    TrcInit(registryPath);
+}
 void trc_driver_print(const char* function, ULONG level, const char* tag, const char* file, int line,
                       const char* format, ...) __attribute__((format(printf, 6, 7)));
 

@@ -161,10 +161,10 @@ struct amp_instance
     BYTE channelCount = 0;
     BYTE onlineAfterListen = 0;
     USHORT operatingMode = 0;
-    USHORT chipMode = 0;   // the mode word last written to the chip
+    USHORT chipMode = 0; // the mode word last written to the chip
     BYTE chipByte58 = 0;
-    BYTE modeFlag = 0;     // the flag of FMA sub-code 8
-    BYTE status14 = 0;     // status bit 14 is reported (bus mode 0x2000)
+    BYTE modeFlag = 0;      // the flag of FMA sub-code 8
+    BYTE status14 = 0;      // status bit 14 is reported (bus mode 0x2000)
     bool lowInChip = false; // bus mode 0x2000: a low-priority request is in the chip
     bool held = false;      // the chip's request processing is held (management service 15)
     ULONG holdBlock = 0;    // a hold that waits for the chip to report request bit 12
@@ -173,7 +173,7 @@ struct amp_instance
     ULONG pendingTarget = 0;
     BYTE pendingKinds = 0;
     ULONG pendingKept = 0;
-    USHORT eventRead = 0;  // filled part of the event buffer
+    USHORT eventRead = 0; // filled part of the event buffer
     BYTE deferred = 0;
     BYTE savedEvent = 0;
     BYTE savedFlags = 0;

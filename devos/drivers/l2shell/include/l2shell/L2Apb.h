@@ -123,9 +123,18 @@ inline constexpr ULONG L2_ERR_MACHINE = 0x8000031C;
 inline constexpr ULONG L2_ERR_SIZE = 0x8000031D;
 inline constexpr ULONG L2_ERR_NO_BUS_PARAMS = 0x8000031E;
 
-inline BYTE Get8(const BYTE* p, ULONG at) { return p[at]; }
-inline void Put8(BYTE* p, ULONG at, BYTE v) { p[at] = v; }
-inline USHORT Get16(const BYTE* p, ULONG at) { return static_cast<USHORT>(p[at] | p[at + 1] << 8); }
+inline BYTE Get8(const BYTE* p, ULONG at)
+{
+    return p[at];
+}
+inline void Put8(BYTE* p, ULONG at, BYTE v)
+{
+    p[at] = v;
+}
+inline USHORT Get16(const BYTE* p, ULONG at)
+{
+    return static_cast<USHORT>(p[at] | p[at + 1] << 8);
+}
 inline void Put16(BYTE* p, ULONG at, USHORT v)
 {
     p[at] = static_cast<BYTE>(v);

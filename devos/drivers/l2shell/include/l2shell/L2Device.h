@@ -24,7 +24,7 @@ struct L2Device;
 struct Pldi;
 
 inline constexpr int kAdapters = 4;
-inline constexpr int kChannels = 10;      // channel 0 is the driver's own
+inline constexpr int kChannels = 10; // channel 0 is the driver's own
 inline constexpr USHORT kElementsPci = 1416;
 inline constexpr USHORT kElementsCardBus = 1376;
 inline constexpr LONG kWorkerLimit = 45;
@@ -91,7 +91,7 @@ struct Pldi
     TimerBlock timers[8];
     DEVICE_OBJECT* deviceObject = nullptr;
     // Card resources and mappings.
-    BYTE* memory = nullptr;    // dual-port memory, 256 KB
+    BYTE* memory = nullptr; // dual-port memory, 256 KB
     ULONGLONG memoryPhysical = 0;
     BYTE* bridge = nullptr;    // bridge register window, 128 bytes
     BYTE* control = nullptr;   // chip control register block, 64 bytes
@@ -206,23 +206,23 @@ int compare_config(const BusConfig& running, const std::u16string& logicalDevice
 struct Iop
 {
     bool inUse = false;
-    ULONG apb = 0;           // the caller's APB (32-bit kernel address)
-    ULONG exch = 0;          // offset of the exchange APB in card memory, 0 = none
+    ULONG apb = 0;  // the caller's APB (32-bit kernel address)
+    ULONG exch = 0; // offset of the exchange APB in card memory, 0 = none
     IRP* irp = nullptr;
-    bool irpTaken = true;    // the request is completed or none was given
+    bool irpTaken = true; // the request is completed or none was given
     USHORT iop_id = 0;
     USHORT channel_handle = 0;
     USHORT saved_usr = 0;
     BYTE caller_byte = 0;
     BYTE opcode = 0;
     BYTE req_fc = 0;
-    ULONG req_stage = 0;     // card offsets of the staged buffers, 0 = none
+    ULONG req_stage = 0; // card offsets of the staged buffers, 0 = none
     ULONG req_orig = 0;
     ULONG resp_stage = 0;
     ULONG resp_orig = 0;
     bool cancelMark = false;
-    bool queued = false;     // on the callback queue
-    BYTE dialect = 0;        // 0 native, 1 dialect 1, 2 dialect 2
+    bool queued = false; // on the callback queue
+    BYTE dialect = 0;    // 0 native, 1 dialect 1, 2 dialect 2
     BYTE channel = 0;
     // A chain of receive buffers (req_fc 11): every block has an element of its own; all name
     // the element of the chain's first block, which carries the caller's request, counts the
@@ -247,15 +247,14 @@ struct Channel
     std::vector<USHORT> requests; // elements accepted and not freed, in arrival order
     std::vector<Iop*> fdlWaiting;
     // Station list and MAC events of the channel (FDL management).
-    Iop* lasBlock = nullptr;      // lent with L2_LAS_ACTIVATE
-    BYTE lasState = 0;            // 0 nothing delivered, 1 up to date, 2 a block waits, 3 changed
+    Iop* lasBlock = nullptr; // lent with L2_LAS_ACTIVATE
+    BYTE lasState = 0;       // 0 nothing delivered, 1 up to date, 2 a block waits, 3 changed
     std::array<BYTE, 127> lasCopy{};
     bool firstRead = true;
-    BYTE eventState = 0;          // 0 nothing, 1 collecting, 2 a block waits, 3 collected
+    BYTE eventState = 0; // 0 nothing, 1 collecting, 2 a block waits, 3 collected
     std::array<BYTE, 16> events{};
     BYTE eventCount = 0;
 };
-
 
 // One entry of the SAP table: the SAP, its five parameter bytes (APB bytes 14, 16-19) and
 // the activation kind (bit 5 of the activation service); owner = the channel index.
@@ -297,7 +296,7 @@ struct L2Device
     LONG interruptEnableCount = 0;
     std::atomic<LONG> hwMonitorState{0};
     LONG monitorCount = 0;
-    LONG secondPhaseCount = 0;     // polls of the own-address check's second phase
+    LONG secondPhaseCount = 0; // polls of the own-address check's second phase
     BYTE searchIndex = 3;
     BYTE searchStatus = 17;
     BYTE searchAddress = 0;
@@ -336,7 +335,7 @@ struct L2Device
     std::array<BYTE, 64> ampEvents{};
     StationReport report;
     std::vector<Iop*> awaitState; // blocks of L2_FDL_AWAIT_STATE
-    SapEntry saps[65];             // SAPs 0-63 and the default SAP
+    SapEntry saps[65];            // SAPs 0-63 and the default SAP
     // The station list: one byte per address; bits 1-2 present, bit 3 a change not yet read.
     std::array<BYTE, 127> las{};
     bool lasAvailable = false;
@@ -344,12 +343,12 @@ struct L2Device
     bool lasTrigger = false;        // the next change is to be reported
     std::vector<Iop*> lasWaiting;   // blocks of services 11 and 37
     std::vector<Iop*> eventWaiting; // blocks of service 13
-    BYTE modeBit = 0;              // remembered by FMA services 8 and 9
+    BYTE modeBit = 0;               // remembered by FMA services 8 and 9
     // The live-list poll: an FDL status request to each station in turn.
     std::atomic<BYTE> liveMode{0}; // 0 no poll, 1 polling, 3 timer 5 ran out
     BYTE liveIndex = 0;
-    bool livePoll = false;         // a poll runs for waiting blocks
-    bool liveEvent = false;        // the poll's request came back from the chip
+    bool livePoll = false;  // a poll runs for waiting blocks
+    bool liveEvent = false; // the poll's request came back from the chip
     std::array<BYTE, 127> liveWork{};
     std::vector<Iop*> liveWaiting;
 };
@@ -482,8 +481,8 @@ ULONG stage_response_buffer(L2Device* device, Iop* iop, bool noCopy);
 void release_exchange(L2Device* device, Iop* iop, bool copyBack);
 // The buffer exchange request (L2_EXCH_REQUEST): the target held by the same channel gets
 // the new send (kind 0, 32) or receive buffer (1, 64), or is withdrawn (2); the block comes
-// back as its confirmation (at once, except kinds 32 and 64 on a poll request) with the target's previous buffer, or with status 7 for
-// a target that is not held, 5 while the chip works on it, 11 for a bad kind or buffer.
+// back as its confirmation (at once, except kinds 32 and 64 on a poll request) with the target's previous buffer, or
+// with status 7 for a target that is not held, 5 while the chip works on it, 11 for a bad kind or buffer.
 int alloc_exch_buff(L2Device* device, Iop* iop, BYTE* apb);
 void free_exch_buff(BYTE* apb, BYTE status, ULONG previous);
 // Poll requests (0x19, 0x1B) as targets of a buffer exchange: the machine swaps the buffer

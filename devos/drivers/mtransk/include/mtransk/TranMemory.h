@@ -13,14 +13,12 @@ void OsFree(void* block);
 // Allocations of the two allocators not yet freed.
 LONG OsMallocCount();
 // A record of the library in memory of the allocators (null when there is none).
-template <typename T>
-T* OsNew()
+template <typename T> T* OsNew()
 {
     void* memory = OsMallocPagable(sizeof(T));
     return memory != nullptr ? new (memory) T : nullptr;
 }
-template <typename T>
-void OsDelete(T* record)
+template <typename T> void OsDelete(T* record)
 {
     if (record == nullptr)
         return;

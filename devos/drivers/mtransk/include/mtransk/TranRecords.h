@@ -112,7 +112,7 @@ struct L4_RQB
     void* user = nullptr;
     WORD response = 0;
     BYTE work[14] = {};
-using l4_rqb = L4_RQB;
+    using l4_rqb = L4_RQB;
 
     // Open channel.
     BYTE chan_index = 0;

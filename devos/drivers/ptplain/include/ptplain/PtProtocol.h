@@ -107,11 +107,9 @@ public:
     // Requests; false when the token is busy with another request (or the protocol is
     // not running). A send with `dsap`/`ssap` carries them as the data unit's first bytes.
     bool SendRequest(BYTE destination, const std::vector<BYTE>& data, bool highPriority = false,
-                     std::optional<BYTE> dsap = std::nullopt,
-                     std::optional<BYTE> ssap = std::nullopt);
+                     std::optional<BYTE> dsap = std::nullopt, std::optional<BYTE> ssap = std::nullopt);
     // A poll with `dsap`/`ssap` is an SD2 frame whose data unit is just the two SAP bytes.
-    bool PollRequest(BYTE destination, bool highPriority = false,
-                     std::optional<BYTE> dsap = std::nullopt,
+    bool PollRequest(BYTE destination, bool highPriority = false, std::optional<BYTE> dsap = std::nullopt,
                      std::optional<BYTE> ssap = std::nullopt);
     bool ProbeStation(BYTE destination);
     // Multi-master build: 1 the station is known, 0 not known (or not running), -1 a

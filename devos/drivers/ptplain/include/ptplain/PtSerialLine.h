@@ -84,8 +84,8 @@ public:
     static bool BaudRateOf(BYTE baudIndex, DWORD* baudRate);
     // The device-map entry (value name: device, value data: "COM<n>") for port `portNumber`:
     // appends the device to `deviceName` when it matches and fits (20 UTF-16 units).
-    static void ser_match_com_name(BYTE portNumber, const std::string& valueName,
-                                   const std::string& valueData, std::string* deviceName);
+    static void ser_match_com_name(BYTE portNumber, const std::string& valueName, const std::string& valueData,
+                                   std::string* deviceName);
     // The platform path of a serial device name: "\Device\Serial<k>" is port k + 1 of the
     // port map.
     static std::string DevicePath(const std::string& deviceName);

@@ -123,8 +123,7 @@ void QnL4Cancel(DEVICE_OBJECT* device, IRP* irp);
 // Completes a user's cancelled asynchronous request.
 void QnL4CancelSup(IRP* irp);
 NTSTATUS QnL4_RegisterIf(DEVICE_OBJECT* physicalDevice, LDI* ldi);
-NTSTATUS QnL4_Create_LL(DEVICE_OBJECT* physicalDevice, const char* classGuid, const char16_t* unit,
-                        LDI* ldi);
+NTSTATUS QnL4_Create_LL(DEVICE_OBJECT* physicalDevice, const char* classGuid, const char16_t* unit, LDI* ldi);
 NTSTATUS QnL4_SetIf(LDI* ldi, BOOLEAN enable);
 void QnL4_ClearUnit(LDI* ldi);
 void QnL4_IoIncrement(LDI* ldi);

@@ -164,8 +164,8 @@ inline void Wr16(BYTE* p, ULONG at, WORD v)
 }
 inline ULONG Rd32(const BYTE* p, ULONG at)
 {
-    return static_cast<ULONG>(p[at]) | static_cast<ULONG>(p[at + 1]) << 8 |
-           static_cast<ULONG>(p[at + 2]) << 16 | static_cast<ULONG>(p[at + 3]) << 24;
+    return static_cast<ULONG>(p[at]) | static_cast<ULONG>(p[at + 1]) << 8 | static_cast<ULONG>(p[at + 2]) << 16 |
+           static_cast<ULONG>(p[at + 3]) << 24;
 }
 inline void Wr32(BYTE* p, ULONG at, ULONG v)
 {

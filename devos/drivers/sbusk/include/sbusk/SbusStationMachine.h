@@ -154,8 +154,8 @@ struct AMPRO_COMMAND
     BYTE task = 0;
     BYTE mode = 0; // mode of 0x84, next id of 0x90, count of 0x87 and 0x88
     BYTE result = 0;
-    void* first = nullptr; // task table (0x80), station block (0x82 to 0x88), handler (0x90)
-    void* second = nullptr; // parameter block (0x84), owner flag (0x90)
+    void* first = nullptr;            // task table (0x80), station block (0x82 to 0x88), handler (0x90)
+    void* second = nullptr;           // parameter block (0x84), owner flag (0x90)
     AMPRO_STATION* station = nullptr; // the owner of a task (0x90)
     BYTE direction = 0;
     BYTE registration = 0;

@@ -95,10 +95,7 @@ public:
     const std::array<BYTE, ENGINE_STATIONS>& las_read() const { return m_stationList; }
     LONG mac_evt_prov(std::vector<BYTE>* buffer);
     // The request layer's handler of a MAC-event buffer the engine handed back.
-    void SetMacEventSink(std::function<void(const std::vector<BYTE>& codes)> sink)
-    {
-        m_macEventSink = std::move(sink);
-    }
+    void SetMacEventSink(std::function<void(const std::vector<BYTE>& codes)> sink) { m_macEventSink = std::move(sink); }
     // The request layer's handler of a live list the engine handed back (las_read has it).
     void SetLiveListSink(std::function<void()> sink) { m_liveListSink = std::move(sink); }
     BYTE BrcException(BYTE code);

@@ -94,8 +94,7 @@ public:
     // The adapter's device identifier (bus adapters "*QNMA010" and "*QNMA012" identify
     // with their bus parameters), its 32-octet bus parameter block and the response
     // time-out in ticks.
-    void Configure(const std::string& deviceId, const std::vector<BYTE>& busParameters,
-                   WORD responseTicks);
+    void Configure(const std::string& deviceId, const std::vector<BYTE>& busParameters, WORD responseTicks);
 
     // Sets up the pools, the notification slots and the management state and hooks the
     // layer into the link.
@@ -104,8 +103,7 @@ public:
     // Message pool.
     bool msg_alloc(int kind, SenderRecord* sender);
     void msg_free(SenderRecord* sender);
-    bool msg_send(SenderRecord* sender, const std::vector<BYTE>& message,
-                  AdapterLink::Completion completion);
+    bool msg_send(SenderRecord* sender, const std::vector<BYTE>& message, AdapterLink::Completion completion);
     void msg_link_down();
     void msg_link_up();
     int Waiting(int kind) const { return m_pool.waiting[KindIndex(kind)]; }
@@ -162,10 +160,7 @@ public:
     void TimerStop(WORD* handle);
 
 private:
-    static int KindIndex(int kind)
-    {
-        return kind == MSG_KIND_MGMT ? 0 : kind == MSG_KIND_REMOTE ? 1 : 2;
-    }
+    static int KindIndex(int kind) { return kind == MSG_KIND_MGMT ? 0 : kind == MSG_KIND_REMOTE ? 1 : 2; }
     bool route_message(const std::vector<BYTE>& message);
     BYTE start_mgmt(BYTE type, std::vector<BYTE> data);
     void mgmt_send();

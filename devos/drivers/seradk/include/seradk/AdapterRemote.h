@@ -108,11 +108,10 @@ public:
     // 0x80000335 otherwise; a layer-2 user without a port number needs the channel's
     // keep-port request (0x80000336). A registration that opens the line answers with the
     // open's status.
-    ULONG port_register(const std::string& deviceId, BYTE portNumber, int mode = 0,
-                        ULONG lineHandle = 0, BYTE lineFlag = 0);
+    ULONG port_register(const std::string& deviceId, BYTE portNumber, int mode = 0, ULONG lineHandle = 0,
+                        BYTE lineFlag = 0);
     // 0, or the port layer's error code.
-    ULONG l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle,
-                       BYTE lineFlag);
+    ULONG l2_port_open(const std::string& deviceId, BYTE portNumber, ULONG lineHandle, BYTE lineFlag);
     // Closes the line; a windowed connection is first closed in order (the adapter
     // confirms, or 20 s pass).
     void port_release(int mode = 0);
@@ -197,8 +196,7 @@ public:
     void ts_timeout();
     void ts_link_lost(BYTE code);
 
-    static void read_adapter_config(const std::string& logicalDevice, AdapterSettings* settings,
-                                    bool* found);
+    static void read_adapter_config(const std::string& logicalDevice, AdapterSettings* settings, bool* found);
     static void ts_defaults(AdapterSettings* settings) { *settings = AdapterSettings{}; }
     static BYTE OpcodeOf(BYTE code);
     // '+' and 0xAB exchanged in the three text fields of a telephone-book entry.

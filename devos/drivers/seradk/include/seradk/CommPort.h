@@ -124,8 +124,7 @@ public:
 
     // Port number 0 opens the line through `lineHandle` (a descriptor the caller owns);
     // otherwise `deviceName`, or "\Device\Serial<number - 1>" when it is empty.
-    ULONG CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle,
-                   const std::string& deviceName);
+    ULONG CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle, const std::string& deviceName);
     BYTE CommOpen(ULONG baudCode, ULONG parityCode);
     ULONG CommExit();
     BYTE comm_is_modem() const { return m_modemLine; }

@@ -39,8 +39,7 @@ inline constexpr ULONG TS_BLOCK_DATA = 80;
 // (0x80000315), 0x24 no ring (0x80000314); codes 3, 0x22, 0x25, 0x26, 0x27 and 0x29 ask for
 // the live-list step (liveListStep) and give 0x8000031B, as code 2 does in states 3 and 5
 // unless the start mode ("soft_entry") is no. The last code with a status decides.
-ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry,
-                       bool* liveListStep);
+ULONG mac_event_status(const std::vector<BYTE>& codes, ULONG state, BYTE softEntry, bool* liveListStep);
 
 // The event log: the level is the service key's "EventLogLevel" under "Parameters" (default
 // 1), read at driver entry. An entry is written unless the level is 0 or below the entry's

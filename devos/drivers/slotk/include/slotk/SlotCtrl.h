@@ -32,8 +32,7 @@ inline constexpr ULONG IOCTL_GET_SOFTBUS_POINTER = 0x9C406500;
 
 inline constexpr char kCrtlInterfaceClass[] = "{51DDA1DE-5BEF-4248-9667-66704E0DCCB1}";
 inline constexpr char kSoftbusInterfaceClass[] = "{4E8888E3-0A44-44A3-84F5-DC5A8539E4B8}";
-inline constexpr char kServicesRoot[] =
-    "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
+inline constexpr char kServicesRoot[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
 inline constexpr USHORT kCardVendor = 0x6D2E;
 
 inline constexpr ULONG kMemoryWindow = 0x80000;
@@ -186,13 +185,11 @@ NTSTATUS CRTL_PowerCompletionRoutine(DEVICE_OBJECT* device, IRP* irp, PVOID cont
 void Qnl2_PowerCallback(CRTL_EXT* ext, IRP* systemIrp, NTSTATUS status);
 // The subsystem id from a hardware id ("&SUBSYS_" and eight characters), 0 when none fits.
 ULONG CRTL_SubsystemIdOf(const std::u16string& hardwareIds);
-void CRPL_EventLog(NTSTATUS code, ULONG unique, NTSTATUS finalStatus, PVOID ioObject,
-                   const std::u16string* text);
+void CRPL_EventLog(NTSTATUS code, ULONG unique, NTSTATUS finalStatus, PVOID ioObject, const std::u16string* text);
 CRTL_EXT* CRTL_Context(int index);
 
 // Card access.
-ULONG plc_read_reg(CRTL_EXT* ext, const BYTE* request, BYTE* output, ULONG outputLength,
-                   ULONG_PTR* count);
+ULONG plc_read_reg(CRTL_EXT* ext, const BYTE* request, BYTE* output, ULONG outputLength, ULONG_PTR* count);
 ULONG plc_write_reg(CRTL_EXT* ext, const BYTE* request, ULONG inputLength);
 ULONG plc_write_fum(CRTL_EXT* ext, const BYTE* record, ULONG inputLength);
 void plc_init(CRTL_EXT* ext);

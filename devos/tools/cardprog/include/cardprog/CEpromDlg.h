@@ -21,8 +21,7 @@ inline constexpr DWORD IOCTL_MCARDUSB_GET_VERSION = 0x88022418;
 inline constexpr DWORD IOCTL_MCARDUSB_GET_INFO = 0x8802241C;
 inline constexpr DWORD IOCTL_MCARDUSB_GET_STRING = 0x88022424;
 // One device control of the opened programmer: the answer's bytes, or nothing when it failed.
-using McardUsbControl =
-    std::function<std::optional<std::vector<BYTE>>(DWORD code, const std::vector<BYTE>& input)>;
+using McardUsbControl = std::function<std::optional<std::vector<BYTE>>(DWORD code, const std::vector<BYTE>& input)>;
 
 enum class ProgrammerFirmware
 {

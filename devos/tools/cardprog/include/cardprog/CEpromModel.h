@@ -70,19 +70,17 @@ public:
 ICardprogDevices& SystemCardprogDevices();
 
 inline constexpr const char* kLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\LogDevices";
-inline constexpr const char* kDefaultLogDevicesKey =
-    "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices";
+inline constexpr const char* kDefaultLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices";
 inline constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
 inline constexpr const char* kCardServicesKey = "System\\CurrentControlSet\\Services";
 
 int UsbDriverExists();
 int UsbDefLogDevExists();
 // The BIOS identification that the identification driver stored (DvSP_ROM).
-int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion,
-                      std::string* sOnBoardVersion);
+int DvSP_DvBiosLookup(std::string* sDvVersion, std::string* sEPrommerVersion, std::string* sOnBoardVersion);
 // The same from the SMBIOS tables: base board of the maker and its OEM item (5, 1).
-int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion,
-                        std::string* sEPrommerVersion, std::string* sOnBoardVersion);
+int DvSP_DvSmBiosLookup(const SmBiosReader& reader, std::string* sDvVersion, std::string* sEPrommerVersion,
+                        std::string* sOnBoardVersion);
 
 // The drive letters whose drives do not exist (bit n of the mask: drive A + n exists), as
 // "E:" entries, and the entry to preselect: the first that is no floppy letter.
@@ -92,8 +90,7 @@ int PreselectedDrive(const std::vector<std::string>& drives);
 class CEpromModel final
 {
 public:
-    explicit CEpromModel(ICardprogPrompt& prompt,
-                         ICardprogDevices& devices = SystemCardprogDevices())
+    explicit CEpromModel(ICardprogPrompt& prompt, ICardprogDevices& devices = SystemCardprogDevices())
         : m_prompt(prompt), m_devices(devices)
     {
     }

@@ -46,10 +46,7 @@ public:
     virtual LONG OnNewInquire(UINT item, NEWCPLINFO* info) = 0;
     virtual LONG OnInquire(CPLINFO* info) = 0;
     virtual LONG OnSelect(UINT item, LONG data) { return 0; }
-    virtual LONG OnStartWithParams(HWND window, const char* parameters)
-    {
-        return OnDblclk(window, 0, 0);
-    }
+    virtual LONG OnStartWithParams(HWND window, const char* parameters) { return OnDblclk(window, 0, 0); }
     virtual LONG OnDblclk(HWND window, UINT item, LONG data) = 0;
     virtual LONG OnStop(UINT item, LONG data) { return 0; }
     virtual LONG OnExit() = 0;
@@ -70,8 +67,7 @@ public:
 class CWnd;
 // A message box of the applet in the language of the letter; the help id names the help
 // topic. Answers the button pressed.
-int nMessageBox(CWnd* owner, const char* text, const char* title, UINT style, DWORD helpId,
-                char letter = 'x');
+int nMessageBox(CWnd* owner, const char* text, const char* title, UINT style, DWORD helpId, char letter = 'x');
 
 extern "C" LONG CPlApplet(HWND window, UINT message, LPARAM first, LPARAM second);
 // Runs the settings dialog modally; 0, 1 (restart needed) or 8001 (another dialog is open).

@@ -21,14 +21,11 @@ void DvSP_SetLanguageExtension(const std::string& extension);
 
 long DvSP_RegOpen(const char* key, HKEY* handle, REGSAM access = 0xF);
 long DvSP_RegGetValue(const char* key, const char* name, std::string* text);
-long DvSP_RegGetValueTyped(const char* key, const char* name, unsigned long& type, BYTE* data,
-                           unsigned long& size);
+long DvSP_RegGetValueTyped(const char* key, const char* name, unsigned long& type, BYTE* data, unsigned long& size);
 long DvSP_RegSetValue(const char* key, const char* name, const std::string& text);
-long DvSP_RegSetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data,
-                           DWORD size);
+long DvSP_RegSetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data, DWORD size);
 long DvSP_RegGetEnumValue(const char* key, DWORD index, std::string* name, std::string* text);
-long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, BYTE* data,
-                               DWORD* size, DWORD* type);
+long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, BYTE* data, DWORD* size, DWORD* type);
 long DvSP_RegGetEnumKey(const char* key, DWORD index, std::string* name);
 long DvSP_RegCreateKey(const char* key);
 long DvSP_RegCreateKey(const char* key, HKEY* handle);
@@ -43,8 +40,7 @@ std::recursive_mutex& DvSP_RegistryLock();
 
 std::string sKeyConcat(const std::string& a, const std::string& b);
 std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c);
-std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c,
-                       const std::string& d);
+std::string sKeyConcat(const std::string& a, const std::string& b, const std::string& c, const std::string& d);
 // The first item of the list up to any of the separator characters; the list loses it.
 std::string sFirstFromSeperatedListOneOf(std::string* list, const std::string& separators);
 std::string sFirstFromSeperatedListOneOf(const std::string& list, const std::string& separators);

@@ -10,8 +10,7 @@ extern "C"
     // Stores a text value (REG_SZ with its zero) in an existing key; 5 or 8012 when the key does
     // not open for writing.
     LONG Reg_SetValue(const char* key, const char* name, const char* text);
-    LONG Reg_SetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data,
-                           DWORD size);
+    LONG Reg_SetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data, DWORD size);
     // Creates the key and the keys on its path; *disposition tells 1 for a new key, 2 for an
     // existing one.
     LONG Reg_CreateKey(const char* key, DWORD* disposition);

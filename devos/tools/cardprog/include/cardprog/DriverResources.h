@@ -22,8 +22,7 @@ struct ResourceUse
 // Walks the services key: each service's "Parameters" give what it uses.
 ResourceUse GetUsedResources(const std::string& service);
 bool RangesOverlap(unsigned long a1, unsigned long a2, unsigned long b1, unsigned long b2);
-bool IsResourceFree(const std::vector<std::string>& used, const std::string& item,
-                    ResourceKind kind);
+bool IsResourceFree(const std::vector<std::string>& used, const std::string& item, ResourceKind kind);
 
 // The entries of one sorted list: "#" marks the current value, "*" a possible conflict.
 struct ResourceEntries
@@ -31,8 +30,7 @@ struct ResourceEntries
     std::vector<std::string> entries; // sorted
     int selection = -1;
 };
-ResourceEntries FillResourceEntries(const std::string& offered,
-                                    const std::vector<std::string>& used,
+ResourceEntries FillResourceEntries(const std::string& offered, const std::vector<std::string>& used,
                                     const std::string& current, ResourceKind kind);
 // The offered values of a kind in the service's "Ndi" key ("IRQConfig" ...); empty when missing.
 bool ReadOfferedResources(const std::string& service, ResourceKind kind, std::string* offered);

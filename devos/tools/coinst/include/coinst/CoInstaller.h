@@ -17,8 +17,7 @@ inline constexpr DWORD DIF_NEWDEVICEWIZARD_FINISHINSTALL = 30;
 bool IsCardCheckCode(DWORD installFunction);
 
 // Starts a program detached; false when it cannot be started.
-using CoStartProgram =
-    std::function<bool(const std::string& program, const std::string& commandLine)>;
+using CoStartProgram = std::function<bool(const std::string& program, const std::string& commandLine)>;
 
 // coinstp: the PCI card of a programming device.
 BOOL IsDvWithInternalPrommer();

@@ -60,10 +60,7 @@ public:
     CSrvPipe& operator=(const CSrvPipe&) = delete;
 
     // Test hook: where the caller's user comes from.
-    void SetPeerUidSource(std::function<std::optional<uid_t>(int fd)> source)
-    {
-        m_peerUid = std::move(source);
-    }
+    void SetPeerUidSource(std::function<std::optional<uid_t>(int fd)> source) { m_peerUid = std::move(source); }
     // A descriptor written to (one byte) once the pipe exists: the start signal.
     void SetReadyFd(int fd) { m_readyFd = fd; }
 
@@ -76,8 +73,7 @@ public:
     void Close();
 
     // One request: the answer (5 bytes) when there is one.
-    Reply HandleRequest(const BYTE* request, size_t length, bool accepted,
-                        std::vector<BYTE>* answer);
+    Reply HandleRequest(const BYTE* request, size_t length, bool accepted, std::vector<BYTE>* answer);
 
     LONG Install(const char* deviceId, const char* languageExtension);
     LONG InstallService(const char* serviceName);

@@ -8,5 +8,4 @@
 // Works through the tokens of the command line (separators space, '-', ',', tab and newline;
 // only a token's first character counts): 'i' installs (result 1), 'd' deinstalls (result
 // 2); the last command sets the result, 0 when there is none.
-int ParseSetupCommandLine(const std::string& commandLine,
-                          const std::function<int(int, int)>& installDriverFamily);
+int ParseSetupCommandLine(const std::string& commandLine, const std::function<int(int, int)>& installDriverFamily);

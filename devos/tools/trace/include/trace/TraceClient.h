@@ -55,14 +55,14 @@ void trc_init_module(LPSECURITY_ATTRIBUTES attributes, const char* valueName);
 int trc_lock();
 void trc_unlock();
 const char* trc_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void trc_write(const char* function, ULONG level, const char* module, LONG code, LONG subcode,
-               const char* sourceFile, int line, const char* message);
+void trc_write(const char* function, ULONG level, const char* module, LONG code, LONG subcode, const char* sourceFile,
+               int line, const char* message);
 void trc_hex_dump(const char* function, ULONG level, const char* module, LONG code, LONG subcode,
                   const char* sourceFile, int line, const BYTE* data, int length, int bytesPerLine);
 void trc_settings_changed();
 void trc_close();
-void trc_report_event(WORD type, DWORD eventId, WORD textCount, const char* text1,
-                      const char* text2, const char* text3);
+void trc_report_event(WORD type, DWORD eventId, WORD textCount, const char* text1, const char* text2,
+                      const char* text3);
 
 // The test a trace site makes before it formats anything: the level mask lets the call
 // through, or the settings changed since this process last read them.
@@ -85,13 +85,13 @@ std::string trc_private_folder();
 std::string trc_program_files_folder();
 
 // The trace site: test, lock, format, write, unlock.
-#define QN_TRACE(level, module, function, ...)                                                     \
-    do                                                                                             \
-    {                                                                                              \
-        if (trc_should_trace(level))                                                               \
-        {                                                                                          \
-            trc_lock();                                                                            \
-            trc_write(function, level, module, 0, 0, __FILE__, __LINE__, trc_format(__VA_ARGS__)); \
-            trc_unlock();                                                                          \
-        }                                                                                          \
+#define QN_TRACE(level, module, function, ...)                                                                         \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (trc_should_trace(level))                                                                                   \
+        {                                                                                                              \
+            trc_lock();                                                                                                \
+            trc_write(function, level, module, 0, 0, __FILE__, __LINE__, trc_format(__VA_ARGS__));                     \
+            trc_unlock();                                                                                              \
+        }                                                                                                              \
     } while (0)

@@ -59,8 +59,7 @@ private:
     void ShowStatus();
     // The file loop of Clear Output: the chosen file is deleted after a question while files
     // of the pattern remain in its folder.
-    void ClearFiles(const std::string& folder, const char* pattern, const char* filter,
-                    bool reportLocked);
+    void ClearFiles(const std::string& folder, const char* pattern, const char* filter, bool reportLocked);
     void ViewFiles(const std::string& folder, const char* pattern, const char* filter);
 
     std::unique_ptr<Shell> m_shell;

@@ -60,8 +60,7 @@ enum PanelModuleTag
     TAG_TBL,
     TAG_COUNT
 };
-inline constexpr std::array<const char*, TAG_COUNT> kModuleTagNames = {"SOI", "MCP", "SSP",
-                                                                       "RMX", "ONL", "TBL"};
+inline constexpr std::array<const char*, TAG_COUNT> kModuleTagNames = {"SOI", "MCP", "SSP", "RMX", "ONL", "TBL"};
 
 struct PanelSettings
 {

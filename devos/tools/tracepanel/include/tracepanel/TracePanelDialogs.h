@@ -19,8 +19,8 @@ public:
         const char* caption;
         const char* text;
     };
-    CChoiceDlg(UINT nIDTemplate, const char* caption, const char* group,
-               std::vector<Choice> choices, std::string current, CWnd* pParent = nullptr);
+    CChoiceDlg(UINT nIDTemplate, const char* caption, const char* group, std::vector<Choice> choices,
+               std::string current, CWnd* pParent = nullptr);
     // The loaded text until a radio button is clicked.
     const std::string& Result() const { return m_result; }
 

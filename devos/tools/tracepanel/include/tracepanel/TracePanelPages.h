@@ -15,10 +15,7 @@ class QLineEdit;
 class CTracePanelPage : public CDialog
 {
 public:
-    CTracePanelPage(UINT nIDTemplate, const char* caption)
-        : CDialog(nIDTemplate), m_caption(caption)
-    {
-    }
+    CTracePanelPage(UINT nIDTemplate, const char* caption) : CDialog(nIDTemplate), m_caption(caption) {}
     const char* Caption() const { return m_caption; }
     void OnOK() override {}
     void OnCancel() override {}

@@ -154,8 +154,7 @@ private:
 
 // The watchdog's language and extension: the calling application's, the given extension when
 // the system supports it, the given Windows language's, the user's locale's, else English.
-void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language,
-                       std::string* extension);
+void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language, std::string* extension);
 
 // Loads a library from the watchdog's own folder by its file name, never by the search
 // order; a name with a path separator is refused. 0, or 8102 with a null handle.

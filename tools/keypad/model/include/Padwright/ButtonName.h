@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace Padwright {
+namespace Padwright
+{
 
 inline constexpr int kTokenEnd = 0;
 inline constexpr int kTokenIdentifier = 257;

@@ -10,7 +10,8 @@
 #include <array>
 #include <cstdint>
 
-namespace Padwright {
+namespace Padwright
+{
 
 struct GridCell
 {

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace Padwright {
+namespace Padwright
+{
 
 class KeypadReader;
 class KeypadWriter;
@@ -115,7 +116,8 @@ public:
         bool HitTest(Point point) const override;
         Rect GetRect() const override { return rect; }
         void Place(const Rect& target) override;
-        bool CanDropAt(Point point, const Selection::ItemList& list, const Selection::ItemSet& selection) const override;
+        bool CanDropAt(Point point, const Selection::ItemList& list,
+                       const Selection::ItemSet& selection) const override;
         bool RemoveIfSelected(const Selection::ItemSet& selection) const override { return selection.Contains(this); }
         const KeyCellList& GetKeyCells() const override { return data.cells; }
 

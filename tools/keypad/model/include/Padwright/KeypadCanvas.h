@@ -7,7 +7,8 @@
 
 #include <string>
 
-namespace Padwright {
+namespace Padwright
+{
 
 class CPicture;
 

@@ -5,7 +5,8 @@
 #include <array>
 #include <string>
 
-namespace Padwright {
+namespace Padwright
+{
 
 struct Rect
 {
@@ -42,20 +43,20 @@ int NormaliseFamily(int nFamily);
 struct FamilyInfo
 {
     int nFamily;
-    const char* pszTag;          // 3 characters, stored with a NUL in the file header
-    const char* pszExtension;    // ".tq1", ".tq3", ".tq5"
-    const char* pszLabel;        // as the family dialog shows it
-    const char* pszTitleSuffix;  // " (TDQ1)"
-    const char* pszNewTitle;     // "Untitled.tq1 (TDQ1)"
+    const char* pszTag;         // 3 characters, stored with a NUL in the file header
+    const char* pszExtension;   // ".tq1", ".tq3", ".tq5"
+    const char* pszLabel;       // as the family dialog shows it
+    const char* pszTitleSuffix; // " (TDQ1)"
+    const char* pszNewTitle;    // "Untitled.tq1 (TDQ1)"
     double dPanelWidthMm;
     double dPanelHeightMm;
     double dDisplayLeftMm;
     double dDisplayTopMm;
     double dDisplayWidthMm;
     double dDisplayHeightMm;
-    int nDisplayWidth;  // the panel drawing in logical units
+    int nDisplayWidth; // the panel drawing in logical units
     int nDisplayHeight;
-    int nImageWidth;    // the panel's size at 96 dots per inch
+    int nImageWidth; // the panel's size at 96 dots per inch
     int nImageHeight;
 };
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace Padwright {
+namespace Padwright
+{
 
 // Colours are 0x00BBGGRR, as stored.
 using ColourRef = std::uint32_t;

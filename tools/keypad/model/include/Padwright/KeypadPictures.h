@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-namespace Padwright {
+namespace Padwright
+{
 
 // A bitmap of the drawing platform: rows top-down, 32 bits per pixel 0x00RRGGBB, or 1 to 8
 // bits per pixel as one index a byte with its colour table.

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace Padwright {
+namespace Padwright
+{
 
 class KeypadDataError final : public std::runtime_error
 {

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace Padwright {
+namespace Padwright
+{
 
 inline constexpr char kKeypadVersion[] = "R01.00";
 inline constexpr std::size_t kKeypadHeaderSize = 11;

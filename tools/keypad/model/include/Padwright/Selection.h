@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace Padwright {
+namespace Padwright
+{
 
 class KeyCellList;
 
-namespace Selection {
+namespace Selection
+{
 
 class Item;
 

@@ -8,7 +8,8 @@
 #include "Padwright/KeypadPictures.h"
 #include "Padwright/Selection.h"
 
-namespace Padwright {
+namespace Padwright
+{
 
 // Mouse flags as the view passes them.
 inline constexpr unsigned kTrackShift = 1;

@@ -7,7 +7,8 @@
 #include <functional>
 #include <list>
 
-namespace Padwright {
+namespace Padwright
+{
 
 class Timer
 {

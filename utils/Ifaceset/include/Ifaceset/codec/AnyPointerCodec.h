@@ -27,13 +27,11 @@ public:
     // Reads a record of nSize bytes (at least ten). E_POINTER for null pointers,
     // E_INVALIDARG for a short or malformed record; address and count are then unchanged.
     // pnElements may be null.
-    static HRESULT Decode(const BYTE* pBytes, int nSize, ADDRESS_STRUCT& address,
-                          int* pnElements = nullptr);
+    static HRESULT Decode(const BYTE* pBytes, int nSize, ADDRESS_STRUCT& address, int* pnElements = nullptr);
 
     // The connection server's two methods over the codec: the record in a block from the
     // task allocator (the caller frees it), and its decoding.
-    static HRESULT BuildAnyPointerFromAddrStruct(const ADDRESS_STRUCT& address, int nElements,
-                                                 BYTE** ppBytes, int* pnSize);
-    static HRESULT DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize,
-                                                  ADDRESS_STRUCT* pAddress);
+    static HRESULT BuildAnyPointerFromAddrStruct(const ADDRESS_STRUCT& address, int nElements, BYTE** ppBytes,
+                                                 int* pnSize);
+    static HRESULT DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize, ADDRESS_STRUCT* pAddress);
 };

@@ -5,8 +5,7 @@
 
 struct ISigZelParameter;
 
-inline constexpr GUID CLSID_CAddressOperand =
-    ZelGuidLiteral("{783C9BDC-C7FE-11D5-9CB9-00065B86EC20}");
+inline constexpr GUID CLSID_CAddressOperand = ZelGuidLiteral("{783C9BDC-C7FE-11D5-9CB9-00065B86EC20}");
 
 class CAddressOperand : public CBaseOperand
 {
@@ -76,10 +75,7 @@ public:
     CString GetDumpText(bool contextForm) const;
 
 protected:
-    void ClearSyntaxAndInitial()
-    {
-        m_dwFlags &= ~static_cast<DWORD>(DF_ILLEGAL_SYNTAX | DF_INITIAL);
-    }
+    void ClearSyntaxAndInitial() { m_dwFlags &= ~static_cast<DWORD>(DF_ILLEGAL_SYNTAX | DF_INITIAL); }
 
     ADDRESS_STRUCT m_Address;
 };

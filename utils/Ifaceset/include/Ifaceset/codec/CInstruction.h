@@ -115,11 +115,10 @@ protected:
     LONG DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool formatI);
     // Reads the operand that a descriptor nibble announces at position (moving it past the
     // operand's bytes) and adds it; 0 or a failure status.
-    LONG DecodeNibbleOperand(const SDecodeInput& in, int& position, int nibble,
-                             OPERAND_SIZE size, bool signedDefault, bool realForSeven);
+    LONG DecodeNibbleOperand(const SDecodeInput& in, int& position, int nibble, OPERAND_SIZE size, bool signedDefault,
+                             bool realForSeven);
     // Reads the operand at start; returns the position after it. A failure sets status.
-    int DecodeOperand(const SDecodeInput& in, int start, CBaseOperand& operand,
-                      LONG& status) const;
+    int DecodeOperand(const SDecodeInput& in, int start, CBaseOperand& operand, LONG& status) const;
     static LONG DecodeMemoryArea(DWORD code, MEMORY_AREA_MASK& area, bool allowSM);
     static OPERAND_SIZE SizeSigned(LONG value);
     static OPERAND_SIZE SizeUnsigned(DWORD value);
@@ -127,31 +126,19 @@ protected:
     // Encoding.
     LONG GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const;
     LONG GenerateOpCodes(CInstructionBytes& bytes, CEdgeTable& edges) const;
-    LONG FormatA(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatB(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatD(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatE(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatF(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatG(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatH(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatI(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatJ(CInstructionBytes& bytes, CEdgeTable& edges, int opcode,
-                 ISigZelSignature* pSignature) const;
-    LONG FormatDI(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature,
-                  bool formatI) const;
+    LONG FormatA(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatB(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatC(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatD(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatE(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatF(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatG(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatH(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatI(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatJ(CInstructionBytes& bytes, CEdgeTable& edges, int opcode, ISigZelSignature* pSignature) const;
+    LONG FormatDI(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature, bool formatI) const;
     // Formats F and H: the opcode byte and one literal of width 1 or 4 bytes.
-    LONG FormatOneLiteral(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature,
-                          int width) const;
+    LONG FormatOneLiteral(CInstructionBytes& bytes, int opcode, ISigZelSignature* pSignature, int width) const;
     // Appends the operand's own bytes; E_FAIL for an operand that has no byte form here.
     LONG FormatOperand(const CBaseOperand* pOperand, CInstructionBytes& bytes) const;
     void Format32BitOperand(CInstructionBytes& bytes, DWORD code, DWORD offset, DWORD bit) const;

@@ -49,10 +49,7 @@ public:
     // The entry at an index below the size; the caller makes sure it is not null.
     CInstruction& operator[](int index) { return *m_Items.ElementAt(index); }
     const CInstruction& operator[](int index) const { return *m_Items.ElementAt(index); }
-    int CopyEnd(int count, const CInstructionList& source)
-    {
-        return CopyAt(GetSize(), count, source);
-    }
+    int CopyEnd(int count, const CInstructionList& source) { return CopyAt(GetSize(), count, source); }
     // Takes over the source's entries at the end (or at position); the source is emptied.
     void Move(CInstructionList& source) { Move(GetSize(), source); }
     void Move(int position, CInstructionList& source);

@@ -7,8 +7,7 @@
 
 struct ISigZelParameter;
 
-inline constexpr GUID CLSID_CLiteralOperand =
-    ZelGuidLiteral("{783C9BDD-C7FE-11D5-9CB9-00065B86EC20}");
+inline constexpr GUID CLSID_CLiteralOperand = ZelGuidLiteral("{783C9BDD-C7FE-11D5-9CB9-00065B86EC20}");
 
 class CLiteralOperand : public CBaseOperand
 {

@@ -266,8 +266,7 @@ public:
         default:
             return false;
         }
-        return m_dwFlags == other.m_dwFlags && m_dwWordA == other.m_dwWordA &&
-               m_dwWordB == other.m_dwWordB;
+        return m_dwFlags == other.m_dwFlags && m_dwWordA == other.m_dwWordA && m_dwWordB == other.m_dwWordB;
     }
     bool operator!=(const COperand& other) const { return !(*this == other); }
 

@@ -16,11 +16,10 @@ struct ICommZelAnyPointer : IUnknown
     // Encodes the address and element count as the controller's 10-byte pointer record.
     // *ppBytes receives a block from the task allocator that the caller frees, *pnSize
     // its length.
-    virtual HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT address, int nElements,
-                                                  BYTE** ppBytes, int* pnSize) = 0;
+    virtual HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT address, int nElements, BYTE** ppBytes,
+                                                  int* pnSize) = 0;
     // Decodes a pointer record of nSize bytes into *pAddress; a negative status when the
     // bytes are not a valid pointer record (*pAddress is then unchanged).
-    virtual HRESULT DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize,
-                                                   ADDRESS_STRUCT* pAddress) = 0;
+    virtual HRESULT DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize, ADDRESS_STRUCT* pAddress) = 0;
 };
 ZEL_DECLARE_IID(ICommZelAnyPointer);

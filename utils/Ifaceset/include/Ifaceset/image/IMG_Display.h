@@ -32,7 +32,10 @@ struct IMG_BITMAP
     LONG nHeight = 0;
     std::vector<DWORD> pixels;
 
-    DWORD At(LONG x, LONG y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) + static_cast<std::size_t>(x)]; }
+    DWORD At(LONG x, LONG y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) + static_cast<std::size_t>(x)];
+    }
 };
 
 // The window and drawing context an image is shown in.
@@ -76,5 +79,5 @@ void IMG_DeletePalette(IMG_LOGPALETTE* pPalette);
 // 16 colours on a device of 4 bits or fewer, is first converted to 8 bits (mode 0: reduced to
 // 256 colours on an 8-bit device; mode 2: error diffusion; other modes: ordered dither).
 // *ppPalette receives the palette made for the showing (caller owns it; null for none).
-LONG IMG_Display(IImageDevice& device, IMG_LOGPALETTE** ppPalette, LONG x, LONG y, IMG_DESCRIPTOR* pImage,
-                 LONG xScreen, LONG yScreen, LONG nMode);
+LONG IMG_Display(IImageDevice& device, IMG_LOGPALETTE** ppPalette, LONG x, LONG y, IMG_DESCRIPTOR* pImage, LONG xScreen,
+                 LONG yScreen, LONG nMode);

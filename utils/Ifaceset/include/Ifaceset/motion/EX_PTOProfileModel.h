@@ -48,8 +48,8 @@ public:
     double CalculateNextStep(int pulses, double fs, double ft, int& ramp, int& constant);
     double CalculateSingleStep(int pulses, double fs, double ft, int& accel, int& constant, int& decel, int& fa,
                                int& fd);
-    double CalculateLastStep(int pulses, double fs, double ft, int& accel, int& constant, int& decel, int& fa,
-                             int& fd, int strict);
+    double CalculateLastStep(int pulses, double fs, double ft, int& accel, int& constant, int& decel, int& fa, int& fd,
+                             int strict);
     void CalculateDecelForContinuousTriggeredProfile(int pulses, double f, int& constant, int& decel);
 
     int m_nAccelRate = 0;

@@ -72,8 +72,7 @@ private:
 
 // Makes a new T with no container and returns it as a PdObject, or null when the object does
 // not answer the PdObject id. The common body of every class's static Factory.
-template <class T>
-PdObject* PdMakeObject()
+template <class T> PdObject* PdMakeObject()
 {
     T* pNew = new (std::nothrow) T();
     if (pNew == nullptr)
@@ -90,8 +89,8 @@ PdObject* PdMakeObject()
 // Registers a class's factory while the library loads, so that Create knows every class
 // before its first object is built: `PD_REGISTER_FACTORY(PdLeaf, g_pdLeafID)` in the class's
 // source file.
-#define PD_REGISTER_FACTORY(cls, clsid)                                                            \
-    namespace                                                                                      \
-    {                                                                                              \
-    const bool g_b##cls##Registered = (PdObject::Register(clsid, &cls::Factory), true);            \
+#define PD_REGISTER_FACTORY(cls, clsid)                                                                                \
+    namespace                                                                                                          \
+    {                                                                                                                  \
+    const bool g_b##cls##Registered = (PdObject::Register(clsid, &cls::Factory), true);                                \
     }

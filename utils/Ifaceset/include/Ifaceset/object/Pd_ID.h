@@ -94,14 +94,8 @@ public:
         return origin << 8;
     }
 
-    static bool IsLibSubroutineType(Pd_IDType t)
-    {
-        return t >= PD_IDTYPE_LSBR_FIRST && t <= PD_IDTYPE_LSBR_LAST;
-    }
-    static bool IsCommandType(Pd_IDType t)
-    {
-        return t >= PD_IDTYPE_CMD_FIRST && t <= PD_IDTYPE_CMD_LAST;
-    }
+    static bool IsLibSubroutineType(Pd_IDType t) { return t >= PD_IDTYPE_LSBR_FIRST && t <= PD_IDTYPE_LSBR_LAST; }
+    static bool IsCommandType(Pd_IDType t) { return t >= PD_IDTYPE_CMD_FIRST && t <= PD_IDTYPE_CMD_LAST; }
 
     Pd_IDType type = PD_IDTYPE_NONE;
     WORD offset = 0;

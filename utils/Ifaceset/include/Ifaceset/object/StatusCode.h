@@ -59,7 +59,8 @@ private:
 // Throws a code with the line and file of the throwing statement.
 #define THROW_STATUS(code) ThrowStatusCode((code), __LINE__, __FILE__)
 
-namespace zelstatus {
+namespace zelstatus
+{
 // Writes the trace line for an exception that is not a status code and returns E_FAIL.
 LONG ReportUnknownException(const char* what) noexcept;
 } // namespace zelstatus
@@ -70,8 +71,7 @@ LONG ReportUnknownException(const char* what) noexcept;
 // trace line naming it, for any other exception, so that nothing crosses the library
 // boundary. Framework exceptions are deleted here. Internal codes (0xE000xxxx) are
 // returned like any other: what they end is the executive interface's decision.
-template <class F>
-LONG ZelCatchStatus(F&& body) noexcept
+template <class F> LONG ZelCatchStatus(F&& body) noexcept
 {
     try
     {

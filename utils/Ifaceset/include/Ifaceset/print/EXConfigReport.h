@@ -44,10 +44,7 @@ public:
     // file may hold any text), so its conversions are checked against the arguments first:
     // a format that does not match them is printed as it stands, followed by the arguments.
     static CString FormatText(const CString& format, const std::vector<Arg>& args);
-    static CString Format(int nTextId, const std::vector<Arg>& args)
-    {
-        return FormatText(Text(nTextId), args);
-    }
+    static CString Format(int nTextId, const std::vector<Arg>& args) { return FormatText(Text(nTextId), args); }
     // Text 13606 for a set switch, 13607 for a clear one.
     static CString YesNo(int bSet) { return Text(bSet != 0 ? 13606 : 13607); }
     // Text 10450 for a set switch, 10451 for a clear one (the text display's switches).
@@ -65,9 +62,8 @@ public:
 
     // The header every report starts with: the wizard title, the configuration name, the two
     // time stamps, one bullet line per project component and the completion text.
-    static void PrintHeader(EXPrintData& data, const CString& title, const CString& name,
-                            const SYSTEMTIME& created, const SYSTEMTIME& modified,
-                            const CStringArray& components, const CString& completion);
+    static void PrintHeader(EXPrintData& data, const CString& title, const CString& name, const SYSTEMTIME& created,
+                            const SYSTEMTIME& modified, const CStringArray& components, const CString& completion);
     // A label and a value in two columns of the given widths.
     static void AddPair(EXPrintData& data, const CString& label, const CString& value, LONG nLabelWidth = 30,
                         LONG nValueWidth = 70)

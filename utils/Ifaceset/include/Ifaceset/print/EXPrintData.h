@@ -23,6 +23,6 @@ public:
     // An icon column (width 5, justification 0) and the text (width 95).
     void AddBulletLine(const CString& text, PRINT_ICON_TYPE eIcon);
     void AddTwoColumnLine(const CString& text1, LONG nWidth1, const CString& text2, LONG nWidth2);
-    void AddThreeColumnLine(const CString& text1, LONG nWidth1, const CString& text2,
-                            LONG nWidth2, const CString& text3, LONG nWidth3);
+    void AddThreeColumnLine(const CString& text1, LONG nWidth1, const CString& text2, LONG nWidth2,
+                            const CString& text3, LONG nWidth3);
 };

@@ -114,8 +114,8 @@ protected:
     static LONG CheckLength(int nLength, int nNeeded);
     // Hands out a parameter of nLength bytes (zeroed): the common opening of GetBlockData.
     // E_OUTOFMEMORY for a null out-pointer or a failed allocation, nothing written then.
-    LONG AllocBlock(int nIndex, int nLength, int* pParameter, int* pLength,
-                    unsigned char** ppBytes, unsigned char*& pBlock) const;
+    LONG AllocBlock(int nIndex, int nLength, int* pParameter, int* pLength, unsigned char** ppBytes,
+                    unsigned char*& pBlock) const;
 
     // Reads a boolean or a number from the features; a failing call leaves value as it was.
     template <class F> static void ReadFlag(F&& call, int& value);
@@ -156,16 +156,19 @@ template <class F> void EXSBBase::ReadFlag(F&& call, int& value)
 }
 
 // The object protocol that every page declares in the same way.
-#define EXSB_DECLARE_PAGE(cls)                                                                     \
-public:                                                                                            \
-    explicit cls(PdObject* pContainer = nullptr);                                                  \
-    cls(const cls& other);                                                                         \
-    ~cls() override;                                                                               \
-    PdObject& operator=(const PdObject* pSource) override;                                         \
-    cls& operator=(const cls& other);                                                              \
-    int operator!=(const cls& other) const { return (*this == other) ? 0 : 1; }                    \
-    const GUID& GetClsId() const override;                                                         \
-    void* QueryBase(const GUID& clsid) const override;                                             \
-    PdObject* Clone() const override;                                                              \
-    int IsPLCDefault() const override;                                                             \
+#define EXSB_DECLARE_PAGE(cls)                                                                                         \
+public:                                                                                                                \
+    explicit cls(PdObject* pContainer = nullptr);                                                                      \
+    cls(const cls& other);                                                                                             \
+    ~cls() override;                                                                                                   \
+    PdObject& operator=(const PdObject* pSource) override;                                                             \
+    cls& operator=(const cls& other);                                                                                  \
+    int operator!=(const cls& other) const                                                                             \
+    {                                                                                                                  \
+        return (*this == other) ? 0 : 1;                                                                               \
+    }                                                                                                                  \
+    const GUID& GetClsId() const override;                                                                             \
+    void* QueryBase(const GUID& clsid) const override;                                                                 \
+    PdObject* Clone() const override;                                                                                  \
+    int IsPLCDefault() const override;                                                                                 \
     static PdObject* Factory();

@@ -50,8 +50,7 @@ public:
     // SC_SDB_PARAM_UNKNOWN for a parameter no page takes; else the page's result.
     LONG SetBlockData(int nIndex, int nBlock, int nParameter, int nLength, unsigned char* pBytes);
     // The caller puts the parameter number in *pParameter.
-    LONG GetBlockData(int nIndex, int a, int b, int* pParameter, int* pLength,
-                      unsigned char** ppBytes);
+    LONG GetBlockData(int nIndex, int a, int b, int* pParameter, int* pLength, unsigned char** ppBytes);
     void Dump(CDumpContext& dc, int nParameter) const;
 
     EXSBCommunicationParms& GetCommunicationParms() { return m_CommParms; }

@@ -15,9 +15,7 @@ class EX_TDMessageIcon final
 public:
     EX_TDMessageIcon() { Initialize(); }
     EX_TDMessageIcon(eTD_MessageIcon eIcon, int nMessageOffset, int nWidth)
-        : m_eIcon(eIcon)
-        , m_nMessageOffset(nMessageOffset)
-        , m_nWidth(nWidth)
+        : m_eIcon(eIcon), m_nMessageOffset(nMessageOffset), m_nWidth(nWidth)
     {
     }
 

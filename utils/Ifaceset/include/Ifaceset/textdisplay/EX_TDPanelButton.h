@@ -27,8 +27,8 @@ public:
     static constexpr DWORD kMaxStoredCells = 80;
 
     EX_TDPanelButton() = default;
-    EX_TDPanelButton(int nKey, BOOL bShifted, const CString& name, const CString& symbol,
-                     std::vector<int> cells, int nFunction);
+    EX_TDPanelButton(int nKey, BOOL bShifted, const CString& name, const CString& symbol, std::vector<int> cells,
+                     int nFunction);
 
     void Initialize() { *this = EX_TDPanelButton(); }
     // Keys are the same key when their names are.

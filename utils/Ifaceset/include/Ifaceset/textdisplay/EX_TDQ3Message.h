@@ -84,8 +84,8 @@ public:
     int DeleteSBCSCharAt(int nCell);
     int InsertSBCSCharAt(int nCell, const char* pszText, eTDQ3_EditingMode eMode, int nMessageCells);
     int DeleteMBCSCharAt(int nCell, int& nHalf, BOOL bCheckItems);
-    int InsertMBCSCharAt(int nCell, const char* pszText, eTDQ3_EditingMode eMode, int nMessageCells,
-                         int& nHalf, BOOL bAdvance);
+    int InsertMBCSCharAt(int nCell, const char* pszText, eTDQ3_EditingMode eMode, int nMessageCells, int& nHalf,
+                         BOOL bAdvance);
 
     // Drawing geometry of a row in the editor.
     int GetCellHeightForMessageRow(int nRow) const;
@@ -173,8 +173,7 @@ private:
 
     char m_Cells[kNumCells][3] = {};
     int m_bRequireAcknowledge = 0;
-    eTD_MessageFont m_eRowFonts[4] = {TD_FONT_STANDARD, TD_FONT_STANDARD, TD_FONT_STANDARD,
-                                      TD_FONT_STANDARD};
+    eTD_MessageFont m_eRowFonts[4] = {TD_FONT_STANDARD, TD_FONT_STANDARD, TD_FONT_STANDARD, TD_FONT_STANDARD};
     int m_bIsDefault = 0;
     CString m_strSymbolicName;
     CString m_strAckSymbolicName;

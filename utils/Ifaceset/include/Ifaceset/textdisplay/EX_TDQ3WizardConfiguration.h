@@ -140,10 +140,7 @@ public:
     bool GetNeedEnablePOU() const { return m_eHardwareVersion != 0; }
     bool SupportsCustomKeyboard() const { return m_eHardwareVersion >= 2 && m_eHardwareVersion <= 5; }
     bool SupportsForceMenu() const { return m_eHardwareVersion != 3; }
-    bool SupportsMultipleLanguageSets() const
-    {
-        return m_eHardwareVersion == 1 || m_eHardwareVersion == 2 || IsTDQ5();
-    }
+    bool SupportsMultipleLanguageSets() const { return m_eHardwareVersion == 1 || m_eHardwareVersion == 2 || IsTDQ5(); }
     bool SupportsProgramMCMenu() const { return m_eHardwareVersion == 2 || IsTDQ5(); }
     bool SupportsEditAnyMenu() const { return SupportsProgramMCMenu(); }
     bool SupportsPLCModeMenu() const { return SupportsProgramMCMenu(); }
@@ -219,9 +216,9 @@ public:
     enum class KeypadRefusal
     {
         None,
-        CannotOpen,   // the file does not open for reading
-        NotAKeypad,   // damaged, or of a later keypad layout
-        OtherFamily,  // a keypad of another display family (its type tag says so)
+        CannotOpen,  // the file does not open for reading
+        NotAKeypad,  // damaged, or of a later keypad layout
+        OtherFamily, // a keypad of another display family (its type tag says so)
     };
     // Loads the keypad file (opened for reading, shared) as the custom keypad and builds the
     // keys from it. An empty path drops the custom keypad and keeps the keys. A file that is

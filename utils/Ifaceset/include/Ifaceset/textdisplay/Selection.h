@@ -4,7 +4,8 @@
 
 #include <memory>
 
-namespace Selection {
+namespace Selection
+{
 
 class Item
 {

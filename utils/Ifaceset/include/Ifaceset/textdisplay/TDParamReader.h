@@ -16,11 +16,7 @@
 class TDParamReader final
 {
 public:
-    TDParamReader(const BYTE* pData, std::size_t nSize)
-        : m_pData(pData)
-        , m_nSize(pData == nullptr ? 0 : nSize)
-    {
-    }
+    TDParamReader(const BYTE* pData, std::size_t nSize) : m_pData(pData), m_nSize(pData == nullptr ? 0 : nSize) {}
 
     std::size_t GetPosition() const { return m_nPos; }
     std::size_t GetRemaining() const { return m_nSize - m_nPos; }

@@ -252,6 +252,9 @@ public:
 private:
     void RetrieveLegacy(CCompMemFile& file);
     void ResetUnstored();
-    CString CurrentSubroutineName() const { return GetUpdateType() == 2 ? m_strNewSubroutineName : m_strSubroutineName; }
+    CString CurrentSubroutineName() const
+    {
+        return GetUpdateType() == 2 ? m_strNewSubroutineName : m_strSubroutineName;
+    }
     CString CurrentInterruptName() const { return GetUpdateType() == 2 ? m_strNewInterruptName : m_strInterruptName; }
 };

@@ -45,8 +45,7 @@ public:
 };
 
 // The references in the order they were found; built empty.
-class EXTDQ3ConfigReferenceArray
-    : public CArray<EXTDQ3ConfigReference, const EXTDQ3ConfigReference&>
+class EXTDQ3ConfigReferenceArray : public CArray<EXTDQ3ConfigReference, const EXTDQ3ConfigReference&>
 {
 public:
     EXTDQ3ConfigReferenceArray() = default;

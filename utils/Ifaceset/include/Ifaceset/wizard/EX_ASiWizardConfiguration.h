@@ -128,7 +128,10 @@ public:
     int HasAnalogSlaves() const;
     int GetNumberDigitalSlaves() const;
     int GetNumberAnalogSlaves() const;
-    static int IsConflictingType(const ASIWIZ_ASI_SLAVE& slave) { return ASIWIZ_ASI_SLAVE::IsABProfile(slave.GetProfile()) ? 0 : 1; }
+    static int IsConflictingType(const ASIWIZ_ASI_SLAVE& slave)
+    {
+        return ASIWIZ_ASI_SLAVE::IsABProfile(slave.GetProfile()) ? 0 : 1;
+    }
     static BYTE GetPattern(ASIWIZ_SLAVE_PROFILE profile) { return ASIWIZ_ASI_SLAVE::GetInOutPattern(profile); }
     static CString GetAddressString(const ASIWIZ_ASI_SLAVE& slave, BYTE key)
     {

@@ -86,7 +86,8 @@ private:
 };
 
 // Writes at a cursor into a buffer of exactly GetDescriptionParamSize bytes.
-namespace EX_DescriptionWriter {
+namespace EX_DescriptionWriter
+{
 inline void PutByte(BYTE*& p, BYTE v)
 {
     *p++ = v;

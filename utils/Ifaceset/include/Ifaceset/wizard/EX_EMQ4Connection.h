@@ -31,7 +31,10 @@ public:
         return *this;
     }
     operator unsigned short() const { return static_cast<unsigned short>((m_byFirst << 8) | m_bySecond); }
-    bool operator==(const Qn_TSAP& other) const { return m_byFirst == other.m_byFirst && m_bySecond == other.m_bySecond; }
+    bool operator==(const Qn_TSAP& other) const
+    {
+        return m_byFirst == other.m_byFirst && m_bySecond == other.m_bySecond;
+    }
 
     // First byte a + 0x10, second byte b (low 8 bits each).
     void Initialize(int a, int b)

@@ -136,29 +136,29 @@ class EX_EMQ4ModuleAddresses : public EX_IMModuleAddresses
 public:
     explicit EX_EMQ4ModuleAddresses(const EX_EMQ4WizardConfiguration& config);
 
-    ADDRESS_STRUCT m_LastError;          // SMB 241+s
-    ADDRESS_STRUCT m_DoneWithError;      // SM 241+s.7
-    ADDRESS_STRUCT m_GlobalState;        // SMW 222+s
-    ADDRESS_STRUCT m_ModuleReady;        // SM 222+s.2
-    ADDRESS_STRUCT m_StateBit7;          // SM 222+s.7
-    ADDRESS_STRUCT m_CommandByteOffset;  // SMB 245+s
-    ADDRESS_STRUCT m_ConfigTablePointer; // SMD 246+s
-    ADDRESS_STRUCT m_CommandArea;        // SMD 225+s
-    ADDRESS_STRUCT m_ChannelReady[8];    // SM 225+s+i.5
-    ADDRESS_STRUCT m_ChannelBit6[8];     // SM 225+s+i.6
-    ADDRESS_STRUCT m_ChannelBit7[8];     // SM 225+s+i.7
+    ADDRESS_STRUCT m_LastError;              // SMB 241+s
+    ADDRESS_STRUCT m_DoneWithError;          // SM 241+s.7
+    ADDRESS_STRUCT m_GlobalState;            // SMW 222+s
+    ADDRESS_STRUCT m_ModuleReady;            // SM 222+s.2
+    ADDRESS_STRUCT m_StateBit7;              // SM 222+s.7
+    ADDRESS_STRUCT m_CommandByteOffset;      // SMB 245+s
+    ADDRESS_STRUCT m_ConfigTablePointer;     // SMD 246+s
+    ADDRESS_STRUCT m_CommandArea;            // SMD 225+s
+    ADDRESS_STRUCT m_ChannelReady[8];        // SM 225+s+i.5
+    ADDRESS_STRUCT m_ChannelBit6[8];         // SM 225+s+i.6
+    ADDRESS_STRUCT m_ChannelBit7[8];         // SM 225+s+i.7
     ADDRESS_STRUCT m_ChannelCmdActive[8];    // V t+9+2i.7
     ADDRESS_STRUCT m_ChannelCmdNotAbort[8];  // V t+9+2i.6
     ADDRESS_STRUCT m_ChannelCmdDoneReset[8]; // V t+9+2i.5
-    ADDRESS_STRUCT m_GlobalCommandByte;  // SMB 233+s
-    ADDRESS_STRUCT m_GlobalCommandBit6;  // SM 233+s.6
-    ADDRESS_STRUCT m_GlobalCommandBit7;  // SM 233+s.7
-    ADDRESS_STRUCT m_WorkSpace;          // VD t
-    ADDRESS_STRUCT m_SMTable;            // VB t
-    ADDRESS_STRUCT m_QStatusTable;       // V t+8.0
-    ADDRESS_STRUCT m_LastGlobalCommand;  // VB t+24
-    ADDRESS_STRUCT m_InterruptLockout;   // V t+26.0
-    ADDRESS_STRUCT m_ConfigRequest;      // V t+26.1
-    ADDRESS_STRUCT m_NotOK;              // V t+26.2
-    ADDRESS_STRUCT m_NotPresent;         // V t+26.3
+    ADDRESS_STRUCT m_GlobalCommandByte;      // SMB 233+s
+    ADDRESS_STRUCT m_GlobalCommandBit6;      // SM 233+s.6
+    ADDRESS_STRUCT m_GlobalCommandBit7;      // SM 233+s.7
+    ADDRESS_STRUCT m_WorkSpace;              // VD t
+    ADDRESS_STRUCT m_SMTable;                // VB t
+    ADDRESS_STRUCT m_QStatusTable;           // V t+8.0
+    ADDRESS_STRUCT m_LastGlobalCommand;      // VB t+24
+    ADDRESS_STRUCT m_InterruptLockout;       // V t+26.0
+    ADDRESS_STRUCT m_ConfigRequest;          // V t+26.1
+    ADDRESS_STRUCT m_NotOK;                  // V t+26.2
+    ADDRESS_STRUCT m_NotPresent;             // V t+26.3
 };

@@ -132,26 +132,26 @@ class EX_InternetModuleAddresses : public EX_EMQ4ModuleAddresses
 public:
     explicit EX_InternetModuleAddresses(const EX_InternetWizardConfiguration& config);
 
-    ADDRESS_STRUCT Mail_Status;        // SMB 234+50s
-    ADDRESS_STRUCT Mail_Ready;         // SM 234+50s.5
-    ADDRESS_STRUCT Mail_6;             // SM 234+50s.6
-    ADDRESS_STRUCT Mail_7;             // SM 234+50s.7
-    ADDRESS_STRUCT FTPC_Status;        // SMB 235+50s
-    ADDRESS_STRUCT FTPC_Ready;         // SM 235+50s.5
-    ADDRESS_STRUCT FTPC_6;             // SM 235+50s.6
-    ADDRESS_STRUCT FTPC_7;             // SM 235+50s.7
-    ADDRESS_STRUCT FTPS_Ready;         // SM 236+50s.5
-    ADDRESS_STRUCT HTTP_Ready;         // SM 237+50s.5
-    ADDRESS_STRUCT LastGlobal_Status;  // VB p+27
-    ADDRESS_STRUCT Mail_Last_Action;   // VB p+28
-    ADDRESS_STRUCT Mail_FTP_Status_W;  // VW p+28
-    ADDRESS_STRUCT Mail_Cmd_Status;    // VB p+29
-    ADDRESS_STRUCT FTPC_Last_Action;   // VB p+30
-    ADDRESS_STRUCT FTPC_Cmd_Status;    // VB p+31
-    ADDRESS_STRUCT Mail_Done_Reset;    // V p+29.5
-    ADDRESS_STRUCT Mail_Cmd_NotAbort;  // V p+29.6
-    ADDRESS_STRUCT Mail_Cmd_Active;    // V p+29.7
-    ADDRESS_STRUCT FTPC_Done_Reset;    // V p+31.5
-    ADDRESS_STRUCT FTPC_Cmd_NotAbort;  // V p+31.6
-    ADDRESS_STRUCT FTPC_Cmd_Active;    // V p+31.7
+    ADDRESS_STRUCT Mail_Status;       // SMB 234+50s
+    ADDRESS_STRUCT Mail_Ready;        // SM 234+50s.5
+    ADDRESS_STRUCT Mail_6;            // SM 234+50s.6
+    ADDRESS_STRUCT Mail_7;            // SM 234+50s.7
+    ADDRESS_STRUCT FTPC_Status;       // SMB 235+50s
+    ADDRESS_STRUCT FTPC_Ready;        // SM 235+50s.5
+    ADDRESS_STRUCT FTPC_6;            // SM 235+50s.6
+    ADDRESS_STRUCT FTPC_7;            // SM 235+50s.7
+    ADDRESS_STRUCT FTPS_Ready;        // SM 236+50s.5
+    ADDRESS_STRUCT HTTP_Ready;        // SM 237+50s.5
+    ADDRESS_STRUCT LastGlobal_Status; // VB p+27
+    ADDRESS_STRUCT Mail_Last_Action;  // VB p+28
+    ADDRESS_STRUCT Mail_FTP_Status_W; // VW p+28
+    ADDRESS_STRUCT Mail_Cmd_Status;   // VB p+29
+    ADDRESS_STRUCT FTPC_Last_Action;  // VB p+30
+    ADDRESS_STRUCT FTPC_Cmd_Status;   // VB p+31
+    ADDRESS_STRUCT Mail_Done_Reset;   // V p+29.5
+    ADDRESS_STRUCT Mail_Cmd_NotAbort; // V p+29.6
+    ADDRESS_STRUCT Mail_Cmd_Active;   // V p+29.7
+    ADDRESS_STRUCT FTPC_Done_Reset;   // V p+31.5
+    ADDRESS_STRUCT FTPC_Cmd_NotAbort; // V p+31.6
+    ADDRESS_STRUCT FTPC_Cmd_Active;   // V p+31.7
 };

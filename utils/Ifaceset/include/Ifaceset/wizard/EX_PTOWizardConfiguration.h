@@ -183,7 +183,10 @@ private:
     const CString& ControlName() const { return GetUpdateType() == 2 ? m_strNewControlName : m_strControlName; }
     const CString& ManualName() const { return GetUpdateType() == 2 ? m_strNewManualName : m_strManualName; }
     const CString& RunName() const { return GetUpdateType() == 2 ? m_strNewRunName : m_strRunName; }
-    const CString& LoadPositionName() const { return GetUpdateType() == 2 ? m_strNewLoadPositionName : m_strLoadPositionName; }
+    const CString& LoadPositionName() const
+    {
+        return GetUpdateType() == 2 ? m_strNewLoadPositionName : m_strLoadPositionName;
+    }
     const CString& AdvanceName() const { return GetUpdateType() == 2 ? m_strNewAdvanceName : m_strAdvanceName; }
 
     ePULSE_CONFIG_TYPE m_ePulseConfigType = ePULSE_CONFIG_PTO;

@@ -23,7 +23,6 @@ extern const GUID g_pdWizardConfigurationID;
 using WIZARD_CONFIG_TYPE = LONG;
 using WIZARD_CONFIG_ACTIONS = LONG;
 
-
 // Stored record (written by StoreRecord): form byte 1, type (32), name (word string),
 // starting address (mode, size, area, offset: 32 bits each), data page name, symbol table
 // name, time created, time modified, update type (32), version (major, minor), saved memory
@@ -187,7 +186,10 @@ public:
     // The base name, else the base name with " 1" to " 20", whichever is free first.
     virtual void AssignDefaultName(const CString& baseName);
     // Last byte of the configuration's V-memory region.
-    int GetEndingAddressOffset() const { return static_cast<int>(m_StartingAddress.m_ulOffset) + CalculateConfigSize() - 1; }
+    int GetEndingAddressOffset() const
+    {
+        return static_cast<int>(m_StartingAddress.m_ulOffset) + CalculateConfigSize() - 1;
+    }
     int ConfigSizeHasGrown() const;
     int GetMemoryRequiredDelta(int& nStart, int& nSize) const;
     // The given time, or the local time now for null.

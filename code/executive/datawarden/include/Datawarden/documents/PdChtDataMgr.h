@@ -139,8 +139,8 @@ protected:
 private:
     // Reads the row, lets the change edit it and stores it, inside an undo record of the
     // option when bUndo is set; the modified flag is set when the store succeeded.
-    template <class F> LONG ChangeRow(const Pd_ID& id, WORD row, int bUndo, LONG column, CHT_UNDO_OPTION option,
-                                      F&& change);
+    template <class F>
+    LONG ChangeRow(const Pd_ID& id, WORD row, int bUndo, LONG column, CHT_UNDO_OPTION option, F&& change);
 
     PdChtObjMgr m_Cht;
     int m_bModified = 0;

@@ -43,10 +43,22 @@ public:
     LONG CanCopy(const Pd_ID& id, int& bCan) const { return m_Db.CanCopy(id, bCan); }
     LONG GetBlock(const Pd_ID& id, PdDataBlock*& pBlock) const { return m_Db.GetBlock(id, pBlock); }
     LONG GetComment(const Pd_ID& id, PdString& comment) const { return m_Db.GetComment(id, comment.m_Text); }
-    LONG GetAddress(const Pd_ID& id, WORD line, ADDRESS_STRUCT& address) const { return m_Db.GetAddress(id, line, address); }
-    LONG SetAddress(const Pd_ID& id, WORD line, const ADDRESS_STRUCT& address) { return m_Db.SetAddress(id, line, address); }
-    LONG GetLiteral(const Pd_ID& id, WORD line, WORD n, LITERAL_STRUCT& literal) const { return m_Db.GetLiteral(id, line, n, literal); }
-    LONG SetLiteral(const Pd_ID& id, WORD line, WORD n, const LITERAL_STRUCT& literal) { return m_Db.SetLiteral(id, line, n, literal); }
+    LONG GetAddress(const Pd_ID& id, WORD line, ADDRESS_STRUCT& address) const
+    {
+        return m_Db.GetAddress(id, line, address);
+    }
+    LONG SetAddress(const Pd_ID& id, WORD line, const ADDRESS_STRUCT& address)
+    {
+        return m_Db.SetAddress(id, line, address);
+    }
+    LONG GetLiteral(const Pd_ID& id, WORD line, WORD n, LITERAL_STRUCT& literal) const
+    {
+        return m_Db.GetLiteral(id, line, n, literal);
+    }
+    LONG SetLiteral(const Pd_ID& id, WORD line, WORD n, const LITERAL_STRUCT& literal)
+    {
+        return m_Db.SetLiteral(id, line, n, literal);
+    }
     LONG ValidateLine(const PdDBLine& line, PdOpFlags& flags) const { return m_Db.ValidateLine(line, flags); }
     LONG InsertLine(const Pd_ID& id, WORD line, int count) { return m_Db.InsertLine(id, line, count); }
     LONG DeleteLine(const Pd_ID& id, WORD line, int count) { return m_Db.DeleteLine(id, line, count); }
@@ -55,7 +67,10 @@ public:
     LONG GetLine(const Pd_ID& id, WORD line, PdComment& comment) const { return m_Db.GetLine(id, line, comment); }
     LONG GetLine(const Pd_ID& id, WORD line, const PdString*& pText) const { return m_Db.GetLine(id, line, pText); }
     LONG GetLine(const Pd_ID& id, WORD line, const PdDBLine*& pData) const { return m_Db.GetLine(id, line, pData); }
-    LONG GetLine(const Pd_ID& id, WORD line, const PdComment*& pComment) const { return m_Db.GetLine(id, line, pComment); }
+    LONG GetLine(const Pd_ID& id, WORD line, const PdComment*& pComment) const
+    {
+        return m_Db.GetLine(id, line, pComment);
+    }
     LONG SetLine(const Pd_ID& id, WORD line, const PdString& text) { return m_Db.StoreLine(id, line, text); }
     LONG SetLine(const Pd_ID& id, WORD line, const PdDBLine& data) { return m_Db.StoreLine(id, line, data); }
     LONG SetLine(const Pd_ID& id, WORD line, const PdComment& comment) { return m_Db.StoreLine(id, line, comment); }
@@ -67,8 +82,8 @@ public:
     LONG SetLine(const Pd_ID& id, WORD line, const PdDBLine& data, const PdString& text, const PdComment& comment);
     // A new line of an address and values: one value per byte of the type, or, for ASCII
     // (type 6), one string value of all bytes; the comment's second word 2.
-    LONG SetLine(const Pd_ID& id, WORD line, const ADDRESS_STRUCT& address, const CByteArray& bytes,
-                 LITERAL_TYPE type, const CString* pComment);
+    LONG SetLine(const Pd_ID& id, WORD line, const ADDRESS_STRUCT& address, const CByteArray& bytes, LITERAL_TYPE type,
+                 const CString* pComment);
     LONG SetLine(const Pd_ID& id, WORD line, const ADDRESS_STRUCT& address, const CString& text,
                  const CString* pComment);
     LONG SetLine(const Pd_ID& id, WORD line, const ADDRESS_STRUCT& address, const LITERAL_STRUCT& literal,

@@ -59,8 +59,7 @@ std::vector<BYTE> WrapNetworks(WORD count, const std::vector<BYTE>& body);
 // SC_DW_CLIPBOARD_EMPTY for a short header, a body length above MaxRawLength, or data that
 // does not inflate to exactly the announced length.
 LONG UnwrapDocument(const std::vector<BYTE>& envelope, DWORD& packedId, std::vector<BYTE>& body);
-LONG UnwrapNetworks(const std::vector<BYTE>& envelope, BYTE& kind, WORD& count,
-                    std::vector<BYTE>& body);
+LONG UnwrapNetworks(const std::vector<BYTE>& envelope, BYTE& kind, WORD& count, std::vector<BYTE>& body);
 
 // The document envelope of the format on the clipboard: its object id, and its body in a
 // memory file positioned at the start. SC_DW_CLIPBOARD_EMPTY when the clipboard holds none,

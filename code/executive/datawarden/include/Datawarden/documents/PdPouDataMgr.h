@@ -29,7 +29,6 @@ inline constexpr EDT_CLIP_TYPE EDT_CLIP_NETWORK = 2;
 inline constexpr EDT_CLIP_TYPE EDT_CLIP_POU = 3;
 inline constexpr EDT_CLIP_TYPE EDT_CLIP_DB = 4;
 
-
 inline constexpr STATUSCODE SC_DW_BAD_PASSWORD = ZelResult(0xA000013E);
 inline constexpr STATUSCODE SC_DW_NO_DEPENDENCY = ZelResult(0xA00008FE);
 inline constexpr STATUSCODE SC_DW_QUIET_COMPILE_ERRORS = ZelResult(0x80004005);
@@ -127,8 +126,7 @@ public:
     bool IsStatusOn() const { return m_bStatus; }
 
     // ---- Compilation ----
-    LONG CompileNetwork(const Pd_ID& id, WORD network, WORD& errors, WORD& size, int stamp,
-                        LANGUAGE* pLanguage);
+    LONG CompileNetwork(const Pd_ID& id, WORD network, WORD& errors, WORD& size, int stamp, LANGUAGE* pLanguage);
     LONG CompilePou(const Pd_ID& id, WORD& errors, WORD& size, int stamp);
     LONG CompilePous(WORD& errors, WORD& size, int stamp);
     // In RUN-mode edit: one event per instruction whose edge number another instruction

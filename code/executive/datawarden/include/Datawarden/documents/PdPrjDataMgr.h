@@ -88,10 +88,7 @@ public:
     }
     LONG SetNetworkInfoType() { return m_Prj.SetNetworkInfoType(); }
     LONG GetDeviceIDs(PdString& type, PdString& version) const { return m_Prj.GetDeviceIDs(type, version); }
-    LONG SetDeviceIDs(const PdString& type, const PdString& version)
-    {
-        return m_Prj.SetDeviceIDs(type, version);
-    }
+    LONG SetDeviceIDs(const PdString& type, const PdString& version) { return m_Prj.SetDeviceIDs(type, version); }
     LONG GetBaudRate(BAUD_RATE& rate) const { return m_Prj.GetBaudRate(rate); }
     LONG SetBaudRate(const BAUD_RATE& rate, WORD nPort) { return m_Prj.SetBaudRate(rate, nPort); }
     LONG GetSystemBlockData(EXSBData& data) const { return m_Prj.GetSystemBlockData(data); }
@@ -220,8 +217,7 @@ public:
     // The controller's time stamps of the main program against the project's.
     LONG ComparePrjCompToPlc(BOOL& bEqual, SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) const;
     LONG ComparePrjToPlcTimeStamps(BOOL& bEqual) const;
-    LONG ComparePrjCompToPlcTimeStamps(BOOL& bEqual, SYSTEMTIME& plcCreated,
-                                       SYSTEMTIME& plcModified) const;
+    LONG ComparePrjCompToPlcTimeStamps(BOOL& bEqual, SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) const;
 
     // The default-name flag of the current project.
     LONG SetDefaultName(int bDefault);

@@ -86,7 +86,10 @@ public:
     LONG InsertAt(const Pd_ID& id) { return m_Sym.InsertAt(id); }
     LONG CanCopy(const Pd_ID& id, int& bCan) const { return m_Sym.CanDelete(id, bCan); }
     LONG CanDelete(const Pd_ID& id, int& bCan) const { return m_Sym.CanDelete(id, bCan); }
-    LONG FindSymbol(const PdGlobal& symbol, Pd_ID& table, WORD& row) const { return m_Sym.FindSymbol(symbol, table, row); }
+    LONG FindSymbol(const PdGlobal& symbol, Pd_ID& table, WORD& row) const
+    {
+        return m_Sym.FindSymbol(symbol, table, row);
+    }
     LONG FindSymbol(const CString& name, Pd_ID& table, WORD& row) const { return m_Sym.FindSymbol(name, table, row); }
     LONG FindSymbol(const ADDRESS_STRUCT& address, Pd_ID& table, WORD& row) const
     {
@@ -128,7 +131,8 @@ public:
     LONG DeleteRect(const Pd_ID& id, const SYM_RECTANGLE& rect);
     // Pastes the symbols' cells of the rectangle's columns from the start row on, appending
     // rows as needed (their count written into the rectangle's flag word).
-    LONG ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect, const CArray<PdGlobal, const PdGlobal&>& symbols);
+    LONG ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect,
+                     const CArray<PdGlobal, const PdGlobal&>& symbols);
     // Sorts the rows; a sort flushes the table's undo list.
     LONG Sort(const Pd_ID& id, SORT_ORDER order);
     // Appends the names of the valid symbols whose data types meet the mask, in name order.
@@ -166,14 +170,13 @@ public:
     // has the table of that version already (0xA00008CD for another version); otherwise a
     // new library table (type 3002) receives a copy of the loaded library's table
     // (0xE0000AF0 when the library or its table is missing). bInserted tells which.
-    LONG CheckLibSymbolTableDependencies(const GUID& library, const VERSION_TAG& version,
-                                         int& bInserted);
+    LONG CheckLibSymbolTableDependencies(const GUID& library, const VERSION_TAG& version, int& bInserted);
 
 private:
     // Runs the change of one row: reads it, lets the change edit it and stores it, inside an
     // undo record of the option when bUndo is set.
-    template <class F> LONG ChangeRow(const Pd_ID& id, WORD row, int bUndo, LONG column, SYM_UNDO_OPTION option,
-                                      int bStamp, F&& change);
+    template <class F>
+    LONG ChangeRow(const Pd_ID& id, WORD row, int bUndo, LONG column, SYM_UNDO_OPTION option, int bStamp, F&& change);
     // Clears cells or deletes whole rows; failures of single cells are ignored.
     LONG Delete(const Pd_ID& id, const SYM_RECTANGLE& rect, int bRows);
     bool IecMode() const;

@@ -14,7 +14,6 @@
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/project/PdString.h>
 
-
 // Posted to the main window after a library unit's call was completed.
 inline constexpr UINT ZEL_WM_LIBRARY_DEPENDENCIES = 0xA006;
 
@@ -22,19 +21,52 @@ class PdTxtDataMgr
 {
 public:
     LONG GetLineCnt(const Pd_ID& id, WORD network, int& count) const { return m_Txt.GetLineCnt(id, network, count); }
-    LONG InsertLine(const Pd_ID& id, WORD network, WORD line, int count) { return m_Txt.InsertLine(id, network, line, count, 0); }
-    LONG DeleteLine(const Pd_ID& id, WORD network, WORD line, int count) { return m_Txt.DeleteLine(id, network, line, count); }
+    LONG InsertLine(const Pd_ID& id, WORD network, WORD line, int count)
+    {
+        return m_Txt.InsertLine(id, network, line, count, 0);
+    }
+    LONG DeleteLine(const Pd_ID& id, WORD network, WORD line, int count)
+    {
+        return m_Txt.DeleteLine(id, network, line, count);
+    }
 
-    LONG GetLine(const Pd_ID& id, WORD network, WORD line, PdString& text) const { return m_Txt.GetLine(id, network, line, text); }
-    LONG GetLine(const Pd_ID& id, WORD network, WORD line, PdLineElement& element) const { return m_Txt.GetLine(id, network, line, element); }
-    LONG GetLine(const Pd_ID& id, WORD network, WORD line, PdComment& comment) const { return m_Txt.GetLine(id, network, line, comment); }
-    LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText) const { return m_Txt.GetLine(id, network, line, pText); }
-    LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement*& pElement) const { return m_Txt.GetLine(id, network, line, pElement); }
-    LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdComment*& pComment) const { return m_Txt.GetLine(id, network, line, pComment); }
+    LONG GetLine(const Pd_ID& id, WORD network, WORD line, PdString& text) const
+    {
+        return m_Txt.GetLine(id, network, line, text);
+    }
+    LONG GetLine(const Pd_ID& id, WORD network, WORD line, PdLineElement& element) const
+    {
+        return m_Txt.GetLine(id, network, line, element);
+    }
+    LONG GetLine(const Pd_ID& id, WORD network, WORD line, PdComment& comment) const
+    {
+        return m_Txt.GetLine(id, network, line, comment);
+    }
+    LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdString*& pText) const
+    {
+        return m_Txt.GetLine(id, network, line, pText);
+    }
+    LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement*& pElement) const
+    {
+        return m_Txt.GetLine(id, network, line, pElement);
+    }
+    LONG GetLine(const Pd_ID& id, WORD network, WORD line, const PdComment*& pComment) const
+    {
+        return m_Txt.GetLine(id, network, line, pComment);
+    }
 
-    LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdString& text) { return m_Txt.StoreLine(id, network, line, text, 0); }
-    LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement& element) { return m_Txt.StoreLine(id, network, line, element, 0); }
-    LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdComment& comment) { return m_Txt.StoreLine(id, network, line, comment); }
+    LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdString& text)
+    {
+        return m_Txt.StoreLine(id, network, line, text, 0);
+    }
+    LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement& element)
+    {
+        return m_Txt.StoreLine(id, network, line, element, 0);
+    }
+    LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdComment& comment)
+    {
+        return m_Txt.StoreLine(id, network, line, comment);
+    }
     // By pointer: a null part is refused (SC_DW_NULL).
     LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdString* pText);
     LONG SetLine(const Pd_ID& id, WORD network, WORD line, const PdLineElement* pElement);
@@ -67,8 +99,8 @@ public:
     // Program status of STL views.
     LONG IsStatusOn(int& bOn) const;
     LONG SetStatusRegion(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region);
-    LONG StatusOn(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region, SYSTEMTIME& time1,
-                  SYSTEMTIME& time2, int a, int b);
+    LONG StatusOn(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region, SYSTEMTIME& time1, SYSTEMTIME& time2, int a,
+                  int b);
     LONG StatusOff();
     LONG SetViewReady(int bReady);
     LONG ColorStatus();

@@ -6,7 +6,6 @@
 #include <Sysbase/code/PdCellElement.h>
 #include <win/WinTypes.h>
 
-
 // The grid of a network: 32 rows and 32 columns, both counted from 0 at the top left.
 inline constexpr int GRID_MAX_ROWS = 32;
 inline constexpr int GRID_MAX_COLUMNS = 32;
@@ -29,8 +28,6 @@ inline constexpr GRID_VERTICAL GRID_VERT_BOTH = 3;
 
 // The cell area of a network, the area code the grid operations write into rectangles.
 inline constexpr LONG GRID_AREA_CELLS = 4;
-
-
 
 // One corner of a rectangle: the network, the area (4 the cell area), the cell and the
 // text row.

@@ -45,19 +45,15 @@ public:
     // Deletes every cell of the rectangle's cell range in the open network.
     LONG DeleteSelection(const Pd_ID& pou, GRID_RECTANGLE rectangle);
     LONG InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
-    LONG GetClosestElement(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD* pNetwork,
-                           GRID_CELL_LOCATION* pCell);
-    LONG GetNextElement(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network,
-                        GRID_CELL_LOCATION cell, WORD* pNetwork, GRID_CELL_LOCATION* pCell);
+    LONG GetClosestElement(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD* pNetwork, GRID_CELL_LOCATION* pCell);
+    LONG GetNextElement(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network, GRID_CELL_LOCATION cell,
+                        WORD* pNetwork, GRID_CELL_LOCATION* pCell);
     LONG GetPOUDimensions(const Pd_ID& pou, BYTE* pColumns);
-    LONG GetElementInstID(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD* pInstId,
-                          WORD* pSubId);
-    LONG GetMainCellLocation(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                             GRID_CELL_LOCATION& mainCell);
+    LONG GetElementInstID(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD* pInstId, WORD* pSubId);
+    LONG GetMainCellLocation(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell);
     // The formal parameter of an instruction's signature; the caller owns the one reference
     // that *ppParameter carries.
-    LONG GetFormalParameterOfInstruction(WORD instId, WORD subId, WORD index,
-                                         ISigZelParameter** ppParameter);
+    LONG GetFormalParameterOfInstruction(WORD instId, WORD subId, WORD index, ISigZelParameter** ppParameter);
 
     virtual LONG CloseNetwork();
     virtual LONG CutElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& cell);
@@ -81,8 +77,8 @@ protected:
     virtual LONG UpdatePowerFlow() = 0;
     virtual LONG OpenNetwork(const Pd_ID& pou, WORD network) = 0;
     virtual LONG GetInstCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell) = 0;
-    virtual LONG GetOperandNumber(GRID_OPERAND_LOCATION location, GRID_CELL_LOCATION mainCell,
-                                  WORD& number, GRID_ALIGN& side) = 0;
+    virtual LONG GetOperandNumber(GRID_OPERAND_LOCATION location, GRID_CELL_LOCATION mainCell, WORD& number,
+                                  GRID_ALIGN& side) = 0;
 
     // Rolls back (with bRollback) and drops the grid; returns the code, or 0xE0000AF3 for
     // a code that is no failure.
@@ -126,8 +122,8 @@ protected:
     LONG ExpandBox(BYTE row, BYTE column, BYTE count);
     LONG CreateInitialOperand(ISigZelParameter* pParameter, COperand& operand, int& bPowerFlow);
     LONG CreateAndStoreOperands(BYTE row, BYTE column, ISigZelSignature* pSignature);
-    LONG ValidatePOUCall(ISigZelSignature* pSignature, const PdOperandList* pOperands,
-                         LANGUAGE language, BYTE powerFlowPins);
+    LONG ValidatePOUCall(ISigZelSignature* pSignature, const PdOperandList* pOperands, LANGUAGE language,
+                         BYTE powerFlowPins);
 
     // Shared helpers of both managers.
     // Rows and columns in use: one more than the largest row and column holding a cell.
@@ -181,9 +177,8 @@ protected:
     std::vector<CBaseOperand*> m_apBaseOperands;
 
 private:
-    LONG ScanForElement(const Pd_ID& pou, const GRID_RECTANGLE& rectangle, WORD firstNetwork,
-                        int firstRow, int firstColumn, const GRID_CELL_LOCATION* pAfter,
-                        WORD* pNetwork, GRID_CELL_LOCATION* pCell);
+    LONG ScanForElement(const Pd_ID& pou, const GRID_RECTANGLE& rectangle, WORD firstNetwork, int firstRow,
+                        int firstColumn, const GRID_CELL_LOCATION* pAfter, WORD* pNetwork, GRID_CELL_LOCATION* pCell);
     LONG WalkLooseLine(BYTE row, BYTE column, int direction);
 };
 

@@ -42,8 +42,8 @@ public:
     using PdCellDataManager::InsertColumn;
 
     // Network.
-    LONG GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* pRows, BYTE* pColumns,
-                              BYTE* pDisplayColumns, int bOpen) override;
+    LONG GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* pRows, BYTE* pColumns, BYTE* pDisplayColumns,
+                              int bOpen) override;
     // The element of a cell for drawing (the empty template for an empty cell); the title of
     // a subroutine call box shows the called unit's current name.
     LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, PdGridMatrixElement* pElement);
@@ -72,10 +72,9 @@ public:
     // neighbours; bCreateAnew: the AND or OR instruction dropped over a box of its own family
     // makes a new box of the dropped id instead of the box anew with its own inputs; bCheck:
     // the placement is checked (and may move the target). The editor passes 0, 1, 1, 0, 1.
-    LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
-                        WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
-                        GRID_RECTANGLE* pRectangle, int bPasted, int bConvertLanguage, int bJoin,
-                        int bCreateAnew, int bCheck);
+    LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId, WORD subId,
+                        Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle, int bPasted,
+                        int bConvertLanguage, int bJoin, int bCreateAnew, int bCheck);
 
     LONG CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId,
                             Pd_EDIT_MODE mode, int* pCanDrop);
@@ -87,8 +86,7 @@ public:
     LONG DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
     LONG InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
     LONG DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
-    LONG CanChangeVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* pCanSet,
-                           int* pHasVertical);
+    LONG CanChangeVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* pCanSet, int* pHasVertical);
     LONG DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& cell) override;
 
     // Box inputs of the AND and OR families.
@@ -96,8 +94,8 @@ public:
                                     int& bCanRemove);
     LONG AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* pCursor,
                            GRID_RECTANGLE* pRectangle);
-    LONG RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                              GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
+    LONG RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* pCursor,
+                              GRID_RECTANGLE* pRectangle);
     static LONG InstructionCanExpand(WORD instId, int bGrow, int& bCan, WORD& newId);
 
     // Negation and immediate marks of Boolean pins.
@@ -127,8 +125,7 @@ public:
     LONG SetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION location, COperand operand);
 
     // Extent of an element, and of an element with its operand cells.
-    LONG SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
-                    int bOpen);
+    LONG SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle, int bOpen);
     LONG SizeVisibleRectangle(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
                               int bOpen);
 
@@ -139,8 +136,8 @@ public:
 
     // Cell queries (also used by the tests and the benchmark).
     LONG GetInstCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell) override;
-    void GetAllBlocks(BYTE row, BYTE column, int& bBelow, int& bBoxLeft, int& bBoxRight,
-                      GRID_TICK_TYPE& leftTick2, GRID_TICK_TYPE& rightTick1);
+    void GetAllBlocks(BYTE row, BYTE column, int& bBelow, int& bBoxLeft, int& bBoxRight, GRID_TICK_TYPE& leftTick2,
+                      GRID_TICK_TYPE& rightTick1);
     LONG GetCellPowerInfo(BYTE row, BYTE column, FBD_PROVIDER_TYPE& provider, FBD_CONSUMER_TYPE& consumer);
     LONG GetOperandLocation(BYTE row, BYTE column, WORD number, GRID_CELL_LOCATION& location);
     LONG GetOperandNumber(GRID_OPERAND_LOCATION location, GRID_CELL_LOCATION mainCell, WORD& number,
@@ -181,8 +178,7 @@ private:
     int IsFunctionBlock(WORD instId, WORD subId) const;
     int CellHasTick(BYTE row, BYTE column, GRID_ALIGN side) const;
     LONG InstructionHasInputs(WORD instId, WORD subId, int& bHasInputs);
-    static LONG GetSigProfile(ISigZelSignature* pSignature, int& valueIn, int& powerIn, int& valueOut,
-                              int& powerOut);
+    static LONG GetSigProfile(ISigZelSignature* pSignature, int& valueIn, int& powerIn, int& valueOut, int& powerOut);
     static LONG InstructionHasExtendedTop(WORD instId);
     LONG CanPlaceHorizontal(BYTE row, BYTE column, int& operandIndex, GRID_CELL_LOCATION& instCell);
     LONG CanPlaceBox(BYTE& row, BYTE& column, WORD instId, WORD subId, int bPowerIn, int bPowerOut);
@@ -198,8 +194,7 @@ private:
                           GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle, const InputChange& change);
 
     // Creation and layout.
-    LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted,
-                           int bCheck);
+    LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted, int bCheck);
     LONG JoinBoxes(GRID_CELL_LOCATION location);
     // Draws wires from the nearest signal source on the left to the Boolean inputs of a
     // placed element.
@@ -225,8 +220,8 @@ private:
     // Moves the staged box, top to bottom, into the grid.
     LONG MergeBox(GRID_CELL_LOCATION mainCell, ISigZelSignature* pSignature, int bEmptyBox, int bPasted);
     // Moves one staged cell into the grid; its staging slot is empty afterwards.
-    LONG MergeElement(GRID_CELL_LOCATION cell, ISigZelSignature* pSignature, int& bTicksCarry,
-                      int& bOperandsCarry, int bEmptyBox);
+    LONG MergeElement(GRID_CELL_LOCATION cell, ISigZelSignature* pSignature, int& bTicksCarry, int& bOperandsCarry,
+                      int bEmptyBox);
     // After a wire was drawn the cursor moves on in the wire's direction (sub-id 0 rightwards,
     // any other leftwards) when a wire could be drawn there too.
     void UpdateCursor(GRID_CELL_LOCATION* pCursor, GRID_GRAPHIC graphic, WORD subId);
@@ -276,8 +271,7 @@ private:
     // box at the main cell, each stored with respect to its pin's wiring; the cache stays.
     LONG ReplaceOperands(BYTE row, BYTE column, int cache);
     LONG RefreshOperand(GRID_CELL_LOCATION mainCell, WORD number, COperand operand);
-    LONG ToggleTick(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
-                      int bInside);
+    LONG ToggleTick(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark, int bInside);
     // The box and side of the pin whose operand cell is given; 0 when no pin has it.
     int PinOfOperandCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell, GRID_ALIGN& side);
     // A subroutine call box must still name a valid subroutine for its marks to change
@@ -286,8 +280,7 @@ private:
     LONG PinIsBoolean(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, int& bBoolean);
     LONG OpenTicks(GRID_CELL_LOCATION cell, int set);
     void CloseTicks(int set);
-    LONG ReplaceTicks(GRID_CELL_LOCATION mainCell, const GRID_TICK_TYPE* pTicks, const GRID_ALIGN* pSides,
-                      int count);
+    LONG ReplaceTicks(GRID_CELL_LOCATION mainCell, const GRID_TICK_TYPE* pTicks, const GRID_ALIGN* pSides, int count);
     LONG CanCopyBox(GRID_CELL_LOCATION mainCell);
     static LONG CompareBoxSignatures(ISigZelSignature* pFirst, ISigZelSignature* pSecond, int& bSame);
 

@@ -25,10 +25,7 @@ public:
     // False (and nothing added) when the location holds a cell already.
     bool AddElement(int row, int column);
     bool AddElement(const PdGridMatrixElement* pSource, int row, int column);
-    bool AddElement(const PdGridMatrixElement& source, int row, int column)
-    {
-        return AddElement(&source, row, column);
-    }
+    bool AddElement(const PdGridMatrixElement& source, int row, int column) { return AddElement(&source, row, column); }
     bool AddElement(GRID_MATRIX_ELEMENT source, int row, int column);
 
     // The cell at the location, or null.
@@ -53,10 +50,7 @@ public:
     }
 
 private:
-    static DWORD Key(int row, int column)
-    {
-        return static_cast<DWORD>(((column & 0xFF) << 8) | (row & 0xFF));
-    }
+    static DWORD Key(int row, int column) { return static_cast<DWORD>(((column & 0xFF) << 8) | (row & 0xFF)); }
     bool Insert(PdGridMatrixElement* pElement, int row, int column);
 
     Pd_ID m_PouId;

@@ -55,9 +55,8 @@ public:
     void SetBoxBottomPoint(GRID_CELL_LINE line) { m_Record.boxBottom = line; }
     int IsBoxTop() const { return m_Record.boxTop == 0 ? 1 : 0; }
 
-    int SetaRegions(GRID_CELL_REGION region, const CString& text1, const CString& text2,
-                    GRID_ALIGN align1, GRID_ALIGN align2, GRID_TICK_TYPE tick1,
-                    GRID_TICK_TYPE tick2);
+    int SetaRegions(GRID_CELL_REGION region, const CString& text1, const CString& text2, GRID_ALIGN align1,
+                    GRID_ALIGN align2, GRID_TICK_TYPE tick1, GRID_TICK_TYPE tick2);
     // At most 23 characters are kept.
     void SetTextString_1(GRID_CELL_REGION region, const CString& text, GRID_ALIGN align);
     void SetTextString_2(GRID_CELL_REGION region, const CString& text, GRID_ALIGN align);
@@ -91,10 +90,7 @@ private:
         return region < 0 ? 0 : (region > 2 ? 2 : static_cast<int>(region));
     }
     GRID_REGION& Region(GRID_CELL_REGION region) { return m_Record.regions[RegionIndex(region)]; }
-    const GRID_REGION& Region(GRID_CELL_REGION region) const
-    {
-        return m_Record.regions[RegionIndex(region)];
-    }
+    const GRID_REGION& Region(GRID_CELL_REGION region) const { return m_Record.regions[RegionIndex(region)]; }
     void CopyIdentity(const GRID_MATRIX_ELEMENT& source);
 
     WORD m_row = 0;

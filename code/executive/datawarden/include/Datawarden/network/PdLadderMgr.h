@@ -20,16 +20,16 @@ public:
     using PdCellDataManager::InsertColumn;
 
     // Network (opening, dimensions, subroutine-call refresh).
-    LONG GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* pRows, BYTE* pColumns,
-                              BYTE* pDisplayColumns, int bOpen) override;
+    LONG GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* pRows, BYTE* pColumns, BYTE* pDisplayColumns,
+                              int bOpen) override;
     LONG OpenPOU(const Pd_ID& pou, WORD network);
 
     // Placement and creation.
-    LONG CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId,
-                            WORD subId, Pd_EDIT_MODE mode, int* pCanDrop);
-    LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
-                        WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
-                        GRID_RECTANGLE* pRectangle, int bKeepTransaction, int bLanguage);
+    LONG CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId,
+                            Pd_EDIT_MODE mode, int* pCanDrop);
+    LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId, WORD subId,
+                        Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle,
+                        int bKeepTransaction, int bLanguage);
 
     // Rows, columns, verticals and deletion.
     LONG InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
@@ -38,8 +38,7 @@ public:
     LONG DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
     LONG SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL direction,
                      GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
-    LONG CanChangeVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* pCanSet,
-                           int* pHasVertical);
+    LONG CanChangeVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* pCanSet, int* pHasVertical);
     LONG DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& cell) override;
 
     // Operands.
@@ -50,10 +49,8 @@ public:
     // Before a typed operand is stored: SC_OPERAND_REFUSED when the parameter at the location
     // does not take it, 0 otherwise (the position itself is checked by SetOperand).
     LONG CheckOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const COperand& operand);
-    LONG StoreOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION mainCell, WORD number,
-                      COperand operand);
-    LONG GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
-                            DWORD& dataTypes);
+    LONG StoreOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION mainCell, WORD number, COperand operand);
+    LONG GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, DWORD& dataTypes);
     LONG GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId);
     // The current project's diagnostic view of the operand (LAD); the project's answer.
     LONG DebugProperties(LONG initialView, const Pd_ID& pou, WORD network, const GRID_OPERAND_LOCATION& location) const;
@@ -61,14 +58,13 @@ public:
     // Cursor and operand navigation.
     LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, PdGridMatrixElement* pElement);
     LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT* pRecord);
-    LONG SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
-                    int bOpen);
+    LONG SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle, int bOpen);
     LONG SizeVisibleRectangle(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
                               GRID_RECTANGLE* pRectangle, int bOpen);
     LONG GetClosestOperand(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD* pNetwork,
                            GRID_OPERAND_LOCATION* pLocation);
-    LONG GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network,
-                           GRID_OPERAND_LOCATION current, WORD* pNetwork, GRID_OPERAND_LOCATION* pLocation);
+    LONG GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network, GRID_OPERAND_LOCATION current,
+                           WORD* pNetwork, GRID_OPERAND_LOCATION* pLocation);
     LONG GetClosestInstOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                GRID_OPERAND_LOCATION* pLocation, int bCheckCall);
     LONG GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION current,
@@ -112,8 +108,7 @@ private:
     LONG CanPlaceCoil(BYTE row, BYTE column);
     LONG CanPlaceBox(BYTE row, BYTE& column, int bPowerFlowOut, WORD instId);
     LONG ComputeCellsNeeded(ISigZelSignature* pSignature, BYTE& powerFlowInputs, BYTE& powerFlowOutput,
-                            LONG& operandInputs, LONG& operandOutputs, BYTE& cells,
-                            GRID_CELL_LINE& bottomLine);
+                            LONG& operandInputs, LONG& operandOutputs, BYTE& cells, GRID_CELL_LINE& bottomLine);
     LONG CompareBoxSignatures(ISigZelSignature* pFirst, ISigZelSignature* pSecond, int& bSame);
     static int InstructionHasSignature(WORD instId) { return instId > 4 ? 1 : 0; }
     LONG InstructionIsLegal(BYTE row, BYTE column, BYTE powerFlowRows);
@@ -128,15 +123,14 @@ private:
     LONG CreateHorizontal(const Pd_ID& pou, GRID_CELL_LOCATION target);
     LONG CreateContact(const Pd_ID& pou, GRID_CELL_LOCATION target, WORD instId, WORD subId,
                        ISigZelSignature* pSignature, const CString& mnemonic);
-    LONG CreateCoil(const Pd_ID& pou, GRID_CELL_LOCATION& target, WORD instId, WORD subId,
-                    ISigZelSignature* pSignature, const CString& mnemonic);
+    LONG CreateCoil(const Pd_ID& pou, GRID_CELL_LOCATION& target, WORD instId, WORD subId, ISigZelSignature* pSignature,
+                    const CString& mnemonic);
     LONG CreateBox(GRID_CELL_LOCATION& target, WORD instId, WORD subId, ISigZelSignature* pSignature,
                    const CString& title, GRID_CELL_LOCATION* pCursor);
-    LONG CreateBoxParameter(ISigZelParameter* pParameter, int index, WORD instId,
-                            PdGridMatrixElement* pCell, GRID_CELL_LOCATION top, GRID_CELL_LOCATION bottom,
-                            GRID_OPERAND_LOCATION& current, GRID_OPERAND_LOCATION& next, GRID_ALIGN& side);
-    LONG FinishSimpleElement(GRID_CELL_LOCATION target, ISigZelSignature* pSignature, int bContact,
-                             int bFlag);
+    LONG CreateBoxParameter(ISigZelParameter* pParameter, int index, WORD instId, PdGridMatrixElement* pCell,
+                            GRID_CELL_LOCATION top, GRID_CELL_LOCATION bottom, GRID_OPERAND_LOCATION& current,
+                            GRID_OPERAND_LOCATION& next, GRID_ALIGN& side);
+    LONG FinishSimpleElement(GRID_CELL_LOCATION target, ISigZelSignature* pSignature, int bContact, int bFlag);
     LONG MergeElement(GRID_CELL_LOCATION cell, ISigZelSignature* pSignature);
     LONG MergeBox(GRID_CELL_LOCATION top, ISigZelSignature* pSignature);
     void UpdateCursor(GRID_CELL_LOCATION* pCursor, GRID_GRAPHIC graphic, WORD direction);
@@ -162,20 +156,16 @@ private:
     LONG EnsureLadder(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell);
 
     // Replacement.
-    LONG ReplaceElement(const Pd_ID& pou, WORD network, BYTE row, BYTE column,
-                        const PdGridMatrixElement* pNew);
+    LONG ReplaceElement(const Pd_ID& pou, WORD network, BYTE row, BYTE column, const PdGridMatrixElement* pNew);
     LONG ReplaceOperands(BYTE row, BYTE column);
-    LONG RefreshOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD number,
-                        COperand operand);
+    LONG RefreshOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD number, COperand operand);
 
     // Operand positions.
     LONG GetDataType(GRID_OPERAND_LOCATION location, DWORD& dataTypes, WORD& number, GRID_ALIGN& side);
-    LONG GetInstOperandAtOrNearest(GRID_OPERAND_LOCATION start, GRID_CELL_LOCATION top,
-                                   GRID_CELL_LOCATION bottom, GRID_OPERAND_LOCATION* pOut,
-                                   GRID_ALIGN& side, int& bPowerFlow);
-    LONG IncrementInstOperandLocation(GRID_CELL_LOCATION top, GRID_CELL_LOCATION bottom,
-                                      GRID_OPERAND_LOCATION current, GRID_OPERAND_LOCATION* pNext,
-                                      GRID_ALIGN& side);
+    LONG GetInstOperandAtOrNearest(GRID_OPERAND_LOCATION start, GRID_CELL_LOCATION top, GRID_CELL_LOCATION bottom,
+                                   GRID_OPERAND_LOCATION* pOut, GRID_ALIGN& side, int& bPowerFlow);
+    LONG IncrementInstOperandLocation(GRID_CELL_LOCATION top, GRID_CELL_LOCATION bottom, GRID_OPERAND_LOCATION current,
+                                      GRID_OPERAND_LOCATION* pNext, GRID_ALIGN& side);
     LONG GetBoxTopParameterLocation(GRID_CELL_LOCATION top, GRID_OPERAND_LOCATION& location);
     int RegionHasTick(GRID_OPERAND_LOCATION location, GRID_ALIGN side) const;
 

@@ -19,8 +19,8 @@ public:
     // and FBD compilers take (unit, network, errors, size, stamp, last), the STL compiler
     // (unit, network, errors, size, stamp). Errors in the user's program are counted in
     // errors and written to the event log; a non-zero result is an internal failure.
-    virtual LONG Compile(LANGUAGE language, const Pd_ID& unit, WORD network, WORD& errors, WORD& size,
-                         int stamp, int last) = 0;
+    virtual LONG Compile(LANGUAGE language, const Pd_ID& unit, WORD network, WORD& errors, WORD& size, int stamp,
+                         int last) = 0;
     // Rebuilds the network's picture in the language from its instructions: LAD and FBD
     // with (unit, network, 1, 0, 0, 0, 1), STL with (unit, network, 0, 0, 0). The compiler
     // may keep the network in its own language.

@@ -107,9 +107,8 @@ public:
     virtual HRESULT Connect(LONG langId, HWND window) = 0;
     virtual HRESULT Disconnect(LONG langId, HWND window) = 0;
     // The PIN bytes are the caller's and are not kept.
-    virtual HRESULT ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength, const BYTE* pPIN,
-                                  int nConfigLength, const BYTE* pConfig, int nSuffixLength, const BYTE* pSuffix,
-                                  LONG lProcessId) = 0;
+    virtual HRESULT ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength, const BYTE* pPIN, int nConfigLength,
+                                  const BYTE* pConfig, int nSuffixLength, const BYTE* pSuffix, LONG lProcessId) = 0;
 };
 
 struct DLG3_OPTIONS

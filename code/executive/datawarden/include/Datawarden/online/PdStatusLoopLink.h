@@ -44,10 +44,9 @@ public:
     virtual HRESULT UnForce(sCOMMZel_NETWORK_INFO dest, sCOMMZel_MEM_STRUCT* pItems, int nItems) = 0;
     virtual HRESULT UnForceAll(sCOMMZel_NETWORK_INFO dest) = 0;
     virtual HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO dest, STATUS_FORCE_LOCATIONS** ppInputs, int* pnInputs,
-                                    STATUS_FORCE_LOCATIONS** ppOutputs, int* pnOutputs,
-                                    sCOMMZel_MEM_STRUCT** ppMemory, int* pnMemory) = 0;
-    virtual HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO dest, const STATUS_EXE_DEF* pDefs,
-                                          int nDefs) = 0;
+                                    STATUS_FORCE_LOCATIONS** ppOutputs, int* pnOutputs, sCOMMZel_MEM_STRUCT** ppMemory,
+                                    int* pnMemory) = 0;
+    virtual HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO dest, const STATUS_EXE_DEF* pDefs, int nDefs) = 0;
     // The gathered block: a 6-byte header (bytes 2-3: the status word, high byte first) and
     // the status data of the defined lines.
     virtual HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO dest, BYTE** ppData, int* pnBytes) = 0;

@@ -210,12 +210,36 @@ public:
 
     // ---- Views, flags and messages ----
     void SetMainWindowHandle(void* hWnd) { m_hMain.store(static_cast<HWND>(hWnd)); }
-    LONG IsLADStatusOn(int& on) const { on = m_hLad.load() ? 1 : 0; return 0; }
-    LONG IsFBDStatusOn(int& on) const { on = m_hFbd.load() ? 1 : 0; return 0; }
-    LONG IsSTLStatusOn(int& on) const { on = m_hStl.load() ? 1 : 0; return 0; }
-    LONG IsCHTStatusOn(int& on) const { on = m_hCht.load() ? 1 : 0; return 0; }
-    LONG IsEXEStatusOn(int& on) const { on = m_bExeMode.load(); return 0; }
-    LONG IsPLCInRunMode(int& on) const { on = m_bPlcRunning.load(); return 0; }
+    LONG IsLADStatusOn(int& on) const
+    {
+        on = m_hLad.load() ? 1 : 0;
+        return 0;
+    }
+    LONG IsFBDStatusOn(int& on) const
+    {
+        on = m_hFbd.load() ? 1 : 0;
+        return 0;
+    }
+    LONG IsSTLStatusOn(int& on) const
+    {
+        on = m_hStl.load() ? 1 : 0;
+        return 0;
+    }
+    LONG IsCHTStatusOn(int& on) const
+    {
+        on = m_hCht.load() ? 1 : 0;
+        return 0;
+    }
+    LONG IsEXEStatusOn(int& on) const
+    {
+        on = m_bExeMode.load();
+        return 0;
+    }
+    LONG IsPLCInRunMode(int& on) const
+    {
+        on = m_bPlcRunning.load();
+        return 0;
+    }
     static bool IsIOAddress(const ADDRESS_STRUCT& address);
     static bool IsOutput(const ADDRESS_STRUCT& address);
     void LockNewEXEData() { m_ExeLock.lock(); }
@@ -281,19 +305,23 @@ public:
     LONG ChartStatusOff();
     LONG CHTStoreStatus();
     void CHTCleanStatus();
-    LONG SetCHTViewReady(int ready) { m_bChartReady.store(ready != 0); return 0; }
+    LONG SetCHTViewReady(int ready)
+    {
+        m_bChartReady.store(ready != 0);
+        return 0;
+    }
     void PauseChart(int paused);
     LONG SingleRead(const Pd_ID& chart);
     // A new chart with one row per address that networks first..last of the unit use.
     LONG BuildChart(const Pd_ID& pou, WORD first, WORD last, Pd_ID& chart);
 
     // ---- Editor program status ----
-    LONG LadStatusOn(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime,
-                     SYSTEMTIME& plcTime, int allowEOS, int skipCompare);
-    LONG FbdStatusOn(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime,
-                     SYSTEMTIME& plcTime, int allowEOS, int skipCompare);
-    LONG STLStatusOn(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE& rect, SYSTEMTIME& prjTime,
-                     SYSTEMTIME& plcTime, int allowEOS, int skipCompare);
+    LONG LadStatusOn(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,
+                     int allowEOS, int skipCompare);
+    LONG FbdStatusOn(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,
+                     int allowEOS, int skipCompare);
+    LONG STLStatusOn(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE& rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,
+                     int allowEOS, int skipCompare);
     LONG StatusOff(int view);
     LONG LadColorStatus() { return ColorStatus(); }
     LONG FBDColorStatus() { return ColorStatus(); }
@@ -301,7 +329,11 @@ public:
     // A ready view wakes a worker that pauses with a new editor region for it.
     LONG SetEDTViewReady(int ready);
     LONG PauseTrigger(int paused);
-    LONG IsTriggerPaused(int& paused) const { paused = m_bTriggerPaused.load(); return 0; }
+    LONG IsTriggerPaused(int& paused) const
+    {
+        paused = m_bTriggerPaused.load();
+        return 0;
+    }
 
     // Compares the project with the controller before status on (equal, project and
     // controller time). Without an installed comparison the project data manager compares
@@ -364,8 +396,8 @@ private:
     void SetThreadDestination(const sCOMMZel_NETWORK_INFO& dest);
     sCOMMZel_NETWORK_INFO ThreadDestination() const;
     void SetRequestKeys();
-    LONG StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,
-                     int allowEOS, int skipCompare);
+    LONG StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime, int allowEOS,
+                     int skipCompare);
     // Execution status: the controller's program against the project's last compile. End
     // of scan: the time stamps, or, when the program changed since its last compile, a
     // compile of all units (the project then differs from the controller).

@@ -107,8 +107,8 @@ public:
     virtual LONG SelectBlockVersion(BOOL bMx) = 0;
     // The feature record of a type and version (empty: the actual controller at dest).
     virtual HRESULT GetDeviceFacts(const CString& type, const CString& version, UDM_DEVICE_FACTS* pFacts) = 0;
-    virtual HRESULT GetActualDeviceFacts(const sCOMMZel_NETWORK_INFO& dest, LONG nPort,
-                                         UDM_DEVICE_FACTS* pFacts, BOOL* pbPortProtocolSupported) = 0;
+    virtual HRESULT GetActualDeviceFacts(const sCOMMZel_NETWORK_INFO& dest, LONG nPort, UDM_DEVICE_FACTS* pFacts,
+                                         BOOL* pbPortProtocolSupported) = 0;
     virtual HRESULT GetWizardInfo(UDM_WIZARD_INFO* pInfo) = 0;
     virtual LONG GetModuleWizardType(const char* pszModuleType) = 0;
     virtual BOOL NeedsCompile(LONG nBlockType, LONG nBlockNumber) = 0;
@@ -120,9 +120,8 @@ public:
 
     // Blocks. Images are task memory that the caller frees. Block types of the block
     // builder: 1 program, 2 data, 3 system block.
-    virtual HRESULT AssembleBlock(LONG nBlockType, LONG nBlockNumber, LONG nVersion, BOOL bExpanded,
-                                  BOOL bNoWizard, BOOL bChinese, BYTE** ppImage, LONG* pnSize, BYTE** ppEdge,
-                                  LONG* pnEdge) = 0;
+    virtual HRESULT AssembleBlock(LONG nBlockType, LONG nBlockNumber, LONG nVersion, BOOL bExpanded, BOOL bNoWizard,
+                                  BOOL bChinese, BYTE** ppImage, LONG* pnSize, BYTE** ppEdge, LONG* pnEdge) = 0;
     // A new container block object of the block builder, with one reference for the caller.
     virtual HRESULT CreateContainer(IGPBZel** ppContainer) = 0;
     virtual HRESULT ComposeDataLogBlock(LONG nBlockNumber, const BYTE* pArea1, LONG nArea1, BYTE** ppImage,
@@ -143,9 +142,8 @@ public:
     virtual HRESULT BeginUpload() = 0;
     // Decodes an image into the project; the program block gives its version and whether its
     // units came in order (both may be null).
-    virtual HRESULT DisassembleBlock(LONG nBlockType, const BYTE* pImage, LONG nSize, const BYTE* pEdge,
-                                     LONG nEdge, BOOL bChinese, LONG* pnVersion = nullptr,
-                                     BOOL* pbOrdered = nullptr) = 0;
+    virtual HRESULT DisassembleBlock(LONG nBlockType, const BYTE* pImage, LONG nSize, const BYTE* pEdge, LONG nEdge,
+                                     BOOL bChinese, LONG* pnVersion = nullptr, BOOL* pbOrdered = nullptr) = 0;
     // The controller holds no such block: program block: the project keeps only its main
     // unit, its local table completed; data block: one empty tab.
     virtual HRESULT EmptyBlock(LONG nBlockType) = 0;
@@ -156,8 +154,8 @@ public:
     // project's; *pbSame is TRUE when nothing differs, and then the project takes the
     // temporary project's wizard configurations. The temporary project is kept for
     // FinishProgramUpload.
-    virtual HRESULT CompareProgramBlock(const BYTE* pImage, LONG nSize, const BYTE* pEdge, LONG nEdge,
-                                        BOOL bChinese, BOOL* pbSame) = 0;
+    virtual HRESULT CompareProgramBlock(const BYTE* pImage, LONG nSize, const BYTE* pEdge, LONG nEdge, BOOL bChinese,
+                                        BOOL* pbSame) = 0;
     // After the program block's upload: bookmarks, units the controller does not hold, local
     // tables, times, the editor's view of every unit, symbols and program edit in RUN.
     virtual HRESULT FinishProgramUpload(const UDM_OB_UPLOAD& upload) = 0;

@@ -167,27 +167,103 @@ struct UDMGR_DATA
     // their own way; where both name a word, the two names are one word of the record.
 
     // Request (the dialog writes it before state 1).
-    union { LONG m_bQuiet; LONG bNoDialog; };
-    union { LONG m_bDataBlockOnly; LONG nUploadOption; };
-    union { LONG m_bRunModeEdit; LONG bRunModeEdit; };
-    union { LONG m_bPlcInRun; LONG bPLCInRun; };
-    union { LONG m_bRestoreRun; LONG bRestartInRun; };
-    union { LONG m_bEnterRunModeEdit; LONG bEnterRunModeEdit; };
-    union { LONG m_bClear; LONG bClear; };
-    union { LONG m_bUpload; LONG bUpload; };
-    union { LONG m_bDownload; LONG bDownload; };
-    union { LONG m_bProgramCartridge; LONG bProgramCartridge; };
-    union { LONG m_bAutoClose; LONG bAutoClose; };
-    union { LONG m_bPromptOnRun; LONG bPromptRunToStop; };
-    union { LONG m_bPromptOnStop; LONG bPromptStopToRun; };
-    union { LONG m_nDialogReserved; LONG bSystemBlockValidated; };
+    union
+    {
+        LONG m_bQuiet;
+        LONG bNoDialog;
+    };
+    union
+    {
+        LONG m_bDataBlockOnly;
+        LONG nUploadOption;
+    };
+    union
+    {
+        LONG m_bRunModeEdit;
+        LONG bRunModeEdit;
+    };
+    union
+    {
+        LONG m_bPlcInRun;
+        LONG bPLCInRun;
+    };
+    union
+    {
+        LONG m_bRestoreRun;
+        LONG bRestartInRun;
+    };
+    union
+    {
+        LONG m_bEnterRunModeEdit;
+        LONG bEnterRunModeEdit;
+    };
+    union
+    {
+        LONG m_bClear;
+        LONG bClear;
+    };
+    union
+    {
+        LONG m_bUpload;
+        LONG bUpload;
+    };
+    union
+    {
+        LONG m_bDownload;
+        LONG bDownload;
+    };
+    union
+    {
+        LONG m_bProgramCartridge;
+        LONG bProgramCartridge;
+    };
+    union
+    {
+        LONG m_bAutoClose;
+        LONG bAutoClose;
+    };
+    union
+    {
+        LONG m_bPromptOnRun;
+        LONG bPromptRunToStop;
+    };
+    union
+    {
+        LONG m_bPromptOnStop;
+        LONG bPromptStopToRun;
+    };
+    union
+    {
+        LONG m_nDialogReserved;
+        LONG bSystemBlockValidated;
+    };
 
     // Progress and connection.
-    union { LONG m_nState; LONG nState; };
-    union { LONG m_nTask; LONG nAction; };
-    union { LONG m_nBytesDone; LONG nBytesTransferred; };
-    union { LONG m_nBytesTotal; LONG nBytesTotal; };
-    union { HWND m_hDialogWnd; HWND hNotifyWnd; };
+    union
+    {
+        LONG m_nState;
+        LONG nState;
+    };
+    union
+    {
+        LONG m_nTask;
+        LONG nAction;
+    };
+    union
+    {
+        LONG m_nBytesDone;
+        LONG nBytesTransferred;
+    };
+    union
+    {
+        LONG m_nBytesTotal;
+        LONG nBytesTotal;
+    };
+    union
+    {
+        HWND m_hDialogWnd;
+        HWND hNotifyWnd;
+    };
     LONG m_bAddressChanging;
     LONG m_bSdbBaudChanging;
     LONG m_bLocalBaudChanging;
@@ -198,7 +274,11 @@ struct UDMGR_DATA
     sCOMMZel_AP_DATA m_sAccessPoint;
     LONG m_nModuleResetTime;
     HRESULT m_hrGather;
-    union { HRESULT m_hrCompile; HRESULT nCompileResult; };
+    union
+    {
+        HRESULT m_hrCompile;
+        HRESULT nCompileResult;
+    };
     LONG m_nDBVersion;
     LONG m_nOBVersion;
     LONG m_nRequiredSize;
@@ -279,9 +359,17 @@ struct UDMGR_DATA
 
     // Indicators and options.
     LONG m_bDetailsAvailable;
-    union { LONG m_bTypeMismatch; LONG bPLCTypeMismatch; };
+    union
+    {
+        LONG m_bTypeMismatch;
+        LONG bPLCTypeMismatch;
+    };
     // No finding and no error: the run can begin.
-    union { LONG m_bAllClear; LONG bCanBegin; };
+    union
+    {
+        LONG m_bAllClear;
+        LONG bCanBegin;
+    };
     LONG m_bModuleConfigPossible;
     LONG m_bPromptOnRunApplies;
     LONG m_bPromptOnStopApplies;
@@ -317,7 +405,11 @@ struct UDMGR_DATA
     CString m_strConfigBaseName;
     LONG m_bBatchDone;
     LONG m_bBatch;
-    union { LONG m_bSucceeded; LONG bFinished; };
+    union
+    {
+        LONG m_bSucceeded;
+        LONG bFinished;
+    };
     LONG m_nItemIndex;
     LONG m_bSecondSdbPass;
     LONG m_nCaptionTextId;

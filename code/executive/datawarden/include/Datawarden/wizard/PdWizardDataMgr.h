@@ -85,8 +85,7 @@ public:
     virtual LONG AssignPIDSampleTimer(PdWizardConfiguration& config);
 
     // A text display configuration of the older format, read from its data page.
-    virtual LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
-                                               PdWizardConfiguration& config);
+    virtual LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference, PdWizardConfiguration& config);
 
     // Read the stored state of a configuration back into it from the project.
     virtual LONG FindEMQ6Configuration(PdWizardConfiguration& config);
@@ -155,8 +154,7 @@ public:
     // data pages the wizards did not write (kind 0, their start, page and row), then the
     // configurations the project keeps (their hardware version, identifier and name).
     LONG FindTDConfigurations(EXTDQ3ConfigReferenceArray& references);
-    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
-                                       PdWizardConfiguration& config);
+    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference, PdWizardConfiguration& config);
 
     LONG FindEMQ6Configuration(PdWizardConfiguration& config);
     LONG FindEMQ2Configuration(PdWizardConfiguration& config);
@@ -201,12 +199,11 @@ public:
     // Sets a network's comment (the high-speed counter's networks carry one).
     void SetNetworkComment(const Pd_ID& pou, WORD network, const CString& comment);
     // Stores one STL line of the first count operands (the scratch slots in every generator).
-    void GenerateInstruction(const Pd_ID& pou, WORD line, WORD network, WORD instruction,
-                             const COperand* pOperands, WORD count);
-    void GenerateInstruction(const Pd_ID& pou, WORD line, WORD network, WORD instruction,
-                             const COperand* pOperands, WORD count, const CString& comment);
-    void SetAddressOperandAt(int slot, ADDRESSING_MODE mode, MEMORY_AREA_MASK area,
-                             OPERAND_SIZE size, DWORD offset);
+    void GenerateInstruction(const Pd_ID& pou, WORD line, WORD network, WORD instruction, const COperand* pOperands,
+                             WORD count);
+    void GenerateInstruction(const Pd_ID& pou, WORD line, WORD network, WORD instruction, const COperand* pOperands,
+                             WORD count, const CString& comment);
+    void SetAddressOperandAt(int slot, ADDRESSING_MODE mode, MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset);
     void SetLiteralOperandAt(int slot, LITERAL_TYPE type, OPERAND_SIZE size, DWORD value);
     void SetOperandUnionAt(int slot, COperand operand);
     void SetAddressStructAt(int slot, const ADDRESS_STRUCT& address);
@@ -215,8 +212,7 @@ public:
     void SetPOUProperties(const Pd_ID& pou, const PdString& author, const PdString& comment);
     // One row of the unit's local variable table; a field the table refuses is thrown, never
     // ignored.
-    void GeneratePOUParameter(const Pd_ID& pou, WORD row, DWORD dataType, const CString& name,
-                              const CString& comment);
+    void GeneratePOUParameter(const Pd_ID& pou, WORD row, DWORD dataType, const CString& name, const CString& comment);
     // Compiles and reverse-compiles the unit when the project is edited graphically.
     void ReverseCompileIfNecessary(const Pd_ID& pou);
     // "VB12" and the like for the byte areas I, Q, V, M and SM; empty for any other area.
@@ -229,12 +225,10 @@ public:
     const Pd_ID& GetCurrentDataPage() const { return m_CurrentPage; }
     void SetCurrentDataPage(const Pd_ID& page) { m_CurrentPage = page; }
     // A new row at the index (later rows move down); a null comment gives none.
-    void InsertDBLine(int row, const ADDRESS_STRUCT& address, const LITERAL_STRUCT& value,
+    void InsertDBLine(int row, const ADDRESS_STRUCT& address, const LITERAL_STRUCT& value, const CString* pComment);
+    void InsertDBLine(int row, const ADDRESS_STRUCT& address, const CByteArray& bytes, LITERAL_TYPE type,
                       const CString* pComment);
-    void InsertDBLine(int row, const ADDRESS_STRUCT& address, const CByteArray& bytes,
-                      LITERAL_TYPE type, const CString* pComment);
-    void InsertDBLine(int row, const ADDRESS_STRUCT& address, const CString& text,
-                      const CString* pComment);
+    void InsertDBLine(int row, const ADDRESS_STRUCT& address, const CString& text, const CString* pComment);
     // The row and its operand count (the address counts); returns the status of the read or
     // the row's own status.
     LONG GetDataBlockRow(WORD row, PdDBLine& line, int& count);
@@ -247,15 +241,13 @@ public:
 
     // ---- Component regeneration ----
 
-    LONG UpdateAllWizardComponentsAndConfigsOfType(WIZARD_CONFIG_TYPE type,
-                                                   WIZARD_CONFIG_ACTIONS actions);
+    LONG UpdateAllWizardComponentsAndConfigsOfType(WIZARD_CONFIG_TYPE type, WIZARD_CONFIG_ACTIONS actions);
     LONG DeleteAllWizardComponentsAndConfigsOfType(WIZARD_CONFIG_TYPE type);
 
     // ---- High-speed counter ----
 
     LONG EncodeHSC(EXHSCWizardConfiguration& config);
-    static void GenerateHSCInitByte(const EXHSCWizardConfiguration& config, BYTE& byte,
-                                    CString& comment);
+    static void GenerateHSCInitByte(const EXHSCWizardConfiguration& config, BYTE& byte, CString& comment);
     static int GetSMOffset(int counter);
     static int GetEventNumber(int counter, int kind);
 
@@ -268,16 +260,14 @@ public:
     LONG EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place);
     // The same into a new data page.
     LONG EncodeOriginalTDQ3(EX_TDQ3WizardConfiguration& config);
-    LONG RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfiguration& config,
-                                                 PdV2xBlockPlace& place);
+    LONG RemoveExistingOriginalTDQ3Configuration(EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place);
     // Reads the block the reference names (its start, page and "TD" row) into the
     // configuration; the place receives the block's rows (-1 when it cannot be read).
     // SC_WIZ_BAD_BLOCK for an incomplete block, an unknown code page or a message that is not
     // complete.
-    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
-                                       EX_TDQ3WizardConfiguration& config, PdV2xBlockPlace& place);
-    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
-                                       EX_TDQ3WizardConfiguration& config);
+    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference, EX_TDQ3WizardConfiguration& config,
+                                       PdV2xBlockPlace& place);
+    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference, EX_TDQ3WizardConfiguration& config);
 
     // The project's programming editor, read at the start of every generation run.
     PROGRAMMING_EDITOR editor = 0;

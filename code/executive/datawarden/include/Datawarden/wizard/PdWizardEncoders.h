@@ -75,16 +75,13 @@ class IPdWizardProgramBlocks
 {
 public:
     virtual ~IPdWizardProgramBlocks() = default;
-    virtual LONG EncodeCPQ09ProgramBlock(EX_EMQ4WizardConfiguration& config,
-                                         const EX_EMQ4ModuleAddresses& addresses);
+    virtual LONG EncodeCPQ09ProgramBlock(EX_EMQ4WizardConfiguration& config, const EX_EMQ4ModuleAddresses& addresses);
     virtual LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
                                             const EX_InternetModuleAddresses& addresses);
     virtual LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
     virtual LONG EncodeDataLogProgramBlock(EX_DataLogWizardConfiguration& config);
-    virtual LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
-                                        const EX_EMQ2ModuleAddresses& addresses);
-    virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
-                                        const EX_IMModuleAddresses& addresses);
+    virtual LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config, const EX_EMQ2ModuleAddresses& addresses);
+    virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses& addresses);
     virtual LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config);
     virtual LONG EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses);
     // The text display's two subroutines; name is the configuration's name.
@@ -197,8 +194,7 @@ protected:
     LONG RunEncodeRestoring(PdObject& config, bool bMapRowMismatch, const std::function<void()>& body);
     // The encode of a configuration of the class (another answers SC_WIZ_CONFIG_NOT_FOUND):
     // the body, given the configuration, runs in RunEncodeRestoring.
-    template <class Config, class Body>
-    LONG EncodeAs(PdWizardConfiguration& base, bool bMapRowMismatch, Body body)
+    template <class Config, class Body> LONG EncodeAs(PdWizardConfiguration& base, bool bMapRowMismatch, Body body)
     {
         auto* pConfig = dynamic_cast<Config*>(&base);
         if (pConfig == nullptr)
@@ -219,8 +215,7 @@ protected:
     static CString DataPagePassword(WIZARD_CONFIG_TYPE type);
     // A decoder's search of a configuration of the class (another answers notFound): the
     // body's answer, or the status it threw.
-    template <class Config, class Body>
-    LONG FindAs(PdWizardConfiguration& base, LONG notFound, Body body)
+    template <class Config, class Body> LONG FindAs(PdWizardConfiguration& base, LONG notFound, Body body)
     {
         auto* pConfig = dynamic_cast<Config*>(&base);
         if (pConfig == nullptr)
@@ -233,8 +228,7 @@ protected:
     // deletes it, the data block, the symbols and the program block of its addresses and its
     // system block entry.
     template <class Config, class Addresses>
-    LONG EncodeIMModule(PdWizardConfiguration& base, bool bMapRowMismatch,
-                        void (PdWizardEncoders::*remove)(Config&),
+    LONG EncodeIMModule(PdWizardConfiguration& base, bool bMapRowMismatch, void (PdWizardEncoders::*remove)(Config&),
                         void (PdWizardEncoders::*dataBlock)(Config&),
                         LONG (PdWizardEncoders::*symbols)(Config&, const Addresses&),
                         LONG (IPdWizardProgramBlocks::*program)(Config&, const Addresses&))
@@ -257,30 +251,25 @@ protected:
     // Data page: finds the wizard's own page of the name (a page of that name that is not the
     // wizard's throws SC_WIZ_ITEM_NOT_OWN) or inserts a new one, makes it current, empties it,
     // writes the header rows and protects it. Returns the next row.
-    WORD BeginDataPage(const CString& name, const CString& password,
-                       std::initializer_list<CString> titles);
+    WORD BeginDataPage(const CString& name, const CString& password, std::initializer_list<CString> titles);
     // BeginDataPage on a page that must be new: a page of the name throws SC_WIZ_ITEM_NOT_OWN
     // (the removal has deleted the wizard's own).
-    WORD BeginNewDataPage(const CString& name, const CString& password,
-                          std::initializer_list<CString> titles);
+    WORD BeginNewDataPage(const CString& name, const CString& password, std::initializer_list<CString> titles);
     // A new page of the name (the caller removed the old one).
     void InsertDataPage(const CString& name);
     // Makes the configuration's page current: its own page of the name, else the first.
     void OpenBlockPage(const CString& name);
     void PutComment(WORD& row, const CString& text);
-    void PutRow(WORD& row, const ADDRESS_STRUCT& address, const LITERAL_STRUCT& value,
-                const CString* pComment);
-    void PutRow(WORD& row, const ADDRESS_STRUCT& address, const CString& text,
-                const CString* pComment);
+    void PutRow(WORD& row, const ADDRESS_STRUCT& address, const LITERAL_STRUCT& value, const CString* pComment);
+    void PutRow(WORD& row, const ADDRESS_STRUCT& address, const CString& text, const CString* pComment);
     // One row of the bytes: one ASCII value of them all, or one value of the type per byte.
-    void PutBytes(WORD& row, const ADDRESS_STRUCT& address, const CByteArray& bytes,
-                  const CString* pComment, LITERAL_TYPE type = LITERAL_ASCII);
+    void PutBytes(WORD& row, const ADDRESS_STRUCT& address, const CByteArray& bytes, const CString* pComment,
+                  LITERAL_TYPE type = LITERAL_ASCII);
     // Symbol table: a new table of the name, protected; symbols go to it.
     void BeginSymbolTable(const CString& name, Pd_PROTECTION level);
     LONG InsertSymbol(const CString& name, const ADDRESS_STRUCT& address, DWORD dataType,
                       const CString& comment = CString());
-    LONG InsertConstantSymbol(const CString& name, const LITERAL_STRUCT& value,
-                              const CString& comment = CString());
+    LONG InsertConstantSymbol(const CString& name, const LITERAL_STRUCT& value, const CString& comment = CString());
 
     // Removal, each of the wizard's own item only.
     // The page of the name when it is a wizard's; 1 when it was deleted.
@@ -293,8 +282,7 @@ protected:
     void RecreateUnit(const Pd_ID& id, const CString& name, const CString& password);
     // Removes the unit and, when bAgain, creates it empty again under the new name (when
     // bMove) at its id; the name becomes the new one when bMove and the unit existed.
-    void ReplaceUnit(CString& name, const CString& newName, const CString& password, bool bMove,
-                     bool bAgain);
+    void ReplaceUnit(CString& name, const CString& newName, const CString& password, bool bMove, bool bAgain);
     // The system block entry of the module position.
     void ResetModuleAddress(int position);
     void SetModuleAddress(int position, const ADDRESS_STRUCT& address);
@@ -330,8 +318,7 @@ protected:
     // ---- Ethernet module ----
     void RemoveExistingCPQ09Configuration(EX_EMQ4WizardConfiguration& config);
     void EncodeCPQ09DataBlock(EX_EMQ4WizardConfiguration& config);
-    void EncodeCPQ09EthConnection(WORD& row, EX_EMQ4WizardConfiguration& config, int i,
-                                  EX_CRCByteArray& crc);
+    void EncodeCPQ09EthConnection(WORD& row, EX_EMQ4WizardConfiguration& config, int i, EX_CRCByteArray& crc);
     void EncodeCPQ09UnusedEthConnection(WORD& row, DWORD start, int i, EX_CRCByteArray& crc);
     void EncodeCPQ09NetworkParameterBlock(WORD& row, DWORD start);
     void EncodeCPQ09NetworkDataBlock(WORD& row, EX_EMQ4WizardConfiguration& config);
@@ -390,8 +377,8 @@ protected:
     void EncodeTDQ1KeyboardDefinition(EX_TDQ3WizardConfiguration& display, WORD& row);
     // The keyboard of any model: with bKeyRows the key description rows (four rows of
     // shortRow bytes, then four of longRow bytes), then one row of codeWidth bytes per button.
-    void EncodeTDKeyboard(EX_TDQ3WizardConfiguration& display, WORD& row, int shortRow, int longRow,
-                          int buttons, int codeWidth, bool bKeyRows);
+    void EncodeTDKeyboard(EX_TDQ3WizardConfiguration& display, WORD& row, int shortRow, int longRow, int buttons,
+                          int codeWidth, bool bKeyRows);
     void EncodeTDQ3LanguageSetDirectory(EX_TDQ3WizardConfiguration& display, WORD& row);
     void EncodeTDAlarmEnablesBlock(EX_TDQ3WizardConfiguration& display, WORD& row);
     void EncodeTDMessageFlagsBlock(EX_TDQ3WizardConfiguration& display, WORD& row);
@@ -402,8 +389,8 @@ protected:
     void EncodeTDTopicScreenAt(EX_TDQ3WizardConfiguration& display, int j, WORD& row);
     // A text row of the bytes at the V offset, which must lie inside the configuration's
     // reserved bytes (SC_WIZ_SIZE_MISMATCH otherwise).
-    void PutTDBytes(const EX_TDQ3WizardConfiguration& display, WORD& row, DWORD offset,
-                    const std::vector<BYTE>& bytes, LITERAL_TYPE type, const CString* pComment);
+    void PutTDBytes(const EX_TDQ3WizardConfiguration& display, WORD& row, DWORD offset, const std::vector<BYTE>& bytes,
+                    LITERAL_TYPE type, const CString* pComment);
 
     // ---- AS-Interface master ----
     void RemoveExistingASiConfiguration(EX_ASiWizardConfiguration& config);
@@ -422,8 +409,8 @@ protected:
     void EncodePIDDataBlock(EXPIDWizardConfiguration& config);
     // Creates the shared interrupt routine anew (the one generated before is replaced).
     void AllocatePIDCommonINT(EXPIDWizardConfiguration& config);
-    EXPIDParams GeneratePIDSubroutineParams(const EXPIDWizardConfiguration& config,
-                                            std::vector<WizParameterRow>& rows, WizParams& params);
+    EXPIDParams GeneratePIDSubroutineParams(const EXPIDWizardConfiguration& config, std::vector<WizParameterRow>& rows,
+                                            WizParams& params);
     void GeneratePIDInitSubroutine(EXPIDWizardConfiguration& config);
     // The sections of every stored loop, this configuration's in place of its stored one
     // (none when it is being deleted).
@@ -441,9 +428,9 @@ protected:
     // answers SC_WIZ_CONFIG_NOT_FOUND): the removal, then, unless the update deletes it, the
     // symbols, the data block and the program block.
     template <class Config>
-    LONG EncodeRecord(PdWizardConfiguration& base, WIZARD_CONFIG_TYPE type,
-                      void (PdWizardEncoders::*remove)(Config&), void (PdWizardEncoders::*symbols)(Config&),
-                      void (PdWizardEncoders::*dataBlock)(Config&), LONG (IPdWizardProgramBlocks::*program)(Config&));
+    LONG EncodeRecord(PdWizardConfiguration& base, WIZARD_CONFIG_TYPE type, void (PdWizardEncoders::*remove)(Config&),
+                      void (PdWizardEncoders::*symbols)(Config&), void (PdWizardEncoders::*dataBlock)(Config&),
+                      LONG (IPdWizardProgramBlocks::*program)(Config&));
     void RemoveExistingRecordConfiguration(const PdWizardConfiguration& config, std::initializer_list<CString> units,
                                            const CString& password);
     void EncodeRecordSymbols(const PdWizardConfiguration& config, const EX_MemCartridgeRecord& record,

@@ -119,8 +119,7 @@ public:
     // ---- Modem module ----
     LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config, const EX_EMQ2ModuleAddresses& addresses);
     void GenerateInitSBR(EX_EMQ2WizardConfiguration& config, const EX_EMQ2ModuleAddresses& addresses);
-    void GenerateMessagingSBR(EX_EMQ2WizardConfiguration& config, Pd_ID& pou,
-                              const EX_EMQ2ModuleAddresses& addresses);
+    void GenerateMessagingSBR(EX_EMQ2WizardConfiguration& config, Pd_ID& pou, const EX_EMQ2ModuleAddresses& addresses);
     void GeneratePeerSBR(EX_EMQ2WizardConfiguration& config, Pd_ID& pou, const EX_EMQ2ModuleAddresses& addresses);
     static void GenerateMessagingSBRParams(PdWizardRoutine& routine);
     static void GeneratePeerSBRParams(PdWizardRoutine& routine);

@@ -7,14 +7,12 @@
 
 // Slots are handed out unconstructed; the caller constructs the object in place. The block
 // owns its storage, its bitmap and the live objects in its slots.
-template <class T>
-class CDataBlock
+template <class T> class CDataBlock
 {
 public:
     // Storage and bitmap share one allocation (the bitmap follows the slots): blocks are
     // made and dropped all the time, and every allocation counts.
-    explicit CDataBlock(int nSlots)
-        : m_nSlots(nSlots > 0 ? nSlots : 0)
+    explicit CDataBlock(int nSlots) : m_nSlots(nSlots > 0 ? nSlots : 0)
     {
         const std::size_t nBytes = sizeof(T) * static_cast<std::size_t>(m_nSlots);
         const std::size_t nBitmap = static_cast<std::size_t>(m_nSlots / 8 + 1);

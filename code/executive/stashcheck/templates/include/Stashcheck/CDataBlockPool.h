@@ -10,8 +10,7 @@
 
 // The pool owns its blocks and, through them, the objects that live in them. It is embedded
 // in its owner and is not copied; owners copy their objects themselves.
-template <class T>
-class CDataBlockPool
+template <class T> class CDataBlockPool
 {
 public:
     using Block = CDataBlock<T>;
@@ -62,8 +61,7 @@ public:
 
     // A slot with an object constructed from the arguments; the slot goes back to the pool
     // when the construction throws.
-    template <class... Args>
-    T* Construct(Args&&... args)
+    template <class... Args> T* Construct(Args&&... args)
     {
         T* p = New();
         try
@@ -147,8 +145,7 @@ public:
     const Block* GetBlock(int i) const { return m_Blocks[i]; }
 
     // Calls fn for every live object, block by block in slot order.
-    template <class Fn>
-    void ForEach(Fn&& fn) const
+    template <class Fn> void ForEach(Fn&& fn) const
     {
         for (int i = 0; i < m_Blocks.size(); ++i)
         {

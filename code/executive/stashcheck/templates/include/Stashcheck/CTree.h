@@ -9,16 +9,14 @@
 // How CTree orders its keys: pointers as unsigned addresses, whole numbers as unsigned
 // numbers, every other type with its own less-than and greater-than operators. A key type
 // with another order specialises this template.
-template <class KEY>
-struct CTreeKeyOrder
+template <class KEY> struct CTreeKeyOrder
 {
     static bool Less(const KEY& a, const KEY& b)
     {
         if constexpr (std::is_pointer_v<KEY>)
             return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
         else if constexpr (std::is_integral_v<KEY>)
-            return static_cast<std::make_unsigned_t<KEY>>(a) <
-                   static_cast<std::make_unsigned_t<KEY>>(b);
+            return static_cast<std::make_unsigned_t<KEY>>(a) < static_cast<std::make_unsigned_t<KEY>>(b);
         else
             return a < b;
     }
@@ -42,8 +40,7 @@ struct CTreeKeyOrder
 // Nodes are taken from slabs of the tree's own and returned to a free list, so that a steady
 // mix of insertions and removals allocates nothing. The fifth parameter is 0 in every
 // instance and takes no part.
-template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE, int FLAGS = 0>
-class CTree
+template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE, int FLAGS = 0> class CTree
 {
 public:
     using KeyType = std::remove_cv_t<KEY>;
@@ -63,11 +60,7 @@ public:
     CTree() = default;
 
     // Copies insert every entry of the source in ascending key order.
-    CTree(const CTree& other)
-        : m_bFlag(other.m_bFlag)
-    {
-        CopyFrom(other);
-    }
+    CTree(const CTree& other) : m_bFlag(other.m_bFlag) { CopyFrom(other); }
 
     CTree& operator=(const CTree& other)
     {
@@ -78,10 +71,7 @@ public:
         return *this;
     }
 
-    virtual ~CTree()
-    {
-        RemoveAll();
-    }
+    virtual ~CTree() { RemoveAll(); }
 
     int GetCount() const { return m_nCount; }
     SNode* GetRoot() const { return m_pRoot; }
@@ -308,10 +298,7 @@ public:
         rPos = PrevNode(rPos);
     }
 
-    static int Height(const SNode* pNode)
-    {
-        return pNode ? std::max(pNode->nLeftHeight, pNode->nRightHeight) : 0;
-    }
+    static int Height(const SNode* pNode) { return pNode ? std::max(pNode->nLeftHeight, pNode->nRightHeight) : 0; }
 
     static int BalanceOf(const SNode* pNode) { return pNode->nRightHeight - pNode->nLeftHeight; }
 

@@ -13,8 +13,7 @@
 //
 // T is stored by value; ARG is the form in which an element is passed in. The vector owns its
 // blocks and their elements; a pointer element does not own what it points to.
-template <class T, class ARG = const T&>
-class CVector
+template <class T, class ARG = const T&> class CVector
 {
 public:
     // One block: storage for m_nMaxSize elements of which the first m_nSize are live.
@@ -32,8 +31,7 @@ public:
         }
 
         // Same size and capacity; the live elements are copied.
-        SBlk(const SBlk& other)
-            : m_nMaxSize(other.m_nMaxSize)
+        SBlk(const SBlk& other) : m_nMaxSize(other.m_nMaxSize)
         {
             m_pData = Allocate(m_nMaxSize);
             try
@@ -108,11 +106,7 @@ public:
         // The block table is made with the first block: many vectors stay empty.
     }
 
-    CVector(const CVector& other)
-        : CVector(other.m_nGrowBy, other.m_nMaxBlocks)
-    {
-        *this = other;
-    }
+    CVector(const CVector& other) : CVector(other.m_nGrowBy, other.m_nMaxBlocks) { *this = other; }
 
     virtual ~CVector()
     {

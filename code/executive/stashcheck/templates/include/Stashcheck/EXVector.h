@@ -10,17 +10,13 @@
 
 // The comparison gives a negative, zero or positive result. Without one, the element type's
 // own less-than decides (which leaves the elements in descending order).
-template <class T, class ARG = const T&>
-class EXVector : public CVector<T, ARG>
+template <class T, class ARG = const T&> class EXVector : public CVector<T, ARG>
 {
 public:
     using PFNCOMPARE = std::int32_t (*)(const T&, const T&);
 
     EXVector() = default;
-    EXVector(const EXVector& other)
-        : CVector<T, ARG>(other), m_pfnCompare(other.m_pfnCompare)
-    {
-    }
+    EXVector(const EXVector& other) : CVector<T, ARG>(other), m_pfnCompare(other.m_pfnCompare) {}
 
     EXVector& operator=(const EXVector& other)
     {
@@ -113,10 +109,9 @@ protected:
 
     // The stable sort with a less-than on the elements' present indices: the merges move
     // indices, not the elements (which may be large), and every element then moves once into
-    // its place, without a second array of them. A derived class whose comparison needs a key per element makes the keys once
-    // and compares them here.
-    template <class Less>
-    void StableSortByIndex(Less less)
+    // its place, without a second array of them. A derived class whose comparison needs a key per element makes the
+    // keys once and compares them here.
+    template <class Less> void StableSortByIndex(Less less)
     {
         const auto n = static_cast<std::size_t>(this->m_nSize);
         std::vector<std::size_t> order(n);

@@ -65,10 +65,7 @@ struct GRID_CELL_LOCATION
     BYTE row = 0;
     BYTE column = 0;
 
-    bool operator==(const GRID_CELL_LOCATION& other) const
-    {
-        return row == other.row && column == other.column;
-    }
+    bool operator==(const GRID_CELL_LOCATION& other) const { return row == other.row && column == other.column; }
     bool operator!=(const GRID_CELL_LOCATION& other) const { return !(*this == other); }
 };
 
@@ -86,10 +83,7 @@ struct GRID_OPERAND_LOCATION
     GRID_CELL_LOCATION cell;
     GRID_CELL_REGION region = 0;
 
-    bool operator==(const GRID_OPERAND_LOCATION& other) const
-    {
-        return cell == other.cell && region == other.region;
-    }
+    bool operator==(const GRID_OPERAND_LOCATION& other) const { return cell == other.cell && region == other.region; }
     bool operator!=(const GRID_OPERAND_LOCATION& other) const { return !(*this == other); }
 };
 
@@ -123,10 +117,14 @@ struct GRID_MATRIX_ELEMENT
     {
         switch (index & 3)
         {
-        case 0: return status1;
-        case 1: return status2;
-        case 2: return status3;
-        default: return status4;
+        case 0:
+            return status1;
+        case 1:
+            return status2;
+        case 2:
+            return status3;
+        default:
+            return status4;
         }
     }
     LONG Status(int index) const { return const_cast<GRID_MATRIX_ELEMENT*>(this)->Status(index); }

@@ -13,10 +13,7 @@ struct PdCellPos
     WORD m_nRow = 0;
     WORD m_nCol = 0;
 
-    bool operator<(const PdCellPos& o) const
-    {
-        return m_nRow != o.m_nRow ? m_nRow < o.m_nRow : m_nCol < o.m_nCol;
-    }
+    bool operator<(const PdCellPos& o) const { return m_nRow != o.m_nRow ? m_nRow < o.m_nRow : m_nCol < o.m_nCol; }
     bool operator>(const PdCellPos& o) const { return o < *this; }
     bool operator==(const PdCellPos& o) const { return m_nRow == o.m_nRow && m_nCol == o.m_nCol; }
 };
@@ -56,14 +53,10 @@ public:
     static void GetPrevAssoc(POSITION& pos, PdCellPos& key, PdCellElement*& pElement);
     POSITION GetPosition(const PdCellPos& key) const { return m_Cells.FindNode(key); }
     POSITION GetSuccessorPosition(const PdCellPos& key) const { return m_Cells.SuccessorNode(key); }
-    POSITION GetPredecessorPosition(const PdCellPos& key) const
-    {
-        return m_Cells.PredecessorNode(key);
-    }
+    POSITION GetPredecessorPosition(const PdCellPos& key) const { return m_Cells.PredecessorNode(key); }
     POSITION GetStartElement(PdCellPos& key, PdCellElement*& pElement) const;
     POSITION GetEndElement(PdCellPos& key, PdCellElement*& pElement, LANGUAGE language) const;
-    PdCellElement* GetElementWithOperands(WORD row, WORD col, LANGUAGE language,
-                                          WORD& rowOut) const;
+    PdCellElement* GetElementWithOperands(WORD row, WORD col, LANGUAGE language, WORD& rowOut) const;
     int GetElementOperandCnt(WORD row, WORD col, LANGUAGE language) const;
 
     void SwitchToSymbol(const PdPou& pou, int mode);
@@ -75,8 +68,7 @@ public:
     void ExitStatus();
     void ShallowCopy(const PdCellElementMap& source);
     // Calls fn(cell) for every held cell in key order.
-    template <class Fn>
-    void ForEachCell(Fn&& fn) const
+    template <class Fn> void ForEachCell(Fn&& fn) const
     {
         for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
         {

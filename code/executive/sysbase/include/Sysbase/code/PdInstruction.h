@@ -203,12 +203,10 @@ public:
     // Gives every operand its places in the instruction's status record; returns the record's
     // size (3 for no operands, 0 for an unknown scheme).
     int MapStatusDataToOperandValues();
-    int CompileOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand, LONG& valueOffset,
-                        LONG& pointerOffset);
-    int CompileDirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand,
-                              LONG& valueOffset);
-    int CompileIndirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand,
-                                LONG& valueOffset, BOOL withValue);
+    int CompileOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand, LONG& valueOffset, LONG& pointerOffset);
+    int CompileDirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand, LONG& valueOffset);
+    int CompileIndirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand, LONG& valueOffset,
+                                BOOL withValue);
     // 4 for an indirect address operand, else 0.
     static int GetIndirectBytes(const PdBaseOperand* pOperand);
     // The size code of the value an operand shows; sets timerCounter for a T or C address.
@@ -216,14 +214,11 @@ public:
                                       BOOL& timerCounter) const;
     // Takes the instruction's record (count byte first): status bits, then operand values
     // unless onlyStack is set and the instruction shows no operands.
-    void StoreStatusData(const PdForcedTree& forced, const BYTE* pRecord, DWORD recordLength,
-                         int onlyStack);
+    void StoreStatusData(const PdForcedTree& forced, const BYTE* pRecord, DWORD recordLength, int onlyStack);
     void ReadOperandStatus(const PdForcedTree& forced, const BYTE* pRecord, DWORD recordLength);
-    void FetchandStoreStatus(DWORD readValue, const BYTE* pRecord, DWORD recordLength,
-                             PdLiteralOperand& literal, LITERAL_TYPE type, PdBaseOperand& operand,
-                             int bit);
-    BOOL HandleContactSnCoils(PdLiteralOperand& literal, PdBaseOperand& operand, LITERAL_TYPE type,
-                              LONG power);
+    void FetchandStoreStatus(DWORD readValue, const BYTE* pRecord, DWORD recordLength, PdLiteralOperand& literal,
+                             LITERAL_TYPE type, PdBaseOperand& operand, int bit);
+    BOOL HandleContactSnCoils(PdLiteralOperand& literal, PdBaseOperand& operand, LITERAL_TYPE type, LONG power);
     // The address a controller pointer names, as a direct address operand of the size.
     static CAddressOperand DecodeIndirect(DWORD pointer, OPERAND_SIZE size);
     // Shows the values in the format of the instruction's literals; gives the macro expansion
@@ -234,16 +229,13 @@ public:
 
     // EOS status (PdInstructionEos.cpp): values read by address at the end of the scan.
     void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests);
-    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
-                         const PdEosTree& stringData);
-    void ReadOperandStatus(int index, PdBaseOperand& operand, DWORD value,
-                           PdLiteralOperand& literal);
+    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData);
+    void ReadOperandStatus(int index, PdBaseOperand& operand, DWORD value, PdLiteralOperand& literal);
     void FetchandStoreStatus(DWORD value, PdLiteralOperand& literal, LITERAL_TYPE type);
-    int CompareLiteralOperands(DWORD value1, DWORD value2, LITERAL_TYPE type1,
-                               LITERAL_TYPE type2) const;
+    int CompareLiteralOperands(DWORD value1, DWORD value2, LITERAL_TYPE type1, LITERAL_TYPE type2) const;
     // Each string holds its bytes; a length beyond them compares as unequal.
-    int CompareStringOperands(const std::vector<BYTE>& string1, const std::vector<BYTE>& string2,
-                              DWORD length1, DWORD length2) const;
+    int CompareStringOperands(const std::vector<BYTE>& string1, const std::vector<BYTE>& string2, DWORD length1,
+                              DWORD length2) const;
     static DWORD SwapValueBySize(DWORD value, OPERAND_SIZE size);
     static int CompareEqual(LONG a, LONG b) { return a == b ? 1 : 0; }
     static int CompareNotEqual(LONG a, LONG b) { return a != b ? 1 : 0; }

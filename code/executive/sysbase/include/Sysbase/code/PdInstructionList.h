@@ -97,17 +97,16 @@ public:
 
     // Appends the native form of a LAD or FBD instruction (PdMacroExpansion); the codes logged
     // during the call go to errors. Never throws.
-    LONG MacroExpansion(PROGRAMMING_MODE mode, LANGUAGE language, int eno,
-                        PdInstruction& instruction, Pd_ID pou, WORD network, WORD row,
-                        WORD column, CWordArray& errors, INSTRUCTION_VERSION version);
+    LONG MacroExpansion(PROGRAMMING_MODE mode, LANGUAGE language, int eno, PdInstruction& instruction, Pd_ID pou,
+                        WORD network, WORD row, WORD column, CWordArray& errors, INSTRUCTION_VERSION version);
     // Recognises the LAD or FBD instruction at the position and moves the position past its
     // native instructions (PdMacroRecognition); the list stays as it is. Never throws.
-    LONG MacroRecognition(int& position, PROGRAMMING_MODE mode, LANGUAGE language, PdInstruction& instruction,
-                          int& eno, INSTRUCTION_VERSION& version) const;
+    LONG MacroRecognition(int& position, PROGRAMMING_MODE mode, LANGUAGE language, PdInstruction& instruction, int& eno,
+                          INSTRUCTION_VERSION& version) const;
 
     // The compile context that the macro entries set before expanding.
-    void SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language, INSTRUCTION_VERSION version,
-                           const Pd_ID& pou, WORD network, WORD row, WORD column);
+    void SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language, INSTRUCTION_VERSION version, const Pd_ID& pou,
+                           WORD network, WORD row, WORD column);
     // Records a compile error and reports it to the event log (LAD and FBD); returns the
     // code. Code 0 does nothing.
     LONG LogError(LONG code, LONG row, LONG column, LONG extra);
@@ -135,16 +134,15 @@ public:
     // instructions from first on and advances the cursor past them; returns the bytes
     // consumed. A block that does not hold the records in full is refused with
     // SC_STATUS_BLOCK_MALFORMED, nothing stored and the cursor unchanged.
-    virtual DWORD StoreStatusData(const PdForcedTree& forced, PdStatusCursor& cursor, int onlyStack,
-                                  int first, int count);
+    virtual DWORD StoreStatusData(const PdForcedTree& forced, PdStatusCursor& cursor, int onlyStack, int first,
+                                  int count);
     // Cleans count instructions (0: up to the end) from first on.
     virtual void CleanStatus(int first, int count);
 
     // EOS status of instructions first to last (0xFFFF: the last one).
-    void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD first,
-                           WORD last) override;
-    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
-                         const PdEosTree& stringData, WORD first, WORD last) override;
+    void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD first, WORD last) override;
+    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData, WORD first,
+                         WORD last) override;
 
     // Appends the instruction, taking its operands over (the instruction is left empty);
     // answers as Add does.

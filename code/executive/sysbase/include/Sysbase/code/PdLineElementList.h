@@ -49,8 +49,7 @@ public:
     // fewer instruction lines.
     int MapLineIdxToInstIdx(int k) const;
 
-    template <class Fn>
-    void ForEachLine(Fn&& fn) const
+    template <class Fn> void ForEachLine(Fn&& fn) const
     {
         for (int i = 0; i < GetSize(); ++i)
         {

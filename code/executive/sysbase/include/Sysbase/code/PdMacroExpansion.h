@@ -20,8 +20,8 @@ public:
     // the low words of the codes logged during this call to the caller's error array (which
     // is emptied first). Never throws: a status code thrown inside is returned.
     static LONG Run(PdInstructionList& list, PROGRAMMING_MODE mode, LANGUAGE language, int eno,
-                    const PdInstruction& instruction, const Pd_ID& pou, WORD network, WORD row,
-                    WORD column, CWordArray& errors, INSTRUCTION_VERSION version);
+                    const PdInstruction& instruction, const Pd_ID& pou, WORD network, WORD row, WORD column,
+                    CWordArray& errors, INSTRUCTION_VERSION version);
 
     // The position is the element's, used for the errors logged at the element.
     PdMacroExpansion(PdInstructionList& list, WORD row, WORD column);

@@ -58,8 +58,7 @@ public:
 
     // Same area and mode, a's byte = b's byte + byteOffset, same bit, and with sizeCheck the
     // same size (T and C count as words).
-    static int EqualAddress(const CBaseOperand* pA, const CBaseOperand* pB, LONG byteOffset,
-                            int sizeCheck);
+    static int EqualAddress(const CBaseOperand* pA, const CBaseOperand* pB, LONG byteOffset, int sizeCheck);
     // The operands' own equality; two null operands are equal.
     static int EqualOperands(const CBaseOperand* pA, const CBaseOperand* pB);
 
@@ -69,6 +68,5 @@ public:
                                           const PdMacroLogTarget* pLog);
     // The same for the 16-to-32-bit multiply and divide.
     static LONG CheckOverlappingAddressesTypeF(const CBaseOperand* pIn1, const CBaseOperand* pIn2,
-                                               const CBaseOperand* pOut,
-                                               const PdMacroLogTarget* pLog);
+                                               const CBaseOperand* pOut, const PdMacroLogTarget* pLog);
 };

@@ -73,8 +73,7 @@ private:
     int RecognizeSubR(PdInstruction& instruction, int eno, int lookAhead);
     int RecognizeSub(PdInstruction& instruction, int eno, int lookAhead, WORD first);
     int Recognize_Mul_Div_Pointer(PdInstruction& instruction, int eno);
-    LONG RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
-                                       INSTRUCTION_VERSION& version);
+    LONG RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction, INSTRUCTION_VERSION& version);
     LONG RecognizeSingleMultiplyDivide(const PdInstruction& native, int& eno, PdInstruction& instruction);
     LONG RecognizeCall(PdInstruction& instruction);
     LONG RecognizeSingleIEC(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
@@ -89,17 +88,14 @@ private:
     bool TakeOperationAt(int k, int eno, PdInstruction& instruction) const;
     // The end of the timer and counter recognisers: the id, the operands in positions 0, 1,
     // ... (null for the power-flow positions), then count native instructions consumed.
-    int Build(PdInstruction& instruction, WORD id,
-              std::initializer_list<const CBaseOperand*> operands, int count);
+    int Build(PdInstruction& instruction, WORD id, std::initializer_list<const CBaseOperand*> operands, int count);
     // The end of SR and RS: the bit, the FBD frame, count natives consumed; the ENO flag
     // follows from what comes next (a stack instruction means ENO is not used).
-    int BuildSetReset(PdInstruction& instruction, WORD id, const CBaseOperand* pBit, int count,
-                      int& eno);
+    int BuildSetReset(PdInstruction& instruction, WORD id, const CBaseOperand* pBit, int count, int& eno);
     int CheckIECOverloaded(int k, int j) const;
     static int VarTypesMatch(const CBaseOperand* pA, const CBaseOperand* pB);
     int CheckOperandTypes(WORD id, int parameter, CBaseOperand* pX, const CBaseOperand* pY) const;
-    int SetOperands(int count, PdInstruction& instruction, const CBaseOperand* pIn1,
-                    const CBaseOperand* pOut, int eno);
+    int SetOperands(int count, PdInstruction& instruction, const CBaseOperand* pIn1, const CBaseOperand* pOut, int eno);
     // Builds the result of a move-and-operation box: the operands at their positions and, in
     // FBD, EN null and ENO null or the placeholder.
     void PlaceFbdFrame(PdInstruction& instruction, int enoPosition, int eno) const;

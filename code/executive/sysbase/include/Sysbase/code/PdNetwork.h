@@ -93,10 +93,7 @@ public:
         return m_CodeComments.GetAt(line, pComment) ? pComment : nullptr;
     }
     int AddCodeComment(const PdComment* pComment) { return m_CodeComments.Add(pComment); }
-    int ReplaceCodeComment(int line, const PdComment* pComment)
-    {
-        return m_CodeComments.ReplaceAt(line, pComment);
-    }
+    int ReplaceCodeComment(int line, const PdComment* pComment) { return m_CodeComments.ReplaceAt(line, pComment); }
     int InsertCodeComment(int line) { return m_CodeComments.InsertAt(line, nullptr); }
     int RemoveCodeComment(int line) { return m_CodeComments.RemoveAt(line); }
 

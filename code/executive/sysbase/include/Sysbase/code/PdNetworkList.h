@@ -54,8 +54,7 @@ public:
     // Numbers the networks' first instructions from base on; the unit's instruction count.
     LONG SetExeBaseOffset(LONG base);
 
-    template <class Fn>
-    void ForEachNetwork(Fn&& fn) const
+    template <class Fn> void ForEachNetwork(Fn&& fn) const
     {
         for (int i = 0; i < GetSize(); ++i)
         {

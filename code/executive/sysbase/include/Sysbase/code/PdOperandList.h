@@ -152,8 +152,7 @@ private:
     // Reports the operand at the index (if any) to the symbol-use sink around the list.
     void ReportUse(WORD index, int bRemove);
     // A new model operand of the list: its container becomes the list, and it is counted.
-    template <class T>
-    T* Adopt(T* pOperand)
+    template <class T> T* Adopt(T* pOperand)
     {
         pOperand->SetContainer(this);
         ++m_nLive;

@@ -31,8 +31,7 @@ public:
     // Moves every entry's protection bit to the source of the given protection.
     void SetProtection(Pd_PROTECTION protection);
     void RemoveAll() { m_Entries.RemoveAll(); }
-    template <class Fn>
-    void ForEach(Fn&& fn) const
+    template <class Fn> void ForEach(Fn&& fn) const
     {
         for (auto* p = m_Entries.GetStartNode(); p != nullptr; p = Tree::NextNode(p))
             fn(p->key, p->value);

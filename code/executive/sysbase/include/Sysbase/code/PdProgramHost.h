@@ -43,8 +43,7 @@ public:
     // every table); false when there is none.
     virtual bool FindByName(const CString& name, const GUID& table, PdUnitSymbol* pSymbol) = 0;
     // The symbol with exactly that address in the table of that GUID.
-    virtual bool FindByAddress(const ADDRESS_STRUCT& address, const GUID& table,
-                               PdUnitSymbol* pSymbol) = 0;
+    virtual bool FindByAddress(const ADDRESS_STRUCT& address, const GUID& table, PdUnitSymbol* pSymbol) = 0;
     // The unit symbol table exists.
     virtual bool HasPouTable() = 0;
     // Inserts at position 0 and re-sorts by values (unit table) or appends (library table).

@@ -9,10 +9,7 @@ class CCompMemFile;
 class PdRowCol
 {
 public:
-    PdRowCol(int nRow = 0, int nCol = 0)
-        : m_nRow(static_cast<WORD>(nRow)), m_nCol(static_cast<WORD>(nCol))
-    {
-    }
+    PdRowCol(int nRow = 0, int nCol = 0) : m_nRow(static_cast<WORD>(nRow)), m_nCol(static_cast<WORD>(nCol)) {}
     PdRowCol(const PdRowCol&) = default;
     PdRowCol& operator=(const PdRowCol&) = default;
     PdRowCol& operator=(DWORD packed)
@@ -28,10 +25,7 @@ public:
     WORD& Row() { return m_nRow; }
     WORD& Col() { return m_nCol; }
 
-    bool operator==(const PdRowCol& other) const
-    {
-        return m_nRow == other.m_nRow && m_nCol == other.m_nCol;
-    }
+    bool operator==(const PdRowCol& other) const { return m_nRow == other.m_nRow && m_nCol == other.m_nCol; }
     bool operator!=(const PdRowCol& other) const { return !(*this == other); }
     // Row-major order.
     bool operator<(const PdRowCol& other) const

@@ -111,8 +111,8 @@ private:
     // Marks a run of characters and moves the last-used values of the area and those after.
     static void Draw(UsageMap& map, int nArea, LONG nPos, const char* text, int nLength);
     static void StartArea(UsageMap& map, int nArea, WORD w);
-    STATUSCODE GetUsageRow(const UsageMap& map, const DWORD* areas, const OPERAND_SIZE* sizes,
-                           int nLine, ADDRESS_STRUCT& address, CString& text, WORD w) const;
+    STATUSCODE GetUsageRow(const UsageMap& map, const DWORD* areas, const OPERAND_SIZE* sizes, int nLine,
+                           ADDRESS_STRUCT& address, CString& text, WORD w) const;
 
     // Element order: area rank, mode, size, offset, and the area between areas of one rank.
     struct OrderLess

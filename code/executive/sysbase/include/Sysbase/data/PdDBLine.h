@@ -83,8 +83,7 @@ public:
     // Validates operand n against the signature (the operand list's check; without a
     // signature only the kind check below is made, and the status is 0). Operand 0 must be an
     // address and the others literals (seen as absolute values), else flag 0x10 is set.
-    STATUSCODE ValidateOperand(WORD n, OPERAND_FLAGS& flags, int mode,
-                               ISigZelSignature* pSignature = nullptr) const;
+    STATUSCODE ValidateOperand(WORD n, OPERAND_FLAGS& flags, int mode, ISigZelSignature* pSignature = nullptr) const;
 
     void Store(CCompMemFile& file) const;
     // Empties the line and reads versions 0 to 2; a record that runs past the stream or has a

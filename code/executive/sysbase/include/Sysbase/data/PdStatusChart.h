@@ -60,12 +60,12 @@ public:
     // Chart status. In trend view every row takes part whatever the range. Requests: each
     // address once (string rows also in the string requests); selects the chart in its map.
     // Symbolic rows need the project that holds the chart; outside one they are skipped.
-    void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD nFirst, WORD nLast,
-                           HWND hWnd, BOOL bIncludeAQ);
+    void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD nFirst, WORD nLast, HWND hWnd,
+                           BOOL bIncludeAQ);
     // Called with the current-data lock held: read values, trend samples, validity and
     // forcing flags of the rows whose address has data.
-    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData,
-                         WORD nFirst, WORD nLast) override;
+    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData, WORD nFirst,
+                         WORD nLast) override;
     void CleanStatus(WORD nFirst, WORD nLast);
 
     void SetViewType(const LONG& nViewType) { m_nViewType = nViewType; }

@@ -32,22 +32,18 @@ public:
     // replaced by `commRemote`. With *ppDevice null a new object is handed out (the caller
     // owns one reference); with an object given, the features are loaded into it. While the
     // features are held (CacheActualDevObj) they come from there.
-    HRESULT GetActualDevice(ICommZel* pComm, IDeviceZelFeatureServer* pServer,
-                            const sCOMMZel_NETWORK_INFO& destination, const sCOMMZel_NETWORK_INFO& commRemote,
-                            IDeviceZelFeatures2** ppDevice) const;
+    HRESULT GetActualDevice(ICommZel* pComm, IDeviceZelFeatureServer* pServer, const sCOMMZel_NETWORK_INFO& destination,
+                            const sCOMMZel_NETWORK_INFO& commRemote, IDeviceZelFeatures2** ppDevice) const;
     HRESULT GetActualDeviceType(ICommZel* pComm, IDeviceZelFeatureServer* pServer,
-                                const sCOMMZel_NETWORK_INFO& destination,
-                                const sCOMMZel_NETWORK_INFO& commRemote, CString& type,
-                                CString& version) const;
+                                const sCOMMZel_NETWORK_INFO& destination, const sCOMMZel_NETWORK_INFO& commRemote,
+                                CString& type, CString& version) const;
 
     // TCP/IP when the connection server's access point speaks it, else Tarvic.
     static eCOMMZel_NETWORK_TYPE GetActualNetworkType(ICommZel* pComm);
     // The controller's password word (system data byte 186): protected when it is not 1,
     // upload restricted when it is 4. A failed read returns its result and leaves the flag 0.
-    static HRESULT IsPLCPasswordProtected(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination,
-                                          BOOL& flag);
-    static HRESULT IsPLCRestrictedUpload(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination,
-                                         BOOL& flag);
+    static HRESULT IsPLCPasswordProtected(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination, BOOL& flag);
+    static HRESULT IsPLCRestrictedUpload(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination, BOOL& flag);
 
 private:
     static HRESULT ReadPasswordWord(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination, WORD& word);

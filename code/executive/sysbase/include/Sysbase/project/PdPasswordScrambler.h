@@ -28,5 +28,4 @@ inline constexpr LONG SC_NO_PASSWORD_SCRAMBLER = static_cast<LONG>(0xE0000AF3);
 // password; none for an unprotected level or no bytes; else the given bytes scrambled under
 // the block key. Throws SC_NO_PASSWORD_SCRAMBLER when bytes need scrambling and no scrambler
 // is installed, so that the caller can refuse before anything changes.
-CByteArray PdHeldBlockPassword(const CByteArray& held, const CByteArray& given,
-                               Pd_PROTECTION newLevel);
+CByteArray PdHeldBlockPassword(const CByteArray& held, const CByteArray& given, Pd_PROTECTION newLevel);

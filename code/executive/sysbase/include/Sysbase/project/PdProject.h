@@ -62,8 +62,8 @@ struct GRID_OPERAND_LOCATION;
 // Shows the system data view modally for the unit, network and operand given. The model
 // library cannot show a window itself: the library of the view installs its handler when it
 // is loaded (null removes it).
-using PdDebugPropertiesHandler = void (*)(LANGUAGE language, LONG initialView, const Pd_ID& unitId,
-                                          WORD networkIndex, const GRID_OPERAND_LOCATION& location);
+using PdDebugPropertiesHandler = void (*)(LANGUAGE language, LONG initialView, const Pd_ID& unitId, WORD networkIndex,
+                                          const GRID_OPERAND_LOCATION& location);
 void PdSetDebugPropertiesHandler(PdDebugPropertiesHandler handler);
 class PdCrossRefElementList;
 class PdGlbTableMap;
@@ -371,8 +371,7 @@ public:
     int GetLibInUseAt(int nIndex, GUID& guid) const;
     // 1 when the project has a symbol table with the GUID: its version, and in the address
     // (preset to direct V byte, offset -1) the first symbol's offset when that has a name.
-    int GetLibSymbolTableStartAddress(const GUID& guid, VERSION_TAG& version,
-                                      sBLOCKZel_ADDRESS_STRUCT& address) const;
+    int GetLibSymbolTableStartAddress(const GUID& guid, VERSION_TAG& version, sBLOCKZel_ADDRESS_STRUCT& address) const;
     // Records where the symbols of the library with the GUID start and which version of it
     // the project uses: keeps the project's table when the version matches, else takes a
     // copy of the loaded library's table of that version, else an empty table "LIB<n>".

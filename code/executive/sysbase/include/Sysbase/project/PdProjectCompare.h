@@ -58,8 +58,8 @@ public:
 
     // Fills the five lists of difference texts (program, data block, system block, recipes,
     // data logs) for the contents named by the flags; 0 or the status code.
-    LONG Compare(CStringArray& program, CStringArray& dataBlock, CStringArray& systemBlock,
-                 CStringArray& recipes, CStringArray& dataLogs, DWORD flags, DWORD pouOrder);
+    LONG Compare(CStringArray& program, CStringArray& dataBlock, CStringArray& systemBlock, CStringArray& recipes,
+                 CStringArray& dataLogs, DWORD flags, DWORD pouOrder);
     // Records the differences between the project's units and the other project's.
     LONG ComparePous(PdProject& other);
     int ComparePou(PdPou& own, PdPou& other, OBCompareResultStruct& record);
@@ -78,8 +78,7 @@ public:
     // One block: the controller's wizard data (null when the controller lacks the block)
     // against the project's. A recipe compares its definition and its data sets, a data log
     // its definition only.
-    LONG CompareRecipe(LONG nBlock, const CByteArray* pDefinition, const CByteArray* pInstance,
-                       CStringArray& lines);
+    LONG CompareRecipe(LONG nBlock, const CByteArray* pDefinition, const CByteArray* pInstance, CStringArray& lines);
     LONG CompareDataLog(LONG nBlock, const CByteArray* pDefinition, CStringArray& lines);
     // 1 when the last comparison found a difference.
     int CompareFailed() const;
@@ -92,12 +91,11 @@ public:
     CString FormatResult(const OBCompareResultStruct& record, PdProject& other) const;
 
 private:
-    LONG CompareProgram(PdProject& temp, ISigZelServer* pSigServer, CStringArray& lines,
-                        DWORD pouOrder);
+    LONG CompareProgram(PdProject& temp, ISigZelServer* pSigServer, CStringArray& lines, DWORD pouOrder);
     LONG CompareSystemBlock(PdProject& temp, ISigZelServer* pSigServer, CStringArray& lines);
     // Decodes a block into the temporary project.
-    LONG Decode(PdProject& temp, ISigZelServer* pSigServer, const BYTE* pBlock, LONG nBlock,
-                LONG* pnBlockVersion, BOOL* pbUnitsOrdered);
+    LONG Decode(PdProject& temp, ISigZelServer* pSigServer, const BYTE* pBlock, LONG nBlock, LONG* pnBlockVersion,
+                BOOL* pbUnitsOrdered);
     // 1 when the memory cartridge can hold recipes and data logs.
     int IsCartridgeUsable();
     // Uploads and decodes the cartridge blocks from the first number on and compares each.

@@ -40,10 +40,7 @@ enum class PdPasswordAccess
 // COM identity (SetHeldByProject), in which case the project deletes it; made with an outer
 // object (the project server class) it forwards AddRef, Release and QueryInterface to that
 // object.
-class PdProjectDataZel final : public IBlockZelRetrieve,
-                               public IBlockZelStore,
-                               public ITagDataZel,
-                               public IWizDataZel
+class PdProjectDataZel final : public IBlockZelRetrieve, public IBlockZelStore, public ITagDataZel, public IWizDataZel
 {
 public:
     // A new standalone object over the project, with one reference for the caller.
@@ -68,8 +65,7 @@ public:
     HRESULT GetTypedBlockCount(LONG eBlockType, LONG* pnBlocks) override;
     HRESULT GetTypedPOUCount(LONG nOB, LONG ePouType, LONG* pnPOUs) override;
     HRESULT GetPOUNetworkCount(LONG nOB, LONG ePouType, LONG nPou, LONG* pnNetworks) override;
-    HRESULT GetNetworkInstCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                                LONG* pnInsts) override;
+    HRESULT GetNetworkInstCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG* pnInsts) override;
     HRESULT GetOperandCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
                             LONG* pnOperandCount) override;
     HRESULT GetSubParamCount(LONG nOB, LONG nPou, LONG* pnParameters) override;
@@ -80,27 +76,24 @@ public:
     HRESULT GetDBTabInfo(LONG nDB, LONG nTab, BSTR* pszName, BYTE* pbyaPassword, LONG* pnDBAttrs,
                          LONG* pnTabID) override;
     HRESULT GetDBLineCount(LONG nDB, LONG nTabID, LONG* pnLines) override;
-    HRESULT GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine, sBLOCKZel_DBLINE_INFO* psLineInfo,
-                          LONG* nItems) override;
+    HRESULT GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine, sBLOCKZel_DBLINE_INFO* psLineInfo, LONG* nItems) override;
     HRESULT GetDBLineItemInfo(LONG nDB, LONG nTabID, LONG nLine, LONG nItem,
                               sBLOCKZel_DBITEM_INFO* psItemInfo) override;
-    HRESULT GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber,
-                         sBLOCKZel_TIMESTAMP* psCreateTime, sBLOCKZel_TIMESTAMP* psModifyTime,
-                         LONG* peLanguage, BOOL* pbTargetIsMx, LONG* pnClientInfo) override;
+    HRESULT GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber, sBLOCKZel_TIMESTAMP* psCreateTime,
+                         sBLOCKZel_TIMESTAMP* psModifyTime, LONG* peLanguage, BOOL* pbTargetIsMx,
+                         LONG* pnClientInfo) override;
     HRESULT GetClientPassword(LPCOLESTR pszPouName, BYTE* pbyaDecryptedPassword) override;
-    HRESULT GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName, LONG* pnNumber,
-                       BYTE* pbyMajorVersion, BYTE* pbyMinorVersion, LONG* pePouAttr,
-                       BYTE* pbyaPassword, BOOL* bPOUIsEncrypted, GUID** ppGuid) override;
-    HRESULT GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, BYTE** ppbyaData,
-                             LONG* pnDataBytes) override;
-    HRESULT GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam,
-                            sBLOCKZel_SUBPARAM_INFO* pParamInfo) override;
+    HRESULT GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName, LONG* pnNumber, BYTE* pbyMajorVersion,
+                       BYTE* pbyMinorVersion, LONG* pePouAttr, BYTE* pbyaPassword, BOOL* bPOUIsEncrypted,
+                       GUID** ppGuid) override;
+    HRESULT GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, BYTE** ppbyaData, LONG* pnDataBytes) override;
+    HRESULT GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam, sBLOCKZel_SUBPARAM_INFO* pParamInfo) override;
     HRESULT GetInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
                              LONG* pnInstructionID) override;
-    HRESULT GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
-                       LONG nOperand, sBLOCKZel_OPERAND* puOperand) override;
-    HRESULT GetLibraryInfo(LONG nOB, LONG nLibrary, GUID** ppGuid, LONG* pnMajorLibVersion,
-                           LONG* pnMinorLibVersion, sBLOCKZel_ADDRESS_STRUCT* psAddr) override;
+    HRESULT GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst, LONG nOperand,
+                       sBLOCKZel_OPERAND* puOperand) override;
+    HRESULT GetLibraryInfo(LONG nOB, LONG nLibrary, GUID** ppGuid, LONG* pnMajorLibVersion, LONG* pnMinorLibVersion,
+                           sBLOCKZel_ADDRESS_STRUCT* psAddr) override;
     HRESULT GetUnknownData(LONG nOB, LONG* pnDataBytes, BYTE** ppbyData) override;
     HRESULT GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnParamNumber, LONG* pnParamBytes,
                                BYTE** ppbyParamData) override;
@@ -108,40 +101,31 @@ public:
     // IBlockZelStore
     HRESULT AddBlock(LONG eBlockType, LONG nNumber, const sBLOCKZel_TIMESTAMP& sCreate,
                      const sBLOCKZel_TIMESTAMP& sModify, LONG eLanguage, LONG nClientInfo) override;
-    HRESULT AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName, BYTE byMajor,
-                   BYTE byMinor, LONG ePouAttr, const BYTE* pbyaPassword, BOOL bEncrypted) override;
+    HRESULT AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName, BYTE byMajor, BYTE byMinor, LONG ePouAttr,
+                   const BYTE* pbyaPassword, BOOL bEncrypted) override;
     HRESULT SetPOUGuid(LONG nOB, LONG ePouType, LONG nPouId, const GUID* pGuid) override;
-    HRESULT AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId, const BYTE* pData,
-                             LONG nBytes) override;
-    HRESULT AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength,
-                               const BYTE* pData) override;
+    HRESULT AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId, const BYTE* pData, LONG nBytes) override;
+    HRESULT AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength, const BYTE* pData) override;
     HRESULT AddDBBinaryData(LONG nDB, const BYTE* pData, LONG nLength) override;
-    HRESULT AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword,
-                     LONG nTabAttrs) override;
+    HRESULT AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword, LONG nTabAttrs) override;
     HRESULT AddDBLine(LONG nDB, LONG nTabID, const sBLOCKZel_DBLINE_INFO* psLineInfo) override;
-    HRESULT AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine,
-                          const sBLOCKZel_DBITEM_INFO* psItemInfo) override;
+    HRESULT AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine, const sBLOCKZel_DBITEM_INFO* psItemInfo) override;
     HRESULT AddDBComment(LONG nDB, LONG nTabID, LPCOLESTR pszComment) override;
     HRESULT AddDBLineComment(LONG nDB, LONG nTabID, LONG nLine, LPCOLESTR pszComment) override;
-    HRESULT InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine,
-                           const sBLOCKZel_DBLINE_INFO* psLineInfo) override;
+    HRESULT InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine, const sBLOCKZel_DBLINE_INFO* psLineInfo) override;
     HRESULT RemoveDBLineAt(LONG nDB, LONG nTabPos, LONG nLine) override;
     HRESULT AddOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
                        const sBLOCKZel_OPERAND& sOperand) override;
     HRESULT AddUnknownData(LONG nOB, const BYTE* pData, LONG nLength) override;
-    HRESULT AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr, const GUID* pGuid,
-                       LONG nMajor, LONG nMinor, BOOL* pbLibraryAccepted) override;
-    HRESULT AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                             LONG nInstructionID) override;
-    HRESULT AddNetworkComment(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                              LPCOLESTR pszComment) override;
+    HRESULT AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr, const GUID* pGuid, LONG nMajor,
+                       LONG nMinor, BOOL* pbLibraryAccepted) override;
+    HRESULT AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInstructionID) override;
+    HRESULT AddNetworkComment(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LPCOLESTR pszComment) override;
     HRESULT AddLineComment(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nLine,
                            LPCOLESTR pszComment) override;
     HRESULT AddNetwork(LONG nOB, LONG ePouType, LONG nPou) override;
-    HRESULT AddSubParameter(LONG nOB, LONG nPou, LONG nIndex,
-                            const sBLOCKZel_SUBPARAM_INFO& sParam) override;
-    HRESULT AuthorizePassword(LONG nOB, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted,
-                              BOOL* pbDidDecrypt) override;
+    HRESULT AddSubParameter(LONG nOB, LONG nPou, LONG nIndex, const sBLOCKZel_SUBPARAM_INFO& sParam) override;
+    HRESULT AuthorizePassword(LONG nOB, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted, BOOL* pbDidDecrypt) override;
 
     // ITagDataZel
     HRESULT GetPrjName(BSTR* pName) override;
@@ -157,16 +141,13 @@ public:
 
     // IWizDataZel
     HRESULT GetOBWizardCount(LONG nOB, LONG* pnWizards) override;
-    HRESULT GetOBWizardConfigData(LONG nOB, LONG nWizard, BYTE** ppbyaData,
-                                  LONG* pnDataBytes) override;
+    HRESULT GetOBWizardConfigData(LONG nOB, LONG nWizard, BYTE** ppbyaData, LONG* pnDataBytes) override;
     HRESULT AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataBytes) override;
     HRESULT IsWizardDataBlock(LONG nDB, BOOL* pIsWizardBlock, LONG* peWizType) override;
-    HRESULT GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes,
-                                  BYTE** ppInstance, LONG* pnInstanceBytes,
-                                  sIWIZZelDATA_INFO* psItemInfo) override;
-    HRESULT AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes,
-                        const BYTE* pInstance, LONG nInstanceBytes,
-                        const sIWIZZelDATA_INFO& sItemInfo) override;
+    HRESULT GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes, BYTE** ppInstance,
+                                  LONG* pnInstanceBytes, sIWIZZelDATA_INFO* psItemInfo) override;
+    HRESULT AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes, const BYTE* pInstance,
+                        LONG nInstanceBytes, const sIWIZZelDATA_INFO& sItemInfo) override;
     HRESULT GenCSVFile(LPCOLESTR pszFileName, LONG nDB) override;
 
     // Wizard data block numbers: recipe k is 0xFF00 + k, data log k 0xFF80 + k (k 0 to 3).

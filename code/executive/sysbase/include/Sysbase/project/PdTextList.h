@@ -8,8 +8,7 @@
 
 // Slots hold element pointers or null (an empty slot). The list owns its elements and takes
 // them from its pool; elements handed in are copied, never taken over.
-template <class T>
-class PdTextList : public PdObject
+template <class T> class PdTextList : public PdObject
 {
 public:
     explicit PdTextList(PdObject* pContainer, int nGrowBy = 8, int nMaxBlocks = 8, int nPoolBlock = 8)
@@ -110,8 +109,7 @@ public:
 
     // Empties the list and reads the slots, each element with readElement. The slot count is
     // checked against the bytes that remain (two per slot at least) before anything is sized.
-    template <class ReadElement>
-    BYTE RetrieveSlots(CCompMemFile& file, ReadElement readElement)
+    template <class ReadElement> BYTE RetrieveSlots(CCompMemFile& file, ReadElement readElement)
     {
         Clear();
         const BYTE version = file.ReadByte();

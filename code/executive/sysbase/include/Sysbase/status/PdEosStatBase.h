@@ -37,18 +37,16 @@ public:
     void Empty() override {}
 
     // Adds the addresses whose values are needed ({no buffer, -1, -1} each).
-    virtual void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD first,
-                                   WORD last) = 0;
+    virtual void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD first, WORD last) = 0;
     // Takes the values back.
-    virtual void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
-                                 const PdEosTree& stringData, WORD first, WORD last) = 0;
+    virtual void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData,
+                                 WORD first, WORD last) = 0;
 
     // The value of the address from its data: bit, byte, word or double word (words and
     // double words big-endian when placed); T and C give the 16-bit value after the status
     // byte, which goes to extra; HC the 32-bit value as stored. 0 when the data do not hold
     // the address's bytes.
-    static DWORD UnpackStatusData(const EOS_STATUS_DATA& data, const ADDRESS_STRUCT& address,
-                                  BYTE& extra);
+    static DWORD UnpackStatusData(const EOS_STATUS_DATA& data, const ADDRESS_STRUCT& address, BYTE& extra);
     // The first four bytes of the buffer as stored; 0 without them.
     static DWORD PreserveTCData(const EOS_STATUS_DATA& data);
 };

@@ -40,8 +40,7 @@ protected:
     // I and Q: bit by bit.
     static eFORCED_TYPES IOForcedEffect(const PdForcedTree& forced, const ADDRESS_STRUCT& address);
     // Other areas: by byte ranges against every forced key.
-    static eFORCED_TYPES NonIOForcedEffect(const PdForcedTree& forced,
-                                           const ADDRESS_STRUCT& address);
+    static eFORCED_TYPES NonIOForcedEffect(const PdForcedTree& forced, const ADDRESS_STRUCT& address);
     // 2 when the address lies inside the key's bytes, 1 when they overlap otherwise, else 0.
     static eFORCED_TYPES ForcedEffect(const ADDRESS_STRUCT& key, const ADDRESS_STRUCT& address);
 };

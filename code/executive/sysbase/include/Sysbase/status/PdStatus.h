@@ -140,10 +140,7 @@ public:
 
 private:
     bool Bit(int n) const { return (m_wFlags >> n) & 1; }
-    void SetBit(int n, int b)
-    {
-        m_wFlags = static_cast<CHT_FLAGS>((m_wFlags & ~(1u << n)) | ((b & 1u) << n));
-    }
+    void SetBit(int n, int b) { m_wFlags = static_cast<CHT_FLAGS>((m_wFlags & ~(1u << n)) | ((b & 1u) << n)); }
     bool FindSymbol(const CString& name, ADDRESS_STRUCT& address) const;
 
     COperand m_Operand;

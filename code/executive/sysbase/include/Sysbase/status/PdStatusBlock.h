@@ -35,13 +35,12 @@ public:
     // Splits count records (0: every record up to the end) from the cursor on. False, with
     // the records empty, when a record's count byte promises more bytes than remain or the
     // block ends before count records.
-    static bool SplitRecords(const BYTE* pBlock, DWORD length, DWORD cursor, int count,
-                             std::vector<Record>& records);
+    static bool SplitRecords(const BYTE* pBlock, DWORD length, DWORD cursor, int count, std::vector<Record>& records);
 
     // A value of 1, 2 or 4 bytes at the offset of a record, big-endian or as stored (little-
     // endian); false when it does not lie wholly inside the record.
-    static bool ReadValue(const BYTE* pRecord, DWORD recordLength, LONG offset, int bytes,
-                          bool bigEndian, DWORD& value);
+    static bool ReadValue(const BYTE* pRecord, DWORD recordLength, LONG offset, int bytes, bool bigEndian,
+                          DWORD& value);
 
     // The address a controller pointer names: bits 24-28 the area code, bits 0-23 the byte
     // offset. Codes 9 and 10 are T and C with the offset in half units. An unknown code gives

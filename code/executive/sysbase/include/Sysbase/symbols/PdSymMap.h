@@ -24,8 +24,7 @@ struct PdSymNameKey
 
 // A tree from key to a list of the symbols under it; the map owns its lists, every key has a
 // list with at least one symbol, and key and list go together when the last symbol leaves.
-template <class KEY, class LIST>
-class PdSymMap
+template <class KEY, class LIST> class PdSymMap
 {
 public:
     using Tree = CTree<KEY, const KEY&, LIST*, LIST*>;

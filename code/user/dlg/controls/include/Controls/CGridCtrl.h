@@ -68,7 +68,10 @@ public:
     BOOL HandleKey(UINT nChar, BOOL bShift, BOOL bCtrl);
 
 private:
-    BOOL Valid(int nRow, int nCol) const { return nRow >= 0 && nCol >= 0 && nRow < GetRowCount() && nCol < GetColumnCount(); }
+    BOOL Valid(int nRow, int nCol) const
+    {
+        return nRow >= 0 && nCol >= 0 && nRow < GetRowCount() && nCol < GetColumnCount();
+    }
     void ReportProfile(int nCol, int nIndex);
     void LeaveGrid(BOOL bBack, int nRow);
     IGridCtrlPage* m_pPage = nullptr;

@@ -11,12 +11,12 @@
 class TreeListItem : public CObject
 {
 public:
-    SHORT m_nKind = 0;      // 1 the PC interface, 2 a second-level row, 3 to 6 stations
+    SHORT m_nKind = 0; // 1 the PC interface, 2 a second-level row, 3 to 6 stations
     SHORT m_nReserved = 0;
     SHORT m_nKey = 0;
     int m_nNumber = -1;
-    QPixmap m_icon;         // HICON of the row, not owned
-    CString m_strText[4];   // line 1 normal and bold, line 2 normal and bold
+    QPixmap m_icon;       // HICON of the row, not owned
+    CString m_strText[4]; // line 1 normal and bold, line 2 normal and bold
 };
 
 // What the dialog that holds a tree list box does for it.

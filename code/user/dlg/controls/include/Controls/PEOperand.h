@@ -12,7 +12,7 @@ struct OPERAND_ELEMENT
 {
     CString strSymbol;
     CString strAddress;
-    CString strValue;  // the literal, or the status value while program status is shown
+    CString strValue; // the literal, or the status value while program status is shown
     DWORD dwFlags = 0;
 };
 inline constexpr DWORD OPERAND_SYMBOLIC = 0x0001;

@@ -14,7 +14,7 @@ public:
     explicit PdFont(int nIndex);
     virtual ~PdFont() = default;
 
-    CFont* m_pFont = nullptr;  // not owned: the table keeps it
+    CFont* m_pFont = nullptr; // not owned: the table keeps it
 
     static CFont* GetFont(int nIndex);
     static CFont* GetSampleFont(int nIndex);

@@ -122,7 +122,10 @@ public:
 class CEthernetLifeListCancelDlg final : public CLifeListCancelDlg
 {
 public:
-    CEthernetLifeListCancelDlg(CLifeListThread& thread, CWnd* pParent = nullptr) : CLifeListCancelDlg(thread, TRUE, pParent) {}
+    CEthernetLifeListCancelDlg(CLifeListThread& thread, CWnd* pParent = nullptr)
+        : CLifeListCancelDlg(thread, TRUE, pParent)
+    {
+    }
 };
 
 // The baud rate's text id (10663 for an unknown rate).

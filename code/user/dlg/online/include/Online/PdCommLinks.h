@@ -19,8 +19,8 @@ class QListWidget;
 // One entry of the station list.
 struct PdCommEntry
 {
-    int nKind = 0;  // 1 interface, 2 modem line, 3 station, 4 refresh, 5 error, 6 TCP/IP station not reached
-    int nKey = 0;   // the station address
+    int nKind = 0; // 1 interface, 2 modem line, 3 station, 4 refresh, 5 error, 6 TCP/IP station not reached
+    int nKey = 0;  // the station address
     LONG nBaudRate = -1;
     LONG nIcon = 0;
     CString strLine[4];

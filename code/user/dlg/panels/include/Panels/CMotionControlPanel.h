@@ -27,8 +27,7 @@ inline constexpr DWORD PD_MOTION_PANEL_HELP = 98894;
 class CSelectEMQ6Module : public CDialog
 {
 public:
-    CSelectEMQ6Module(const std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>& modules, int nModulePlaces,
-                      CWnd* pParent);
+    CSelectEMQ6Module(const std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>& modules, int nModulePlaces, CWnd* pParent);
     BOOL OnInitDialog() override;
     void OnOK() override;
     void CreateControls(QDialog* pDialog) override;

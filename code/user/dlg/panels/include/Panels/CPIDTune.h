@@ -123,7 +123,10 @@ public:
     void OnClose();
 
 private:
-    enum { kTimer = 1 };
+    enum
+    {
+        kTimer = 1
+    };
     enum ActionRole
     {
         ActionNone,
@@ -154,10 +157,7 @@ private:
     void OnError(LONG status);
     BOOL Finished() const { return (m_tune[0] & 0x80) != 0; }
     int ResultCode() const { return m_tune[0] & 0x7F; }
-    BOOL Blocking() const
-    {
-        return m_bNotSupported || m_bStop || m_bNoLoop || m_bTuneFailed || m_bCommFailed;
-    }
+    BOOL Blocking() const { return m_bNotSupported || m_bStop || m_bNoLoop || m_bTuneFailed || m_bCommFailed; }
 
     CPIDTuneThread::LinkMaker m_makeLink;
     std::unique_ptr<CPIDTuneThread> m_pThread;

@@ -51,7 +51,7 @@ public:
 
     // In: the margins in the dialog's units (hundredths of a millimetre or thousandths of an
     // inch), the paper code and orientation. Out after OK: the same.
-    std::array<int, 4> m_margins{};  // left, top, right, bottom
+    std::array<int, 4> m_margins{}; // left, top, right, bottom
     short m_nPaperCode = 1;
     short m_nOrientation = 1;
     BOOL m_bMetric = FALSE;

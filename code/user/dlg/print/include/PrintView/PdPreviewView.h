@@ -157,7 +157,7 @@ private:
     UINT m_nCurrentPage = 1;
     UINT m_nMaxPage = 0;
     int m_nPagesShown = 1;
-    int m_nZoom = 0;  // 0 the whole page, 1 and 2 zoomed in
+    int m_nZoom = 0; // 0 the whole page, 1 and 2 zoomed in
     PdPreviewCanvas* m_pCanvas = nullptr;
     QScrollBar* m_pScroll = nullptr;
     std::map<UINT, QPushButton*> m_buttons;

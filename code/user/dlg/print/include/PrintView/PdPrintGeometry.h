@@ -13,9 +13,9 @@
 struct PdDevModeFields
 {
     static constexpr int kSize = 148;
-    static constexpr int kOrientationAt = 44;  // 1 portrait, 2 landscape
-    static constexpr int kPaperSizeAt = 46;    // the paper code
-    static constexpr int kPaperLengthAt = 48;  // tenths of a millimetre (user-defined paper)
+    static constexpr int kOrientationAt = 44; // 1 portrait, 2 landscape
+    static constexpr int kPaperSizeAt = 46;   // the paper code
+    static constexpr int kPaperLengthAt = 48; // tenths of a millimetre (user-defined paper)
     static constexpr int kPaperWidthAt = 50;
 
     static short Get(const BYTE* pDevMode, int at);

@@ -14,7 +14,7 @@ public:
     std::array<std::vector<Pd_ID>, 5> m_Ids;
     int m_bPrintAll = 0;
     std::array<int, 5> m_nPageCounters{};
-    int m_nFirstRow = -1;  // -1: no range
+    int m_nFirstRow = -1; // -1: no range
     int m_nLastRow = -1;
     int m_bLast = 0;
 

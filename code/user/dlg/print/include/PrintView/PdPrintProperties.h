@@ -13,8 +13,8 @@ struct PdPrintProperties
 {
     // Byte positions of the record's fields.
     static constexpr int kDevModeSize = 148;
-    static constexpr int kMarginsAt = 148;  // left, top, right, bottom (32 bits each)
-    static constexpr int kPaperAt = 164;    // width, height
+    static constexpr int kMarginsAt = 148; // left, top, right, bottom (32 bits each)
+    static constexpr int kPaperAt = 164;   // width, height
     static constexpr int kAnnotationAt = 172;
     static constexpr int kHeaderAlignAt = 174;
     static constexpr int kFooterAlignAt = 176;
@@ -24,15 +24,15 @@ struct PdPrintProperties
     static constexpr int kTextSize = 256;
 
     std::array<BYTE, kDevModeSize> devMode{};
-    std::array<LONG, 4> margins{};  // twips: left, top, right, bottom
+    std::array<LONG, 4> margins{}; // twips: left, top, right, bottom
     LONG paperWidth = 0;
     LONG paperHeight = 0;
-    WORD annotation = 0;   // 1: the annotation box replaces the footer line
-    WORD headerAlign = 2;  // 1 left, 2 centred, 3 right
+    WORD annotation = 0;  // 1: the annotation box replaces the footer line
+    WORD headerAlign = 2; // 1 left, 2 centred, 3 right
     WORD footerAlign = 2;
     CString header;
     CString footer;
-    std::array<CString, 9> fields;  // the annotation box, fields 1 to 9
+    std::array<CString, 9> fields; // the annotation box, fields 1 to 9
 
     // The size (with the zero) of annotation field n (0-based): 64, but 32 for fields 5 and 6.
     static int FieldSize(int n) { return (n == 4 || n == 5) ? 32 : 64; }

@@ -83,8 +83,14 @@ public:
     // The operations under the names the documents and the print dialog use for them.
     int ToggleStatus(int nOn) { return OnStartStatus(nOn); }
     void SetAsFindTarget() { MakeFindTarget(); }
-    BOOL GetSelectedRange(short& first, short& last) { return ToShort(GetSelectedRows(m_nRangeFirst, m_nRangeLast), first, last); }
-    BOOL GetFullRange(short& first, short& last) { return ToShort(GetAllRows(m_nRangeFirst, m_nRangeLast), first, last); }
+    BOOL GetSelectedRange(short& first, short& last)
+    {
+        return ToShort(GetSelectedRows(m_nRangeFirst, m_nRangeLast), first, last);
+    }
+    BOOL GetFullRange(short& first, short& last)
+    {
+        return ToShort(GetAllRows(m_nRangeFirst, m_nRangeLast), first, last);
+    }
     int GetObjectIndex() { return GetTabIndex(); }
     void ResetPagination() { EndPrinting(); }
 
@@ -130,7 +136,7 @@ public:
     void SetPageOffset(int nOffset) { m_nPageOffset = nOffset < 0 ? 0 : nOffset; }
 
 protected:
-    int m_nPageOffset = 0;  // the page that holds the current row
+    int m_nPageOffset = 0; // the page that holds the current row
     int m_nViewFlag = 0;
 
     // The regional settings copied by LoadPrintSettings.
@@ -142,7 +148,8 @@ protected:
 private:
     BOOL ToShort(BOOL bOk, short& first, short& last) const
     {
-        if (bOk) {
+        if (bOk)
+        {
             first = static_cast<short>(m_nRangeFirst);
             last = static_cast<short>(m_nRangeLast);
         }

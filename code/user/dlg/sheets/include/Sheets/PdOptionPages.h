@@ -131,7 +131,7 @@ public:
     {
         UINT nameId;
         int font;
-        int preview;  // 1 network, 2 table, 3 text, 4 tree, 5 bar, 6 tab strip
+        int preview; // 1 network, 2 table, 3 text, 4 tree, 5 bar, 6 tab strip
         int kind;
     };
     struct Check

@@ -34,7 +34,7 @@ const PdSheetServices& PdGetSheetServices();
 void PdSetSheetServices(const PdSheetServices& services);
 
 // The task-modal warning flags the sheets report failures with, and the text of such a report.
-inline constexpr UINT PD_SHEET_REPORT_FLAGS = 0x2030;  // MB_TASKMODAL | MB_ICONWARNING
+inline constexpr UINT PD_SHEET_REPORT_FLAGS = 0x2030; // MB_TASKMODAL | MB_ICONWARNING
 inline constexpr UINT IDS_PD_SHEET_REPORT = 4694;
 void PdSheetReportError(UINT nTextId, LONG status, UINT nFlags = PD_SHEET_REPORT_FLAGS);
 int PdSheetInRunModeEdit();

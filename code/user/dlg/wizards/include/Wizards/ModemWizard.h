@@ -417,7 +417,8 @@ public:
 class CModemCommandsSheet : public PdWizardSheet
 {
 public:
-    CModemCommandsSheet(const CString& caption, const EXRemoteModemConfig& config, int bEditable, CWnd* pParent = nullptr);
+    CModemCommandsSheet(const CString& caption, const EXRemoteModemConfig& config, int bEditable,
+                        CWnd* pParent = nullptr);
     BOOL OnInitDialog() override;
 
     EXRemoteModemConfig m_Config;
@@ -666,7 +667,8 @@ private:
 class CPagingSetupSheet : public PdWizardSheet
 {
 public:
-    CPagingSetupSheet(const CString& caption, const EX_EMQ2WizardConfiguration& config, int nMode, CWnd* pParent = nullptr);
+    CPagingSetupSheet(const CString& caption, const EX_EMQ2WizardConfiguration& config, int nMode,
+                      CWnd* pParent = nullptr);
     BOOL OnInitDialog() override;
     // Entry kind 1 peer message, 2 alphanumeric message, 3 entry of the numbers list.
     bool IsSymbolUnique(const CString& symbol, int nIndex, int nKind) const;

@@ -129,7 +129,8 @@ public:
     void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) override;
 };
 
-namespace cartridgewiz {
+namespace cartridgewiz
+{
 
 // The configuration's block of V memory at the page's address: when the configuration has
 // grown and the memory behind its block is used, the user may let the page suggest a new
@@ -152,7 +153,7 @@ int FillExistingList(PdWizardPage& page, int nListId, int nTextId, const ConfigL
 // The context menus of the field grid (698) and the data set grid (700); FALSE for another id.
 BOOL LoadGridMenu(UINT nMenuId, class CMenu& menu);
 
-}  // namespace cartridgewiz
+} // namespace cartridgewiz
 
 // The list page of a memory-cartridge kind's stored configurations: one chosen to edit, one
 // deleted with what it generated, or the new entry (while the controller has room for one).
@@ -173,7 +174,7 @@ public:
         int nConfigType;
         cartridgewiz::ConfigList list;
         long (*read)(PdWizardConfiguration*, int);
-        DWORD dwHelpId;  // 0: the page's default
+        DWORD dwHelpId; // 0: the page's default
         UINT nHeaderTitle;
         UINT nHeaderText;
         UINT nTextNew;

@@ -9,12 +9,13 @@
 
 class QPaintEvent;
 
-namespace pdwiz {
+namespace pdwiz
+{
 
 enum class PdTransferDirection
 {
-    Read,  // from the remote controller into this one: the arrow points left
-    Write  // from this controller to the remote one: the arrow points right
+    Read, // from the remote controller into this one: the arrow points left
+    Write // from this controller to the remote one: the arrow points right
 };
 
 class PdControllerPicture final : public QWidget
@@ -48,4 +49,4 @@ QWidget* TransferPictures(QWidget* parent, int nLocalId, int nArrowId, int nRemo
 // Points the arrow of that id for a write or a read; a window without it is left alone.
 void SetTransferDirection(CWnd& wnd, int nArrowId, bool bWrite);
 
-}  // namespace pdwiz
+} // namespace pdwiz

@@ -16,7 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace pdwiz {
+namespace pdwiz
+{
 
 QLabel* Label(QWidget* parent, int nID, const CString& text = CString(), bool bWrap = false);
 QLineEdit* Edit(QWidget* parent, int nID, int nMaxLength = 0);
@@ -49,4 +50,4 @@ void OnFocusGained(QWidget* widget, std::function<void()> fn);
 void OnClicked(QWidget* button, std::function<void()> fn);
 void OnSelChange(QComboBox* combo, std::function<void()> fn);
 
-}  // namespace pdwiz
+} // namespace pdwiz

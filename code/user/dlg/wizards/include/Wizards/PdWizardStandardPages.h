@@ -43,8 +43,7 @@ struct PdWizardAddressFields
 // station address and gateway (both 0 here) and only the mask is kept as typed; otherwise each
 // address is read and checked alone and against the others, in the order the user fills them in.
 // On the first fault `refuse` gets the message and the field to fix, and false comes back.
-bool PdWizardStoreModuleAddresses(EX_EMQ4WizardConfiguration& config, bool bBootp,
-                                  const PdWizardAddressFields& fields,
+bool PdWizardStoreModuleAddresses(EX_EMQ4WizardConfiguration& config, bool bBootp, const PdWizardAddressFields& fields,
                                   const std::function<bool(int nID, IPAddress& address)>& read,
                                   const std::function<void(UINT nTextId, int nID)>& refuse);
 
@@ -284,8 +283,7 @@ public:
     // Loads the module's configuration at the typed position when it is not loaded from there
     // yet; a status other than 0 is shown, and any but `nAccepted` (a default configuration the
     // user took) refuses the page. Answers FALSE when refused.
-    template <class Load>
-    BOOL LoadConfigurationAtPosition(BOOL bNeeded, int nLoadedPosition, long nAccepted, Load load)
+    template <class Load> BOOL LoadConfigurationAtPosition(BOOL bNeeded, int nLoadedPosition, long nAccepted, Load load)
     {
         if (!bNeeded && m_nPosition == nLoadedPosition)
             return TRUE;

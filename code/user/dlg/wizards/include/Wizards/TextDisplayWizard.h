@@ -365,10 +365,7 @@ protected:
 class TDQ3WizLanguageSetsIntroPage : public TDQ3WizStepIntroPage
 {
 public:
-    explicit TDQ3WizLanguageSetsIntroPage(CTDQ3WizardSheet& sheet)
-        : TDQ3WizStepIntroPage(sheet, 720, 3, 4558, 4533)
-    {
-    }
+    explicit TDQ3WizLanguageSetsIntroPage(CTDQ3WizardSheet& sheet) : TDQ3WizStepIntroPage(sheet, 720, 3, 4558, 4533) {}
     BOOL OnInitDialog() override;
 
 protected:
@@ -978,7 +975,7 @@ public:
     static constexpr int kCells = 96;
     // The icon buttons in the order of their icon values 7937 to 7947.
     static constexpr std::array<int, 11> kIconButtons = {4592, 4586, 4587, 4585, 4594, 4589,
-                                                        4595, 4590, 4593, 4588, 4591};
+                                                         4595, 4590, 4593, 4588, 4591};
 
     TDBaseMessageEditorDlg(EX_TDQ3WizardConfiguration& config, const EXTDLanguageSetArray& sets, CWnd* pParent);
     ~TDBaseMessageEditorDlg() override;
@@ -1127,8 +1124,8 @@ public:
     static constexpr std::array<int, 4> kLists = {4618, 4622, 4623, 4624};
     static constexpr std::array<int, 4> kLabels = {4617, 4619, 4620, 4621};
 
-    TDQ5MessageFontsDlg(const EX_TDQ3Message& message, EX_TDQ3WizardConfiguration& config, DWORD dwHelpId,
-                        bool bAlarm, CWnd* pParent);
+    TDQ5MessageFontsDlg(const EX_TDQ3Message& message, EX_TDQ3WizardConfiguration& config, DWORD dwHelpId, bool bAlarm,
+                        CWnd* pParent);
     void CreateControls(QDialog* pDialog) override;
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -69,5 +69,5 @@ private:
     void ToggleBookmark();
 
     Pd_ID m_Id;
-    PdDBView* m_pView;  // not owned
+    PdDBView* m_pView; // not owned
 };

@@ -23,12 +23,12 @@ class CRulerItem
 {
 public:
     virtual ~CRulerItem() = default;
-    int m_nPos = 0;  // twips
+    int m_nPos = 0; // twips
 };
 class CComboRulerItem final : public CRulerItem
 {
 public:
-    int m_nIndentPos = 0;  // first-line indent, twips
+    int m_nIndentPos = 0; // first-line indent, twips
 };
 class CTabRulerItem final : public CRulerItem
 {

@@ -36,12 +36,12 @@ public:
 
     PdPrintOptions m_PrintOptions;
     std::vector<LONG> m_TabPageCounts;
-    std::vector<PdView*> m_TabPrintViews;  // not owned
+    std::vector<PdView*> m_TabPrintViews; // not owned
     int m_bPrinting = 0;
     int m_nPreviewComponent = 6;
 
-    virtual WORD CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC,
-                                 PdPrintOptions& options, CPrintInfo* pInfo)
+    virtual WORD CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
+                                 CPrintInfo* pInfo)
     {
         return 0;
     }
@@ -133,7 +133,7 @@ protected:
     QWidget* CreateWidget(QWidget* pParent) override;
 
 private:
-    QWidget* m_pClient = nullptr;  // owned by the frame's widget
+    QWidget* m_pClient = nullptr; // owned by the frame's widget
 };
 
 // Frames of the kinds whose status is switched off when they hide.

@@ -135,11 +135,14 @@ public:
 };
 
 // The key of an editor kind's own settings for ReadInt/WriteInt (kinds 1-5 give 101-105).
-constexpr int PdEditorSettingsKey(int nEditorKind) { return 100 + nEditorKind; }
+constexpr int PdEditorSettingsKey(int nEditorKind)
+{
+    return 100 + nEditorKind;
+}
 // The keys of the column widths that double as the editor kinds' keys.
 constexpr int PdColumnWidthKeyOfKind(int nKey)
 {
-    return nKey == 0 ? PdEditorSettingsKey(2)
+    return nKey == 0   ? PdEditorSettingsKey(2)
            : nKey == 1 ? PdEditorSettingsKey(3)
            : nKey == 2 ? PdEditorSettingsKey(4)
            : nKey == 4 ? PdEditorSettingsKey(5)

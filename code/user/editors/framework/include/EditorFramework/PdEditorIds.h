@@ -4,16 +4,16 @@
 #include <ui/UiTypes.h>
 
 // Window messages.
-inline constexpr UINT WM_PD_TAB_RENAME = 1926;          // to a tab manager: rename the active tab
-inline constexpr UINT WM_PD_TAB_RENAME_DONE = 1945;     // rename edit: accepted
-inline constexpr UINT WM_PD_TAB_RENAME_CANCEL = 1946;   // rename edit: cancelled
-inline constexpr UINT WM_PD_TAB_SWITCH = 1925;          // the kit's tab-switch notification
-inline constexpr UINT WM_PD_TAB_EDIT_CHANGED = 0x8019;  // rename edit's text changed
-inline constexpr UINT WM_PD_VIEW_REFIT = 0x8013;        // posted to the view after a tab switch
-inline constexpr UINT WM_PD_VIEW_FIT_COLUMNS = 0x803A;  // sent to a view before it is shown
-inline constexpr UINT WM_PD_DELETE_TABLE = 0x8017;      // to a tab manager: delete a table
-inline constexpr UINT WM_PD_EDITOR_ACTIVATE = 0x8040;   // to the main frame: bring up a frame
-inline constexpr UINT WM_PD_EDITOR_NOTIFY = 0x8043;     // to the main frame: category hint
+inline constexpr UINT WM_PD_TAB_RENAME = 1926;         // to a tab manager: rename the active tab
+inline constexpr UINT WM_PD_TAB_RENAME_DONE = 1945;    // rename edit: accepted
+inline constexpr UINT WM_PD_TAB_RENAME_CANCEL = 1946;  // rename edit: cancelled
+inline constexpr UINT WM_PD_TAB_SWITCH = 1925;         // the kit's tab-switch notification
+inline constexpr UINT WM_PD_TAB_EDIT_CHANGED = 0x8019; // rename edit's text changed
+inline constexpr UINT WM_PD_VIEW_REFIT = 0x8013;       // posted to the view after a tab switch
+inline constexpr UINT WM_PD_VIEW_FIT_COLUMNS = 0x803A; // sent to a view before it is shown
+inline constexpr UINT WM_PD_DELETE_TABLE = 0x8017;     // to a tab manager: delete a table
+inline constexpr UINT WM_PD_EDITOR_ACTIVATE = 0x8040;  // to the main frame: bring up a frame
+inline constexpr UINT WM_PD_EDITOR_NOTIFY = 0x8043;    // to the main frame: category hint
 inline constexpr UINT WM_PD_RULER_RECALC = 32778;
 inline constexpr UINT WM_INITIALUPDATE = 868;
 

@@ -13,7 +13,10 @@ class CWnd;
 // bits) and ends.
 inline constexpr UINT PD_MENU_POPUP = 0x80000000u;
 inline constexpr UINT PD_MENU_POPUP_END = 0xFFFFFFFFu;
-constexpr UINT PdMenuPopup(UINT nTextCommand) { return PD_MENU_POPUP | nTextCommand; }
+constexpr UINT PdMenuPopup(UINT nTextCommand)
+{
+    return PD_MENU_POPUP | nTextCommand;
+}
 
 // The commands of a menu resource (0 is a separator, submenus marked as above); empty for an
 // unknown id.

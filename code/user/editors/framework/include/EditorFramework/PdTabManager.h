@@ -44,8 +44,8 @@ public:
     ~PdTabBeam() override;
 
     PdTabEdit m_TabEdit;
-    CFont* m_pActiveTabFont = nullptr;  // not owned
-    CFont* m_pTabFont = nullptr;        // not owned
+    CFont* m_pActiveTabFont = nullptr; // not owned
+    CFont* m_pTabFont = nullptr;       // not owned
 
     virtual void SetTabFont(CFont* pFont) { m_pTabFont = pFont; }
     virtual void SetActiveTabFont(CFont* pFont) { m_pActiveTabFont = pFont; }

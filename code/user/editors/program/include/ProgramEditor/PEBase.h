@@ -29,8 +29,8 @@ enum PEPartKind : int
     PE_PART_STL_STATUS = 9,
     PE_PART_SIT = 10,
 };
-inline constexpr int PE_PART_KINDS = 11;  // entries per row of the part table (entry 0 unused)
-inline constexpr int PE_PART_ROWS = 18;   // rows of part controls the host view keeps
+inline constexpr int PE_PART_KINDS = 11; // entries per row of the part table (entry 0 unused)
+inline constexpr int PE_PART_ROWS = 18;  // rows of part controls the host view keeps
 
 // The control id of a part's window.
 constexpr UINT PEPartControlId(int nRow, int nKind)
@@ -200,7 +200,7 @@ protected:
     BOOL m_bSelected = FALSE;
     RECT m_visibleRect{0, 0, 0, 0};
     BOOL m_bActive = FALSE;
-    PEBaseCtrl* m_pGutter = nullptr;  // not owned
+    PEBaseCtrl* m_pGutter = nullptr; // not owned
 };
 
 // A part that belongs to one network: adds the status-bar texts.

@@ -89,7 +89,11 @@ public:
     int PrintRows(CDC* pDC, int first, int last) override;
     int GetPrintRowCount() override;
     int GetPrintRowHeight(CDC* pDC, int row) override;
-    int GetPrintHeight(CDC* pDC) override { (void)pDC; return GetHeight(TRUE); }
+    int GetPrintHeight(CDC* pDC) override
+    {
+        (void)pDC;
+        return GetHeight(TRUE);
+    }
     void Repaint() override { Refresh(); }
 
     // Keyboard.

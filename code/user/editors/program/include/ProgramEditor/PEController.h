@@ -62,6 +62,6 @@ private:
     void NewLine();
     void AfterRowChange();
 
-    PECodeTextCtrl* owner;  // not owned
+    PECodeTextCtrl* owner; // not owned
     BOOL lineCheckOnKillFocus = TRUE;
 };

@@ -4,7 +4,8 @@
 
 #include <win/WinTypes.h>
 
-namespace PEEditorSettings {
+namespace PEEditorSettings
+{
 // The keys below the current user's root: the product's key (where "EditParamFirst" lives),
 // the program editor's, and one for each graphic editor's cell widths.
 inline constexpr const char* kProductKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora";
@@ -17,4 +18,4 @@ inline constexpr const char* kProgramEditorKey = "Software\\Halvren\\Brunnel\\Ve
 int ReadInt(LPCSTR key, LPCSTR name, int defaultValue);
 void WriteInt(LPCSTR key, LPCSTR name, int value);
 void Invalidate();
-}  // namespace PEEditorSettings
+} // namespace PEEditorSettings

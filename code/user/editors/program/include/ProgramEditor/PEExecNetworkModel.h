@@ -29,8 +29,8 @@ public:
                                GRID_OPERAND_LOCATION* location) override;
     LONG GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
                                GRID_OPERAND_LOCATION* next) override;
-    LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, WORD instruction,
-                        WORD variant, LONG editMode, GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed) override;
+    LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, WORD instruction, WORD variant,
+                        LONG editMode, GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed) override;
     LONG CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instruction, WORD variant,
                             LONG editMode, int* possible) override;
     LONG DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& cell) override;

@@ -29,13 +29,38 @@ static_assert(offsetof(GRID_MATRIX_ELEMENT, status4) == 260);
 // contact and coil power (bit 0 error, bit 1 input, bit 2 output), +256 the status value, and
 // in the word at +260 the box power byte, the wire power byte (+261) and the vertical power
 // byte (+262).
-namespace PEGridElement {
-inline BYTE StatusByte(const GRID_MATRIX_ELEMENT& e) { return static_cast<BYTE>(e.status1 & 0xFF); }
-inline BYTE ElementPower(const GRID_MATRIX_ELEMENT& e) { return static_cast<BYTE>(e.status2 & 0xFF); }
-inline BOOL StatusValue(const GRID_MATRIX_ELEMENT& e) { return e.status3 != 0 ? TRUE : FALSE; }
-inline BYTE BoxPower(const GRID_MATRIX_ELEMENT& e) { return static_cast<BYTE>(e.status4 & 0xFF); }
-inline BYTE WirePower(const GRID_MATRIX_ELEMENT& e) { return static_cast<BYTE>((e.status4 >> 8) & 0xFF); }
-inline BYTE VerticalPower(const GRID_MATRIX_ELEMENT& e) { return static_cast<BYTE>((e.status4 >> 16) & 0xFF); }
-inline BOOL HasStatus(const GRID_MATRIX_ELEMENT& e) { return (StatusByte(e) & 1) != 0; }
-inline BOOL HasPowerFlow(const GRID_MATRIX_ELEMENT& e) { return (StatusByte(e) & 3) == 3; }
-}  // namespace PEGridElement
+namespace PEGridElement
+{
+inline BYTE StatusByte(const GRID_MATRIX_ELEMENT& e)
+{
+    return static_cast<BYTE>(e.status1 & 0xFF);
+}
+inline BYTE ElementPower(const GRID_MATRIX_ELEMENT& e)
+{
+    return static_cast<BYTE>(e.status2 & 0xFF);
+}
+inline BOOL StatusValue(const GRID_MATRIX_ELEMENT& e)
+{
+    return e.status3 != 0 ? TRUE : FALSE;
+}
+inline BYTE BoxPower(const GRID_MATRIX_ELEMENT& e)
+{
+    return static_cast<BYTE>(e.status4 & 0xFF);
+}
+inline BYTE WirePower(const GRID_MATRIX_ELEMENT& e)
+{
+    return static_cast<BYTE>((e.status4 >> 8) & 0xFF);
+}
+inline BYTE VerticalPower(const GRID_MATRIX_ELEMENT& e)
+{
+    return static_cast<BYTE>((e.status4 >> 16) & 0xFF);
+}
+inline BOOL HasStatus(const GRID_MATRIX_ELEMENT& e)
+{
+    return (StatusByte(e) & 1) != 0;
+}
+inline BOOL HasPowerFlow(const GRID_MATRIX_ELEMENT& e)
+{
+    return (StatusByte(e) & 3) == 3;
+}
+} // namespace PEGridElement

@@ -48,9 +48,8 @@ public:
                                    WORD* nextNetwork, GRID_CELL_LOCATION* next) = 0;
     virtual LONG GetClosestOperand(const Pd_ID& pou, GRID_RECTANGLE rect, WORD* network,
                                    GRID_OPERAND_LOCATION* location) = 0;
-    virtual LONG GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rect, WORD network,
-                                   GRID_OPERAND_LOCATION location, WORD* nextNetwork,
-                                   GRID_OPERAND_LOCATION* next) = 0;
+    virtual LONG GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rect, WORD network, GRID_OPERAND_LOCATION location,
+                                   WORD* nextNetwork, GRID_OPERAND_LOCATION* next) = 0;
     virtual LONG GetClosestInstOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                        GRID_OPERAND_LOCATION* location) = 0;
     virtual LONG GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
@@ -90,8 +89,8 @@ public:
                             GRID_ALIGN align) = 0;
     virtual LONG CanAddRemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int& canAdd,
                                             int& canRemove) = 0;
-    virtual LONG AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
-                                   GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed) = 0;
+    virtual LONG AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* newCell,
+                                   GRID_RECTANGLE* changed) = 0;
     virtual LONG RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                       GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed) = 0;
 

@@ -23,10 +23,10 @@ public:
 class PEPOUScrollBarTable : public PEBase
 {
 public:
-    static constexpr int kGap = 5;          // below every visible part
-    static constexpr int kTopMargin = 5;    // above network 0
-    static constexpr int kNetworkExtra = 10;  // below the last part of a network
-    static constexpr int kClearIndex = -100;  // SetInfo with it empties the table
+    static constexpr int kGap = 5;           // below every visible part
+    static constexpr int kTopMargin = 5;     // above network 0
+    static constexpr int kNetworkExtra = 10; // below the last part of a network
+    static constexpr int kClearIndex = -100; // SetInfo with it empties the table
 
     // Runs RefreshTemplate without touching scroll bars (there is no owner yet).
     PEPOUScrollBarTable();
@@ -71,7 +71,10 @@ public:
     // Sets the template directly (print and tests).
     void SetTemplate(const std::array<int, PE_PART_KINDS>& visible);
     const std::array<int, PE_PART_KINDS>& GetTemplate() const { return m_template; }
-    BOOL IsKindVisible(int nKind) const { return nKind >= 0 && nKind < PE_PART_KINDS && m_template[static_cast<size_t>(nKind)]; }
+    BOOL IsKindVisible(int nKind) const
+    {
+        return nKind >= 0 && nKind < PE_PART_KINDS && m_template[static_cast<size_t>(nKind)];
+    }
     int GetCodeKind() const;
 
     // Scroll ranges and positions. The positions are kept here; the frame's bars, when

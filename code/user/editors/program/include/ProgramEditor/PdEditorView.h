@@ -301,7 +301,7 @@ private:
     BOOL m_bActiveInManager = TRUE;
     BOOL m_bInLayout = FALSE;
     std::unique_ptr<QObject> m_pWheelFilter;
-    QScrollBar* m_pOwnVBar = nullptr;  // owned by the view's widget
+    QScrollBar* m_pOwnVBar = nullptr; // owned by the view's widget
     QScrollBar* m_pOwnHBar = nullptr;
     // Printing.
     PEBaseCtrl* BindPrintPart(int nKind, int nNetwork, const CRect& page);

@@ -94,8 +94,7 @@ private:
         Outcome outcome = Outcome::Done;
         LONG status = 0;
     };
-    template <class Call>
-    CallResult CallWithPassword(Call call);
+    template <class Call> CallResult CallWithPassword(Call call);
 
     LONG SingleReadMarked();
     void ComputeVisibleRows();

@@ -59,7 +59,10 @@ public:
     int IsCellEditable(int nRow, int nCol) override;
     // The grid's cell store.
     BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
-    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override { return StoreStyleRowCol(nRow, nCol, value); }
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override
+    {
+        return StoreStyleRowCol(nRow, nCol, value);
+    }
 
     void SetPaused(int bPaused);
     int GetFrozenCount() const { return static_cast<int>(m_Frozen.size()); }

@@ -56,13 +56,21 @@ public:
     virtual int GetLanguage() { return 2; }
     virtual int IsTrendPaused() { return 0; }
     virtual void SetTrendPaused(int bPaused) { (void)bPaused; }
-    virtual int GetChartViewType(const Pd_ID& chart) { (void)chart; return 0; }
+    virtual int GetChartViewType(const Pd_ID& chart)
+    {
+        (void)chart;
+        return 0;
+    }
     virtual void SetChartViewType(const Pd_ID& chart, int nType) { (void)chart, (void)nType; }
 
     // Whether there is a main frame to send to.
     virtual int HasMainFrame() { return PdGetEditorHost().HasMainFrame(); }
     // The controller password dialog: TRUE after OK with the record filled, FALSE on Cancel.
-    virtual BOOL AskPassword(PdPasswordRecord& record) { (void)record; return FALSE; }
+    virtual BOOL AskPassword(PdPasswordRecord& record)
+    {
+        (void)record;
+        return FALSE;
+    }
     // The write/force dialog on a status chart row (mode 6 write, 3 force; bString: the
     // value is a string); answers IDOK once the controller took the value.
     virtual INT_PTR RunWriteForceDialog(int nMode, BOOL bString, const Pd_ID& chart, WORD nRow, const CString& address,
@@ -87,7 +95,10 @@ public:
     virtual Pd_ID GetObjectId(Pd_IDType type, WORD nIndex) { return PdGetEditorHost().GetObjectId(type, nIndex); }
     virtual CString GetObjectName(const Pd_ID& id) { return PdGetEditorHost().GetObjectName(id); }
     virtual CString GetObjectDisplayName(const Pd_ID& id) { return GetObjectName(id); }
-    virtual WORD GetObjectOffset(const Pd_ID& id, Pd_IDType kind) { return PdGetEditorHost().GetObjectOffset(id, kind); }
+    virtual WORD GetObjectOffset(const Pd_ID& id, Pd_IDType kind)
+    {
+        return PdGetEditorHost().GetObjectOffset(id, kind);
+    }
     virtual int CanDelete(const Pd_ID& id) { return PdGetEditorHost().CanDelete(id); }
 };
 

@@ -97,7 +97,10 @@ class PdGridCursorHeaderControl final : public PdGridBaseCellControl
 {
 public:
     explicit PdGridCursorHeaderControl(const CZelGrid* pGrid = nullptr) : m_pGrid(pGrid) {}
-    void DrawTrendCell(CDC* pDC, const CRect& cell, const CHT_ELEMENT*, DWORD) override { PdTrendPainter::DrawCursor(pDC, cell); }
+    void DrawTrendCell(CDC* pDC, const CRect& cell, const CHT_ELEMENT*, DWORD) override
+    {
+        PdTrendPainter::DrawCursor(pDC, cell);
+    }
     // The row header cell: marked only when its row holds the grid's current cell.
     BOOL Draw(CDC* pDC, const CRect& rect, int nRow, int nCol, const CZelGridStyle& style) override;
 

@@ -35,7 +35,10 @@ public:
     LONG GetNumberRows(const Pd_ID& pou, WORD& count) override;
     LONG GetRow(const Pd_ID& pou, WORD row, VAR_ELEMENT& element) override { return VAR_GetRow(pou, row, element); }
     LONG SetName(const Pd_ID& pou, WORD row, const CString& text) override { return VAR_SetName(pou, row, text); }
-    LONG SetDataType(const Pd_ID& pou, WORD row, const CString& text) override { return VAR_SetDataType(pou, row, text); }
+    LONG SetDataType(const Pd_ID& pou, WORD row, const CString& text) override
+    {
+        return VAR_SetDataType(pou, row, text);
+    }
     LONG SetComment(const Pd_ID& pou, WORD row, const CString& text) override { return VAR_SetComment(pou, row, text); }
     LONG GetDataTypes(const Pd_ID& pou, WORD row, CString& types) override { return VAR_GetDataTypes(pou, row, types); }
     LONG InsertRow(const Pd_ID& pou, WORD row) override { return VAR_InsertRow(pou, row); }

@@ -19,7 +19,10 @@ public:
     BOOL StoreStyleRowCol(int nRow, int nCol, const CString& value);
     int IsCellEditable(int nRow, int nCol) override;
     BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
-    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override { return StoreStyleRowCol(nRow, nCol, value); }
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override
+    {
+        return StoreStyleRowCol(nRow, nCol, value);
+    }
     // Answers the read-only state as the data state of the view.
     int GetDataState() override { return IsReadOnly(); }
     // The unit may not be changed now: its write-access bits are clear or program status runs.

@@ -205,8 +205,7 @@ struct IBlockZelRetrieve : IUnknown
     virtual HRESULT GetTypedBlockCount(LONG eBlockType, LONG* pnBlocks) = 0;
     virtual HRESULT GetTypedPOUCount(LONG nOB, LONG ePouType, LONG* pnPOUs) = 0;
     virtual HRESULT GetPOUNetworkCount(LONG nOB, LONG ePouType, LONG nPou, LONG* pnNetworks) = 0;
-    virtual HRESULT GetNetworkInstCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                                        LONG* pnInsts) = 0;
+    virtual HRESULT GetNetworkInstCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG* pnInsts) = 0;
     virtual HRESULT GetOperandCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
                                     LONG* pnOperandCount) = 0;
     virtual HRESULT GetSubParamCount(LONG nOB, LONG nPou, LONG* pnParameters) = 0;
@@ -214,37 +213,32 @@ struct IBlockZelRetrieve : IUnknown
     virtual HRESULT GetSysParamCount(LONG nSDB, LONG* pnParameters) = 0;
     virtual HRESULT GetDBBinaryData(LONG nDB, BYTE** ppbyaData, LONG* pnDataBytes) = 0;
     virtual HRESULT GetDBTabCount(LONG nDB, LONG* pnTabs) = 0;
-    virtual HRESULT GetDBTabInfo(LONG nDB, LONG nTab, BSTR* pszName, BYTE* pbyaPassword,
-                                 LONG* pnDBAttrs, LONG* pnTabID) = 0;
+    virtual HRESULT GetDBTabInfo(LONG nDB, LONG nTab, BSTR* pszName, BYTE* pbyaPassword, LONG* pnDBAttrs,
+                                 LONG* pnTabID) = 0;
     virtual HRESULT GetDBLineCount(LONG nDB, LONG nTabID, LONG* pnLines) = 0;
-    virtual HRESULT GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine,
-                                  sBLOCKZel_DBLINE_INFO* psLineInfo, LONG* nItems) = 0;
+    virtual HRESULT GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine, sBLOCKZel_DBLINE_INFO* psLineInfo,
+                                  LONG* nItems) = 0;
     virtual HRESULT GetDBLineItemInfo(LONG nDB, LONG nTabID, LONG nLine, LONG nItem,
                                       sBLOCKZel_DBITEM_INFO* psItemInfo) = 0;
-    virtual HRESULT GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber,
-                                 sBLOCKZel_TIMESTAMP* psCreateTime,
-                                 sBLOCKZel_TIMESTAMP* psModifyTime, LONG* peLanguage,
-                                 BOOL* pbTargetIsMx, LONG* pnClientInfo) = 0;
+    virtual HRESULT GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber, sBLOCKZel_TIMESTAMP* psCreateTime,
+                                 sBLOCKZel_TIMESTAMP* psModifyTime, LONG* peLanguage, BOOL* pbTargetIsMx,
+                                 LONG* pnClientInfo) = 0;
     // The unit's 4-byte password in the clear, for the in-process block builder only.
     virtual HRESULT GetClientPassword(LPCOLESTR pszPouName, BYTE* pbyaDecryptedPassword) = 0;
-    virtual HRESULT GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName,
-                               LONG* pnNumber, BYTE* pbyMajorVersion, BYTE* pbyMinorVersion,
-                               LONG* pePouAttr, BYTE* pbyaPassword, BOOL* bPOUIsEncrypted,
-                               GUID** ppGuid) = 0;
-    virtual HRESULT GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, BYTE** ppbyaData,
-                                     LONG* pnDataBytes) = 0;
-    virtual HRESULT GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam,
-                                    sBLOCKZel_SUBPARAM_INFO* pParamInfo) = 0;
+    virtual HRESULT GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName, LONG* pnNumber,
+                               BYTE* pbyMajorVersion, BYTE* pbyMinorVersion, LONG* pePouAttr, BYTE* pbyaPassword,
+                               BOOL* bPOUIsEncrypted, GUID** ppGuid) = 0;
+    virtual HRESULT GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, BYTE** ppbyaData, LONG* pnDataBytes) = 0;
+    virtual HRESULT GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam, sBLOCKZel_SUBPARAM_INFO* pParamInfo) = 0;
     virtual HRESULT GetInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
                                      LONG* pnInstructionID) = 0;
-    virtual HRESULT GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
-                               LONG nOperand, sBLOCKZel_OPERAND* puOperand) = 0;
-    virtual HRESULT GetLibraryInfo(LONG nOB, LONG nLibrary, GUID** ppGuid,
-                                   LONG* pnMajorLibVersion, LONG* pnMinorLibVersion,
-                                   sBLOCKZel_ADDRESS_STRUCT* psAddr) = 0;
+    virtual HRESULT GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst, LONG nOperand,
+                               sBLOCKZel_OPERAND* puOperand) = 0;
+    virtual HRESULT GetLibraryInfo(LONG nOB, LONG nLibrary, GUID** ppGuid, LONG* pnMajorLibVersion,
+                                   LONG* pnMinorLibVersion, sBLOCKZel_ADDRESS_STRUCT* psAddr) = 0;
     virtual HRESULT GetUnknownData(LONG nOB, LONG* pnDataBytes, BYTE** ppbyData) = 0;
-    virtual HRESULT GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnParamNumber,
-                                       LONG* pnParamBytes, BYTE** ppbyParamData) = 0;
+    virtual HRESULT GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnParamNumber, LONG* pnParamBytes,
+                                       BYTE** ppbyParamData) = 0;
 };
 ZEL_DECLARE_IID(IBlockZelRetrieve);
 
@@ -254,45 +248,33 @@ struct IBlockZelStore : IUnknown
     static constexpr IID iid = ZelGuidLiteral("{1A8ADC26-2DA8-498B-AA52-CB34A43B565A}");
 
     virtual HRESULT AddBlock(LONG eBlockType, LONG nNumber, const sBLOCKZel_TIMESTAMP& sCreate,
-                             const sBLOCKZel_TIMESTAMP& sModify, LONG eLanguage,
-                             LONG nClientInfo) = 0;
-    virtual HRESULT AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName, BYTE byMajor,
-                           BYTE byMinor, LONG ePouAttr, const BYTE* pbyaPassword,
-                           BOOL bEncrypted) = 0;
+                             const sBLOCKZel_TIMESTAMP& sModify, LONG eLanguage, LONG nClientInfo) = 0;
+    virtual HRESULT AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName, BYTE byMajor, BYTE byMinor,
+                           LONG ePouAttr, const BYTE* pbyaPassword, BOOL bEncrypted) = 0;
     virtual HRESULT SetPOUGuid(LONG nOB, LONG ePouType, LONG nPouId, const GUID* pGuid) = 0;
-    virtual HRESULT AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId, const BYTE* pData,
-                                     LONG nBytes) = 0;
-    virtual HRESULT AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength,
-                                       const BYTE* pData) = 0;
+    virtual HRESULT AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId, const BYTE* pData, LONG nBytes) = 0;
+    virtual HRESULT AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength, const BYTE* pData) = 0;
     virtual HRESULT AddDBBinaryData(LONG nDB, const BYTE* pData, LONG nLength) = 0;
-    virtual HRESULT AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword,
-                             LONG nTabAttrs) = 0;
+    virtual HRESULT AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword, LONG nTabAttrs) = 0;
     virtual HRESULT AddDBLine(LONG nDB, LONG nTabID, const sBLOCKZel_DBLINE_INFO* psLineInfo) = 0;
-    virtual HRESULT AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine,
-                                  const sBLOCKZel_DBITEM_INFO* psItemInfo) = 0;
+    virtual HRESULT AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine, const sBLOCKZel_DBITEM_INFO* psItemInfo) = 0;
     virtual HRESULT AddDBComment(LONG nDB, LONG nTabID, LPCOLESTR pszComment) = 0;
     virtual HRESULT AddDBLineComment(LONG nDB, LONG nTabID, LONG nLine, LPCOLESTR pszComment) = 0;
-    virtual HRESULT InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine,
-                                   const sBLOCKZel_DBLINE_INFO* psLineInfo) = 0;
+    virtual HRESULT InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine, const sBLOCKZel_DBLINE_INFO* psLineInfo) = 0;
     virtual HRESULT RemoveDBLineAt(LONG nDB, LONG nTabPos, LONG nLine) = 0;
     virtual HRESULT AddOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
                                const sBLOCKZel_OPERAND& sOperand) = 0;
     virtual HRESULT AddUnknownData(LONG nOB, const BYTE* pData, LONG nLength) = 0;
-    virtual HRESULT AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr,
-                               const GUID* pGuid, LONG nMajor, LONG nMinor,
-                               BOOL* pbLibraryAccepted) = 0;
-    virtual HRESULT AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                                     LONG nInstructionID) = 0;
-    virtual HRESULT AddNetworkComment(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
-                                      LPCOLESTR pszComment) = 0;
+    virtual HRESULT AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr, const GUID* pGuid, LONG nMajor,
+                               LONG nMinor, BOOL* pbLibraryAccepted) = 0;
+    virtual HRESULT AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInstructionID) = 0;
+    virtual HRESULT AddNetworkComment(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LPCOLESTR pszComment) = 0;
     virtual HRESULT AddLineComment(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nLine,
                                    LPCOLESTR pszComment) = 0;
     virtual HRESULT AddNetwork(LONG nOB, LONG ePouType, LONG nPou) = 0;
-    virtual HRESULT AddSubParameter(LONG nOB, LONG nPou, LONG nIndex,
-                                    const sBLOCKZel_SUBPARAM_INFO& sParam) = 0;
+    virtual HRESULT AddSubParameter(LONG nOB, LONG nPou, LONG nIndex, const sBLOCKZel_SUBPARAM_INFO& sParam) = 0;
     // Unscrambles a password for the in-process block builder only.
-    virtual HRESULT AuthorizePassword(LONG nOB, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted,
-                                      BOOL* pbDidDecrypt) = 0;
+    virtual HRESULT AuthorizePassword(LONG nOB, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted, BOOL* pbDidDecrypt) = 0;
 };
 ZEL_DECLARE_IID(IBlockZelStore);
 
@@ -352,46 +334,37 @@ struct IBlockZel : IUnknown
     static constexpr IID iid = ZelGuidLiteral("{64187036-1B6F-4973-8543-76954858AFF8}");
 
     // One section (eBLOCKZel_SECTIONS) of a block, in task memory.
-    virtual HRESULT ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourceBytes,
-                                          LONG eSection, BYTE** ppbySection,
-                                          LONG* pnSectionBytes) = 0;
+    virtual HRESULT ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourceBytes, LONG eSection,
+                                          BYTE** ppbySection, LONG* pnSectionBytes) = 0;
     // Splits area 1 of a wizard data block; the three outputs are task memory.
     virtual HRESULT ParseExtendedDBArea1(LONG nBlockNumber, const BYTE* pbyArea1, LONG nArea1Bytes,
-                                         BYTE** ppbyCPUHeaderData, LONG* pnCPUHeaderBytes,
-                                         BYTE** ppbyWizHeaderData, LONG* pnWizHeaderBytes,
-                                         BYTE** ppbyRawData, LONG* pnRawDataBytes) = 0;
+                                         BYTE** ppbyCPUHeaderData, LONG* pnCPUHeaderBytes, BYTE** ppbyWizHeaderData,
+                                         LONG* pnWizHeaderBytes, BYTE** ppbyRawData, LONG* pnRawDataBytes) = 0;
     // Fills the project from a block.
     virtual HRESULT DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISignatureServer,
-                                     const BYTE* pbySourceBlock, LONG nSourceBytes,
-                                     const BYTE* pbyEdges, LONG nEdgeBytes, LONG nLanguage,
-                                     BOOL InChineseUserMode, LONG* pnBlockVersion,
+                                     const BYTE* pbySourceBlock, LONG nSourceBytes, const BYTE* pbyEdges,
+                                     LONG nEdgeBytes, LONG nLanguage, BOOL InChineseUserMode, LONG* pnBlockVersion,
                                      BOOL* pbPOUOrdered) = 0;
     // Builds a block from the project; *ppBlock and *ppEdges are task memory.
-    virtual HRESULT AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
-                                  LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
-                                  BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
-                                  BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes,
-                                  BYTE** ppbyEdgeData, LONG* pnEdges) = 0;
+    virtual HRESULT AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockType,
+                                  LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
+                                  BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData,
+                                  LONG* pnEdges) = 0;
     virtual HRESULT AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* pIStore,
-                                 ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType,
-                                 LONG nPOUNumber, const BYTE* abyPassword) = 0;
-    virtual HRESULT GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes,
-                                       sBLOCKZel_TIMESTAMP* pCreatedTime,
+                                 ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType, LONG nPOUNumber,
+                                 const BYTE* abyPassword) = 0;
+    virtual HRESULT GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes, sBLOCKZel_TIMESTAMP* pCreatedTime,
                                        sBLOCKZel_TIMESTAMP* pModifiedTime) = 0;
-    virtual HRESULT UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG nEESize,
-                             BOOL bNoArea3) = 0;
+    virtual HRESULT UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG nEESize, BOOL bNoArea3) = 0;
     // The instruction records of the program block, in task memory.
     virtual HRESULT GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
-                                      LONG nBlockNumber, LONG eOBVersion,
-                                      sBLOCKZel_INST_INFO** ppaInstructions,
+                                      LONG nBlockNumber, LONG eOBVersion, sBLOCKZel_INST_INFO** ppaInstructions,
                                       LONG* pnInstructions) = 0;
-    virtual HRESULT ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
-                                 LONG eLanguage, BOOL bForceExpandedFormat, const BYTE* pArea1Data,
-                                 LONG nArea1Bytes, const BYTE* pArea3Data, LONG nArea3Bytes,
-                                 BYTE** ppbyDestBlock, LONG* pnDestBytes) = 0;
-    virtual HRESULT CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
-                                   LONG nOBVersion, LONG nDBVersion, LONG* pnOBSize,
-                                   LONG* pnOBSizeNoWiz, LONG* pnDBArea3Size) = 0;
+    virtual HRESULT ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion, LONG eLanguage,
+                                 BOOL bForceExpandedFormat, const BYTE* pArea1Data, LONG nArea1Bytes,
+                                 const BYTE* pArea3Data, LONG nArea3Bytes, BYTE** ppbyDestBlock, LONG* pnDestBytes) = 0;
+    virtual HRESULT CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nOBVersion,
+                                   LONG nDBVersion, LONG* pnOBSize, LONG* pnOBSizeNoWiz, LONG* pnDBArea3Size) = 0;
 };
 ZEL_DECLARE_IID(IBlockZel);
 

@@ -46,16 +46,13 @@ struct IWizDataZel : IUnknown
     static constexpr IID iid = ZelGuidLiteral("{DD052459-BBE1-45CB-9D8C-FF38FFE52452}");
 
     virtual HRESULT GetOBWizardCount(LONG nOB, LONG* pnWizards) = 0;
-    virtual HRESULT GetOBWizardConfigData(LONG nOB, LONG nWizard, BYTE** ppbyaData,
-                                          LONG* pnDataBytes) = 0;
+    virtual HRESULT GetOBWizardConfigData(LONG nOB, LONG nWizard, BYTE** ppbyaData, LONG* pnDataBytes) = 0;
     virtual HRESULT AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataBytes) = 0;
     virtual HRESULT IsWizardDataBlock(LONG nDB, BOOL* pIsWizardBlock, LONG* peWizType) = 0;
-    virtual HRESULT GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes,
-                                          BYTE** ppInstance, LONG* pnInstanceBytes,
-                                          sIWIZZelDATA_INFO* psItemInfo) = 0;
-    virtual HRESULT AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes,
-                                const BYTE* pInstance, LONG nInstanceBytes,
-                                const sIWIZZelDATA_INFO& sItemInfo) = 0;
+    virtual HRESULT GetDBWizardConfigData(LONG nDB, BYTE** ppDefinition, LONG* pnDefinitionBytes, BYTE** ppInstance,
+                                          LONG* pnInstanceBytes, sIWIZZelDATA_INFO* psItemInfo) = 0;
+    virtual HRESULT AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes, const BYTE* pInstance,
+                                LONG nInstanceBytes, const sIWIZZelDATA_INFO& sItemInfo) = 0;
     virtual HRESULT GenCSVFile(LPCOLESTR pszFileName, LONG nDB) = 0;
 };
 ZEL_DECLARE_IID(IWizDataZel);
