@@ -49,6 +49,10 @@ TEST_F(ModuleWizardSim, LoadedAndUploaded)
     EXPECT_EQ(Run(7001,
                   [this](QWidget* dialog)
                   {
+                      // On a busy machine the sheet can still show its kind page when the
+                      // dialog comes up; the module's page follows it.
+                      for (int i = 0; i < 200 && ActiveTemplate(dialog) != 392u; ++i)
+                          QTest::qWait(50);
                       ASSERT_EQ(ActiveTemplate(dialog), 392u);
                       Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "0");
                       // Measurement, inputs, speeds, jog, ramps, jolt, reference point query,
