@@ -14,7 +14,7 @@ public:
 
     HRESULT Plan(sCOMMZel_MEM_STRUCT* items, int count);
     HRESULT SetPDUSize(int pduSize);
-    // Packs the next pending requests into the job (bytes 6-7, 11 and the specifications
+    // Packs the next pending requests into the job (bytes 6-7, 11 and the address records
     // from byte 12); *pJobLength 0 when nothing was packed.
     HRESULT FillNextJob(BOOL* pMore, BYTE* job, int* pJobLength);
     // Takes the data items of a response of `length` bytes for the requests in flight.

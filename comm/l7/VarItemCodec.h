@@ -1,5 +1,5 @@
 // The wire forms of one memory item: element sizes, the 10-byte any pointer, the 12-byte
-// variable specification, data items with their access results, and the value bytes that
+// variable address record, data items with their access results, and the value bytes that
 // write and force jobs carry.
 #pragma once
 
