@@ -10,12 +10,9 @@
 #include <Execgate/ExecWiz.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
 
 #include <QDialog>
 #include <QVBoxLayout>
-
-#include <initializer_list>
 
 using namespace pdwiz;
 
@@ -23,7 +20,6 @@ namespace
 {
 
 constexpr UINT IDS_ETH_TITLE = 14615;
-constexpr UINT IDS_ETH_LOAD_CAPTION = 4694;
 constexpr UINT IDS_ETH_INTRO = 14616;
 constexpr UINT IDS_ETH_HINT = 12689;
 constexpr UINT IDS_ETH_LIST_TITLE = 14618;
@@ -41,18 +37,12 @@ constexpr DWORD kAllocateHelp = 180103;
 constexpr DWORD kCompletionHelp = 180104;
 constexpr UINT kEthBitmap = 620;
 const char* const kModuleFilter = "CPQ9-1";
+// The module's pages: beside the wizard's picture, texts without the module's name, the address
+// browser without a help page, and the command byte's range unchecked while an edited
+// configuration keeps its byte.
+const EthModulePageKind kEthModulePages{EX_EMQ4WizardConfiguration::TitleTextId, kEthBitmap, "", 0, false};
 
 } // namespace
-
-EX_EMQ4WizardConfiguration& CEMQ4WizPage::Config()
-{
-    return m_sheet.GetConfiguration();
-}
-
-BOOL CEMQ4WizPage::ActivateWithTitle()
-{
-    return ActivatePageTitled(m_sheet.Title());
-}
 
 // --- the sheet
 
@@ -61,14 +51,9 @@ CEMQ4WizardDlg::CEMQ4WizardDlg(const CString& caption, CWnd* pParent)
       m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this), m_Address(*this), m_Connections(*this),
       m_CRC(*this), m_Allocate(*this)
 {
-    for (CPropertyPage* page :
-         std::initializer_list<CPropertyPage*>{&m_Initial, &m_List, &m_Existing, &m_Position, &m_Address,
-                                               &m_Connections, &m_CRC, &m_Allocate, &m_Completion})
-        AddPage(page);
-    SetWizardMode();
-    PdObject* container = nullptr;
-    if (WIZ_GetWizardContainer(container) == 0)
-        m_Config.SetContainer(container);
+    PdWizardSetUpSheet(*this, m_Config,
+                       {&m_Initial, &m_List, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Allocate,
+                        &m_Completion});
 }
 
 BOOL CEMQ4WizardDlg::OnInitDialog()
@@ -80,13 +65,7 @@ BOOL CEMQ4WizardDlg::OnInitDialog()
 
 int CEMQ4WizardDlg::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetEthernetWizardConfigAt(&m_Config, nIndex); status != 0)
-    {
-        PdSheetReportError(IDS_ETH_LOAD_CAPTION, static_cast<LONG>(status));
-        return 0;
-    }
-    m_Allocate.m_bFirstActivation = 0;
-    return 1;
+    return PdWizardTakeLoaded(WIZ_GetEthernetWizardConfigAt(&m_Config, nIndex), m_Allocate);
 }
 
 // --- introduction page
@@ -227,23 +206,8 @@ LRESULT CEMQ4WizExistingConfig::OnWizardNext()
     EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
     if (c.GetUpdateType() == 2)
     {
-        c.SetMoveToPosition(m_nNewPosition);
         EX_EMQ4WizardConfiguration there(128);
-        if (WIZ_GetEthernetWizardConfigAt(&there, m_nNewPosition) != 0)
-            return -1;
-        if (there.IsExistingConfig())
-        {
-            ShowMessage(IDS_ETH_MOVE_TAKEN);
-            FocusAndSelect(IDC_POSITION);
-            return -1;
-        }
-        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
-        {
-            ShowStatus(static_cast<LONG>(status));
-            FocusAndSelect(IDC_POSITION);
-            return -1;
-        }
-        if (WIZ_SuggestEthernetComponentNames(&c) != 0)
+        if (!AcceptMove(c, there, WIZ_GetEthernetWizardConfigAt, IDS_ETH_MOVE_TAKEN, WIZ_SuggestEthernetComponentNames))
             return -1;
         if (const int commandByte = FindCommandByte(); commandByte >= 0)
             c.SetCommandByte(commandByte);
@@ -307,16 +271,47 @@ LRESULT CEMQ4WizModulePosition::OnWizardNext()
         return -1;
     m_bFirstNext = 0;
     m_sheet.SetActivePage(&m_sheet.m_Address);
-    if (m_nCommandByte >= 0)
-    {
-        c.SetCommandByte(m_nCommandByte);
-        m_sheet.CommandByteKnown() = 1;
-    }
-    else
-    {
-        m_sheet.CommandByteKnown() = 0;
-    }
+    TakeFoundCommandByte(c, m_sheet.CommandByteKnown());
     return -1;
+}
+
+// --- the module's pages
+
+CEMQ4WizModuleAddress::CEMQ4WizModuleAddress(CEMQ4WizardDlg& sheet)
+    : CEthModuleAddressPage(sheet, sheet.m_Config, kEthModulePages, 613), m_sheet(sheet)
+{
+}
+
+LRESULT CEMQ4WizModuleAddress::OnWizardBack()
+{
+    m_sheet.SetActivePage(m_config.IsExistingConfig() ? static_cast<CPropertyPage*>(&m_sheet.m_Existing)
+                                                      : static_cast<CPropertyPage*>(&m_sheet.m_Position));
+    return -1;
+}
+
+CPropertyPage* CEMQ4WizModuleAddress::NextPage()
+{
+    return &m_sheet.m_Connections;
+}
+
+CEMQ4WizNumConnections::CEMQ4WizNumConnections(CEMQ4WizardDlg& sheet)
+    : CEthModuleConnectionsPage(sheet, sheet.m_Config, kEthModulePages, 614, sheet.CommandByteKnown()), m_sheet(sheet)
+{
+}
+
+CPropertyPage* CEMQ4WizNumConnections::NextPage()
+{
+    return &m_sheet.m_CRC;
+}
+
+CEMQ4WizGenerateCRC::CEMQ4WizGenerateCRC(CEMQ4WizardDlg& sheet)
+    : CEthModuleCRCPage(sheet, sheet.m_Config, kEthModulePages, 619), m_sheet(sheet)
+{
+}
+
+CPropertyPage* CEMQ4WizGenerateCRC::NextPage()
+{
+    return &m_sheet.m_Allocate;
 }
 
 // --- V-memory page
@@ -334,15 +329,8 @@ BOOL CEMQ4WizAllocateConfigTable::OnInitDialog()
 
 BOOL CEMQ4WizAllocateConfigTable::OnSetActive()
 {
-    const EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
-    m_nBlockSize = c.CalculateConfigSize();
-    if (!m_bFirstActivation)
-        SetAddress(c.GetStartingAddress());
-    CString size;
-    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
-    m_strDescription = PdSheetText(12828) + size + PdSheetText(12829);
+    ShowTableOf(m_sheet.m_Config, 12828, 12829);
     SetHelpID(kAllocateHelp);
-    UpdateData(FALSE);
     return ActivatePageTitled(m_sheet.Title());
 }
 

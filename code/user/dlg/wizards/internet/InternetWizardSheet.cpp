@@ -28,7 +28,6 @@ namespace
 {
 
 constexpr UINT IDS_IT_TITLE = 4822;
-constexpr UINT IDS_IT_LOAD_FAILED = 4694;
 constexpr UINT IDS_IT_POSITION_TAKEN = 12913;
 constexpr UINT IDS_IT_MOVE_TAKEN = 14733;
 constexpr UINT IDS_IT_POSITION_TITLE = 15553;
@@ -46,16 +45,6 @@ constexpr UINT kItHeaderBitmap = 3808;
 const char* const kItModuleFilter = "CPQ9-1 INTERNET";
 
 } // namespace
-
-EX_InternetWizardConfiguration& CInternetWizPage::Config()
-{
-    return m_sheet.GetConfiguration();
-}
-
-BOOL CInternetWizPage::ActivateWithTitle()
-{
-    return ActivatePageTitled(m_sheet.Title());
-}
 
 void CInternetWizPage::Refuse(UINT nTextId, int nID)
 {
@@ -77,15 +66,10 @@ CInternetWizardSheet::CInternetWizardSheet(const CString& caption, CWnd* pParent
       m_Allocate(*this), m_Completion(*this), m_Users(*this), m_EmailServers(*this), m_Emails(*this), m_Ftp(*this),
       m_Finished(*this)
 {
-    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
-             &m_Intro, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Admin, &m_Flags, &m_Allocate,
-             &m_Completion, &m_Users, &m_EmailServers, &m_Emails, &m_Ftp, &m_Finished})
-        AddPage(page);
+    PdWizardSetUpSheet(*this, m_Config,
+                       {&m_Intro, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Admin, &m_Flags,
+                        &m_Allocate, &m_Completion, &m_Users, &m_EmailServers, &m_Emails, &m_Ftp, &m_Finished});
     SetHeaderBitmap(kItHeaderBitmap);
-    SetWizardMode();
-    PdObject* container = nullptr;
-    if (WIZ_GetWizardContainer(container) == 0)
-        m_Config.SetContainer(container);
     OnMessage(WM_PD_STEP_SELECTED, [this](WPARAM wParam, LPARAM) { return OnStepPicked(wParam); });
 }
 
@@ -135,12 +119,8 @@ int CInternetWizardSheet::IsSymbolNameUnique(const CString& name)
 
 int CInternetWizardSheet::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetInternetWizardConfigAt(&m_Config, nIndex); status != 0)
-    {
-        PdSheetReportError(IDS_IT_LOAD_FAILED, static_cast<LONG>(status));
+    if (!PdWizardTakeLoaded(WIZ_GetInternetWizardConfigAt(&m_Config, nIndex), m_Allocate))
         return 0;
-    }
-    m_Allocate.m_bFirstActivation = 0;
     SetStepPage(STEP_MODULE, &m_Existing);
     return 1;
 }
@@ -272,23 +252,8 @@ LRESULT InternetWizExistingConfig::OnWizardNext()
     EX_InternetWizardConfiguration& c = m_sheet.m_Config;
     if (c.GetUpdateType() == 2)
     {
-        c.SetMoveToPosition(m_nNewPosition);
         EX_InternetWizardConfiguration there;
-        if (WIZ_GetInternetWizardConfigAt(&there, m_nNewPosition) != 0)
-            return -1;
-        if (there.IsExistingConfig())
-        {
-            ShowMessage(IDS_IT_MOVE_TAKEN);
-            FocusAndSelect(IDC_POSITION);
-            return -1;
-        }
-        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
-        {
-            ShowStatus(static_cast<LONG>(status));
-            FocusAndSelect(IDC_POSITION);
-            return -1;
-        }
-        if (WIZ_SuggestInternetComponentNames(&c) != 0)
+        if (!AcceptMove(c, there, WIZ_GetInternetWizardConfigAt, IDS_IT_MOVE_TAKEN, WIZ_SuggestInternetComponentNames))
             return -1;
         if (const int commandByte = FindCommandByte(); commandByte >= 0)
             c.SetCommandByte(commandByte);
@@ -361,15 +326,7 @@ LRESULT InternetWizModulePosition::OnWizardNext()
     }
     if (RefusePositionOverlap(c.GetUniqueIdentifier()))
         return -1;
-    if (m_nCommandByte >= 0)
-    {
-        c.SetCommandByte(m_nCommandByte);
-        m_sheet.CommandByteKnown() = 1;
-    }
-    else
-    {
-        m_sheet.CommandByteKnown() = 0;
-    }
+    TakeFoundCommandByte(c, m_sheet.CommandByteKnown());
     m_sheet.SetActivePage(&m_sheet.m_Address);
     return -1;
 }
@@ -389,15 +346,8 @@ BOOL InternetWizAllocateConfigTable::OnInitDialog()
 
 BOOL InternetWizAllocateConfigTable::OnSetActive()
 {
-    const EX_InternetWizardConfiguration& c = m_sheet.m_Config;
-    m_nBlockSize = c.CalculateConfigSize();
-    if (!m_bFirstActivation)
-        SetAddress(c.GetStartingAddress());
-    CString size;
-    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
-    m_strDescription = size + PdSheetText(12829);
+    ShowTableOf(m_sheet.m_Config, 0, 12829);
     SetHelpID(kItAllocateHelp);
-    UpdateData(FALSE);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return ActivatePageTitled(m_sheet.Title());
 }
