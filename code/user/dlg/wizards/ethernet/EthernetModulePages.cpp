@@ -1,5 +1,6 @@
 // The module pages the Ethernet and the Internet module wizards share: the module's addresses and
-// connection type, the command byte and the connections, checksum protection and keep-alive.
+// connection type, the command byte and the connections, checksum protection and keep-alive, and
+// the V-memory block of the configuration table.
 #include <Wizards/EthernetModulePages.h>
 
 #include <Wizards/EthernetWizard.h>
@@ -45,6 +46,7 @@ constexpr UINT kModBadCommandByte = 14766;
 constexpr UINT kModBadInterval = 14731;
 constexpr UINT kModClientWithoutTransfer = 14755;
 constexpr int kModMaxInterval = 32767;
+constexpr UINT kModTableGrew = 15590;
 
 QGroupBox* ModGroup(QWidget* parent, int nID)
 {
@@ -545,5 +547,41 @@ LRESULT CEthModuleCRCPage::OnWizardNext()
     }
     m_config.SetGenerateCRC(IsChecked(*this, IDC_CRC_ON) ? 1 : 0);
     m_host.SetActivePage(NextPage());
+    return -1;
+}
+
+// --- V-memory page
+
+CEthModuleTablePage::CEthModuleTablePage(EX_EMQ4WizardConfiguration& config, const EthModulePageKind& kind,
+                                         UINT nIDTemplate)
+    : PdWizardAllocateConfigTablePage(kind.nBitmapId, nIDTemplate, 1), m_config(config), m_kind(kind)
+{
+}
+
+BOOL CEthModuleTablePage::OnInitDialog()
+{
+    SetAddress(m_config.GetStartingAddress());
+    return PdWizardAllocateConfigTablePage::OnInitDialog();
+}
+
+BOOL CEthModuleTablePage::OnSetActive()
+{
+    ShowTableOf(m_config, m_kind.nTableLeadId, 12829);
+    SetHelpID(m_kind.nTableHelp);
+    return ActivatePageTitled(m_config.GetWizardTitle(m_kind.nTitleTextId, 1));
+}
+
+int CEthModuleTablePage::SuggestAddress(int nStartOffset)
+{
+    return SuggestAddressClearOfPeers(nStartOffset, m_config.m_Connections);
+}
+
+LRESULT CEthModuleTablePage::OnWizardNext()
+{
+    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
+        return -1;
+    if (!StoreAddressUnlessGrown(m_config, kModTableGrew))
+        return -1;
+    GetSheet()->SetActivePage(NextPage());
     return -1;
 }

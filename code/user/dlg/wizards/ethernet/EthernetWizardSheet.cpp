@@ -28,7 +28,6 @@ constexpr UINT IDS_ETH_LIST_TEXT = 14619;
 constexpr UINT IDS_ETH_LIST_TEXT2 = 14036;
 constexpr UINT IDS_ETH_MOVE_TAKEN = 14733;
 constexpr UINT IDS_ETH_POSITION_TAKEN = 12913;
-constexpr UINT IDS_ETH_TABLE_GREW = 15590;
 constexpr LONG kDefaultConfigAccepted = static_cast<LONG>(0xA0000715u);
 constexpr DWORD kListHelp = 180100;
 constexpr DWORD kPositionHelp = 180101;
@@ -38,9 +37,10 @@ constexpr DWORD kCompletionHelp = 180104;
 constexpr UINT kEthBitmap = 620;
 const char* const kModuleFilter = "CPQ9-1";
 // The module's pages: beside the wizard's picture, texts without the module's name, the address
-// browser without a help page, and the command byte's range unchecked while an edited
-// configuration keeps its byte.
-const EthModulePageKind kEthModulePages{EX_EMQ4WizardConfiguration::TitleTextId, kEthBitmap, "", 0, false};
+// browser without a help page, the command byte's range unchecked while an edited configuration
+// keeps its byte, and the V-memory page's description led by the wizard's text.
+const EthModulePageKind kEthModulePages{
+    EX_EMQ4WizardConfiguration::TitleTextId, kEthBitmap, "", 0, false, kAllocateHelp, 12828};
 
 } // namespace
 
@@ -317,26 +317,8 @@ CPropertyPage* CEMQ4WizGenerateCRC::NextPage()
 // --- V-memory page
 
 CEMQ4WizAllocateConfigTable::CEMQ4WizAllocateConfigTable(CEMQ4WizardDlg& sheet)
-    : PdWizardAllocateConfigTablePage(kEthBitmap, 500, 1), m_sheet(sheet)
+    : CEthModuleTablePage(sheet.m_Config, kEthModulePages, 500), m_sheet(sheet)
 {
-}
-
-BOOL CEMQ4WizAllocateConfigTable::OnInitDialog()
-{
-    SetAddress(m_sheet.m_Config.GetStartingAddress());
-    return PdWizardAllocateConfigTablePage::OnInitDialog();
-}
-
-BOOL CEMQ4WizAllocateConfigTable::OnSetActive()
-{
-    ShowTableOf(m_sheet.m_Config, 12828, 12829);
-    SetHelpID(kAllocateHelp);
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-int CEMQ4WizAllocateConfigTable::SuggestAddress(int nStartOffset)
-{
-    return SuggestAddressClearOfPeers(nStartOffset, m_sheet.m_Config.m_Connections);
 }
 
 LRESULT CEMQ4WizAllocateConfigTable::OnWizardBack()
@@ -345,17 +327,12 @@ LRESULT CEMQ4WizAllocateConfigTable::OnWizardBack()
     return -1;
 }
 
-LRESULT CEMQ4WizAllocateConfigTable::OnWizardNext()
+CPropertyPage* CEMQ4WizAllocateConfigTable::NextPage()
 {
-    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
-        return -1;
-    if (!StoreAddressUnlessGrown(m_sheet.m_Config, IDS_ETH_TABLE_GREW))
-        return -1;
     CWizardCompletionPage& completion = m_sheet.m_Completion;
     completion.SetPreviousPage(this);
     completion.SetTitleId(IDS_ETH_TITLE);
     completion.SetHelpID(kCompletionHelp);
     completion.SetConfiguration(&m_sheet.m_Config);
-    m_sheet.SetActivePage(&completion);
-    return -1;
+    return &completion;
 }

@@ -52,8 +52,10 @@ QLineEdit* ItmPasswordEdit(QWidget* parent, int nID, int nMaxLength)
 }
 
 // The module's pages: no picture (the step bar stands there), texts that name the module, the
-// address browser with its own help page, and the command byte's range always checked.
-const EthModulePageKind kItModulePages{EX_InternetWizardConfiguration::TitleTextId, 0, "Internet ", 180106, true};
+// address browser with its own help page, the command byte's range always checked, and the
+// V-memory page's description with the block's length first.
+const EthModulePageKind kItModulePages{
+    EX_InternetWizardConfiguration::TitleTextId, 0, "Internet ", 180106, true, 180109, 0};
 
 } // namespace
 
@@ -94,6 +96,24 @@ InternetWizGenerateCRC::InternetWizGenerateCRC(CInternetWizardSheet& sheet)
 CPropertyPage* InternetWizGenerateCRC::NextPage()
 {
     return &m_sheet.m_Admin;
+}
+
+// --- V-memory page (the module's too)
+
+InternetWizAllocateConfigTable::InternetWizAllocateConfigTable(CInternetWizardSheet& sheet)
+    : CEthModuleTablePage(sheet.m_Config, kItModulePages, 641), m_sheet(sheet)
+{
+}
+
+LRESULT InternetWizAllocateConfigTable::OnWizardBack()
+{
+    m_sheet.SetActivePage(&m_sheet.m_Flags);
+    return -1;
+}
+
+CPropertyPage* InternetWizAllocateConfigTable::NextPage()
+{
+    return &m_sheet.m_Completion;
 }
 
 // --- administrator page

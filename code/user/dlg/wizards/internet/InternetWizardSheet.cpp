@@ -35,11 +35,9 @@ constexpr UINT IDS_IT_POSITION_TEXT = 15554;
 constexpr UINT IDS_IT_EXISTING_TEXT = 15551;
 constexpr UINT IDS_IT_EXISTING_TEXT2 = 15552;
 constexpr UINT IDS_IT_EXISTING_GROUP = 15545;
-constexpr UINT IDS_IT_TABLE_GREW = 15590;
 constexpr UINT IDS_IT_MODULE_DONE = 15483;
 constexpr LONG kItDefaultConfigAccepted = static_cast<LONG>(0xA0000715u);
 constexpr DWORD kItPositionHelp = 180105;
-constexpr DWORD kItAllocateHelp = 180109;
 constexpr DWORD kItCompletionHelp = 180110;
 constexpr UINT kItHeaderBitmap = 3808;
 const char* const kItModuleFilter = "CPQ9-1 INTERNET";
@@ -328,48 +326,6 @@ LRESULT InternetWizModulePosition::OnWizardNext()
         return -1;
     TakeFoundCommandByte(c, m_sheet.CommandByteKnown());
     m_sheet.SetActivePage(&m_sheet.m_Address);
-    return -1;
-}
-
-// --- V-memory page
-
-InternetWizAllocateConfigTable::InternetWizAllocateConfigTable(CInternetWizardSheet& sheet)
-    : PdWizardAllocateConfigTablePage(0, 641, 1), m_sheet(sheet)
-{
-}
-
-BOOL InternetWizAllocateConfigTable::OnInitDialog()
-{
-    SetAddress(m_sheet.m_Config.GetStartingAddress());
-    return PdWizardAllocateConfigTablePage::OnInitDialog();
-}
-
-BOOL InternetWizAllocateConfigTable::OnSetActive()
-{
-    ShowTableOf(m_sheet.m_Config, 0, 12829);
-    SetHelpID(kItAllocateHelp);
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-int InternetWizAllocateConfigTable::SuggestAddress(int nStartOffset)
-{
-    return SuggestAddressClearOfPeers(nStartOffset, m_sheet.m_Config.m_Connections);
-}
-
-LRESULT InternetWizAllocateConfigTable::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Flags);
-    return -1;
-}
-
-LRESULT InternetWizAllocateConfigTable::OnWizardNext()
-{
-    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
-        return -1;
-    if (!StoreAddressUnlessGrown(m_sheet.m_Config, IDS_IT_TABLE_GREW))
-        return -1;
-    m_sheet.SetActivePage(&m_sheet.m_Completion);
     return -1;
 }
 

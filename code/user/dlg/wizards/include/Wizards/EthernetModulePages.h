@@ -1,9 +1,11 @@
 // The module pages the Ethernet and the Internet module wizards share: the module's addresses and
-// connection type, its command byte and connections, checksum protection and keep-alive. Each
-// wizard derives its own pages from these and names where they lead.
+// connection type, its command byte and connections, checksum protection and keep-alive, and the
+// V-memory block of its configuration table. Each wizard derives its own pages from these and
+// names where they lead.
 #pragma once
 
 #include <Sheets/PdWizardPage.h>
+#include <Wizards/PdWizardStandardPages.h>
 
 #include <afx/CString.h>
 
@@ -27,6 +29,9 @@ struct EthModulePageKind
     DWORD nBrowseHelp;
     // The command byte's range is checked also when an existing configuration keeps its byte.
     bool bCheckKeptCommandByte;
+    // The V-memory page's help context and the text its description starts with (0 for none).
+    DWORD nTableHelp;
+    UINT nTableLeadId;
 };
 
 // A dotted address of four numbers of 0 to 255 as typed (an empty field is 0.0.0.0); false for
@@ -160,4 +165,23 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardNext() override;
+};
+
+// The V-memory block of the module's configuration table: a suggested block lies clear of the
+// local data of the client connections' transfers.
+class CEthModuleTablePage : public PdWizardAllocateConfigTablePage
+{
+public:
+    CEthModuleTablePage(EX_EMQ4WizardConfiguration& config, const EthModulePageKind& kind, UINT nIDTemplate);
+    BOOL OnInitDialog() override;
+    BOOL OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    int SuggestAddress(int nStartOffset) override;
+
+protected:
+    // The page Next shows once the block is stored, made ready for it.
+    virtual CPropertyPage* NextPage() = 0;
+
+    EX_EMQ4WizardConfiguration& m_config;
+    const EthModulePageKind& m_kind;
 };

@@ -113,15 +113,14 @@ private:
     CEMQ4WizardDlg& m_sheet;
 };
 
-class CEMQ4WizAllocateConfigTable : public PdWizardAllocateConfigTablePage
+class CEMQ4WizAllocateConfigTable : public CEthModuleTablePage
 {
 public:
     explicit CEMQ4WizAllocateConfigTable(CEMQ4WizardDlg& sheet);
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
-    LRESULT OnWizardNext() override;
-    int SuggestAddress(int nStartOffset) override;
+
+protected:
+    CPropertyPage* NextPage() override;
 
 private:
     CEMQ4WizardDlg& m_sheet;

@@ -148,15 +148,14 @@ public:
     LRESULT OnWizardNext() override;
 };
 
-class InternetWizAllocateConfigTable : public PdWizardAllocateConfigTablePage
+class InternetWizAllocateConfigTable : public CEthModuleTablePage
 {
 public:
     explicit InternetWizAllocateConfigTable(CInternetWizardSheet& sheet);
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
-    LRESULT OnWizardNext() override;
-    int SuggestAddress(int nStartOffset) override;
+
+protected:
+    CPropertyPage* NextPage() override;
 
 private:
     CInternetWizardSheet& m_sheet;
