@@ -174,6 +174,20 @@ CEthModulePage::CEthModulePage(Pd_IMWizardSheet& sheet, EX_EMQ4WizardConfigurati
 {
 }
 
+LRESULT CEthModulePage::OnWizardBack()
+{
+    if (!m_route.back)
+        return PdWizardPage::OnWizardBack();
+    m_host.SetActivePage(m_route.back());
+    return -1;
+}
+
+LRESULT CEthModulePage::GoNext()
+{
+    m_host.SetActivePage(m_route.next());
+    return -1;
+}
+
 QVBoxLayout* CEthModulePage::PageColumn(QDialog* pDialog)
 {
     if (m_kind.nBitmapId == 0)
@@ -346,8 +360,7 @@ LRESULT CEthModuleAddressPage::OnWizardNext()
         return -1;
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)); combo && combo->currentIndex() >= 0)
         c.m_nConnectionType = combo->currentData().toInt();
-    m_host.SetActivePage(NextPage());
-    return -1;
+    return GoNext();
 }
 
 // --- command byte and connections page
@@ -477,8 +490,7 @@ LRESULT CEthModuleConnectionsPage::OnWizardNext()
     m_nCommandByte = commandByte;
     if (!EthSetUpConnections(*this, c, count))
         return -1;
-    m_host.SetActivePage(NextPage());
-    return -1;
+    return GoNext();
 }
 
 // --- CRC page
@@ -546,8 +558,7 @@ LRESULT CEthModuleCRCPage::OnWizardNext()
         return -1;
     }
     m_config.SetGenerateCRC(IsChecked(*this, IDC_CRC_ON) ? 1 : 0);
-    m_host.SetActivePage(NextPage());
-    return -1;
+    return GoNext();
 }
 
 // --- V-memory page
@@ -582,6 +593,14 @@ LRESULT CEthModuleTablePage::OnWizardNext()
         return -1;
     if (!StoreAddressUnlessGrown(m_config, kModTableGrew))
         return -1;
-    GetSheet()->SetActivePage(NextPage());
+    GetSheet()->SetActivePage(m_route.next());
+    return -1;
+}
+
+LRESULT CEthModuleTablePage::OnWizardBack()
+{
+    if (!m_route.back)
+        return PdWizardAllocateConfigTablePage::OnWizardBack();
+    GetSheet()->SetActivePage(m_route.back());
     return -1;
 }

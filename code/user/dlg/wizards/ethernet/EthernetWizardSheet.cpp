@@ -1,6 +1,6 @@
 // The Ethernet module wizard's sheet, its introduction page and the standard pages it builds
-// on: the list of configured modules, an existing module, a new module's position and the
-// V-memory block of its configuration table.
+// on (the list of configured modules, an existing module, a new module's position); the module
+// pages it shares with the Internet module wizard are routed.
 #include <Wizards/EthernetWizard.h>
 
 #include <Wizards/PdWizardControls.h>
@@ -48,12 +48,31 @@ const EthModulePageKind kEthModulePages{
 
 CEMQ4WizardDlg::CEMQ4WizardDlg(const CString& caption, CWnd* pParent)
     : Pd_IMWizardSheet(caption.IsEmpty() ? PdSheetText(IDS_ETH_TITLE) : caption, pParent), m_Config(128),
-      m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this), m_Address(*this), m_Connections(*this),
-      m_CRC(*this), m_Allocate(*this)
+      m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this),
+      m_Address(*this, m_Config, kEthModulePages, 613),
+      m_Connections(*this, m_Config, kEthModulePages, 614, CommandByteKnown()),
+      m_CRC(*this, m_Config, kEthModulePages, 619), m_Allocate(m_Config, kEthModulePages, 500)
 {
     PdWizardSetUpSheet(*this, m_Config,
                        {&m_Initial, &m_List, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Allocate,
                         &m_Completion});
+    m_Address.m_route = {[this] { return &m_Connections; },
+                         [this]
+                         {
+                             return m_Config.IsExistingConfig() ? static_cast<CPropertyPage*>(&m_Existing)
+                                                                : static_cast<CPropertyPage*>(&m_Position);
+                         }};
+    m_Connections.m_route.next = [this] { return &m_CRC; };
+    m_CRC.m_route.next = [this] { return &m_Allocate; };
+    m_Allocate.m_route = {[this]
+                          {
+                              m_Completion.SetPreviousPage(&m_Allocate);
+                              m_Completion.SetTitleId(IDS_ETH_TITLE);
+                              m_Completion.SetHelpID(kCompletionHelp);
+                              m_Completion.SetConfiguration(&m_Config);
+                              return &m_Completion;
+                          },
+                          [this] { return &m_CRC; }};
 }
 
 BOOL CEMQ4WizardDlg::OnInitDialog()
@@ -273,66 +292,4 @@ LRESULT CEMQ4WizModulePosition::OnWizardNext()
     m_sheet.SetActivePage(&m_sheet.m_Address);
     TakeFoundCommandByte(c, m_sheet.CommandByteKnown());
     return -1;
-}
-
-// --- the module's pages
-
-CEMQ4WizModuleAddress::CEMQ4WizModuleAddress(CEMQ4WizardDlg& sheet)
-    : CEthModuleAddressPage(sheet, sheet.m_Config, kEthModulePages, 613), m_sheet(sheet)
-{
-}
-
-LRESULT CEMQ4WizModuleAddress::OnWizardBack()
-{
-    m_sheet.SetActivePage(m_config.IsExistingConfig() ? static_cast<CPropertyPage*>(&m_sheet.m_Existing)
-                                                      : static_cast<CPropertyPage*>(&m_sheet.m_Position));
-    return -1;
-}
-
-CPropertyPage* CEMQ4WizModuleAddress::NextPage()
-{
-    return &m_sheet.m_Connections;
-}
-
-CEMQ4WizNumConnections::CEMQ4WizNumConnections(CEMQ4WizardDlg& sheet)
-    : CEthModuleConnectionsPage(sheet, sheet.m_Config, kEthModulePages, 614, sheet.CommandByteKnown()), m_sheet(sheet)
-{
-}
-
-CPropertyPage* CEMQ4WizNumConnections::NextPage()
-{
-    return &m_sheet.m_CRC;
-}
-
-CEMQ4WizGenerateCRC::CEMQ4WizGenerateCRC(CEMQ4WizardDlg& sheet)
-    : CEthModuleCRCPage(sheet, sheet.m_Config, kEthModulePages, 619), m_sheet(sheet)
-{
-}
-
-CPropertyPage* CEMQ4WizGenerateCRC::NextPage()
-{
-    return &m_sheet.m_Allocate;
-}
-
-// --- V-memory page
-
-CEMQ4WizAllocateConfigTable::CEMQ4WizAllocateConfigTable(CEMQ4WizardDlg& sheet)
-    : CEthModuleTablePage(sheet.m_Config, kEthModulePages, 500), m_sheet(sheet)
-{
-}
-
-LRESULT CEMQ4WizAllocateConfigTable::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_CRC);
-    return -1;
-}
-
-CPropertyPage* CEMQ4WizAllocateConfigTable::NextPage()
-{
-    CWizardCompletionPage& completion = m_sheet.m_Completion;
-    completion.SetPreviousPage(this);
-    completion.SetTitleId(IDS_ETH_TITLE);
-    completion.SetHelpID(kCompletionHelp);
-    completion.SetConfiguration(&m_sheet.m_Config);
-    return &completion;
 }

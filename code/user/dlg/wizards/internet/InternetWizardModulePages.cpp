@@ -1,6 +1,4 @@
-// The Internet module wizard's module pages: the module's addresses and connection type, the
-// command byte and the connections, checksum and keep-alive (the pages it shares with the
-// Ethernet module wizard), the administrator and the services.
+// The Internet module wizard's own module pages: the administrator and the services.
 #include <Wizards/InternetWizard.h>
 
 #include <Wizards/PdWizardControls.h>
@@ -51,70 +49,7 @@ QLineEdit* ItmPasswordEdit(QWidget* parent, int nID, int nMaxLength)
     return edit;
 }
 
-// The module's pages: no picture (the step bar stands there), texts that name the module, the
-// address browser with its own help page, the command byte's range always checked, and the
-// V-memory page's description with the block's length first.
-const EthModulePageKind kItModulePages{
-    EX_InternetWizardConfiguration::TitleTextId, 0, "Internet ", 180106, true, 180109, 0};
-
 } // namespace
-
-// --- the module's pages
-
-InternetWizModuleAddress::InternetWizModuleAddress(CInternetWizardSheet& sheet)
-    : CEthModuleAddressPage(sheet, sheet.m_Config, kItModulePages, 638), m_sheet(sheet)
-{
-}
-
-LRESULT InternetWizModuleAddress::OnWizardBack()
-{
-    m_sheet.SetActivePage(m_sheet.EditsExisting() ? static_cast<CPropertyPage*>(&m_sheet.m_Existing)
-                                                  : static_cast<CPropertyPage*>(&m_sheet.m_Position));
-    return -1;
-}
-
-CPropertyPage* InternetWizModuleAddress::NextPage()
-{
-    return &m_sheet.m_Connections;
-}
-
-InternetWizNumConnections::InternetWizNumConnections(CInternetWizardSheet& sheet)
-    : CEthModuleConnectionsPage(sheet, sheet.m_Config, kItModulePages, 639, sheet.CommandByteKnown()), m_sheet(sheet)
-{
-}
-
-CPropertyPage* InternetWizNumConnections::NextPage()
-{
-    return &m_sheet.m_CRC;
-}
-
-InternetWizGenerateCRC::InternetWizGenerateCRC(CInternetWizardSheet& sheet)
-    : CEthModuleCRCPage(sheet, sheet.m_Config, kItModulePages, 640), m_sheet(sheet)
-{
-}
-
-CPropertyPage* InternetWizGenerateCRC::NextPage()
-{
-    return &m_sheet.m_Admin;
-}
-
-// --- V-memory page (the module's too)
-
-InternetWizAllocateConfigTable::InternetWizAllocateConfigTable(CInternetWizardSheet& sheet)
-    : CEthModuleTablePage(sheet.m_Config, kItModulePages, 641), m_sheet(sheet)
-{
-}
-
-LRESULT InternetWizAllocateConfigTable::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Flags);
-    return -1;
-}
-
-CPropertyPage* InternetWizAllocateConfigTable::NextPage()
-{
-    return &m_sheet.m_Completion;
-}
 
 // --- administrator page
 

@@ -1,6 +1,6 @@
 // The Internet module wizard's sheet with its four steps, its introduction page, the pages it
-// takes from the standard ones (an existing module, a new module's position, the V-memory
-// block, the name) and the page that ends a step.
+// takes from the standard ones (an existing module, a new module's position, the name) and the
+// page that ends a step; the module pages it shares with the Ethernet module wizard are routed.
 #include <Wizards/InternetWizard.h>
 
 #include <Wizards/PdWizardControls.h>
@@ -41,6 +41,11 @@ constexpr DWORD kItPositionHelp = 180105;
 constexpr DWORD kItCompletionHelp = 180110;
 constexpr UINT kItHeaderBitmap = 3808;
 const char* const kItModuleFilter = "CPQ9-1 INTERNET";
+// The module's pages: no picture (the step bar stands there), texts that name the module, the
+// address browser with its own help page, the command byte's range always checked, and the
+// V-memory page's description with the block's length first.
+const EthModulePageKind kItModulePages{
+    EX_InternetWizardConfiguration::TitleTextId, 0, "Internet ", 180106, true, 180109, 0};
 
 } // namespace
 
@@ -60,14 +65,24 @@ void CInternetWizPage::RefuseStatus(LONG status, int nID)
 
 CInternetWizardSheet::CInternetWizardSheet(const CString& caption, CWnd* pParent)
     : CWizardSheetBase(caption.IsEmpty() ? PdSheetText(15450) : caption, pParent), m_Intro(*this), m_Existing(*this),
-      m_Position(*this), m_Address(*this), m_Connections(*this), m_CRC(*this), m_Admin(*this), m_Flags(*this),
-      m_Allocate(*this), m_Completion(*this), m_Users(*this), m_EmailServers(*this), m_Emails(*this), m_Ftp(*this),
-      m_Finished(*this)
+      m_Position(*this), m_Address(*this, m_Config, kItModulePages, 638),
+      m_Connections(*this, m_Config, kItModulePages, 639, CommandByteKnown()),
+      m_CRC(*this, m_Config, kItModulePages, 640), m_Admin(*this), m_Flags(*this),
+      m_Allocate(m_Config, kItModulePages, 641), m_Completion(*this), m_Users(*this), m_EmailServers(*this),
+      m_Emails(*this), m_Ftp(*this), m_Finished(*this)
 {
     PdWizardSetUpSheet(*this, m_Config,
                        {&m_Intro, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Admin, &m_Flags,
                         &m_Allocate, &m_Completion, &m_Users, &m_EmailServers, &m_Emails, &m_Ftp, &m_Finished});
     SetHeaderBitmap(kItHeaderBitmap);
+    m_Address.m_route = {[this] { return &m_Connections; },
+                         [this] {
+                             return EditsExisting() ? static_cast<CPropertyPage*>(&m_Existing)
+                                                    : static_cast<CPropertyPage*>(&m_Position);
+                         }};
+    m_Connections.m_route.next = [this] { return &m_CRC; };
+    m_CRC.m_route.next = [this] { return &m_Admin; };
+    m_Allocate.m_route = {[this] { return &m_Completion; }, [this] { return &m_Flags; }};
     OnMessage(WM_PD_STEP_SELECTED, [this](WPARAM wParam, LPARAM) { return OnStepPicked(wParam); });
 }
 

@@ -1,13 +1,15 @@
 // The module pages the Ethernet and the Internet module wizards share: the module's addresses and
 // connection type, its command byte and connections, checksum protection and keep-alive, and the
-// V-memory block of its configuration table. Each wizard derives its own pages from these and
-// names where they lead.
+// V-memory block of its configuration table. Each wizard gives them what it differs in and where
+// they lead.
 #pragma once
 
 #include <Sheets/PdWizardPage.h>
 #include <Wizards/PdWizardStandardPages.h>
 
 #include <afx/CString.h>
+
+#include <functional>
 
 class CPropertyPage;
 class EX_EMQ4WizardConfiguration;
@@ -34,6 +36,13 @@ struct EthModulePageKind
     UINT nTableLeadId;
 };
 
+// Where a page's Next leads and, unless the order of the pages says it, its Back.
+struct EthModuleRoute
+{
+    std::function<CPropertyPage*()> next;
+    std::function<CPropertyPage*()> back;
+};
+
 // A dotted address of four numbers of 0 to 255 as typed (an empty field is 0.0.0.0); false for
 // any other text. The shown form of an address: empty for 0.0.0.0.
 bool EthReadIP(const CString& typed, IPAddress& address);
@@ -55,6 +64,9 @@ class CEthModulePage : public PdWizardPage
 public:
     CEthModulePage(Pd_IMWizardSheet& sheet, EX_EMQ4WizardConfiguration& config, const EthModulePageKind& kind,
                    UINT nIDTemplate);
+    LRESULT OnWizardBack() override;
+
+    EthModuleRoute m_route;
 
 protected:
     // The column the page's controls go in, beside the kind's picture.
@@ -65,8 +77,8 @@ protected:
     // The message, then the focus (and the whole text) on the control.
     void Refuse(UINT nTextId, int nID);
     void RefuseStatus(LONG status, int nID);
-    // The page Next shows once the page's values are stored.
-    virtual CPropertyPage* NextPage() = 0;
+    // Shows the page the route leads to; the values are stored.
+    LRESULT GoNext();
 
     Pd_IMWizardSheet& m_host;
     EX_EMQ4WizardConfiguration& m_config;
@@ -175,13 +187,14 @@ public:
     CEthModuleTablePage(EX_EMQ4WizardConfiguration& config, const EthModulePageKind& kind, UINT nIDTemplate);
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
+    LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
     int SuggestAddress(int nStartOffset) override;
 
-protected:
-    // The page Next shows once the block is stored, made ready for it.
-    virtual CPropertyPage* NextPage() = 0;
+    // The route's next page is made ready for the stored configuration when Next asks for it.
+    EthModuleRoute m_route;
 
+protected:
     EX_EMQ4WizardConfiguration& m_config;
     const EthModulePageKind& m_kind;
 };

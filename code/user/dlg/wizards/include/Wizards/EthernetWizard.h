@@ -76,55 +76,10 @@ private:
 };
 
 // The module's pages, as the Internet module wizard has them too.
-class CEMQ4WizModuleAddress : public CEthModuleAddressPage
-{
-public:
-    explicit CEMQ4WizModuleAddress(CEMQ4WizardDlg& sheet);
-    LRESULT OnWizardBack() override;
-
-protected:
-    CPropertyPage* NextPage() override;
-
-private:
-    CEMQ4WizardDlg& m_sheet;
-};
-
-class CEMQ4WizNumConnections : public CEthModuleConnectionsPage
-{
-public:
-    explicit CEMQ4WizNumConnections(CEMQ4WizardDlg& sheet);
-
-protected:
-    CPropertyPage* NextPage() override;
-
-private:
-    CEMQ4WizardDlg& m_sheet;
-};
-
-class CEMQ4WizGenerateCRC : public CEthModuleCRCPage
-{
-public:
-    explicit CEMQ4WizGenerateCRC(CEMQ4WizardDlg& sheet);
-
-protected:
-    CPropertyPage* NextPage() override;
-
-private:
-    CEMQ4WizardDlg& m_sheet;
-};
-
-class CEMQ4WizAllocateConfigTable : public CEthModuleTablePage
-{
-public:
-    explicit CEMQ4WizAllocateConfigTable(CEMQ4WizardDlg& sheet);
-    LRESULT OnWizardBack() override;
-
-protected:
-    CPropertyPage* NextPage() override;
-
-private:
-    CEMQ4WizardDlg& m_sheet;
-};
+using CEMQ4WizModuleAddress = CEthModuleAddressPage;
+using CEMQ4WizNumConnections = CEthModuleConnectionsPage;
+using CEMQ4WizGenerateCRC = CEthModuleCRCPage;
+using CEMQ4WizAllocateConfigTable = CEthModuleTablePage;
 
 // The connections of a configuration, one at a time: client or server, the partner's
 // address and transport access point, keep-alive, and the data transfers of a client.

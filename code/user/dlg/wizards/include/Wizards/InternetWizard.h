@@ -70,42 +70,10 @@ private:
 };
 
 // The module's pages, as the Ethernet module wizard has them too.
-class InternetWizModuleAddress : public CEthModuleAddressPage
-{
-public:
-    explicit InternetWizModuleAddress(CInternetWizardSheet& sheet);
-    LRESULT OnWizardBack() override;
-
-protected:
-    CPropertyPage* NextPage() override;
-
-private:
-    CInternetWizardSheet& m_sheet;
-};
-
-class InternetWizNumConnections : public CEthModuleConnectionsPage
-{
-public:
-    explicit InternetWizNumConnections(CInternetWizardSheet& sheet);
-
-protected:
-    CPropertyPage* NextPage() override;
-
-private:
-    CInternetWizardSheet& m_sheet;
-};
-
-class InternetWizGenerateCRC : public CEthModuleCRCPage
-{
-public:
-    explicit InternetWizGenerateCRC(CInternetWizardSheet& sheet);
-
-protected:
-    CPropertyPage* NextPage() override;
-
-private:
-    CInternetWizardSheet& m_sheet;
-};
+using InternetWizModuleAddress = CEthModuleAddressPage;
+using InternetWizNumConnections = CEthModuleConnectionsPage;
+using InternetWizGenerateCRC = CEthModuleCRCPage;
+using InternetWizAllocateConfigTable = CEthModuleTablePage;
 
 class InternetWizAdminPage : public CInternetWizPage
 {
@@ -146,19 +114,6 @@ public:
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
-};
-
-class InternetWizAllocateConfigTable : public CEthModuleTablePage
-{
-public:
-    explicit InternetWizAllocateConfigTable(CInternetWizardSheet& sheet);
-    LRESULT OnWizardBack() override;
-
-protected:
-    CPropertyPage* NextPage() override;
-
-private:
-    CInternetWizardSheet& m_sheet;
 };
 
 class InternetWizModuleConfigCompletionPage : public CWizardCompletionPage
