@@ -1302,4 +1302,77 @@ TEST(Wire, EveryMethodsRequestAndReplyAreTheRecordedBytes)
     EXPECT_FALSE(std::getline(b, got)) << "more than recorded: " << got;
 }
 
+// Every method number a client may send has its line: none is answered as unknown.
+TEST(Wire, EveryMethodNumberIsServed)
+{
+    CComPtr<WireServer> server;
+    server.Attach(new WireServer);
+    server->AddRef();
+    for (WORD method = kCommRemoteBlockExists; method < kCommRemoteMethodEnd; ++method)
+    {
+        if (method == kCommRemoteSignalAbort)
+            continue; // the host's own, beside a running call
+        std::vector<BYTE> reply;
+        EXPECT_NE(CommZelStubDispatch(server, method, {}, kPeer, &reply), E_NOTIMPL) << "method " << method;
+    }
+}
+
+// The proxy refuses missing or negative arguments without sending anything; outputs that
+// the interface lets the caller leave out are no error, and a missing name goes as an empty
+// one.
+TEST(Wire, TheProxyChecksItsArgumentsBeforeSending)
+{
+    CComPtr<WireServer> server;
+    server.Attach(new WireServer);
+    server->AddRef();
+    WireHost host(server);
+    ICommZel* raw = nullptr;
+    ASSERT_EQ(CommZelCreateProxy(host.ClientSocket(), u"Wire", &raw), S_OK);
+    CComPtr<ICommZel> c;
+    c.Attach(raw);
+    const sCOMMZel_NETWORK_INFO d = Station();
+    Items it;
+    BYTE bytes[4] = {};
+    BYTE* notNull = bytes;
+    int n = 0;
+    sCOMMZel_ADDRESS_STRUCT address{};
+    sCOMMZel_ES_DEF defs[1] = {};
+    auto* connections = reinterpret_cast<sCOMMZel_CONNECTION_INFO*>(bytes);
+    struct Row
+    {
+        const char* what;
+        std::function<HRESULT()> call;
+        HRESULT expected;
+    };
+    const Row rows[] = {
+        {"an output", [&] { return c->BlockExists(d, 8, 1, 3, nullptr); }, E_POINTER},
+        {"the items", [&] { return c->DataRead(d, nullptr, 1); }, E_POINTER},
+        {"a negative item count", [&] { return c->DataWrite(d, it.item, -1); }, E_INVALIDARG},
+        {"a pointer before a count", [&] { return c->SingleTransmitRead(d, it.item, -1, nullptr, &n); }, E_POINTER},
+        {"a negative length", [&] { return c->DecodeAnyPointerFromAddrStruct(bytes, -1, &address); }, E_INVALIDARG},
+        {"a block", [&] { return c->DecodeAnyPointerFromAddrStruct(nullptr, 1, &address); }, E_POINTER},
+        {"a list already handed out", [&] { return c->GetAllConnections(&connections, &n); }, E_POINTER},
+        {"a status block already handed out", [&] { return c->ThreadGatherExeStatus(d, &notNull, &n); }, E_POINTER},
+        {"line ranges", [&] { return c->DefineExecutionStatus(d, nullptr, 2); }, E_POINTER},
+        {"a negative range count", [&] { return c->DefineExecutionStatus(d, defs, -1); }, E_INVALIDARG},
+        {"a PIN", [&] { return As<ICommZelModem>(c)->ProgramRemote(1, 0, 2, nullptr, 0, nullptr, 0, nullptr, kPeer); },
+         E_POINTER},
+        {"an access point name", [&] { return c->SetAccessPointByName(nullptr); }, E_POINTER},
+        {"a password", [&] { return c->Authorize(d, nullptr); }, E_POINTER},
+        {"a window", [&] { return c->Advise(0); }, E_INVALIDARG},
+        {"a window to forget", [&] { return c->Unadvise(0); }, E_FAIL},
+        {"no counts wanted", [&] { return c->Directory1(d, nullptr, nullptr, nullptr); }, S_OK},
+        {"no answer wanted", [&] { return c->IsAuthorized(d, nullptr); }, S_OK},
+        {"no connection name", [&] { return As<ICommZelSilentModem>(c)->ConnectByName(1031, nullptr); }, S_OK},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.call(), row.expected) << row.what;
+    const std::vector<WireHost::Exchange> sent = host.Take();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].method, kCommRemoteDirectory1);
+    EXPECT_EQ(sent[1].method, kCommRemoteIsAuthorized);
+    EXPECT_EQ(sent[2].method, kCommRemoteConnectByName);
+    EXPECT_EQ(sent[2].seen, "07040000 - "); // the locale and an empty name
+}
+
 } // namespace
