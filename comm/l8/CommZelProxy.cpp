@@ -19,13 +19,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
-#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 
 #include <poll.h>
 #include <sys/socket.h>

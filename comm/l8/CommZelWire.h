@@ -57,6 +57,13 @@ struct HostPart
     bool Read(ZelWireReader&, HostContext&) { return true; }
     void Reply(ZelWireWriter&, HRESULT) {}
 };
+// A host side that frees or wipes what it holds: never copied.
+struct OwningHostPart : HostPart
+{
+    OwningHostPart() = default;
+    OwningHostPart(const OwningHostPart&) = delete;
+    OwningHostPart& operator=(const OwningHostPart&) = delete;
+};
 
 inline WCHAR* TaskText(const std::u16string& text)
 {
@@ -409,11 +416,8 @@ struct Secret
         void Request(ZelWireWriter& w) const { w.Bytes(m_p, strnlen(m_p, 8)); }
         const char* m_p;
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host()
         {
             std::memset(password, 0, sizeof password);
@@ -479,11 +483,8 @@ template <bool Clear> struct TextOut
         WCHAR** m_pp;
         std::u16string m_text;
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host() { CoTaskMemFree(p); }
         auto Pass() { return std::tuple<WCHAR**>(&p); }
         void Reply(ZelWireWriter& out, HRESULT) { out.Text16(p != nullptr ? p : u""); }
@@ -521,11 +522,8 @@ template <bool NullIn = false> struct TaskBytes
         int* m_pn;
         std::vector<BYTE> m_bytes;
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host() { CoTaskMemFree(p); }
         auto Pass() { return std::tuple<BYTE**, int*>(&p, &n); }
         void Reply(ZelWireWriter& out, HRESULT hr)
@@ -570,11 +568,8 @@ template <class T, bool NullIn = false> struct Array
         LONG m_count = 0;
         std::vector<BYTE> m_bytes;
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host() { CoTaskMemFree(p); }
         auto Pass() { return std::tuple<T**, int*>(&p, &n); }
         void Reply(ZelWireWriter& out, HRESULT)
@@ -654,11 +649,8 @@ template <class T, bool EvenOnFailure = false, bool Whole = false> struct TaskRe
         T** m_pp;
         T m_v{};
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host() { CoTaskMemFree(p); }
         auto Pass() { return std::tuple<T**>(&p); }
         void Reply(ZelWireWriter& out, HRESULT hr)
@@ -952,11 +944,8 @@ struct OutputTable
         LONG m_size = 0;
         std::vector<BYTE> m_table;
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host() { CoTaskMemFree(table); }
         auto Pass() { return std::tuple<BYTE**, int*, BYTE*, int*>(&table, &elements, &freeze, &size); }
         void Reply(ZelWireWriter& out, HRESULT hr)
@@ -1015,11 +1004,8 @@ struct DeviceInformation
         int* m_pnModules;
         std::vector<BYTE> m_device, m_modules;
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host()
         {
             CoTaskMemFree(device);
@@ -1126,11 +1112,8 @@ struct ForceInfo
         std::vector<sCOMMZel_MEM_STRUCT> m_items;
         std::vector<std::vector<BYTE>> m_data;
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host()
         {
             for (int i = 0; memory != nullptr && i < nMemory; ++i)
@@ -1298,11 +1281,8 @@ struct RemoteProgramming
         const BYTE* m_suffix;
         LONG m_pid;
     };
-    struct Host : HostPart
+    struct Host : OwningHostPart
     {
-        Host() = default;
-        Host(const Host&) = delete;
-        Host& operator=(const Host&) = delete;
         ~Host() { std::fill(pin.begin(), pin.end(), BYTE(0)); }
         bool Read(ZelWireReader& in, HostContext& c)
         {
