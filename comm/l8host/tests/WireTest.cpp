@@ -564,7 +564,8 @@ private:
 };
 
 // The host's side of a socket pair: answers the open, then runs every call on the server,
-// noting each request and reply.
+// noting each request and reply. Without a server every call is answered with success and
+// nothing else.
 class WireHost
 {
 public:
@@ -612,7 +613,7 @@ private:
             answer.callId = call.callId;
             if (call.method == kCommRemoteSignalAbort)
                 continue;
-            if (call.method == kCommRemoteOpen)
+            if (call.method == kCommRemoteOpen || m_server == nullptr)
             {
                 ZelWireWriter w;
                 w.Long(S_OK);
@@ -1373,6 +1374,52 @@ TEST(Wire, TheProxyChecksItsArgumentsBeforeSending)
     EXPECT_EQ(sent[1].method, kCommRemoteIsAuthorized);
     EXPECT_EQ(sent[2].method, kCommRemoteConnectByName);
     EXPECT_EQ(sent[2].seen, "07040000 - "); // the locale and an empty name
+}
+
+// A host whose success carries none of the outputs: what the caller must get back is a
+// lost connection, never a success without its outputs; outputs that a success may lack are
+// left as they were.
+TEST(Wire, ASuccessWithoutItsOutputsIsALostConnection)
+{
+    WireHost host(nullptr);
+    ICommZel* raw = nullptr;
+    ASSERT_EQ(CommZelCreateProxy(host.ClientSocket(), u"Wire", &raw), S_OK);
+    CComPtr<ICommZel> c;
+    c.Attach(raw);
+    const sCOMMZel_NETWORK_INFO d = Station();
+    BYTE* block = nullptr;
+    int n = -1;
+    LONG v = -1;
+    WCHAR* text = nullptr;
+    sCOMMZel_BLOCK_INFORMATION* blocks = nullptr;
+    sCOMMZel_RME_INFORMATION rme{};
+    sCOMMZel_DP_MODULE_INFO* module = nullptr;
+    sCOMMZel_SYSTEMTIME time = Pattern<sCOMMZel_SYSTEMTIME>(0x10);
+    const sCOMMZel_SYSTEMTIME before = time;
+    struct Row
+    {
+        const char* what;
+        std::function<HRESULT()> call;
+        HRESULT expected;
+    };
+    const Row rows[] = {
+        {"a block", [&] { return c->UploadBlock(d, 8, 1, 3, &block, &n); }, RPC_E_DISCONNECTED},
+        {"a block list", [&] { return c->GetAllBlocks(d, &blocks, &n); }, RPC_E_DISCONNECTED},
+        {"a text", [&] { return c->GetErrorString(1033, E_FAIL, &text); }, RPC_E_DISCONNECTED},
+        {"a flag", [&] { return c->ValidateBaudRate(3, &v); }, RPC_E_DISCONNECTED},
+        {"a record", [&] { return c->GetRMEInformation(d, &rme); }, RPC_E_DISCONNECTED},
+        {"a module record", [&] { return c->GetDPModuleInfo(d, 12, &module); }, RPC_E_DISCONNECTED},
+        {"a clock that may stay", [&] { return c->GetClockData(d, &time); }, S_OK},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.call(), row.expected) << row.what;
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(n, -1);
+    EXPECT_EQ(v, -1);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(blocks, nullptr);
+    EXPECT_EQ(module, nullptr);
+    EXPECT_EQ(std::memcmp(&time, &before, sizeof time), 0);
 }
 
 } // namespace
