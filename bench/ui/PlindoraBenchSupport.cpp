@@ -1,6 +1,6 @@
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAbout.h>
 
 #include <Execgate/ExecPou.h>

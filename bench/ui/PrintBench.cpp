@@ -3,7 +3,7 @@
 // the program editor open (goal: under 10 s).
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <PrintView/PdPageSetup.h>

@@ -2,7 +2,7 @@
 // interfaces answered by the shell's helpers, the main frame and the executive interface.
 #include <Plindora/PdEditorServices.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdFindTarget.h>

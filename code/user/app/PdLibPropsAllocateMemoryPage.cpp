@@ -1,7 +1,7 @@
 // The Library Memory page of one instruction library.
 #include <Plindora/PdLibPropsAllocateMemoryPage.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdEditorTabs.h>

@@ -1,7 +1,7 @@
 // The object properties sheet and its pages.
 #include <Plindora/PdPropertiesSheet.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdProjectPassword.h>

@@ -5,7 +5,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdHelpers.h>

@@ -2,7 +2,7 @@
 // language letter; once opened, the tree no longer shows its new entries in bold.
 #include <Plindora/PdTree.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 
 #include <Regbroker/Regbroker.h>

@@ -16,7 +16,7 @@
 #include <Wizards/RecipeWizard.h>
 #include <Wizards/TextDisplayWizard.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <ui/CMenu.h>
 
 namespace

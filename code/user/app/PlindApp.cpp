@@ -2,7 +2,7 @@
 // backup save, shutdown, the status reporter and the ways a project becomes current.
 #include <Plindora/PdPlindoraApp.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdProjectPassword.h>

@@ -2,7 +2,7 @@
 // engineering tool and its dialog program, the component applications, and help.
 #include <Plindora/PdPlindoraApp.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
 

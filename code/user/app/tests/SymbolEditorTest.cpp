@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>

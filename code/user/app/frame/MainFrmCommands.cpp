@@ -1,6 +1,6 @@
 // The main frame's project commands: Close, Save, Save As, the compile of a selection and
 // Compile All with the runs behind them, and the editor-document services they use.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <EditorFramework/PdDocument.h>
 

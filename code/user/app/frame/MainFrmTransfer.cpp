@@ -1,7 +1,7 @@
 // The main frame's import and export of project objects as text files: program units as
 // statement-list text, the data block as its lines. The model reads and writes the files;
 // the frame chooses them, keeps the export folder and shows the log.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdEditorTabs.h>

@@ -1,7 +1,7 @@
 // The main frame's wizard launching: the menu commands and the frame message that start a
 // wizard, the run of a wizard sheet with its store call, and the refresh that shows what a
 // wizard generated.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>

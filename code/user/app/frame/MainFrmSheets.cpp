@@ -1,6 +1,6 @@
 // The main frame's sheets: the System Block sheet and the services the sheets and wizards ask of
 // the program.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCustomToolBar.h>

@@ -1,7 +1,7 @@
 // The main frame's editor windows: bringing an editor forward (switching the program
 // editor's language on the way), the stored stacking order, the Window menu's list of
 // windows, going to an event's location, and the frame's links to the help pages and web.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <EditorFramework/PdDocument.h>
 

@@ -1,6 +1,6 @@
 // The main frame: creation, menus and bars, the two layouts, the title, the frame messages,
 // closing, and the status bar with its layouts and progress bar.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <Panels/CMotionControlPanel.h>
 #include <Panels/CPIDTune.h>

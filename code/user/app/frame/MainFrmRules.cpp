@@ -1,7 +1,7 @@
 // The main frame's command enabling: the state the rules read, the binding of every rule to
 // its command, the shell's menus and customisable toolbars, and the Tools menu with the
 // component applications and the user tools.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <Execgate/ExecWiz.h>
 

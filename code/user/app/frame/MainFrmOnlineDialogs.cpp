@@ -2,7 +2,7 @@
 // bar, output, tree, editors) and the commands that open the upload/download, compare,
 // controller type, clock, information, scans and Communications dialogs and the RUN and STOP
 // confirmations.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>

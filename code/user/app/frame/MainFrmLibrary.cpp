@@ -1,7 +1,7 @@
 // The main frame's Create Library command: the library sheet on the project's compiler
 // properties, then the library build (the included subroutines and what they call compiled,
 // and the library file written by the model).
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <Plindora/CCompileOptionsSheet.h>
 #include <Plindora/PdCommandIds.h>

@@ -2,7 +2,7 @@
 // executive: RUN and STOP, Power-Up Reset, Erase Memory Cartridge, First Scan, Unforce All,
 // the status switches, pause, execution status, status operand mode and Enable Outputs; the
 // password retry of a protected controller; and the binding of the shell's commands.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>

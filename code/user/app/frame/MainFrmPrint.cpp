@@ -1,7 +1,7 @@
 // The main frame's printing: File Print over the project's components as one job, Page Setup,
 // Print Preview, the printable rectangle and the paper size of the current printer, and the
 // print host through which the print library reaches the program.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <Plindora/PdCommandIds.h>

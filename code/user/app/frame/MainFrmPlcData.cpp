@@ -1,7 +1,7 @@
 // The main frame's Create Data Block from RAM: the controller's V memory becomes the
 // project's data block, after the controller is in STOP and, if the user wants, the project
 // is uploaded as well.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>

@@ -1,7 +1,7 @@
 // The main frame's object commands: insert, open, delete, cut, copy and paste of the project's
 // objects, the frame messages that open or show an object, the tree bar's refresh, and the
 // project password.
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
