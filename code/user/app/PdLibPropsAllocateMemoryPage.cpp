@@ -226,7 +226,7 @@ void PdLibPropsAllocateMemoryPage::OnSuggestAddress()
         // The program's own use of V memory is known only after a compile.
         frame->GetOutputWindow().Clear();
         unsigned short errors = 0;
-        frame->CompileProgramBlocks(errors, 1);
+        frame->Plc().CompileProgramBlocks(errors, 1);
         frame->SendMessage(WM_PD_REFRESH_ALL, 1, 0);
         m_bCompiled = TRUE;
     }

@@ -458,7 +458,7 @@ INT_PTR PdPropertiesSheet::DoModal()
         }
     }
     if (m_pGeneral && m_pGeneral->IsChanged() && frame)
-        frame->OnObjectChanged(m_pGeneral->GetId());
+        frame->Edit().OnObjectChanged(m_pGeneral->GetId());
     if (status != 0)
         PdReportError(IDS_PD_GENERAL, status);
     return result;

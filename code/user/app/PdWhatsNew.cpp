@@ -33,7 +33,7 @@ void PdTree::OpenWhatsNew()
                          QString::fromLocal8Bit(letter.GetString()) + QStringLiteral("/index.htm");
     // Only a page on this machine is opened: the desktop's viewer gets its path as one argument.
     if (!QFileInfo(page).isFile() ||
-        !CMainFrame::OpenAddress(CString(QUrl::fromLocalFile(page).toString().toLocal8Bit().constData())))
+        !PdWindowCommands::OpenAddress(CString(QUrl::fromLocalFile(page).toString().toLocal8Bit().constData())))
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_WHATS_NEW_FAILED));
     if (PdTreeCtrl::ReadOption("BoldWhatsNew", 1))
     {

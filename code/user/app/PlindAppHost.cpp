@@ -166,5 +166,5 @@ CString PdPlindoraApp::GetHelpBookPath() const
 void PdPlindoraApp::UpdatePaperSize()
 {
     if (m_pFrame)
-        m_pFrame->SetPaperSizeFromPrinter(0);
+        m_pFrame->File().SetPaperSizeFromPrinter(0);
 }

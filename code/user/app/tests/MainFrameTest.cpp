@@ -178,7 +178,7 @@ TEST_F(MainFrame, NewCompileAllSaveCloseAndReopenFromTheRecentList)
     EXPECT_TRUE(Contains(lines, "Block size = ")) << "no size line";
     EXPECT_TRUE(Contains(lines, "Total errors: 0")) << "no summary";
     EXPECT_FALSE(Frame().GetOutputWindow().GetDock()->isHidden());
-    EXPECT_GT(Frame().GetProgramSize(), 0);
+    EXPECT_GT(Frame().Plc().GetProgramSize(), 0);
 
     // Save of a project with the default name asks for a name (Save As).
     m_files.push_back(Path("Line3.pdp"));
