@@ -1,5 +1,6 @@
-// The main frame: creation, menus and bars, the two layouts, the title, the frame messages,
-// closing, and the status bar with its layouts and progress bar.
+// The main frame: creation, the areas' handlers and the order they bind in, menus and bars,
+// the two layouts, the title, the frame messages, the editors' documents, closing, and the
+// status bar with its layouts and progress bar.
 #include <Plindora/frame/MainFrm.h>
 
 #include <Panels/CMotionControlPanel.h>

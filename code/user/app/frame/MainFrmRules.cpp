@@ -1,6 +1,6 @@
 // The main frame's command enabling: the state the rules read, the binding of every rule to
-// its command, the shell's menus and customisable toolbars, and the Tools menu with the
-// component applications and the user tools.
+// its command and which commands are built, the shell's menus and customisable toolbars with
+// their tool tips and look, and the Tools menu with the user tools.
 #include <Plindora/frame/MainFrm.h>
 
 #include <Execgate/ExecWiz.h>

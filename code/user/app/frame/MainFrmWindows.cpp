@@ -1,6 +1,5 @@
-// The main frame's editor windows: bringing an editor forward (switching the program
-// editor's language on the way), the stored stacking order, the Window menu's list of
-// windows, going to an event's location, and the frame's links to the help pages and web.
+// The main frame's editor windows area: the editor windows follow the free area when the main
+// window is resized, and the frame's title names the project.
 #include <Plindora/frame/MainFrm.h>
 
 #include <EditorFramework/PdDocument.h>
