@@ -166,7 +166,7 @@ zel_unity_skip(devos/drivers/sbusk
     SbusShell.cpp
 )
 zel_unity_skip(code/user/app
-    MainFrmPlcData.cpp
+    frame/PdPlcCommands.cpp
     PdHelpers.cpp
     PlindApp.cpp
     tests/ASiWizardSimTest.cpp

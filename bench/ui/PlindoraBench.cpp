@@ -6,7 +6,7 @@
 // program editor showing the main program's first networks (goal: under 0.5 s).
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdPlindoraApp.h>

@@ -1,6 +1,6 @@
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAbout.h>
 
 #include <Execgate/ExecPou.h>
@@ -101,7 +101,7 @@ bool MakeStlProject(const CString& path, unsigned short networks)
             request.path = path;
             return IDOK;
         });
-    const bool saved = app->GetMainFrame()->SaveProjectAs() == 1;
+    const bool saved = app->GetMainFrame()->File().SaveProjectAs() == 1;
     StopApp(app);
     if (saved)
         made.insert(std::string(path));

@@ -4,7 +4,7 @@
 // state and once with the frame reading the state from the model.
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdCommandRules.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdTree.h>

@@ -1,7 +1,7 @@
 // The Create Library sheet and its three pages.
 #include <Plindora/CCompileOptionsSheet.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdProjectPassword.h>

@@ -1,7 +1,7 @@
 // The status chart and cross reference editors' side of the main program.
 #include <Plindora/PdChartEditorServices.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdProjectPassword.h>
 

@@ -2,7 +2,7 @@
 // while the Customize sheet is open.
 #include <Plindora/PdCustomToolBar.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 

@@ -2,7 +2,7 @@
 // interfaces answered by the shell's helpers, the main frame and the executive interface.
 #include <Plindora/PdEditorServices.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdFindTarget.h>
@@ -311,12 +311,12 @@ public:
     void ImportObject(Pd_IDType type) override
     {
         if (CMainFrame* frame = Frame())
-            frame->ImportObject(type);
+            frame->File().ImportObject(type);
     }
     void ExportObject(const Pd_ID& id) override
     {
         if (CMainFrame* frame = Frame())
-            frame->ExportObject(id);
+            frame->File().ExportObject(id);
     }
     BOOL ShowPrintPreview(int nComponent) override
     {
@@ -324,8 +324,8 @@ public:
         CMainFrame* frame = Frame();
         if (!frame)
             return FALSE;
-        frame->OnFilePrintPreview(nComponent);
-        return frame->GetPreviewView() != nullptr;
+        frame->File().OnFilePrintPreview(nComponent);
+        return frame->File().GetPreviewView() != nullptr;
     }
     int CanCopy(const Pd_ID& id) override { return PdCanCopy(id); }
     int CanCut(const Pd_ID& id) override { return PdCanCut(id); }
@@ -339,17 +339,17 @@ public:
     void DeleteProjectObject(const Pd_ID& id) override
     {
         if (CMainFrame* frame = Frame())
-            frame->DeleteProjectObject(id);
+            frame->Edit().DeleteProjectObject(id);
     }
     void CutObject(const Pd_ID& id) override
     {
         if (CMainFrame* frame = Frame())
-            frame->CutObject(id);
+            frame->Edit().CutObject(id);
     }
     void RefreshObject(const Pd_ID& id) override
     {
         if (CMainFrame* frame = Frame())
-            frame->OnObjectChanged(id);
+            frame->Edit().OnObjectChanged(id);
     }
     CDocument* GetEditorDocument(int nCategory) override
     {
@@ -393,12 +393,12 @@ public:
     void CopyObject(const Pd_ID& id) override
     {
         if (CMainFrame* frame = Frame())
-            frame->CopyObject(id);
+            frame->Edit().CopyObject(id);
     }
     void PasteObject(Pd_IDType) override
     {
         if (CMainFrame* frame = Frame())
-            frame->PasteObject();
+            frame->Edit().PasteObject();
     }
     void SetPaneText(UINT nPaneId, const CString& text) override
     {
@@ -433,7 +433,7 @@ public:
     void ShowFindPage(BOOL bReplace) override
     {
         if (CMainFrame* frame = Frame())
-            frame->ShowFindSheet(bReplace ? 1 : 0);
+            frame->Edit().ShowFindSheet(bReplace ? 1 : 0);
     }
     void TranslateMenu(CMenu* pMenu, BOOL bStatusChart) override
     {

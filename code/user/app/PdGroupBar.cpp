@@ -1,7 +1,7 @@
 // The navigation bar with its View and Tools groups, the group selector and the icon lists.
 #include <Plindora/PdGroupBar.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>

@@ -1,7 +1,7 @@
 // The Library Memory page of one instruction library.
 #include <Plindora/PdLibPropsAllocateMemoryPage.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdEditorTabs.h>
@@ -226,7 +226,7 @@ void PdLibPropsAllocateMemoryPage::OnSuggestAddress()
         // The program's own use of V memory is known only after a compile.
         frame->GetOutputWindow().Clear();
         unsigned short errors = 0;
-        frame->CompileProgramBlocks(errors, 1);
+        frame->Plc().CompileProgramBlocks(errors, 1);
         frame->SendMessage(WM_PD_REFRESH_ALL, 1, 0);
         m_bCompiled = TRUE;
     }

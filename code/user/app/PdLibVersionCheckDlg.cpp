@@ -1,7 +1,7 @@
 // The library version check dialog.
 #include <Plindora/PdLibVersionCheckDlg.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>

@@ -1,7 +1,7 @@
 // The output window: the event log's lines, their records, and the way to their locations.
 #include <Plindora/PdOutputWindow.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 

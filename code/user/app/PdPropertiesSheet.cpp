@@ -1,7 +1,7 @@
 // The object properties sheet and its pages.
 #include <Plindora/PdPropertiesSheet.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdProjectPassword.h>
@@ -458,7 +458,7 @@ INT_PTR PdPropertiesSheet::DoModal()
         }
     }
     if (m_pGeneral && m_pGeneral->IsChanged() && frame)
-        frame->OnObjectChanged(m_pGeneral->GetId());
+        frame->Edit().OnObjectChanged(m_pGeneral->GetId());
     if (status != 0)
         PdReportError(IDS_PD_GENERAL, status);
     return result;

@@ -5,7 +5,7 @@
 #include <Controls/PdFont.h>
 #include <ui/CGdiObject.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>

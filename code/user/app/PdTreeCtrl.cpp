@@ -5,7 +5,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdHelpers.h>
@@ -783,7 +783,7 @@ void PdTreeCtrl::OpenWizard(unsigned long node)
         number = parent.offset == 0xFFFF ? -1 : parent.offset;
         startPage = id.offset;
     }
-    m_pFrame->RunWizard(type, number, startPage);
+    m_pFrame->Tools().RunWizard(type, number, startPage);
 }
 
 void PdTreeCtrl::NewConfiguration()
@@ -792,7 +792,7 @@ void PdTreeCtrl::NewConfiguration()
         return;
     // The wizard's modal run may rebuild the tree: the folder is found again by its node.
     const unsigned long node = GetSelectedNode();
-    m_pFrame->RunWizardOfType(GetSelectedId().type);
+    m_pFrame->Tools().RunWizardOfType(GetSelectedId().type);
     if (QTreeWidgetItem* item = FindItem(node))
         item->setExpanded(true);
 }
@@ -802,7 +802,7 @@ void PdTreeCtrl::CompileSelected()
     if (!m_pFrame)
         return;
     const Pd_ID id = GetSelectedId();
-    m_pFrame->Compile(InRange(id.type, 1000, 1004), InRange(id.type, 5000, 5002), InRange(id.type, 6000, 6001));
+    m_pFrame->Plc().Compile(InRange(id.type, 1000, 1004), InRange(id.type, 5000, 5002), InRange(id.type, 6000, 6001));
 }
 
 void PdTreeCtrl::OpenSelected()
@@ -978,7 +978,7 @@ void PdTreeCtrl::OnLabelEdited(QTreeWidgetItem* pItem, const CString& text)
         return;
     }
     QMetaObject::invokeMethod(
-        m_pTree, [this, id] { m_pFrame->OnObjectChanged(id); }, Qt::QueuedConnection);
+        m_pTree, [this, id] { m_pFrame->Edit().OnObjectChanged(id); }, Qt::QueuedConnection);
 }
 
 BOOL PdTreeCtrl::CanDelete() const
@@ -1008,13 +1008,13 @@ void PdTreeCtrl::DeleteSelected()
     {
         // A configuration goes with the program units, symbols and data it generated.
         if (PdCanDelete(id) && ask())
-            m_pFrame->DeleteWizardConfiguration(id.type, id.offset == 0xFFFF ? -1 : id.offset);
+            m_pFrame->Tools().DeleteWizardConfiguration(id.type, id.offset == 0xFFFF ? -1 : id.offset);
         return;
     }
     if (PdIsObjectKind(id.type))
     {
         if (PdCanDelete(id))
-            m_pFrame->DeleteProjectObject(id);
+            m_pFrame->Edit().DeleteProjectObject(id);
         return;
     }
     QTreeWidgetItem* item = m_pTree->currentItem();
@@ -1075,19 +1075,19 @@ void PdTreeCtrl::ShowOptions()
         return;
     int flag = 0;
     const int page = OptionsPageOf(GetNodeType(GetSelectedNode()), GetSelectedId(), flag);
-    m_pFrame->ShowOptionsSheet(page, flag);
+    m_pFrame->Tools().ShowOptionsSheet(page, flag);
 }
 
 void PdTreeCtrl::ImportSelected()
 {
     if (m_pFrame && PdCanImport(GetSelectedId()))
-        m_pFrame->ImportObject(GetSelectedId().type);
+        m_pFrame->File().ImportObject(GetSelectedId().type);
 }
 
 void PdTreeCtrl::ExportSelected()
 {
     if (m_pFrame && PdCanExport(GetSelectedId()))
-        m_pFrame->ExportObject(GetSelectedId());
+        m_pFrame->File().ExportObject(GetSelectedId());
 }
 
 void PdTreeCtrl::PrintPreviewSelected()
@@ -1108,19 +1108,19 @@ void PdTreeCtrl::PrintPreviewSelected()
 void PdTreeCtrl::Cut()
 {
     if (m_pFrame)
-        m_pFrame->CutObject(GetSelectedId());
+        m_pFrame->Edit().CutObject(GetSelectedId());
 }
 
 void PdTreeCtrl::Copy()
 {
     if (m_pFrame)
-        m_pFrame->CopyObject(GetSelectedId());
+        m_pFrame->Edit().CopyObject(GetSelectedId());
 }
 
 void PdTreeCtrl::Paste()
 {
     if (m_pFrame)
-        m_pFrame->PasteObject();
+        m_pFrame->Edit().PasteObject();
 }
 
 void PdTreeCtrl::SetFavoriteCandidate()

@@ -2,7 +2,7 @@
 // language letter; once opened, the tree no longer shows its new entries in bold.
 #include <Plindora/PdTree.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 
 #include <Regbroker/Regbroker.h>
@@ -33,7 +33,7 @@ void PdTree::OpenWhatsNew()
                          QString::fromLocal8Bit(letter.GetString()) + QStringLiteral("/index.htm");
     // Only a page on this machine is opened: the desktop's viewer gets its path as one argument.
     if (!QFileInfo(page).isFile() ||
-        !CMainFrame::OpenAddress(CString(QUrl::fromLocalFile(page).toString().toLocal8Bit().constData())))
+        !PdWindowCommands::OpenAddress(CString(QUrl::fromLocalFile(page).toString().toLocal8Bit().constData())))
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_WHATS_NEW_FAILED));
     if (PdTreeCtrl::ReadOption("BoldWhatsNew", 1))
     {

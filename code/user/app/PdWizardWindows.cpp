@@ -16,7 +16,7 @@
 #include <Wizards/RecipeWizard.h>
 #include <Wizards/TextDisplayWizard.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/PdToolsCommands.h>
 #include <ui/CMenu.h>
 
 namespace
@@ -34,7 +34,7 @@ template <class Sheet> void InstallSheetKind(Pd_IDType type)
 
 } // namespace
 
-void PdInstallWizardWindows(CMainFrame& frame)
+void PdInstallWizardWindows(PdToolsCommands& tools)
 {
     InstallSheetKind<CWizardPIDPropertySheet>(7005);
     InstallSheetKind<CWizardHSCPropertySheet>(7010);
@@ -110,14 +110,14 @@ void PdInstallWizardWindows(CMainFrame& frame)
 
     // The instruction wizard chooser: Next starts the chosen wizard on its first page.
     PdInstallWizardChooser(
-        [&frame](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR
+        [&tools](int /*nKind*/, int nSelector, int nStartPageId) -> INT_PTR
         {
             CDialogInstructionWizard chooser;
             chooser.SetStartPageIndex(nSelector);
             chooser.SetStartPageID(nStartPageId);
             if (chooser.DoModal() != IDOK)
                 return IDCANCEL;
-            frame.RunWizard(static_cast<Pd_IDType>(chooser.GetChosenType()), -1, -1);
+            tools.RunWizard(static_cast<Pd_IDType>(chooser.GetChosenType()), -1, -1);
             return IDOK;
         });
 }

@@ -2,7 +2,7 @@
 // backup save, shutdown, the status reporter and the ways a project becomes current.
 #include <Plindora/PdPlindoraApp.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdProjectPassword.h>
@@ -630,11 +630,11 @@ BOOL PdPlindoraApp::RunStartup()
     }
     else if (m_cmdLine.m_nStation)
     {
-        m_pFrame->CreateProjectFromStation(m_cmdLine.m_nStationNumber);
+        m_pFrame->File().CreateProjectFromStation(m_cmdLine.m_nStationNumber);
     }
     else
     {
-        m_pFrame->InitNewProject();
+        m_pFrame->File().InitNewProject();
         {
             // The editors' first layouts (column widths, placements) in one save.
             const ZelRegistryWriteBatch batch;
@@ -910,7 +910,7 @@ int PdPlindoraApp::QuerySaveCurrent()
     case IDCANCEL:
         return 0;
     case IDYES:
-        return m_pFrame && m_pFrame->SaveProject() ? 1 : 0;
+        return m_pFrame && m_pFrame->File().SaveProject() ? 1 : 0;
     default:
         return 1;
     }
@@ -938,7 +938,7 @@ void PdPlindoraApp::CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& b
     if (PdIsProgramStatusOn())
         if (const LONG rc = POU_StatusOff(); rc != 0)
             PdReportError(IDS_PD_PROGRAM_STATUS, rc);
-    m_pFrame->SaveEditorWindowOrder();
+    m_pFrame->View().SaveEditorWindowOrder();
     CloseAllEditorDocuments();
     m_pFrame->GetOutputWindow().Clear();
     int authorized = 0;
@@ -972,9 +972,9 @@ void PdPlindoraApp::OnFileNew()
     CloseCurrentForNewOrOpen(TRUE, IDS_PD_NEW_FAILED, bContinue);
     if (!bContinue)
         return;
-    m_pFrame->SetPaperSizeFromPrinter(1);
+    m_pFrame->File().SetPaperSizeFromPrinter(1);
     m_nPreviousProject = 0;
-    m_pFrame->InitNewProject();
+    m_pFrame->File().InitNewProject();
     ReopenEditorWindows();
     // Laying out the editor windows (a table height the editor stores) is no change of the
     // user's: the new project stays unchanged.
@@ -1141,7 +1141,7 @@ int PdPlindoraApp::OpenProject(const CString& path)
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
-    m_pFrame->SetPaperSizeFromPrinter(0);
+    m_pFrame->File().SetPaperSizeFromPrinter(0);
     m_recent.Add(path);
     ReopenEditorWindows(static_cast<int>(editor));
     m_pFrame->UpdateTitle();
@@ -1231,7 +1231,7 @@ BOOL PdPlindoraApp::LeaveRunModeEdit()
     if (!PdInRunModeEdit())
         return TRUE;
     if (m_pFrame)
-        m_pFrame->OnProgramEditInRun();
+        m_pFrame->Plc().OnProgramEditInRun();
     return PdInRunModeEdit() ? FALSE : TRUE;
 }
 
@@ -1254,7 +1254,7 @@ BOOL PdPlindoraApp::SaveAllModified()
     unsigned short project = 0;
     if (!m_pFrame || PRJ_GetCurrentProject(&project) != 0)
         return TRUE;
-    return m_pFrame->CloseProject() == 1;
+    return m_pFrame->File().CloseProject() == 1;
 }
 
 BOOL PdPlindoraApp::IsUserLibraryPath(const CString& path)

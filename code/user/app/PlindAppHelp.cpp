@@ -3,6 +3,7 @@
 #include <Plindora/PdPlindoraApp.h>
 
 #include <EditorFramework/PdDocument.h>
+#include <Plindora/frame/MainFrm.h>
 #include <ProgramEditor/PdEditorView.h>
 
 #include <ui/CDialog.h>

@@ -2,7 +2,7 @@
 // engineering tool and its dialog program, the component applications, and help.
 #include <Plindora/PdPlindoraApp.h>
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
 
@@ -166,5 +166,5 @@ CString PdPlindoraApp::GetHelpBookPath() const
 void PdPlindoraApp::UpdatePaperSize()
 {
     if (m_pFrame)
-        m_pFrame->SetPaperSizeFromPrinter(0);
+        m_pFrame->File().SetPaperSizeFromPrinter(0);
 }

@@ -2,7 +2,7 @@
 // folder as the project folder, and stopped with every project closed.
 #pragma once
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdPlindoraApp.h>
 

@@ -441,7 +441,7 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
         PdPreparePrinter(printer, PdGetPageSetup());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        EXPECT_GE(Frame().PrintComponentsTo(printer, options), 1);
+        EXPECT_GE(Frame().File().PrintComponentsTo(printer, options), 1);
     }
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});

@@ -110,7 +110,7 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
             Click(dialog, ID_WIZFINISH);
             return static_cast<QDialog*>(dialog)->result();
         });
-    Frame().RunWizard(7003, -1, -1);
+    Frame().Tools().RunWizard(7003, -1, -1);
     ASSERT_TRUE(m_dialogs.empty());
     int modules = 0;
     ASSERT_EQ(WIZ_GetCountEthernetWizardConfigs(&modules), 0);
@@ -122,9 +122,9 @@ TEST_F(EthernetWizardSim, LoadedAndUploaded)
     const unsigned short withModule = Count(kSubroutines);
 
     unsigned short errors = 99;
-    ASSERT_EQ(Frame().CompileProgramBlocks(errors, 0), 0);
+    ASSERT_EQ(Frame().Plc().CompileProgramBlocks(errors, 0), 0);
     EXPECT_EQ(errors, 0);
-    ASSERT_EQ(Frame().CompileDataBlock(errors), 0);
+    ASSERT_EQ(Frame().Plc().CompileDataBlock(errors), 0);
     EXPECT_EQ(errors, 0);
     ASSERT_EQ(Transfer(false), 0);
     // The module's IP address, 192.168.1.10, is in the configuration table in the controller.

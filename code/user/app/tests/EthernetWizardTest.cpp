@@ -174,10 +174,10 @@ protected:
     void ExpectCompilesClean()
     {
         unsigned short programErrors = 99;
-        ASSERT_EQ(Frame().CompileProgramBlocks(programErrors, 0), 0);
+        ASSERT_EQ(Frame().Plc().CompileProgramBlocks(programErrors, 0), 0);
         EXPECT_EQ(programErrors, 0);
         unsigned short dataErrors = 99;
-        ASSERT_EQ(Frame().CompileDataBlock(dataErrors), 0);
+        ASSERT_EQ(Frame().Plc().CompileDataBlock(dataErrors), 0);
         EXPECT_EQ(dataErrors, 0);
     }
     std::string SavedBytes()

@@ -248,7 +248,7 @@ TEST_F(HSCWizard, ACounterInEveryModeIsGeneratedAndCompiles)
         else
         {
             m_dialogs.push_back(walk);
-            Frame().RunWizard(kCounterWizard, -1, -1);
+            Frame().Tools().RunWizard(kCounterWizard, -1, -1);
             EXPECT_TRUE(m_dialogs.empty());
         }
         unsigned short after = 0;

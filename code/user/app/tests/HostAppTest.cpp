@@ -3,7 +3,7 @@
 // at the end; component applications started with their argument lists; help by context.
 #include "AppDriver.h"
 
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>

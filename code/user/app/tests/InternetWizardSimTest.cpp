@@ -64,7 +64,7 @@ TEST_F(InternetWizardSim, LoadedAndUploaded)
             Click(dialog, ID_WIZFINISH);
             return static_cast<QDialog*>(dialog)->result();
         });
-    Frame().RunWizard(7004, -1, -1);
+    Frame().Tools().RunWizard(7004, -1, -1);
     ASSERT_TRUE(m_dialogs.empty());
     int modules = 0;
     ASSERT_EQ(WIZ_GetCountInternetWizardConfigs(&modules), 0);
@@ -75,9 +75,9 @@ TEST_F(InternetWizardSim, LoadedAndUploaded)
     ASSERT_EQ(WIZ_GetInternetWizardConfigAt(&before, 0), 0);
 
     unsigned short errors = 99;
-    ASSERT_EQ(Frame().CompileProgramBlocks(errors, 0), 0);
+    ASSERT_EQ(Frame().Plc().CompileProgramBlocks(errors, 0), 0);
     EXPECT_EQ(errors, 0);
-    ASSERT_EQ(Frame().CompileDataBlock(errors), 0);
+    ASSERT_EQ(Frame().Plc().CompileDataBlock(errors), 0);
     EXPECT_EQ(errors, 0);
     ASSERT_EQ(Transfer(false), 0);
     // The module's IP address, 192.168.1.10, is in the configuration table in the controller.

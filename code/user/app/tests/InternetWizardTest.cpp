@@ -567,7 +567,7 @@ TEST_F(InternetWizard, MovedToAnotherPosition)
             Finish(dialog);
             return static_cast<QDialog*>(dialog)->result();
         });
-    Frame().RunWizard(7004, -2, -1);
+    Frame().Tools().RunWizard(7004, -2, -1);
     ASSERT_TRUE(m_dialogs.empty());
     ASSERT_EQ(ModuleCount(), 2);
     // The wizard edits the last module: the one at position 1.

@@ -120,7 +120,7 @@ TEST_F(ModemWizardSim, LoadedAndUploaded)
             Click(dialog, ID_WIZFINISH);
             return static_cast<QDialog*>(dialog)->result();
         });
-    Frame().RunWizard(7002, -1, -1);
+    Frame().Tools().RunWizard(7002, -1, -1);
     ASSERT_TRUE(m_dialogs.empty());
     int modules = 0;
     ASSERT_EQ(WIZ_GetCountModemModuleConfigs(&modules), 0);
@@ -133,9 +133,9 @@ TEST_F(ModemWizardSim, LoadedAndUploaded)
     const unsigned short withModule = Count(kSubroutines);
 
     unsigned short errors = 99;
-    ASSERT_EQ(Frame().CompileProgramBlocks(errors, 0), 0);
+    ASSERT_EQ(Frame().Plc().CompileProgramBlocks(errors, 0), 0);
     EXPECT_EQ(errors, 0);
-    ASSERT_EQ(Frame().CompileDataBlock(errors), 0);
+    ASSERT_EQ(Frame().Plc().CompileDataBlock(errors), 0);
     EXPECT_EQ(errors, 0);
     ASSERT_EQ(Transfer(false), 0);
     // The message's text is in the module's block in the controller's data.

@@ -1365,7 +1365,7 @@ TEST_F(ModemWizard, StartPageIdOpensSetup)
             Click(d, IDCANCEL);
             return DialogResult(d);
         });
-    Frame().RunWizard(kModemModule, 0, 512);
+    Frame().Tools().RunWizard(kModemModule, 0, 512);
     EXPECT_TRUE(m_dialogs.empty());
     EX_EMQ2WizardConfiguration module;
     ASSERT_EQ(WIZ_GetModemModuleConfigAt(&module, 0), 0);

@@ -50,7 +50,7 @@ protected:
     void TearDown() override
     {
         if (m_app)
-            Frame().CloseMotionPanel();
+            Frame().Tools().CloseMotionPanel();
         m_rack.reset();
         m_owned.clear();
         m_modules.clear();
@@ -175,7 +175,7 @@ protected:
         return value;
     }
 
-    CMotionControlPanel* Panel() { return Frame().GetMotionPanel(); }
+    CMotionControlPanel* Panel() { return Frame().Tools().GetMotionPanel(); }
     // The panel from the Tools menu.
     void OpenPanel()
     {

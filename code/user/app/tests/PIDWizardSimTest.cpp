@@ -55,7 +55,7 @@ TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
             QTest::mouseClick(Child<QAbstractButton>(dialog, ID_WIZFINISH), Qt::LeftButton);
             return static_cast<QDialog*>(dialog)->result();
         });
-    Frame().RunWizard(7005, -1, -1);
+    Frame().Tools().RunWizard(7005, -1, -1);
     ASSERT_TRUE(m_dialogs.empty());
     int loops = 0;
     ASSERT_EQ(WIZ_GetCountPIDWizardConfigs(&loops), 0);

@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         if (Started())
-            Frame().ClosePIDTunePanel();
+            Frame().Tools().ClosePIDTunePanel();
         m_rack.reset();
         COM_SetOpMode(0);
         ShellFrame::TearDown();
@@ -111,7 +111,7 @@ protected:
         Frame().RefreshAll(0);
     }
 
-    CPIDTune* Panel() { return Frame().GetPIDTunePanel(); }
+    CPIDTune* Panel() { return Frame().Tools().GetPIDTunePanel(); }
 
     float TableReal(int offset)
     {

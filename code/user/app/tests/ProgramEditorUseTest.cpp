@@ -97,7 +97,7 @@ protected:
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
-        Frame().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, 0);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         ASSERT_NE(tabs, nullptr);
         tabs->ActivateTabAndFocus(0, 1);

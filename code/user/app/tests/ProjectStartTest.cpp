@@ -208,7 +208,7 @@ TEST_F(ProjectStart, NewAndCloseLeaveProgramEditInRunFirst)
     EXPECT_STREQ(CurrentName().GetString(), "Running");
     EXPECT_TRUE(PdInRunModeEdit());
     m_dialogs.push_back(keep);
-    EXPECT_EQ(Frame().CloseProject(), 0);
+    EXPECT_EQ(Frame().File().CloseProject(), 0);
     EXPECT_STREQ(CurrentName().GetString(), "Running");
     EXPECT_EQ(changesDialogs, 2);
 }

@@ -561,7 +561,7 @@ TEST_F(PulseWizard, TheProfilesNodeOpensTheProfileDialog)
             Cancel(dialog);
             return IDCANCEL;
         });
-    Frame().RunWizard(kPulseWizard, 0, 383);
+    Frame().Tools().RunWizard(kPulseWizard, 0, 383);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_TRUE(shown);
 }

@@ -585,7 +585,7 @@ TEST_F(RecipeWizard, StartOnTheDataSetEditor)
             Click(d, IDOK);
         },
         true);
-    Frame().RunWizard(kRecipeWizard, key, 693);
+    Frame().Tools().RunWizard(kRecipeWizard, key, 693);
     EXPECT_TRUE(editorShown);
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_EQ(RecipeCount(), 1);
@@ -642,7 +642,7 @@ TEST_F(RecipeWizard, TheControllersLastRecipeLeavesNoNewEntry)
               IDCANCEL);
     // A new recipe asked for by the chooser's start: no page, the wizard does not open.
     m_dialogs.push_back([](QWidget* dialog) { return static_cast<QDialog*>(dialog)->result(); });
-    Frame().RunWizard(kRecipeWizard, -2, -1);
+    Frame().Tools().RunWizard(kRecipeWizard, -2, -1);
     m_dialogs.clear();
     EXPECT_EQ(RecipeCount(), recipes);
     ExpectCompilesClean();

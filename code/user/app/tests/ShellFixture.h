@@ -5,7 +5,7 @@
 #include "AppDriver.h"
 
 #include <testing/TempDir.h>
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
-#include <Plindora/MainFrm.h>
+#include <Plindora/frame/MainFrm.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>
@@ -133,7 +133,7 @@ TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
     ASSERT_EQ(SYM_SetName(View()->GetTableId(), 0, "Motor"), 0);
     View()->OnDocumentHint(0);
     ChooseMenu(ID_PD_PRINT_PREVIEW);
-    PdPreviewView* preview = Frame().GetPreviewView();
+    PdPreviewView* preview = Frame().File().GetPreviewView();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
     EXPECT_EQ(preview->GetCurrentComponent(), 3);
@@ -143,7 +143,7 @@ TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
     preview->GetWidget()->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/symbol-table-preview.png"));
     preview->OnPreviewCommand(58112);
     QApplication::processEvents();
-    EXPECT_EQ(Frame().GetPreviewView(), nullptr);
+    EXPECT_EQ(Frame().File().GetPreviewView(), nullptr);
 }
 
 // The local variable table above the networks of a subroutine, as the program wires it: a

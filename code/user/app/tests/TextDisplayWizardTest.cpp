@@ -2099,7 +2099,7 @@ TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
 
     Frame().RouteCommand(ID_PD_PRINT_PREVIEW);
     QApplication::processEvents();
-    PdPreviewView* preview = Frame().GetPreviewView();
+    PdPreviewView* preview = Frame().File().GetPreviewView();
     ASSERT_NE(preview, nullptr);
     preview->ShowComponent(PD_PREVIEW_CONFIGURATIONS);
     ASSERT_EQ(preview->GetCurrentComponent(), PD_PREVIEW_CONFIGURATIONS);
@@ -2125,7 +2125,7 @@ TEST_F(TextDisplayWizard, TheCustomKeypadPreviewsAsItPrints)
         // The print numbers its pages within the job; the preview within the component: the
         // same here, the configurations being all there is.
         PdPrintSetInPreview(FALSE);
-        ASSERT_EQ(Frame().PrintComponentsTo(printer, options), static_cast<LONG>(preview->GetMaxPage()));
+        ASSERT_EQ(Frame().File().PrintComponentsTo(printer, options), static_cast<LONG>(preview->GetMaxPage()));
         PdPrintSetInPreview(TRUE);
     }
     const QString prefix = QString::fromStdString((m_dir / "display").string());

@@ -623,9 +623,9 @@ TEST_F(TreeBar, OptionsAndPrintPreviewOfTheTreesMenuFollowTheSelectedNode)
     ASSERT_TRUE(View()->hasFocus());
     ChooseMenu(ID_PD_PRINT_PREVIEW);
     QApplication::processEvents();
-    ASSERT_NE(Frame().GetPreviewView(), nullptr);
-    EXPECT_EQ(Frame().GetPreviewView()->GetCurrentComponent(), 2);
-    Frame().GetPreviewView()->OnPreviewCommand(58112);
+    ASSERT_NE(Frame().File().GetPreviewView(), nullptr);
+    EXPECT_EQ(Frame().File().GetPreviewView()->GetCurrentComponent(), 2);
+    Frame().File().GetPreviewView()->OnPreviewCommand(58112);
     QApplication::processEvents();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }

@@ -159,10 +159,10 @@ protected:
     void ExpectCompilesClean()
     {
         unsigned short programErrors = 99;
-        ASSERT_EQ(this->Frame().CompileProgramBlocks(programErrors, 0), 0);
+        ASSERT_EQ(this->Frame().Plc().CompileProgramBlocks(programErrors, 0), 0);
         EXPECT_EQ(programErrors, 0);
         unsigned short dataErrors = 99;
-        ASSERT_EQ(this->Frame().CompileDataBlock(dataErrors), 0);
+        ASSERT_EQ(this->Frame().Plc().CompileDataBlock(dataErrors), 0);
         EXPECT_EQ(dataErrors, 0);
     }
     // The project saved; the project keeps its own file name, so every save goes to one file.
@@ -196,7 +196,7 @@ protected:
                 result = static_cast<QDialog*>(dialog)->result();
                 return result;
             });
-        this->Frame().RunWizard(type, -1, -1);
+        this->Frame().Tools().RunWizard(type, -1, -1);
         EXPECT_TRUE(this->m_dialogs.empty()) << "the wizard did not run";
         return result == QDialog::Rejected ? IDCANCEL : result;
     }

@@ -13,7 +13,7 @@
 
 class PdWizardSheet;
 class PdWizardConfiguration;
-class CMainFrame;
+class PdToolsCommands;
 
 // What a wizard kind with a window of its own gives the launcher (the model's kind of a
 // configuration is PdWizardKind of the project model).
@@ -38,7 +38,7 @@ using PdWizardChooser = std::function<INT_PTR(int nKind, int nSelector, int nSta
 void PdInstallWizardKind(Pd_IDType type, PdWizardWindowKind kind);
 const PdWizardWindowKind* PdFindWizardKind(Pd_IDType type);
 // Installs every wizard kind that has a window (the frame calls it as it binds its commands).
-void PdInstallWizardWindows(CMainFrame& frame);
+void PdInstallWizardWindows(PdToolsCommands& tools);
 void PdInstallWizardChooser(PdWizardChooser chooser);
 const PdWizardChooser& PdGetWizardChooser();
 

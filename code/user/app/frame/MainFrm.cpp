@@ -1,6 +1,7 @@
-// The main frame: creation, menus and bars, the two layouts, the title, the frame messages,
-// closing, and the status bar with its layouts and progress bar.
-#include <Plindora/MainFrm.h>
+// The main frame: creation, the areas' handlers and the order they bind in, menus and bars,
+// the two layouts, the title, the frame messages, the editors' documents, closing, and the
+// status bar with its layouts and progress bar.
+#include <Plindora/frame/MainFrm.h>
 
 #include <Panels/CMotionControlPanel.h>
 #include <Panels/CPIDTune.h>
@@ -96,21 +97,32 @@ CMainFrame::CMainFrame()
 {
     PdFillCommandTexts(m_texts);
     m_pOutput = std::make_unique<PdOutputWindow>(this);
+    m_pFile = std::make_unique<PdFileCommands>(*this);
+    m_pPlc = std::make_unique<PdPlcCommands>(*this);
+    m_pTools = std::make_unique<PdToolsCommands>(*this);
+    m_pEdit = std::make_unique<PdEditCommands>(*this);
+    m_pView = std::make_unique<PdViewCommands>(*this);
+    m_pWindows = std::make_unique<PdWindowCommands>(*this);
     m_pUserTools = std::make_unique<PdUserTools>();
     m_pUserTools->Load();
-    BindCommands();
-    BindShellCommands();
+    // Each area binds its commands, rules and messages; the rule table's rules come after
+    // the areas' early ones and before their late ones, as each area needs.
+    m_pFile->Bind();
+    m_pPlc->Bind();
+    m_pWindows->Bind();
+    m_pEdit->Bind();
+    m_pView->Bind();
+    BindCommandRules();
+    m_pTools->Bind();
+    m_pPlc->BindLate();
     BindMessages();
-    BindWindowCommands();
-    BindPrintCommands();
+    m_pFile->BindLate();
 }
 
 CMainFrame::~CMainFrame()
 {
     ZelSetMainWindow(nullptr);
-    m_pPreviewGroupBar.reset();
-    m_pPreview.reset();
-    PdSetPrintHost(nullptr);
+    m_pFile.reset();
     PdFindData::SetChangeHook(nullptr);
     PdFindData(nullptr, 0);
 }
@@ -228,6 +240,7 @@ void CMainFrame::BuildMenus(BOOL bFull)
     }
     bar->clear();
     m_pRecentMenu = nullptr;
+    m_pFile->SetRecentMenu(nullptr);
     m_pFileMenu = AddMenu("&File");
     AddCommand(m_pFileMenu, ID_PD_FILE_NEW, placeholder, QKeySequence(QStringLiteral("Ctrl+N")));
     AddCommand(m_pFileMenu, ID_PD_FILE_OPEN, placeholder, QKeySequence(QStringLiteral("Ctrl+O")));
@@ -239,6 +252,7 @@ void CMainFrame::BuildMenus(BOOL bFull)
     }
     m_pFileMenu->addSeparator();
     m_pRecentMenu = m_pFileMenu;
+    m_pFile->SetRecentMenu(m_pRecentMenu);
     BuildRecentFileMenu();
     m_pFileMenu->addSeparator();
     AddCommand(m_pFileMenu, ID_PD_APP_EXIT, placeholder);
@@ -267,7 +281,7 @@ void CMainFrame::BuildMenus(BOOL bFull)
         AddCommand(window, ID_PD_WINDOW_TILE_HORZ, placeholder);
         AddCommand(window, ID_PD_WINDOW_TILE_VERT, placeholder);
         window->addSeparator();
-        QObject::connect(window, &QMenu::aboutToShow, window, [this] { UpdateWindowMenu(); });
+        QObject::connect(window, &QMenu::aboutToShow, window, [this] { m_pWindows->UpdateWindowMenu(); });
         QMenu* help = AddMenu("&Help");
         AddCommand(help, ID_PD_HELP_WHATS_NEW, placeholder);
         QMenu* web = help->addMenu(QStringLiteral("***Zelkor on the &Web"));
@@ -537,7 +551,7 @@ void CMainFrame::OnClose()
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return;
     }
-    else if (CloseProject() != 1)
+    else if (m_pFile->CloseProject() != 1)
     {
         return;
     }
@@ -554,6 +568,49 @@ void CMainFrame::OnClose()
     PdWriteWindowPlacement(0, placement);
     m_bClosing = TRUE;
     Default();
+}
+
+// --- editor documents
+
+void CMainFrame::ShowLog()
+{
+    m_pOutput->ShowLog();
+}
+
+int CMainFrame::CommitEditorDocument(int nKind)
+{
+    PdPlindoraApp* app = App();
+    CDocument* doc = app ? app->GetEditorDocument(nKind) : nullptr;
+    if (!doc)
+        return 0;
+    // Each editor view stores the edit it holds.
+    if (auto* pd = dynamic_cast<PdDocument*>(doc))
+        return pd->CommitViewEdits();
+    doc->UpdateAllViews(nullptr, 0x803F);
+    return 1;
+}
+
+int CMainFrame::CommitEditorEdits()
+{
+    for (int kind : {0, 3, 2, 1, 4})
+        CommitEditorDocument(kind);
+    return 1;
+}
+
+void CMainFrame::RefreshAll(LPARAM lHint)
+{
+    CWaitCursor wait;
+    SetMessageText(12228);
+    for (int kind : {3, 1, 0, 2, 4})
+        SendMessage(WM_PD_REFRESH_EDITOR, static_cast<WPARAM>(kind), lHint);
+    UpdateCommandUI();
+    SetMessageText(12220);
+}
+
+void CMainFrame::RefreshTree()
+{
+    if (m_pTree)
+        m_pTree->Refresh();
 }
 
 // --- status bar
@@ -675,13 +732,6 @@ void CMainFrame::FormatConnectionPanes(CString (&texts)[4])
     else
         texts[2].Format(PdLoadText(4685).GetString(), static_cast<unsigned>(static_cast<WORD>(access.m_nLocalAddr)),
                         static_cast<unsigned>(static_cast<WORD>(access.m_nComPort)));
-}
-
-void CMainFrame::Cascade()
-{
-    CWaitCursor wait;
-    if (QMdiArea* area = GetMdiArea())
-        area->cascadeSubWindows();
 }
 
 CRect CMainFrame::GetFreeClientRect() const
@@ -822,16 +872,6 @@ QIcon CMainFrame::GetCommandIcon(UINT nID) const
     return PdCommandIcon(nID, text);
 }
 
-void CMainFrame::ShowEditorNotAvailable(int nKind)
-{
-    static const UINT titles[5] = {0, 4702, 4709, 4705, 4708};
-    const CString name = nKind == 0 ? PdGetEditorName() : PdLoadText(titles[nKind]);
-    CString text;
-    text.Format(PdLoadText(19200).GetString(), name.GetString());
-    SetMessageText(text);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
-}
-
 void CMainFrame::RunCommand(const std::function<void()>& fn)
 {
     // A status thrown inside a command (a setter's refusal) is the user's to read; only the
@@ -859,91 +899,6 @@ void CMainFrame::BindCommand(UINT nID, std::function<void()> fn)
     OnCommand(nID, [this, fn = std::move(fn)] { RunCommand(fn); });
 }
 
-void CMainFrame::BindCommands()
-{
-    auto bind = [this](UINT nID, std::function<void()> fn) { BindCommand(nID, std::move(fn)); };
-    bind(ID_PD_FILE_NEW, [this] { App()->OnFileNew(); });
-    bind(ID_PD_FILE_OPEN, [this] { App()->OnFileOpen(); });
-    OnCommandRange(ID_PD_FILE_MRU_FIRST, ID_PD_FILE_MRU_LAST,
-                   [this](UINT nID) { RunCommand([this, nID] { App()->OnOpenRecentFile(nID); }); });
-    bind(ID_PD_FILE_CLOSE, [this] { CloseProject(); });
-    bind(ID_PD_FILE_SAVE, [this] { SaveProject(); });
-    bind(ID_PD_FILE_SAVE_AS, [this] { SaveProjectAs(); });
-    bind(ID_PD_APP_EXIT,
-         [this]
-         {
-             if (QWidget* w = GetWidget())
-                 w->close();
-         });
-    bind(ID_PD_PLC_COMPILE, [this] { Compile(1, 0, 0); });
-    bind(ID_PD_VIEW_SYMBOLIC_ADDRESSING, [this] { ToggleSymbolicAddressing(); });
-    bind(ID_PD_APPLY_SYMBOLS, [this] { ApplySymbols(); });
-    bind(ID_PD_PLC_COMPILE_ALL, [this] { CompileAll(); });
-    bind(ID_PD_VIEW_OUTPUT,
-         [this]
-         {
-             QDockWidget* dock = m_pOutput->GetDock();
-             dock->setVisible(dock->isHidden());
-         });
-    bind(ID_PD_VIEW_OUTPUT_HIDE,
-         [this]
-         {
-             QDockWidget* dock = m_pOutput->GetDock();
-             dock->setVisible(dock->isHidden());
-         });
-    bind(ID_PD_OUTPUT_CLEAR,
-         [this]
-         {
-             CWaitCursor wait;
-             m_pOutput->Clear();
-         });
-    bind(ID_PD_OUTPUT_COPY_ALL, [this] { m_pOutput->CopyAll(); });
-    const std::pair<UINT, int> editors[] = {{ID_PD_VIEW_PROGRAM_EDITOR, 0},
-                                            {ID_PD_VIEW_DATA_BLOCK, 1},
-                                            {ID_PD_VIEW_STATUS_CHART, 2},
-                                            {ID_PD_VIEW_SYMBOL_TABLE, 3},
-                                            {ID_PD_VIEW_CROSS_REFERENCE, 4}};
-    // The kind is captured by an initialiser: a structured binding cannot be captured by
-    // every compiler the trees are built with (clang 14 refuses it).
-    // Each opens its editor or says why it cannot: the commands are built.
-    for (auto [id, editorKind] : editors)
-        BindShellCommand(id,
-                         [this, kind = editorKind]
-                         {
-                             auto* pTemplate = App()->GetEditorTemplate(kind);
-                             if (!pTemplate || !pTemplate->HasEditor())
-                             {
-                                 ShowEditorNotAvailable(kind);
-                                 return;
-                             }
-                             if (!App()->GetEditorDocument(kind))
-                                 App()->OpenEditorWindow(kind);
-                             BringUpEditor(kind + 1);
-                         });
-    bind(ID_PD_WINDOW_CASCADE, [this] { Cascade(); });
-    bind(ID_PD_WINDOW_TILE_HORZ, [this] { TileWindows(TRUE); });
-    bind(ID_PD_WINDOW_TILE_VERT, [this] { TileWindows(FALSE); });
-    bind(ID_PD_HELP_ABOUT, [this] { App()->OnAppAbout(); });
-    bind(ID_PD_HELP, [this] { App()->OnHelp(); });
-    bind(ID_PD_HELP_FINDER, [this] { App()->OnHelpContents(); });
-
-    // Enabling: the project commands need a project.
-    auto needsProject = [](CCmdUI* pCmdUI)
-    {
-        unsigned short project = 0;
-        pCmdUI->Enable(PRJ_GetCurrentProject(&project) == 0);
-    };
-    for (UINT id : {ID_PD_FILE_CLOSE, ID_PD_FILE_SAVE, ID_PD_FILE_SAVE_AS, ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL,
-                    ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS})
-        OnUpdateCommandUI(id, needsProject);
-    OnUpdateCommandUI(ID_PD_VIEW_OUTPUT,
-                      [this](CCmdUI* pCmdUI)
-                      {
-                          pCmdUI->Enable(TRUE);
-                          pCmdUI->SetCheck(m_pOutput->GetDock() && !m_pOutput->GetDock()->isHidden() ? 1 : 0);
-                      });
-}
-
 void CMainFrame::BindMessages()
 {
     OnMessage(WM_PD_COMMIT_EDITS, [this](WPARAM, LPARAM) -> LRESULT { return CommitEditorEdits(); });
@@ -964,12 +919,6 @@ void CMainFrame::BindMessages()
                   return 1;
               });
     OnMessage(WM_PD_NOTIFY_EDITOR, [](WPARAM, LPARAM) -> LRESULT { return 1; });
-    OnMessage(WM_PD_GOTO_LOCATION,
-              [this](WPARAM wParam, LPARAM) -> LRESULT
-              {
-                  OnGoToLocation(reinterpret_cast<const EVENT_PATH_UNION*>(wParam));
-                  return 1;
-              });
     OnMessage(WM_PD_TRANSFER_PROGRESS,
               [this](WPARAM wParam, LPARAM lParam) -> LRESULT
               {
@@ -1011,13 +960,6 @@ void CMainFrame::BindMessages()
                       CheckConnectionStatus();
                   return 1;
               });
-    for (UINT message : {WM_PD_STATUS_OFF, WM_PD_STATUS_OFF_2})
-        OnMessage(message,
-                  [this](WPARAM wParam, LPARAM) -> LRESULT
-                  {
-                      OnStatusLoopStopped(static_cast<LONG>(static_cast<DWORD>(wParam)));
-                      return 1;
-                  });
     OnMessage(WM_PD_STATUS_TEXT_MADE, [](WPARAM, LPARAM) -> LRESULT { return 1; });
     OnMessage(WM_PD_START_COMPONENT,
               [this](WPARAM, LPARAM lParam) -> LRESULT
@@ -1027,12 +969,20 @@ void CMainFrame::BindMessages()
               });
 }
 
-void CMainFrame::SetPaperSizeFromPrinter(int)
+std::unique_ptr<PdGroupBar> CMainFrame::CreatePreviewGroupBar(PdPreviewView* pPreview)
 {
-    // Tenths of a millimetre to twips (1440 a inch, 254 tenths of a millimetre a inch).
-    const CSize paper = ZelGetPaperSize();
-    m_nPaperWidth = static_cast<int>(paper.cx * 1440L / 254);
-    m_nPaperHeight = static_cast<int>(paper.cy * 1440L / 254);
+    return std::make_unique<PdGroupBar>(this, pPreview);
+}
+
+void CMainFrame::AddCommandText(UINT nID, int nKind, UINT nTextId)
+{
+    if (nKind >= 0 && nKind <= 2)
+        m_texts[nKind].emplace(nID, nTextId);
+}
+
+BOOL CMainFrame::IsNavigationBarVisible() const
+{
+    return m_pGroupBar && m_pGroupBar->IsVisible();
 }
 
 void CMainFrame::TranslateEditorMenus(QMenu* pProgram, QMenu* pDataBlock, QMenu* pStatusChart, QMenu* pSymbolTable,

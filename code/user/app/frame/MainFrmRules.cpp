@@ -1,7 +1,7 @@
 // The main frame's command enabling: the state the rules read, the binding of every rule to
-// its command, the shell's menus and customisable toolbars, and the Tools menu with the
-// component applications and the user tools.
-#include <Plindora/MainFrm.h>
+// its command and which commands are built, the shell's menus and customisable toolbars with
+// their tool tips and look, and the Tools menu with the user tools.
+#include <Plindora/frame/MainFrm.h>
 
 #include <Execgate/ExecWiz.h>
 
@@ -27,7 +27,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QEvent>
 #include <QToolBar>
+#include <QToolButton>
 
 #define PD_SOURCE_FILE "MainFrm"
 
@@ -54,6 +56,20 @@ void ReportRuleFailure(LONG status, LONG& lastReported)
 
 LONG g_lTriggerReported = 0;
 
+// Swallows the tool tips of the toolbars while they are switched off.
+class ToolTipFilter final : public QObject
+{
+public:
+    explicit ToolTipFilter(const int& bOn) : m_bOn(bOn) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::ToolTip && !m_bOn ? true : QObject::eventFilter(watched, event);
+    }
+
+private:
+    const int& m_bOn;
+};
+
 constexpr UINT kWizardCommands[] = {33143, 33144, 33357, 33359, 40002, 40144, 40159, 40184, 40185};
 
 } // namespace
@@ -70,6 +86,39 @@ int PdIsChartStatusSwitching()
 void PdSetStatusSwitching(int nKind, int bOn)
 {
     (nKind == 0 ? g_nProgramStatusSwitching : g_nChartStatusSwitching) = bOn ? 1 : 0;
+}
+
+BOOL CMainFrame::IsCommandBuilt(UINT nID) const
+{
+    BOOL built = FALSE;
+    if (PdToolsCommands::IsWizardCommand(nID, built))
+        return built;
+    return m_builtCommands.count(nID) != 0;
+}
+
+void CMainFrame::SetToolBarTips(int bOn)
+{
+    m_bToolBarTips = bOn ? 1 : 0;
+    QMainWindow* window = GetMainWindow();
+    if (!window)
+        return;
+    if (!m_pTipFilter)
+        m_pTipFilter = std::make_unique<ToolTipFilter>(m_bToolBarTips);
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QToolButton* button : bar->findChildren<QToolButton*>())
+        {
+            button->removeEventFilter(m_pTipFilter.get());
+            button->installEventFilter(m_pTipFilter.get());
+        }
+}
+
+void CMainFrame::SetToolBarCoolLook(int bOn)
+{
+    m_bToolBarCoolLook = bOn ? 1 : 0;
+    if (QMainWindow* window = GetMainWindow())
+        for (QToolBar* bar : window->findChildren<QToolBar*>())
+            for (QToolButton* button : bar->findChildren<QToolButton*>())
+                button->setAutoRaise(m_bToolBarCoolLook != 0);
 }
 
 void CMainFrame::SetCommandStateSource(std::function<void(PdCommandState&)> source)
@@ -245,7 +294,7 @@ void CMainFrame::ResetFrame()
     for (QDockWidget* dock : {output, navigation, tree})
         if (dock)
             dock->show();
-    Cascade();
+    m_pWindows->Cascade();
 }
 
 void CMainFrame::ShowNavigationBar(BOOL bShow)
@@ -547,7 +596,7 @@ void CMainFrame::RebuildToolsMenu(QMenu* pTools)
 {
     if (!pTools)
         return;
-    MarkWizardCommands();
+    m_pTools->MarkWizardCommands();
     // One item per registered user tool, nothing stale from the last pop-up.
     for (QAction* a : pTools->actions())
     {
@@ -588,30 +637,4 @@ void CMainFrame::BindCommandRules()
                                       rule != PdRule::EditModeText)
                                       pCmdUI->Enable(FALSE);
                               });
-    // The frame's own commands that the table rules.
-    BindWizardCommands();
-    BindShellCommand(ID_PD_TOOLBARS_RESET_ALL, [this] { ResetToolBars(); });
-    BindShellCommand(ID_PD_FRAME_RESET_ALL, [this] { ResetFrame(); });
-    BindObjectCommands();
-    BindShellCommand(ID_PD_LIBRARY_MEMORY, [this] { OnLibraryMemory(); });
-    BindShellCommand(ID_PD_VIEW_NAVIGATION_BAR,
-                     [this] { ShowNavigationBar(!(m_pGroupBar && m_pGroupBar->IsVisible())); });
-    BindShellCommand(ID_PD_VIEW_NAVIGATION_HIDE, [this] { ShowNavigationBar(FALSE); });
-    for (UINT id : {ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL, ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS,
-                    ID_PD_VIEW_OUTPUT, ID_PD_VIEW_OUTPUT_HIDE, ID_PD_WINDOW_CASCADE})
-        m_builtCommands.insert(id);
-    // The program editor's display settings: its view carries them out and offers them; without
-    // one the rule greys them and shows the setting.
-    for (UINT id : {ID_PD_VIEW_SYMBOL_INFO, ID_PD_VIEW_NETWORK_COMMENTS, ID_PD_VIEW_POU_COMMENTS})
-        m_builtCommands.insert(id);
-    OnCommandRange(ID_PD_USER_TOOL_FIRST, ID_PD_USER_TOOL_LAST,
-                   [this](UINT nID)
-                   {
-                       RunCommand(
-                           [this, nID]
-                           {
-                               if (m_pUserTools)
-                                   m_pUserTools->Run(static_cast<int>(nID - ID_PD_USER_TOOL_FIRST));
-                           });
-                   });
 }
