@@ -167,8 +167,8 @@ zel_unity_skip(devos/drivers/sbusk
 )
 zel_unity_skip(code/user/app
     MainFrmPlcData.cpp
-    PdHelpers.cpp
-    PlindApp.cpp
+    app/PdHelpers.cpp
+    app/PlindApp.cpp
     tests/ASiWizardSimTest.cpp
     tests/PulseOutputWizardTest.cpp
     tests/RecipeWizardTest.cpp

@@ -7,9 +7,9 @@
 #include "PlindoraBenchSupport.h"
 
 #include <Plindora/MainFrm.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdPlindoraApp.h>
 #include <EditorFramework/PdTabManager.h>
 #include <ProgramEditor/PEBase.h>
 #include <ProgramEditor/PdEditorView.h>

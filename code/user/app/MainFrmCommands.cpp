@@ -4,10 +4,10 @@
 
 #include <EditorFramework/PdDocument.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <Online/CUpDownDlg.h>
 

@@ -3,11 +3,11 @@
 // and the library file written by the model).
 #include <Plindora/MainFrm.h>
 
-#include <Plindora/CCompileOptionsSheet.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdLibPropsAllocateMemoryPage.h>
-#include <Plindora/PdProjectPassword.h>
+#include <Plindora/library/CCompileOptionsSheet.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/library/PdLibPropsAllocateMemoryPage.h>
+#include <Plindora/services/PdProjectPassword.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Execgate/ExecPou.h>

@@ -6,18 +6,18 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Plindora/CFindReplaceGoto.h>
-#include <Plindora/PdAddRemoveLibs.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdLibVersionCheckDlg.h>
+#include <Plindora/find/CFindReplaceGoto.h>
+#include <Plindora/library/PdAddRemoveLibs.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/library/PdLibVersionCheckDlg.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/services/PdProjectPassword.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecPrj.h>

@@ -4,14 +4,14 @@
 // password retry of a protected controller; and the binding of the shell's commands.
 #include <Plindora/MainFrm.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdPropertiesSheet.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/services/PdProjectPassword.h>
+#include <Plindora/services/PdPropertiesSheet.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>

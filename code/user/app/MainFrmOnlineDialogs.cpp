@@ -4,12 +4,12 @@
 // confirmations.
 #include <Plindora/MainFrm.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/services/PdProjectPassword.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
 
 #include <Online/CDialogCPUType.h>
 #include <Online/CDialogCompare.h>

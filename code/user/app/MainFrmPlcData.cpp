@@ -6,9 +6,9 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <Online/CUpDownDlg.h>
 #include <Online/PdOnlineServices.h>

@@ -4,13 +4,13 @@
 #include <Plindora/MainFrm.h>
 
 #include <EditorFramework/PdDocument.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdFindTarget.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/find/PdFindTarget.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPageSetupDialog.h>
 #include <PrintView/PdPreviewView.h>

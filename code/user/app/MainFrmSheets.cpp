@@ -2,16 +2,16 @@
 // the program.
 #include <Plindora/MainFrm.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCustomToolBar.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCustomToolBar.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <Execgate/ExecSys.h>
 #include <Regbroker/Regbroker.h>

@@ -3,12 +3,12 @@
 // the frame chooses them, keeps the export folder and shows the log.
 #include <Plindora/MainFrm.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Execgate/ExecPrj.h>

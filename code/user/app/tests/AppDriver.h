@@ -3,8 +3,8 @@
 #pragma once
 
 #include <Plindora/MainFrm.h>
-#include <Plindora/PdAbout.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/app/PdAbout.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
 #include <registry/Registry.h>

@@ -3,10 +3,10 @@
 // open or active, the frame brings it up.
 #include "SimStationFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <EditorFramework/PdDocument.h>

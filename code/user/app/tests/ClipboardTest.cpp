@@ -5,12 +5,12 @@
 // the network at the place the user chose.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdDesktopClipboard.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/services/PdDesktopClipboard.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <Datawarden/documents/PdDocClipboard.h>
 #include <EditorFramework/PdDocument.h>

@@ -3,10 +3,10 @@
 // and says why).
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCommandRules.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCommandRules.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <ProgramEditor/PdEditorView.h>
 #include <Regbroker/Regbroker.h>

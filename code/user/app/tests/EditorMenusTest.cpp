@@ -5,11 +5,11 @@
 // and the status bar shows the place of the editor in front only.
 #include "ShellFixture.h"
 
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <DataBlockEditor/PdDBDocument.h>
 #include <EditorFramework/PdDocument.h>
@@ -24,7 +24,7 @@
 #include <TableEditors/PdLocalVarTableView.h>
 #include <TableEditors/PdStatusChartView.h>
 #include <EditorFramework/PdEditorMenus.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 #include <Regbroker/Regbroker.h>
 #include <QMenuBar>
 #include <ui/CMenu.h>

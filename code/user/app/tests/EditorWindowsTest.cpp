@@ -4,10 +4,10 @@
 // web links.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/app/PdWindowPlacement.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
@@ -18,8 +18,8 @@
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 #include <ProgramEditor/PdEditorView.h>
 
 #include <QLineEdit>

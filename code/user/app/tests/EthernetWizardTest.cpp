@@ -6,14 +6,14 @@
 #include "TransferPictureCheck.h"
 #include "../../dlg/sheets/tests/GoldenImage.h"
 
-#include <Plindora/PdWizardLauncher.h>
+#include <Plindora/services/PdWizardLauncher.h>
 
 #include <Wizards/EthernetWizard.h>
 
 #include <CommZelUi/CIPAddress.h>
 #include <CommZelUi/CommZelUi.h>
 #include <Datawarden/online/PdDialogMgr.h>
-#include <Plindora/PdCommDialogs.h>
+#include <Plindora/services/PdCommDialogs.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclKey.h>

@@ -2,13 +2,13 @@
 // kind that searches the real model; a protected program unit is passed over.
 #include "ShellFixture.h"
 
-#include <Plindora/CFindReplaceGoto.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdFindTarget.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/find/CFindReplaceGoto.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/find/PdFindTarget.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
-#include <Plindora/PdEditorTabs.h>
+#include <Plindora/navigation/PdEditorTabs.h>
 
 #include <EditorFramework/PdGridView.h>
 #include <EditorFramework/PdTabManager.h>

@@ -6,9 +6,9 @@
 #include "WizardWalkFixture.h"
 
 #include <EditorFramework/PdTabManager.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <Sheets/PdWizardSheet.h>
 #include <ProgramEditor/PdEditorView.h>
 

@@ -4,11 +4,11 @@
 #include "AppDriver.h"
 
 #include <Plindora/MainFrm.h>
-#include <Plindora/PdAbout.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdHostIntegration.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/app/PdAbout.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdHostIntegration.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>

@@ -5,10 +5,10 @@
 // the status bar shows the ladder's own place; undo keeps the symbol information table.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>

@@ -2,7 +2,7 @@
 // the checks of an address, and what the page hands on.
 #include "ShellFixture.h"
 
-#include <Plindora/PdLibPropsAllocateMemoryPage.h>
+#include <Plindora/library/PdLibPropsAllocateMemoryPage.h>
 
 #include <Execgate/ExecDev.h>
 

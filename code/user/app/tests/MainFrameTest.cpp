@@ -7,10 +7,10 @@
 
 #include <testing/TempDir.h>
 #include <Plindora/MainFrm.h>
-#include <Plindora/PdAbout.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/app/PdAbout.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>

@@ -2,10 +2,10 @@
 // kept across runs, hiding it, and its print group in print preview.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdWizardLauncher.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/services/PdWizardLauncher.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintOptions.h>

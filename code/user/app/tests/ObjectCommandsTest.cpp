@@ -3,9 +3,9 @@
 // menus; and the commands that are still greyed say why.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCommandRules.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCommandRules.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <Regbroker/Regbroker.h>
 #include <texts/Resbroker.h>

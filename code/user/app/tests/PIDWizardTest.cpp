@@ -3,10 +3,10 @@
 // every page without a trace in the project.
 #include "WizardWalkFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
-#include <Plindora/PdWizardLauncher.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
+#include <Plindora/services/PdWizardLauncher.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>

@@ -4,8 +4,8 @@
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>

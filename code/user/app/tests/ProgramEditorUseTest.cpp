@@ -4,9 +4,9 @@
 // modal loop as the real ones do, so the windows repaint while a box is up.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
 
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>

@@ -8,10 +8,10 @@
 
 #include "ExecPlcRoadRecord.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <ProgramEditor/PECodeGraphicsMatrix.h>
 #include <ProgramEditor/PdEditorView.h>
 

@@ -4,7 +4,7 @@
 // saves through links, and the leftovers of a killed save.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <ui/UiTypes.h>

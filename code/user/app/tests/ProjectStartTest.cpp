@@ -3,8 +3,8 @@
 // the user agrees.
 #include "ShellFixture.h"
 
-#include <Plindora/PdAddRemoveLibs.h>
-#include <Plindora/PdCommandIds.h>
+#include <Plindora/library/PdAddRemoveLibs.h>
+#include <Plindora/commands/PdCommandIds.h>
 
 #include <ui/CDialog.h>
 

@@ -3,10 +3,10 @@
 // a protected unit.
 #include "ShellFixture.h"
 
-#include <Plindora/PdPropertiesSheet.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/services/PdPropertiesSheet.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <Execgate/ExecTab.h>
 

@@ -3,11 +3,11 @@
 #include "ShellFixture.h"
 
 #include <EditorFramework/PdDocument.h>
-#include <Plindora/PdCommandIcons.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/commands/PdCommandIcons.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/app/PdWindowPlacement.h>
 
 #include <Controls/PdColor.h>
 #include <Regbroker/Regbroker.h>

@@ -2,9 +2,9 @@
 // tools with their file.
 #include "ShellFixture.h"
 
-#include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/services/PdProjectPassword.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <Regbroker/Regbroker.h>
 #include <ui/CDialog.h>

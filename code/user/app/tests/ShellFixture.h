@@ -6,9 +6,9 @@
 
 #include <testing/TempDir.h>
 #include <Plindora/MainFrm.h>
-#include <Plindora/PdAbout.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/app/PdAbout.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
 #include <ui/CWinApp.h>

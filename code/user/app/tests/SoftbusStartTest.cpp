@@ -6,7 +6,7 @@
 #include "ShellFixture.h"
 
 #include <Execgate/ExecCom.h>
-#include <Plindora/PdHelpers.h>
+#include <Plindora/app/PdHelpers.h>
 
 #include <CommZel/CommZelTypes.h>
 

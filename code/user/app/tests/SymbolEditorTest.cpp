@@ -3,9 +3,9 @@
 // model with its mark, which the grid shows.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/MainFrm.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>
 
@@ -14,7 +14,7 @@
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <TableEditors/PdLocalVarTableView.h>
 #include <TableEditors/PdSymbolEditorView.h>
-#include <Plindora/PdEditorTabs.h>
+#include <Plindora/navigation/PdEditorTabs.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecSym.h>
 #include <ProgramEditor/PECodeGraphicsMatrix.h>

@@ -3,11 +3,11 @@
 // nothing.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <Controls/PdFont.h>
 #include <Execgate/ExecPrj.h>

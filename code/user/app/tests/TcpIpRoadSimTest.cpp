@@ -4,10 +4,10 @@
 // chart status then talk to the controller's Ethernet server on the loopback address.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>

@@ -7,7 +7,7 @@
 #include "../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
 
 #include <Wizards/TextDisplayWizard.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>

@@ -3,11 +3,11 @@
 // toolbars and of the frame.
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCustomToolBar.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCustomToolBar.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <QDockWidget>
 #include <QDragEnterEvent>

@@ -3,11 +3,11 @@
 // on the favourites folder (only from this control, the node checked again).
 #include "ShellFixture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/PEGraphicsProperties.h>

@@ -2,8 +2,8 @@
 // of a finished run, the sheets' own conditions, and the kinds that are not installed.
 #include "ShellFixture.h"
 
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdWizardLauncher.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/services/PdWizardLauncher.h>
 
 #include <Sheets/PdWizardSheet.h>
 

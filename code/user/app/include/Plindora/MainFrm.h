@@ -3,8 +3,8 @@
 // and the project commands (Close, Save, Save As, Compile, Compile All).
 #pragma once
 
-#include <Plindora/PdCommandRules.h>
-#include <Plindora/PdOutputWindow.h>
+#include <Plindora/commands/PdCommandRules.h>
+#include <Plindora/navigation/PdOutputWindow.h>
 
 #include <Ifaceset/object/Pd_ID.h>
 
