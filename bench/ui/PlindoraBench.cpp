@@ -11,8 +11,8 @@
 #include <Plindora/navigation/PdEditorTabs.h>
 #include <Plindora/app/PdPlindoraApp.h>
 #include <EditorFramework/PdTabManager.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>

@@ -16,10 +16,10 @@
 #include <Plindora/services/PdPanelCanvas.h>
 
 #include <EditorFramework/PdDocument.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEStlParts.h>
-#include <ProgramEditor/PdEditorView.h>
-#include <ProgramEditor/PdPEDocument.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/stl/PEStlParts.h>
+#include <ProgramEditor/view/PdEditorView.h>
+#include <ProgramEditor/view/PdPEDocument.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPou.h>
@@ -71,7 +71,7 @@
 #include <unistd.h>
 
 #include <Plindora/services/PdEditorServices.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 
 #define PD_SOURCE_FILE "PlindApp"
 

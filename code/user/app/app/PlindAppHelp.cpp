@@ -3,7 +3,7 @@
 #include <Plindora/app/PdPlindoraApp.h>
 
 #include <EditorFramework/PdDocument.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <ui/CDialog.h>
 #include <ui/CDocView.h>

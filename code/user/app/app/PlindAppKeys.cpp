@@ -4,7 +4,7 @@
 #include <Plindora/app/PdPlindoraApp.h>
 
 #include <EditorFramework/PdDocument.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
 
 #include <ui/CCmdTarget.h>
 #include <ui/CDocView.h>

@@ -5,7 +5,7 @@
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/services/PdProjectPassword.h>
 
-#include <ProgramEditor/PEWriteForceDlg.h>
+#include <ProgramEditor/status/PEWriteForceDlg.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
 #include <TableEditors/PdTableShell.h>

@@ -14,8 +14,8 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
-#include <ProgramEditor/PdPEDocument.h>
-#include <ProgramEditor/PEStlParts.h>
+#include <ProgramEditor/view/PdPEDocument.h>
+#include <ProgramEditor/stl/PEStlParts.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecSym.h>

@@ -22,11 +22,11 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTree.h>
 #include <Execgate/ExecTxt.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PECodeTextCtrl.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PEGraphicsProperties.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/stl/PECodeTextCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <Stashcheck/CommonClipboard.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>

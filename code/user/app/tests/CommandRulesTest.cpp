@@ -8,7 +8,7 @@
 #include <Plindora/commands/PdShellCommandIds.h>
 #include <Plindora/commands/PdUserTools.h>
 
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CCmdTarget.h>
 

@@ -17,10 +17,10 @@
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEInstructionList.h>
-#include <ProgramEditor/PdEditorView.h>
-#include <ProgramEditor/PdPEDocument.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
+#include <ProgramEditor/view/PdEditorView.h>
+#include <ProgramEditor/view/PdPEDocument.h>
 #include <TableEditors/PdLocalVarTableView.h>
 #include <TableEditors/PdStatusChartView.h>
 #include <EditorFramework/PdEditorMenus.h>

@@ -20,7 +20,7 @@
 #include <Regcommon/Regcommon.h>
 #include <Plindora/navigation/PdTree.h>
 #include <Plindora/navigation/PdTreeCtrl.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -21,9 +21,9 @@
 #include <EditorFramework/PdDocument.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include <Plindora/navigation/PdEditorTabs.h>
 #include <Plindora/commands/PdShellCommandIds.h>
 #include <Sheets/PdWizardSheet.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <ui/ZelHelp.h>
 #include <ui/ZelHelpWindow.h>

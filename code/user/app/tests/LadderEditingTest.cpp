@@ -16,15 +16,15 @@
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PEGraphicsOperandEditor.h>
-#include <ProgramEditor/PEGraphicsProperties.h>
-#include <ProgramEditor/PEGraphicsTable.h>
-#include <ProgramEditor/PEInstructionList.h>
-#include <ProgramEditor/PESITCtrl.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
+#include <ProgramEditor/graphics/PEGraphicsTable.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
+#include <ProgramEditor/parts/PESITCtrl.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <ui/CMenu.h>
 
 #include <QLabel>

@@ -14,10 +14,10 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
-#include <ProgramEditor/IPEModel.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/model/IPEModel.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <Sysbase/code/PdCellElement.h>
 
 #include <QMdiArea>

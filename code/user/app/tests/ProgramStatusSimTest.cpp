@@ -12,8 +12,8 @@
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/navigation/PdEditorTabs.h>
 #include <Plindora/commands/PdShellCommandIds.h>
-#include <ProgramEditor/PECodeGraphicsMatrix.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <PlcSim/CSimProgramDecode.h>

@@ -17,9 +17,9 @@
 #include <Plindora/navigation/PdEditorTabs.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecSym.h>
-#include <ProgramEditor/PECodeGraphicsMatrix.h>
-#include <ProgramEditor/PEExecNetworkModel.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/model/PEExecNetworkModel.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>

@@ -9,8 +9,8 @@
 #include <Plindora/navigation/PdTree.h>
 #include <Plindora/navigation/PdTreeCtrl.h>
 
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEGraphicsProperties.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
 #include <ui/ZelDragDrop.h>
 
 #include <Execgate/ExecGrid.h>
