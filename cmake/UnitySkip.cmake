@@ -169,6 +169,9 @@ zel_unity_skip(code/user/app
     MainFrmPlcData.cpp
     app/PdHelpers.cpp
     app/PlindApp.cpp
+    tests/TcpIpRoadSimTest.cpp
+)
+zel_unity_skip(code/user/dlg/wizards
     tests/ASiWizardSimTest.cpp
     tests/PulseOutputWizardTest.cpp
     tests/RecipeWizardTest.cpp

@@ -1,7 +1,7 @@
 // Chart status, Write All and Force from the main program's Debug menu against the simulated
 // controller behind the PC/Tarvic cable, as a user reaches them: the status chart need not be
 // open or active, the frame brings it up.
-#include "SimStationFixture.h"
+#include <shelltest/SimStationFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/app/PdHelpers.h>

@@ -3,7 +3,7 @@
 // desktop clipboard, the text form readable by other programs, private formats that come back
 // from the desktop clipboard, and an instruction dragged or double-clicked from the tree into
 // the network at the place the user chose.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/services/PdDesktopClipboard.h>

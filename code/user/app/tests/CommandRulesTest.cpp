@@ -1,7 +1,7 @@
 // The command-enabling rules: the table applied to states, and the frame's real menu items
 // and toolbar buttons following it (a command the program does not carry out yet stays greyed
 // and says why).
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/commands/PdCommandRules.h>

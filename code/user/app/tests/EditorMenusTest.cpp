@@ -3,7 +3,7 @@
 // all and delete reach the editor in front; the right button, the menu key and Shift+F10 open
 // each editor's context menu with its texts; the program editor's title follows its language
 // and the status bar shows the place of the editor in front only.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/navigation/PdEditorTabs.h>
 #include <Plindora/app/PdHelpers.h>

@@ -2,7 +2,7 @@
 // close and a reopen, the program editor's language switch, the Window menu's list, the
 // editors' accelerators ahead of the frame's shortcuts, import and export of a unit, and the
 // web links.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdEditorTabs.h>

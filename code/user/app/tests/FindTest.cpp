@@ -1,6 +1,6 @@
 // The find, replace and go-to sheet driven as the user drives it, over a find target of each
 // kind that searches the real model; a protected program unit is passed over.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/find/CFindReplaceGoto.h>
 #include <Plindora/find/PdFindData.h>

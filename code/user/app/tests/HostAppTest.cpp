@@ -1,7 +1,7 @@
 // The program with the world around it: an integrated start that takes the host tool's
 // mnemonic set, opens the project the host's dialog program chose and gives everything back
 // at the end; component applications started with their argument lists; help by context.
-#include "AppDriver.h"
+#include <shelltest/AppDriver.h>
 
 #include <Plindora/MainFrm.h>
 #include <Plindora/app/PdAbout.h>

@@ -3,7 +3,7 @@
 // list that F4 opens places the entry a click chose; an operand edit clicked again keeps the
 // operand selected, so typing replaces it; a text that is no operand is refused when entered;
 // the status bar shows the ladder's own place; undo keeps the symbol information table.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdEditorTabs.h>

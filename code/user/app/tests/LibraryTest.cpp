@@ -1,7 +1,7 @@
 // Instruction libraries: a library made from one project, added to another through the
 // Add/Remove dialog, shown in the instruction tree and checked for its version; the list of
 // user libraries in the settings.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/library/CCompileOptionsSheet.h>
 #include <Plindora/commands/PdCommandIds.h>

@@ -3,7 +3,7 @@
 // stops the close, Save keeps the project's own path and letter case, a command's refused
 // setter is reported, the controller mode shows "unknown"), and the backup save of a fault
 // in a child process.
-#include "AppDriver.h"
+#include <shelltest/AppDriver.h>
 
 #include <testing/TempDir.h>
 #include <Plindora/MainFrm.h>

@@ -3,7 +3,7 @@
 // its axis at the commanded speed, seeks its reference point and reports what the test injects;
 // the panel's worker polls it on its own connection.
 #include "ExecPlcRoadTransfer.h"
-#include "SimStationFixture.h"
+#include <shelltest/SimStationFixture.h>
 
 #include "GoldenPicture.h"
 

@@ -1,6 +1,6 @@
 // The navigation bar: its groups, the clicks on their items, the icon sizes and the group
 // kept across runs, hiding it, and its print group in print preview.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdGroupBar.h>

@@ -1,7 +1,7 @@
 // The object and help commands of the frame that the editors and the help book serve: insert
 // a data block, the system symbol table, bookmarks across units, the help of the context
 // menus; and the commands that are still greyed say why.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/commands/PdCommandRules.h>

@@ -1,6 +1,6 @@
 // Printing in the running program over the real model: the project's components printed to
 // PDF as one job with one page numbering, and File Print through its dialogs.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>

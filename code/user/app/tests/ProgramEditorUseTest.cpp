@@ -2,7 +2,7 @@
 // its operand and a refused switch to STL, a compile with errors, undo across language
 // switches, and deleting every network. Message boxes run a
 // modal loop as the real ones do, so the windows repaint while a box is up.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdEditorTabs.h>

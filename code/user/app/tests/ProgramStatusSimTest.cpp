@@ -4,7 +4,7 @@
 // whose input is on is drawn in the power-flow colour while status runs, and not otherwise.
 // The status loop hands the view one round of data at a time, and a protected program unit
 // takes its rounds without showing them.
-#include "SimStationFixture.h"
+#include <shelltest/SimStationFixture.h>
 
 #include "ExecPlcRoadRecord.h"
 

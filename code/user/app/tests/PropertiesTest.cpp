@@ -1,7 +1,7 @@
 // The object properties sheet: renaming and renumbering a subroutine, protecting it with a
 // short password (stored padded), the refused password characters, and the authorisation of
 // a protected unit.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/services/PdPropertiesSheet.h>
 #include <Plindora/commands/PdShellCommandIds.h>

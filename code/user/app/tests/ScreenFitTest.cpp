@@ -1,6 +1,6 @@
 // What a user sees first: the main window and its editors on the screen as it is, the Options
 // sheet's texts inside their controls, and the pictures and painted parts in a dark palette.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <Plindora/commands/PdCommandIcons.h>

@@ -1,6 +1,6 @@
 // The shell's online and debug commands, the password dialog and its retry, and the user
 // tools with their file.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/services/PdProjectPassword.h>
 #include <Plindora/commands/PdShellCommandIds.h>

@@ -1,7 +1,7 @@
 // The symbol table editor in the running program over the real model: opened from the View
 // menu, a symbol typed into its grid reaches the project, and an illegal name is kept by the
 // model with its mark, which the grid shows.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/MainFrm.h>

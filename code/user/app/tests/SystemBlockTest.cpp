@@ -1,7 +1,7 @@
 // The System Block, Options and customise sheets from the main program: a retentive range, the password and an input
 // filter typed into the sheet survive OK, save and reopen; the same edits with Cancel change
 // nothing.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/commands/PdShellCommandIds.h>

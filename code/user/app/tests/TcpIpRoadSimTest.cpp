@@ -2,7 +2,7 @@
 // user does it from the program alone: Set Dv/PC Interface gives the access point the TCP/IP
 // interface, the Communications dialog takes the controller's IP address, and download and
 // chart status then talk to the controller's Ethernet server on the loopback address.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdGroupBar.h>

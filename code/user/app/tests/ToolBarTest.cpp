@@ -1,7 +1,7 @@
 // The customisable toolbars: buttons dragged onto them from the Customize sheet, moved,
 // dragged off and reset, kept across runs; drags the bars must refuse; Reset All of the
 // toolbars and of the frame.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/commands/PdCustomToolBar.h>

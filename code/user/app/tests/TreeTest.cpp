@@ -1,7 +1,7 @@
 // The project and instruction tree over the real model: rename in place, synchronisation
 // after changes, activation by double click and Return, one open folder, drag data, and drops
 // on the favourites folder (only from this control, the node checked again).
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/app/PdHelpers.h>

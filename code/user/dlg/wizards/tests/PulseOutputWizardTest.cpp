@@ -3,7 +3,7 @@
 // through the executive's store and compiled, edited in place, moved, deleted, refused on bad
 // speeds and steps, cancelled from every page without a trace; the pages' pictures and the
 // preview graph of two profiles.
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/MotionWizard.h>
 

@@ -3,8 +3,8 @@
 // project's bytes and the golden pictures of the pages.
 #pragma once
 
-#include "ShellFixture.h"
-#include "../../dlg/sheets/tests/GoldenImage.h"
+#include <shelltest/ShellFixture.h>
+#include "../../../../code/user/dlg/sheets/tests/GoldenImage.h"
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>

@@ -2,9 +2,9 @@
 // (one server and two client connections with their data transfers), finished through the
 // executive's store, compiled, edited in place, deleted, refused on bad addresses and values,
 // and cancelled from every page without a trace in the project.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 #include "TransferPictureCheck.h"
-#include "../../dlg/sheets/tests/GoldenImage.h"
+#include "../../sheets/tests/GoldenImage.h"
 
 #include <Plindora/services/PdWizardLauncher.h>
 

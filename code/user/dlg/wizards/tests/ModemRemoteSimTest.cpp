@@ -2,7 +2,7 @@
 // and the plain serial transport, against the programming peer on the first port's
 // pseudo-terminal: the cable's settings string and a remote modem's commands reach the peer, the
 // page reports success only when the peer took them.
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/ModemWizard.h>
 

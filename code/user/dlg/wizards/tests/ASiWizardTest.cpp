@@ -2,7 +2,7 @@
 // slaves picked in the slave grids, finished through the executive's store and compiled,
 // edited in place, deleted; the refusals of the module, slave-type and slave pages; Cancel from
 // every page without a trace; the pages' pictures.
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/ASiWizard.h>
 

@@ -3,7 +3,7 @@
 // to a listed number), finished through the executive's store, compiled, edited in place,
 // deleted, refused on bad input, and cancelled from every page without a trace.
 #include "TransferPictureCheck.h"
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/ModemWizard.h>
 

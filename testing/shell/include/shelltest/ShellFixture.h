@@ -2,7 +2,7 @@
 // settings folder, and scripted message boxes and dialogs.
 #pragma once
 
-#include "AppDriver.h"
+#include <shelltest/AppDriver.h>
 
 #include <testing/TempDir.h>
 #include <Plindora/MainFrm.h>

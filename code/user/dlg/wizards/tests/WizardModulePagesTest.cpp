@@ -1,7 +1,7 @@
 // The module pages every module wizard builds on, in a sheet of their own run in the started
 // program: the position of a new module and the choice of edit, move or delete for an
 // existing one, with their refusals.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Wizards/PdWizardStandardPages.h>
 

@@ -2,7 +2,7 @@
 // clicks, finished through the executive's store, compiled, edited in place, deleted, the
 // refusals of its fields, Cancel from every page without a trace, and its pages' pictures.
 #include "TransferPictureCheck.h"
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/NETRWWizard.h>
 

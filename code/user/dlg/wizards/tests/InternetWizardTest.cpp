@@ -2,7 +2,7 @@
 // the user, e-mail and FTP steps reached by their keys (two users, one e-mail, one FTP client
 // operation), finished through the executive's store, compiled, edited in place, deleted,
 // refused on bad input with the pages' messages, and cancelled without a trace in the project.
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/CInsertData.h>
 #include <Wizards/InternetWizard.h>

@@ -2,7 +2,7 @@
 // the program with such a controller, and a delete from the list of stored configurations.
 #pragma once
 
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/PdGridWizardData.h>
 

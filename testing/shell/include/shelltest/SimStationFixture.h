@@ -2,7 +2,7 @@
 // pseudo-terminal of the first serial port, reached over the cable.
 #pragma once
 
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <registry/Registry.h>

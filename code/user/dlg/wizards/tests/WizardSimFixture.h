@@ -3,8 +3,8 @@
 #pragma once
 
 #include "ExecPlcRoadTransfer.h"
-#include "SimStationFixture.h"
-#include "WizardWalkFixture.h"
+#include <shelltest/SimStationFixture.h>
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>

@@ -1,7 +1,7 @@
 // The PID wizard as the program runs it: walked page by page with keys and clicks, finished
 // through the executive's store, compiled, edited in place, deleted, and cancelled from
 // every page without a trace in the project.
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdTree.h>

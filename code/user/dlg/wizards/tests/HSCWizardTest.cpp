@@ -2,7 +2,7 @@
 // controller walked with keys and clicks, the options and events each offers, a counter in
 // every mode finished through the executive's store and compiled, the CV=PV steps, the
 // refusals, Cancel from every page without a trace, and the pages' pictures.
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/CDialogInstructionWizard.h>
 #include <Wizards/HSCWizard.h>

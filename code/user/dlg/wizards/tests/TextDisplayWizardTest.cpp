@@ -3,8 +3,8 @@
 // data typed in the alarm editor, a second language set), finished through the executive's
 // encoder, compiled, edited in place, deleted, cancelled without a trace; and the message
 // editor's keys on the cells of a message.
-#include "WizardWalkFixture.h"
-#include "../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
+#include <shelltest/WizardWalkFixture.h>
+#include "../../../../../utils/Ifaceset/tests/KeypadFileBytes.h"
 
 #include <Wizards/TextDisplayWizard.h>
 #include <Plindora/commands/PdShellCommandIds.h>

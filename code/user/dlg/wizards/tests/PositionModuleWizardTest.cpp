@@ -3,7 +3,7 @@
 // profile typed in the profile dialog, stored through the executive and compiled; edited in
 // place, deleted, refused on bad speeds and command bytes, cancelled from every page without a
 // trace; the advanced options and the pages' pictures.
-#include "WizardWalkFixture.h"
+#include <shelltest/WizardWalkFixture.h>
 
 #include <Wizards/MotionWizard.h>
 
