@@ -167,8 +167,11 @@ zel_unity_skip(devos/drivers/sbusk
 )
 zel_unity_skip(code/user/app
     frame/PdPlcCommands.cpp
-    PdHelpers.cpp
-    PlindApp.cpp
+    app/PdHelpers.cpp
+    app/PlindApp.cpp
+    tests/TcpIpRoadSimTest.cpp
+)
+zel_unity_skip(code/user/dlg/wizards
     tests/ASiWizardSimTest.cpp
     tests/PulseOutputWizardTest.cpp
     tests/RecipeWizardTest.cpp

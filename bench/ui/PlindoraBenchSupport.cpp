@@ -1,7 +1,7 @@
 #include "PlindoraBenchSupport.h"
 
 #include <Plindora/frame/MainFrm.h>
-#include <Plindora/PdAbout.h>
+#include <Plindora/app/PdAbout.h>
 
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>

@@ -4,8 +4,8 @@
 #include "PlindoraBenchSupport.h"
 
 #include <Plindora/frame/MainFrm.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdPlindoraApp.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdPrintOptions.h>

@@ -8,20 +8,20 @@
 
 #include <EditorFramework/PdDocument.h>
 
-#include <Plindora/CFindReplaceGoto.h>
-#include <Plindora/PdAbout.h>
+#include <Plindora/find/CFindReplaceGoto.h>
+#include <Plindora/app/PdAbout.h>
 #include <ui/CDC.h>
 #include <ui/ZelPrint.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCommandTexts.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdUserTools.h>
-#include <Plindora/PdCommandIcons.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCommandTexts.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/commands/PdUserTools.h>
+#include <Plindora/commands/PdCommandIcons.h>
+#include <Plindora/app/PdWindowPlacement.h>
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>
 

@@ -5,15 +5,15 @@
 
 #include <Execgate/ExecWiz.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCustomToolBar.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCustomToolBar.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPrj.h>

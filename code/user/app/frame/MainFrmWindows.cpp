@@ -4,14 +4,14 @@
 
 #include <EditorFramework/PdDocument.h>
 
-#include <Plindora/CFindReplaceGoto.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/find/CFindReplaceGoto.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/app/PdWindowPlacement.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Execgate/ExecPou.h>

@@ -9,15 +9,15 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Plindora/CFindReplaceGoto.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdPropertiesSheet.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/find/CFindReplaceGoto.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/services/PdPropertiesSheet.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>

@@ -24,21 +24,21 @@
 #include <PrintView/PrintView.h>
 #include <TableEditors/PdXRefDoc.h>
 
-#include <Plindora/CCompileOptionsSheet.h>
-#include <Plindora/PdAddRemoveLibs.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdFindTarget.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdLibPropsAllocateMemoryPage.h>
-#include <Plindora/PdLibVersionCheckDlg.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
+#include <Plindora/library/CCompileOptionsSheet.h>
+#include <Plindora/library/PdAddRemoveLibs.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/find/PdFindTarget.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/library/PdLibPropsAllocateMemoryPage.h>
+#include <Plindora/library/PdLibVersionCheckDlg.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/services/PdProjectPassword.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Execgate/ExecCom.h>

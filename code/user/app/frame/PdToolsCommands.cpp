@@ -23,19 +23,19 @@
 #include <Sheets/PdWizardSheet.h>
 #include <Controls/PdFont.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCommandRules.h>
-#include <Plindora/PdCustomToolBar.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
-#include <Plindora/PdUserTools.h>
-#include <Plindora/PdWizardLauncher.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCommandRules.h>
+#include <Plindora/commands/PdCustomToolBar.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/services/PdProjectPassword.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
+#include <Plindora/commands/PdUserTools.h>
+#include <Plindora/services/PdWizardLauncher.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>

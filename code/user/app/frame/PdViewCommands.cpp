@@ -10,14 +10,14 @@
 #include <EditorFramework/PdDocument.h>
 #include <Sheets/SBSheet.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/app/PdWindowPlacement.h>
 
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>

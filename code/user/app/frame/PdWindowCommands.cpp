@@ -4,11 +4,11 @@
 
 #include <Plindora/frame/PdFrameHost.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Regbroker/Regbroker.h>

@@ -3,13 +3,13 @@
 // all and delete reach the editor in front; the right button, the menu key and Shift+F10 open
 // each editor's context menu with its texts; the program editor's title follows its language
 // and the status bar shows the place of the editor in front only.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <DataBlockEditor/PdDBDocument.h>
 #include <EditorFramework/PdDocument.h>
@@ -17,14 +17,14 @@
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEInstructionList.h>
-#include <ProgramEditor/PdEditorView.h>
-#include <ProgramEditor/PdPEDocument.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
+#include <ProgramEditor/view/PdEditorView.h>
+#include <ProgramEditor/view/PdPEDocument.h>
 #include <TableEditors/PdLocalVarTableView.h>
 #include <TableEditors/PdStatusChartView.h>
 #include <EditorFramework/PdEditorMenus.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 #include <Regbroker/Regbroker.h>
 #include <QMenuBar>
 #include <ui/CMenu.h>

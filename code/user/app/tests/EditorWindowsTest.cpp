@@ -2,12 +2,12 @@
 // close and a reopen, the program editor's language switch, the Window menu's list, the
 // editors' accelerators ahead of the frame's shortcuts, import and export of a unit, and the
 // web links.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/app/PdWindowPlacement.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
@@ -18,9 +18,9 @@
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,14 +1,14 @@
 // The find, replace and go-to sheet driven as the user drives it, over a find target of each
 // kind that searches the real model; a protected program unit is passed over.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/CFindReplaceGoto.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdFindTarget.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/find/CFindReplaceGoto.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/find/PdFindTarget.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
-#include <Plindora/PdEditorTabs.h>
+#include <Plindora/navigation/PdEditorTabs.h>
 
 #include <EditorFramework/PdGridView.h>
 #include <EditorFramework/PdTabManager.h>
@@ -21,9 +21,9 @@
 #include <EditorFramework/PdDocument.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,14 +3,14 @@
 // stops the close, Save keeps the project's own path and letter case, a command's refused
 // setter is reported, the controller mode shows "unknown"), and the backup save of a fault
 // in a child process.
-#include "AppDriver.h"
+#include <shelltest/AppDriver.h>
 
 #include <testing/TempDir.h>
 #include <Plindora/frame/MainFrm.h>
-#include <Plindora/PdAbout.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/app/PdAbout.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>

@@ -3,12 +3,12 @@
 // its axis at the commanded speed, seeks its reference point and reports what the test injects;
 // the panel's worker polls it on its own connection.
 #include "ExecPlcRoadTransfer.h"
-#include "SimStationFixture.h"
+#include <shelltest/SimStationFixture.h>
 
 #include "GoldenPicture.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Execgate/ExecCom.h>

@@ -1,11 +1,11 @@
 // The navigation bar: its groups, the clicks on their items, the icon sizes and the group
 // kept across runs, hiding it, and its print group in print preview.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdWizardLauncher.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/services/PdWizardLauncher.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintOptions.h>

@@ -1,11 +1,11 @@
 // Printing in the running program over the real model: the project's components printed to
 // PDF as one job with one page numbering, and File Print through its dialogs.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>

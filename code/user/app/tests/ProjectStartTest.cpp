@@ -1,10 +1,10 @@
 // How a project becomes current beyond New: a protected project asks for its password once,
 // and an instruction library named on the command line joins the user's libraries only when
 // the user agrees.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdAddRemoveLibs.h>
-#include <Plindora/PdCommandIds.h>
+#include <Plindora/library/PdAddRemoveLibs.h>
+#include <Plindora/commands/PdCommandIds.h>
 
 #include <ui/CDialog.h>
 

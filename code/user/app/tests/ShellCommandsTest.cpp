@@ -1,10 +1,10 @@
 // The shell's online and debug commands, the password dialog and its retry, and the user
 // tools with their file.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/services/PdProjectPassword.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <Regbroker/Regbroker.h>
 #include <ui/CDialog.h>

@@ -1,9 +1,9 @@
 // Wizard launching: the start arguments a sheet gets from each way of starting it, the store
 // of a finished run, the sheets' own conditions, and the kinds that are not installed.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdWizardLauncher.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/services/PdWizardLauncher.h>
 
 #include <Sheets/PdWizardSheet.h>
 

@@ -4,8 +4,8 @@
 // handler that owns them (file, edit, view, PLC, tools, windows).
 #pragma once
 
-#include <Plindora/PdCommandRules.h>
-#include <Plindora/PdOutputWindow.h>
+#include <Plindora/commands/PdCommandRules.h>
+#include <Plindora/navigation/PdOutputWindow.h>
 #include <Plindora/frame/PdFrameHost.h>
 #include <Plindora/frame/PdEditCommands.h>
 #include <Plindora/frame/PdFileCommands.h>
