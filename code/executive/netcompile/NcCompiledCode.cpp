@@ -115,7 +115,12 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
     return 0;
 }
 
-NcDrawnPicture::NcDrawnPicture(PdNetwork& network) : m_Network(network), m_Context(&network) {}
+NcDrawnPicture::NcDrawnPicture(PdNetwork& network, size_t expectedCells) : m_Network(network), m_Context(&network)
+{
+    m_aCells.reserve(expectedCells);
+    m_aStores.reserve(expectedCells);
+    m_Positions.reserve(expectedCells);
+}
 
 bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
 {
@@ -131,27 +136,40 @@ bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element
     return true;
 }
 
+void NcDrawnPicture::Note(WORD slot, const CBaseOperand* pOperand)
+{
+    const int at = static_cast<int>(m_aStores.size());
+    m_aStores.push_back(OperandStore{slot, pOperand, -1});
+    if (m_pCell->last >= 0)
+        m_aStores[static_cast<size_t>(m_pCell->last)].next = at;
+    else
+        m_pCell->first = at;
+    m_pCell->last = at;
+}
+
 void NcDrawnPicture::Operand(WORD index, const CBaseOperand* pOperand)
 {
     if (m_pCell != nullptr && pOperand != nullptr)
-        m_pCell->operands.emplace_back(index, pOperand);
+        Note(index, pOperand);
 }
 
 void NcDrawnPicture::EmptySlot(WORD index)
 {
     if (m_pCell != nullptr)
-        m_pCell->operands.emplace_back(index, nullptr);
+        Note(index, nullptr);
 }
 
-void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell)
+void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell) const
 {
     cell.SetRowCol(drawn.row, drawn.col);
     cell.SetMatrixElement(drawn.element);
     // The picture is no part of the network: its operands report no symbol uses there.
     PdOperandList& list = cell.GetOperands();
     list.StopUseReports();
-    for (const auto& [index, pOperand] : drawn.operands)
+    for (int at = drawn.first; at >= 0; at = m_aStores[static_cast<size_t>(at)].next)
     {
+        const WORD index = m_aStores[static_cast<size_t>(at)].slot;
+        const CBaseOperand* pOperand = m_aStores[static_cast<size_t>(at)].pOperand;
         while (list.GetSize() < index)
             list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr);
         if (pOperand == nullptr)

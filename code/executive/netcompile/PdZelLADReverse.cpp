@@ -291,7 +291,9 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     // A check of a list only needs the picture's shape.
     if (KeepsCopies())
     {
-        pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+        // Only the status colouring asks a cell for its instruction.
+        if (m_bColouring)
+            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
         pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
         pCell->m_pOperands->StopUseReports();
         if (instruction.GetModelOperands() != nullptr)
@@ -369,7 +371,9 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
         // A check of a list only needs the picture's shape.
         if (KeepsCopies())
         {
-            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+            // Only the status colouring asks a cell for its instruction.
+            if (m_bColouring)
+                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
             pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
             pCell->m_pOperands->StopUseReports();
             if (instruction.GetModelOperands() != nullptr)
@@ -1313,7 +1317,9 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
             // A check of a list only needs the picture's shape.
             if (KeepsCopies())
             {
-                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+                // Only the status colouring asks a cell for its instruction.
+                if (m_bColouring)
+                    pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
                 pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
                 pCell->m_pOperands->StopUseReports();
                 if (instruction.GetModelOperands() != nullptr)
@@ -1419,7 +1425,7 @@ bool PdZelLADCompiler::PictureShown()
     if (m_aLayers.empty() || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
     // The stores of CommitMatrix, in their order.
-    NcDrawnPicture picture(*pNetwork);
+    NcDrawnPicture picture(*pNetwork, m_aLayers.front()->m_aCells.size());
     for (const auto& pCell : m_aLayers.front()->m_aCells)
     {
         if (!picture.Cell(static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), pCell->m_Element))

@@ -278,7 +278,16 @@ public:
         const auto* pBytes = static_cast<const BYTE*>(lpBuf);
         if (m_Spill.empty() && m_nSize + nCount <= sizeof m_Inline)
         {
-            std::memcpy(m_Inline + m_nSize, pBytes, nCount);
+            // Records are written a field at a time: bytes, words and double words.
+            BYTE* pTo = m_Inline + m_nSize;
+            if (nCount == 1)
+                *pTo = *pBytes;
+            else if (nCount == 2)
+                std::memcpy(pTo, pBytes, 2);
+            else if (nCount == 4)
+                std::memcpy(pTo, pBytes, 4);
+            else
+                std::memcpy(pTo, pBytes, nCount);
             m_nSize += nCount;
             return;
         }
