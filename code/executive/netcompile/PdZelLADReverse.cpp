@@ -294,10 +294,7 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
         // Only the status colouring asks a cell for its instruction.
         if (m_bColouring)
             pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-        pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-        pCell->m_pOperands->StopUseReports();
-        if (instruction.GetModelOperands() != nullptr)
-            *pCell->m_pOperands = *instruction.GetModelOperands();
+        CopyOperands(*pCell, instruction);
     }
     if (kind == COIL)
         pCell->m_nVersion = version;
@@ -374,10 +371,7 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
             // Only the status colouring asks a cell for its instruction.
             if (m_bColouring)
                 pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-            pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-            pCell->m_pOperands->StopUseReports();
-            if (instruction.GetModelOperands() != nullptr)
-                *pCell->m_pOperands = *instruction.GetModelOperands();
+            CopyOperands(*pCell, instruction);
         }
     }
     else
@@ -499,6 +493,18 @@ std::unique_ptr<MATRIX_ELEMENT> PdZelLADCompiler::NewCell()
     return pCell != nullptr ? std::move(pCell) : std::make_unique<MATRIX_ELEMENT>();
 }
 
+void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction)
+{
+    // A spare cell keeps its emptied list, and the storage of its operands, for the next one.
+    if (cell.m_pOperands == nullptr)
+        cell.m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
+    else
+        cell.m_pOperands->SetContainer(m_pInput->GetContainer());
+    cell.m_pOperands->StopUseReports();
+    if (instruction.GetModelOperands() != nullptr)
+        *cell.m_pOperands = *instruction.GetModelOperands();
+}
+
 void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
 {
     // A spare cell is a new one; two full grids of them are kept, the rest freed.
@@ -510,7 +516,12 @@ void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& 
                                cell.m_nRow = -1;
                                cell.m_nCol = -1;
                                cell.m_Element = GRID_MATRIX_ELEMENT();
-                               cell.m_pOperands.reset();
+                               // An empty list is read as no operands wherever a cell's are.
+                               if (cell.m_pOperands != nullptr)
+                               {
+                                   cell.m_pOperands->Empty();
+                                   cell.m_pOperands->SetContainer(nullptr);
+                               }
                                cell.m_pInstruction.reset();
                                cell.m_nWord = 1;
                                cell.m_nVersion = 0;
@@ -1320,10 +1331,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
                 // Only the status colouring asks a cell for its instruction.
                 if (m_bColouring)
                     pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-                pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-                pCell->m_pOperands->StopUseReports();
-                if (instruction.GetModelOperands() != nullptr)
-                    *pCell->m_pOperands = *instruction.GetModelOperands();
+                CopyOperands(*pCell, instruction);
             }
         }
         if (inputs == 0 && outputs == 0 && powers == 1)
