@@ -119,19 +119,46 @@ NcDrawnPicture::NcDrawnPicture(PdNetwork& network, size_t expectedCells) : m_Net
 {
     m_aCells.reserve(expectedCells);
     m_aStores.reserve(expectedCells);
-    m_Positions.reserve(expectedCells);
+    size_t slots = 16;
+    while (slots < 2 * expectedCells)
+        slots *= 2;
+    m_Positions.assign(slots, {0, -1});
+}
+
+size_t NcDrawnPicture::SlotOf(DWORD key) const
+{
+    const size_t mask = m_Positions.size() - 1;
+    size_t at = (static_cast<size_t>(key) * 2654435761u) & mask;
+    while (m_Positions[at].second >= 0 && m_Positions[at].first != key)
+        at = (at + 1) & mask;
+    return at;
+}
+
+void NcDrawnPicture::Grow()
+{
+    std::vector<std::pair<DWORD, int>> old(m_Positions.size() * 2, {0, -1});
+    old.swap(m_Positions);
+    for (const auto& entry : old)
+    {
+        if (entry.second >= 0)
+            m_Positions[SlotOf(entry.first)] = entry;
+    }
 }
 
 bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
 {
-    const auto [at, added] = m_Positions.try_emplace(PositionKey(row, col), m_aCells.size());
-    if (added)
+    if (2 * (m_aCells.size() + 1) > m_Positions.size())
+        Grow();
+    const DWORD key = PositionKey(row, col);
+    std::pair<DWORD, int>& slot = m_Positions[SlotOf(key)];
+    if (slot.second < 0)
     {
+        slot = {key, static_cast<int>(m_aCells.size())};
         m_aCells.emplace_back();
         m_aCells.back().row = row;
         m_aCells.back().col = col;
     }
-    m_pCell = &m_aCells[at->second];
+    m_pCell = &m_aCells[static_cast<size_t>(slot.second)];
     m_pCell->element = element;
     return true;
 }
@@ -202,8 +229,8 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
         PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
         if (pShown == nullptr)
             return false;
-        const auto at = m_Positions.find(PositionKey(shownAt.m_nRow, shownAt.m_nCol));
-        if (at == m_Positions.end())
+        const int at = m_Positions[SlotOf(PositionKey(shownAt.m_nRow, shownAt.m_nCol))].second;
+        if (at < 0)
             return false;
         // A cell that cannot be built or stored is no match either.
         bool same = false;
@@ -211,7 +238,7 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
                 [&]()
                 {
                     drawn.GetOperands().Empty();
-                    Build(m_aCells[at->second], drawn);
+                    Build(m_aCells[static_cast<size_t>(at)], drawn);
                     same = SameCell(*pShown, drawn);
                 }) != 0 ||
             !same)

@@ -6,7 +6,6 @@
 #include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/code/PdInstructionList.h>
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -103,8 +102,11 @@ private:
     PdCellElementMap m_Context;
     std::vector<Drawn> m_aCells;
     std::vector<OperandStore> m_aStores;
-    // Index into m_aCells by row and column.
-    std::unordered_map<DWORD, size_t> m_Positions;
+    // Index into m_aCells by row and column: open addressing in a power of two of slots, at
+    // most half of them taken; a free slot holds the index -1.
+    std::vector<std::pair<DWORD, int>> m_Positions;
+    size_t SlotOf(DWORD key) const;
+    void Grow();
     Drawn* m_pCell = nullptr;
 };
 
