@@ -167,12 +167,14 @@ int PdCellElement::SetMatrixElement(const GRID_MATRIX_ELEMENT& element)
     m_eVertical = element.vertical;
     m_eBoxTop = element.boxTop;
     m_eBoxBottom = element.boxBottom;
-    m_aRegions.RemoveAll();
-    for (const GRID_REGION& source : element.regions)
+    // The record's regions replace the cell's, in the storage the cell has.
+    constexpr int kRegions = static_cast<int>(sizeof(element.regions) / sizeof(element.regions[0]));
+    m_aRegions.SetSize(kRegions);
+    for (int i = 0; i < kRegions; ++i)
     {
-        GRID_REGION region = source;
+        GRID_REGION region = element.regions[i];
         Terminate(region);
-        m_aRegions.Add(region);
+        m_aRegions[i] = region;
     }
     for (int i = 0; i < 4; ++i)
         m_aStatus[i] = element.Status(i);
