@@ -1190,7 +1190,7 @@ bool PdZelFBDCompiler::PictureShown()
     if (m_aLayers.empty() || m_aLayers.front() == nullptr || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
     // The stores of CommitMatrix, in their order.
-    NcDrawnPicture picture(*pNetwork);
+    NcDrawnPicture picture(*pNetwork, m_aLayers.front()->Cells().size());
     for (const auto& pCell : m_aLayers.front()->Cells())
     {
         if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)

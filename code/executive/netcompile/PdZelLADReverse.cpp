@@ -290,11 +290,10 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     // A check of a list only needs the picture's shape.
     if (KeepsCopies())
     {
-        pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-        pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-        pCell->m_pOperands->StopUseReports();
-        if (instruction.GetModelOperands() != nullptr)
-            *pCell->m_pOperands = *instruction.GetModelOperands();
+        // Only the status colouring asks a cell for its instruction.
+        if (m_bColouring)
+            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+        CopyOperands(*pCell, instruction);
     }
     if (kind == COIL)
         pCell->m_nVersion = version;
@@ -368,11 +367,10 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
         // A check of a list only needs the picture's shape.
         if (KeepsCopies())
         {
-            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-            pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-            pCell->m_pOperands->StopUseReports();
-            if (instruction.GetModelOperands() != nullptr)
-                *pCell->m_pOperands = *instruction.GetModelOperands();
+            // Only the status colouring asks a cell for its instruction.
+            if (m_bColouring)
+                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+            CopyOperands(*pCell, instruction);
         }
     }
     else
@@ -494,6 +492,18 @@ std::unique_ptr<MATRIX_ELEMENT> PdZelLADCompiler::NewCell()
     return pCell != nullptr ? std::move(pCell) : std::make_unique<MATRIX_ELEMENT>();
 }
 
+void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction)
+{
+    // A spare cell keeps its emptied list, and the storage of its operands, for the next one.
+    if (cell.m_pOperands == nullptr)
+        cell.m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
+    else
+        cell.m_pOperands->SetContainer(m_pInput->GetContainer());
+    cell.m_pOperands->StopUseReports();
+    if (instruction.GetModelOperands() != nullptr)
+        *cell.m_pOperands = *instruction.GetModelOperands();
+}
+
 void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
 {
     // A spare cell is a new one; two full grids of them are kept, the rest freed.
@@ -505,7 +515,12 @@ void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& 
                                cell.m_nRow = -1;
                                cell.m_nCol = -1;
                                cell.m_Element = GRID_MATRIX_ELEMENT();
-                               cell.m_pOperands.reset();
+                               // An empty list is read as no operands wherever a cell's are.
+                               if (cell.m_pOperands != nullptr)
+                               {
+                                   cell.m_pOperands->Empty();
+                                   cell.m_pOperands->SetContainer(nullptr);
+                               }
                                cell.m_pInstruction.reset();
                                cell.m_nWord = 1;
                                cell.m_nVersion = 0;
@@ -1179,11 +1194,10 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
             // A check of a list only needs the picture's shape.
             if (KeepsCopies())
             {
-                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-                pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-                pCell->m_pOperands->StopUseReports();
-                if (instruction.GetModelOperands() != nullptr)
-                    *pCell->m_pOperands = *instruction.GetModelOperands();
+                // Only the status colouring asks a cell for its instruction.
+                if (m_bColouring)
+                    pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+                CopyOperands(*pCell, instruction);
             }
         }
         if (inputs == 0 && outputs == 0 && powers == 1)
@@ -1285,7 +1299,7 @@ bool PdZelLADCompiler::PictureShown()
     if (m_aLayers.empty() || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
     // The stores of CommitMatrix, in their order.
-    NcDrawnPicture picture(*pNetwork);
+    NcDrawnPicture picture(*pNetwork, m_aLayers.front()->m_aCells.size());
     for (const auto& pCell : m_aLayers.front()->m_aCells)
     {
         if (!picture.Cell(static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), pCell->m_Element))

@@ -384,6 +384,8 @@ private:
     NcSpares<MATRIX_ELEMENT, 2 * LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareCells;
     NcSpares<NETWORK_LAYER, LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareLayers;
     std::unique_ptr<MATRIX_ELEMENT> NewCell();
+    // The cell's operands become copies of the instruction's, in a list that reports no uses.
+    void CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction);
     void SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
     // Takes the layer at index off the stack; its storage is kept for the next layer.
     void DropLayer(size_t index);
