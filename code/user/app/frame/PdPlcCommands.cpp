@@ -227,7 +227,7 @@ void PdPlcCommands::BindLate()
     auto bind = [this](UINT nID, std::function<void()> fn) { m_frame.BindShellCommand(nID, std::move(fn)); };
     auto report = [](LONG status, UINT caption = IDS_PD_GENERAL)
     {
-        if (status != 0)
+        if (status != 0 && status != kPasswordCancelled)
             PdReportError(caption, status);
     };
     // Asks before a controller in RUN goes to STOP; FALSE when the user declined or the mode
@@ -285,7 +285,7 @@ void PdPlcCommands::BindLate()
              }
              const LONG status = CallWithPasswordRetry([] { return static_cast<LONG>(COM_EraseEEPROM(0)); });
              if (status != 0)
-                 report(status);
+                 report(status); // a cancelled password ends it without the erased message
              else
                  AfxMessageBox(PdLoadText(15729), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
              m_frame.SetMessageText(12220);
@@ -461,7 +461,7 @@ void PdPlcCommands::BindOnlineDialogs()
              CWaitCursor wait;
              const unsigned short count = static_cast<unsigned short>(dialog.GetScanCount());
              const LONG status = CallWithPasswordRetry([count] { return static_cast<LONG>(COM_ExecuteScans(count)); });
-             if (status != 0)
+             if (status != 0 && status != kPasswordCancelled)
                  PdReportError(IDS_PD_GENERAL, status);
          });
     // Program edit in RUN: entered by the edit-in-RUN upload; left after the user chose what
@@ -766,7 +766,7 @@ LONG PdPlcCommands::CallWithPasswordRetry(const std::function<LONG()>& call)
         return status;
     PdProjectPassword dialog(0, 0, &m_frame.Window());
     if (dialog.DoModal() != IDOK)
-        return 0;
+        return kPasswordCancelled;
     CString password = dialog.GetPassword();
     std::string buffer = password.Str();
     PdWipeString(password);
@@ -929,7 +929,8 @@ void PdPlcCommands::OnCreateDataBlockFromRam()
     const LONG status = CallWithPasswordRetry([] { return static_cast<LONG>(COM_CreateDataBlockFromRAM()); });
     if (status != 0)
     {
-        PdReportError(IDS_PD_DB_FROM_RAM, status);
+        if (status != kPasswordCancelled)
+            PdReportError(IDS_PD_DB_FROM_RAM, status);
         m_frame.SetMessageText(12220);
         return;
     }

@@ -96,9 +96,11 @@ TEST_F(ShellCommands, ProtectedControllerGetsOnePasswordAttempt)
         ++calls;
         return kNeedsPassword;
     };
-    // Cancel ends the command silently.
+    // Cancel ends the command silently, and not as a success: the callers would tell the user
+    // the controller did what it never did.
     m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
-    EXPECT_EQ(Frame().Plc().CallWithPasswordRetry(call), 0);
+    EXPECT_EQ(Frame().Plc().CallWithPasswordRetry(call), PdPlcCommands::kPasswordCancelled);
+    EXPECT_NE(PdPlcCommands::kPasswordCancelled, 0);
     EXPECT_EQ(calls, 1);
 
     // In asking mode any text closes the dialog; without a controller the authorisation

@@ -40,8 +40,11 @@ public:
     void OnStatusLoopStopped(LONG status);
     // The status bar's word that the controller was lost goes once status is started again.
     void ClearStatusLost();
+    // What CallWithPasswordRetry answers when the user cancelled the password: the command ends
+    // without a message, and nothing was done on the controller.
+    static constexpr LONG kPasswordCancelled = -1;
     // Runs an executive call again once after the controller asked for a password that the
-    // user gave; the status of the last call made.
+    // user gave; the status of the last call made, or kPasswordCancelled.
     LONG CallWithPasswordRetry(const std::function<LONG()>& call);
     // Create Data Block from RAM.
     void OnCreateDataBlockFromRam();
