@@ -42,6 +42,8 @@ void COperandList::CopyFrom(const COperandList& other)
 void COperandList::PutEntry(int index, CBaseOperand* pEntry)
 {
     const std::size_t at = static_cast<std::size_t>(index);
+    if (m_Items.append_in_room(at, pEntry))
+        return;
     m_Items.reserve(std::max(at, m_Items.size()) + 1);
     if (at > m_Items.size())
         m_Items.grow_to(at);
@@ -81,15 +83,19 @@ int COperandList::Add(const CBaseOperand* pOperand)
 
 int COperandList::InsertAt(WORD index, const CBaseOperand* pOperand)
 {
-    CBaseOperand* pCopy = MakeCopy(pOperand);
+    InsertMade(index, MakeCopy(pOperand));
+    return 1;
+}
+
+void COperandList::InsertMade(WORD index, CBaseOperand* pMade)
+{
     try
     {
-        PutEntry(index, pCopy);
-        return 1;
+        PutEntry(index, pMade);
     }
     catch (...)
     {
-        FreeCopy(pCopy);
+        FreeCopy(pMade);
         throw;
     }
 }

@@ -294,9 +294,9 @@ void CCompMemFile::Write(const void* lpBuf, UINT nCount)
     CMemFile::Write(lpBuf, nCount);
 }
 
-DWORD CCompMemFile::GetRemaining() const
+void CCompMemFile::ThrowShort()
 {
-    return m_nPosition >= m_nFileSize ? 0 : m_nFileSize - m_nPosition;
+    THROW_STATUS(SC_PRJ_FILE_CORRUPT);
 }
 
 void CCompMemFile::RequireBytes(ULONGLONG count, ULONGLONG elementSize) const
@@ -426,27 +426,6 @@ void CCompMemFile::WriteByteArray(const BYTE* pData, DWORD nCount)
 void CCompMemFile::WriteByteArray(const CByteArray& data)
 {
     WriteByteArray(data.GetData(), static_cast<DWORD>(data.GetSize()));
-}
-
-BYTE CCompMemFile::ReadByte()
-{
-    BYTE value = 0;
-    ReadBytes(&value, 1);
-    return value;
-}
-
-WORD CCompMemFile::ReadWord()
-{
-    BYTE bytes[2];
-    ReadBytes(bytes, 2);
-    return static_cast<WORD>(bytes[0] | (bytes[1] << 8));
-}
-
-DWORD CCompMemFile::ReadDWord()
-{
-    BYTE bytes[4];
-    ReadBytes(bytes, 4);
-    return LoadLe32(bytes);
 }
 
 FLOAT CCompMemFile::ReadFloat()

@@ -8,7 +8,9 @@ PD_REGISTER_FACTORY(PdLeaf, g_pdLeafID)
 
 PdLeaf::PdLeaf(PdObject* pContainer) : PdNode(pContainer)
 {
-    Register(g_pdLeafID, &PdLeaf::Factory);
+    // Once: the class is registered with its first object, and objects of it are made by
+    // the thousand while a project is read.
+    [[maybe_unused]] static const bool registered = (Register(g_pdLeafID, &PdLeaf::Factory), true);
 }
 
 PdLeaf::PdLeaf(const PdLeaf& other) : PdNode(other) {}

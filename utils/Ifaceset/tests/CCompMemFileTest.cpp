@@ -402,6 +402,49 @@ TEST(CCompMemFileTest, WorksThroughTheRecordStreamInterface)
     EXPECT_EQ(back[2], 9);
 }
 
+// The record stream's number reads are the file's own: the same values, little-endian, and a
+// read that the rest cannot hold throws the corrupt-file code and leaves the position, also
+// from a position at or past the end.
+TEST(CCompMemFileTest, NumbersReadThroughTheRecordStreamAreBounded)
+{
+    CCompMemFile file;
+    const BYTE bytes[] = {0x01, 0x34, 0x12, 0xD4, 0xC3, 0xB2, 0xA1};
+    file.Write(bytes, sizeof bytes);
+    file.SeekToBegin();
+    IRecordStream& stream = file;
+    EXPECT_EQ(stream.ReadByte(), 0x01);
+    EXPECT_EQ(stream.ReadWord(), 0x1234);
+    EXPECT_EQ(stream.ReadDWord(), 0xA1B2C3D4u);
+
+    struct Case
+    {
+        LONG position;
+        int width;
+    };
+    const Case cases[] = {{7, 1}, {6, 2}, {4, 4}, {6, 4}, {9, 1}, {9, 2}, {9, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "at " << c.position << ", " << c.width << " bytes");
+        file.Seek(c.position, CFile::begin);
+        const DWORD before = file.GetPosition();
+        try
+        {
+            if (c.width == 1)
+                stream.ReadByte();
+            else if (c.width == 2)
+                stream.ReadWord();
+            else
+                stream.ReadDWord();
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const CStatusException& code)
+        {
+            EXPECT_EQ(code.GetStatusCode(), SC_PRJ_FILE_CORRUPT);
+        }
+        EXPECT_EQ(file.GetPosition(), before);
+    }
+}
+
 } // namespace
 
 namespace

@@ -93,11 +93,7 @@ PdObject* PdCellElementMap::Factory()
 
 void PdCellElementMap::Empty()
 {
-    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        if (pos->value != nullptr)
-            FreeCopy(pos->value);
-    }
+    // Every cell lives in the pool, which destroys them with its blocks.
     m_Cells.RemoveAll();
     m_Pool.RemoveAll();
 }

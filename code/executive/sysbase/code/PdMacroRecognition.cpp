@@ -1115,22 +1115,24 @@ int PdMacroRecognition::RecognizeSubR(PdInstruction& instruction, int eno, int l
 int PdMacroRecognition::RecognizeSub(PdInstruction& instruction, int eno, int lookAhead, WORD first)
 {
     // 761 X, 736 Y, 725 IN1 W (words); 762, 737, 726 (double words); 712 -1.0 X, 710 IN1 W.
-    std::vector<WORD> ids;
+    // Fixed arrays: this runs for every subtraction recognised.
+    std::array<WORD, 3> ids{712, 710, 0};
+    int count = 2;
     if (first == 761)
         ids = {761, 736, 725};
     else if (first == 762)
         ids = {762, 737, 726};
-    else
-        ids = {712, 710};
+    if (first == 761 || first == 762)
+        count = 3;
     int i = 0;
     if (lookAhead != 0)
         i = eno != 0 ? 2 : 1;
-    std::vector<int> at;
-    for (const WORD id : ids)
+    std::array<int, 3> at{};
+    for (int k = 0; k < count; ++k)
     {
-        if (!IdAt(i, id))
+        if (!IdAt(i, ids[static_cast<size_t>(k)]))
             return 0;
-        at.push_back(i);
+        at[static_cast<size_t>(k)] = i;
         if (i < Last())
             ++i;
         if (AENOForParallelandSerialCombination(i, eno, 1) != 0)
@@ -1163,7 +1165,7 @@ int PdMacroRecognition::RecognizeSub(PdInstruction& instruction, int eno, int lo
     if (Iec())
         id = Fbd() ? ConvertToIECFBD(source) : ConvertToIECLD(source);
     instruction.SetID(id);
-    SetOperands(static_cast<int>(ids.size()), instruction, pIn1, pX, eno);
+    SetOperands(count, instruction, pIn1, pX, eno);
     return 1;
 }
 

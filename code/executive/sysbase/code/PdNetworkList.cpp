@@ -82,8 +82,8 @@ PdObject* PdNetworkList::Factory()
 
 void PdNetworkList::Empty()
 {
-    for (int i = 0; i < GetSize(); ++i)
-        FreeCopy(m_aNetworks.ElementAt(i));
+    // Every network lives in one of the pools, which destroy them with their blocks:
+    // emptying each one first would be work thrown away.
     m_aNetworks.RemoveAll();
     m_CellPool.RemoveAll();
     m_LinePool.RemoveAll();
@@ -302,7 +302,7 @@ void PdNetworkList::Retrieve(CCompMemFile& file)
             }
             const LANGUAGE language = file.ReadByte();
             // The network's length is not stored: one of an unknown class cannot be skipped.
-            PdNetwork* pNetwork = New(language);
+            PdNetwork* pNetwork = NewForRecord(language);
             if (pNetwork == nullptr)
                 THROW_STATUS(SC_PRJ_FILE_CORRUPT);
             m_aNetworks.Add(pNetwork);
@@ -325,6 +325,20 @@ PdNetwork* PdNetworkList::New(LANGUAGE language)
         pNetwork = m_LinePool.Construct(this);
     if (pNetwork != nullptr)
         pNetwork->SetLanguage(language);
+    return pNetwork;
+}
+
+PdNetwork* PdNetworkList::NewForRecord(LANGUAGE language)
+{
+    // The record replaces everything a new network starts with (a LAD network's power-flow
+    // cell): the language is set without it.
+    PdNetwork* pNetwork = nullptr;
+    if (PdIsCellLanguage(language))
+        pNetwork = m_CellPool.Construct(this);
+    else if (PdIsLineLanguage(language))
+        pNetwork = m_LinePool.Construct(this);
+    if (pNetwork != nullptr)
+        pNetwork->PdNetwork::SetLanguage(language);
     return pNetwork;
 }
 

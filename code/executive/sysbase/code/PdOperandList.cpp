@@ -189,14 +189,15 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
 
 void PdOperandList::Empty()
 {
-    COperandList::Empty();
-    // Every entry went back to its pool above, and the pools keep their blocks for the next
-    // operands; operands made and never entered (none are) would be cleared here.
+    // Every operand lives in one of the pools: they are destroyed there all at once, and the
+    // pools keep their blocks for the next operands (a list is emptied and refilled with
+    // about as many again, by the compilers, the macro engine and the editors).
+    ForgetEntries();
     if (m_nLive == 0)
         return;
-    m_Literals.RemoveAll();
-    m_Addresses.RemoveAll();
-    m_Variables.RemoveAll();
+    m_Literals.DestroyAll();
+    m_Addresses.DestroyAll();
+    m_Variables.DestroyAll();
     m_nLive = 0;
 }
 
@@ -300,12 +301,16 @@ void PdOperandList::ReportUse(WORD index, int bRemove)
         static_cast<IPdSymUseSink*>(pSink)->UpdateSymUse(*pOperand, bRemove);
 }
 
+int PdOperandList::Add(const CBaseOperand* pOperand)
+{
+    return PdOperandList::InsertAt(static_cast<WORD>(COperandList::GetSize()), pOperand);
+}
+
 int PdOperandList::InsertAt(WORD index, const CBaseOperand* pOperand)
 {
-    const int result = COperandList::InsertAt(index, pOperand);
-    if (result != 0 || index == 0)
-        ReportUse(index, 0);
-    return result;
+    InsertMade(index, PdOperandList::MakeCopy(pOperand));
+    ReportUse(index, 0);
+    return 1;
 }
 
 int PdOperandList::RemoveAt(WORD index)

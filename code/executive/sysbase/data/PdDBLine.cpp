@@ -45,7 +45,9 @@ ADDRESS_STRUCT ReadOldAddress(CCompMemFile& file)
 
 PdDBLine::PdDBLine(PdObject* pContainer) : PdObject(pContainer), m_Operands(this)
 {
-    Register(g_pdDBLineID, &PdDBLine::Factory);
+    // Once: the class is registered with its first object, and objects of it are made by
+    // the thousand while a project is read.
+    [[maybe_unused]] static const bool registered = (Register(g_pdDBLineID, &PdDBLine::Factory), true);
     Empty();
 }
 

@@ -10,7 +10,9 @@ PD_REGISTER_FACTORY(PdComment, g_pdCommentID)
 
 PdComment::PdComment(PdObject* pContainer) : PdString(pContainer)
 {
-    Register(g_pdCommentID, &PdComment::Factory);
+    // Once: the class is registered with its first object, and objects of it are made by
+    // the thousand while a project is read.
+    [[maybe_unused]] static const bool registered = (Register(g_pdCommentID, &PdComment::Factory), true);
 }
 
 PdComment::PdComment() = default;

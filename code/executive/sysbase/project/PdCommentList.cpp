@@ -10,7 +10,9 @@ PD_REGISTER_FACTORY(PdCommentList, g_pdCommentListID)
 
 PdCommentList::PdCommentList(PdObject* pContainer) : PdTextList<PdComment>(pContainer, 64, 16, 64)
 {
-    Register(g_pdCommentListID, &PdCommentList::Factory);
+    // Once: the class is registered with its first object, and objects of it are made by
+    // the thousand while a project is read.
+    [[maybe_unused]] static const bool registered = (Register(g_pdCommentListID, &PdCommentList::Factory), true);
 }
 
 PdCommentList::PdCommentList(const PdCommentList& other) : PdTextList<PdComment>(nullptr)

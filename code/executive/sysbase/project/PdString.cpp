@@ -29,7 +29,9 @@ CString FromStd(const std::string& text)
 
 PdString::PdString(PdObject* pContainer) : PdObject(pContainer)
 {
-    Register(g_pdStringID, &PdString::Factory);
+    // Once: the class is registered with its first object, and objects of it are made by
+    // the thousand while a project is read.
+    [[maybe_unused]] static const bool registered = (Register(g_pdStringID, &PdString::Factory), true);
 }
 
 PdString::PdString() = default;

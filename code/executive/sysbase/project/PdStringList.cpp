@@ -8,7 +8,9 @@ PD_REGISTER_FACTORY(PdStringList, g_pdStringListID)
 
 PdStringList::PdStringList(PdObject* pContainer) : PdTextList<PdString>(pContainer)
 {
-    Register(g_pdStringListID, &PdStringList::Factory);
+    // Once: the class is registered with its first object, and objects of it are made by
+    // the thousand while a project is read.
+    [[maybe_unused]] static const bool registered = (Register(g_pdStringListID, &PdStringList::Factory), true);
 }
 
 PdStringList::PdStringList(const PdStringList& other) : PdTextList<PdString>(nullptr)

@@ -155,6 +155,10 @@ bool PdStatus::IsEmpty() const
 
 bool PdStatus::FindSymbol(const CString& name, ADDRESS_STRUCT& address) const
 {
+    // A row without a name is a blank row: it never takes the address of a nameless row of
+    // the symbol table (and a chart of blank rows opens without a symbol search).
+    if (name.IsEmpty())
+        return false;
     IPdProgramHost* pHost = PdFindProgramHost(this);
     IPdUnitSymbols* pSymbols = pHost != nullptr ? pHost->GetUnitSymbols() : nullptr;
     PdUnitSymbol symbol;

@@ -167,6 +167,49 @@ TEST(PdOperandListTest, StoredFormRoundTripsEveryKindAndEmptySlots)
     EXPECT_EQ(pVar->GetLineOffset(), 12);
 }
 
+// An instruction's list is emptied and refilled all the time (the compilers, the macro
+// engine): every round holds exactly what was put in, in its slots and at the index given,
+// the emptied list is bare, and the operands' attached values go with them.
+TEST(PdOperandListTest, EmptiedListsRefillWithExactlyTheNewOperands)
+{
+    PdOperandList list;
+    PdLiteralOperand value(Lit(7));
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE(round);
+        PdOperandList expected;
+        const DWORD base = static_cast<DWORD>(round * 10);
+        PdAddressOperand status(Addr(AREA_V, OPSIZE_WORD, base));
+        status.AddOperandPtr(&value);
+        const PdAddressOperand second(Addr(AREA_M, OPSIZE_BIT, base + 1));
+        const PdLiteralOperand constant(Lit(base + 2));
+        PdVariableOperand variable;
+        variable.SetName(PdString("Valve"));
+        // Round by round more operands of each kind, so that the pools need more blocks.
+        for (int i = 0; i <= round; ++i)
+        {
+            for (PdOperandList* pList : {&list, &expected})
+            {
+                pList->Add(&status);
+                pList->Add(&second);
+                pList->Add(&constant);
+                pList->Add(&variable);
+            }
+        }
+        list.InsertAt(static_cast<WORD>(list.GetCount() + 2), &second);
+        expected.Add(nullptr);
+        expected.Add(nullptr);
+        expected.Add(&second);
+        EXPECT_TRUE(list == expected);
+        ASSERT_NE(list.GetModelAt(0), nullptr);
+        EXPECT_EQ(list.GetModelAt(0)->GetOperandPtrCnt(), 1);
+        EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(0))->GetOffset(), base);
+        list.Empty();
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_TRUE(list.IsBare());
+    }
+}
+
 TEST(PdOperandListTest, ShortOrUnknownRecordsThrowAndLeaveTheListEmpty)
 {
     PdOperandList list;

@@ -347,6 +347,44 @@ TEST_F(ProgramHostTest, DataBlocksAndChartsTakeProtectionPasswordAndSymbols)
     EXPECT_EQ(m_pProject->GetProtectionLevel(Id(6000, 0), level), 0);
 }
 
+// A chart row that names a symbol shows the symbol's address; a blank row (no name) shows
+// none, even beside a symbol table row that has an address but no name.
+TEST_F(ProgramHostTest, ChartRowsTakeTheirSymbolsAddressAndABlankRowNone)
+{
+    PdGlbTable* pUser = nullptr;
+    ASSERT_TRUE(m_pProject->GetSymTableMap()->GetAt(Id(PD_IDTYPE_SYM_FIRST, 0), pUser));
+    pUser->Add(Symbol("", Address(AREA_V, OPSIZE_WORD, 40)));
+    PdStatusChart* pChart = m_pProject->GetStatusChart(m_pProject->AddStatusChart(4000));
+    ASSERT_NE(pChart, nullptr);
+    struct Case
+    {
+        const char* name;
+        MEMORY_AREA_MASK area;
+        DWORD offset;
+    };
+    const Case cases[] = {{"Speed", AREA_V, 8 * 100}, {"Motor", AREA_Q, 0}, {"", ADDRESS_STRUCT().m_eArea, 0}};
+    for (WORD i = 0; i < 3; ++i)
+    {
+        PdStatus row;
+        COperand operand = row.GetOperand();
+        operand.m_Variable.m_strName = cases[i].name;
+        row.SetOperand(operand);
+        ASSERT_TRUE(pChart->InsertAt(i, &row));
+    }
+    for (WORD i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        PdStatus* pRow = nullptr;
+        ASSERT_TRUE(pChart->GetAt(i, pRow));
+        const ADDRESS_STRUCT address = pRow->GetAddressStruct();
+        EXPECT_EQ(address.m_eArea, cases[i].area);
+        if (cases[i].name[0] != 0)
+        {
+            EXPECT_EQ(address.m_ulOffset, cases[i].offset);
+        }
+    }
+}
+
 TEST_F(ProgramHostTest, BookmarksAcrossUnitsAndDeletedAtOnce)
 {
     const Pd_ID main = Pous()->Add(PD_IDTYPE_OB, nullptr);

@@ -201,3 +201,34 @@ TEST(CDataBlockPoolTest, PoolWithoutZeroFillHandsOutAndTakesBackAsAnyOther)
 }
 
 } // namespace
+
+// Emptying a pool at once destroys every object and keeps its blocks; filling it again takes
+// the slots lowest first, block by block, and opens no block while the kept ones have room.
+// Blocks of 2, 8 and 11 slots: the last bitmap byte has bits past the last slot.
+TEST(CDataBlockPoolTest, DestroyAllKeepsTheBlocksForTheNextObjects)
+{
+    for (const int nSlots : {2, 8, 11})
+    {
+        const int nBefore = Counted::s_nLive;
+        {
+            CDataBlockPool<Counted> pool(nSlots, true);
+            const int nObjects = 2 * nSlots + 1;
+            std::vector<Counted*> first;
+            for (int i = 0; i < nObjects; ++i)
+                first.push_back(pool.Construct(i));
+            pool.Delete(first[1]); // a hole: the refill must not skip it nor use it twice
+            EXPECT_EQ(pool.GetBlockCount(), 3) << nSlots;
+            pool.DestroyAll();
+            EXPECT_EQ(Counted::s_nLive, nBefore) << nSlots;
+            EXPECT_EQ(pool.GetBlockCount(), 3) << nSlots;
+            EXPECT_EQ(pool.IsEmpty(), 1) << nSlots;
+            for (int i = 0; i < nObjects; ++i)
+                EXPECT_EQ(pool.Construct(100 + i), first[static_cast<size_t>(i)]) << nSlots << " object " << i;
+            EXPECT_EQ(pool.GetBlockCount(), 3) << nSlots;
+            pool.Construct(999);
+            EXPECT_EQ(pool.GetBlockCount(), 3) << nSlots; // the last block still had room
+            EXPECT_EQ(Counted::s_nLive, nBefore + nObjects + 1) << nSlots;
+        }
+        EXPECT_EQ(Counted::s_nLive, nBefore) << nSlots;
+    }
+}

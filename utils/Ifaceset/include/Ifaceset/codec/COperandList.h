@@ -59,6 +59,13 @@ protected:
     // without the insert and remove of a derived class; the old entry is freed. Nothing
     // changes when the copy cannot be made.
     void PutCopyAt(WORD index, const CBaseOperand* pOperand);
+    // Puts an operand that New or MakeCopy made at the index as InsertAt does (an index
+    // beyond the end first fills the slots up to it with empty entries); the operand is
+    // freed when that throws.
+    void InsertMade(WORD index, CBaseOperand* pMade);
+    // Drops every entry without freeing its operand: for a derived class that frees all
+    // its operands at once.
+    void ForgetEntries() noexcept { m_Items.clear(); }
     // Exchanges the entries of the two lists as they are (the derived class exchanges the
     // storage they live in).
     void SwapEntries(COperandList& other) noexcept { m_Items.swap(other.m_Items); }
@@ -105,6 +112,15 @@ private:
         }
         // Within the reserved room: neither throws.
         void push_back(CBaseOperand* pEntry) { m_pData[m_nSize++] = pEntry; }
+        // Appends the entry when it goes at the end and there is room for it; false, with
+        // nothing changed, otherwise. The common case of an insert, without its checks.
+        bool append_in_room(std::size_t at, CBaseOperand* pEntry)
+        {
+            if (at != m_nSize || m_nSize >= m_nCapacity)
+                return false;
+            m_pData[m_nSize++] = pEntry;
+            return true;
+        }
         void insert(std::size_t at, CBaseOperand* pEntry)
         {
             std::copy_backward(m_pData + at, m_pData + m_nSize, m_pData + m_nSize + 1);

@@ -84,7 +84,7 @@ public:
     void Write(const void* lpBuf, UINT nCount) override;
 
     // Bytes from the position to the end.
-    DWORD GetRemaining() const;
+    DWORD GetRemaining() const { return m_nPosition >= m_nFileSize ? 0 : m_nFileSize - m_nPosition; }
     // Throws SC_PRJ_FILE_CORRUPT unless count * elementSize bytes remain. For counts
     // read from the stream, before anything is allocated for them.
     void RequireBytes(ULONGLONG count, ULONGLONG elementSize = 1) const;
@@ -115,10 +115,32 @@ public:
     void WriteByteArray(const BYTE* pData, DWORD nCount);
     void WriteByteArray(const CByteArray& data);
 
-    BYTE ReadByte();
-    WORD ReadWord();
+    // The stored forms are read a number at a time: these three read straight from the
+    // buffer, inline here and, through the record stream, as its overrides.
+    BYTE ReadByte() final
+    {
+        if (GetRemaining() < 1)
+            ThrowShort();
+        return m_lpBuffer[m_nPosition++];
+    }
+    WORD ReadWord() final
+    {
+        if (GetRemaining() < 2)
+            ThrowShort();
+        const BYTE* p = m_lpBuffer + m_nPosition;
+        m_nPosition += 2;
+        return static_cast<WORD>(p[0] | (p[1] << 8));
+    }
     SHORT ReadShort() { return static_cast<SHORT>(ReadWord()); }
-    DWORD ReadDWord();
+    DWORD ReadDWord() final
+    {
+        if (GetRemaining() < 4)
+            ThrowShort();
+        const BYTE* p = m_lpBuffer + m_nPosition;
+        m_nPosition += 4;
+        return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+               (static_cast<DWORD>(p[3]) << 24);
+    }
     LONG ReadLong() { return static_cast<LONG>(ReadDWord()); }
     FLOAT ReadFloat();
     DOUBLE ReadDouble();
@@ -130,6 +152,8 @@ protected:
     void GrowFile(DWORD dwNewLen) override;
 
 private:
+    // Throws SC_PRJ_FILE_CORRUPT: a typed read past the end.
+    [[noreturn]] static void ThrowShort();
     // Takes ownership of a malloc'ed buffer of nBufferSize bytes holding nLength bytes.
     void AttachOwned(BYTE* lpBuffer, DWORD nBufferSize, DWORD nLength);
     void FreeCompressionBuffer();

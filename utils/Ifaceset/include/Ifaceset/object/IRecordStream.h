@@ -29,11 +29,13 @@ public:
     void WriteWordString(const CString& text);
     void WriteByteString(const CString& text);
 
-    // Each throws SC_PRJ_FILE_CORRUPT when the stream ends before the value does.
+    // Each throws SC_PRJ_FILE_CORRUPT when the stream ends before the value does. The three
+    // number reads are virtual so that a stream over one buffer reads them from it directly
+    // (the records read most of their fields through them).
     void ReadExact(void* lpBuf, UINT nCount);
-    BYTE ReadByte();
-    WORD ReadWord();
-    DWORD ReadDWord();
+    virtual BYTE ReadByte();
+    virtual WORD ReadWord();
+    virtual DWORD ReadDWord();
     LONG ReadLong() { return static_cast<LONG>(ReadDWord()); }
     GUID ReadGuid();
     void ReadWordString(CString& text);

@@ -1,6 +1,7 @@
 // Node block: a fixed number of object slots with one in-use bit per slot.
 #pragma once
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -64,20 +65,17 @@ public:
         const int nLastByte = m_nSlots / 8;
         for (int j = m_nFirstFreeByte; j <= nLastByte; ++j)
         {
-            if (m_pUsed[j] == 0xFF)
+            const unsigned nFree = ~static_cast<unsigned>(m_pUsed[j]) & 0xFFu;
+            if (nFree == 0)
                 continue;
-            for (int k = 0; k < 8; ++k)
-            {
-                const int s = 8 * j + k;
-                if (s >= m_nSlots)
-                    break;
-                if ((m_pUsed[j] & (1u << k)) == 0)
-                {
-                    m_pUsed[j] = static_cast<unsigned char>(m_pUsed[j] | (1u << k));
-                    m_nFirstFreeByte = j;
-                    return m_pData + s;
-                }
-            }
+            // The lowest free bit; in the last byte, bits past the last slot count as full.
+            const int k = std::countr_zero(nFree);
+            const int s = 8 * j + k;
+            if (s >= m_nSlots)
+                break;
+            m_pUsed[j] = static_cast<unsigned char>(m_pUsed[j] | (1u << k));
+            m_nFirstFreeByte = j;
+            return m_pData + s;
         }
         return nullptr;
     }
@@ -92,6 +90,19 @@ public:
         p->~T();
         MarkFree(s);
         return 1;
+    }
+
+    // Destroys every object and marks every slot free; the storage stays.
+    void ReleaseAll()
+    {
+        for (int j = 0; m_pUsed != nullptr && j <= m_nSlots / 8; ++j)
+        {
+            // Only the used slots' bits, lowest first.
+            for (unsigned bits = m_pUsed[j]; bits != 0; bits &= bits - 1)
+                m_pData[8 * j + std::countr_zero(bits)].~T();
+            m_pUsed[j] = 0;
+        }
+        m_nFirstFreeByte = 0;
     }
 
     // Marks the slot free without destroying anything: for a slot whose object could not be

@@ -129,6 +129,16 @@ public:
         m_nFirstFree = 0;
     }
 
+    // Destroys every object and keeps every block for the objects to come: for an owner
+    // that is emptied and filled again with about as many objects.
+    void DestroyAll()
+    {
+        for (int i = 0; i < m_Blocks.size(); ++i)
+            m_Blocks[i]->ReleaseAll();
+        m_nFirstFree = 0;
+        m_nLastFound = 0;
+    }
+
     // 1 when no block holds an object.
     int IsEmpty() const
     {

@@ -73,6 +73,9 @@ protected:
     virtual void FreeCopy(PdNetwork* pNetwork);
 
 private:
+    // A network of the language for a record to be read into: without what New puts in.
+    PdNetwork* NewForRecord(LANGUAGE language);
+
     CVector<PdNetwork*, PdNetwork*> m_aNetworks{8, 8};
     CDataBlockPool<PdCellNetwork> m_CellPool{8};
     CDataBlockPool<PdLineNetwork> m_LinePool{8};

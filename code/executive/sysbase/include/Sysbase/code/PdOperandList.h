@@ -88,6 +88,9 @@ public:
     void StopUseReports() { m_bReportUses = false; }
     // No entries and no operand made from the pools: Empty would change nothing.
     bool IsBare() const { return COperandList::GetSize() == 0 && m_nLive == 0; }
+    // Add and InsertAt copy the operand with this class's own copy, without a virtual call:
+    // they run for every operand of every instruction the compilers and the macro engine make.
+    int Add(const CBaseOperand* pOperand) override;
     int InsertAt(WORD index, const CBaseOperand* pOperand) override;
     int RemoveAt(WORD index) override;
     int ReplaceAt(WORD index, const CBaseOperand* pOperand) override;
