@@ -5,8 +5,8 @@
 # Qt and no window code; and the user interface reaches the model only through the executive
 # interface and its interface-only records, the core classes, the registry and the event log
 # (plus the model headers listed below, each with its reason): the main program's libraries are the
-# ones named Plindora*. Exits with 1 and one line per
-# offending include when one goes the wrong way.
+# ones named Plindora*; and the executive's public headers expand no verb table of the service
+# layer. Exits with 1 and one line per offending include when one goes the wrong way.
 import os
 import re
 import sys
@@ -113,6 +113,11 @@ UI_MODEL_TYPES = {
     "Datawarden/documents/PdClipboard.h",
 }
 
+# The executive's public headers declare its functions and their types; the service layer's verb
+# tables behind the functions stay inside it.
+EXEC_PUBLIC = "code/executive/source/include/"
+VERB_TABLES = "Stashcheck/verbs/"
+
 SKIPPED_PARTS = {"tests", "testing", "bench", "fuzz", "build", "devos"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -167,6 +172,9 @@ def problems_of(rel, lib):
             where = f"{rel}:{number}: #include {m.group(1)}{included}{closing}"
             if tier in ("model", "platform", "tool") and QT_HEADER.match(included):
                 yield f"{where}: {name} is not a window library and includes Qt"
+                continue
+            if rel.startswith(EXEC_PUBLIC) and included.startswith(VERB_TABLES):
+                yield f"{where}: the executive's public headers give its callers no verb table"
                 continue
             target = header_owner(included, quoted, os.path.dirname(rel))
             if target is None or target is lib:
