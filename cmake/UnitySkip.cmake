@@ -166,9 +166,12 @@ zel_unity_skip(devos/drivers/sbusk
     SbusShell.cpp
 )
 zel_unity_skip(code/user/app
-    MainFrmPlcData.cpp
-    PdHelpers.cpp
-    PlindApp.cpp
+    frame/PdPlcCommands.cpp
+    app/PdHelpers.cpp
+    app/PlindApp.cpp
+    tests/TcpIpRoadSimTest.cpp
+)
+zel_unity_skip(code/user/dlg/wizards
     tests/ASiWizardSimTest.cpp
     tests/PulseOutputWizardTest.cpp
     tests/RecipeWizardTest.cpp

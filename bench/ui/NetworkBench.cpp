@@ -2,12 +2,12 @@
 // control on a 1280 x 1024 screen (goal: under 4 ms; the whole network in one picture, as for
 // printing, is measured beside it), a keystroke in the in-place operand editor to the repainted network (goal: under
 // 16 ms), and power-flow colouring of 10 networks visible in one view (goal: under 5 ms).
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PECodeGraphicsMatrix.h>
-#include <ProgramEditor/PEExecNetworkModel.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PEGraphicsOperandEditor.h>
-#include <ProgramEditor/PEGraphicsProperties.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/model/PEExecNetworkModel.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
 
 #include <ui/CDC.h>
 #include <ui/CWinApp.h>

@@ -6,13 +6,13 @@
 // program editor showing the main program's first networks (goal: under 0.5 s).
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/frame/MainFrm.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdPlindoraApp.h>
 #include <EditorFramework/PdTabManager.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>

@@ -1,7 +1,7 @@
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
-#include <Plindora/PdAbout.h>
+#include <Plindora/frame/MainFrm.h>
+#include <Plindora/app/PdAbout.h>
 
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
@@ -101,7 +101,7 @@ bool MakeStlProject(const CString& path, unsigned short networks)
             request.path = path;
             return IDOK;
         });
-    const bool saved = app->GetMainFrame()->SaveProjectAs() == 1;
+    const bool saved = app->GetMainFrame()->File().SaveProjectAs() == 1;
     StopApp(app);
     if (saved)
         made.insert(std::string(path));

@@ -3,7 +3,7 @@
 // benchmarks on the offscreen platform with private folders.
 #pragma once
 
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <filesystem>
 #include <functional>

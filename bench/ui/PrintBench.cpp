@@ -3,9 +3,9 @@
 // the program editor open (goal: under 10 s).
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/frame/MainFrm.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdPlindoraApp.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdPrintOptions.h>
@@ -85,7 +85,7 @@ void BM_PrintWholeProjectToPdf(benchmark::State& state)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString((WorkFolder() / "print.pdf").string()));
         PdPrintOptions job = options;
-        pages = app->GetMainFrame()->PrintComponentsTo(printer, job);
+        pages = app->GetMainFrame()->File().PrintComponentsTo(printer, job);
         if (pages <= 0)
         {
             state.SkipWithError("nothing was printed");

@@ -1,8 +1,8 @@
 // The program editor's speed, offscreen, on a POU of 5,000 networks held in memory: opening it
 // in a view (goal: under 200 ms), one scroll step with its repaint (goal: under 8 ms), and the
 // height table brought up to date after an edit of one network (goal: under 1 ms).
-#include <ProgramEditor/PEShell.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/model/PEShell.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include "PEFakeModel.h"
 #include "PEFakeShell.h"

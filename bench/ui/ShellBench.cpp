@@ -4,11 +4,11 @@
 // state and once with the frame reading the state from the model.
 #include "PlindoraBenchSupport.h"
 
-#include <Plindora/MainFrm.h>
-#include <Plindora/PdCommandRules.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/frame/MainFrm.h>
+#include <Plindora/commands/PdCommandRules.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>

@@ -1,6 +1,6 @@
 // The statement-list network control over the real executive, offscreen: a keystroke in a
 // network of 2,000 lines up to its repaint (goal: under 16 ms).
-#include <ProgramEditor/PECodeTextCtrl.h>
+#include <ProgramEditor/stl/PECodeTextCtrl.h>
 
 #include "SigServerLoader.h"
 

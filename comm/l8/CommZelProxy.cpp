@@ -2,9 +2,8 @@
 // the calling thread reads the socket up to its reply, firing the events that come
 // meanwhile at the sinks advised on the proxy; between calls a reader thread takes the
 // events from the socket.
-#include <CommZel/CommZelRemote.h>
-
 #include "CommZelAsi.h"
+#include "CommZelMethods.h"
 
 #include <CommZel/CommZelWindows.h>
 
@@ -20,13 +19,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
-#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <type_traits>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -35,7 +31,22 @@
 namespace
 {
 
-constexpr size_t kItemHead = offsetof(sCOMMZel_MEM_STRUCT, m_pData);
+using namespace commzel_wire;
+
+// A proxy method made from its line in CommZelMethods.h; for an Own line, the call that the
+// proxy's own method makes.
+#define COMMZEL_PROXY_Made(id, name, params, args, ...)                                                                \
+    HRESULT name params override                                                                                       \
+    {                                                                                                                  \
+        return Remote<id __VA_OPT__(, ) __VA_ARGS__> args;                                                             \
+    }
+#define COMMZEL_PROXY_Own(id, name, params, args, ...)                                                                 \
+    HRESULT Remote##name params                                                                                        \
+    {                                                                                                                  \
+        return Remote<id __VA_OPT__(, ) __VA_ARGS__> args;                                                             \
+    }
+#define COMMZEL_PROXY_METHOD(id, iface, name, proxy, params, args, ...)                                                \
+    COMMZEL_PROXY_##proxy(id, name, params, args __VA_OPT__(, ) __VA_ARGS__)
 
 class CCommZelProxy final : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, ICommZelModem,
                                                 ICommZelSilentModem, ICommZelAsi, IConnectionPointContainer>
@@ -224,508 +235,16 @@ public:
         return Call(kCommRemoteOpen, w, &reply);
     }
 
-    // ICommZel
-    HRESULT BlockExists(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, LONG* pbExists) override
-    {
-        if (pbExists == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(type), w.Long(number), w.Long(status);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteBlockExists, w, &reply);
-        ZelWireReader r(reply);
-        *pbExists = r.Long();
-        return hr;
-    }
-    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, BYTE** ppBuffer,
-                        int* pnBytes) override
-    {
-        if (ppBuffer == nullptr || pnBytes == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(type), w.Long(number), w.Long(status);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteUploadBlock, w, &reply);
-        ZelWireReader r(reply);
-        std::vector<BYTE> bytes;
-        if (SUCCEEDED(hr) && r.Bytes(&bytes))
-        {
-            *ppBuffer = static_cast<BYTE*>(CoTaskMemAlloc(bytes.empty() ? 1 : bytes.size()));
-            if (*ppBuffer == nullptr)
-                return eCOMMZel_ERROR_OUT_MEMORY;
-            if (!bytes.empty())
-                std::memcpy(*ppBuffer, bytes.data(), bytes.size());
-            *pnBytes = static_cast<int>(bytes.size());
-        }
-        return hr;
-    }
-    HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, BYTE* pBuffer, int nBytes) override
-    {
-        if (pBuffer == nullptr || nBytes < 0)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(type), w.Long(number);
-        w.Bytes(pBuffer, static_cast<size_t>(nBytes));
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteDownloadBlock, w, &reply);
-    }
-    HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status) override
-    {
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(type), w.Long(number), w.Long(status);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteDeleteBlock, w, &reply);
-    }
-    HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status,
-                               sCOMMZel_SYSTEMTIME* psCreate, sCOMMZel_SYSTEMTIME* psModify) override
-    {
-        if (psCreate == nullptr || psModify == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(type), w.Long(number), w.Long(status);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetBlockTimeStamps, w, &reply);
-        ZelWireReader r(reply);
-        sCOMMZel_SYSTEMTIME created{}, modified{};
-        if (r.Fixed(&created, sizeof created) && r.Fixed(&modified, sizeof modified))
-            *psCreate = created, *psModify = modified;
-        return hr;
-    }
-    HRESULT Directory1(sCOMMZel_NETWORK_INFO d, int* pnOBs, int* pnDBs, int* pnSDBs) override
-    {
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteDirectory1, w, &reply);
-        ZelWireReader r(reply);
-        int* outs[3] = {pnOBs, pnDBs, pnSDBs};
-        for (int* p : outs)
-        {
-            const LONG value = r.Long();
-            if (p != nullptr && SUCCEEDED(hr))
-                *p = value;
-        }
-        return hr;
-    }
-    HRESULT Directory2(sCOMMZel_NETWORK_INFO d, LONG type, sCOMMZel_DIR2_DATA** paData, int* pnBlocks) override
-    {
-        if (paData == nullptr || pnBlocks == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(type);
-        return ArrayCall(kCommRemoteDirectory2, w, paData, pnBlocks);
-    }
-    HRESULT Directory3(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status,
-                       sCOMMZel_DIR3_DATA* psData) override
-    {
-        if (psData == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(type), w.Long(number), w.Long(status);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteDirectory3, w, &reply);
-        ZelWireReader r(reply);
-        sCOMMZel_DIR3_DATA data{};
-        if (r.Fixed(&data, sizeof data))
-            *psData = data;
-        return hr;
-    }
-    HRESULT GetAllBlocks(sCOMMZel_NETWORK_INFO d, sCOMMZel_BLOCK_INFORMATION** ppInfo, int* pnCount) override
-    {
-        if (ppInfo == nullptr || pnCount == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetAllBlocks, w, &reply);
-        ZelWireReader r(reply);
-        const LONG count = r.Long();
-        std::vector<BYTE> bytes;
-        if (r.Bytes(&bytes) && count > 0 && bytes.size() == sizeof(sCOMMZel_BLOCK_INFORMATION) * size_t(count))
-        {
-            *ppInfo = static_cast<sCOMMZel_BLOCK_INFORMATION*>(CoTaskMemAlloc(bytes.size()));
-            if (*ppInfo == nullptr)
-                return eCOMMZel_ERROR_OUT_MEMORY;
-            std::memcpy(*ppInfo, bytes.data(), bytes.size());
-            *pnCount = count;
-        }
-        return hr;
-    }
-    HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOn, d); }
-    HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOff, d); }
-    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries) override
-    {
-        return StatusDefs(kCommRemoteThreadDefineExeStatus, d, defs, nEntries);
-    }
-    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes) override
-    {
-        return StatusGather(kCommRemoteThreadGatherExeStatus, d, ppData, pnBytes);
-    }
-    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries) override
-    {
-        return StatusDefs(kCommRemoteDefineExecutionStatus, d, defs, nEntries);
-    }
-    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes) override
-    {
-        return StatusGather(kCommRemoteGatherExecutionStatus, d, ppData, pnBytes);
-    }
-    HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG number, BYTE** ppbyEdgeTable, int* pnBytesReturned) override
-    {
-        if (ppbyEdgeTable == nullptr || pnBytesReturned == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(number);
-        return BytesCall(kCommRemoteGetEdgeTable, w, ppbyEdgeTable, pnBytesReturned);
-    }
-    HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG number, BYTE* pBlock, int nBlock, BYTE* pTable,
-                         int nTable) override
-    {
-        if (pBlock == nullptr || pTable == nullptr || nBlock < 0 || nTable < 0)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(number);
-        w.Bytes(pBlock, static_cast<size_t>(nBlock));
-        w.Bytes(pTable, static_cast<size_t>(nTable));
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteSetEdgeTable, w, &reply);
-    }
-    HRESULT GetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime) override
-    {
-        if (psTime == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetClockData, w, &reply);
-        ZelWireReader r(reply);
-        sCOMMZel_SYSTEMTIME time{};
-        if (r.Fixed(&time, sizeof time))
-            *psTime = time;
-        return hr;
-    }
-    HRESULT SetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime) override
-    {
-        if (psTime == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Bytes(psTime, sizeof *psTime);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteSetClockData, w, &reply);
-    }
-    HRESULT GetAccessPointData(sCOMMZel_AP_DATA* psData) override
-    {
-        if (psData == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetAccessPointData, w, &reply);
-        ZelWireReader r(reply);
-        sCOMMZel_AP_DATA record{};
-        if (r.Fixed(&record, sizeof record))
-            *psData = record;
-        return hr;
-    }
-    // The access point of a proxy is the one it was opened on.
-    HRESULT SetAccessPoint(sCOMMZel_AP_DATA* psData) override
-    {
-        if (psData == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Bytes(psData, sizeof *psData);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteSetAccessPoint, w, &reply);
-        // The server may adjust the record (a device type it serves another way).
-        ZelWireReader r(reply);
-        sCOMMZel_AP_DATA record{};
-        if (r.Fixed(&record, sizeof record))
-            *psData = record;
-        return hr;
-    }
-    HRESULT SetAccessPointByName(const WCHAR* pszName) override
-    {
-        if (pszName == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Text16(pszName);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteSetAccessPointByName, w, &reply);
-    }
-    HRESULT Authorize(sCOMMZel_NETWORK_INFO d, const char* szPassword) override
-    {
-        if (szPassword == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Bytes(szPassword, strnlen(szPassword, 8));
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteAuthorize, w, &reply);
-        return hr;
-    }
-    HRESULT ReleaseAuthorization(sCOMMZel_NETWORK_INFO d) override
-    {
-        return DestCall(kCommRemoteReleaseAuthorization, d);
-    }
-    HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO d, LONG* pbIsAuthorized) override
-    {
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteIsAuthorized, w, &reply);
-        ZelWireReader r(reply);
-        const LONG authorized = r.Long();
-        if (pbIsAuthorized != nullptr && r.Ok())
-            *pbIsAuthorized = authorized;
-        return hr;
-    }
-    HRESULT GetOpMode(sCOMMZel_NETWORK_INFO d, LONG* peOpMode) override
-    {
-        if (peOpMode == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetOpMode, w, &reply);
-        ZelWireReader r(reply);
-        const LONG mode = r.Long();
-        if (SUCCEEDED(hr))
-            *peOpMode = mode;
-        return hr;
-    }
-    HRESULT SetOpMode(sCOMMZel_NETWORK_INFO d, LONG eOpMode) override
-    {
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(eOpMode);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteSetOpMode, w, &reply);
-    }
-    HRESULT GetMCSize(sCOMMZel_NETWORK_INFO d, sCOMMZel_MC_DATA* psData) override
-    {
-        if (psData == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetMCSize, w, &reply);
-        ZelWireReader r(reply);
-        sCOMMZel_MC_DATA data{};
-        if (r.Fixed(&data, sizeof data))
-            *psData = data;
-        return hr;
-    }
-    HRESULT DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
-    {
-        return Items(kCommRemoteDataRead, d, items, count);
-    }
-    HRESULT DataWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
-    {
-        return Items(kCommRemoteDataWrite, d, items, count);
-    }
-    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count, int* pnElements,
-                               int* pnBytes) override
-    {
-        if (items == nullptr || pnElements == nullptr || pnBytes == nullptr)
-            return E_POINTER;
-        if (count < 0)
-            return E_INVALIDARG;
-        ZelWireWriter w;
-        Dest(w, d);
-        WriteItems(w, items, count, false);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteSingleTransmitRead, w, &reply);
-        ZelWireReader r(reply);
-        const LONG elements = r.Long(), bytes = r.Long();
-        if (!r.Ok())
-            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-        *pnElements = static_cast<int>(elements);
-        *pnBytes = static_cast<int>(bytes);
-        return ReadBackItems(r, items, count, false, hr);
-    }
-    HRESULT ProgramMC(sCOMMZel_NETWORK_INFO d, sCOMMZel_PROGRAM_MC_DATA data) override
-    {
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Bytes(&data, sizeof data);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteProgramMC, w, &reply);
-    }
-    HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus) override
-    {
-        if (psStatus == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetDSTStatus, w, &reply);
-        ZelWireReader r(reply);
-        sCOMMZel_DST_STATUS status{};
-        if (r.Fixed(&status, sizeof status))
-            *psStatus = status;
-        return hr;
-    }
-    HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus) override
-    {
-        if (psStatus == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Bytes(psStatus, sizeof *psStatus);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteSetDSTStatus, w, &reply);
-    }
-    HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO d, LONG nCount) override
-    {
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(nCount);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteExecuteScans, w, &reply);
-    }
-    HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteResetScanTimes, d); }
-    HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO d, int* pnCurrent, int* pnAvailable) override
-    {
-        if (pnCurrent == nullptr || pnAvailable == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetPortInfo, w, &reply);
-        ZelWireReader r(reply);
-        const LONG current = r.Long(), available = r.Long();
-        if (r.Ok())
-            *pnCurrent = static_cast<int>(current), *pnAvailable = static_cast<int>(available);
-        return hr;
-    }
-    HRESULT ValidateBaudRate(LONG eBaud, LONG* pbIsValid) override
-    {
-        if (pbIsValid == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Long(eBaud);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteValidateBaudRate, w, &reply);
-        ZelWireReader r(reply);
-        const LONG valid = r.Long();
-        if (!r.Ok())
-            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-        *pbIsValid = valid;
-        return hr;
-    }
-    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
-    {
-        return Items(kCommRemoteDebugWrite, d, items, count);
-    }
-    HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
-    {
-        return Items(kCommRemoteForce, d, items, count);
-    }
-    HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
-    {
-        return Items(kCommRemoteUnForce, d, items, count);
-    }
-    HRESULT UnForceAll(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteUnForceAll, d); }
-    HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteFreezeOutputTable, d); }
-    // Server objects of the host do not cross the process boundary: the device feature
-    // server (a reader of the feature file) is this process's own, the protocol server's
-    // interfaces are not handed out.
-    HRESULT GetServerObject(REFIID riid, void** ppObject) override
-    {
-        if (ppObject == nullptr || *ppObject != nullptr)
-            return E_POINTER;
-        if (riid != IDeviceZelFeatureServer::iid)
-            return E_NOINTERFACE;
-        const HRESULT hr = CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_INPROC_SERVER,
-                                            IDeviceZelFeatureServer::iid, ppObject);
-        return FAILED(hr) ? E_NOINTERFACE : hr;
-    }
-    HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT* psMemArea, BYTE** ppbyData, int* pnDataSize) override
-    {
-        if (psMemArea == nullptr || ppbyData == nullptr || pnDataSize == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Bytes(psMemArea, kItemHead);
-        return BytesCall(kCommRemoteBuildAnyPointer, w, ppbyData, pnDataSize);
-    }
-    HRESULT DecodeAnyPointer(BYTE* pbyData, int nSize, sCOMMZel_MEM_STRUCT* psMemArea) override
-    {
-        if (pbyData == nullptr || psMemArea == nullptr || nSize < 0)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Bytes(pbyData, static_cast<size_t>(nSize));
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteDecodeAnyPointer, w, &reply);
-        // The item's fixed part comes back; its data pointer stays the caller's.
-        ZelWireReader r(reply);
-        sCOMMZel_MEM_STRUCT item = *psMemArea;
-        if (r.Fixed(&item, kItemHead))
-        {
-            item.m_pData = psMemArea->m_pData;
-            *psMemArea = item;
-        }
-        return hr;
-    }
-    HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddrStruct, int nElements, BYTE** ppbyData,
-                                          int* pnDataSize) override
-    {
-        if (psAddrStruct == nullptr || ppbyData == nullptr || pnDataSize == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Long(nElements);
-        w.Bytes(psAddrStruct, sizeof *psAddrStruct);
-        return BytesCall(kCommRemoteBuildAnyPointerFromAddrStruct, w, ppbyData, pnDataSize);
-    }
-    HRESULT DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize, sCOMMZel_ADDRESS_STRUCT* psAddrStruct) override
-    {
-        if (pbyData == nullptr || psAddrStruct == nullptr)
-            return E_POINTER;
-        if (nSize < 0)
-            return E_INVALIDARG;
-        ZelWireWriter w;
-        w.Bytes(pbyData, static_cast<size_t>(nSize));
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteDecodeAnyPointerFromAddrStruct, w, &reply);
-        ZelWireReader r(reply);
-        std::vector<BYTE> bytes;
-        if (SUCCEEDED(hr) && r.Bytes(&bytes) && bytes.size() == sizeof *psAddrStruct)
-            std::memcpy(psAddrStruct, bytes.data(), sizeof *psAddrStruct);
-        else if (SUCCEEDED(hr))
-            return RPC_E_DISCONNECTED;
-        return hr;
-    }
-    HRESULT CloseAllDevices(LONG pid) override { return PidCall(kCommRemoteCloseAllDevices, pid); }
-    HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteConnectAddress, d); }
-    HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteDisconnectAddress, d); }
-    HRESULT SendPoll(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteSendPoll, d); }
-    HRESULT GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnConnections) override
-    {
-        if (paList == nullptr || pnConnections == nullptr || *paList != nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        return ArrayCall(kCommRemoteGetAllConnections, w, paList, pnConnections);
-    }
-    HRESULT LockSemaphore(LONG pid) override { return PidCall(kCommRemoteLockSemaphore, pid); }
-    HRESULT UnlockSemaphore(LONG pid) override { return PidCall(kCommRemoteUnlockSemaphore, pid); }
-    // Abort events and the client list belong to the host.
+    // The methods that cross to the host, each made from its line in CommZelMethods.h.
+    COMMZEL_REMOTE_METHODS(COMMZEL_PROXY_METHOD)
+
     // The server's abort event lives in the host: the client gets an event of its own, and
     // signalling it signals the server's (a life list running in the host ends).
     HRESULT GetAbortHandle(LONG lProcessID, LONG_PTR* plAbortHandle) override
     {
         if (plAbortHandle == nullptr)
             return E_POINTER;
-        ZelWireWriter w;
-        w.Long(lProcessID);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetAbortHandle, w, &reply);
+        const HRESULT hr = RemoteGetAbortHandle(lProcessID, plAbortHandle);
         if (FAILED(hr))
             return hr;
         std::lock_guard<std::mutex> hold(m_abortLock);
@@ -740,293 +259,46 @@ public:
         *plAbortHandle = reinterpret_cast<LONG_PTR>(m_hAbort);
         return hr;
     }
+    // The windows and threads are this process's: the host learns of the registration (so
+    // that its server passes the events on) and the proxy delivers what the host sends.
+    HRESULT Advise(LONG_PTR value) override
+    {
+        if (value == 0)
+            return E_INVALIDARG;
+        const HRESULT hr = RemoteAdvise(value);
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> hold(m_advisedLock);
+        m_advised.push_back(value);
+        return hr;
+    }
+    HRESULT Unadvise(LONG_PTR value) override
+    {
+        if (value == 0)
+            return E_FAIL;
+        const HRESULT hr = RemoteUnadvise(value);
+        std::lock_guard<std::mutex> hold(m_advisedLock);
+        auto it = std::find(m_advised.begin(), m_advised.end(), value);
+        if (it != m_advised.end())
+            m_advised.erase(it);
+        return hr;
+    }
+    // The client list belongs to the host.
     HRESULT AddProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT DelProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT SetHostThreadID(LONG) override { return E_ACCESSDENIED; }
-    HRESULT DeBounce(LONG lTimeout, LONG lProcessID) override
+    // Server objects of the host do not cross the process boundary: the device feature
+    // server (a reader of the feature file) is this process's own, the protocol server's
+    // interfaces are not handed out.
+    HRESULT GetServerObject(REFIID riid, void** ppObject) override
     {
-        ZelWireWriter w;
-        w.Long(lTimeout), w.Long(lProcessID);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteDeBounce, w, &reply);
-    }
-    // ICommZelModem: the dialogs run in the host.
-    HRESULT Configure(LONG lLocaleID) override { return LocaleCall(kCommRemoteModemConfigure, lLocaleID, 0); }
-    HRESULT Connect(LONG lLocaleID, LONG lhMainWnd) override
-    {
-        return LocaleCall(kCommRemoteModemConnect, lLocaleID, lhMainWnd);
-    }
-    HRESULT Disconnect(LONG lLocaleID, LONG lhMainWnd) override
-    {
-        return LocaleCall(kCommRemoteModemDisconnect, lLocaleID, lhMainWnd);
-    }
-    HRESULT IsConfigured(LONG* pbIsConfigured) override
-    {
-        return FlagCall(kCommRemoteModemIsConfigured, pbIsConfigured);
-    }
-    HRESULT IsConnected(LONG* pbIsConnected) override { return FlagCall(kCommRemoteModemIsConnected, pbIsConnected); }
-    HRESULT ProgramRemote(LONG bBrightcord, LONG b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
-                          BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer, LONG lProcessID) override
-    {
-        if (nPINLength < 0 || nConfigLength < 0 || nSuffixLength < 0 || (nPINLength > 0 && pbyPINBuffer == nullptr) ||
-            (nSuffixLength > 0 && pbySuffixBuffer == nullptr) || (nConfigLength > 0 && pbyConfigBuffer == nullptr))
+        if (ppObject == nullptr || *ppObject != nullptr)
             return E_POINTER;
-        ZelWireWriter w;
-        w.Long(bBrightcord), w.Long(b10bit), w.Long(lProcessID), w.Long(pbyConfigBuffer != nullptr ? 1 : 0);
-        w.Bytes(pbyPINBuffer, static_cast<size_t>(nPINLength));
-        w.Bytes(pbyConfigBuffer, static_cast<size_t>(nConfigLength));
-        w.Bytes(pbySuffixBuffer, static_cast<size_t>(nSuffixLength));
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteModemProgramRemote, w, &reply);
-        // The PIN went out in the request, which is gone now.
-        std::fill(w.Data().begin(), w.Data().end(), BYTE(0));
-        return hr;
-    }
-
-    // ICommZelSilentModem
-    HRESULT GetCurrConnectionName(WCHAR** ppszConnectionName) override
-    {
-        if (ppszConnectionName == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetCurrConnectionName, w, &reply);
-        if (FAILED(hr))
-            return hr;
-        ZelWireReader r(reply);
-        std::u16string name;
-        if (!r.Text16(&name))
-            return RPC_E_DISCONNECTED;
-        *ppszConnectionName = TaskText(name);
-        return *ppszConnectionName == nullptr ? E_OUTOFMEMORY : hr;
-    }
-    HRESULT ConnectByName(LONG lLocaleID, const WCHAR* pszConnectionName) override
-    {
-        return NameCall(kCommRemoteConnectByName, lLocaleID, pszConnectionName);
-    }
-    HRESULT DisconnectByName(LONG lLocaleID, const WCHAR* pszConnectionName) override
-    {
-        return NameCall(kCommRemoteDisconnectByName, lLocaleID, pszConnectionName);
-    }
-
-    HRESULT RunDvPCInterface(LONG lLocaleID) override
-    {
-        ZelWireWriter w;
-        w.Long(lLocaleID);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteRunDvPCInterface, w, &reply);
-    }
-
-    HRESULT ClearBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number) override
-    {
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(type), w.Long(number);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteClearBlock, w, &reply);
-    }
-    // The memory force items carry buffers of their own; they are read in the host's process.
-    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO d, sCOMMZel_FORCE_LOCATIONS** ppIn, int* pnIn,
-                            sCOMMZel_FORCE_LOCATIONS** ppOut, int* pnOut, sCOMMZel_MEM_STRUCT** ppMemory,
-                            int* pnMemory) override
-    {
-        if (ppIn == nullptr || pnIn == nullptr || ppOut == nullptr || pnOut == nullptr || ppMemory == nullptr ||
-            pnMemory == nullptr)
-            return E_POINTER;
-        *ppIn = nullptr, *ppOut = nullptr, *ppMemory = nullptr;
-        *pnIn = 0, *pnOut = 0, *pnMemory = 0;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGatherForceInfo, w, &reply);
-        ZelWireReader r(reply);
-        std::vector<BYTE> inputs, outputs;
-        const LONG nIn = r.Long();
-        const bool haveIn = r.Bytes(&inputs);
-        const LONG nOut = r.Long();
-        const bool haveOut = r.Bytes(&outputs);
-        const DWORD nMemory = r.Dword();
-        if (!haveIn || !haveOut || !r.Ok() || inputs.size() % sizeof(sCOMMZel_FORCE_LOCATIONS) != 0 ||
-            outputs.size() % sizeof(sCOMMZel_FORCE_LOCATIONS) != 0 || nMemory > 4096)
-            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-        std::vector<sCOMMZel_MEM_STRUCT> items(nMemory);
-        std::vector<std::vector<BYTE>> data(nMemory);
-        for (DWORD i = 0; i < nMemory; ++i)
-            if (!r.Fixed(&items[i], kItemHead) || !r.Bytes(&data[i]))
-                return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-        auto copy = [](const std::vector<BYTE>& bytes, auto** out)
-        {
-            if (bytes.empty())
-                return true;
-            *out = static_cast<std::remove_pointer_t<decltype(out)>>(CoTaskMemAlloc(bytes.size()));
-            if (*out == nullptr)
-                return false;
-            std::memcpy(static_cast<void*>(*out), bytes.data(), bytes.size());
-            return true;
-        };
-        bool ok = copy(inputs, ppIn) && copy(outputs, ppOut);
-        if (ok && nMemory > 0)
-        {
-            *ppMemory = static_cast<sCOMMZel_MEM_STRUCT*>(CoTaskMemAlloc(sizeof(sCOMMZel_MEM_STRUCT) * nMemory));
-            ok = *ppMemory != nullptr;
-            for (DWORD i = 0; ok && i < nMemory; ++i)
-            {
-                (*ppMemory)[i] = items[i];
-                (*ppMemory)[i].m_pData = nullptr;
-                ok = copy(data[i], &(*ppMemory)[i].m_pData);
-            }
-        }
-        if (!ok)
-            return E_OUTOFMEMORY;
-        *pnIn = static_cast<int>(nIn);
-        *pnOut = static_cast<int>(nOut);
-        *pnMemory = static_cast<int>(nMemory);
-        return hr;
-    }
-    HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO d, BYTE** ppTable, int* pnElements, BYTE* pbyFreeze,
-                            int* pnTableSize) override
-    {
-        if (ppTable == nullptr || pnElements == nullptr || pbyFreeze == nullptr || pnTableSize == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteReadOutputTable, w, &reply);
-        if (FAILED(hr))
-            return hr;
-        ZelWireReader r(reply);
-        std::vector<BYTE> table;
-        const LONG freeze = r.Long(), size = r.Long();
-        if (!r.Bytes(&table) || !r.Ok())
-            return RPC_E_DISCONNECTED;
-        *ppTable = static_cast<BYTE*>(CoTaskMemAlloc(table.empty() ? 1 : table.size()));
-        if (*ppTable == nullptr)
-            return E_OUTOFMEMORY;
-        if (!table.empty())
-            std::memcpy(*ppTable, table.data(), table.size());
-        *pnElements = static_cast<int>(table.size());
-        *pbyFreeze = static_cast<BYTE>(freeze);
-        *pnTableSize = size;
-        return hr;
-    }
-    HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO d, BYTE* pbyTable, int nSize) override
-    {
-        if (pbyTable == nullptr || nSize < 0)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Bytes(pbyTable, static_cast<size_t>(nSize));
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteWriteOutputTable, w, &reply);
-    }
-    HRESULT PowerUpReset(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemotePowerUpReset, d); }
-    HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteAreIMsAdjacent, d); }
-    HRESULT GetRMEInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_RME_INFORMATION* psData) override
-    {
-        return RecordCall(kCommRemoteGetRMEInformation, d, psData, sizeof *psData);
-    }
-    HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_ERROR_INFORMATION* psData) override
-    {
-        return RecordCall(kCommRemoteGetDeviceErrorInfo, d, psData, sizeof *psData);
-    }
-    HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
-                                int* pnCount) override
-    {
-        if (paData == nullptr || pnCount == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Long(bAutoBaud), w.Long(bNewDeviceList);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetDeviceIdentities, w, &reply);
-        if (FAILED(hr))
-            return hr;
-        ZelWireReader r(reply);
-        std::vector<BYTE> entries;
-        if (!r.Bytes(&entries) || entries.size() % sizeof(sCOMMZel_DEVICE_LIFE_LIST) != 0)
-            return RPC_E_DISCONNECTED;
-        // An empty list leaves the caller's outputs as they were.
-        if (entries.empty())
-            return hr;
-        *paData = static_cast<sCOMMZel_DEVICE_LIFE_LIST*>(CoTaskMemAlloc(entries.size()));
-        if (*paData == nullptr)
-            return E_OUTOFMEMORY;
-        std::memcpy(*paData, entries.data(), entries.size());
-        *pnCount = static_cast<int>(entries.size() / sizeof(sCOMMZel_DEVICE_LIFE_LIST));
-        return hr;
-    }
-    HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO d, sCOMMZel_PLC_SCAN_TIMES* psData) override
-    {
-        return RecordCall(kCommRemoteGetScanTimes, d, psData, sizeof *psData);
-    }
-    HRESULT GetL3Info(sCOMMZel_NETWORK_INFO d, sCOMMZel_L3_INFO** ppsData) override
-    {
-        if (ppsData == nullptr)
-            return E_POINTER;
-        sCOMMZel_L3_INFO record{};
-        const HRESULT hr = RecordCall(kCommRemoteGetL3Info, d, &record, sizeof record);
-        if (FAILED(hr))
-            return hr;
-        *ppsData = static_cast<sCOMMZel_L3_INFO*>(CoTaskMemAlloc(sizeof record));
-        if (*ppsData == nullptr)
-            return E_OUTOFMEMORY;
-        **ppsData = record;
-        return hr;
-    }
-    // The event log stays with the host's clients in process.
-    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO d, sCOMMZel_EVENT_LOG** ppEventLog, int* pnLogs) override
-    {
-        if (ppEventLog == nullptr || pnLogs == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        return ArrayCall(kCommRemoteGetEventLog, w, ppEventLog, pnLogs);
-    }
-    HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
-                                 sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* nNumModElements) override
-    {
-        if (ppDeviceInfo == nullptr || paDeviceModInfo == nullptr || nNumModElements == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetDeviceInformation, w, &reply);
-        if (FAILED(hr))
-            return hr;
-        ZelWireReader r(reply);
-        std::vector<BYTE> device, modules;
-        if (!r.Bytes(&device) || !r.Bytes(&modules) || device.size() != sizeof(sCOMMZel_DEVICE_INFORMATION) ||
-            modules.empty() || modules.size() % sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION) != 0)
-            return RPC_E_DISCONNECTED;
-        auto* outDevice = static_cast<sCOMMZel_DEVICE_INFORMATION*>(CoTaskMemAlloc(device.size()));
-        auto* outModules = static_cast<sCOMMZel_DEVICE_MODULE_INFORMATION*>(CoTaskMemAlloc(modules.size()));
-        if (outDevice == nullptr || outModules == nullptr)
-        {
-            CoTaskMemFree(outDevice);
-            CoTaskMemFree(outModules);
-            return E_OUTOFMEMORY;
-        }
-        std::memcpy(outDevice, device.data(), device.size());
-        std::memcpy(outModules, modules.data(), modules.size());
-        *ppDeviceInfo = outDevice;
-        *paDeviceModInfo = outModules;
-        *nNumModElements = static_cast<int>(modules.size() / sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION));
-        return hr;
-    }
-    HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_DP_MODULE_INFO** ppsData) override
-    {
-        return ModuleCall(kCommRemoteGetDPModuleInfo, d, off, ppsData, false);
-    }
-    HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_MOTION_MODULE_INFO** ppsData) override
-    {
-        return ModuleCall(kCommRemoteGetMotionModuleInfo, d, off, ppsData, false);
-    }
-    HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_MODEM_MODULE_INFO** ppsData) override
-    {
-        return ModuleCall(kCommRemoteGetModemModuleInfo, d, off, ppsData, false);
-    }
-    HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override
-    {
-        return ModuleCall(kCommRemoteGetUnknownIntModule, d, off, ppsData, false);
+        if (riid != IDeviceZelFeatureServer::iid)
+            return E_NOINTERFACE;
+        const HRESULT hr = CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_INPROC_SERVER,
+                                            IDeviceZelFeatureServer::iid, ppObject);
+        return FAILED(hr) ? E_NOINTERFACE : hr;
     }
     // ICommZelAsi: the exchange runs here, each step a request through the socket.
     HRESULT GetASiMasterVersion(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
@@ -1048,152 +320,6 @@ public:
         return CommZelAsiExtTotalConfiguration(
             this, sDestInfo, {nStatusOffset, nControlOffset, nInputOffset, nOutputOffset}, sTotalConfig);
     }
-    // ICommZelUDM (GetAllBlocks is the one of ICommZel)
-    HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO d, LONG* pbReadForceFromPLC, LONG* pbIsFirstGen) override
-    {
-        if (pbReadForceFromPLC == nullptr || pbIsFirstGen == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(*pbIsFirstGen);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteMustReadForceInfo, w, &reply);
-        ZelWireReader r(reply);
-        const LONG mustRead = r.Long();
-        const LONG firstGeneration = r.Long();
-        if (!r.Ok())
-            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
-        *pbReadForceFromPLC = mustRead;
-        *pbIsFirstGen = firstGeneration;
-        return hr;
-    }
-    HRESULT GetUDMInformation(sCOMMZel_NETWORK_INFO d, LONG eBlockType, LONG nBlockNumber,
-                              sCOMMZel_UDM_INFORMATION* pUDMInfo) override
-    {
-        if (pUDMInfo == nullptr)
-            return E_POINTER;
-        *pUDMInfo = sCOMMZel_UDM_INFORMATION{};
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(eBlockType), w.Long(nBlockNumber);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetUDMInformation, w, &reply);
-        ZelWireReader r(reply);
-        std::vector<BYTE> bytes;
-        if (!r.Bytes(&bytes) || bytes.size() != sizeof *pUDMInfo)
-            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
-        std::memcpy(pUDMInfo, bytes.data(), sizeof *pUDMInfo);
-        return hr;
-    }
-    // The record is the caller's also when the call fails, as in process.
-    HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_ETHERNET_MODULE_INFO** ppsData) override
-    {
-        return ModuleCall(kCommRemoteGetEthernetModuleInfo, d, off, ppsData, true);
-    }
-    HRESULT ClearDeviceIdentitiesCache() override
-    {
-        ZelWireWriter w;
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteClearDeviceIdentitiesCache, w, &reply);
-    }
-    HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO d, WCHAR** ppType, WCHAR** ppVersion) override
-    {
-        if (ppType == nullptr || ppVersion == nullptr)
-            return E_POINTER;
-        *ppType = nullptr;
-        *ppVersion = nullptr;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetActualDevice, w, &reply);
-        if (FAILED(hr))
-            return hr;
-        ZelWireReader r(reply);
-        std::u16string type, version;
-        if (!r.Text16(&type) || !r.Text16(&version))
-            return RPC_E_DISCONNECTED;
-        *ppType = TaskText(type);
-        *ppVersion = TaskText(version);
-        if (*ppType == nullptr || *ppVersion == nullptr)
-        {
-            CoTaskMemFree(*ppType);
-            CoTaskMemFree(*ppVersion);
-            *ppType = nullptr;
-            *ppVersion = nullptr;
-            return E_OUTOFMEMORY;
-        }
-        return hr;
-    }
-
-    HRESULT GetErrorString(LONG lLocaleID, HRESULT hrErrCode, WCHAR** ppszError) override
-    {
-        if (ppszError == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Long(lLocaleID);
-        w.Long(hrErrCode);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteGetErrorString, w, &reply);
-        if (FAILED(hr))
-            return hr;
-        ZelWireReader r(reply);
-        std::u16string text;
-        if (!r.Text16(&text))
-            return RPC_E_DISCONNECTED;
-        *ppszError = TaskText(text);
-        return *ppszError == nullptr ? E_OUTOFMEMORY : hr;
-    }
-    HRESULT SetDefaultLocale(LONG lLocaleID) override
-    {
-        ZelWireWriter w;
-        w.Long(lLocaleID);
-        std::vector<BYTE> reply;
-        return Call(kCommRemoteSetDefaultLocale, w, &reply);
-    }
-
-    // The browser runs in the host; the chosen destination comes back.
-    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* psDestInfo, LONG lLocaleID, LONG lHelpContext,
-                                 LONG bShowSAPs) override
-    {
-        if (psDestInfo == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        w.Long(lLocaleID), w.Long(lHelpContext), w.Long(bShowSAPs);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(kCommRemoteShowIPAddressBrowser, w, &reply);
-        ZelWireReader r(reply);
-        std::vector<BYTE> bytes;
-        if (!r.Bytes(&bytes))
-            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-        // An empty record: a browser was open already, and the destination stays.
-        if (bytes.size() == sizeof *psDestInfo)
-            std::memcpy(psDestInfo, bytes.data(), sizeof *psDestInfo);
-        return hr;
-    }
-    // The windows and threads are this process's: the host learns of the registration (so
-    // that its server passes the events on) and the proxy delivers what the host sends.
-    HRESULT Advise(LONG_PTR value) override
-    {
-        if (value == 0)
-            return E_INVALIDARG;
-        const HRESULT hr = ValueCall(kCommRemoteAdvise, value);
-        if (FAILED(hr))
-            return hr;
-        std::lock_guard<std::mutex> hold(m_advisedLock);
-        m_advised.push_back(value);
-        return hr;
-    }
-    HRESULT Unadvise(LONG_PTR value) override
-    {
-        if (value == 0)
-            return E_FAIL;
-        const HRESULT hr = ValueCall(kCommRemoteUnadvise, value);
-        std::lock_guard<std::mutex> hold(m_advisedLock);
-        auto it = std::find(m_advised.begin(), m_advised.end(), value);
-        if (it != m_advised.end())
-            m_advised.erase(it);
-        return hr;
-    }
 
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
     {
@@ -1202,241 +328,37 @@ public:
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override { return m_notify.Find(riid, ppCP); }
 
 private:
-    static void Dest(ZelWireWriter& w, const sCOMMZel_NETWORK_INFO& d) { w.Bytes(&d, sizeof d); }
-    static WCHAR* TaskText(const std::u16string& text)
+    // One call of method `Method` whose parameters are of kinds K...: the caller's
+    // arguments are checked, written into the request, and what the reply brings back is
+    // handed out once every kind has found its part in it.
+    template <WORD Method, class... K, class... P> HRESULT Remote(P&... params)
     {
-        auto* out = static_cast<WCHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
-        if (out == nullptr)
-            return nullptr;
-        std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
-        out[text.size()] = 0;
-        return out;
-    }
-    // A call whose reply is a count and that many records, handed out as one array in task
-    // memory (null for none).
-    template <class Record> HRESULT ArrayCall(WORD method, ZelWireWriter& w, Record** ppArray, int* pnCount)
-    {
+        auto callers = Kinds<K...>::Callers(params...);
+        const HRESULT refused = CheckAll(callers);
+        if (FAILED(refused))
+            return refused;
+        ZelWireWriter w;
+        std::apply(
+            [&](auto&... c)
+            {
+                (c.Begin(), ...);
+                (c.Request(w), ...);
+            },
+            callers);
         std::vector<BYTE> reply;
-        const HRESULT hr = Call(method, w, &reply);
+        const HRESULT hr = Call(Method, w, &reply);
         ZelWireReader r(reply);
-        const LONG count = r.Long();
-        std::vector<BYTE> bytes;
-        if (!r.Bytes(&bytes) || count < 0 || bytes.size() != sizeof(Record) * static_cast<size_t>(count))
-            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-        *ppArray = nullptr;
-        *pnCount = static_cast<int>(count);
-        if (count == 0)
-            return hr;
-        *ppArray = static_cast<Record*>(CoTaskMemAlloc(bytes.size()));
-        if (*ppArray == nullptr)
-            return E_OUTOFMEMORY;
-        std::memcpy(static_cast<void*>(*ppArray), bytes.data(), bytes.size());
-        return hr;
-    }
-    // A call on a destination that answers one fixed-size record.
-    // A call whose reply is one byte block, handed out in task memory.
-    HRESULT BytesCall(WORD method, ZelWireWriter& w, BYTE** ppBytes, int* pnBytes)
-    {
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(method, w, &reply);
-        ZelWireReader r(reply);
-        std::vector<BYTE> bytes;
-        if (FAILED(hr))
-            return hr;
-        if (!r.Bytes(&bytes))
-            return RPC_E_DISCONNECTED;
-        *ppBytes = static_cast<BYTE*>(CoTaskMemAlloc(bytes.empty() ? 1 : bytes.size()));
-        if (*ppBytes == nullptr)
-            return eCOMMZel_ERROR_OUT_MEMORY;
-        if (!bytes.empty())
-            std::memcpy(*ppBytes, bytes.data(), bytes.size());
-        *pnBytes = static_cast<int>(bytes.size());
-        return hr;
-    }
-
-    HRESULT RecordCall(WORD method, const sCOMMZel_NETWORK_INFO& d, void* record, size_t size)
-    {
-        if (record == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(method, w, &reply);
-        ZelWireReader r(reply);
-        std::vector<BYTE> bytes;
-        if (SUCCEEDED(hr) && r.Bytes(&bytes) && bytes.size() == size)
-            std::memcpy(record, bytes.data(), size);
-        else if (SUCCEEDED(hr))
-            return RPC_E_DISCONNECTED;
-        return hr;
-    }
-
-    // A module record by its block offset: a new record in task memory on success (and,
-    // with evenOnFailure, also on a failure that brought a record back).
-    template <class Record>
-    HRESULT ModuleCall(WORD method, const sCOMMZel_NETWORK_INFO& d, int offset, Record** ppsData, bool evenOnFailure)
-    {
-        if (ppsData == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(offset);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(method, w, &reply);
-        if (FAILED(hr) && !evenOnFailure)
-            return hr;
-        ZelWireReader r(reply);
-        std::vector<BYTE> bytes;
-        if (!r.Bytes(&bytes) || bytes.size() != sizeof(Record))
-            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
-        auto* record = static_cast<Record*>(CoTaskMemAlloc(sizeof(Record)));
-        if (record == nullptr)
-            return E_OUTOFMEMORY;
-        std::memcpy(record, bytes.data(), sizeof(Record));
-        *ppsData = record;
-        return hr;
-    }
-
-    // The line ranges of a status definition travel as a count and the records.
-    HRESULT StatusDefs(WORD method, const sCOMMZel_NETWORK_INFO& d, const sCOMMZel_ES_DEF* defs, int count)
-    {
-        if (count < 0)
-            return E_INVALIDARG;
-        if (defs == nullptr && count > 0)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        w.Long(count);
-        w.Bytes(defs, sizeof(sCOMMZel_ES_DEF) * static_cast<size_t>(count));
-        std::vector<BYTE> reply;
-        return Call(method, w, &reply);
-    }
-    // The gathered status comes back as one block; the caller's pointer must be null, as the
-    // protocol server wants it.
-    HRESULT StatusGather(WORD method, const sCOMMZel_NETWORK_INFO& d, BYTE** ppData, int* pnBytes)
-    {
-        if (ppData == nullptr || pnBytes == nullptr || *ppData != nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        Dest(w, d);
-        return BytesCall(method, w, ppData, pnBytes);
-    }
-    HRESULT DestCall(WORD method, const sCOMMZel_NETWORK_INFO& d)
-    {
-        ZelWireWriter w;
-        Dest(w, d);
-        std::vector<BYTE> reply;
-        return Call(method, w, &reply);
-    }
-    HRESULT LocaleCall(WORD method, LONG locale, LONG window)
-    {
-        ZelWireWriter w;
-        w.Long(locale), w.Long(window);
-        std::vector<BYTE> reply;
-        return Call(method, w, &reply);
-    }
-    HRESULT FlagCall(WORD method, LONG* flag)
-    {
-        if (flag == nullptr)
-            return E_POINTER;
-        ZelWireWriter w;
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(method, w, &reply);
-        ZelWireReader r(reply);
-        const LONG value = r.Long();
-        if (!r.Ok())
-            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-        *flag = value;
-        return hr;
-    }
-    HRESULT NameCall(WORD method, LONG locale, const WCHAR* name)
-    {
-        ZelWireWriter w;
-        w.Long(locale);
-        w.Text16(name != nullptr ? name : u"");
-        std::vector<BYTE> reply;
-        return Call(method, w, &reply);
-    }
-    // A window handle or thread id: 64 bits on the wire.
-    HRESULT ValueCall(WORD method, LONG_PTR value)
-    {
-        ZelWireWriter w;
-        const auto wide = static_cast<std::uint64_t>(value);
-        w.Dword(static_cast<DWORD>(wide & 0xFFFFFFFFu));
-        w.Dword(static_cast<DWORD>(wide >> 32));
-        std::vector<BYTE> reply;
-        return Call(method, w, &reply);
+        HRESULT step = S_OK;
+        std::apply([&](auto&... c) { static_cast<void>((((step = c.Parse(r, hr)) == S_OK) && ...)); }, callers);
+        if (step != S_OK)
+            return step;
+        std::apply([&](auto&... c) { static_cast<void>((((step = c.Commit(hr)) == S_OK) && ...)); }, callers);
+        return step != S_OK ? step : hr;
     }
     std::vector<LONG_PTR> Advised()
     {
         std::lock_guard<std::mutex> hold(m_advisedLock);
         return m_advised;
-    }
-    HRESULT PidCall(WORD method, LONG pid)
-    {
-        ZelWireWriter w;
-        w.Long(pid);
-        std::vector<BYTE> reply;
-        return Call(method, w, &reply);
-    }
-    HRESULT Items(WORD method, const sCOMMZel_NETWORK_INFO& d, sCOMMZel_MEM_STRUCT* items, int count)
-    {
-        if (items == nullptr)
-            return E_POINTER;
-        if (count < 0)
-            return E_INVALIDARG;
-        const bool write = method != kCommRemoteDataRead;
-        ZelWireWriter w;
-        Dest(w, d);
-        WriteItems(w, items, count, write);
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(method, w, &reply);
-        ZelWireReader r(reply);
-        return ReadBackItems(r, items, count, write, hr);
-    }
-    // The items of a request: their fixed parts and, for a write, their data.
-    static void WriteItems(ZelWireWriter& w, const sCOMMZel_MEM_STRUCT* items, int count, bool write)
-    {
-        w.Dword(static_cast<DWORD>(count));
-        for (int i = 0; i < count; ++i)
-        {
-            w.Bytes(&items[i], kItemHead);
-            if (write)
-                w.Bytes(items[i].m_pData,
-                        items[i].m_pData != nullptr && items[i].m_nDataLength > 0 ? size_t(items[i].m_nDataLength) : 0);
-        }
-    }
-    // The items as the host sent them back: codes and types always, the data of a read in
-    // new task memory.
-    static HRESULT ReadBackItems(ZelWireReader& r, sCOMMZel_MEM_STRUCT* items, int count, bool write, HRESULT hr)
-    {
-        const DWORD returned = r.Dword();
-        if (!r.Ok() || returned != static_cast<DWORD>(count))
-            return hr;
-        for (int i = 0; i < count; ++i)
-        {
-            sCOMMZel_MEM_STRUCT head{};
-            if (!r.Fixed(&head, kItemHead))
-                return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-            BYTE* data = items[i].m_pData;
-            std::memcpy(&items[i], &head, kItemHead);
-            items[i].m_pData = data;
-            if (!write)
-            {
-                std::vector<BYTE> bytes;
-                if (!r.Bytes(&bytes))
-                    return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
-                items[i].m_pData = nullptr;
-                if (!bytes.empty())
-                {
-                    items[i].m_pData = static_cast<BYTE*>(CoTaskMemAlloc(bytes.size()));
-                    if (items[i].m_pData != nullptr)
-                        std::memcpy(items[i].m_pData, bytes.data(), bytes.size());
-                }
-                items[i].m_nDataLength = static_cast<LONG>(bytes.size());
-            }
-        }
-        return hr;
     }
 
     // Between calls: waits for the socket to have something, then reads what is there and
@@ -1610,6 +532,10 @@ private:
     std::mutex m_advisedLock;
     std::vector<LONG_PTR> m_advised; // this process's windows and threads, as advised
 };
+
+#undef COMMZEL_PROXY_METHOD
+#undef COMMZEL_PROXY_Own
+#undef COMMZEL_PROXY_Made
 
 } // namespace
 

@@ -125,15 +125,28 @@ void CSimController::SetElement(BYTE area, int number, const std::vector<BYTE>& 
 
 std::string CSimController::Key(char type, int number, char place)
 {
-    char text[16];
-    std::snprintf(text, sizeof(text), "%c%05d%c", type, number % 100000, place);
-    return text;
+    // "%c%05d%c" of the number's last five digits, written out: every exchange looks blocks up.
+    const int digits = number % 100000;
+    if (digits < 0)
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%c%05d%c", type, digits, place);
+        return text;
+    }
+    std::string key(7, '0');
+    key[0] = type;
+    int rest = digits;
+    for (int i = 5; i >= 1; --i, rest /= 10)
+        key[static_cast<size_t>(i)] = static_cast<char>('0' + rest % 10);
+    key[6] = place;
+    return key;
 }
 
 void CSimController::PutBlock(char type, int number, char place, const std::vector<BYTE>& bytes)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_blocks[Key(type, number, place)] = bytes;
+    ++m_nBlockEdits;
 }
 
 bool CSimController::HasBlock(char type, int number, char place) const
@@ -510,7 +523,10 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         if (!m_load.active || m_load.bytes.size() != m_load.total)
             errorClass = 0xD2, errorCode = 0x40;
         else
+        {
             m_blocks[m_load.key] = m_load.bytes;
+            ++m_nBlockEdits;
+        }
         m_load.active = false;
         return done({function}, {});
     case 0x1D:
@@ -577,12 +593,14 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
                     m_blocks[std::string(key, 0, 6).append("A")] = it->second;
                     if (key.back() != 'A' && key.back() != 'M')
                         m_blocks.erase(key);
+                    ++m_nBlockEdits;
                 }
             }
             else if (service == "_DELE")
             {
                 if (m_blocks.erase(key) == 0)
                     errorClass = 0xD2, errorCode = 0x09;
+                ++m_nBlockEdits;
             }
             return done({function}, {});
         }
@@ -772,6 +790,7 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
                 for (auto it = m_blocks.begin(); it != m_blocks.end();)
                     it = (it->first[0] == '8' || it->first[0] == 'A') && it->first.back() == 'A' ? m_blocks.erase(it)
                                                                                                  : std::next(it);
+                ++m_nBlockEdits;
                 m_commands.push_back("clear");
                 return reply({});
             }

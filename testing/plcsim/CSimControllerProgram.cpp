@@ -63,6 +63,10 @@ void CSimController::ScanLocked(int elapsedMs)
 
 void CSimController::ApplyDataBlockLocked()
 {
+    // Nothing to compare while no block has changed since the last look.
+    if (m_nAppliedEdits == m_nBlockEdits)
+        return;
+    m_nAppliedEdits = m_nBlockEdits;
     const auto active = m_blocks.find(Key('A', 1, 'A'));
     if (active == m_blocks.end())
     {

@@ -115,43 +115,88 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
     return 0;
 }
 
-NcDrawnPicture::NcDrawnPicture(PdNetwork& network) : m_Network(network), m_Context(&network) {}
+NcDrawnPicture::NcDrawnPicture(PdNetwork& network, size_t expectedCells) : m_Network(network), m_Context(&network)
+{
+    m_aCells.reserve(expectedCells);
+    m_aStores.reserve(expectedCells);
+    size_t slots = 16;
+    while (slots < 2 * expectedCells)
+        slots *= 2;
+    m_Positions.assign(slots, {0, -1});
+}
+
+size_t NcDrawnPicture::SlotOf(DWORD key) const
+{
+    const size_t mask = m_Positions.size() - 1;
+    size_t at = (static_cast<size_t>(key) * 2654435761u) & mask;
+    while (m_Positions[at].second >= 0 && m_Positions[at].first != key)
+        at = (at + 1) & mask;
+    return at;
+}
+
+void NcDrawnPicture::Grow()
+{
+    std::vector<std::pair<DWORD, int>> old(m_Positions.size() * 2, {0, -1});
+    old.swap(m_Positions);
+    for (const auto& entry : old)
+    {
+        if (entry.second >= 0)
+            m_Positions[SlotOf(entry.first)] = entry;
+    }
+}
 
 bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
 {
-    const auto [at, added] = m_Positions.try_emplace(PositionKey(row, col), m_aCells.size());
-    if (added)
+    if (2 * (m_aCells.size() + 1) > m_Positions.size())
+        Grow();
+    const DWORD key = PositionKey(row, col);
+    std::pair<DWORD, int>& slot = m_Positions[SlotOf(key)];
+    if (slot.second < 0)
     {
+        slot = {key, static_cast<int>(m_aCells.size())};
         m_aCells.emplace_back();
         m_aCells.back().row = row;
         m_aCells.back().col = col;
     }
-    m_pCell = &m_aCells[at->second];
+    m_pCell = &m_aCells[static_cast<size_t>(slot.second)];
     m_pCell->element = element;
     return true;
+}
+
+void NcDrawnPicture::Note(WORD slot, const CBaseOperand* pOperand)
+{
+    const int at = static_cast<int>(m_aStores.size());
+    m_aStores.push_back(OperandStore{slot, pOperand, -1});
+    if (m_pCell->last >= 0)
+        m_aStores[static_cast<size_t>(m_pCell->last)].next = at;
+    else
+        m_pCell->first = at;
+    m_pCell->last = at;
 }
 
 void NcDrawnPicture::Operand(WORD index, const CBaseOperand* pOperand)
 {
     if (m_pCell != nullptr && pOperand != nullptr)
-        m_pCell->operands.emplace_back(index, pOperand);
+        Note(index, pOperand);
 }
 
 void NcDrawnPicture::EmptySlot(WORD index)
 {
     if (m_pCell != nullptr)
-        m_pCell->operands.emplace_back(index, nullptr);
+        Note(index, nullptr);
 }
 
-void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell)
+void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell) const
 {
     cell.SetRowCol(drawn.row, drawn.col);
     cell.SetMatrixElement(drawn.element);
     // The picture is no part of the network: its operands report no symbol uses there.
     PdOperandList& list = cell.GetOperands();
     list.StopUseReports();
-    for (const auto& [index, pOperand] : drawn.operands)
+    for (int at = drawn.first; at >= 0; at = m_aStores[static_cast<size_t>(at)].next)
     {
+        const WORD index = m_aStores[static_cast<size_t>(at)].slot;
+        const CBaseOperand* pOperand = m_aStores[static_cast<size_t>(at)].pOperand;
         while (list.GetSize() < index)
             list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr);
         if (pOperand == nullptr)
@@ -184,8 +229,8 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
         PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
         if (pShown == nullptr)
             return false;
-        const auto at = m_Positions.find(PositionKey(shownAt.m_nRow, shownAt.m_nCol));
-        if (at == m_Positions.end())
+        const int at = m_Positions[SlotOf(PositionKey(shownAt.m_nRow, shownAt.m_nCol))].second;
+        if (at < 0)
             return false;
         // A cell that cannot be built or stored is no match either.
         bool same = false;
@@ -193,7 +238,7 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
                 [&]()
                 {
                     drawn.GetOperands().Empty();
-                    Build(m_aCells[at->second], drawn);
+                    Build(m_aCells[static_cast<size_t>(at)], drawn);
                     same = SameCell(*pShown, drawn);
                 }) != 0 ||
             !same)

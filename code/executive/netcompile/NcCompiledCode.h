@@ -6,7 +6,6 @@
 #include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/code/PdInstructionList.h>
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,7 +54,9 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
 class NcDrawnPicture
 {
 public:
-    explicit NcDrawnPicture(PdNetwork& network);
+    // `expectedCells`: how many cells the redraw stores, so that the notes are made without
+    // growing their storage.
+    explicit NcDrawnPicture(PdNetwork& network, size_t expectedCells = 0);
 
     // As StoreCell: a new cell at the position, or the record taken by the cell there (its
     // operands stay).
@@ -73,26 +74,39 @@ public:
     bool IsShownBy(LANGUAGE language) const;
 
 private:
+    // One operand store: the slot, the operand (null: an empty slot inserted), and the next
+    // store of the same cell (none: -1). The stores of all cells share one vector.
+    struct OperandStore
+    {
+        WORD slot = 0;
+        const CBaseOperand* pOperand = nullptr;
+        int next = -1;
+    };
     struct Drawn
     {
         WORD row = 0;
         WORD col = 0;
         // The record the cell holds: the last one stored at the position.
         GRID_MATRIX_ELEMENT element;
-        // The operand stores in their order: the slot, and the operand (null: an empty slot
-        // inserted).
-        std::vector<std::pair<WORD, const CBaseOperand*>> operands;
+        // The cell's operand stores in their order, first and last (none: -1).
+        int first = -1;
+        int last = -1;
     };
     // The cell the stores at the position build.
-    static void Build(const Drawn& drawn, PdCellElement& cell);
+    void Build(const Drawn& drawn, PdCellElement& cell) const;
+    void Note(WORD slot, const CBaseOperand* pOperand);
 
     PdNetwork& m_Network;
     // Holds no cells: the container of the cells built, as a cell map in the network would be,
     // so that they store as the cells the redraw would store.
     PdCellElementMap m_Context;
     std::vector<Drawn> m_aCells;
-    // Index into m_aCells by row and column.
-    std::unordered_map<DWORD, size_t> m_Positions;
+    std::vector<OperandStore> m_aStores;
+    // Index into m_aCells by row and column: open addressing in a power of two of slots, at
+    // most half of them taken; a free slot holds the index -1.
+    std::vector<std::pair<DWORD, int>> m_Positions;
+    size_t SlotOf(DWORD key) const;
+    void Grow();
     Drawn* m_pCell = nullptr;
 };
 

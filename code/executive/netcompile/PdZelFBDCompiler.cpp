@@ -4,7 +4,6 @@
 
 #include "NcCompiledCode.h"
 
-#include <Eventkeep/Eventkeep.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/code/PdCellElementMap.h>
@@ -64,12 +63,6 @@ const CBaseOperand* OperandAt(const PdOperandList* pList, int index)
     if (pList == nullptr || index < 0 || index >= pList->GetSize())
         return nullptr;
     return pList->GetAt(static_cast<WORD>(index));
-}
-
-// A compile step failed: the trace line, then the code travels as an exception.
-[[noreturn]] void Fail(LONG code, int line)
-{
-    ThrowStatusCode(code, line, __FILE__);
 }
 
 } // namespace
@@ -326,21 +319,20 @@ void CircuitNodeList::Clean()
 // ---------------------------------------------------------------------------------------
 // The frame.
 
-PdZelFBDCompiler::PdZelFBDCompiler()
-    : m_FbdMgr(TRUE), m_PouMgr(TRUE), m_Output(g_pProject), m_Expansion(g_pProject), m_Input(g_pProject)
+PdZelFBDCompiler::PdZelFBDCompiler() : NcNetworkFrame(PD_LANG_FBD, g_pProject), m_FbdMgr(TRUE), m_Expansion(g_pProject)
 {
 }
 
 PdZelFBDCompiler::PdZelFBDCompiler(const PdInstructionList& list)
-    : m_FbdMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
-      m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
+    : NcNetworkFrame(PD_LANG_FBD, const_cast<PdObject*>(list.GetContainer())), m_FbdMgr(TRUE),
+      m_Expansion(const_cast<PdObject*>(list.GetContainer()))
 {
     m_Input = list;
 }
 
 PdZelFBDCompiler::PdZelFBDCompiler(PdInstructionList& list, int inPlace)
-    : m_FbdMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
-      m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
+    : NcNetworkFrame(PD_LANG_FBD, const_cast<PdObject*>(list.GetContainer())), m_FbdMgr(TRUE),
+      m_Expansion(const_cast<PdObject*>(list.GetContainer()))
 {
     if (inPlace)
         m_pInput = &list;
@@ -366,16 +358,6 @@ LONG PdZelFBDCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     m_ReservedBit.SetInitial(0);
     m_nTBranch = -1;
     return 0;
-}
-
-LONG PdZelFBDCompiler::LogError(LONG code, int row, int column, int extra)
-{
-    if (code == 0)
-        return 0;
-    if (!m_bInternalStore)
-        LOG_SendFBDEvent(code, m_Pou, m_nNetwork, static_cast<BYTE>(row), static_cast<BYTE>(column), extra);
-    ++m_nErrorCount;
-    return code;
 }
 
 LONG PdZelFBDCompiler::AbortCompile(LONG code)
@@ -617,97 +599,21 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     return 0;
 }
 
-LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
-                                      int internalStore)
+// The lookups of the signature server go with the compile.
+void PdZelFBDCompiler::BeginCompile()
 {
-    errorCount = 0;
-    codeSize = 0;
     ForgetLookups();
-    m_pOutput = &m_Output;
-    m_Output.Empty();
-    m_bInternalStore = internalStore;
-    try
-    {
-        InitializePrivateData(pou, network);
-        LONG status = m_PrjMgr.GetMode(m_nMode);
-        if (status != 0)
-            Fail(status, __LINE__);
-        if (!m_bInternalStore)
-        {
-            status = NcPrepareStoredNetwork(m_PouMgr, m_PrjMgr, pou, network, m_Output);
-            if (status != 0)
-                Fail(status, __LINE__);
-            m_pOutput = &NcCodeListFor(m_PouMgr, pou, network, m_Output);
-        }
-        else
-        {
-            // The output belongs to this unit: the network an earlier compile stored into
-            // may have been replaced since.
-            PdPou* pPou = nullptr;
-            if (m_PouMgr.GetPou(pou, pPou) == 0)
-                m_Output.SetContainer(pPou);
-        }
-        status = OpenNetwork();
-        if (status != 0)
-            Fail(status, __LINE__);
-        if (m_nErrorCount > 0)
-            throw CStatusException(0);
-        status = CreateNodeList();
-        if (status != 0)
-            Fail(status, __LINE__);
-        status = GenerateCode();
-        if (status != 0)
-            Fail(status, __LINE__);
-        LogError(m_pOutput->CheckSize(pou), 255, 255, -1);
-        codeSize = m_pOutput->GetBinarySize(pou);
-        if (m_nErrorCount != 0)
-        {
-            m_pOutput = &m_Output;
-            LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
-        }
-        else
-        {
-            // The list must draw back. A compile of the user's network stores the list first
-            // and the check reads it where it lies (a list that fails is taken out of the
-            // network again); a compile of the reverse compiler's own picture checks its
-            // output before it stores anything.
-            if (!m_bInternalStore)
-                LogError(NcSetInstructions(m_PouMgr, pou, network, *m_pOutput), 255, 255, -1);
-            LONG check = 0;
-            {
-                PdZelFBDCompiler& checker = CheckerFor(*m_pOutput);
-                check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
-                // A drawing that fills the grid may need more room than the grid when it is
-                // drawn back (every box's operands take a column of their own): its list is
-                // kept, it just cannot be shown as redrawn.
-                if (check == SC_NC_BAD_STRUCTURE && checker.GridExhausted() && !m_bInternalStore)
-                    check = 0;
-            }
-            // A redraw that fails puts the network back whole: its list may be gone.
-            m_pOutput = &m_Output;
-            if (!m_bInternalStore)
-                LogError(check, 255, 255, -1);
-            if (check != 0)
-                Fail(check, __LINE__);
-            if (m_bInternalStore)
-                LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
-        }
-        errorCount += m_nErrorCount;
-        m_Nodes.Clean();
-        ReleaseGrid();
-        return 0;
-    }
-    catch (const CStatusException& thrown)
-    {
-        const LONG code = thrown.GetStatusCode();
-        if (!m_bInternalStore)
-            NcDelInstructions(m_PouMgr, pou, network);
-        m_pOutput = &m_Output;
-        errorCount += m_nErrorCount;
-        if (PdZelCompileUtils::GetErrorClass(code) == 1 || m_bInternalStore)
-            return AbortCompile(m_bInternalStore && code == 0 && m_nErrorCount > 0 ? SC_NC_BAD_STRUCTURE : code);
-        return AbortCompile(0);
-    }
+}
+
+LONG PdZelFBDCompiler::CreateGraph()
+{
+    return CreateNodeList();
+}
+
+void PdZelFBDCompiler::ReleaseNetwork()
+{
+    m_Nodes.Clean();
+    ReleaseGrid();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -844,179 +844,53 @@ PdZelFBDCompiler& PdZelFBDCompiler::CheckerFor(PdInstructionList& list)
     return *m_pChecker;
 }
 
-LONG PdZelFBDCompiler::AbortReverseCompile(LONG code)
+void PdZelFBDCompiler::BeginReverse()
 {
-    FreeMemory();
-    // A conversion that fails says so (its caller must not take the network for FBD); the
-    // status loop does not stop at a network it cannot draw.
-    return m_bUseGivenList || (m_bCommit && !m_bColouring) ? code : 0;
-}
-
-LONG PdZelFBDCompiler::Refusal(LONG code) const
-{
-    return code != 0 && !m_bUseGivenList && !m_bColouring ? static_cast<LONG>(SC_NC_BAD_STRUCTURE) : code;
-}
-
-LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList,
-                                             int colouring, int statusRequested, int statusCurrent)
-{
-    m_Pou = pou;
-    m_nNetwork = network;
-    m_bCommit = commit;
-    m_bUseGivenList = useGivenList;
-    m_bColouring = colouring;
-    m_bStatusRequested = statusRequested;
-    m_bStatusCurrent = statusCurrent;
     m_bMultiPowerPending = 0;
     m_bSpecialBitLoaded = 0;
     m_bGridExhausted = 0;
-    m_bDrawing = 0;
     m_aLayers.clear();
-    m_nFront = 0;
     ForgetLookups();
-    try
+}
+
+void PdZelFBDCompiler::DrawingFailed()
+{
+    m_bGridExhausted = 0;
+    for (const auto& pLayer : m_aLayers)
     {
-        LONG status = m_PrjMgr.GetMode(m_nMode);
-        if (status != 0)
-            return AbortReverseCompile(status);
-        if (!useGivenList)
-        {
-            m_pInput = &m_Input;
-            PdPou* pPou = nullptr;
-            status = m_PouMgr.GetPou(pou, pPou);
-            if (status != 0)
-                return AbortReverseCompile(status);
-            m_pInput->SetContainer(pPou);
-            m_pInput->Empty();
-            status = m_PouMgr.GetInstructions(pou, network, *m_pInput);
-            if (status != 0)
-                return AbortReverseCompile(status);
-        }
-        if (m_pInput->GetSize() == 0)
-        {
-            if (!commit)
-            {
-                FreeMemory();
-                return 0;
-            }
-            PdNetwork* pNetwork = nullptr;
-            status = m_PouMgr.GetNetwork(pou, network, pNetwork);
-            if (status != 0)
-                return AbortReverseCompile(status);
-            if (!pNetwork->HasSource())
-            {
-                status = m_PouMgr.ClearView(pou, network);
-                if (status == 0)
-                    status = m_PouMgr.SetLanguage(pou, network, PD_LANG_FBD);
-                return AbortReverseCompile(status);
-            }
-            FreeMemory();
-            return 0;
-        }
-        m_bDrawing = 1;
-        {
-            // The input list stays where it is while it is drawn.
-            const PdInstructionList::LoopServerScope scope(*m_pInput);
-            status = GenerateMatrix();
-        }
-        m_bDrawing = 0;
-        if (status != 0)
-        {
-            // Whether the picture ran out of the grid rather than out of a drawing rule.
-            m_bGridExhausted = 0;
-            for (const auto& pLayer : m_aLayers)
-            {
-                if (pLayer != nullptr &&
-                    (pLayer->GetLayerHeight() >= FBD_GRID_SIZE - 1 || pLayer->GetLayerWidth() >= FBD_GRID_SIZE - 1))
-                    m_bGridExhausted = 1;
-            }
-            return AbortReverseCompile(Refusal(status));
-        }
-        m_aLastPicture.clear();
-        if (!m_aLayers.empty() && m_aLayers.front() != nullptr)
-        {
-            for (const auto& pCell : m_aLayers.front()->Cells())
-            {
-                PICTURE_CELL copy;
-                copy.m_nRow = pCell->m_nRow;
-                copy.m_nCol = pCell->m_nCol;
-                copy.m_Element = pCell->m_Element;
-                copy.m_nOperands = pCell->m_Operands.GetSize();
-                m_aLastPicture.push_back(copy);
-            }
-        }
-        // Everything that changes the network happens inside one recording of our own when
-        // no caller holds one open, so that a failure undoes all of it: the network keeps its
-        // instructions, language and picture.
-        EDT_PATH path;
-        path.id = pou;
-        path.network = network;
-        path.region = 4;
-        const bool changes = (!useGivenList && !colouring) || commit;
-        // The check of a compiled list that draws what the network shows already stores
-        // nothing: no recording, no snapshot of the unit, no undo step that would change
-        // nothing. A caller's open recording gets the stores as before.
-        if (changes && useGivenList && !colouring && !NcUnitsRecording(m_PouMgr) && PictureShown())
-        {
-            status = CommitMatrix(false);
-            if (status == 0)
-                status = NcStampRedrawn(pou);
-            if (status != 0)
-                return AbortReverseCompile(status);
-            FreeMemory();
-            return 0;
-        }
-        const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
-        if (ownRecording)
-        {
-            // Any failure puts the whole recording back (below), the cells drawn through the
-            // cell manager with the rest: the steps need no snapshots of their own.
-            m_PouMgr.SetRollbackWhole(TRUE);
-            m_PouMgr.ShareRollbackWhole(m_FbdMgr);
-            // A redraw changes this network alone: its undo keeps the network, not the unit.
-            m_PouMgr.RecordNetworkOnly(pou, network);
-        }
-        PdInstructionList saved(m_pInput->GetContainer());
-        if (changes && !ownRecording)
-            m_PouMgr.GetInstructions(pou, network, saved);
-        if (!useGivenList && !colouring)
-        {
-            int errors = 0;
-            int size = 0;
-            m_bDrawing = 1;
-            status = CompileNetwork(pou, network, errors, size, 0, 1);
-            m_bDrawing = 0;
-            if (status == 0 && errors != 0)
-                status = SC_NC_BAD_STRUCTURE;
-            status = Refusal(status);
-        }
-        if (status == 0 && commit && colouring)
-            status = ColorMatrixForStatus();
-        if (status == 0 && commit)
-            status = CommitMatrix();
-        if (ownRecording)
-        {
-            m_PouMgr.RecordOff();
-            if (status != 0)
-            {
-                EDT_PATH undone = path;
-                EDT_UNDO_EVENT event = EDT_INS_NET;
-                m_PouMgr.Undo(undone, event);
-            }
-        }
-        else if (status != 0 && changes)
-            NcSetInstructions(m_PouMgr, pou, network, saved);
-        if (status != 0)
-            return AbortReverseCompile(status);
-        FreeMemory();
-        return 0;
+        if (pLayer != nullptr &&
+            (pLayer->GetLayerHeight() >= FBD_GRID_SIZE - 1 || pLayer->GetLayerWidth() >= FBD_GRID_SIZE - 1))
+            m_bGridExhausted = 1;
     }
-    catch (const CStatusException& code)
+}
+
+void PdZelFBDCompiler::KeepPicture()
+{
+    m_aLastPicture.clear();
+    if (!m_aLayers.empty() && m_aLayers.front() != nullptr)
     {
-        const LONG status = m_bDrawing ? Refusal(code.GetStatusCode()) : code.GetStatusCode();
-        m_bDrawing = 0;
-        return AbortReverseCompile(status);
+        for (const auto& pCell : m_aLayers.front()->Cells())
+        {
+            PICTURE_CELL copy;
+            copy.m_nRow = pCell->m_nRow;
+            copy.m_nCol = pCell->m_nCol;
+            copy.m_Element = pCell->m_Element;
+            copy.m_nOperands = pCell->m_Operands.GetSize();
+            m_aLastPicture.push_back(copy);
+        }
     }
+}
+
+PdUndoMgr& PdZelFBDCompiler::CellManager()
+{
+    return m_FbdMgr;
+}
+
+// A draw-back that fails once drawn tells a check and a conversion; a status colouring
+// stores nothing and goes on.
+LONG PdZelFBDCompiler::RedrawFailed(LONG status)
+{
+    return AbortReverseCompile(status);
 }
 
 LONG PdZelFBDCompiler::GetLayerInformation(FBD_NETWORK_LAYER*& pLayer, FBD_MATRIX_CELL*& pCell)
@@ -1316,7 +1190,7 @@ bool PdZelFBDCompiler::PictureShown()
     if (m_aLayers.empty() || m_aLayers.front() == nullptr || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
     // The stores of CommitMatrix, in their order.
-    NcDrawnPicture picture(*pNetwork);
+    NcDrawnPicture picture(*pNetwork, m_aLayers.front()->Cells().size());
     for (const auto& pCell : m_aLayers.front()->Cells())
     {
         if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)

@@ -4,7 +4,6 @@
 
 #include "NcCompiledCode.h"
 
-#include <Eventkeep/Eventkeep.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/code/PdCellElementMap.h>
@@ -55,12 +54,6 @@ bool IsCounterBox(WORD id)
     return (id >= 300 && id <= 302) || (id >= 310 && id <= 312);
 }
 
-// A compile step failed: the trace line, then the code travels as an exception.
-[[noreturn]] void Fail(LONG code, int line)
-{
-    ThrowStatusCode(code, line, __FILE__);
-}
-
 } // namespace
 
 struct PdZelLADCompiler::NODE
@@ -90,22 +83,21 @@ struct PdZelLADCompiler::ELEMENT
 MATRIX_ELEMENT::MATRIX_ELEMENT() = default;
 MATRIX_ELEMENT::~MATRIX_ELEMENT() = default;
 
-PdZelLADCompiler::PdZelLADCompiler()
-    : m_LadMgr(TRUE), m_PouMgr(TRUE), m_Output(g_pProject), m_Expansion(g_pProject), m_Input(g_pProject)
+PdZelLADCompiler::PdZelLADCompiler() : NcNetworkFrame(PD_LANG_LAD, g_pProject), m_LadMgr(TRUE), m_Expansion(g_pProject)
 {
 }
 
 PdZelLADCompiler::PdZelLADCompiler(const PdInstructionList& list)
-    : m_LadMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
-      m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
+    : NcNetworkFrame(PD_LANG_LAD, const_cast<PdObject*>(list.GetContainer())), m_LadMgr(TRUE),
+      m_Expansion(const_cast<PdObject*>(list.GetContainer()))
 {
     // Only the reverse compiler's input is needed: the output list stays empty.
     m_Input = list;
 }
 
 PdZelLADCompiler::PdZelLADCompiler(PdInstructionList& list, int inPlace)
-    : m_LadMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
-      m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
+    : NcNetworkFrame(PD_LANG_LAD, const_cast<PdObject*>(list.GetContainer())), m_LadMgr(TRUE),
+      m_Expansion(const_cast<PdObject*>(list.GetContainer()))
 {
     if (inPlace)
         m_pInput = &list;
@@ -146,16 +138,6 @@ LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
     for (auto& answers : m_aServerAnswers)
         answers.clear();
     return 0;
-}
-
-LONG PdZelLADCompiler::LogError(LONG code, int row, int column, int extra)
-{
-    if (code == 0)
-        return 0;
-    if (!m_bInternalStore)
-        LOG_SendLADEvent(code, m_Pou, m_nNetwork, static_cast<BYTE>(row), static_cast<BYTE>(column), extra);
-    ++m_nErrorCount;
-    return code;
 }
 
 LONG PdZelLADCompiler::AbortCompile(LONG code)
@@ -391,111 +373,33 @@ LONG PdZelLADCompiler::GetOperands(PdOperandList& operands)
     return 0;
 }
 
-LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
-                                      int internalStore)
+// The signatures found for the operand checks go with the network (a server may be unloaded
+// between compiles).
+void PdZelLADCompiler::EndCompile()
 {
-    errorCount = 0;
-    codeSize = 0;
-    m_pOutput = &m_Output;
-    m_Output.Empty();
-    m_bInternalStore = internalStore;
-    // The signatures found for the operand checks go with the network (a server may be
-    // unloaded between compiles).
-    struct ForgetSignatures
+    m_aSignatures.clear();
+}
+
+LONG PdZelLADCompiler::CreateGraph()
+{
+    const LONG status = CreateNodeList();
+    return status != 0 ? status : CreateElementList();
+}
+
+void PdZelLADCompiler::ReleaseNetwork()
+{
+    ClearNodeList();
+    ClearElementList();
+    for (int r = 0; r < m_nRowsUsed; ++r)
     {
-        std::vector<CHECK_SIGNATURE>& m_aSignatures;
-        ~ForgetSignatures() { m_aSignatures.clear(); }
-    } forget{m_aSignatures};
-    try
-    {
-        InitializePrivateData(pou, network);
-        LONG status = m_PrjMgr.GetMode(m_nMode);
-        if (status != 0)
-            Fail(status, __LINE__);
-        if (!m_bInternalStore)
+        for (int c = 0; c < m_nColsUsed; ++c)
         {
-            status = NcPrepareStoredNetwork(m_PouMgr, m_PrjMgr, pou, network, m_Output);
-            if (status != 0)
-                Fail(status, __LINE__);
-            m_pOutput = &NcCodeListFor(m_PouMgr, pou, network, m_Output);
+            m_Grid[r][c] = nullptr;
+            m_ElementCell[r][c] = false;
+            m_Walk[r][c] = WALK_CELL();
         }
-        else
-        {
-            // The output belongs to this unit: the network an earlier compile stored into
-            // may have been replaced since.
-            PdPou* pPou = nullptr;
-            if (m_PouMgr.GetPou(pou, pPou) == 0)
-                m_Output.SetContainer(pPou);
-        }
-        status = OpenNetwork();
-        if (status != 0)
-            Fail(status, __LINE__);
-        if (m_nErrorCount > 0)
-            throw CStatusException(0);
-        status = CreateNodeList();
-        if (status != 0)
-            Fail(status, __LINE__);
-        status = CreateElementList();
-        if (status != 0)
-            Fail(status, __LINE__);
-        status = GenerateCode();
-        if (status != 0)
-            Fail(status, __LINE__);
-        LogError(m_pOutput->CheckSize(pou), 255, 255, -1);
-        codeSize = m_pOutput->GetBinarySize(pou);
-        if (m_nErrorCount != 0)
-        {
-            m_pOutput = &m_Output;
-            LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
-        }
-        else
-        {
-            // The list must draw back. A compile of the user's network stores the list first
-            // and the check reads it where it lies (a list that fails is taken out of the
-            // network again); a compile of the reverse compiler's own picture checks its
-            // output before it stores anything.
-            if (!m_bInternalStore)
-                LogError(NcSetInstructions(m_PouMgr, pou, network, *m_pOutput), 255, 255, -1);
-            LONG check = 0;
-            {
-                PdZelLADCompiler& checker = CheckerFor(*m_pOutput);
-                check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
-            }
-            // A redraw that fails puts the network back whole: its list may be gone.
-            m_pOutput = &m_Output;
-            if (!m_bInternalStore)
-                LogError(check, 255, 255, -1);
-            if (check != 0)
-                Fail(check, __LINE__);
-            if (m_bInternalStore)
-                LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
-        }
-        errorCount += m_nErrorCount;
-        ClearNodeList();
-        ClearElementList();
-        for (int r = 0; r < m_nRowsUsed; ++r)
-        {
-            for (int c = 0; c < m_nColsUsed; ++c)
-            {
-                m_Grid[r][c] = nullptr;
-                m_ElementCell[r][c] = false;
-                m_Walk[r][c] = WALK_CELL();
-            }
-        }
-        m_aOwnCells.clear();
-        return 0;
     }
-    catch (const CStatusException& thrown)
-    {
-        const LONG code = thrown.GetStatusCode();
-        if (!m_bInternalStore)
-            NcDelInstructions(m_PouMgr, pou, network);
-        m_pOutput = &m_Output;
-        errorCount += m_nErrorCount;
-        if (PdZelCompileUtils::GetErrorClass(code) == 1 || m_bInternalStore)
-            return AbortCompile(m_bInternalStore && code == 0 && m_nErrorCount > 0 ? SC_NC_BAD_STRUCTURE : code);
-        return AbortCompile(0);
-    }
+    m_aOwnCells.clear();
 }
 
 // ---------------------------------------------------------------------------------------

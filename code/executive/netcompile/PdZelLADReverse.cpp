@@ -14,7 +14,6 @@
 #include <com/Bstr.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -291,11 +290,10 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     // A check of a list only needs the picture's shape.
     if (KeepsCopies())
     {
-        pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-        pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-        pCell->m_pOperands->StopUseReports();
-        if (instruction.GetModelOperands() != nullptr)
-            *pCell->m_pOperands = *instruction.GetModelOperands();
+        // Only the status colouring asks a cell for its instruction.
+        if (m_bColouring)
+            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+        CopyOperands(*pCell, instruction);
     }
     if (kind == COIL)
         pCell->m_nVersion = version;
@@ -369,11 +367,10 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
         // A check of a list only needs the picture's shape.
         if (KeepsCopies())
         {
-            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-            pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-            pCell->m_pOperands->StopUseReports();
-            if (instruction.GetModelOperands() != nullptr)
-                *pCell->m_pOperands = *instruction.GetModelOperands();
+            // Only the status colouring asks a cell for its instruction.
+            if (m_bColouring)
+                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+            CopyOperands(*pCell, instruction);
         }
     }
     else
@@ -495,6 +492,18 @@ std::unique_ptr<MATRIX_ELEMENT> PdZelLADCompiler::NewCell()
     return pCell != nullptr ? std::move(pCell) : std::make_unique<MATRIX_ELEMENT>();
 }
 
+void PdZelLADCompiler::CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction)
+{
+    // A spare cell keeps its emptied list, and the storage of its operands, for the next one.
+    if (cell.m_pOperands == nullptr)
+        cell.m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
+    else
+        cell.m_pOperands->SetContainer(m_pInput->GetContainer());
+    cell.m_pOperands->StopUseReports();
+    if (instruction.GetModelOperands() != nullptr)
+        *cell.m_pOperands = *instruction.GetModelOperands();
+}
+
 void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
 {
     // A spare cell is a new one; two full grids of them are kept, the rest freed.
@@ -506,7 +515,12 @@ void PdZelLADCompiler::SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& 
                                cell.m_nRow = -1;
                                cell.m_nCol = -1;
                                cell.m_Element = GRID_MATRIX_ELEMENT();
-                               cell.m_pOperands.reset();
+                               // An empty list is read as no operands wherever a cell's are.
+                               if (cell.m_pOperands != nullptr)
+                               {
+                                   cell.m_pOperands->Empty();
+                                   cell.m_pOperands->SetContainer(nullptr);
+                               }
                                cell.m_pInstruction.reset();
                                cell.m_nWord = 1;
                                cell.m_nVersion = 0;
@@ -577,19 +591,6 @@ PdZelLADCompiler& PdZelLADCompiler::CheckerFor(PdInstructionList& list)
     return *m_pChecker;
 }
 
-LONG PdZelLADCompiler::AbortReverseCompile(LONG status)
-{
-    FreeMemory();
-    // A conversion (commit without colouring) that fails says so; the status loop does not
-    // stop at a network it cannot draw.
-    return m_bUseGivenList || (m_bCommit && !m_bColouring) ? status : 0;
-}
-
-LONG PdZelLADCompiler::Refusal(LONG status) const
-{
-    return status != 0 && !m_bUseGivenList && !m_bColouring ? static_cast<LONG>(SC_NC_BAD_STRUCTURE) : status;
-}
-
 LONG PdZelLADCompiler::NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer)
 {
     pLayer = m_aSpareLayers.Take();
@@ -598,16 +599,8 @@ LONG PdZelLADCompiler::NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer)
     return 0;
 }
 
-LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList,
-                                             int colouring, int statusRequested, int statusCurrent)
+void PdZelLADCompiler::BeginReverse()
 {
-    m_Pou = pou;
-    m_nNetwork = network;
-    m_bCommit = commit;
-    m_bUseGivenList = useGivenList;
-    m_bColouring = colouring;
-    m_bStatusRequested = statusRequested;
-    m_bStatusCurrent = statusCurrent;
     m_bSpecialBit = 0;
     m_bMultiPower = 0;
     m_Titles.clear();
@@ -615,153 +608,41 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     while (!m_aLayers.empty())
         DropLayer(m_aLayers.size() - 1);
     m_aBranches.clear();
-    m_bDrawing = 0;
-    m_nFront = 0;
-    try
+}
+
+void PdZelLADCompiler::KeepPicture()
+{
+    // The picture is kept for the callers that look at it (nobody sees a check's): a copy
+    // before the colouring changes the cells, else the cells themselves when they are
+    // freed (FreeMemory).
+    if (!m_bChecker && m_bColouring)
     {
-        LONG status = m_PrjMgr.GetMode(m_nMode);
-        if (status != 0)
-            return AbortReverseCompile(status);
-        if (!useGivenList)
+        SpareCells(m_aKeptPicture);
+        m_aLastPicture.clear();
+        for (const auto& pCell : m_aLayers.front()->m_aCells)
         {
-            m_pInput = &m_Input;
-            PdPou* pPou = nullptr;
-            status = m_PouMgr.GetPou(pou, pPou);
-            if (status != 0)
-                return AbortReverseCompile(status);
-            m_pInput->SetContainer(pPou);
-            m_pInput->Empty();
-            status = m_PouMgr.GetInstructions(pou, network, *m_pInput);
-            if (status != 0)
-                return AbortReverseCompile(status);
+            auto pCopy = NewCell();
+            pCopy->m_nRow = pCell->m_nRow;
+            pCopy->m_nCol = pCell->m_nCol;
+            pCopy->m_Element = pCell->m_Element;
+            pCopy->m_nVersion = pCell->m_nVersion;
+            m_aLastPicture.push_back(pCopy.get());
+            m_aKeptPicture.push_back(std::move(pCopy));
         }
-        if (m_pInput->GetSize() == 0)
-        {
-            if (!commit)
-            {
-                FreeMemory();
-                return 0;
-            }
-            PdNetwork* pNetwork = nullptr;
-            status = m_PouMgr.GetNetwork(pou, network, pNetwork);
-            if (status != 0)
-                return AbortReverseCompile(status);
-            if (!pNetwork->HasSource())
-            {
-                status = m_PouMgr.ClearView(pou, network);
-                if (status == 0)
-                    status = m_PouMgr.SetLanguage(pou, network, PD_LANG_LAD);
-                return AbortReverseCompile(status);
-            }
-            FreeMemory();
-            return 0;
-        }
-        m_bDrawing = 1;
-        {
-            // The input list stays where it is while it is drawn.
-            const PdInstructionList::LoopServerScope scope(*m_pInput);
-            status = GenerateMatrix();
-        }
-        m_bDrawing = 0;
-        if (status != 0)
-            return AbortReverseCompile(Refusal(status));
-        // The picture is kept for the callers that look at it (nobody sees a check's): a copy
-        // before the colouring changes the cells, else the cells themselves when they are
-        // freed (FreeMemory).
-        if (!m_bChecker && colouring)
-        {
-            SpareCells(m_aKeptPicture);
-            m_aLastPicture.clear();
-            for (const auto& pCell : m_aLayers.front()->m_aCells)
-            {
-                auto pCopy = NewCell();
-                pCopy->m_nRow = pCell->m_nRow;
-                pCopy->m_nCol = pCell->m_nCol;
-                pCopy->m_Element = pCell->m_Element;
-                pCopy->m_nVersion = pCell->m_nVersion;
-                m_aLastPicture.push_back(pCopy.get());
-                m_aKeptPicture.push_back(std::move(pCopy));
-            }
-        }
-        else
-            m_bKeepDrawn = !m_bChecker;
-        // Everything that changes the network happens inside one recording of our own when
-        // no caller holds one open, so that a failure undoes all of it: the network keeps
-        // its instructions, language and picture, and the caller learns the failure.
-        EDT_PATH path;
-        path.id = pou;
-        path.network = network;
-        path.region = 4;
-        const bool changes = (!useGivenList && !colouring) || commit;
-        // The check of a compiled list that draws what the network shows already stores
-        // nothing: no recording, no snapshot of the unit, no undo step that would change
-        // nothing. A caller's open recording gets the stores as before.
-        if (changes && useGivenList && !colouring && !NcUnitsRecording(m_PouMgr) && PictureShown())
-        {
-            status = CommitMatrix(false);
-            if (status == 0)
-                status = NcStampRedrawn(pou);
-            FreeMemory();
-            return status;
-        }
-        const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
-        if (ownRecording)
-        {
-            // Any failure puts the whole recording back (below), the cells drawn through the
-            // cell manager with the rest: the steps need no snapshots of their own.
-            m_PouMgr.SetRollbackWhole(TRUE);
-            m_PouMgr.ShareRollbackWhole(m_LadMgr);
-            // A redraw changes this network alone: its undo keeps the network, not the unit.
-            m_PouMgr.RecordNetworkOnly(pou, network);
-        }
-        // Without a recording of its own a failure puts the network's list back.
-        std::optional<PdInstructionList> saved;
-        if (changes && !ownRecording)
-        {
-            saved.emplace(m_pInput->GetContainer());
-            m_PouMgr.GetInstructions(pou, network, *saved);
-        }
-        if (!useGivenList && !colouring)
-        {
-            int errors = 0;
-            int size = 0;
-            m_bDrawing = 1;
-            status = CompileNetwork(pou, network, errors, size, 0, 1);
-            m_bDrawing = 0;
-            if (status == 0 && errors != 0)
-                status = SC_NC_BAD_STRUCTURE;
-            status = Refusal(status);
-        }
-        if (status == 0 && commit && colouring)
-            status = ColorMatrixForStatus();
-        if (status == 0 && commit)
-            status = CommitMatrix();
-        if (ownRecording)
-        {
-            m_PouMgr.RecordOff();
-            if (status != 0)
-            {
-                EDT_PATH undone = path;
-                EDT_UNDO_EVENT event = EDT_INS_NET;
-                m_PouMgr.Undo(undone, event);
-            }
-        }
-        else if (status != 0 && changes)
-            NcSetInstructions(m_PouMgr, pou, network, *saved);
-        if (status != 0)
-        {
-            FreeMemory();
-            return status;
-        }
-        FreeMemory();
-        return 0;
     }
-    catch (const CStatusException& code)
-    {
-        const LONG status = m_bDrawing ? Refusal(code.GetStatusCode()) : code.GetStatusCode();
-        m_bDrawing = 0;
-        return AbortReverseCompile(status);
-    }
+    else
+        m_bKeepDrawn = !m_bChecker;
+}
+
+PdUndoMgr& PdZelLADCompiler::CellManager()
+{
+    return m_LadMgr;
+}
+
+LONG PdZelLADCompiler::RedrawFailed(LONG status)
+{
+    FreeMemory();
+    return status;
 }
 
 LONG PdZelLADCompiler::ByVersion(INSTRUCTION_VERSION version)
@@ -1313,11 +1194,10 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
             // A check of a list only needs the picture's shape.
             if (KeepsCopies())
             {
-                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-                pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-                pCell->m_pOperands->StopUseReports();
-                if (instruction.GetModelOperands() != nullptr)
-                    *pCell->m_pOperands = *instruction.GetModelOperands();
+                // Only the status colouring asks a cell for its instruction.
+                if (m_bColouring)
+                    pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+                CopyOperands(*pCell, instruction);
             }
         }
         if (inputs == 0 && outputs == 0 && powers == 1)
@@ -1419,7 +1299,7 @@ bool PdZelLADCompiler::PictureShown()
     if (m_aLayers.empty() || m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
         return false;
     // The stores of CommitMatrix, in their order.
-    NcDrawnPicture picture(*pNetwork);
+    NcDrawnPicture picture(*pNetwork, m_aLayers.front()->m_aCells.size());
     for (const auto& pCell : m_aLayers.front()->m_aCells)
     {
         if (!picture.Cell(static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), pCell->m_Element))

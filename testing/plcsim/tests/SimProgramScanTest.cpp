@@ -407,6 +407,13 @@ TEST(SimDataBlock, TheActiveDataBlockFillsVMemory)
     plc.Area(kV)[0] = 7;
     plc.Handle(read.data(), static_cast<int>(read.size()));
     EXPECT_EQ(plc.Area(kV)[0], 7) << "the same block is not applied again";
+    plc.PutBlock('A', 1, 'A', block);
+    plc.Handle(read.data(), static_cast<int>(read.size()));
+    EXPECT_EQ(plc.Area(kV)[0], 7) << "nor when it is loaded again unchanged";
+    block[36] = 6;
+    plc.PutBlock('A', 1, 'A', block);
+    plc.Handle(read.data(), static_cast<int>(read.size()));
+    EXPECT_EQ(plc.Area(kV)[0], 6) << "another data block gives its bytes at the next exchange";
 }
 
 } // namespace

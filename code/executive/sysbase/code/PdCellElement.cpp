@@ -167,12 +167,14 @@ int PdCellElement::SetMatrixElement(const GRID_MATRIX_ELEMENT& element)
     m_eVertical = element.vertical;
     m_eBoxTop = element.boxTop;
     m_eBoxBottom = element.boxBottom;
-    m_aRegions.RemoveAll();
-    for (const GRID_REGION& source : element.regions)
+    // The record's regions replace the cell's, in the storage the cell has.
+    constexpr int kRegions = static_cast<int>(sizeof(element.regions) / sizeof(element.regions[0]));
+    m_aRegions.SetSize(kRegions);
+    for (int i = 0; i < kRegions; ++i)
     {
-        GRID_REGION region = source;
+        GRID_REGION region = element.regions[i];
         Terminate(region);
-        m_aRegions.Add(region);
+        m_aRegions[i] = region;
     }
     for (int i = 0; i < 4; ++i)
         m_aStatus[i] = element.Status(i);
@@ -278,7 +280,16 @@ public:
         const auto* pBytes = static_cast<const BYTE*>(lpBuf);
         if (m_Spill.empty() && m_nSize + nCount <= sizeof m_Inline)
         {
-            std::memcpy(m_Inline + m_nSize, pBytes, nCount);
+            // Records are written a field at a time: bytes, words and double words.
+            BYTE* pTo = m_Inline + m_nSize;
+            if (nCount == 1)
+                *pTo = *pBytes;
+            else if (nCount == 2)
+                std::memcpy(pTo, pBytes, 2);
+            else if (nCount == 4)
+                std::memcpy(pTo, pBytes, 4);
+            else
+                std::memcpy(pTo, pBytes, nCount);
             m_nSize += nCount;
             return;
         }

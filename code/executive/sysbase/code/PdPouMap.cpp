@@ -7,6 +7,7 @@
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/symbols/PdGlbTable.h>
+#include <Sysbase/project/PdIdRecord.h>
 #include <Sysbase/project/PdProject.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
@@ -22,7 +23,6 @@ PD_REGISTER_FACTORY(PdPouMap, g_pdPouMapID)
 
 namespace
 {
-constexpr BYTE MAP_VERSION = 2;
 constexpr Pd_IDType ALL_UNITS_COUNT = 1003;
 constexpr Pd_IDType ALL_UNITS = 1004;
 
@@ -53,12 +53,12 @@ std::u16string Wide(const CString& text)
 }
 } // namespace
 
-PdPouMap::PdPouMap(PdObject* pContainer) : PdBlkFolder(pContainer), m_WizFolder(this), m_LibFolder(this)
+PdPouMap::PdPouMap(PdObject* pContainer) : PdIdMap(pContainer)
 {
     Empty();
 }
 
-PdPouMap::PdPouMap(const PdPouMap& other) : PdBlkFolder(nullptr), m_WizFolder(this), m_LibFolder(this)
+PdPouMap::PdPouMap(const PdPouMap& other) : PdIdMap(nullptr)
 {
     Empty();
     *this = other;
@@ -71,18 +71,8 @@ PdPouMap::~PdPouMap()
 
 PdPouMap& PdPouMap::operator=(const PdPouMap& other)
 {
-    if (this == &other)
-        return *this;
-    Empty();
-    // The key keeps what orders the map, not the protection that the object carries in its
-    // id: each copy keeps its object's own.
-    for (POSITION pos = other.GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        Pd_ID id = pos->key.m_ID;
-        if (pos->value != nullptr)
-            id.protection = pos->value->GetProtection();
-        InsertAt(id, pos->value);
-    }
+    if (this != &other)
+        CopyEntries(other);
     return *this;
 }
 
@@ -122,26 +112,13 @@ PdObject* PdPouMap::Factory()
 
 void PdPouMap::Empty()
 {
-    while (POSITION pos = GetStartPosition())
-        RemoveAt(pos->key.m_ID);
-    m_Units.RemoveAll();
-    m_Pool.RemoveAll();
-    PdBlkFolder::Empty();
+    RemoveEntries();
     PdNode::SetName(EXString(Text(4801, "Program Block")));
     SetNodeType(4);
     m_WizFolder.PdNode::SetName(EXString(Text(4866, "Wizards")));
     m_WizFolder.SetNodeType(11);
     m_LibFolder.PdNode::SetName(EXString(Text(4867, "Libraries")));
     m_LibFolder.SetNodeType(16);
-}
-
-BOOL PdPouMap::GetAt(const Pd_ID& id, PdPou*& pPou) const
-{
-    POSITION pos = m_Units.FindNode(PdPouKey{id});
-    if (pos == nullptr)
-        return FALSE;
-    pPou = pos->value;
-    return TRUE;
 }
 
 EXString PdPouMap::CreateName(const Pd_ID& id) const
@@ -289,7 +266,7 @@ BOOL PdPouMap::Adopt(const Pd_ID& id, PdPou* pCopy)
 {
     if (pCopy == nullptr)
         return FALSE;
-    if (m_Units.FindNode(PdPouKey{id}) != nullptr || m_Units.SetAt(PdPouKey{id}, pCopy) == 0)
+    if (m_Entries.FindNode(PdPouKey{id}) != nullptr || m_Entries.SetAt(PdPouKey{id}, pCopy) == 0)
     {
         FreeCopy(pCopy);
         return FALSE;
@@ -330,22 +307,9 @@ Pd_ID PdPouMap::Add(Pd_IDType type, const PdPou* pPou)
         unit = *pPou;
     Pd_ID id(type, 0, PD_PROT_DEFAULT, unit.GetGUID());
     id.protection = Pd_ID::ChangeProtection(id.protection, unit.GetProtection());
-    // Units of the type are contiguous in key order: walk them from the type's first.
-    for (POSITION pos = m_Units.SuccessorNode(PdPouKey{id}); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        if (pos->key.m_ID.type != type || pos->key.m_ID.offset != id.offset)
-            break;
-        if (id.offset == 0xFFFF)
-            return id;
-        ++id.offset;
-    }
-    InsertAt(id, &unit);
+    if (FindFreeOffset(id))
+        InsertAt(id, &unit);
     return id;
-}
-
-BOOL PdPouMap::ReplaceAt(const Pd_ID& id, const PdPou* pPou)
-{
-    return RemoveAt(id) && InsertAt(id, pPou);
 }
 
 // The tables to search for the unit's own symbol: a symbol kept in the program-unit table
@@ -357,12 +321,12 @@ GUID PdPouMap::SymbolContext(const PdPou& pou)
 
 BOOL PdPouMap::RemoveAt(const Pd_ID& id)
 {
-    POSITION pos = m_Units.FindNode(PdPouKey{id});
+    POSITION pos = m_Entries.FindNode(PdPouKey{id});
     if (pos == nullptr)
         return FALSE;
     PdPou* pPou = pos->value;
     const Pd_ID key = pos->key.m_ID;
-    m_Units.RemoveNode(pos);
+    m_Entries.RemoveNode(pos);
     Remove(*pPou);
     BOOL result = TRUE;
     if (IPdProgramHost* pHost = Host())
@@ -437,22 +401,22 @@ BOOL PdPouMap::SetGUID(const Pd_ID& id, const GUID& guid)
 
 BOOL PdPouMap::MoveTo(const Pd_ID& oldId, const Pd_ID& newId)
 {
-    POSITION pos = m_Units.FindNode(PdPouKey{oldId});
+    POSITION pos = m_Entries.FindNode(PdPouKey{oldId});
     if (pos == nullptr)
         return FALSE;
     PdPou* pPou = pos->value;
     const Pd_ID oldKey = pos->key.m_ID;
     Remove(*pPou);
-    m_Units.RemoveNode(pos);
+    m_Entries.RemoveNode(pos);
     Pd_ID key(newId.type, newId.offset, Pd_ID::ChangeProtection(oldKey.protection, newId.protection), oldKey.guid);
-    if (m_Units.FindNode(PdPouKey{key}) != nullptr)
+    if (m_Entries.FindNode(PdPouKey{key}) != nullptr)
     {
         // The number is taken: the unit stays under its old key.
-        m_Units.SetAt(PdPouKey{oldKey}, pPou);
+        m_Entries.SetAt(PdPouKey{oldKey}, pPou);
         Insert(*pPou);
         return FALSE;
     }
-    m_Units.SetAt(PdPouKey{key}, pPou);
+    m_Entries.SetAt(PdPouKey{key}, pPou);
     key.protection = pPou->GetProtection();
     pPou->RecordID(key);
     Insert(*pPou);
@@ -506,18 +470,9 @@ void PdPouMap::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
         pos->value->RenumberCall(oldId, newId);
 }
 
-BOOL PdPouMap::GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& protection) const
-{
-    PdPou* pPou = nullptr;
-    if (!GetAt(id, pPou))
-        return FALSE;
-    protection = pPou->GetProtection();
-    return TRUE;
-}
-
 BOOL PdPouMap::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password)
 {
-    POSITION pos = m_Units.FindNode(PdPouKey{id});
+    POSITION pos = m_Entries.FindNode(PdPouKey{id});
     if (pos == nullptr)
         return FALSE;
     PdPou* pPou = pos->value;
@@ -536,25 +491,11 @@ BOOL PdPouMap::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection, con
     return TRUE;
 }
 
-BOOL PdPouMap::GetPassword(const Pd_ID& id, CByteArray& password) const
-{
-    PdPou* pPou = nullptr;
-    if (!GetAt(id, pPou))
-        return FALSE;
-    password.Copy(pPou->GetPassword());
-    return TRUE;
-}
-
 WORD PdPouMap::GetCnt(Pd_IDType type) const
 {
     if (type == ALL_UNITS_COUNT || type == ALL_UNITS)
-        return static_cast<WORD>(m_Units.GetCount());
-    WORD count = 0;
-    const Pd_ID first(type, 0, PD_PROT_DEFAULT, GUID_NULL);
-    for (POSITION pos = m_Units.SuccessorNode(PdPouKey{first}); pos != nullptr && pos->key.m_ID.type == type;
-         pos = Tree::NextNode(pos))
-        ++count;
-    return count;
+        return static_cast<WORD>(m_Entries.GetCount());
+    return CountOfType(type);
 }
 
 Pd_ID PdPouMap::GetId(Pd_IDType type, int index) const
@@ -571,7 +512,7 @@ Pd_ID PdPouMap::GetId(Pd_IDType type, int index) const
     else
     {
         const Pd_ID first(type, 0, PD_PROT_DEFAULT, GUID_NULL);
-        pos = m_Units.SuccessorNode(PdPouKey{first});
+        pos = m_Entries.SuccessorNode(PdPouKey{first});
         for (int i = 0; i < index && pos != nullptr; ++i)
             pos = Tree::NextNode(pos);
         if (index < 0 || pos == nullptr || pos->key.m_ID.type != type)
@@ -582,7 +523,7 @@ Pd_ID PdPouMap::GetId(Pd_IDType type, int index) const
 
 WORD PdPouMap::GetOffset(const Pd_ID& id, Pd_IDType type) const
 {
-    if (m_Units.FindNode(PdPouKey{id}) == nullptr)
+    if (m_Entries.FindNode(PdPouKey{id}) == nullptr)
         return 0xFFFF;
     const bool all = type == ALL_UNITS_COUNT || type == ALL_UNITS;
     WORD position = 0;
@@ -594,15 +535,6 @@ WORD PdPouMap::GetOffset(const Pd_ID& id, Pd_IDType type) const
             ++position;
     }
     return 0xFFFF;
-}
-
-void PdPouMap::GetNextAssoc(POSITION& pos, Pd_ID& id, PdPou*& pPou)
-{
-    if (pos == nullptr)
-        return;
-    id = pos->key.m_ID;
-    pPou = pos->value;
-    pos = Tree::NextNode(pos);
 }
 
 LONG PdPouMap::SetExeBaseOffsets(LONG start)
@@ -650,25 +582,10 @@ void PdPouMap::FixLitPouOps()
         pos->value->FixLitPouOps();
 }
 
-void PdPouMap::SwitchToSymbol(int mode)
-{
-    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-        pos->value->SwitchToSymbol(mode, 0);
-}
-
 void PdPouMap::SwitchToValue(int mode)
 {
     for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
         pos->value->SwitchToValue(mode, 0);
-}
-
-void PdPouMap::SwitchToSymbol(const GUID& guid, int mode)
-{
-    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        if (pos->value->GetGUID() == guid)
-            pos->value->SwitchToSymbol(mode, 1);
-    }
 }
 
 void PdPouMap::SwitchToValue(const GUID& guid, int mode)
@@ -694,30 +611,17 @@ void PdPouMap::LockTimeStamps(BOOL lock)
         pos->value->LockTimeStamp(lock);
 }
 
-void PdPouMap::Store(CCompMemFile& file) const
-{
-    if (m_Units.GetCount() > 0xFFFF)
-        THROW_STATUS(SC_STREAM_TOO_LONG);
-    file.WriteByte(MAP_VERSION);
-    file.WriteWord(static_cast<WORD>(m_Units.GetCount()));
-    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        PdIdMapHelper::StoreId(file, pos->value->GetID());
-        pos->value->Store(file);
-    }
-}
-
 void PdPouMap::Retrieve(CCompMemFile& file)
 {
     Empty();
     const BYTE version = file.ReadByte();
-    if (version > MAP_VERSION)
+    if (version > STORED_VERSION)
         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     const int count = file.ReadWord();
     file.RequireBytes(static_cast<ULONGLONG>(count), 5);
     for (int i = 0; i < count; ++i)
     {
-        Pd_ID id = PdIdMapHelper::RetrieveId(file, version > 1);
+        Pd_ID id = PdIdRecord::Retrieve(file, version > 1);
         // Each unit is read into the map's own storage and kept there: no copy of what was read.
         PdPou* pUnit = New();
         try
@@ -736,37 +640,6 @@ void PdPouMap::Retrieve(CCompMemFile& file)
         }
         Adopt(id, pUnit);
     }
-}
-
-PdPou* PdPouMap::New()
-{
-    return m_Pool.Construct(this);
-}
-
-PdPou* PdPouMap::MakeCopy(const PdPou* pPou)
-{
-    if (pPou == nullptr)
-        return nullptr;
-    PdPou* pCopy = New();
-    try
-    {
-        *pCopy = *pPou;
-    }
-    catch (...)
-    {
-        FreeCopy(pCopy);
-        throw;
-    }
-    return pCopy;
-}
-
-void PdPouMap::FreeCopy(PdPou* pPou)
-{
-    if (pPou == nullptr)
-        return;
-    pPou->Empty();
-    pPou->SetContainer(nullptr);
-    m_Pool.Delete(pPou);
 }
 
 // ---- Bookmarks ----

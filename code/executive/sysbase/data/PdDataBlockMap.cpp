@@ -4,6 +4,7 @@
 
 #include "PdIdMapHelper.h"
 
+#include "Sysbase/project/PdIdRecord.h"
 #include "Sysbase/project/PdProject.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
@@ -18,7 +19,6 @@ PD_REGISTER_FACTORY(PdDataBlockMap, g_pdDataBlockMapID)
 
 namespace
 {
-constexpr BYTE MAP_VERSION = 2;
 constexpr int MAX_NAMED_BLOCKS = 128;
 constexpr LONG SC_BOOKMARK_NO_BLOCK = static_cast<LONG>(0xE0000AF6);
 
@@ -39,13 +39,13 @@ bool BookmarksSpanBlocks()
 
 } // namespace
 
-PdDataBlockMap::PdDataBlockMap(PdObject* pContainer) : PdBlkFolder(pContainer), m_WizFolder(this), m_LibFolder(this)
+PdDataBlockMap::PdDataBlockMap(PdObject* pContainer) : PdIdMap(pContainer)
 {
     Register(g_pdDataBlockMapID, &PdDataBlockMap::Factory);
     PdDataBlockMap::Empty();
 }
 
-PdDataBlockMap::PdDataBlockMap(const PdDataBlockMap& other) : PdBlkFolder(nullptr), m_WizFolder(this), m_LibFolder(this)
+PdDataBlockMap::PdDataBlockMap(const PdDataBlockMap& other) : PdIdMap(nullptr)
 {
     PdDataBlockMap::Empty();
     *this = other;
@@ -58,18 +58,8 @@ PdDataBlockMap::~PdDataBlockMap()
 
 PdDataBlockMap& PdDataBlockMap::operator=(const PdDataBlockMap& other)
 {
-    if (this == &other)
-        return *this;
-    Empty();
-    // The key keeps what orders the map, not the protection that the object carries in its
-    // id: each copy keeps its object's own.
-    for (POSITION pos = other.GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        Pd_ID id = pos->key.m_ID;
-        if (pos->value != nullptr)
-            id.protection = pos->value->GetProtection();
-        InsertAt(id, pos->value);
-    }
+    if (this != &other)
+        CopyEntries(other);
     return *this;
 }
 
@@ -109,11 +99,7 @@ PdObject* PdDataBlockMap::Factory()
 
 void PdDataBlockMap::Empty()
 {
-    while (POSITION pos = GetStartPosition())
-        RemoveAt(pos->key.m_ID);
-    m_Blocks.RemoveAll();
-    m_Pool.RemoveAll();
-    PdBlkFolder::Empty();
+    RemoveEntries();
     PdNode::SetName(EXString(Text(4807, "Data Block")));
     SetNodeType(31);
     m_WizFolder.PdNode::SetName(EXString(Text(4866, "Wizards")));
@@ -122,21 +108,12 @@ void PdDataBlockMap::Empty()
     m_LibFolder.SetNodeType(37);
 }
 
-BOOL PdDataBlockMap::GetAt(const Pd_ID& id, PdDataBlock*& pBlock) const
-{
-    POSITION pos = m_Blocks.FindNode(PdDBKey{id});
-    if (pos == nullptr)
-        return FALSE;
-    pBlock = pos->value;
-    return TRUE;
-}
-
 BOOL PdDataBlockMap::InsertAt(const Pd_ID& id, const PdDataBlock* pBlock)
 {
     PdDataBlock* pCopy = MakeCopy(pBlock);
     if (pCopy == nullptr)
         return FALSE;
-    if (m_Blocks.FindNode(PdDBKey{id}) != nullptr || m_Blocks.SetAt(PdDBKey{id}, pCopy) == 0)
+    if (m_Entries.FindNode(PdDBKey{id}) != nullptr || m_Entries.SetAt(PdDBKey{id}, pCopy) == 0)
     {
         FreeCopy(pCopy);
         return FALSE;
@@ -151,32 +128,20 @@ BOOL PdDataBlockMap::InsertAt(const Pd_ID& id, const PdDataBlock* pBlock)
 Pd_ID PdDataBlockMap::Add(Pd_IDType type)
 {
     Pd_ID id(type, 0, PD_PROT_DEFAULT, GUID_NULL);
-    // Blocks of the type are contiguous in key order: walk them from the type's first.
-    for (POSITION pos = m_Blocks.SuccessorNode(PdDBKey{id}); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        if (pos->key.m_ID.type != type || pos->key.m_ID.offset != id.offset)
-            break;
-        if (id.offset == 0xFFFF)
-            return id;
-        ++id.offset;
-    }
+    if (!FindFreeOffset(id))
+        return id;
     const PdDataBlock empty;
     InsertAt(id, &empty);
     return id;
 }
 
-BOOL PdDataBlockMap::ReplaceAt(const Pd_ID& id, const PdDataBlock* pBlock)
-{
-    return RemoveAt(id) && InsertAt(id, pBlock);
-}
-
 BOOL PdDataBlockMap::RemoveAt(const Pd_ID& id)
 {
-    POSITION pos = m_Blocks.FindNode(PdDBKey{id});
+    POSITION pos = m_Entries.FindNode(PdDBKey{id});
     if (pos == nullptr)
         return FALSE;
     PdDataBlock* pBlock = pos->value;
-    m_Blocks.RemoveNode(pos);
+    m_Entries.RemoveNode(pos);
     Remove(pBlock->GetHandle());
     FreeCopy(pBlock);
     return TRUE;
@@ -202,7 +167,7 @@ BOOL PdDataBlockMap::SetGUID(const Pd_ID& id, const GUID& guid)
 
 BOOL PdDataBlockMap::MoveTo(const Pd_ID& oldId, const Pd_ID& newId)
 {
-    POSITION pos = m_Blocks.FindNode(PdDBKey{oldId});
+    POSITION pos = m_Entries.FindNode(PdDBKey{oldId});
     if (pos == nullptr)
         return FALSE;
     PdDataBlock* pBlock = pos->value;
@@ -210,27 +175,18 @@ BOOL PdDataBlockMap::MoveTo(const Pd_ID& oldId, const Pd_ID& newId)
     const Pd_ID key(newId.type, newId.offset, Pd_ID::ChangeProtection(oldKey.protection, newId.protection),
                     oldKey.guid);
     // A taken number leaves the block where it was.
-    if (Pd_ID::CompareKeys(oldKey, key) != 0 && m_Blocks.FindNode(PdDBKey{key}) != nullptr)
+    if (Pd_ID::CompareKeys(oldKey, key) != 0 && m_Entries.FindNode(PdDBKey{key}) != nullptr)
         return FALSE;
     Remove(pBlock->GetHandle());
-    m_Blocks.RemoveNode(pos);
-    if (m_Blocks.SetAt(PdDBKey{key}, pBlock) == 0)
+    m_Entries.RemoveNode(pos);
+    if (m_Entries.SetAt(PdDBKey{key}, pBlock) == 0)
     {
-        m_Blocks.SetAt(PdDBKey{oldKey}, pBlock);
+        m_Entries.SetAt(PdDBKey{oldKey}, pBlock);
         Insert(pBlock->GetHandle());
         return FALSE;
     }
     pBlock->RecordID(key);
     Insert(pBlock->GetHandle());
-    return TRUE;
-}
-
-BOOL PdDataBlockMap::GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& protection) const
-{
-    PdDataBlock* pBlock = nullptr;
-    if (!GetAt(id, pBlock))
-        return FALSE;
-    protection = pBlock->GetProtection();
     return TRUE;
 }
 
@@ -253,25 +209,11 @@ BOOL PdDataBlockMap::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protectio
     return TRUE;
 }
 
-BOOL PdDataBlockMap::GetPassword(const Pd_ID& id, CByteArray& password) const
-{
-    PdDataBlock* pBlock = nullptr;
-    if (!GetAt(id, pBlock))
-        return FALSE;
-    password.Copy(pBlock->GetPassword());
-    return TRUE;
-}
-
 WORD PdDataBlockMap::GetCnt(Pd_IDType type) const
 {
     if (type == PD_IDTYPE_DB_ALL || type == PD_IDTYPE_DB_FOLDER)
-        return static_cast<WORD>(m_Blocks.GetCount());
-    WORD count = 0;
-    const Pd_ID first(type, 0, PD_PROT_DEFAULT, GUID_NULL);
-    for (POSITION pos = m_Blocks.SuccessorNode(PdDBKey{first}); pos != nullptr && pos->key.m_ID.type == type;
-         pos = Tree::NextNode(pos))
-        ++count;
-    return count;
+        return static_cast<WORD>(m_Entries.GetCount());
+    return CountOfType(type);
 }
 
 Pd_ID PdDataBlockMap::GetId(Pd_IDType, int index) const
@@ -293,15 +235,6 @@ WORD PdDataBlockMap::GetOffset(const Pd_ID& id, Pd_IDType) const
             return position;
     }
     return 0xFFFF;
-}
-
-void PdDataBlockMap::GetNextAssoc(POSITION& pos, Pd_ID& id, PdDataBlock*& pBlock)
-{
-    if (pos == nullptr)
-        return;
-    id = pos->key.m_ID;
-    pBlock = pos->value;
-    pos = Tree::NextNode(pos);
 }
 
 bool PdDataBlockMap::HasName(const CString& name) const
@@ -330,25 +263,10 @@ EXString PdDataBlockMap::CreateUniqueName(BOOL flag) const
     }
 }
 
-void PdDataBlockMap::SwitchToSymbol(int mode)
-{
-    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-        pos->value->SwitchToSymbol(mode, 0);
-}
-
 void PdDataBlockMap::SwitchToValue(int)
 {
     for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
         pos->value->SwitchToValue(0, 0);
-}
-
-void PdDataBlockMap::SwitchToSymbol(const GUID& guid, int mode)
-{
-    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        if (pos->value->GetGUID() == guid)
-            pos->value->SwitchToSymbol(mode, 1);
-    }
 }
 
 void PdDataBlockMap::SwitchToValue(const GUID& guid, int)
@@ -425,24 +343,11 @@ LONG PdDataBlockMap::DeleteAllBookmarks()
     return 0;
 }
 
-void PdDataBlockMap::Store(CCompMemFile& file) const
-{
-    if (m_Blocks.GetCount() > 0xFFFF)
-        THROW_STATUS(SC_STREAM_TOO_LONG);
-    file.WriteByte(MAP_VERSION);
-    file.WriteWord(static_cast<WORD>(m_Blocks.GetCount()));
-    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-    {
-        PdIdMapHelper::StoreId(file, pos->value->GetID());
-        pos->value->Store(file);
-    }
-}
-
 void PdDataBlockMap::Retrieve(CCompMemFile& file)
 {
     Empty();
     const BYTE version = file.ReadByte();
-    if (version > MAP_VERSION)
+    if (version > STORED_VERSION)
         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     const int count = file.ReadWord();
     // Every block takes at least its 4-byte id and a version byte.
@@ -450,7 +355,7 @@ void PdDataBlockMap::Retrieve(CCompMemFile& file)
     PdDataBlock block(this);
     for (int i = 0; i < count; ++i)
     {
-        Pd_ID id = PdIdMapHelper::RetrieveId(file, version > 1);
+        Pd_ID id = PdIdRecord::Retrieve(file, version > 1);
         // The first form held only data blocks.
         if (version == 0)
             id.type = PD_IDTYPE_DB;
@@ -472,35 +377,4 @@ void PdDataBlockMap::Insert(DWORD handle)
 void PdDataBlockMap::Remove(DWORD handle)
 {
     PdIdMapHelper(*this, m_WizFolder, m_LibFolder).Remove(handle);
-}
-
-PdDataBlock* PdDataBlockMap::New()
-{
-    return m_Pool.Construct(this);
-}
-
-PdDataBlock* PdDataBlockMap::MakeCopy(const PdDataBlock* pBlock)
-{
-    if (pBlock == nullptr)
-        return nullptr;
-    PdDataBlock* pCopy = New();
-    try
-    {
-        *pCopy = *pBlock;
-    }
-    catch (...)
-    {
-        FreeCopy(pCopy);
-        throw;
-    }
-    return pCopy;
-}
-
-void PdDataBlockMap::FreeCopy(PdDataBlock* pBlock)
-{
-    if (pBlock == nullptr)
-        return;
-    pBlock->Empty();
-    pBlock->SetContainer(nullptr);
-    m_Pool.Delete(pBlock);
 }

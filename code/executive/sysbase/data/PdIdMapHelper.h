@@ -1,9 +1,7 @@
 // PdIdMapHelper: what the unit, data block and status chart maps share: filing entries in the
-// wizard and library sub-folders, and the stored id of an entry.
+// wizard and library sub-folders (the stored id of an entry is PdIdRecord's).
 #pragma once
 
-#include <Ifaceset/object/CCompMemFile.h>
-#include <Ifaceset/object/Pd_ID.h>
 #include <Sysbase/project/PdBlkFolder.h>
 
 // Works on a map and its two sub-folders; a sub-folder is listed in the map while it holds
@@ -67,36 +65,6 @@ public:
         pFolder->DelNode(handle);
         if (pFolder->GetNodeCnt() == 0)
             m_Map.DelNode(pFolder->GetHandle());
-    }
-
-    // Id record version 7: type, offset, protection and GUID.
-    static void StoreId(CCompMemFile& file, const Pd_ID& id)
-    {
-        file.WriteByte(7);
-        file.WriteLong(id.type);
-        file.WriteWord(id.offset);
-        file.WriteDWord(id.protection);
-        file.WriteGuid(id.guid);
-    }
-
-    // An id record with its version byte (withVersion), else the early form: type and offset
-    // packed in one double word. Record versions up to 6 hold the packed form too.
-    static Pd_ID RetrieveId(CCompMemFile& file, bool withVersion)
-    {
-        Pd_ID id;
-        const BYTE idVersion = withVersion ? file.ReadByte() : 0;
-        if (idVersion > 6)
-        {
-            id.type = file.ReadLong();
-            id.offset = file.ReadWord();
-            id.protection = file.ReadDWord();
-            id.guid = file.ReadGuid();
-            return id;
-        }
-        const DWORD value = file.ReadDWord();
-        id.type = static_cast<Pd_IDType>(value >> 16);
-        id.offset = static_cast<WORD>(value & 0xFFFF);
-        return id;
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <Ifaceset/codec/CBuildOperand.h>
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/EXString.h>
+#include <Sysbase/project/PdIdRecord.h>
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/data/PdStatusChartMapThread.h>
 
@@ -518,7 +519,7 @@ void PdStatusChartMap::Store(CCompMemFile& file) const
     file.WriteWord(static_cast<WORD>(m_Charts.size()));
     for (const auto& [key, pChart] : m_Charts)
     {
-        PdIdMapHelper::StoreId(file, pChart->GetID());
+        PdIdRecord::Store(file, pChart->GetID());
         pChart->Store(file);
     }
 }
@@ -532,7 +533,7 @@ void PdStatusChartMap::Retrieve(CCompMemFile& file)
     const WORD count = file.ReadWord();
     for (WORD i = 0; i < count; ++i)
     {
-        Pd_ID id = PdIdMapHelper::RetrieveId(file, version > 1);
+        Pd_ID id = PdIdRecord::Retrieve(file, version > 1);
         // The first form held only status charts.
         if (version == 0)
             id.type = IdTypeChart;

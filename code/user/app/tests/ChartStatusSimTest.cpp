@@ -1,12 +1,12 @@
 // Chart status, Write All and Force from the main program's Debug menu against the simulated
 // controller behind the PC/Tarvic cable, as a user reaches them: the status chart need not be
 // open or active, the frame brings it up.
-#include "SimStationFixture.h"
+#include <shelltest/SimStationFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <EditorFramework/PdDocument.h>
@@ -441,7 +441,7 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
         PdPreparePrinter(printer, PdGetPageSetup());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        EXPECT_GE(Frame().PrintComponentsTo(printer, options), 1);
+        EXPECT_GE(Frame().File().PrintComponentsTo(printer, options), 1);
     }
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});

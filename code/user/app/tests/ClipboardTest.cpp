@@ -3,14 +3,14 @@
 // desktop clipboard, the text form readable by other programs, private formats that come back
 // from the desktop clipboard, and an instruction dragged or double-clicked from the tree into
 // the network at the place the user chose.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdDesktopClipboard.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/services/PdDesktopClipboard.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <Datawarden/documents/PdDocClipboard.h>
 #include <EditorFramework/PdDocument.h>
@@ -22,11 +22,11 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTree.h>
 #include <Execgate/ExecTxt.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PECodeTextCtrl.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PEGraphicsProperties.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/stl/PECodeTextCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <Stashcheck/CommonClipboard.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
@@ -90,7 +90,7 @@ protected:
     // The program editor brought forward on the unit's tab, its view holding the focus.
     PdEditorView* ShowUnit(const Pd_ID& unit)
     {
-        Frame().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, 0);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         EXPECT_NE(tabs, nullptr);
         if (!tabs)

@@ -1,7 +1,7 @@
 // The command line as argument tokens, the options answered before any window, and the
 // single-instance lock with the hand-over of a later start's file.
-#include <Plindora/PdCommandLine.h>
-#include <Plindora/PdInstanceChannel.h>
+#include <Plindora/app/PdCommandLine.h>
+#include <Plindora/app/PdInstanceChannel.h>
 
 #include <ui/CWinApp.h>
 #include <ui/ZelSingleInstance.h>

@@ -1,14 +1,14 @@
 // The command-enabling rules: the table applied to states, and the frame's real menu items
 // and toolbar buttons following it (a command the program does not carry out yet stays greyed
 // and says why).
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCommandRules.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCommandRules.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/commands/PdUserTools.h>
 
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CCmdTarget.h>
 

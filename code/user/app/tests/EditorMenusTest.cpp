@@ -3,13 +3,13 @@
 // all and delete reach the editor in front; the right button, the menu key and Shift+F10 open
 // each editor's context menu with its texts; the program editor's title follows its language
 // and the status bar shows the place of the editor in front only.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <DataBlockEditor/PdDBDocument.h>
 #include <EditorFramework/PdDocument.h>
@@ -17,14 +17,14 @@
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEInstructionList.h>
-#include <ProgramEditor/PdEditorView.h>
-#include <ProgramEditor/PdPEDocument.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
+#include <ProgramEditor/view/PdEditorView.h>
+#include <ProgramEditor/view/PdPEDocument.h>
 #include <TableEditors/PdLocalVarTableView.h>
 #include <TableEditors/PdStatusChartView.h>
 #include <EditorFramework/PdEditorMenus.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 #include <Regbroker/Regbroker.h>
 #include <QMenuBar>
 #include <ui/CMenu.h>
@@ -125,7 +125,7 @@ protected:
     // The code part of the main program's first network, with the focus.
     QWidget* FocusCode(int nKind)
     {
-        Frame().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, 0);
         PdEditorView* view = ProgramView();
         if (!view)
             return nullptr;
@@ -296,15 +296,15 @@ TEST_F(EditorMenus, EveryEditorOpensItsContextMenuFromTheMouseAndTheKeyboard)
         EXPECT_TRUE(m_menu.Has(id)) << "local variables " << id;
 
     // The symbol table, the status chart, the data block.
-    Frame().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(4, 0);
     OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(3)->GetActivePane())), "symbol table");
     EXPECT_TRUE(m_menu.Has(33161));
-    Frame().ActivateEditor(3, 0);
+    Frame().View().ActivateEditor(3, 0);
     OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(2)->GetActivePane())), "status chart");
     for (UINT id : {57643u, 33196u, 33201u, 40215u, 33166u})
         EXPECT_TRUE(m_menu.Has(id)) << "status chart " << id;
     EXPECT_EQ(m_menu.texts[33166], "&Force") << "the chart's own text of Force";
-    Frame().ActivateEditor(2, 0);
+    Frame().View().ActivateEditor(2, 0);
     PdTabManager* pages = PdGetEditorTabManager(1);
     ASSERT_NE(pages, nullptr);
     pages->ActivateTabAndFocus(0, 1);
@@ -332,7 +332,7 @@ TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
         debug.WriteIntValue("DebugProperties", on);
         debug.WriteIntValue("SaveSymbolTable", on);
 
-        Frame().ActivateEditor(4, 0);
+        Frame().View().ActivateEditor(4, 0);
         OpenEachWay(FocusGrid(dynamic_cast<PdGridView*>(PdGetEditorTabManager(3)->GetActivePane())), "symbol table");
         EXPECT_EQ(m_menu.Has(3494), on == 1);
         EXPECT_EQ(m_menu.Has(3495), on == 1);
@@ -342,7 +342,7 @@ TEST_F(EditorMenus, TheTrendViewAndTheServiceCommandsShowTheirOwnTexts)
             EXPECT_EQ(m_menu.texts[3495], "&Save Symbol Table...");
         }
 
-        Frame().ActivateEditor(3, 0);
+        Frame().View().ActivateEditor(3, 0);
         auto* chart = dynamic_cast<PdGridView*>(PdGetEditorTabManager(2)->GetActivePane());
         ASSERT_NE(chart, nullptr);
         if (!dynamic_cast<PdStatusChartView*>(chart)->IsTrendView())
@@ -491,7 +491,7 @@ TEST_F(EditorMenus, TitleAndStatusBarFollowTheEditorInFront)
     const CString ladderPosition = Frame().GetPaneTextById(ID_PD_PANE_POS2);
     ASSERT_FALSE(ladderPosition.IsEmpty());
 
-    Frame().ActivateEditor(2, 0);
+    Frame().View().ActivateEditor(2, 0);
     QApplication::processEvents();
     EXPECT_TRUE(Frame().GetPaneTextById(ID_PD_PANE_POS1).IsEmpty())
         << Frame().GetPaneTextById(ID_PD_PANE_POS1).GetString();

@@ -2,12 +2,12 @@
 // close and a reopen, the program editor's language switch, the Window menu's list, the
 // editors' accelerators ahead of the frame's shortcuts, import and export of a unit, and the
 // web links.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/app/PdWindowPlacement.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
@@ -18,9 +18,9 @@
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,7 +97,7 @@ TEST_F(EditorWindows, TargetEditorCodeOfALanguageRequest)
         {5, 0, 0, 0, 5}, {6, 2, 0, 0, 5},                                                    // no editor to start from
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CMainFrame::GetTargetEditorCode(c.current, c.view, c.enableStl, c.mode), c.target)
+        EXPECT_EQ(PdViewCommands::GetTargetEditorCode(c.current, c.view, c.enableStl, c.mode), c.target)
             << c.current << " " << c.view << " " << c.enableStl << " " << c.mode;
 }
 
@@ -120,10 +120,10 @@ TEST_F(EditorWindows, PlacementAndOrderComeBackWithTheNextProject)
     }
     // The data block shown at a place of its own; the symbol table active with the program
     // editor directly behind it.
-    Frame().ActivateEditor(2, 0);
+    Frame().View().ActivateEditor(2, 0);
     Sub(2)->setGeometry(30, 40, 420, 260);
-    Frame().ActivateEditor(1, 0);
-    Frame().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(1, 0);
+    Frame().View().ActivateEditor(4, 0);
     ASSERT_EQ(ActiveKind(), 4);
     ChooseMenu(ID_PD_FILE_CLOSE);
     ASSERT_FALSE(Frame().IsProjectLayout());
@@ -155,7 +155,7 @@ TEST_F(EditorWindows, TheLanguageCommandsSwitchTheProgramEditor)
     ASSERT_TRUE(ladder == 0 || ladder == 3);
     for (WORD i = 0; i < PdGetObjectCount(1003); ++i)
         ASSERT_EQ(POU_InsNet(PdGetObjectId(1003, i), 0, 1), 0);
-    Frame().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(4, 0);
     ChooseMenu(ID_PD_VIEW_FBD);
     EXPECT_EQ(EditorCode(), ladder == 0 ? 2 : 4);
     LANGUAGE language = 0;
@@ -272,10 +272,10 @@ TEST_F(EditorWindows, SwitchingTheLanguageRoundTripShowsNoErrorAndKeepsTheNetwor
 TEST_F(EditorWindows, TheWindowMenuListsAndActivatesTheShownEditors)
 {
     Start();
-    Frame().ActivateEditor(5, 0);
-    Frame().ActivateEditor(3, 0);
-    Frame().UpdateWindowMenu();
-    QMenu* menu = Frame().GetWindowMenu();
+    Frame().View().ActivateEditor(5, 0);
+    Frame().View().ActivateEditor(3, 0);
+    Frame().Windows().UpdateWindowMenu();
+    QMenu* menu = Frame().Windows().GetWindowMenu();
     ASSERT_NE(menu, nullptr);
     std::vector<QAction*> listed;
     for (QAction* action : menu->actions())
@@ -290,7 +290,7 @@ TEST_F(EditorWindows, TheWindowMenuListsAndActivatesTheShownEditors)
     EXPECT_TRUE(listed[0]->isChecked());
     EXPECT_TRUE(listed[2]->text().startsWith(QStringLiteral("&3 ")));
     // Rebuilt again, the list does not grow.
-    Frame().UpdateWindowMenu();
+    Frame().Windows().UpdateWindowMenu();
     int count = 0;
     for (QAction* action : menu->actions())
         count += action->property("zelCmd").toUInt() >= 33317 && action->property("zelCmd").toUInt() <= 33325;
@@ -420,7 +420,7 @@ TEST_F(EditorWindows, AnOutputLineBringsItsEditorForwardAtItsUnit)
     Start();
     const Pd_ID subroutine = PdGetObjectId(1001, 0);
     ASSERT_EQ(POU_InsNet(subroutine, 0, 1), 0);
-    Frame().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(4, 0);
     ASSERT_EQ(ActiveKind(), 4);
     PdOutputWindow& output = Frame().GetOutputWindow();
     LOG_SendLADEvent(static_cast<LONG>(0xA0000134), subroutine, 0, 0, 0, -1);
@@ -469,7 +469,7 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
     ASSERT_GE(before.size(), 3u);
     for (const std::string& text : before)
         ASSERT_FALSE(text.empty());
-    Frame().ExportObject(subroutine);
+    Frame().File().ExportObject(subroutine);
     ASSERT_TRUE(std::filesystem::exists(m_dir / "out" / "sub.stl"));
     // The export leaves the tree's names as they were.
     EXPECT_EQ(unitTexts(), before);
@@ -479,7 +479,7 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
 
     m_files.push_back(Path("out/sub.stl"));
     m_answers.push_back(IDNO); // the project changed: not saved first
-    Frame().ImportObject(1001);
+    Frame().File().ImportObject(1001);
     bool success = false;
     for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
         success = success || Frame().GetOutputWindow().GetLine(i) == PdLoadText(8034);
@@ -491,7 +491,7 @@ TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
     m_answers.push_back(IDNO);
     m_answers.push_back(IDOK);
     const std::size_t boxesBefore = m_boxes.size();
-    Frame().ImportObject(1001);
+    Frame().File().ImportObject(1001);
     ASSERT_GT(m_boxes.size(), boxesBefore);
     const CString& shown = m_boxes.back().text;
     EXPECT_GE(shown.Find(Path("out/bad.stl") + ".ERR"), 0) << shown.GetString();
@@ -524,7 +524,7 @@ TEST_F(EditorWindows, ARefusedImportLeavesTheSavedProjectAsItWas)
     m_files.push_back(Path("twins.stl"));
     m_answers.push_back(IDOK);
     const std::size_t boxes = m_boxes.size();
-    Frame().ImportObject(1001);
+    Frame().File().ImportObject(1001);
     ASSERT_GT(m_boxes.size(), boxes) << "the refusal is reported";
     EXPECT_GE(m_boxes.back().text.Find(PdStatusText(static_cast<LONG>(0xA0000190))), 0)
         << m_boxes.back().text.GetString();
@@ -555,7 +555,7 @@ TEST_F(EditorWindows, AProgramWithErrorsExportsNoFile)
         m_files.push_back(Path(name));
         m_answers.push_back(IDOK);
         const std::size_t before = m_boxes.size();
-        Frame().ExportObject(main);
+        Frame().File().ExportObject(main);
         EXPECT_GT(m_boxes.size(), before) << name << ": the failure is reported";
         bool failed = false;
         for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
@@ -577,15 +577,15 @@ TEST_F(EditorWindows, WebLinksOpenOnlyWebPagesInTheUsersLanguage)
     links->WriteStringValue("Zelkor Support", "https://support.example.com/en/plc/en/");
     links->WriteStringValue("Software Support", "file:///etc/passwd");
     links->WriteStringValue("Halvren", "sh -c 'touch /tmp/x'");
-    EXPECT_STREQ(CMainFrame::GetWebLinkAddress("Zelkor Support", 1034).GetString(),
+    EXPECT_STREQ(PdWindowCommands::GetWebLinkAddress("Zelkor Support", 1034).GetString(),
                  "https://support.example.com/sp/plc/sp/");
-    EXPECT_STREQ(CMainFrame::GetWebLinkAddress("Zelkor Support", 1033).GetString(),
+    EXPECT_STREQ(PdWindowCommands::GetWebLinkAddress("Zelkor Support", 1033).GetString(),
                  "https://support.example.com/en/plc/en/");
-    EXPECT_TRUE(CMainFrame::GetWebLinkAddress("Software Support", 1033).IsEmpty());
-    EXPECT_TRUE(CMainFrame::GetWebLinkAddress("Halvren", 1033).IsEmpty());
+    EXPECT_TRUE(PdWindowCommands::GetWebLinkAddress("Software Support", 1033).IsEmpty());
+    EXPECT_TRUE(PdWindowCommands::GetWebLinkAddress("Halvren", 1033).IsEmpty());
 
     std::vector<CString> opened;
-    CMainFrame::SetWebOpener(
+    PdWindowCommands::SetWebOpener(
         [&opened](const CString& address)
         {
             opened.push_back(address);
@@ -599,11 +599,11 @@ TEST_F(EditorWindows, WebLinksOpenOnlyWebPagesInTheUsersLanguage)
     EXPECT_EQ(opened.size(), 1u) << "nothing else is opened";
     ASSERT_EQ(m_boxes.size(), 1u);
     // A browser that does not answer is reported.
-    CMainFrame::SetWebOpener([](const CString&) { return FALSE; });
+    PdWindowCommands::SetWebOpener([](const CString&) { return FALSE; });
     m_answers.push_back(IDOK);
     ChooseMenu(33179);
     EXPECT_EQ(m_boxes.size(), 2u);
-    CMainFrame::SetWebOpener(nullptr);
+    PdWindowCommands::SetWebOpener(nullptr);
 }
 
 // What's New opens the local page of the user's language and takes the bold mark off the
@@ -624,7 +624,7 @@ TEST_F(EditorWindows, WhatsNewOpensTheLocalPageOnce)
     std::ofstream(m_dir / "news" / letter.GetString() / "index.htm") << "<html></html>";
     PdTreeCtrl::WriteOption("BoldWhatsNew", 1);
     std::vector<CString> opened;
-    CMainFrame::SetWebOpener(
+    PdWindowCommands::SetWebOpener(
         [&opened](const CString& address)
         {
             opened.push_back(address);
@@ -642,7 +642,7 @@ TEST_F(EditorWindows, WhatsNewOpensTheLocalPageOnce)
     ChooseMenu(ID_PD_HELP_WHATS_NEW);
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_EQ(m_boxes.size(), 1u);
-    CMainFrame::SetWebOpener(nullptr);
+    PdWindowCommands::SetWebOpener(nullptr);
     folder.SetValue(oldFolder);
 }
 

@@ -1,14 +1,14 @@
 // The find, replace and go-to sheet driven as the user drives it, over a find target of each
 // kind that searches the real model; a protected program unit is passed over.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/CFindReplaceGoto.h>
-#include <Plindora/PdFindData.h>
-#include <Plindora/PdFindTarget.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/find/CFindReplaceGoto.h>
+#include <Plindora/find/PdFindData.h>
+#include <Plindora/find/PdFindTarget.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
-#include <Plindora/PdEditorTabs.h>
+#include <Plindora/navigation/PdEditorTabs.h>
 
 #include <EditorFramework/PdGridView.h>
 #include <EditorFramework/PdTabManager.h>
@@ -21,9 +21,9 @@
 #include <EditorFramework/PdDocument.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,7 +67,7 @@ protected:
         key.WriteStringValue("FRG_ReplaceString", CString());
     }
 
-    CFindReplaceGoto& Sheet() { return *Frame().GetFindSheet(); }
+    CFindReplaceGoto& Sheet() { return *Frame().Edit().GetFindSheet(); }
     template <typename T> T* Control(int id) { return qobject_cast<T*>(Sheet().GetDlgItemWidget(id)); }
     void TypeFind(const char* text)
     {
@@ -101,7 +101,7 @@ TEST_F(Find, WithoutATargetEverythingButCancelIsGrey)
 {
     Start();
     PdFindData(nullptr, 0);
-    Frame().ShowFindSheet(0);
+    Frame().Edit().ShowFindSheet(0);
     LongForm();
     EXPECT_FALSE(Control<QPushButton>(1231)->isEnabled());
     EXPECT_FALSE(Control<QComboBox>(1246)->isEnabled());
@@ -134,7 +134,7 @@ TEST_F(Find, ProgramUnitsAreSearchedAndAProtectedOneIsPassedOver)
     PdModelFindTarget target(1);
     PdFindData(&target, 1);
     ChooseMenu(ID_PD_FIND);
-    ASSERT_NE(Frame().GetFindSheet(), nullptr);
+    ASSERT_NE(Frame().Edit().GetFindSheet(), nullptr);
     EXPECT_EQ(Sheet().GetPage(), 0);
     TypeFind("Pump");
     Click(1231);
@@ -169,7 +169,7 @@ TEST_F(Find, EmptyTextIsRefusedAndReplaceAllReportsItsCount)
     Start();
     PdModelFindTarget target(1);
     PdFindData(&target, 1);
-    Frame().ShowFindSheet(1);
+    Frame().Edit().ShowFindSheet(1);
     TypeFind("");
     m_answers.push_back(IDOK);
     Click(1233);
@@ -205,7 +205,7 @@ TEST_F(Find, EachTargetKindFindsItsText)
     {
         PdModelFindTarget target(c.kind);
         PdFindData(&target, c.kind);
-        Frame().ShowFindSheet(0);
+        Frame().Edit().ShowFindSheet(0);
         TypeFind(c.text);
         Click(1231);
         EXPECT_EQ(target.GetHitId().type, c.type) << c.kind;
@@ -235,7 +235,7 @@ TEST_F(Find, TheSheetReachesTheStatusChartWindow)
     ASSERT_EQ(PdFindData().GetKind(), 4);
     ASSERT_NE(dynamic_cast<PdFindTarget*>(PdFindData().GetTarget()), nullptr);
 
-    Frame().ShowFindSheet(0);
+    Frame().Edit().ShowFindSheet(0);
     TypeFind("VW100");
     Click(1231);
     int row = 0;
@@ -244,7 +244,7 @@ TEST_F(Find, TheSheetReachesTheStatusChartWindow)
     EXPECT_EQ(row, 3) << "the hit's row is current";
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
 
-    Frame().ShowFindSheet(1);
+    Frame().Edit().ShowFindSheet(1);
     TypeFind("VW100");
     TypeReplace("VW200");
     m_answers.push_back(IDOK);
@@ -288,7 +288,7 @@ TEST_F(Find, OptionsAreStoredAndFollowTheText)
     Start();
     PdModelFindTarget target(1);
     PdFindData(&target, 1);
-    Frame().ShowFindSheet(0);
+    Frame().Edit().ShowFindSheet(0);
     LongForm();
     auto* whole = Control<QCheckBox>(1225);
     whole->click();
@@ -391,15 +391,15 @@ protected:
     bool SheetHasFocus()
     {
         QWidget* focus = QApplication::focusWidget();
-        return focus != nullptr && Frame().GetFindSheet() != nullptr && Sheet().GetWidget() != nullptr &&
+        return focus != nullptr && Frame().Edit().GetFindSheet() != nullptr && Sheet().GetWidget() != nullptr &&
                Sheet().GetWidget()->isVisible() && focus->window() == Sheet().GetWidget()->window();
     }
     // Where the keyboard is, for a failure's message.
     std::string FocusName()
     {
         QWidget* focus = QApplication::focusWidget();
-        const bool shown =
-            Frame().GetFindSheet() != nullptr && Sheet().GetWidget() != nullptr && Sheet().GetWidget()->isVisible();
+        const bool shown = Frame().Edit().GetFindSheet() != nullptr && Sheet().GetWidget() != nullptr &&
+                           Sheet().GetWidget()->isVisible();
         if (!focus)
             return shown ? "nothing, the sheet shown" : "nothing";
         if (!shown)
@@ -409,7 +409,7 @@ protected:
     }
     PdEditorView* OpenProgram()
     {
-        Frame().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, 0);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         if (!tabs)
             return nullptr;
@@ -481,7 +481,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
         ASSERT_TRUE(FocusCode(view, main, c.part));
 
         Key(Qt::Key_F, Qt::ControlModifier);
-        ASSERT_NE(Frame().GetFindSheet(), nullptr);
+        ASSERT_NE(Frame().Edit().GetFindSheet(), nullptr);
         EXPECT_EQ(Sheet().GetPage(), 0);
         ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the editor: " << FocusName();
         EXPECT_TRUE(QApplication::focusWidget() == Control<QComboBox>(1246)->lineEdit() ||
@@ -496,7 +496,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesOperandsInLadderAndStateme
         EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
         m_boxes.clear();
 
-        Frame().ShowFindSheet(1);
+        Frame().Edit().ShowFindSheet(1);
         ASSERT_TRUE(SheetHasFocus());
         Key(Qt::Key_A, Qt::ControlModifier);
         Type("T37");
@@ -575,7 +575,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     ASSERT_TRUE(FocusCode(view, main, PE_PART_FBD));
 
     Key(Qt::Key_F, Qt::ControlModifier);
-    ASSERT_NE(Frame().GetFindSheet(), nullptr);
+    ASSERT_NE(Frame().Edit().GetFindSheet(), nullptr);
     ASSERT_TRUE(SheetHasFocus()) << "Ctrl+F leaves the keyboard with the editor: " << FocusName();
     // An operand, a symbol and a comment word are found.
     for (const char* text : {"T37", "Pump", "valve"})
@@ -589,7 +589,7 @@ TEST_F(FindInEditors, TheProgramEditorFindsAndReplacesInFunctionBlockDiagram)
     }
     shelltest::Screenshot(Window(), "find_hit_fbd");
 
-    Frame().ShowFindSheet(1);
+    Frame().Edit().ShowFindSheet(1);
     ASSERT_TRUE(SheetHasFocus());
     TypeFind("T37");
     TypeReplace("T38");
@@ -641,7 +641,7 @@ TEST_F(FindInEditors, TheSymbolTableFindsAndReplaces)
     ASSERT_EQ(SYM_SetComment(table, 0, "the Pump runs"), 0);
     ASSERT_EQ(SYM_SetName(table, 1, "Valve"), 0);
     ASSERT_EQ(SYM_SetValue(table, 1, "Q0.1"), 0);
-    Frame().ActivateEditor(4, 0);
+    Frame().View().ActivateEditor(4, 0);
     PdTabManager* tabs = PdGetEditorTabManager(3);
     ASSERT_NE(tabs, nullptr);
     tabs->ActivateTabAndFocus(0, 1);
@@ -665,7 +665,7 @@ TEST_F(FindInEditors, TheSymbolTableFindsAndReplaces)
         m_boxes.clear();
     }
 
-    Frame().ShowFindSheet(1);
+    Frame().Edit().ShowFindSheet(1);
     TypeFind("Pump");
     TypeReplace("Motor");
     m_answers.push_back(IDOK);
@@ -693,7 +693,7 @@ TEST_F(FindInEditors, TheDataBlockEditorFindsAndReplaces)
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000 // Pump\r\nVW4 1000\r\n"), 0);
-    Frame().ActivateEditor(2, 0);
+    Frame().View().ActivateEditor(2, 0);
     PdTabManager* pages = PdGetEditorTabManager(1);
     ASSERT_NE(pages, nullptr);
     pages->ActivateTabAndFocus(0, 1);
@@ -712,7 +712,7 @@ TEST_F(FindInEditors, TheDataBlockEditorFindsAndReplaces)
     Key(Qt::Key_Return);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
 
-    Frame().ShowFindSheet(1);
+    Frame().Edit().ShowFindSheet(1);
     TypeFind("1000");
     TypeReplace("2000");
     m_answers.push_back(IDOK);

@@ -2,15 +2,15 @@
 // a sheet opens the help window at that window's page of the shipped book (its contents when
 // none fits), Help > Contents its contents; and the shipped book itself: every context the
 // program maps has its page and place, and every link between the pages leads to one.
-#include "ShellFixture.h"
-#include "WizardWalkFixture.h"
+#include <shelltest/ShellFixture.h>
+#include <shelltest/WizardWalkFixture.h>
 
 #include <EditorFramework/PdTabManager.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <Sheets/PdWizardSheet.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <ui/ZelHelp.h>
 #include <ui/ZelHelpWindow.h>
@@ -85,7 +85,7 @@ TEST_F(Help, F1OpensThePageOfTheWindowInFrontAndContentsTheIndex)
     Start();
     ActivateMain();
     // The program editor, on a ladder network's cell, then switched to STL and to FBD.
-    Frame().ActivateEditor(1, 0);
+    Frame().View().ActivateEditor(1, 0);
     PdTabManager* tabs = PdGetEditorTabManager(0);
     ASSERT_NE(tabs, nullptr);
     tabs->ActivateTabAndFocus(0, 1);

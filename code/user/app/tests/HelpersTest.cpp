@@ -1,8 +1,8 @@
 // The helpers that need no project: the reporter's texts and icons, time stamps, free file
 // numbers, block names, window placement and order, and the recent-file list.
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+#include <Plindora/app/PdWindowPlacement.h>
 
 #include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>

@@ -1,14 +1,14 @@
 // The program with the world around it: an integrated start that takes the host tool's
 // mnemonic set, opens the project the host's dialog program chose and gives everything back
 // at the end; component applications started with their argument lists; help by context.
-#include "AppDriver.h"
+#include <shelltest/AppDriver.h>
 
-#include <Plindora/MainFrm.h>
-#include <Plindora/PdAbout.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdHostIntegration.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/frame/MainFrm.h>
+#include <Plindora/app/PdAbout.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdHostIntegration.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>

@@ -1,6 +1,6 @@
 // The host tool's settings as the program reads them: version, mnemonic set, language and
 // installation folder; and the keys of the host-integration file.
-#include <Plindora/PdHostIntegration.h>
+#include <Plindora/app/PdHostIntegration.h>
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>

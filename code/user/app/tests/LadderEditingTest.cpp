@@ -3,12 +3,12 @@
 // list that F4 opens places the entry a click chose; an operand edit clicked again keeps the
 // operand selected, so typing replaces it; a text that is no operand is refused when entered;
 // the status bar shows the ladder's own place; undo keeps the symbol information table.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>
@@ -16,15 +16,15 @@
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PEGraphicsOperandEditor.h>
-#include <ProgramEditor/PEGraphicsProperties.h>
-#include <ProgramEditor/PEGraphicsTable.h>
-#include <ProgramEditor/PEInstructionList.h>
-#include <ProgramEditor/PESITCtrl.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
+#include <ProgramEditor/graphics/PEGraphicsTable.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
+#include <ProgramEditor/parts/PESITCtrl.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <ui/CMenu.h>
 
 #include <QLabel>
@@ -105,7 +105,7 @@ protected:
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
-        Frame().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, 0);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         ASSERT_NE(tabs, nullptr);
         tabs->ActivateTabAndFocus(0, 1);

@@ -1,8 +1,8 @@
 // The Library Memory page: typed and suggested start addresses of a library's V-memory block,
 // the checks of an address, and what the page hands on.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdLibPropsAllocateMemoryPage.h>
+#include <Plindora/library/PdLibPropsAllocateMemoryPage.h>
 
 #include <Execgate/ExecDev.h>
 

@@ -1,16 +1,16 @@
 // Instruction libraries: a library made from one project, added to another through the
 // Add/Remove dialog, shown in the instruction tree and checked for its version; the list of
 // user libraries in the settings.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/CCompileOptionsSheet.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdAddRemoveLibs.h>
-#include <Plindora/PdLibVersionCheckDlg.h>
-#include <Plindora/PdOutputWindow.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/library/CCompileOptionsSheet.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/library/PdAddRemoveLibs.h>
+#include <Plindora/library/PdLibVersionCheckDlg.h>
+#include <Plindora/navigation/PdOutputWindow.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>

@@ -3,14 +3,14 @@
 // stops the close, Save keeps the project's own path and letter case, a command's refused
 // setter is reported, the controller mode shows "unknown"), and the backup save of a fault
 // in a child process.
-#include "AppDriver.h"
+#include <shelltest/AppDriver.h>
 
 #include <testing/TempDir.h>
-#include <Plindora/MainFrm.h>
-#include <Plindora/PdAbout.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/frame/MainFrm.h>
+#include <Plindora/app/PdAbout.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
@@ -178,7 +178,7 @@ TEST_F(MainFrame, NewCompileAllSaveCloseAndReopenFromTheRecentList)
     EXPECT_TRUE(Contains(lines, "Block size = ")) << "no size line";
     EXPECT_TRUE(Contains(lines, "Total errors: 0")) << "no summary";
     EXPECT_FALSE(Frame().GetOutputWindow().GetDock()->isHidden());
-    EXPECT_GT(Frame().GetProgramSize(), 0);
+    EXPECT_GT(Frame().Plc().GetProgramSize(), 0);
 
     // Save of a project with the default name asks for a name (Save As).
     m_files.push_back(Path("Line3.pdp"));

@@ -3,10 +3,10 @@
 // its axis at the commanded speed, seeks its reference point and reports what the test injects;
 // the panel's worker polls it on its own connection.
 #include "ExecPlcRoadTransfer.h"
-#include "SimStationFixture.h"
+#include <shelltest/SimStationFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Execgate/ExecCom.h>
@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         if (m_app)
-            Frame().CloseMotionPanel();
+            Frame().Tools().CloseMotionPanel();
         m_rack.reset();
         m_owned.clear();
         m_modules.clear();
@@ -174,7 +174,7 @@ protected:
         return value;
     }
 
-    CMotionControlPanel* Panel() { return Frame().GetMotionPanel(); }
+    CMotionControlPanel* Panel() { return Frame().Tools().GetMotionPanel(); }
     // The panel from the Tools menu.
     void OpenPanel()
     {

@@ -1,11 +1,11 @@
 // The navigation bar: its groups, the clicks on their items, the icon sizes and the group
 // kept across runs, hiding it, and its print group in print preview.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdWizardLauncher.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/services/PdWizardLauncher.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintOptions.h>
@@ -168,7 +168,7 @@ TEST_F(NavigationBar, AWizardWithoutItsWindowIsGreyedAndSaysSo)
     // Without the text display wizard's window (the program installs every kind's at start-up)
     // its entry is greyed; the PID wizard's chooser stays.
     PdInstallWizardKind(7009, {});
-    Frame().MarkWizardCommands();
+    Frame().Tools().MarkWizardCommands();
     Frame().EnterProjectLayout();
     Frame().ShowNavigationBar(TRUE);
     Bar().GetShortcutBar()->SelectGroup(1);
@@ -262,8 +262,8 @@ TEST_F(NavigationBar, PrintPreviewShowsThePrintGroupOfTheSelection)
         c.choose(options);
         WriteNavigationValue("CurrentTab", 1);
         ChooseMenu(ID_PD_PRINT_PREVIEW);
-        PdPreviewView* preview = Frame().GetPreviewView();
-        PdGroupBar* bar = Frame().GetPreviewGroupBar();
+        PdPreviewView* preview = Frame().File().GetPreviewView();
+        PdGroupBar* bar = Frame().File().GetPreviewGroupBar();
         ASSERT_NE(preview, nullptr);
         ASSERT_NE(bar, nullptr);
         EXPECT_TRUE(bar->IsInPreview());
@@ -298,8 +298,8 @@ TEST_F(NavigationBar, PrintPreviewShowsThePrintGroupOfTheSelection)
         }
         preview->OnPreviewCommand(58112);
         QApplication::processEvents();
-        EXPECT_EQ(Frame().GetPreviewView(), nullptr);
-        EXPECT_EQ(Frame().GetPreviewGroupBar(), nullptr);
+        EXPECT_EQ(Frame().File().GetPreviewView(), nullptr);
+        EXPECT_EQ(Frame().File().GetPreviewGroupBar(), nullptr);
     }
     PdGetAppPrintOptions()->Clear();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());

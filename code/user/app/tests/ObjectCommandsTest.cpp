@@ -1,11 +1,11 @@
 // The object and help commands of the frame that the editors and the help book serve: insert
 // a data block, the system symbol table, bookmarks across units, the help of the context
 // menus; and the commands that are still greyed say why.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCommandRules.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCommandRules.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <Regbroker/Regbroker.h>
 #include <texts/Resbroker.h>

@@ -1,12 +1,12 @@
 // The program online on a fresh installation (an empty registry), as a new user meets it: the
 // simulated controller at the far end of the serial cable on the first port, the program's
 // default access point, and the frame's own commands and dialogs.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Datawarden/updown/PdUpDownState.h>

@@ -1,6 +1,6 @@
 // The keypad panel drawn with the program's canvas on a painter: the picture, its transparent
 // colour and the display window land on the pixels.
-#include <Plindora/PdPanelCanvas.h>
+#include <Plindora/services/PdPanelCanvas.h>
 
 #include <Ifaceset/textdisplay/CPanelData.h>
 #include <Ifaceset/image/IMG_DESCRIPTOR.h>

@@ -4,10 +4,10 @@
 // answers auto-tune), the project is downloaded into it first, and the panel's worker polls it
 // on its own connection. A controller that does not hold the project is refused.
 #include "ExecPlcRoadTransfer.h"
-#include "SimStationFixture.h"
+#include <shelltest/SimStationFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <Execgate/ExecCom.h>
@@ -63,7 +63,7 @@ protected:
     void TearDown() override
     {
         if (Started())
-            Frame().ClosePIDTunePanel();
+            Frame().Tools().ClosePIDTunePanel();
         m_rack.reset();
         COM_SetOpMode(0);
         ShellFrame::TearDown();
@@ -111,7 +111,7 @@ protected:
         Frame().RefreshAll(0);
     }
 
-    CPIDTune* Panel() { return Frame().GetPIDTunePanel(); }
+    CPIDTune* Panel() { return Frame().Tools().GetPIDTunePanel(); }
 
     float TableReal(int offset)
     {

@@ -1,11 +1,11 @@
 // Printing in the running program over the real model: the project's components printed to
 // PDF as one job with one page numbering, and File Print through its dialogs.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPreviewView.h>
 #include <PrintView/PdPrintHost.h>
@@ -75,7 +75,7 @@ protected:
         PdPreparePrinter(printer, PdGetPageSetup());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        EXPECT_GT(Frame().PrintComponentsTo(printer, options), 0) << file;
+        EXPECT_GT(Frame().File().PrintComponentsTo(printer, options), 0) << file;
         return PdfText(path);
     }
 };
@@ -102,7 +102,7 @@ TEST_F(Printing, TheProjectPrintsAsOneJobNumberedOverAllComponents)
     PdPreparePrinter(printer, PdGetPageSetup());
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    const LONG pages = Frame().PrintComponentsTo(printer, options);
+    const LONG pages = Frame().File().PrintComponentsTo(printer, options);
     ASSERT_GT(pages, static_cast<LONG>(units)); // a page per unit at least, and the system block
     EXPECT_EQ(PdPrintGetPageCount(), static_cast<UINT>(pages));
     const QStringList printed = PdfText(path).split(QChar('\f'), Qt::SkipEmptyParts);
@@ -203,7 +203,7 @@ TEST_F(Printing, TheDataBlockPrintsItsLines)
         PdPreparePrinter(printer, PdGetPageSetup());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        const LONG pages = Frame().PrintComponentsTo(printer, options);
+        const LONG pages = Frame().File().PrintComponentsTo(printer, options);
         return std::pair{pages, PdfText(path)};
     };
     PdPrintOptions alone;
@@ -274,7 +274,7 @@ TEST_F(Printing, ThePreviewShowsThePagesOfTheProgram)
     ChooseMenu(ID_PD_PRINT_PREVIEW);
     QApplication::processEvents();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
-    PdPreviewView* preview = Frame().GetPreviewView();
+    PdPreviewView* preview = Frame().File().GetPreviewView();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetCurrentComponent(), 0);
     const std::size_t units = Units().size();
@@ -321,7 +321,7 @@ TEST_F(Printing, ThePreviewShowsThePagesOfTheProgram)
 
     preview->OnPreviewCommand(58112);
     QApplication::processEvents();
-    EXPECT_EQ(Frame().GetPreviewView(), nullptr);
+    EXPECT_EQ(Frame().File().GetPreviewView(), nullptr);
 }
 
 // Each symbol of a table prints on a line of its own, in the table's order, with the table's
@@ -361,7 +361,7 @@ TEST_F(Printing, SymbolRowsPrintOnLinesOfTheirOwn)
         PdPreparePrinter(printer, PdGetPageSetup());
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        ASSERT_EQ(Frame().PrintComponentsTo(printer, options), 1);
+        ASSERT_EQ(Frame().File().PrintComponentsTo(printer, options), 1);
         const QStringList lines = PdfText(path).split(QChar('\n'));
         int previous = -1;
         for (const auto& [name, address] : rows)
@@ -471,7 +471,7 @@ protected:
     {
         ChooseMenu(ID_PD_PRINT_PREVIEW);
         QApplication::processEvents();
-        return Frame().GetPreviewView();
+        return Frame().File().GetPreviewView();
     }
     void ClosePreview(PdPreviewView* preview)
     {
@@ -563,7 +563,7 @@ TEST_F(DocumentedProject, PrintPreviewOfEveryDocumentKindShowsItsPages)
         const QRect body = BodyOnPicture(page);
         EXPECT_EQ(InkIn(page, QRect(0, 0, body.left() - 2, body.top() - 2)), 0.0) << "ink in the corner";
         ClosePreview(preview);
-        EXPECT_EQ(Frame().GetPreviewView(), nullptr);
+        EXPECT_EQ(Frame().File().GetPreviewView(), nullptr);
     }
 }
 
@@ -640,7 +640,7 @@ void DocumentedProject::CheckPrintedLayout(const char* name)
     PdPreparePrinter(printer, PdGetPageSetup());
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    const LONG printed = Frame().PrintComponentsTo(printer, options);
+    const LONG printed = Frame().File().PrintComponentsTo(printer, options);
     ASSERT_GT(printed, static_cast<LONG>(options.m_Ids[0].size()) + 2);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
 

@@ -2,11 +2,11 @@
 // its operand and a refused switch to STL, a compile with errors, undo across language
 // switches, and deleting every network. Message boxes run a
 // modal loop as the real ones do, so the windows repaint while a box is up.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdHelpers.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/app/PdHelpers.h>
 
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>
@@ -14,10 +14,10 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
-#include <ProgramEditor/IPEModel.h>
-#include <ProgramEditor/PEBase.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/model/IPEModel.h>
+#include <ProgramEditor/parts/PEBase.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/view/PdEditorView.h>
 #include <Sysbase/code/PdCellElement.h>
 
 #include <QMdiArea>
@@ -97,7 +97,7 @@ protected:
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
-        Frame().ActivateEditor(1, 0);
+        Frame().View().ActivateEditor(1, 0);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         ASSERT_NE(tabs, nullptr);
         tabs->ActivateTabAndFocus(0, 1);

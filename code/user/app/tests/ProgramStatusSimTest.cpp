@@ -4,16 +4,16 @@
 // whose input is on is drawn in the power-flow colour while status runs, and not otherwise.
 // The status loop hands the view one round of data at a time, and a protected program unit
 // takes its rounds without showing them.
-#include "SimStationFixture.h"
+#include <shelltest/SimStationFixture.h>
 
 #include "ExecPlcRoadRecord.h"
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdEditorTabs.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <ProgramEditor/PECodeGraphicsMatrix.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/navigation/PdEditorTabs.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <BrightPeer/CBrightPeer.h>
 #include <PlcSim/CSimProgramDecode.h>

@@ -2,9 +2,9 @@
 // File > Open, saves that fail (a file size limit, a read-only folder, a named pipe or a folder
 // in the file's place) with the message each shows, a failed Save As that changes nothing,
 // saves through links, and the leftovers of a killed save.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <ui/UiTypes.h>

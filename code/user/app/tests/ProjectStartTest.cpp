@@ -1,10 +1,10 @@
 // How a project becomes current beyond New: a protected project asks for its password once,
 // and an instruction library named on the command line joins the user's libraries only when
 // the user agrees.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdAddRemoveLibs.h>
-#include <Plindora/PdCommandIds.h>
+#include <Plindora/library/PdAddRemoveLibs.h>
+#include <Plindora/commands/PdCommandIds.h>
 
 #include <ui/CDialog.h>
 
@@ -208,7 +208,7 @@ TEST_F(ProjectStart, NewAndCloseLeaveProgramEditInRunFirst)
     EXPECT_STREQ(CurrentName().GetString(), "Running");
     EXPECT_TRUE(PdInRunModeEdit());
     m_dialogs.push_back(keep);
-    EXPECT_EQ(Frame().CloseProject(), 0);
+    EXPECT_EQ(Frame().File().CloseProject(), 0);
     EXPECT_STREQ(CurrentName().GetString(), "Running");
     EXPECT_EQ(changesDialogs, 2);
 }

@@ -1,12 +1,12 @@
 // The object properties sheet: renaming and renumbering a subroutine, protecting it with a
 // short password (stored padded), the refused password characters, and the authorisation of
 // a protected unit.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdPropertiesSheet.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/services/PdPropertiesSheet.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
 #include <Execgate/ExecTab.h>
 

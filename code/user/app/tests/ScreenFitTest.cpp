@@ -1,13 +1,13 @@
 // What a user sees first: the main window and its editors on the screen as it is, the Options
 // sheet's texts inside their controls, and the pictures and painted parts in a dark palette.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <EditorFramework/PdDocument.h>
-#include <Plindora/PdCommandIcons.h>
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdWindowPlacement.h>
+#include <Plindora/commands/PdCommandIcons.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/app/PdWindowPlacement.h>
 
 #include <Controls/PdColor.h>
 #include <Regbroker/Regbroker.h>

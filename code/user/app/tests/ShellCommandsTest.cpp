@@ -1,10 +1,10 @@
 // The shell's online and debug commands, the password dialog and its retry, and the user
 // tools with their file.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/services/PdProjectPassword.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <Regbroker/Regbroker.h>
 #include <ui/CDialog.h>
@@ -98,7 +98,7 @@ TEST_F(ShellCommands, ProtectedControllerGetsOnePasswordAttempt)
     };
     // Cancel ends the command silently.
     m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
-    EXPECT_EQ(Frame().CallWithPasswordRetry(call), 0);
+    EXPECT_EQ(Frame().Plc().CallWithPasswordRetry(call), 0);
     EXPECT_EQ(calls, 1);
 
     // In asking mode any text closes the dialog; without a controller the authorisation
@@ -112,13 +112,13 @@ TEST_F(ShellCommands, ProtectedControllerGetsOnePasswordAttempt)
             Button(dialog, IDOK)->click();
             return qobject_cast<QDialog*>(dialog)->result();
         });
-    const LONG status = Frame().CallWithPasswordRetry(call);
+    const LONG status = Frame().Plc().CallWithPasswordRetry(call);
     EXPECT_NE(status, 0);
     EXPECT_NE(status, kNeedsPassword);
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(m_dialogs.empty());
     // Any other answer passes through untouched.
-    EXPECT_EQ(Frame().CallWithPasswordRetry([] { return LONG(0); }), 0);
+    EXPECT_EQ(Frame().Plc().CallWithPasswordRetry([] { return LONG(0); }), 0);
 }
 
 TEST_F(ShellCommands, EnableOutputsAsksOnlyToSwitchOn)

@@ -3,10 +3,10 @@
 // call that needs the controller opens the device-layer access point there. The softbus and
 // transport drivers start in the host by themselves (they configure their soft device when
 // they start), the open reaches the softbus, and the host still ends by itself once idle.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
 #include <Execgate/ExecCom.h>
-#include <Plindora/PdHelpers.h>
+#include <Plindora/app/PdHelpers.h>
 
 #include <CommZel/CommZelTypes.h>
 

@@ -1,11 +1,11 @@
 // The symbol table editor in the running program over the real model: opened from the View
 // menu, a symbol typed into its grid reaches the project, and an illegal name is kept by the
 // model with its mark, which the grid shows.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/MainFrm.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/frame/MainFrm.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>
 
@@ -14,12 +14,12 @@
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <TableEditors/PdLocalVarTableView.h>
 #include <TableEditors/PdSymbolEditorView.h>
-#include <Plindora/PdEditorTabs.h>
+#include <Plindora/navigation/PdEditorTabs.h>
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecSym.h>
-#include <ProgramEditor/PECodeGraphicsMatrix.h>
-#include <ProgramEditor/PEExecNetworkModel.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/model/PEExecNetworkModel.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
@@ -133,7 +133,7 @@ TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
     ASSERT_EQ(SYM_SetName(View()->GetTableId(), 0, "Motor"), 0);
     View()->OnDocumentHint(0);
     ChooseMenu(ID_PD_PRINT_PREVIEW);
-    PdPreviewView* preview = Frame().GetPreviewView();
+    PdPreviewView* preview = Frame().File().GetPreviewView();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
     EXPECT_EQ(preview->GetCurrentComponent(), 3);
@@ -143,7 +143,7 @@ TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
     preview->GetWidget()->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/symbol-table-preview.png"));
     preview->OnPreviewCommand(58112);
     QApplication::processEvents();
-    EXPECT_EQ(Frame().GetPreviewView(), nullptr);
+    EXPECT_EQ(Frame().File().GetPreviewView(), nullptr);
 }
 
 // The local variable table above the networks of a subroutine, as the program wires it: a

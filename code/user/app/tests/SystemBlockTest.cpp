@@ -1,13 +1,13 @@
 // The System Block, Options and customise sheets from the main program: a retentive range, the password and an input
 // filter typed into the sheet survive OK, save and reopen; the same edits with Cancel change
 // nothing.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
-#include <Plindora/PdUserTools.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
+#include <Plindora/commands/PdUserTools.h>
 
 #include <Controls/PdFont.h>
 #include <Execgate/ExecPrj.h>

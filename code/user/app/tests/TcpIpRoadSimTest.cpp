@@ -2,12 +2,12 @@
 // user does it from the program alone: Set Dv/PC Interface gives the access point the TCP/IP
 // interface, the Communications dialog takes the controller's IP address, and download and
 // chart status then talk to the controller's Ethernet server on the loopback address.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>

@@ -1,13 +1,13 @@
 // The customisable toolbars: buttons dragged onto them from the Customize sheet, moved,
 // dragged off and reset, kept across runs; drags the bars must refuse; Reset All of the
 // toolbars and of the frame.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdCustomToolBar.h>
-#include <Plindora/PdGroupBar.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/commands/PdCustomToolBar.h>
+#include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <QDockWidget>
 #include <QDragEnterEvent>

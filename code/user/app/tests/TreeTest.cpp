@@ -1,16 +1,16 @@
 // The project and instruction tree over the real model: rename in place, synchronisation
 // after changes, activation by double click and Return, one open folder, drag data, and drops
 // on the favourites folder (only from this control, the node checked again).
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdCommandIds.h>
-#include <Plindora/PdHelpers.h>
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdTree.h>
-#include <Plindora/PdTreeCtrl.h>
+#include <Plindora/commands/PdCommandIds.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/navigation/PdTree.h>
+#include <Plindora/navigation/PdTreeCtrl.h>
 
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEGraphicsProperties.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
 #include <ui/ZelDragDrop.h>
 
 #include <Execgate/ExecGrid.h>
@@ -623,9 +623,9 @@ TEST_F(TreeBar, OptionsAndPrintPreviewOfTheTreesMenuFollowTheSelectedNode)
     ASSERT_TRUE(View()->hasFocus());
     ChooseMenu(ID_PD_PRINT_PREVIEW);
     QApplication::processEvents();
-    ASSERT_NE(Frame().GetPreviewView(), nullptr);
-    EXPECT_EQ(Frame().GetPreviewView()->GetCurrentComponent(), 2);
-    Frame().GetPreviewView()->OnPreviewCommand(58112);
+    ASSERT_NE(Frame().File().GetPreviewView(), nullptr);
+    EXPECT_EQ(Frame().File().GetPreviewView()->GetCurrentComponent(), 2);
+    Frame().File().GetPreviewView()->OnPreviewCommand(58112);
     QApplication::processEvents();
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }

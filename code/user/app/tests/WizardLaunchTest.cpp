@@ -1,9 +1,9 @@
 // Wizard launching: the start arguments a sheet gets from each way of starting it, the store
 // of a finished run, the sheets' own conditions, and the kinds that are not installed.
-#include "ShellFixture.h"
+#include <shelltest/ShellFixture.h>
 
-#include <Plindora/PdShellCommandIds.h>
-#include <Plindora/PdWizardLauncher.h>
+#include <Plindora/commands/PdShellCommandIds.h>
+#include <Plindora/services/PdWizardLauncher.h>
 
 #include <Sheets/PdWizardSheet.h>
 
@@ -102,15 +102,15 @@ TEST_F(WizardLaunch, StartArgumentsByEveryWayOfStartingASheet)
         {"menu 33357", [this] { ChooseMenu(33357); }, 7001, -1, -1, 0},
         {"menu 40185", [this] { ChooseMenu(40185); }, 7011, -1, -1, -1},
         // By object type the motion and modem sheets learn which of their two kinds.
-        {"run 7008", [this] { Frame().RunWizard(7008, 2, -1); }, 7008, 2, -1, 255},
-        {"run 7006", [this] { Frame().RunWizard(7006, -1, 1234); }, 7006, -1, 1234, 132},
-        {"run 7002", [this] { Frame().RunWizard(7002, 0, -1); }, 7002, 0, -1, 32},
+        {"run 7008", [this] { Frame().Tools().RunWizard(7008, 2, -1); }, 7008, 2, -1, 255},
+        {"run 7006", [this] { Frame().Tools().RunWizard(7006, -1, 1234); }, 7006, -1, 1234, 132},
+        {"run 7002", [this] { Frame().Tools().RunWizard(7002, 0, -1); }, 7002, 0, -1, 32},
         // The frame message: selector in the high half, start page in the low, sign-extended.
         {"message", [this] { Frame().SendMessage(WM_PD_RUN_WIZARD, 7010, static_cast<LPARAM>(0xFFFE0000u | 0xFFFFu)); },
          7010, -2, -1, -1},
         {"message page", [this] { Frame().SendMessage(WM_PD_RUN_WIZARD, 7010, (3 << 16) | 300); }, 7010, 3, 300, -1},
         // From the tree folder of a kind without configurations: a new one.
-        {"folder", [this] { Frame().RunWizardOfType(7010); }, 7010, -1, -1, -1},
+        {"folder", [this] { Frame().Tools().RunWizardOfType(7010); }, 7010, -1, -1, -1},
     };
     for (const Case& c : cases)
     {
@@ -125,12 +125,12 @@ TEST_F(WizardLaunch, StartArgumentsByEveryWayOfStartingASheet)
     // The sheet's title comes by the kind's text; the high-speed counter's has none.
     EXPECT_TRUE(m_runs[0].title.IsEmpty());
     m_runs.clear();
-    Frame().RunWizard(7001, -1, -1);
+    Frame().Tools().RunWizard(7001, -1, -1);
     EXPECT_STREQ(m_runs.at(0).title.GetString(), PdLoadText(12675).GetString());
     // Any other object type starts nothing.
     m_runs.clear();
-    Frame().RunWizard(7013, -1, -1);
-    Frame().RunWizard(1001, -1, -1);
+    Frame().Tools().RunWizard(7013, -1, -1);
+    Frame().Tools().RunWizard(1001, -1, -1);
     EXPECT_TRUE(m_runs.empty());
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -144,7 +144,7 @@ TEST_F(WizardLaunch, AFinishedRunIsStoredAndAFailingStoreIsReportedWithTheKindsT
     int before = 0;
     ASSERT_EQ(WIZ_GetNumWizardConfigsOfType(4, before), 0);
     m_answers.push_back(IDOK);
-    Frame().RunWizard(7010, -1, -1);
+    Frame().Tools().RunWizard(7010, -1, -1);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(10027).GetString());
     int after = 0;
@@ -159,8 +159,8 @@ TEST_F(WizardLaunch, CancelAndTheSheetsOwnConditionStoreNothing)
     // so no refusal of the executive to report either.
     Install(7002, ID_WIZFINISH, FALSE);
     Install(7000, IDCANCEL);
-    Frame().RunWizard(7002, -1, -1);
-    Frame().RunWizard(7000, -1, -1);
+    Frame().Tools().RunWizard(7002, -1, -1);
+    Frame().Tools().RunWizard(7000, -1, -1);
     EXPECT_EQ(m_runs.size(), 2u);
     EXPECT_TRUE(m_boxes.empty());
 }
@@ -179,7 +179,7 @@ TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
         QAction* item = MenuAction(command);
         ASSERT_NE(item, nullptr) << command;
         Frame().UpdateCommandUI();
-        Frame().MarkWizardCommands();
+        Frame().Tools().MarkWizardCommands();
         EXPECT_FALSE(item->isEnabled()) << command;
         EXPECT_EQ(item->toolTip(), why) << command;
         EXPECT_FALSE(Frame().IsCommandBuilt(command)) << command;
@@ -194,13 +194,13 @@ TEST_F(WizardLaunch, AKindNotInstalledIsGreyedInTheMenuAndSaysSoFromTheTree)
     {
         m_boxes.clear();
         m_answers.push_back(IDOK);
-        Frame().RunWizard(c.type, -1, -1);
+        Frame().Tools().RunWizard(c.type, -1, -1);
         ASSERT_EQ(m_boxes.size(), 1u) << c.type;
         EXPECT_NE(m_boxes[0].text.Find(PdLoadText(c.nameId).GetString()), -1) << m_boxes[0].text.GetString();
     }
     // A kind installed later is started from its menu item, which says nothing against it.
     Install(7009, IDCANCEL);
-    Frame().MarkWizardCommands();
+    Frame().Tools().MarkWizardCommands();
     EXPECT_TRUE(Frame().IsCommandBuilt(33144));
     EXPECT_NE(MenuAction(33144)->toolTip(), why);
     ChooseMenu(33144);
@@ -283,7 +283,7 @@ TEST_F(WizardLaunch, AFailingDeletionOfAConfigurationIsReported)
     Start();
     // There is no configuration 5 of the PID kind.
     m_answers.push_back(IDOK);
-    Frame().DeleteWizardConfiguration(7005, 5);
+    Frame().Tools().DeleteWizardConfiguration(7005, 5);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(IDS_PD_GENERAL).GetString());
 }

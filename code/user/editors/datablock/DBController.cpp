@@ -3,9 +3,9 @@
 
 #include <DataBlockEditor/PdDBView.h>
 
-#include <ProgramEditor/PEShell.h>
-#include <ProgramEditor/PESymbolCommand.h>
-#include <ProgramEditor/PEShared.h>
+#include <ProgramEditor/model/PEShell.h>
+#include <ProgramEditor/stl/PESymbolCommand.h>
+#include <ProgramEditor/view/PEShared.h>
 
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>

@@ -1,7 +1,7 @@
 // The view of one data block page.
 #include <DataBlockEditor/PdDBView.h>
 
-#include <ProgramEditor/PEShell.h>
+#include <ProgramEditor/model/PEShell.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdEditorHost.h>

@@ -2,27 +2,27 @@
 # metrics, line table, cursors, the cell matrix with its element commands and its painter, the
 # tool tips, the in-place operand editor, the instruction list and the controls themselves.
 set(PE_NETWORK_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlCommands.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlKeys.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlMouse.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrix.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrixPaint.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrixText.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEEditorSettings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEExecNetworkModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsBase.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsSelection.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsCursor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsOperandEditor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsPreview.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsProperties.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsTable.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsTickCursor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEInstructionList.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PENetworkModel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEToolTip.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEToolTipData.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PECodeGraphicsCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PECodeGraphicsCtrlCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PECodeGraphicsCtrlKeys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PECodeGraphicsCtrlMouse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PECodeGraphicsMatrix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PECodeGraphicsMatrixPaint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PECodeGraphicsMatrixText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/model/PEEditorSettings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/model/PEExecNetworkModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEGraphicsBase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PECodeGraphicsSelection.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEGraphicsCursor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEGraphicsOperandEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEGraphicsPreview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEGraphicsProperties.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEGraphicsTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEGraphicsTickCursor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEInstructionList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/model/PENetworkModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEToolTip.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics/PEToolTipData.cpp)
 
 # The network controls join the program editor's library, which creates them by part kind.
 target_sources(PlindoraProgramEditor PRIVATE ${PE_NETWORK_SOURCES})
@@ -31,7 +31,7 @@ target_link_libraries(PlindoraProgramEditor PRIVATE PlatformRegistry)
 target_link_libraries(PlindoraProgramEditor PUBLIC PlindoraSheets)
 # The executive's operand record shares its name with the operand formatter's: the file that
 # talks to the executive stays out of the unity batches.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/PEExecNetworkModel.cpp
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/model/PEExecNetworkModel.cpp
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 if(ZEL_TESTS)

@@ -2,16 +2,16 @@
 # functions, the edit model and controller, and the STL network control. Included by the
 # program editor's CMakeLists.
 target_sources(PlindoraProgramEditor PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeTextBlockBuffer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PECodeTextCtrl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEController.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEEdit.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEGridBaseCtrl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PESITCtrl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PESTLStatusCtrl.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEStlParts.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PESymbolCommand.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEWriteForceDlg.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/stl/PECodeTextBlockBuffer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stl/PECodeTextCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stl/PEController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stl/PEEdit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parts/PEGridBaseCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/parts/PESITCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/status/PESTLStatusCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stl/PEStlParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stl/PESymbolCommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/status/PEWriteForceDlg.cpp)
 # The symbol dialogs of the table editors serve the statement-list operands too.
 target_link_libraries(PlindoraProgramEditor PUBLIC PlindoraTableEditors)
 

@@ -201,6 +201,10 @@ private:
     int m_nPDUSize = 240;
     std::map<BYTE, std::vector<BYTE>> m_areas;
     std::map<std::string, std::vector<BYTE>> m_blocks;
+    // Counts the changes of m_blocks; the data block is compared with V memory's source only
+    // after one (m_nAppliedEdits is the count it was last compared at).
+    unsigned long long m_nBlockEdits = 0;
+    unsigned long long m_nAppliedEdits = 0;
     int m_nOpMode = 0;
     bool m_bClockSet = true;
     BYTE m_clock[8] = {0x26, 0x12, 0x17, 0x10, 0x30, 0x00, 0x00, 0x05};

@@ -6,6 +6,7 @@
 
 #include <Netcompile/FbdNetworkLayer.h>
 #include <Netcompile/NcInstructionStock.h>
+#include <Netcompile/NcNetworkFrame.h>
 #include <Netcompile/NcSpares.h>
 #include <Netcompile/NetcompileTypes.h>
 #include <Netcompile/PdZelCompileUtils.h>
@@ -153,7 +154,7 @@ private:
     CircuitNode* m_At[32][32] = {};
 };
 
-class PdZelFBDCompiler
+class PdZelFBDCompiler final : public NcNetworkFrame
 {
 public:
     PdZelFBDCompiler();
@@ -165,20 +166,12 @@ public:
     PdZelFBDCompiler(PdInstructionList& list, int inPlace);
     PdZelFBDCompiler(const PdZelFBDCompiler&) = delete;
     PdZelFBDCompiler& operator=(const PdZelFBDCompiler&) = delete;
-    ~PdZelFBDCompiler();
+    ~PdZelFBDCompiler() override;
 
-    // Compiles one network and replaces its instructions. Errors in the drawing become
-    // events with their row and column and count in errorCount; only internal errors and
-    // failures of the model are returned.
-    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit, int internalStore);
-
-    // Draws the network's instructions (or, with useGivenList, the instruction list given at
-    // construction) as a block diagram and, with commit, stores it; after a conversion the
-    // network holds the instructions compiled from the new picture. All or nothing: a
-    // picture that cannot be drawn, or a failure while it is stored, leaves the network as
-    // it was, and the code is returned (a status colouring returns 0 and stores nothing).
-    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList, int colouring,
-                               int statusRequested, int statusCurrent);
+    // CompileNetwork and ReverseCompileNetwork (NcNetworkFrame) compile and draw block
+    // diagrams. All or nothing: a picture that cannot be drawn, or a failure while it is
+    // stored, leaves the network as it was, and the code is returned (a status colouring
+    // returns 0 and stores nothing).
 
     // One cell of the last picture that a reverse compile drew (tests).
     struct PICTURE_CELL
@@ -190,17 +183,19 @@ public:
     };
     const std::vector<PICTURE_CELL>& GetLastPicture() const { return m_aLastPicture; }
     // The last reverse compile failed because the picture grew past the grid.
-    int GridExhausted() const { return m_bGridExhausted; }
+    int GridExhausted() const override { return m_bGridExhausted; }
 
 private:
     // Frame.
-    LONG InitializePrivateData(const Pd_ID& pou, WORD network);
-    LONG LogError(LONG code, int row, int column, int extra);
-    LONG AbortCompile(LONG code);
+    void BeginCompile() override;
+    LONG InitializePrivateData(const Pd_ID& pou, WORD network) override;
+    LONG CreateGraph() override;
+    void ReleaseNetwork() override;
+    LONG AbortCompile(LONG code) override;
     void CloseNetwork();
     // Empties the grid; its cells go to the stock of spare cells.
     void ReleaseGrid();
-    LONG OpenNetwork();
+    LONG OpenNetwork() override;
     LONG OpenNetworkViaObjMgr();
     LONG OpenNetworkViaInternalStore();
     // The operands of the cell at m_nRow, m_nCol (null: none); inline like Cell.
@@ -242,7 +237,7 @@ private:
     void DeleteNode(CircuitNode* pNode, int expected = -1);
 
     // Code.
-    LONG GenerateCode();
+    LONG GenerateCode() override;
     int CombineCircuits(LONG& status);
     int ResolveNode(LONG& status, int& i);
     int MoveTargetCode(LONG& status, int& i);
@@ -326,19 +321,16 @@ private:
     LONG MakeBranchRoom(FBD_NETWORK_LAYER& layer);
 
     // Reverse compiler: the run and the commit.
-    LONG AbortReverseCompile(LONG code);
-    // A conversion that cannot draw the network, or whose picture does not compile back,
-    // refuses with 0xA000002F: the network stays in its language. A check of a given list
-    // and the status colouring keep the code.
-    LONG Refusal(LONG code) const;
-    LONG GenerateMatrix();
-    // Stores the picture into the network and files its cross references; with bStore false
-    // only the references (and the operands shown as the project's address mode), for a
-    // network that shows the picture already (PictureShown).
-    LONG CommitMatrix(bool bStore = true);
-    // Whether the network shows exactly the picture that CommitMatrix would store.
-    bool PictureShown();
-    void FreeMemory();
+    void BeginReverse() override;
+    // Notes whether the picture ran out of the grid rather than out of a drawing rule.
+    void DrawingFailed() override;
+    void KeepPicture() override;
+    PdUndoMgr& CellManager() override;
+    LONG RedrawFailed(LONG status) override;
+    LONG GenerateMatrix() override;
+    LONG CommitMatrix(bool bStore) override;
+    bool PictureShown() override;
+    void FreeMemory() override;
     LONG GetLayerInformation(FBD_NETWORK_LAYER*& pLayer, FBD_MATRIX_CELL*& pCell);
     LONG DropVertical();
     int OutputsExist() const;
@@ -348,7 +340,7 @@ private:
     LONG PrepareTopLayer();
 
     // Program status.
-    LONG ColorMatrixForStatus();
+    LONG ColorMatrixForStatus() override;
     LONG BoxAndOrStatus(int row, int column, FBD_NETWORK_LAYER& layer);
     LONG BoxAssignmentStatus(int row, int column, FBD_NETWORK_LAYER& layer);
     LONG BoxCompareStatus(int row, int column, FBD_NETWORK_LAYER& layer, int requested);
@@ -361,57 +353,32 @@ private:
     // copy into a kept cell reuses its operand storage.
     NcSpares<PdCellElement, FBD_GRID_SIZE * FBD_GRID_SIZE> m_aSpareCells;
     PdFbdObjMgr m_FbdMgr;
-    PdPouObjMgr m_PouMgr;
-    PdPrjObjMgr m_PrjMgr;
-    PdInstructionList m_Output;
-    // The list the code is generated into: the network's own outside an undo recording (see
-    // CompileNetwork), else m_Output.
-    PdInstructionList* m_pOutput = &m_Output;
     PdInstructionList m_Expansion;
     NcInstructionStock m_Stock;
     PdZelCompileUtils m_Utils;
     PdAddressOperand m_ReservedBit;
     CircuitNodeList m_Nodes;
 
-    PROGRAMMING_MODE m_nMode = 0;
-    Pd_ID m_Pou;
-    WORD m_nNetwork = 0;
     WORD m_nRow = 0;
     WORD m_nCol = 0;
-    int m_bInternalStore = 0;
-    int m_nErrorCount = 0;
     int m_nRowsUsed = 0;
     int m_nColsUsed = 0;
     int m_nTBranch = -1;
 
-    // Reverse state. The list read is m_Input, or the caller's list, which a check reads where
-    // it lies.
-    PdInstructionList m_Input;
-    PdInstructionList* m_pInput = &m_Input;
-    // The drawing reads the input from this position on and consumes what it recognised by
-    // moving it; the list itself is not changed.
-    int m_nFront = 0;
-    int Remaining() const { return m_pInput->GetSize() - m_nFront; }
+    // Reverse state.
     // The check that the compiled list draws back, made once and used for every network (a
     // compiler costs more to make than a small network costs to check): it reads the list
     // where it lies.
     std::unique_ptr<PdZelFBDCompiler> m_pChecker;
-    PdZelFBDCompiler& CheckerFor(PdInstructionList& list);
+    PdZelFBDCompiler& CheckerFor(PdInstructionList& list) override;
     // The cells of the layers come from here and go back here; declared before the layers so
     // that it outlives them.
     FBD_CELL_STOCK m_CellStock;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
-    int m_bCommit = 0;
-    int m_bUseGivenList = 0;
-    int m_bColouring = 0;
-    int m_bStatusRequested = 0;
-    int m_bStatusCurrent = 0;
     int m_bMultiPowerPending = 0;
     int m_bSpecialBitLoaded = 0;
     int m_bGridExhausted = 0;
-    // Set while the run draws and compiles its picture: a code thrown then is a refusal.
-    int m_bDrawing = 0;
 
     // What ProfileOf and ServerOf have found in this compile.
     struct KNOWN_PROFILE

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Netcompile/NcInstructionStock.h>
+#include <Netcompile/NcNetworkFrame.h>
 #include <Netcompile/NcSpares.h>
 #include <Netcompile/NetcompileTypes.h>
 #include <Netcompile/PdZelCompileUtils.h>
@@ -84,7 +85,7 @@ struct NETWORK_LAYER
     int m_aRowWidth[LAD_GRID_SIZE] = {};
 };
 
-class PdZelLADCompiler
+class PdZelLADCompiler final : public NcNetworkFrame
 {
 public:
     PdZelLADCompiler();
@@ -96,18 +97,11 @@ public:
     PdZelLADCompiler(PdInstructionList& list, int inPlace);
     PdZelLADCompiler(const PdZelLADCompiler&) = delete;
     PdZelLADCompiler& operator=(const PdZelLADCompiler&) = delete;
-    ~PdZelLADCompiler();
+    ~PdZelLADCompiler() override;
 
-    // Compiles one network and replaces its instructions. Errors in the drawing become
-    // events (unless internalStore) and count in errorCount; only internal errors and
-    // failures of the model are returned.
-    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit, int internalStore);
-    // Draws the network's instructions (or the given list) as a ladder picture and, with
-    // commit, stores it; the stored instructions are then those compiled from the picture.
-    // A picture that cannot be drawn leaves the network as it was. Only with useGivenList
-    // does the caller learn a failure.
-    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList, int colouring,
-                               int statusRequested, int statusCurrent);
+    // CompileNetwork and ReverseCompileNetwork (NcNetworkFrame) compile and draw ladder
+    // networks. A draw-back that fails after its picture was drawn tells every caller,
+    // a status colouring too.
 
     // The picture drawn by the last reverse compile, before it was freed: copies of the cells
     // (tests).
@@ -125,16 +119,18 @@ private:
     };
 
     // Frame.
-    LONG InitializePrivateData(const Pd_ID& pou, WORD network);
-    LONG OpenNetwork();
+    void EndCompile() override;
+    LONG InitializePrivateData(const Pd_ID& pou, WORD network) override;
+    LONG OpenNetwork() override;
+    LONG CreateGraph() override;
+    void ReleaseNetwork() override;
     LONG OpenNetworkViaObjMgr();
     LONG OpenNetworkViaInternalStore();
     LONG PlaceCell(int row, int col, PdCellElement* pSource, const GRID_MATRIX_ELEMENT* pRecord);
     PdCellElement* OwnCell(int row, int col);
     void CloseNetwork();
     LONG GetOperands(PdOperandList& operands);
-    LONG LogError(LONG code, int row, int column, int extra);
-    LONG AbortCompile(LONG code);
+    LONG AbortCompile(LONG code) override;
     static int IsElement(WORD id, GRID_GRAPHIC kind);
     static int IsElement(const PdCellElement* pCell);
     static int IsOutput(WORD id);
@@ -166,7 +162,7 @@ private:
     bool IsOutputNode(const NODE* pNode) const;
 
     // Code.
-    LONG GenerateCode();
+    LONG GenerateCode() override;
     // Moves the final element's code into the output; markers tells whether it holds a marker
     // of a box with several power inputs, or a call (IsMarkerId).
     LONG GetCode(bool& markers);
@@ -214,22 +210,17 @@ private:
     LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
 
     // Reverse compiler.
-    LONG AbortReverseCompile(LONG status);
-    // A conversion that cannot draw the network, or whose picture does not compile back,
-    // refuses with 0xA000002F: the network stays in its language. A check of a given list
-    // and the status colouring keep the code.
-    LONG Refusal(LONG status) const;
+    void BeginReverse() override;
+    void KeepPicture() override;
+    PdUndoMgr& CellManager() override;
+    LONG RedrawFailed(LONG status) override;
     // Whether the cells keep copies of their instructions and operands: a check of a given
     // list that stores and colours nothing does without them.
     bool KeepsCopies() const { return !m_bUseGivenList || m_bCommit || m_bColouring; }
-    LONG GenerateMatrix();
-    // Stores the picture into the network and files its cross references; with bStore false
-    // only the references (and the operands shown as the project's address mode), for a
-    // network that shows the picture already (PictureShown).
-    LONG CommitMatrix(bool bStore = true);
-    // Whether the network shows exactly the picture that CommitMatrix would store.
-    bool PictureShown();
-    void FreeMemory();
+    LONG GenerateMatrix() override;
+    LONG CommitMatrix(bool bStore) override;
+    bool PictureShown() override;
+    void FreeMemory() override;
     static void FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
     LONG NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer);
     LONG ByVersion(INSTRUCTION_VERSION version);
@@ -248,7 +239,7 @@ private:
     LONG ProcessMultiPowerBox(const PdInstruction& instruction, int moreFollows);
 
     // Program status: the power flow through the picture.
-    LONG ColorMatrixForStatus();
+    LONG ColorMatrixForStatus() override;
     static int DetermineInFlow(int row, int col, const NETWORK_LAYER& layer);
     LONG ContactCoilStatus(MATRIX_ELEMENT& cell, int powerIn, int mark);
     LONG BoxStatus(int row, int col, NETWORK_LAYER& layer, int powerIn, int mark);
@@ -305,14 +296,8 @@ private:
     NODE* m_RightNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
     PdZelCompileUtils m_Utils;
     PdLadObjMgr m_LadMgr;
-    PdPouObjMgr m_PouMgr;
-    PdPrjObjMgr m_PrjMgr;
     PdSymObjMgr m_SymMgr;
     PdVarObjMgr m_VarMgr;
-    PdInstructionList m_Output;
-    // The list the code is generated into: the network's own outside an undo recording (see
-    // CompileNetwork), else m_Output.
-    PdInstructionList* m_pOutput = &m_Output;
     PdInstructionList m_Expansion;
     NcInstructionStock m_Stock;
     // The operands an instruction is built from (kept, with its storage, between builds).
@@ -371,36 +356,17 @@ private:
     };
     std::vector<BRANCH> m_aBranches;
 
-    PROGRAMMING_MODE m_nMode = 0;
-    Pd_ID m_Pou;
-    WORD m_nNetwork = 0;
     int m_nRow = 0;
     int m_nCol = 0;
-    int m_bInternalStore = 0;
-    int m_nErrorCount = 0;
     int m_nRowsUsed = 0;
     int m_nColsUsed = 0;
 
-    // Reverse state. The list read is m_Input, or the caller's list, which a check reads where
-    // it lies.
-    PdInstructionList m_Input;
-    PdInstructionList* m_pInput = &m_Input;
-    // The drawing reads the input from this position on and consumes what it recognised by
-    // moving it; the list itself is not changed.
-    int m_nFront = 0;
-    int Remaining() const { return m_pInput->GetSize() - m_nFront; }
+    // Reverse state.
     // The check that the compiled list draws back, made once and used for every network (a
     // compiler costs more to make than a small network costs to check): it reads the list
     // where it lies.
     std::unique_ptr<PdZelLADCompiler> m_pChecker;
-    PdZelLADCompiler& CheckerFor(PdInstructionList& list);
-    int m_bCommit = 0;
-    int m_bUseGivenList = 0;
-    // Set while the run draws and compiles its picture: a code thrown then is a refusal.
-    int m_bDrawing = 0;
-    int m_bColouring = 0;
-    int m_bStatusRequested = 0;
-    int m_bStatusCurrent = 0;
+    PdZelLADCompiler& CheckerFor(PdInstructionList& list) override;
     int m_bSpecialBit = 0;
     int m_bMultiPower = 0;
     // Contact and coil titles by instruction id, for one reverse compile (a network uses few).
@@ -418,6 +384,8 @@ private:
     NcSpares<MATRIX_ELEMENT, 2 * LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareCells;
     NcSpares<NETWORK_LAYER, LAD_GRID_SIZE * LAD_GRID_SIZE> m_aSpareLayers;
     std::unique_ptr<MATRIX_ELEMENT> NewCell();
+    // The cell's operands become copies of the instruction's, in a list that reports no uses.
+    void CopyOperands(MATRIX_ELEMENT& cell, const PdInstruction& instruction);
     void SpareCells(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
     // Takes the layer at index off the stack; its storage is kept for the next layer.
     void DropLayer(size_t index);

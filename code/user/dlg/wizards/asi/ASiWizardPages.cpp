@@ -397,20 +397,9 @@ LRESULT CASiWizExistingConfig::OnWizardNext()
     EX_ASiWizardConfiguration there;
     if (WIZ_GetASiWizardConfigAt(&there, m_nNewPosition) != 0)
         return -1;
+    // The list shows the master the configuration moves to, also when the move is refused.
     m_sheet.SelectModulePosition(qobject_cast<QTreeWidget*>(GetDlgItemWidget(IDC_MODULES)), m_nNewPosition);
-    if (there.IsExistingConfig())
-    {
-        ShowMessage(15281);
-        FocusAndSelect(IDC_POSITION);
-        return -1;
-    }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
-    {
-        ShowStatus(static_cast<LONG>(status));
-        FocusAndSelect(IDC_POSITION);
-        return -1;
-    }
-    if (WIZ_SuggestASiComponentNames(&c) != 0)
+    if (!AcceptMoveTarget(there.IsExistingConfig() != 0, 15281) || WIZ_SuggestASiComponentNames(&c) != 0)
         return -1;
     m_sheet.SetActivePage(&m_sheet.m_Module);
     return -1;
@@ -813,16 +802,10 @@ BOOL CASiWizAllocateConfigTable::OnInitDialog()
 
 BOOL CASiWizAllocateConfigTable::OnSetActive()
 {
-    const EX_ASiWizardConfiguration& c = m_sheet.m_Config;
-    m_nBlockSize = c.CalculateConfigSize();
-    if (m_nBlockSize != m_sheet.m_nLoadedSize)
+    // A table that changed its length gets a free block suggested again.
+    if (m_sheet.m_Config.CalculateConfigSize() != m_sheet.m_nLoadedSize)
         m_bFirstActivation = 1;
-    if (!m_bFirstActivation)
-        SetAddress(c.GetStartingAddress());
-    CString size;
-    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
-    m_strDescription = size + PdSheetText(15244);
-    UpdateData(FALSE);
+    ShowTableOf(m_sheet.m_Config, 0, 15244);
     return ActivatePageTitled(m_sheet.Title());
 }
 

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 namespace
@@ -107,29 +106,14 @@ bool AsiIsMasterAt(const std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>& record
 
 } // namespace
 
-EX_ASiWizardConfiguration& CAsiWizPage::Config()
-{
-    return m_sheet.GetConfiguration();
-}
-
-BOOL CAsiWizPage::ActivateWithTitle()
-{
-    return ActivatePageTitled(m_sheet.Title());
-}
-
 CAsiWizDlg::CAsiWizDlg(const CString& caption, CWnd* pParent)
     : Pd_IMWizardSheet(caption.IsEmpty() ? PdSheetText(kAsiSheetTitle) : caption, pParent), m_Intro(*this),
       m_Position(*this), m_List(*this), m_Existing(*this), m_Compare(*this), m_Module(*this), m_SlaveType(*this),
       m_Digital(*this), m_Analog(*this), m_Allocate(*this), m_ChangeAddress(*this)
 {
-    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
-             &m_Intro, &m_Position, &m_List, &m_Existing, &m_Compare, &m_Module, &m_SlaveType, &m_Digital, &m_Analog,
-             &m_Allocate, &m_Completion, &m_ChangeAddress})
-        AddPage(page);
-    SetWizardMode();
-    PdObject* container = nullptr;
-    if (WIZ_GetWizardContainer(container) == 0)
-        m_Config.SetContainer(container);
+    PdWizardSetUpSheet(*this, m_Config,
+                       {&m_Intro, &m_Position, &m_List, &m_Existing, &m_Compare, &m_Module, &m_SlaveType, &m_Digital,
+                        &m_Analog, &m_Allocate, &m_Completion, &m_ChangeAddress});
 }
 
 BOOL CAsiWizDlg::OnInitDialog()

@@ -1,21 +1,16 @@
-// The Ethernet module wizard's own pages (the module's addresses and connection type, the
-// command byte and the number of connections, checksum protection and keep-alive) and the
-// dialogs of its connections and their data transfers.
+// The dialogs of the Ethernet module's connections and their data transfers, which the Internet
+// module wizard opens too.
 #include <Wizards/EthernetWizard.h>
 
 #include <Wizards/PdTransferPicture.h>
 #include <Wizards/PdWizardControls.h>
 
-#include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/object/EXString.h>
-#include <Regbroker/CRDCLg_oRegLMach.h>
-#include <Regbroker/Regbroker.h>
-#include <Regcommon/CRegDeclKey.h>
 #include <Sysbase/project/PdNetworkInfo.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
@@ -37,7 +32,6 @@
 #include <QRectF>
 #include <QSize>
 #include <QRadioButton>
-#include <QStringList>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,10 +43,6 @@ using namespace pdwiz;
 namespace
 {
 
-constexpr UINT kEthPageBitmap = 620;
-constexpr UINT IDS_TOO_MANY_CONNECTIONS = 14647;
-constexpr UINT IDS_BAD_COMMAND_BYTE = 14766;
-constexpr UINT IDS_BAD_INTERVAL = 14731;
 constexpr UINT IDS_CLIENT_WITHOUT_TRANSFER = 14755;
 constexpr UINT IDS_BAD_LENGTH = 14769;
 constexpr UINT IDS_TOO_MANY_TRANSFERS = 14772;
@@ -112,21 +102,6 @@ QPushButton* EthBrowseButton(QWidget* parent, int nID)
     return button;
 }
 
-// The program's declaration of the IP address book: what it declared of the book is dropped
-// and built again from the settings, after the browser may have changed them.
-void EthMirrorAddressBook()
-{
-    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
-    if (!machine)
-        return;
-    CRegDeclKey* book = machine->m_Common.m_General.GetChildKey("IPAddressList");
-    if (!book)
-        return;
-    while (book->GetChildren().GetSize() > 0)
-        book->RemoveChild(book->GetChildren().GetAt(book->GetChildren().GetSize() - 1), FALSE);
-    book->MirrorRegistry();
-}
-
 QRadioButton* EthRadio(QWidget* parent, int nID)
 {
     auto* radio = new QRadioButton(parent);
@@ -154,27 +129,12 @@ CString EthFormatted(UINT nTextId, const CString& argument)
     return text;
 }
 
-// A dotted address as typed; false for any other text.
+// A dotted address as typed; false for any other text, an empty field too.
 bool EthParseIP(const CString& typed, IPAddress& address)
 {
     CString text = typed;
     text.Trim();
-    // Four numbers of 0 to 255: the model's reading alone would wrap a larger number.
-    const QStringList parts = ZelQString(text).split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (const QString& part : parts)
-    {
-        bool ok = false;
-        const int value = part.toInt(&ok);
-        if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255)
-            return false;
-    }
-    IPAddress parsed;
-    if (!parsed.InitializeFromString(text))
-        return false;
-    address = parsed;
-    return true;
+    return !text.IsEmpty() && EthReadIP(text, address);
 }
 
 void EthFocus(CWnd& wnd, int nID)
@@ -234,426 +194,6 @@ bool EthCheckName(CWnd& wnd, int nID, CString& name, const std::function<bool(co
 }
 
 } // namespace
-
-// --- address page
-
-void CEMQ4WizModuleAddress::CreateControls(QDialog* pDialog)
-{
-    auto* outer = new QHBoxLayout(pDialog);
-    outer->addWidget(Bitmap(pDialog, 3777, kEthPageBitmap), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    QGroupBox* group = EthGroup(pDialog, IDC_GROUP);
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(Label(group, IDC_TEXT, CString(), true), 0, 0, 1, 4);
-    const int labels[] = {IDC_IP_LABEL, IDC_MASK_LABEL, IDC_GATEWAY_LABEL};
-    const int edits[] = {IDC_IP, IDC_MASK, IDC_GATEWAY};
-    for (int i = 0; i < 3; ++i)
-    {
-        grid->addWidget(Label(group, labels[i]), i + 1, 0);
-        QLineEdit* edit = Edit(group, edits[i], 15);
-        edit->setFixedWidth(120);
-        grid->addWidget(edit, i + 1, 1);
-    }
-    grid->addWidget(Button(group, IDC_BROWSE, CString("...")), 1, 2);
-    QCheckBox* bootp = CheckBox(group, IDC_BOOTP);
-    grid->addWidget(bootp, 4, 0, 1, 4);
-    grid->setColumnStretch(3, 1);
-    column->addWidget(group);
-    QGroupBox* typeGroup = EthGroup(pDialog, IDC_TYPE_GROUP);
-    auto* typeLayout = new QVBoxLayout(typeGroup);
-    typeLayout->addWidget(Label(typeGroup, IDC_TYPE_TEXT, CString(), true));
-    typeLayout->addWidget(Combo(typeGroup, IDC_TYPE));
-    column->addWidget(typeGroup);
-    column->addStretch(1);
-    outer->addLayout(column, 1);
-    OnClicked(bootp, [this] { OnBootpClicked(); });
-    OnClicked(GetDlgItemWidget(IDC_BROWSE),
-              [this]
-              {
-                  PdNetworkInfo target;
-                  if (COM_ShowIPAddressBrowser(target, 0) == 0 && !target.GetIPAddressText().IsEmpty())
-                      SetText(*this, IDC_IP, target.GetIPAddressText());
-              });
-}
-
-BOOL CEMQ4WizModuleAddress::OnInitDialog()
-{
-    PdWizardPage::OnInitDialog();
-    EX_EMQ4WizardConfiguration& c = Config();
-    EthSetTitle(*this, IDC_GROUP, PdSheetText(14704));
-    SetText(*this, IDC_TEXT, EthFormatted(14705, CString()) + PdSheetText(14706));
-    SetText(*this, IDC_IP_LABEL, PdSheetText(14709));
-    SetText(*this, IDC_MASK_LABEL, PdSheetText(14710));
-    SetText(*this, IDC_GATEWAY_LABEL, PdSheetText(14711));
-    SetText(*this, IDC_BOOTP, PdSheetText(14707));
-    EthSetTitle(*this, IDC_TYPE_GROUP, PdSheetText(14712));
-    SetText(*this, IDC_TYPE_TEXT, PdSheetText(14713));
-    SetChecked(*this, IDC_BOOTP, c.GetUseBOOTP() != 0);
-    if (c.GetUseBOOTP())
-    {
-        // The shown addresses are still empty: they become the configuration's.
-        c.m_IPAddress = 0UL;
-        c.m_SubnetMask = 0UL;
-        c.m_GatewayAddress = 0UL;
-        EnableAddresses(false);
-    }
-    const bool existing = c.IsExistingConfig() != 0;
-    const bool bootp = c.GetUseBOOTP() != 0;
-    SetText(*this, IDC_IP, existing && !bootp ? c.m_IPAddress.GenerateString() : CString());
-    SetText(*this, IDC_MASK, existing && !bootp ? c.m_SubnetMask.GenerateString() : CString("255.255.255.0"));
-    SetText(*this, IDC_GATEWAY, existing && !bootp ? c.m_GatewayAddress.GenerateString() : CString());
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)))
-    {
-        combo->clear();
-        for (int i = 0; i < 5; ++i)
-        {
-            combo->addItem(ZelQString(PdSheetText(14680 + i)), i);
-            if (c.m_nConnectionType == i)
-                combo->setCurrentIndex(i);
-        }
-    }
-    return TRUE;
-}
-
-void CEMQ4WizModuleAddress::EnableAddresses(bool bEnable)
-{
-    for (int id : {IDC_IP_LABEL, IDC_MASK_LABEL, IDC_GATEWAY_LABEL, IDC_IP, IDC_MASK, IDC_GATEWAY, IDC_BROWSE})
-        Enable(*this, id, bEnable);
-}
-
-void CEMQ4WizModuleAddress::OnBootpClicked()
-{
-    EX_EMQ4WizardConfiguration& c = Config();
-    if (IsChecked(*this, IDC_BOOTP))
-    {
-        ReadAddress(IDC_IP, c.m_IPAddress);
-        ReadAddress(IDC_MASK, c.m_SubnetMask);
-        ReadAddress(IDC_GATEWAY, c.m_GatewayAddress);
-        SetText(*this, IDC_IP, CString());
-        SetText(*this, IDC_MASK, CString("255.255.255.0"));
-        SetText(*this, IDC_GATEWAY, CString("0.0.0.0"));
-        EnableAddresses(false);
-    }
-    else
-    {
-        SetText(*this, IDC_IP, c.m_IPAddress.GenerateString());
-        SetText(*this, IDC_MASK, c.m_SubnetMask.GenerateString());
-        SetText(*this, IDC_GATEWAY, c.m_GatewayAddress.GenerateString());
-        EnableAddresses(true);
-    }
-}
-
-bool CEMQ4WizModuleAddress::ReadAddress(int nID, IPAddress& address) const
-{
-    const CString text = GetText(*this, nID);
-    if (text.IsEmpty())
-    {
-        address = 0UL;
-        return true;
-    }
-    return EthParseIP(text, address);
-}
-
-void CEMQ4WizModuleAddress::Refuse(UINT nTextId, int nID)
-{
-    ShowMessage(nTextId);
-    EthFocus(*this, nID);
-}
-
-BOOL CEMQ4WizModuleAddress::OnSetActive()
-{
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    const BOOL result = ActivateWithTitle();
-    // The keyboard starts in the first field the user can type in.
-    EthFocus(*this, IsChecked(*this, IDC_BOOTP) ? IDC_TYPE : IDC_IP);
-    return result;
-}
-
-LRESULT CEMQ4WizModuleAddress::OnWizardBack()
-{
-    m_sheet.SetActivePage(Config().IsExistingConfig() ? static_cast<CPropertyPage*>(&m_sheet.m_Existing)
-                                                      : static_cast<CPropertyPage*>(&m_sheet.m_Position));
-    return -1;
-}
-
-LRESULT CEMQ4WizModuleAddress::OnWizardNext()
-{
-    EX_EMQ4WizardConfiguration& c = Config();
-    if (!PdWizardStoreModuleAddresses(
-            c, IsChecked(*this, IDC_BOOTP), {IDC_IP, IDC_MASK, IDC_GATEWAY},
-            [this](int nID, IPAddress& address) { return ReadAddress(nID, address); },
-            [this](UINT nTextId, int nID) { Refuse(nTextId, nID); }))
-        return -1;
-    if (auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(IDC_TYPE)); combo && combo->currentIndex() >= 0)
-        c.m_nConnectionType = combo->currentData().toInt();
-    m_sheet.SetActivePage(&m_sheet.m_Connections);
-    return -1;
-}
-
-// --- connection-count page
-
-void CEMQ4WizNumConnections::CreateControls(QDialog* pDialog)
-{
-    auto* outer = new QHBoxLayout(pDialog);
-    outer->addWidget(Bitmap(pDialog, 3777, kEthPageBitmap), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    QGroupBox* byteGroup = EthGroup(pDialog, IDC_BYTE_GROUP);
-    auto* byteGrid = new QGridLayout(byteGroup);
-    byteGrid->addWidget(Label(byteGroup, IDC_BYTE_TEXT, CString(), true), 0, 0, 1, 4);
-    byteGrid->addWidget(Label(byteGroup, IDC_BYTE_PREFIX), 1, 0);
-    QLineEdit* byte = Edit(byteGroup, IDC_BYTE, 5);
-    byte->setFixedWidth(60);
-    byteGrid->addWidget(byte, 1, 1);
-    byteGrid->addWidget(Spin(byteGroup, IDC_BYTE_SPIN,
-                             [this](int delta)
-                             {
-                                 int value = 0;
-                                 ReadNumber(IDC_BYTE, value);
-                                 value = std::clamp(value - delta, 0, std::max(0, m_nQMemBytes - 1));
-                                 SetText(*this, IDC_BYTE, CString(std::to_string(value).c_str()));
-                             }),
-                        1, 2);
-    byteGrid->setColumnStretch(3, 1);
-    column->addWidget(byteGroup);
-    QGroupBox* countGroup = EthGroup(pDialog, IDC_COUNT_GROUP);
-    auto* countGrid = new QGridLayout(countGroup);
-    countGrid->addWidget(Label(countGroup, IDC_COUNT_TEXT, CString(), true), 0, 0, 1, 5);
-    countGrid->addWidget(Label(countGroup, IDC_COUNT_LABEL), 1, 0);
-    QLineEdit* count = Edit(countGroup, IDC_COUNT, 2);
-    count->setFixedWidth(60);
-    countGrid->addWidget(count, 1, 1);
-    countGrid->addWidget(Spin(countGroup, IDC_COUNT_SPIN,
-                              [this](int delta)
-                              {
-                                  int value = 0;
-                                  ReadNumber(IDC_COUNT, value);
-                                  value = std::clamp(value - delta, 0, EX_EMQ4WizardConfiguration::MaxConnections);
-                                  SetText(*this, IDC_COUNT, CString(std::to_string(value).c_str()));
-                              }),
-                         1, 2);
-    countGrid->addWidget(Label(countGroup, IDC_COUNT_RANGE), 1, 3);
-    countGrid->addWidget(Label(countGroup, IDC_NOTE, CString(), true), 2, 0, 1, 5);
-    countGrid->setColumnStretch(4, 1);
-    column->addWidget(countGroup);
-    column->addStretch(1);
-    outer->addLayout(column, 1);
-    for (QLineEdit* edit : {byte, count})
-        OnFocusLost(edit,
-                    [edit]
-                    {
-                        if (edit->text().trimmed().isEmpty())
-                            edit->setText(QStringLiteral("0"));
-                    });
-}
-
-BOOL CEMQ4WizNumConnections::OnInitDialog()
-{
-    PdWizardPage::OnInitDialog();
-    EthSetTitle(*this, IDC_BYTE_GROUP, PdSheetText(14628));
-    SetText(*this, IDC_BYTE_TEXT, EthFormatted(14623, CString()));
-    SetText(*this, IDC_BYTE_PREFIX, CString(PdOptionsData::Mnemonic == 0 ? "AB" : "QB"));
-    EthSetTitle(*this, IDC_COUNT_GROUP, PdSheetText(14626));
-    SetText(*this, IDC_COUNT_TEXT, EthFormatted(14624, CString()));
-    SetText(*this, IDC_COUNT_LABEL, PdSheetText(14627));
-    CString range;
-    range.Format("(%d-%d)", 0, EX_EMQ4WizardConfiguration::MaxConnections);
-    SetText(*this, IDC_COUNT_RANGE, range);
-    SetText(*this, IDC_NOTE, PdSheetText(14635));
-    int bytes = 0;
-    if (const long status = DEV_GetQMemBytes(bytes); status != 0)
-    {
-        ShowStatus(static_cast<LONG>(status));
-        return TRUE;
-    }
-    m_nQMemBytes = bytes;
-    m_bRanges = true;
-    m_nCommandByte = Config().GetCommandByte();
-    SetText(*this, IDC_BYTE, CString(std::to_string(m_nCommandByte).c_str()));
-    return TRUE;
-}
-
-BOOL CEMQ4WizNumConnections::OnSetActive()
-{
-    const bool locked = m_sheet.CommandByteKnown() != 0;
-    Enable(*this, IDC_BYTE, !locked);
-    Enable(*this, IDC_BYTE_SPIN, !locked);
-    if (locked)
-    {
-        m_nCommandByte = Config().GetCommandByte();
-        SetText(*this, IDC_BYTE, CString(std::to_string(m_nCommandByte).c_str()));
-    }
-    m_nConnections = Config().GetNumberConnections();
-    SetText(*this, IDC_COUNT, CString(std::to_string(m_nConnections).c_str()));
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    const BOOL result = ActivateWithTitle();
-    EthFocus(*this, locked ? IDC_COUNT : IDC_BYTE);
-    return result;
-}
-
-bool CEMQ4WizNumConnections::ReadNumber(int nID, int& value) const
-{
-    bool ok = false;
-    const int typed = ZelQString(GetText(*this, nID)).trimmed().toInt(&ok);
-    if (ok)
-        value = typed;
-    return ok;
-}
-
-void CEMQ4WizNumConnections::Refuse(UINT nTextId, int nID)
-{
-    ShowMessage(nTextId);
-    EthFocus(*this, nID);
-}
-
-void CEMQ4WizNumConnections::Refuse(LONG status, int nID)
-{
-    ShowStatus(status);
-    EthFocus(*this, nID);
-}
-
-LRESULT CEMQ4WizNumConnections::OnWizardNext()
-{
-    EX_EMQ4WizardConfiguration& c = Config();
-    int count = -1;
-    if (!ReadNumber(IDC_COUNT, count) || count < 0 || count > EX_EMQ4WizardConfiguration::MaxConnections)
-    {
-        Refuse(IDS_TOO_MANY_CONNECTIONS, IDC_COUNT);
-        return -1;
-    }
-    m_nConnections = count;
-    int commandByte = -1;
-    if (!ReadNumber(IDC_BYTE, commandByte))
-        commandByte = -1;
-    if (!(c.IsExistingConfig() && commandByte == c.GetCommandByte()))
-    {
-        if (commandByte < 1 || commandByte > m_nQMemBytes - 1)
-        {
-            Refuse(IDS_BAD_COMMAND_BYTE, IDC_BYTE);
-            return -1;
-        }
-        if (const long status = WIZ_CheckForIMWizardCommandByteOverlap(commandByte); status != 0)
-        {
-            Refuse(static_cast<LONG>(status), IDC_BYTE);
-            return -1;
-        }
-        c.SetCommandByte(commandByte);
-    }
-    m_nCommandByte = commandByte;
-    if (!EthSetUpConnections(*this, c, count))
-        return -1;
-    m_sheet.SetActivePage(&m_sheet.m_CRC);
-    return -1;
-}
-
-bool EthSetUpConnections(PdWizardPage& page, EX_EMQ4WizardConfiguration& c, int nCount)
-{
-    while (static_cast<int>(c.m_Connections.size()) < nCount)
-    {
-        EX_EMQ4Connection connection(c.GetUniqueIdentifier(), static_cast<int>(c.m_Connections.size()));
-        if (const long status = WIZ_GenerateUniqueSymbolicName(connection.m_strSymbolicName); status != 0)
-        {
-            page.ShowStatus(static_cast<LONG>(status));
-            return false;
-        }
-        c.m_Connections.push_back(connection);
-    }
-    while (static_cast<int>(c.m_Connections.size()) > nCount)
-        c.m_Connections.pop_back();
-    if (nCount <= 0)
-        return true;
-    CEMQ4WizConnectionProperties dialog(c);
-    if (dialog.DoModal() == IDOK)
-    {
-        c.m_Connections = dialog.GetConnections();
-        return true;
-    }
-    for (const EX_EMQ4Connection& connection : c.m_Connections)
-        if (connection.m_bClient && connection.m_PeerMessages.empty())
-        {
-            page.ShowMessage(IDS_CLIENT_WITHOUT_TRANSFER);
-            return false;
-        }
-    return true;
-}
-
-// --- CRC page
-
-void CEMQ4WizGenerateCRC::CreateControls(QDialog* pDialog)
-{
-    auto* outer = new QHBoxLayout(pDialog);
-    outer->addWidget(Bitmap(pDialog, 3777, kEthPageBitmap), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    QGroupBox* crc = EthGroup(pDialog, IDC_CRC_GROUP);
-    auto* crcLayout = new QVBoxLayout(crc);
-    crcLayout->addWidget(Label(crc, IDC_CRC_TEXT, CString(), true));
-    crcLayout->addWidget(EthRadio(crc, IDC_CRC_ON));
-    crcLayout->addWidget(EthRadio(crc, IDC_CRC_OFF));
-    column->addWidget(crc);
-    QGroupBox* keep = EthGroup(pDialog, IDC_KEEP_GROUP);
-    auto* keepGrid = new QGridLayout(keep);
-    keepGrid->addWidget(Label(keep, IDC_KEEP_TEXT, CString(), true), 0, 0, 1, 4);
-    QLineEdit* interval = Edit(keep, IDC_INTERVAL, 5);
-    interval->setFixedWidth(60);
-    keepGrid->addWidget(interval, 1, 0);
-    keepGrid->addWidget(Spin(keep, IDC_INTERVAL_SPIN,
-                             [this, interval](int delta)
-                             {
-                                 bool ok = false;
-                                 int value = interval->text().trimmed().toInt(&ok);
-                                 value = std::clamp((ok ? value : 0) - delta, 1, 32767);
-                                 interval->setText(QString::number(value));
-                             }),
-                        1, 1);
-    keepGrid->addWidget(Label(keep, IDC_UNIT), 1, 2);
-    keepGrid->setColumnStretch(3, 1);
-    column->addWidget(keep);
-    column->addStretch(1);
-    outer->addLayout(column, 1);
-    OnFocusLost(interval,
-                [interval]
-                {
-                    if (interval->text().trimmed().isEmpty())
-                        interval->setText(QStringLiteral("0"));
-                });
-}
-
-BOOL CEMQ4WizGenerateCRC::OnInitDialog()
-{
-    PdWizardPage::OnInitDialog();
-    EthSetTitle(*this, IDC_CRC_GROUP, PdSheetText(14727));
-    SetText(*this, IDC_CRC_TEXT, PdSheetText(14692) + PdSheetText(14693));
-    SetText(*this, IDC_CRC_ON, PdSheetText(14714));
-    SetText(*this, IDC_CRC_OFF, PdSheetText(14715));
-    EthSetTitle(*this, IDC_KEEP_GROUP, PdSheetText(14728));
-    SetText(*this, IDC_KEEP_TEXT, EthFormatted(14729, CString()) + PdSheetText(14730));
-    SetText(*this, IDC_UNIT, PdSheetText(10289));
-    SetChecked(*this, Config().GenerateCRC() ? IDC_CRC_ON : IDC_CRC_OFF, true);
-    SetText(*this, IDC_INTERVAL, CString(std::to_string(Config().GetKeepAliveInterval()).c_str()));
-    return TRUE;
-}
-
-BOOL CEMQ4WizGenerateCRC::OnSetActive()
-{
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivateWithTitle();
-}
-
-LRESULT CEMQ4WizGenerateCRC::OnWizardNext()
-{
-    bool ok = false;
-    const int interval = ZelQString(GetText(*this, IDC_INTERVAL)).trimmed().toInt(&ok);
-    if (ok)
-        Config().SetKeepAliveInterval(interval);
-    if (!ok || interval < 1 || interval > 32767)
-    {
-        ShowMessage(IDS_BAD_INTERVAL);
-        EthFocus(*this, IDC_INTERVAL);
-        return -1;
-    }
-    Config().SetGenerateCRC(IsChecked(*this, IDC_CRC_ON) ? 1 : 0);
-    m_sheet.SetActivePage(&m_sheet.m_Allocate);
-    return -1;
-}
 
 // --- connection properties
 

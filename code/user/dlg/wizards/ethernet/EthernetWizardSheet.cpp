@@ -1,6 +1,6 @@
 // The Ethernet module wizard's sheet, its introduction page and the standard pages it builds
-// on: the list of configured modules, an existing module, a new module's position and the
-// V-memory block of its configuration table.
+// on (the list of configured modules, an existing module, a new module's position); the module
+// pages it shares with the Internet module wizard are routed.
 #include <Wizards/EthernetWizard.h>
 
 #include <Wizards/PdWizardControls.h>
@@ -10,12 +10,9 @@
 #include <Execgate/ExecWiz.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
 
 #include <QDialog>
 #include <QVBoxLayout>
-
-#include <initializer_list>
 
 using namespace pdwiz;
 
@@ -23,7 +20,6 @@ namespace
 {
 
 constexpr UINT IDS_ETH_TITLE = 14615;
-constexpr UINT IDS_ETH_LOAD_CAPTION = 4694;
 constexpr UINT IDS_ETH_INTRO = 14616;
 constexpr UINT IDS_ETH_HINT = 12689;
 constexpr UINT IDS_ETH_LIST_TITLE = 14618;
@@ -32,7 +28,6 @@ constexpr UINT IDS_ETH_LIST_TEXT = 14619;
 constexpr UINT IDS_ETH_LIST_TEXT2 = 14036;
 constexpr UINT IDS_ETH_MOVE_TAKEN = 14733;
 constexpr UINT IDS_ETH_POSITION_TAKEN = 12913;
-constexpr UINT IDS_ETH_TABLE_GREW = 15590;
 constexpr LONG kDefaultConfigAccepted = static_cast<LONG>(0xA0000715u);
 constexpr DWORD kListHelp = 180100;
 constexpr DWORD kPositionHelp = 180101;
@@ -41,34 +36,43 @@ constexpr DWORD kAllocateHelp = 180103;
 constexpr DWORD kCompletionHelp = 180104;
 constexpr UINT kEthBitmap = 620;
 const char* const kModuleFilter = "CPQ9-1";
+// The module's pages: beside the wizard's picture, texts without the module's name, the address
+// browser without a help page, the command byte's range unchecked while an edited configuration
+// keeps its byte, and the V-memory page's description led by the wizard's text.
+const EthModulePageKind kEthModulePages{
+    EX_EMQ4WizardConfiguration::TitleTextId, kEthBitmap, "", 0, false, kAllocateHelp, 12828};
 
 } // namespace
-
-EX_EMQ4WizardConfiguration& CEMQ4WizPage::Config()
-{
-    return m_sheet.GetConfiguration();
-}
-
-BOOL CEMQ4WizPage::ActivateWithTitle()
-{
-    return ActivatePageTitled(m_sheet.Title());
-}
 
 // --- the sheet
 
 CEMQ4WizardDlg::CEMQ4WizardDlg(const CString& caption, CWnd* pParent)
     : Pd_IMWizardSheet(caption.IsEmpty() ? PdSheetText(IDS_ETH_TITLE) : caption, pParent), m_Config(128),
-      m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this), m_Address(*this), m_Connections(*this),
-      m_CRC(*this), m_Allocate(*this)
+      m_Initial(*this), m_List(*this), m_Existing(*this), m_Position(*this),
+      m_Address(*this, m_Config, kEthModulePages, 613),
+      m_Connections(*this, m_Config, kEthModulePages, 614, CommandByteKnown()),
+      m_CRC(*this, m_Config, kEthModulePages, 619), m_Allocate(m_Config, kEthModulePages, 500)
 {
-    for (CPropertyPage* page :
-         std::initializer_list<CPropertyPage*>{&m_Initial, &m_List, &m_Existing, &m_Position, &m_Address,
-                                               &m_Connections, &m_CRC, &m_Allocate, &m_Completion})
-        AddPage(page);
-    SetWizardMode();
-    PdObject* container = nullptr;
-    if (WIZ_GetWizardContainer(container) == 0)
-        m_Config.SetContainer(container);
+    PdWizardSetUpSheet(*this, m_Config,
+                       {&m_Initial, &m_List, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Allocate,
+                        &m_Completion});
+    m_Address.m_route = {[this] { return &m_Connections; },
+                         [this]
+                         {
+                             return m_Config.IsExistingConfig() ? static_cast<CPropertyPage*>(&m_Existing)
+                                                                : static_cast<CPropertyPage*>(&m_Position);
+                         }};
+    m_Connections.m_route.next = [this] { return &m_CRC; };
+    m_CRC.m_route.next = [this] { return &m_Allocate; };
+    m_Allocate.m_route = {[this]
+                          {
+                              m_Completion.SetPreviousPage(&m_Allocate);
+                              m_Completion.SetTitleId(IDS_ETH_TITLE);
+                              m_Completion.SetHelpID(kCompletionHelp);
+                              m_Completion.SetConfiguration(&m_Config);
+                              return &m_Completion;
+                          },
+                          [this] { return &m_CRC; }};
 }
 
 BOOL CEMQ4WizardDlg::OnInitDialog()
@@ -80,13 +84,7 @@ BOOL CEMQ4WizardDlg::OnInitDialog()
 
 int CEMQ4WizardDlg::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetEthernetWizardConfigAt(&m_Config, nIndex); status != 0)
-    {
-        PdSheetReportError(IDS_ETH_LOAD_CAPTION, static_cast<LONG>(status));
-        return 0;
-    }
-    m_Allocate.m_bFirstActivation = 0;
-    return 1;
+    return PdWizardTakeLoaded(WIZ_GetEthernetWizardConfigAt(&m_Config, nIndex), m_Allocate);
 }
 
 // --- introduction page
@@ -227,23 +225,8 @@ LRESULT CEMQ4WizExistingConfig::OnWizardNext()
     EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
     if (c.GetUpdateType() == 2)
     {
-        c.SetMoveToPosition(m_nNewPosition);
         EX_EMQ4WizardConfiguration there(128);
-        if (WIZ_GetEthernetWizardConfigAt(&there, m_nNewPosition) != 0)
-            return -1;
-        if (there.IsExistingConfig())
-        {
-            ShowMessage(IDS_ETH_MOVE_TAKEN);
-            FocusAndSelect(IDC_POSITION);
-            return -1;
-        }
-        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
-        {
-            ShowStatus(static_cast<LONG>(status));
-            FocusAndSelect(IDC_POSITION);
-            return -1;
-        }
-        if (WIZ_SuggestEthernetComponentNames(&c) != 0)
+        if (!AcceptMove(c, there, WIZ_GetEthernetWizardConfigAt, IDS_ETH_MOVE_TAKEN, WIZ_SuggestEthernetComponentNames))
             return -1;
         if (const int commandByte = FindCommandByte(); commandByte >= 0)
             c.SetCommandByte(commandByte);
@@ -307,67 +290,6 @@ LRESULT CEMQ4WizModulePosition::OnWizardNext()
         return -1;
     m_bFirstNext = 0;
     m_sheet.SetActivePage(&m_sheet.m_Address);
-    if (m_nCommandByte >= 0)
-    {
-        c.SetCommandByte(m_nCommandByte);
-        m_sheet.CommandByteKnown() = 1;
-    }
-    else
-    {
-        m_sheet.CommandByteKnown() = 0;
-    }
-    return -1;
-}
-
-// --- V-memory page
-
-CEMQ4WizAllocateConfigTable::CEMQ4WizAllocateConfigTable(CEMQ4WizardDlg& sheet)
-    : PdWizardAllocateConfigTablePage(kEthBitmap, 500, 1), m_sheet(sheet)
-{
-}
-
-BOOL CEMQ4WizAllocateConfigTable::OnInitDialog()
-{
-    SetAddress(m_sheet.m_Config.GetStartingAddress());
-    return PdWizardAllocateConfigTablePage::OnInitDialog();
-}
-
-BOOL CEMQ4WizAllocateConfigTable::OnSetActive()
-{
-    const EX_EMQ4WizardConfiguration& c = m_sheet.m_Config;
-    m_nBlockSize = c.CalculateConfigSize();
-    if (!m_bFirstActivation)
-        SetAddress(c.GetStartingAddress());
-    CString size;
-    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
-    m_strDescription = PdSheetText(12828) + size + PdSheetText(12829);
-    SetHelpID(kAllocateHelp);
-    UpdateData(FALSE);
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-int CEMQ4WizAllocateConfigTable::SuggestAddress(int nStartOffset)
-{
-    return SuggestAddressClearOfPeers(nStartOffset, m_sheet.m_Config.m_Connections);
-}
-
-LRESULT CEMQ4WizAllocateConfigTable::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_CRC);
-    return -1;
-}
-
-LRESULT CEMQ4WizAllocateConfigTable::OnWizardNext()
-{
-    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
-        return -1;
-    if (!StoreAddressUnlessGrown(m_sheet.m_Config, IDS_ETH_TABLE_GREW))
-        return -1;
-    CWizardCompletionPage& completion = m_sheet.m_Completion;
-    completion.SetPreviousPage(this);
-    completion.SetTitleId(IDS_ETH_TITLE);
-    completion.SetHelpID(kCompletionHelp);
-    completion.SetConfiguration(&m_sheet.m_Config);
-    m_sheet.SetActivePage(&completion);
+    TakeFoundCommandByte(c, m_sheet.CommandByteKnown());
     return -1;
 }

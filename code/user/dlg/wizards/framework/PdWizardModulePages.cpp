@@ -11,6 +11,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
+#include <Ifaceset/wizard/EX_IMWizardConfiguration.h>
 #include <Ifaceset/wizard/IPAddress.h>
 #include <Ifaceset/wizard/PdWizardConfiguration.h>
 #include <ui/CWinApp.h>
@@ -316,6 +317,33 @@ LRESULT PdWizardExistingConfigPage::OnWizardNext()
     return 0;
 }
 
+bool PdWizardExistingConfigPage::AcceptMoveTarget(bool bTaken, UINT nTakenId)
+{
+    if (bTaken)
+    {
+        ShowMessage(nTakenId);
+        FocusAndSelect(IDC_POSITION);
+        return false;
+    }
+    if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
+    {
+        ShowStatus(static_cast<LONG>(status));
+        FocusAndSelect(IDC_POSITION);
+        return false;
+    }
+    return true;
+}
+
+bool PdWizardExistingConfigPage::AcceptMove(EX_IMWizardConfiguration& config, PdWizardConfiguration& there,
+                                            long (*load)(PdWizardConfiguration*, int), UINT nTakenId,
+                                            long (*suggestNames)(PdWizardConfiguration*))
+{
+    config.SetMoveToPosition(m_nNewPosition);
+    if (load(&there, m_nNewPosition) != 0)
+        return false;
+    return AcceptMoveTarget(there.IsExistingConfig() != 0, nTakenId) && suggestNames(&config) == 0;
+}
+
 BOOL PdWizardExistingConfigPage::OnWizardFinish()
 {
     return PdWizardPage::OnWizardFinish();
@@ -455,6 +483,13 @@ BOOL PdWizardModulePositionPage::RefusePositionOverlap(int nPosition)
     ShowStatus(static_cast<LONG>(status));
     FocusAndSelect(IDC_POSITION);
     return TRUE;
+}
+
+void PdWizardModulePositionPage::TakeFoundCommandByte(EX_IMWizardConfiguration& config, DWORD& bKnown) const
+{
+    bKnown = m_nCommandByte >= 0 ? 1 : 0;
+    if (m_nCommandByte >= 0)
+        config.SetCommandByte(m_nCommandByte);
 }
 
 LRESULT PdWizardModulePositionPage::OnWizardNext()

@@ -253,6 +253,17 @@ LRESULT PdWizardAllocateConfigTablePage::OnWizardNext()
     return -1;
 }
 
+void PdWizardAllocateConfigTablePage::ShowTableOf(const PdWizardConfiguration& c, UINT nLeadId, UINT nTailId)
+{
+    m_nBlockSize = c.CalculateConfigSize();
+    if (!m_bFirstActivation)
+        SetAddress(c.GetStartingAddress());
+    CString size;
+    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
+    m_strDescription = (nLeadId != 0 ? PdSheetText(nLeadId) : CString()) + size + PdSheetText(nTailId);
+    UpdateData(FALSE);
+}
+
 bool PdWizardAllocateConfigTablePage::StoreAddressUnlessGrown(PdWizardConfiguration& c, UINT nQuestionId)
 {
     c.SetStartingAddress(GetAddress());
@@ -350,6 +361,13 @@ BOOL PdWizardExistingConfigListPage::OnInitDialog()
 
 BOOL PdWizardExistingConfigListPage::AddStoredConfigurations(long (*count)(int*), long (*entry)(int, int*, CString&))
 {
+    return AddStoredConfigurations(count,
+                                   [entry](int nIndex, int& key, CString& text) { return entry(nIndex, &key, text); });
+}
+
+BOOL PdWizardExistingConfigListPage::AddStoredConfigurations(long (*count)(int*),
+                                                             const std::function<long(int, int&, CString&)>& entry)
+{
     int stored = 0;
     if (const long status = count(&stored); status != 0)
     {
@@ -360,7 +378,7 @@ BOOL PdWizardExistingConfigListPage::AddStoredConfigurations(long (*count)(int*)
     {
         int key = -1;
         CString text;
-        if (const long status = entry(i, &key, text); status != 0)
+        if (const long status = entry(i, key, text); status != 0)
         {
             ShowStatus(static_cast<LONG>(status));
             return FALSE;
@@ -519,6 +537,28 @@ BOOL CWizardCompletionPage::OnWizardFinish()
     if (!ValidateConfigurationName())
         return FALSE;
     return PdWizardPage::OnWizardFinish();
+}
+
+void PdWizardSetUpSheet(PdWizardSheet& sheet, PdWizardConfiguration& config,
+                        std::initializer_list<CPropertyPage*> pages)
+{
+    for (CPropertyPage* page : pages)
+        sheet.AddPage(page);
+    sheet.SetWizardMode();
+    PdObject* container = nullptr;
+    if (WIZ_GetWizardContainer(container) == 0)
+        config.SetContainer(container);
+}
+
+int PdWizardTakeLoaded(long status, PdWizardAllocateConfigTablePage& allocate)
+{
+    if (status != 0)
+    {
+        PdSheetReportError(4694, static_cast<LONG>(status));
+        return 0;
+    }
+    allocate.m_bFirstActivation = 0;
+    return 1;
 }
 
 int PdWizardOpenConfigList(PdWizardSheet& sheet, long (*count)(int*), CPropertyPage& list, int& nNewEntryIndex,

@@ -418,8 +418,8 @@ void CInternetWizEmailPage1::ShowValues()
     const EX_InternetWizardConfiguration& c = Config();
     const EX_CPQ09_EMailConfigFile& file = c.m_EmailFile;
     const bool existing = c.IsExistingConfig() != 0;
-    SetText(*this, IDC_SERVER1, existing ? InternetWizShowIP(file.GetServer1Address()) : CString());
-    SetText(*this, IDC_SERVER2, existing ? InternetWizShowIP(file.GetServer2Address()) : CString());
+    SetText(*this, IDC_SERVER1, existing ? EthShowIP(file.GetServer1Address()) : CString());
+    SetText(*this, IDC_SERVER2, existing ? EthShowIP(file.GetServer2Address()) : CString());
     SetText(*this, IDC_FROM, file.GetEmailFromName());
     SetText(*this, IDC_PORT1, ItsNumber(file.GetServer1Port()));
     SetText(*this, IDC_PORT2, ItsNumber(file.GetServer2Port()));
@@ -435,12 +435,12 @@ bool CInternetWizEmailPage1::Save()
         return false;
     }
     IPAddress server;
-    if (!InternetWizReadIP(GetText(*this, IDC_SERVER1), server) || !c.ValidateAndSaveEmailServer1(server))
+    if (!EthReadIP(GetText(*this, IDC_SERVER1), server) || !c.ValidateAndSaveEmailServer1(server))
     {
         Refuse(IDS_ITS_BAD_SERVER, IDC_SERVER1);
         return false;
     }
-    if (!InternetWizReadIP(GetText(*this, IDC_SERVER2), server) || !c.ValidateAndSaveEmailServer2(server))
+    if (!EthReadIP(GetText(*this, IDC_SERVER2), server) || !c.ValidateAndSaveEmailServer2(server))
     {
         Refuse(IDS_ITS_BAD_SERVER, IDC_SERVER2);
         return false;
@@ -464,8 +464,8 @@ bool CInternetWizEmailPage1::Changed() const
     const EX_CPQ09_EMailConfigFile& file = self->Config().m_EmailFile;
     IPAddress server1;
     IPAddress server2;
-    const bool read1 = InternetWizReadIP(GetText(*this, IDC_SERVER1), server1);
-    const bool read2 = InternetWizReadIP(GetText(*this, IDC_SERVER2), server2);
+    const bool read1 = EthReadIP(GetText(*this, IDC_SERVER1), server1);
+    const bool read2 = EthReadIP(GetText(*this, IDC_SERVER2), server2);
     return file.GetEmailFromName() != GetText(*this, IDC_FROM) || !read1 ||
            static_cast<unsigned long>(server1) != file.GetServer1Address() || !read2 ||
            static_cast<unsigned long>(server2) != file.GetServer2Address() ||
@@ -500,8 +500,8 @@ BOOL CInternetWizEmailPage1::OnKillActive()
         Config().m_EmailFile.ClearEmailServerData();
     // The stored values, also the addresses of a new module's file.
     const EX_CPQ09_EMailConfigFile& file = Config().m_EmailFile;
-    SetText(*this, IDC_SERVER1, InternetWizShowIP(file.GetServer1Address()));
-    SetText(*this, IDC_SERVER2, InternetWizShowIP(file.GetServer2Address()));
+    SetText(*this, IDC_SERVER1, EthShowIP(file.GetServer1Address()));
+    SetText(*this, IDC_SERVER2, EthShowIP(file.GetServer2Address()));
     SetText(*this, IDC_FROM, file.GetEmailFromName());
     SetText(*this, IDC_PORT1, ItsNumber(file.GetServer1Port()));
     SetText(*this, IDC_PORT2, ItsNumber(file.GetServer2Port()));
@@ -851,7 +851,7 @@ void CInternetWizFTPPage1::ShowEntry()
         return;
     }
     SetSel(*this, IDC_TYPE, static_cast<int>(op.GetOpType()));
-    SetText(*this, IDC_SERVER, InternetWizShowIP(op.GetIpAddress()));
+    SetText(*this, IDC_SERVER, EthShowIP(op.GetIpAddress()));
     ColourEntries();
     if (QWidget* w = GetDlgItemWidget(IDC_TYPE))
         w->setFocus();
@@ -981,7 +981,7 @@ bool CInternetWizFTPPage1::SaveEntry()
         return false;
     }
     IPAddress server;
-    if (!InternetWizReadIP(GetText(*this, IDC_SERVER), server) || !c.ValidateAndSaveFtpPartnerAddress(server, m_nShown))
+    if (!EthReadIP(GetText(*this, IDC_SERVER), server) || !c.ValidateAndSaveFtpPartnerAddress(server, m_nShown))
     {
         Refuse(IDS_ITS_BAD_FTP_SERVER, IDC_SERVER);
         return false;
@@ -1012,7 +1012,7 @@ bool CInternetWizFTPPage1::EntryChanged() const
     auto* self = const_cast<CInternetWizFTPPage1*>(this);
     const EX_CPQ09_FtpOperation op = self->Config().m_FtpFile.GetFtpOpAt(m_nShown);
     IPAddress server;
-    const bool read = InternetWizReadIP(GetText(*this, IDC_SERVER), server);
+    const bool read = EthReadIP(GetText(*this, IDC_SERVER), server);
     return SelectedType() != op.GetOpType() ||
            (!op.GetSymbolicName().IsEmpty() && op.GetSymbolicName() != GetText(*this, IDC_NAME)) ||
            op.GetUserLogin() != GetText(*this, IDC_USER) || op.GetUserPassword() != GetText(*this, IDC_PASSWORD) ||

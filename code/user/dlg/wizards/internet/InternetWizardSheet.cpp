@@ -1,6 +1,6 @@
 // The Internet module wizard's sheet with its four steps, its introduction page, the pages it
-// takes from the standard ones (an existing module, a new module's position, the V-memory
-// block, the name) and the page that ends a step.
+// takes from the standard ones (an existing module, a new module's position, the name) and the
+// page that ends a step; the module pages it shares with the Ethernet module wizard are routed.
 #include <Wizards/InternetWizard.h>
 
 #include <Wizards/PdWizardControls.h>
@@ -28,7 +28,6 @@ namespace
 {
 
 constexpr UINT IDS_IT_TITLE = 4822;
-constexpr UINT IDS_IT_LOAD_FAILED = 4694;
 constexpr UINT IDS_IT_POSITION_TAKEN = 12913;
 constexpr UINT IDS_IT_MOVE_TAKEN = 14733;
 constexpr UINT IDS_IT_POSITION_TITLE = 15553;
@@ -36,26 +35,19 @@ constexpr UINT IDS_IT_POSITION_TEXT = 15554;
 constexpr UINT IDS_IT_EXISTING_TEXT = 15551;
 constexpr UINT IDS_IT_EXISTING_TEXT2 = 15552;
 constexpr UINT IDS_IT_EXISTING_GROUP = 15545;
-constexpr UINT IDS_IT_TABLE_GREW = 15590;
 constexpr UINT IDS_IT_MODULE_DONE = 15483;
 constexpr LONG kItDefaultConfigAccepted = static_cast<LONG>(0xA0000715u);
 constexpr DWORD kItPositionHelp = 180105;
-constexpr DWORD kItAllocateHelp = 180109;
 constexpr DWORD kItCompletionHelp = 180110;
 constexpr UINT kItHeaderBitmap = 3808;
 const char* const kItModuleFilter = "CPQ9-1 INTERNET";
+// The module's pages: no picture (the step bar stands there), texts that name the module, the
+// address browser with its own help page, the command byte's range always checked, and the
+// V-memory page's description with the block's length first.
+const EthModulePageKind kItModulePages{
+    EX_InternetWizardConfiguration::TitleTextId, 0, "Internet ", 180106, true, 180109, 0};
 
 } // namespace
-
-EX_InternetWizardConfiguration& CInternetWizPage::Config()
-{
-    return m_sheet.GetConfiguration();
-}
-
-BOOL CInternetWizPage::ActivateWithTitle()
-{
-    return ActivatePageTitled(m_sheet.Title());
-}
 
 void CInternetWizPage::Refuse(UINT nTextId, int nID)
 {
@@ -73,19 +65,24 @@ void CInternetWizPage::RefuseStatus(LONG status, int nID)
 
 CInternetWizardSheet::CInternetWizardSheet(const CString& caption, CWnd* pParent)
     : CWizardSheetBase(caption.IsEmpty() ? PdSheetText(15450) : caption, pParent), m_Intro(*this), m_Existing(*this),
-      m_Position(*this), m_Address(*this), m_Connections(*this), m_CRC(*this), m_Admin(*this), m_Flags(*this),
-      m_Allocate(*this), m_Completion(*this), m_Users(*this), m_EmailServers(*this), m_Emails(*this), m_Ftp(*this),
-      m_Finished(*this)
+      m_Position(*this), m_Address(*this, m_Config, kItModulePages, 638),
+      m_Connections(*this, m_Config, kItModulePages, 639, CommandByteKnown()),
+      m_CRC(*this, m_Config, kItModulePages, 640), m_Admin(*this), m_Flags(*this),
+      m_Allocate(m_Config, kItModulePages, 641), m_Completion(*this), m_Users(*this), m_EmailServers(*this),
+      m_Emails(*this), m_Ftp(*this), m_Finished(*this)
 {
-    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
-             &m_Intro, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Admin, &m_Flags, &m_Allocate,
-             &m_Completion, &m_Users, &m_EmailServers, &m_Emails, &m_Ftp, &m_Finished})
-        AddPage(page);
+    PdWizardSetUpSheet(*this, m_Config,
+                       {&m_Intro, &m_Existing, &m_Position, &m_Address, &m_Connections, &m_CRC, &m_Admin, &m_Flags,
+                        &m_Allocate, &m_Completion, &m_Users, &m_EmailServers, &m_Emails, &m_Ftp, &m_Finished});
     SetHeaderBitmap(kItHeaderBitmap);
-    SetWizardMode();
-    PdObject* container = nullptr;
-    if (WIZ_GetWizardContainer(container) == 0)
-        m_Config.SetContainer(container);
+    m_Address.m_route = {[this] { return &m_Connections; },
+                         [this] {
+                             return EditsExisting() ? static_cast<CPropertyPage*>(&m_Existing)
+                                                    : static_cast<CPropertyPage*>(&m_Position);
+                         }};
+    m_Connections.m_route.next = [this] { return &m_CRC; };
+    m_CRC.m_route.next = [this] { return &m_Admin; };
+    m_Allocate.m_route = {[this] { return &m_Completion; }, [this] { return &m_Flags; }};
     OnMessage(WM_PD_STEP_SELECTED, [this](WPARAM wParam, LPARAM) { return OnStepPicked(wParam); });
 }
 
@@ -135,12 +132,8 @@ int CInternetWizardSheet::IsSymbolNameUnique(const CString& name)
 
 int CInternetWizardSheet::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetInternetWizardConfigAt(&m_Config, nIndex); status != 0)
-    {
-        PdSheetReportError(IDS_IT_LOAD_FAILED, static_cast<LONG>(status));
+    if (!PdWizardTakeLoaded(WIZ_GetInternetWizardConfigAt(&m_Config, nIndex), m_Allocate))
         return 0;
-    }
-    m_Allocate.m_bFirstActivation = 0;
     SetStepPage(STEP_MODULE, &m_Existing);
     return 1;
 }
@@ -272,23 +265,8 @@ LRESULT InternetWizExistingConfig::OnWizardNext()
     EX_InternetWizardConfiguration& c = m_sheet.m_Config;
     if (c.GetUpdateType() == 2)
     {
-        c.SetMoveToPosition(m_nNewPosition);
         EX_InternetWizardConfiguration there;
-        if (WIZ_GetInternetWizardConfigAt(&there, m_nNewPosition) != 0)
-            return -1;
-        if (there.IsExistingConfig())
-        {
-            ShowMessage(IDS_IT_MOVE_TAKEN);
-            FocusAndSelect(IDC_POSITION);
-            return -1;
-        }
-        if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
-        {
-            ShowStatus(static_cast<LONG>(status));
-            FocusAndSelect(IDC_POSITION);
-            return -1;
-        }
-        if (WIZ_SuggestInternetComponentNames(&c) != 0)
+        if (!AcceptMove(c, there, WIZ_GetInternetWizardConfigAt, IDS_IT_MOVE_TAKEN, WIZ_SuggestInternetComponentNames))
             return -1;
         if (const int commandByte = FindCommandByte(); commandByte >= 0)
             c.SetCommandByte(commandByte);
@@ -361,65 +339,8 @@ LRESULT InternetWizModulePosition::OnWizardNext()
     }
     if (RefusePositionOverlap(c.GetUniqueIdentifier()))
         return -1;
-    if (m_nCommandByte >= 0)
-    {
-        c.SetCommandByte(m_nCommandByte);
-        m_sheet.CommandByteKnown() = 1;
-    }
-    else
-    {
-        m_sheet.CommandByteKnown() = 0;
-    }
+    TakeFoundCommandByte(c, m_sheet.CommandByteKnown());
     m_sheet.SetActivePage(&m_sheet.m_Address);
-    return -1;
-}
-
-// --- V-memory page
-
-InternetWizAllocateConfigTable::InternetWizAllocateConfigTable(CInternetWizardSheet& sheet)
-    : PdWizardAllocateConfigTablePage(0, 641, 1), m_sheet(sheet)
-{
-}
-
-BOOL InternetWizAllocateConfigTable::OnInitDialog()
-{
-    SetAddress(m_sheet.m_Config.GetStartingAddress());
-    return PdWizardAllocateConfigTablePage::OnInitDialog();
-}
-
-BOOL InternetWizAllocateConfigTable::OnSetActive()
-{
-    const EX_InternetWizardConfiguration& c = m_sheet.m_Config;
-    m_nBlockSize = c.CalculateConfigSize();
-    if (!m_bFirstActivation)
-        SetAddress(c.GetStartingAddress());
-    CString size;
-    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
-    m_strDescription = size + PdSheetText(12829);
-    SetHelpID(kItAllocateHelp);
-    UpdateData(FALSE);
-    m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    return ActivatePageTitled(m_sheet.Title());
-}
-
-int InternetWizAllocateConfigTable::SuggestAddress(int nStartOffset)
-{
-    return SuggestAddressClearOfPeers(nStartOffset, m_sheet.m_Config.m_Connections);
-}
-
-LRESULT InternetWizAllocateConfigTable::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Flags);
-    return -1;
-}
-
-LRESULT InternetWizAllocateConfigTable::OnWizardNext()
-{
-    if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
-        return -1;
-    if (!StoreAddressUnlessGrown(m_sheet.m_Config, IDS_IT_TABLE_GREW))
-        return -1;
-    m_sheet.SetActivePage(&m_sheet.m_Completion);
     return -1;
 }
 

@@ -13,7 +13,6 @@
 #include <Execgate/ExecWiz.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
-#include <ui/ZelWaitCursor.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 
 using namespace pdwiz;
@@ -38,7 +36,6 @@ namespace
 {
 
 constexpr UINT IDS_MODEM_TITLE = 12775;
-constexpr UINT IDS_MODEM_LOAD_CAPTION = 4694;
 constexpr UINT IDS_MODEM_NAME = 12776;
 constexpr UINT IDS_MODEM_LIST_TITLE = 12778;
 constexpr UINT IDS_MODEM_LIST_TEXT = 12783;
@@ -124,16 +121,6 @@ void MdmFocus(CWnd& wnd, int nID)
 
 } // namespace
 
-EX_EMQ2WizardConfiguration& CModemWizPage::Config()
-{
-    return m_sheet.GetConfiguration();
-}
-
-BOOL CModemWizPage::ActivateWithTitle()
-{
-    return ActivatePageTitled(m_sheet.Title());
-}
-
 // --- the sheet
 
 CModemWizardDlg::CModemWizardDlg(const CString& caption, CWnd* pParent)
@@ -141,14 +128,9 @@ CModemWizardDlg::CModemWizardDlg(const CString& caption, CWnd* pParent)
       m_Position(*this), m_Password(*this), m_Modbus(*this), m_Paging(*this), m_Callback(*this), m_Dialing(*this),
       m_V11(*this), m_Addresses(*this), m_Codegen(*this), m_Existing(*this), m_List(*this), m_Remote(*this)
 {
-    for (CPropertyPage* page : std::initializer_list<CPropertyPage*>{
-             &m_Initial, &m_Position, &m_Password, &m_Modbus, &m_Paging, &m_Callback, &m_Dialing, &m_V11, &m_Addresses,
-             &m_Codegen, &m_Existing, &m_List, &m_Completion, &m_Remote})
-        AddPage(page);
-    SetWizardMode();
-    PdObject* container = nullptr;
-    if (WIZ_GetWizardContainer(container) == 0)
-        m_Config.SetContainer(container);
+    PdWizardSetUpSheet(*this, m_Config,
+                       {&m_Initial, &m_Position, &m_Password, &m_Modbus, &m_Paging, &m_Callback, &m_Dialing, &m_V11,
+                        &m_Addresses, &m_Codegen, &m_Existing, &m_List, &m_Completion, &m_Remote});
 }
 
 BOOL CModemWizardDlg::OnInitDialog()
@@ -170,13 +152,7 @@ BOOL CModemWizardDlg::OnInitDialog()
 
 int CModemWizardDlg::LoadConfiguration(int nIndex)
 {
-    if (const long status = WIZ_GetModemModuleConfigAt(&m_Config, nIndex); status != 0)
-    {
-        PdSheetReportError(IDS_MODEM_LOAD_CAPTION, static_cast<LONG>(status));
-        return 0;
-    }
-    m_Addresses.m_bFirstActivation = 0;
-    return 1;
+    return PdWizardTakeLoaded(WIZ_GetModemModuleConfigAt(&m_Config, nIndex), m_Addresses);
 }
 
 int CModemWizardDlg::ActivateStartPage()
@@ -293,24 +269,7 @@ LRESULT CModemExistingConfigList::OnWizardBack()
 
 BOOL CModemExistingConfigList::FillConfigurationList()
 {
-    int count = 0;
-    if (const long status = WIZ_GetCountModemModuleConfigs(&count); status != 0)
-    {
-        ShowStatus(static_cast<LONG>(status));
-        return FALSE;
-    }
-    for (int i = 0; i < count; ++i)
-    {
-        int key = -1;
-        CString text;
-        if (const long status = WIZ_GetUIForModemModuleConfigAt(i, key, text); status != 0)
-        {
-            ShowStatus(static_cast<LONG>(status));
-            return FALSE;
-        }
-        AddConfiguration(text, static_cast<DWORD_PTR>(key));
-    }
-    return TRUE;
+    return AddStoredConfigurations(WIZ_GetCountModemModuleConfigs, WIZ_GetUIForModemModuleConfigAt);
 }
 
 LRESULT CModemExistingConfigList::OnNewConfiguration()
@@ -364,23 +323,8 @@ LRESULT CModemModuleExistingConfig::OnWizardNext()
         m_sheet.SetActivePage(&m_sheet.m_Password);
         return -1;
     }
-    c.SetMoveToPosition(m_nNewPosition);
     EX_EMQ2WizardConfiguration there;
-    if (WIZ_GetModemModuleConfigAt(&there, m_nNewPosition) != 0)
-        return -1;
-    if (there.IsExistingConfig())
-    {
-        ShowMessage(IDS_MODEM_MOVE_TAKEN);
-        FocusAndSelect(IDC_POSITION);
-        return -1;
-    }
-    if (const long status = WIZ_CheckForIMWizardPositionOverlap(m_nNewPosition); status != 0)
-    {
-        ShowStatus(static_cast<LONG>(status));
-        FocusAndSelect(IDC_POSITION);
-        return -1;
-    }
-    if (WIZ_SuggestEMQ2ComponentNames(&c) != 0)
+    if (!AcceptMove(c, there, WIZ_GetModemModuleConfigAt, IDS_MODEM_MOVE_TAKEN, WIZ_SuggestEMQ2ComponentNames))
         return -1;
     if (const int commandByte = FindCommandByte(); commandByte >= 0)
         c.SetCommandByte(commandByte);
@@ -443,15 +387,7 @@ LRESULT CModemModuleConnection::OnWizardNext()
         return -1;
     if (!m_sheet.CheckDataBlockPageLimit())
         return -1;
-    if (m_nCommandByte >= 0)
-    {
-        c.SetCommandByte(m_nCommandByte);
-        m_sheet.CommandByteKnown() = 1;
-    }
-    else
-    {
-        m_sheet.CommandByteKnown() = 0;
-    }
+    TakeFoundCommandByte(c, m_sheet.CommandByteKnown());
     m_bLoadNeeded = 0;
     m_sheet.SetActivePage(&m_sheet.m_Password);
     return -1;
@@ -1086,16 +1022,9 @@ BOOL CModemModuleAddresses::OnInitDialog()
 
 BOOL CModemModuleAddresses::OnSetActive()
 {
-    const EX_EMQ2WizardConfiguration& c = m_sheet.m_Config;
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-    m_nBlockSize = c.CalculateConfigSize();
-    if (!m_bFirstActivation)
-        SetAddress(c.GetStartingAddress());
-    CString size;
-    size.Format(PdSheetText(12830).GetString(), m_nBlockSize);
-    m_strDescription = PdSheetText(12828) + size + PdSheetText(12829);
+    ShowTableOf(m_sheet.m_Config, 12828, 12829);
     SetHelpID(kMdmAllocateHelp);
-    UpdateData(FALSE);
     return ActivatePageTitled(m_sheet.Title());
 }
 
@@ -1109,26 +1038,8 @@ LRESULT CModemModuleAddresses::OnWizardNext()
 {
     if (PdWizardAllocateConfigTablePage::OnWizardNext() != 0)
         return -1;
-    EX_EMQ2WizardConfiguration& c = m_sheet.m_Config;
-    c.SetStartingAddress(GetAddress());
-    if (c.ConfigSizeHasGrown())
-    {
-        int start = 0;
-        int size = 0;
-        c.GetMemoryRequiredDelta(start, size);
-        int offset = -1;
-        long status = 0;
-        {
-            CWaitCursor wait;
-            status = WIZ_FindNextUnusedMemoryRegion(GetAddress().m_eArea, GetAddress().m_eSize, size, start, offset);
-        }
-        if ((status != 0 || offset != start) && QuestionBox(IDS_MODEM_TABLE_GREW) == IDYES)
-        {
-            OnSuggestAddress();
-            c.SaveCurrentMemoryRequirements();
-            return -1;
-        }
-    }
+    if (!StoreAddressUnlessGrown(m_sheet.m_Config, IDS_MODEM_TABLE_GREW))
+        return -1;
     m_sheet.SetActivePage(&m_sheet.m_Codegen);
     return -1;
 }

@@ -3,11 +3,11 @@
 // real executive in a new project.
 #include "NetworkFixture.h"
 
-#include <ProgramEditor/PECodeGraphicsMatrix.h>
-#include <ProgramEditor/PEEditorSettings.h>
-#include <ProgramEditor/PEGraphicsTable.h>
-#include <ProgramEditor/PEGridElement.h>
-#include <ProgramEditor/PEToolTipData.h>
+#include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/model/PEEditorSettings.h>
+#include <ProgramEditor/graphics/PEGraphicsTable.h>
+#include <ProgramEditor/graphics/PEGridElement.h>
+#include <ProgramEditor/graphics/PEToolTipData.h>
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>

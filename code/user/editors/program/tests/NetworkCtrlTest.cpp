@@ -4,12 +4,12 @@
 #include "NetworkFixture.h"
 #include "PEFakeShell.h"
 
-#include <ProgramEditor/PECodeGraphicsCtrl.h>
-#include <ProgramEditor/PEGraphicsOperandEditor.h>
-#include <ProgramEditor/PEInstructionList.h>
-#include <ProgramEditor/PEGraphicsTable.h>
-#include <ProgramEditor/PEMessages.h>
-#include <ProgramEditor/PEToolTip.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
+#include <ProgramEditor/graphics/PEGraphicsTable.h>
+#include <ProgramEditor/view/PEMessages.h>
+#include <ProgramEditor/graphics/PEToolTip.h>
 
 #include <ui/CMenu.h>
 

@@ -3,10 +3,10 @@
 // pretend that program status runs.
 #pragma once
 
-#include <ProgramEditor/PEExecNetworkModel.h>
-#include <ProgramEditor/PEGraphicsCursor.h>
-#include <ProgramEditor/PEGraphicsProperties.h>
-#include <ProgramEditor/PEGraphicsTickCursor.h>
+#include <ProgramEditor/model/PEExecNetworkModel.h>
+#include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PEGraphicsProperties.h>
+#include <ProgramEditor/graphics/PEGraphicsTickCursor.h>
 
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>

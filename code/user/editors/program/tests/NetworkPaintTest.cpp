@@ -4,9 +4,9 @@
 // difference beside the test's output (ZEL_UPDATE_GOLDEN=1 writes new references).
 #include "NetworkFixture.h"
 
-#include <ProgramEditor/PECodeGraphicsMatrix.h>
-#include <ProgramEditor/PEGraphicsTable.h>
-#include <ProgramEditor/PEToolTipData.h>
+#include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/graphics/PEGraphicsTable.h>
+#include <ProgramEditor/graphics/PEToolTipData.h>
 
 #include <Controls/PdColor.h>
 

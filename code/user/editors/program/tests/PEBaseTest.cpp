@@ -1,6 +1,6 @@
 // The part-control interface: read-only rule, context-menu trimming, clipped positions and
 // the status-bar texts.
-#include <ProgramEditor/PEBase.h>
+#include <ProgramEditor/parts/PEBase.h>
 
 #include "PEFakeShell.h"
 

@@ -3,7 +3,7 @@
 // log; a test can make any call fail.
 #pragma once
 
-#include <ProgramEditor/IPEModel.h>
+#include <ProgramEditor/model/IPEModel.h>
 
 #include <Datawarden/documents/PdPouDataMgr.h>
 

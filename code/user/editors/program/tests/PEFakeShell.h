@@ -2,7 +2,7 @@
 // status-pane texts recorded, texts from the text files.
 #pragma once
 
-#include <ProgramEditor/PEShell.h>
+#include <ProgramEditor/model/PEShell.h>
 
 #include <texts/Resbroker.h>
 

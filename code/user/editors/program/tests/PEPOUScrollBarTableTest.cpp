@@ -1,6 +1,6 @@
 // The network height table: part geometry, positions against an independent sum, stops,
 // selection, maintenance and the statement-list switch of program status.
-#include <ProgramEditor/PEPOUScrollBarTable.h>
+#include <ProgramEditor/view/PEPOUScrollBarTable.h>
 
 #include "PEFakeShell.h"
 

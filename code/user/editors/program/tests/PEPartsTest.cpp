@@ -1,10 +1,10 @@
 // The title, comment, number bar and gutter parts on their own host window, and the drop
 // target's dispatch.
-#include <ProgramEditor/PEDropTarget.h>
-#include <ProgramEditor/PEGutterCtrl.h>
-#include <ProgramEditor/PENetNumberCtrl.h>
-#include <ProgramEditor/PEShared.h>
-#include <ProgramEditor/PETextBaseCtrl.h>
+#include <ProgramEditor/view/PEDropTarget.h>
+#include <ProgramEditor/parts/PEGutterCtrl.h>
+#include <ProgramEditor/parts/PENetNumberCtrl.h>
+#include <ProgramEditor/view/PEShared.h>
+#include <ProgramEditor/parts/PETextBaseCtrl.h>
 
 #include "PEFakeModel.h"
 #include "PEFakeShell.h"

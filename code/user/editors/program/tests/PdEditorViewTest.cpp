@@ -2,12 +2,12 @@
 // rows, keys across parts and pages, appending at the end, network commands, bookmarks and
 // the program-status handshake. After every step the parts on screen must stand where the
 // height table says their networks lie.
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
-#include <ProgramEditor/PEDropTarget.h>
-#include <ProgramEditor/PEGutterCtrl.h>
-#include <ProgramEditor/PENetNumberCtrl.h>
-#include <ProgramEditor/PETextBaseCtrl.h>
+#include <ProgramEditor/view/PEDropTarget.h>
+#include <ProgramEditor/parts/PEGutterCtrl.h>
+#include <ProgramEditor/parts/PENetNumberCtrl.h>
+#include <ProgramEditor/parts/PETextBaseCtrl.h>
 
 #include "PEFakeModel.h"
 #include "PEFakeShell.h"

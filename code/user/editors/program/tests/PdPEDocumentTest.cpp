@@ -1,7 +1,7 @@
 // The program editor window: one tab per POU, only the active tab's view holding parts, and
 // find and bookmarks that end in another POU bringing its tab up first.
-#include <ProgramEditor/PdPEDocument.h>
-#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/view/PdPEDocument.h>
+#include <ProgramEditor/view/PdEditorView.h>
 
 #include "PEFakeModel.h"
 #include "PEFakeShell.h"
@@ -12,7 +12,7 @@
 
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>
-#include <ProgramEditor/PEPOUScrollBarTable.h>
+#include <ProgramEditor/view/PEPOUScrollBarTable.h>
 #include <ui/CDC.h>
 
 #include <QApplication>

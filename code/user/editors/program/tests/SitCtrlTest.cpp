@@ -1,8 +1,8 @@
 // The symbol information table under a network, over the real executive, and the grid part
 // control beneath it: rows per symbol, the hidden data-type column, column fitting, the keys
 // that leave the table, and a table without rows that takes no room.
-#include <ProgramEditor/PESITCtrl.h>
-#include <ProgramEditor/PEShared.h>
+#include <ProgramEditor/parts/PESITCtrl.h>
+#include <ProgramEditor/view/PEShared.h>
 
 #include "StlProject.h"
 

@@ -1,7 +1,7 @@
 // The golden picture of a statement-list network beside its status columns: coloured tokens,
 // a faulty line with its wavy underline, the selection, live values and the header row.
-#include <ProgramEditor/PECodeTextCtrl.h>
-#include <ProgramEditor/PESTLStatusCtrl.h>
+#include <ProgramEditor/stl/PECodeTextCtrl.h>
+#include <ProgramEditor/status/PESTLStatusCtrl.h>
 
 #include "StlProject.h"
 

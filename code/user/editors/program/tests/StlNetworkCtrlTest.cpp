@@ -2,8 +2,8 @@
 // typed lines reach the model and are formatted when the caret leaves them, a faulty line is
 // kept with its wavy underline, the network survives a trip to LAD and back, a large paste
 // is undone in one step, and the keys at the edges hand the cursor to the neighbouring parts.
-#include <ProgramEditor/PECodeTextCtrl.h>
-#include <ProgramEditor/PESymbolCommand.h>
+#include <ProgramEditor/stl/PECodeTextCtrl.h>
+#include <ProgramEditor/stl/PESymbolCommand.h>
 
 #include "StlProject.h"
 

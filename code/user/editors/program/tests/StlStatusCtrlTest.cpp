@@ -1,7 +1,7 @@
 // The STL status columns: which columns the program options show and how wide, the header
 // texts, at least three rows, the commands on the operand columns only, and the live values
 // of held lines drawn beside their statements.
-#include <ProgramEditor/PESTLStatusCtrl.h>
+#include <ProgramEditor/status/PESTLStatusCtrl.h>
 
 #include "StlProject.h"
 

@@ -3,7 +3,7 @@
 // pseudo-terminal behind the PC/Tarvic cable. A subroutine of 24 statements is compiled and
 // loaded, the controller runs it, and the columns show, line by line, what the controller
 // gathers for the lines in view, also after the view has scrolled further down.
-#include <ProgramEditor/PESTLStatusCtrl.h>
+#include <ProgramEditor/status/PESTLStatusCtrl.h>
 
 #include "ExecPlcRoadRecord.h"
 #include "PEFakeShell.h"

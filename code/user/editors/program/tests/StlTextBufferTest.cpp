@@ -1,8 +1,8 @@
 // The text buffer over the real executive: every line comes from the model, the cache answers
 // only between two changes, a refused change answers FALSE, and formatting clears the
 // changed flag.
-#include <ProgramEditor/PECodeTextBlockBuffer.h>
-#include <ProgramEditor/PEEdit.h>
+#include <ProgramEditor/stl/PECodeTextBlockBuffer.h>
+#include <ProgramEditor/stl/PEEdit.h>
 
 #include "StlProject.h"
 

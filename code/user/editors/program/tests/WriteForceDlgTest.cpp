@@ -1,6 +1,6 @@
 // The write and force value dialog: what it proposes, what it sends, the password round, and
 // the refusals (an empty value, a controller that says no, a mode the dialog does not know).
-#include <ProgramEditor/PEWriteForceDlg.h>
+#include <ProgramEditor/status/PEWriteForceDlg.h>
 
 #include "PEFakeShell.h"
 

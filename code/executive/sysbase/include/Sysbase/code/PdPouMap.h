@@ -2,9 +2,7 @@
 // units' symbols and subroutine signatures kept in step.
 #pragma once
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CTree.h>
-#include <Sysbase/project/PdBlkFolder.h>
+#include <Sysbase/project/PdIdMap.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
 
@@ -25,13 +23,11 @@ struct PdPouKey
 
 // The map owns its units (from its pool). Outside a project it keeps units, names and tree
 // nodes only; in a project (IPdProgramHost) it also keeps each unit's symbol and each
-// subroutine's signature.
-class PdPouMap : public PdBlkFolder
+// subroutine's signature. Lookups, positions, protection, the copies and the stored form
+// (version 2; versions 0 and 1 hold the ids as 32 bits) are PdIdMap's.
+class PdPouMap : public PdIdMap<PdPouMap, PdPou, PdPouKey>
 {
 public:
-    using Tree = CTree<PdPouKey, const PdPouKey&, PdPou*, PdPou*>;
-    using POSITION = Tree::SNode*;
-
     explicit PdPouMap(PdObject* pContainer = nullptr);
     PdPouMap(const PdPouMap& other);
     ~PdPouMap() override;
@@ -44,12 +40,10 @@ public:
     void Empty() override;
     static PdObject* Factory();
 
-    BOOL GetAt(const Pd_ID& id, PdPou*& pPou) const;
     BOOL InsertAt(const Pd_ID& id, const PdPou* pPou);
     BOOL AddAt(const Pd_ID& id);
     // The first free number of the type; the id, also when the insertion failed.
     Pd_ID Add(Pd_IDType type, const PdPou* pPou);
-    BOOL ReplaceAt(const Pd_ID& id, const PdPou* pPou);
     BOOL RemoveAt(const Pd_ID& id);
     BOOL SetName(const Pd_ID& id, const EXString& name);
     BOOL SetGUID(const Pd_ID& id, const GUID& guid);
@@ -57,17 +51,11 @@ public:
     BOOL MoveTo(const Pd_ID& oldId, const Pd_ID& newId);
     BOOL MoveTo(const EXString& oldName, const EXString& newName);
     void RenameCall(const Pd_ID& id, const CString& oldName, const CString& newName);
-    BOOL GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& protection) const;
     BOOL SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password);
-    BOOL GetPassword(const Pd_ID& id, CByteArray& password) const;
 
     WORD GetCnt(Pd_IDType type) const;
-    LONG GetCount() const { return m_Units.GetCount(); }
     Pd_ID GetId(Pd_IDType type, int index) const;
     WORD GetOffset(const Pd_ID& id, Pd_IDType type) const;
-    POSITION GetStartPosition() const { return m_Units.GetStartNode(); }
-    POSITION GetSuccessorPosition(const Pd_ID& id) const { return m_Units.SuccessorNode(PdPouKey{id}); }
-    static void GetNextAssoc(POSITION& pos, Pd_ID& id, PdPou*& pPou);
 
     LONG SetExeBaseOffsets(LONG start);
     void ExitRunModeEdit();
@@ -76,18 +64,15 @@ public:
     void SetSigServer(const CComPtr<ISigZelServer>& server);
     void RefreshSymUses(int flag);
     void FixLitPouOps();
-    // Every unit, library-protected ones excepted.
-    void SwitchToSymbol(int mode);
+    // Every unit, library-protected ones excepted; the units of one library (by GUID),
+    // forced.
     void SwitchToValue(int mode);
-    // The units of one library (by GUID), forced.
-    void SwitchToSymbol(const GUID& guid, int mode);
     void SwitchToValue(const GUID& guid, int mode);
     // Walks both maps in key order side by side; each unit takes the edge-bit operands of
     // its partner.
     void ShallowCopy(const PdPouMap& other);
 
-    // Version 2 (ids as full records); versions 0 and 1 (ids as 32 bits) are read.
-    void Store(CCompMemFile& file) const;
+    // Versions 0 to 2.
     void Retrieve(CCompMemFile& file);
 
     // Bookmarks of the units' networks. FindBookmark searches across the units in key order
@@ -119,9 +104,6 @@ protected:
     void Insert(PdPou& pou);
     void Remove(PdPou& pou);
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
-    virtual PdPou* New();
-    virtual PdPou* MakeCopy(const PdPou* pPou);
-    virtual void FreeCopy(PdPou* pPou);
 
 private:
     IPdProgramHost* Host() const { return PdFindProgramHost(this); }
@@ -129,9 +111,4 @@ private:
     static bool InPouTable(const PdPou& pou) { return pou.GetGUID() == GUID_NULL || pou.IsInst(); }
     static GUID SymbolContext(const PdPou& pou);
     void AddSignature(const Pd_ID& id, PdPou& pou);
-
-    Tree m_Units;
-    PdBlkFolder m_WizFolder;
-    PdBlkFolder m_LibFolder;
-    CDataBlockPool<PdPou> m_Pool{8};
 };

@@ -2,9 +2,7 @@
 // and library blocks, bookmark search across blocks and the stored form.
 #pragma once
 
-#include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CTree.h>
-#include <Sysbase/project/PdBlkFolder.h>
+#include <Sysbase/project/PdIdMap.h>
 #include <Sysbase/data/PdDataBlock.h>
 
 class CCompMemFile;
@@ -24,17 +22,12 @@ struct PdDBKey
     bool operator>(const PdDBKey& o) const { return Pd_ID::CompareKeys(m_ID, o.m_ID) > 0; }
 };
 
-// The map owns its blocks (from its pool).
-//
-// Stored form (version 2): version byte, 16-bit count, per block in key order its id record
-// (version byte 7, type, offset, protection, GUID) and the block. Versions 0 and 1 hold the
-// ids as 32 bits (type high, offset low); version 0 always means type 5000.
-class PdDataBlockMap : public PdBlkFolder
+// The map owns its blocks (from its pool). Lookups, positions, protection, the copies and
+// the stored form (PdIdMap's, version 2) are shared with the unit map. Versions 0 and 1 hold
+// the ids as 32 bits (type high, offset low); version 0 always means type 5000.
+class PdDataBlockMap : public PdIdMap<PdDataBlockMap, PdDataBlock, PdDBKey>
 {
 public:
-    using Tree = CTree<PdDBKey, const PdDBKey&, PdDataBlock*, PdDataBlock*>;
-    using POSITION = Tree::SNode*;
-
     explicit PdDataBlockMap(PdObject* pContainer = nullptr);
     PdDataBlockMap(const PdDataBlockMap& other);
     ~PdDataBlockMap() override;
@@ -47,13 +40,11 @@ public:
     void Empty() override;
     static PdObject* Factory();
 
-    BOOL GetAt(const Pd_ID& id, PdDataBlock*& pBlock) const;
     // Inserts a copy; FALSE when the id is taken (the map stays as it was).
     BOOL InsertAt(const Pd_ID& id, const PdDataBlock* pBlock);
     // A new empty block under the first free number of the type; the id, also when the
     // insertion failed.
     Pd_ID Add(Pd_IDType type);
-    BOOL ReplaceAt(const Pd_ID& id, const PdDataBlock* pBlock);
     BOOL RemoveAt(const Pd_ID& id);
     // Records the new id in the block (the key stays); FALSE when the block is missing or
     // already has that type and offset.
@@ -61,25 +52,17 @@ public:
     BOOL SetGUID(const Pd_ID& id, const GUID& guid);
     // Moves the block to the new key (protection by the id rule, GUID of the old id).
     BOOL MoveTo(const Pd_ID& oldId, const Pd_ID& newId);
-    BOOL GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& protection) const;
     BOOL SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password);
-    BOOL GetPassword(const Pd_ID& id, CByteArray& password) const;
 
     WORD GetCnt(Pd_IDType type) const;
-    LONG GetCount() const { return m_Blocks.GetCount(); }
     Pd_ID GetId(Pd_IDType type, int index) const;
     WORD GetOffset(const Pd_ID& id, Pd_IDType type) const;
-    POSITION GetStartPosition() const { return m_Blocks.GetStartNode(); }
-    POSITION GetSuccessorPosition(const Pd_ID& id) const { return m_Blocks.SuccessorNode(PdDBKey{id}); }
-    static void GetNextAssoc(POSITION& pos, Pd_ID& id, PdDataBlock*& pBlock);
 
     // "%s%d" of the base text (4754, with the flag 4755, from 128 blocks on 4756) and the first
     // number that no block of the project is named; empty outside a project.
     EXString CreateUniqueName(BOOL flag) const;
 
-    void SwitchToSymbol(int mode);
     void SwitchToValue(int mode);
-    void SwitchToSymbol(const GUID& guid, int mode);
     void SwitchToValue(const GUID& guid, int mode);
 
     void SetBookmark(const Pd_ID& id, WORD line, int flag);
@@ -91,7 +74,6 @@ public:
     LONG FindPrevBookmark(Pd_ID& id, WORD& line, int& found) const { return FindBookmark(id, line, found, 0); }
     LONG DeleteAllBookmarks();
 
-    virtual void Store(CCompMemFile& file) const;
     // Empties the map and reads versions 0 to 2; a record that runs past the stream or has a
     // newer version throws the corrupt-file code.
     virtual void Retrieve(CCompMemFile& file);
@@ -99,15 +81,7 @@ public:
 protected:
     void Insert(DWORD handle);
     void Remove(DWORD handle);
-    virtual PdDataBlock* New();
-    virtual PdDataBlock* MakeCopy(const PdDataBlock* pBlock);
-    virtual void FreeCopy(PdDataBlock* pBlock);
 
 private:
     bool HasName(const CString& name) const;
-
-    Tree m_Blocks;
-    PdBlkFolder m_WizFolder;
-    PdBlkFolder m_LibFolder;
-    CDataBlockPool<PdDataBlock> m_Pool{8};
 };

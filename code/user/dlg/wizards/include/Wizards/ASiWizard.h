@@ -7,6 +7,7 @@
 
 #include <Controls/CGridCtrl.h>
 #include <Sheets/PdWizardSheet.h>
+#include <Wizards/PdModuleWizardPage.h>
 #include <Wizards/PdWizardStandardPages.h>
 
 #include <Ifaceset/wizard/EX_ASiWizardConfiguration.h>
@@ -37,17 +38,7 @@ struct ASIWIZ_CELL
     int key = -1;
 };
 
-// Common to the wizard's own pages: the sheet and the title every page shows.
-class CAsiWizPage : public PdWizardPage
-{
-public:
-    CAsiWizPage(CAsiWizDlg& sheet, UINT nIDTemplate) : PdWizardPage(nIDTemplate, 1), m_sheet(sheet) {}
-
-protected:
-    EX_ASiWizardConfiguration& Config();
-    BOOL ActivateWithTitle();
-    CAsiWizDlg& m_sheet;
-};
+using CAsiWizPage = PdModuleWizardPage<CAsiWizDlg>;
 
 class CAsiIntroduction : public CAsiWizPage
 {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <Sheets/PdWizardSheet.h>
+#include <Wizards/EthernetModulePages.h>
+#include <Wizards/PdModuleWizardPage.h>
 #include <Wizards/PdWizardStandardPages.h>
 
 #include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
@@ -14,23 +16,7 @@
 
 class CEMQ4WizardDlg;
 
-// Gives the configuration nCount connections (a new one with a unique symbolic name, the last ones
-// dropped) and lets the user set them up in the connection properties. False, with the status or
-// message shown on the page, when a name could not be made or, after Cancel there, a client still
-// has no data transfer.
-bool EthSetUpConnections(PdWizardPage& page, EX_EMQ4WizardConfiguration& config, int nCount);
-
-// Common to the pages of their own: the sheet and the title every page shows.
-class CEMQ4WizPage : public PdWizardPage
-{
-public:
-    CEMQ4WizPage(CEMQ4WizardDlg& sheet, UINT nIDTemplate) : PdWizardPage(nIDTemplate, 1), m_sheet(sheet) {}
-
-protected:
-    EX_EMQ4WizardConfiguration& Config();
-    BOOL ActivateWithTitle();
-    CEMQ4WizardDlg& m_sheet;
-};
+using CEMQ4WizPage = PdModuleWizardPage<CEMQ4WizardDlg>;
 
 class CEMQ4WizInitialPage : public CEMQ4WizPage
 {
@@ -89,110 +75,11 @@ private:
     CEMQ4WizardDlg& m_sheet;
 };
 
-class CEMQ4WizModuleAddress : public CEMQ4WizPage
-{
-public:
-    enum : int
-    {
-        IDC_GROUP = 3717,
-        IDC_TEXT = 3670,
-        IDC_IP_LABEL = 3665,
-        IDC_MASK_LABEL = 3666,
-        IDC_GATEWAY_LABEL = 3667,
-        IDC_IP = 3662,
-        IDC_MASK = 3663,
-        IDC_GATEWAY = 3664,
-        IDC_BROWSE = 3766,
-        IDC_BOOTP = 3776,
-        IDC_TYPE_GROUP = 3716,
-        IDC_TYPE_TEXT = 3732,
-        IDC_TYPE = 3718
-    };
-    explicit CEMQ4WizModuleAddress(CEMQ4WizardDlg& sheet) : CEMQ4WizPage(sheet, 613) {}
-    void CreateControls(QDialog* pDialog) override;
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
-    LRESULT OnWizardNext() override;
-    void OnBootpClicked();
-
-private:
-    void EnableAddresses(bool bEnable);
-    // Reads an address field; false when its text is no dotted address.
-    bool ReadAddress(int nID, IPAddress& address) const;
-    void Refuse(UINT nTextId, int nID);
-};
-
-class CEMQ4WizNumConnections : public CEMQ4WizPage
-{
-public:
-    enum : int
-    {
-        IDC_BYTE_GROUP = 3735,
-        IDC_BYTE_TEXT = 3734,
-        IDC_BYTE_PREFIX = 3729,
-        IDC_BYTE = 3728,
-        IDC_BYTE_SPIN = 3727,
-        IDC_COUNT_GROUP = 3733,
-        IDC_COUNT_TEXT = 3719,
-        IDC_COUNT_LABEL = 3721,
-        IDC_COUNT = 3722,
-        IDC_COUNT_SPIN = 3720,
-        IDC_COUNT_RANGE = 3774,
-        IDC_NOTE = 3737
-    };
-    explicit CEMQ4WizNumConnections(CEMQ4WizardDlg& sheet) : CEMQ4WizPage(sheet, 614) {}
-    void CreateControls(QDialog* pDialog) override;
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardNext() override;
-
-    int m_nCommandByte = 0;
-    int m_nConnections = 0;
-    int m_nQMemBytes = 0;
-
-private:
-    bool ReadNumber(int nID, int& value) const;
-    void Refuse(UINT nTextId, int nID);
-    void Refuse(LONG status, int nID);
-    bool m_bRanges = false;
-};
-
-class CEMQ4WizGenerateCRC : public CEMQ4WizPage
-{
-public:
-    enum : int
-    {
-        IDC_CRC_GROUP = 3769,
-        IDC_CRC_TEXT = 3745,
-        IDC_CRC_ON = 1300,
-        IDC_CRC_OFF = 1307,
-        IDC_KEEP_GROUP = 3770,
-        IDC_KEEP_TEXT = 3771,
-        IDC_INTERVAL = 3772,
-        IDC_INTERVAL_SPIN = 1676,
-        IDC_UNIT = 3773
-    };
-    explicit CEMQ4WizGenerateCRC(CEMQ4WizardDlg& sheet) : CEMQ4WizPage(sheet, 619) {}
-    void CreateControls(QDialog* pDialog) override;
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardNext() override;
-};
-
-class CEMQ4WizAllocateConfigTable : public PdWizardAllocateConfigTablePage
-{
-public:
-    explicit CEMQ4WizAllocateConfigTable(CEMQ4WizardDlg& sheet);
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
-    LRESULT OnWizardNext() override;
-    int SuggestAddress(int nStartOffset) override;
-
-private:
-    CEMQ4WizardDlg& m_sheet;
-};
+// The module's pages, as the Internet module wizard has them too.
+using CEMQ4WizModuleAddress = CEthModuleAddressPage;
+using CEMQ4WizNumConnections = CEthModuleConnectionsPage;
+using CEMQ4WizGenerateCRC = CEthModuleCRCPage;
+using CEMQ4WizAllocateConfigTable = CEthModuleTablePage;
 
 // The connections of a configuration, one at a time: client or server, the partner's
 // address and transport access point, keep-alive, and the data transfers of a client.

@@ -7,30 +7,24 @@
 #pragma once
 
 #include <Sheets/CWizardSheetBase.h>
+#include <Wizards/EthernetModulePages.h>
+#include <Wizards/PdModuleWizardPage.h>
 #include <Wizards/PdWizardStandardPages.h>
 
 #include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
 
 class CInternetWizardSheet;
 
-// A dotted address of four numbers of 0 to 255 as typed (an empty field is 0.0.0.0); false for
-// any other text. The shown form of an address: empty for 0.0.0.0.
-bool InternetWizReadIP(const CString& typed, IPAddress& address);
-CString InternetWizShowIP(unsigned long address);
-
 // Common to the pages of their own: the sheet, its configuration and the title every page shows.
-class CInternetWizPage : public PdWizardPage
+class CInternetWizPage : public PdModuleWizardPage<CInternetWizardSheet>
 {
 public:
-    CInternetWizPage(CInternetWizardSheet& sheet, UINT nIDTemplate) : PdWizardPage(nIDTemplate, 1), m_sheet(sheet) {}
+    using PdModuleWizardPage::PdModuleWizardPage;
 
 protected:
-    EX_InternetWizardConfiguration& Config();
-    BOOL ActivateWithTitle();
     // The message, then the focus (and the whole text) on the control.
     void Refuse(UINT nTextId, int nID);
     void RefuseStatus(LONG status, int nID);
-    CInternetWizardSheet& m_sheet;
 };
 
 class CInternetWizCompilePage : public PdWizardIntroductionPage
@@ -75,86 +69,11 @@ private:
     CInternetWizardSheet& m_sheet;
 };
 
-class InternetWizModuleAddress : public CInternetWizPage
-{
-public:
-    enum : int
-    {
-        IDC_GROUP = 3717,
-        IDC_TEXT = 3670,
-        IDC_IP_LABEL = 3665,
-        IDC_MASK_LABEL = 3666,
-        IDC_GATEWAY_LABEL = 3667,
-        IDC_IP = 3662,
-        IDC_MASK = 3663,
-        IDC_GATEWAY = 3664,
-        IDC_BROWSE = 3766,
-        IDC_BOOTP = 3776,
-        IDC_TYPE_GROUP = 3716,
-        IDC_TYPE_TEXT = 3732,
-        IDC_TYPE = 3718
-    };
-    explicit InternetWizModuleAddress(CInternetWizardSheet& sheet) : CInternetWizPage(sheet, 638) {}
-    void CreateControls(QDialog* pDialog) override;
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
-    LRESULT OnWizardNext() override;
-    void OnBootpClicked();
-
-private:
-    void EnableAddresses(bool bEnable);
-    bool ReadAddress(int nID, IPAddress& address) const;
-};
-
-class InternetWizNumConnections : public CInternetWizPage
-{
-public:
-    enum : int
-    {
-        IDC_BYTE_GROUP = 3735,
-        IDC_BYTE_TEXT = 3734,
-        IDC_BYTE_PREFIX = 3729,
-        IDC_BYTE = 3728,
-        IDC_BYTE_SPIN = 3727,
-        IDC_COUNT_GROUP = 3733,
-        IDC_COUNT_TEXT = 3719,
-        IDC_COUNT_LABEL = 3721,
-        IDC_COUNT = 3722,
-        IDC_COUNT_SPIN = 3720,
-        IDC_COUNT_RANGE = 3774,
-        IDC_NOTE = 3737
-    };
-    explicit InternetWizNumConnections(CInternetWizardSheet& sheet) : CInternetWizPage(sheet, 639) {}
-    void CreateControls(QDialog* pDialog) override;
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardNext() override;
-
-    int m_nQMemBytes = 0;
-};
-
-class InternetWizGenerateCRC : public CInternetWizPage
-{
-public:
-    enum : int
-    {
-        IDC_CRC_GROUP = 3769,
-        IDC_CRC_TEXT = 3745,
-        IDC_CRC_ON = 1300,
-        IDC_CRC_OFF = 1307,
-        IDC_KEEP_GROUP = 3770,
-        IDC_KEEP_TEXT = 3771,
-        IDC_INTERVAL = 3772,
-        IDC_INTERVAL_SPIN = 1676,
-        IDC_UNIT = 3773
-    };
-    explicit InternetWizGenerateCRC(CInternetWizardSheet& sheet) : CInternetWizPage(sheet, 640) {}
-    void CreateControls(QDialog* pDialog) override;
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardNext() override;
-};
+// The module's pages, as the Ethernet module wizard has them too.
+using InternetWizModuleAddress = CEthModuleAddressPage;
+using InternetWizNumConnections = CEthModuleConnectionsPage;
+using InternetWizGenerateCRC = CEthModuleCRCPage;
+using InternetWizAllocateConfigTable = CEthModuleTablePage;
 
 class InternetWizAdminPage : public CInternetWizPage
 {
@@ -195,20 +114,6 @@ public:
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
-};
-
-class InternetWizAllocateConfigTable : public PdWizardAllocateConfigTablePage
-{
-public:
-    explicit InternetWizAllocateConfigTable(CInternetWizardSheet& sheet);
-    BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
-    LRESULT OnWizardBack() override;
-    LRESULT OnWizardNext() override;
-    int SuggestAddress(int nStartOffset) override;
-
-private:
-    CInternetWizardSheet& m_sheet;
 };
 
 class InternetWizModuleConfigCompletionPage : public CWizardCompletionPage

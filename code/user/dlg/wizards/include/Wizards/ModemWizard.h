@@ -8,6 +8,7 @@
 
 #include <Sheets/PdWizardSheet.h>
 #include <Wizards/CInsertData.h>
+#include <Wizards/PdModuleWizardPage.h>
 #include <Wizards/PdWizardStandardPages.h>
 
 #include <Ifaceset/wizard/EX_EMQ2WizardConfiguration.h>
@@ -29,17 +30,7 @@ std::vector<EXPagingPhoneNumber> ModemReadPhoneBook(LONG nCategory);
 // A description as one line: each CR LF pair becomes one blank.
 CString ModemOneLine(const CString& text);
 
-// Common to the wizard's pages of their own: the sheet and the title every page shows.
-class CModemWizPage : public PdWizardPage
-{
-public:
-    CModemWizPage(CModemWizardDlg& sheet, UINT nIDTemplate) : PdWizardPage(nIDTemplate, 1), m_sheet(sheet) {}
-
-protected:
-    EX_EMQ2WizardConfiguration& Config();
-    BOOL ActivateWithTitle();
-    CModemWizardDlg& m_sheet;
-};
+using CModemWizPage = PdModuleWizardPage<CModemWizardDlg>;
 
 class CModemInitialPage : public CModemWizPage
 {

@@ -11,12 +11,15 @@
 #include <Sysbase/project/PdNetworkInfo.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 class EX_EMQ4Connection;
 class EX_EMQ4WizardConfiguration;
+class EX_IMWizardConfiguration;
 class IPAddress;
 class PdWizardConfiguration;
+class PdWizardAllocateConfigTablePage;
 class PdWizardSheet;
 class QDialog;
 struct sCOMMZel_DEVICE_MODULE_INFORMATION;
@@ -53,6 +56,16 @@ bool PdWizardStoreModuleAddresses(EX_EMQ4WizardConfiguration& config, bool bBoot
 // with a new configuration; -1 when the wizard ended or the count could not be read.
 int PdWizardOpenConfigList(PdWizardSheet& sheet, long (*count)(int*), CPropertyPage& list, int& nNewEntryIndex,
                            int& bExistingConfigs);
+
+// A wizard sheet's set-up: its pages in the order the sheet follows, the wizard mode, and the
+// project's wizard container for the configuration when the executive has one.
+void PdWizardSetUpSheet(PdWizardSheet& sheet, PdWizardConfiguration& config,
+                        std::initializer_list<CPropertyPage*> pages);
+
+// The end of a sheet's LoadConfiguration with the status of the load: a failure is reported and 0
+// comes back; a loaded configuration keeps its V-memory block (no suggestion on the V-memory page)
+// and 1 comes back.
+int PdWizardTakeLoaded(long status, PdWizardAllocateConfigTablePage& allocate);
 
 // Reserves a block of V memory for a configuration's table.
 class PdWizardAllocateConfigTablePage : public PdWizardPage
@@ -96,6 +109,10 @@ public:
     CString m_strEndAddress;
 
 protected:
+    // The table of the configuration on activation: its length, the stored address unless a free
+    // one is still to be suggested, and the description: text nLeadId (none when 0), the length,
+    // text nTailId.
+    void ShowTableOf(const PdWizardConfiguration& config, UINT nLeadId, UINT nTailId);
     // Stores the page's address in the configuration. When the table has grown into memory that is
     // already in use, asks nQuestionId; on yes suggests a free address and the page stays (false).
     bool StoreAddressUnlessGrown(PdWizardConfiguration& config, UINT nQuestionId);
@@ -134,6 +151,7 @@ public:
     // Adds the stored configurations of a kind, each with its key as item data: count gives their
     // number, entry the key and text of one. FALSE, with the status shown, when either fails.
     BOOL AddStoredConfigurations(long (*count)(int*), long (*entry)(int, int*, CString&));
+    BOOL AddStoredConfigurations(long (*count)(int*), const std::function<long(int, int&, CString&)>& entry);
 
     CString m_strIntroTitle;
     CString m_strIntroText;
@@ -227,6 +245,17 @@ public:
     virtual int FindCommandByte();
     virtual BOOL ActivatePageTitled(const CString& title);
 
+    // The checks of a move to the typed position, once the configuration there is read (bTaken:
+    // the position holds one of the kind): refused with nTakenId, or for another module's
+    // configuration there with the overlap status, each with the keyboard on the position.
+    bool AcceptMoveTarget(bool bTaken, UINT nTakenId);
+    // The move of the configuration to the typed position: the move-to position set, what the
+    // position holds read into `there` with `load` (a failure stays without a word), the checks
+    // above, then `suggestNames` names the components after the new position (a failure stays).
+    // True when the move may go on.
+    bool AcceptMove(EX_IMWizardConfiguration& config, PdWizardConfiguration& there,
+                    long (*load)(PdWizardConfiguration*, int), UINT nTakenId,
+                    long (*suggestNames)(PdWizardConfiguration*));
     void OnMoveClicked();
     void OnDeleteClicked();
     void OnReadModules();
@@ -296,6 +325,9 @@ public:
     // Another module's configuration overlaps the position: says why, puts the keyboard on the
     // position and answers TRUE.
     BOOL RefusePositionOverlap(int nPosition);
+    // A new configuration takes the command byte of the module read from the controller at the
+    // position; bKnown (the sheet's flag that locks the command byte's field) says whether it did.
+    void TakeFoundCommandByte(EX_IMWizardConfiguration& config, DWORD& bKnown) const;
 
     CString m_strFilter;
     PdNetworkInfo m_NetworkInfo;

@@ -3,7 +3,7 @@
 // list model's.
 #pragma once
 
-#include <ProgramEditor/PEEdit.h>
+#include <ProgramEditor/stl/PEEdit.h>
 
 class DBEdit final : public PEEdit
 {

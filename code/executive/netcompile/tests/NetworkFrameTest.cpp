@@ -1,0 +1,186 @@
+// The frame that the ladder and block-diagram compilers share, run for each language: its
+// events carry the network's language, a compile stores the same code inside an undo
+// recording (through the object manager) as outside one (straight into the network), and a
+// conversion from a statement list is one undo step that puts the unit back.
+#include "FbdPictures.h"
+#include "NetcompileFixture.h"
+
+#include <Netcompile/Netcompile.h>
+#include <Sysbase/code/PdLineNetwork.h>
+
+#include <functional>
+
+namespace
+{
+using namespace nctest;
+
+// One language of the frame: its compiler, its event path, and drawings of I0.0 AND I0.1
+// to Q0.0, with and without an unfinished element at row 1, column 3.
+struct Language
+{
+    const char* name;
+    LANGUAGE language;
+    NcNetworkFrame& compiler;
+    EVENT_PATH_TYPE path;
+    std::function<void(const Pd_ID&, WORD, bool)> draw;
+};
+
+class NetworkFrameTest : public NetcompileTest
+{
+protected:
+    void DrawLad(WORD network, bool unfinished)
+    {
+        std::vector<LadCell> cells = {Contact(0, 0, 0), Contact(0, 1, 1), Coil(0, 2, 0)};
+        if (unfinished)
+        {
+            LadCell cell = Contact(1, 3, 2);
+            cell.id = 2;
+            cells.push_back(cell);
+        }
+        Draw(network, cells);
+    }
+
+    static void DrawFbdAnd(const Pd_ID& pou, WORD network, bool unfinished)
+    {
+        std::vector<FbdCell> cells = LogicBox(0, 0, true, {{In(0)}, {In(1)}}, Out(0));
+        if (unfinished)
+            cells.push_back({1, 3, 2, BOX_POWER, 0, 1, 1, 2, 2, {}});
+        DrawFbd(pou, network, cells);
+    }
+
+    std::vector<Language> Languages()
+    {
+        return {
+            {"ladder", PD_LANG_LAD, g_LadCompiler, EVENT_PATH_LAD,
+             [this](const Pd_ID&, WORD network, bool unfinished) { DrawLad(network, unfinished); }},
+            {"block diagram", PD_LANG_FBD, g_FbdCompiler, EVENT_PATH_FBD, &DrawFbdAnd},
+        };
+    }
+
+    // Instructions an earlier compile left, which the next one replaces or removes.
+    void WithOldInstructions(WORD network)
+    {
+        PdInstructionList old(g_pProject);
+        old.AddNew(NC_ID_LD);
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, old), 0);
+    }
+
+    std::vector<BYTE> UnitBytes()
+    {
+        CCompMemFile file;
+        PdPouObjMgr::Pou(m_Pou).Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    }
+};
+
+TEST_F(NetworkFrameTest, ADrawingMistakeIsAnEventOfTheNetworksLanguageAtItsCell)
+{
+    for (const Language& l : Languages())
+    {
+        SCOPED_TRACE(l.name);
+        const WORD network = NewNetwork(l.language);
+        l.draw(m_Pou, network, true);
+        WithOldInstructions(network);
+        LOG_ClearEvents();
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(l.compiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+        int count = 0;
+        LOG_GetNumEvents(&count);
+        ASSERT_EQ(count, 1);
+        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(0, text, &path);
+        EXPECT_EQ(path.pathType, l.path);
+        EXPECT_EQ(path.status, SC_NC_UNFINISHED_ELEMENT);
+        EXPECT_EQ(path.ladFbd.network, network);
+        EXPECT_EQ(path.ladFbd.row, 1);
+        EXPECT_EQ(path.ladFbd.column, 3);
+    }
+}
+
+TEST_F(NetworkFrameTest, ACompileStoresTheSameCodeInsideAndOutsideARecording)
+{
+    for (const Language& l : Languages())
+    {
+        SCOPED_TRACE(l.name);
+        std::vector<WORD> ids[2];
+        int sizes[2] = {-1, -1};
+        // The network as stored after the compile.
+        std::vector<BYTE> stored[2];
+        for (const bool recording : {false, true})
+        {
+            SCOPED_TRACE(recording ? "inside a recording" : "outside a recording");
+            const WORD network = NewNetwork(l.language);
+            l.draw(m_Pou, network, false);
+            WithOldInstructions(network);
+            EDT_PATH path;
+            path.id = m_Pou;
+            if (recording)
+            {
+                ASSERT_EQ(m_PouMgr.RecordOn(path, EDT_INS_NET), 0);
+            }
+            int errors = -1;
+            ASSERT_EQ(l.compiler.CompileNetwork(m_Pou, network, errors, sizes[recording], 0, 0), 0);
+            EXPECT_EQ(errors, 0);
+            ids[recording] = Ids(Instructions(network));
+            stored[recording] = StoredForm(network);
+            if (recording)
+            {
+                ASSERT_EQ(m_PouMgr.RecordOff(), 0);
+            }
+        }
+        EXPECT_GT(sizes[0], 0);
+        EXPECT_EQ(sizes[0], sizes[1]);
+        EXPECT_GE(ids[0].size(), 3u);
+        EXPECT_EQ(ids[0], ids[1]);
+        EXPECT_FALSE(stored[0].empty());
+        EXPECT_EQ(stored[0], stored[1]);
+    }
+}
+
+TEST_F(NetworkFrameTest, AStatementListDrawnInTheLanguageIsOneUndoStep)
+{
+    for (const Language& l : Languages())
+    {
+        SCOPED_TRACE(l.name);
+        const WORD network = NewNetwork(PD_LANG_STL);
+        WriteStl(network,
+                 {{0, 0, NC_ID_LD, NO_ELEMENT, 0, AREA_I, 0, 1}, {0, 0, NC_ID_ASSIGN, NO_ELEMENT, 0, AREA_Q, 0, 1}});
+        int errors = -1;
+        int size = 0;
+        ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 0), 0);
+        ASSERT_EQ(errors, 0);
+        const std::vector<WORD> listed = Ids(Instructions(network));
+        SYSTEMTIME old{};
+        old.wYear = 2001;
+        old.wMonth = 2;
+        old.wDay = 3;
+        PdPouObjMgr::Pou(m_Pou).SetTimeModified(&old);
+        m_PouMgr.FlushUndo(m_Pou);
+        const std::vector<BYTE> before = UnitBytes();
+
+        ASSERT_EQ(l.compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
+        LANGUAGE language = 0;
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+        EXPECT_EQ(language, l.language);
+        EXPECT_EQ(Ids(Instructions(network)), listed);
+        PdNetwork* pNetwork = nullptr;
+        ASSERT_EQ(m_PouMgr.GetNetwork(m_Pou, network, pNetwork), 0);
+        EXPECT_EQ(dynamic_cast<PdLineNetwork*>(pNetwork), nullptr);
+
+        ASSERT_EQ(UndoUnit(), 0);
+        EXPECT_EQ(UnitBytes(), before);
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+        EXPECT_EQ(language, PD_LANG_STL);
+        EXPECT_FALSE(UndoAvailable());
+    }
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// The main program Plindora: answers --help and --version, refuses an unknown option and a start
+// without a display, then runs the application.
+#include <Plindora/app/PdCommandLine.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+
+bool HasDisplay()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0 && std::strncmp(platform, "wayland", 7) != 0)
+        return true;
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<CString> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    CString unknown;
+    switch (PdReadStartOption(args, &unknown))
+    {
+    case PdStartOption::Help:
+        std::printf("%s\n", PdUsageText().GetString());
+        return 0;
+    case PdStartOption::Version:
+        std::printf("%s\n", PdVersionText().GetString());
+        return 0;
+    case PdStartOption::Unknown:
+    {
+        CString text;
+        text.Format(PdLoadText(19207).GetString(), unknown.GetString());
+        std::fprintf(stderr, "%s\n", text.GetString());
+        return PD_USAGE_EXIT_CODE;
+    }
+    case PdStartOption::Run:
+        break;
+    }
+    if (!HasDisplay())
+    {
+        std::fprintf(stderr, "%s\n", PdLoadText(19204).GetString());
+        return 2;
+    }
+    PdPlindoraApp app(argc, argv, std::move(args));
+    return app.Run();
+}

@@ -1,0 +1,167 @@
+// The fixture of the shell's tests: a started program with a new project, a temporary
+// settings folder, and scripted message boxes and dialogs.
+#pragma once
+
+#include <shelltest/AppDriver.h>
+
+#include <testing/TempDir.h>
+#include <Plindora/frame/MainFrm.h>
+#include <Plindora/app/PdAbout.h>
+#include <Plindora/app/PdHelpers.h>
+#include <Plindora/app/PdPlindoraApp.h>
+
+#include <Execgate/ExecPrj.h>
+#include <ui/CWinApp.h>
+#include <ui/ZelFileDialog.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace shelltest
+{
+
+// The screenshot folder of the running test: under its own temporary folder, removed with it.
+inline QString& TestScreenshotFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Saves a picture of a window, for a person to look at: under <build>/screenshots/shell in a
+// program that names that folder (ZEL_SCREENSHOT_DIR), else in the running test's own folder.
+inline void Screenshot(QWidget* window, const char* name)
+{
+#ifdef ZEL_SCREENSHOT_DIR
+    const QString folder = QStringLiteral(ZEL_SCREENSHOT_DIR);
+#else
+    const QString folder = TestScreenshotFolder();
+    if (folder.isEmpty())
+        return;
+#endif
+    QDir().mkpath(folder);
+    window->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+}
+
+struct Box
+{
+    CString text;
+    CString caption;
+    UINT type;
+};
+
+class ShellFrame : public ::testing::Test, protected PlindoraAppDriver
+{
+protected:
+    // Sets an environment variable for the test and puts the old value back afterwards.
+    void SetEnv(const char* name, const std::string& value)
+    {
+        const char* old = getenv(name);
+        m_env.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+
+    void SetUp() override
+    {
+        m_dir =
+            std::filesystem::temp_directory_path() / ("zel-shell-" + std::to_string(getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+        TestScreenshotFolder() = QString::fromStdString((m_dir / "screenshots").string());
+        SetEnv("XDG_RUNTIME_DIR", m_dir.string());
+        SetEnv("XDG_DATA_HOME", (m_dir / "data").string());
+        SetEnv("XDG_CONFIG_HOME", (m_dir / "config").string());
+        // The settings of this test only: the machine's shared hives are not touched.
+        std::filesystem::create_directories(m_dir / "registry");
+        SetEnv("ZEL_REGISTRY_DIR", (m_dir / "registry").string());
+        m_old = ZelSetModalRunner({[this](QWidget* dialog)
+                                   {
+                                       if (m_dialogs.empty())
+                                       {
+                                           ADD_FAILURE()
+                                               << "unexpected dialog: " << dialog->windowTitle().toStdString();
+                                           return IDCANCEL;
+                                       }
+                                       auto script = m_dialogs.front();
+                                       m_dialogs.pop_front();
+                                       return script(dialog);
+                                   },
+                                   [this](const CString& text, const CString& caption, UINT type)
+                                   {
+                                       m_boxes.push_back({text, caption, type});
+                                       if (m_answers.empty())
+                                       {
+                                           ADD_FAILURE() << "unexpected message box: " << text.GetString();
+                                           return IDCANCEL;
+                                       }
+                                       const int answer = m_answers.front();
+                                       m_answers.pop_front();
+                                       return answer;
+                                   }});
+        m_oldFiles = ZelSetFileDialogRunner(
+            [this](ZelFileRequest& request)
+            {
+                if (m_files.empty())
+                    return IDCANCEL;
+                request.path = m_files.front();
+                m_files.pop_front();
+                return IDOK;
+            });
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        ZelSetModalRunner(m_old);
+        ZelSetFileDialogRunner(m_oldFiles);
+        zeltest::RemoveTree(m_dir);
+        TestScreenshotFolder().clear();
+        for (auto it = m_env.rbegin(); it != m_env.rend(); ++it)
+        {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+    // The menu entry of a command (not a toolbar button); null when the menus have none.
+    QAction* MenuAction(UINT nID)
+    {
+        for (QAction* action : Frame().FindActions(nID))
+            if (action->parent() && qobject_cast<QMenu*>(action->parent()))
+                return action;
+        return nullptr;
+    }
+
+    // Runs the enabling as an idle pass does, then the menu entry of the command.
+    void ChooseMenu(UINT nID)
+    {
+        QApplication::processEvents();
+        Frame().UpdateCommandUI();
+        QAction* action = MenuAction(nID);
+        ASSERT_NE(action, nullptr) << nID;
+        ASSERT_TRUE(action->isEnabled()) << nID;
+        action->trigger();
+    }
+
+    ZelModalRunner m_old;
+    ZelFileDialogRunner m_oldFiles;
+    std::vector<Box> m_boxes;
+    std::deque<int> m_answers;
+    std::deque<CString> m_files;
+    std::deque<std::function<int(QWidget*)>> m_dialogs;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_env;
+};
+
+} // namespace shelltest
