@@ -3,10 +3,10 @@
 # fuzz targets aside) must name a header of its own library or of one below it, in the order
 # the root CMakeLists.txt adds them; the model, server and communication libraries include no
 # Qt and no window code; and the user interface reaches the model only through the executive
-# interface, the core classes, the registry and the event log (plus the few model types that
-# travel through the executive's functions, listed below): the main program's libraries are the
-# ones named Plindora*. Exits with 1 and one line per
-# offending include when one goes the wrong way.
+# interface and its interface-only records, the core classes, the registry and the event log
+# (plus the model headers listed below, each with its reason): the main program's libraries are the
+# ones named Plindora*; and the executive's public headers expand no verb table of the service
+# layer. Exits with 1 and one line per offending include when one goes the wrong way.
 import os
 import re
 import sys
@@ -36,8 +36,11 @@ LIBRARIES = [
       "code/executive/sysbase/interfaces/include", "servers/blocks/include"]),
     # Layer 4: the core object model.
     ("Ifaceset", 4, "model", ["utils/Ifaceset"], ["utils/Ifaceset/include"]),
-    # Layer 5: the event log.
+    # Layer 5: the event log, and the executive's interface-only records (the types its functions
+    # take and give that the service layer below it names as well).
     ("Eventkeep", 5, "model", ["utils/eventlog"], ["utils/eventlog/include"]),
+    ("ExecgateInterfaces", 5, "model", ["code/executive/source/interfaces"],
+     ["code/executive/source/interfaces/include"]),
     # Layer 6: the servers the project model creates: signature and device feature servers, the
     # block builder, the protocol server with its transports, the connection server and its host.
     ("Signserver", 6, "model", ["servers/signature"], []),
@@ -84,21 +87,36 @@ LIBRARIES = [
     ("Padwright", 24, "ui", ["tools/keypad"], []),
 ]
 
-# What the main program's windows may include of the model beside the executive interface: the core
-# classes, the registry, the event log and the servers' interface records.
-UI_MODEL_ACCESS = {"Execgate", "Ifaceset", "Regcommon", "Eventkeep", "ServerInterfaces", "StashTemplates"}
+# What the main program's windows may include of the model beside the executive interface and its
+# interface-only records: the core classes, the registry, the event log and the servers' interface
+# records.
+UI_MODEL_ACCESS = {"Execgate", "ExecgateInterfaces", "Ifaceset", "Regcommon", "Eventkeep", "ServerInterfaces",
+                   "StashTemplates"}
 
-# The model's types that the executive's functions take and give, so that the windows name them.
+# The model headers that windows still include, each for a reason of its own. The types the
+# executive's functions take and give that live in a model header beside its classes: the grid's
+# cells and rectangles (GridTypes.h over PdCellElement.h), the project's editor, print and
+# language settings (PdProject.h), the network address records (PdNetworkInfo.h), the undo and
+# selection records (ObjkeepTypes.h over PdReference.h), the operand flags (PdOperandList.h), the
+# cross reference's path (PdReference.h) and the status loop's force and rectangle records
+# (PdStatusLoopMgr.h). And the calls that go around the executive still: the data managers of the
+# communication dialogs (PdDialogMgr.h), the online services (PdUpDownState.h, PdUpDownMgr.h), the
+# print view (PdPouDataMgr.h), the desktop clipboard (PdDocClipboard.h, PdClipboard.h), the
+# program's start (PdComServers.h) and the window poster the model's workers post through
+# (ZelWindowPoster.h).
 UI_MODEL_TYPES = {
     "Datawarden/network/GridTypes.h", "Sysbase/project/PdNetworkInfo.h", "Sysbase/project/PdComServers.h",
-    "Sysbase/project/PdProject.h", "Stashcheck/FindReplaceOptions.h", "Objkeep/ObjkeepTypes.h",
-    "Sysbase/project/ZelWindowPoster.h", "Sysbase/symbols/PdGlobal.h", "Datawarden/online/PdDialogMgr.h",
-    "Sysbase/code/PdOperandList.h", "Datawarden/updown/PdUpDownState.h", "Datawarden/online/PdStatusLoopMgr.h",
-    "Datawarden/documents/PdPouDataMgr.h", "Datawarden/documents/PdDocClipboard.h",
-    "Sysbase/project/PdProjectList.h", "Sysbase/data/PdReference.h", "Sysbase/code/PdCellElement.h",
-    "Stashcheck/PdComVerbTypes.h", "Stashcheck/CommonClipboard.h", "Datawarden/updown/PdUpDownMgr.h",
-    "Datawarden/updown/PdFtpSession.h", "Datawarden/documents/PdClipboard.h",
+    "Sysbase/project/PdProject.h", "Objkeep/ObjkeepTypes.h", "Sysbase/project/ZelWindowPoster.h",
+    "Datawarden/online/PdDialogMgr.h", "Sysbase/code/PdOperandList.h", "Datawarden/updown/PdUpDownState.h",
+    "Datawarden/online/PdStatusLoopMgr.h", "Datawarden/documents/PdPouDataMgr.h",
+    "Datawarden/documents/PdDocClipboard.h", "Sysbase/data/PdReference.h", "Datawarden/updown/PdUpDownMgr.h",
+    "Datawarden/documents/PdClipboard.h",
 }
+
+# The executive's public headers declare its functions and their types; the service layer's verb
+# tables behind the functions stay inside it.
+EXEC_PUBLIC = "code/executive/source/include/"
+VERB_TABLES = "Stashcheck/verbs/"
 
 SKIPPED_PARTS = {"tests", "testing", "bench", "fuzz", "build", "devos"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc")
@@ -154,6 +172,9 @@ def problems_of(rel, lib):
             where = f"{rel}:{number}: #include {m.group(1)}{included}{closing}"
             if tier in ("model", "platform", "tool") and QT_HEADER.match(included):
                 yield f"{where}: {name} is not a window library and includes Qt"
+                continue
+            if rel.startswith(EXEC_PUBLIC) and included.startswith(VERB_TABLES):
+                yield f"{where}: the executive's public headers give its callers no verb table"
                 continue
             target = header_owner(included, quoted, os.path.dirname(rel))
             if target is None or target is lib:

@@ -18,7 +18,7 @@ namespace
 class BenchHost final : public PdObject, public IPdProgramHost, public IPdUnitSymbols
 {
 public:
-    BenchHost() { m_Server = new zeltest::FakeSigServer; }
+    BenchHost() { m_Server = &m_ServerObject; }
 
     PdObject& operator=(const PdObject*) override { return *this; }
     const GUID& GetClsId() const override { return g_pdProgramHostID; }
@@ -82,6 +82,7 @@ private:
         return (static_cast<unsigned long long>(a.m_eArea) << 32) | a.m_ulOffset;
     }
 
+    zeltest::FakeSigServer m_ServerObject;
     CComPtr<ISigZelServer> m_Server;
     std::map<std::string, PdUnitSymbol> m_ByName;
     std::map<unsigned long long, std::string> m_ByNumber;

@@ -1,6 +1,8 @@
 // The DEV_ functions: plain forwards to the device-feature queries.
 #include <Execgate/ExecDev.h>
 
+#include "ExecVerbs.h"
+
 long DEV_GetLadMemWords(int& value)
 {
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetLadMemWords(value));

@@ -2,7 +2,7 @@
 // of the network grid functions and the object-kind ranges of the table functions.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include "ExecVerbs.h"
 
 #include <utility>
 

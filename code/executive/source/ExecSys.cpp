@@ -1,6 +1,8 @@
 // The SYS_ functions: raw forwards to the system verbs.
 #include <Execgate/ExecSys.h>
 
+#include "ExecVerbs.h"
+
 long SYS_SetMnemonic(MNEMONIC_SET set)
 {
     return ExecStore().SRV_SYS_SetMnemonic(set);

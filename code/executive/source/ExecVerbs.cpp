@@ -1,6 +1,6 @@
 // The adapters from the executive's verb interfaces to the service objects, and the hook
 // through which tests put fakes in their place.
-#include <Execgate/ExecVerbs.h>
+#include "ExecVerbs.h"
 
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
@@ -26,7 +26,7 @@ public:
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params, Args)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_PENDING_IN_##Cls(Ret, Name, Params)
 #include <Stashcheck/verbs/AllVerbs.h>
-#include <Execgate/verbs/Pending.def>
+#include "verbs/Pending.def"
 #undef EXEC_PENDING
 #undef SRV_OWN
 #undef SRV_FWD
@@ -55,7 +55,7 @@ public:
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params, Args)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_PENDING_IN_##Cls(Ret, Name, Params)
 #include <Stashcheck/verbs/AllVerbs.h>
-#include <Execgate/verbs/Pending.def>
+#include "verbs/Pending.def"
 #undef EXEC_PENDING
 #undef SRV_OWN
 #undef SRV_FWD

@@ -6,12 +6,16 @@
 #include <ui/CImageList.h>
 #include <ui/ZelCursors.h>
 
+#include <testing/GoldenImage.h>
+#include <testing/TempDir.h>
+
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 
-#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -91,47 +95,62 @@ QImage DrawScene()
     return dc.ToImage();
 }
 
-// The share of pixels whose colour differs by more than a small step in any channel.
-double Difference(const QImage& a, const QImage& b, QImage* diff)
-{
-    *diff = QImage(a.size(), QImage::Format_RGB32);
-    diff->fill(Qt::white);
-    int off = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-        {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
-                std::abs(p.blue() - q.blue()) > 24)
-            {
-                ++off;
-                diff->setPixelColor(x, y, Qt::red);
-            }
-        }
-    return static_cast<double>(off) / (a.width() * a.height());
-}
-
 TEST(GoldenScene, ShapesMixingClipsBlitsAndImagesAsCommitted)
 {
-    const QImage scene = DrawScene().convertToFormat(QImage::Format_RGB32);
-    const QString reference = QStringLiteral(ZEL_UI_TEST_DATA "/drawing-scene.png");
-    QDir().mkpath(QStringLiteral(ZEL_UI_TEST_OUTPUT));
-    const QString output = QStringLiteral(ZEL_UI_TEST_OUTPUT "/drawing-scene.png");
-    ASSERT_TRUE(scene.save(output));
-    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1")
+    EXPECT_TRUE(zeltest::MatchesGolden(DrawScene(), QStringLiteral(ZEL_UI_TEST_DATA),
+                                       QStringLiteral(ZEL_UI_TEST_OUTPUT), QStringLiteral("drawing-scene")));
+}
+
+// The comparison itself, against a reference of 100 x 10 grey pixels: what a tolerance lets
+// through, and the pictures a failure leaves behind.
+TEST(GoldenScene, ComparisonHoldsToItsTolerance)
+{
+    zeltest::ScopedEnv noUpdate("ZEL_UPDATE_GOLDEN", std::nullopt);
+    zeltest::TempDir dir;
+    const QString references = QString::fromStdString((dir / "references").string());
+    const QString outputs = QString::fromStdString((dir / "outputs").string());
+    QImage reference(100, 10, QImage::Format_RGB32);
+    reference.fill(QColor(100, 100, 100));
+    std::filesystem::create_directories(dir / "references");
+    ASSERT_TRUE(reference.save(references + QStringLiteral("/grey.png")));
+
+    // `off` pixels of the picture have their red channel moved by `step`.
+    struct Case
     {
-        ASSERT_TRUE(scene.save(reference));
-        return;
+        int off;
+        int step;
+        zeltest::GoldenTolerance tolerance;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {}, true},            // the reference itself
+        {1000, 24, {}, true},        // every pixel, but within the channel step
+        {2, 25, {}, true},           // 2 of 1,000 pixels off: the share allowed
+        {3, 25, {}, false},          // one more is too many
+        {3, 40, {40, 0.003}, true},  // a caller's wider tolerance
+        {3, 41, {40, 0.003}, true},  // its share
+        {4, 41, {40, 0.003}, false}, // beyond it
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.off << " pixels moved by " << c.step);
+        QImage picture = reference.copy();
+        for (int i = 0; i < c.off; ++i)
+            picture.setPixelColor(i % 100, i / 100, QColor(100 + c.step, 100, 100));
+        std::filesystem::remove(dir / "outputs" / "grey-diff.png");
+        EXPECT_EQ(static_cast<bool>(
+                      zeltest::MatchesGolden(picture, references, outputs, QStringLiteral("grey"), c.tolerance)),
+                  c.matches);
+        EXPECT_TRUE(std::filesystem::exists(dir / "outputs" / "grey.png"));
+        EXPECT_EQ(std::filesystem::exists(dir / "outputs" / "grey-diff.png"), !c.matches);
     }
-    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(expected.isNull()) << "no reference picture " << reference.toStdString();
-    ASSERT_EQ(expected.size(), scene.size());
-    QImage diff;
-    const double share = Difference(scene, expected, &diff);
-    if (share > 0.002)
-        diff.save(QStringLiteral(ZEL_UI_TEST_OUTPUT "/drawing-scene-diff.png"));
-    EXPECT_LE(share, 0.002) << "see " << output.toStdString();
+
+    EXPECT_FALSE(zeltest::MatchesGolden(reference.copy(0, 0, 100, 9), references, outputs, QStringLiteral("grey")));
+    EXPECT_FALSE(zeltest::MatchesGolden(reference, references, outputs, QStringLiteral("missing")));
+    // A picture made anew replaces its reference when asked to.
+    zeltest::ScopedEnv update("ZEL_UPDATE_GOLDEN", "1");
+    EXPECT_TRUE(zeltest::MatchesGolden(reference.copy(0, 0, 100, 9), references, outputs, QStringLiteral("grey")));
+    EXPECT_EQ(QImage(references + QStringLiteral("/grey.png")).size(), QSize(100, 9));
 }
 
 } // namespace

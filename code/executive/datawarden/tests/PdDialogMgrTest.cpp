@@ -6,7 +6,7 @@
 #include "CommZelFixture.h"
 #include "DocumentFixture.h"
 #include "FakeCommZel.h"
-#include "fakes/BlockZelStubs.h"
+#include "BlockZelStubs.h"
 #include "PdStatusLoopFakes.h"
 
 #include <Ifaceset/sysblock/EXSBData.h>

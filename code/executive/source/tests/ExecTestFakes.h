@@ -2,7 +2,7 @@
 // out-parameters or arguments the tests look at, and a shell that counts cursor changes.
 #pragma once
 
-#include <Execgate/ExecVerbsFake.h>
+#include "ExecVerbsFake.h"
 
 #include <string>
 

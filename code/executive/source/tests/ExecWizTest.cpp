@@ -4,7 +4,7 @@
 // that auto-tunes), a failed one changes nothing.
 #include <Execgate/ExecWiz.h>
 
-#include <Execgate/ExecVerbsFake.h>
+#include "ExecVerbsFake.h"
 #include <Ifaceset/wizard/PdWizardKind.h>
 
 #include <gtest/gtest.h>

@@ -90,7 +90,8 @@ public:
         return false;
     }
 
-    FakeSigServer* m_pServer = new FakeSigServer;
+    FakeSigServer m_ServerObject;
+    FakeSigServer* m_pServer = &m_ServerObject;
     CComPtr<ISigZelServer> m_Server;
     std::vector<PdUnitSymbol> m_Symbols;
     LANGUAGE m_nLanguage = 2;

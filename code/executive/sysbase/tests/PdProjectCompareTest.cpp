@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/BlockZelStubs.h"
+#include "BlockZelStubs.h"
 #include "ConfigurationSamples.h"
 #include <Ifaceset/wizard/PdWizardConfigList.h>
 

@@ -5,8 +5,6 @@
 #include "ExecPlcRoadTransfer.h"
 #include <shelltest/SimStationFixture.h>
 
-#include "GoldenPicture.h"
-
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/commands/PdShellCommandIds.h>
 
@@ -17,6 +15,7 @@
 #include <Panels/CMotionControlPanel.h>
 #include <PlcSim/CSimPositionModule.h>
 #include <PlcSim/CSimRack.h>
+#include <testing/GoldenImage.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -357,9 +356,9 @@ TEST_F(MotionPanelSim, AnInjectedErrorIsReported)
     EXPECT_EQ(ItemText(errors, 2854), QStringLiteral("01.02"));
     EXPECT_EQ(ItemText(errors, 2949), QStringLiteral("QB2"));
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_diagnostics");
-    paneltest::ExpectLikeReference(errors.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
-                                   QString::fromStdString((m_dir / "panels").string()),
-                                   QStringLiteral("motion-diagnostics"));
+    EXPECT_TRUE(zeltest::MatchesGolden(errors.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
+                                       QString::fromStdString((m_dir / "panels").string()),
+                                       QStringLiteral("motion-diagnostics")));
 
     // Clear the following error, then acknowledge: both gone, the title stays.
     panel.SetActivePage(0);
@@ -471,9 +470,9 @@ TEST_F(MotionPanelSim, AConfigurationUpdateIsWrittenAndReloaded)
     ASSERT_NE(jog, nullptr);
     EXPECT_EQ(jog->text(), QStringLiteral("20000"));
     QApplication::processEvents();
-    paneltest::ExpectLikeReference(page.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
-                                   QString::fromStdString((m_dir / "panels").string()),
-                                   QStringLiteral("motion-configuration"));
+    EXPECT_TRUE(zeltest::MatchesGolden(page.GetDialog()->grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
+                                       QString::fromStdString((m_dir / "panels").string()),
+                                       QStringLiteral("motion-configuration")));
     EXPECT_TRUE(jog->isReadOnly());
     EXPECT_FALSE(Item(page, 2906)->isVisible()) << "spins hidden";
     EXPECT_FALSE(Item(page, 2849)->isEnabled());

@@ -44,8 +44,8 @@ if(ZEL_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkPaintTest.cpp
         DEPENDS PlindoraProgramEditor Eventkeep PlatformRegistry Qt6::Test
         LABELS gui)
-    target_include_directories(NetworkCtrlTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests
-        ${CMAKE_SOURCE_DIR}/code/executive/sysbase/tests)
+    target_include_directories(NetworkCtrlTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+    target_link_libraries(NetworkCtrlTests PRIVATE ZelProjectFakes)
     target_compile_definitions(NetworkCtrlTests PRIVATE
         PE_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/data/golden"
         PE_GOLDEN_OUT="${CMAKE_BINARY_DIR}/golden/network")

@@ -2,7 +2,7 @@
 // undo. Edits of the rows pause a running chart status around the edit.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 long CHT_GetCount(Pd_IDType kind, unsigned short& count);
 long CHT_StoreStatus();

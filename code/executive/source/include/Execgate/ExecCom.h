@@ -1,7 +1,7 @@
 // The COM_ functions: online requests to the controller and the connection server.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // large it is. Each forwards to one device-feature query of the service layer.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 long DEV_GetLadMemWords(int& value);
 long DEV_GetNumPorts(int& value);

@@ -3,7 +3,7 @@
 // without one. The FBD_ requests go straight to their FBD verbs.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 long GRID_OpenPOU(Pd_ID unit, unsigned short network);
 long GRID_GetHelpId(Pd_ID unit, unsigned short network, unsigned char row, unsigned char column, DWORD& helpId);

@@ -3,7 +3,7 @@
 // dependency list, the symbol information rows and program status.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 long POU_IsNameUnique(CString& name);
 long POU_GetVersion(const Pd_ID& unit, CString& version);

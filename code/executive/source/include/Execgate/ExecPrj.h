@@ -3,7 +3,7 @@
 // instruction libraries).
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 #include <cstddef>
 

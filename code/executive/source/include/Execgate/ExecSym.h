@@ -2,7 +2,7 @@
 // unit (rows and cells, rectangles and clipboard, undo, lookup, find and replace, files).
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 long SYM_GetNumberRows(const Pd_ID& table, unsigned short& count);
 long SYM_SetRow(const Pd_ID& table, unsigned short row, const SYM_ELEMENT& element);

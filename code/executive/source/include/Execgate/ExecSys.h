@@ -2,7 +2,7 @@
 // verbs' own codes, never thrown.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 // SYS_CreateCOMServers and SYS_ReleaseCOMServers are the project model's own functions of the
 // same names and arguments (Sysbase/PdComServers.h), which the service verbs forward to; the

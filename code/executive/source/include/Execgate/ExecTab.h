@@ -3,7 +3,7 @@
 // object kind chooses the area of the service layer.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 #include <Ifaceset/print/EXPrintData.h>
 

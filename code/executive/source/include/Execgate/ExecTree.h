@@ -3,7 +3,7 @@
 // the outputs as they were.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 #include <Ifaceset/object/PdNode.h>
 

@@ -2,7 +2,7 @@
 // data block editor. The document's kind chooses the data-block or the statement-list verb.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 #include <Ifaceset/object/PdClrString.h>
 #include <Ifaceset/object/PdClrStringList.h>

@@ -8,7 +8,7 @@
 // marked below records the configuration's current memory requirement.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 long WIZ_GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE kind, int& count);
 long WIZ_UpdateWizardComponents(WIZARD_CONFIG_TYPE kind, int index, WIZARD_CONFIG_ACTIONS action);

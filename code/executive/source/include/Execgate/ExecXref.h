@@ -2,7 +2,7 @@
 // usage tables, and its searches.
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include <Execgate/ExecTypes.h>
 
 long XREF_IsXrefCurrent(int& current);
 long XREF_OffsetsAreCurrent(int& current);

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <Ifaceset/object/Pd_ID.h>
-#include <Stashcheck/FindReplaceOptions.h>
+#include <Execgate/FindReplaceOptions.h>
 #include <Stashcheck/PdChtVerbTypes.h>
 #include <Stashcheck/PdServiceTypes.h>
-#include <Stashcheck/PdSymVerbTypes.h>
+#include <Execgate/PdSymVerbTypes.h>
 #include <Stashcheck/PdTextTypes.h>
 #include <afx/CObject.h>
 #include <afx/CString.h>

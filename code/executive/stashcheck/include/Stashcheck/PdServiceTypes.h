@@ -26,10 +26,10 @@
 #include <Ifaceset/object/StatusCode.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/project/BlockZelInterfaces.h>
-#include <Stashcheck/PdSymVerbTypes.h>
+#include <Execgate/PdSymVerbTypes.h>
 #include <Stashcheck/PdChtVerbTypes.h>
-#include <Stashcheck/PdComVerbTypes.h>
-#include <Stashcheck/PdWizVerbTypes.h>
+#include <Execgate/PdComVerbTypes.h>
+#include <Execgate/PdWizVerbTypes.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/status/PdStatBase.h>
 #include <Sysbase/status/PdStatus.h>

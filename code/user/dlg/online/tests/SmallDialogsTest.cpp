@@ -9,7 +9,7 @@
 #include <Online/PdMessageBox.h>
 #include <Online/PdStatusQuestions.h>
 
-#include <Stashcheck/FindReplaceOptions.h>
+#include <Execgate/FindReplaceOptions.h>
 #include <ui/UiTypes.h>
 #include <win/CodePage.h>
 #include <win/TaskMem.h>

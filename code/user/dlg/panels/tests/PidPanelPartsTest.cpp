@@ -1,12 +1,12 @@
 // The PID panel's parts on their own: value texts and checks, the loop image's scaling, the
 // trend chart and the process-variable bar, and the polling worker over a scripted link.
-#include "GoldenPicture.h"
 
 #include <Panels/CChart.h>
 #include <Panels/CPIDTune.h>
 #include <Panels/CPIDTuneThread.h>
 
 #include <testing/TempDir.h>
+#include <testing/GoldenImage.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
@@ -213,8 +213,8 @@ TEST(PidChart, TrendPictureAsCommitted)
         chart.AddPoint(2, out);
         chart.Advance();
     }
-    paneltest::ExpectLikeReference(chart.grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
-                                   QString::fromStdString(shots.Path().string()), QStringLiteral("pid-trend"));
+    EXPECT_TRUE(zeltest::MatchesGolden(chart.grab().toImage(), QStringLiteral(ZEL_PANELS_TEST_DATA),
+                                       QString::fromStdString(shots.Path().string()), QStringLiteral("pid-trend")));
 }
 
 // A link that answers from a table the test sets, one loop table per offset.

@@ -11,6 +11,7 @@
 #include <PrintView/PrintView.h>
 #include <ui/CDC.h>
 #include <ui/CGdiObject.h>
+#include <testing/GoldenImage.h>
 
 #include <gtest/gtest.h>
 
@@ -345,39 +346,8 @@ std::vector<QImage> RenderPdf(const QString& pdf, const QString& prefix)
     return pages;
 }
 
-// Compares with the committed picture within anti-alias noise; a mismatch leaves the picture
-// and the difference in the build tree, ZEL_UPDATE_GOLDEN=1 writes the reference instead.
-bool MatchesGoldenPage(const QImage& image, const std::string& name)
-{
-    const QString file = QString::fromStdString(name) + QStringLiteral(".png");
-    const QString reference = QStringLiteral(ZEL_PRINT_TEST_DATA "/") + file;
-    image.save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/") + file);
-    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1")
-        return image.save(reference);
-    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
-    if (expected.isNull() || expected.size() != image.size())
-        return false;
-    QImage diff(image.size(), QImage::Format_RGB32);
-    diff.fill(Qt::white);
-    int off = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-        {
-            const QColor p = image.pixelColor(x, y);
-            const QColor q = expected.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 40 || std::abs(p.green() - q.green()) > 40 ||
-                std::abs(p.blue() - q.blue()) > 40)
-            {
-                ++off;
-                diff.setPixelColor(x, y, Qt::red);
-            }
-        }
-    const bool same = static_cast<double>(off) / (image.width() * image.height()) <= 0.003;
-    if (!same)
-        diff.save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/") + QString::fromStdString(name) +
-                  QStringLiteral("-diff.png"));
-    return same;
-}
+// Printed pages are compared within a printer's anti-alias noise, wider than a window's.
+constexpr zeltest::GoldenTolerance kPageTolerance{40, 0.003};
 
 TEST_F(PrintJobTest, AWholeJobToPdfMatchesItsGoldenPages)
 {
@@ -414,7 +384,10 @@ TEST_F(PrintJobTest, AWholeJobToPdfMatchesItsGoldenPages)
     ASSERT_EQ(pages.size(), result.nTotalPages);
     EXPECT_EQ(xref.view.headers.front(), "Conveyor  /  Cross Reference");
     for (size_t i = 0; i < pages.size(); ++i)
-        EXPECT_TRUE(MatchesGoldenPage(pages[i], "whole-project-" + std::to_string(i + 1))) << "page " << i + 1;
+        EXPECT_TRUE(zeltest::MatchesGolden(pages[i], QStringLiteral(ZEL_PRINT_TEST_DATA),
+                                           QStringLiteral(ZEL_PRINT_TEST_OUTPUT),
+                                           QStringLiteral("whole-project-%1").arg(i + 1), kPageTolerance))
+            << "page " << i + 1;
 }
 
 // A host whose configurations are real ones of every kind, printed as the print service

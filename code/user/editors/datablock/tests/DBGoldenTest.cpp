@@ -2,10 +2,10 @@
 // a bookmark and a faulty line in the gutter, a tab-aligned line and a selection.
 #include <DataBlockEditor/PdDBView.h>
 
-#include "StlGoldenImage.h"
 #include "StlProject.h"
 
 #include <ui/CDC.h>
+#include <testing/GoldenImage.h>
 
 namespace
 {
@@ -42,7 +42,8 @@ TEST_F(DataBlockGolden, PageWithBookmarkFaultyLineAndSelection)
     view.SetSelection(3, 0, 3, 3);
     CMemDC dc(420, 8 * view.GetLineHeight());
     view.DrawTo(&dc, CRect(0, 0, 420, 8 * view.GetLineHeight()));
-    stltest::ExpectGolden(dc.ToImage(), "data-block-page");
+    EXPECT_TRUE(zeltest::MatchesGolden(dc.ToImage(), QStringLiteral(ZEL_STL_TEST_DATA),
+                                       QStringLiteral(ZEL_STL_TEST_OUTPUT), QStringLiteral("data-block-page")));
     EXPECT_TRUE(m_shell.m_reports.empty());
 }
 

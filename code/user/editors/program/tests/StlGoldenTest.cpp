@@ -3,11 +3,11 @@
 #include <ProgramEditor/stl/PECodeTextCtrl.h>
 #include <ProgramEditor/status/PESTLStatusCtrl.h>
 
-#include "StlGoldenImage.h"
 #include "StlProject.h"
 
 #include <Regbroker/Regbroker.h>
 #include <ui/CDC.h>
+#include <testing/GoldenImage.h>
 
 #include <QPainter>
 
@@ -85,7 +85,8 @@ TEST_F(StlGolden, NetworkWithStatusColumns)
     painter.drawImage(0, 0, text.ToImage());
     painter.drawImage(360, 0, columns.ToImage());
     painter.end();
-    stltest::ExpectGolden(picture, "stl-network-status");
+    EXPECT_TRUE(zeltest::MatchesGolden(picture, QStringLiteral(ZEL_STL_TEST_DATA), QStringLiteral(ZEL_STL_TEST_OUTPUT),
+                                       QStringLiteral("stl-network-status")));
     EXPECT_TRUE(m_shell.m_reports.empty());
 }
 

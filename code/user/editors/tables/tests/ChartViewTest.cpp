@@ -3,13 +3,13 @@
 // header, a refused paste, the refresh message and its answer, and a golden picture of a
 // chart shown as a trend.
 #include "ChartFakes.h"
-#include "GoldenImage.h"
 
 #include <Controls/PdColor.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
+#include <testing/GoldenImage.h>
 
 #include <QApplication>
 #include <QDir>
@@ -27,7 +27,6 @@
 namespace
 {
 using namespace charttest;
-using charttest::ExpectGolden;
 
 class ChartView : public ::testing::Test
 {
@@ -207,7 +206,8 @@ TEST_F(ChartView, AChartShownAsATrendLooksAsCommitted)
     Open();
     QApplication::processEvents();
     const QImage picture = View()->GetWidget()->grab().toImage();
-    ExpectGolden(picture, "status-chart-trend");
+    EXPECT_TRUE(zeltest::MatchesGolden(picture, QStringLiteral(ZEL_CHART_TEST_DATA),
+                                       QStringLiteral(ZEL_CHART_TEST_OUTPUT), QStringLiteral("status-chart-trend")));
 }
 } // namespace
 

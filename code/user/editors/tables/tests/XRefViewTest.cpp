@@ -1,7 +1,6 @@
 // The cross reference window driven through QTest: its tabs and the edge tab of edit-in-RUN
 // mode, the notice of a stale cross reference, jumps to the program editor by the clicked
 // column, Go To, and a golden picture of the list.
-#include "GoldenImage.h"
 #include "XRefFakes.h"
 
 #include <EditorFramework/PdEditorIds.h>
@@ -10,6 +9,7 @@
 #include <ui/CPrintInfo.h>
 #include <TableEditors/PdXRefDoc.h>
 #include <TableEditors/PdXRefViews.h>
+#include <testing/GoldenImage.h>
 
 #include <QApplication>
 #include <QTableView>
@@ -147,7 +147,8 @@ TEST_F(XRefView, TheReferenceListLooksAsCommitted)
 {
     Open();
     QApplication::processEvents();
-    charttest::ExpectGolden(List()->GetWidget()->grab().toImage(), "cross-reference");
+    EXPECT_TRUE(zeltest::MatchesGolden(List()->GetWidget()->grab().toImage(), QStringLiteral(ZEL_CHART_TEST_DATA),
+                                       QStringLiteral(ZEL_CHART_TEST_OUTPUT), QStringLiteral("cross-reference")));
 }
 } // namespace
 

@@ -6,7 +6,7 @@
 #include <Datawarden/online/PdDialogMgr.h>
 #include <Datawarden/updown/PdUpDownState.h>
 #include <Featserver/DeviceZelTypes.h>
-#include <Stashcheck/PdComVerbTypes.h>
+#include <Execgate/PdComVerbTypes.h>
 #include <Sysbase/project/BlockZelInterfaces.h>
 #include <Sysbase/project/PdNetworkInfo.h>
 

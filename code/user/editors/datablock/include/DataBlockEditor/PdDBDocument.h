@@ -8,7 +8,7 @@
 #include <EditorFramework/PdTabManager.h>
 
 #include <Objkeep/ObjkeepTypes.h>
-#include <Stashcheck/FindReplaceOptions.h>
+#include <Execgate/FindReplaceOptions.h>
 
 #include <memory>
 #include <vector>

@@ -10,7 +10,7 @@
 
 #include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Objkeep/ObjkeepTypes.h>
-#include <Stashcheck/FindReplaceOptions.h>
+#include <Execgate/FindReplaceOptions.h>
 
 #include <vector>
 

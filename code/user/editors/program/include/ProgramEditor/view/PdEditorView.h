@@ -9,7 +9,7 @@
 
 #include <Datawarden/online/PdStatusLoopMgr.h>
 #include <Objkeep/ObjkeepTypes.h>
-#include <Stashcheck/FindReplaceOptions.h>
+#include <Execgate/FindReplaceOptions.h>
 
 #include <PrintView/PdView.h>
 #include <ui/CDocView.h>

@@ -6,7 +6,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Stashcheck/FindReplaceOptions.h>
+#include <Execgate/FindReplaceOptions.h>
 
 #include <ui/CSplitterWnd.h>
 

@@ -1,25 +1,12 @@
 // The executive's view of the service layer: one interface per service object, generated
 // from the service layer's verb tables (one virtual member per row), so that every flat
 // function reaches g_Store and g_Retrieve through them and can be tested against a fake.
+// Private to the executive: its callers see the flat functions and their types alone.
 #pragma once
 
-#include <Execgate/ExecStatus.h>
-
-#include <Stashcheck/PdServiceTypes.h>
-#include <CommZel/ICommZel.h>
-#include <Sysbase/project/PdProject.h>
-
-#include <Ifaceset/print/EXPrintData.h>
-#include <Ifaceset/object/PdClrString.h>
-#include <Ifaceset/object/Pd_ID.h>
-#include <afx/CArray.h>
-#include <afx/CString.h>
-#include <win/WinTypes.h>
+#include <Execgate/ExecTypes.h>
 
 #include <type_traits>
-
-// The status chart row the chart editor hands over; the executive passes it through untouched.
-struct CHT_ELEMENT;
 
 // The edits of g_Store (class PdStore), one member per verb row.
 class IPdStoreVerbs
@@ -33,7 +20,7 @@ public:
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #include <Stashcheck/verbs/AllVerbs.h>
-#include <Execgate/verbs/Pending.def>
+#include "verbs/Pending.def"
 #undef EXEC_PENDING
 #undef SRV_OWN
 #undef SRV_FWD
@@ -53,7 +40,7 @@ public:
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #include <Stashcheck/verbs/AllVerbs.h>
-#include <Execgate/verbs/Pending.def>
+#include "verbs/Pending.def"
 #undef EXEC_PENDING
 #undef SRV_OWN
 #undef SRV_FWD

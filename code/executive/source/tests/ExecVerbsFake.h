@@ -3,7 +3,7 @@
 // overrides the member (to fill out-parameters).
 #pragma once
 
-#include <Execgate/ExecVerbs.h>
+#include "ExecVerbs.h"
 
 #include <map>
 #include <string>
@@ -44,7 +44,7 @@ public:
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #include <Stashcheck/verbs/AllVerbs.h>
-#include <Execgate/verbs/Pending.def>
+#include "verbs/Pending.def"
 #undef EXEC_PENDING
 #undef SRV_OWN
 #undef SRV_FWD
@@ -70,7 +70,7 @@ public:
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params)
 #include <Stashcheck/verbs/AllVerbs.h>
-#include <Execgate/verbs/Pending.def>
+#include "verbs/Pending.def"
 #undef EXEC_PENDING
 #undef SRV_OWN
 #undef SRV_FWD

@@ -1,28 +1,21 @@
-// A small in-memory signature server for the codec's tests, benchmark and fuzz target: a
-// table of signatures with opcodes, compile formats and parameters, answering the calls that
-// the instruction codec makes through the server's interfaces.
+// FakeSigServer: an in-memory signature server for the tests, benchmarks and fuzz targets of
+// the instruction codec and the code model: a table of instruction signatures (ids, opcodes,
+// compile formats, parameters), and subroutine signatures by number with their names, which a
+// caller adds, renames, moves and removes as the project model does. Every other method is
+// refused (FakeSigServerBase.h).
 #pragma once
 
-#include <Signserver/SigZelInterfaces.h>
+#include "FakeSigServerBase.h"
 
 #include <com/Bstr.h>
 #include <com/ComPtr.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace zeltest
 {
-
-// Objects of the table live as long as the table; the reference counts only serve the
-// callers' CComPtrs.
-class FakeUnknownBase
-{
-protected:
-    ULONG m_nRefs = 1;
-};
 
 struct FakeParam
 {
@@ -33,38 +26,15 @@ struct FakeParam
     DWORD dataTypes = 0;
 };
 
-class FakeParameter final : public ISigZelParameter, FakeUnknownBase
+class FakeParameter final : public FakeComObject<FakeSigParameterBase>
 {
 public:
     explicit FakeParameter(const FakeParam& param) : m_Param(param) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (riid == IUnknown::iid || riid == ISigZelParameter::iid)
-        {
-            *ppv = static_cast<ISigZelParameter*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_nRefs; }
-    ULONG Release() override { return --m_nRefs; }
-
-    HRESULT GetName(BSTR*) override { return E_NOTIMPL; }
-    HRESULT SetName(LPCOLESTR) override { return E_NOTIMPL; }
     HRESULT GetVarType(eSIGZel_VAR_TYPE* p) override { return *p = m_Param.varType, S_OK; }
-    HRESULT SetVarType(eSIGZel_VAR_TYPE) override { return E_NOTIMPL; }
     HRESULT GetDataTypes(DWORD* p) override { return *p = m_Param.dataTypes, S_OK; }
-    HRESULT SetDataTypes(DWORD) override { return E_NOTIMPL; }
-    HRESULT SetMemoryAreas(DWORD) override { return E_NOTIMPL; }
     HRESULT GetDefStatusFormat(eSIGZel_LITERAL_TYPE* p) override { return *p = m_Param.defaultType, S_OK; }
-    HRESULT SetDefStatusFormat(eSIGZel_LITERAL_TYPE) override { return E_NOTIMPL; }
     HRESULT GetSize(int* p) override { return *p = m_Param.size, S_OK; }
-    HRESULT GetAddrRangeQual(int*) override { return E_NOTIMPL; }
 
     FakeParam m_Param;
 };
@@ -79,51 +49,21 @@ struct FakeSig
     int edgeBit = 0;
 };
 
-class FakeSignature final : public ISigZelSignature, FakeUnknownBase
+// Counted: the server keeps a reference to each signature of its table; one made by a caller
+// (new FakeSignature) belongs to whoever holds it. Made without a row, it is the subroutine
+// call's template, which the project model copies for each subroutine.
+class FakeSignature final : public FakeComObject<FakeSignatureBase>
 {
 public:
+    FakeSignature() { m_Sig.id = 1001; }
     explicit FakeSignature(const FakeSig& sig) : m_Sig(sig)
     {
         for (const FakeParam& param : sig.params)
-            m_Params.push_back(std::make_unique<FakeParameter>(param));
+            m_Params.emplace_back(new FakeParameter(param));
     }
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (riid == IUnknown::iid || riid == ISigZelSignature::iid)
-        {
-            *ppv = static_cast<ISigZelSignature*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_nRefs; }
-    ULONG Release() override { return --m_nRefs; }
 
     HRESULT GetInstId(int* p) override { return *p = m_Sig.id, S_OK; }
-    HRESULT GetInstructionType(eSIGZel_INST_TYPE*) override { return E_NOTIMPL; }
-    HRESULT GetEditors(int*) override { return E_NOTIMPL; }
-    HRESULT GetInstructionSets(int*) override { return E_NOTIMPL; }
-    HRESULT GetInstructionCategory(int*) override { return E_NOTIMPL; }
-    HRESULT GetIECInstructionCategory(int*) override { return E_NOTIMPL; }
-    HRESULT GetExecutionStatusScheme(int*) override { return E_NOTIMPL; }
-    HRESULT GetMacroExpansionFormat(int*) override { return E_NOTIMPL; }
-    HRESULT GetTessalyMnemonic(BSTR*) override { return E_NOTIMPL; }
-    HRESULT GetSTLVersion(int*) override { return E_NOTIMPL; }
-    HRESULT GetLADVersion(int*) override { return E_NOTIMPL; }
-    HRESULT GetFBDVersion(int*) override { return E_NOTIMPL; }
-    HRESULT GetReturnsStackInfo(int*) override { return E_NOTIMPL; }
-    HRESULT GetStackUsage(int*) override { return E_NOTIMPL; }
-    HRESULT GetSetsENO(int*) override { return E_NOTIMPL; }
-    HRESULT GetIsOverloaded(int*) override { return E_NOTIMPL; }
     HRESULT GetRunModeEdgeBit(int* p) override { return *p = m_Sig.edgeBit, S_OK; }
-    HRESULT HasPowerFlowIn(int*) override { return E_NOTIMPL; }
-    HRESULT HasPowerFlowOut(int*) override { return E_NOTIMPL; }
-    HRESULT GetGuid(GUID**) override { return E_NOTIMPL; }
     HRESULT GetParameterCount(int* p) override { return *p = static_cast<int>(m_Params.size()), S_OK; }
     HRESULT GetParameter(int index, ISigZelParameter** pp) override
     {
@@ -131,11 +71,10 @@ public:
             return E_POINTER;
         if (!Valid(index))
             return E_INVALIDARG;
-        *pp = m_Params[static_cast<std::size_t>(index)].get();
+        *pp = m_Params[static_cast<std::size_t>(index)];
         (*pp)->AddRef();
         return S_OK;
     }
-    HRESULT GetParameterName(int, BSTR*) override { return E_NOTIMPL; }
     HRESULT GetParameterSize(int index, int* p) override
     {
         return Valid(index) ? (*p = Param(index).size, S_OK) : SIGZEL_E_NOT_FOUND;
@@ -156,100 +95,100 @@ public:
     {
         return Valid(index) ? (*p = Param(index).dataTypes, S_OK) : SIGZEL_E_NOT_FOUND;
     }
-    HRESULT GetParamProfileInfo(int*, int*, int*, int*, int*, int*, int*, int*, int) override { return E_NOTIMPL; }
-    HRESULT SetGuid(REFGUID) override { return E_NOTIMPL; }
-    HRESULT SetEditors(int) override { return E_NOTIMPL; }
-    HRESULT SetExecutionStatusScheme(int) override { return E_NOTIMPL; }
-    HRESULT CopyTo(ISigZelSignature*) override { return E_NOTIMPL; }
-    HRESULT DeleteAllParameters() override { return E_NOTIMPL; }
-    HRESULT AddParameter(ISigZelParameter*, int*) override { return E_NOTIMPL; }
-    HRESULT InsertParameterAt(int, ISigZelParameter*) override { return E_NOTIMPL; }
+    HRESULT SetEditors(int editors) override
+    {
+        m_nEditors = editors;
+        return S_OK;
+    }
+    HRESULT SetGuid(REFGUID guid) override
+    {
+        m_Guid = guid;
+        return S_OK;
+    }
+    HRESULT CopyTo(ISigZelSignature* pTarget) override
+    {
+        auto* pFake = dynamic_cast<FakeSignature*>(pTarget);
+        if (pFake == nullptr)
+            return E_NOINTERFACE;
+        pFake->m_nEditors = m_nEditors;
+        return S_OK;
+    }
 
     FakeSig m_Sig;
+    int m_nEditors = 7;
+    GUID m_Guid = GUID_NULL;
 
 private:
     bool Valid(int index) const { return index >= 0 && index < static_cast<int>(m_Params.size()); }
     const FakeParam& Param(int index) const { return m_Params[static_cast<std::size_t>(index)]->m_Param; }
 
-    std::vector<std::unique_ptr<FakeParameter>> m_Params;
+    std::vector<CComPtr<FakeParameter>> m_Params;
 };
 
-class FakeSigServer final : public ISigZelServer, FakeUnknownBase
+// Owned by the test, a fixture or a stand-in project (its reference count only serves the
+// callers' holders), so that it can live on the stack.
+class FakeSigServer final : public FakeOwnedObject<FakeSigServerBase>
 {
 public:
+    struct Entry
+    {
+        std::u16string name;
+        CComPtr<ISigZelSignature> signature;
+    };
+
     FakeSigServer() = default;
     FakeSigServer(const FakeSigServer&) = delete;
     FakeSigServer& operator=(const FakeSigServer&) = delete;
 
-    void AddInstruction(const FakeSig& sig) { m_Instructions.push_back(std::make_unique<FakeSignature>(sig)); }
+    void AddInstruction(const FakeSig& sig) { m_Instructions.emplace_back(new FakeSignature(sig)); }
     // The signature of subroutine number subId (its parameter 0 is the subroutine itself).
-    void AddSubroutine(int subId, const FakeSig& sig) { m_Subroutines[subId] = std::make_unique<FakeSignature>(sig); }
-    int m_nRunModeEdit = 0;
+    void AddSubroutine(int subId, const FakeSig& sig)
+    {
+        std::u16string name;
+        for (const char* c = sig.name; *c != 0; ++c)
+            name += static_cast<char16_t>(static_cast<unsigned char>(*c));
+        m_Subroutines[subId] = Entry{name, CComPtr<ISigZelSignature>(new FakeSignature(sig))};
+    }
 
     // The instructions of the table, in the order they were added.
-    const std::vector<std::unique_ptr<FakeSignature>>& Instructions() const { return m_Instructions; }
+    const std::vector<CComPtr<FakeSignature>>& Instructions() const { return m_Instructions; }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (ppv == nullptr)
-            return E_POINTER;
-        if (riid == IUnknown::iid || riid == ISigZelServer::iid)
-        {
-            *ppv = static_cast<ISigZelServer*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppv = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_nRefs; }
-    ULONG Release() override { return --m_nRefs; }
-
-    HRESULT CreateInstructionSignatures(LPCOLESTR) override { return E_NOTIMPL; }
-    HRESULT CreateLibrarySignatureListMap() override { return E_NOTIMPL; }
-    HRESULT GetInstructionSignatureList(ISigZelSignatureList**) override { return E_NOTIMPL; }
-    HRESULT SetInstructionList(ISigZelSignatureList*) override { return E_NOTIMPL; }
-    HRESULT GetLibrarySignatureListMap(ISigZelSignatureListMap**) override { return E_NOTIMPL; }
-    HRESULT SetLibrarySignatureListMap(ISigZelSignatureListMap*) override { return E_NOTIMPL; }
-    HRESULT GetSubroutineSignatureList(ISigZelSignatureList**) override { return E_NOTIMPL; }
-    HRESULT GetLibraryNumFromIndex(int, int*) override { return E_NOTIMPL; }
-    HRESULT GetProfilePath(LPOLESTR*) override { return E_NOTIMPL; }
-    HRESULT SetMnemonic(eSIGZel_MNEMONICS) override { return E_NOTIMPL; }
     HRESULT SetRunModeEditMode(int mode) override { return m_nRunModeEdit = mode, S_OK; }
     HRESULT GetRunModeEditMode(int* p) override { return *p = m_nRunModeEdit, S_OK; }
-    HRESULT UpdateOpcodeSupport(IDeviceZelOpcode*) override { return E_NOTIMPL; }
-    HRESULT GetCPUSupportsENO(int*) override { return E_NOTIMPL; }
+    HRESULT HasRunModeEdgeBit(int instId, int, int* pEdgeBit) override
+    {
+        *pEdgeBit = instId == m_nEdgeBitInstruction ? 1 : 0;
+        return S_OK;
+    }
+    // A subroutine's signature by its number; the call's template (a new signature each time)
+    // when the table has no row of the call.
     HRESULT GetSignature(int instId, int subId, ISigZelSignature** pp) override
     {
         if (pp == nullptr || *pp != nullptr)
             return E_POINTER;
-        FakeSignature* pSig = nullptr;
-        if (instId == 1001 && subId != -1)
+        if (instId == kCall && subId != -1)
         {
             auto it = m_Subroutines.find(subId);
-            if (it != m_Subroutines.end())
-                pSig = it->second.get();
+            if (it == m_Subroutines.end())
+                return SIGZEL_E_NOT_FOUND;
+            *pp = it->second.signature;
+            (*pp)->AddRef();
+            return S_OK;
         }
-        else
-        {
-            pSig = ById(instId);
-        }
-        return HandOut(pSig, pp);
+        if (FakeSignature* pSig = ById(instId))
+            return HandOut(pSig, pp);
+        if (instId != kCall)
+            return SIGZEL_E_NOT_FOUND;
+        *pp = new FakeSignature;
+        (*pp)->AddRef();
+        return S_OK;
     }
-    HRESULT GetSubroutineSignature(int, ISigZelSignature**) override { return E_NOTIMPL; }
-    HRESULT GetLibrarySignatureByIndex(int, int, ISigZelSignature**) override { return E_NOTIMPL; }
-    HRESULT GetInstructionSignatureByID(int, ISigZelSignature**) override { return E_NOTIMPL; }
     HRESULT GetInstructionSignatureByOpcode(int opcode, ISigZelSignature** pp) override
     {
         if (pp == nullptr || *pp != nullptr)
             return E_POINTER;
         return HandOut(ByOpcode(opcode), pp);
     }
-    HRESULT GetInstructionSignatureCount(int*) override { return E_NOTIMPL; }
-    HRESULT GetInstructionSignatureByIndex(int, ISigZelSignature**) override { return E_NOTIMPL; }
-    HRESULT HasASignature(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetSignatureParameter(int, int, int, ISigZelParameter**) override { return E_NOTIMPL; }
-    HRESULT GetSignatureParameterCount(int, int, int*) override { return E_NOTIMPL; }
     HRESULT GetSignatureName(int instId, int, BSTR* p) override
     {
         FakeSignature* pSig = ById(instId);
@@ -261,24 +200,9 @@ public:
         *p = SysAllocString(wide.c_str());
         return S_OK;
     }
-    HRESULT GetIdsByName(int*, int*, LPCOLESTR) override { return E_NOTIMPL; }
-    HRESULT GetInstructionType(int, int, eSIGZel_INST_TYPE*) override { return E_NOTIMPL; }
-    HRESULT GetInstructionSets(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetInstructionIsOverloaded(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetSignatureSetsENO(int, int, int, int*) override { return E_NOTIMPL; }
-    HRESULT HasRunModeEdgeBit(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetSupported(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetParamProfileInfo(int, int, int*, int*, int*, int*, int*, int*, int*, int*, int) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT GetSTLVersion(int, int*) override { return E_NOTIMPL; }
-    HRESULT GetSTLConversionVersion(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetLADVersion(int, int*) override { return E_NOTIMPL; }
-    HRESULT GetFBDVersion(int, int*) override { return E_NOTIMPL; }
     HRESULT GetOpCode(int instId, int subId, int numOperands, int* p) override
     {
-        if (instId == 1001)
+        if (instId == kCall)
         {
             *p = numOperands < 2 || subId == -1 ? 0xD5 : 0xFE23;
             return S_OK;
@@ -299,18 +223,58 @@ public:
         *p = pSig->m_Sig.format;
         return S_OK;
     }
-    HRESULT AddSignature(int, int, LPCOLESTR, ISigZelSignature*) override { return E_NOTIMPL; }
-    HRESULT ChangeSignatureName(int, int, LPCOLESTR) override { return E_NOTIMPL; }
-    HRESULT MoveSubroutine(int, int) override { return E_NOTIMPL; }
-    HRESULT RemoveByInstId(int, int) override { return E_NOTIMPL; }
+    HRESULT AddSignature(int instId, int subId, LPCOLESTR name, ISigZelSignature* pSignature) override
+    {
+        if (instId != kCall)
+            return SIGZEL_E_NOT_FOUND;
+        if (subId < 0)
+            return E_INVALIDARG;
+        if (pSignature == nullptr)
+            return E_POINTER;
+        m_Subroutines[subId] = Entry{name, CComPtr<ISigZelSignature>(pSignature)};
+        return S_OK;
+    }
+    HRESULT ChangeSignatureName(int instId, int subId, LPCOLESTR name) override
+    {
+        auto it = m_Subroutines.find(subId);
+        if (instId != kCall || it == m_Subroutines.end())
+            return SIGZEL_E_NOT_FOUND;
+        it->second.name = name;
+        return S_OK;
+    }
+    HRESULT MoveSubroutine(int oldSubId, int newSubId) override
+    {
+        auto it = m_Subroutines.find(oldSubId);
+        if (it == m_Subroutines.end())
+            return SIGZEL_E_NOT_FOUND;
+        if (m_Subroutines.count(newSubId) != 0)
+            return E_FAIL;
+        Entry entry = it->second;
+        m_Subroutines.erase(it);
+        m_Subroutines[newSubId] = entry;
+        return S_OK;
+    }
+    HRESULT RemoveByInstId(int instId, int subId) override
+    {
+        if (instId != kCall || m_Subroutines.erase(subId) == 0)
+            return SIGZEL_E_NOT_FOUND;
+        return S_OK;
+    }
+
+    std::map<int, Entry> m_Subroutines;
+    int m_nRunModeEdit = 0;
+    int m_nEdgeBitInstruction = -1;
 
 private:
+    // The subroutine call's instruction id.
+    static constexpr int kCall = 1001;
+
     FakeSignature* ById(int id) const
     {
         for (const auto& pSig : m_Instructions)
         {
             if (pSig->m_Sig.id == id)
-                return pSig.get();
+                return pSig;
         }
         return nullptr;
     }
@@ -319,7 +283,7 @@ private:
         for (const auto& pSig : m_Instructions)
         {
             if (pSig->m_Sig.opcode == opcode)
-                return pSig.get();
+                return pSig;
         }
         return nullptr;
     }
@@ -332,8 +296,7 @@ private:
         return S_OK;
     }
 
-    std::vector<std::unique_ptr<FakeSignature>> m_Instructions;
-    std::map<int, std::unique_ptr<FakeSignature>> m_Subroutines;
+    std::vector<CComPtr<FakeSignature>> m_Instructions;
 };
 
 // Ids, opcodes and parameters of the small instruction table that the codec's tests use.
