@@ -373,6 +373,7 @@ class OnlineRoad:
         self.shot("ladder-saved")
 
     def download(self, cancel=False):
+        windows = len(x.top_windows())
         self.menu("f", "d")
         time.sleep(3)
         self.shot("download-dialog" + ("-to-cancel" if cancel else ""))
@@ -380,10 +381,13 @@ class OnlineRoad:
         x.click(701, 353)  # Download
         if cancel:
             # Cancel as soon as it is enabled (while the system block goes): pressed again and
-            # again until then.
-            for _ in range(6):
+            # again while the dialog is up, since a busy machine hands the program the clicks
+            # late or all at once before the button is enabled.
+            deadline = time.time() + 30
+            while time.time() < deadline and len(x.top_windows()) > windows:
                 x.click(787, 353)
-            time.sleep(4)
+                time.sleep(0.05)
+            time.sleep(2)
             self.shot("download-cancelled")
         else:
             time.sleep(6)
