@@ -70,6 +70,9 @@ TEST_F(CommSettings, BrightDataUsbSwitchAndPasswordMask)
     EXPECT_EQ(stored, 1u);
     EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 1u);
     EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 0u);
+    Forget(kCommunicationsKey, "TryUSBFirst");
+    EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 1u) << "absent: the default";
+    EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 0u);
 
     Forget(kCommunicationsKey, "PasswordMask");
     EXPECT_EQ(CCommSettings::PasswordMask(), kDefaultPasswordMask);
