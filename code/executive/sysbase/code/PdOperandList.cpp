@@ -189,14 +189,16 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
 
 void PdOperandList::Empty()
 {
-    COperandList::Empty();
-    // Every entry went back to its pool above, and the pools keep their blocks for the next
-    // operands; operands made and never entered (none are) would be cleared here.
+    // Every entry is a model operand from the pools (as FreeCopy relies on), and so is any
+    // operand made and never entered: the pools destroy them all at once instead of one
+    // search per entry, and keep their blocks for the next operands (lists are emptied and
+    // refilled all the time).
+    ForgetEntries();
     if (m_nLive == 0)
         return;
-    m_Literals.RemoveAll();
-    m_Addresses.RemoveAll();
-    m_Variables.RemoveAll();
+    m_Literals.DestroyAll();
+    m_Addresses.DestroyAll();
+    m_Variables.DestroyAll();
     m_nLive = 0;
 }
 

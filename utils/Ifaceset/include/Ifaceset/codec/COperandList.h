@@ -62,6 +62,8 @@ protected:
     // Exchanges the entries of the two lists as they are (the derived class exchanges the
     // storage they live in).
     void SwapEntries(COperandList& other) noexcept { m_Items.swap(other.m_Items); }
+    // Drops every entry without freeing it: for a list that frees its operands itself.
+    void ForgetEntries() noexcept { m_Items.clear(); }
 
 private:
     void CopyFrom(const COperandList& other);

@@ -115,6 +115,25 @@ public:
         return 1;
     }
 
+    // Destroys every object and marks every slot free, keeping the storage.
+    void DestroyAll()
+    {
+        if (m_pUsed == nullptr)
+            return;
+        for (int j = 0; j <= m_nSlots / 8; ++j)
+        {
+            if (m_pUsed[j] == 0)
+                continue;
+            for (int s = 8 * j; s < 8 * j + 8 && s < m_nSlots; ++s)
+            {
+                if (IsUsed(s))
+                    m_pData[s].~T();
+            }
+            m_pUsed[j] = 0;
+        }
+        m_nFirstFreeByte = 0;
+    }
+
     // 1 when the address lies in this block's storage.
     int Holds(const T* p) const { return SlotOf(p) >= 0 ? 1 : 0; }
 

@@ -120,6 +120,14 @@ public:
         std::swap(m_nLastFound, other.m_nLastFound);
     }
 
+    // Destroys every object and keeps every block for the objects to come.
+    void DestroyAll()
+    {
+        for (int i = 0; i < m_Blocks.size(); ++i)
+            m_Blocks[i]->DestroyAll();
+        m_nFirstFree = 0;
+    }
+
     // Destroys every object and every block.
     void RemoveAll()
     {
