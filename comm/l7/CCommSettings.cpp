@@ -220,9 +220,13 @@ void CCommSettings::StoreRetries(const sCOMMZel_RETRIES& retries)
 
 DWORD CCommSettings::TakeTryUSBFirst()
 {
-    const DWORD value = Read(kCommunicationsKey, "TryUSBFirst", 1, 0, 1);
-    Write(kCommunicationsKey, "TryUSBFirst", 0, 0, 1);
-    return value;
+    // Taken at every port open: the hive file is rewritten only when the setting is not
+    // already 0.
+    DWORD stored = 1;
+    const bool present = commreg::ReadDword(HKEY_LOCAL_MACHINE, kCommunicationsKey, "TryUSBFirst", &stored);
+    if (!present || stored != 0)
+        Write(kCommunicationsKey, "TryUSBFirst", 0, 0, 1);
+    return Clamp(stored, 0, 1);
 }
 
 bool CCommSettings::MaxPDUSize(DWORD* value)

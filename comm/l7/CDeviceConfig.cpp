@@ -45,6 +45,11 @@ const BaudText kBaudTexts[] = {{"0", 0}, {"1", 2},   {"2", 3},   {"3", 4},   {"4
 
 CDeviceConfig::CDeviceConfig() = default;
 
+CDeviceConfig::~CDeviceConfig()
+{
+    CloseDeviceKey();
+}
+
 bool LogNameGetLogDevice(const std::string& accessPoint, std::string* device)
 {
     if (!commreg::IsSafeKeyName(accessPoint))
@@ -96,8 +101,37 @@ bool CDeviceConfig::SetValue(const std::string& device, const char* name, const 
     return LogDeviceSetValue(device, name, value);
 }
 
+HKEY CDeviceConfig::DeviceKey()
+{
+    const std::string device(m_effective.m_szDeviceName,
+                             strnlen(m_effective.m_szDeviceName, sizeof(m_effective.m_szDeviceName)));
+    if (m_deviceKey != nullptr && device == m_deviceKeyName)
+        return m_deviceKey;
+    CloseDeviceKey();
+    if (!commreg::IsSafeKeyName(device))
+        return nullptr;
+    const std::string path = std::string(kLogDevicesKey) + "\\" + device;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &m_deviceKey) != ERROR_SUCCESS)
+    {
+        m_deviceKey = nullptr;
+        return nullptr;
+    }
+    m_deviceKeyName = device;
+    return m_deviceKey;
+}
+
+void CDeviceConfig::CloseDeviceKey()
+{
+    if (m_deviceKey != nullptr)
+        RegCloseKey(m_deviceKey);
+    m_deviceKey = nullptr;
+    m_deviceKeyName.clear();
+}
+
 HRESULT CDeviceConfig::DetectDevice()
 {
+    // The record is built again from the registry as it is now (its folder too).
+    CloseDeviceKey();
     std::string device;
     HRESULT hr = LogicalDevice(m_effective.m_szName, &device);
     if (FAILED(hr))
@@ -278,11 +312,14 @@ void CDeviceConfig::TakeLearnedBaudRate()
     // Only a rate the cable recorded from the network is taken here; a rate the user changed is
     // left to the next SetAccessPoint, whose comparison of the old and new records re-creates
     // the transport.
-    std::string origin;
-    LONG baud = 0;
-    if (LogDeviceGetValue(m_effective.m_szDeviceName, kBaudrateOriginValue, &origin) &&
-        origin == kBaudrateOriginNetwork && DeviceBaudRate(&baud))
-        m_effective.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(baud);
+    HKEY key = DeviceKey();
+    std::string text;
+    if (key == nullptr || !commreg::QueryString(key, kBaudrateOriginValue, &text) || text != kBaudrateOriginNetwork ||
+        !commreg::QueryString(key, "Baudrate", &text))
+        return;
+    for (const BaudText& entry : kBaudTexts)
+        if (text == entry.text)
+            m_effective.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(entry.value);
 }
 
 HRESULT CDeviceConfig::GetRecord(sCOMMZel_AP_DATA* record, bool modemOverride)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <CommZel/CommZelTypes.h>
+#include <registry/Registry.h>
 
 #include <string>
 
@@ -27,6 +28,9 @@ class CDeviceConfig
 {
 public:
     CDeviceConfig();
+    ~CDeviceConfig();
+    CDeviceConfig(const CDeviceConfig&) = delete;
+    CDeviceConfig& operator=(const CDeviceConfig&) = delete;
 
     // modemOverride: the link records a modem, radio or serial device type (no logical device).
     HRESULT SetAccessPoint(const sCOMMZel_AP_DATA& record, bool modemOverride);
@@ -61,6 +65,11 @@ private:
     // The rate the intelligent cable recorded from the network since the record was built
     // (another protocol server's transport may have written it) becomes the effective rate.
     void TakeLearnedBaudRate();
+    // The logical device's key, held open between two rebuilds of the record: a key handle
+    // names its path, so reads through it see what any process wrote since, and the learned
+    // rate, asked at every port lock, costs no key open. Null when the key cannot be opened.
+    HKEY DeviceKey();
+    void CloseDeviceKey();
 
     sCOMMZel_AP_DATA m_requested{};
     sCOMMZel_AP_DATA m_effective{};
@@ -71,4 +80,6 @@ private:
     bool m_bFallbackStep = false;
     bool m_bFallbackMasters = false;
     LONG m_nSavedComPort = 0;
+    HKEY m_deviceKey = nullptr;
+    std::string m_deviceKeyName;
 };

@@ -57,20 +57,32 @@ bool WriteDword(HKEY root, const char* path, const char* name, DWORD value)
 bool ReadString(HKEY root, const char* path, const char* name, std::string* value)
 {
     Key key(root, path, false);
-    if (key.Get() == nullptr)
-        return false;
+    return key.Get() != nullptr && QueryString(key.Get(), name, value);
+}
+
+bool QueryString(HKEY key, const char* name, std::string* value)
+{
+    // The settings read here are short: one query into a buffer on the stack answers most of
+    // them; a longer text is asked for again at its size.
+    char buffer[64];
     DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExA(key.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
-        return false;
-    std::string text(size, '\0');
-    if (size > 0 &&
-        RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS)
+    DWORD size = sizeof(buffer);
+    std::string text;
+    LONG rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    if (rc == ERROR_SUCCESS)
+        text.assign(buffer, size);
+    else if (rc == ERROR_MORE_DATA)
+    {
+        text.assign(size, '\0');
+        rc = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+        text.resize(rc == ERROR_SUCCESS ? size : 0);
+    }
+    if (rc != ERROR_SUCCESS || type != REG_SZ)
         return false;
     const auto end = text.find('\0');
     if (end != std::string::npos)
         text.resize(end);
-    *value = text;
+    *value = std::move(text);
     return true;
 }
 

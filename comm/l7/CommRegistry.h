@@ -13,6 +13,8 @@ namespace commreg
 bool ReadDword(HKEY root, const char* path, const char* name, DWORD* value);
 bool WriteDword(HKEY root, const char* path, const char* name, DWORD value);
 bool ReadString(HKEY root, const char* path, const char* name, std::string* value);
+// A string value of a key already open (for a key read often: the open is the costly part).
+bool QueryString(HKEY key, const char* name, std::string* value);
 bool WriteString(HKEY root, const char* path, const char* name, const std::string& value);
 void DeleteValue(HKEY root, const char* path, const char* name);
 std::vector<std::string> SubKeyNames(HKEY root, const char* path);

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -66,6 +69,9 @@ TEST_F(CommSettings, BrightDataUsbSwitchAndPasswordMask)
     ASSERT_TRUE(commreg::ReadDword(HKEY_LOCAL_MACHINE, kCommunicationsKey, "TryUSBFirst", &stored));
     EXPECT_EQ(stored, 1u);
     EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 1u);
+    EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 0u);
+    Forget(kCommunicationsKey, "TryUSBFirst");
+    EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 1u) << "absent: the default";
     EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 0u);
 
     Forget(kCommunicationsKey, "PasswordMask");
@@ -178,6 +184,61 @@ TEST_F(DeviceConfig, ALearnedRateIsTakenAtOnceAndAChosenRateAtTheNextSet)
     EXPECT_EQ(baud, "1");
     ASSERT_TRUE(CDeviceConfig::GetValue("CABLE2", kBaudrateOriginValue, &origin));
     EXPECT_EQ(origin, kBaudrateOriginUser);
+}
+
+// The record keeps its logical device's key open between rebuilds; what it reads through it
+// must still be the registry as it is now: a rate another process learned, a device key that
+// was removed and made again, and after the access point moves to another device, that one.
+TEST_F(DeviceConfig, TheLearnedRateFollowsOtherProcessesARemadeKeyAndAnotherDevice)
+{
+    const std::string names = std::string(kLogNamesKey) + "\\Cable";
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "CABLE2");
+    for (const char* device : {"CABLE2", "CABLE3"})
+    {
+        CDeviceConfig::SetValue(device, "DeviceID", "*QNMA040");
+        CDeviceConfig::SetValue(device, "CP_TYPE", "Tarvic");
+        CDeviceConfig::SetValue(device, "Baudrate", "0");
+    }
+    CDeviceConfig config;
+    sCOMMZel_AP_DATA record{};
+    std::strcpy(record.m_szName, "Cable");
+    record.m_eBaudRate = eCOMMZel_BAUDRATE_NONE;
+    ASSERT_EQ(config.SetAccessPoint(record, false), S_OK);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    ASSERT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K);
+
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(CDeviceConfig::SetValue("CABLE2", "Baudrate", "1") &&
+                      CDeviceConfig::SetValue("CABLE2", kBaudrateOriginValue, kBaudrateOriginNetwork)
+                  ? 0
+                  : 1);
+    int status = -1;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_19_2K) << "written by another process";
+
+    const std::string key = std::string(kLogDevicesKey) + "\\CABLE2";
+    ASSERT_EQ(RegDeleteTreeA(HKEY_LOCAL_MACHINE, key.c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_19_2K) << "no key, nothing learned";
+    CDeviceConfig::SetValue("CABLE2", "Baudrate", "0");
+    CDeviceConfig::SetValue("CABLE2", kBaudrateOriginValue, kBaudrateOriginNetwork);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K) << "the key made again";
+
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "CABLE3");
+    ASSERT_EQ(config.SetAccessPoint(record, false), S_OK);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    ASSERT_STREQ(record.m_szDeviceName, "CABLE3");
+    CDeviceConfig::SetValue("CABLE2", "Baudrate", "1");
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_9_6K) << "the old device's rate";
+    CDeviceConfig::SetValue("CABLE3", "Baudrate", "1");
+    CDeviceConfig::SetValue("CABLE3", kBaudrateOriginValue, kBaudrateOriginNetwork);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_19_2K);
 }
 
 } // namespace

@@ -342,13 +342,25 @@ bool PdCellElement::StoresAs(const PdCellElement& other) const
         if (!SameStoredRegion(m_aRegions[i], other.m_aRegions[i]))
             return false;
     }
+    // Operands stored alike in full are stored alike without their first one too, so the
+    // edge-bit question (which asks the signature server) is asked only when they differ.
+    {
+        StoredBytes mine;
+        StoredBytes theirs;
+        StoreOperandsWith(mine, false);
+        other.StoreOperandsWith(theirs, false);
+        if (mine == theirs)
+            return true;
+    }
     // The same instruction in the same project: the edge-bit question has one answer.
     const bool withoutFirst =
         (m_Operands.GetSize() > 0 || other.m_Operands.GetSize() > 0) && HasEdgeBit(m_nSubId, true);
+    if (!withoutFirst)
+        return false;
     StoredBytes mine;
     StoredBytes theirs;
-    StoreOperandsWith(mine, withoutFirst);
-    other.StoreOperandsWith(theirs, withoutFirst);
+    StoreOperandsWith(mine, true);
+    other.StoreOperandsWith(theirs, true);
     return mine == theirs;
 }
 

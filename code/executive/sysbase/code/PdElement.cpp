@@ -187,9 +187,10 @@ void PdElement::FixAccumlators()
 
 bool PdElement::HasEdgeBit(int subId, bool askMode) const
 {
-    if (PdFindProgramHost(this) == nullptr)
+    IPdProgramHost* pHost = PdFindProgramHost(this);
+    if (pHost == nullptr)
         return false;
-    CComPtr<ISigZelServer>& server = PdSigServerOf(this);
+    CComPtr<ISigZelServer>& server = pHost->GetSigServer();
     if (!server)
         return false;
     if (askMode)

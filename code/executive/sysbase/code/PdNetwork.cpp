@@ -95,14 +95,21 @@ void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)
     if (context.m_pGlobals != nullptr)
     {
         auto* pGlobals = const_cast<PdGlbTableMap*>(context.m_pGlobals);
-        PdGlobal symbol;
-        const bool valid = pGlobals->GetAt(operand, symbol, context.m_TableGuid, 1) && symbol.IsValid();
+        // The stored symbol itself, read as a copy of it would be (no copy per operand: this
+        // runs for every operand a compile stores).
+        const PdGlobal* pSymbol = nullptr;
+        if (operand.GetOperandType() == OPERAND_ADDRESS)
+            pSymbol = pGlobals->Find(static_cast<COperand>(operand).m_Address, context.m_TableGuid, 1);
+        else if (operand.GetOperandType() == OPERAND_VARIABLE)
+            pSymbol =
+                pGlobals->Find(PdString(static_cast<COperand>(operand).m_Variable.m_strName), context.m_TableGuid);
+        const bool valid = pSymbol != nullptr && pSymbol->PdGlobal::IsValid();
         if (valid)
         {
             if (bRemove)
-                m_SymUses.RemoveUse(symbol.GetName());
+                m_SymUses.RemoveUse(pSymbol->PdGlobal::GetName());
             else
-                m_SymUses.AddUse(symbol.GetName());
+                m_SymUses.AddUse(pSymbol->PdGlobal::GetName());
         }
         if (bRemove)
             pGlobals->DelRef(operand, this, context.m_TableGuid);
@@ -111,6 +118,9 @@ void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)
         if (valid)
             return;
     }
+    // Only a variable operand (its class is final) can be one.
+    if (operand.GetOperandType() != OPERAND_VARIABLE)
+        return;
     const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
     if (pVariable == nullptr || !pVariable->IsValid() || !pVariable->IsGlobal())
         return;

@@ -1,5 +1,7 @@
 // Tests of the cell elements and their map: records of every version, refused widths,
 // terminated texts, matrix records and the walks of the map.
+#include "FakeProgramHost.h"
+
 #include <Sysbase/code/PdCellElementMap.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
@@ -147,6 +149,54 @@ TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
             storable = false;
         }
         EXPECT_EQ(storable && changedBytes == bytes(base), change.same);
+    }
+}
+
+// In a run-mode edit an instruction with an edge bit leads its operands with the edge-bit
+// operand, which is not compared: cells that differ only there store alike; any other
+// operand, another instruction or no run-mode edit still tells them apart.
+TEST(PdCellElementTest, StoresAsLeavesOutTheEdgeBitOperandOfARunModeEdit)
+{
+    zeltest::FakeProgramHost host;
+    host.m_pServer->m_nEdgeBitInstruction = 1001;
+    CLiteralOperand one;
+    one.SetValue(DWORD{1});
+    CLiteralOperand two;
+    two.SetValue(DWORD{2});
+    const auto cell = [&](WORD id, std::vector<const CBaseOperand*> operands)
+    {
+        PdCellElement made(&host);
+        made.SetInstId(id);
+        made.SetGraphicType(BOX_POWER);
+        for (const CBaseOperand* pOperand : operands)
+            made.AddOperand(pOperand);
+        return made;
+    };
+    struct Case
+    {
+        const char* name;
+        int runModeEdit;
+        WORD id;
+        std::vector<const CBaseOperand*> a;
+        std::vector<const CBaseOperand*> b;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {"edge bit differs", 1, 1001, {&one, &two}, {&two, &two}, true},
+        {"alike", 1, 1001, {&one, &two}, {&one, &two}, true},
+        {"a later operand differs", 1, 1001, {&one, &one}, {&one, &two}, false},
+        {"only the edge bit on one side", 1, 1001, {&one}, {}, true},
+        {"no edge bit on that instruction", 1, 1002, {&one, &two}, {&two, &two}, false},
+        {"no run-mode edit", 0, 1001, {&one, &two}, {&two, &two}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        host.m_pServer->m_nRunModeEdit = c.runModeEdit;
+        const PdCellElement a = cell(c.id, c.a);
+        const PdCellElement b = cell(c.id, c.b);
+        EXPECT_EQ(a.StoresAs(b), c.same);
+        EXPECT_EQ(b.StoresAs(a), c.same);
     }
 }
 

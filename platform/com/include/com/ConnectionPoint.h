@@ -172,11 +172,28 @@ public:
             sinks.push_back(entry.second);
         return sinks;
     }
-    // Calls fire(Sink*) for every connected sink.
+    // Calls fire(Sink*) for every connected sink, in the order of Sinks() and outside the
+    // lock. Events such as a transfer's progress fire at every exchange: the usual few sinks
+    // are held on the stack.
     template <class F> void ForEachSink(F&& fire) const
     {
-        for (const CComPtr<Sink>& sink : Sinks())
-            fire(sink.p);
+        constexpr std::size_t kHeld = 4;
+        CComPtr<Sink> held[kHeld];
+        std::size_t count = 0;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_sinks.size() <= kHeld)
+                for (const auto& entry : m_sinks)
+                    held[count++] = entry.second;
+        }
+        if (count == 0)
+        {
+            for (const CComPtr<Sink>& sink : Sinks())
+                fire(sink.p);
+            return;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            fire(held[i].p);
     }
     std::size_t SinkCount() const
     {

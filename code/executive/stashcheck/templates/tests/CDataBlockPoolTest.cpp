@@ -123,6 +123,33 @@ TEST(CDataBlockPoolTest, RefillingAfterReleasingFromTheFrontReusesTheBlocks)
     EXPECT_EQ(Counted::s_nLive, nBefore);
 }
 
+// Destroying everything at once runs each destructor once, over blocks with gaps and a
+// block's second bitmap byte, keeps every block, and hands out the first slots again.
+TEST(CDataBlockPoolTest, DestroyAllKeepsTheBlocksAndStartsFromTheFront)
+{
+    const int nBefore = Counted::s_nLive;
+    {
+        CDataBlockPool<Counted> pool(9);
+        std::vector<Counted*> objects;
+        for (int i = 0; i < 30; ++i)
+            objects.push_back(pool.Construct(i));
+        pool.Delete(objects[4]);
+        pool.Delete(objects[17]);
+        ASSERT_EQ(pool.GetBlockCount(), 4);
+        EXPECT_EQ(Counted::s_nLive, nBefore + 28);
+        pool.DestroyAll();
+        EXPECT_EQ(Counted::s_nLive, nBefore);
+        EXPECT_EQ(pool.GetBlockCount(), 4);
+        EXPECT_EQ(pool.IsEmpty(), 1);
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(pool.Construct(100 + i), objects[static_cast<size_t>(i)]) << i;
+        pool.DestroyAll();
+        pool.DestroyAll();
+        EXPECT_EQ(Counted::s_nLive, nBefore);
+    }
+    EXPECT_EQ(Counted::s_nLive, nBefore);
+}
+
 TEST(CDataBlockPoolTest, FailedConstructionReturnsTheSlot)
 {
     CDataBlockPool<Counted> pool;
