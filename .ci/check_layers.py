@@ -97,12 +97,10 @@ UI_MODEL_ACCESS = {"Execgate", "ExecgateInterfaces", "Ifaceset", "Regcommon", "E
 # windows hold by value beside the executive's functions: the network address of a controller
 # (PdNetworkInfo.h, with its comparison and address text). And the calls that go around the
 # executive still: the data managers of the communication dialogs (PdDialogMgr.h), the online
-# services (PdUpDownState.h, PdUpDownMgr.h), the print view (PdPouDataMgr.h), the desktop
-# clipboard (PdDocClipboard.h, PdClipboard.h), the program's start (PdComServers.h) and the
-# window poster the model's workers post through (ZelWindowPoster.h).
+# services (PdUpDownState.h, PdUpDownMgr.h) and the desktop clipboard (PdDocClipboard.h,
+# PdClipboard.h).
 UI_MODEL_TYPES = {
-    "Sysbase/project/PdNetworkInfo.h", "Sysbase/project/PdComServers.h", "Sysbase/project/ZelWindowPoster.h",
-    "Datawarden/online/PdDialogMgr.h", "Datawarden/updown/PdUpDownState.h", "Datawarden/documents/PdPouDataMgr.h",
+    "Sysbase/project/PdNetworkInfo.h", "Datawarden/online/PdDialogMgr.h", "Datawarden/updown/PdUpDownState.h",
     "Datawarden/documents/PdDocClipboard.h", "Datawarden/updown/PdUpDownMgr.h", "Datawarden/documents/PdClipboard.h",
 }
 
