@@ -93,24 +93,14 @@ LIBRARIES = [
 UI_MODEL_ACCESS = {"Execgate", "ExecgateInterfaces", "Ifaceset", "Regcommon", "Eventkeep", "ServerInterfaces",
                    "StashTemplates"}
 
-# The model headers that windows still include, each for a reason of its own. The types the
-# executive's functions take and give that live in a model header beside its classes: the grid's
-# cells and rectangles (GridTypes.h over PdCellElement.h), the project's editor, print and
-# language settings (PdProject.h), the network address records (PdNetworkInfo.h), the undo and
-# selection records (ObjkeepTypes.h over PdReference.h), the operand flags (PdOperandList.h), the
-# cross reference's path (PdReference.h) and the status loop's force and rectangle records
-# (PdStatusLoopMgr.h). And the calls that go around the executive still: the data managers of the
-# communication dialogs (PdDialogMgr.h), the online services (PdUpDownState.h, PdUpDownMgr.h), the
-# print view (PdPouDataMgr.h), the desktop clipboard (PdDocClipboard.h, PdClipboard.h), the
-# program's start (PdComServers.h) and the window poster the model's workers post through
-# (ZelWindowPoster.h).
+# The model headers that windows still include, each for a reason of its own. A class the
+# windows hold by value beside the executive's functions: the network address of a controller
+# (PdNetworkInfo.h, with its comparison and address text). And the calls that go around the
+# executive still: the data managers of the communication dialogs (PdDialogMgr.h), the online
+# services (PdUpDownState.h) and the desktop clipboard (PdDocClipboard.h, PdClipboard.h).
 UI_MODEL_TYPES = {
-    "Datawarden/network/GridTypes.h", "Sysbase/project/PdNetworkInfo.h", "Sysbase/project/PdComServers.h",
-    "Sysbase/project/PdProject.h", "Objkeep/ObjkeepTypes.h", "Sysbase/project/ZelWindowPoster.h",
-    "Datawarden/online/PdDialogMgr.h", "Sysbase/code/PdOperandList.h", "Datawarden/updown/PdUpDownState.h",
-    "Datawarden/online/PdStatusLoopMgr.h", "Datawarden/documents/PdPouDataMgr.h",
-    "Datawarden/documents/PdDocClipboard.h", "Sysbase/data/PdReference.h", "Datawarden/updown/PdUpDownMgr.h",
-    "Datawarden/documents/PdClipboard.h",
+    "Sysbase/project/PdNetworkInfo.h", "Datawarden/online/PdDialogMgr.h", "Datawarden/updown/PdUpDownState.h",
+    "Datawarden/documents/PdDocClipboard.h", "Datawarden/documents/PdClipboard.h",
 }
 
 # The executive's public headers declare its functions and their types; the service layer's verb

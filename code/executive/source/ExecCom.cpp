@@ -1,8 +1,13 @@
 // The COM_ functions: forwards to the online verbs, with the record-pointer guards, the text
-// copies into the caller's buffers and the wait cursor around the modem disconnection.
+// copies into the caller's buffers and the wait cursor around the modem disconnection, and
+// the up/down run's update handler.
 #include <Execgate/ExecCom.h>
 
 #include "ExecPatterns.h"
+
+#include <Datawarden/updown/PdUpDownMgr.h>
+
+#include <utility>
 
 namespace
 {
@@ -460,4 +465,9 @@ long COM_Directory3(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, int n
                     sCOMMZel_DIR3_DATA& data)
 {
     return FilterStatus(ExecRetrieve().SRV_COM_Directory3(destination, type, number, status, data));
+}
+
+void COM_SetUpdateHandler(std::function<void(HWND)> handler)
+{
+    UDM_SetUpdateHandler(std::move(handler));
 }

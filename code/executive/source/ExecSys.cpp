@@ -1,7 +1,26 @@
-// The SYS_ functions: raw forwards to the system verbs.
+// The SYS_ functions: raw forwards to the system verbs, and to the project model's shared
+// servers and window poster.
 #include <Execgate/ExecSys.h>
 
 #include "ExecVerbs.h"
+
+#include <Sysbase/project/PdComServers.h>
+#include <Sysbase/project/ZelWindowPoster.h>
+
+const PdComServerStatus& SYS_GetComServerStatus()
+{
+    return PdLastComServerStatus();
+}
+
+void SYS_SetWindowPoster(IZelWindowPoster* poster)
+{
+    ZelSetWindowPoster(poster);
+}
+
+void SYS_SetMainWindow(HWND window)
+{
+    ZelSetMainWindow(window);
+}
 
 long SYS_SetMnemonic(MNEMONIC_SET set)
 {

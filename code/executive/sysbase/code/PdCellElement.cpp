@@ -51,14 +51,6 @@ void Terminate(GRID_REGION& region)
 }
 } // namespace
 
-void PdCopyGridText(char (&field)[GRID_TEXT_SIZE], const CString& text)
-{
-    std::memset(field, 0, GRID_TEXT_SIZE);
-    const int length = std::min(text.GetLength(), GRID_TEXT_SIZE - 1);
-    if (length > 0)
-        std::memcpy(field, text.GetString(), static_cast<size_t>(length));
-}
-
 PdCellElement::PdCellElement(PdObject* pContainer) : PdElement(pContainer) {}
 
 PdCellElement::PdCellElement(const PdCellElement& other) : PdElement(nullptr)

@@ -178,15 +178,6 @@ private:
 
 } // namespace
 
-const char* PdComServerStatus::FailedServer() const
-{
-    if (FAILED(m_hrSigServer))
-        return "SigZelServer";
-    if (FAILED(m_hrBlockwright))
-        return "BlockZel";
-    return nullptr;
-}
-
 CComPtr<ICommZelAnyPointer> PdAnyPointerOf(ICommZel* pComm)
 {
     CComPtr<ICommZelAnyPointer> result;

@@ -28,8 +28,6 @@
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
-#include <Sysbase/project/PdComServers.h>
-#include <Sysbase/project/ZelWindowPoster.h>
 #include <ui/CDialog.h>
 #include <ui/ZelClipboard.h>
 #include <ui/ZelFileDialog.h>
@@ -295,7 +293,7 @@ void RegisterOwnServers()
 // online before an online request says so in its message.
 void ReportConnectionHost(CMainFrame& frame)
 {
-    const PdComServerStatus& status = PdLastComServerStatus();
+    const PdComServerStatus& status = SYS_GetComServerStatus();
     if (status.m_hrHost == PD_E_NOT_TRIED || SUCCEEDED(status.m_hrHost))
         return;
     const CString why = status.m_strHostProblem.empty() ? PdStatusText(PdNoConnectionStatus(status.m_hrHost))
@@ -469,7 +467,7 @@ BOOL PdPlindoraApp::InitInstance()
             EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(password);
     }
     InstallDefaultAccessPoint(accessPoint);
-    ZelSetWindowPoster(&g_AppWindowPoster);
+    SYS_SetWindowPoster(&g_AppWindowPoster);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;
     // The interface setting and the IP address browser are windows of the program.
@@ -745,7 +743,7 @@ int PdPlindoraApp::ExitInstance()
         m_bServersCreated = FALSE;
     }
     // The workers have ended with the servers: nothing posts any more.
-    ZelSetWindowPoster(nullptr);
+    SYS_SetWindowPoster(nullptr);
     CommZelUiUninstallInProcess();
     if (m_nResetOpenAtExit == 1)
         PdWriteHostKey("Open", "0");

@@ -28,7 +28,6 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
-#include <Sysbase/project/ZelWindowPoster.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelIcons.h>
@@ -121,7 +120,7 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
-    ZelSetMainWindow(nullptr);
+    SYS_SetMainWindow(nullptr);
     m_pFile.reset();
     PdFindData::SetChangeHook(nullptr);
     PdFindData(nullptr, 0);
@@ -164,7 +163,7 @@ int CMainFrame::OnCreate()
                          });
     FollowEditorWindows();
     SYS_SetMainWindowHandle(GetSafeHwnd());
-    ZelSetMainWindow(GetSafeHwnd());
+    SYS_SetMainWindow(GetSafeHwnd());
     BuildMenus(FALSE);
     ShowEditorPanes();
     UpdateTitle();

@@ -8,7 +8,6 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
-#include <Datawarden/updown/PdUpDownMgr.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/object/EXString.h>
 
@@ -521,10 +520,10 @@ void PdOnlineServices::SetUpdateHandler(std::function<void()> handler)
 {
     if (!handler)
     {
-        UDM_SetUpdateHandler(nullptr);
+        COM_SetUpdateHandler(nullptr);
         return;
     }
-    UDM_SetUpdateHandler([handler = std::move(handler)](HWND) { handler(); });
+    COM_SetUpdateHandler([handler = std::move(handler)](HWND) { handler(); });
 }
 
 BOOL PdOnlineServices::RunCommunications(CWnd* pParent)

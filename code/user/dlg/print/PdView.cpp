@@ -3,7 +3,7 @@
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
-#include <Datawarden/documents/PdPouDataMgr.h>
+#include <Execgate/ObjectProperties.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintGeometry.h>
 #include <PrintView/PdPrintHost.h>

@@ -4,6 +4,7 @@
 #include <Execgate/ExecTypes.h>
 
 #include <cstddef>
+#include <functional>
 
 long COM_CacheActualDevObj();
 long COM_ReleaseActualDevObj();
@@ -96,3 +97,7 @@ long COM_Directory1(PdNetworkInfo& destination, int& programBlocks, int& dataBlo
 long COM_Directory2(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, sCOMMZel_DIR2_DATA** entries, int& count);
 long COM_Directory3(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, int number, eCOMMZel_BLOCK_STATUS status,
                     sCOMMZel_DIR3_DATA& data);
+
+// How a load or download run tells its dialog that the shared record changed (sent and
+// handled before the run goes on); null posts the message through the window poster instead.
+void COM_SetUpdateHandler(std::function<void(HWND)> handler);

@@ -4,10 +4,19 @@
 
 #include <Execgate/ExecTypes.h>
 
-// SYS_CreateCOMServers and SYS_ReleaseCOMServers are the project model's own functions of the
-// same names and arguments (Sysbase/PdComServers.h), which the service verbs forward to; the
-// main program calls them through this header.
-#include <Sysbase/project/PdComServers.h>
+#include <Execgate/ServerStatus.h>
+#include <Execgate/WindowPoster.h>
+
+// The system's shared servers, created at start-up and released at exit (the project model's
+// own functions of these names, which the service verbs forward to as well). What became of
+// each server in the last creation.
+LONG SYS_CreateCOMServers(CString& accessPoint);
+LONG SYS_ReleaseCOMServers();
+const PdComServerStatus& SYS_GetComServerStatus();
+// The program's poster of window messages for the model's workers, and its main window: set
+// before the first worker starts and once the window exists, cleared (null) at the end.
+void SYS_SetWindowPoster(IZelWindowPoster* poster);
+void SYS_SetMainWindow(HWND window);
 
 // The paths of the signature and device profile files, into a buffer of size bytes.
 long SYS_GetSigProfilePath(unsigned char* buffer, int size);

@@ -16,6 +16,7 @@
 #include <ui/UiTypes.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>

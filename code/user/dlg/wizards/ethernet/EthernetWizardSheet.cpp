@@ -12,6 +12,7 @@
 #include <ui/UiTypes.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QVBoxLayout>
 
 using namespace pdwiz;

@@ -8,6 +8,7 @@
 #include <Wizards/PdWizardControls.h>
 
 #include <Execgate/ExecWiz.h>
+#include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
 #include <QComboBox>

@@ -4,22 +4,12 @@
 #pragma once
 
 #include <Datawarden/documents/PdDocClipboard.h>
+#include <Execgate/ObjectProperties.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/project/PdString.h>
 #include <afx/CString.h>
-
-// The unit properties record; text fields are fixed-width and zero-filled.
-struct OBJECT_PROPERTIES
-{
-    char m_szName[24];
-    char m_szAuthor[48];
-    SYSTEMTIME m_Created;
-    SYSTEMTIME m_Modified;
-    char m_szComment[4096];
-    GUID m_Guid;
-};
 
 // What the clipboard offers to a program-unit editor.
 using EDT_CLIP_TYPE = LONG;

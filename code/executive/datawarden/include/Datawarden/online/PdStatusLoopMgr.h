@@ -5,6 +5,7 @@
 
 #include <Datawarden/network/GridTypes.h>
 #include <Datawarden/online/PdStatusLoopLink.h>
+#include <Execgate/StatusRecords.h>
 #include <Ifaceset/object/Pd_ID.h>
 #include <Sysbase/status/PdEosStatBase.h>
 #include <Sysbase/project/PdNetworkInfo.h>
@@ -58,38 +59,6 @@ inline constexpr LONG SC_SL_FORCE_STRING = ZelResult(0xA00009DB);
 inline constexpr LONG SC_SL_CHART_TOO_MANY = ZelResult(0xA00009C9);
 inline constexpr LONG SC_SL_CHART_NO_ADDRESS = ZelResult(0xA00009D9);
 inline constexpr LONG SC_SL_CHART_EMPTY_NETWORK = ZelResult(0xA00009DA);
-
-// The visible region of an editor: networks first..last, and for STL the lines in them.
-struct STAT_RECTANGLE
-{
-    LONG nFirstNetwork = 0xFFFF;
-    LONG nFirstLine = 0;
-    LONG nLastNetwork = 0;
-    LONG nLastLine = 0;
-    bool operator==(const STAT_RECTANGLE&) const = default;
-};
-
-enum eTHREAD_TYPE : LONG
-{
-    eTHREAD_EXE_STATUS = 0,
-    eTHREAD_EOS_STATUS = 1,
-    eTHREAD_RUN_MODE_EDIT = 2,
-};
-
-// The controller's status word of gathered execution-status data.
-using STATUS_CONTROLLER_ERRORS = WORD;
-
-// How a chart row is forced; every kind forces the same way.
-enum FORCE_TYPE : LONG
-{
-    FORCE_TYPE_VALUE = 0,
-};
-
-enum eSET_MEMORY_TYPES : LONG
-{
-    eSET_MEMORY_FORCE = 0,
-    eSET_MEMORY_WRITE = 1,
-};
 
 // A manual-reset event whose setting wakes the waits of its manager.
 class PdStatusEvent

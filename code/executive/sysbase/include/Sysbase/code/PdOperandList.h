@@ -3,6 +3,7 @@
 // status, and the fixes and checks against the instruction's signature).
 #pragma once
 
+#include <Execgate/OperandFlags.h>
 #include <Ifaceset/codec/COperandList.h>
 #include <Ifaceset/object/PdObject.h>
 #include <Ifaceset/object/StatusCode.h>
@@ -17,22 +18,6 @@ struct ISigZelSignature;
 class CCompMemFile;
 
 extern const GUID g_pdOperandListID;
-
-// The validation result of one operand. First word, first byte: 0x01 placeholder, 0x08 symbol
-// not defined, 0x10 invalid for its parameter (or no parameter), 0x20 text did not parse;
-// second byte: 0x02 address, 0x04 literal, 0x08 symbol. The second word is the editors'.
-struct OPERAND_FLAGS
-{
-    DWORD m_dwFlags = 0;
-    DWORD m_dwFlags2 = 0;
-};
-inline constexpr DWORD OPF_PLACEHOLDER = 0x01;
-inline constexpr DWORD OPF_SYMBOL_UNDEFINED = 0x08;
-inline constexpr DWORD OPF_INVALID = 0x10;
-inline constexpr DWORD OPF_SYNTAX = 0x20;
-inline constexpr DWORD OPF_ADDRESS = 0x0200;
-inline constexpr DWORD OPF_LITERAL = 0x0400;
-inline constexpr DWORD OPF_SYMBOL = 0x0800;
 
 // Status codes of the signature checks: the operand does not fit a slot of the signature, and
 // the signature refuses the operand.

@@ -3,6 +3,7 @@
 // released at exit, and the self-registration of a server's library.
 #pragma once
 
+#include <Execgate/ServerStatus.h>
 #include <Featserver/IDeviceZelFeatures.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/project/BlockZelInterfaces.h>
@@ -21,27 +22,6 @@ extern ICommZel* g_pIComm;
 extern IDeviceZelFeatureServer* g_pIDeviceZelFeatureServer;
 extern CComPtr<ISigZelServer> g_pISigServer;
 extern IBlockZel* g_pIBlockwright;
-
-// A server that creation did not get as far as asking for.
-inline constexpr HRESULT PD_E_NOT_TRIED = ZelResult(0x8000000A);
-
-// What happened to each server in the last creation: S_OK when it came up, else the failure
-// of its last attempt. A server that did not get as far as being asked stays PD_E_NOT_TRIED.
-struct PdComServerStatus
-{
-    HRESULT m_hrHost = PD_E_NOT_TRIED;        // the connection host (by its ProgID)
-    HRESULT m_hrComm = PD_E_NOT_TRIED;        // the connection server of the access point
-    HRESULT m_hrFeatures = PD_E_NOT_TRIED;    // the device feature server
-    HRESULT m_hrSigServer = PD_E_NOT_TRIED;   // the signature server, creation and set-up
-    HRESULT m_hrBlockwright = PD_E_NOT_TRIED; // the block builder
-    // Why the connection host did not come up, in plain words (the folder or program and
-    // what went wrong); empty when it came up or its failure has no more to tell.
-    std::string m_strHostProblem;
-
-    // The name of the first required server (signature server, then block builder) that did
-    // not come up, null when both did.
-    const char* FailedServer() const;
-};
 
 // Creates the servers (see the .cpp for the order). `serverFolder` is the folder (with its
 // trailing '/') from which a server library is registered when its creation fails; empty

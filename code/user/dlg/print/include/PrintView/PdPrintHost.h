@@ -7,7 +7,7 @@
 
 #include <Ifaceset/sysblock/EXSBData.h>
 #include <Ifaceset/object/Pd_ID.h>
-#include <Sysbase/project/PdProject.h>
+#include <Execgate/ProjectSettings.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 

@@ -7,7 +7,7 @@
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
-#include <Objkeep/ObjkeepTypes.h>
+#include <Execgate/EditRecords.h>
 #include <Execgate/FindReplaceOptions.h>
 
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 
-#include <Datawarden/network/GridTypes.h>
+#include <Execgate/GridRecords.h>
 
 class PECodeGraphicsSelection : public PEGraphicsBase
 {

@@ -5,7 +5,7 @@
 
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 
-#include <Datawarden/network/GridTypes.h>
+#include <Execgate/GridRecords.h>
 #include <ui/UiTypes.h>
 
 class CDC;

@@ -6,7 +6,7 @@
 #include <ProgramEditor/graphics/PEGraphicsBase.h>
 
 #include <Controls/CAutoCompleteEditCtrl.h>
-#include <Datawarden/network/GridTypes.h>
+#include <Execgate/GridRecords.h>
 
 class PECodeGraphicsCtrl;
 

@@ -3,7 +3,7 @@
 // them the commands do nothing.
 #pragma once
 
-#include <Datawarden/network/GridTypes.h>
+#include <Execgate/GridRecords.h>
 #include <afx/CString.h>
 
 class PEOperandDialogs

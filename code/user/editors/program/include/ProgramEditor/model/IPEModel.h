@@ -8,8 +8,8 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
-#include <Datawarden/online/PdStatusLoopMgr.h>
-#include <Objkeep/ObjkeepTypes.h>
+#include <Execgate/StatusRecords.h>
+#include <Execgate/EditRecords.h>
 #include <Execgate/FindReplaceOptions.h>
 
 #include <vector>

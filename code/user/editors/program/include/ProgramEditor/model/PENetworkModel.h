@@ -4,7 +4,8 @@
 // executive's form; tests install fakes that fail or record on demand.
 #pragma once
 
-#include <Datawarden/network/GridTypes.h>
+#include <Execgate/GridRecords.h>
+#include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 
 // One operand as the network controls read it: its three texts (symbol, address, literal or

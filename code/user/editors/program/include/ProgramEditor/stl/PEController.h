@@ -7,7 +7,7 @@
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PEMessages.h>
 
-#include <Sysbase/code/PdOperandList.h>
+#include <Execgate/OperandFlags.h>
 #include <ui/CZelTextView.h>
 
 class PECodeTextCtrl;

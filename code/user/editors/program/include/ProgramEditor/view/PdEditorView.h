@@ -7,8 +7,8 @@
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/view/PEPOUScrollBarTable.h>
 
-#include <Datawarden/online/PdStatusLoopMgr.h>
-#include <Objkeep/ObjkeepTypes.h>
+#include <Execgate/StatusRecords.h>
+#include <Execgate/EditRecords.h>
 #include <Execgate/FindReplaceOptions.h>
 
 #include <PrintView/PdView.h>
