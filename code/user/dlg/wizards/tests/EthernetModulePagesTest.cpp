@@ -4,6 +4,8 @@
 // checksum switch.
 #include <shelltest/WizardWalkFixture.h>
 
+#include "AddressBookBrowser.h"
+
 #include <Wizards/EthernetWizard.h>
 #include <Wizards/InternetWizard.h>
 
@@ -51,30 +53,7 @@ const NetModuleWizard kNetModuleWizards[] = {
      { return dynamic_cast<CInternetWizardSheet*>(CWnd::FromWidget(d))->m_Config; }},
 };
 
-// The program's IP address browser over the IP address book in the settings, as the connection
-// server reaches it: the chosen station comes back as a TCP/IP destination, nothing chosen as an
-// empty one. The help context each call asked for is kept.
-class ModuleBookBrowser final : public IPdCommDialogs
-{
-public:
-    HRESULT ShowIPAddressBrowser(ICommZel*, sCOMMZel_NETWORK_INFO& chosen, LONG langId, DWORD helpContext,
-                                 BOOL bShowSAPs) override
-    {
-        std::memset(&chosen, 0, sizeof chosen);
-        helps.push_back(helpContext);
-        DWORD address = 0;
-        std::string localTsap, remoteTsap;
-        if (!CommZelUiRunners().browser(langId, static_cast<LONG>(helpContext), bShowSAPs != 0, &address, &localTsap,
-                                        &remoteTsap) ||
-            address == 0)
-            return S_OK;
-        chosen.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
-        chosen.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(address);
-        return S_OK;
-    }
-    HRESULT RunDvPCInterface(LONG, const std::string&) override { return E_NOTIMPL; }
-    std::vector<DWORD> helps;
-};
+using ModuleBookBrowser = addressbook::BookBrowser;
 
 class EthernetModulePages : public wizardwalk::WizardWalk
 {
@@ -146,19 +125,9 @@ protected:
                 return DialogResult(b);
             });
     }
-    // An entry of the IP address book as the browser stores it.
     static void StoreInBook(const char* sub, DWORD address, const char* description)
     {
-        HKEY key = nullptr;
-        const std::string path = std::string(kCommZelIPListKey) + "\\" + sub;
-        ASSERT_EQ(
-            RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        CIPAddressEntry entry;
-        entry.m_dwAddress = address;
-        entry.m_strDescription = description;
-        EXPECT_TRUE(entry.Write(key));
-        RegCloseKey(key);
+        addressbook::StoreInBook(sub, address, description);
     }
 };
 

@@ -3,6 +3,7 @@
 // executive's store, compiled, edited in place, deleted, refused on bad addresses and values,
 // and cancelled from every page without a trace in the project.
 #include <shelltest/ShellFixture.h>
+#include "AddressBookBrowser.h"
 #include "TransferPictureCheck.h"
 #include "../../sheets/tests/GoldenImage.h"
 
@@ -59,30 +60,7 @@ template <class T> T* EthChild(QWidget* root, int id)
 using Props = CEMQ4WizConnectionProperties;
 using Transfers = CEMQ4WizPeerMessages;
 
-// The program's IP address browser over the IP address book in the settings, reached the way the
-// connection server reaches it when the program has a desktop: the chosen station comes back as a
-// TCP/IP destination, nothing chosen as an empty one.
-class BookBrowser final : public IPdCommDialogs
-{
-public:
-    HRESULT ShowIPAddressBrowser(ICommZel*, sCOMMZel_NETWORK_INFO& chosen, LONG langId, DWORD helpContext,
-                                 BOOL bShowSAPs) override
-    {
-        std::memset(&chosen, 0, sizeof chosen);
-        DWORD address = 0;
-        std::string localTsap, remoteTsap;
-        ++calls;
-        if (!CommZelUiRunners().browser(langId, static_cast<LONG>(helpContext), bShowSAPs != 0, &address, &localTsap,
-                                        &remoteTsap) ||
-            address == 0)
-            return S_OK;
-        chosen.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
-        chosen.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(address);
-        return S_OK;
-    }
-    HRESULT RunDvPCInterface(LONG, const std::string&) override { return E_NOTIMPL; }
-    int calls = 0;
-};
+using addressbook::BookBrowser;
 
 class EthernetWizard : public ShellFrame
 {
@@ -258,19 +236,9 @@ protected:
                 return DialogResult(b);
             });
     }
-    // An entry of the IP address book as the browser stores it.
     static void StoreInBook(const char* sub, DWORD address, const char* description)
     {
-        HKEY key = nullptr;
-        const std::string path = std::string(kCommZelIPListKey) + "\\" + sub;
-        ASSERT_EQ(
-            RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-        CIPAddressEntry entry;
-        entry.m_dwAddress = address;
-        entry.m_strDescription = description;
-        EXPECT_TRUE(entry.Write(key));
-        RegCloseKey(key);
+        addressbook::StoreInBook(sub, address, description);
     }
 
     // Queues a script for the next modal dialog the wizard opens.
@@ -1282,7 +1250,7 @@ TEST_F(EthernetWizard, BrowseFillsAddressFromBook)
             EXPECT_EQ(Text(d, Props::IDC_CLIENT_ADDRESS), "10.0.0.7");
         });
     PdInstallCommDialogs();
-    EXPECT_EQ(browser.calls, 3);
+    EXPECT_EQ(browser.Calls(), 3);
 }
 
 } // namespace
