@@ -65,7 +65,9 @@ class StatusRoad(OnlineRoad):
         if len(flow) < 50:
             raise RuntimeError("program status in ladder shows no power flow (%d points)" % len(flow))
         stl = self.status_in("stl", "s")
-        values = stl.find((0, 0, 255), self.EDITOR, step=1)
+        # The values are text: their glyphs are smoothed, and how many points keep the pure colour
+        # depends on the monospace font the machine has, so near-blue points count too.
+        values = stl.find((0, 0, 255), self.EDITOR, tolerance=40, step=1)
         if len(values) < 20:
             raise RuntimeError("program status in STL shows no values (%d points)" % len(values))
         fbd = self.status_in("fbd", "f")
