@@ -475,12 +475,14 @@ TEST_F(InternetWizard, FilesOverFtp)
         const std::string copy = (m_dir / ("back-" + name)).string();
         std::ofstream(copy, std::ios::binary) << got;
         ASSERT_EQ((back.*file.read)(CString(copy.c_str())), 0) << name;
-        // Read back, the configuration writes the same file again.
+        // Read back, the configuration writes the same file again; only the first line, the
+        // time of writing, may differ when the second turns between the two.
         CString again((m_dir / "again").string().c_str());
         ASSERT_EQ((back.*file.generate)(again), 0);
         std::ifstream rewritten(again.GetString(), std::ios::binary);
-        EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(rewritten)), std::istreambuf_iterator<char>()) == sent)
-            << name;
+        const std::string second((std::istreambuf_iterator<char>(rewritten)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(second.rfind("TIMESTAMP=", 0), 0u) << name;
+        EXPECT_TRUE(second.substr(second.find('\n')) == sent.substr(sent.find('\n'))) << name;
     }
     session.Close();
     for (int i = 0; i < 2; ++i)
