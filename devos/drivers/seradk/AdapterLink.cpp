@@ -975,6 +975,7 @@ void AdapterLink::clear_sequence_state()
     m_rejectSent = false;
     m_rejectPending = false;
     m_pollOutstanding = false;
+    m_supervisoryPending = 0;
 }
 
 void AdapterLink::window_send_frame(BYTE control)
@@ -990,17 +991,25 @@ void AdapterLink::window_send_frame(BYTE control)
 
 void AdapterLink::send_connect()
 {
-    if (m_txBusy)
-        return;
-    window_send_frame(WIN_CONNECT);
-    link_timer(kTimerStart, kTimerStxAck, m_ackTimeout);
+    send_supervisory(WIN_CONNECT);
 }
 
 void AdapterLink::send_disconnect()
 {
+    send_supervisory(WIN_DISCONNECT);
+}
+
+void AdapterLink::send_supervisory(BYTE control)
+{
     if (m_txBusy)
+    {
+        // Dropping it here would leave the connection waiting for an answer to a frame that
+        // never went out, with no timer to try again.
+        m_supervisoryPending = control;
         return;
-    window_send_frame(WIN_DISCONNECT);
+    }
+    m_supervisoryPending = 0;
+    window_send_frame(control);
     link_timer(kTimerStart, kTimerStxAck, m_ackTimeout);
 }
 
@@ -1060,6 +1069,17 @@ void AdapterLink::window_tx_done()
         if (m_connState == WIN_CONNECTING)
         {
             send_connect();
+            return;
+        }
+    }
+    if (m_supervisoryPending != 0)
+    {
+        const BYTE control = m_supervisoryPending;
+        m_supervisoryPending = 0;
+        if ((control == WIN_CONNECT && m_connState == WIN_CONNECTING) ||
+            (control == WIN_DISCONNECT && m_connState == WIN_DISCONNECTING))
+        {
+            send_supervisory(control);
             return;
         }
     }

@@ -231,6 +231,7 @@ private:
     void window_send_frame(BYTE control);
     void send_connect();
     void send_disconnect();
+    void send_supervisory(BYTE control);
     void send_accept();
     void send_disc_ack();
     void send_ready();
@@ -339,6 +340,9 @@ private:
     bool m_rejectPending = false;
     bool m_pollOutstanding = false;
     bool m_partnerLeftWhileConnecting = false;
+    // A connect or disconnect frame asked for while another frame was going out; it goes out
+    // (and its answer is timed) as soon as the line is free.
+    BYTE m_supervisoryPending = 0;
     BYTE m_winRetries = 3;
     BYTE m_discReason = 0;
 };
