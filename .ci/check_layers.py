@@ -94,14 +94,11 @@ UI_MODEL_ACCESS = {"Execgate", "ExecgateInterfaces", "Ifaceset", "Regcommon", "E
                    "StashTemplates"}
 
 # The model headers that windows still include, each for a reason of its own: the calls that go
-# around the executive still, to the data managers of the communication dialogs (PdDialogMgr.h),
-# the online services (PdUpDownState.h) and the desktop clipboard (PdDocClipboard.h,
-# PdClipboard.h).
+# around the executive still, to the data managers of the communication dialogs (PdDialogMgr.h)
+# and of the online services (PdUpDownState.h).
 UI_MODEL_TYPES = {
     "Datawarden/online/PdDialogMgr.h",
     "Datawarden/updown/PdUpDownState.h",
-    "Datawarden/documents/PdDocClipboard.h",
-    "Datawarden/documents/PdClipboard.h",
 }
 
 # The executive's public headers declare its functions and their types; the service layer's verb
