@@ -93,14 +93,12 @@ LIBRARIES = [
 UI_MODEL_ACCESS = {"Execgate", "ExecgateInterfaces", "Ifaceset", "Regcommon", "Eventkeep", "ServerInterfaces",
                    "StashTemplates"}
 
-# The model headers that windows still include, each for a reason of its own. A class the
-# windows hold by value beside the executive's functions: the network address of a controller
-# (PdNetworkInfo.h, with its comparison and address text). And the calls that go around the
-# executive still: the data managers of the communication dialogs (PdDialogMgr.h), the online
-# services (PdUpDownState.h) and the desktop clipboard (PdDocClipboard.h, PdClipboard.h).
+# The model headers that windows still include, each for a reason of its own: the calls that go
+# around the executive still, to the data managers of the communication dialogs (PdDialogMgr.h)
+# and of the online services (PdUpDownState.h).
 UI_MODEL_TYPES = {
-    "Sysbase/project/PdNetworkInfo.h", "Datawarden/online/PdDialogMgr.h", "Datawarden/updown/PdUpDownState.h",
-    "Datawarden/documents/PdDocClipboard.h", "Datawarden/documents/PdClipboard.h",
+    "Datawarden/online/PdDialogMgr.h",
+    "Datawarden/updown/PdUpDownState.h",
 }
 
 # The executive's public headers declare its functions and their types; the service layer's verb

@@ -1,9 +1,11 @@
 // The SYS_ functions: raw forwards to the system verbs, and to the project model's shared
-// servers and window poster.
+// servers, window poster and the data managers' clipboard.
 #include <Execgate/ExecSys.h>
 
 #include "ExecVerbs.h"
 
+#include <Datawarden/documents/PdClipboard.h>
+#include <Datawarden/documents/PdDocClipboard.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/ZelWindowPoster.h>
 
@@ -20,6 +22,16 @@ void SYS_SetWindowPoster(IZelWindowPoster* poster)
 void SYS_SetMainWindow(HWND window)
 {
     ZelSetMainWindow(window);
+}
+
+void SYS_SetDesktopClipboard(IPdDesktopClipboard* clipboard)
+{
+    PdSetDesktopClipboard(clipboard);
+}
+
+const char* SYS_GetClipFormatName(WORD id)
+{
+    return PdGetClipFormatName(id);
 }
 
 long SYS_SetMnemonic(MNEMONIC_SET set)

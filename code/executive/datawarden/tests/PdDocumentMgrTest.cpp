@@ -906,6 +906,70 @@ TEST_F(DocumentTest, MemoryFilesReachTheSameClipboardByFormatId)
     EXPECT_EQ(out.WriteToClipboard(format), 0);
 }
 
+// The desktop's clipboard as the program hands it over: the managers' copies reach it and
+// their pastes come from it, its refusal fails the cut, and taking it away puts back the
+// clipboard installed before it, but not over one that took its place since.
+class DesktopBoard final : public IPdDesktopClipboard
+{
+public:
+    bool IsFormatAvailable(const char* format) const override { return m_Formats.count(format) != 0; }
+    bool GetData(const char* format, std::vector<BYTE>& data) const override
+    {
+        auto it = m_Formats.find(format);
+        if (it == m_Formats.end())
+            return false;
+        data = it->second;
+        return true;
+    }
+    bool SetFormats(const PdClipFormats& formats) override
+    {
+        ++m_nChanges;
+        if (m_bRefuse)
+            return false;
+        m_Formats.clear();
+        for (const auto& [name, bytes] : formats)
+            m_Formats[name] = bytes;
+        return true;
+    }
+    std::map<std::string, std::vector<BYTE>> m_Formats;
+    bool m_bRefuse = false;
+    int m_nChanges = 0;
+};
+
+TEST_F(DocumentTest, TheDesktopClipboardCarriesCopiesAndItsRemovalPutsTheOldOneBack)
+{
+    DesktopBoard desktop;
+    PdSetDesktopClipboard(&desktop);
+    ASSERT_NE(PdGetClipboard(), &m_Clipboard);
+    ASSERT_EQ(g_PouDataMgr.SetTitle(Main(), 1, PdString("Start motor")), 0);
+    ASSERT_EQ(g_PouDataMgr.Copy(Main(), 1, 1), 0);
+    EXPECT_EQ(desktop.m_nChanges, 1);
+    EXPECT_EQ(desktop.m_Formats.count(PD_CF_NETWORK), 1u);
+    EXPECT_TRUE(m_Clipboard.m_Formats.empty()) << "the fixture's clipboard is out of play";
+    ASSERT_EQ(g_PouDataMgr.Paste(Main(), 3, 0), 0);
+    EXPECT_EQ(Networks(Main()), 26);
+    EXPECT_EQ(Title(Main(), 3), CString("Start motor"));
+
+    desktop.m_bRefuse = true;
+    EXPECT_LT(g_PouDataMgr.Cut(Main(), 0, 2), 0);
+    EXPECT_EQ(Networks(Main()), 26);
+
+    // Handed over again it stays the one; taken away, the fixture's clipboard is back.
+    PdSetDesktopClipboard(&desktop);
+    PdSetDesktopClipboard(nullptr);
+    EXPECT_EQ(PdGetClipboard(), &m_Clipboard);
+    PdSetDesktopClipboard(nullptr);
+    EXPECT_EQ(PdGetClipboard(), &m_Clipboard);
+
+    // A clipboard installed over the desktop's stays when the desktop's is taken away.
+    doctest::SharedClipboard other;
+    PdSetDesktopClipboard(&desktop);
+    PdSetClipboard(&other);
+    PdSetDesktopClipboard(nullptr);
+    EXPECT_EQ(PdGetClipboard(), &other);
+    PdSetClipboard(&m_Clipboard);
+}
+
 TEST(DocClipboardEnvelope, RoundTripsAndRejectsWhatDoesNotMatch)
 {
     const std::vector<BYTE> body = {1, 2, 3, 4, 5, 6, 7, 8, 9};

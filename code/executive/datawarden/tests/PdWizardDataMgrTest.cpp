@@ -116,15 +116,23 @@ class PdWizardStoreTest : public ObjkeepTest
 {
 };
 
+// The last registered object managers of the text, program-unit and data-block kinds as the
+// library left them when it loaded: taken before any test runs, since objects that tests make
+// on first use (the installed compilers' own managers among them) register after them.
+const std::vector<const void*> g_LastRegisteredAtLoad = {
+    PdUndoMgr::GetRegistered(PdTxtObjMgr(FALSE).GetObjectManagerId()),
+    PdUndoMgr::GetRegistered(PdPouObjMgr(FALSE).GetObjectManagerId()),
+    PdUndoMgr::GetRegistered(PdDbObjMgr(FALSE).GetObjectManagerId()),
+};
+
 } // namespace
 
 // The wizard manager is built after the text, program-unit and data-block managers: its own
 // object managers are the last of their kinds to enter the undo registry.
 TEST(PdWizardDataMgrTest, IsBuiltAfterTheDocumentManagers)
 {
-    EXPECT_TRUE(InsideWizardManager(PdUndoMgr::GetRegistered(PdTxtObjMgr(FALSE).GetObjectManagerId())));
-    EXPECT_TRUE(InsideWizardManager(PdUndoMgr::GetRegistered(PdPouObjMgr(FALSE).GetObjectManagerId())));
-    EXPECT_TRUE(InsideWizardManager(PdUndoMgr::GetRegistered(PdDbObjMgr(FALSE).GetObjectManagerId())));
+    for (size_t i = 0; i < g_LastRegisteredAtLoad.size(); ++i)
+        EXPECT_TRUE(InsideWizardManager(g_LastRegisteredAtLoad[i])) << "kind " << i;
 }
 
 TEST(PdWizardDataMgrTest, CopiesStayOutOfTheRegistry)

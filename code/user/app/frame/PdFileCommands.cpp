@@ -47,8 +47,8 @@
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecXref.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/project/PdNetworkInfo.h>
 #include <registry/RegistryWriteBatch.h>
 #include <ui/CDocView.h>
 #include <ui/CWinApp.h>

@@ -46,8 +46,8 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Execgate/ExecXref.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <Regbroker/Regbroker.h>
-#include <Sysbase/project/PdNetworkInfo.h>
 #include <ui/CDocView.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>

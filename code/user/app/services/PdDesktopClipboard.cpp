@@ -1,8 +1,7 @@
 // The model libraries' clipboard over QClipboard.
 #include <Plindora/services/PdDesktopClipboard.h>
 
-#include <Datawarden/documents/PdClipboard.h>
-#include <Datawarden/documents/PdDocClipboard.h>
+#include <Execgate/ExecSys.h>
 #include <Ifaceset/object/COleDataSource.h>
 #include <ui/UiTypes.h>
 
@@ -22,12 +21,11 @@ constexpr UINT kWideTextId = 13;
 
 // The two clipboard interfaces of the model libraries over QClipboard: ids 1 and 13 are text
 // (model text and UTF-16, each with its terminator), ids from 0xC000 the registered names.
-class PdDesktopClipboard final : public PdClipboard, public IZelClipboardAccess
+class PdDesktopClipboard final : public IPdDesktopClipboard, public IZelClipboardAccess
 {
 public:
     bool IsFormatAvailable(const char* format) const override;
     bool GetData(const char* format, std::vector<BYTE>& data) const override;
-    bool SetData(const char* format, const std::vector<BYTE>& data) override;
     bool SetFormats(const PdClipFormats& formats) override;
 
     bool IsFormatAvailable(UINT format) const override;
@@ -88,7 +86,6 @@ PdDesktopClipboard& Desktop()
     return clipboard;
 }
 
-PdClipboard* g_pPreviousClipboard = nullptr;
 IZelClipboardAccess* g_pPreviousAccess = nullptr;
 bool g_bInstalled = false;
 
@@ -148,11 +145,6 @@ bool PdDesktopClipboard::GetData(const char* format, std::vector<BYTE>& bytes) c
     return true;
 }
 
-bool PdDesktopClipboard::SetData(const char* format, const std::vector<BYTE>& data)
-{
-    return SetFormats({{format ? format : "", data}});
-}
-
 bool PdDesktopClipboard::SetFormats(const PdClipFormats& formats)
 {
     QClipboard* board = DesktopBoard();
@@ -186,7 +178,7 @@ bool PdDesktopClipboard::IsFormatAvailable(UINT format) const
         return false;
     if (format == kTextId || format == kWideTextId)
         return data->hasText();
-    const char* name = format <= 0xFFFF ? PdGetClipFormatName(static_cast<WORD>(format)) : nullptr;
+    const char* name = format <= 0xFFFF ? SYS_GetClipFormatName(static_cast<WORD>(format)) : nullptr;
     return name != nullptr && IsFormatAvailable(name);
 }
 
@@ -214,7 +206,7 @@ bool PdDesktopClipboard::GetData(UINT format, std::vector<BYTE>& bytes) const
         bytes.push_back(0);
         return true;
     }
-    return GetData(PdGetClipFormatName(static_cast<WORD>(format)), bytes);
+    return GetData(SYS_GetClipFormatName(static_cast<WORD>(format)), bytes);
 }
 
 bool PdDesktopClipboard::SetSource(const COleDataSource& source)
@@ -230,7 +222,7 @@ bool PdDesktopClipboard::SetSource(const COleDataSource& source)
             formats.emplace_back(kTextFormat, std::vector<BYTE>(p, p + std::char_traits<char>::length(p)));
             continue;
         }
-        const char* name = format <= 0xFFFF ? PdGetClipFormatName(static_cast<WORD>(format)) : nullptr;
+        const char* name = format <= 0xFFFF ? SYS_GetClipFormatName(static_cast<WORD>(format)) : nullptr;
         if (name == nullptr)
             return false;
         formats.emplace_back(name, bytes);
@@ -242,9 +234,8 @@ void PdInstallDesktopClipboard()
 {
     if (g_bInstalled)
         return;
-    g_pPreviousClipboard = PdGetClipboard();
     g_pPreviousAccess = ZelGetClipboardAccess();
-    PdSetClipboard(&Desktop());
+    SYS_SetDesktopClipboard(&Desktop());
     ZelSetClipboardAccess(&Desktop());
     g_bInstalled = true;
 }
@@ -253,11 +244,9 @@ void PdRemoveDesktopClipboard()
 {
     if (!g_bInstalled)
         return;
-    if (PdGetClipboard() == &Desktop())
-        PdSetClipboard(g_pPreviousClipboard);
+    SYS_SetDesktopClipboard(nullptr);
     if (ZelGetClipboardAccess() == &Desktop())
         ZelSetClipboardAccess(g_pPreviousAccess);
-    g_pPreviousClipboard = nullptr;
     g_pPreviousAccess = nullptr;
     g_bInstalled = false;
 }

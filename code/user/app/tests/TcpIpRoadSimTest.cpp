@@ -14,8 +14,8 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
-#include <Sysbase/project/PdNetworkInfo.h>
 #include <TableEditors/PdChartExec.h>
 #include <registry/Registry.h>
 #include <ui/UiTypes.h>

@@ -4,6 +4,7 @@
 
 #include <Execgate/ExecTypes.h>
 
+#include <Execgate/DesktopClipboard.h>
 #include <Execgate/ServerStatus.h>
 #include <Execgate/WindowPoster.h>
 
@@ -17,6 +18,12 @@ const PdComServerStatus& SYS_GetComServerStatus();
 // before the first worker starts and once the window exists, cleared (null) at the end.
 void SYS_SetWindowPoster(IZelWindowPoster* poster);
 void SYS_SetMainWindow(HWND window);
+// The program's desktop clipboard, through which the data managers copy and paste: set at
+// start-up, cleared (null) at exit, which puts back the clipboard they had before it.
+void SYS_SetDesktopClipboard(IPdDesktopClipboard* clipboard);
+// The name of a clipboard format id that the data managers registered; null for an id never
+// handed out.
+const char* SYS_GetClipFormatName(WORD id);
 
 // The paths of the signature and device profile files, into a buffer of size bytes.
 long SYS_GetSigProfilePath(unsigned char* buffer, int size);

@@ -13,11 +13,11 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <Ifaceset/wizard/EX_EMQ4WizardConfiguration.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclKey.h>
-#include <Sysbase/project/PdNetworkInfo.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 

@@ -11,7 +11,7 @@
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/object/EXString.h>
-#include <Sysbase/project/PdNetworkInfo.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 

@@ -1,15 +1,13 @@
 // PdClipboard: the clipboard as the network managers see it: named formats holding bytes.
-// The program implements it over the desktop clipboard; tests install a fake.
+// The program's desktop clipboard reaches it through the executive; tests install a fake.
 #pragma once
 
+#include <Execgate/DesktopClipboard.h>
 #include <win/WinTypes.h>
 
 #include <string>
 #include <utility>
 #include <vector>
-
-// The formats of one clipboard change, in the order they are offered.
-using PdClipFormats = std::vector<std::pair<std::string, std::vector<BYTE>>>;
 
 class PdClipboard
 {
@@ -31,6 +29,11 @@ public:
 // The clipboard the managers use (not owned); null until the program installs one.
 void PdSetClipboard(PdClipboard* pClipboard);
 PdClipboard* PdGetClipboard();
+
+// Makes the managers' clipboard one that forwards to the desktop's (not owned), remembering the
+// clipboard installed before it; null puts that one back, unless another clipboard took the
+// desktop's place since, which then stays.
+void PdSetDesktopClipboard(IPdDesktopClipboard* pDesktop);
 
 inline constexpr const char* PD_CF_LAD_ELEMENT = "Pd LAD ELEMENT";
 inline constexpr const char* PD_CF_FBD_ELEMENT = "Pd FBD ELEMENT";

@@ -8,7 +8,7 @@
 #include <Featserver/DeviceZelTypes.h>
 #include <Execgate/PdComVerbTypes.h>
 #include <Sysbase/project/BlockZelInterfaces.h>
-#include <Sysbase/project/PdNetworkInfo.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 
 #include <afx/CArray.h>
 #include <afx/CString.h>

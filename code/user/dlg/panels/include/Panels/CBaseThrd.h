@@ -7,7 +7,7 @@
 
 #include <Panels/CPanelPoller.h>
 
-#include <Sysbase/project/PdNetworkInfo.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 
 #include <atomic>
 #include <mutex>

@@ -7,7 +7,7 @@
 
 #include <Panels/CPanelPoller.h>
 
-#include <Sysbase/project/PdNetworkInfo.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 
 #include <afx/CString.h>
 #include <win/WinTypes.h>

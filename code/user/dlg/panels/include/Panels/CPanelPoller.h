@@ -4,7 +4,7 @@
 // in progress).
 #pragma once
 
-#include <Sysbase/project/PdNetworkInfo.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 
 #include <afx/CString.h>
 #include <win/WinTypes.h>

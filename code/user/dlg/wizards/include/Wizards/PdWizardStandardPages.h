@@ -8,7 +8,7 @@
 #include <Ifaceset/codec/COperand.h>
 #include <afx/CString.h>
 
-#include <Sysbase/project/PdNetworkInfo.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 
 #include <functional>
 #include <initializer_list>

@@ -1,5 +1,5 @@
 // The client-side connection description: defaults, TCP/IP addresses, comparison and copying.
-#include <Sysbase/project/PdNetworkInfo.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // PdNetworkInfo: defaults, copying, comparison and the IP address text of a controller address.
-#include "Sysbase/project/PdNetworkInfo.h"
+#include "Ifaceset/sysblock/PdNetworkInfo.h"
 
 #include <arpa/inet.h>
 #include <unistd.h>
