@@ -130,8 +130,12 @@ HRESULT CCommZelL7::LockPort()
     const CallGuard call(*this);
     if (m_bModemConnected)
         return S_OK;
+    // A changed access point is read again before anything else. Otherwise the record is
+    // not needed here: a port already locked stays as it was opened, and the open reads
+    // the record (with the rate the cable learned) itself.
     sCOMMZel_AP_DATA record{};
-    m_link.GetAccessPointData(&record);
+    if (m_link.Config().ReloadPending())
+        m_link.GetAccessPointData(&record);
     if (m_link.IsModemAccessPoint() && !m_bRemoteProgramming)
         return FinishCall(eCOMMZel_ERROR_NOT_CONNECTED);
     if (m_nLockCount >= 1)
@@ -198,16 +202,23 @@ HRESULT CCommZelL7::SendThenReceive(const sCOMMZel_NETWORK_INFO& destination)
     HRESULT hr = m_link.Send(destination, m_nJobLength, m_job);
     if (FAILED(hr))
         return hr;
-    std::memset(m_response, 0, sizeof(m_response));
+    return ReceiveResponse();
+}
+
+HRESULT CCommZelL7::ReceiveResponse()
+{
+    // The buffer is zero past what the responses so far filled: only that part is cleared.
+    std::memset(m_response, 0, static_cast<size_t>(m_nResponseFilled));
+    m_nResponseFilled = 0;
     m_nResponseLength = 0;
-    return m_link.Receive(&m_nResponseLength, m_response);
+    const HRESULT hr = m_link.Receive(&m_nResponseLength, m_response);
+    m_nResponseFilled = m_nResponseLength;
+    return hr;
 }
 
 HRESULT CCommZelL7::ReceiveThenSend(const sCOMMZel_NETWORK_INFO& destination)
 {
-    std::memset(m_response, 0, sizeof(m_response));
-    m_nResponseLength = 0;
-    HRESULT hr = m_link.Receive(&m_nResponseLength, m_response);
+    HRESULT hr = ReceiveResponse();
     if (FAILED(hr))
         return hr;
     if (m_nResponseLength < 6)

@@ -149,6 +149,8 @@ private:
     HRESULT BeginService(const sCOMMZel_NETWORK_INFO& destination, int nItems);
     HRESULT SendThenReceive(const sCOMMZel_NETWORK_INFO& destination);
     HRESULT ReceiveThenSend(const sCOMMZel_NETWORK_INFO& destination);
+    // Receives the next response into m_response, the rest of the buffer zero.
+    HRESULT ReceiveResponse();
     // The exchange of nearly every service: maps the error bytes at the two positions. A
     // response too short to hold them is a receive error.
     HRESULT ExchangePDU(const sCOMMZel_NETWORK_INFO& destination, int classAt, int codeAt);
@@ -183,6 +185,8 @@ private:
     int m_nJobLength = 0;
     BYTE m_response[kPduBufferSize] = {};
     int m_nResponseLength = 0;
+    // How much of m_response the last response filled (the rest is zero).
+    int m_nResponseFilled = 0;
     std::vector<sCOMMZel_DEVICE> m_foundStations;
     CL4Link m_link;
     CReadPlan m_readPlan;

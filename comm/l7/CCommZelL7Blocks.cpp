@@ -4,12 +4,69 @@
 
 #include <win/TaskMem.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
 
 constexpr int kMaxBlockBytes = 999999; // the six digits of a block length
+
+// A block of task memory that grows as segments arrive and is then handed to the caller.
+class TaskBlock
+{
+public:
+    TaskBlock() = default;
+    TaskBlock(const TaskBlock&) = delete;
+    TaskBlock& operator=(const TaskBlock&) = delete;
+    ~TaskBlock() { CoTaskMemFree(m_p); }
+
+    int Size() const { return m_size; }
+    // Room for `bytes` in all; false when memory is out.
+    bool Reserve(int bytes)
+    {
+        if (bytes <= m_capacity)
+            return true;
+        auto* grown = static_cast<BYTE*>(CoTaskMemRealloc(m_p, static_cast<SIZE_T>(bytes)));
+        if (grown == nullptr)
+            return false;
+        m_p = grown;
+        m_capacity = bytes;
+        return true;
+    }
+    bool Append(const BYTE* from, int n)
+    {
+        if (n <= 0)
+            return true;
+        if (m_size + n > m_capacity && !Reserve(std::max(m_size + n, 2 * m_capacity)))
+            return false;
+        std::memcpy(m_p + m_size, from, static_cast<size_t>(n));
+        m_size += n;
+        return true;
+    }
+    // Keeps the `count` bytes from `offset` on (both within the block).
+    void Keep(int offset, int count)
+    {
+        if (count > 0)
+            std::memmove(m_p, m_p + offset, static_cast<size_t>(count));
+        m_size = count;
+    }
+    // The block for the caller (a valid block also when it is empty); null when memory is out.
+    BYTE* Release()
+    {
+        if (m_p == nullptr)
+            m_p = static_cast<BYTE*>(CoTaskMemAlloc(1));
+        BYTE* block = m_p;
+        m_p = nullptr;
+        m_size = m_capacity = 0;
+        return block;
+    }
+
+private:
+    BYTE* m_p = nullptr;
+    int m_size = 0;
+    int m_capacity = 0;
+};
 
 sCOMMZel_SYSTEMTIME DecodeTimeStamp(const BYTE* p)
 {
@@ -261,7 +318,11 @@ HRESULT CCommZelL7::UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
         else
             FireTransfer(true, expected);
     }
-    std::vector<BYTE> collected;
+    // The block is gathered where the caller receives it: the length the controller announced
+    // is taken at once, and only a controller that sends more makes the block grow.
+    TaskBlock collected;
+    if (SUCCEEDED(hr) && !collected.Reserve(expected > 0 && expected <= kMaxBlockBytes ? expected : 0))
+        hr = eCOMMZel_ERROR_OUT_MEMORY;
     if (SUCCEEDED(hr))
     {
         for (;;)
@@ -274,16 +335,20 @@ HRESULT CCommZelL7::UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
             const int n = reply.Word(14);
             // Every segment is checked against what arrived, and the whole against the
             // largest block there is.
-            if (!reply.Has(14, 2) || !reply.Has(18, n) || static_cast<int>(collected.size()) + n > kMaxBlockBytes)
+            if (!reply.Has(14, 2) || !reply.Has(18, n) || collected.Size() + n > kMaxBlockBytes)
             {
                 hr = eCOMMZel_ERROR_RECEIVE_ERROR;
                 break;
             }
-            collected.insert(collected.end(), m_response + 18, m_response + 18 + n);
-            FireTransfer(false, static_cast<int>(collected.size()));
+            if (!collected.Append(m_response + 18, n))
+            {
+                hr = eCOMMZel_ERROR_OUT_MEMORY;
+                break;
+            }
+            FireTransfer(false, collected.Size());
             if (reply.Byte(13) == 0)
                 break;
-            if (area1 && static_cast<int>(collected.size()) > expected)
+            if (area1 && collected.Size() > expected)
                 break;
             if (n == 0)
             {
@@ -301,29 +366,21 @@ HRESULT CCommZelL7::UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
         if (!area1)
             hr = endStatus;
     }
+    if (SUCCEEDED(hr) && area1)
+    {
+        if (section1 < 0 || collected.Size() < 36 + section1)
+            hr = eCOMMZel_ERROR_RECEIVE_ERROR;
+        else
+            collected.Keep(36, section1);
+    }
     if (SUCCEEDED(hr))
     {
-        const BYTE* from = collected.data();
-        int count = static_cast<int>(collected.size());
-        if (area1)
+        *pnBytesReturned = collected.Size();
+        *pbyBlockBuffer = collected.Release();
+        if (*pbyBlockBuffer == nullptr)
         {
-            if (count < 36 + section1)
-                hr = eCOMMZel_ERROR_RECEIVE_ERROR;
-            from = collected.data() + 36;
-            count = section1;
-        }
-        if (SUCCEEDED(hr))
-        {
-            BYTE* result = static_cast<BYTE*>(CoTaskMemAlloc(count > 0 ? count : 1));
-            if (result == nullptr)
-                hr = eCOMMZel_ERROR_OUT_MEMORY;
-            else
-            {
-                if (count > 0)
-                    std::memcpy(result, from, static_cast<size_t>(count));
-                *pbyBlockBuffer = result;
-                *pnBytesReturned = count;
-            }
+            *pnBytesReturned = 0;
+            hr = eCOMMZel_ERROR_OUT_MEMORY;
         }
     }
     return FinishCall(UnlockPortWith(hr));

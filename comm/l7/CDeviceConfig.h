@@ -49,6 +49,8 @@ public:
     void RestoreSoftEntry();
     // The logical device's "Baudrate" as the enumeration value; false when it has none.
     bool DeviceBaudRate(LONG* baud) const;
+    // Whether the next record is read again from the access point's settings.
+    bool ReloadPending() const { return m_bReload; }
     void MarkForReload(bool detect)
     {
         m_bReload = true;

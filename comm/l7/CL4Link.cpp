@@ -371,8 +371,7 @@ HRESULT CL4Link::Receive(int* pLength, BYTE* buffer)
     *pLength = 0;
     if (m_transport == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
-    std::memset(m_receiveCopy, 0, sizeof(m_receiveCopy));
-    int length = sizeof(m_receiveCopy);
+    int length = kPduBufferSize;
     BYTE* received = nullptr;
     HRESULT hr = m_transport->SCP_Receive(&length, &received, m_pduSize);
     if (FAILED(hr))
@@ -380,13 +379,12 @@ HRESULT CL4Link::Receive(int* pLength, BYTE* buffer)
         CoTaskMemFree(received);
         return hr;
     }
-    if (length > static_cast<int>(sizeof(m_receiveCopy)))
+    if (length > kPduBufferSize)
         hr = eCOMMZel_ERROR_PDU_TOO_LARGE;
     else if (received == nullptr || length < 0)
         hr = eCOMMZel_ERROR_RECEIVE_ERROR;
     else
     {
-        std::memcpy(m_receiveCopy, received, static_cast<size_t>(length));
         std::memcpy(buffer, received, static_cast<size_t>(length));
         *pLength = length;
         try

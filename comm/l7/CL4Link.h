@@ -33,7 +33,7 @@ public:
     ICommZelL4* Transport() const { return m_transport; }
 
     HRESULT Send(const sCOMMZel_NETWORK_INFO& destination, int length, const BYTE* buffer);
-    // Receives into `buffer` (1024 bytes); *pLength the bytes received.
+    // Receives into `buffer` (kPduBufferSize bytes); *pLength the bytes received.
     HRESULT Receive(int* pLength, BYTE* buffer);
     // The PDU size of the destination minus 4 (what services may fill).
     HRESULT GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize);
@@ -66,7 +66,6 @@ private:
     sCOMMZel_NETWORK_INFO m_cached{};
     bool m_cacheValid = false;
     WORD m_pduSize = 0;
-    BYTE m_receiveCopy[1024] = {};
     CDeviceConfig m_config;
     CPDUTrace m_sendTrace;
     // The switch is read once with the link, not for every PDU received.

@@ -1179,6 +1179,7 @@ HRESULT CCommZel::Advise(LONG_PTR value)
         return hr;
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_advised.push_back(value);
+    m_nAdvised.store(m_advised.size());
     return S_OK;
 }
 
@@ -1192,6 +1193,7 @@ HRESULT CCommZel::Unadvise(LONG_PTR value)
     auto it = std::find(m_advised.begin(), m_advised.end(), value);
     if (it != m_advised.end())
         m_advised.erase(it);
+    m_nAdvised.store(m_advised.size());
     return S_OK;
 }
 
@@ -1239,7 +1241,7 @@ HRESULT CCommZel::UpdateAddress(sCOMMZel_DEVICE* p)
 HRESULT CCommZel::TransferTotal(int* p)
 {
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->TransferTotal(p); });
-    if (p != nullptr)
+    if (p != nullptr && m_nAdvised.load() != 0)
         CommZelSendProgress(AdvisedWindows(), COMMZEL_PROGRESS_TOTAL, *p);
     return S_OK;
 }
@@ -1247,7 +1249,7 @@ HRESULT CCommZel::TransferTotal(int* p)
 HRESULT CCommZel::Transferred(int* p)
 {
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->Transferred(p); });
-    if (p != nullptr)
+    if (p != nullptr && m_nAdvised.load() != 0)
         CommZelSendProgress(AdvisedWindows(), COMMZEL_PROGRESS_DONE, *p);
     return S_OK;
 }

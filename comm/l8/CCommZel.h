@@ -349,6 +349,8 @@ private:
     CCommZelEventRelay* m_relay = nullptr;
     // The windows and threads that receive station and progress messages (duplicates count).
     std::vector<LONG_PTR> m_advised;
+    // Their number, so that progress at every exchange passes by when nobody is advised.
+    std::atomic<std::size_t> m_nAdvised{0};
     DWORD m_dwRelayCookie = 0;
     ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
     mutable std::recursive_mutex m_lock;

@@ -75,6 +75,57 @@ TEST_F(ReplyCheck, UploadAnswersAreCheckedBeforeUse)
     EXPECT_EQ(bytes, nullptr);
 }
 
+// The length Upload Begin announces is the controller's word only: the block is what the
+// segments bring, whether that is more than announced, less, or with nothing announced.
+TEST_F(ReplyCheck, UploadTakesWhatTheSegmentsBringWhateverLengthWasAnnounced)
+{
+    struct Case
+    {
+        const char* announced;
+        std::vector<int> segments;
+    };
+    const Case cases[] = {
+        {"000004", {200, 200, 150}}, // grows past what was announced, more than once
+        {"000550", {200, 200, 150}}, // as announced
+        {"999999", {10}},            // far less than announced
+        {"000000", {1, 0}},          // nothing announced; the last segment empty
+    };
+    ASSERT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_STOP), S_OK);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.announced);
+        std::vector<BYTE> begin = {0x32, 3, 0, 0, 0, 1, 0, 16, 0, 0, 0, 0, 0x1D, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        begin.insert(begin.end(), c.announced, c.announced + 6);
+        m_plc->QueueReply(begin);
+        std::vector<BYTE> expected;
+        for (size_t i = 0; i < c.segments.size(); ++i)
+        {
+            const int n = c.segments[i];
+            const BYTE more = i + 1 < c.segments.size() ? 1 : 0;
+            // Parameters 0x1E and "more"; data: its length, then the bytes.
+            std::vector<BYTE> reply = {0x32, 3, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0x1E, more, 0, 0, 0x00, 0xFB};
+            reply[8] = static_cast<BYTE>((n + 4) >> 8);
+            reply[9] = static_cast<BYTE>(n + 4);
+            reply[14] = static_cast<BYTE>(n >> 8);
+            reply[15] = static_cast<BYTE>(n);
+            for (int b = 0; b < n; ++b)
+                reply.push_back(static_cast<BYTE>(expected.size() + b));
+            expected.insert(expected.end(), reply.begin() + 18, reply.end());
+            m_plc->QueueReply(reply);
+        }
+        m_plc->QueueReply({0x32, 3, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0x1F});
+        BYTE* bytes = nullptr;
+        int count = -1;
+        ASSERT_EQ(
+            m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 2, eCOMMZel_BLOCK_STATUS_ACTIVE, &bytes, &count),
+            S_OK);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(std::vector<BYTE>(bytes, bytes + count), expected);
+        CoTaskMemFree(bytes);
+        m_plc->ClearQueuedReplies();
+    }
+}
+
 TEST_F(ReplyCheck, GatherLengthShorterThanItsHeadGivesNoData)
 {
     ASSERT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_STOP), S_OK);

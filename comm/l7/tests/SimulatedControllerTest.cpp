@@ -439,6 +439,31 @@ TEST_F(SimulatedController, PortLockCountsAndPduReferences)
     EXPECT_EQ(m_impl->NextPDUReference(), 2);
 }
 
+// A rate the cable learned from the network reaches the transport when the port opens, also
+// when it was learned while the port stayed locked: a nested lock leaves the open port alone.
+TEST_F(SimulatedController, APortOpensWithTheRateTheCableLearnedLast)
+{
+    ASSERT_EQ(m_server->LockPort(), S_OK);
+    ASSERT_NE(m_transport, nullptr);
+    const int opens = m_transport->OpenCount();
+    EXPECT_NE(m_transport->OpenedWith().m_eBaudRate, eCOMMZel_BAUDRATE_19_2K);
+    CDeviceConfig::SetValue("SIMTCP", "Baudrate", "1");
+    CDeviceConfig::SetValue("SIMTCP", kBaudrateOriginValue, kBaudrateOriginNetwork);
+    ASSERT_EQ(m_server->LockPort(), S_OK);
+    EXPECT_EQ(m_transport->OpenCount(), opens);
+    while (m_impl->LockCount() > 0)
+        ASSERT_EQ(m_server->UnlockPort(), S_OK);
+    EXPECT_FALSE(m_transport->IsOpen());
+    ASSERT_EQ(m_server->LockPort(), S_OK);
+    ASSERT_TRUE(m_transport->IsOpen());
+    EXPECT_EQ(m_transport->OpenedWith().m_eBaudRate, eCOMMZel_BAUDRATE_19_2K);
+    sCOMMZel_AP_DATA record{};
+    ASSERT_EQ(m_server->GetAccessPointData(&record), S_OK);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_19_2K);
+    while (m_impl->LockCount() > 0)
+        ASSERT_EQ(m_server->UnlockPort(), S_OK);
+}
+
 TEST_F(SimulatedController, PasswordLegitimation)
 {
     m_plc->SetPassword("Secret", kDefaultPasswordMask);

@@ -131,6 +131,16 @@ TEST_F(CommZelAdvise, ProgressGoesToEveryRegistrationInOrder)
     int some = 7;
     EXPECT_EQ(m_impl->Transferred(&some), S_OK);
     EXPECT_EQ(m_threads.Take(), (std::vector<Delivery>{Progress(kSecond, 6, 7), Progress(kFirst, 6, 7)}));
+
+    // With every registration gone nothing is posted; a registration made again hears the next.
+    ASSERT_EQ(m_comm->Unadvise(kSecond), S_OK);
+    ASSERT_EQ(m_comm->Unadvise(kFirst), S_OK);
+    EXPECT_EQ(m_impl->TransferTotal(&some), S_OK);
+    EXPECT_EQ(m_impl->Transferred(&some), S_OK);
+    EXPECT_EQ(m_threads.Take(), (std::vector<Delivery>{}));
+    ASSERT_EQ(m_comm->Advise(kSecond), S_OK);
+    EXPECT_EQ(m_impl->Transferred(&some), S_OK);
+    EXPECT_EQ(m_threads.Take(), (std::vector<Delivery>{Progress(kSecond, 6, 7)}));
 }
 
 // Found stations and addresses go to the connection-point clients only: the advised threads

@@ -107,6 +107,47 @@ TEST(ConnectionPoint, AdviseFireUnadvise)
     EXPECT_EQ(second->m_events, (std::vector<LONG>{1, 2, 3}));
 }
 
+// However many sinks there are (the few the event path holds on the stack, or more), each
+// hears every event once and is left with the references it had; a point whose sinks all went
+// fires to nobody, and a sink advised again hears the next event.
+TEST(ConnectionPoint, EverySinkHearsEachEventWhateverTheirNumber)
+{
+    for (const std::size_t count : {0u, 1u, 4u, 5u, 9u})
+    {
+        SCOPED_TRACE(count);
+        CComPtr<CSource> source = Make<CSource>();
+        CComPtr<IConnectionPoint> point;
+        ASSERT_EQ(source->FindConnectionPoint(IID_INotifyTest, &point), S_OK);
+        std::vector<CComPtr<CSink>> sinks;
+        std::vector<DWORD> cookies;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            sinks.push_back(Make<CSink>());
+            cookies.push_back(0);
+            ASSERT_EQ(point->Advise(sinks.back().p->GetUnknown(), &cookies.back()), S_OK);
+        }
+        source->Fire(1);
+        for (const CComPtr<CSink>& sink : sinks)
+        {
+            EXPECT_EQ(sink->m_events, (std::vector<LONG>{1}));
+            EXPECT_EQ(sink->RefCount(), 2);
+        }
+        for (const DWORD cookie : cookies)
+            ASSERT_EQ(point->Unadvise(cookie), S_OK);
+        source->Fire(2);
+        for (const CComPtr<CSink>& sink : sinks)
+        {
+            EXPECT_EQ(sink->m_events, (std::vector<LONG>{1}));
+            EXPECT_EQ(sink->RefCount(), 1);
+        }
+        CComPtr<CSink> again = Make<CSink>();
+        DWORD cookie = 0;
+        ASSERT_EQ(point->Advise(again.p->GetUnknown(), &cookie), S_OK);
+        source->Fire(3);
+        EXPECT_EQ(again->m_events, (std::vector<LONG>{3}));
+    }
+}
+
 TEST(ConnectionPoint, RefusesWrongSinksAndKeepsContainerAlive)
 {
     CComPtr<CSource> source = Make<CSource>();

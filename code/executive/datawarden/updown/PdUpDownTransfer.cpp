@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <utility>
@@ -29,6 +30,9 @@ struct TaskImage
 {
     BYTE* p = nullptr;
     int n = 0;
+    TaskImage() = default;
+    TaskImage(const TaskImage&) = delete;
+    TaskImage& operator=(const TaskImage&) = delete;
     ~TaskImage() { CoTaskMemFree(p); }
     void Reset()
     {
@@ -36,6 +40,21 @@ struct TaskImage
         p = nullptr;
         n = 0;
     }
+    // The image for a holder that outlives this one, which frees it in turn.
+    std::shared_ptr<const BYTE> Share()
+    {
+        std::shared_ptr<const BYTE> shared(p, [](const BYTE* image) { CoTaskMemFree(const_cast<BYTE*>(image)); });
+        p = nullptr;
+        n = 0;
+        return shared;
+    }
+};
+
+// A block image that the run's records share.
+struct SharedImage
+{
+    std::shared_ptr<const BYTE> p;
+    int n = 0;
 };
 
 BOOL Aborted()
@@ -81,15 +100,16 @@ public:
         return known;
     }
 
-    // Notes the image just written to the block, with the header the controller now gives.
-    void Remember(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, const BYTE* p, int n)
+    // Notes the image just written to the block (its first n bytes), with the header the
+    // controller now gives; the record takes the image over.
+    void Remember(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, TaskImage& image, int n)
     {
         Forget(pComm, dest, nType, nNumber);
         sCOMMZel_DIR3_DATA header{};
-        if (p == nullptr || n <= 0 || pComm->Directory3(dest, nType, nNumber, 0, &header) != 0)
+        if (image.p == nullptr || n <= 0 || pComm->Directory3(dest, nType, nNumber, 0, &header) != 0)
             return;
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_blocks[MakeKey(pComm, dest, nType, nNumber)] = Entry{header, std::vector<BYTE>(p, p + n)};
+        m_blocks[MakeKey(pComm, dest, nType, nNumber)] = Entry{header, SharedImage{image.Share(), n}};
     }
 
     void Forget(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber)
@@ -114,7 +134,7 @@ public:
 
     // The kept image of the block when the controller gives the header it gave after the
     // write; false when it gives another one, none, or the block was never remembered.
-    bool Find(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, std::vector<BYTE>& image)
+    bool Find(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, SharedImage& image)
     {
         Key key = MakeKey(pComm, dest, nType, nNumber);
         {
@@ -149,7 +169,7 @@ private:
     struct Entry
     {
         sCOMMZel_DIR3_DATA header;
-        std::vector<BYTE> image;
+        SharedImage image;
     };
 
     static Key MakeKey(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber)
@@ -215,7 +235,8 @@ public:
                     return;
                 if (hr == 0 && read.p != nullptr)
                 {
-                    item.image.assign(read.p, read.p + read.n);
+                    const int n = read.n;
+                    item.image = SharedImage{read.Share(), n};
                     item.bPresent = TRUE;
                 }
             }
@@ -236,8 +257,12 @@ public:
         {
             pComm->DeleteBlock(dest, item.nType, item.nNumber, 0);
             if (item.bPresent)
-                pComm->DownloadBlock(dest, item.nType, item.nNumber, item.image.data(),
-                                     static_cast<int>(item.image.size()));
+            {
+                // The image the records share is not handed out to be written from: the
+                // connection server gets a copy of its own.
+                std::vector<BYTE> image(item.image.p.get(), item.image.p.get() + item.image.n);
+                pComm->DownloadBlock(dest, item.nType, item.nNumber, image.data(), static_cast<int>(image.size()));
+            }
         }
     }
 
@@ -247,7 +272,7 @@ private:
         LONG nType = 0;
         LONG nNumber = 0;
         BOOL bPresent = FALSE;
-        std::vector<BYTE> image;
+        SharedImage image;
     };
     std::vector<Item> m_items;
     BOOL m_bTaken = FALSE;
@@ -284,12 +309,14 @@ void UnadviseProgress()
 }
 
 // Writes one of the controller's three blocks and remembers what it then holds.
-HRESULT WriteKnownBlock(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, BYTE* p, int n)
+// The record of what was written takes the image over.
+HRESULT WriteKnownBlock(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, LONG nType, LONG nNumber, TaskImage& image,
+                        int n)
 {
     CKnownBlocks::Instance().Forget(pComm, dest, nType, nNumber);
-    const HRESULT hr = pComm->DownloadBlock(dest, nType, nNumber, p, n);
+    const HRESULT hr = pComm->DownloadBlock(dest, nType, nNumber, image.p, n);
     if (hr == 0)
-        CKnownBlocks::Instance().Remember(pComm, dest, nType, nNumber, p, n);
+        CKnownBlocks::Instance().Remember(pComm, dest, nType, nNumber, image, n);
     return hr;
 }
 } // namespace
@@ -597,7 +624,7 @@ HRESULT CUpDownMgr::ExecuteDB()
         return hr;
     s.m_nBytesDone = 0;
     s.m_nBytesTotal = nSize;
-    return WriteKnownBlock(Comm(), s.m_sDest, kCommDB, 1, image.p, static_cast<int>(nSize));
+    return WriteKnownBlock(Comm(), s.m_sDest, kCommDB, 1, image, static_cast<int>(nSize));
 }
 
 HRESULT CUpDownMgr::ExecuteSDB(BOOL bFirstPass)
@@ -654,7 +681,7 @@ HRESULT CUpDownMgr::DownloadOB()
     }
     s.m_nBytesDone = 0;
     s.m_nBytesTotal = nSize;
-    return WriteKnownBlock(Comm(), s.m_sDest, kCommOB, 1, image.p, static_cast<int>(nSize));
+    return WriteKnownBlock(Comm(), s.m_sDest, kCommOB, 1, image, static_cast<int>(nSize));
 }
 
 HRESULT CUpDownMgr::DownloadSDB(BOOL bFirstPass)
@@ -673,7 +700,7 @@ HRESULT CUpDownMgr::DownloadSDB(BOOL bFirstPass)
         return hr;
     s.m_nBytesDone = 0;
     s.m_nBytesTotal = nSize;
-    hr = WriteKnownBlock(Comm(), s.m_sDest, kCommSDB, 0, image.p, static_cast<int>(nSize));
+    hr = WriteKnownBlock(Comm(), s.m_sDest, kCommSDB, 0, image, static_cast<int>(nSize));
     image.Reset();
     if (hr != 0)
         return hr;

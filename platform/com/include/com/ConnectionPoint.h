@@ -5,6 +5,7 @@
 #include "com/ComPtr.h"
 #include "com/Unknown.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -125,6 +126,7 @@ public:
         if (cookie == 0)
             cookie = ++m_lastCookie;
         m_sinks.emplace(cookie, std::move(sink));
+        m_count.store(m_sinks.size(), std::memory_order_release);
         *pdwCookie = cookie;
         return S_OK;
     }
@@ -139,6 +141,7 @@ public:
             // The sink is released outside the lock: its Release may call back.
             released = std::move(it->second);
             m_sinks.erase(it);
+            m_count.store(m_sinks.size(), std::memory_order_release);
         }
         return S_OK;
     }
@@ -175,25 +178,46 @@ public:
     // Calls fire(Sink*) for every connected sink, in the order of Sinks() and outside the
     // lock. Events such as a transfer's progress fire at every exchange: the usual few sinks
     // are held on the stack.
+    // A point without sinks answers without taking the lock: a sink advised at the same
+    // time as an event is fired may or may not receive it, as with the snapshot.
     template <class F> void ForEachSink(F&& fire) const
     {
+        if (m_count.load(std::memory_order_acquire) == 0)
+            return;
         constexpr std::size_t kHeld = 4;
-        CComPtr<Sink> held[kHeld];
+        Sink* held[kHeld];
         std::size_t count = 0;
+        bool many = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             if (m_sinks.size() <= kHeld)
                 for (const auto& entry : m_sinks)
-                    held[count++] = entry.second;
+                {
+                    held[count] = entry.second.p;
+                    held[count++]->AddRef();
+                }
+            else
+                many = true;
         }
-        if (count == 0)
+        if (many)
         {
             for (const CComPtr<Sink>& sink : Sinks())
                 fire(sink.p);
             return;
         }
+        // Each held sink is released even when a call throws.
+        struct Release
+        {
+            Sink** sinks;
+            std::size_t count;
+            ~Release()
+            {
+                for (std::size_t i = 0; i < count; ++i)
+                    sinks[i]->Release();
+            }
+        } release{held, count};
         for (std::size_t i = 0; i < count; ++i)
-            fire(held[i].p);
+            fire(held[i]);
     }
     std::size_t SinkCount() const
     {
@@ -206,6 +230,7 @@ public:
         std::map<DWORD, CComPtr<Sink>> released;
         std::lock_guard<std::mutex> hold(m_lock);
         released.swap(m_sinks);
+        m_count.store(0, std::memory_order_release);
     }
 
 private:
@@ -213,4 +238,6 @@ private:
     mutable std::mutex m_lock;
     DWORD m_lastCookie = 0;
     std::map<DWORD, CComPtr<Sink>> m_sinks;
+    // The number of sinks, for the event path's quick answer when there are none.
+    std::atomic<std::size_t> m_count{0};
 };
