@@ -354,23 +354,26 @@ const CBaseOperand* PdMacroRecognition::Op(int index, int operand) const
 {
     if (index < 0 || index >= m_List.GetSize())
         return nullptr;
-    const PdInstruction& instruction = m_List[index];
-    if (operand < 0 || operand >= instruction.GetNumOperands())
+    // The model list is final: its size and entries are read without a virtual call.
+    const PdOperandList* pOperands = m_List[index].GetModelOperands();
+    if (pOperands == nullptr || operand < 0 || operand >= pOperands->GetSize())
         return nullptr;
-    const CBaseOperand* pOperand = nullptr;
-    instruction.GetOperandAt(static_cast<WORD>(operand), pOperand);
-    return pOperand;
+    return pOperands->GetAt(static_cast<WORD>(operand));
 }
 
 void PdMacroRecognition::Place(PdInstruction& instruction, int position, const CBaseOperand* pOperand)
 {
-    // Operands are mostly placed in order: appended, not added empty and then replaced.
-    while (instruction.GetNumOperands() < position)
-        instruction.AddOperand(nullptr);
-    if (instruction.GetNumOperands() == position)
-        instruction.AddOperand(pOperand);
+    // Operands are mostly placed in order: appended, not added empty and then replaced. The
+    // instruction's own model list takes them directly (it is final: no virtual calls).
+    PdOperandList* pOperands = instruction.GetModelOperands();
+    if (pOperands == nullptr)
+        return;
+    while (pOperands->GetSize() < position)
+        pOperands->Add(nullptr);
+    if (pOperands->GetSize() == position)
+        pOperands->Add(pOperand);
     else
-        instruction.ReplaceOperandAt(static_cast<WORD>(position), pOperand);
+        pOperands->ReplaceAt(static_cast<WORD>(position), pOperand);
 }
 
 void PdMacroRecognition::PlaceFbdFrame(PdInstruction& instruction, int enoPosition, int eno) const
@@ -453,11 +456,14 @@ int PdMacroRecognition::CheckOperandTypes(WORD id, int parameter, CBaseOperand* 
 int PdMacroRecognition::ProcessENO(PdInstruction& instruction, int count)
 {
     // Every signature is looked up before anything is consumed, so that a failing lookup
-    // leaves the list as it was.
+    // leaves the list as it was. Each recognised instruction takes the AENO instructions
+    // behind it along.
+    const int size = m_List.GetSize();
+    const auto isAeno = [this, size](int index) { return index < size && m_List[index].GetID() == ID_AENO; };
     bool setsEno = false;
     int last = -1;
     int index = 0;
-    for (int n = 0; n < count && index < m_List.GetSize(); ++n)
+    for (int n = 0; n < count && index < size; ++n)
     {
         const PdInstruction& native = m_List[index];
         CComPtr<ISigZelSignature> signature;
@@ -471,17 +477,12 @@ int PdMacroRecognition::ProcessENO(PdInstruction& instruction, int count)
         setsEno = setsEno || flag != 0;
         last = index;
         ++index;
-        while (IsAENO(index) != 0)
+        while (isAeno(index))
             ++index;
     }
     if (last >= 0 && (setsEno || OneOf(instruction.GetID(), 140, 141)))
         instruction.CopyExeStatus(m_List[last]);
-    for (int n = 0; n < count && m_List.GetSize() > 0; ++n)
-    {
-        m_List.Consume();
-        while (IsAENO(0) != 0)
-            m_List.Consume();
-    }
+    m_List.Consume(index);
     return 0;
 }
 
