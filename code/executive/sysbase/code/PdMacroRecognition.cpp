@@ -82,10 +82,25 @@ bool LiteralValueIs(const CBaseOperand* pOperand, DWORD value)
     return PdMacroOperand::ResolveLiteral(pOperand, literal) && literal.m_Data.m_ulValue == value;
 }
 
-std::unique_ptr<CBaseOperand> CopyOf(const CBaseOperand* pOperand)
+// An input that a box takes from a native instruction: a constant gets a copy of its own,
+// whose format CheckOperandTypes may adjust; any other operand is placed as it is (the list
+// copies it then).
+class BoxInput
 {
-    return std::unique_ptr<CBaseOperand>(pOperand != nullptr ? pOperand->Copy() : nullptr);
-}
+public:
+    explicit BoxInput(const CBaseOperand* pOperand)
+        : m_pOperand(pOperand), m_pCopy(CLiteralOperand::From(pOperand) != nullptr ? pOperand->Copy() : nullptr)
+    {
+    }
+
+    // The constant's own copy, or null for any other operand.
+    CBaseOperand* Adjustable() const { return m_pCopy.get(); }
+    const CBaseOperand* Placed() const { return m_pCopy != nullptr ? m_pCopy.get() : m_pOperand; }
+
+private:
+    const CBaseOperand* m_pOperand;
+    std::unique_ptr<CBaseOperand> m_pCopy;
+};
 
 // The native instructions that come back alone as an editor instruction, by how their
 // operands land in the editor's box.
@@ -947,14 +962,15 @@ int PdMacroRecognition::RecognizeIn1_In2_Out(PdInstruction& instruction, int eno
     if (PdMacroOperand::CheckOverlappingAddresses(pIn2, pT, nullptr) != 0)
         return 0;
     const WORD operation = m_List[k].GetID();
-    std::unique_ptr<CBaseOperand> in1 = CopyOf(pIn1);
-    std::unique_ptr<CBaseOperand> in2 = CopyOf(pIn2);
-    if (CheckOperandTypes(operation, 1, in1.get(), pO) != 0 || CheckOperandTypes(operation, 1, in2.get(), pO) != 0)
+    const BoxInput in1(pIn1);
+    const BoxInput in2(pIn2);
+    if (CheckOperandTypes(operation, 1, in1.Adjustable(), pO) != 0 ||
+        CheckOperandTypes(operation, 1, in2.Adjustable(), pO) != 0)
         return 0;
     if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    Place(instruction, 1, in1.get());
-    Place(instruction, 2, in2.get());
+    Place(instruction, 1, in1.Placed());
+    Place(instruction, 2, in2.Placed());
     Place(instruction, 4, pO);
     PlaceFbdFrame(instruction, 3, eno);
     ProcessENO(instruction, 2);
@@ -978,12 +994,12 @@ int PdMacroRecognition::RecognizeIn_Out(PdInstruction& instruction, int eno, int
     }
     if (!Same(pT, pX) || Same(pIn, pT))
         return 0;
-    std::unique_ptr<CBaseOperand> in = CopyOf(pIn);
-    if (CheckOperandTypes(m_List[k].GetID(), 0, in.get(), pX) != 0)
+    const BoxInput in(pIn);
+    if (CheckOperandTypes(m_List[k].GetID(), 0, in.Adjustable(), pX) != 0)
         return 0;
     if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    Place(instruction, 1, in.get());
+    Place(instruction, 1, in.Placed());
     Place(instruction, 3, pX);
     PlaceFbdFrame(instruction, 2, eno);
     ProcessENO(instruction, 2);
@@ -998,12 +1014,12 @@ int PdMacroRecognition::RecognizeIn1_N_Out(PdInstruction& instruction, int eno, 
     const CBaseOperand* pN = Op(k, 1);
     if (IsAddressOf(pIn) || !Same(pT, pX))
         return 0;
-    std::unique_ptr<CBaseOperand> in = CopyOf(pIn);
-    if (CheckOperandTypes(m_List[k].GetID(), 0, in.get(), pX) != 0)
+    const BoxInput in(pIn);
+    if (CheckOperandTypes(m_List[k].GetID(), 0, in.Adjustable(), pX) != 0)
         return 0;
     if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    Place(instruction, 1, in.get());
+    Place(instruction, 1, in.Placed());
     Place(instruction, 2, pN);
     Place(instruction, 4, pX);
     PlaceFbdFrame(instruction, 3, eno);
