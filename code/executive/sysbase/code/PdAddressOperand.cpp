@@ -28,10 +28,6 @@ PdAddressOperand::PdAddressOperand(ISigZelParameter* pParameter, PdObject* pCont
     m_bEdgeBit = true;
 }
 
-PdAddressOperand::PdAddressOperand(const PdAddressOperand& other) : CAddressOperand(other), PdBaseOperand(other) {}
-
-PdAddressOperand::~PdAddressOperand() = default;
-
 PdObject& PdAddressOperand::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)

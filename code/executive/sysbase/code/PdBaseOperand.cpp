@@ -12,11 +12,6 @@ const GUID g_pdBaseOperandID = {0xDE32905E, 0xC7F9, 0x11D5, {0x9C, 0xB9, 0x00, 0
 
 PdBaseOperand::PdBaseOperand(PdObject* pContainer) : PdObject(pContainer) {}
 
-PdBaseOperand::PdBaseOperand(const PdBaseOperand& other) : PdObject(other)
-{
-    CopyModelPart(other);
-}
-
 PdBaseOperand::~PdBaseOperand() = default;
 
 PdBaseOperand& PdBaseOperand::operator=(const PdBaseOperand& other)
@@ -32,8 +27,7 @@ PdBaseOperand& PdBaseOperand::operator=(const PdBaseOperand& other)
 void PdBaseOperand::CopyModelPart(const PdBaseOperand& other)
 {
     m_nLineOffset = other.m_nLineOffset;
-    for (const auto& pValue : other.m_StatusValues)
-        m_StatusValues.emplace_back(pValue->Copy());
+    CopyStatusValues(other);
     m_nValueOffset = other.m_nValueOffset;
     m_nIndAddrValueOffset = other.m_nIndAddrValueOffset;
     m_bReturned = other.m_bReturned;
@@ -42,6 +36,12 @@ void PdBaseOperand::CopyModelPart(const PdBaseOperand& other)
     m_bUnScanned = other.m_bUnScanned;
     m_bBoxError = other.m_bBoxError;
     m_bEdgeBit = other.m_bEdgeBit;
+}
+
+void PdBaseOperand::CopyStatusValues(const PdBaseOperand& other)
+{
+    for (const auto& pValue : other.m_StatusValues)
+        m_StatusValues.emplace_back(pValue->Copy());
 }
 
 void PdBaseOperand::EmptyModelPart()

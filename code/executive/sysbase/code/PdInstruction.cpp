@@ -184,6 +184,15 @@ PdObject* PdInstruction::Clone() const
 
 void PdInstruction::Empty()
 {
+    // What the core's Empty does, with the own model list (final) emptied without a virtual
+    // call: lists empty their instructions by the ten thousand.
+    if (m_OwnModelOperands && m_pOperands == &*m_OwnModelOperands)
+    {
+        m_nBinarySize = 0;
+        m_OwnModelOperands->Empty();
+        m_pScratch.reset();
+        return;
+    }
     CInstruction::Empty();
 }
 

@@ -108,6 +108,16 @@ const PdLiteralOperand& MinusOneReal()
     return operand;
 }
 
+// Adds a copy of the operand to an instruction of the list: to its own model list directly,
+// which is final (no virtual calls for every operand the expansion emits).
+void AddTo(PdInstruction& instruction, const CBaseOperand* pOperand)
+{
+    if (PdOperandList* pOperands = instruction.GetModelOperands())
+        pOperands->Add(pOperand);
+    else
+        instruction.AddOperand(pOperand);
+}
+
 // Appends id with the instruction's operands as they stand; with skipNulls the unused
 // positions are left out.
 void AppendWithOperandsOf(PdInstructionList& list, WORD id, const PdInstruction& instruction, bool skipNulls)
@@ -118,7 +128,7 @@ void AppendWithOperandsOf(PdInstructionList& list, WORD id, const PdInstruction&
         const CBaseOperand* pOperand = nullptr;
         instruction.GetOperandAt(static_cast<WORD>(i), pOperand);
         if (pOperand != nullptr || !skipNulls)
-            appended.AddOperand(pOperand);
+            AddTo(appended, pOperand);
     }
 }
 } // namespace
@@ -163,7 +173,7 @@ void PdMacroExpansion::Emit(WORD id, std::initializer_list<const CBaseOperand*> 
 {
     PdInstruction& emitted = m_List.AddNew(id);
     for (const CBaseOperand* pOperand : operands)
-        emitted.AddOperand(pOperand);
+        AddTo(emitted, pOperand);
 }
 
 void PdMacroExpansion::EmitWithEno(WORD id, std::initializer_list<const CBaseOperand*> operands, int eno)

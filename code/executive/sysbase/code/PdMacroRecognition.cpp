@@ -82,10 +82,25 @@ bool LiteralValueIs(const CBaseOperand* pOperand, DWORD value)
     return PdMacroOperand::ResolveLiteral(pOperand, literal) && literal.m_Data.m_ulValue == value;
 }
 
-std::unique_ptr<CBaseOperand> CopyOf(const CBaseOperand* pOperand)
+// An input that a box takes from a native instruction: a constant gets a copy of its own,
+// whose format CheckOperandTypes may adjust; any other operand is placed as it is (the list
+// copies it then).
+class BoxInput
 {
-    return std::unique_ptr<CBaseOperand>(pOperand != nullptr ? pOperand->Copy() : nullptr);
-}
+public:
+    explicit BoxInput(const CBaseOperand* pOperand)
+        : m_pOperand(pOperand), m_pCopy(CLiteralOperand::From(pOperand) != nullptr ? pOperand->Copy() : nullptr)
+    {
+    }
+
+    // The constant's own copy, or null for any other operand.
+    CBaseOperand* Adjustable() const { return m_pCopy.get(); }
+    const CBaseOperand* Placed() const { return m_pCopy != nullptr ? m_pCopy.get() : m_pOperand; }
+
+private:
+    const CBaseOperand* m_pOperand;
+    std::unique_ptr<CBaseOperand> m_pCopy;
+};
 
 // The native instructions that come back alone as an editor instruction, by how their
 // operands land in the editor's box.
@@ -354,23 +369,26 @@ const CBaseOperand* PdMacroRecognition::Op(int index, int operand) const
 {
     if (index < 0 || index >= m_List.GetSize())
         return nullptr;
-    const PdInstruction& instruction = m_List[index];
-    if (operand < 0 || operand >= instruction.GetNumOperands())
+    // The model list is final: its size and entries are read without a virtual call.
+    const PdOperandList* pOperands = m_List[index].GetModelOperands();
+    if (pOperands == nullptr || operand < 0 || operand >= pOperands->GetSize())
         return nullptr;
-    const CBaseOperand* pOperand = nullptr;
-    instruction.GetOperandAt(static_cast<WORD>(operand), pOperand);
-    return pOperand;
+    return pOperands->GetAt(static_cast<WORD>(operand));
 }
 
 void PdMacroRecognition::Place(PdInstruction& instruction, int position, const CBaseOperand* pOperand)
 {
-    // Operands are mostly placed in order: appended, not added empty and then replaced.
-    while (instruction.GetNumOperands() < position)
-        instruction.AddOperand(nullptr);
-    if (instruction.GetNumOperands() == position)
-        instruction.AddOperand(pOperand);
+    // Operands are mostly placed in order: appended, not added empty and then replaced. The
+    // instruction's own model list takes them directly (it is final: no virtual calls).
+    PdOperandList* pOperands = instruction.GetModelOperands();
+    if (pOperands == nullptr)
+        return;
+    while (pOperands->GetSize() < position)
+        pOperands->Add(nullptr);
+    if (pOperands->GetSize() == position)
+        pOperands->Add(pOperand);
     else
-        instruction.ReplaceOperandAt(static_cast<WORD>(position), pOperand);
+        pOperands->ReplaceAt(static_cast<WORD>(position), pOperand);
 }
 
 void PdMacroRecognition::PlaceFbdFrame(PdInstruction& instruction, int enoPosition, int eno) const
@@ -453,11 +471,14 @@ int PdMacroRecognition::CheckOperandTypes(WORD id, int parameter, CBaseOperand* 
 int PdMacroRecognition::ProcessENO(PdInstruction& instruction, int count)
 {
     // Every signature is looked up before anything is consumed, so that a failing lookup
-    // leaves the list as it was.
+    // leaves the list as it was. Each recognised instruction takes the AENO instructions
+    // behind it along.
+    const int size = m_List.GetSize();
+    const auto isAeno = [this, size](int index) { return index < size && m_List[index].GetID() == ID_AENO; };
     bool setsEno = false;
     int last = -1;
     int index = 0;
-    for (int n = 0; n < count && index < m_List.GetSize(); ++n)
+    for (int n = 0; n < count && index < size; ++n)
     {
         const PdInstruction& native = m_List[index];
         CComPtr<ISigZelSignature> signature;
@@ -471,17 +492,12 @@ int PdMacroRecognition::ProcessENO(PdInstruction& instruction, int count)
         setsEno = setsEno || flag != 0;
         last = index;
         ++index;
-        while (IsAENO(index) != 0)
+        while (isAeno(index))
             ++index;
     }
     if (last >= 0 && (setsEno || OneOf(instruction.GetID(), 140, 141)))
         instruction.CopyExeStatus(m_List[last]);
-    for (int n = 0; n < count && m_List.GetSize() > 0; ++n)
-    {
-        m_List.Consume();
-        while (IsAENO(0) != 0)
-            m_List.Consume();
-    }
+    m_List.Consume(index);
     return 0;
 }
 
@@ -946,14 +962,15 @@ int PdMacroRecognition::RecognizeIn1_In2_Out(PdInstruction& instruction, int eno
     if (PdMacroOperand::CheckOverlappingAddresses(pIn2, pT, nullptr) != 0)
         return 0;
     const WORD operation = m_List[k].GetID();
-    std::unique_ptr<CBaseOperand> in1 = CopyOf(pIn1);
-    std::unique_ptr<CBaseOperand> in2 = CopyOf(pIn2);
-    if (CheckOperandTypes(operation, 1, in1.get(), pO) != 0 || CheckOperandTypes(operation, 1, in2.get(), pO) != 0)
+    const BoxInput in1(pIn1);
+    const BoxInput in2(pIn2);
+    if (CheckOperandTypes(operation, 1, in1.Adjustable(), pO) != 0 ||
+        CheckOperandTypes(operation, 1, in2.Adjustable(), pO) != 0)
         return 0;
     if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    Place(instruction, 1, in1.get());
-    Place(instruction, 2, in2.get());
+    Place(instruction, 1, in1.Placed());
+    Place(instruction, 2, in2.Placed());
     Place(instruction, 4, pO);
     PlaceFbdFrame(instruction, 3, eno);
     ProcessENO(instruction, 2);
@@ -977,12 +994,12 @@ int PdMacroRecognition::RecognizeIn_Out(PdInstruction& instruction, int eno, int
     }
     if (!Same(pT, pX) || Same(pIn, pT))
         return 0;
-    std::unique_ptr<CBaseOperand> in = CopyOf(pIn);
-    if (CheckOperandTypes(m_List[k].GetID(), 0, in.get(), pX) != 0)
+    const BoxInput in(pIn);
+    if (CheckOperandTypes(m_List[k].GetID(), 0, in.Adjustable(), pX) != 0)
         return 0;
     if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    Place(instruction, 1, in.get());
+    Place(instruction, 1, in.Placed());
     Place(instruction, 3, pX);
     PlaceFbdFrame(instruction, 2, eno);
     ProcessENO(instruction, 2);
@@ -997,12 +1014,12 @@ int PdMacroRecognition::RecognizeIn1_N_Out(PdInstruction& instruction, int eno, 
     const CBaseOperand* pN = Op(k, 1);
     if (IsAddressOf(pIn) || !Same(pT, pX))
         return 0;
-    std::unique_ptr<CBaseOperand> in = CopyOf(pIn);
-    if (CheckOperandTypes(m_List[k].GetID(), 0, in.get(), pX) != 0)
+    const BoxInput in(pIn);
+    if (CheckOperandTypes(m_List[k].GetID(), 0, in.Adjustable(), pX) != 0)
         return 0;
     if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    Place(instruction, 1, in.get());
+    Place(instruction, 1, in.Placed());
     Place(instruction, 2, pN);
     Place(instruction, 4, pX);
     PlaceFbdFrame(instruction, 3, eno);

@@ -308,7 +308,11 @@ int PdOperandList::Add(const CBaseOperand* pOperand)
 
 int PdOperandList::InsertAt(WORD index, const CBaseOperand* pOperand)
 {
-    InsertMade(index, PdOperandList::MakeCopy(pOperand));
+    CBaseOperand* pMade = PdOperandList::MakeCopy(pOperand);
+    if (index == COperandList::GetSize())
+        AppendMade(pMade);
+    else
+        InsertMade(index, pMade);
     ReportUse(index, 0);
     return 1;
 }

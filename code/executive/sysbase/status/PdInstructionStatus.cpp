@@ -678,10 +678,22 @@ void PdInstruction::AdjustInstDisplayAttributes()
 {
     if (GetID() == 0)
         return;
+    // Only status values change here (their format, or an input's value dropped): an
+    // instruction whose operands hold none, as every instruction just recognised or compiled,
+    // keeps what it shows, and its signature need not be asked.
+    const int count = GetNumOperands();
+    bool bValues = false;
+    for (int i = 0; i < count && !bValues; ++i)
+    {
+        const PdBaseOperand* pOperand = PdInstructionModelOperand(*this, i);
+        bValues = pOperand != nullptr && pOperand->GetOperandPtrCnt() > 0;
+    }
+    if (!bValues)
+        return;
     // Only constants take another format, and an input is hidden only behind another operand:
     // an instruction of one operand that is no constant (a contact, a coil) keeps what it shows,
     // and its signature need not be asked.
-    if (GetNumOperands() <= 1)
+    if (count <= 1)
     {
         LITERAL_STRUCT literal;
         const PdBaseOperand* pOnly = PdInstructionModelOperand(*this, 0);

@@ -591,4 +591,46 @@ TEST(PdInstructionStatusRealSignatures, AddDropsTheInputThatIsTheOutput)
         EXPECT_EQ(operand(4)->GetOperandPtrCnt(), 1) << "OUT";
     }
 }
+
+// A value held by a later input alone, behind an empty position and an input without one, is
+// still dropped when that input is the output's memory.
+TEST(PdInstructionStatusRealSignatures, TheOnlyValueOfALaterInputIsStillDropped)
+{
+    zeltest::ScopedSigServer server;
+    ASSERT_TRUE(server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
+    auto word = [](DWORD offset)
+    {
+        ADDRESS_STRUCT a;
+        a.m_eMode = ADDR_DIRECT;
+        a.m_eArea = AREA_V;
+        a.m_eSize = OPSIZE_WORD;
+        a.m_ulOffset = offset;
+        return PdAddressOperand(a);
+    };
+    LITERAL_STRUCT one;
+    one.m_eType = LITERAL_SIGNED;
+    one.m_eSize = OPSIZE_WORD;
+    one.m_Data.m_ulValue = 1;
+    const PdLiteralOperand value(one);
+    // EN, IN1, IN2 (the output's memory), ENO, OUT.
+    PdInstruction add(nullptr, true);
+    add.SetID(345);
+    const PdAddressOperand in1 = word(0);
+    const PdAddressOperand shared = word(10);
+    add.AddOperand(nullptr);
+    add.AddOperand(&in1);
+    add.AddOperand(&shared);
+    add.AddOperand(nullptr);
+    add.AddOperand(&shared);
+    auto operand = [&add](int index)
+    {
+        CBaseOperand* pOperand = nullptr;
+        add.GetOperandAt(static_cast<WORD>(index), pOperand);
+        return PdBaseOperand::FromCore(pOperand);
+    };
+    operand(2)->AddOperandPtr(&value);
+    add.AdjustInstDisplayAttributes();
+    EXPECT_EQ(operand(2)->GetOperandPtrCnt(), 0) << "IN2 is the output";
+    EXPECT_EQ(operand(1)->GetOperandPtrCnt(), 0);
+}
 } // namespace

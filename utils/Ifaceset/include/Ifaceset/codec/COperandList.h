@@ -63,6 +63,13 @@ protected:
     // beyond the end first fills the slots up to it with empty entries); the operand is
     // freed when that throws.
     void InsertMade(WORD index, CBaseOperand* pMade);
+    // InsertMade at the end: the common case, room behind the last entry, without a call
+    // (every operand of every instruction the compilers and the macro engine make).
+    void AppendMade(CBaseOperand* pMade)
+    {
+        if (!m_Items.append_in_room(m_Items.size(), pMade))
+            InsertMade(static_cast<WORD>(m_Items.size()), pMade);
+    }
     // Drops every entry without freeing its operand: for a derived class that frees all
     // its operands at once.
     void ForgetEntries() noexcept { m_Items.clear(); }

@@ -14,8 +14,9 @@ public:
     explicit PdAddressOperand(const COperand& operand, PdObject* pContainer = nullptr);
     // Valid, with the record's fields.
     explicit PdAddressOperand(const ADDRESS_STRUCT& value, PdObject* pContainer = nullptr);
-    PdAddressOperand(const PdAddressOperand& other);
-    ~PdAddressOperand() override;
+    // Inline: the operand lists' pools copy and destroy addresses by the hundred thousand.
+    PdAddressOperand(const PdAddressOperand& other) : CAddressOperand(other), PdBaseOperand(other) {}
+    ~PdAddressOperand() override = default;
     // The edge-bit operand of program edit in RUN: the address that the parameter allows
     // (a direct V address of its size), marked initial.
     explicit PdAddressOperand(ISigZelParameter* pParameter, PdObject* pContainer = nullptr);

@@ -20,7 +20,16 @@ class PdBaseOperand : public PdObject
 {
 public:
     explicit PdBaseOperand(PdObject* pContainer = nullptr);
-    PdBaseOperand(const PdBaseOperand& other);
+    // Inline: every operand an instruction list copies comes here, and few hold status values.
+    PdBaseOperand(const PdBaseOperand& other)
+        : PdObject(other), m_bEdgeBit(other.m_bEdgeBit), m_nLineOffset(other.m_nLineOffset),
+          m_nValueOffset(other.m_nValueOffset), m_nIndAddrValueOffset(other.m_nIndAddrValueOffset),
+          m_bReturned(other.m_bReturned), m_bIndirect(other.m_bIndirect), m_bAddressOf(other.m_bAddressOf),
+          m_bUnScanned(other.m_bUnScanned), m_bBoxError(other.m_bBoxError)
+    {
+        if (!other.m_StatusValues.empty())
+            CopyStatusValues(other);
+    }
     ~PdBaseOperand() override;
     PdBaseOperand& operator=(const PdBaseOperand& other);
 
@@ -94,6 +103,8 @@ protected:
 
 private:
     void CopyModelPart(const PdBaseOperand& other);
+    // Appends copies of the other operand's status values.
+    void CopyStatusValues(const PdBaseOperand& other);
 
     LONG m_nLineOffset = 0;
     std::vector<std::unique_ptr<CBaseOperand>> m_StatusValues;

@@ -26,6 +26,8 @@ public:
     const PdInstruction& operator[](int index) const { return m_List[m_nPosition + index]; }
     // Consumes the first instruction left.
     void Consume() { ++m_nPosition; }
+    // Consumes the first count instructions left.
+    void Consume(int count) { m_nPosition += count; }
     int Position() const { return m_nPosition; }
     CComPtr<ISigZelServer>& GetSigServer() const { return m_List.GetSigServer(); }
 
