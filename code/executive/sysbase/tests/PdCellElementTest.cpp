@@ -2,6 +2,7 @@
 // terminated texts, matrix records and the walks of the map.
 #include "FakeProgramHost.h"
 
+#include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdCellElementMap.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
@@ -149,6 +150,85 @@ TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
             storable = false;
         }
         EXPECT_EQ(storable && changedBytes == bytes(base), change.same);
+    }
+}
+
+// A cell of address operands alone is compared by its operands' fields: each field that the
+// stored form holds tells the cells apart, as their stored bytes do, and an empty slot or an
+// operand of another kind in the same place does too.
+TEST(PdCellElementTest, StoresAsComparesAddressOperandsAsTheyStore)
+{
+    const auto bytes = [](const PdCellElement& cell)
+    {
+        CCompMemFile file;
+        cell.Store(file);
+        std::vector<BYTE> stored(file.GetLength());
+        file.SeekToBegin();
+        if (!stored.empty())
+            file.ReadBytes(stored.data(), static_cast<UINT>(stored.size()));
+        return stored;
+    };
+    ADDRESS_STRUCT address{};
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eArea = AREA_V;
+    address.m_eSize = OPSIZE_WORD;
+    address.m_ulOffset = 100;
+    const PdAddressOperand first(address);
+    address.m_eArea = AREA_I;
+    address.m_eSize = OPSIZE_BIT;
+    address.m_ulOffset = 3;
+    const PdAddressOperand second(address);
+    PdCellElement base = Cell(1001, BOX_POWER);
+    base.SetMatrixElement(base.GetMatrixElement());
+    base.AddOperand(&first);
+    base.AddOperand(&second);
+
+    const auto changeAddress = [](PdCellElement& c, WORD index, const std::function<void(ADDRESS_STRUCT&)>& change)
+    {
+        PdAddressOperand changed(*static_cast<const PdAddressOperand*>(c.GetOperands().GetAt(index)));
+        change(changed.GetAddress());
+        c.ReplaceOperand(index, &changed);
+    };
+    const auto changeOperand = [](PdCellElement& c, WORD index, const std::function<void(PdAddressOperand&)>& change)
+    {
+        PdAddressOperand changed(*static_cast<const PdAddressOperand*>(c.GetOperands().GetAt(index)));
+        change(changed);
+        c.ReplaceOperand(index, &changed);
+    };
+    CLiteralOperand literal;
+    literal.SetValue(DWORD{3});
+    struct Change
+    {
+        const char* name;
+        std::function<void(PdCellElement&)> apply;
+        bool same;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [](PdCellElement&) {}, true},
+        {"the same address made anew", [&](PdCellElement& c) { c.ReplaceOperand(1, &second); }, true},
+        {"area", [&](PdCellElement& c) { changeAddress(c, 1, [](ADDRESS_STRUCT& a) { a.m_eArea = AREA_Q; }); }, false},
+        {"offset", [&](PdCellElement& c) { changeAddress(c, 0, [](ADDRESS_STRUCT& a) { a.m_ulOffset = 102; }); },
+         false},
+        {"size", [&](PdCellElement& c) { changeAddress(c, 0, [](ADDRESS_STRUCT& a) { a.m_eSize = OPSIZE_DWORD; }); },
+         false},
+        {"mode", [&](PdCellElement& c) { changeAddress(c, 0, [](ADDRESS_STRUCT& a) { a.m_eMode = ADDR_INDIRECT; }); },
+         false},
+        {"flags", [&](PdCellElement& c) { changeOperand(c, 1, [](PdAddressOperand& o) { o.SetFlags(DF_INITIAL); }); },
+         false},
+        {"line offset", [&](PdCellElement& c) { changeOperand(c, 0, [](PdAddressOperand& o) { o.SetLineOffset(4); }); },
+         false},
+        {"a literal in its place", [&](PdCellElement& c) { c.ReplaceOperand(1, &literal); }, false},
+        {"an empty slot in its place", [](PdCellElement& c) { c.ReplaceOperand(1, nullptr); }, false},
+        {"an address more", [&](PdCellElement& c) { c.AddOperand(&first); }, false},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        PdCellElement changed(base);
+        change.apply(changed);
+        EXPECT_EQ(base.StoresAs(changed), change.same);
+        EXPECT_EQ(changed.StoresAs(base), change.same);
+        EXPECT_EQ(bytes(changed) == bytes(base), change.same);
     }
 }
 
