@@ -123,16 +123,27 @@ PdCellElement& PdObjMgr::PutCell(PdCellNetwork& net, WORD row, WORD col, const G
             THROW_STATUS(SC_OBJ_NO_ELEMENT);
         return *pCell;
     }
-    PdCellElement cell;
-    cell.SetRowCol(row, col);
-    if (!cell.SetMatrixElement(element))
-        THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    PdCellElementMap& cells = net.GetElements();
     PdCellElement* pHeld = nullptr;
-    const int held = net.GetElements().GetAt(row, col, pHeld);
-    const int stored = held ? net.ReplaceElement(row, col, &cell) : net.GetElements().InsertAt(row, col, &cell);
-    if (!stored)
+    if (cells.GetAt(row, col, pHeld))
+    {
+        // A position held without a cell: the network's replacement fills it.
+        PdCellElement cell;
+        cell.SetRowCol(row, col);
+        if (!cell.SetMatrixElement(element) || !net.ReplaceElement(row, col, &cell))
+            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        return Cell(net, row, col);
+    }
+    // A new cell is filled where it lies, not built aside and copied in.
+    PdCellElement* pCell = cells.Emplace(row, col);
+    if (pCell == nullptr)
         THROW_STATUS(SC_OBJ_NO_ELEMENT);
-    return Cell(net, row, col);
+    if (!pCell->SetMatrixElement(element))
+    {
+        cells.RemoveAt(row, col);
+        THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    }
+    return *pCell;
 }
 
 LONG PdObjMgr::DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col)

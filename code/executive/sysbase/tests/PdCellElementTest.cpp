@@ -451,6 +451,43 @@ TEST(PdCellElementMapTest, InsertWalkAndOperandSearch)
     EXPECT_EQ(read.GetAt(1, 1)->GetContainer(), &read);
 }
 
+// A cell made in place is the map's own at a position not held, and filled there it stores
+// as the copy InsertAt makes of the same cell built aside; a held position, empty or not,
+// gets none.
+TEST(PdCellElementMapTest, EmplaceMakesTheCellThatInsertAtWouldCopy)
+{
+    PdCellElement box = Cell(30, BOX_POWER);
+    box.SetSubId(4);
+    box.AddRegion(Region("IN", "OUT"));
+    box.SetMatrixElement(box.GetMatrixElement());
+    PdCellElementMap copied;
+    ASSERT_EQ(copied.InsertAt(3, 2, &box), 1);
+    PdCellElementMap made;
+    ASSERT_EQ(made.InsertAt(0, 0, nullptr), 1);
+    PdCellElement* pCell = made.Emplace(3, 2);
+    ASSERT_NE(pCell, nullptr);
+    EXPECT_EQ(pCell->GetContainer(), &made);
+    EXPECT_EQ(pCell->Row(), 3);
+    EXPECT_EQ(pCell->Col(), 2);
+    EXPECT_EQ(made.GetAt(3, 2), pCell);
+    ASSERT_TRUE(pCell->SetMatrixElement(box.GetMatrixElement()));
+    const auto stored = [](const PdCellElement& cell)
+    {
+        CCompMemFile file;
+        cell.Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    EXPECT_EQ(stored(*pCell), stored(*copied.GetAt(3, 2)));
+
+    EXPECT_EQ(made.Emplace(3, 2), nullptr);
+    EXPECT_EQ(made.Emplace(0, 0), nullptr);
+    EXPECT_EQ(made.GetCount(), 2);
+}
+
 TEST(PdCellElementMapTest, RowsBeyondTheirByteAreRefused)
 {
     PdCellElementMap map;
