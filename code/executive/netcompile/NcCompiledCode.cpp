@@ -159,7 +159,7 @@ bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element
         m_aCells.back().col = col;
     }
     m_pCell = &m_aCells[static_cast<size_t>(slot.second)];
-    m_pCell->element = element;
+    m_pCell->pElement = &element;
     return true;
 }
 
@@ -189,7 +189,7 @@ void NcDrawnPicture::EmptySlot(WORD index)
 void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell) const
 {
     cell.SetRowCol(drawn.row, drawn.col);
-    cell.SetMatrixElement(drawn.element);
+    cell.SetMatrixElement(*drawn.pElement);
     // The picture is no part of the network: its operands report no symbol uses there.
     PdOperandList& list = cell.GetOperands();
     list.StopUseReports();

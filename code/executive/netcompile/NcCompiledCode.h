@@ -59,7 +59,7 @@ public:
     explicit NcDrawnPicture(PdNetwork& network, size_t expectedCells = 0);
 
     // As StoreCell: a new cell at the position, or the record taken by the cell there (its
-    // operands stay).
+    // operands stay). The record is not copied: it stays where it is until IsShownBy.
     bool Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element);
     // As StoreOperand of the last cell: empty slots up to the index, then a copy of the
     // operand in the slot.
@@ -87,7 +87,7 @@ private:
         WORD row = 0;
         WORD col = 0;
         // The record the cell holds: the last one stored at the position.
-        GRID_MATRIX_ELEMENT element;
+        const GRID_MATRIX_ELEMENT* pElement = nullptr;
         // The cell's operand stores in their order, first and last (none: -1).
         int first = -1;
         int last = -1;

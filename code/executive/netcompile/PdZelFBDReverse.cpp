@@ -1224,6 +1224,22 @@ LONG PdZelFBDCompiler::CommitMatrix(bool bStore)
     FBD_NETWORK_LAYER* pLayer = m_aLayers.front().get();
     if (pLayer == nullptr)
         return SC_NC_INTERNAL;
+    if (bStore)
+    {
+        // The cells with their operands (an empty slot inserted) in one operation.
+        std::vector<PdPictureCell> cells;
+        cells.reserve(pLayer->Cells().size());
+        for (const auto& pCell : pLayer->Cells())
+        {
+            if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)
+                continue;
+            cells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
+                             &pCell->m_Operands});
+        }
+        status = m_FbdMgr.StoreCells(m_Pou, m_nNetwork, cells, true, 1);
+        if (status != 0)
+            return status;
+    }
     PdXrefObjMgr xref;
     for (const auto& pCell : pLayer->Cells())
     {
@@ -1231,19 +1247,6 @@ LONG PdZelFBDCompiler::CommitMatrix(bool bStore)
             continue;
         const WORD row = static_cast<WORD>(pCell->m_nRow);
         const WORD col = static_cast<WORD>(pCell->m_nCol);
-        if (bStore)
-        {
-            status = m_FbdMgr.StoreCell(m_Pou, m_nNetwork, row, col, pCell->m_Element, 1);
-            for (int i = 0; status == 0 && i < pCell->m_Operands.GetSize(); ++i)
-            {
-                const CBaseOperand* pOperand = pCell->m_Operands.GetAt(static_cast<WORD>(i));
-                status = pOperand != nullptr
-                             ? m_FbdMgr.StoreOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), pOperand, 1)
-                             : m_FbdMgr.InsertOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), 1);
-            }
-            if (status != 0)
-                return status;
-        }
         if (m_bColouring)
             continue;
         PdOperandList values(pCell->m_Operands);

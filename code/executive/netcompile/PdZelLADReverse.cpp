@@ -1327,18 +1327,21 @@ LONG PdZelLADCompiler::CommitMatrix(bool bStore)
             status = m_PouMgr.ClearView(m_Pou, m_nNetwork);
         if (status != 0)
             return status;
+        // The cells with their operands in one operation.
+        std::vector<PdPictureCell> cells;
+        cells.reserve(m_aLayers.front()->m_aCells.size());
+        for (const auto& pCell : m_aLayers.front()->m_aCells)
+            cells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
+                             pCell->m_pOperands.get()});
+        status = m_LadMgr.StoreCells(m_Pou, m_nNetwork, cells, false, 1);
+        if (status != 0)
+            return status;
     }
     PdXrefObjMgr xref;
     for (const auto& pCell : m_aLayers.front()->m_aCells)
     {
         const WORD row = static_cast<WORD>(pCell->m_nRow);
         const WORD col = static_cast<WORD>(pCell->m_nCol);
-        if (bStore)
-        {
-            status = m_LadMgr.StoreCell(m_Pou, m_nNetwork, row, col, pCell->m_Element, 1);
-            if (status != 0)
-                return status;
-        }
         if (pCell->m_pOperands == nullptr)
             continue;
         for (int i = 0; i < pCell->m_pOperands->GetSize(); ++i)
@@ -1346,12 +1349,6 @@ LONG PdZelLADCompiler::CommitMatrix(bool bStore)
             const CBaseOperand* pOperand = pCell->m_pOperands->GetAt(static_cast<WORD>(i));
             if (pOperand == nullptr)
                 continue;
-            if (bStore)
-            {
-                status = m_LadMgr.StoreOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), pOperand, 1);
-                if (status != 0)
-                    return status;
-            }
             if (m_bColouring)
                 continue;
             COperand reference;

@@ -80,26 +80,70 @@ LONG PdObjMgr::StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col, cons
         {
             PdCellNetwork& net = CellNetwork(id, network);
             TouchPou(id);
-            if (PdCellElement* pCell = net.GetElement(row, col))
+            PutCell(net, row, col, element);
+            Changed(id, net, bKeepCode);
+        });
+}
+
+LONG PdObjMgr::StoreCells(const Pd_ID& id, WORD network, const std::vector<PdPictureCell>& cells, bool bInsertEmpty,
+                          int bKeepCode)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            TouchPou(id);
+            for (const PdPictureCell& cell : cells)
             {
-                if (!pCell->SetMatrixElement(element))
-                    THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            }
-            else
-            {
-                PdCellElement cell;
-                cell.SetRowCol(row, col);
-                if (!cell.SetMatrixElement(element))
-                    THROW_STATUS(SC_OBJ_NO_ELEMENT);
-                PdCellElement* pHeld = nullptr;
-                const int held = net.GetElements().GetAt(row, col, pHeld);
-                const int stored =
-                    held ? net.ReplaceElement(row, col, &cell) : net.GetElements().InsertAt(row, col, &cell);
-                if (!stored)
-                    THROW_STATUS(SC_OBJ_NO_ELEMENT);
+                PdCellElement& stored = PutCell(net, cell.row, cell.col, *cell.pElement);
+                if (cell.pOperands == nullptr)
+                    continue;
+                PdOperandList& list = stored.GetOperands();
+                for (int i = 0; i < cell.pOperands->GetSize(); ++i)
+                {
+                    if (const CBaseOperand* pOperand = cell.pOperands->GetAt(static_cast<WORD>(i)))
+                        PdSlotHelper::Store(list, i, pOperand);
+                    else if (bInsertEmpty)
+                    {
+                        PdSlotHelper::PadTo(list, i);
+                        if (!list.InsertAt(static_cast<WORD>(i), nullptr))
+                            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+                    }
+                }
             }
             Changed(id, net, bKeepCode);
         });
+}
+
+PdCellElement& PdObjMgr::PutCell(PdCellNetwork& net, WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
+{
+    if (PdCellElement* pCell = net.GetElement(row, col))
+    {
+        if (!pCell->SetMatrixElement(element))
+            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        return *pCell;
+    }
+    PdCellElementMap& cells = net.GetElements();
+    PdCellElement* pHeld = nullptr;
+    if (cells.GetAt(row, col, pHeld))
+    {
+        // A position held without a cell: the network's replacement fills it.
+        PdCellElement cell;
+        cell.SetRowCol(row, col);
+        if (!cell.SetMatrixElement(element) || !net.ReplaceElement(row, col, &cell))
+            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        return Cell(net, row, col);
+    }
+    // A new cell is filled where it lies, not built aside and copied in.
+    PdCellElement* pCell = cells.Emplace(row, col);
+    if (pCell == nullptr)
+        THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    if (!pCell->SetMatrixElement(element))
+    {
+        cells.RemoveAt(row, col);
+        THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    }
+    return *pCell;
 }
 
 LONG PdObjMgr::DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col)

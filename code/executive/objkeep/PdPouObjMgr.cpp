@@ -15,6 +15,7 @@
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -146,12 +147,18 @@ public:
     NetworkPart(const Pd_ID& id, WORD index, const PdNetwork& network, const SYSTEMTIME& modified)
         : m_Id(id), m_nIndex(index), m_nLanguage(network.GetLanguage()), m_Modified(modified)
     {
+        // The stream's buffer is kept as the stored form, its spare room given back, instead
+        // of a copy of it.
         CCompMemFile file;
         network.Store(file);
-        m_Bytes.resize(static_cast<size_t>(file.GetLength()));
-        file.SeekToBegin();
-        if (!m_Bytes.empty())
-            file.ReadBytes(m_Bytes.data(), static_cast<UINT>(m_Bytes.size()));
+        m_nBytes = file.GetLength();
+        BYTE* pBytes = file.Detach();
+        if (pBytes != nullptr && m_nBytes != 0)
+        {
+            if (auto* pShrunk = static_cast<BYTE*>(std::realloc(pBytes, m_nBytes)))
+                pBytes = pShrunk;
+        }
+        m_pBytes.reset(pBytes);
     }
 
     void PutBack(PdProject&) const override
@@ -159,8 +166,8 @@ public:
         PdPou& pou = PdPouObjMgr::Pou(m_Id);
         PdNetworkList& networks = pou.GetNetworks();
         CCompMemFile file;
-        if (!m_Bytes.empty())
-            file.Write(m_Bytes.data(), static_cast<UINT>(m_Bytes.size()));
+        if (m_nBytes != 0)
+            file.Write(m_pBytes.get(), static_cast<UINT>(m_nBytes));
         file.SeekToBegin();
         // Read as the unit's network list reads its networks: of the class of the language.
         std::unique_ptr<PdNetwork> pNetwork;
@@ -182,7 +189,12 @@ private:
     WORD m_nIndex;
     LANGUAGE m_nLanguage;
     SYSTEMTIME m_Modified;
-    std::vector<BYTE> m_Bytes;
+    struct FreeBytes
+    {
+        void operator()(BYTE* pBytes) const { std::free(pBytes); }
+    };
+    std::unique_ptr<BYTE, FreeBytes> m_pBytes;
+    DWORD m_nBytes = 0;
 };
 
 } // namespace

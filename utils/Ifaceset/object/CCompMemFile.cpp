@@ -354,24 +354,6 @@ void CCompMemFile::ReadWordString(CString& text)
     m_nPosition += n;
 }
 
-void CCompMemFile::WriteByte(BYTE value)
-{
-    Write(&value, 1);
-}
-
-void CCompMemFile::WriteWord(WORD value)
-{
-    const BYTE bytes[2] = {static_cast<BYTE>(value & 0xFF), static_cast<BYTE>(value >> 8)};
-    Write(bytes, 2);
-}
-
-void CCompMemFile::WriteDWord(DWORD value)
-{
-    BYTE bytes[4];
-    PutLe32(bytes, value);
-    Write(bytes, 4);
-}
-
 void CCompMemFile::WriteFloat(FLOAT value)
 {
     static_assert(sizeof(FLOAT) == 4);

@@ -461,6 +461,56 @@ std::vector<BYTE> AllBytes(CCompMemFile& file)
 }
 } // namespace
 
+// The record stream's number writes are the file's own too: little-endian over what stands
+// there, appended at the end (the buffer grown when full), and past the end with the gap
+// filled with zeros, as Write does; the position ends behind them.
+TEST(CCompMemFileTest, NumbersWrittenThroughTheRecordStreamLandWhereWriteWouldPutThem)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD length;
+        LONG position;
+        int width;
+    };
+    const Case cases[] = {
+        {"over the middle", 8, 2, 4},
+        {"over the end", 8, 6, 4},
+        {"at the end", 8, 8, 2},
+        {"past the end", 8, 11, 1},
+        {"into an empty file", 0, 0, 4},
+        {"filling the first buffer", 1023, 1022, 2},
+        {"past a full buffer", 1024, 1024, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const DWORD value = 0xA1B2C3D4u;
+        CCompMemFile typed;
+        CCompMemFile written;
+        for (DWORD i = 0; i < c.length; ++i)
+        {
+            const BYTE b = static_cast<BYTE>(i + 1);
+            typed.Write(&b, 1);
+            written.Write(&b, 1);
+        }
+        typed.Seek(c.position, CFile::begin);
+        written.Seek(c.position, CFile::begin);
+        IRecordStream& stream = typed;
+        const BYTE le[4] = {0xD4, 0xC3, 0xB2, 0xA1};
+        if (c.width == 1)
+            stream.WriteByte(static_cast<BYTE>(value));
+        else if (c.width == 2)
+            stream.WriteWord(static_cast<WORD>(value));
+        else
+            stream.WriteDWord(value);
+        written.Write(le, static_cast<UINT>(c.width));
+        EXPECT_EQ(typed.GetPosition(), static_cast<DWORD>(c.position + c.width));
+        EXPECT_EQ(AllBytes(typed), AllBytes(written));
+        EXPECT_EQ(typed.GetLength(), std::max<DWORD>(c.length, static_cast<DWORD>(c.position + c.width)));
+    }
+}
+
 // Bytes go in at the place asked, with what stood before and after kept; at or past the end
 // they are appended; the position ends just behind them.
 TEST(CCompMemFileTest, InsertBytesKeepsWhatStoodAround)

@@ -3,6 +3,7 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/codec/CInstruction.h>
+#include <Sysbase/code/PdAddressOperand.h>
 
 #include <cstring>
 #include <typeinfo>
@@ -313,6 +314,40 @@ bool SameStoredRegion(const GRID_REGION& a, const GRID_REGION& b)
            static_cast<BYTE>(a.align2) == static_cast<BYTE>(b.align2) &&
            static_cast<BYTE>(a.tick2) == static_cast<BYTE>(b.tick2);
 }
+// Whether both lists store the same bytes, answered from the fields alone where every
+// operand is an address operand (the common case of a drawn cell); false means "not known",
+// and the caller compares the stored bytes.
+bool SameStoredAddresses(const PdOperandList& a, const PdOperandList& b)
+{
+    const int size = a.GetSize();
+    if (size != b.GetSize() || size > 0xFFFF)
+        return false;
+    for (int i = 0; i < size; ++i)
+    {
+        const CBaseOperand* pA = a.GetAt(static_cast<WORD>(i));
+        const CBaseOperand* pB = b.GetAt(static_cast<WORD>(i));
+        if (pA == nullptr || pB == nullptr)
+        {
+            if (pA != pB)
+                return false;
+            continue;
+        }
+        if (typeid(*pA) != typeid(PdAddressOperand) || typeid(*pB) != typeid(PdAddressOperand))
+            return false;
+        const auto& x = static_cast<const PdAddressOperand&>(*pA);
+        const auto& y = static_cast<const PdAddressOperand&>(*pB);
+        // The fields PdAddressOperand::Store writes, at the widths it writes them (the type
+        // byte before each is the same for both).
+        const ADDRESS_STRUCT& ax = x.GetAddress();
+        const ADDRESS_STRUCT& ay = y.GetAddress();
+        if (x.GetFlags() != y.GetFlags() || static_cast<BYTE>(ax.m_eMode) != static_cast<BYTE>(ay.m_eMode) ||
+            static_cast<BYTE>(ax.m_eSize) != static_cast<BYTE>(ay.m_eSize) ||
+            static_cast<DWORD>(ax.m_eArea) != static_cast<DWORD>(ay.m_eArea) || ax.m_ulOffset != ay.m_ulOffset ||
+            x.GetLineOffset() != y.GetLineOffset())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 bool PdCellElement::StoresAs(const PdCellElement& other) const
@@ -336,6 +371,8 @@ bool PdCellElement::StoresAs(const PdCellElement& other) const
     }
     // Operands stored alike in full are stored alike without their first one too, so the
     // edge-bit question (which asks the signature server) is asked only when they differ.
+    if (SameStoredAddresses(m_Operands, other.m_Operands))
+        return true;
     {
         StoredBytes mine;
         StoredBytes theirs;

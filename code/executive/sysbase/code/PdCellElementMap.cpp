@@ -133,6 +133,25 @@ int PdCellElementMap::InsertAt(WORD row, WORD col, const PdCellElement* pElement
     return 1;
 }
 
+PdCellElement* PdCellElementMap::Emplace(WORD row, WORD col)
+{
+    const PdCellPos key{row, col};
+    if (m_Cells.FindNode(key) != nullptr)
+        return nullptr;
+    PdCellElement* pCell = New();
+    pCell->SetRowCol(row, col);
+    try
+    {
+        m_Cells.SetAt(key, pCell);
+    }
+    catch (...)
+    {
+        FreeCopy(pCell);
+        throw;
+    }
+    return pCell;
+}
+
 int PdCellElementMap::ReplaceAt(WORD row, WORD col, const PdCellElement* pElement)
 {
     if (RemoveAt(row, col) == 0)

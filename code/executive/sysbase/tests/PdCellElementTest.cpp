@@ -2,6 +2,7 @@
 // terminated texts, matrix records and the walks of the map.
 #include "FakeProgramHost.h"
 
+#include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdCellElementMap.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
@@ -149,6 +150,85 @@ TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
             storable = false;
         }
         EXPECT_EQ(storable && changedBytes == bytes(base), change.same);
+    }
+}
+
+// A cell of address operands alone is compared by its operands' fields: each field that the
+// stored form holds tells the cells apart, as their stored bytes do, and an empty slot or an
+// operand of another kind in the same place does too.
+TEST(PdCellElementTest, StoresAsComparesAddressOperandsAsTheyStore)
+{
+    const auto bytes = [](const PdCellElement& cell)
+    {
+        CCompMemFile file;
+        cell.Store(file);
+        std::vector<BYTE> stored(file.GetLength());
+        file.SeekToBegin();
+        if (!stored.empty())
+            file.ReadBytes(stored.data(), static_cast<UINT>(stored.size()));
+        return stored;
+    };
+    ADDRESS_STRUCT address{};
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eArea = AREA_V;
+    address.m_eSize = OPSIZE_WORD;
+    address.m_ulOffset = 100;
+    const PdAddressOperand first(address);
+    address.m_eArea = AREA_I;
+    address.m_eSize = OPSIZE_BIT;
+    address.m_ulOffset = 3;
+    const PdAddressOperand second(address);
+    PdCellElement base = Cell(1001, BOX_POWER);
+    base.SetMatrixElement(base.GetMatrixElement());
+    base.AddOperand(&first);
+    base.AddOperand(&second);
+
+    const auto changeAddress = [](PdCellElement& c, WORD index, const std::function<void(ADDRESS_STRUCT&)>& change)
+    {
+        PdAddressOperand changed(*static_cast<const PdAddressOperand*>(c.GetOperands().GetAt(index)));
+        change(changed.GetAddress());
+        c.ReplaceOperand(index, &changed);
+    };
+    const auto changeOperand = [](PdCellElement& c, WORD index, const std::function<void(PdAddressOperand&)>& change)
+    {
+        PdAddressOperand changed(*static_cast<const PdAddressOperand*>(c.GetOperands().GetAt(index)));
+        change(changed);
+        c.ReplaceOperand(index, &changed);
+    };
+    CLiteralOperand literal;
+    literal.SetValue(DWORD{3});
+    struct Change
+    {
+        const char* name;
+        std::function<void(PdCellElement&)> apply;
+        bool same;
+    };
+    const std::vector<Change> changes = {
+        {"nothing", [](PdCellElement&) {}, true},
+        {"the same address made anew", [&](PdCellElement& c) { c.ReplaceOperand(1, &second); }, true},
+        {"area", [&](PdCellElement& c) { changeAddress(c, 1, [](ADDRESS_STRUCT& a) { a.m_eArea = AREA_Q; }); }, false},
+        {"offset", [&](PdCellElement& c) { changeAddress(c, 0, [](ADDRESS_STRUCT& a) { a.m_ulOffset = 102; }); },
+         false},
+        {"size", [&](PdCellElement& c) { changeAddress(c, 0, [](ADDRESS_STRUCT& a) { a.m_eSize = OPSIZE_DWORD; }); },
+         false},
+        {"mode", [&](PdCellElement& c) { changeAddress(c, 0, [](ADDRESS_STRUCT& a) { a.m_eMode = ADDR_INDIRECT; }); },
+         false},
+        {"flags", [&](PdCellElement& c) { changeOperand(c, 1, [](PdAddressOperand& o) { o.SetFlags(DF_INITIAL); }); },
+         false},
+        {"line offset", [&](PdCellElement& c) { changeOperand(c, 0, [](PdAddressOperand& o) { o.SetLineOffset(4); }); },
+         false},
+        {"a literal in its place", [&](PdCellElement& c) { c.ReplaceOperand(1, &literal); }, false},
+        {"an empty slot in its place", [](PdCellElement& c) { c.ReplaceOperand(1, nullptr); }, false},
+        {"an address more", [&](PdCellElement& c) { c.AddOperand(&first); }, false},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        PdCellElement changed(base);
+        change.apply(changed);
+        EXPECT_EQ(base.StoresAs(changed), change.same);
+        EXPECT_EQ(changed.StoresAs(base), change.same);
+        EXPECT_EQ(bytes(changed) == bytes(base), change.same);
     }
 }
 
@@ -369,6 +449,43 @@ TEST(PdCellElementMapTest, InsertWalkAndOperandSearch)
     EXPECT_EQ(read.GetCount(), 2);
     EXPECT_EQ(read.GetAt(1, 1)->GetOperandCnt(), 1);
     EXPECT_EQ(read.GetAt(1, 1)->GetContainer(), &read);
+}
+
+// A cell made in place is the map's own at a position not held, and filled there it stores
+// as the copy InsertAt makes of the same cell built aside; a held position, empty or not,
+// gets none.
+TEST(PdCellElementMapTest, EmplaceMakesTheCellThatInsertAtWouldCopy)
+{
+    PdCellElement box = Cell(30, BOX_POWER);
+    box.SetSubId(4);
+    box.AddRegion(Region("IN", "OUT"));
+    box.SetMatrixElement(box.GetMatrixElement());
+    PdCellElementMap copied;
+    ASSERT_EQ(copied.InsertAt(3, 2, &box), 1);
+    PdCellElementMap made;
+    ASSERT_EQ(made.InsertAt(0, 0, nullptr), 1);
+    PdCellElement* pCell = made.Emplace(3, 2);
+    ASSERT_NE(pCell, nullptr);
+    EXPECT_EQ(pCell->GetContainer(), &made);
+    EXPECT_EQ(pCell->Row(), 3);
+    EXPECT_EQ(pCell->Col(), 2);
+    EXPECT_EQ(made.GetAt(3, 2), pCell);
+    ASSERT_TRUE(pCell->SetMatrixElement(box.GetMatrixElement()));
+    const auto stored = [](const PdCellElement& cell)
+    {
+        CCompMemFile file;
+        cell.Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    EXPECT_EQ(stored(*pCell), stored(*copied.GetAt(3, 2)));
+
+    EXPECT_EQ(made.Emplace(3, 2), nullptr);
+    EXPECT_EQ(made.Emplace(0, 0), nullptr);
+    EXPECT_EQ(made.GetCount(), 2);
 }
 
 TEST(PdCellElementMapTest, RowsBeyondTheirByteAreRefused)

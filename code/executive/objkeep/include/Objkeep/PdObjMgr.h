@@ -5,11 +5,23 @@
 #include <Objkeep/PdUndoMgr.h>
 #include <Sysbase/code/PdCellElement.h>
 
+#include <vector>
+
 class CBaseOperand;
 class COperand;
 class PdCellElementMap;
 class PdCellNetwork;
 class PdOperandList;
+
+// A cell of a picture stored whole (PdObjMgr::StoreCells): its position, its record and its
+// operand slots in order (none: no operands).
+struct PdPictureCell
+{
+    WORD row = 0;
+    WORD col = 0;
+    const GRID_MATRIX_ELEMENT* pElement = nullptr;
+    const PdOperandList* pOperands = nullptr;
+};
 
 // Every operation names the unit, the network and, for a cell, its row and column. It
 // returns SC_OBJ_NO_PROJECT without a current project, SC_OBJ_NO_POU for a unit the project
@@ -43,6 +55,11 @@ public:
     // operands stay).
     LONG StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col, const GRID_MATRIX_ELEMENT& element,
                    int bKeepCode);
+    // The cells in their order as one operation: what StoreCell of each cell, then StoreOperand
+    // of each of its operands in slot order, would store. An empty slot is passed over, or,
+    // with bInsertEmpty, inserted as InsertOperand inserts it.
+    LONG StoreCells(const Pd_ID& id, WORD network, const std::vector<PdPictureCell>& cells, bool bInsertEmpty,
+                    int bKeepCode);
     // Removes the cell with its operands; SC_OBJ_NO_ELEMENT when there is none.
     LONG DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col);
 
@@ -70,4 +87,8 @@ public:
 protected:
     // The cell network, thrown codes as above.
     static PdCellNetwork& CellNetwork(const Pd_ID& id, WORD network);
+
+private:
+    // StoreCell's change of the network: the cell stored there afterwards.
+    static PdCellElement& PutCell(PdCellNetwork& net, WORD row, WORD col, const GRID_MATRIX_ELEMENT& element);
 };

@@ -10,6 +10,8 @@
 #include <Ifaceset/object/IRecordStream.h>
 #include <Ifaceset/object/StatusCode.h>
 
+#include <cstring>
+
 // A text or byte array too long for the length field of its stored form.
 inline constexpr STATUSCODE SC_STREAM_TOO_LONG = E_INVALIDARG;
 
@@ -100,10 +102,30 @@ public:
     void ReadWordString(CString& text);
 
     // Whole numbers little-endian in their own width.
-    void WriteByte(BYTE value);
-    void WriteWord(WORD value);
+    // The numbers go straight into the buffer where they fit it at or before the end, inline
+    // here and, through the record stream, as its overrides; growing is Write's.
+    void WriteByte(BYTE value) final
+    {
+        if (Fits(1))
+        {
+            m_lpBuffer[m_nPosition++] = value;
+            Extend();
+            return;
+        }
+        Write(&value, 1);
+    }
+    void WriteWord(WORD value) final
+    {
+        const BYTE bytes[2] = {static_cast<BYTE>(value & 0xFF), static_cast<BYTE>(value >> 8)};
+        WriteSmall(bytes, 2);
+    }
     void WriteShort(SHORT value) { WriteWord(static_cast<WORD>(value)); }
-    void WriteDWord(DWORD value);
+    void WriteDWord(DWORD value) final
+    {
+        const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
+                               static_cast<BYTE>(value >> 24)};
+        WriteSmall(bytes, 4);
+    }
     void WriteLong(LONG value) { WriteDWord(static_cast<DWORD>(value)); }
     void WriteFloat(FLOAT value);
     void WriteDouble(DOUBLE value);
@@ -152,6 +174,23 @@ protected:
     void GrowFile(DWORD dwNewLen) override;
 
 private:
+    bool Fits(UINT nCount) const { return m_nPosition <= m_nFileSize && nCount <= m_nBufferSize - m_nPosition; }
+    void Extend()
+    {
+        if (m_nPosition > m_nFileSize)
+            m_nFileSize = m_nPosition;
+    }
+    void WriteSmall(const BYTE* pBytes, UINT nCount)
+    {
+        if (Fits(nCount))
+        {
+            std::memcpy(m_lpBuffer + m_nPosition, pBytes, nCount);
+            m_nPosition += nCount;
+            Extend();
+            return;
+        }
+        Write(pBytes, nCount);
+    }
     // Throws SC_PRJ_FILE_CORRUPT: a typed read past the end.
     [[noreturn]] static void ThrowShort();
     // Takes ownership of a malloc'ed buffer of nBufferSize bytes holding nLength bytes.

@@ -18,9 +18,11 @@ public:
     virtual UINT Read(void* lpBuf, UINT nCount) = 0;
     virtual void Write(const void* lpBuf, UINT nCount) = 0;
 
-    void WriteByte(BYTE value);
-    void WriteWord(WORD value);
-    void WriteDWord(DWORD value);
+    // Virtual, as the number reads are, so that a stream over one buffer writes them into it
+    // directly (the records write most of their fields through them).
+    virtual void WriteByte(BYTE value);
+    virtual void WriteWord(WORD value);
+    virtual void WriteDWord(DWORD value);
     void WriteLong(LONG value) { WriteDWord(static_cast<DWORD>(value)); }
     // 16 bytes: 32-bit part, two 16-bit parts, then the eight bytes.
     void WriteGuid(const GUID& guid);

@@ -44,6 +44,9 @@ public:
     int GetAt(WORD row, WORD col, PdCellElement*& pElement) const;
     // A copy of the source (null: an empty position); 0 when the position is taken.
     int InsertAt(WORD row, WORD col, const PdCellElement* pElement);
+    // A new empty cell of the map's own at a position not held (its row and column set), to
+    // be filled in place; null when the position is held.
+    PdCellElement* Emplace(WORD row, WORD col);
     int ReplaceAt(WORD row, WORD col, const PdCellElement* pElement);
     int RemoveAt(WORD row, WORD col);
 

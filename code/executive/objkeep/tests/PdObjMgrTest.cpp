@@ -1,0 +1,163 @@
+// Tests of the cell object manager's store of a whole picture: the same network as the cell
+// by cell stores, one undo step, and nothing stored when it fails.
+#include <Objkeep/PdFbdObjMgr.h>
+#include <Objkeep/PdLadObjMgr.h>
+#include <Objkeep/PdPouObjMgr.h>
+#include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdOperandList.h>
+
+#include "ObjkeepFixture.h"
+
+#include <functional>
+
+namespace
+{
+
+using objkeeptest::Address;
+using objkeeptest::ObjkeepTest;
+
+GRID_MATRIX_ELEMENT Element(WORD id, GRID_GRAPHIC graphic)
+{
+    GRID_MATRIX_ELEMENT element;
+    element.instId = id;
+    element.graphic = graphic;
+    PdCopyGridText(element.regions[0].text1, "IN");
+    return element;
+}
+
+PdAddressOperand Bit(MEMORY_AREA_MASK area, DWORD offset)
+{
+    return PdAddressOperand(Address(area, OPSIZE_BIT, offset).m_Address);
+}
+
+class PdObjMgrTest : public ObjkeepTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjkeepTest::SetUp();
+        ASSERT_EQ(m_Pou.Insert(PD_IDTYPE_SBR, m_Unit), 0);
+        ASSERT_EQ(m_Pou.Insert(m_Unit, 0, 4, PD_LANG_LAD), 0);
+        ASSERT_EQ(m_Pou.Insert(m_Unit, 4, 1, PD_LANG_STL), 0);
+    }
+
+    std::vector<BYTE> Network(WORD network) const
+    {
+        CCompMemFile file;
+        PdPouObjMgr::Network(m_Unit, network).Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    }
+
+    PdPouObjMgr m_Pou;
+    Pd_ID m_Unit;
+};
+
+// The picture stored whole is byte for byte the one stored cell by cell, in ladder (empty
+// slots passed over) and block diagram (empty slots inserted): a new cell with a gap in its
+// operands, a cell stored over one that has operands already, the same position twice, and
+// a cell without operands.
+TEST_F(PdObjMgrTest, StoreCellsStoresWhatTheCellByCellStoresDo)
+{
+    PdLadObjMgr lad;
+    PdFbdObjMgr fbd;
+    struct Case
+    {
+        const char* name;
+        PdObjMgr& manager;
+        bool insertEmpty;
+    };
+    const std::vector<Case> cases = {{"ladder", lad, false}, {"block diagram", fbd, true}};
+    const GRID_MATRIX_ELEMENT contact = Element(1, CONTACT);
+    const GRID_MATRIX_ELEMENT box = Element(7, BOX_POWER);
+    const GRID_MATRIX_ELEMENT coil = Element(2, COIL);
+    PdOperandList gap;
+    const PdAddressOperand i0 = Bit(AREA_I, 0);
+    const PdAddressOperand q1 = Bit(AREA_Q, 1);
+    const PdAddressOperand m5 = Bit(AREA_M, 5);
+    gap.Add(&i0);
+    gap.Add(nullptr);
+    gap.Add(&q1);
+    PdOperandList one;
+    one.Add(&m5);
+    PdOperandList leadingGap;
+    leadingGap.Add(nullptr);
+    leadingGap.Add(&m5);
+    const std::vector<PdPictureCell> cells = {{0, 0, &contact, &gap},
+                                              {0, 1, &box, &one},
+                                              {1, 1, &box, &leadingGap},
+                                              {0, 1, &box, &gap},
+                                              {0, 2, &coil, nullptr}};
+    WORD network = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD whole = network++;
+        const WORD byCell = network++;
+        for (const WORD n : {whole, byCell})
+        {
+            // A cell there before, with operands of its own.
+            ASSERT_EQ(c.manager.StoreCell(m_Unit, n, 1, 1, coil, 1), 0);
+            for (WORD i = 0; i < 3; ++i)
+                ASSERT_EQ(c.manager.StoreOperand(m_Unit, n, 1, 1, i, &q1, 1), 0);
+        }
+        ASSERT_EQ(c.manager.StoreCells(m_Unit, whole, cells, c.insertEmpty, 1), 0);
+        for (const PdPictureCell& cell : cells)
+        {
+            ASSERT_EQ(c.manager.StoreCell(m_Unit, byCell, cell.row, cell.col, *cell.pElement, 1), 0);
+            for (int i = 0; cell.pOperands != nullptr && i < cell.pOperands->GetSize(); ++i)
+            {
+                const WORD slot = static_cast<WORD>(i);
+                if (const CBaseOperand* pOperand = cell.pOperands->GetAt(slot))
+                {
+                    ASSERT_EQ(c.manager.StoreOperand(m_Unit, byCell, cell.row, cell.col, slot, pOperand, 1), 0);
+                }
+                else if (c.insertEmpty)
+                {
+                    ASSERT_EQ(c.manager.InsertOperand(m_Unit, byCell, cell.row, cell.col, slot, 1), 0);
+                }
+            }
+        }
+        EXPECT_EQ(Network(whole), Network(byCell));
+        PdOperandList* pStored = nullptr;
+        ASSERT_EQ(c.manager.GetOperands(m_Unit, whole, 0, 1, pStored), 0);
+        ASSERT_NE(pStored, nullptr);
+        EXPECT_EQ(pStored->GetSize(), 3);
+    }
+}
+
+// Inside a recording the whole picture is one step that Undo takes back; into a network
+// that holds lines it fails with SC_OBJ_NO_ELEMENT and the project is as it was.
+TEST_F(PdObjMgrTest, StoreCellsIsUndoneWholeAndAFailureStoresNothing)
+{
+    PdLadObjMgr lad;
+    const GRID_MATRIX_ELEMENT contact = Element(1, CONTACT);
+    PdOperandList operands;
+    const PdAddressOperand i0 = Bit(AREA_I, 0);
+    operands.Add(&i0);
+    const std::vector<PdPictureCell> cells = {{0, 0, &contact, &operands}, {0, 1, &contact, &operands}};
+    m_Pou.FlushUndo(m_Unit);
+    const std::vector<BYTE> before = Stored();
+
+    EDT_PATH path;
+    path.id = m_Unit;
+    path.network = 0;
+    ASSERT_EQ(lad.RecordOn(path, EDT_INS_NET), 0);
+    ASSERT_EQ(lad.StoreCells(m_Unit, 0, cells, false, 0), 0);
+    ASSERT_EQ(lad.RecordOff(), 0);
+    ASSERT_NE(Stored(), before);
+    EDT_PATH undone;
+    undone.id = m_Unit;
+    EDT_UNDO_EVENT event = EDT_NONE;
+    ASSERT_EQ(m_Pou.Undo(undone, event), 0);
+    EXPECT_EQ(Stored(), before);
+
+    EXPECT_EQ(lad.StoreCells(m_Unit, 4, cells, false, 1), SC_OBJ_NO_ELEMENT);
+    EXPECT_EQ(Stored(), before);
+}
+
+} // namespace
