@@ -92,8 +92,7 @@ LONG NcNetworkFrame::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCo
         status = GenerateCode();
         if (status != 0)
             FrameStepFailed(status, __LINE__);
-        LogError(m_pOutput->CheckSize(pou), 255, 255, -1);
-        codeSize = m_pOutput->GetBinarySize(pou);
+        LogError(m_pOutput->MeasureCode(pou, codeSize), 255, 255, -1);
         if (m_nErrorCount != 0)
         {
             m_pOutput = &m_Output;

@@ -118,17 +118,18 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         }
 
         bool store = m_nErrorCount == 0;
+        int measured = 0;
         if (store)
         {
             // A list whose instructions the controller cannot hold is not stored: the
             // network keeps no instructions instead of ones that cannot be loaded.
-            const LONG size = m_pOutput->CheckSize(pou);
+            const LONG size = m_pOutput->MeasureCode(pou, measured);
             LogError(size, 0, -1);
             store = size == 0;
         }
         if (store)
         {
-            binarySize = m_pOutput->GetBinarySize(pou);
+            binarySize = measured;
             LogError(NcSetInstructions(m_PouMgr, pou, network, *m_pOutput), 0, -1);
             m_pOutput = &m_Instructions;
             if (reverseAfterCompile)
