@@ -585,6 +585,7 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     }
     PdCellElement& element = *pChecked;
     ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
+    const CComPtr<ISigZelSignature> signature = SignatureOf(element);
     int n = -1;
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
@@ -592,7 +593,7 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
             continue;
         ++n;
         OPERAND_FLAGS flags;
-        LONG status = PdZelCompileUtils::ValidateBoxOperand(element, static_cast<WORD>(i), flags, 1);
+        LONG status = PdZelCompileUtils::ValidateBoxOperand(element, signature, static_cast<WORD>(i), flags, 1);
         LONG logged = 0;
         if (status == SC_OPERAND_REFUSED && id == NC_ID_CALL)
         {

@@ -213,6 +213,10 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
     {
         if (operands.GetSize() != parameters)
             return SC_NC_OPERAND_COUNT;
+        // What the line's ValidateOperand does for each operand, with the signature asked of
+        // the network's server once.
+        CComPtr<ISigZelSignature> signature;
+        server->GetSignature(id, element.GetSubId(), &signature);
         for (int i = 0; i < operands.GetSize(); ++i)
         {
             const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i));
@@ -220,7 +224,7 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
             if (pOperand != nullptr && pOperand->IsValid())
             {
                 OPERAND_FLAGS flags;
-                status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
+                status = operands.Validate(signature, static_cast<WORD>(i), flags, 1);
                 if (status == 0)
                     status = PdZelCompileUtils::CheckOperandForDevice(operands, id, static_cast<WORD>(i));
                 // A global name that no symbol table defines (a line written by a wizard, or a
