@@ -306,6 +306,7 @@ LONG PdInstructionList::CheckSize(const Pd_ID& pou)
 LONG PdInstructionList::MeasureCode(const Pd_ID& pou, int& total)
 {
     const LoopServerScope scope(*this);
+    const CInstruction::CodeLookupScope lookups;
     total = 0;
     LONG status = 0;
     for (int i = 0; i < GetSize(); ++i)
