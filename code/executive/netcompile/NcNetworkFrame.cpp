@@ -46,6 +46,23 @@ LONG NcNetworkFrame::LogError(LONG code, int row, int column, int extra)
     return code;
 }
 
+CComPtr<ISigZelSignature> NcNetworkFrame::SignatureOf(const PdElement& element)
+{
+    const PdObject* pContainer = element.GetContainer();
+    const WORD id = element.GetInstId();
+    const int subId = element.GetSubId();
+    for (const CheckSignature& known : m_aSignatures)
+    {
+        if (known.m_pContainer == pContainer && known.m_nId == id && known.m_nSubId == subId)
+            return known.m_Signature;
+    }
+    CComPtr<ISigZelSignature> signature;
+    element.GetSig(signature);
+    if (m_aSignatures.size() < 32)
+        m_aSignatures.push_back({pContainer, id, subId, signature});
+    return signature;
+}
+
 LONG NcNetworkFrame::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
                                     int internalStore)
 {
@@ -58,7 +75,11 @@ LONG NcNetworkFrame::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCo
     struct CompileEnd
     {
         NcNetworkFrame& m_Frame;
-        ~CompileEnd() { m_Frame.EndCompile(); }
+        ~CompileEnd()
+        {
+            m_Frame.m_aSignatures.clear();
+            m_Frame.EndCompile();
+        }
     } end{*this};
     try
     {
@@ -92,8 +113,7 @@ LONG NcNetworkFrame::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCo
         status = GenerateCode();
         if (status != 0)
             FrameStepFailed(status, __LINE__);
-        LogError(m_pOutput->CheckSize(pou), 255, 255, -1);
-        codeSize = m_pOutput->GetBinarySize(pou);
+        LogError(m_pOutput->MeasureCode(pou, codeSize), 255, 255, -1);
         if (m_nErrorCount != 0)
         {
             m_pOutput = &m_Output;

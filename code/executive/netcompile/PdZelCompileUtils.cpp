@@ -713,11 +713,19 @@ LONG PdZelCompileUtils::CheckOperandForDevice(const PdOperandList& operands, WOR
 
 STATUSCODE PdZelCompileUtils::ValidateBoxOperand(PdElement& element, WORD index, OPERAND_FLAGS& flags, int mode)
 {
-    const STATUSCODE status = element.ValidateOperand(index, flags, mode);
+    CComPtr<ISigZelSignature> signature;
+    element.GetSig(signature);
+    return ValidateBoxOperand(element, signature, index, flags, mode);
+}
+
+STATUSCODE PdZelCompileUtils::ValidateBoxOperand(PdElement& element, ISigZelSignature* signature, WORD index,
+                                                 OPERAND_FLAGS& flags, int mode)
+{
+    // What the element's ValidateOperand does, with the signature given.
+    const STATUSCODE status = element.GetOperands().Validate(signature, index, flags, mode);
     if (status != SC_OPERAND_REFUSED || (flags.m_dwFlags & OPF_SYNTAX) != 0)
         return status;
-    CComPtr<ISigZelSignature> signature;
-    if (FAILED(element.GetSig(signature)) || !signature)
+    if (signature == nullptr)
         return status;
     eSIGZel_VAR_TYPE kind = eSIGZel_VAR_INPUT;
     DWORD types = 0;

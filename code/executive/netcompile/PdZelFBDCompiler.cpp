@@ -375,19 +375,55 @@ void PdZelFBDCompiler::CloseNetwork()
 
 void PdZelFBDCompiler::ReleaseGrid()
 {
+    // The network's cells may be gone by now (the check drew the network back): the grid
+    // only forgets them.
     for (int r = 0; r < m_nRowsUsed; ++r)
     {
         for (int c = 0; c < m_nColsUsed; ++c)
-        {
-            std::unique_ptr<PdCellElement>& pCell = m_Grid[r][c];
-            if (pCell == nullptr)
-                continue;
-            // A spare belongs to no network until it is used again.
-            m_aSpareCells.Keep(std::move(pCell), [](PdCellElement& cell) { cell.SetContainer(nullptr); });
-        }
+            m_Grid[r][c] = nullptr;
     }
+    // A spare belongs to no network until it is used again.
+    for (std::unique_ptr<PdCellElement>& pCell : m_aOwnCells)
+        m_aSpareCells.Keep(std::move(pCell), [](PdCellElement& cell) { cell.SetContainer(nullptr); });
+    m_aOwnCells.clear();
     m_nRowsUsed = 0;
     m_nColsUsed = 0;
+}
+
+void PdZelFBDCompiler::OwnNodeCell(CircuitNode& node)
+{
+    const PdCellElement* pCell = node.Element();
+    if (pCell != nullptr && Cell(pCell->Row(), pCell->Col()) == pCell)
+        node.m_pElement = OwnCell(pCell->Row(), pCell->Col());
+}
+
+PdCellElement* PdZelFBDCompiler::OwnCell(int row, int col)
+{
+    PdCellElement* pCell = Cell(row, col);
+    if (pCell == nullptr)
+        return nullptr;
+    for (const auto& pOwn : m_aOwnCells)
+    {
+        if (pOwn.get() == pCell)
+            return pCell;
+    }
+    // The copy stands in the network: its operands are checked in its context, and it
+    // reports no uses of symbols.
+    PdNetwork* pNetwork = nullptr;
+    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
+        pNetwork = nullptr;
+    std::unique_ptr<PdCellElement> pKept = m_aSpareCells.Take();
+    if (pKept == nullptr)
+        pKept = std::make_unique<PdCellElement>(*pCell);
+    else
+        *pKept = *pCell;
+    m_aOwnCells.push_back(std::move(pKept));
+    PdCellElement* pCopy = m_aOwnCells.back().get();
+    pCopy->SetContainer(pNetwork);
+    pCopy->SetRowCol(static_cast<WORD>(row), static_cast<WORD>(col));
+    pCopy->GetOperands().StopUseReports();
+    m_Grid[row][col] = pCopy;
+    return pCopy;
 }
 
 LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
@@ -400,10 +436,8 @@ LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
         return LogError(status, 255, 255, -1);
     if (pMap == nullptr)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    // The copies stand in the network: their operands are checked in its context.
-    PdNetwork* pNetwork = nullptr;
-    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
-        pNetwork = nullptr;
+    // The graph reads the network's cells where they stand (they stand in the network, so
+    // their operands are checked in its context); a cell it changes is copied first.
     for (auto pos = pMap->GetStartPosition(); pos != nullptr;)
     {
         PdCellPos key;
@@ -411,17 +445,12 @@ LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
         PdCellElementMap::GetNextAssoc(pos, key, pCell);
         if (pCell == nullptr || key.m_nRow >= FBD_GRID_SIZE || key.m_nCol >= FBD_GRID_SIZE)
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
-        std::unique_ptr<PdCellElement> pCopy = m_aSpareCells.Take();
-        if (pCopy == nullptr)
-            pCopy = std::make_unique<PdCellElement>(*pCell);
-        else
-            *pCopy = *pCell;
-        pCopy->SetContainer(pNetwork);
-        pCopy->SetRowCol(key.m_nRow, key.m_nCol);
-        pCopy->GetOperands().StopUseReports();
-        m_Grid[key.m_nRow][key.m_nCol] = std::move(pCopy);
+        m_Grid[key.m_nRow][key.m_nCol] = pCell;
         m_nRowsUsed = std::max(m_nRowsUsed, key.m_nRow + 1);
         m_nColsUsed = std::max(m_nColsUsed, key.m_nCol + 1);
+        // The graph finds a cell's place through the cell.
+        if (pCell->Row() != key.m_nRow || pCell->Col() != key.m_nCol)
+            OwnCell(key.m_nRow, key.m_nCol);
     }
     return 0;
 }
@@ -443,13 +472,14 @@ LONG PdZelFBDCompiler::OpenNetworkViaInternalStore()
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
         if (pRecord->Kind() == NO_ELEMENT && pRecord->m_Element.vertical == 0)
             continue;
-        auto pCell = std::make_unique<PdCellElement>(pNetwork);
+        m_aOwnCells.push_back(std::make_unique<PdCellElement>(pNetwork));
+        PdCellElement* pCell = m_aOwnCells.back().get();
         pCell->GetOperands().StopUseReports();
         pCell->SetMatrixElement(pRecord->m_Element);
         pCell->SetRowCol(static_cast<WORD>(pRecord->m_nRow), static_cast<WORD>(pRecord->m_nCol));
         for (int i = 0; i < pRecord->m_Operands.GetSize(); ++i)
             pCell->AddOperand(pRecord->m_Operands.GetAt(static_cast<WORD>(i)));
-        m_Grid[pRecord->m_nRow][pRecord->m_nCol] = std::move(pCell);
+        m_Grid[pRecord->m_nRow][pRecord->m_nCol] = pCell;
         m_nRowsUsed = std::max(m_nRowsUsed, pRecord->m_nRow + 1);
         m_nColsUsed = std::max(m_nColsUsed, pRecord->m_nCol + 1);
     }
@@ -555,6 +585,7 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     }
     PdCellElement& element = *pChecked;
     ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
+    const CComPtr<ISigZelSignature> signature = SignatureOf(element);
     int n = -1;
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
@@ -562,7 +593,7 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
             continue;
         ++n;
         OPERAND_FLAGS flags;
-        LONG status = PdZelCompileUtils::ValidateBoxOperand(element, static_cast<WORD>(i), flags, 1);
+        LONG status = PdZelCompileUtils::ValidateBoxOperand(element, signature, static_cast<WORD>(i), flags, 1);
         LONG logged = 0;
         if (status == SC_OPERAND_REFUSED && id == NC_ID_CALL)
         {
@@ -814,6 +845,8 @@ LONG PdZelFBDCompiler::AddVerticalsAsNodes()
             CircuitNode* pV = m_Nodes.FindNode(i, j);
             if (pV == nullptr)
             {
+                // The junction's cell becomes a wire: the network's own stays as it is.
+                pTop = OwnCell(i, j);
                 m_Nodes.AddNode(pTop);
                 pV = m_Nodes.GetAt(m_Nodes.GetSize() - 1);
                 pTop->SetInstructionId(NC_ID_WIRE, 0);
@@ -879,7 +912,10 @@ LONG PdZelFBDCompiler::AddVerticalsAsNodes()
                             outPosition =
                                 pV->m_Out.GetSize() == 0 ? pV->m_Out.AddFlow(pT) : pV->m_Out.AddFlowAt(outPosition, pT);
                             if (pV->m_Out.GetSize() == 2)
+                            {
+                                OwnNodeCell(*pV);
                                 pV->Element()->SetInstructionId(ID_TBRANCH, 0);
+                            }
                         }
                     }
                 }

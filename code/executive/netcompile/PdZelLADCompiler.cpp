@@ -373,13 +373,6 @@ LONG PdZelLADCompiler::GetOperands(PdOperandList& operands)
     return 0;
 }
 
-// The signatures found for the operand checks go with the network (a server may be unloaded
-// between compiles).
-void PdZelLADCompiler::EndCompile()
-{
-    m_aSignatures.clear();
-}
-
 LONG PdZelLADCompiler::CreateGraph()
 {
     const LONG status = CreateNodeList();
@@ -1825,25 +1818,6 @@ LONG PdZelLADCompiler::SpecialSubroutineProcessing()
         i = position + 3;
     }
     return 0;
-}
-
-inline CComPtr<ISigZelSignature> PdZelLADCompiler::SignatureOf(const PdElement& element)
-{
-    // The element's GetSig asks the server of its containers about its id and sub-id: the
-    // answer is the same for every element of the network in the same container.
-    const PdObject* pContainer = element.GetContainer();
-    const WORD id = element.GetInstId();
-    const int subId = element.GetSubId();
-    for (const CHECK_SIGNATURE& known : m_aSignatures)
-    {
-        if (known.m_pContainer == pContainer && known.m_nId == id && known.m_nSubId == subId)
-            return known.m_Signature;
-    }
-    CComPtr<ISigZelSignature> signature;
-    element.GetSig(signature);
-    if (m_aSignatures.size() < 32)
-        m_aSignatures.push_back({pContainer, id, subId, signature});
-    return signature;
 }
 
 LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands)

@@ -118,17 +118,18 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         }
 
         bool store = m_nErrorCount == 0;
+        int measured = 0;
         if (store)
         {
             // A list whose instructions the controller cannot hold is not stored: the
             // network keeps no instructions instead of ones that cannot be loaded.
-            const LONG size = m_pOutput->CheckSize(pou);
+            const LONG size = m_pOutput->MeasureCode(pou, measured);
             LogError(size, 0, -1);
             store = size == 0;
         }
         if (store)
         {
-            binarySize = m_pOutput->GetBinarySize(pou);
+            binarySize = measured;
             LogError(NcSetInstructions(m_PouMgr, pou, network, *m_pOutput), 0, -1);
             m_pOutput = &m_Instructions;
             if (reverseAfterCompile)
@@ -212,6 +213,10 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
     {
         if (operands.GetSize() != parameters)
             return SC_NC_OPERAND_COUNT;
+        // What the line's ValidateOperand does for each operand, with the signature asked of
+        // the network's server once.
+        CComPtr<ISigZelSignature> signature;
+        server->GetSignature(id, element.GetSubId(), &signature);
         for (int i = 0; i < operands.GetSize(); ++i)
         {
             const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i));
@@ -219,7 +224,7 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
             if (pOperand != nullptr && pOperand->IsValid())
             {
                 OPERAND_FLAGS flags;
-                status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
+                status = operands.Validate(signature, static_cast<WORD>(i), flags, 1);
                 if (status == 0)
                     status = PdZelCompileUtils::CheckOperandForDevice(operands, id, static_cast<WORD>(i));
                 // A global name that no symbol table defines (a line written by a wizard, or a

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Where the encoder's bytes go: appended to an array, or only counted when the size is all
 // that is wanted (no array grown and freed for it).
@@ -90,6 +91,53 @@ private:
 };
 
 thread_local int ScratchOperands::t_nDepth = 0;
+
+// The server's answers about one kind of instruction, kept by a CodeLookupScope.
+struct KnownCode
+{
+    ISigZelServer* m_pServer;
+    int m_nId;
+    int m_nSubId;
+    int m_nOperands;
+    int m_nOpcode;
+    eSIGZel_COMPILE_FORMAT m_eFormat;
+    CComPtr<ISigZelSignature> m_Signature;
+};
+
+class KnownCodes
+{
+public:
+    const KnownCode* Find(const ISigZelServer* pServer, int id, int subId, int operands) const
+    {
+        for (const KnownCode& known : m_aKnown)
+        {
+            if (known.m_nId == id && known.m_nSubId == subId && known.m_nOperands == operands &&
+                known.m_pServer == pServer)
+                return &known;
+        }
+        return nullptr;
+    }
+    void Keep(KnownCode known)
+    {
+        if (m_aKnown.size() < kKept)
+            m_aKnown.push_back(std::move(known));
+    }
+    // The signatures are let go; the storage stays for the next scope.
+    void Forget() noexcept { m_aKnown.clear(); }
+
+private:
+    static constexpr size_t kKept = 32;
+    std::vector<KnownCode> m_aKnown;
+};
+
+// The answers of the thread's outermost CodeLookupScope, null outside one.
+thread_local KnownCodes* t_pKnownCodes = nullptr;
+
+KnownCodes& ThreadKnownCodes()
+{
+    thread_local KnownCodes codes;
+    return codes;
+}
 
 constexpr DWORD kNoCode = 0xFFFFFFFF;
 constexpr WORD kIdParameterCall = 810;
@@ -569,6 +617,22 @@ LONG CInstruction::MeasureCode(CEdgeTable& edges, int& size) const
     return status;
 }
 
+CInstruction::CodeLookupScope::CodeLookupScope()
+{
+    if (t_pKnownCodes != nullptr)
+        return;
+    t_pKnownCodes = &ThreadKnownCodes();
+    m_bOwner = true;
+}
+
+CInstruction::CodeLookupScope::~CodeLookupScope()
+{
+    if (!m_bOwner)
+        return;
+    t_pKnownCodes->Forget();
+    t_pKnownCodes = nullptr;
+}
+
 LONG CInstruction::GenerateOpCodes(CInstructionBytes& bytes, CEdgeTable& edges) const
 {
     ISigZelServer* pServer = GetSigServer().p;
@@ -576,14 +640,29 @@ LONG CInstruction::GenerateOpCodes(CInstructionBytes& bytes, CEdgeTable& edges) 
         return E_FAIL;
     const int id = GetID();
     const int subId = GetSubID();
+    const int operands = GetNumOperands();
     int opcode = 0;
-    if (FAILED(pServer->GetOpCode(id, subId, GetNumOperands(), &opcode)))
-        return E_FAIL;
-    CComPtr<ISigZelSignature> signature;
     eSIGZel_COMPILE_FORMAT format = eSIGZel_COMPILE_FORMAT_NONE;
-    if (FAILED(pServer->GetSignature(id, subId, &signature)) || signature == nullptr ||
-        FAILED(pServer->GetCompileFormat(opcode, &format)))
-        return E_FAIL;
+    ISigZelSignature* signature = nullptr;
+    CComPtr<ISigZelSignature> asked;
+    KnownCodes* const pKnownCodes = t_pKnownCodes;
+    if (const KnownCode* pKnown = pKnownCodes != nullptr ? pKnownCodes->Find(pServer, id, subId, operands) : nullptr)
+    {
+        opcode = pKnown->m_nOpcode;
+        format = pKnown->m_eFormat;
+        signature = pKnown->m_Signature;
+    }
+    else
+    {
+        if (FAILED(pServer->GetOpCode(id, subId, operands, &opcode)))
+            return E_FAIL;
+        if (FAILED(pServer->GetSignature(id, subId, &asked)) || asked == nullptr ||
+            FAILED(pServer->GetCompileFormat(opcode, &format)))
+            return E_FAIL;
+        signature = asked;
+        if (pKnownCodes != nullptr)
+            pKnownCodes->Keep({pServer, id, subId, operands, opcode, format, asked});
+    }
 
     LONG status = E_FAIL;
     switch (format)

@@ -806,4 +806,63 @@ TEST_F(CInstructionCodecTest, SubIdAndBinarySize)
     EXPECT_EQ(call.GetSubID(), 0);
 }
 
+// Inside a lookup scope the server's answers are kept per kind of instruction: id, sub-id
+// and operand count (a call's opcode depends on its parameters), and a refused instruction
+// leaves nothing kept. Every instruction measures as it does outside a scope, in any order.
+TEST_F(CInstructionCodecTest, ALookupScopeMeasuresEveryInstructionAsWithoutIt)
+{
+    const CAddressOperand i0 = Bit(AREA_I, 0, 0);
+    const CAddressOperand m100 = Bit(AREA_M, 100, 3);
+    const CAddressOperand sbr5 = Address(AREA_SBR, OPSIZE_WORD, 5);
+    const CAddressOperand sbr6 = Address(AREA_SBR, OPSIZE_WORD, 6);
+    const CLiteralOperand in = Literal(LITERAL_SIGNED, OPSIZE_WORD, 0x1234);
+    const CAddressOperand text = Address(AREA_V, OPSIZE_BYTE, 100);
+    const CAddressOperand out = Address(AREA_V, OPSIZE_DWORD, 300, ADDR_INDIRECT);
+    const CAddressOperand vw0 = Address(AREA_V, OPSIZE_WORD, 0);
+    const CAddressOperand vw2 = Address(AREA_V, OPSIZE_WORD, 2);
+    const CAddressOperand ac4 = Address(AREA_AC, OPSIZE_WORD, 4);
+
+    std::vector<CInstruction> cases;
+    cases.push_back(Make(20, {&i0}));                                        // format A
+    cases.push_back(Make(20, {&m100}));                                      // the same kind, format B
+    cases.push_back(Make(CInstruction::ID_CALL, {&sbr5}));                   // a call without parameters
+    cases.push_back(Make(CInstruction::ID_CALL, {&sbr5, &in, &text, &out})); // with them
+    cases.push_back(Make(CInstruction::ID_CALL, {&sbr6}));                   // another unit
+    cases.push_back(Make(40, {&ac4, &vw0}));                                 // refused
+    cases.push_back(Make(40, {&vw2, &vw0}));                                 // its kind encodes
+    cases.push_back(Make(0xFFF0, {&i0}));                                    // no such instruction
+
+    std::vector<std::pair<LONG, int>> expected;
+    for (const CInstruction& instruction : cases)
+    {
+        CEdgeTable edges;
+        int size = -1;
+        const LONG status = instruction.MeasureCode(edges, size);
+        expected.emplace_back(status, size);
+    }
+    ASSERT_EQ(expected[0].first, 0);
+    ASSERT_NE(expected[2].second, expected[3].second);
+    ASSERT_NE(expected[5].first, 0);
+    ASSERT_EQ(expected[6].first, 0);
+
+    const CInstruction::CodeLookupScope scope;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t k = 0; k < cases.size(); ++k)
+        {
+            // Forward in the first round, backward in the second.
+            const size_t i = round == 0 ? k : cases.size() - 1 - k;
+            {
+                const CInstruction::CodeLookupScope nested;
+                CEdgeTable edges;
+                int size = -1;
+                EXPECT_EQ(cases[i].MeasureCode(edges, size), expected[i].first) << "case " << i;
+                EXPECT_EQ(size, expected[i].second) << "case " << i;
+            }
+            Bytes bytes;
+            EXPECT_EQ(Encode(cases[i], bytes), expected[i].first) << "case " << i;
+        }
+    }
+}
+
 } // namespace

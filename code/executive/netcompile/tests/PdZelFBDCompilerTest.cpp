@@ -195,6 +195,57 @@ TEST_F(PdZelFBDCompilerTest, ACompareIntoASecondInputTakesItsOrForm)
     EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 572, 532}));
 }
 
+// The graph turns a junction's cells into wires and branches as it goes: the network's own
+// cells stay as they were drawn, so that a second compile finds the same picture.
+TEST_F(PdZelFBDCompilerTest, AJunctionLeavesTheNetworksCellsAsDrawn)
+{
+    struct Junction
+    {
+        const char* name;
+        std::vector<FbdCell> picture;
+    };
+    const std::vector<Junction> junctions = {
+        {"a branch into two boxes", Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
+                                          {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 1)},
+                                          LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)),
+                                          LogicBox(2, 2, false, {{std::nullopt, true}, {In(3)}}, Out(1))})},
+        {"a branch into two boxes and an assignment",
+         Join({LogicBox(0, 0, false, {{In(0)}, {In(1)}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 3), Connector(3, 1, 3), Connector(4, 1, 1)},
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)),
+               LogicBox(2, 2, true, {{}, {In(3)}}, Out(1)),
+               {Assign(4, 2, Out(2))}})},
+    };
+    const auto cellsStored = [this](WORD network)
+    {
+        auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
+        CCompMemFile file;
+        if (pNetwork != nullptr)
+            pNetwork->GetElements().Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    for (const Junction& junction : junctions)
+    {
+        SCOPED_TRACE(junction.name);
+        const WORD network = NewNetwork(PD_LANG_FBD);
+        DrawFbd(m_Pou, network, junction.picture);
+        const std::vector<BYTE> drawn = cellsStored(network);
+        const std::vector<std::string> picture = FbdPicture(m_Pou, network);
+        ASSERT_EQ(Compile(network), 0) << (Events().empty() ? "" : Events()[0].text);
+        const std::vector<WORD> code = Ids(Instructions(network));
+        EXPECT_FALSE(code.empty());
+        EXPECT_EQ(cellsStored(network), drawn);
+        EXPECT_EQ(FbdPicture(m_Pou, network), picture);
+        ASSERT_EQ(Compile(network), 0) << (Events().empty() ? "" : Events()[0].text);
+        EXPECT_EQ(Ids(Instructions(network)), code);
+        EXPECT_EQ(cellsStored(network), drawn);
+    }
+}
+
 TEST(FbdFlowListTest, FlowsArePlacedByTheirPositionRules)
 {
     CircuitNode a(nullptr), b(nullptr), c(nullptr), d(nullptr);

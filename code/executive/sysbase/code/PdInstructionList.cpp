@@ -303,6 +303,25 @@ LONG PdInstructionList::CheckSize(const Pd_ID& pou)
     return 0;
 }
 
+LONG PdInstructionList::MeasureCode(const Pd_ID& pou, int& total)
+{
+    const LoopServerScope scope(*this);
+    const CInstruction::CodeLookupScope lookups;
+    total = 0;
+    LONG status = 0;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        PdInstruction* pEntry = InstructionAt(i);
+        if (pEntry == nullptr)
+            continue;
+        const int size = pEntry->GetBinarySize(pou);
+        total += size;
+        if (size > 255 && status == 0)
+            status = SC_INST_TOO_LONG;
+    }
+    return status;
+}
+
 void PdInstructionList::RenameCall(const CString& oldName, const CString& newName)
 {
     for (int i = 0; i < GetSize(); ++i)

@@ -6,8 +6,11 @@
 #include <Ifaceset/object/Pd_ID.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/code/PdElement.h>
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/project/PdProject.h>
+
+#include <vector>
 
 class PdUndoMgr;
 
@@ -47,6 +50,11 @@ protected:
     // and the status colouring keep the code.
     LONG Refusal(LONG status) const;
     int Remaining() const { return m_pInput->GetSize() - m_nFront; }
+    // The signature for an element's operand checks. The element's GetSig asks the server of
+    // its containers about its id and sub-id: the answer is the same for every element of the
+    // network in the same container, so it is asked once per compile (a server may be
+    // unloaded between compiles).
+    CComPtr<ISigZelSignature> SignatureOf(const PdElement& element);
 
     // The steps of the forward compile.
     // Before the compile, and after it however it ended.
@@ -111,4 +119,16 @@ protected:
     int m_bColouring = 0;
     int m_bStatusRequested = 0;
     int m_bStatusCurrent = 0;
+
+private:
+    // The signatures SignatureOf found in this compile, by the element's container, id and
+    // sub-id.
+    struct CheckSignature
+    {
+        const PdObject* m_pContainer;
+        WORD m_nId;
+        int m_nSubId;
+        CComPtr<ISigZelSignature> m_Signature;
+    };
+    std::vector<CheckSignature> m_aSignatures;
 };

@@ -65,6 +65,9 @@ public:
     // input without memory areas (a timer's enable input, a counter's count inputs) takes
     // what a load takes, the operand being loaded onto the pin.
     static STATUSCODE ValidateBoxOperand(PdElement& element, WORD index, OPERAND_FLAGS& flags, int mode);
+    // The same with the element's signature (GetSig) given.
+    static STATUSCODE ValidateBoxOperand(PdElement& element, ISigZelSignature* pSignature, WORD index,
+                                         OPERAND_FLAGS& flags, int mode);
 
 private:
     LONG DetermineOverloadedOperands(WORD id, const PdOperandList& operands, std::vector<const CBaseOperand*>& deciding,

@@ -205,7 +205,7 @@ private:
         PdCellElement* pCell = Cell(m_nRow, m_nCol);
         if (pCell == nullptr)
             return SC_NC_INTERNAL;
-        // The grid holds copies of the network's cells, operands and all.
+        // The grid holds the network's cells, operands and all.
         if (pCell->GetOperands().GetSize() > 0)
             pOperands = &pCell->GetOperands();
         return 0;
@@ -217,8 +217,13 @@ private:
     {
         if (row < 0 || col < 0 || row >= FBD_GRID_SIZE || col >= FBD_GRID_SIZE)
             return nullptr;
-        return m_Grid[row][col].get();
+        return m_Grid[row][col];
     }
+    // A cell of the compiler's own in the grid's place, to be changed: a copy of the
+    // network's cell the first time.
+    PdCellElement* OwnCell(int row, int col);
+    // The node's cell made one of the compiler's own, as OwnCell.
+    void OwnNodeCell(CircuitNode& node);
 
     // Graph.
     LONG CreateNodeList();
@@ -348,9 +353,12 @@ private:
     int DetermineInFlow(int row, int column, FBD_NETWORK_LAYER& layer) const;
     static LONG VerticalStatus(int row, int column, FBD_NETWORK_LAYER& layer, int power);
 
-    std::unique_ptr<PdCellElement> m_Grid[FBD_GRID_SIZE][FBD_GRID_SIZE];
-    // Cells of earlier compiles, reused for the copies of the next network's cells: a
-    // copy into a kept cell reuses its operand storage.
+    // The network's own cells, read where they stand; a cell the graph changes, or one the
+    // reverse compiler drew, is a cell of the compiler's own (m_aOwnCells).
+    PdCellElement* m_Grid[FBD_GRID_SIZE][FBD_GRID_SIZE] = {};
+    std::vector<std::unique_ptr<PdCellElement>> m_aOwnCells;
+    // Own cells of earlier compiles, reused for the next ones: a copy into a kept cell
+    // reuses its operand storage.
     NcSpares<PdCellElement, FBD_GRID_SIZE * FBD_GRID_SIZE> m_aSpareCells;
     PdFbdObjMgr m_FbdMgr;
     PdInstructionList m_Expansion;

@@ -119,7 +119,6 @@ private:
     };
 
     // Frame.
-    void EndCompile() override;
     LONG InitializePrivateData(const Pd_ID& pou, WORD network) override;
     LONG OpenNetwork() override;
     LONG CreateGraph() override;
@@ -322,17 +321,6 @@ private:
     std::vector<SERVER_ANSWER> m_aServerAnswers[2];
     bool KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const;
     void KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer);
-    // The signatures of the operand checks of one network, by the element's container, id
-    // and sub-id.
-    struct CHECK_SIGNATURE
-    {
-        const PdObject* m_pContainer;
-        WORD m_nId;
-        int m_nSubId;
-        CComPtr<ISigZelSignature> m_Signature;
-    };
-    std::vector<CHECK_SIGNATURE> m_aSignatures;
-    CComPtr<ISigZelSignature> SignatureOf(const PdElement& element);
     // Whether the grid cell is an element (IsElement of the cell), set as it is placed: the
     // graph and the walk ask this of every cell and its neighbours.
     bool m_ElementCell[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};

@@ -56,6 +56,22 @@ public:
     // What this class's Assemble does, counting the bytes instead of writing them: 0 with
     // the number of bytes, or the failure status Assemble gives (size is then 0).
     LONG MeasureCode(CEdgeTable& edges, int& size) const;
+
+    // While one lives on the thread, the encoder keeps what each signature server answered
+    // about a kind of instruction (its opcode, compile format and signature) instead of
+    // asking again for every instruction of that kind: for a loop over a list, during which
+    // no server changes. The outermost scope keeps the answers; they go with it.
+    class CodeLookupScope
+    {
+    public:
+        CodeLookupScope();
+        ~CodeLookupScope();
+        CodeLookupScope(const CodeLookupScope&) = delete;
+        CodeLookupScope& operator=(const CodeLookupScope&) = delete;
+
+    private:
+        bool m_bOwner = false;
+    };
     // Decodes one instruction from the front of the bytes into this instruction (whose
     // operands the caller has removed) and removes its bytes; 0 or a failure status. On
     // failure the bytes stay as they were.

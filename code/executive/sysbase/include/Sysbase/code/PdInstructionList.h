@@ -81,6 +81,9 @@ public:
     LONG DisAssemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& pou);
     int GetBinarySize(const Pd_ID& pou);
     LONG CheckSize(const Pd_ID& pou);
+    // Both in one walk: the size of the whole list's code in total, and SC_INST_TOO_LONG
+    // when an instruction's code is longer than the controller takes (0 otherwise).
+    LONG MeasureCode(const Pd_ID& pou, int& total);
 
     void RenameCall(const CString& oldName, const CString& newName);
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
