@@ -970,6 +970,20 @@ protected:
         TranRunRqbs();
         OsReleaseCallback();
     }
+    // Waits, without moving the clock, until a poll of the engine waits for its tick.
+    static bool WaitUntilPolled()
+    {
+        for (int i = 0; i < 5000; ++i)
+        {
+            OsTakeCallback();
+            const int polls = dpv2m_delayed_polls();
+            OsReleaseCallback();
+            if (polls > 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
     bool Completed(const L4_RQB& rqb)
     {
         OsTakeCallback();
@@ -1133,13 +1147,15 @@ TEST_F(DpEngineTest, ADisconnectSendsTheAbortAndEndsTheStandingAwaitWithItsReaso
 
 TEST_F(DpEngineTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsItsConnection)
 {
+    // The clock stands still from the start: a tick of the real clock between the connect
+    // and the close would poll the exchange to its end before the close is asked for.
+    KhManualClock clock;
     const WORD cn = OpenConnection();
     ASSERT_EQ(Connect(cn), L4_RSP_OK);
     {
         std::lock_guard<std::mutex> guard(g_station.lock);
         g_station.quietPolls = 3;
     }
-    KhManualClock clock;
     BYTE data[2] = {1, 2};
     L4_RQB send;
     send.opcode = L4_OPC_SEND_EOM;
@@ -1151,6 +1167,9 @@ TEST_F(DpEngineTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsItsConnecti
     await.opcode = L4_OPC_AWAIT_DISCONNECT;
     await.cn_id = cn;
     EXPECT_EQ(Run(await), 0);
+    // The send's first confirmation comes back from the link layer on its own thread; once
+    // it has, the exchange waits for its next poll, which only a tick of the clock sends.
+    ASSERT_TRUE(WaitUntilPolled());
     L4_RQB close;
     CloseEngineChannel(close);
     EXPECT_FALSE(Completed(close));
