@@ -96,11 +96,16 @@ UI_MODEL_ACCESS = {"Execgate", "ExecgateInterfaces", "Ifaceset", "Regcommon", "E
 # The model headers that windows still include, each for a reason of its own. A class the
 # windows hold by value beside the executive's functions: the network address of a controller
 # (PdNetworkInfo.h, with its comparison and address text). And the calls that go around the
-# executive still: the data managers of the communication dialogs (PdDialogMgr.h), the online
-# services (PdUpDownState.h) and the desktop clipboard (PdDocClipboard.h, PdClipboard.h).
+# executive still: the desktop clipboard (PdDocClipboard.h, PdClipboard.h).
 UI_MODEL_TYPES = {
-    "Sysbase/project/PdNetworkInfo.h", "Datawarden/online/PdDialogMgr.h", "Datawarden/updown/PdUpDownState.h",
-    "Datawarden/documents/PdDocClipboard.h", "Datawarden/documents/PdClipboard.h",
+    "Sysbase/project/PdNetworkInfo.h", "Datawarden/documents/PdDocClipboard.h", "Datawarden/documents/PdClipboard.h",
+}
+
+# Includes of a higher library that an interface-only header still makes, each for its reason: the
+# dialog records that hold a controller's address by value, while the address's value class is the
+# project model's.
+UPWARD_TOLERATED = {
+    ("code/executive/source/interfaces/include/Execgate/DialogOptions.h", "Sysbase/project/PdNetworkInfo.h"),
 }
 
 # The executive's public headers declare its functions and their types; the service layer's verb
@@ -168,6 +173,8 @@ def problems_of(rel, lib):
                 continue
             target = header_owner(included, quoted, os.path.dirname(rel))
             if target is None or target is lib:
+                continue
+            if (rel, included) in UPWARD_TOLERATED:
                 continue
             if target[1] > layer or (target[1] == layer and target[0] != name):
                 yield f"{where}: {name} (layer {layer}) includes {target[0]} (layer {target[1]}), which is not below it"
