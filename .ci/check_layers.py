@@ -6,7 +6,8 @@
 # interface and its interface-only records, the core classes, the registry and the event log
 # (plus the model headers listed below, each with its reason): the main program's libraries are the
 # ones named Plindora*; and the executive's public headers expand no verb table of the service
-# layer. Exits with 1 and one line per offending include when one goes the wrong way.
+# layer and include no model header. Exits with 1 and one line per offending include when one
+# goes the wrong way.
 import os
 import re
 import sys
@@ -93,16 +94,16 @@ LIBRARIES = [
 UI_MODEL_ACCESS = {"Execgate", "ExecgateInterfaces", "Ifaceset", "Regcommon", "Eventkeep", "ServerInterfaces",
                    "StashTemplates"}
 
-# The model headers that windows still include, each for a reason of its own: the calls that go
-# around the executive still, to the data managers of the communication dialogs (PdDialogMgr.h)
-# and of the online services (PdUpDownState.h).
-UI_MODEL_TYPES = {
-    "Datawarden/online/PdDialogMgr.h",
-    "Datawarden/updown/PdUpDownState.h",
-}
+# The model headers that windows may still include, each with its reason beside it: none left.
+UI_MODEL_TYPES = set()
+
+# Includes of a higher library that an interface-only header may still make, each with its
+# reason beside it: none left.
+UPWARD_TOLERATED = set()
 
 # The executive's public headers declare its functions and their types; the service layer's verb
-# tables behind the functions stay inside it.
+# tables behind the functions stay inside it, and so does every model header: what the public
+# headers name of the model comes from what the windows may include (UI_MODEL_ACCESS).
 EXEC_PUBLIC = "code/executive/source/include/"
 VERB_TABLES = "Stashcheck/verbs/"
 
@@ -148,33 +149,45 @@ def source_files():
                             yield rel, folder_lib
 
 
-def problems_of(rel, lib):
-    name, layer, tier = lib[0], lib[1], lib[2]
+def lines_of(rel):
     with open(os.path.join(ROOT, rel), encoding="utf-8", errors="replace") as f:
-        for number, line in enumerate(f, 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            quoted, included = m.group(1) == '"', m.group(2)
-            closing = '"' if quoted else ">"
-            where = f"{rel}:{number}: #include {m.group(1)}{included}{closing}"
-            if tier in ("model", "platform", "tool") and QT_HEADER.match(included):
-                yield f"{where}: {name} is not a window library and includes Qt"
-                continue
-            if rel.startswith(EXEC_PUBLIC) and included.startswith(VERB_TABLES):
-                yield f"{where}: the executive's public headers give its callers no verb table"
-                continue
-            target = header_owner(included, quoted, os.path.dirname(rel))
-            if target is None or target is lib:
-                continue
-            if target[1] > layer or (target[1] == layer and target[0] != name):
-                yield f"{where}: {name} (layer {layer}) includes {target[0]} (layer {target[1]}), which is not below it"
-            elif tier != "ui" and target[2] == "ui":
-                yield f"{where}: {name} is not a window library and includes the windows of {target[0]}"
-            elif (name.startswith("Plindora") and target[2] == "model" and target[0] not in UI_MODEL_ACCESS and
-                  included not in UI_MODEL_TYPES):
-                yield (f"{where}: the window library {name} reaches {target[0]} directly; it goes through "
-                       "the executive interface (Execgate)")
+        return f.readlines()
+
+
+def problems_of(rel, lib, lines=None):
+    """The offending includes of a file of the library (its lines as given, else as stored)."""
+    name, layer, tier = lib[0], lib[1], lib[2]
+    if lines is None:
+        lines = lines_of(rel)
+    for number, line in enumerate(lines, 1):
+        m = INCLUDE.match(line)
+        if not m:
+            continue
+        quoted, included = m.group(1) == '"', m.group(2)
+        closing = '"' if quoted else ">"
+        where = f"{rel}:{number}: #include {m.group(1)}{included}{closing}"
+        if tier in ("model", "platform", "tool") and QT_HEADER.match(included):
+            yield f"{where}: {name} is not a window library and includes Qt"
+            continue
+        if rel.startswith(EXEC_PUBLIC) and included.startswith(VERB_TABLES):
+            yield f"{where}: the executive's public headers give its callers no verb table"
+            continue
+        target = header_owner(included, quoted, os.path.dirname(rel))
+        if target is None or target is lib:
+            continue
+        if (rel, included) in UPWARD_TOLERATED:
+            continue
+        if target[1] > layer or (target[1] == layer and target[0] != name):
+            yield f"{where}: {name} (layer {layer}) includes {target[0]} (layer {target[1]}), which is not below it"
+        elif tier != "ui" and target[2] == "ui":
+            yield f"{where}: {name} is not a window library and includes the windows of {target[0]}"
+        elif rel.startswith(EXEC_PUBLIC) and target[2] == "model" and target[0] not in UI_MODEL_ACCESS:
+            yield (f"{where}: the executive's public headers include no header of {target[0]}; the type "
+                   "its functions name goes into an interface-only record (ExecgateInterfaces)")
+        elif (name.startswith("Plindora") and target[2] == "model" and target[0] not in UI_MODEL_ACCESS and
+              included not in UI_MODEL_TYPES):
+            yield (f"{where}: the window library {name} reaches {target[0]} directly; it goes through "
+                   "the executive interface (Execgate)")
 
 
 def main():

@@ -8,6 +8,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <ui/CWinApp.h>
 

@@ -7,6 +7,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <ui/CWinApp.h>
 #include <ui/CWnd.h>

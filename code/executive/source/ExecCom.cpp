@@ -1,10 +1,11 @@
 // The COM_ functions: forwards to the online verbs, with the record-pointer guards, the text
 // copies into the caller's buffers and the wait cursor around the modem disconnection, and
-// the up/down run's update handler.
+// the up/down run's update handler and the connection server's windows.
 #include <Execgate/ExecCom.h>
 
 #include "ExecPatterns.h"
 
+#include <Datawarden/online/PdDialogMgr.h>
 #include <Datawarden/updown/PdUpDownMgr.h>
 
 #include <utility>
@@ -470,4 +471,9 @@ long COM_Directory3(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, int n
 void COM_SetUpdateHandler(std::function<void(HWND)> handler)
 {
     UDM_SetUpdateHandler(std::move(handler));
+}
+
+void COM_SetCommDialogs(IPdCommDialogs* dialogs)
+{
+    PdDialogMgr::SetCommDialogs(dialogs);
 }

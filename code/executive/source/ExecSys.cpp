@@ -14,6 +14,11 @@ const PdComServerStatus& SYS_GetComServerStatus()
     return PdLastComServerStatus();
 }
 
+long SYS_NoConnectionStatus(long otherwise)
+{
+    return PdNoConnectionStatus(otherwise);
+}
+
 void SYS_SetWindowPoster(IZelWindowPoster* poster)
 {
     ZelSetWindowPoster(poster);

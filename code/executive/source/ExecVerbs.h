@@ -5,6 +5,7 @@
 #pragma once
 
 #include <Execgate/ExecTypes.h>
+#include <Stashcheck/PdServiceTypes.h>
 
 #include <type_traits>
 

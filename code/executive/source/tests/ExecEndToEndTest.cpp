@@ -8,6 +8,7 @@
 #include <Execgate/ExecTxt.h>
 
 #include <Eventkeep/Eventkeep.h>
+#include <Stashcheck/PdServiceTypes.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPou.h>

@@ -15,6 +15,7 @@
 #include <Execgate/ExecTxt.h>
 
 #include <Eventkeep/Eventkeep.h>
+#include <Stashcheck/PdServiceTypes.h>
 #include <Ifaceset/object/EXString.h>
 #include <BrightPeer/CBrightPeer.h>
 #include <Sysbase/project/PdComServers.h>

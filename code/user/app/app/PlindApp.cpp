@@ -296,7 +296,7 @@ void ReportConnectionHost(CMainFrame& frame)
     const PdComServerStatus& status = SYS_GetComServerStatus();
     if (status.m_hrHost == PD_E_NOT_TRIED || SUCCEEDED(status.m_hrHost))
         return;
-    const CString why = status.m_strHostProblem.empty() ? PdStatusText(PdNoConnectionStatus(status.m_hrHost))
+    const CString why = status.m_strHostProblem.empty() ? PdStatusText(SYS_NoConnectionStatus(status.m_hrHost))
                                                         : CString(status.m_strHostProblem.c_str());
     CString line;
     line.Format(PdLoadText(4767).GetString(), why.GetString());

@@ -3,7 +3,7 @@
 
 #include <CommZelUi/CDvPCInterfaceDlg.h>
 #include <CommZel/ICommZel.h>
-#include <Datawarden/online/PdDialogMgr.h>
+#include <Execgate/ExecCom.h>
 
 #include <ui/CWinApp.h>
 
@@ -39,10 +39,10 @@ PdProgramCommDialogs g_programCommDialogs;
 
 void PdInstallCommDialogs()
 {
-    PdDialogMgr::SetCommDialogs(&g_programCommDialogs);
+    COM_SetCommDialogs(&g_programCommDialogs);
 }
 
 void PdRemoveCommDialogs()
 {
-    PdDialogMgr::SetCommDialogs(nullptr);
+    COM_SetCommDialogs(nullptr);
 }

@@ -45,7 +45,7 @@ if(ZEL_TESTS)
         DEPENDS PlindoraProgramEditor Eventkeep PlatformRegistry Qt6::Test
         LABELS gui)
     target_include_directories(NetworkCtrlTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
-    target_link_libraries(NetworkCtrlTests PRIVATE ZelProjectFakes)
+    target_link_libraries(NetworkCtrlTests PRIVATE ZelProjectFakes Sysbase)
     target_compile_definitions(NetworkCtrlTests PRIVATE
         PE_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/data/golden"
         PE_GOLDEN_OUT="${CMAKE_BINARY_DIR}/golden/network")

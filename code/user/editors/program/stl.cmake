@@ -28,7 +28,8 @@ if(ZEL_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/WriteForceDlgTest.cpp
         DEPENDS PlindoraProgramEditor Execgate Eventkeep Qt6::Test
         LABELS gui)
-    target_link_libraries(StlEditorTests PRIVATE ZelProjectFakes)
+    # The tests look into the model the editor works on.
+    target_link_libraries(StlEditorTests PRIVATE ZelProjectFakes Datawarden)
     add_dependencies(StlEditorTests Signserver ZelData)
     target_compile_definitions(StlEditorTests PRIVATE ZEL_STL_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data"
                                                       ZEL_STL_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/golden")
@@ -45,6 +46,6 @@ if(ZEL_TESTS)
         DEPENDS PlindoraProgramEditor Execgate Eventkeep BrightPeer Qt6::Test
         LABELS gui threads)
     target_include_directories(StlStatusSimTests PRIVATE ${CMAKE_SOURCE_DIR}/code/executive/source/tests)
-    target_link_libraries(StlStatusSimTests PRIVATE ZelProjectFakes)
+    target_link_libraries(StlStatusSimTests PRIVATE ZelProjectFakes Datawarden)
     add_dependencies(StlStatusSimTests Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver)
 endif()

@@ -41,7 +41,8 @@ if(ZEL_TESTS)
             ${PD_CHARTS_DIR}/tests/XRefGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/XRefViewTest.cpp
             ${CMAKE_SOURCE_DIR}/platform/ui/tests/ScriptedTestMain.cpp
-        DEPENDS PlindoraTableEditors BrightPeer PlatformRegistry PlatformTexts Qt6::Test
+        # The project and its servers that the chart tests set up.
+        DEPENDS PlindoraTableEditors Sysbase BrightPeer PlatformRegistry PlatformTexts Qt6::Test
         LABELS gui
         RUN_SERIAL)
     target_compile_definitions(ChartEditorTests PRIVATE ZEL_CHART_TEST_DATA="${PD_CHARTS_DIR}/tests/data"

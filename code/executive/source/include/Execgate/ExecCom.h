@@ -1,6 +1,7 @@
 // The COM_ functions: online requests to the controller and the connection server.
 #pragma once
 
+#include <Execgate/DialogRecords.h>
 #include <Execgate/ExecTypes.h>
 
 #include <cstddef>
@@ -101,3 +102,6 @@ long COM_Directory3(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, int n
 // How a load or download run tells its dialog that the shared record changed (sent and
 // handled before the run goes on); null posts the message through the window poster instead.
 void COM_SetUpdateHandler(std::function<void(HWND)> handler);
+// Puts the connection server's windows (the IP address browser and the interface setting) that
+// the online requests show in place; null removes them. Not owned.
+void COM_SetCommDialogs(IPdCommDialogs* dialogs);

@@ -14,6 +14,9 @@
 LONG SYS_CreateCOMServers(CString& accessPoint);
 LONG SYS_ReleaseCOMServers();
 const PdComServerStatus& SYS_GetComServerStatus();
+// The status that a request needing the connection server answers when there is none: why the
+// connection host did not come up at start-up, else `otherwise`.
+long SYS_NoConnectionStatus(long otherwise);
 // The program's poster of window messages for the model's workers, and its main window: set
 // before the first worker starts and once the window exists, cleared (null) at the end.
 void SYS_SetWindowPoster(IZelWindowPoster* poster);

@@ -30,6 +30,7 @@
 #include <Stashcheck/PdChtVerbTypes.h>
 #include <Execgate/PdComVerbTypes.h>
 #include <Execgate/PdWizVerbTypes.h>
+#include <Execgate/ServiceRecords.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/status/PdStatBase.h>
 #include <Sysbase/status/PdStatus.h>
@@ -41,23 +42,6 @@
 #include <afx/CString.h>
 #include <afx/CArray.h>
 #include <win/WinTypes.h>
-
-// The mnemonics in which the editors show and accept instructions and memory areas; the
-// signature server's own enumeration has the same two values.
-enum MNEMONIC_SET : int
-{
-    MNEMONIC_TESSALY = 0,
-    MNEMONIC_INTERNATIONAL = 1,
-};
-
-// The protection group in force of a program unit or data block: 0 unprotected, 1 write-
-// protected, 2 read- and write-protected.
-enum DISPLAY_STYLE : int
-{
-    DISPLAY_UNPROTECTED = 0,
-    DISPLAY_WRITE_PROTECTED = 1,
-    DISPLAY_READ_WRITE_PROTECTED = 2,
-};
 
 // The status codes the verbs raise themselves.
 inline constexpr LONG SC_SRV_NOTHING_USABLE = ZelResult(0xE0000AF0);
@@ -89,26 +73,6 @@ template <typename Call> long SrvCopyOnSuccess(CString& out, Call call)
         out = text.m_Text;
     return status;
 }
-
-// One row of the cross-reference window: element, address, POU, location, context.
-struct VIEW_XR_REFERENCE
-{
-    CString m_strElement;
-    CString m_strAddress;
-    CString m_strPou;
-    CString m_strLocation;
-    CString m_strContext;
-};
-
-// The position of a search in the cross-reference views.
-struct XREF_FIND_LOCATION
-{
-    WORD m_wRow = 0;
-    WORD m_wColumn = 0;
-};
-
-// The controller model of the project as one bit (K1 0x1 ... M4X 0x200, M3P 0x400).
-using CPU_TYPE_MASK = DWORD;
 
 class CDC;
 

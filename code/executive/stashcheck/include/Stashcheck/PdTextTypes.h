@@ -3,22 +3,12 @@
 #pragma once
 
 #include <Datawarden/documents/PdTxtDataMgr.h>
+#include <Execgate/ServiceRecords.h>
 #include <Ifaceset/codec/CBuildOperand.h>
 #include <Ifaceset/object/PdClrString.h>
 #include <Ifaceset/object/PdClrStringList.h>
 #include <Sysbase/code/PdOperandList.h>
 #include <afx/CString.h>
-
-// One operand of an STL or data-block line: its symbol, address or literal text (while
-// program status is on, value holds the operand's current value), and its validation flags
-// with the kind bit (OPF_LITERAL, OPF_ADDRESS or OPF_SYMBOL) in the first word.
-struct OPERAND_ELEMENT
-{
-    CString symbol;
-    CString address;
-    CString value;
-    OPERAND_FLAGS flags;
-};
 
 // Colour classes of the text runs.
 enum : LONG

@@ -22,6 +22,7 @@
 #include <IsoTcpServer/CIsoTcpServer.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
 
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>

@@ -11,12 +11,13 @@
 
 #include <CommZelUi/CIPAddress.h>
 #include <CommZelUi/CommZelUi.h>
-#include <Datawarden/online/PdDialogMgr.h>
+#include <Execgate/DialogRecords.h>
 #include <Plindora/services/PdCommDialogs.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclKey.h>
 
+#include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
 #include <Ifaceset/sysblock/EXSBData.h>
@@ -238,7 +239,7 @@ TEST_F(EthernetModulePages, BrowseFillsTheModulesAddress)
     {
         SCOPED_TRACE(w.name);
         ModuleBookBrowser browser;
-        PdDialogMgr::SetCommDialogs(&browser);
+        COM_SetCommDialogs(&browser);
         EXPECT_EQ(Run(w.type,
                       [&](QWidget* dialog)
                       {

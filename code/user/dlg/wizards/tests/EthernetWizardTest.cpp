@@ -13,12 +13,13 @@
 
 #include <CommZelUi/CIPAddress.h>
 #include <CommZelUi/CommZelUi.h>
-#include <Datawarden/online/PdDialogMgr.h>
+#include <Execgate/DialogRecords.h>
 #include <Plindora/services/PdCommDialogs.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/CRegDeclKey.h>
 
+#include <Execgate/ExecCom.h>
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSym.h>
@@ -1230,7 +1231,7 @@ TEST_F(EthernetWizard, BrowseFillsAddressFromBook)
     CRegDeclKey* book = GetLocalMachineRegistryObject()->m_Common.m_General.GetChildKey("IPAddressList");
     ASSERT_NE(book, nullptr);
     BookBrowser browser;
-    PdDialogMgr::SetCommDialogs(&browser);
+    COM_SetCommDialogs(&browser);
     RunConnectionDialog(
         [&](QWidget* d)
         {

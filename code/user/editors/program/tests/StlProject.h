@@ -10,6 +10,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <testing/TempDir.h>
 #include <ui/CWnd.h>

@@ -13,6 +13,7 @@
 #include <BrightPeer/CBrightPeer.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProject.h>
+#include <Sysbase/project/PdProjectList.h>
 #include <Sysbase/project/ZelWindowPoster.h>
 
 #include <com/ClassRegistry.h>

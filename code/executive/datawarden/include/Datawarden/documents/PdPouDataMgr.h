@@ -5,19 +5,12 @@
 
 #include <Datawarden/documents/PdDocClipboard.h>
 #include <Execgate/ObjectProperties.h>
+#include <Execgate/ServiceRecords.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/project/PdString.h>
 #include <afx/CString.h>
-
-// What the clipboard offers to a program-unit editor.
-using EDT_CLIP_TYPE = LONG;
-inline constexpr EDT_CLIP_TYPE EDT_CLIP_NONE = 0;
-inline constexpr EDT_CLIP_TYPE EDT_CLIP_ELEMENT = 1;
-inline constexpr EDT_CLIP_TYPE EDT_CLIP_NETWORK = 2;
-inline constexpr EDT_CLIP_TYPE EDT_CLIP_POU = 3;
-inline constexpr EDT_CLIP_TYPE EDT_CLIP_DB = 4;
 
 inline constexpr STATUSCODE SC_DW_BAD_PASSWORD = ZelResult(0xA000013E);
 inline constexpr STATUSCODE SC_DW_NO_DEPENDENCY = ZelResult(0xA00008FE);

@@ -2,6 +2,7 @@
 // default content, closing, the project's settings and the flushing of every undo list.
 #pragma once
 
+#include <Execgate/ServiceRecords.h>
 #include <Ifaceset/textdisplay/CPanelData.h>
 #include <Ifaceset/object/EXCompilerProperties.h>
 #include <Objkeep/PdPrjObjMgr.h>
@@ -19,17 +20,6 @@ inline constexpr STATUSCODE SC_DW_DEFAULT_NAME = ZelResult(0xE0000AFD);
 // the command byte.
 inline constexpr STATUSCODE SC_DW_IM_POSITION_OVERLAP = ZelResult(0xA0000725);
 inline constexpr STATUSCODE SC_DW_IM_COMMAND_BYTE_OVERLAP = ZelResult(0xA0000726);
-
-// What the editor shows of a loaded instruction library.
-struct LIB_CATEGORY_INFO
-{
-    char szName[33] = {};
-    char szHelpFile[260] = {};
-    int nHelpOffset = 0;
-    int nHelpContext = 0;
-    GUID guid = GUID_NULL;
-    int bHasSymbolTable = 0;
-};
 
 class PdPrjDataMgr
 {

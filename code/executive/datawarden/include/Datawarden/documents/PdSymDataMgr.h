@@ -2,6 +2,7 @@
 // undo, and the symbol-table clipboard format.
 #pragma once
 
+#include <Execgate/ServiceRecords.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
 #include <afx/CArray.h>
@@ -19,15 +20,6 @@ inline constexpr STATUSCODE SC_SYM_NOT_VALID = ZelResult(0xA00007D7);
 inline constexpr STATUSCODE SC_SYM_FILE_FAILED = ZelResult(0xA00007DA);
 inline constexpr STATUSCODE SC_SYM_NO_UNDEFINED = ZelResult(0xA0000973);
 inline constexpr STATUSCODE SC_SYM_NOT_OPERAND = ZelResult(0xE0000AF7);
-
-// The orders of a table sort: by name or by value, ascending or descending.
-enum SORT_ORDER : LONG
-{
-    SORT_NAME_ASCENDING = 0,
-    SORT_NAME_DESCENDING = 1,
-    SORT_VALUE_ASCENDING = 2,
-    SORT_VALUE_DESCENDING = 3,
-};
 
 // Picks the file of a symbol table load or save; the program installs one over its file
 // dialogs, tests their own. False is a cancel.

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <Datawarden/online/PdStatusLoopLink.h>
+#include <Execgate/DialogOptions.h>
+#include <Execgate/DialogRecords.h>
 #include <Sysbase/project/BlockZelInterfaces.h>
 #include <Featserver/DeviceZelTypes.h>
 #include <Ifaceset/sysblock/EXRemoteModemConfig.h>
@@ -17,20 +19,6 @@
 #include <cstddef>
 #include <string>
 
-enum DIALOG_ID : LONG
-{
-    DIALOG_ID_CLEAR = 0,
-    DIALOG_ID_COMPARE = 1,
-    DIALOG_ID_2 = 2,
-    DIALOG_ID_3 = 3,
-    DIALOG_ID_SCANS = 4,
-    DIALOG_ID_CLOCK = 5,
-    DIALOG_ID_6 = 6,
-    DIALOG_ID_7 = 7,
-    DIALOG_ID_8 = 8,
-    DIALOG_ID_COUNT = 9,
-};
-
 inline constexpr LONG SC_DLG_NO_OPTIONS = ZelResult(0xE0000AF0);
 inline constexpr LONG SC_DLG_NULL_POINTER = ZelResult(0xE0000AF1);
 inline constexpr LONG SC_DLG_ID_RANGE = ZelResult(0xE0000AF2);
@@ -42,59 +30,6 @@ inline constexpr LONG SC_DLG_OTHER_PROGRAM = ZelResult(0xA00003F7);
 inline constexpr LONG SC_DLG_DOWNLOAD_COMPILE = ZelResult(0xA0000323);
 // The text added to the program block's differences when its time stamps already matched.
 inline constexpr int IDS_DLG_COMPARE_TIMESTAMPS_MATCH = 12095;
-
-struct CLEAR_DLG_OPTIONS
-{
-    PdNetworkInfo destination;
-    CString deviceType;
-    // Per block (program, data, system): cleared, and a flag that is only kept.
-    LONG bClearProgram = 1;
-    LONG bKeepProgram = 1;
-    LONG bClearData = 1;
-    LONG bKeepData = 1;
-    LONG bClearSystem = 1;
-    LONG bKeepSystem = 1;
-    void* pStored1 = nullptr;
-    void* pStored2 = nullptr;
-};
-
-struct COMPARE_DLG_OPTIONS
-{
-    PdNetworkInfo destination;
-    CString deviceType;
-    LONG bProgram = 1;
-    LONG bData = 1;
-    LONG bSystem = 1;
-    LONG bRecipes = 1;
-    LONG bDataLogs = 1;
-};
-
-// The differences that a compare found, one list per part of the controller.
-struct COMPARE_RESULTS
-{
-    CStringArray aProgramBlock;
-    CStringArray aDataBlock;
-    CStringArray aSystemBlock;
-    CStringArray aRecipes;
-    CStringArray aDataLogs;
-};
-
-// The windows of the connection server that the user interface shows: the IP address
-// browser and the interface setting. The program installs its own; without one both answer
-// eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED. The dialog manager does the model's part around
-// them, so that the windows need nothing of the model.
-class IPdCommDialogs
-{
-public:
-    virtual ~IPdCommDialogs() = default;
-    // Fills the chosen station into the record (24 bytes) and returns a status. pServer is the
-    // project model's connection server (null without one); it is not the callee's to release.
-    virtual HRESULT ShowIPAddressBrowser(ICommZel* pServer, sCOMMZel_NETWORK_INFO& chosen, LONG langId,
-                                         DWORD helpContext, BOOL bShowSAPs) = 0;
-    // Shows the interface setting of the named access point: S_OK when the user confirmed it,
-    // S_FALSE when the window was closed without, else the failure.
-    virtual HRESULT RunDvPCInterface(LONG langId, const std::string& accessPoint) = 0;
-};
 
 // The modem side of the connection server: configuration, the call and the programming of
 // the remote modem. Without one every modem request answers E_NOINTERFACE.
@@ -116,14 +51,6 @@ struct DLG3_OPTIONS
     LONG nValue1 = 0;
     LONG nValue2 = 0;
     WORD wValue = 0;
-};
-
-struct CLOCK_DLG_OPTIONS
-{
-    PdNetworkInfo destination;
-    CString deviceType;
-    LONG bFlag1 = 0;
-    LONG bFlag2 = 1;
 };
 
 struct DLG7_OPTIONS

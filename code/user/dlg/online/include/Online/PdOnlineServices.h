@@ -3,10 +3,11 @@
 // undone; the program installs one that also reaches its main frame, and tests install fakes.
 #pragma once
 
-#include <Datawarden/online/PdDialogMgr.h>
-#include <Datawarden/updown/PdUpDownState.h>
-#include <Featserver/DeviceZelTypes.h>
+#include <Execgate/DialogOptions.h>
+#include <Execgate/DialogRecords.h>
 #include <Execgate/PdComVerbTypes.h>
+#include <Execgate/UpDownRecords.h>
+#include <Featserver/DeviceZelTypes.h>
 #include <Sysbase/project/BlockZelInterfaces.h>
 #include <Ifaceset/sysblock/PdNetworkInfo.h>
 

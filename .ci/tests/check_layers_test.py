@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+# The layer check's rules on planted includes: each line is judged as if it stood in the named
+# file of the tree, so that a rule that stops failing (or starts failing a tolerated include)
+# shows here before a wrong-way include slips through.
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import check_layers  # noqa: E402
+
+
+def problems(rel, line):
+    lib = check_layers.owner_of(rel)
+    assert lib is not None, rel
+    return list(check_layers.problems_of(rel, lib, [line + "\n"]))
+
+
+EXEC_TYPES = "code/executive/source/include/Execgate/ExecTypes.h"
+DIALOG_OPTIONS = "code/executive/source/interfaces/include/Execgate/DialogOptions.h"
+CHART_RECORDS = "code/executive/source/interfaces/include/Execgate/ChartRecords.h"
+ONLINE_DIALOG = "code/user/dlg/online/CDialogCompare.cpp"
+SYSBASE_SOURCE = "code/executive/sysbase/project/PdProject.cpp"
+
+
+class LayerRules(unittest.TestCase):
+    def test_planted_includes(self):
+        cases = [
+            # (file, include, the words of the problem, or None when the include is fine)
+            (EXEC_TYPES, "#include <Sysbase/project/PdProject.h>", "include no header of Sysbase"),
+            (EXEC_TYPES, "#include <Stashcheck/PdServiceTypes.h>", "include no header of Stashcheck"),
+            (EXEC_TYPES, "#include <Datawarden/online/PdDialogMgr.h>", "include no header of Datawarden"),
+            (EXEC_TYPES, "#include <Stashcheck/verbs/AllVerbs.h>", "no verb table"),
+            (EXEC_TYPES, "#include <Execgate/DialogRecords.h>", None),
+            (EXEC_TYPES, "#include <Ifaceset/object/Pd_ID.h>", None),
+            (EXEC_TYPES, "#include <CommZel/ICommZel.h>", None),
+            # The dialog options hold the controller's address by value, from the core classes.
+            (DIALOG_OPTIONS, "#include <Ifaceset/sysblock/PdNetworkInfo.h>", None),
+            (DIALOG_OPTIONS, "#include <Sysbase/project/PdNetworkInfo.h>", "which is not below it"),
+            (CHART_RECORDS, "#include <Sysbase/project/PdNetworkInfo.h>", "which is not below it"),
+            (ONLINE_DIALOG, "#include <Sysbase/project/PdNetworkInfo.h>", "reaches Sysbase directly"),
+            (ONLINE_DIALOG, "#include <Datawarden/documents/PdClipboard.h>", "reaches Datawarden directly"),
+            (ONLINE_DIALOG, "#include <Ifaceset/sysblock/PdNetworkInfo.h>", None),
+            (DIALOG_OPTIONS, "#include <Sysbase/project/PdProject.h>", "which is not below it"),
+            (ONLINE_DIALOG, "#include <Datawarden/online/PdDialogMgr.h>", "reaches Datawarden directly"),
+            (ONLINE_DIALOG, "#include <Datawarden/updown/PdUpDownState.h>", "reaches Datawarden directly"),
+            (ONLINE_DIALOG, "#include <Stashcheck/PdServiceTypes.h>", "reaches Stashcheck directly"),
+            (ONLINE_DIALOG, "#include <Execgate/UpDownRecords.h>", None),
+            (ONLINE_DIALOG, "#include <Execgate/ExecCom.h>", None),
+            (SYSBASE_SOURCE, "#include <Execgate/ExecCht.h>", "which is not below it"),
+            (SYSBASE_SOURCE, "#include <Execgate/ChartRecords.h>", None),
+            (SYSBASE_SOURCE, "#include <QWidget>", "includes Qt"),
+        ]
+        for rel, line, words in cases:
+            with self.subTest(file=rel, include=line):
+                found = problems(rel, line)
+                if words is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertIn(words, found[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
