@@ -128,7 +128,11 @@ NcDrawnPicture::NcDrawnPicture(PdNetwork& network, size_t expectedCells) : m_Net
 size_t NcDrawnPicture::SlotOf(DWORD key) const
 {
     const size_t mask = m_Positions.size() - 1;
-    size_t at = (static_cast<size_t>(key) * 2654435761u) & mask;
+    // The row is folded into the low bits before the multiplication: those of a product
+    // depend only on those of the key, the column's, so every cell of a column would share
+    // one chain.
+    const DWORD hash = (key ^ (key >> 16)) * 2654435761u;
+    size_t at = static_cast<size_t>(hash ^ (hash >> 16)) & mask;
     while (m_Positions[at].second >= 0 && m_Positions[at].first != key)
         at = (at + 1) & mask;
     return at;

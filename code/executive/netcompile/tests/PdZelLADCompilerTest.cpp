@@ -9,6 +9,7 @@
 #include <Sysbase/project/PdCommentList.h>
 
 #include <functional>
+#include <optional>
 
 #include <set>
 
@@ -351,6 +352,54 @@ TEST_F(PdZelLADCompilerTest, ACommitThatDrawsWhatTheNetworkShowsStoresNothing)
         ASSERT_EQ(UndoUnit(), 0);
         EXPECT_EQ(StoredForm(network), altered);
         EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
+    }
+}
+
+TEST_F(PdZelLADCompilerTest, ATallPictureIsMatchedCellByCellInEveryRow)
+{
+    // Seven branches: three cells a row, the cells of a column one above the other. Compiled
+    // again, the network shows its picture; a status word left in any one cell of it, the
+    // lowest row's included, makes the redraw store the picture again.
+    constexpr int kBranches = 7;
+    std::vector<LadCell> picture;
+    for (int row = 0; row < kBranches; ++row)
+    {
+        const GRID_VERTICAL links = row == 0 ? 2 : row + 1 < kBranches ? 3 : 1;
+        picture.push_back(row == 0 ? Contact(0, 0, 0, links) : Empty(row, 0, links));
+        picture.push_back(Contact(row, 1, row + 1));
+        picture.push_back(Coil(row, 2, row));
+    }
+    struct Place
+    {
+        int row;
+        int col;
+    };
+    const std::vector<std::optional<Place>> cases = {std::nullopt, Place{0, 1}, Place{3, 2}, Place{kBranches - 1, 1},
+                                                     Place{kBranches - 1, 2}};
+    for (const std::optional<Place>& at : cases)
+    {
+        SCOPED_TRACE(at ? "a status word at " + std::to_string(at->row) + "," + std::to_string(at->col)
+                        : std::string("nothing"));
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        Draw(network, picture);
+        int errors = -1;
+        int size = 0;
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        ASSERT_EQ(errors, 0);
+        const std::vector<BYTE> drawn = StoredForm(network);
+        m_PouMgr.FlushUndo(m_Pou);
+        auto& cells = dynamic_cast<PdCellNetwork&>(PdPouObjMgr::Network(m_Pou, network));
+        if (at)
+        {
+            PdCellElement* pCell = cells.GetElements().GetAt(static_cast<WORD>(at->row), static_cast<WORD>(at->col));
+            ASSERT_NE(pCell, nullptr);
+            pCell->SetStatusWord(2, 7);
+        }
+
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(StoredForm(network), drawn);
+        EXPECT_EQ(UndoAvailable(), at.has_value());
     }
 }
 

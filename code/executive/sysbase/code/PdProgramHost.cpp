@@ -17,12 +17,16 @@ namespace
 PdSymbolContext ProjectSymbolContext(const PdObject* pObject)
 {
     PdSymbolContext context;
+    // The project holds the unit: its search goes on from the unit instead of walking the
+    // containers below the unit a second time (this runs for every operand a compile stores).
+    const PdObject* pAbove = pObject;
     if (const auto* pPou = static_cast<const PdPou*>(pObject->QueryContainer(g_pdPouID)))
     {
         context.m_pLocals = &const_cast<PdPou*>(pPou)->GetLocTable();
         context.m_TableGuid = pPou->GetGUID();
+        pAbove = pPou;
     }
-    if (const auto* pProject = static_cast<const PdProject*>(pObject->QueryContainer(g_pdProjectID)))
+    if (const auto* pProject = static_cast<const PdProject*>(pAbove->QueryContainer(g_pdProjectID)))
         context.m_pGlobals = pProject->GetSymTableMap();
     return context;
 }

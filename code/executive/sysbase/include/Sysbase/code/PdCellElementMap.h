@@ -93,5 +93,6 @@ protected:
 
 private:
     Tree m_Cells;
-    CDataBlockPool<PdCellElement> m_Pool{8};
+    // A cell's constructor sets every member: its block need not be zero-filled.
+    CDataBlockPool<PdCellElement> m_Pool{8, false, false};
 };

@@ -70,5 +70,6 @@ protected:
 
 private:
     CVector<PdLineElement*, PdLineElement*> m_aLines{8, 8};
-    CDataBlockPool<PdLineElement> m_Pool{8};
+    // A line's constructor sets every member: its block need not be zero-filled.
+    CDataBlockPool<PdLineElement> m_Pool{8, false, false};
 };
