@@ -477,3 +477,10 @@ void COM_SetCommDialogs(IPdCommDialogs* dialogs)
 {
     PdDialogMgr::SetCommDialogs(dialogs);
 }
+
+void COM_ClearUpDownFindings(UDMGR_DATA& state)
+{
+    state.ZeroConditions();
+    state.ZeroNotes();
+    state.FreeCartridgeGroup();
+}

@@ -7,6 +7,7 @@
 
 #include "PdTransferAnimation.h"
 
+#include <Execgate/ExecCom.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
@@ -156,14 +157,12 @@ CUpDownBaseDlg::CUpDownBaseDlg(UDMGR_DATA* pData, CWnd* pParent) : CDialog(30728
     s.nBytesTransferred = s.nBytesTotal = s.nAction = 0;
     s.m_bProgramBlock = s.m_bDataBlock = s.m_bSystemBlock = s.m_bModuleConfig = 1;
     s.m_bRecipes = s.m_bDataLogs = 0;
-    s.ZeroConditions();
-    s.ZeroNotes();
     s.bFinished = 0;
     s.nRunStatus = s.bCancelled = s.bCompileFailed = s.bCommFailure = s.bCommSetupProblem = 0;
     s.bPLCTypeMismatch = s.bCanBegin = 0;
     s.m_szAddress[0] = '\0';
     s.m_nItemIndex = -1;
-    s.FreeCartridgeGroup();
+    COM_ClearUpDownFindings(s);
 }
 
 CUpDownBaseDlg::~CUpDownBaseDlg()

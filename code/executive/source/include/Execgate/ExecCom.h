@@ -3,6 +3,7 @@
 
 #include <Execgate/DialogRecords.h>
 #include <Execgate/ExecTypes.h>
+#include <Execgate/UpDownRecords.h>
 
 #include <cstddef>
 #include <functional>
@@ -105,3 +106,6 @@ void COM_SetUpdateHandler(std::function<void(HWND)> handler);
 // Puts the connection server's windows (the IP address browser and the interface setting) that
 // the online requests show in place; null removes them. Not owned.
 void COM_SetCommDialogs(IPdCommDialogs* dialogs);
+// Clears what the last load or download run left in its record: the conditions and notes it
+// found and the cartridge group with the images it held.
+void COM_ClearUpDownFindings(UDMGR_DATA& state);
