@@ -34,6 +34,18 @@ PdCellElement Cell(WORD id, GRID_GRAPHIC graphic)
     return cell;
 }
 
+// What the cell writes into a stream.
+std::vector<BYTE> StoredBytes(const PdCellElement& cell)
+{
+    CCompMemFile file;
+    cell.Store(file);
+    std::vector<BYTE> stored(file.GetLength());
+    file.SeekToBegin();
+    if (!stored.empty())
+        file.ReadBytes(stored.data(), static_cast<UINT>(stored.size()));
+    return stored;
+}
+
 TEST(PdCellElementTest, RoundTripThroughTheStream)
 {
     PdCellElement cell = Cell(1001, BOX_POWER);
@@ -69,16 +81,6 @@ TEST(PdCellElementTest, RoundTripThroughTheStream)
 // cannot be stored matches nothing.
 TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
 {
-    const auto bytes = [](const PdCellElement& cell)
-    {
-        CCompMemFile file;
-        cell.Store(file);
-        std::vector<BYTE> stored(file.GetLength());
-        file.SeekToBegin();
-        if (!stored.empty())
-            file.ReadBytes(stored.data(), static_cast<UINT>(stored.size()));
-        return stored;
-    };
     PdCellElement base = Cell(1001, BOX_POWER);
     base.SetSubId(20);
     base.SetVertType(3);
@@ -143,13 +145,13 @@ TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
         std::vector<BYTE> changedBytes;
         try
         {
-            changedBytes = bytes(changed);
+            changedBytes = StoredBytes(changed);
         }
         catch (...)
         {
             storable = false;
         }
-        EXPECT_EQ(storable && changedBytes == bytes(base), change.same);
+        EXPECT_EQ(storable && changedBytes == StoredBytes(base), change.same);
     }
 }
 
@@ -158,16 +160,6 @@ TEST(PdCellElementTest, StoresAsAgreesWithTheStoredBytes)
 // operand of another kind in the same place does too.
 TEST(PdCellElementTest, StoresAsComparesAddressOperandsAsTheyStore)
 {
-    const auto bytes = [](const PdCellElement& cell)
-    {
-        CCompMemFile file;
-        cell.Store(file);
-        std::vector<BYTE> stored(file.GetLength());
-        file.SeekToBegin();
-        if (!stored.empty())
-            file.ReadBytes(stored.data(), static_cast<UINT>(stored.size()));
-        return stored;
-    };
     ADDRESS_STRUCT address{};
     address.m_eMode = ADDR_DIRECT;
     address.m_eArea = AREA_V;
@@ -228,7 +220,7 @@ TEST(PdCellElementTest, StoresAsComparesAddressOperandsAsTheyStore)
         change.apply(changed);
         EXPECT_EQ(base.StoresAs(changed), change.same);
         EXPECT_EQ(changed.StoresAs(base), change.same);
-        EXPECT_EQ(bytes(changed) == bytes(base), change.same);
+        EXPECT_EQ(StoredBytes(changed) == StoredBytes(base), change.same);
     }
 }
 
@@ -471,17 +463,7 @@ TEST(PdCellElementMapTest, EmplaceMakesTheCellThatInsertAtWouldCopy)
     EXPECT_EQ(pCell->Col(), 2);
     EXPECT_EQ(made.GetAt(3, 2), pCell);
     ASSERT_TRUE(pCell->SetMatrixElement(box.GetMatrixElement()));
-    const auto stored = [](const PdCellElement& cell)
-    {
-        CCompMemFile file;
-        cell.Store(file);
-        std::vector<BYTE> bytes(file.GetLength());
-        file.SeekToBegin();
-        if (!bytes.empty())
-            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
-        return bytes;
-    };
-    EXPECT_EQ(stored(*pCell), stored(*copied.GetAt(3, 2)));
+    EXPECT_EQ(StoredBytes(*pCell), StoredBytes(*copied.GetAt(3, 2)));
 
     EXPECT_EQ(made.Emplace(3, 2), nullptr);
     EXPECT_EQ(made.Emplace(0, 0), nullptr);

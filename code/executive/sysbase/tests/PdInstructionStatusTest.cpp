@@ -543,34 +543,36 @@ TEST(PdInstructionStatusRealSignatures, FamiliesHaveTheirSharedMemoryFormats)
     }
 }
 
+// A word of V memory as an operand, and the status value 1 the display pass keeps or drops.
+PdAddressOperand VWord(DWORD offset)
+{
+    return PdAddressOperand(Address(AREA_V, OPSIZE_WORD, offset));
+}
+
+PdLiteralOperand SignedOne()
+{
+    LITERAL_STRUCT one;
+    one.m_eType = LITERAL_SIGNED;
+    one.m_eSize = OPSIZE_WORD;
+    one.m_Data.m_ulValue = 1;
+    return PdLiteralOperand(one);
+}
+
 // A family-A add from the shipped signature: the input that is the output's memory loses its
 // value, whichever input it is; an input elsewhere keeps its value.
 TEST(PdInstructionStatusRealSignatures, AddDropsTheInputThatIsTheOutput)
 {
     zeltest::ScopedSigServer server;
     ASSERT_TRUE(server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
-    auto word = [](DWORD offset)
-    {
-        ADDRESS_STRUCT a;
-        a.m_eMode = ADDR_DIRECT;
-        a.m_eArea = AREA_V;
-        a.m_eSize = OPSIZE_WORD;
-        a.m_ulOffset = offset;
-        return PdAddressOperand(a);
-    };
-    LITERAL_STRUCT one;
-    one.m_eType = LITERAL_SIGNED;
-    one.m_eSize = OPSIZE_WORD;
-    one.m_Data.m_ulValue = 1;
-    const PdLiteralOperand value(one);
+    const PdLiteralOperand value = SignedOne();
     // EN, IN1, IN2, ENO, OUT; the shared input is IN1, then IN2.
     for (int shared : {1, 2})
     {
         PdInstruction add(nullptr, true);
         add.SetID(345);
-        PdAddressOperand in1 = word(shared == 1 ? 10 : 0);
-        PdAddressOperand in2 = word(shared == 2 ? 10 : 2);
-        PdAddressOperand out = word(10);
+        PdAddressOperand in1 = VWord(shared == 1 ? 10 : 0);
+        PdAddressOperand in2 = VWord(shared == 2 ? 10 : 2);
+        PdAddressOperand out = VWord(10);
         add.AddOperand(nullptr);
         add.AddOperand(&in1);
         add.AddOperand(&in2);
@@ -598,25 +600,12 @@ TEST(PdInstructionStatusRealSignatures, TheOnlyValueOfALaterInputIsStillDropped)
 {
     zeltest::ScopedSigServer server;
     ASSERT_TRUE(server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
-    auto word = [](DWORD offset)
-    {
-        ADDRESS_STRUCT a;
-        a.m_eMode = ADDR_DIRECT;
-        a.m_eArea = AREA_V;
-        a.m_eSize = OPSIZE_WORD;
-        a.m_ulOffset = offset;
-        return PdAddressOperand(a);
-    };
-    LITERAL_STRUCT one;
-    one.m_eType = LITERAL_SIGNED;
-    one.m_eSize = OPSIZE_WORD;
-    one.m_Data.m_ulValue = 1;
-    const PdLiteralOperand value(one);
+    const PdLiteralOperand value = SignedOne();
     // EN, IN1, IN2 (the output's memory), ENO, OUT.
     PdInstruction add(nullptr, true);
     add.SetID(345);
-    const PdAddressOperand in1 = word(0);
-    const PdAddressOperand shared = word(10);
+    const PdAddressOperand in1 = VWord(0);
+    const PdAddressOperand shared = VWord(10);
     add.AddOperand(nullptr);
     add.AddOperand(&in1);
     add.AddOperand(&shared);
