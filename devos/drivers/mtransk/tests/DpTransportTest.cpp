@@ -1170,8 +1170,10 @@ TEST_F(DpEngineTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsItsConnecti
     // The send's first confirmation comes back from the link layer on its own thread; once
     // it has, the exchange waits for its next poll, which only a tick of the clock sends.
     ASSERT_TRUE(WaitUntilPolled());
+    KhFlushDpcs();
     L4_RQB close;
     CloseEngineChannel(close);
+    KhFlushDpcs();
     EXPECT_FALSE(Completed(close));
     EXPECT_FALSE(Completed(send));
     // The next confirmation of the exchange ends the connection, then the channel closes.
