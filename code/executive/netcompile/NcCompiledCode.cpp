@@ -97,8 +97,10 @@ LONG NcClearListedView(const Pd_ID& pou, PdNetwork& network)
 }
 
 LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
-                            PdInstructionList& output)
+                            PdInstructionList& output, const PdNetwork** pSymbolsShown)
 {
+    if (pSymbolsShown != nullptr)
+        *pSymbolsShown = nullptr;
     PdNetwork* pNetwork = nullptr;
     LONG status = pous.GetNetwork(pou, network, pNetwork);
     if (status != 0)
@@ -109,7 +111,11 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
         return status;
     output.SetContainer(pNetwork);
     if (addressMode == 0)
+    {
         pNetwork->SwitchToSymbol(pou, 1);
+        if (pSymbolsShown != nullptr)
+            *pSymbolsShown = pNetwork;
+    }
     else if (addressMode == 1)
         pNetwork->SwitchToValue(pou, 0);
     return 0;

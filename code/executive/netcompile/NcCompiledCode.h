@@ -40,9 +40,10 @@ LONG NcClearListedView(const Pd_ID& pou, PdNetwork& network);
 
 // Readies the stored network for a compile: the output list gets the network as its
 // container, and the network's operands are shown in the project's address mode (symbols or
-// values). 0, or the first failing status.
+// values). A network switched to symbols is given in pSymbolsShown (else nullptr). 0, or the
+// first failing status.
 LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
-                            PdInstructionList& output);
+                            PdInstructionList& output, const PdNetwork** pSymbolsShown = nullptr);
 
 // The picture that a redraw of a ladder or block-diagram network stores, as the cell
 // manager builds it after ClearView (StoreCell, StoreOperand, InsertOperand), but away from

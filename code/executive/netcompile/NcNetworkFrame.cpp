@@ -78,6 +78,7 @@ LONG NcNetworkFrame::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCo
         ~CompileEnd()
         {
             m_Frame.m_aSignatures.clear();
+            m_Frame.m_pSymbolsShown = nullptr;
             m_Frame.EndCompile();
         }
     } end{*this};
@@ -89,7 +90,7 @@ LONG NcNetworkFrame::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCo
             FrameStepFailed(status, __LINE__);
         if (!m_bInternalStore)
         {
-            status = NcPrepareStoredNetwork(m_PouMgr, m_PrjMgr, pou, network, m_Output);
+            status = NcPrepareStoredNetwork(m_PouMgr, m_PrjMgr, pou, network, m_Output, &m_pSymbolsShown);
             if (status != 0)
                 FrameStepFailed(status, __LINE__);
             m_pOutput = &NcCodeListFor(m_PouMgr, pou, network, m_Output);
@@ -130,6 +131,19 @@ LONG NcNetworkFrame::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCo
             LONG check = 0;
             {
                 NcNetworkFrame& checker = CheckerFor(*m_pOutput);
+                // The check learns which network this compile switched to symbols, for this
+                // check only.
+                struct SymbolsShown
+                {
+                    NcNetworkFrame& m_Checker;
+                    const NcNetworkFrame& m_Frame;
+                    ~SymbolsShown()
+                    {
+                        if (&m_Checker != &m_Frame)
+                            m_Checker.m_pSymbolsShown = nullptr;
+                    }
+                } shown{checker, *this};
+                checker.m_pSymbolsShown = m_bInternalStore ? nullptr : m_pSymbolsShown;
                 check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
                 // A drawing that fills the grid may need more room than the grid when it is
                 // drawn back (every box's operands take a column of their own): its list is
@@ -170,6 +184,25 @@ LONG NcNetworkFrame::AbortReverseCompile(LONG status)
     // the network for the language. The status loop does not stop at a network it cannot
     // draw.
     return m_bUseGivenList || (m_bCommit && !m_bColouring) ? status : 0;
+}
+
+LONG NcNetworkFrame::ShowInAddressMode(bool bStored)
+{
+    OPRND_ADDRESS_MODE mode{};
+    LONG status = m_PrjMgr.GetAddressMode(mode);
+    if (status != 0)
+        return status;
+    PdNetwork* pNetwork = nullptr;
+    status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    if (status != 0)
+        return status;
+    // Nothing between the compile's switch and this one changes the operands or the symbols.
+    if (!bStored && mode == 0 && pNetwork == m_pSymbolsShown)
+        return 0;
+    pNetwork->SwitchToSymbol(m_Pou, 1);
+    if (mode != 0 && m_Pou.guid == GUID_NULL)
+        pNetwork->SwitchToValue(m_Pou, 0);
+    return 0;
 }
 
 LONG NcNetworkFrame::Refusal(LONG status) const

@@ -1361,16 +1361,5 @@ LONG PdZelLADCompiler::CommitMatrix(bool bStore)
                 return status;
         }
     }
-    OPRND_ADDRESS_MODE mode{};
-    status = m_PrjMgr.GetAddressMode(mode);
-    if (status != 0)
-        return status;
-    PdNetwork* pNetwork = nullptr;
-    status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
-    if (status != 0)
-        return status;
-    pNetwork->SwitchToSymbol(m_Pou, 1);
-    if (mode != 0 && m_Pou.guid == GUID_NULL)
-        pNetwork->SwitchToValue(m_Pou, 0);
-    return 0;
+    return ShowInAddressMode(bStore);
 }

@@ -65,6 +65,27 @@ protected:
         ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, old), 0);
     }
 
+    // The names of the symbols the network's picture shows, cell by cell.
+    std::vector<std::string> SymbolsShown(WORD network)
+    {
+        std::vector<std::string> names;
+        PdLadObjMgr cells;
+        PdCellElementMap* pMap = nullptr;
+        if (cells.GetNetwork(m_Pou, network, pMap) != 0 || pMap == nullptr)
+            return names;
+        pMap->ForEachCell(
+            [&](const PdCellElement& cell)
+            {
+                for (int i = 0; i < cell.GetOperandCnt(); ++i)
+                {
+                    const CBaseOperand* pOperand = cell.GetOperand(static_cast<WORD>(i));
+                    if (pOperand != nullptr && pOperand->GetOperandType() == OPERAND_VARIABLE)
+                        names.emplace_back(static_cast<COperand>(*pOperand).m_Variable.m_strName);
+                }
+            });
+        return names;
+    }
+
     std::vector<BYTE> UnitBytes()
     {
         CCompMemFile file;
@@ -180,6 +201,42 @@ TEST_F(NetworkFrameTest, AStatementListDrawnInTheLanguageIsOneUndoStep)
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
         EXPECT_EQ(language, PD_LANG_STL);
         EXPECT_FALSE(UndoAvailable());
+    }
+}
+
+// A compile shows the network's operands as the symbols of the moment: a symbol given to an
+// address between two compiles shows in the picture the second one draws back.
+TEST_F(NetworkFrameTest, ASymbolGivenBetweenTwoCompilesShowsInTheRedrawnPicture)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(3000, table), 0);
+    for (const Language& l : Languages())
+    {
+        SCOPED_TRACE(l.name);
+        const WORD network = NewNetwork(l.language);
+        l.draw(m_Pou, network, false);
+        int errors = -1;
+        int size = -1;
+        const auto compile = [&]()
+        {
+            ASSERT_EQ(l.compiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+            EXPECT_EQ(errors, 0);
+        };
+        compile();
+        EXPECT_EQ(SymbolsShown(network), std::vector<std::string>{});
+        PdGlobal motor;
+        PdString name;
+        name = "Motor";
+        motor.SetName(name);
+        motor.SetAddress(BitOf(AREA_Q, 0, 0).GetAddress());
+        ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+        compile();
+        EXPECT_EQ(SymbolsShown(network), std::vector<std::string>{"Motor"});
+        // Compiled again as it stands, it shows the symbol still.
+        compile();
+        EXPECT_EQ(SymbolsShown(network), std::vector<std::string>{"Motor"});
+        ASSERT_EQ(symbols.DeleteRow(table, 0), 0);
     }
 }
 

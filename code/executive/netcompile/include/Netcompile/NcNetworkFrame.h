@@ -85,6 +85,10 @@ protected:
     // only the references (and the operands shown as the project's address mode), for a
     // network that shows the picture already (PictureShown).
     virtual LONG CommitMatrix(bool bStore) = 0;
+    // The end of CommitMatrix: the network's operands shown in the project's address mode. A
+    // picture left as it was (bStored false) in a network this compile switched to symbols
+    // already, in the same mode, would not change again and is not switched twice.
+    LONG ShowInAddressMode(bool bStored);
     virtual LONG ColorMatrixForStatus() = 0;
     virtual void FreeMemory() = 0;
     // The cell manager of the language, whose stores a recording of the draw-back undoes.
@@ -119,6 +123,10 @@ protected:
     int m_bColouring = 0;
     int m_bStatusRequested = 0;
     int m_bStatusCurrent = 0;
+    // The network the running compile switched to symbols before it read the network (the
+    // check of its list is given it too); nullptr outside a compile and in the check of a
+    // picture of our own.
+    const PdNetwork* m_pSymbolsShown = nullptr;
 
 private:
     // The signatures SignatureOf found in this compile, by the element's container, id and
