@@ -185,17 +185,14 @@ public:
         if (m_count.load(std::memory_order_acquire) == 0)
             return;
         constexpr std::size_t kHeld = 4;
-        Sink* held[kHeld];
+        CComPtr<Sink> held[kHeld];
         std::size_t count = 0;
         bool many = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             if (m_sinks.size() <= kHeld)
                 for (const auto& entry : m_sinks)
-                {
-                    held[count] = entry.second.p;
-                    held[count++]->AddRef();
-                }
+                    held[count++] = entry.second;
             else
                 many = true;
         }
@@ -205,19 +202,8 @@ public:
                 fire(sink.p);
             return;
         }
-        // Each held sink is released even when a call throws.
-        struct Release
-        {
-            Sink** sinks;
-            std::size_t count;
-            ~Release()
-            {
-                for (std::size_t i = 0; i < count; ++i)
-                    sinks[i]->Release();
-            }
-        } release{held, count};
         for (std::size_t i = 0; i < count; ++i)
-            fire(held[i]);
+            fire(held[i].p);
     }
     std::size_t SinkCount() const
     {
