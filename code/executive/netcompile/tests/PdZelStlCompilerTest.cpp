@@ -398,4 +398,52 @@ TEST_F(PdZelStlCompilerTest, ALineLeftAsItWasCountsItsSymbolUseAsARedrawnLine)
     ASSERT_EQ(symbols.DeleteRow(table, 0), 0);
 }
 
+// Code whose operands hold status values is drawn from a copy that shows them adjusted: the
+// network's own code keeps its values. An add whose second input is its output's memory shows
+// that input without its value.
+TEST_F(PdZelStlCompilerTest, CodeWithStatusValuesIsDrawnFromAnAdjustedCopy)
+{
+    const WORD network = NewNetwork(PD_LANG_STL);
+    const auto word = [](DWORD offset)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = AREA_V;
+        address.m_eSize = OPSIZE_WORD;
+        address.m_ulOffset = offset;
+        return PdAddressOperand(address);
+    };
+    LITERAL_STRUCT one;
+    one.m_eType = LITERAL_SIGNED;
+    one.m_eSize = OPSIZE_WORD;
+    one.m_Data.m_ulValue = 1;
+    const PdLiteralOperand value(one);
+    // EN, IN1, IN2 (the output's memory), ENO, OUT.
+    PdInstructionList code(g_pProject);
+    PdInstruction& add = code.AddNew(345);
+    const PdAddressOperand in1 = word(0);
+    const PdAddressOperand shared = word(10);
+    for (const CBaseOperand* pOperand :
+         {static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&in1),
+          static_cast<const CBaseOperand*>(&shared), static_cast<const CBaseOperand*>(nullptr),
+          static_cast<const CBaseOperand*>(&shared)})
+        add.AddOperand(pOperand);
+    CBaseOperand* pIn2 = nullptr;
+    ASSERT_TRUE(add.GetOperandAt(2, pIn2));
+    ASSERT_TRUE(PdBaseOperand::FromCore(pIn2)->AddOperandPtr(&value));
+    ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, code), 0);
+
+    ASSERT_EQ(g_StlCompiler.ReverseCompileNetwork(m_Pou, network, 0, 0, 0), 0);
+    PdLineElementList& lines = LinesOf(m_Pou, network);
+    ASSERT_EQ(lines.GetSize(), 1);
+    const auto* pShown = PdBaseOperand::FromCore(LineOf(lines, 0).GetOperand(2));
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_EQ(pShown->GetOperandPtrCnt(), 0);
+    const PdInstructionList& stored = PdPouObjMgr::Network(m_Pou, network).GetCompInsts();
+    ASSERT_EQ(stored.GetSize(), 1);
+    const CBaseOperand* pStored = nullptr;
+    ASSERT_TRUE(stored[0].GetOperandAt(2, pStored));
+    EXPECT_EQ(PdBaseOperand::FromCore(pStored)->GetOperandPtrCnt(), 1);
+}
+
 } // namespace
