@@ -539,11 +539,13 @@ LONG PdZelStlCompiler::AddXrefEntries()
             const CBaseOperand* pOperand = pLine->GetOperand(static_cast<WORD>(k));
             if (pOperand == nullptr)
                 continue;
-            COperand reference;
-            reference.m_nKind = 3;
-            if (pOperand->IsAddress() || pOperand->IsLiteral())
-                reference = static_cast<COperand>(*pOperand);
-            else if (pOperand->IsVariable())
+            // An address or a constant is referenced as its own record, made in place; any
+            // other operand by what its symbol stands for, else as kind 3.
+            const bool own = pOperand->IsAddress() || pOperand->IsLiteral();
+            COperand reference = own ? static_cast<COperand>(*pOperand) : COperand();
+            if (!own)
+                reference.m_nKind = 3;
+            if (!own && pOperand->IsVariable())
             {
                 const COperand named = static_cast<COperand>(*pOperand);
                 PdGlobal symbol;
