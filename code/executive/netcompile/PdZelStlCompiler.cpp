@@ -10,12 +10,17 @@
 #include <Objkeep/PdXrefObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdLineElement.h>
 #include <Sysbase/code/PdLineNetwork.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
+#include <Sysbase/symbols/PdSymbolTypes.h>
 
+#include <cstring>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 namespace
 {
@@ -248,6 +253,122 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
     return 0;
 }
 
+namespace
+{
+// Whether drawing the list back may read it where the network keeps it: every slot holds an
+// instruction, and no operand holds status values, so that adjusting what an instruction shows
+// (which only changes status values) would change nothing.
+bool ReadableInPlace(const PdInstructionList& code)
+{
+    bool readable = true;
+    const LONG status = ZelCatchStatus(
+        [&]()
+        {
+            for (int i = 0; i < code.GetSize() && readable; ++i)
+            {
+                const PdInstruction& instruction = code[i];
+                for (int k = 0; k < instruction.GetNumOperands() && readable; ++k)
+                {
+                    const CBaseOperand* pOperand = nullptr;
+                    instruction.GetOperandAt(static_cast<WORD>(k), pOperand);
+                    const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+                    readable = pModel == nullptr || pModel->GetOperandPtrCnt() == 0;
+                }
+            }
+        });
+    return status == 0 && readable;
+}
+
+// Two address operands alike in every field either of them holds, neither with status values.
+bool SameAddressOperand(const CBaseOperand& a, const CBaseOperand& b)
+{
+    if (typeid(a) != typeid(PdAddressOperand) || typeid(b) != typeid(PdAddressOperand))
+        return false;
+    const auto& x = static_cast<const PdAddressOperand&>(a);
+    const auto& y = static_cast<const PdAddressOperand&>(b);
+    const ADDRESS_STRUCT& ax = x.GetAddress();
+    const ADDRESS_STRUCT& ay = y.GetAddress();
+    return x.GetFlags() == y.GetFlags() && ax.m_eMode == ay.m_eMode && ax.m_eSize == ay.m_eSize &&
+           ax.m_eArea == ay.m_eArea && ax.m_ulOffset == ay.m_ulOffset && x.GetOperandPtrCnt() == 0 &&
+           y.GetOperandPtrCnt() == 0 && x.IsEdgeBit() == y.IsEdgeBit() && x.GetLineOffset() == y.GetLineOffset() &&
+           x.GetValueOffset() == y.GetValueOffset() && x.GetIndAddrValueOffset() == y.GetIndAddrValueOffset() &&
+           x.GetReturned() == y.GetReturned() && x.GetIndirect() == y.GetIndirect() &&
+           x.GetAddressOf() == y.GetAddressOf() && x.IsUnScanned() == y.IsUnScanned() &&
+           x.IsBoxError() == y.IsBoxError();
+}
+
+bool SameExeStatus(const PdINST_EXE_STATUS_DATA& a, const PdINST_EXE_STATUS_DATA& b)
+{
+    static_assert(std::has_unique_object_representations_v<PdINST_EXE_STATUS_DATA>);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Whether every line already holds what drawing the instruction of its index would store
+// there: a line of that instruction and index, without status or offset, with the scan mark
+// and execution status drawn, and each operand alike in every field. Calls (whose line names
+// the subroutine by its symbol) and operands other than addresses are always drawn again.
+bool LinesShowCode(const PdInstructionList& code, const PdLineElementList& lines, bool scanMarks)
+{
+    if (lines.GetSize() != code.GetSize())
+        return false;
+    for (int i = 0; i < code.GetSize(); ++i)
+    {
+        const PdInstruction& instruction = code[i];
+        PdLineElement* pLine = nullptr;
+        if (!lines.GetAt(static_cast<WORD>(i), pLine) || pLine == nullptr || typeid(*pLine) != typeid(PdLineElement))
+            return false;
+        const LONG scanned = instruction.WasScanned() && scanMarks ? 1 : 0;
+        if (instruction.GetID() == NC_ID_CALL || pLine->GetInstId() != instruction.GetID() || pLine->GetStatus() != 0 ||
+            pLine->GetLine() != i || pLine->GetLineOffset() != 0 || pLine->WasScanned() != scanned ||
+            !SameExeStatus(*pLine, instruction.GetExeStatus()))
+            return false;
+        const PdOperandList& shown = pLine->GetOperands();
+        const int count = instruction.GetNumOperands();
+        if (shown.GetSize() != count)
+            return false;
+        for (int k = 0; k < count; ++k)
+        {
+            const CBaseOperand* pOperand = nullptr;
+            const CBaseOperand* pShown = shown.GetAt(static_cast<WORD>(k));
+            if (!instruction.GetOperandAt(static_cast<WORD>(k), pOperand) || pOperand == nullptr || pShown == nullptr ||
+                !SameAddressOperand(*pShown, *pOperand))
+                return false;
+        }
+    }
+    return true;
+}
+
+// What storing the lines' operands anew reports to the network's symbol uses, in the order
+// the stores would report it.
+void ReportLineUses(PdLineNetwork& network)
+{
+    // A line of the list and its operands answer no symbol-use question themselves: the sink
+    // of a line the list holds is the network, which reports all of them at once.
+    const PdLineElementList& lines = network.GetElements();
+    bool held = lines.GetContainer() == &network;
+    lines.ForEachLine([&](const PdLineElement& line)
+                      { held = held && line.GetContainer() == &lines && line.GetOperands().GetContainer() == &line; });
+    if (held)
+    {
+        network.UpdateSymUses(0);
+        return;
+    }
+    lines.ForEachLine(
+        [](const PdLineElement& line)
+        {
+            const PdOperandList& operands = line.GetOperands();
+            auto* pSink = static_cast<IPdSymUseSink*>(operands.QueryContainer(g_pdSymUseSinkID));
+            if (pSink == nullptr)
+                return;
+            for (int k = 0; k < operands.GetSize(); ++k)
+            {
+                if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(k)))
+                    pSink->UpdateSymUse(*pOperand, 0);
+            }
+        });
+}
+} // namespace
+
 LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int skipCrossReference,
                                              int statusRequested, int statusCurrent)
 {
@@ -264,32 +385,49 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         PdPou* pPou = nullptr;
         if (m_PouMgr.GetPou(pou, pPou) == 0)
             m_Instructions.SetContainer(pPou);
-        status = m_PouMgr.GetInstructions(pou, network, m_Instructions);
-        LogError(status, 0, -1);
-        if (m_Instructions.GetSize() == 0 && pNetwork->HasSource())
+        // A statement list drawn again outside any recording has nothing to undo: its lines go
+        // straight into the network, as the statement-list manager would store them. Nothing
+        // there touches the network's code, which is then read where it lies unless status
+        // values would be adjusted on a copy.
+        const bool direct = pNetwork->GetLanguage() == PD_LANG_STL && !NcUnitsRecording(m_PouMgr);
+        PdLineNetwork* pDirect = direct ? static_cast<PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID)) : nullptr;
+        const PdInstructionList* pCode = &m_Instructions;
+        if (pDirect != nullptr && ReadableInPlace(pNetwork->GetCompInsts()))
+            pCode = &pNetwork->GetCompInsts();
+        else
+        {
+            status = m_PouMgr.GetInstructions(pou, network, m_Instructions);
+            LogError(status, 0, -1);
+        }
+        if (pCode->GetSize() == 0 && pNetwork->HasSource())
             return 0;
 
         // A statement list drawn again as one (status, a restored snapshot, a unit shown again
         // after its protection) keeps its typed texts; a network that comes from a picture
         // gets the texts its code gives.
         const bool stayingStl = !PdIsCellLanguage(pNetwork->GetLanguage());
-        // A statement list drawn again outside any recording has nothing to undo: its lines go
-        // straight into the network, as the statement-list manager would store them.
-        PdLineNetwork* pDirect = nullptr;
-        if (pNetwork->GetLanguage() == PD_LANG_STL && !NcUnitsRecording(m_PouMgr))
+        if (direct)
         {
+            const bool scanMarks = statusCurrent || !statusRequested;
+            if (pCode != &m_Instructions && LinesShowCode(*pCode, pDirect->GetElements(), scanMarks))
+            {
+                // The lines are what they would be drawn as: only what drawing them reports
+                // happens.
+                LogError(NcStampRedrawn(pou), 0, -1);
+                ReportLineUses(*pDirect);
+                return FinishLines(skipCrossReference);
+            }
             LogError(NcClearListedView(pou, *pNetwork), 0, -1);
-            pDirect = static_cast<PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID));
         }
         else
         {
             LogError(m_PouMgr.ClearView(pou, network, stayingStl), 0, -1);
             LogError(m_PouMgr.SetLanguage(pou, network, PD_LANG_STL), 0, -1);
         }
-        for (int i = 0; i < m_Instructions.GetSize(); ++i)
+        for (int i = 0; i < pCode->GetSize(); ++i)
         {
-            PdInstruction& instruction = m_Instructions[i];
             const WORD line = static_cast<WORD>(i);
+            const PdInstruction& instruction = (*pCode)[i];
             PdLineElement element(pPou);
             element.SetStatus(0);
             element.SetInstId(instruction.GetID());
@@ -297,7 +435,9 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
                 element.SetSubId(static_cast<WORD>(instruction.GetSubID()));
             element.SetScanned(instruction.WasScanned() && (statusCurrent || !statusRequested) ? 1 : 0);
             element = instruction.GetExeStatus();
-            instruction.AdjustInstDisplayAttributes();
+            // Read in place, the instruction is left as it is: it holds no status values to adjust.
+            if (pCode == &m_Instructions)
+                m_Instructions[i].AdjustInstDisplayAttributes();
             const int count = instruction.GetNumOperands();
             if (count > 0 && instruction.GetID() == NC_ID_CALL)
             {
@@ -335,16 +475,21 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
                     LogError(m_TxtMgr.StoreOperand(pou, network, line, static_cast<WORD>(k), pOperand, 1), line, k);
             }
         }
-        LogError(AdjustRows(), 0, -1);
-        if (!skipCrossReference)
-            LogError(AddXrefEntries(), 0, -1);
-        LogError(SwitchToSymbols(), 0, -1);
-        return 0;
+        return FinishLines(skipCrossReference);
     }
     catch (const CStatusException& code)
     {
         return code.GetStatusCode();
     }
+}
+
+LONG PdZelStlCompiler::FinishLines(int skipCrossReference)
+{
+    LogError(AdjustRows(), 0, -1);
+    if (!skipCrossReference)
+        LogError(AddXrefEntries(), 0, -1);
+    LogError(SwitchToSymbols(), 0, -1);
+    return 0;
 }
 
 LONG PdZelStlCompiler::AdjustRows()
@@ -388,16 +533,19 @@ LONG PdZelStlCompiler::AddXrefEntries()
         PdLineElement* pLine = nullptr;
         if (!pNetwork->GetElement(static_cast<WORD>(line), pLine) || pLine == nullptr)
             continue;
-        for (int k = 0; k < pNetwork->GetLineOperandCnt(static_cast<WORD>(line)); ++k)
+        // Adding a reference leaves the lines alone: the line is asked for its operands itself.
+        for (int k = 0; k < pLine->GetOperandCnt(); ++k)
         {
-            const CBaseOperand* pOperand = pNetwork->GetOperand(static_cast<WORD>(line), static_cast<WORD>(k));
+            const CBaseOperand* pOperand = pLine->GetOperand(static_cast<WORD>(k));
             if (pOperand == nullptr)
                 continue;
-            COperand reference;
-            reference.m_nKind = 3;
-            if (pOperand->IsAddress() || pOperand->IsLiteral())
-                reference = static_cast<COperand>(*pOperand);
-            else if (pOperand->IsVariable())
+            // An address or a constant is referenced as its own record, made in place; any
+            // other operand by what its symbol stands for, else as kind 3.
+            const bool own = pOperand->IsAddress() || pOperand->IsLiteral();
+            COperand reference = own ? static_cast<COperand>(*pOperand) : COperand();
+            if (!own)
+                reference.m_nKind = 3;
+            if (!own && pOperand->IsVariable())
             {
                 const COperand named = static_cast<COperand>(*pOperand);
                 PdGlobal symbol;

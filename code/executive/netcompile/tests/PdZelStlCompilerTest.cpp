@@ -6,6 +6,11 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Netcompile/Netcompile.h>
+#include <Objkeep/PdSymObjMgr.h>
+#include <Sysbase/symbols/PdGlobal.h>
+
+#include <functional>
+#include <sstream>
 
 namespace
 {
@@ -27,6 +32,74 @@ protected:
 LadCell Line(WORD id, MEMORY_AREA_MASK area = AREA_NONE, int bit = 0)
 {
     return {0, 0, id, NO_ELEMENT, 0, area, static_cast<DWORD>(bit / 8), static_cast<DWORD>(bit % 8)};
+}
+
+PdLineElementList& LinesOf(const Pd_ID& pou, WORD network)
+{
+    return dynamic_cast<PdLineNetwork&>(PdPouObjMgr::Network(pou, network)).GetElements();
+}
+
+// Every field a line and its address operands hold, stored or not.
+std::string Describe(const PdLineElementList& lines)
+{
+    std::ostringstream text;
+    for (int i = 0; i < lines.GetSize(); ++i)
+    {
+        PdLineElement* pLine = nullptr;
+        lines.GetAt(static_cast<WORD>(i), pLine);
+        if (pLine == nullptr)
+        {
+            text << "-\n";
+            continue;
+        }
+        const PdINST_EXE_STATUS_DATA status = *pLine;
+        text << pLine->GetInstId() << " line " << pLine->GetLine() << " status " << pLine->GetStatus() << " scanned "
+             << pLine->WasScanned() << " offset " << pLine->GetLineOffset() << " stack " << status.Stk0 << ','
+             << status.Valid << ',' << status.ENO;
+        for (int k = 0; k < pLine->GetOperandCnt(); ++k)
+        {
+            const auto* pOperand = dynamic_cast<const PdAddressOperand*>(pLine->GetOperand(static_cast<WORD>(k)));
+            if (pOperand == nullptr)
+            {
+                text << " [other]";
+                continue;
+            }
+            const ADDRESS_STRUCT& a = pOperand->GetAddress();
+            text << " [" << static_cast<int>(a.m_eMode) << ',' << static_cast<int>(a.m_eSize) << ','
+                 << static_cast<DWORD>(a.m_eArea) << ',' << a.m_ulOffset << " flags " << pOperand->GetFlags()
+                 << " offset " << pOperand->GetLineOffset() << " values " << pOperand->GetOperandPtrCnt() << " at "
+                 << pOperand->GetValueOffset() << " unscanned " << pOperand->IsUnScanned() << " error "
+                 << pOperand->IsBoxError() << ']';
+        }
+        text << '\n';
+    }
+    return text.str();
+}
+
+PdAddressOperand& OperandOf(PdLineElementList& lines, WORD line)
+{
+    PdLineElement* pLine = nullptr;
+    lines.GetAt(line, pLine);
+    return dynamic_cast<PdAddressOperand&>(*pLine->GetOperand(0));
+}
+
+PdLineElement& LineOf(PdLineElementList& lines, WORD line)
+{
+    PdLineElement* pLine = nullptr;
+    lines.GetAt(line, pLine);
+    return *pLine;
+}
+
+// Takes the uses of the network's one symbol away one by one: how many there were.
+int SymbolUses(PdNetwork& network, const CBaseOperand& used)
+{
+    int uses = 0;
+    while (network.GetSymUseCnt() > 0 && uses < 100)
+    {
+        network.UpdateSymUse(used, 1);
+        ++uses;
+    }
+    return uses;
 }
 
 TEST_F(PdZelStlCompilerTest, EmptyAndCommentLinesGiveAnEmptyStoredList)
@@ -216,6 +289,161 @@ TEST_F(PdZelStlCompilerTest, ListingAgainReplacesTheLinesAndIsUndoneInARecording
         ASSERT_EQ(txt.GetLine(m_Pou, network, 1, second), 0);
         EXPECT_EQ(second.GetInstId(), 511);
     }
+}
+
+// Drawn back again, a line that differs in anything from what its instruction draws, stored or
+// not, is drawn anew; lines alike in everything are left as they are.
+TEST_F(PdZelStlCompilerTest, DrawingBackAgainRedrawsEveryLineThatDiffersInAnyField)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void(PdLineElementList&)> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [](PdLineElementList&) {}},
+        {"the instruction", [](PdLineElementList& lines) { LineOf(lines, 1).SetInstId(510); }},
+        {"the status", [](PdLineElementList& lines) { LineOf(lines, 1).SetStatus(1); }},
+        {"the line number", [](PdLineElementList& lines) { LineOf(lines, 1).SetLine(7); }},
+        {"the line offset", [](PdLineElementList& lines) { LineOf(lines, 1).SetLineOffset(4); }},
+        {"the scan mark", [](PdLineElementList& lines) { LineOf(lines, 1).SetScanned(1); }},
+        {"the execution status", [](PdLineElementList& lines) { LineOf(lines, 2).SetValid(1); }},
+        {"a line more", [](PdLineElementList& lines) { ASSERT_TRUE(lines.Add(&LineOf(lines, 0))); }},
+        {"a line less", [](PdLineElementList& lines) { ASSERT_TRUE(lines.RemoveAt(2)); }},
+        {"an operand more",
+         [](PdLineElementList& lines)
+         {
+             const PdAddressOperand extra = BitOf(AREA_I, 0, 5);
+             ASSERT_TRUE(LineOf(lines, 0).AddOperand(&extra));
+         }},
+        {"an operand's address", [](PdLineElementList& lines) { OperandOf(lines, 1).GetAddress().m_ulOffset = 6; }},
+        {"an operand's flags",
+         [](PdLineElementList& lines) { OperandOf(lines, 1).SetFlags(OperandOf(lines, 1).GetFlags() | DF_FORCE_1); }},
+        {"an operand's line offset", [](PdLineElementList& lines) { OperandOf(lines, 2).SetLineOffset(3); }},
+        {"an operand's value offset", [](PdLineElementList& lines) { OperandOf(lines, 0).SetValueOffset(2); }},
+        {"an operand's scan mark", [](PdLineElementList& lines) { OperandOf(lines, 0).SetUnScanned(TRUE); }},
+        {"an operand's box error", [](PdLineElementList& lines) { OperandOf(lines, 2).SetBoxError(TRUE); }},
+        {"an operand's status value",
+         [](PdLineElementList& lines)
+         {
+             const PdAddressOperand value = BitOf(AREA_I, 0, 1);
+             OperandOf(lines, 1).AddOperandPtr(value);
+         }},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        const WORD network = NewNetwork(PD_LANG_STL);
+        WriteStl(network, {Line(510, AREA_I, 0), Line(511, AREA_I, 1), Line(532, AREA_Q, 0)});
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 1), 0);
+        ASSERT_EQ(errors, 0);
+        PdLineElementList& lines = LinesOf(m_Pou, network);
+        const std::string drawn = Describe(lines);
+        const PdLineElement* pFirst = &LineOf(lines, 0);
+        change.apply(lines);
+        if (std::string(change.name) != "nothing")
+        {
+            ASSERT_NE(Describe(lines), drawn);
+        }
+        ASSERT_EQ(g_StlCompiler.ReverseCompileNetwork(m_Pou, network, 0, 0, 0), 0);
+        EXPECT_EQ(Describe(LinesOf(m_Pou, network)), drawn);
+        EXPECT_EQ(Instructions(network).GetSize(), 3);
+        // Lines alike in everything are not made again.
+        if (std::string(change.name) == "nothing")
+        {
+            EXPECT_EQ(&LineOf(LinesOf(m_Pou, network), 0), pFirst);
+        }
+        EXPECT_TRUE(Events().empty());
+    }
+}
+
+// A line left as it was reports the use of its symbol as a line drawn anew does: shown by
+// addresses, two networks alike but for a field that no compile reads end with as many uses.
+TEST_F(PdZelStlCompilerTest, ALineLeftAsItWasCountsItsSymbolUseAsARedrawnLine)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(3000, table), 0);
+    PdGlobal motor;
+    PdString name;
+    name = "Motor";
+    motor.SetName(name);
+    const PdAddressOperand output = BitOf(AREA_Q, 0, 0);
+    motor.SetAddress(output.GetAddress());
+    ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+    ASSERT_EQ(m_Prj.SetAddressMode(1), 0);
+    int uses[2] = {-1, -1};
+    std::string drawn[2];
+    for (const bool redrawn : {false, true})
+    {
+        SCOPED_TRACE(redrawn ? "drawn anew" : "left as it was");
+        const WORD network = NewNetwork(PD_LANG_STL);
+        WriteStl(network, {Line(510, AREA_I, 0), Line(532, AREA_Q, 0)});
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 1), 0);
+        ASSERT_EQ(errors, 0);
+        if (redrawn)
+            LineOf(LinesOf(m_Pou, network), 0).SetStk0(1);
+        ASSERT_EQ(g_StlCompiler.ReverseCompileNetwork(m_Pou, network, 0, 0, 0), 0);
+        drawn[redrawn] = Describe(LinesOf(m_Pou, network));
+        uses[redrawn] = SymbolUses(PdPouObjMgr::Network(m_Pou, network), output);
+    }
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_GT(uses[1], 0);
+    EXPECT_EQ(uses[0], uses[1]);
+    ASSERT_EQ(m_Prj.SetAddressMode(0), 0);
+    ASSERT_EQ(symbols.DeleteRow(table, 0), 0);
+}
+
+// Code whose operands hold status values is drawn from a copy that shows them adjusted: the
+// network's own code keeps its values. An add whose second input is its output's memory shows
+// that input without its value.
+TEST_F(PdZelStlCompilerTest, CodeWithStatusValuesIsDrawnFromAnAdjustedCopy)
+{
+    const WORD network = NewNetwork(PD_LANG_STL);
+    const auto word = [](DWORD offset)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = AREA_V;
+        address.m_eSize = OPSIZE_WORD;
+        address.m_ulOffset = offset;
+        return PdAddressOperand(address);
+    };
+    LITERAL_STRUCT one;
+    one.m_eType = LITERAL_SIGNED;
+    one.m_eSize = OPSIZE_WORD;
+    one.m_Data.m_ulValue = 1;
+    const PdLiteralOperand value(one);
+    // EN, IN1, IN2 (the output's memory), ENO, OUT.
+    PdInstructionList code(g_pProject);
+    PdInstruction& add = code.AddNew(345);
+    const PdAddressOperand in1 = word(0);
+    const PdAddressOperand shared = word(10);
+    for (const CBaseOperand* pOperand :
+         {static_cast<const CBaseOperand*>(nullptr), static_cast<const CBaseOperand*>(&in1),
+          static_cast<const CBaseOperand*>(&shared), static_cast<const CBaseOperand*>(nullptr),
+          static_cast<const CBaseOperand*>(&shared)})
+        add.AddOperand(pOperand);
+    CBaseOperand* pIn2 = nullptr;
+    ASSERT_TRUE(add.GetOperandAt(2, pIn2));
+    ASSERT_TRUE(PdBaseOperand::FromCore(pIn2)->AddOperandPtr(&value));
+    ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, code), 0);
+
+    ASSERT_EQ(g_StlCompiler.ReverseCompileNetwork(m_Pou, network, 0, 0, 0), 0);
+    PdLineElementList& lines = LinesOf(m_Pou, network);
+    ASSERT_EQ(lines.GetSize(), 1);
+    const auto* pShown = PdBaseOperand::FromCore(LineOf(lines, 0).GetOperand(2));
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_EQ(pShown->GetOperandPtrCnt(), 0);
+    const PdInstructionList& stored = PdPouObjMgr::Network(m_Pou, network).GetCompInsts();
+    ASSERT_EQ(stored.GetSize(), 1);
+    const CBaseOperand* pStored = nullptr;
+    ASSERT_TRUE(stored[0].GetOperandAt(2, pStored));
+    EXPECT_EQ(PdBaseOperand::FromCore(pStored)->GetOperandPtrCnt(), 1);
 }
 
 } // namespace

@@ -94,7 +94,8 @@ int PdCellNetwork::GetCellOperandCnt(WORD row, WORD col) const
 
 void PdCellNetwork::UpdateSymUses(int bRemove)
 {
-    m_Cells.ForEachCell([&](PdCellElement& element) { UpdateElementSymUses(element.GetOperands(), bRemove); });
+    std::optional<PdSymbolContext> context;
+    m_Cells.ForEachCell([&](PdCellElement& element) { UpdateElementSymUses(element.GetOperands(), bRemove, context); });
     if (bRemove)
         m_SymUses.Empty();
 }

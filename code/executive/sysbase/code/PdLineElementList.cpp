@@ -3,6 +3,9 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 
+#include <optional>
+#include <typeinfo>
+
 // {4AF2EA74-FBBB-11D5-9CED-00065B86EC20}
 const GUID g_pdLineElementListID = {0x4AF2EA74, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
@@ -147,14 +150,32 @@ int PdLineElementList::RemoveAt(WORD index)
     return m_aLines.RemoveAt(index);
 }
 
+// A line of this class switches as its element does: the unit's symbol context is made once
+// for all of them.
 void PdLineElementList::SwitchToSymbol(const PdPou& pou, int mode)
 {
-    ForEachLine([&](PdLineElement& line) { line.SwitchToSymbol(pou, mode); });
+    std::optional<PdSymbolContext> context;
+    ForEachLine(
+        [&](PdLineElement& line)
+        {
+            if (typeid(line) == typeid(PdLineElement))
+                line.PdElement::SwitchToSymbol(pou, mode, context);
+            else
+                line.SwitchToSymbol(pou, mode);
+        });
 }
 
 void PdLineElementList::SwitchToValue(const PdPou& pou, int mode)
 {
-    ForEachLine([&](PdLineElement& line) { line.SwitchToValue(pou, mode); });
+    std::optional<PdSymbolContext> context;
+    ForEachLine(
+        [&](PdLineElement& line)
+        {
+            if (typeid(line) == typeid(PdLineElement))
+                line.PdElement::SwitchToValue(pou, mode, context);
+            else
+                line.SwitchToValue(pou, mode);
+        });
 }
 
 void PdLineElementList::FixLitPouOps()

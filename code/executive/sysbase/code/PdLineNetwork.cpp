@@ -97,7 +97,8 @@ int PdLineNetwork::IsLineEmpty(int line) const
 
 void PdLineNetwork::UpdateSymUses(int bRemove)
 {
-    m_Lines.ForEachLine([&](PdLineElement& element) { UpdateElementSymUses(element.GetOperands(), bRemove); });
+    std::optional<PdSymbolContext> context;
+    m_Lines.ForEachLine([&](PdLineElement& element) { UpdateElementSymUses(element.GetOperands(), bRemove, context); });
     if (bRemove)
         m_SymUses.Empty();
 }

@@ -78,12 +78,17 @@ void PdNetwork::AssignConverted(const PdNetwork& other)
     m_nLanguage = language;
 }
 
-void PdNetwork::UpdateElementSymUses(const PdOperandList& operands, int bRemove)
+void PdNetwork::UpdateElementSymUses(const PdOperandList& operands, int bRemove,
+                                     std::optional<PdSymbolContext>& context)
 {
     for (int i = 0; i < operands.GetSize(); ++i)
     {
-        if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i)))
-            UpdateSymUse(*pOperand, bRemove);
+        const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i));
+        if (pOperand == nullptr || pOperand->IsInitial())
+            continue;
+        if (!context)
+            context = PdSymbolContext::For(this);
+        UpdateSymUseIn(*context, *pOperand, bRemove);
     }
 }
 
@@ -91,7 +96,11 @@ void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)
 {
     if (operand.IsInitial())
         return;
-    const PdSymbolContext context = PdSymbolContext::For(this);
+    UpdateSymUseIn(PdSymbolContext::For(this), operand, bRemove);
+}
+
+void PdNetwork::UpdateSymUseIn(const PdSymbolContext& context, const CBaseOperand& operand, int bRemove)
+{
     if (context.m_pGlobals != nullptr)
     {
         auto* pGlobals = const_cast<PdGlbTableMap*>(context.m_pGlobals);

@@ -37,6 +37,9 @@ private:
     LONG AddXrefEntries();
     LONG SwitchToSymbols();
     LONG AdjustRows();
+    // The rows for the comments, the cross reference unless skipped, and the symbols shown:
+    // what every draw-back ends with. 0.
+    LONG FinishLines(int skipCrossReference);
     LONG LogError(const LONG& status, WORD line, int operandIndex);
 
     PdTxtObjMgr m_TxtMgr;

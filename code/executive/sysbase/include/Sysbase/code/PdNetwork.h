@@ -8,6 +8,8 @@
 #include <Sysbase/symbols/PdSymUseList.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
 
+#include <optional>
+
 extern const GUID g_pdNetworkID;
 
 class PdOperandList;
@@ -148,13 +150,22 @@ protected:
     // taken from the other network.
     void AssignConverted(const PdNetwork& other);
     // The uses of the operands of one element (see UpdateSymUse).
-    void UpdateElementSymUses(const PdOperandList& operands, int bRemove);
+    void UpdateElementSymUses(const PdOperandList& operands, int bRemove)
+    {
+        std::optional<PdSymbolContext> context;
+        UpdateElementSymUses(operands, bRemove, context);
+    }
+    // The same with the network's symbol context made once for a whole walk of its elements,
+    // when the first operand needs it (the uses change no table the context names).
+    void UpdateElementSymUses(const PdOperandList& operands, int bRemove, std::optional<PdSymbolContext>& context);
     // The record head of both kinds: its version byte (1), then the network part, version 4;
     // the language has one byte. The elements follow.
     void StoreNetwork(CCompMemFile& file) const;
     // Empties the network, then reads the record head: record versions 0 and 1, network
     // part versions 0 to 4 (version 0 when the record has none of its own).
     void RetrieveNetwork(CCompMemFile& file);
+    // UpdateSymUse of an operand that is not initial, in the network's symbol context.
+    void UpdateSymUseIn(const PdSymbolContext& context, const CBaseOperand& operand, int bRemove);
 
     PdString m_Title;
     PdString m_Comment;
