@@ -329,6 +329,139 @@ bool StartsWith(const PdInstructionFront& list, std::initializer_list<WORD> ids)
 }
 } // namespace
 
+// The answers a LookupScope keeps: per instruction id below the limit, asked with sub id 0
+// of one server (another sub id or server is asked directly). An entry is the open scope's
+// when it carries the scope's number; an older one counts as never asked.
+struct PdMacroRecognition::Known
+{
+    struct Answers
+    {
+        unsigned scope = 0;
+        std::uint8_t asked = 0;
+        HRESULT signature = S_OK;
+        HRESULT overloaded = S_OK;
+        HRESULT ladResult = S_OK;
+        HRESULT fbdResult = S_OK;
+        int lad = 0;
+        int fbd = 0;
+    };
+    enum : std::uint8_t
+    {
+        kSignature = 1,
+        kOverloaded = 2,
+        kLad = 4,
+        kFbd = 8,
+    };
+
+    // The entry of the id in the open scope, or null when the server must be asked directly.
+    Answers* For(ISigZelServer* pServer, int id, int subId)
+    {
+        if (id < 0 || id >= kSingleIdLimit || subId != 0)
+            return nullptr;
+        if (m_pServer == nullptr)
+            m_pServer = pServer;
+        else if (m_pServer != pServer)
+            return nullptr;
+        Answers& answers = m_aAnswers[static_cast<std::size_t>(id)];
+        if (answers.scope != m_nScope)
+        {
+            answers.scope = m_nScope;
+            answers.asked = 0;
+        }
+        return &answers;
+    }
+
+    void Open()
+    {
+        if (m_aAnswers.empty())
+            m_aAnswers.resize(kSingleIdLimit);
+        // Number 0 is the one a fresh entry carries: it never names an open scope.
+        if (++m_nScope == 0)
+        {
+            for (Answers& answers : m_aAnswers)
+                answers.scope = 0;
+            m_nScope = 1;
+        }
+        m_pServer = nullptr;
+    }
+
+    ISigZelServer* m_pServer = nullptr;
+    unsigned m_nScope = 0;
+    std::vector<Answers> m_aAnswers;
+};
+
+PdMacroRecognition::Known*& PdMacroRecognition::OpenKnown()
+{
+    thread_local Known* t_pKnown = nullptr;
+    return t_pKnown;
+}
+
+PdMacroRecognition::LookupScope::LookupScope()
+{
+    Known*& pOpen = OpenKnown();
+    if (pOpen != nullptr)
+        return;
+    thread_local Known known;
+    known.Open();
+    pOpen = &known;
+    m_bOwner = true;
+}
+
+PdMacroRecognition::LookupScope::~LookupScope()
+{
+    if (m_bOwner)
+        OpenKnown() = nullptr;
+}
+
+HRESULT PdMacroRecognition::FindSignature(int id, int subId) const
+{
+    Known::Answers* pAnswers = m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, subId) : nullptr;
+    if (pAnswers != nullptr && (pAnswers->asked & Known::kSignature) != 0)
+        return pAnswers->signature;
+    CComPtr<ISigZelSignature> signature;
+    const HRESULT hr = m_pServer->GetSignature(id, subId, &signature);
+    if (pAnswers != nullptr)
+    {
+        pAnswers->signature = hr;
+        pAnswers->asked |= Known::kSignature;
+    }
+    return hr;
+}
+
+HRESULT PdMacroRecognition::FindOverloaded(int id, int subId) const
+{
+    Known::Answers* pAnswers = m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, subId) : nullptr;
+    if (pAnswers != nullptr && (pAnswers->asked & Known::kOverloaded) != 0)
+        return pAnswers->overloaded;
+    int overloaded = 0;
+    const HRESULT hr = m_pServer->GetInstructionIsOverloaded(id, subId, &overloaded);
+    if (pAnswers != nullptr)
+    {
+        pAnswers->overloaded = hr;
+        pAnswers->asked |= Known::kOverloaded;
+    }
+    return hr;
+}
+
+HRESULT PdMacroRecognition::FindVersion(int id, bool fbd, int& version) const
+{
+    Known::Answers* pAnswers = m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, 0) : nullptr;
+    const std::uint8_t bit = fbd ? Known::kFbd : Known::kLad;
+    if (pAnswers != nullptr && (pAnswers->asked & bit) != 0)
+    {
+        version = fbd ? pAnswers->fbd : pAnswers->lad;
+        return fbd ? pAnswers->fbdResult : pAnswers->ladResult;
+    }
+    const HRESULT hr = fbd ? m_pServer->GetFBDVersion(id, &version) : m_pServer->GetLADVersion(id, &version);
+    if (pAnswers != nullptr)
+    {
+        (fbd ? pAnswers->fbd : pAnswers->lad) = version;
+        (fbd ? pAnswers->fbdResult : pAnswers->ladResult) = hr;
+        pAnswers->asked |= bit;
+    }
+    return hr;
+}
+
 LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGRAMMING_MODE mode, LANGUAGE language,
                              PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version)
 {
@@ -344,9 +477,7 @@ LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGR
             if (instruction.GetID() == 0 || instruction.GetID() == CInstruction::ID_NONE ||
                 recognition.m_pServer == nullptr)
                 return 0;
-            int overloaded = 0;
-            const HRESULT hr = recognition.m_pServer->GetInstructionIsOverloaded(instruction.GetID(),
-                                                                                 instruction.GetSubID(), &overloaded);
+            const HRESULT hr = recognition.FindOverloaded(instruction.GetID(), instruction.GetSubID());
             if (FAILED(hr))
                 return hr;
             instruction.AdjustInstDisplayAttributes();
@@ -356,7 +487,8 @@ LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGR
 
 PdMacroRecognition::PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode,
                                        LANGUAGE language)
-    : m_List(list, position), m_pServer(list.GetSigServer()), m_nMode(mode), m_nLanguage(language)
+    : m_List(list, position), m_pServer(list.GetSigServer()), m_pKnown(OpenKnown()), m_nMode(mode),
+      m_nLanguage(language)
 {
 }
 
@@ -646,14 +778,10 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
     subId = 0;
     if (m_pServer == nullptr)
         return E_POINTER;
-    int version = 0;
-    HRESULT hr = S_OK;
-    if (m_nLanguage == 1)
-        hr = m_pServer->GetFBDVersion(native.GetID(), &version);
-    else if (m_nLanguage == 2)
-        hr = m_pServer->GetLADVersion(native.GetID(), &version);
-    else
+    if (m_nLanguage != 1 && m_nLanguage != 2)
         return SC_MACRO_BAD_OPERAND;
+    int version = 0;
+    const HRESULT hr = FindVersion(native.GetID(), m_nLanguage == 1, version);
     if (FAILED(hr))
         return hr;
     if (m_nMode == 0)
@@ -679,22 +807,25 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno, INSTRUC
         return SC_MACRO_BAD_OPERAND;
     eno = 0;
     version = 0;
+    // Each instruction is fetched once: a look-up in the list walks its blocks.
+    const PdInstruction& front = m_List[0];
     if (count == 1)
-        return RecognizeSingleSTLInstruction(eno, instruction, version);
+        return RecognizeSingleSTLInstruction(front, nullptr, eno, instruction, version);
     if (m_pServer == nullptr)
         return E_POINTER;
 
-    eno = IsAENO(1);
+    const PdInstruction& second = m_List[1];
+    eno = second.GetID() == ID_AENO ? 1 : 0;
     int k = 1;
-    while (k < count - 1 && IsAENO(k) != 0)
-        ++k;
-    const PdInstruction& kth = m_List[k];
-    CComPtr<ISigZelSignature> signature;
-    const HRESULT hr = m_pServer->GetSignature(kth.GetID(), kth.GetSubID(), &signature);
+    const PdInstruction* pKth = &second;
+    while (k < count - 1 && pKth->GetID() == ID_AENO)
+        pKth = &m_List[++k];
+    const PdInstruction& kth = *pKth;
+    const HRESULT hr = FindSignature(kth.GetID(), kth.GetSubID());
     if (FAILED(hr))
         return hr;
 
-    const WORD first = m_List[0].GetID();
+    const WORD first = front.GetID();
     const WORD d = kth.GetID();
     int done = 0;
     switch (first)
@@ -805,7 +936,8 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno, INSTRUC
     }
     if (done != 0)
         return 0;
-    return RecognizeSingleSTLInstruction(eno, instruction, version);
+    // A recogniser that found nothing consumed nothing: the front is where it was.
+    return RecognizeSingleSTLInstruction(front, &second, eno, instruction, version);
 }
 
 int PdMacroRecognition::Build(PdInstruction& instruction, WORD id, std::initializer_list<const CBaseOperand*> operands,
@@ -1250,8 +1382,8 @@ LONG PdMacroRecognition::RecognizeCall(PdInstruction& instruction)
 
 // The 16-bit multiply and divide alone: a pointer OUT is not an editor box (no id); the
 // second input is the accumulator itself or the low word of OUT in memory.
-LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& native, int& eno,
-                                                       PdInstruction& instruction)
+LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& native, const PdInstruction* pNext,
+                                                       int& eno, PdInstruction& instruction)
 {
     const WORD n = native.GetID();
     const bool fbd = Fbd();
@@ -1264,7 +1396,7 @@ LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& nati
         return 0;
     }
     int lad = 0;
-    const HRESULT hr = m_pServer->GetLADVersion(n, &lad);
+    const HRESULT hr = FindVersion(n, false, lad);
     if (FAILED(hr))
         return hr;
     instruction.CopyExeStatus(native);
@@ -1294,7 +1426,7 @@ LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& nati
         Place(instruction, 3, &Placeholder());
     }
     m_List.Consume();
-    eno = IsAENO(0);
+    eno = pNext != nullptr && pNext->GetID() == ID_AENO ? 1 : 0;
     if (eno != 0)
     {
         if (fbd)
@@ -1304,15 +1436,14 @@ LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& nati
     return 0;
 }
 
-LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
+LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& native, const PdInstruction* pNext,
+                                                       int& eno, PdInstruction& instruction,
                                                        INSTRUCTION_VERSION& version)
 {
     if (m_pServer == nullptr)
         return E_POINTER;
-    const PdInstruction& native = m_List[0];
     const WORD n = native.GetID();
-    CComPtr<ISigZelSignature> signature;
-    HRESULT hr = m_pServer->GetSignature(n, native.GetSubID(), &signature);
+    const HRESULT hr = FindSignature(n, native.GetSubID());
     if (FAILED(hr))
         return hr;
     if (n == ID_CALL)
@@ -1512,7 +1643,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         break;
     }
     case SingleForm::MultiplyDivide:
-        return RecognizeSingleMultiplyDivide(native, eno, instruction);
+        return RecognizeSingleMultiplyDivide(native, pNext, eno, instruction);
     case SingleForm::Refused:
         return SC_MACRO_BAD_OPERAND;
     case SingleForm::Frame:
@@ -1548,7 +1679,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     m_List.Consume();
     if (enoPosition < 0)
         return 0;
-    eno = IsAENO(0);
+    eno = pNext != nullptr && pNext->GetID() == ID_AENO ? 1 : 0;
     if (eno != 0)
     {
         if (fbd)
