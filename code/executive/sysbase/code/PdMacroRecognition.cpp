@@ -2,6 +2,7 @@
 #include "Sysbase/code/PdMacroRecognition.h"
 
 #include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/code/PdBaseOperand.h"
 #include "Sysbase/code/PdLiteralOperand.h"
 #include "Sysbase/code/PdMacroOperand.h"
 
@@ -332,19 +333,21 @@ bool StartsWith(const PdInstructionFront& list, std::initializer_list<WORD> ids)
 // The answers a LookupScope keeps: per instruction id below the limit, asked with sub id 0
 // of one server (another sub id or server is asked directly). An entry is the open scope's
 // when it carries the scope's number; an older one counts as never asked.
+struct PdMacroRecognition::KnownAnswers
+{
+    unsigned scope = 0;
+    std::uint8_t asked = 0;
+    HRESULT signature = S_OK;
+    HRESULT overloaded = S_OK;
+    HRESULT ladResult = S_OK;
+    HRESULT fbdResult = S_OK;
+    int lad = 0;
+    int fbd = 0;
+};
+
 struct PdMacroRecognition::Known
 {
-    struct Answers
-    {
-        unsigned scope = 0;
-        std::uint8_t asked = 0;
-        HRESULT signature = S_OK;
-        HRESULT overloaded = S_OK;
-        HRESULT ladResult = S_OK;
-        HRESULT fbdResult = S_OK;
-        int lad = 0;
-        int fbd = 0;
-    };
+    using Answers = KnownAnswers;
     enum : std::uint8_t
     {
         kSignature = 1,
@@ -413,11 +416,21 @@ PdMacroRecognition::LookupScope::~LookupScope()
         OpenKnown() = nullptr;
 }
 
+PdMacroRecognition::KnownAnswers* PdMacroRecognition::Kept(int id, int subId) const
+{
+    return m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, subId) : nullptr;
+}
+
 HRESULT PdMacroRecognition::FindSignature(int id, int subId) const
 {
-    Known::Answers* pAnswers = m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, subId) : nullptr;
+    KnownAnswers* pAnswers = Kept(id, subId);
     if (pAnswers != nullptr && (pAnswers->asked & Known::kSignature) != 0)
         return pAnswers->signature;
+    return AskSignature(id, subId, pAnswers);
+}
+
+HRESULT PdMacroRecognition::AskSignature(int id, int subId, KnownAnswers* pAnswers) const
+{
     CComPtr<ISigZelSignature> signature;
     const HRESULT hr = m_pServer->GetSignature(id, subId, &signature);
     if (pAnswers != nullptr)
@@ -430,7 +443,7 @@ HRESULT PdMacroRecognition::FindSignature(int id, int subId) const
 
 HRESULT PdMacroRecognition::FindOverloaded(int id, int subId) const
 {
-    Known::Answers* pAnswers = m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, subId) : nullptr;
+    KnownAnswers* pAnswers = Kept(id, subId);
     if (pAnswers != nullptr && (pAnswers->asked & Known::kOverloaded) != 0)
         return pAnswers->overloaded;
     int overloaded = 0;
@@ -445,7 +458,7 @@ HRESULT PdMacroRecognition::FindOverloaded(int id, int subId) const
 
 HRESULT PdMacroRecognition::FindVersion(int id, bool fbd, int& version) const
 {
-    Known::Answers* pAnswers = m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, 0) : nullptr;
+    KnownAnswers* pAnswers = Kept(id, 0);
     const std::uint8_t bit = fbd ? Known::kFbd : Known::kLad;
     if (pAnswers != nullptr && (pAnswers->asked & bit) != 0)
     {
@@ -461,6 +474,23 @@ HRESULT PdMacroRecognition::FindVersion(int id, bool fbd, int& version) const
     }
     return hr;
 }
+
+namespace
+{
+// Whether an operand of the instruction holds status values.
+bool HoldsStatusValues(const PdInstruction& instruction)
+{
+    const PdOperandList* pOperands = instruction.GetModelOperands();
+    const int count = pOperands != nullptr ? pOperands->GetSize() : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PdBaseOperand* pOperand = pOperands->GetModelAt(static_cast<WORD>(i));
+        if (pOperand != nullptr && pOperand->GetOperandPtrCnt() > 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
 
 LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGRAMMING_MODE mode, LANGUAGE language,
                              PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version)
@@ -480,7 +510,10 @@ LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGR
             const HRESULT hr = recognition.FindOverloaded(instruction.GetID(), instruction.GetSubID());
             if (FAILED(hr))
                 return hr;
-            instruction.AdjustInstDisplayAttributes();
+            // Only status values change there: an instruction built from operands without any
+            // (every one in a compile's draw-back) is left as it is.
+            if (HoldsStatusValues(instruction))
+                instruction.AdjustInstDisplayAttributes();
             return 0;
         });
 }

@@ -268,6 +268,51 @@ TEST_F(PdMacroRecognitionTableTest, EverythingComesBackAsBeforeInsideOneLookupSc
     EXPECT_EQ(program.Digest(), kProgramDigest);
 }
 
+// A recognised box shows the status values its native operands hold as the display pass
+// leaves them: an add whose second input is its output's memory shows no value at that input.
+TEST_F(PdMacroRecognitionTableTest, TheStatusValuesOfARecognisedBoxAreShownAsTheDisplayPassLeavesThem)
+{
+    LITERAL_STRUCT one;
+    one.m_eType = LITERAL_SIGNED;
+    one.m_eSize = OPSIZE_WORD;
+    one.m_Data.m_ulValue = 1;
+    const PdLiteralOperand value(one);
+    const Op in = Addr(AREA_V, OPSIZE_WORD, 0);
+    const Op out = Addr(AREA_V, OPSIZE_WORD, 10);
+    for (const bool values : {false, true})
+    {
+        SCOPED_TRACE(values ? "with status values" : "without");
+        PdInstructionList list;
+        PdInstruction native(nullptr, true);
+        native.SetID(725);
+        native.AddOperand(in.get());
+        native.AddOperand(out.get());
+        list.Add(native);
+        for (int i = 0; i < 2 && values; ++i)
+        {
+            CBaseOperand* pOperand = nullptr;
+            list[0].GetOperandAt(static_cast<WORD>(i), pOperand);
+            PdBaseOperand::FromCore(pOperand)->AddOperandPtr(&value);
+        }
+        PdInstruction target(nullptr, true);
+        int eno = 0;
+        INSTRUCTION_VERSION version = 0;
+        int position = 0;
+        ASSERT_EQ(PdMacroRecognition::Run(list, position, 0, 2, target, eno, version), 0);
+        ASSERT_EQ(target.GetNumOperands(), 5);
+        // IN1, IN2 (the output's memory), OUT.
+        const auto shown = [&target](int index)
+        {
+            CBaseOperand* pOperand = nullptr;
+            target.GetOperandAt(static_cast<WORD>(index), pOperand);
+            return PdBaseOperand::FromCore(pOperand)->GetOperandPtrCnt();
+        };
+        EXPECT_EQ(shown(1), values ? 1 : 0) << "IN1";
+        EXPECT_EQ(shown(2), 0) << "IN2 is the output";
+        EXPECT_EQ(shown(4), values ? 1 : 0) << "OUT";
+    }
+}
+
 // Knows every instruction; gives each the LAD version it is set to, and counts the asks.
 class VersionServer final : public zeltest::FakeComObject<zeltest::FakeSigServerBase>
 {

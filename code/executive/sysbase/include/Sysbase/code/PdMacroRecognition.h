@@ -75,6 +75,8 @@ public:
     static WORD ConvertToIECFBD(WORD id);
 
 private:
+    // What a LookupScope keeps: the answers about one id, and all of them.
+    struct KnownAnswers;
     struct Known;
     // The thread's open LookupScope's answers, or null.
     static Known*& OpenKnown();
@@ -128,6 +130,9 @@ private:
 
     // The server's answers, through the open LookupScope's when there is one.
     HRESULT FindSignature(int id, int subId) const;
+    HRESULT AskSignature(int id, int subId, KnownAnswers* pAnswers) const;
+    // The open scope's entry of the id, or null when the server is asked directly.
+    KnownAnswers* Kept(int id, int subId) const;
     HRESULT FindOverloaded(int id, int subId) const;
     // The FBD or LAD version of a native instruction.
     HRESULT FindVersion(int id, bool fbd, int& version) const;
