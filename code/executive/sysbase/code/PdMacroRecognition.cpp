@@ -836,7 +836,8 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
 LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version)
 {
     const int count = m_List.GetSize();
-    if (count == 0 || instruction.GetNumOperands() != 0)
+    const PdOperandList* pOperands = instruction.GetModelOperands();
+    if (count == 0 || (pOperands != nullptr && pOperands->GetSize() != 0))
         return SC_MACRO_BAD_OPERAND;
     eno = 0;
     version = 0;
@@ -1489,15 +1490,12 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& nati
 
     const bool fbd = Fbd();
     const bool tessaly = !Iec();
-    // The native instruction's operands, as Op(0, i) gives them.
-    const int operands = native.GetNumOperands();
-    const auto operandAt = [&native, operands](int i) -> const CBaseOperand*
-    {
-        const CBaseOperand* pOperand = nullptr;
-        if (i < operands)
-            native.GetOperandAt(static_cast<WORD>(i), pOperand);
-        return pOperand;
-    };
+    // The native instruction's operands, as Op(0, i) gives them (read from its model list
+    // without a virtual call).
+    const PdOperandList* pNativeOperands = native.GetModelOperands();
+    const int operands = pNativeOperands != nullptr ? pNativeOperands->GetSize() : 0;
+    const auto operandAt = [pNativeOperands, operands](int i) -> const CBaseOperand*
+    { return i < operands ? pNativeOperands->GetAt(static_cast<WORD>(i)) : nullptr; };
     const CBaseOperand* x0 = operandAt(0);
     const CBaseOperand* x1 = operandAt(1);
     const bool hasOperands = operands > 0;
