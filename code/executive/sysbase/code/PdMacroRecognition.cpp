@@ -1500,196 +1500,27 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& nati
     const CBaseOperand* x1 = operandAt(1);
     const bool hasOperands = operands > 0;
 
-    // What the form does: the version to set (-1 none), the operands by position, the ENO
-    // position (-1: no ENO handling).
-    struct Slot
-    {
-        int position;
-        const CBaseOperand* pOperand;
-    };
-    // A box has at most six slots; only the operand-by-operand copy may need more, which go
-    // to the vector.
-    struct Slots
-    {
-        void push_back(const Slot& slot)
-        {
-            if (m_nInline < static_cast<int>(m_Inline.size()))
-                m_Inline[static_cast<std::size_t>(m_nInline++)] = slot;
-            else
-                m_More.push_back(slot);
-        }
-
-        std::array<Slot, 8> m_Inline;
-        int m_nInline = 0;
-        std::vector<Slot> m_More;
-    };
     const SingleRow* pRow = SingleRowOf(n);
     if (pRow == nullptr)
         return 0;
     const SingleRow& row = *pRow;
-    Slots slots;
-    int setVersion = row.version;
-    int enoPosition = row.eno;
-    std::unique_ptr<PdLiteralOperand> selector;
-    const auto picked = [&]()
-    {
-        for (int i = 0; i < row.picks; ++i)
-            slots.push_back({row.pick[static_cast<std::size_t>(i)].position,
-                             operandAt(row.pick[static_cast<std::size_t>(i)].operand)});
-    };
-
+    // The forms that build nothing, or another way, leave before the instruction is touched.
     switch (row.form)
     {
     case SingleForm::BitLogic:
-        if (fbd)
-            return 0; // the FBD compiler handles bit logic itself
-        setVersion = (n - row.first) % 3;
-        slots.push_back({0, x0});
-        break;
     case SingleForm::StackLogic:
         if (fbd)
-            return 0;
-        break;
-    case SingleForm::Edge:
-        if (fbd)
-        {
-            int position = 0;
-            if (hasOperands)
-                slots.push_back({position++, x0});
-            slots.push_back({position++, nullptr});
-            slots.push_back({position, nullptr});
-        }
-        else if (hasOperands)
-        {
-            slots.push_back({0, x0});
-        }
-        break;
-    case SingleForm::BitWithEn:
-        slots.push_back({0, x0});
-        if (fbd)
-            slots.push_back({1, nullptr});
-        break;
-    case SingleForm::CopyAll:
-        if (fbd)
-        {
-            slots.push_back({0, x0});
-            slots.push_back({1, nullptr});
-            if (tessaly)
-                slots.push_back({2, x1});
-        }
-        else if (tessaly)
-        {
-            for (int i = 0; i < operands; ++i)
-                slots.push_back({i, operandAt(i)});
-        }
-        else
-        {
-            slots.push_back({0, x0});
-        }
-        break;
-    case SingleForm::BitAndValue:
-        slots.push_back({0, x0});
-        if (fbd)
-        {
-            slots.push_back({1, nullptr});
-            slots.push_back({2, x1});
-        }
-        else
-        {
-            slots.push_back({1, x1});
-        }
-        break;
-    case SingleForm::LadBit:
-        if (!fbd)
-            slots.push_back({0, x0});
-        break;
-    case SingleForm::Bit:
-        slots.push_back({0, x0});
-        break;
-    case SingleForm::Box:
-        if (fbd)
-            slots.push_back({0, nullptr});
-        picked();
-        if (fbd)
-            slots.push_back({row.eno, &Placeholder()});
-        break;
-    case SingleForm::BoxWithoutEn:
-        picked();
-        if (fbd)
-            slots.push_back({row.eno, &Placeholder()});
-        break;
-    case SingleForm::Selector:
-    {
-        LITERAL_STRUCT literal;
-        literal.m_eType = LITERAL_UNSIGNED;
-        literal.m_eSize = OPSIZE_BYTE;
-        literal.m_Data.m_ulValue = static_cast<DWORD>(n - kSelectFirst + 1);
-        selector = std::make_unique<PdLiteralOperand>(literal);
-        picked();
-        slots.push_back({4, selector.get()});
-        if (fbd)
-            slots.push_back({row.eno, &Placeholder()});
-        break;
-    }
-    case SingleForm::Compare:
-        setVersion = (n - row.first) % 3;
-        if (fbd)
-        {
-            slots.push_back({0, x0});
-            slots.push_back({1, x1});
-            slots.push_back({2, nullptr});
-        }
-        else if (tessaly)
-        {
-            slots.push_back({0, x0});
-            slots.push_back({1, x1});
-        }
-        else
-        {
-            slots.push_back({1, x0});
-            slots.push_back({2, x1});
-        }
+            return 0; // the FBD compiler handles bit logic itself
         break;
     case SingleForm::TessalyTimer:
-    {
         if (!tessaly)
             return SC_MACRO_BAD_OPERAND;
-        slots.push_back({0, x0});
-        if (In(n, kTimerPairFirst, kTimerPairLast))
-        {
-            if (fbd)
-                slots.push_back({1, nullptr});
-            slots.push_back({2, x1});
-        }
-        else
-        {
-            const int pv = n == kTimerRetentive ? 4 : 3;
-            if (fbd)
-            {
-                for (int i = 1; i < pv; ++i)
-                    slots.push_back({i, nullptr});
-            }
-            slots.push_back({pv, x1});
-        }
         break;
-    }
     case SingleForm::MultiplyDivide:
         return RecognizeSingleMultiplyDivide(native, pNext, eno, instruction);
     case SingleForm::Refused:
         return SC_MACRO_BAD_OPERAND;
-    case SingleForm::Frame:
-        if (fbd)
-            slots.push_back({0, nullptr});
-        break;
-    case SingleForm::VersionOnly:
-        break;
-    case SingleForm::EnoFirst:
-        if (fbd)
-        {
-            slots.push_back({0, nullptr});
-            slots.push_back({1, &Placeholder()});
-        }
-        slots.push_back({2, x0});
+    default:
         break;
     }
 
@@ -1699,22 +1530,175 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& nati
     const LONG status = GetTargetId(native, id, subId);
     if (status != 0)
         return status;
+    // The version to set (-1 none), then the operands straight into their positions.
+    int setVersion = row.version;
+    if (row.form == SingleForm::BitLogic || row.form == SingleForm::Compare)
+        setVersion = (n - row.first) % 3;
     if (setVersion >= 0)
         version = setVersion;
     instruction.SetID(id);
-    for (int i = 0; i < slots.m_nInline; ++i)
-        Place(instruction, slots.m_Inline[static_cast<std::size_t>(i)].position,
-              slots.m_Inline[static_cast<std::size_t>(i)].pOperand);
-    for (const Slot& slot : slots.m_More)
-        Place(instruction, slot.position, slot.pOperand);
+    const auto place = [&instruction](int position, const CBaseOperand* pOperand)
+    { Place(instruction, position, pOperand); };
+    const auto picked = [&]()
+    {
+        for (int i = 0; i < row.picks; ++i)
+            place(row.pick[static_cast<std::size_t>(i)].position,
+                  operandAt(row.pick[static_cast<std::size_t>(i)].operand));
+    };
+
+    switch (row.form)
+    {
+    case SingleForm::BitLogic:
+        place(0, x0);
+        break;
+    case SingleForm::StackLogic:
+        break;
+    case SingleForm::Edge:
+        if (fbd)
+        {
+            int position = 0;
+            if (hasOperands)
+                place(position++, x0);
+            place(position++, nullptr);
+            place(position, nullptr);
+        }
+        else if (hasOperands)
+        {
+            place(0, x0);
+        }
+        break;
+    case SingleForm::BitWithEn:
+        place(0, x0);
+        if (fbd)
+            place(1, nullptr);
+        break;
+    case SingleForm::CopyAll:
+        if (fbd)
+        {
+            place(0, x0);
+            place(1, nullptr);
+            if (tessaly)
+                place(2, x1);
+        }
+        else if (tessaly)
+        {
+            for (int i = 0; i < operands; ++i)
+                place(i, operandAt(i));
+        }
+        else
+        {
+            place(0, x0);
+        }
+        break;
+    case SingleForm::BitAndValue:
+        place(0, x0);
+        if (fbd)
+        {
+            place(1, nullptr);
+            place(2, x1);
+        }
+        else
+        {
+            place(1, x1);
+        }
+        break;
+    case SingleForm::LadBit:
+        if (!fbd)
+            place(0, x0);
+        break;
+    case SingleForm::Bit:
+        place(0, x0);
+        break;
+    case SingleForm::Box:
+        if (fbd)
+            place(0, nullptr);
+        picked();
+        if (fbd)
+            place(row.eno, &Placeholder());
+        break;
+    case SingleForm::BoxWithoutEn:
+        picked();
+        if (fbd)
+            place(row.eno, &Placeholder());
+        break;
+    case SingleForm::Selector:
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_UNSIGNED;
+        literal.m_eSize = OPSIZE_BYTE;
+        literal.m_Data.m_ulValue = static_cast<DWORD>(n - kSelectFirst + 1);
+        const PdLiteralOperand selector(literal);
+        picked();
+        place(4, &selector);
+        if (fbd)
+            place(row.eno, &Placeholder());
+        break;
+    }
+    case SingleForm::Compare:
+        if (fbd)
+        {
+            place(0, x0);
+            place(1, x1);
+            place(2, nullptr);
+        }
+        else if (tessaly)
+        {
+            place(0, x0);
+            place(1, x1);
+        }
+        else
+        {
+            place(1, x0);
+            place(2, x1);
+        }
+        break;
+    case SingleForm::TessalyTimer:
+    {
+        place(0, x0);
+        if (In(n, kTimerPairFirst, kTimerPairLast))
+        {
+            if (fbd)
+                place(1, nullptr);
+            place(2, x1);
+        }
+        else
+        {
+            const int pv = n == kTimerRetentive ? 4 : 3;
+            if (fbd)
+            {
+                for (int i = 1; i < pv; ++i)
+                    place(i, nullptr);
+            }
+            place(pv, x1);
+        }
+        break;
+    }
+    case SingleForm::Frame:
+        if (fbd)
+            place(0, nullptr);
+        break;
+    case SingleForm::VersionOnly:
+        break;
+    case SingleForm::EnoFirst:
+        if (fbd)
+        {
+            place(0, nullptr);
+            place(1, &Placeholder());
+        }
+        place(2, x0);
+        break;
+    case SingleForm::MultiplyDivide:
+    case SingleForm::Refused:
+        break;
+    }
     m_List.Consume();
-    if (enoPosition < 0)
+    if (row.eno < 0)
         return 0;
     eno = pNext != nullptr && pNext->GetID() == ID_AENO ? 1 : 0;
     if (eno != 0)
     {
         if (fbd)
-            Place(instruction, enoPosition, nullptr);
+            Place(instruction, row.eno, nullptr);
         m_List.Consume();
     }
     return 0;
