@@ -982,7 +982,7 @@ LONG PdZelFBDCompiler::PrepareTopLayer()
 LONG PdZelFBDCompiler::GenerateMatrix()
 {
     // The signature server's answers are asked once per kind of instruction in the network.
-    const PdMacroRecognition::LookupScope lookups;
+    const PdMacroRecognition::LookupScope lookups(*m_pInput);
     PdInstruction recognized(m_pInput->GetContainer());
     PdInstruction empty(m_pInput->GetContainer());
     while (Remaining() > 0)

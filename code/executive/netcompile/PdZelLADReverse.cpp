@@ -660,7 +660,7 @@ LONG PdZelLADCompiler::ByVersion(INSTRUCTION_VERSION version)
 LONG PdZelLADCompiler::GenerateMatrix()
 {
     // The signature server's answers are asked once per kind of instruction in the network.
-    const PdMacroRecognition::LookupScope lookups;
+    const PdMacroRecognition::LookupScope lookups(*m_pInput);
     while (Remaining() > 0)
     {
         m_ScratchInstruction.Empty();

@@ -386,9 +386,20 @@ struct PdMacroRecognition::Known
             m_nScope = 1;
         }
         m_pServer = nullptr;
+        m_pList = nullptr;
+        m_pListServer = nullptr;
+    }
+
+    // The server of a list, the one kept for the scope's own list.
+    ISigZelServer* ServerOf(const PdInstructionList& list) const
+    {
+        return &list == m_pList ? m_pListServer : list.GetSigServer().p;
     }
 
     ISigZelServer* m_pServer = nullptr;
+    // The list the scope was opened for (or null) and its server.
+    const PdInstructionList* m_pList = nullptr;
+    ISigZelServer* m_pListServer = nullptr;
     unsigned m_nScope = 0;
     std::vector<Answers> m_aAnswers;
 };
@@ -408,6 +419,15 @@ PdMacroRecognition::LookupScope::LookupScope()
     known.Open();
     pOpen = &known;
     m_bOwner = true;
+}
+
+PdMacroRecognition::LookupScope::LookupScope(const PdInstructionList& list) : LookupScope()
+{
+    if (!m_bOwner)
+        return;
+    Known& known = *OpenKnown();
+    known.m_pList = &list;
+    known.m_pListServer = list.GetSigServer().p;
 }
 
 PdMacroRecognition::LookupScope::~LookupScope()
@@ -520,9 +540,9 @@ LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGR
 
 PdMacroRecognition::PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode,
                                        LANGUAGE language)
-    : m_List(list, position), m_pServer(list.GetSigServer()), m_pKnown(OpenKnown()), m_nMode(mode),
-      m_nLanguage(language)
+    : m_List(list, position), m_pServer(nullptr), m_pKnown(OpenKnown()), m_nMode(mode), m_nLanguage(language)
 {
+    m_pServer = m_pKnown != nullptr ? m_pKnown->ServerOf(list) : list.GetSigServer().p;
 }
 
 bool PdMacroRecognition::IdAt(int index, WORD id) const

@@ -338,21 +338,33 @@ public:
     int m_nAsked = 0;
 };
 
-// The LAD id a contact comes back as, from the server installed.
-WORD ContactId()
+// A list of one contact.
+void PutContact(PdInstructionList& list)
 {
-    PdInstructionList list;
     PdInstruction native(nullptr, true);
     native.SetID(510);
     const Op bit = Addr(AREA_I, OPSIZE_BIT, 3);
     native.AddOperand(bit.get());
     list.Add(native);
+}
+
+// The LAD id the contact of the list comes back as.
+WORD ContactIdOf(const PdInstructionList& list)
+{
     PdInstruction target(nullptr, true);
     int eno = 0;
     INSTRUCTION_VERSION version = 0;
     int position = 0;
     EXPECT_EQ(PdMacroRecognition::Run(list, position, 0, 2, target, eno, version), 0);
     return target.GetID();
+}
+
+// The LAD id a contact comes back as, from the server installed.
+WORD ContactId()
+{
+    PdInstructionList list;
+    PutContact(list);
+    return ContactIdOf(list);
 }
 
 // An answer is kept for its scope and its server only: another server inside the scope, a
@@ -382,6 +394,15 @@ TEST(PdMacroRecognitionLookupScope, AnswersAreKeptForTheirScopeAndServerOnly)
     {
         const PdMacroRecognition::LookupScope lookups;
         EXPECT_EQ(ContactId(), 25) << "a new scope asks again";
+    }
+    // A scope opened for a list keeps that list's server, and no other list's.
+    PdInstructionList own;
+    PutContact(own);
+    {
+        const PdMacroRecognition::LookupScope lookups(own);
+        EXPECT_EQ(ContactIdOf(own), 25);
+        g_pISigServer = second;
+        EXPECT_EQ(ContactId(), 30) << "another list has its own server";
     }
     g_pISigServer = nullptr;
 }

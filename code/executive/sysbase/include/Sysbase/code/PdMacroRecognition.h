@@ -50,11 +50,14 @@ public:
     // the instruction ids they meet (whether the signature is found, whether it is overloaded,
     // its editor versions), so that a draw-back recognising a whole network asks the server
     // once per kind of instruction. Open one only where the server's answers cannot change
-    // (a recognition loop); a nested scope shares the outermost one's answers.
+    // (a recognition loop); a nested scope shares the outermost one's answers. Given the list
+    // the loop reads, the scope also keeps the server of that list, which must then live, and
+    // keep its server, while the scope is open.
     class LookupScope
     {
     public:
         LookupScope();
+        explicit LookupScope(const PdInstructionList& list);
         ~LookupScope();
         LookupScope(const LookupScope&) = delete;
         LookupScope& operator=(const LookupScope&) = delete;
