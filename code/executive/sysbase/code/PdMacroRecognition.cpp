@@ -330,7 +330,7 @@ bool StartsWith(const PdInstructionFront& list, std::initializer_list<WORD> ids)
 }
 } // namespace
 
-// The answers a LookupScope keeps: per instruction id below the limit, asked with sub id 0
+// The answers a LookupScope keeps: per instruction id below the call's, asked with sub id 0
 // of one server (another sub id or server is asked directly). An entry is the open scope's
 // when it carries the scope's number; an older one counts as never asked.
 struct PdMacroRecognition::KnownAnswers
@@ -359,7 +359,9 @@ struct PdMacroRecognition::Known
     // The entry of the id in the open scope, or null when the server must be asked directly.
     Answers* For(ISigZelServer* pServer, int id, int subId)
     {
-        if (id < 0 || id >= kSingleIdLimit || subId != 0)
+        // Calls and library instructions (their ids from ID_CALL on) are always asked: their
+        // signatures follow the program's units and libraries.
+        if (id < 0 || id >= ID_CALL || subId != 0)
             return nullptr;
         if (m_pServer == nullptr)
             m_pServer = pServer;
