@@ -12,6 +12,7 @@
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/project/PdProjectList.h>
+#include <Sysbase/code/PdMacroRecognition.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
@@ -980,6 +981,8 @@ LONG PdZelFBDCompiler::PrepareTopLayer()
 
 LONG PdZelFBDCompiler::GenerateMatrix()
 {
+    // The signature server's answers are asked once per kind of instruction in the network.
+    const PdMacroRecognition::LookupScope lookups(*m_pInput);
     PdInstruction recognized(m_pInput->GetContainer());
     PdInstruction empty(m_pInput->GetContainer());
     while (Remaining() > 0)

@@ -8,6 +8,7 @@
 #include <Objkeep/PdXrefObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/symbols/PdGlobal.h>
+#include <Sysbase/code/PdMacroRecognition.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdPou.h>
 #include <Sysbase/code/PdProgramHost.h>
@@ -658,6 +659,8 @@ LONG PdZelLADCompiler::ByVersion(INSTRUCTION_VERSION version)
 
 LONG PdZelLADCompiler::GenerateMatrix()
 {
+    // The signature server's answers are asked once per kind of instruction in the network.
+    const PdMacroRecognition::LookupScope lookups(*m_pInput);
     while (Remaining() > 0)
     {
         m_ScratchInstruction.Empty();

@@ -2,6 +2,7 @@
 #include "Sysbase/code/PdMacroRecognition.h"
 
 #include "Sysbase/code/PdAddressOperand.h"
+#include "Sysbase/code/PdBaseOperand.h"
 #include "Sysbase/code/PdLiteralOperand.h"
 #include "Sysbase/code/PdMacroOperand.h"
 
@@ -329,6 +330,190 @@ bool StartsWith(const PdInstructionFront& list, std::initializer_list<WORD> ids)
 }
 } // namespace
 
+// The answers a LookupScope keeps: per instruction id below the call's, asked with sub id 0
+// of one server (another sub id or server is asked directly). An entry is the open scope's
+// when it carries the scope's number; an older one counts as never asked.
+struct PdMacroRecognition::KnownAnswers
+{
+    unsigned scope = 0;
+    std::uint8_t asked = 0;
+    HRESULT signature = S_OK;
+    HRESULT overloaded = S_OK;
+    HRESULT ladResult = S_OK;
+    HRESULT fbdResult = S_OK;
+    int lad = 0;
+    int fbd = 0;
+};
+
+struct PdMacroRecognition::Known
+{
+    using Answers = KnownAnswers;
+    enum : std::uint8_t
+    {
+        kSignature = 1,
+        kOverloaded = 2,
+        kLad = 4,
+        kFbd = 8,
+    };
+
+    // The entry of the id in the open scope, or null when the server must be asked directly.
+    Answers* For(ISigZelServer* pServer, int id, int subId)
+    {
+        // Calls and library instructions (their ids from ID_CALL on) are always asked: their
+        // signatures follow the program's units and libraries.
+        if (id < 0 || id >= ID_CALL || subId != 0)
+            return nullptr;
+        if (m_pServer == nullptr)
+            m_pServer = pServer;
+        else if (m_pServer != pServer)
+            return nullptr;
+        Answers& answers = m_aAnswers[static_cast<std::size_t>(id)];
+        if (answers.scope != m_nScope)
+        {
+            answers.scope = m_nScope;
+            answers.asked = 0;
+        }
+        return &answers;
+    }
+
+    void Open()
+    {
+        if (m_aAnswers.empty())
+            m_aAnswers.resize(kSingleIdLimit);
+        // Number 0 is the one a fresh entry carries: it never names an open scope.
+        if (++m_nScope == 0)
+        {
+            for (Answers& answers : m_aAnswers)
+                answers.scope = 0;
+            m_nScope = 1;
+        }
+        m_pServer = nullptr;
+        m_pList = nullptr;
+        m_pListServer = nullptr;
+    }
+
+    // The server of a list, the one kept for the scope's own list.
+    ISigZelServer* ServerOf(const PdInstructionList& list) const
+    {
+        return &list == m_pList ? m_pListServer : list.GetSigServer().p;
+    }
+
+    ISigZelServer* m_pServer = nullptr;
+    // The list the scope was opened for (or null) and its server.
+    const PdInstructionList* m_pList = nullptr;
+    ISigZelServer* m_pListServer = nullptr;
+    unsigned m_nScope = 0;
+    std::vector<Answers> m_aAnswers;
+};
+
+PdMacroRecognition::Known*& PdMacroRecognition::OpenKnown()
+{
+    thread_local Known* t_pKnown = nullptr;
+    return t_pKnown;
+}
+
+PdMacroRecognition::LookupScope::LookupScope()
+{
+    Known*& pOpen = OpenKnown();
+    if (pOpen != nullptr)
+        return;
+    thread_local Known known;
+    known.Open();
+    pOpen = &known;
+    m_bOwner = true;
+}
+
+PdMacroRecognition::LookupScope::LookupScope(const PdInstructionList& list) : LookupScope()
+{
+    if (!m_bOwner)
+        return;
+    Known& known = *OpenKnown();
+    known.m_pList = &list;
+    known.m_pListServer = list.GetSigServer().p;
+}
+
+PdMacroRecognition::LookupScope::~LookupScope()
+{
+    if (m_bOwner)
+        OpenKnown() = nullptr;
+}
+
+PdMacroRecognition::KnownAnswers* PdMacroRecognition::Kept(int id, int subId) const
+{
+    return m_pKnown != nullptr ? m_pKnown->For(m_pServer, id, subId) : nullptr;
+}
+
+HRESULT PdMacroRecognition::FindSignature(int id, int subId) const
+{
+    KnownAnswers* pAnswers = Kept(id, subId);
+    if (pAnswers != nullptr && (pAnswers->asked & Known::kSignature) != 0)
+        return pAnswers->signature;
+    return AskSignature(id, subId, pAnswers);
+}
+
+HRESULT PdMacroRecognition::AskSignature(int id, int subId, KnownAnswers* pAnswers) const
+{
+    CComPtr<ISigZelSignature> signature;
+    const HRESULT hr = m_pServer->GetSignature(id, subId, &signature);
+    if (pAnswers != nullptr)
+    {
+        pAnswers->signature = hr;
+        pAnswers->asked |= Known::kSignature;
+    }
+    return hr;
+}
+
+HRESULT PdMacroRecognition::FindOverloaded(int id, int subId) const
+{
+    KnownAnswers* pAnswers = Kept(id, subId);
+    if (pAnswers != nullptr && (pAnswers->asked & Known::kOverloaded) != 0)
+        return pAnswers->overloaded;
+    int overloaded = 0;
+    const HRESULT hr = m_pServer->GetInstructionIsOverloaded(id, subId, &overloaded);
+    if (pAnswers != nullptr)
+    {
+        pAnswers->overloaded = hr;
+        pAnswers->asked |= Known::kOverloaded;
+    }
+    return hr;
+}
+
+HRESULT PdMacroRecognition::FindVersion(int id, bool fbd, int& version) const
+{
+    KnownAnswers* pAnswers = Kept(id, 0);
+    const std::uint8_t bit = fbd ? Known::kFbd : Known::kLad;
+    if (pAnswers != nullptr && (pAnswers->asked & bit) != 0)
+    {
+        version = fbd ? pAnswers->fbd : pAnswers->lad;
+        return fbd ? pAnswers->fbdResult : pAnswers->ladResult;
+    }
+    const HRESULT hr = fbd ? m_pServer->GetFBDVersion(id, &version) : m_pServer->GetLADVersion(id, &version);
+    if (pAnswers != nullptr)
+    {
+        (fbd ? pAnswers->fbd : pAnswers->lad) = version;
+        (fbd ? pAnswers->fbdResult : pAnswers->ladResult) = hr;
+        pAnswers->asked |= bit;
+    }
+    return hr;
+}
+
+namespace
+{
+// Whether an operand of the instruction holds status values.
+bool HoldsStatusValues(const PdInstruction& instruction)
+{
+    const PdOperandList* pOperands = instruction.GetModelOperands();
+    const int count = pOperands != nullptr ? pOperands->GetSize() : 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PdBaseOperand* pOperand = pOperands->GetModelAt(static_cast<WORD>(i));
+        if (pOperand != nullptr && pOperand->GetOperandPtrCnt() > 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGRAMMING_MODE mode, LANGUAGE language,
                              PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version)
 {
@@ -344,20 +529,22 @@ LONG PdMacroRecognition::Run(const PdInstructionList& list, int& position, PROGR
             if (instruction.GetID() == 0 || instruction.GetID() == CInstruction::ID_NONE ||
                 recognition.m_pServer == nullptr)
                 return 0;
-            int overloaded = 0;
-            const HRESULT hr = recognition.m_pServer->GetInstructionIsOverloaded(instruction.GetID(),
-                                                                                 instruction.GetSubID(), &overloaded);
+            const HRESULT hr = recognition.FindOverloaded(instruction.GetID(), instruction.GetSubID());
             if (FAILED(hr))
                 return hr;
-            instruction.AdjustInstDisplayAttributes();
+            // Only status values change there: an instruction built from operands without any
+            // (every one in a compile's draw-back) is left as it is.
+            if (HoldsStatusValues(instruction))
+                instruction.AdjustInstDisplayAttributes();
             return 0;
         });
 }
 
 PdMacroRecognition::PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode,
                                        LANGUAGE language)
-    : m_List(list, position), m_pServer(list.GetSigServer()), m_nMode(mode), m_nLanguage(language)
+    : m_List(list, position), m_pServer(nullptr), m_pKnown(OpenKnown()), m_nMode(mode), m_nLanguage(language)
 {
+    m_pServer = m_pKnown != nullptr ? m_pKnown->ServerOf(list) : list.GetSigServer().p;
 }
 
 bool PdMacroRecognition::IdAt(int index, WORD id) const
@@ -646,14 +833,10 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
     subId = 0;
     if (m_pServer == nullptr)
         return E_POINTER;
-    int version = 0;
-    HRESULT hr = S_OK;
-    if (m_nLanguage == 1)
-        hr = m_pServer->GetFBDVersion(native.GetID(), &version);
-    else if (m_nLanguage == 2)
-        hr = m_pServer->GetLADVersion(native.GetID(), &version);
-    else
+    if (m_nLanguage != 1 && m_nLanguage != 2)
         return SC_MACRO_BAD_OPERAND;
+    int version = 0;
+    const HRESULT hr = FindVersion(native.GetID(), m_nLanguage == 1, version);
     if (FAILED(hr))
         return hr;
     if (m_nMode == 0)
@@ -675,26 +858,30 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
 LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version)
 {
     const int count = m_List.GetSize();
-    if (count == 0 || instruction.GetNumOperands() != 0)
+    const PdOperandList* pOperands = instruction.GetModelOperands();
+    if (count == 0 || (pOperands != nullptr && pOperands->GetSize() != 0))
         return SC_MACRO_BAD_OPERAND;
     eno = 0;
     version = 0;
+    // Each instruction is fetched once: a look-up in the list walks its blocks.
+    const PdInstruction& front = m_List[0];
     if (count == 1)
-        return RecognizeSingleSTLInstruction(eno, instruction, version);
+        return RecognizeSingleSTLInstruction(front, nullptr, eno, instruction, version);
     if (m_pServer == nullptr)
         return E_POINTER;
 
-    eno = IsAENO(1);
+    const PdInstruction& second = m_List[1];
+    eno = second.GetID() == ID_AENO ? 1 : 0;
     int k = 1;
-    while (k < count - 1 && IsAENO(k) != 0)
-        ++k;
-    const PdInstruction& kth = m_List[k];
-    CComPtr<ISigZelSignature> signature;
-    const HRESULT hr = m_pServer->GetSignature(kth.GetID(), kth.GetSubID(), &signature);
+    const PdInstruction* pKth = &second;
+    while (k < count - 1 && pKth->GetID() == ID_AENO)
+        pKth = &m_List[++k];
+    const PdInstruction& kth = *pKth;
+    const HRESULT hr = FindSignature(kth.GetID(), kth.GetSubID());
     if (FAILED(hr))
         return hr;
 
-    const WORD first = m_List[0].GetID();
+    const WORD first = front.GetID();
     const WORD d = kth.GetID();
     int done = 0;
     switch (first)
@@ -805,7 +992,8 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno, INSTRUC
     }
     if (done != 0)
         return 0;
-    return RecognizeSingleSTLInstruction(eno, instruction, version);
+    // A recogniser that found nothing consumed nothing: the front is where it was.
+    return RecognizeSingleSTLInstruction(front, &second, eno, instruction, version);
 }
 
 int PdMacroRecognition::Build(PdInstruction& instruction, WORD id, std::initializer_list<const CBaseOperand*> operands,
@@ -1250,8 +1438,8 @@ LONG PdMacroRecognition::RecognizeCall(PdInstruction& instruction)
 
 // The 16-bit multiply and divide alone: a pointer OUT is not an editor box (no id); the
 // second input is the accumulator itself or the low word of OUT in memory.
-LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& native, int& eno,
-                                                       PdInstruction& instruction)
+LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& native, const PdInstruction* pNext,
+                                                       int& eno, PdInstruction& instruction)
 {
     const WORD n = native.GetID();
     const bool fbd = Fbd();
@@ -1264,7 +1452,7 @@ LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& nati
         return 0;
     }
     int lad = 0;
-    const HRESULT hr = m_pServer->GetLADVersion(n, &lad);
+    const HRESULT hr = FindVersion(n, false, lad);
     if (FAILED(hr))
         return hr;
     instruction.CopyExeStatus(native);
@@ -1294,7 +1482,7 @@ LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& nati
         Place(instruction, 3, &Placeholder());
     }
     m_List.Consume();
-    eno = IsAENO(0);
+    eno = pNext != nullptr && pNext->GetID() == ID_AENO ? 1 : 0;
     if (eno != 0)
     {
         if (fbd)
@@ -1304,15 +1492,14 @@ LONG PdMacroRecognition::RecognizeSingleMultiplyDivide(const PdInstruction& nati
     return 0;
 }
 
-LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
+LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& native, const PdInstruction* pNext,
+                                                       int& eno, PdInstruction& instruction,
                                                        INSTRUCTION_VERSION& version)
 {
     if (m_pServer == nullptr)
         return E_POINTER;
-    const PdInstruction& native = m_List[0];
     const WORD n = native.GetID();
-    CComPtr<ISigZelSignature> signature;
-    HRESULT hr = m_pServer->GetSignature(n, native.GetSubID(), &signature);
+    const HRESULT hr = FindSignature(n, native.GetSubID());
     if (FAILED(hr))
         return hr;
     if (n == ID_CALL)
@@ -1325,209 +1512,37 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
 
     const bool fbd = Fbd();
     const bool tessaly = !Iec();
-    // The native instruction's operands, as Op(0, i) gives them.
-    const int operands = native.GetNumOperands();
-    const auto operandAt = [&native, operands](int i) -> const CBaseOperand*
-    {
-        const CBaseOperand* pOperand = nullptr;
-        if (i < operands)
-            native.GetOperandAt(static_cast<WORD>(i), pOperand);
-        return pOperand;
-    };
+    // The native instruction's operands, as Op(0, i) gives them (read from its model list
+    // without a virtual call).
+    const PdOperandList* pNativeOperands = native.GetModelOperands();
+    const int operands = pNativeOperands != nullptr ? pNativeOperands->GetSize() : 0;
+    const auto operandAt = [pNativeOperands, operands](int i) -> const CBaseOperand*
+    { return i < operands ? pNativeOperands->GetAt(static_cast<WORD>(i)) : nullptr; };
     const CBaseOperand* x0 = operandAt(0);
     const CBaseOperand* x1 = operandAt(1);
     const bool hasOperands = operands > 0;
 
-    // What the form does: the version to set (-1 none), the operands by position, the ENO
-    // position (-1: no ENO handling).
-    struct Slot
-    {
-        int position;
-        const CBaseOperand* pOperand;
-    };
-    // A box has at most six slots; only the operand-by-operand copy may need more, which go
-    // to the vector.
-    struct Slots
-    {
-        void push_back(const Slot& slot)
-        {
-            if (m_nInline < static_cast<int>(m_Inline.size()))
-                m_Inline[static_cast<std::size_t>(m_nInline++)] = slot;
-            else
-                m_More.push_back(slot);
-        }
-
-        std::array<Slot, 8> m_Inline;
-        int m_nInline = 0;
-        std::vector<Slot> m_More;
-    };
     const SingleRow* pRow = SingleRowOf(n);
     if (pRow == nullptr)
         return 0;
     const SingleRow& row = *pRow;
-    Slots slots;
-    int setVersion = row.version;
-    int enoPosition = row.eno;
-    std::unique_ptr<PdLiteralOperand> selector;
-    const auto picked = [&]()
-    {
-        for (int i = 0; i < row.picks; ++i)
-            slots.push_back({row.pick[static_cast<std::size_t>(i)].position,
-                             operandAt(row.pick[static_cast<std::size_t>(i)].operand)});
-    };
-
+    // The forms that build nothing, or another way, leave before the instruction is touched.
     switch (row.form)
     {
     case SingleForm::BitLogic:
-        if (fbd)
-            return 0; // the FBD compiler handles bit logic itself
-        setVersion = (n - row.first) % 3;
-        slots.push_back({0, x0});
-        break;
     case SingleForm::StackLogic:
         if (fbd)
-            return 0;
-        break;
-    case SingleForm::Edge:
-        if (fbd)
-        {
-            int position = 0;
-            if (hasOperands)
-                slots.push_back({position++, x0});
-            slots.push_back({position++, nullptr});
-            slots.push_back({position, nullptr});
-        }
-        else if (hasOperands)
-        {
-            slots.push_back({0, x0});
-        }
-        break;
-    case SingleForm::BitWithEn:
-        slots.push_back({0, x0});
-        if (fbd)
-            slots.push_back({1, nullptr});
-        break;
-    case SingleForm::CopyAll:
-        if (fbd)
-        {
-            slots.push_back({0, x0});
-            slots.push_back({1, nullptr});
-            if (tessaly)
-                slots.push_back({2, x1});
-        }
-        else if (tessaly)
-        {
-            for (int i = 0; i < operands; ++i)
-                slots.push_back({i, operandAt(i)});
-        }
-        else
-        {
-            slots.push_back({0, x0});
-        }
-        break;
-    case SingleForm::BitAndValue:
-        slots.push_back({0, x0});
-        if (fbd)
-        {
-            slots.push_back({1, nullptr});
-            slots.push_back({2, x1});
-        }
-        else
-        {
-            slots.push_back({1, x1});
-        }
-        break;
-    case SingleForm::LadBit:
-        if (!fbd)
-            slots.push_back({0, x0});
-        break;
-    case SingleForm::Bit:
-        slots.push_back({0, x0});
-        break;
-    case SingleForm::Box:
-        if (fbd)
-            slots.push_back({0, nullptr});
-        picked();
-        if (fbd)
-            slots.push_back({row.eno, &Placeholder()});
-        break;
-    case SingleForm::BoxWithoutEn:
-        picked();
-        if (fbd)
-            slots.push_back({row.eno, &Placeholder()});
-        break;
-    case SingleForm::Selector:
-    {
-        LITERAL_STRUCT literal;
-        literal.m_eType = LITERAL_UNSIGNED;
-        literal.m_eSize = OPSIZE_BYTE;
-        literal.m_Data.m_ulValue = static_cast<DWORD>(n - kSelectFirst + 1);
-        selector = std::make_unique<PdLiteralOperand>(literal);
-        picked();
-        slots.push_back({4, selector.get()});
-        if (fbd)
-            slots.push_back({row.eno, &Placeholder()});
-        break;
-    }
-    case SingleForm::Compare:
-        setVersion = (n - row.first) % 3;
-        if (fbd)
-        {
-            slots.push_back({0, x0});
-            slots.push_back({1, x1});
-            slots.push_back({2, nullptr});
-        }
-        else if (tessaly)
-        {
-            slots.push_back({0, x0});
-            slots.push_back({1, x1});
-        }
-        else
-        {
-            slots.push_back({1, x0});
-            slots.push_back({2, x1});
-        }
+            return 0; // the FBD compiler handles bit logic itself
         break;
     case SingleForm::TessalyTimer:
-    {
         if (!tessaly)
             return SC_MACRO_BAD_OPERAND;
-        slots.push_back({0, x0});
-        if (In(n, kTimerPairFirst, kTimerPairLast))
-        {
-            if (fbd)
-                slots.push_back({1, nullptr});
-            slots.push_back({2, x1});
-        }
-        else
-        {
-            const int pv = n == kTimerRetentive ? 4 : 3;
-            if (fbd)
-            {
-                for (int i = 1; i < pv; ++i)
-                    slots.push_back({i, nullptr});
-            }
-            slots.push_back({pv, x1});
-        }
         break;
-    }
     case SingleForm::MultiplyDivide:
-        return RecognizeSingleMultiplyDivide(native, eno, instruction);
+        return RecognizeSingleMultiplyDivide(native, pNext, eno, instruction);
     case SingleForm::Refused:
         return SC_MACRO_BAD_OPERAND;
-    case SingleForm::Frame:
-        if (fbd)
-            slots.push_back({0, nullptr});
-        break;
-    case SingleForm::VersionOnly:
-        break;
-    case SingleForm::EnoFirst:
-        if (fbd)
-        {
-            slots.push_back({0, nullptr});
-            slots.push_back({1, &Placeholder()});
-        }
-        slots.push_back({2, x0});
+    default:
         break;
     }
 
@@ -1537,22 +1552,175 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     const LONG status = GetTargetId(native, id, subId);
     if (status != 0)
         return status;
+    // The version to set (-1 none), then the operands straight into their positions.
+    int setVersion = row.version;
+    if (row.form == SingleForm::BitLogic || row.form == SingleForm::Compare)
+        setVersion = (n - row.first) % 3;
     if (setVersion >= 0)
         version = setVersion;
     instruction.SetID(id);
-    for (int i = 0; i < slots.m_nInline; ++i)
-        Place(instruction, slots.m_Inline[static_cast<std::size_t>(i)].position,
-              slots.m_Inline[static_cast<std::size_t>(i)].pOperand);
-    for (const Slot& slot : slots.m_More)
-        Place(instruction, slot.position, slot.pOperand);
+    const auto place = [&instruction](int position, const CBaseOperand* pOperand)
+    { Place(instruction, position, pOperand); };
+    const auto picked = [&]()
+    {
+        for (int i = 0; i < row.picks; ++i)
+            place(row.pick[static_cast<std::size_t>(i)].position,
+                  operandAt(row.pick[static_cast<std::size_t>(i)].operand));
+    };
+
+    switch (row.form)
+    {
+    case SingleForm::BitLogic:
+        place(0, x0);
+        break;
+    case SingleForm::StackLogic:
+        break;
+    case SingleForm::Edge:
+        if (fbd)
+        {
+            int position = 0;
+            if (hasOperands)
+                place(position++, x0);
+            place(position++, nullptr);
+            place(position, nullptr);
+        }
+        else if (hasOperands)
+        {
+            place(0, x0);
+        }
+        break;
+    case SingleForm::BitWithEn:
+        place(0, x0);
+        if (fbd)
+            place(1, nullptr);
+        break;
+    case SingleForm::CopyAll:
+        if (fbd)
+        {
+            place(0, x0);
+            place(1, nullptr);
+            if (tessaly)
+                place(2, x1);
+        }
+        else if (tessaly)
+        {
+            for (int i = 0; i < operands; ++i)
+                place(i, operandAt(i));
+        }
+        else
+        {
+            place(0, x0);
+        }
+        break;
+    case SingleForm::BitAndValue:
+        place(0, x0);
+        if (fbd)
+        {
+            place(1, nullptr);
+            place(2, x1);
+        }
+        else
+        {
+            place(1, x1);
+        }
+        break;
+    case SingleForm::LadBit:
+        if (!fbd)
+            place(0, x0);
+        break;
+    case SingleForm::Bit:
+        place(0, x0);
+        break;
+    case SingleForm::Box:
+        if (fbd)
+            place(0, nullptr);
+        picked();
+        if (fbd)
+            place(row.eno, &Placeholder());
+        break;
+    case SingleForm::BoxWithoutEn:
+        picked();
+        if (fbd)
+            place(row.eno, &Placeholder());
+        break;
+    case SingleForm::Selector:
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_UNSIGNED;
+        literal.m_eSize = OPSIZE_BYTE;
+        literal.m_Data.m_ulValue = static_cast<DWORD>(n - kSelectFirst + 1);
+        const PdLiteralOperand selector(literal);
+        picked();
+        place(4, &selector);
+        if (fbd)
+            place(row.eno, &Placeholder());
+        break;
+    }
+    case SingleForm::Compare:
+        if (fbd)
+        {
+            place(0, x0);
+            place(1, x1);
+            place(2, nullptr);
+        }
+        else if (tessaly)
+        {
+            place(0, x0);
+            place(1, x1);
+        }
+        else
+        {
+            place(1, x0);
+            place(2, x1);
+        }
+        break;
+    case SingleForm::TessalyTimer:
+    {
+        place(0, x0);
+        if (In(n, kTimerPairFirst, kTimerPairLast))
+        {
+            if (fbd)
+                place(1, nullptr);
+            place(2, x1);
+        }
+        else
+        {
+            const int pv = n == kTimerRetentive ? 4 : 3;
+            if (fbd)
+            {
+                for (int i = 1; i < pv; ++i)
+                    place(i, nullptr);
+            }
+            place(pv, x1);
+        }
+        break;
+    }
+    case SingleForm::Frame:
+        if (fbd)
+            place(0, nullptr);
+        break;
+    case SingleForm::VersionOnly:
+        break;
+    case SingleForm::EnoFirst:
+        if (fbd)
+        {
+            place(0, nullptr);
+            place(1, &Placeholder());
+        }
+        place(2, x0);
+        break;
+    case SingleForm::MultiplyDivide:
+    case SingleForm::Refused:
+        break;
+    }
     m_List.Consume();
-    if (enoPosition < 0)
+    if (row.eno < 0)
         return 0;
-    eno = IsAENO(0);
+    eno = pNext != nullptr && pNext->GetID() == ID_AENO ? 1 : 0;
     if (eno != 0)
     {
         if (fbd)
-            Place(instruction, enoPosition, nullptr);
+            Place(instruction, row.eno, nullptr);
         m_List.Consume();
     }
     return 0;

@@ -1,6 +1,7 @@
 // Recognition of every native instruction id alone and behind its AENO, and the expansion and
 // recognition of a generated program of every LAD and FBD id: a digest of all that comes back,
 // pinned to what the recognition gave before its instruction forms moved into a table.
+#include "FakeSigServerBase.h"
 #include "SigServerLoader.h"
 #include "Sysbase/code/PdAddressOperand.h"
 #include "Sysbase/code/PdLiteralOperand.h"
@@ -124,7 +125,8 @@ protected:
     zeltest::ScopedSigServer m_server;
 };
 
-TEST_F(PdMacroRecognitionTableTest, EveryNativeIdAloneAndBehindItsAenoComesBackAsBefore)
+// Every native id alone and behind its AENO, with each operand set, in both modes and editors.
+Trace SingleTrace()
 {
     Trace trace;
     const std::vector<std::vector<Op>> sets = OperandSets();
@@ -164,13 +166,12 @@ TEST_F(PdMacroRecognitionTableTest, EveryNativeIdAloneAndBehindItsAenoComesBackA
                         trace.Instruction(target);
                         trace.Line();
                     }
-    const std::uint64_t digest = trace.Digest();
-    if (digest != 0x70fbecdb565342ddULL)
-        Keep(trace, "recognition-single.txt");
-    EXPECT_EQ(digest, 0x70fbecdb565342ddULL);
+    return trace;
 }
 
-TEST_F(PdMacroRecognitionTableTest, GeneratedProgramExpandsAndComesBackAsBefore)
+// Every LAD and FBD id below 521 expanded with each operand set and recognised back, in both
+// modes and editors, with and without ENO.
+Trace ProgramTrace()
 {
     Trace trace;
     const Op none;
@@ -228,10 +229,182 @@ TEST_F(PdMacroRecognitionTableTest, GeneratedProgramExpandsAndComesBackAsBefore)
                                 break;
                         }
                     }
+    return trace;
+}
+
+constexpr std::uint64_t kSingleDigest = 0x70fbecdb565342ddULL;
+constexpr std::uint64_t kProgramDigest = 0xe0b7db6af6515d53ULL;
+
+TEST_F(PdMacroRecognitionTableTest, EveryNativeIdAloneAndBehindItsAenoComesBackAsBefore)
+{
+    const Trace trace = SingleTrace();
     const std::uint64_t digest = trace.Digest();
-    if (digest != 0xe0b7db6af6515d53ULL)
+    if (digest != kSingleDigest)
+        Keep(trace, "recognition-single.txt");
+    EXPECT_EQ(digest, kSingleDigest);
+}
+
+TEST_F(PdMacroRecognitionTableTest, GeneratedProgramExpandsAndComesBackAsBefore)
+{
+    const Trace trace = ProgramTrace();
+    const std::uint64_t digest = trace.Digest();
+    if (digest != kProgramDigest)
         Keep(trace, "recognition-program.txt");
-    EXPECT_EQ(digest, 0xe0b7db6af6515d53ULL);
+    EXPECT_EQ(digest, kProgramDigest);
+}
+
+// One lookup scope over every mode, editor and id: the kept answers (found or not, the LAD
+// and the FBD version of each id) give what asking the server each time gives.
+TEST_F(PdMacroRecognitionTableTest, EverythingComesBackAsBeforeInsideOneLookupScope)
+{
+    const PdMacroRecognition::LookupScope lookups;
+    const Trace single = SingleTrace();
+    if (single.Digest() != kSingleDigest)
+        Keep(single, "recognition-single-scope.txt");
+    EXPECT_EQ(single.Digest(), kSingleDigest);
+    const Trace program = ProgramTrace();
+    if (program.Digest() != kProgramDigest)
+        Keep(program, "recognition-program-scope.txt");
+    EXPECT_EQ(program.Digest(), kProgramDigest);
+}
+
+// A recognised box shows the status values its native operands hold as the display pass
+// leaves them: an add whose second input is its output's memory shows no value at that input.
+TEST_F(PdMacroRecognitionTableTest, TheStatusValuesOfARecognisedBoxAreShownAsTheDisplayPassLeavesThem)
+{
+    LITERAL_STRUCT one;
+    one.m_eType = LITERAL_SIGNED;
+    one.m_eSize = OPSIZE_WORD;
+    one.m_Data.m_ulValue = 1;
+    const PdLiteralOperand value(one);
+    const Op in = Addr(AREA_V, OPSIZE_WORD, 0);
+    const Op out = Addr(AREA_V, OPSIZE_WORD, 10);
+    for (const bool values : {false, true})
+    {
+        SCOPED_TRACE(values ? "with status values" : "without");
+        PdInstructionList list;
+        PdInstruction native(nullptr, true);
+        native.SetID(725);
+        native.AddOperand(in.get());
+        native.AddOperand(out.get());
+        list.Add(native);
+        for (int i = 0; i < 2 && values; ++i)
+        {
+            CBaseOperand* pOperand = nullptr;
+            list[0].GetOperandAt(static_cast<WORD>(i), pOperand);
+            PdBaseOperand::FromCore(pOperand)->AddOperandPtr(&value);
+        }
+        PdInstruction target(nullptr, true);
+        int eno = 0;
+        INSTRUCTION_VERSION version = 0;
+        int position = 0;
+        ASSERT_EQ(PdMacroRecognition::Run(list, position, 0, 2, target, eno, version), 0);
+        ASSERT_EQ(target.GetNumOperands(), 5);
+        // IN1, IN2 (the output's memory), OUT.
+        const auto shown = [&target](int index)
+        {
+            CBaseOperand* pOperand = nullptr;
+            target.GetOperandAt(static_cast<WORD>(index), pOperand);
+            return PdBaseOperand::FromCore(pOperand)->GetOperandPtrCnt();
+        };
+        EXPECT_EQ(shown(1), values ? 1 : 0) << "IN1";
+        EXPECT_EQ(shown(2), 0) << "IN2 is the output";
+        EXPECT_EQ(shown(4), values ? 1 : 0) << "OUT";
+    }
+}
+
+// Knows every instruction; gives each the LAD version it is set to, and counts the asks.
+class VersionServer final : public zeltest::FakeComObject<zeltest::FakeSigServerBase>
+{
+public:
+    HRESULT GetSignature(int, int, ISigZelSignature** ppSignature) override
+    {
+        *ppSignature = nullptr;
+        return S_OK;
+    }
+    HRESULT GetInstructionIsOverloaded(int, int, int* pOverloaded) override
+    {
+        *pOverloaded = 0;
+        return S_OK;
+    }
+    HRESULT GetLADVersion(int, int* pId) override
+    {
+        ++m_nAsked;
+        *pId = m_nLad;
+        return S_OK;
+    }
+
+    int m_nLad = 0;
+    int m_nAsked = 0;
+};
+
+// A list of one contact.
+void PutContact(PdInstructionList& list)
+{
+    PdInstruction native(nullptr, true);
+    native.SetID(510);
+    const Op bit = Addr(AREA_I, OPSIZE_BIT, 3);
+    native.AddOperand(bit.get());
+    list.Add(native);
+}
+
+// The LAD id the contact of the list comes back as.
+WORD ContactIdOf(const PdInstructionList& list)
+{
+    PdInstruction target(nullptr, true);
+    int eno = 0;
+    INSTRUCTION_VERSION version = 0;
+    int position = 0;
+    EXPECT_EQ(PdMacroRecognition::Run(list, position, 0, 2, target, eno, version), 0);
+    return target.GetID();
+}
+
+// The LAD id a contact comes back as, from the server installed.
+WORD ContactId()
+{
+    PdInstructionList list;
+    PutContact(list);
+    return ContactIdOf(list);
+}
+
+// An answer is kept for its scope and its server only: another server inside the scope, a
+// recognition outside any scope and the next scope are asked again.
+TEST(PdMacroRecognitionLookupScope, AnswersAreKeptForTheirScopeAndServerOnly)
+{
+    auto* pFirst = new VersionServer;
+    auto* pSecond = new VersionServer;
+    const CComPtr<ISigZelServer> first(pFirst);
+    const CComPtr<ISigZelServer> second(pSecond);
+    pFirst->m_nLad = 10;
+    pSecond->m_nLad = 30;
+    g_pISigServer = first;
+    {
+        const PdMacroRecognition::LookupScope lookups;
+        EXPECT_EQ(ContactId(), 10);
+        EXPECT_EQ(ContactId(), 10);
+        EXPECT_EQ(pFirst->m_nAsked, 1) << "asked once inside the scope";
+        g_pISigServer = second;
+        EXPECT_EQ(ContactId(), 30) << "another server has its own answers";
+        g_pISigServer = first;
+        pFirst->m_nLad = 20;
+        EXPECT_EQ(ContactId(), 10) << "the scope keeps the first server's answer";
+    }
+    EXPECT_EQ(ContactId(), 20) << "outside a scope the server is asked";
+    pFirst->m_nLad = 25;
+    {
+        const PdMacroRecognition::LookupScope lookups;
+        EXPECT_EQ(ContactId(), 25) << "a new scope asks again";
+    }
+    // A scope opened for a list keeps that list's server, and no other list's.
+    PdInstructionList own;
+    PutContact(own);
+    {
+        const PdMacroRecognition::LookupScope lookups(own);
+        EXPECT_EQ(ContactIdOf(own), 25);
+        g_pISigServer = second;
+        EXPECT_EQ(ContactId(), 30) << "another list has its own server";
+    }
+    g_pISigServer = nullptr;
 }
 } // namespace table
 } // namespace

@@ -46,6 +46,26 @@ public:
     static LONG Run(const PdInstructionList& list, int& position, PROGRAMMING_MODE mode, LANGUAGE language,
                     PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
 
+    // While one is open, the thread's recognitions keep the signature server's answers about
+    // the instruction ids they meet (whether the signature is found, whether it is overloaded,
+    // its editor versions), so that a draw-back recognising a whole network asks the server
+    // once per kind of instruction. Open one only where the server's answers cannot change
+    // (a recognition loop); a nested scope shares the outermost one's answers. Given the list
+    // the loop reads, the scope also keeps the server of that list, which must then live, and
+    // keep its server, while the scope is open.
+    class LookupScope
+    {
+    public:
+        LookupScope();
+        explicit LookupScope(const PdInstructionList& list);
+        ~LookupScope();
+        LookupScope(const LookupScope&) = delete;
+        LookupScope& operator=(const LookupScope&) = delete;
+
+    private:
+        bool m_bOwner = false;
+    };
+
     PdMacroRecognition(const PdInstructionList& list, int position, PROGRAMMING_MODE mode, LANGUAGE language);
 
     // The private recognition: 0 or a status code; a failing signature lookup while
@@ -58,6 +78,12 @@ public:
     static WORD ConvertToIECFBD(WORD id);
 
 private:
+    // What a LookupScope keeps: the answers about one id, and all of them.
+    struct KnownAnswers;
+    struct Known;
+    // The thread's open LookupScope's answers, or null.
+    static Known*& OpenKnown();
+
     int RecognizeIECCTU(PdInstruction& instruction);
     int RecognizeIECCTD(PdInstruction& instruction);
     int RecognizeIECCTUD(PdInstruction& instruction);
@@ -75,8 +101,11 @@ private:
     int RecognizeSubR(PdInstruction& instruction, int eno, int lookAhead);
     int RecognizeSub(PdInstruction& instruction, int eno, int lookAhead, WORD first);
     int Recognize_Mul_Div_Pointer(PdInstruction& instruction, int eno);
-    LONG RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction, INSTRUCTION_VERSION& version);
-    LONG RecognizeSingleMultiplyDivide(const PdInstruction& native, int& eno, PdInstruction& instruction);
+    // The first instruction left alone; pNext is the one behind it (null: none).
+    LONG RecognizeSingleSTLInstruction(const PdInstruction& native, const PdInstruction* pNext, int& eno,
+                                       PdInstruction& instruction, INSTRUCTION_VERSION& version);
+    LONG RecognizeSingleMultiplyDivide(const PdInstruction& native, const PdInstruction* pNext, int& eno,
+                                       PdInstruction& instruction);
     LONG RecognizeCall(PdInstruction& instruction);
     LONG RecognizeSingleIEC(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
 
@@ -102,6 +131,15 @@ private:
     // FBD, EN null and ENO null or the placeholder.
     void PlaceFbdFrame(PdInstruction& instruction, int enoPosition, int eno) const;
 
+    // The server's answers, through the open LookupScope's when there is one.
+    HRESULT FindSignature(int id, int subId) const;
+    HRESULT AskSignature(int id, int subId, KnownAnswers* pAnswers) const;
+    // The open scope's entry of the id, or null when the server is asked directly.
+    KnownAnswers* Kept(int id, int subId) const;
+    HRESULT FindOverloaded(int id, int subId) const;
+    // The FBD or LAD version of a native instruction.
+    HRESULT FindVersion(int id, bool fbd, int& version) const;
+
     bool IdAt(int index, WORD id) const;
     const CBaseOperand* Op(int index, int operand) const;
     static void Place(PdInstruction& instruction, int position, const CBaseOperand* pOperand);
@@ -111,6 +149,8 @@ private:
 
     PdInstructionFront m_List;
     ISigZelServer* m_pServer;
+    // The open LookupScope's answers, or null.
+    Known* m_pKnown;
     PROGRAMMING_MODE m_nMode;
     LANGUAGE m_nLanguage;
 };
