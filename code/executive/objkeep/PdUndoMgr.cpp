@@ -645,6 +645,16 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
                 bRolledBackWhole = true;
         }
     }
+    else
+    {
+        // A change that this manager does not record still reaches a part that holds the
+        // area in the document's open transaction.
+        const auto open = Store().m_Open.find(
+            MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id));
+        const Snapshot* pWhole = open != Store().m_Open.end() ? open->second.WholeOf(area, id) : nullptr;
+        if (pWhole != nullptr && pWhole->m_pPart != nullptr)
+            pWhole->m_pPart->Settle();
+    }
     if (bRolledBackWhole)
         return;
     for (PdUndoEdit::Scratch* pScratch : OperationScratch())

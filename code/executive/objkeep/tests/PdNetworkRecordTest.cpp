@@ -144,6 +144,12 @@ TEST_F(PdNetworkRecordTest, UndoPutsTheProjectBackWhateverTheRecordingDid)
              return status != 0 ? status : Redraw(PD_LANG_LAD, m_Lad);
          }},
         {"only a cell stored", [&]() { return m_Lad.StoreCell(m_Unit, 0, 0, 1, m_Coil, 1); }},
+        {"a cell stored by a manager that does not record",
+         [&]()
+         {
+             const LONG status = PdLadObjMgr(FALSE).StoreCell(m_Unit, 0, 0, 1, m_Coil, 1);
+             return status != 0 ? status : Redraw(PD_LANG_LAD, m_Lad);
+         }},
         {"only the title changed", [&]() { return m_Pou.SetTitle(m_Unit, 0, RecordedText("drawn")); }},
         {"nothing changed", [&]() { return LONG{0}; }},
     };
