@@ -302,7 +302,9 @@ LONG NcNetworkFrame::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int c
             m_PouMgr.SetRollbackWhole(TRUE);
             m_PouMgr.ShareRollbackWhole(CellManager());
             // A redraw changes this network alone: its undo keeps the network, not the unit.
-            m_PouMgr.RecordNetworkOnly(pou, network);
+            // Drawn from a given list, nothing touches the old picture before the commit
+            // clears it: the record takes the old cells then instead of storing them now.
+            m_PouMgr.RecordNetworkOnly(pou, network, useGivenList != 0);
         }
         // Without a recording of its own a failure puts the network's list back.
         std::optional<PdInstructionList> saved;

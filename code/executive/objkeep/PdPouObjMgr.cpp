@@ -141,16 +141,32 @@ void Stamp(PdPou& pou)
 
 // What puts back one network of a unit as it was stored, with the unit's time stamp: the
 // undo record of a recording that changes only that network.
+// A record of a cell network made with its cells for later stores only the record's head
+// now. The cells come when they go (TakeCells: the map itself, no copy), or, stored, before a
+// recorded operation changes the unit or when the recording closes (Settle); the stored form
+// put back is the head followed by the cells, as the network stored them.
 class NetworkPart final : public PdUndoPart
 {
 public:
-    NetworkPart(const Pd_ID& id, WORD index, const PdNetwork& network, const SYSTEMTIME& modified)
+    NetworkPart(const Pd_ID& id, WORD index, const PdNetwork& network, const SYSTEMTIME& modified, bool bCellsLater)
         : m_Id(id), m_nIndex(index), m_nLanguage(network.GetLanguage()), m_Modified(modified)
     {
+        const auto* pCells =
+            bCellsLater ? static_cast<const PdCellNetwork*>(network.QueryBase(g_pdCellNetworkID)) : nullptr;
         // The stream's buffer is kept as the stored form, its spare room given back, instead
         // of a copy of it.
         CCompMemFile file;
-        network.Store(file);
+        if (pCells != nullptr)
+        {
+            // Refused now, as the whole stored form would be.
+            pCells->GetElements().CheckStorable();
+            pCells->StoreHead(file);
+            m_eCells = CellsAwaited;
+        }
+        else
+        {
+            network.Store(file);
+        }
         m_nBytes = file.GetLength();
         BYTE* pBytes = file.Detach();
         if (pBytes != nullptr && m_nBytes != 0)
@@ -161,13 +177,53 @@ public:
         m_pBytes.reset(pBytes);
     }
 
+    bool AwaitsCells(WORD index) const { return m_eCells == CellsAwaited && index == m_nIndex; }
+
+    // The network's cells become the record's; the network is left with none.
+    void TakeCells(PdCellNetwork& network) const
+    {
+        m_Cells.Swap(network.GetElements());
+        m_eCells = CellsTaken;
+    }
+
+    // The cells still awaited are stored as the network holds them now. A network that is
+    // no longer there (which the recording's caller promised not to do) leaves none.
+    void Settle() const override
+    {
+        if (m_eCells != CellsAwaited)
+            return;
+        m_eCells = CellsStored;
+        static_cast<void>(ZelCatchStatus(
+            [&]()
+            {
+                const PdCellNetwork* pCells = nullptr;
+                PdNetwork* pNetwork = nullptr;
+                if (PdPouObjMgr::Pou(m_Id).GetNetworks().GetAt(m_nIndex, pNetwork) && pNetwork != nullptr)
+                    pCells = static_cast<const PdCellNetwork*>(pNetwork->QueryBase(g_pdCellNetworkID));
+                CCompMemFile file;
+                if (pCells != nullptr)
+                    pCells->GetElements().Store(file);
+                else
+                    PdCellElementMap().Store(file);
+                m_CellBytes.resize(file.GetLength());
+                file.SeekToBegin();
+                if (!m_CellBytes.empty())
+                    file.ReadBytes(m_CellBytes.data(), static_cast<UINT>(m_CellBytes.size()));
+            }));
+    }
+
     void PutBack(PdProject&) const override
     {
+        Settle();
         PdPou& pou = PdPouObjMgr::Pou(m_Id);
         PdNetworkList& networks = pou.GetNetworks();
         CCompMemFile file;
         if (m_nBytes != 0)
             file.Write(m_pBytes.get(), static_cast<UINT>(m_nBytes));
+        if (m_eCells == CellsTaken)
+            m_Cells.Store(file);
+        else if (m_eCells == CellsStored && !m_CellBytes.empty())
+            file.Write(m_CellBytes.data(), static_cast<UINT>(m_CellBytes.size()));
         file.SeekToBegin();
         // Read as the unit's network list reads its networks: of the class of the language.
         std::unique_ptr<PdNetwork> pNetwork;
@@ -185,6 +241,15 @@ public:
     }
 
 private:
+    enum CellState
+    {
+        // In the stored form already (a line network, or stored whole when made).
+        CellsInForm,
+        CellsAwaited,
+        CellsTaken,
+        CellsStored,
+    };
+
     Pd_ID m_Id;
     WORD m_nIndex;
     LANGUAGE m_nLanguage;
@@ -195,6 +260,9 @@ private:
     };
     std::unique_ptr<BYTE, FreeBytes> m_pBytes;
     DWORD m_nBytes = 0;
+    mutable CellState m_eCells = CellsInForm;
+    mutable PdCellElementMap m_Cells;
+    mutable std::vector<BYTE> m_CellBytes;
 };
 
 } // namespace
@@ -596,6 +664,11 @@ LONG PdPouObjMgr::SetLanguage(const Pd_ID& id, WORD network, LANGUAGE language)
         {
             PdPou& pou = Pou(id);
             TouchNetwork(id, network);
+            // The cells go with a change of language, and an empty ladder gets its start cell.
+            PdNetwork& net = Network(id, network);
+            const auto* pCells = static_cast<const PdCellNetwork*>(net.QueryBase(g_pdCellNetworkID));
+            if (pCells != nullptr && (language != net.GetLanguage() || pCells->GetElements().GetCount() == 0))
+                GiveCellsToRecord(id, network, net);
             pou.GetNetworks().SetLanguage(network, language);
             Stamp(pou);
         });
@@ -669,17 +742,27 @@ void PdPouObjMgr::TouchNetwork(const Pd_ID& id, WORD network) const
     const PdNetwork& net = Network(id, network);
     TouchPart(PD_UNDO_AREA_POU, id,
               [&]() -> std::shared_ptr<const PdUndoPart>
-              { return std::make_shared<const NetworkPart>(id, network, net, Pou(id).GetTimeModified()); });
+              { return std::make_shared<const NetworkPart>(id, network, net, Pou(id).GetTimeModified(), false); });
 }
 
-LONG PdPouObjMgr::RecordNetworkOnly(const Pd_ID& id, WORD network)
+void PdPouObjMgr::GiveCellsToRecord(const Pd_ID& id, WORD network, PdNetwork& net) const
+{
+    const auto* pRecord = dynamic_cast<const NetworkPart*>(CoveringPart(PD_UNDO_AREA_POU, id));
+    if (pRecord == nullptr || !pRecord->AwaitsCells(network))
+        return;
+    if (auto* pCells = static_cast<PdCellNetwork*>(net.QueryBase(g_pdCellNetworkID)))
+        pRecord->TakeCells(*pCells);
+}
+
+LONG PdPouObjMgr::RecordNetworkOnly(const Pd_ID& id, WORD network, bool bPictureGoes)
 {
     return ZelCatchStatus(
         [&]()
         {
             const PdNetwork& net = Network(id, network);
             const LONG status = CoverByPart(
-                PD_UNDO_AREA_POU, id, std::make_shared<const NetworkPart>(id, network, net, Pou(id).GetTimeModified()));
+                PD_UNDO_AREA_POU, id,
+                std::make_shared<const NetworkPart>(id, network, net, Pou(id).GetTimeModified(), bPictureGoes));
             if (status != 0)
                 THROW_STATUS(status);
         });
@@ -692,6 +775,7 @@ LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network, bool keepTypedLines)
         {
             PdNetwork& net = Network(id, network);
             TouchNetwork(id, network);
+            GiveCellsToRecord(id, network, net);
             net.RemoveElements();
             if (keepTypedLines)
             {

@@ -73,7 +73,9 @@ struct Transaction
     // Whether a snapshot of the whole object is held. Snapshots are only added while the
     // transaction is open, so the whole ones are indexed as they come: a paste of many lines
     // asks once a line and would otherwise walk every line's record each time.
-    bool Holds(PdUndoArea area, const Pd_ID& id) const
+    bool Holds(PdUndoArea area, const Pd_ID& id) const { return WholeOf(area, id) != nullptr; }
+    // The snapshot (or covering part) that holds the whole object, or null.
+    const Snapshot* WholeOf(PdUndoArea area, const Pd_ID& id) const
     {
         if (m_nIndexed > m_Snapshots.size())
         {
@@ -86,8 +88,18 @@ struct Transaction
             if (s.m_pPart == nullptr || s.m_bCovers)
                 m_Whole.push_back(m_nIndexed);
         }
-        return std::any_of(m_Whole.begin(), m_Whole.end(),
-                           [&](std::size_t i) { return m_Snapshots[i].IsWhole(area, id); });
+        const auto found = std::find_if(m_Whole.begin(), m_Whole.end(),
+                                        [&](std::size_t i) { return m_Snapshots[i].IsWhole(area, id); });
+        return found != m_Whole.end() ? &m_Snapshots[*found] : nullptr;
+    }
+    // Every part takes now what it would take later: the transaction is filed or put back.
+    void Settle() const
+    {
+        for (const Snapshot& s : m_Snapshots)
+        {
+            if (s.m_pPart != nullptr)
+                s.m_pPart->Settle();
+        }
     }
     mutable std::vector<std::size_t> m_Whole;
     mutable std::size_t m_nIndexed = 0;
@@ -417,6 +429,7 @@ LONG PdUndoMgr::RecordOff()
     auto open = store.m_Open.find(key);
     std::deque<Transaction>& stack = store.m_Lists[key];
     Transaction& t = open->second;
+    t.Settle();
     if (t.m_bLineEdit && !stack.empty() && stack.back().JoinsLine(t.m_nLineNetwork, t.m_nLine))
     {
         // The line's typing goes on: the edit joins the step that the line's first edit began
@@ -616,13 +629,31 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
             auto open = store.m_Open.find(key);
             if (open == store.m_Open.end())
                 continue;
-            if (!open->second.Holds(area, id))
+            // A part that holds the area takes what it still lacks before the change.
+            if (const Snapshot* pWhole = open->second.WholeOf(area, id))
+            {
+                if (pWhole->m_pPart != nullptr)
+                    pWhole->m_pPart->Settle();
+            }
+            else
+            {
                 open->second.m_Snapshots.push_back(take());
+            }
             if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
                 bRolledBackWhole = open->second.m_bRollbackWhole;
             else if (open->second.m_bRollbackWhole && open->second.SharedWith(this))
                 bRolledBackWhole = true;
         }
+    }
+    else
+    {
+        // A change that this manager does not record still reaches a part that holds the
+        // area in the document's open transaction.
+        const auto open = Store().m_Open.find(
+            MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id));
+        const Snapshot* pWhole = open != Store().m_Open.end() ? open->second.WholeOf(area, id) : nullptr;
+        if (pWhole != nullptr && pWhole->m_pPart != nullptr)
+            pWhole->m_pPart->Settle();
     }
     if (bRolledBackWhole)
         return;
@@ -721,6 +752,28 @@ LONG PdUndoMgr::CoverByPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<co
     part.m_bCovers = true;
     t.m_Snapshots.push_back(std::move(part));
     return 0;
+}
+
+const PdUndoPart* PdUndoMgr::CoveringPart(PdUndoArea area, const Pd_ID& id) const
+{
+    if (g_pProject == nullptr)
+        return nullptr;
+    const UndoStore& store = Store();
+    const auto by = store.m_OpenBy.find(this);
+    const DocKey keys[] = {MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
+                           by != store.m_OpenBy.end() ? by->second : DocKey{}};
+    for (const DocKey& key : keys)
+    {
+        if (key.m_pProject != g_pProject)
+            continue;
+        const auto open = store.m_Open.find(key);
+        if (open == store.m_Open.end())
+            continue;
+        const Snapshot* pWhole = open->second.WholeOf(area, id);
+        if (pWhole != nullptr && pWhole->m_bCovers)
+            return pWhole->m_pPart.get();
+    }
+    return nullptr;
 }
 
 LONG PdUndoMgr::SetRollbackWhole(BOOL bWhole)

@@ -293,6 +293,53 @@ TEST_F(PdZelLADCompilerTest, ARedrawIsUndoneToTheUnitAsItWas)
     }
 }
 
+// The redraw's record holds the old picture itself: undone, done again and undone again, the
+// unit is back byte for byte each time, even when the redrawn cells were changed outside any
+// recording in between; dropped by FlushUndo, it leaves the redrawn picture as it is.
+TEST_F(PdZelLADCompilerTest, ARedrawIsUndoneDoneAgainAndUndoneAgain)
+{
+    const auto unitBytes = [this]()
+    {
+        CCompMemFile file;
+        PdPouObjMgr::Pou(m_Pou).Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    const WORD network = NewNetwork(PD_LANG_LAD);
+    const std::vector<LadCell> picture = {Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)};
+    Draw(network, picture);
+    int errors = -1;
+    int size = 0;
+    ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+    m_PouMgr.FlushUndo(m_Pou);
+    const std::vector<BYTE> before = unitBytes();
+    std::vector<BYTE> drawn;
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+        ASSERT_EQ(errors, 0);
+        if (round == 0)
+            drawn = StoredForm(network);
+        EXPECT_EQ(StoredForm(network), drawn);
+        ASSERT_NE(drawn, before);
+        auto& cells = dynamic_cast<PdCellNetwork&>(PdPouObjMgr::Network(m_Pou, network));
+        ASSERT_NE(cells.GetElements().GetAt(0, 1), nullptr);
+        cells.GetElements().GetAt(0, 1)->SetStatusWord(2, 7);
+        cells.RemoveElement(0, 0);
+        ASSERT_EQ(UndoUnit(), 0);
+        EXPECT_EQ(unitBytes(), before);
+        EXPECT_EQ(Picture(network), picture);
+    }
+    ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+    ASSERT_EQ(m_PouMgr.FlushUndo(m_Pou), 0);
+    EXPECT_EQ(StoredForm(network), drawn);
+    EXPECT_EQ(UndoUnit(), SC_UNDO_NOTHING);
+}
+
 TEST_F(PdZelLADCompilerTest, ACommitThatDrawsWhatTheNetworkShowsStoresNothing)
 {
     // Compiled once, the network shows the picture drawn from its instructions: compiled

@@ -294,17 +294,41 @@ void PdCellElementMap::ShallowCopy(const PdCellElementMap& source)
     }
 }
 
-void PdCellElementMap::Store(CCompMemFile& file) const
+void PdCellElementMap::Swap(PdCellElementMap& other) noexcept
+{
+    m_Cells.Swap(other.m_Cells);
+    m_Pool.Swap(other.m_Pool);
+    ForEachCell([this](PdCellElement& cell) { cell.SetContainer(this); });
+    other.ForEachCell([&other](PdCellElement& cell) { cell.SetContainer(&other); });
+}
+
+namespace
+{
+// The number of held cells, or -1 when one of them lies beyond the stored form's byte.
+int StorableCount(const PdCellElementMap& map)
 {
     int count = 0;
     bool fits = true;
-    ForEachCell(
+    map.ForEachCell(
         [&](const PdCellElement& cell)
         {
             ++count;
             fits = fits && cell.Row() <= 0xFF && cell.Col() <= 0xFF;
         });
-    if (!fits || count > 0xFFFF)
+    return fits && count <= 0xFFFF ? count : -1;
+}
+} // namespace
+
+void PdCellElementMap::CheckStorable() const
+{
+    if (StorableCount(*this) < 0)
+        THROW_STATUS(SC_STREAM_TOO_LONG);
+}
+
+void PdCellElementMap::Store(CCompMemFile& file) const
+{
+    const int count = StorableCount(*this);
+    if (count < 0)
         THROW_STATUS(SC_STREAM_TOO_LONG);
     file.WriteByte(MAP_VERSION);
     file.WriteWord(static_cast<WORD>(count));

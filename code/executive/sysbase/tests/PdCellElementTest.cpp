@@ -4,6 +4,7 @@
 
 #include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdCellElementMap.h>
+#include <Sysbase/code/PdCellNetwork.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
 
@@ -441,6 +442,57 @@ TEST(PdCellElementMapTest, InsertWalkAndOperandSearch)
     EXPECT_EQ(read.GetCount(), 2);
     EXPECT_EQ(read.GetAt(1, 1)->GetOperandCnt(), 1);
     EXPECT_EQ(read.GetAt(1, 1)->GetContainer(), &read);
+}
+
+// A swap moves the cells, each with its map as its container: the operands of the cells a
+// network gave away no longer reach the network's symbol uses, those it took in do; both maps
+// store what the other stored before and go on inserting into their new pools. A cell beyond
+// the stored form's byte is refused by the check as by the store.
+TEST(PdCellElementMapTest, SwapMovesTheCellsWithTheirContainer)
+{
+    const auto bytes = [](const PdCellElementMap& map)
+    {
+        CCompMemFile file;
+        map.Store(file);
+        std::vector<BYTE> out(file.GetLength());
+        file.SeekToBegin();
+        file.ReadBytes(out.data(), static_cast<UINT>(out.size()));
+        return out;
+    };
+    PdCellNetwork network;
+    CLiteralOperand literal;
+    PdCellElement box = Cell(30, BOX_POWER);
+    box.AddOperand(&literal);
+    for (WORD col = 0; col < 12; ++col)
+        ASSERT_EQ(network.GetElements().InsertAt(0, col, &box), 1);
+    PdCellElementMap aside;
+    ASSERT_EQ(aside.InsertAt(4, 4, &box), 1);
+    const std::vector<BYTE> networkCells = bytes(network.GetElements());
+    const std::vector<BYTE> asideCells = bytes(aside);
+
+    aside.Swap(network.GetElements());
+    EXPECT_EQ(bytes(aside), networkCells);
+    EXPECT_EQ(bytes(network.GetElements()), asideCells);
+    aside.ForEachCell([&](const PdCellElement& cell) { EXPECT_EQ(cell.GetContainer(), &aside); });
+    EXPECT_EQ(aside.GetAt(0, 3)->GetOperands().QueryContainer(g_pdSymUseSinkID), nullptr);
+    const PdCellElement* pTaken = network.GetElement(4, 4);
+    ASSERT_NE(pTaken, nullptr);
+    EXPECT_EQ(pTaken->GetContainer(), &network.GetElements());
+    EXPECT_NE(pTaken->GetOperands().QueryContainer(g_pdSymUseSinkID), nullptr);
+    for (WORD row = 1; row < 10; ++row)
+    {
+        ASSERT_EQ(network.GetElements().InsertAt(row, 0, &box), 1);
+        ASSERT_EQ(aside.InsertAt(row, 0, &box), 1);
+    }
+    EXPECT_EQ(network.GetElements().GetCount(), 10);
+    EXPECT_EQ(aside.GetCount(), 21);
+    EXPECT_EQ(aside.RemoveAt(0, 5), 1);
+
+    aside.CheckStorable();
+    ASSERT_EQ(aside.InsertAt(256, 0, &box), 1);
+    EXPECT_THROW(aside.CheckStorable(), CStatusException);
+    CCompMemFile file;
+    EXPECT_THROW(aside.Store(file), CStatusException);
 }
 
 // A cell made in place is the map's own at a position not held, and filled there it stores

@@ -89,7 +89,11 @@ public:
     // nothing else of it but the unit's time stamp (a redraw): the recording keeps the network's
     // stored form and the stamp in place of a snapshot of the whole unit, and Undo puts that
     // network back. SC_UNDO_NOT_RECORDING without an open recording.
-    LONG RecordNetworkOnly(const Pd_ID& id, WORD network);
+    // With bPictureGoes the caller's first change of the network's cells is their removal
+    // (ClearView, or a language change that drops them), or a recorded operation of an object
+    // manager: the record then takes the cells themselves when they go (or what they are
+    // before that operation, or when the recording closes) instead of storing them now.
+    LONG RecordNetworkOnly(const Pd_ID& id, WORD network, bool bPictureGoes = false);
     LONG GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const;
     LONG SetBookmark(const Pd_ID& id, WORD network, int bMarked);
     LONG DeleteAllBookmarks(const Pd_ID& id);
@@ -142,6 +146,9 @@ private:
     // network's stored form and the stamp stand for a snapshot of the whole unit, so that an
     // edit of a network costs in proportion to the network, not the unit.
     void TouchNetwork(const Pd_ID& id, WORD network) const;
+    // The network's cells are about to go: the open recording's record of the network
+    // (RecordNetworkOnly) that waits for them takes them over, leaving the network none.
+    void GiveCellsToRecord(const Pd_ID& id, WORD network, PdNetwork& net) const;
     LONG PrepOneForEditor(const Pd_ID& id, LANGUAGE language) const;
     LONG PrepOneForLoad(const Pd_ID& id) const;
     LONG PrepOneForImport(const Pd_ID& id);

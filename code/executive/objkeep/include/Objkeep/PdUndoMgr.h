@@ -65,6 +65,10 @@ class PdUndoPart
 public:
     virtual ~PdUndoPart() = default;
     virtual void PutBack(PdProject& project) const = 0;
+    // A part that takes some of what it puts back only when that is about to change takes
+    // all of it now: the area is about to change through a recorded operation that the part
+    // does not follow, or the transaction is being filed. Never throws.
+    virtual void Settle() const {}
 };
 
 // The ops of an area that is one object stored whole and read back in place; find gives
@@ -248,6 +252,9 @@ protected:
     // the area lying within the part. Nothing is recorded when the transaction holds a
     // snapshot of the area already; SC_UNDO_NOT_RECORDING without an open transaction.
     LONG CoverByPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart);
+    // The part that CoverByPart recorded for the area into the open transaction of the area's
+    // document or into this manager's open one; null when none holds such a part.
+    const PdUndoPart* CoveringPart(PdUndoArea area, const Pd_ID& id) const;
     int IsRegistered() const { return m_bRegistered; }
     int Records() const { return m_bRecords; }
     // Enters the registry; each derived constructor calls it once its id is known.

@@ -203,6 +203,43 @@ TEST(CTreeTest, RemoveAllAndCopiesOwnTheirEntries)
     EXPECT_EQ(tree.GetCount(), 20);
 }
 
+// A swap moves the entries with their node storage: each tree then inserts into, removes
+// from and frees (at its end) what it holds, and the nodes kept in the other stay put.
+TEST(CTreeTest, SwapExchangesTheEntriesAndTheirNodes)
+{
+    UIntTree full;
+    for (std::uint32_t k = 0; k < 150; ++k)
+        full.SetAt(k, static_cast<int>(k) + 1);
+    for (std::uint32_t k = 0; k < 150; k += 2)
+        full.RemoveKey(k);
+    Node* pKept = full.FindNode(99);
+    UIntTree single;
+    single.SetAt(7, 70);
+    full.Swap(single);
+    EXPECT_EQ(single.GetCount(), 75);
+    EXPECT_EQ(single.FindNode(99), pKept);
+    ASSERT_EQ(full.GetCount(), 1);
+    int value = 0;
+    EXPECT_EQ(full.Lookup(7, value), 1);
+    EXPECT_EQ(value, 70);
+    // The free slots left by the removals go with the entries.
+    for (std::uint32_t k = 0; k < 150; k += 2)
+        single.SetAt(k, 0);
+    full.RemoveKey(7);
+    full.SetAt(8, 80);
+    EXPECT_EQ(single.GetCount(), 150);
+    EXPECT_EQ(full.GetCount(), 1);
+    std::uint32_t previous = 0;
+    int walked = 0;
+    for (Node* pNode = single.GetStartNode(); pNode != nullptr; pNode = UIntTree::NextNode(pNode), ++walked)
+    {
+        EXPECT_TRUE(walked == 0 || pNode->key > previous);
+        previous = pNode->key;
+    }
+    EXPECT_EQ(walked, 150);
+    CheckSubtree(single.GetRoot(), nullptr);
+}
+
 TEST(CTreeTest, NodeAddressesSurviveRebalancing)
 {
     UIntTree tree;

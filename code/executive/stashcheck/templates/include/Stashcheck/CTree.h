@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 // How CTree orders its keys: pointers as unsigned addresses, whole numbers as unsigned
 // numbers, every other type with its own less-than and greater-than operators. A key type
@@ -167,6 +168,17 @@ public:
         m_nSlabUsed = kSlabNodes;
         m_pRoot = nullptr;
         m_nCount = 0;
+    }
+
+    // Exchanges the entries and the node storage of the two trees; the nodes stay where they
+    // are, so positions taken in either tree stay valid in the other.
+    void Swap(CTree& other) noexcept
+    {
+        std::swap(m_pRoot, other.m_pRoot);
+        std::swap(m_nCount, other.m_nCount);
+        std::swap(m_pSlabs, other.m_pSlabs);
+        std::swap(m_pFree, other.m_pFree);
+        std::swap(m_nSlabUsed, other.m_nSlabUsed);
     }
 
     // The node with the key, or null.

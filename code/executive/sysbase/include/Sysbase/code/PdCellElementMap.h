@@ -80,9 +80,14 @@ public:
         }
     }
 
+    // Exchanges the cells of the two maps; each cell then has its new map as its container.
+    void Swap(PdCellElementMap& other) noexcept;
+
     // Version 1. Rows and columns have one byte each in the stored form: a cell beyond 255
     // refuses the save with SC_STREAM_TOO_LONG.
     void Store(CCompMemFile& file) const;
+    // Throws what Store would throw for a map that has no stored form.
+    void CheckStorable() const;
     // Versions 0 and 1; a second cell at one position is dropped.
     void Retrieve(CCompMemFile& file);
 

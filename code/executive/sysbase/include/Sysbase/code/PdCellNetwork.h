@@ -79,6 +79,9 @@ public:
     int HasSource() const override;
 
     void Store(CCompMemFile& file) const override;
+    // The part of the record that Store writes before the cells: the record is this, then
+    // the cell map's own stored form.
+    void StoreHead(CCompMemFile& file) const { StoreNetwork(file); }
     void Retrieve(CCompMemFile& file) override;
 
 private:
