@@ -87,11 +87,31 @@ void PdNetwork::UpdateElementSymUses(const PdOperandList& operands, int bRemove)
     }
 }
 
+void PdNetwork::UpdateListSymUses(const std::vector<const PdOperandList*>& lists, int bRemove)
+{
+    // The registrations change uses, never which tables the network sees.
+    const PdSymbolContext context = PdSymbolContext::For(this);
+    for (const PdOperandList* pList : lists)
+    {
+        for (int i = 0; i < pList->GetSize(); ++i)
+        {
+            if (const CBaseOperand* pOperand = pList->GetAt(static_cast<WORD>(i)))
+                UpdateSymUseIn(context, *pOperand, bRemove);
+        }
+    }
+}
+
 void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)
 {
     if (operand.IsInitial())
         return;
-    const PdSymbolContext context = PdSymbolContext::For(this);
+    UpdateSymUseIn(PdSymbolContext::For(this), operand, bRemove);
+}
+
+void PdNetwork::UpdateSymUseIn(const PdSymbolContext& context, const CBaseOperand& operand, int bRemove)
+{
+    if (operand.IsInitial())
+        return;
     if (context.m_pGlobals != nullptr)
     {
         auto* pGlobals = const_cast<PdGlbTableMap*>(context.m_pGlobals);

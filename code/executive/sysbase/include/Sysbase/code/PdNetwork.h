@@ -8,6 +8,8 @@
 #include <Sysbase/symbols/PdSymUseList.h>
 #include <Sysbase/symbols/PdSymbolTypes.h>
 
+#include <vector>
+
 extern const GUID g_pdNetworkID;
 
 class PdOperandList;
@@ -116,6 +118,9 @@ public:
     // One operand entering (remove 0) or leaving (remove 1) the network: a use of the valid
     // global symbol that it names, registered with the project's symbol tables.
     void UpdateSymUse(const CBaseOperand& operand, int bRemove) override;
+    // UpdateSymUse of every operand of the lists in their order, with one look-up of the
+    // symbol tables.
+    void UpdateListSymUses(const std::vector<const PdOperandList*>& lists, int bRemove);
     // Every operand of every element; removing empties the uses at the end.
     virtual void UpdateSymUses(int bRemove) = 0;
     // By unit id: the unit of the project that contains the network (else of the current
@@ -149,6 +154,12 @@ protected:
     void AssignConverted(const PdNetwork& other);
     // The uses of the operands of one element (see UpdateSymUse).
     void UpdateElementSymUses(const PdOperandList& operands, int bRemove);
+
+private:
+    // UpdateSymUse in the network's symbol context.
+    void UpdateSymUseIn(const PdSymbolContext& context, const CBaseOperand& operand, int bRemove);
+
+protected:
     // The record head of both kinds: its version byte (1), then the network part, version 4;
     // the language has one byte. The elements follow.
     void StoreNetwork(CCompMemFile& file) const;
