@@ -1342,27 +1342,12 @@ LONG PdZelLADCompiler::CommitMatrix(bool bStore)
         if (status != 0)
             return status;
     }
-    PdXrefObjMgr xref;
-    for (const PdPictureCell& cell : cells)
+    // A status colouring enters no uses.
+    if (!m_bColouring)
     {
-        if (cell.pOperands == nullptr)
-            continue;
-        for (int i = 0; i < cell.pOperands->GetSize(); ++i)
-        {
-            const CBaseOperand* pOperand = cell.pOperands->GetAt(static_cast<WORD>(i));
-            if (pOperand == nullptr)
-                continue;
-            if (m_bColouring)
-                continue;
-            COperand reference;
-            reference.m_nKind = 3;
-            if (pOperand->IsAddress() || pOperand->IsLiteral())
-                reference = static_cast<COperand>(*pOperand);
-            status = xref.AddLADReference(m_Pou, m_nNetwork, cell.row, cell.col, static_cast<WORD>(i), reference,
-                                          cell.pElement->instId, cell.pElement->subId);
-            if (status != 0)
-                return status;
-        }
+        status = PdXrefObjMgr().AddLADReferences(m_Pou, m_nNetwork, cells);
+        if (status != 0)
+            return status;
     }
     return ShowInAddressMode(bStore);
 }
