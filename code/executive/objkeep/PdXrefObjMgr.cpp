@@ -2,10 +2,12 @@
 #include <Objkeep/PdXrefObjMgr.h>
 
 #include <Objkeep/PdObjMgr.h>
+#include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/data/PdCrossRefElementList.h>
 #include <Sysbase/project/PdProjectList.h>
 
 #include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -141,8 +143,14 @@ LONG PdXrefObjMgr::AddLADReferences(const Pd_ID& id, WORD network, const std::ve
                     // As Add: an address under its address, an edge instruction's literal under
                     // the edge numbers, anything else nothing.
                     if (pOperand->IsAddress())
-                        list.AddReference(static_cast<COperand>(*pOperand).m_Address,
-                                          PdReference(instId, cell.pElement->subId, path));
+                    {
+                        // The model's own (final) address class holds the address itself.
+                        const PdReference reference(instId, cell.pElement->subId, path);
+                        if (typeid(*pOperand) == typeid(PdAddressOperand))
+                            list.AddReference(static_cast<const PdAddressOperand*>(pOperand)->GetAddress(), reference);
+                        else
+                            list.AddReference(static_cast<COperand>(*pOperand).m_Address, reference);
+                    }
                     else if (pOperand->IsLiteral() && IsEdgeInstruction(instId))
                         list.AddEdgeReference(static_cast<COperand>(*pOperand).m_Literal,
                                               PdReference(instId, cell.pElement->subId, path));
