@@ -18,6 +18,8 @@
 #include <Sysbase/code/PdProgramHost.h>
 #include <com/Bstr.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -1227,34 +1229,45 @@ LONG PdZelFBDCompiler::CommitMatrix(bool bStore)
     FBD_NETWORK_LAYER* pLayer = m_aLayers.front().get();
     if (pLayer == nullptr)
         return SC_NC_INTERNAL;
-    if (bStore)
-    {
-        // The cells with their operands (an empty slot inserted) in one operation.
-        std::vector<PdPictureCell> cells;
-        cells.reserve(pLayer->Cells().size());
-        for (const auto& pCell : pLayer->Cells())
-        {
-            if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)
-                continue;
-            cells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
-                             &pCell->m_Operands});
-        }
-        status = m_FbdMgr.StoreCells(m_Pou, m_nNetwork, cells, true, 1);
-        if (status != 0)
-            return status;
-    }
-    PdXrefObjMgr xref;
+    // The cells with their operands (an empty slot inserted), stored in one operation; the
+    // matrix goes after the commit, so the stored cells take its operands instead of copies.
+    std::vector<PdPictureCell> cells;
+    cells.reserve(pLayer->Cells().size());
     for (const auto& pCell : pLayer->Cells())
     {
         if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)
             continue;
-        const WORD row = static_cast<WORD>(pCell->m_nRow);
-        const WORD col = static_cast<WORD>(pCell->m_nCol);
+        // The matrix's lists report no symbol uses (FBD_MATRIX_CELL).
+        cells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
+                         &pCell->m_Operands});
+    }
+    if (bStore)
+    {
+        status = m_FbdMgr.TakeCells(m_Pou, m_nNetwork, cells, true, 1);
+        if (status != 0)
+            return status;
+    }
+    PdXrefObjMgr xref;
+    size_t next = 0;
+    for (const auto& pCell : pLayer->Cells())
+    {
+        if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)
+            continue;
+        const PdPictureCell& cell = cells[next++];
         if (m_bColouring)
             continue;
-        PdOperandList values(pCell->m_Operands);
-        values.StopUseReports();
-        values.SwitchToValue(PdSymbolContext::For(&pCell->m_Operands), 0);
+        // The uses are entered by value: only a list holding a symbol needs a copy switched
+        // to values (in the matrix's context, as drawn), any other is read as it is.
+        const PdOperandList* pValues = cell.pOperands;
+        std::optional<PdOperandList> switched;
+        if (cell.pOperands->HasVariables())
+        {
+            switched.emplace(*cell.pOperands);
+            switched->StopUseReports();
+            switched->SwitchToValue(PdSymbolContext::For(&pCell->m_Operands), 0);
+            pValues = &*switched;
+        }
+        const PdOperandList& values = *pValues;
         for (int i = 0; i < values.GetSize(); ++i)
         {
             const CBaseOperand* pOperand = values.GetAt(static_cast<WORD>(i));
@@ -1264,8 +1277,8 @@ LONG PdZelFBDCompiler::CommitMatrix(bool bStore)
             reference.m_nKind = 3;
             if (pOperand->IsAddress() || pOperand->IsLiteral())
                 reference = static_cast<COperand>(*pOperand);
-            status = xref.AddFBDReference(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), reference,
-                                          pCell->m_Element.instId, pCell->m_Element.subId);
+            status = xref.AddFBDReference(m_Pou, m_nNetwork, cell.row, cell.col, static_cast<WORD>(i), reference,
+                                          cell.pElement->instId, cell.pElement->subId);
             if (status != 0)
                 return status;
         }

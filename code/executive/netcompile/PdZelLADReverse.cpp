@@ -1322,6 +1322,17 @@ LONG PdZelLADCompiler::CommitMatrix(bool bStore)
 {
     if (m_aLayers.empty())
         return 0;
+    // The cells with their operands, stored in one operation; the matrix goes after the
+    // commit, so the stored cells take its operands instead of copies.
+    std::vector<PdPictureCell> cells;
+    cells.reserve(m_aLayers.front()->m_aCells.size());
+    for (const auto& pCell : m_aLayers.front()->m_aCells)
+    {
+        cells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
+                         pCell->m_pOperands.get()});
+        if (bStore && pCell->m_pOperands != nullptr)
+            pCell->m_pOperands->StopUseReports();
+    }
     LONG status = 0;
     if (bStore)
     {
@@ -1330,39 +1341,16 @@ LONG PdZelLADCompiler::CommitMatrix(bool bStore)
             status = m_PouMgr.ClearView(m_Pou, m_nNetwork);
         if (status != 0)
             return status;
-        // The cells with their operands in one operation.
-        std::vector<PdPictureCell> cells;
-        cells.reserve(m_aLayers.front()->m_aCells.size());
-        for (const auto& pCell : m_aLayers.front()->m_aCells)
-            cells.push_back({static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), &pCell->m_Element,
-                             pCell->m_pOperands.get()});
-        status = m_LadMgr.StoreCells(m_Pou, m_nNetwork, cells, false, 1);
+        status = m_LadMgr.TakeCells(m_Pou, m_nNetwork, cells, false, 1);
         if (status != 0)
             return status;
     }
-    PdXrefObjMgr xref;
-    for (const auto& pCell : m_aLayers.front()->m_aCells)
+    // A status colouring enters no uses.
+    if (!m_bColouring)
     {
-        const WORD row = static_cast<WORD>(pCell->m_nRow);
-        const WORD col = static_cast<WORD>(pCell->m_nCol);
-        if (pCell->m_pOperands == nullptr)
-            continue;
-        for (int i = 0; i < pCell->m_pOperands->GetSize(); ++i)
-        {
-            const CBaseOperand* pOperand = pCell->m_pOperands->GetAt(static_cast<WORD>(i));
-            if (pOperand == nullptr)
-                continue;
-            if (m_bColouring)
-                continue;
-            COperand reference;
-            reference.m_nKind = 3;
-            if (pOperand->IsAddress() || pOperand->IsLiteral())
-                reference = static_cast<COperand>(*pOperand);
-            status = xref.AddLADReference(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), reference,
-                                          pCell->m_Element.instId, pCell->m_Element.subId);
-            if (status != 0)
-                return status;
-        }
+        status = PdXrefObjMgr().AddLADReferences(m_Pou, m_nNetwork, cells);
+        if (status != 0)
+            return status;
     }
     return ShowInAddressMode(bStore);
 }

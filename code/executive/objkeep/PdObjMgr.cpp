@@ -85,6 +85,21 @@ LONG PdObjMgr::StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col, cons
         });
 }
 
+void PdObjMgr::StoreOperands(PdOperandList& list, const PdOperandList& operands, bool bInsertEmpty)
+{
+    for (int i = 0; i < operands.GetSize(); ++i)
+    {
+        if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i)))
+            PdSlotHelper::Store(list, i, pOperand);
+        else if (bInsertEmpty)
+        {
+            PdSlotHelper::PadTo(list, i);
+            if (!list.InsertAt(static_cast<WORD>(i), nullptr))
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        }
+    }
+}
+
 LONG PdObjMgr::StoreCells(const Pd_ID& id, WORD network, const std::vector<PdPictureCell>& cells, bool bInsertEmpty,
                           int bKeepCode)
 {
@@ -96,54 +111,87 @@ LONG PdObjMgr::StoreCells(const Pd_ID& id, WORD network, const std::vector<PdPic
             for (const PdPictureCell& cell : cells)
             {
                 PdCellElement& stored = PutCell(net, cell.row, cell.col, *cell.pElement);
+                if (cell.pOperands != nullptr)
+                    StoreOperands(stored.GetOperands(), *cell.pOperands, bInsertEmpty);
+            }
+            Changed(id, net, bKeepCode);
+        });
+}
+
+LONG PdObjMgr::TakeCells(const Pd_ID& id, WORD network, std::vector<PdPictureCell>& cells, bool bInsertEmpty,
+                         int bKeepCode)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            TouchPou(id);
+            // The taken operands are reported to the network in one pass, in their order:
+            // any copy reports its own uses as it is stored, so what is pending goes first.
+            std::vector<const PdOperandList*> pending;
+            pending.reserve(cells.size());
+            const auto report = [&]()
+            {
+                net.UpdateListSymUses(pending, 0);
+                pending.clear();
+            };
+            bool bSinkChecked = false;
+            bool bTake = true;
+            for (PdPictureCell& cell : cells)
+            {
+                PdCellElement& stored = PutCell(net, cell.row, cell.col, *cell.pElement);
                 if (cell.pOperands == nullptr)
                     continue;
                 PdOperandList& list = stored.GetOperands();
-                for (int i = 0; i < cell.pOperands->GetSize(); ++i)
+                if (bTake && !bSinkChecked)
                 {
-                    if (const CBaseOperand* pOperand = cell.pOperands->GetAt(static_cast<WORD>(i)))
-                        PdSlotHelper::Store(list, i, pOperand);
-                    else if (bInsertEmpty)
-                    {
-                        PdSlotHelper::PadTo(list, i);
-                        if (!list.InsertAt(static_cast<WORD>(i), nullptr))
-                            THROW_STATUS(SC_OBJ_NO_ELEMENT);
-                    }
+                    // A cell's list reports to its network: taken operands are reported there.
+                    bTake = list.ReportsUses() &&
+                            list.QueryContainer(g_pdSymUseSinkID) == static_cast<IPdSymUseSink*>(&net);
+                    bSinkChecked = true;
                 }
+                // Without empty slots inserted, the store passes over the empty slots at the
+                // end; those before an operand are filled up to it.
+                if (bTake && list.TakeOperands(*cell.pOperands, !bInsertEmpty))
+                    pending.push_back(&list);
+                else
+                {
+                    report();
+                    StoreOperands(list, *cell.pOperands, bInsertEmpty);
+                }
+                cell.pOperands = &list;
             }
+            report();
             Changed(id, net, bKeepCode);
         });
 }
 
 PdCellElement& PdObjMgr::PutCell(PdCellNetwork& net, WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
 {
+    PdCellElementMap& cells = net.GetElements();
+    // A new cell (a redrawn picture's every cell) is filled where it lies, not built aside and
+    // copied in; the map is searched for the position once.
+    if (PdCellElement* pCell = cells.Emplace(row, col))
+    {
+        if (!pCell->SetMatrixElement(element))
+        {
+            cells.RemoveAt(row, col);
+            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        }
+        return *pCell;
+    }
     if (PdCellElement* pCell = net.GetElement(row, col))
     {
         if (!pCell->SetMatrixElement(element))
             THROW_STATUS(SC_OBJ_NO_ELEMENT);
         return *pCell;
     }
-    PdCellElementMap& cells = net.GetElements();
-    PdCellElement* pHeld = nullptr;
-    if (cells.GetAt(row, col, pHeld))
-    {
-        // A position held without a cell: the network's replacement fills it.
-        PdCellElement cell;
-        cell.SetRowCol(row, col);
-        if (!cell.SetMatrixElement(element) || !net.ReplaceElement(row, col, &cell))
-            THROW_STATUS(SC_OBJ_NO_ELEMENT);
-        return Cell(net, row, col);
-    }
-    // A new cell is filled where it lies, not built aside and copied in.
-    PdCellElement* pCell = cells.Emplace(row, col);
-    if (pCell == nullptr)
+    // A position held without a cell: the network's replacement fills it.
+    PdCellElement cell;
+    cell.SetRowCol(row, col);
+    if (!cell.SetMatrixElement(element) || !net.ReplaceElement(row, col, &cell))
         THROW_STATUS(SC_OBJ_NO_ELEMENT);
-    if (!pCell->SetMatrixElement(element))
-    {
-        cells.RemoveAt(row, col);
-        THROW_STATUS(SC_OBJ_NO_ELEMENT);
-    }
-    return *pCell;
+    return Cell(net, row, col);
 }
 
 LONG PdObjMgr::DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col)

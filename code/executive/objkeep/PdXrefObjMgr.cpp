@@ -1,10 +1,13 @@
 // PdXrefObjMgr: entries and queries of the current project's cross reference.
 #include <Objkeep/PdXrefObjMgr.h>
 
+#include <Objkeep/PdObjMgr.h>
+#include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/data/PdCrossRefElementList.h>
 #include <Sysbase/project/PdProjectList.h>
 
 #include <cstring>
+#include <typeinfo>
 
 namespace
 {
@@ -115,6 +118,45 @@ LONG PdXrefObjMgr::AddLADReference(const Pd_ID& id, WORD network, WORD row, WORD
     path.m_nNetwork = network;
     path.m_nCell = static_cast<WORD>(((col & 0xFF) << 8) | (row & 0xFF));
     return Add(operand, PdReference(instId, subId, path));
+}
+
+LONG PdXrefObjMgr::AddLADReferences(const Pd_ID& id, WORD network, const std::vector<PdPictureCell>& cells)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdCrossRefElementList& list = List();
+            XR_LAD_PATH path;
+            path.m_Pou = id;
+            path.m_nNetwork = network;
+            for (const PdPictureCell& cell : cells)
+            {
+                if (cell.pOperands == nullptr)
+                    continue;
+                path.m_nCell = static_cast<WORD>(((cell.col & 0xFF) << 8) | (cell.row & 0xFF));
+                const WORD instId = cell.pElement->instId;
+                for (int i = 0; i < cell.pOperands->GetSize(); ++i)
+                {
+                    const CBaseOperand* pOperand = cell.pOperands->GetAt(static_cast<WORD>(i));
+                    if (pOperand == nullptr)
+                        continue;
+                    // As Add: an address under its address, an edge instruction's literal under
+                    // the edge numbers, anything else nothing.
+                    if (pOperand->IsAddress())
+                    {
+                        // The model's own (final) address class holds the address itself.
+                        const PdReference reference(instId, cell.pElement->subId, path);
+                        if (typeid(*pOperand) == typeid(PdAddressOperand))
+                            list.AddReference(static_cast<const PdAddressOperand*>(pOperand)->GetAddress(), reference);
+                        else
+                            list.AddReference(static_cast<COperand>(*pOperand).m_Address, reference);
+                    }
+                    else if (pOperand->IsLiteral() && IsEdgeInstruction(instId))
+                        list.AddEdgeReference(static_cast<COperand>(*pOperand).m_Literal,
+                                              PdReference(instId, cell.pElement->subId, path));
+                }
+            }
+        });
 }
 
 LONG PdXrefObjMgr::AddFBDReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD, const COperand& operand,

@@ -6,8 +6,10 @@
 #include "NetcompileFixture.h"
 
 #include <Netcompile/Netcompile.h>
+#include <Objkeep/PdXrefObjMgr.h>
 #include <Sysbase/code/PdLineNetwork.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -238,6 +240,72 @@ TEST_F(NetworkFrameTest, ASymbolGivenBetweenTwoCompilesShowsInTheRedrawnPicture)
         EXPECT_EQ(SymbolsShown(network), std::vector<std::string>{"Motor"});
         ASSERT_EQ(symbols.DeleteRow(table, 0), 0);
     }
+}
+
+// A redraw enters every operand of its picture in the cross reference by its address, at the
+// cell that shows it, also where the picture shows the address by its symbol.
+TEST_F(NetworkFrameTest, ARedrawEntersEveryOperandByItsAddressAtItsCell)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(3000, table), 0);
+    for (const bool withSymbol : {false, true})
+    {
+        if (withSymbol)
+        {
+            PdGlobal motor;
+            PdString name;
+            name = "Motor";
+            motor.SetName(name);
+            motor.SetAddress(BitOf(AREA_Q, 0, 0).GetAddress());
+            ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+        }
+        for (const Language& l : Languages())
+        {
+            SCOPED_TRACE(std::string(l.name) + (withSymbol ? ", Q0.0 by its symbol" : ""));
+            const WORD network = NewNetwork(l.language);
+            l.draw(m_Pou, network, false);
+            int errors = -1;
+            int size = -1;
+            ASSERT_EQ(l.compiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+            ASSERT_EQ(errors, 0);
+            // Compiled and drawn back as Compile All does it.
+            PdXrefObjMgr xref;
+            ASSERT_EQ(xref.Clear(), 0);
+            ASSERT_EQ(l.compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
+            EXPECT_EQ(SymbolsShown(network),
+                      withSymbol ? std::vector<std::string>{"Motor"} : std::vector<std::string>{});
+
+            PdCellElementMap* pMap = nullptr;
+            ASSERT_EQ(PdLadObjMgr().GetNetwork(m_Pou, network, pMap), 0);
+            WORD count = 0;
+            xref.GetNumberReferences(&count);
+            std::vector<std::string> entered;
+            for (WORD i = 0; i < count; ++i)
+            {
+                ADDRESS_STRUCT address;
+                PdReference reference;
+                ASSERT_EQ(xref.GetReference(i, address, reference), 0);
+                const XR_PATH_UNION path = reference.GetPath();
+                const bool ladder = path.m_eKind == XR_PATH_LAD;
+                ASSERT_EQ(path.m_eKind, l.language == PD_LANG_LAD ? XR_PATH_LAD : XR_PATH_FBD);
+                EXPECT_EQ(ladder ? path.m_Lad.m_nNetwork : path.m_Fbd.m_nNetwork, network);
+                const WORD cell = ladder ? path.m_Lad.m_nCell : path.m_Fbd.m_nCell;
+                const PdCellElement* pCell = pMap->GetAt(cell & 0xFF, cell >> 8);
+                ASSERT_NE(pCell, nullptr) << "no cell at the entry's row and column";
+                EXPECT_GT(pCell->GetOperandCnt(), 0);
+                EXPECT_EQ(pCell->GetInstId(), reference.GetInstId());
+                entered.push_back((address.m_eArea == AREA_I   ? "I"
+                                   : address.m_eArea == AREA_Q ? "Q"
+                                                               : "?") +
+                                  std::to_string(address.m_ulOffset / 8) + "." +
+                                  std::to_string(address.m_ulOffset % 8));
+            }
+            std::sort(entered.begin(), entered.end());
+            EXPECT_EQ(entered, (std::vector<std::string>{"I0.0", "I0.1", "Q0.0"}));
+        }
+    }
+    ASSERT_EQ(symbols.DeleteRow(table, 0), 0);
 }
 
 } // namespace

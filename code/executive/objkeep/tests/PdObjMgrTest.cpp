@@ -3,6 +3,7 @@
 #include <Objkeep/PdFbdObjMgr.h>
 #include <Objkeep/PdLadObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/code/PdAddressOperand.h>
 #include <Sysbase/code/PdNetwork.h>
 #include <Sysbase/code/PdOperandList.h>
@@ -10,6 +11,8 @@
 #include "ObjkeepFixture.h"
 
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -130,6 +133,119 @@ TEST_F(PdObjMgrTest, StoreCellsStoresWhatTheCellByCellStoresDo)
     }
 }
 
+// The picture taken whole (operands moved, not copied) is byte for byte the one stored whole,
+// with the same symbol uses registered in the same order: a new cell with a gap in its
+// operands, one with an empty slot at the end (passed over in ladder), a cell stored over
+// one that has operands already (copies then), the same position twice, a list of one empty
+// slot, an empty list and a cell without operands. A new cell's given list is left empty and
+// every entry points at the stored cell's list afterwards.
+TEST_F(PdObjMgrTest, TakeCellsStoresWhatStoreCellsStoresWithoutCopying)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(3000, table), 0);
+    PdGlobal motor = objkeeptest::Symbol("Motor", "");
+    motor.SetAddress(Bit(AREA_I, 0).GetAddress());
+    ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+    PdGlobal lamp = objkeeptest::Symbol("Lamp", "");
+    lamp.SetAddress(Bit(AREA_M, 5).GetAddress());
+    ASSERT_EQ(symbols.InsertRow(table, 1, lamp), 0);
+
+    PdLadObjMgr lad;
+    PdFbdObjMgr fbd;
+    struct Case
+    {
+        const char* name;
+        PdObjMgr& manager;
+        bool insertEmpty;
+    };
+    const std::vector<Case> cases = {{"ladder", lad, false}, {"block diagram", fbd, true}};
+    const GRID_MATRIX_ELEMENT contact = Element(1, CONTACT);
+    const GRID_MATRIX_ELEMENT box = Element(7, BOX_POWER);
+    const GRID_MATRIX_ELEMENT coil = Element(2, COIL);
+    const PdAddressOperand i0 = Bit(AREA_I, 0);
+    const PdAddressOperand q1 = Bit(AREA_Q, 1);
+    const PdAddressOperand m5 = Bit(AREA_M, 5);
+    const std::vector<std::vector<const CBaseOperand*>> slots = {
+        {&i0, nullptr, &q1}, {&m5}, {nullptr, &m5}, {&i0, nullptr}, {&m5, &i0}, {nullptr}, {}};
+    struct Drawn
+    {
+        WORD row;
+        WORD col;
+        const GRID_MATRIX_ELEMENT* pElement;
+        int slots; // -1: no operands
+        bool taken;
+    };
+    const std::vector<Drawn> drawn = {{0, 0, &contact, 0, true}, {0, 1, &box, 1, true},  {1, 1, &box, 2, false},
+                                      {2, 0, &coil, 3, true},    {0, 1, &box, 4, false}, {2, 1, &coil, 5, true},
+                                      {2, 2, &coil, 6, true},    {0, 2, &coil, -1, true}};
+    WORD network = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD whole = network++;
+        const WORD taken = network++;
+        // Each entry its own list (none: null), one set for each store.
+        std::vector<std::unique_ptr<PdOperandList>> lists[2];
+        std::vector<PdPictureCell> cells[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            for (const Drawn& d : drawn)
+            {
+                lists[k].push_back(d.slots >= 0 ? std::make_unique<PdOperandList>() : nullptr);
+                PdOperandList* pList = lists[k].back().get();
+                if (pList != nullptr)
+                {
+                    pList->StopUseReports();
+                    for (const CBaseOperand* pOperand : slots[static_cast<size_t>(d.slots)])
+                        pList->Add(pOperand);
+                }
+                cells[k].push_back({d.row, d.col, d.pElement, pList});
+            }
+        }
+        for (const WORD n : {whole, taken})
+        {
+            // A cell there before, with operands of its own.
+            ASSERT_EQ(c.manager.StoreCell(m_Unit, n, 1, 1, coil, 1), 0);
+            for (WORD i = 0; i < 3; ++i)
+                ASSERT_EQ(c.manager.StoreOperand(m_Unit, n, 1, 1, i, &q1, 1), 0);
+        }
+        ASSERT_EQ(c.manager.StoreCells(m_Unit, whole, cells[0], c.insertEmpty, 1), 0);
+        ASSERT_EQ(c.manager.TakeCells(m_Unit, taken, cells[1], c.insertEmpty, 1), 0);
+        EXPECT_EQ(Network(whole), Network(taken));
+
+        const auto uses = [&](WORD n)
+        {
+            std::vector<std::string> names;
+            PdNetwork& net = PdPouObjMgr::Network(m_Unit, n);
+            for (int row = 0; row < net.GetSymUseCnt(); ++row)
+                names.emplace_back(net.GetSymUseRow(row)->GetString());
+            return names;
+        };
+        EXPECT_FALSE(uses(whole).empty()) << "the symbols are used";
+        EXPECT_EQ(uses(whole), uses(taken));
+
+        for (size_t i = 0; i < drawn.size(); ++i)
+        {
+            SCOPED_TRACE("entry " + std::to_string(i));
+            const PdPictureCell& cell = cells[1][i];
+            if (drawn[i].slots < 0)
+            {
+                EXPECT_EQ(cell.pOperands, nullptr);
+                continue;
+            }
+            PdOperandList* pStored = nullptr;
+            ASSERT_EQ(c.manager.GetOperands(m_Unit, taken, cell.row, cell.col, pStored), 0);
+            if (pStored != nullptr)
+            {
+                EXPECT_EQ(cell.pOperands, pStored);
+            }
+            EXPECT_EQ(lists[1][i]->GetSize() == 0,
+                      drawn[i].taken || slots[static_cast<size_t>(drawn[i].slots)].empty());
+        }
+    }
+}
+
 // Inside a recording the whole picture is one step that Undo takes back; into a network
 // that holds lines it fails with SC_OBJ_NO_ELEMENT and the project is as it was.
 TEST_F(PdObjMgrTest, StoreCellsIsUndoneWholeAndAFailureStoresNothing)
@@ -157,6 +273,22 @@ TEST_F(PdObjMgrTest, StoreCellsIsUndoneWholeAndAFailureStoresNothing)
     EXPECT_EQ(Stored(), before);
 
     EXPECT_EQ(lad.StoreCells(m_Unit, 4, cells, false, 1), SC_OBJ_NO_ELEMENT);
+    EXPECT_EQ(Stored(), before);
+
+    // Taken whole, the same.
+    PdOperandList first(operands);
+    PdOperandList second(operands);
+    first.StopUseReports();
+    second.StopUseReports();
+    std::vector<PdPictureCell> taken = {{0, 0, &contact, &first}, {0, 1, &contact, &second}};
+    ASSERT_EQ(lad.RecordOn(path, EDT_INS_NET), 0);
+    ASSERT_EQ(lad.TakeCells(m_Unit, 0, taken, false, 0), 0);
+    ASSERT_EQ(lad.RecordOff(), 0);
+    ASSERT_NE(Stored(), before);
+    ASSERT_EQ(m_Pou.Undo(undone, event), 0);
+    EXPECT_EQ(Stored(), before);
+    taken = {{0, 0, &contact, &operands}};
+    EXPECT_EQ(lad.TakeCells(m_Unit, 4, taken, false, 1), SC_OBJ_NO_ELEMENT);
     EXPECT_EQ(Stored(), before);
 }
 

@@ -187,6 +187,22 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
     return true;
 }
 
+bool PdOperandList::TakeOperands(PdOperandList& other, bool bDropTrailingEmpty)
+{
+    if (this == &other || other.m_bReportUses || !IsBare())
+        return false;
+    if (other.IsBare())
+        return true;
+    const bool bReport = m_bReportUses;
+    m_bReportUses = false;
+    SwapOperands(other);
+    m_bReportUses = bReport;
+    while (bDropTrailingEmpty && COperandList::GetSize() > 0 &&
+           COperandList::GetAt(static_cast<WORD>(COperandList::GetSize() - 1)) == nullptr)
+        COperandList::RemoveAt(static_cast<WORD>(COperandList::GetSize() - 1));
+    return true;
+}
+
 void PdOperandList::Empty()
 {
     // Every operand lives in one of the pools: they are destroyed there all at once, and the

@@ -13,14 +13,14 @@ class PdCellElementMap;
 class PdCellNetwork;
 class PdOperandList;
 
-// A cell of a picture stored whole (PdObjMgr::StoreCells): its position, its record and its
-// operand slots in order (none: no operands).
+// A cell of a picture stored whole (PdObjMgr::StoreCells and TakeCells): its position, its
+// record and its operand slots in order (none: no operands).
 struct PdPictureCell
 {
     WORD row = 0;
     WORD col = 0;
     const GRID_MATRIX_ELEMENT* pElement = nullptr;
-    const PdOperandList* pOperands = nullptr;
+    PdOperandList* pOperands = nullptr;
 };
 
 // Every operation names the unit, the network and, for a cell, its row and column. It
@@ -60,6 +60,12 @@ public:
     // with bInsertEmpty, inserted as InsertOperand inserts it.
     LONG StoreCells(const Pd_ID& id, WORD network, const std::vector<PdPictureCell>& cells, bool bInsertEmpty,
                     int bKeepCode);
+    // Stores what StoreCells stores, without copying an operand: a new cell takes the operands
+    // of its given list (one that reports no symbol uses; it is left empty), and the entry then
+    // points at the stored cell's list (each entry has a list of its own). A cell that holds
+    // operands already, or a list that reports uses, gets copies as StoreCells makes them.
+    // After a failure the given lists may have lost their operands.
+    LONG TakeCells(const Pd_ID& id, WORD network, std::vector<PdPictureCell>& cells, bool bInsertEmpty, int bKeepCode);
     // Removes the cell with its operands; SC_OBJ_NO_ELEMENT when there is none.
     LONG DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col);
 
@@ -91,4 +97,7 @@ protected:
 private:
     // StoreCell's change of the network: the cell stored there afterwards.
     static PdCellElement& PutCell(PdCellNetwork& net, WORD row, WORD col, const GRID_MATRIX_ELEMENT& element);
+    // StoreOperand of each operand of the list in slot order (an empty slot inserted with
+    // bInsertEmpty, passed over without).
+    static void StoreOperands(PdOperandList& list, const PdOperandList& operands, bool bInsertEmpty);
 };

@@ -6,6 +6,9 @@
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/data/PdReference.h>
 
+#include <vector>
+
+struct PdPictureCell;
 class PdCrossRefElement;
 class PdCrossRefElementList;
 
@@ -28,6 +31,10 @@ public:
                          WORD instId, WORD subId);
     LONG AddFBDReference(const Pd_ID& id, WORD network, WORD row, WORD col, WORD operandIndex, const COperand& operand,
                          WORD instId, WORD subId);
+    // AddLADReference of every operand of a ladder network's picture, cell by cell in slot
+    // order (an empty slot uses nothing); the first failure ends it, the uses entered before
+    // it stay.
+    LONG AddLADReferences(const Pd_ID& id, WORD network, const std::vector<PdPictureCell>& cells);
     // A byte of a data page's initial values, with the value written there.
     LONG AddDBReference(const Pd_ID& id, DWORD line, const ADDRESS_STRUCT& address, LONG value);
 

@@ -9,6 +9,7 @@
 #include <Sysbase/symbols/PdSymbolTypes.h>
 
 #include <optional>
+#include <vector>
 
 extern const GUID g_pdNetworkID;
 
@@ -118,6 +119,9 @@ public:
     // One operand entering (remove 0) or leaving (remove 1) the network: a use of the valid
     // global symbol that it names, registered with the project's symbol tables.
     void UpdateSymUse(const CBaseOperand& operand, int bRemove) override;
+    // UpdateSymUse of every operand of the lists in their order, with one look-up of the
+    // symbol tables.
+    void UpdateListSymUses(const std::vector<const PdOperandList*>& lists, int bRemove);
     // Every operand of every element; removing empties the uses at the end.
     virtual void UpdateSymUses(int bRemove) = 0;
     // By unit id: the unit of the project that contains the network (else of the current

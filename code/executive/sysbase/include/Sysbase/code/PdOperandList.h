@@ -49,6 +49,13 @@ public:
     // the pool block it lives in. Only for lists that report no symbol uses (the lists of
     // instructions); false, and nothing changed, for any other.
     bool SwapOperands(PdOperandList& other);
+    // Moves the operands of a list that reports no symbol uses into this bare list without
+    // copying one (as SwapOperands moves them; the other list is left bare). With
+    // bDropTrailingEmpty the empty slots at the end are not kept. It reports nothing: the
+    // caller reports the uses that this list gained to its sink (PdNetwork::UpdateListSymUses)
+    // when the list reports uses. False, and nothing changed, when this list is not bare or
+    // the other reports uses.
+    bool TakeOperands(PdOperandList& other, bool bDropTrailingEmpty);
     // Whether any operand is a symbolic (variable) operand.
     bool HasVariables() const
     {
@@ -71,6 +78,7 @@ public:
     // The operands of an instruction report no symbol uses (compiled code keeps none): the
     // instruction stops the reports of its own list, which then skips the look-up.
     void StopUseReports() { m_bReportUses = false; }
+    bool ReportsUses() const { return m_bReportUses; }
     // No entries and no operand made from the pools: Empty would change nothing.
     bool IsBare() const { return COperandList::GetSize() == 0 && m_nLive == 0; }
     // Add and InsertAt copy the operand with this class's own copy, without a virtual call:
