@@ -92,7 +92,7 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
             pRow->Line().power1 = pCurrent->Line().power1;
             if (LONG status = pX->AddEmpty(pBox->m_nRow + n, k - 1))
                 return status;
-            m_aLayers.erase(m_aLayers.begin() + i);
+            DropLayer(static_cast<size_t>(i));
             --toFeed;
         }
         else
@@ -236,7 +236,7 @@ LONG PdZelFBDCompiler::CombineLayers(int count)
         if (LONG status = pQ->AppendLayerPoint(point.GetRow() + offset, point.GetColumn(), point.GetOrient()))
             return status;
         pQ->m_aPoints.back().SetNegate(point.GetNegate());
-        m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(first + 1));
+        DropLayer(first + 1);
     }
     return 0;
 }
@@ -400,6 +400,7 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
         pD->SetLayerPoint(r, e + gap, 0, 0);
     if (pX->m_bHasOutput)
         pD->m_bHasOutput = 1;
+    m_LayerStock.Give(std::move(pX));
     return 0;
 }
 
@@ -495,7 +496,7 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
     const bool pBox = plainB && InRange(pP->Id(), low, full - 1);
     ISigZelServer* pServer = SigServer();
     LONG status = 0;
-    auto removeAt = [&](size_t index) { m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index)); };
+    auto removeAt = [&](size_t index) { DropLayer(index); };
     auto buildJoinBox = [&]() -> LONG
     {
         PdInstruction box(m_pInput->GetContainer());

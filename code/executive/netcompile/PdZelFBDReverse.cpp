@@ -215,6 +215,21 @@ std::unique_ptr<FBD_NETWORK_LAYER> PdZelFBDCompiler::PopLayer()
     return pLayer;
 }
 
+void PdZelFBDCompiler::DropLayer(size_t index)
+{
+    if (index >= m_aLayers.size())
+        return;
+    m_LayerStock.Give(std::move(m_aLayers[index]));
+    m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void PdZelFBDCompiler::DropLayers()
+{
+    for (std::unique_ptr<FBD_NETWORK_LAYER>& pLayer : m_aLayers)
+        m_LayerStock.Give(std::move(pLayer));
+    m_aLayers.clear();
+}
+
 // The tick of a load, AND or OR and, for program status, the power at its pin.
 LONG PdZelFBDCompiler::InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned)
 {
@@ -255,7 +270,7 @@ void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
 
 LONG PdZelFBDCompiler::BuildPartialBox(const PdInstruction& instruction)
 {
-    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
+    std::unique_ptr<FBD_NETWORK_LAYER> pLayer = NewLayer();
     auto pCell = m_CellStock.New(0, BOX_POWER);
     GRID_TICK_TYPE tick = NORMAL_TICK;
     LONG power = 0;
@@ -494,7 +509,7 @@ LONG PdZelFBDCompiler::ApplyNegate()
 
 LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, int enoContinues)
 {
-    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
+    std::unique_ptr<FBD_NETWORK_LAYER> pLayer = NewLayer();
     FBD_NETWORK_LAYER* pRaw = pLayer.get();
     m_aLayers.push_back(std::move(pLayer));
     return BuildInstruction(instruction, pRaw, enoContinues);
@@ -741,6 +756,7 @@ LONG PdZelFBDCompiler::BuildAssignmentInstruction(PdInstruction& instruction, FB
         if (LONG status = pGiven->AddCell(row, column, std::move(pBody)))
             return status;
         pGiven->m_bHasOutput = 1;
+        m_LayerStock.Give(std::move(pBox));
         return 0;
     }
     // An inline output: the assignment's operand goes onto the box's ENO.
@@ -825,8 +841,7 @@ LONG PdZelFBDCompiler::MoveOutputOperandToAssignmentInst(int& moved, FBD_NETWORK
 
 void PdZelFBDCompiler::FreeMemory()
 {
-    while (!m_aLayers.empty())
-        m_aLayers.erase(m_aLayers.begin());
+    DropLayers();
     // A list read where it lies stays as it is (a failed redraw may even have put its
     // network back); only the own copy is emptied.
     if (m_pInput == &m_Input)
@@ -849,7 +864,7 @@ void PdZelFBDCompiler::BeginReverse()
     m_bMultiPowerPending = 0;
     m_bSpecialBitLoaded = 0;
     m_bGridExhausted = 0;
-    m_aLayers.clear();
+    DropLayers();
     ForgetLookups();
 }
 

@@ -288,6 +288,12 @@ private:
     void KeepName(ISigZelServer* pServer, WORD id, WORD subId, int index, const CString& name) const;
     FBD_NETWORK_LAYER* TopLayer() const { return m_aLayers.empty() ? nullptr : m_aLayers.back().get(); }
     std::unique_ptr<FBD_NETWORK_LAYER> PopLayer();
+    // A new layer from the stock of layers.
+    std::unique_ptr<FBD_NETWORK_LAYER> NewLayer() { return m_LayerStock.New(m_nMode, &m_CellStock); }
+    // Drops the layer at the index of the stack; it goes back to the stock.
+    void DropLayer(size_t index);
+    // Drops every layer of the stack.
+    void DropLayers();
     LONG InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned);
     void MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd);
     LONG BuildPartialBox(const PdInstruction& instruction);
@@ -382,6 +388,8 @@ private:
     // The cells of the layers come from here and go back here; declared before the layers so
     // that it outlives them.
     FBD_CELL_STOCK m_CellStock;
+    // The layers come from here and go back here (their cells to the cell stock).
+    FBD_LAYER_STOCK m_LayerStock;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
     int m_bMultiPowerPending = 0;
