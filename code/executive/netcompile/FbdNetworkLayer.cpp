@@ -241,10 +241,10 @@ void FBD_NETWORK_LAYER::MovePlaces(int first, int last, int rows)
     if (first > last || rows == 0)
         return;
     std::memmove(m_At[first + rows], m_At[first], static_cast<size_t>(last - first + 1) * sizeof m_At[0]);
-    if (rows > 0)
-        std::memset(m_At[first], 0, static_cast<size_t>(rows) * sizeof m_At[0]);
-    else
-        std::memset(m_At[last + rows + 1], 0, static_cast<size_t>(-rows) * sizeof m_At[0]);
+    // Only the rows that held places before are cleared: the others were free already.
+    const int clearFrom = rows > 0 ? first : std::max(first, last + rows + 1);
+    const int clearTo = rows > 0 ? std::min(last, first + rows - 1) : last;
+    std::memset(m_At[clearFrom], 0, static_cast<size_t>(clearTo - clearFrom + 1) * sizeof m_At[0]);
 }
 
 FBD_MATRIX_CELL* FBD_NETWORK_LAYER::SearchCell(int row, int column) const

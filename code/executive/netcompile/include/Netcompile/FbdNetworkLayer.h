@@ -196,7 +196,7 @@ private:
         if (OnGrid(pCell->m_nRow, pCell->m_nCol) && m_At[pCell->m_nRow][pCell->m_nCol] == pCell)
             m_At[pCell->m_nRow][pCell->m_nCol] = nullptr;
     }
-    // The places of the rows first to last move by rows (others are left as they are).
+    // The places of the rows first to last move by rows; the rows outside them hold none.
     void MovePlaces(int first, int last, int rows);
     // A cell outside the grid (none is put there) is searched for.
     FBD_MATRIX_CELL* SearchCell(int row, int column) const;
