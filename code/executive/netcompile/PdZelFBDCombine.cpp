@@ -354,9 +354,25 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
     int m = 0;
     const int height = pX->GetLayerHeight();
     const int first = std::max(pX->GetFirstUsedRow(), 0);
-    // The box's columns, taken out at once instead of one search of X per place.
-    FBD_COLUMN_CELLS taken;
+    // The box's columns, taken out at once instead of one search of X per place, into the
+    // compiler's own places (every cell of X stands between its first and last row). What
+    // is left there when this ends, on a failure, goes.
+    FBD_COLUMN_CELLS& taken = m_Taken;
     pX->DetachColumns(k, taken);
+    struct LEFT_CELLS
+    {
+        FBD_COLUMN_CELLS& m_Taken;
+        int m_nFirst;
+        int m_nEnd;
+        ~LEFT_CELLS()
+        {
+            for (int b = m_nFirst; b < m_nEnd; ++b)
+            {
+                for (std::unique_ptr<FBD_MATRIX_CELL>& pLeft : m_Taken.m_At[b])
+                    pLeft.reset();
+            }
+        }
+    } left{taken, first, std::min(height, FBD_LAYER_ROWS)};
     for (int b = first; b < std::min(height, FBD_LAYER_ROWS); ++b)
     {
         FBD_MATRIX_CELL* pRow = taken.m_At[b][1].get();

@@ -12,7 +12,6 @@
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -568,22 +567,26 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     }
     if (pOperands == nullptr || pOperands->GetSize() == 0)
         return 0;
-    // The grid's cell is the compiler's own copy of the network's cell: its operands are
-    // checked where they stand, in the network's container.
-    std::optional<PdCellElement> temporary;
+    // The grid's cell is the network's own cell or the compiler's own copy of it: its
+    // operands are checked where they stand, in the network's container. Other operands
+    // are checked in a cell of the network made for the check.
     PdCellElement* pChecked = Cell(m_nRow, m_nCol);
     if (pChecked == nullptr || &pChecked->GetOperands() != pOperands || pChecked->GetContainer() == nullptr)
     {
         PdNetwork* pNetwork = nullptr;
         if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
             return 0;
-        temporary.emplace(pNetwork);
-        temporary->GetOperands().StopUseReports();
-        temporary->SetInstructionId(id, subId);
-        temporary->ReplaceOperands(pOperands);
-        pChecked = &*temporary;
+        PdCellElement temporary(pNetwork);
+        temporary.GetOperands().StopUseReports();
+        temporary.SetInstructionId(id, subId);
+        temporary.ReplaceOperands(pOperands);
+        return VerifyCellOperands(temporary, id, subId, pOperands);
     }
-    PdCellElement& element = *pChecked;
+    return VerifyCellOperands(*pChecked, id, subId, pOperands);
+}
+
+LONG PdZelFBDCompiler::VerifyCellOperands(PdCellElement& element, WORD id, WORD subId, PdOperandList* pOperands)
+{
     ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     const CComPtr<ISigZelSignature> signature = SignatureOf(element);
     int n = -1;

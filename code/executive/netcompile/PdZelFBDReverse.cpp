@@ -17,6 +17,8 @@
 #include <Sysbase/code/PdProgramHost.h>
 #include <com/Bstr.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -103,6 +105,8 @@ void PdZelFBDCompiler::ForgetLookups() const
 {
     m_aKnownProfiles.clear();
     m_aKnownNames.clear();
+    for (ONE_INPUT_TEXT& known : m_aOneInputText)
+        known.m_bKnown = false;
     m_pServerContainer = nullptr;
     m_pKnownServer = nullptr;
     m_bServerKnown = false;
@@ -257,7 +261,16 @@ void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
     cell.m_wFlags |= FBD_POWER_IN | FBD_PASSES_POWER;
     cell.m_Element.instId = static_cast<WORD>(isAnd ? 49 : 84);
     cell.m_Element.graphic = BOX_POWER;
-    SetText(cell.Line().text1, SignatureName(isAnd ? 49 : 85, 0));
+    // The two names are asked for at nearly every AND and OR: their texts are kept.
+    ONE_INPUT_TEXT& known = m_aOneInputText[isAnd ? 0 : 1];
+    ISigZelServer* pServer = SigServer();
+    if (!known.m_bKnown || known.m_pServer != pServer)
+    {
+        SetText(known.m_Text, SignatureName(isAnd ? 49 : 85, 0));
+        known.m_pServer = pServer;
+        known.m_bKnown = true;
+    }
+    std::memcpy(cell.Line().text1, known.m_Text, sizeof known.m_Text);
     cell.Line().align1 = CENTER_JUSTIFIED;
     cell.Line().tick2 = NORMAL_TICK;
     cell.Line().align2 = RIGHT_JUSTIFIED;
@@ -543,9 +556,12 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
     auto parameterName = [&](int index) { return ParameterName(signature, id, subId, index); };
     const bool isBlock = static_cast<int>(type) == 3;
 
-    // The parameters of each side, in their rows' order.
-    std::vector<int> left;
-    std::vector<bool> leftIsInput;
+    // The parameters of each side, in their rows' order (the compiler's own lists, used
+    // again by every box).
+    std::vector<int>& left = m_aLeft;
+    std::vector<bool>& leftIsInput = m_aLeftIsInput;
+    left.clear();
+    leftIsInput.clear();
     if (profile.m_nPowers > 0)
     {
         for (int i = 0; i < profile.m_nPowers; ++i)
@@ -558,7 +574,8 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         for (int i = 0; i < profile.m_nInputs; ++i)
             left.push_back(profile.m_nInput + i), leftIsInput.push_back(true);
     }
-    std::vector<int> right;
+    std::vector<int>& right = m_aRight;
+    right.clear();
     if (profile.m_nENO >= 0)
         right.push_back(profile.m_nENO);
     for (int i = 0; i < profile.m_nOutputs && profile.m_nOutput >= 0; ++i)
@@ -587,7 +604,8 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
                pOperands->GetAt(static_cast<WORD>(index)) != nullptr;
     };
 
-    std::vector<FBD_MATRIX_CELL*> made;
+    std::vector<FBD_MATRIX_CELL*>& made = m_aMade;
+    made.clear();
     if (titleRow)
     {
         auto pTitle = m_CellStock.New(id, BOX_NO_POWER);

@@ -212,6 +212,8 @@ private:
     }
     int IsElement(PdCellElement* pCell);
     LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
+    // The same for the cell that holds the operands.
+    LONG VerifyCellOperands(PdCellElement& element, WORD id, WORD subId, PdOperandList* pOperands);
     // Asked for at every step of the graph: inline.
     PdCellElement* Cell(int row, int col) const
     {
@@ -392,6 +394,13 @@ private:
     FBD_LAYER_STOCK m_LayerStock;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
+    // The box columns that CopyInstruction moves, empty between two calls.
+    FBD_COLUMN_CELLS m_Taken;
+    // The parameters and rows of the box that BuildInstruction builds.
+    std::vector<int> m_aLeft;
+    std::vector<bool> m_aLeftIsInput;
+    std::vector<int> m_aRight;
+    std::vector<FBD_MATRIX_CELL*> m_aMade;
     int m_bMultiPowerPending = 0;
     int m_bSpecialBitLoaded = 0;
     int m_bGridExhausted = 0;
@@ -415,6 +424,14 @@ private:
         CString m_Name;
     };
     mutable std::vector<KNOWN_NAME> m_aKnownNames;
+    // The name texts of the one-input AND and OR boxes (MakeOneInputBox).
+    struct ONE_INPUT_TEXT
+    {
+        ISigZelServer* m_pServer = nullptr;
+        bool m_bKnown = false;
+        char m_Text[GRID_TEXT_SIZE] = {};
+    };
+    mutable ONE_INPUT_TEXT m_aOneInputText[2];
     mutable const PdObject* m_pServerContainer = nullptr;
     mutable ISigZelServer* m_pKnownServer = nullptr;
     mutable bool m_bServerKnown = false;
