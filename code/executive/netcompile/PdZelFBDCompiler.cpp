@@ -88,21 +88,16 @@ std::unique_ptr<Flow> FlowList::NewFlow()
 void FlowList::Keep(std::unique_ptr<Flow> pFlow) noexcept
 {
     // Its code is let go now, not when the flow is used again.
-    m_aSpare.Keep(std::move(pFlow),
-                  [](Flow& flow)
-                  {
-                      flow.m_pNode = nullptr;
-                      flow.m_Code.clear();
-                      flow.m_pOperand = nullptr;
-                      flow.m_nPinKind = 0;
-                      flow.m_nRow = -1;
-                  });
+    m_aSpare.Keep(std::move(pFlow), [](Flow& flow) { EmptyFlow(flow); });
 }
 
 void FlowList::Clean()
 {
     for (std::unique_ptr<Flow>& pFlow : m_aFlows)
-        Keep(std::move(pFlow));
+    {
+        if (pFlow != nullptr)
+            Keep(std::move(pFlow));
+    }
     m_aFlows.clear();
 }
 
@@ -149,14 +144,28 @@ Flow* FlowList::PutAt(int index, std::unique_ptr<Flow> pFlow)
     if (index >= GetSize())
         m_aFlows.resize(static_cast<size_t>(index + 1));
     std::unique_ptr<Flow>& pSlot = m_aFlows[static_cast<size_t>(index)];
-    Keep(std::move(pSlot));
+    if (pSlot != nullptr)
+        Keep(std::move(pSlot));
     pSlot = std::move(pFlow);
     return pSlot.get();
 }
 
 Flow* FlowList::PutNew(int index)
 {
-    return PutAt(index, NewFlow());
+    // The flow at the place is emptied where it stands, as a kept one would be.
+    if (index < GetSize())
+    {
+        std::unique_ptr<Flow>& pSlot = m_aFlows[static_cast<size_t>(index)];
+        if (pSlot == nullptr)
+            pSlot = NewFlow();
+        else
+            EmptyFlow(*pSlot);
+        return pSlot.get();
+    }
+    if (index > GetSize())
+        m_aFlows.resize(static_cast<size_t>(index));
+    m_aFlows.push_back(NewFlow());
+    return m_aFlows.back().get();
 }
 
 void FlowList::RemoveFlow(const CircuitNode* pNode)

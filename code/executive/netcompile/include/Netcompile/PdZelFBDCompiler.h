@@ -86,6 +86,15 @@ private:
     // A flow from the spares, emptied, or a new one.
     std::unique_ptr<Flow> NewFlow();
     void Keep(std::unique_ptr<Flow> pFlow) noexcept;
+    // Empties the flow as a new one starts.
+    static void EmptyFlow(Flow& flow) noexcept
+    {
+        flow.m_pNode = nullptr;
+        flow.m_Code.clear();
+        flow.m_pOperand = nullptr;
+        flow.m_nPinKind = 0;
+        flow.m_nRow = -1;
+    }
 
     std::vector<std::unique_ptr<Flow>> m_aFlows;
     // The flows removed from the list, kept for the next ones: the nodes of a network are
