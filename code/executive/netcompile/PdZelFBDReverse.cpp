@@ -902,15 +902,11 @@ void PdZelFBDCompiler::KeepPicture()
     m_aLastPicture.clear();
     if (!m_aLayers.empty() && m_aLayers.front() != nullptr)
     {
-        for (const auto& pCell : m_aLayers.front()->Cells())
-        {
-            PICTURE_CELL copy;
-            copy.m_nRow = pCell->m_nRow;
-            copy.m_nCol = pCell->m_nCol;
-            copy.m_Element = pCell->m_Element;
-            copy.m_nOperands = pCell->m_Operands.GetSize();
-            m_aLastPicture.push_back(copy);
-        }
+        const auto& cells = m_aLayers.front()->Cells();
+        m_aLastPicture.reserve(cells.size());
+        // Each cell is made in its place in the list, not copied there.
+        for (const auto& pCell : cells)
+            m_aLastPicture.emplace_back(pCell->m_nRow, pCell->m_nCol, pCell->m_Element, pCell->m_Operands.GetSize());
     }
 }
 
