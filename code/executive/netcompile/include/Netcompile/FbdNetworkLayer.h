@@ -223,5 +223,7 @@ public:
     void Give(std::unique_ptr<FBD_NETWORK_LAYER> pLayer) noexcept;
 
 private:
-    NcSpares<FBD_NETWORK_LAYER, 64> m_Kept;
+    // A layer holds the places of the whole grid: only as many are kept as a drawing
+    // stacks up at once.
+    NcSpares<FBD_NETWORK_LAYER, 16> m_Kept;
 };
