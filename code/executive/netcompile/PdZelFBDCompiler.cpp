@@ -1154,8 +1154,9 @@ LONG PdZelFBDCompiler::GetCode()
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
         m_pOutput->AddTaken(*item.m_pInstruction);
     }
+    // The list took every instruction over and left it empty.
     for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
-        m_Stock.Give(std::move(item.m_pInstruction));
+        m_Stock.GiveTaken(std::move(item.m_pInstruction));
     m_Nodes.GetAt(0)->m_Code.clear();
     return 0;
 }
