@@ -61,7 +61,9 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
         pOperands = pBox;
     const int powers = std::max(profile.m_nPowers, 0);
     const int power = std::max(profile.m_nPower, 0);
-    std::vector<bool> fed(static_cast<size_t>(powers), false);
+    // Which power inputs a layer below feeds (the compiler's own list, used again by every box).
+    std::vector<bool>& fed = m_aFed;
+    fed.assign(static_cast<size_t>(powers), false);
     int toFeed = powers;
     int i = static_cast<int>(m_aLayers.size()) - 1;
     for (int n = powers - 1; n >= 0; --n)

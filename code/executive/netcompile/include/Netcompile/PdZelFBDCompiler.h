@@ -410,6 +410,8 @@ private:
     std::vector<bool> m_aLeftIsInput;
     std::vector<int> m_aRight;
     std::vector<FBD_MATRIX_CELL*> m_aMade;
+    // The power inputs of the box that AddInstructionInCurrentLayerToPreviousLayer feeds.
+    std::vector<bool> m_aFed;
     int m_bMultiPowerPending = 0;
     int m_bSpecialBitLoaded = 0;
     int m_bGridExhausted = 0;
