@@ -7,17 +7,13 @@
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
 
 namespace
 {
 
-constexpr int kColumns = 32;
-constexpr size_t kIndexFrom = 48;
-
-bool OnGrid(int row, int column)
-{
-    return row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < kColumns;
-}
+constexpr int kColumns = FBD_LAYER_COLUMNS;
 
 } // namespace
 
@@ -79,6 +75,47 @@ FBD_NETWORK_LAYER::~FBD_NETWORK_LAYER()
             m_pStock->Give(std::move(pCell));
     }
     m_aCells.clear();
+}
+
+void FBD_NETWORK_LAYER::Empty(PROGRAMMING_MODE mode, FBD_CELL_STOCK* pStock) noexcept
+{
+    for (std::unique_ptr<FBD_MATRIX_CELL>& pCell : m_aCells)
+    {
+        Unplace(pCell.get());
+        if (m_pStock != nullptr)
+            m_pStock->Give(std::move(pCell));
+        else
+            pCell.reset();
+    }
+    m_aCells.clear();
+    m_aPoints.clear();
+    m_aPoints.emplace_back(1, 1, 0);
+    m_aMidlines.clear();
+    m_bHasOutput = 0;
+    m_bFeedsMultiPowerBox = 0;
+    if (m_bStoresLocalBit)
+        m_LocalBit = PdAddressOperand();
+    m_bStoresLocalBit = 0;
+    m_nMode = mode;
+    m_pStock = pStock;
+}
+
+std::unique_ptr<FBD_NETWORK_LAYER> FBD_LAYER_STOCK::New(PROGRAMMING_MODE mode, FBD_CELL_STOCK* pStock)
+{
+    std::unique_ptr<FBD_NETWORK_LAYER> pLayer = m_Kept.Take();
+    if (pLayer == nullptr)
+        return std::make_unique<FBD_NETWORK_LAYER>(mode, pStock);
+    pLayer->m_nMode = mode;
+    pLayer->m_pStock = pStock;
+    return pLayer;
+}
+
+void FBD_LAYER_STOCK::Give(std::unique_ptr<FBD_NETWORK_LAYER> pLayer) noexcept
+{
+    // A layer of another class than the plain one goes as it came.
+    if (pLayer != nullptr && typeid(*pLayer) != typeid(FBD_NETWORK_LAYER))
+        return;
+    m_Kept.Keep(std::move(pLayer), [](FBD_NETWORK_LAYER& layer) { layer.Empty(0, nullptr); });
 }
 
 std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::NewCell(WORD id, GRID_GRAPHIC kind)
@@ -198,56 +235,27 @@ bool FBD_NETWORK_LAYER::IsPointTBranch(int index) const
 // ---------------------------------------------------------------------------------------
 // Cells.
 
-void FBD_NETWORK_LAYER::BuildIndex() const
+void FBD_NETWORK_LAYER::MovePlaces(int first, int last, int rows)
 {
-    m_Index.assign(static_cast<size_t>(FBD_LAYER_ROWS) * kColumns, nullptr);
-    // The first cell at a place is the one found, as a search in order would find it.
-    for (const auto& pCell : m_aCells)
-    {
-        if (!OnGrid(pCell->m_nRow, pCell->m_nCol))
-            continue;
-        FBD_MATRIX_CELL*& rSlot = m_Index[static_cast<size_t>(pCell->m_nRow * kColumns + pCell->m_nCol)];
-        if (rSlot == nullptr)
-            rSlot = pCell.get();
-    }
-    m_bIndexed = true;
-}
-
-void FBD_NETWORK_LAYER::BuildMask() const
-{
-    for (std::uint32_t& occupied : m_Occupied)
-        occupied = 0;
-    for (const auto& pCell : m_aCells)
-    {
-        if (OnGrid(pCell->m_nRow, pCell->m_nCol))
-            m_Occupied[pCell->m_nRow] |= std::uint32_t{1} << pCell->m_nCol;
-    }
-    m_bMasked = true;
+    if (first > last || rows == 0)
+        return;
+    std::memmove(m_At[first + rows], m_At[first], static_cast<size_t>(last - first + 1) * sizeof m_At[0]);
+    // Only the rows that held places before are cleared: the others were free already.
+    const int clearFrom = rows > 0 ? first : std::max(first, last + rows + 1);
+    const int clearTo = rows > 0 ? std::min(last, first + rows - 1) : last;
+    std::memset(m_At[clearFrom], 0, static_cast<size_t>(clearTo - clearFrom + 1) * sizeof m_At[0]);
 }
 
 FBD_MATRIX_CELL* FBD_NETWORK_LAYER::SearchCell(int row, int column) const
 {
     if (OnGrid(row, column))
+        return m_At[row][column];
+    for (const auto& pCell : m_aCells)
     {
-        if (!m_bMasked)
-            BuildMask();
-        if ((m_Occupied[row] & (std::uint32_t{1} << column)) == 0)
-            return nullptr;
+        if (pCell->m_nRow == row && pCell->m_nCol == column)
+            return pCell.get();
     }
-    // Most layers hold a few cells: those are searched; the index pays for itself only
-    // for the large ones.
-    if (!OnGrid(row, column) || m_aCells.size() < kIndexFrom)
-    {
-        for (const auto& pCell : m_aCells)
-        {
-            if (pCell->m_nRow == row && pCell->m_nCol == column)
-                return pCell.get();
-        }
-        return nullptr;
-    }
-    if (!m_bIndexed)
-        BuildIndex();
-    return m_Index[static_cast<size_t>(row * kColumns + column)];
+    return nullptr;
 }
 
 LONG FBD_NETWORK_LAYER::AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_CELL> pCell)
@@ -258,11 +266,8 @@ LONG FBD_NETWORK_LAYER::AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_
         return SC_NC_BAD_STRUCTURE;
     pCell->m_nRow = row;
     pCell->m_nCol = column;
+    m_At[row][column] = pCell.get();
     m_aCells.push_back(std::move(pCell));
-    if (m_bIndexed)
-        m_Index[static_cast<size_t>(row * kColumns + column)] = m_aCells.back().get();
-    if (m_bMasked)
-        m_Occupied[row] |= std::uint32_t{1} << column;
     return 0;
 }
 
@@ -291,13 +296,16 @@ FBD_MATRIX_CELL* FBD_NETWORK_LAYER::CurrentCell() const
 
 std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::DetachCell(int row, int column)
 {
+    const FBD_MATRIX_CELL* pFound = FindCell(row, column);
+    if (pFound == nullptr)
+        return nullptr;
     for (auto it = m_aCells.begin(); it != m_aCells.end(); ++it)
     {
-        if ((*it)->m_nRow == row && (*it)->m_nCol == column)
+        if (it->get() == pFound)
         {
             std::unique_ptr<FBD_MATRIX_CELL> pCell = std::move(*it);
             m_aCells.erase(it);
-            Unindex();
+            Unplace(pCell.get());
             return pCell;
         }
     }
@@ -316,6 +324,7 @@ void FBD_NETWORK_LAYER::DetachColumns(int column, FBD_COLUMN_CELLS& taken)
             std::unique_ptr<FBD_MATRIX_CELL>& pSlot = taken.m_At[pCell->m_nRow][offset];
             if (pSlot == nullptr)
             {
+                Unplace(pCell.get());
                 pSlot = std::move(pCell);
                 continue;
             }
@@ -325,7 +334,6 @@ void FBD_NETWORK_LAYER::DetachColumns(int column, FBD_COLUMN_CELLS& taken)
         ++kept;
     }
     m_aCells.resize(kept);
-    Unindex();
 }
 
 LONG FBD_NETWORK_LAYER::MoveCell(int toRow, int toColumn, int fromRow, int fromColumn)
@@ -338,9 +346,10 @@ LONG FBD_NETWORK_LAYER::MoveCell(int toRow, int toColumn, int fromRow, int fromC
     if (pCell == nullptr || pCell->Kind() != NO_ELEMENT || pCell->m_Element.vertical != 0 ||
         FindCell(toRow, toColumn) != nullptr)
         return SC_NC_BAD_STRUCTURE;
+    Unplace(pCell);
     pCell->m_nRow = toRow;
     pCell->m_nCol = toColumn;
-    Unindex();
+    Place(pCell);
     return 0;
 }
 
@@ -350,31 +359,21 @@ LONG FBD_NETWORK_LAYER::InsertRows(int row, int count)
         return 0;
     if (row < 0 || row + count - 1 >= FBD_LAYER_ROWS)
         return SC_NC_BAD_STRUCTURE;
+    int last = -1;
     for (const auto& pCell : m_aCells)
     {
         if (pCell->m_nRow >= row && pCell->m_nRow + count >= FBD_LAYER_ROWS)
             return SC_NC_BAD_STRUCTURE;
+        last = std::max(last, pCell->m_nRow);
     }
     for (const auto& pCell : m_aCells)
     {
         if (pCell->m_nRow >= row)
             pCell->m_nRow += count;
     }
-    // Every row from the row on moves down (nothing stands in the last ones, see above): the
-    // index and the occupied columns move with them.
-    if (m_bIndexed)
-    {
-        auto at = m_Index.begin() + static_cast<std::ptrdiff_t>(row * kColumns);
-        std::move_backward(at, m_Index.end() - count * kColumns, m_Index.end());
-        std::fill(at, at + count * kColumns, nullptr);
-    }
-    if (m_bMasked)
-    {
-        for (int r = FBD_LAYER_ROWS - 1; r >= row + count; --r)
-            m_Occupied[r] = m_Occupied[r - count];
-        for (int r = row; r < row + count; ++r)
-            m_Occupied[r] = 0;
-    }
+    // Every used row from the row on moves down (nothing stands in the last ones, see
+    // above), and its places with it.
+    MovePlaces(row, last, count);
     for (CRCPoint& point : m_aPoints)
     {
         if (point.GetRow() >= row)
@@ -390,9 +389,15 @@ LONG FBD_NETWORK_LAYER::InsertRows(int row, int count)
 
 void FBD_NETWORK_LAYER::RemoveTopRow()
 {
+    int last = -1;
     for (const auto& pCell : m_aCells)
+    {
+        last = std::max(last, pCell->m_nRow);
         --pCell->m_nRow;
-    Unindex();
+    }
+    // A cell left on row 0 goes off the grid (row -1) and is then searched for.
+    std::memset(m_At[0], 0, sizeof m_At[0]);
+    MovePlaces(1, std::min(last, FBD_LAYER_ROWS - 1), -1);
     for (CRCPoint& point : m_aPoints)
         point.MoveUp(1);
     for (PdMidline& midline : m_aMidlines)
@@ -484,14 +489,22 @@ LONG FBD_NETWORK_LAYER::ShiftLayerRight(int n)
 {
     if (n <= 0)
         return 0;
+    int last = -1;
     for (const auto& pCell : m_aCells)
     {
         if (pCell->m_nCol + n >= 32)
             return SC_NC_BAD_STRUCTURE;
+        last = std::max(last, pCell->m_nRow);
     }
     for (const auto& pCell : m_aCells)
         pCell->m_nCol += n;
-    Unindex();
+    // No cell stands in the last n columns (see above).
+    for (int r = 0; r <= std::min(last, FBD_LAYER_ROWS - 1); ++r)
+    {
+        FBD_MATRIX_CELL** places = m_At[r];
+        std::memmove(places + n, places, static_cast<size_t>(kColumns - n) * sizeof places[0]);
+        std::memset(places, 0, static_cast<size_t>(n) * sizeof places[0]);
+    }
     for (int i = 0; i < GetPointCount(); ++i)
     {
         const CRCPoint& point = m_aPoints[static_cast<size_t>(i)];
@@ -519,9 +532,15 @@ LONG FBD_NETWORK_LAYER::ShiftColumnsRight(int row, int column, int n)
             moved.push_back(pCell.get());
         }
     }
+    // All of them leave their places before any takes its new one: a moved cell may land
+    // where another moved cell stood.
     for (FBD_MATRIX_CELL* pCell : moved)
+        Unplace(pCell);
+    for (FBD_MATRIX_CELL* pCell : moved)
+    {
         pCell->m_nCol += n;
-    Unindex();
+        Place(pCell);
+    }
     for (FBD_MATRIX_CELL* pCell : moved)
     {
         if (pCell->m_nRow <= row || pCell->m_nCol != column + n)
@@ -533,8 +552,9 @@ LONG FBD_NETWORK_LAYER::ShiftColumnsRight(int row, int column, int n)
             {
                 if (FindCell(pCell->m_nRow, column) != nullptr)
                     return SC_NC_BAD_STRUCTURE;
+                Unplace(pCell);
                 pCell->m_nCol = column;
-                Unindex();
+                Place(pCell);
             }
             break;
         case BOX_POWER:
@@ -551,8 +571,9 @@ LONG FBD_NETWORK_LAYER::ShiftColumnsRight(int row, int column, int n)
                 {
                     if (FindCell(pCell->m_nRow, column + n - 1) != nullptr)
                         return SC_NC_BAD_STRUCTURE;
+                    Unplace(pLeft);
                     pLeft->m_nCol = column + n - 1;
-                    Unindex();
+                    Place(pLeft);
                 }
             }
             break;
@@ -570,16 +591,22 @@ LONG FBD_NETWORK_LAYER::AppendLayerBelow(FBD_NETWORK_LAYER& target, int rowOffse
     if (pSource == nullptr)
         return SC_NC_INTERNAL;
     const int offset = pSource->IsRowFreeFrom(0, 0) ? rowOffset - 1 : rowOffset;
-    while (!pSource->m_aCells.empty())
+    // The cells go in their order; one that does not fit is lost, and those after it stay
+    // where they were.
+    std::vector<std::unique_ptr<FBD_MATRIX_CELL>>& cells = pSource->m_aCells;
+    for (size_t i = 0; i < cells.size(); ++i)
     {
-        std::unique_ptr<FBD_MATRIX_CELL> pCell = std::move(pSource->m_aCells.front());
-        pSource->m_aCells.erase(pSource->m_aCells.begin());
-        pSource->Unindex();
+        std::unique_ptr<FBD_MATRIX_CELL> pCell = std::move(cells[i]);
+        pSource->Unplace(pCell.get());
         const int row = pCell->m_nRow + offset;
         const int column = pCell->m_nCol;
         if (LONG status = target.AddCell(row, column, std::move(pCell)))
+        {
+            cells.erase(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             return status;
+        }
     }
+    cells.clear();
     return 0;
 }
 

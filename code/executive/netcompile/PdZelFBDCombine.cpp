@@ -61,7 +61,9 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
         pOperands = pBox;
     const int powers = std::max(profile.m_nPowers, 0);
     const int power = std::max(profile.m_nPower, 0);
-    std::vector<bool> fed(static_cast<size_t>(powers), false);
+    // Which power inputs a layer below feeds (the compiler's own list, used again by every box).
+    std::vector<bool>& fed = m_aFed;
+    fed.assign(static_cast<size_t>(powers), false);
     int toFeed = powers;
     int i = static_cast<int>(m_aLayers.size()) - 1;
     for (int n = powers - 1; n >= 0; --n)
@@ -92,7 +94,7 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
             pRow->Line().power1 = pCurrent->Line().power1;
             if (LONG status = pX->AddEmpty(pBox->m_nRow + n, k - 1))
                 return status;
-            m_aLayers.erase(m_aLayers.begin() + i);
+            DropLayer(static_cast<size_t>(i));
             --toFeed;
         }
         else
@@ -236,7 +238,7 @@ LONG PdZelFBDCompiler::CombineLayers(int count)
         if (LONG status = pQ->AppendLayerPoint(point.GetRow() + offset, point.GetColumn(), point.GetOrient()))
             return status;
         pQ->m_aPoints.back().SetNegate(point.GetNegate());
-        m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(first + 1));
+        DropLayer(first + 1);
     }
     return 0;
 }
@@ -354,9 +356,25 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
     int m = 0;
     const int height = pX->GetLayerHeight();
     const int first = std::max(pX->GetFirstUsedRow(), 0);
-    // The box's columns, taken out at once instead of one search of X per place.
-    FBD_COLUMN_CELLS taken;
+    // The box's columns, taken out at once instead of one search of X per place, into the
+    // compiler's own places (every cell of X stands between its first and last row). What
+    // is left there when this ends, on a failure, goes.
+    FBD_COLUMN_CELLS& taken = m_Taken;
     pX->DetachColumns(k, taken);
+    struct LEFT_CELLS
+    {
+        FBD_COLUMN_CELLS& m_Taken;
+        int m_nFirst;
+        int m_nEnd;
+        ~LEFT_CELLS()
+        {
+            for (int b = m_nFirst; b < m_nEnd; ++b)
+            {
+                for (std::unique_ptr<FBD_MATRIX_CELL>& pLeft : m_Taken.m_At[b])
+                    pLeft.reset();
+            }
+        }
+    } left{taken, first, std::min(height, FBD_LAYER_ROWS)};
     for (int b = first; b < std::min(height, FBD_LAYER_ROWS); ++b)
     {
         FBD_MATRIX_CELL* pRow = taken.m_At[b][1].get();
@@ -400,6 +418,7 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
         pD->SetLayerPoint(r, e + gap, 0, 0);
     if (pX->m_bHasOutput)
         pD->m_bHasOutput = 1;
+    m_LayerStock.Give(std::move(pX));
     return 0;
 }
 
@@ -495,7 +514,7 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
     const bool pBox = plainB && InRange(pP->Id(), low, full - 1);
     ISigZelServer* pServer = SigServer();
     LONG status = 0;
-    auto removeAt = [&](size_t index) { m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index)); };
+    auto removeAt = [&](size_t index) { DropLayer(index); };
     auto buildJoinBox = [&]() -> LONG
     {
         PdInstruction box(m_pInput->GetContainer());

@@ -12,7 +12,6 @@
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -89,21 +88,16 @@ std::unique_ptr<Flow> FlowList::NewFlow()
 void FlowList::Keep(std::unique_ptr<Flow> pFlow) noexcept
 {
     // Its code is let go now, not when the flow is used again.
-    m_aSpare.Keep(std::move(pFlow),
-                  [](Flow& flow)
-                  {
-                      flow.m_pNode = nullptr;
-                      flow.m_Code.clear();
-                      flow.m_pOperand = nullptr;
-                      flow.m_nPinKind = 0;
-                      flow.m_nRow = -1;
-                  });
+    m_aSpare.Keep(std::move(pFlow), [](Flow& flow) { EmptyFlow(flow); });
 }
 
 void FlowList::Clean()
 {
     for (std::unique_ptr<Flow>& pFlow : m_aFlows)
-        Keep(std::move(pFlow));
+    {
+        if (pFlow != nullptr)
+            Keep(std::move(pFlow));
+    }
     m_aFlows.clear();
 }
 
@@ -150,14 +144,28 @@ Flow* FlowList::PutAt(int index, std::unique_ptr<Flow> pFlow)
     if (index >= GetSize())
         m_aFlows.resize(static_cast<size_t>(index + 1));
     std::unique_ptr<Flow>& pSlot = m_aFlows[static_cast<size_t>(index)];
-    Keep(std::move(pSlot));
+    if (pSlot != nullptr)
+        Keep(std::move(pSlot));
     pSlot = std::move(pFlow);
     return pSlot.get();
 }
 
 Flow* FlowList::PutNew(int index)
 {
-    return PutAt(index, NewFlow());
+    // The flow at the place is emptied where it stands, as a kept one would be.
+    if (index < GetSize())
+    {
+        std::unique_ptr<Flow>& pSlot = m_aFlows[static_cast<size_t>(index)];
+        if (pSlot == nullptr)
+            pSlot = NewFlow();
+        else
+            EmptyFlow(*pSlot);
+        return pSlot.get();
+    }
+    if (index > GetSize())
+        m_aFlows.resize(static_cast<size_t>(index));
+    m_aFlows.push_back(NewFlow());
+    return m_aFlows.back().get();
 }
 
 void FlowList::RemoveFlow(const CircuitNode* pNode)
@@ -568,22 +576,26 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     }
     if (pOperands == nullptr || pOperands->GetSize() == 0)
         return 0;
-    // The grid's cell is the compiler's own copy of the network's cell: its operands are
-    // checked where they stand, in the network's container.
-    std::optional<PdCellElement> temporary;
+    // The grid's cell is the network's own cell or the compiler's own copy of it: its
+    // operands are checked where they stand, in the network's container. Other operands
+    // are checked in a cell of the network made for the check.
     PdCellElement* pChecked = Cell(m_nRow, m_nCol);
     if (pChecked == nullptr || &pChecked->GetOperands() != pOperands || pChecked->GetContainer() == nullptr)
     {
         PdNetwork* pNetwork = nullptr;
         if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
             return 0;
-        temporary.emplace(pNetwork);
-        temporary->GetOperands().StopUseReports();
-        temporary->SetInstructionId(id, subId);
-        temporary->ReplaceOperands(pOperands);
-        pChecked = &*temporary;
+        PdCellElement temporary(pNetwork);
+        temporary.GetOperands().StopUseReports();
+        temporary.SetInstructionId(id, subId);
+        temporary.ReplaceOperands(pOperands);
+        return VerifyCellOperands(temporary, id, subId, pOperands);
     }
-    PdCellElement& element = *pChecked;
+    return VerifyCellOperands(*pChecked, id, subId, pOperands);
+}
+
+LONG PdZelFBDCompiler::VerifyCellOperands(PdCellElement& element, WORD id, WORD subId, PdOperandList* pOperands)
+{
     ISigZelServer* const server = ServerOf(m_pOutput->GetContainer());
     const CComPtr<ISigZelSignature> signature = SignatureOf(element);
     int n = -1;
@@ -1142,8 +1154,9 @@ LONG PdZelFBDCompiler::GetCode()
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
         m_pOutput->AddTaken(*item.m_pInstruction);
     }
+    // The list took every instruction over and left it empty.
     for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
-        m_Stock.Give(std::move(item.m_pInstruction));
+        m_Stock.GiveTaken(std::move(item.m_pInstruction));
     m_Nodes.GetAt(0)->m_Code.clear();
     return 0;
 }

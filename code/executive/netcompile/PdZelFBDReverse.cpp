@@ -18,6 +18,7 @@
 #include <Sysbase/code/PdProgramHost.h>
 #include <com/Bstr.h>
 
+#include <cstring>
 #include <optional>
 
 namespace
@@ -106,6 +107,8 @@ void PdZelFBDCompiler::ForgetLookups() const
 {
     m_aKnownProfiles.clear();
     m_aKnownNames.clear();
+    for (ONE_INPUT_TEXT& known : m_aOneInputText)
+        known.m_bKnown = false;
     m_pServerContainer = nullptr;
     m_pKnownServer = nullptr;
     m_bServerKnown = false;
@@ -218,6 +221,21 @@ std::unique_ptr<FBD_NETWORK_LAYER> PdZelFBDCompiler::PopLayer()
     return pLayer;
 }
 
+void PdZelFBDCompiler::DropLayer(size_t index)
+{
+    if (index >= m_aLayers.size())
+        return;
+    m_LayerStock.Give(std::move(m_aLayers[index]));
+    m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void PdZelFBDCompiler::DropLayers()
+{
+    for (std::unique_ptr<FBD_NETWORK_LAYER>& pLayer : m_aLayers)
+        m_LayerStock.Give(std::move(pLayer));
+    m_aLayers.clear();
+}
+
 // The tick of a load, AND or OR and, for program status, the power at its pin.
 LONG PdZelFBDCompiler::InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned)
 {
@@ -245,7 +263,16 @@ void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
     cell.m_wFlags |= FBD_POWER_IN | FBD_PASSES_POWER;
     cell.m_Element.instId = static_cast<WORD>(isAnd ? 49 : 84);
     cell.m_Element.graphic = BOX_POWER;
-    SetText(cell.Line().text1, SignatureName(isAnd ? 49 : 85, 0));
+    // The two names are asked for at nearly every AND and OR: their texts are kept.
+    ONE_INPUT_TEXT& known = m_aOneInputText[isAnd ? 0 : 1];
+    ISigZelServer* pServer = SigServer();
+    if (!known.m_bKnown || known.m_pServer != pServer)
+    {
+        SetText(known.m_Text, SignatureName(isAnd ? 49 : 85, 0));
+        known.m_pServer = pServer;
+        known.m_bKnown = true;
+    }
+    std::memcpy(cell.Line().text1, known.m_Text, sizeof known.m_Text);
     cell.Line().align1 = CENTER_JUSTIFIED;
     cell.Line().tick2 = NORMAL_TICK;
     cell.Line().align2 = RIGHT_JUSTIFIED;
@@ -258,7 +285,7 @@ void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
 
 LONG PdZelFBDCompiler::BuildPartialBox(const PdInstruction& instruction)
 {
-    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
+    std::unique_ptr<FBD_NETWORK_LAYER> pLayer = NewLayer();
     auto pCell = m_CellStock.New(0, BOX_POWER);
     GRID_TICK_TYPE tick = NORMAL_TICK;
     LONG power = 0;
@@ -497,7 +524,7 @@ LONG PdZelFBDCompiler::ApplyNegate()
 
 LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, int enoContinues)
 {
-    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode, &m_CellStock);
+    std::unique_ptr<FBD_NETWORK_LAYER> pLayer = NewLayer();
     FBD_NETWORK_LAYER* pRaw = pLayer.get();
     m_aLayers.push_back(std::move(pLayer));
     return BuildInstruction(instruction, pRaw, enoContinues);
@@ -531,9 +558,12 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
     auto parameterName = [&](int index) { return ParameterName(signature, id, subId, index); };
     const bool isBlock = static_cast<int>(type) == 3;
 
-    // The parameters of each side, in their rows' order.
-    std::vector<int> left;
-    std::vector<bool> leftIsInput;
+    // The parameters of each side, in their rows' order (the compiler's own lists, used
+    // again by every box).
+    std::vector<int>& left = m_aLeft;
+    std::vector<bool>& leftIsInput = m_aLeftIsInput;
+    left.clear();
+    leftIsInput.clear();
     if (profile.m_nPowers > 0)
     {
         for (int i = 0; i < profile.m_nPowers; ++i)
@@ -546,7 +576,8 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         for (int i = 0; i < profile.m_nInputs; ++i)
             left.push_back(profile.m_nInput + i), leftIsInput.push_back(true);
     }
-    std::vector<int> right;
+    std::vector<int>& right = m_aRight;
+    right.clear();
     if (profile.m_nENO >= 0)
         right.push_back(profile.m_nENO);
     for (int i = 0; i < profile.m_nOutputs && profile.m_nOutput >= 0; ++i)
@@ -575,7 +606,8 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
                pOperands->GetAt(static_cast<WORD>(index)) != nullptr;
     };
 
-    std::vector<FBD_MATRIX_CELL*> made;
+    std::vector<FBD_MATRIX_CELL*>& made = m_aMade;
+    made.clear();
     if (titleRow)
     {
         auto pTitle = m_CellStock.New(id, BOX_NO_POWER);
@@ -744,6 +776,7 @@ LONG PdZelFBDCompiler::BuildAssignmentInstruction(PdInstruction& instruction, FB
         if (LONG status = pGiven->AddCell(row, column, std::move(pBody)))
             return status;
         pGiven->m_bHasOutput = 1;
+        m_LayerStock.Give(std::move(pBox));
         return 0;
     }
     // An inline output: the assignment's operand goes onto the box's ENO.
@@ -828,8 +861,7 @@ LONG PdZelFBDCompiler::MoveOutputOperandToAssignmentInst(int& moved, FBD_NETWORK
 
 void PdZelFBDCompiler::FreeMemory()
 {
-    while (!m_aLayers.empty())
-        m_aLayers.erase(m_aLayers.begin());
+    DropLayers();
     // A list read where it lies stays as it is (a failed redraw may even have put its
     // network back); only the own copy is emptied.
     if (m_pInput == &m_Input)
@@ -852,7 +884,7 @@ void PdZelFBDCompiler::BeginReverse()
     m_bMultiPowerPending = 0;
     m_bSpecialBitLoaded = 0;
     m_bGridExhausted = 0;
-    m_aLayers.clear();
+    DropLayers();
     ForgetLookups();
 }
 
@@ -872,15 +904,11 @@ void PdZelFBDCompiler::KeepPicture()
     m_aLastPicture.clear();
     if (!m_aLayers.empty() && m_aLayers.front() != nullptr)
     {
-        for (const auto& pCell : m_aLayers.front()->Cells())
-        {
-            PICTURE_CELL copy;
-            copy.m_nRow = pCell->m_nRow;
-            copy.m_nCol = pCell->m_nCol;
-            copy.m_Element = pCell->m_Element;
-            copy.m_nOperands = pCell->m_Operands.GetSize();
-            m_aLastPicture.push_back(copy);
-        }
+        const auto& cells = m_aLayers.front()->Cells();
+        m_aLastPicture.reserve(cells.size());
+        // Each cell is made in its place in the list, not copied there.
+        for (const auto& pCell : cells)
+            m_aLastPicture.emplace_back(pCell->m_nRow, pCell->m_nCol, pCell->m_Element, pCell->m_Operands.GetSize());
     }
 }
 

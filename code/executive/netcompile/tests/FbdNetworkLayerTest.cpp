@@ -4,6 +4,8 @@
 #include <Netcompile/FbdNetworkLayer.h>
 
 #include <cstring>
+#include <random>
+#include <tuple>
 
 namespace
 {
@@ -68,7 +70,7 @@ TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
     EXPECT_NE(layer.FindCell(11, 7), nullptr);
     EXPECT_EQ(layer.FindCell(10, 7)->m_nRow, 10);
 
-    // A small layer is searched, but its free places are known without a search.
+    // A small layer too.
     FBD_NETWORK_LAYER small;
     ASSERT_EQ(small.AddCell(2, 1, Box(50)), 0);
     ASSERT_EQ(small.AddCell(4, 1, Box(50)), 0);
@@ -112,6 +114,147 @@ TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
     EXPECT_NE(layer.FindCell(4, 7), nullptr);
     EXPECT_EQ(layer.FindCell(13, 20), pJoined);
     EXPECT_EQ(layer.Cells().size(), 51U);
+}
+
+// The first cell of the layer's list at a place, as a search in order finds it.
+const FBD_MATRIX_CELL* CellInOrder(const FBD_NETWORK_LAYER& layer, int row, int column)
+{
+    for (const auto& pCell : layer.Cells())
+    {
+        if (pCell->m_nRow == row && pCell->m_nCol == column)
+            return pCell.get();
+    }
+    return nullptr;
+}
+
+// Every place of the grid answers with the cell that a search of the list finds there.
+::testing::AssertionResult PlacesAgree(const FBD_NETWORK_LAYER& layer)
+{
+    for (int row = -1; row <= FBD_LAYER_ROWS; ++row)
+    {
+        for (int column = -1; column <= FBD_LAYER_COLUMNS; ++column)
+        {
+            if (layer.FindCell(row, column) != CellInOrder(layer, row, column))
+                return ::testing::AssertionFailure() << "place " << row << "," << column;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Lookups by place answer from places kept as cells come, go and move: a long run of every
+// change of place, successful or refused, leaves every place answering as a search would.
+TEST_F(FbdNetworkLayerTest, EveryPlaceAnswersAsASearchAfterAnyRunOfChanges)
+{
+    FBD_CELL_STOCK cells;
+    FBD_LAYER_STOCK layers;
+    std::mt19937 random(103);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int run = 0; run < 4; ++run)
+    {
+        // The later runs use layers given back to the stock by the earlier ones.
+        std::unique_ptr<FBD_NETWORK_LAYER> pLayer = layers.New(0, &cells);
+        FBD_NETWORK_LAYER& layer = *pLayer;
+        ASSERT_TRUE(layer.Cells().empty());
+        ASSERT_TRUE(PlacesAgree(layer));
+        for (int step = 0; step < 300; ++step)
+        {
+            const int row = pick(FBD_LAYER_ROWS);
+            const int column = pick(FBD_LAYER_COLUMNS);
+            switch (pick(10))
+            {
+            case 0:
+            case 1:
+                layer.AddCell(row, column, layer.MakeCell(50, pick(2) == 0 ? BOX_POWER : NO_ELEMENT));
+                break;
+            case 2:
+                layer.DetachCell(row, column);
+                break;
+            case 3:
+                layer.MoveCell(pick(FBD_LAYER_ROWS), pick(FBD_LAYER_COLUMNS), row, column);
+                break;
+            case 4:
+                layer.InsertRows(row, 1 + pick(3));
+                break;
+            case 5:
+                layer.ShiftLayerRight(pick(3));
+                break;
+            case 6:
+                layer.ShiftColumnsRight(row, column, 1 + pick(2));
+                break;
+            case 7:
+            {
+                FBD_COLUMN_CELLS taken;
+                layer.DetachColumns(column, taken);
+                break;
+            }
+            case 8:
+            {
+                FBD_NETWORK_LAYER below(0, &cells);
+                below.AddCell(1, column, below.MakeCell(85, BOX_POWER));
+                below.AddCell(2, (column + 1) % FBD_LAYER_COLUMNS, below.MakeCell());
+                FBD_NETWORK_LAYER::AppendLayerBelow(layer, row, &below);
+                EXPECT_TRUE(PlacesAgree(below)) << "what stays in the joined layer";
+                break;
+            }
+            default:
+                if (layer.IsRowFreeFrom(0, 0))
+                    layer.RemoveTopRow();
+                else
+                    layer.AddVertical(row, column);
+                break;
+            }
+            ASSERT_TRUE(PlacesAgree(layer)) << "run " << run << " step " << step;
+        }
+        layers.Give(std::move(pLayer));
+    }
+}
+
+// A layer given back comes out of the stock as a new layer is made: no cells at any place,
+// the one point a new layer has, no branches, no marks.
+TEST_F(FbdNetworkLayerTest, ALayerFromTheStockIsAsNew)
+{
+    FBD_CELL_STOCK cells;
+    FBD_LAYER_STOCK layers;
+    const PdAddressOperand bit = nctest::BitOf(AREA_M, 1, 2);
+    std::unique_ptr<FBD_NETWORK_LAYER> pUsed = layers.New(0, &cells);
+    const FBD_NETWORK_LAYER* pKept = pUsed.get();
+    ASSERT_EQ(pUsed->AddCell(4, 7, pUsed->MakeCell(50, BOX_POWER)), 0);
+    ASSERT_EQ(pUsed->AddVertical(5, 2), 0);
+    ASSERT_EQ(pUsed->SetLayerPoint(4, 8, 1, 0), 0);
+    ASSERT_EQ(pUsed->AppendLayerPoint(6, 3, 1), 0);
+    pUsed->SetPointNegate(0);
+    pUsed->SetPointTBranch(0);
+    pUsed->m_aMidlines.emplace_back(CRCPoint(4, 8, 1), 0);
+    pUsed->m_bHasOutput = 1;
+    pUsed->m_bFeedsMultiPowerBox = 1;
+    pUsed->m_bStoresLocalBit = 1;
+    pUsed->m_LocalBit = bit;
+    layers.Give(std::move(pUsed));
+
+    const FBD_NETWORK_LAYER fresh(3, &cells);
+    std::unique_ptr<FBD_NETWORK_LAYER> pLayer = layers.New(3, &cells);
+    ASSERT_EQ(pLayer.get(), pKept) << "the layer given back is the one taken";
+    EXPECT_TRUE(pLayer->Cells().empty());
+    EXPECT_EQ(pLayer->FindCell(4, 7), nullptr);
+    EXPECT_EQ(pLayer->FindCell(5, 2), nullptr);
+    EXPECT_EQ(pLayer->AddCell(4, 7, pLayer->MakeCell()), 0) << "the place is free";
+    ASSERT_EQ(pLayer->GetPointCount(), 1);
+    int row = 0, column = 0, orient = 0;
+    pLayer->GetLayerPoint(0, row, column, orient);
+    int freshRow = 0, freshColumn = 0, freshOrient = 0;
+    fresh.GetLayerPoint(0, freshRow, freshColumn, freshOrient);
+    EXPECT_EQ(std::make_tuple(row, column, orient), std::make_tuple(freshRow, freshColumn, freshOrient));
+    EXPECT_FALSE(pLayer->IsPointNegated(0));
+    EXPECT_FALSE(pLayer->IsPointTBranch(0));
+    EXPECT_TRUE(pLayer->m_aMidlines.empty());
+    EXPECT_EQ(pLayer->m_bHasOutput, 0);
+    EXPECT_EQ(pLayer->m_bFeedsMultiPowerBox, 0);
+    EXPECT_EQ(pLayer->m_bStoresLocalBit, 0);
+    EXPECT_FALSE(static_cast<COperand>(pLayer->m_LocalBit) == static_cast<COperand>(bit));
+    EXPECT_EQ(pLayer->m_nMode, 3);
+    // Its cells went to the cell stock: the next cells come from there.
+    const FBD_MATRIX_CELL* pNext = cells.New().get();
+    EXPECT_NE(pNext, nullptr);
 }
 
 bool SameElement(const GRID_MATRIX_ELEMENT& a, const GRID_MATRIX_ELEMENT& b)
@@ -180,7 +323,7 @@ TEST_F(FbdNetworkLayerTest, RowsInsertedAtOnceAreRowsInsertedOneByOne)
         ASSERT_EQ(layer.AppendLayerPoint(4, 2, 1), 0);
         layer.m_aMidlines.emplace_back(CRCPoint(1, 3, 1), 0);
         layer.m_aMidlines.emplace_back(CRCPoint(6, 3, 1), 0);
-        EXPECT_EQ(layer.FindCell(5, 1), layer.Cells()[3].get()); // indexed or masked
+        EXPECT_EQ(layer.FindCell(5, 1), layer.Cells()[3].get());
     };
     auto places = [](const FBD_NETWORK_LAYER& layer)
     {

@@ -301,6 +301,8 @@ TEST(FbdFlowListTest, AFlowOrNodeUsedAgainStartsEmpty)
     fill(*flows.PutNew(1), &a);
     flows.RemoveAt(0);
     fill(*flows.PutNew(0), &a); // in place of the one there
+    expectEmpty(flows.PutNew(0));
+    fill(*flows.PutNew(0), &a);
     flows.Clean();
     expectEmpty(flows.PutNew(2));
     EXPECT_EQ(flows.GetAt(0), nullptr);

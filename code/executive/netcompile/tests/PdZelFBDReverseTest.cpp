@@ -155,6 +155,49 @@ TEST_F(PdZelFBDReverseTest, ListsDrawAsBoxesOrAreRefused)
     }
 }
 
+// One compiler draws network after network, keeping its layers, cells and names for the
+// next: what it draws, refuses or leaves behind after a refusal never shows in the next
+// picture, which is the picture a new compiler draws of the same list.
+TEST_F(PdZelFBDReverseTest, ACompilerUsedAgainDrawsAsANewOne)
+{
+    std::vector<Line> twoBoxes = {L(510, In(0)), L(511, In(1)), L(512, In(2)), L(511, In(3)), L(512, In(4))};
+    twoBoxes.push_back(L(532, Out(0)));
+    const std::vector<std::vector<Line>> lists = {
+        Chain(511, 30),
+        {L(510, In(0)), L(512, In(1)), L(511, In(2)), L(532, Out(0))},
+        Chain(511, 31),
+        twoBoxes,
+        {L(510, In(0)), L(511, In(1))},
+        {L(510, In(0)), L(529), L(511, In(1)), L(532, Out(0)), L(531), L(514, In(2)), L(532, Out(1))},
+        {L(510, In(0)), L(510, In(1)), L(532, Out(0))},
+        {L(510, In(0)), L(511, In(1)), L(510, In(2)), L(511, In(3)), L(527), L(532, Out(0))},
+        {L(510, In(0)), L(529), L(511, In(1)), L(532, Out(0))},
+        {L(510, In(0)), L(511, In(1)), L(522), L(510, In(2)), L(512, In(3)), L(527), L(532, Out(0))},
+        Chain(512, 30),
+    };
+    PdZelFBDCompiler used;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (size_t i = 0; i < lists.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << round << " list " << i);
+            const PdInstructionList list = ListOf(lists[i]);
+            const WORD again = NewNetwork(PD_LANG_STL);
+            const WORD fresh = NewNetwork(PD_LANG_STL);
+            ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, again, list), 0);
+            ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, fresh, list), 0);
+            PdZelFBDCompiler compiler;
+            const LONG expected = compiler.ReverseCompileNetwork(m_Pou, fresh, 1, 0, 0, 0, 1);
+            EXPECT_EQ(used.ReverseCompileNetwork(m_Pou, again, 1, 0, 0, 0, 1), expected);
+            LANGUAGE language = 0;
+            ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, again, language), 0);
+            EXPECT_EQ(language, expected == 0 ? PD_LANG_FBD : PD_LANG_STL);
+            EXPECT_EQ(FbdPicture(m_Pou, again), FbdPicture(m_Pou, fresh));
+            EXPECT_EQ(Instructions(again).Compare(Instructions(fresh)), -1);
+        }
+    }
+}
+
 TEST_F(PdZelFBDReverseTest, NegationTogglesTheLoadedOperandsTickOrTheOutput)
 {
     struct Case

@@ -23,6 +23,7 @@ struct ISigZelServer;
 // keeps free for a box's top parameter, so that a picture as tall as the grid can be built;
 // the finished picture gives the free top row up (RemoveTopRow) and fits the grid.
 inline constexpr int FBD_LAYER_ROWS = 33;
+inline constexpr int FBD_LAYER_COLUMNS = 32;
 
 // Ticks and justifications of a pin.
 inline constexpr GRID_TICK_TYPE NO_TICK = 0;
@@ -123,10 +124,9 @@ public:
     // Cells.
     FBD_MATRIX_CELL* FindCell(int row, int column) const
     {
-        // A free place is known from the occupied columns, without a call.
-        if (m_bMasked && row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < 32 &&
-            (m_Occupied[row] & (std::uint32_t{1} << column)) == 0)
-            return nullptr;
+        // Every place of the grid knows its cell, without a call.
+        if (row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < FBD_LAYER_COLUMNS)
+            return m_At[row][column];
         return SearchCell(row, column);
     }
     // Takes ownership of the cell in every case but an occupied place.
@@ -177,25 +177,53 @@ public:
     PROGRAMMING_MODE m_nMode = 0;
 
 private:
-    // Cell lookups by place are what the reverse compiler does most: FindCell answers from
-    // an index of the places, made when first needed after a change that moved cells (every
-    // member that changes a cell's place drops it; AddCell keeps it up to date).
-    // The occupied columns of each row answer most lookups of free places without a search
-    // (a layer's cells mostly go to free places); made when needed like the index, and kept
-    // up to date by AddCell and InsertRow.
-    void Unindex()
+    friend class FBD_LAYER_STOCK;
+
+    // Cell lookups by place are what the reverse compiler does most: every place of the grid
+    // holds its cell (null: free), kept up to date by every member that adds, takes out or
+    // moves a cell. A place holds one cell at most: no member puts a cell on an occupied one.
+    static bool OnGrid(int row, int column)
     {
-        m_bIndexed = false;
-        m_bMasked = false;
+        return row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < FBD_LAYER_COLUMNS;
     }
-    void BuildIndex() const;
-    void BuildMask() const;
+    void Place(FBD_MATRIX_CELL* pCell)
+    {
+        if (OnGrid(pCell->m_nRow, pCell->m_nCol))
+            m_At[pCell->m_nRow][pCell->m_nCol] = pCell;
+    }
+    void Unplace(const FBD_MATRIX_CELL* pCell)
+    {
+        if (OnGrid(pCell->m_nRow, pCell->m_nCol) && m_At[pCell->m_nRow][pCell->m_nCol] == pCell)
+            m_At[pCell->m_nRow][pCell->m_nCol] = nullptr;
+    }
+    // The places of the rows first to last move by rows; the rows outside them hold none.
+    void MovePlaces(int first, int last, int rows);
+    // A cell outside the grid (none is put there) is searched for.
     FBD_MATRIX_CELL* SearchCell(int row, int column) const;
+    // Gives the cells back (to the stock when there is one) and leaves the layer as a new one.
+    void Empty(PROGRAMMING_MODE mode, FBD_CELL_STOCK* pStock) noexcept;
 
     std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_aCells;
     FBD_CELL_STOCK* m_pStock = nullptr;
-    mutable std::vector<FBD_MATRIX_CELL*> m_Index;
-    mutable bool m_bIndexed = false;
-    mutable std::uint32_t m_Occupied[FBD_LAYER_ROWS] = {};
-    mutable bool m_bMasked = false;
+    FBD_MATRIX_CELL* m_At[FBD_LAYER_ROWS][FBD_LAYER_COLUMNS] = {};
+};
+
+// Emptied layers kept for the next ones: every box and every loaded operand of a network
+// opens a layer, and a layer taken from here keeps the storage of its cells and points.
+class FBD_LAYER_STOCK
+{
+public:
+    FBD_LAYER_STOCK() = default;
+    FBD_LAYER_STOCK(const FBD_LAYER_STOCK&) = delete;
+    FBD_LAYER_STOCK& operator=(const FBD_LAYER_STOCK&) = delete;
+    // A layer as FBD_NETWORK_LAYER(mode, pStock) makes it.
+    std::unique_ptr<FBD_NETWORK_LAYER> New(PROGRAMMING_MODE mode, FBD_CELL_STOCK* pStock);
+    // Keeps the layer, emptied (its cells go to its own stock), or lets it go when the stock
+    // is full.
+    void Give(std::unique_ptr<FBD_NETWORK_LAYER> pLayer) noexcept;
+
+private:
+    // A layer holds the places of the whole grid: only as many are kept as a drawing
+    // stacks up at once.
+    NcSpares<FBD_NETWORK_LAYER, 16> m_Kept;
 };

@@ -86,6 +86,15 @@ private:
     // A flow from the spares, emptied, or a new one.
     std::unique_ptr<Flow> NewFlow();
     void Keep(std::unique_ptr<Flow> pFlow) noexcept;
+    // Empties the flow as a new one starts.
+    static void EmptyFlow(Flow& flow) noexcept
+    {
+        flow.m_pNode = nullptr;
+        flow.m_Code.clear();
+        flow.m_pOperand = nullptr;
+        flow.m_nPinKind = 0;
+        flow.m_nRow = -1;
+    }
 
     std::vector<std::unique_ptr<Flow>> m_aFlows;
     // The flows removed from the list, kept for the next ones: the nodes of a network are
@@ -212,6 +221,8 @@ private:
     }
     int IsElement(PdCellElement* pCell);
     LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
+    // The same for the cell that holds the operands.
+    LONG VerifyCellOperands(PdCellElement& element, WORD id, WORD subId, PdOperandList* pOperands);
     // Asked for at every step of the graph: inline.
     PdCellElement* Cell(int row, int col) const
     {
@@ -288,6 +299,12 @@ private:
     void KeepName(ISigZelServer* pServer, WORD id, WORD subId, int index, const CString& name) const;
     FBD_NETWORK_LAYER* TopLayer() const { return m_aLayers.empty() ? nullptr : m_aLayers.back().get(); }
     std::unique_ptr<FBD_NETWORK_LAYER> PopLayer();
+    // A new layer from the stock of layers.
+    std::unique_ptr<FBD_NETWORK_LAYER> NewLayer() { return m_LayerStock.New(m_nMode, &m_CellStock); }
+    // Drops the layer at the index of the stack; it goes back to the stock.
+    void DropLayer(size_t index);
+    // Drops every layer of the stack.
+    void DropLayers();
     LONG InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned);
     void MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd);
     LONG BuildPartialBox(const PdInstruction& instruction);
@@ -382,8 +399,19 @@ private:
     // The cells of the layers come from here and go back here; declared before the layers so
     // that it outlives them.
     FBD_CELL_STOCK m_CellStock;
+    // The layers come from here and go back here (their cells to the cell stock).
+    FBD_LAYER_STOCK m_LayerStock;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
+    // The box columns that CopyInstruction moves, empty between two calls.
+    FBD_COLUMN_CELLS m_Taken;
+    // The parameters and rows of the box that BuildInstruction builds.
+    std::vector<int> m_aLeft;
+    std::vector<bool> m_aLeftIsInput;
+    std::vector<int> m_aRight;
+    std::vector<FBD_MATRIX_CELL*> m_aMade;
+    // The power inputs of the box that AddInstructionInCurrentLayerToPreviousLayer feeds.
+    std::vector<bool> m_aFed;
     int m_bMultiPowerPending = 0;
     int m_bSpecialBitLoaded = 0;
     int m_bGridExhausted = 0;
@@ -407,6 +435,14 @@ private:
         CString m_Name;
     };
     mutable std::vector<KNOWN_NAME> m_aKnownNames;
+    // The name texts of the one-input AND and OR boxes (MakeOneInputBox).
+    struct ONE_INPUT_TEXT
+    {
+        ISigZelServer* m_pServer = nullptr;
+        bool m_bKnown = false;
+        char m_Text[GRID_TEXT_SIZE] = {};
+    };
+    mutable ONE_INPUT_TEXT m_aOneInputText[2];
     mutable const PdObject* m_pServerContainer = nullptr;
     mutable ISigZelServer* m_pKnownServer = nullptr;
     mutable bool m_bServerKnown = false;
