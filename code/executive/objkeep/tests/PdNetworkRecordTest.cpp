@@ -65,11 +65,11 @@ protected:
         m_Pou.FlushUndo(m_Unit);
     }
 
-    std::vector<PdPictureCell> OldPicture() const
+    std::vector<PdPictureCell> OldPicture()
     {
         return {{0, 0, &m_Contact, &m_Old}, {0, 1, &m_Contact, &m_Old}, {0, 2, &m_Coil, &m_Old}};
     }
-    std::vector<PdPictureCell> NewPicture() const { return {{0, 0, &m_Contact, &m_New}, {1, 3, &m_Coil, &m_New}}; }
+    std::vector<PdPictureCell> NewPicture() { return {{0, 0, &m_Contact, &m_New}, {1, 3, &m_Coil, &m_New}}; }
 
     PdCellNetwork& Cells(WORD network) const
     {
