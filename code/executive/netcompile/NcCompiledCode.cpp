@@ -10,6 +10,7 @@
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectList.h>
 
+#include <optional>
 #include <vector>
 
 namespace
@@ -23,19 +24,6 @@ bool Recording(const PdPouObjMgr& manager)
 DWORD PositionKey(WORD row, WORD col)
 {
     return (static_cast<DWORD>(row) << 16) | col;
-}
-
-// The stored form leaves out the status words, which a colouring writes into the cells.
-bool SameCell(const PdCellElement& shown, const PdCellElement& drawn)
-{
-    if (shown.Row() != drawn.Row() || shown.Col() != drawn.Col() || shown.GetExtra() != drawn.GetExtra())
-        return false;
-    for (int i = 0; i < 4; ++i)
-    {
-        if (shown.GetStatusWord(i) != drawn.GetStatusWord(i))
-            return false;
-    }
-    return shown.StoresAs(drawn);
 }
 
 // Whether ClearView would remove a trailing comment record: its loop, without the removal.
@@ -218,6 +206,21 @@ void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell) const
     }
 }
 
+bool NcDrawnPicture::Slots(const Drawn& drawn, std::vector<const CBaseOperand*>& slots) const
+{
+    // Stores in the order of the slots, each at the end of the list: the list a build makes.
+    slots.clear();
+    for (int at = drawn.first; at >= 0; at = m_aStores[static_cast<size_t>(at)].next)
+    {
+        const OperandStore& store = m_aStores[static_cast<size_t>(at)];
+        if (store.slot < slots.size())
+            return false;
+        slots.resize(store.slot, nullptr);
+        slots.push_back(store.pOperand);
+    }
+    return true;
+}
+
 bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
 {
     const auto* pCells = static_cast<const PdCellNetwork*>(m_Network.QueryBase(g_pdCellNetworkID));
@@ -227,34 +230,53 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
     const PdCellElementMap& shown = pCells->GetElements();
     if (shown.GetCount() != static_cast<int>(m_aCells.size()))
         return false;
-    // As many positions on both sides, each shown one drawn too: the same positions. One cell
-    // is built for each drawn one in turn: Build sets all it holds but its operands, which go
-    // before each build.
-    PdCellElement drawn(const_cast<PdCellElementMap*>(&m_Context));
-    PdCellElementMap::POSITION a = shown.GetStartPosition();
-    while (a != nullptr)
-    {
-        PdCellPos shownAt;
-        PdCellElement* pShown = nullptr;
-        PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
-        if (pShown == nullptr)
-            return false;
-        const int at = m_Positions[SlotOf(PositionKey(shownAt.m_nRow, shownAt.m_nCol))].second;
-        if (at < 0)
-            return false;
-        // A cell that cannot be built or stored is no match either.
-        bool same = false;
-        if (ZelCatchStatus(
-                [&]()
+    // As many positions on both sides, each shown one drawn too: the same positions. Each
+    // shown cell is compared with the record and operands noted for its position; a cell is
+    // built from them only where their fields cannot tell (Build sets all it holds but its
+    // operands, which go before each build), and a cell that cannot be built or stored is no
+    // match either.
+    bool same = true;
+    const LONG status = ZelCatchStatus(
+        [&]()
+        {
+            std::optional<PdCellElement> built;
+            std::vector<const CBaseOperand*> slots;
+            PdCellElementMap::POSITION a = shown.GetStartPosition();
+            while (same && a != nullptr)
+            {
+                PdCellPos shownAt;
+                PdCellElement* pShown = nullptr;
+                PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
+                const int at =
+                    pShown == nullptr ? -1 : m_Positions[SlotOf(PositionKey(shownAt.m_nRow, shownAt.m_nCol))].second;
+                if (at < 0)
                 {
-                    drawn.GetOperands().Empty();
-                    Build(m_aCells[static_cast<size_t>(at)], drawn);
-                    same = SameCell(*pShown, drawn);
-                }) != 0 ||
-            !same)
-            return false;
-    }
-    return true;
+                    same = false;
+                    break;
+                }
+                const Drawn& drawn = m_aCells[static_cast<size_t>(at)];
+                // The stored form leaves out the status words, which a colouring writes into
+                // the cells.
+                if (pShown->Row() != drawn.row || pShown->Col() != drawn.col || !pShown->HasStatusOf(*drawn.pElement))
+                {
+                    same = false;
+                    break;
+                }
+                std::optional<bool> answer;
+                if (Slots(drawn, slots))
+                    answer = pShown->StoresAs(*drawn.pElement, slots);
+                if (!answer)
+                {
+                    if (!built)
+                        built.emplace(const_cast<PdCellElementMap*>(&m_Context));
+                    built->GetOperands().Empty();
+                    Build(drawn, *built);
+                    answer = pShown->StoresAs(*built);
+                }
+                same = *answer;
+            }
+        });
+    return status == 0 && same;
 }
 
 LONG NcStampRedrawn(const Pd_ID& pou)

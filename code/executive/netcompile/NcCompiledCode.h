@@ -50,8 +50,9 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
 // the network. A redraw of an unchanged compiled list usually draws exactly what the network
 // shows already: then it stores nothing and needs no recording, whose snapshot of the whole
 // unit is most of what Compile All spends on a network. The stores are noted per position and
-// each cell is built from them only when it is compared, one at a time; the operands noted
-// are the caller's, which stay in place until IsShownBy.
+// compared with the cell shown there field by field; a cell is built from them only where
+// the fields cannot tell, one at a time. The operands noted are the caller's, which stay in
+// place until IsShownBy.
 class NcDrawnPicture
 {
 public:
@@ -95,6 +96,9 @@ private:
     };
     // The cell the stores at the position build.
     void Build(const Drawn& drawn, PdCellElement& cell) const;
+    // The operands the stores at the position put in their slots (null: an empty slot), where
+    // each goes at the end of the list; false where a store goes before the end.
+    bool Slots(const Drawn& drawn, std::vector<const CBaseOperand*>& slots) const;
     void Note(WORD slot, const CBaseOperand* pOperand);
 
     PdNetwork& m_Network;
