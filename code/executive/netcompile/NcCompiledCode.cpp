@@ -109,14 +109,10 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
     return 0;
 }
 
-NcDrawnPicture::NcDrawnPicture(PdNetwork& network, size_t expectedCells) : m_Network(network), m_Context(&network)
+NcDrawnPicture::NcDrawnPicture(PdNetwork& network, size_t expectedCells) : m_Network(network)
 {
     m_aCells.reserve(expectedCells);
     m_aStores.reserve(expectedCells);
-    size_t slots = 16;
-    while (slots < 2 * expectedCells)
-        slots *= 2;
-    m_Positions.assign(slots, {0, -1});
 }
 
 size_t NcDrawnPicture::SlotOf(DWORD key) const
@@ -143,11 +139,43 @@ void NcDrawnPicture::Grow()
     }
 }
 
+void NcDrawnPicture::Index()
+{
+    size_t slots = 16;
+    while (slots < 2 * (m_aCells.size() + 1))
+        slots *= 2;
+    m_Positions.assign(slots, {0, -1});
+    for (size_t i = 0; i < m_aCells.size(); ++i)
+    {
+        const DWORD key = PositionKey(m_aCells[i].row, m_aCells[i].col);
+        m_Positions[SlotOf(key)] = {key, static_cast<int>(i)};
+    }
+}
+
 bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
 {
+    const DWORD key = PositionKey(row, col);
+    if (m_bInOrder)
+    {
+        const bool after = m_aCells.empty() || key > PositionKey(m_aCells.back().row, m_aCells.back().col);
+        if (after || key == PositionKey(m_aCells.back().row, m_aCells.back().col))
+        {
+            if (after)
+            {
+                m_aCells.emplace_back();
+                m_aCells.back().row = row;
+                m_aCells.back().col = col;
+            }
+            m_pCell = &m_aCells.back();
+            m_pCell->pElement = &element;
+            return true;
+        }
+        // A position before the last one: from now on the cells are found by the index.
+        m_bInOrder = false;
+        Index();
+    }
     if (2 * (m_aCells.size() + 1) > m_Positions.size())
         Grow();
-    const DWORD key = PositionKey(row, col);
     std::pair<DWORD, int>& slot = m_Positions[SlotOf(key)];
     if (slot.second < 0)
     {
@@ -161,8 +189,46 @@ bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element
     return true;
 }
 
+void NcDrawnPicture::NoteList()
+{
+    const COperandList* pList = m_pCell->pList;
+    const int listed = m_pCell->listed;
+    m_pCell->pList = nullptr;
+    m_pCell->listed = 0;
+    // An empty slot noted is what the empty slots up to the next operand make.
+    for (int i = 0; i < listed; ++i)
+        Note(static_cast<WORD>(i), pList->GetAt(static_cast<WORD>(i)));
+}
+
+void NcDrawnPicture::Operands(const COperandList& list, bool emptySlots)
+{
+    if (m_pCell == nullptr)
+        return;
+    if (m_pCell->pList == nullptr && m_pCell->first < 0)
+    {
+        int listed = list.GetSize();
+        if (!emptySlots)
+        {
+            while (listed > 0 && list.GetAt(static_cast<WORD>(listed - 1)) == nullptr)
+                --listed;
+        }
+        m_pCell->pList = &list;
+        m_pCell->listed = listed;
+        return;
+    }
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        if (const CBaseOperand* pOperand = list.GetAt(static_cast<WORD>(i)))
+            Operand(static_cast<WORD>(i), pOperand);
+        else if (emptySlots)
+            EmptySlot(static_cast<WORD>(i));
+    }
+}
+
 void NcDrawnPicture::Note(WORD slot, const CBaseOperand* pOperand)
 {
+    if (m_pCell->pList != nullptr)
+        NoteList();
     const int at = static_cast<int>(m_aStores.size());
     m_aStores.push_back(OperandStore{slot, pOperand, -1});
     if (m_pCell->last >= 0)
@@ -191,6 +257,8 @@ void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell) const
     // The picture is no part of the network: its operands report no symbol uses there.
     PdOperandList& list = cell.GetOperands();
     list.StopUseReports();
+    for (int i = 0; i < drawn.listed; ++i)
+        list.InsertAt(static_cast<WORD>(i), drawn.pList->GetAt(static_cast<WORD>(i)));
     for (int at = drawn.first; at >= 0; at = m_aStores[static_cast<size_t>(at)].next)
     {
         const WORD index = m_aStores[static_cast<size_t>(at)].slot;
@@ -239,17 +307,26 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
     const LONG status = ZelCatchStatus(
         [&]()
         {
+            std::optional<PdCellElementMap> context;
             std::optional<PdCellElement> built;
             std::vector<const CBaseOperand*> slots;
+            // The shown cells come in the order of their positions: drawn in that order too,
+            // the next one drawn is the one at the same position.
+            size_t next = 0;
             PdCellElementMap::POSITION a = shown.GetStartPosition();
             while (same && a != nullptr)
             {
                 PdCellPos shownAt;
                 PdCellElement* pShown = nullptr;
                 PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
-                const int at =
-                    pShown == nullptr ? -1 : m_Positions[SlotOf(PositionKey(shownAt.m_nRow, shownAt.m_nCol))].second;
-                if (at < 0)
+                const DWORD key = PositionKey(shownAt.m_nRow, shownAt.m_nCol);
+                int at = -1;
+                if (!m_bInOrder)
+                    at = m_Positions[SlotOf(key)].second;
+                else if (next < m_aCells.size() && PositionKey(m_aCells[next].row, m_aCells[next].col) == key)
+                    at = static_cast<int>(next);
+                ++next;
+                if (pShown == nullptr || at < 0)
                 {
                     same = false;
                     break;
@@ -263,12 +340,19 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
                     break;
                 }
                 std::optional<bool> answer;
-                if (Slots(drawn, slots))
+                if (drawn.pList != nullptr)
+                    answer = pShown->StoresAs(*drawn.pElement, *drawn.pList, drawn.listed);
+                else if (Slots(drawn, slots))
                     answer = pShown->StoresAs(*drawn.pElement, slots);
                 if (!answer)
                 {
                     if (!built)
-                        built.emplace(const_cast<PdCellElementMap*>(&m_Context));
+                    {
+                        // The container of the cell built, as a cell map in the network would
+                        // be, so that it stores as the cell the redraw would store.
+                        context.emplace(&m_Network);
+                        built.emplace(&*context);
+                    }
                     built->GetOperands().Empty();
                     Build(drawn, *built);
                     answer = pShown->StoresAs(*built);

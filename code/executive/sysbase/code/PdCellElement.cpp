@@ -422,8 +422,7 @@ bool PdCellElement::StoresAs(const PdCellElement& other) const
     return mine == theirs;
 }
 
-std::optional<bool> PdCellElement::StoresAs(const GRID_MATRIX_ELEMENT& element,
-                                            std::span<const CBaseOperand* const> operands) const
+std::optional<bool> PdCellElement::StoresRecord(const GRID_MATRIX_ELEMENT& element) const
 {
     // What StoresAs compares, field by field, with what SetMatrixElement would set: its
     // instruction, its flags and exactly three regions, terminated within their fields.
@@ -443,6 +442,15 @@ std::optional<bool> PdCellElement::StoresAs(const GRID_MATRIX_ELEMENT& element,
         if (!StoresRecordRegion(m_aRegions[i], element.regions[i]))
             return false;
     }
+    return true;
+}
+
+std::optional<bool> PdCellElement::StoresAs(const GRID_MATRIX_ELEMENT& element,
+                                            std::span<const CBaseOperand* const> operands) const
+{
+    const std::optional<bool> record = StoresRecord(element);
+    if (record != true)
+        return record;
     // The copy of an address operand is one with the same fields; the copy of any other
     // operand is left to the stored bytes.
     if (operands.size() != static_cast<size_t>(m_Operands.GetSize()))
@@ -450,6 +458,22 @@ std::optional<bool> PdCellElement::StoresAs(const GRID_MATRIX_ELEMENT& element,
     for (size_t i = 0; i < operands.size(); ++i)
     {
         if (!SameStoredAddress(m_Operands.GetAt(static_cast<WORD>(i)), operands[i]))
+            return std::nullopt;
+    }
+    return true;
+}
+
+std::optional<bool> PdCellElement::StoresAs(const GRID_MATRIX_ELEMENT& element, const COperandList& operands,
+                                            int count) const
+{
+    const std::optional<bool> record = StoresRecord(element);
+    if (record != true)
+        return record;
+    if (count < 0 || count > operands.GetSize() || count != m_Operands.GetSize())
+        return std::nullopt;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!SameStoredAddress(m_Operands.GetAt(static_cast<WORD>(i)), operands.GetAt(static_cast<WORD>(i))))
             return std::nullopt;
     }
     return true;

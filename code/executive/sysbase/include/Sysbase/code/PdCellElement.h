@@ -77,6 +77,8 @@ public:
     // kind, or operands that differ): then make the cell and ask StoresAs.
     std::optional<bool> StoresAs(const GRID_MATRIX_ELEMENT& element,
                                  std::span<const CBaseOperand* const> operands) const;
+    // The same with the first `count` slots of the list (count at most its size).
+    std::optional<bool> StoresAs(const GRID_MATRIX_ELEMENT& element, const COperandList& operands, int count) const;
     // Whether the status words, the extra one with them, are those SetMatrixElement(element)
     // sets.
     bool HasStatusOf(const GRID_MATRIX_ELEMENT& element) const;
@@ -102,6 +104,9 @@ public:
     void FixOperands();
 
 private:
+    // The record's part of StoresAs with a record: true where the operands decide.
+    std::optional<bool> StoresRecord(const GRID_MATRIX_ELEMENT& element) const;
+
     WORD m_nRow = 0;
     WORD m_nCol = 0;
     WORD m_nSubId = 0;
