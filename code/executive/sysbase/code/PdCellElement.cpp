@@ -437,6 +437,14 @@ std::optional<bool> PdCellElement::StoresRecord(const GRID_MATRIX_ELEMENT& eleme
         static_cast<BYTE>(m_eBoxTop) != static_cast<BYTE>(element.boxTop) ||
         static_cast<BYTE>(m_eBoxBottom) != static_cast<BYTE>(element.boxBottom) || m_aRegions.GetSize() != kRegions)
         return false;
+    // Regions alike in every byte (nearly always) store alike where the cell's texts end in
+    // their last bytes, as SetMatrixElement ends them; any others are compared by the fields
+    // the stored form holds.
+    bool ended = true;
+    for (int i = 0; i < kRegions; ++i)
+        ended = ended && m_aRegions[i].text1[GRID_TEXT_SIZE - 1] == 0 && m_aRegions[i].text2[GRID_TEXT_SIZE - 1] == 0;
+    if (ended && std::memcmp(m_aRegions.GetData(), element.regions, sizeof element.regions) == 0)
+        return true;
     for (int i = 0; i < kRegions; ++i)
     {
         if (!StoresRecordRegion(m_aRegions[i], element.regions[i]))
