@@ -10,6 +10,8 @@
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectList.h>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -23,19 +25,6 @@ bool Recording(const PdPouObjMgr& manager)
 DWORD PositionKey(WORD row, WORD col)
 {
     return (static_cast<DWORD>(row) << 16) | col;
-}
-
-// The stored form leaves out the status words, which a colouring writes into the cells.
-bool SameCell(const PdCellElement& shown, const PdCellElement& drawn)
-{
-    if (shown.Row() != drawn.Row() || shown.Col() != drawn.Col() || shown.GetExtra() != drawn.GetExtra())
-        return false;
-    for (int i = 0; i < 4; ++i)
-    {
-        if (shown.GetStatusWord(i) != drawn.GetStatusWord(i))
-            return false;
-    }
-    return shown.StoresAs(drawn);
 }
 
 // Whether ClearView would remove a trailing comment record: its loop, without the removal.
@@ -121,14 +110,10 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
     return 0;
 }
 
-NcDrawnPicture::NcDrawnPicture(PdNetwork& network, size_t expectedCells) : m_Network(network), m_Context(&network)
+NcDrawnPicture::NcDrawnPicture(PdNetwork& network, size_t expectedCells) : m_Network(network)
 {
     m_aCells.reserve(expectedCells);
     m_aStores.reserve(expectedCells);
-    size_t slots = 16;
-    while (slots < 2 * expectedCells)
-        slots *= 2;
-    m_Positions.assign(slots, {0, -1});
 }
 
 size_t NcDrawnPicture::SlotOf(DWORD key) const
@@ -155,11 +140,44 @@ void NcDrawnPicture::Grow()
     }
 }
 
+void NcDrawnPicture::Index()
+{
+    // Room for the cells expected, so that the index need not grow while they come.
+    size_t slots = 16;
+    while (slots < 2 * (std::max(m_aCells.size(), m_aCells.capacity()) + 1))
+        slots *= 2;
+    m_Positions.assign(slots, {0, -1});
+    for (size_t i = 0; i < m_aCells.size(); ++i)
+    {
+        const DWORD key = PositionKey(m_aCells[i].row, m_aCells[i].col);
+        m_Positions[SlotOf(key)] = {key, static_cast<int>(i)};
+    }
+}
+
 bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element)
 {
+    const DWORD key = PositionKey(row, col);
+    if (m_bInOrder)
+    {
+        const bool after = m_aCells.empty() || key > PositionKey(m_aCells.back().row, m_aCells.back().col);
+        if (after || key == PositionKey(m_aCells.back().row, m_aCells.back().col))
+        {
+            if (after)
+            {
+                m_aCells.emplace_back();
+                m_aCells.back().row = row;
+                m_aCells.back().col = col;
+            }
+            m_pCell = &m_aCells.back();
+            m_pCell->pElement = &element;
+            return true;
+        }
+        // A position before the last one: from now on the cells are found by the index.
+        m_bInOrder = false;
+        Index();
+    }
     if (2 * (m_aCells.size() + 1) > m_Positions.size())
         Grow();
-    const DWORD key = PositionKey(row, col);
     std::pair<DWORD, int>& slot = m_Positions[SlotOf(key)];
     if (slot.second < 0)
     {
@@ -173,8 +191,46 @@ bool NcDrawnPicture::Cell(WORD row, WORD col, const GRID_MATRIX_ELEMENT& element
     return true;
 }
 
+void NcDrawnPicture::NoteList()
+{
+    const COperandList* pList = m_pCell->pList;
+    const int listed = m_pCell->listed;
+    m_pCell->pList = nullptr;
+    m_pCell->listed = 0;
+    // An empty slot noted is what the empty slots up to the next operand make.
+    for (int i = 0; i < listed; ++i)
+        Note(static_cast<WORD>(i), pList->GetAt(static_cast<WORD>(i)));
+}
+
+void NcDrawnPicture::Operands(const COperandList& list, bool emptySlots)
+{
+    if (m_pCell == nullptr)
+        return;
+    if (m_pCell->pList == nullptr && m_pCell->first < 0)
+    {
+        int listed = list.GetSize();
+        if (!emptySlots)
+        {
+            while (listed > 0 && list.GetAt(static_cast<WORD>(listed - 1)) == nullptr)
+                --listed;
+        }
+        m_pCell->pList = &list;
+        m_pCell->listed = listed;
+        return;
+    }
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        if (const CBaseOperand* pOperand = list.GetAt(static_cast<WORD>(i)))
+            Operand(static_cast<WORD>(i), pOperand);
+        else if (emptySlots)
+            EmptySlot(static_cast<WORD>(i));
+    }
+}
+
 void NcDrawnPicture::Note(WORD slot, const CBaseOperand* pOperand)
 {
+    if (m_pCell->pList != nullptr)
+        NoteList();
     const int at = static_cast<int>(m_aStores.size());
     m_aStores.push_back(OperandStore{slot, pOperand, -1});
     if (m_pCell->last >= 0)
@@ -203,6 +259,8 @@ void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell) const
     // The picture is no part of the network: its operands report no symbol uses there.
     PdOperandList& list = cell.GetOperands();
     list.StopUseReports();
+    for (int i = 0; i < drawn.listed; ++i)
+        list.InsertAt(static_cast<WORD>(i), drawn.pList->GetAt(static_cast<WORD>(i)));
     for (int at = drawn.first; at >= 0; at = m_aStores[static_cast<size_t>(at)].next)
     {
         const WORD index = m_aStores[static_cast<size_t>(at)].slot;
@@ -218,6 +276,21 @@ void NcDrawnPicture::Build(const Drawn& drawn, PdCellElement& cell) const
     }
 }
 
+bool NcDrawnPicture::Slots(const Drawn& drawn, std::vector<const CBaseOperand*>& slots) const
+{
+    // Stores in the order of the slots, each at the end of the list: the list a build makes.
+    slots.clear();
+    for (int at = drawn.first; at >= 0; at = m_aStores[static_cast<size_t>(at)].next)
+    {
+        const OperandStore& store = m_aStores[static_cast<size_t>(at)];
+        if (store.slot < slots.size())
+            return false;
+        slots.resize(store.slot, nullptr);
+        slots.push_back(store.pOperand);
+    }
+    return true;
+}
+
 bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
 {
     const auto* pCells = static_cast<const PdCellNetwork*>(m_Network.QueryBase(g_pdCellNetworkID));
@@ -227,34 +300,69 @@ bool NcDrawnPicture::IsShownBy(LANGUAGE language) const
     const PdCellElementMap& shown = pCells->GetElements();
     if (shown.GetCount() != static_cast<int>(m_aCells.size()))
         return false;
-    // As many positions on both sides, each shown one drawn too: the same positions. One cell
-    // is built for each drawn one in turn: Build sets all it holds but its operands, which go
-    // before each build.
-    PdCellElement drawn(const_cast<PdCellElementMap*>(&m_Context));
-    PdCellElementMap::POSITION a = shown.GetStartPosition();
-    while (a != nullptr)
-    {
-        PdCellPos shownAt;
-        PdCellElement* pShown = nullptr;
-        PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
-        if (pShown == nullptr)
-            return false;
-        const int at = m_Positions[SlotOf(PositionKey(shownAt.m_nRow, shownAt.m_nCol))].second;
-        if (at < 0)
-            return false;
-        // A cell that cannot be built or stored is no match either.
-        bool same = false;
-        if (ZelCatchStatus(
-                [&]()
+    // As many positions on both sides, each shown one drawn too: the same positions. Each
+    // shown cell is compared with the record and operands noted for its position; a cell is
+    // built from them only where their fields cannot tell (Build sets all it holds but its
+    // operands, which go before each build), and a cell that cannot be built or stored is no
+    // match either.
+    bool same = true;
+    const LONG status = ZelCatchStatus(
+        [&]()
+        {
+            std::optional<PdCellElementMap> context;
+            std::optional<PdCellElement> built;
+            std::vector<const CBaseOperand*> slots;
+            // The shown cells come in the order of their positions: drawn in that order too,
+            // the next one drawn is the one at the same position.
+            size_t next = 0;
+            PdCellElementMap::POSITION a = shown.GetStartPosition();
+            while (same && a != nullptr)
+            {
+                PdCellPos shownAt;
+                PdCellElement* pShown = nullptr;
+                PdCellElementMap::GetNextAssoc(a, shownAt, pShown);
+                const DWORD key = PositionKey(shownAt.m_nRow, shownAt.m_nCol);
+                int at = -1;
+                if (!m_bInOrder)
+                    at = m_Positions[SlotOf(key)].second;
+                else if (next < m_aCells.size() && PositionKey(m_aCells[next].row, m_aCells[next].col) == key)
+                    at = static_cast<int>(next);
+                ++next;
+                if (pShown == nullptr || at < 0)
                 {
-                    drawn.GetOperands().Empty();
-                    Build(m_aCells[static_cast<size_t>(at)], drawn);
-                    same = SameCell(*pShown, drawn);
-                }) != 0 ||
-            !same)
-            return false;
-    }
-    return true;
+                    same = false;
+                    break;
+                }
+                const Drawn& drawn = m_aCells[static_cast<size_t>(at)];
+                // The stored form leaves out the status words, which a colouring writes into
+                // the cells.
+                if (pShown->Row() != drawn.row || pShown->Col() != drawn.col || !pShown->HasStatusOf(*drawn.pElement))
+                {
+                    same = false;
+                    break;
+                }
+                std::optional<bool> answer;
+                if (drawn.pList != nullptr)
+                    answer = pShown->StoresAs(*drawn.pElement, *drawn.pList, drawn.listed);
+                else if (Slots(drawn, slots))
+                    answer = pShown->StoresAs(*drawn.pElement, slots);
+                if (!answer)
+                {
+                    if (!built)
+                    {
+                        // The container of the cell built, as a cell map in the network would
+                        // be, so that it stores as the cell the redraw would store.
+                        context.emplace(&m_Network);
+                        built.emplace(&*context);
+                    }
+                    built->GetOperands().Empty();
+                    Build(drawn, *built);
+                    answer = pShown->StoresAs(*built);
+                }
+                same = *answer;
+            }
+        });
+    return status == 0 && same;
 }
 
 LONG NcStampRedrawn(const Pd_ID& pou)

@@ -50,8 +50,9 @@ LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID
 // the network. A redraw of an unchanged compiled list usually draws exactly what the network
 // shows already: then it stores nothing and needs no recording, whose snapshot of the whole
 // unit is most of what Compile All spends on a network. The stores are noted per position and
-// each cell is built from them only when it is compared, one at a time; the operands noted
-// are the caller's, which stay in place until IsShownBy.
+// compared with the cell shown there field by field; a cell is built from them only where
+// the fields cannot tell, one at a time. The operands noted are the caller's, which stay in
+// place until IsShownBy.
 class NcDrawnPicture
 {
 public:
@@ -68,6 +69,10 @@ public:
     // As InsertOperand of the last cell: empty slots up to the index, then an empty slot
     // inserted there.
     void EmptySlot(WORD index);
+    // As Operand for each operand of the list, in its slot, and with `emptySlots` EmptySlot
+    // for each empty one, in the order of the slots. The list is not copied: it stays as it
+    // is until IsShownBy.
+    void Operands(const COperandList& list, bool emptySlots);
 
     // Whether the redraw would leave the network as it is: a network of the language without
     // typed lines or trailing empty comments (ClearView removes them), whose cells are the
@@ -92,22 +97,35 @@ private:
         // The cell's operand stores in their order, first and last (none: -1).
         int first = -1;
         int last = -1;
+        // Or, for a cell whose operands were stored as one list alone, that list's first
+        // `listed` slots (its empty slots after the last operand are not stored without
+        // emptySlots).
+        const COperandList* pList = nullptr;
+        int listed = 0;
     };
     // The cell the stores at the position build.
     void Build(const Drawn& drawn, PdCellElement& cell) const;
+    // The operands the stores at the position put in their slots (null: an empty slot), where
+    // each goes at the end of the list; false where a store goes before the end.
+    bool Slots(const Drawn& drawn, std::vector<const CBaseOperand*>& slots) const;
     void Note(WORD slot, const CBaseOperand* pOperand);
+    // The stores of the last cell's list, noted one by one: before a store that follows it.
+    void NoteList();
 
     PdNetwork& m_Network;
-    // Holds no cells: the container of the cells built, as a cell map in the network would be,
-    // so that they store as the cells the redraw would store.
-    PdCellElementMap m_Context;
     std::vector<Drawn> m_aCells;
     std::vector<OperandStore> m_aStores;
-    // Index into m_aCells by row and column: open addressing in a power of two of slots, at
-    // most half of them taken; a free slot holds the index -1.
+    // Whether the cells came in the order of their positions, row by row and column by column
+    // (each stored after the one before it, or at its position again), as a redraw stores
+    // them: then m_aCells is in the order of the network's cells and needs no index.
+    bool m_bInOrder = true;
+    // Otherwise the index into m_aCells by row and column: open addressing in a power of two of
+    // slots, at most half of them taken; a free slot holds the index -1.
     std::vector<std::pair<DWORD, int>> m_Positions;
     size_t SlotOf(DWORD key) const;
     void Grow();
+    // The index of the cells noted so far, when their order breaks.
+    void Index();
     Drawn* m_pCell = nullptr;
 };
 

@@ -1230,13 +1230,7 @@ bool PdZelFBDCompiler::PictureShown()
             continue;
         if (!picture.Cell(static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), pCell->m_Element))
             return false;
-        for (int i = 0; i < pCell->m_Operands.GetSize(); ++i)
-        {
-            if (const CBaseOperand* pOperand = pCell->m_Operands.GetAt(static_cast<WORD>(i)))
-                picture.Operand(static_cast<WORD>(i), pOperand);
-            else
-                picture.EmptySlot(static_cast<WORD>(i));
-        }
+        picture.Operands(pCell->m_Operands, true);
     }
     return picture.IsShownBy(PD_LANG_FBD);
 }

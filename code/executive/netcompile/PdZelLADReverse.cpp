@@ -1307,13 +1307,8 @@ bool PdZelLADCompiler::PictureShown()
     {
         if (!picture.Cell(static_cast<WORD>(pCell->m_nRow), static_cast<WORD>(pCell->m_nCol), pCell->m_Element))
             return false;
-        if (pCell->m_pOperands == nullptr)
-            continue;
-        for (int i = 0; i < pCell->m_pOperands->GetSize(); ++i)
-        {
-            if (const CBaseOperand* pOperand = pCell->m_pOperands->GetAt(static_cast<WORD>(i)))
-                picture.Operand(static_cast<WORD>(i), pOperand);
-        }
+        if (pCell->m_pOperands != nullptr)
+            picture.Operands(*pCell->m_pOperands, false);
     }
     return picture.IsShownBy(PD_LANG_LAD);
 }

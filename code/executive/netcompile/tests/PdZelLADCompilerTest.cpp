@@ -10,8 +10,8 @@
 
 #include <functional>
 #include <optional>
-
 #include <set>
+#include <stdexcept>
 
 namespace
 {
@@ -399,6 +399,128 @@ TEST_F(PdZelLADCompilerTest, ACommitThatDrawsWhatTheNetworkShowsStoresNothing)
         ASSERT_EQ(UndoUnit(), 0);
         EXPECT_EQ(StoredForm(network), altered);
         EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
+    }
+}
+
+// A network compiled again keeps its picture only where the redraw would store the same: a
+// field of a cell's record or of its operand, an operand or a cell more each leave it as a
+// twin whose redraw stores in any case (where the compile reads the field, the picture drawn
+// is the new code's). A field the compile ignores is drawn back as it was, as one step that
+// Undo takes back; one the stored form leaves out stores nothing.
+TEST_F(PdZelLADCompilerTest, EachStoredFieldThatDiffersFromTheDrawnPictureIsRedrawn)
+{
+    using Alter = std::function<void(PdCellElementMap&)>;
+    const auto cellAt = [](PdCellElementMap& cells, WORD row, WORD col)
+    {
+        PdCellElement* pCell = cells.GetAt(row, col);
+        if (pCell == nullptr)
+            throw std::runtime_error("no cell there");
+        return pCell;
+    };
+    const auto record = [&](WORD col, std::function<void(GRID_MATRIX_ELEMENT&)> change)
+    {
+        return Alter(
+            [=](PdCellElementMap& cells)
+            {
+                PdCellElement* pCell = cellAt(cells, 0, col);
+                GRID_MATRIX_ELEMENT element = pCell->GetMatrixElement();
+                change(element);
+                pCell->SetMatrixElement(element);
+            });
+    };
+    const auto address = [&](WORD col, std::function<void(PdAddressOperand&)> change)
+    {
+        return Alter(
+            [=](PdCellElementMap& cells)
+            {
+                PdCellElement* pCell = cellAt(cells, 0, col);
+                const auto* pOld = dynamic_cast<const PdAddressOperand*>(pCell->GetOperands().GetAt(0));
+                if (pOld == nullptr)
+                    throw std::runtime_error("no address there");
+                PdAddressOperand changed(*pOld);
+                change(changed);
+                pCell->GetOperands().ReplaceAt(0, &changed);
+            });
+    };
+    const auto flip = [](char& c) { c = c == 'x' ? 'y' : 'x'; };
+    struct Alteration
+    {
+        const char* name;
+        Alter alter;
+        // Whether the redraw stores the picture: not known where the compile reads the field.
+        std::optional<bool> redrawn;
+    };
+    CLiteralOperand literal;
+    literal.SetValue(DWORD{1});
+    // The compiled picture: the contact at (0,0) and the coil at (0,1).
+    const std::vector<Alteration> cases = {
+        {"nothing", [](PdCellElementMap&) {}, false},
+        {"instruction", record(0, [](GRID_MATRIX_ELEMENT& e) { e.instId = 21; }), std::nullopt},
+        {"sub-id", record(1, [](GRID_MATRIX_ELEMENT& e) { e.subId = 1; }), std::nullopt},
+        {"vertical", record(1, [](GRID_MATRIX_ELEMENT& e) { e.vertical = 1; }), std::nullopt},
+        {"top box line", record(0, [](GRID_MATRIX_ELEMENT& e) { e.boxTop = 1; }), std::nullopt},
+        {"bottom box line", record(1, [](GRID_MATRIX_ELEMENT& e) { e.boxBottom = 1; }), std::nullopt},
+        {"a text's first byte", record(0, [&](GRID_MATRIX_ELEMENT& e) { flip(e.regions[1].text1[0]); }), true},
+        {"a text's last byte", record(1, [&](GRID_MATRIX_ELEMENT& e) { flip(e.regions[2].text2[GRID_TEXT_SIZE - 2]); }),
+         true},
+        {"alignment", record(0, [](GRID_MATRIX_ELEMENT& e) { e.regions[2].align1 = e.regions[2].align1 == 1 ? 2 : 1; }),
+         true},
+        {"tick", record(1, [](GRID_MATRIX_ELEMENT& e) { e.regions[0].tick2 = e.regions[0].tick2 == 1 ? 2 : 1; }), true},
+        {"the extra status word", record(0, [](GRID_MATRIX_ELEMENT& e) { e.status5 = 3; }), true},
+        {"a text's power, not stored", record(0, [](GRID_MATRIX_ELEMENT& e) { e.regions[1].power1 = 1; }), false},
+        {"a bracket, not stored", record(1, [](GRID_MATRIX_ELEMENT& e) { e.regions[0].bracket = 1; }), false},
+        {"area", address(0, [](PdAddressOperand& o) { o.GetAddress().m_eArea = AREA_M; }), std::nullopt},
+        {"offset", address(1, [](PdAddressOperand& o) { ++o.GetAddress().m_ulOffset; }), std::nullopt},
+        {"flags", address(0, [](PdAddressOperand& o) { o.SetFlags(o.GetFlags() | DF_FORCE_1); }), std::nullopt},
+        {"line offset", address(1, [](PdAddressOperand& o) { o.SetLineOffset(4); }), std::nullopt},
+        {"an empty slot after the operand",
+         [&](PdCellElementMap& cells) { cellAt(cells, 0, 1)->GetOperands().InsertAt(1, nullptr); }, true},
+        {"a cell more",
+         [](PdCellElementMap& cells)
+         {
+             PdCellElement empty;
+             empty.SetMatrixElement(GRID_MATRIX_ELEMENT{});
+             cells.InsertAt(3, 5, &empty);
+         },
+         std::nullopt},
+    };
+    for (const Alteration& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The network as the compile leaves it, and its twin, which a status word left in a
+        // cell makes store the picture whatever the alteration.
+        std::vector<BYTE> stored[2];
+        for (const bool forced : {false, true})
+        {
+            SCOPED_TRACE(forced ? "stored" : "checked");
+            const WORD network = NewNetwork(PD_LANG_LAD);
+            Draw(network, {Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)});
+            int errors = -1;
+            int size = 0;
+            ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+            m_PouMgr.FlushUndo(m_Pou);
+            auto& cells = dynamic_cast<PdCellNetwork&>(PdPouObjMgr::Network(m_Pou, network));
+            ASSERT_NO_THROW(c.alter(cells.GetElements()));
+            const std::vector<BYTE> altered = StoredForm(network);
+            if (forced)
+                cells.GetElements().GetAt(0, 0)->SetStatusWord(2, 7);
+
+            ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+            EXPECT_EQ(errors, 0);
+            stored[forced] = StoredForm(network);
+            const bool undoable = UndoAvailable();
+            EXPECT_TRUE(undoable || !forced);
+            // The code of a field the compile reads is new, and no undo takes it back.
+            if (forced || !c.redrawn)
+                continue;
+            EXPECT_EQ(undoable, *c.redrawn);
+            if (undoable)
+            {
+                EXPECT_EQ(UndoUnit(), 0);
+            }
+            EXPECT_EQ(StoredForm(network), altered);
+        }
+        EXPECT_EQ(stored[0], stored[1]);
     }
 }
 

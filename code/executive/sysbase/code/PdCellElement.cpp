@@ -5,6 +5,7 @@
 #include <Ifaceset/codec/CInstruction.h>
 #include <Sysbase/code/PdAddressOperand.h>
 
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 #include <vector>
@@ -314,9 +315,56 @@ bool SameStoredRegion(const GRID_REGION& a, const GRID_REGION& b)
            static_cast<BYTE>(a.align2) == static_cast<BYTE>(b.align2) &&
            static_cast<BYTE>(a.tick2) == static_cast<BYTE>(b.tick2);
 }
-// Whether both lists store the same bytes, answered from the fields alone where every
-// operand is an address operand (the common case of a drawn cell); false means "not known",
-// and the caller compares the stored bytes.
+// Whether the bytes at both places are the same: a load of each, no call.
+template <typename Word> bool SameWord(const char* pA, const char* pB)
+{
+    Word a;
+    Word b;
+    std::memcpy(&a, pA, sizeof a);
+    std::memcpy(&b, pB, sizeof b);
+    return a == b;
+}
+// Whether a cell's text stores as the record's does once SetMatrixElement has ended it in its
+// last byte: the cell's ends there, and the 23 before are the record's (8 + 8 + 4 bytes, and
+// the 4 that end them, which overlap the 4 before).
+bool StoresRecordText(const char (&cell)[GRID_TEXT_SIZE], const char (&record)[GRID_TEXT_SIZE])
+{
+    static_assert(GRID_TEXT_SIZE == 24, "the comparison covers bytes 0 to 22");
+    return cell[GRID_TEXT_SIZE - 1] == 0 && SameWord<std::uint64_t>(cell, record) &&
+           SameWord<std::uint64_t>(cell + 8, record + 8) && SameWord<std::uint32_t>(cell + 16, record + 16) &&
+           SameWord<std::uint32_t>(cell + 19, record + 19);
+}
+// SameStoredRegion with the record's region as SetMatrixElement ends its texts, without the
+// copy.
+bool StoresRecordRegion(const GRID_REGION& cell, const GRID_REGION& record)
+{
+    return StoresRecordText(cell.text1, record.text1) && StoresRecordText(cell.text2, record.text2) &&
+           static_cast<BYTE>(cell.align1) == static_cast<BYTE>(record.align1) &&
+           static_cast<BYTE>(cell.tick1) == static_cast<BYTE>(record.tick1) &&
+           static_cast<BYTE>(cell.align2) == static_cast<BYTE>(record.align2) &&
+           static_cast<BYTE>(cell.tick2) == static_cast<BYTE>(record.tick2);
+}
+// Whether both operands store the same bytes, answered from the fields alone where both are
+// address operands (the common case of a drawn cell) or both slots are empty; false means
+// "not known", and the caller compares the stored bytes.
+bool SameStoredAddress(const CBaseOperand* pA, const CBaseOperand* pB)
+{
+    if (pA == nullptr || pB == nullptr)
+        return pA == pB;
+    if (typeid(*pA) != typeid(PdAddressOperand) || typeid(*pB) != typeid(PdAddressOperand))
+        return false;
+    const auto& x = static_cast<const PdAddressOperand&>(*pA);
+    const auto& y = static_cast<const PdAddressOperand&>(*pB);
+    // The fields PdAddressOperand::Store writes, at the widths it writes them (the type byte
+    // before each is the same for both).
+    const ADDRESS_STRUCT& ax = x.GetAddress();
+    const ADDRESS_STRUCT& ay = y.GetAddress();
+    return x.GetFlags() == y.GetFlags() && static_cast<BYTE>(ax.m_eMode) == static_cast<BYTE>(ay.m_eMode) &&
+           static_cast<BYTE>(ax.m_eSize) == static_cast<BYTE>(ay.m_eSize) &&
+           static_cast<DWORD>(ax.m_eArea) == static_cast<DWORD>(ay.m_eArea) && ax.m_ulOffset == ay.m_ulOffset &&
+           x.GetLineOffset() == y.GetLineOffset();
+}
+// The same for two lists.
 bool SameStoredAddresses(const PdOperandList& a, const PdOperandList& b)
 {
     const int size = a.GetSize();
@@ -324,26 +372,7 @@ bool SameStoredAddresses(const PdOperandList& a, const PdOperandList& b)
         return false;
     for (int i = 0; i < size; ++i)
     {
-        const CBaseOperand* pA = a.GetAt(static_cast<WORD>(i));
-        const CBaseOperand* pB = b.GetAt(static_cast<WORD>(i));
-        if (pA == nullptr || pB == nullptr)
-        {
-            if (pA != pB)
-                return false;
-            continue;
-        }
-        if (typeid(*pA) != typeid(PdAddressOperand) || typeid(*pB) != typeid(PdAddressOperand))
-            return false;
-        const auto& x = static_cast<const PdAddressOperand&>(*pA);
-        const auto& y = static_cast<const PdAddressOperand&>(*pB);
-        // The fields PdAddressOperand::Store writes, at the widths it writes them (the type
-        // byte before each is the same for both).
-        const ADDRESS_STRUCT& ax = x.GetAddress();
-        const ADDRESS_STRUCT& ay = y.GetAddress();
-        if (x.GetFlags() != y.GetFlags() || static_cast<BYTE>(ax.m_eMode) != static_cast<BYTE>(ay.m_eMode) ||
-            static_cast<BYTE>(ax.m_eSize) != static_cast<BYTE>(ay.m_eSize) ||
-            static_cast<DWORD>(ax.m_eArea) != static_cast<DWORD>(ay.m_eArea) || ax.m_ulOffset != ay.m_ulOffset ||
-            x.GetLineOffset() != y.GetLineOffset())
+        if (!SameStoredAddress(a.GetAt(static_cast<WORD>(i)), b.GetAt(static_cast<WORD>(i))))
             return false;
     }
     return true;
@@ -391,6 +420,81 @@ bool PdCellElement::StoresAs(const PdCellElement& other) const
     StoreOperandsWith(mine, true);
     other.StoreOperandsWith(theirs, true);
     return mine == theirs;
+}
+
+std::optional<bool> PdCellElement::StoresRecord(const GRID_MATRIX_ELEMENT& element) const
+{
+    // What StoresAs compares, field by field, with what SetMatrixElement would set: its
+    // instruction, its flags and exactly three regions, terminated within their fields.
+    constexpr int kRegions = static_cast<int>(sizeof(element.regions) / sizeof(element.regions[0]));
+    if (typeid(*this) != typeid(PdCellElement))
+        return std::nullopt;
+    if (m_nSubId > 0xFF || m_aRegions.GetSize() > 0xFF || element.subId > 0xFF)
+        return false;
+    if (GetInstId() != element.instId || m_nSubId != element.subId ||
+        static_cast<BYTE>(m_eGraphic) != static_cast<BYTE>(element.graphic) ||
+        static_cast<BYTE>(m_eVertical) != static_cast<BYTE>(element.vertical) ||
+        static_cast<BYTE>(m_eBoxTop) != static_cast<BYTE>(element.boxTop) ||
+        static_cast<BYTE>(m_eBoxBottom) != static_cast<BYTE>(element.boxBottom) || m_aRegions.GetSize() != kRegions)
+        return false;
+    // Regions alike in every byte (nearly always) store alike where the cell's texts end in
+    // their last bytes, as SetMatrixElement ends them; any others are compared by the fields
+    // the stored form holds.
+    bool ended = true;
+    for (int i = 0; i < kRegions; ++i)
+        ended = ended && m_aRegions[i].text1[GRID_TEXT_SIZE - 1] == 0 && m_aRegions[i].text2[GRID_TEXT_SIZE - 1] == 0;
+    if (ended && std::memcmp(m_aRegions.GetData(), element.regions, sizeof element.regions) == 0)
+        return true;
+    for (int i = 0; i < kRegions; ++i)
+    {
+        if (!StoresRecordRegion(m_aRegions[i], element.regions[i]))
+            return false;
+    }
+    return true;
+}
+
+std::optional<bool> PdCellElement::StoresAs(const GRID_MATRIX_ELEMENT& element,
+                                            std::span<const CBaseOperand* const> operands) const
+{
+    const std::optional<bool> record = StoresRecord(element);
+    if (record != true)
+        return record;
+    // The copy of an address operand is one with the same fields; the copy of any other
+    // operand is left to the stored bytes.
+    if (operands.size() != static_cast<size_t>(m_Operands.GetSize()))
+        return std::nullopt;
+    for (size_t i = 0; i < operands.size(); ++i)
+    {
+        if (!SameStoredAddress(m_Operands.GetAt(static_cast<WORD>(i)), operands[i]))
+            return std::nullopt;
+    }
+    return true;
+}
+
+std::optional<bool> PdCellElement::StoresAs(const GRID_MATRIX_ELEMENT& element, const COperandList& operands,
+                                            int count) const
+{
+    const std::optional<bool> record = StoresRecord(element);
+    if (record != true)
+        return record;
+    if (count < 0 || count > operands.GetSize() || count != m_Operands.GetSize())
+        return std::nullopt;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!SameStoredAddress(m_Operands.GetAt(static_cast<WORD>(i)), operands.GetAt(static_cast<WORD>(i))))
+            return std::nullopt;
+    }
+    return true;
+}
+
+bool PdCellElement::HasStatusOf(const GRID_MATRIX_ELEMENT& element) const
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (m_aStatus[i] != element.Status(i))
+            return false;
+    }
+    return m_nExtra == element.status5;
 }
 
 void PdCellElement::Store(CCompMemFile& file) const

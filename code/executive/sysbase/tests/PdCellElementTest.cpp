@@ -12,6 +12,9 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -222,6 +225,172 @@ TEST(PdCellElementTest, StoresAsComparesAddressOperandsAsTheyStore)
         EXPECT_EQ(base.StoresAs(changed), change.same);
         EXPECT_EQ(changed.StoresAs(base), change.same);
         EXPECT_EQ(StoredBytes(changed) == StoredBytes(base), change.same);
+    }
+}
+
+// A cell compared with the record and operands that another cell would be made of answers
+// as StoresAs with that cell, and from the fields wherever they tell: each field the stored
+// form holds tells them apart, at every byte of a text up to the one SetMatrixElement ends it
+// with, and a field it leaves out does not. Operands that differ, or one that is not an
+// address, are left to the stored bytes of the cell made.
+TEST(PdCellElementTest, StoresAsARecordAnswersAsTheCellItMakes)
+{
+    ADDRESS_STRUCT address{};
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eArea = AREA_V;
+    address.m_eSize = OPSIZE_WORD;
+    address.m_ulOffset = 100;
+    const PdAddressOperand first(address);
+    address.m_eArea = AREA_I;
+    address.m_eSize = OPSIZE_BIT;
+    address.m_ulOffset = 3;
+    const PdAddressOperand second(address);
+    const PdAddressOperand again(second);
+    CLiteralOperand literal;
+    literal.SetValue(DWORD{3});
+
+    GRID_MATRIX_ELEMENT record;
+    record.instId = 1001;
+    record.subId = 4;
+    record.graphic = BOX_POWER;
+    record.vertical = 2;
+    record.boxTop = 1;
+    record.boxBottom = 2;
+    record.regions[0] = Region("SBR_4", "EN");
+    record.regions[1] = Region("a name of 23 characters", "OUT");
+    record.regions[2] = Region("", "ENO");
+    const std::vector<const CBaseOperand*> operands = {&first, nullptr, &second};
+    const auto make = [](const GRID_MATRIX_ELEMENT& from, const std::vector<const CBaseOperand*>& slots)
+    {
+        PdCellElement cell;
+        cell.SetMatrixElement(from);
+        for (const CBaseOperand* pOperand : slots)
+            cell.GetOperands().InsertAt(static_cast<WORD>(cell.GetOperands().GetSize()), pOperand);
+        return cell;
+    };
+    const PdCellElement shown = make(record, operands);
+
+    using Change = std::function<void(GRID_MATRIX_ELEMENT&, std::vector<const CBaseOperand*>&)>;
+    struct Case
+    {
+        std::string name;
+        Change change;
+        bool same;
+        // What the fields answer: nothing where the stored bytes must.
+        std::optional<bool> answer;
+    };
+    const auto addressChange = [&first](size_t slot, std::function<void(PdAddressOperand&)> change)
+    {
+        // The changed operand lives as long as the case.
+        auto pChanged = std::make_shared<PdAddressOperand>(first);
+        return Change(
+            [=](GRID_MATRIX_ELEMENT&, std::vector<const CBaseOperand*>& slots)
+            {
+                *pChanged = *static_cast<const PdAddressOperand*>(slots[slot]);
+                change(*pChanged);
+                slots[slot] = pChanged.get();
+            });
+    };
+    const auto recordChange = [](std::function<void(GRID_MATRIX_ELEMENT&)> change)
+    { return Change([=](GRID_MATRIX_ELEMENT& e, std::vector<const CBaseOperand*>&) { change(e); }); };
+    std::vector<Case> cases = {
+        {"nothing", recordChange([](GRID_MATRIX_ELEMENT&) {}), true, true},
+        {"instruction", recordChange([](GRID_MATRIX_ELEMENT& e) { e.instId = 1002; }), false, false},
+        {"sub-id", recordChange([](GRID_MATRIX_ELEMENT& e) { e.subId = 5; }), false, false},
+        {"a sub-id that does not fit its byte", recordChange([](GRID_MATRIX_ELEMENT& e) { e.subId = 0x104; }), false,
+         false},
+        {"graphic", recordChange([](GRID_MATRIX_ELEMENT& e) { e.graphic = BOX_NO_POWER; }), false, false},
+        {"vertical", recordChange([](GRID_MATRIX_ELEMENT& e) { e.vertical = 3; }), false, false},
+        {"top box line", recordChange([](GRID_MATRIX_ELEMENT& e) { e.boxTop = 0; }), false, false},
+        {"bottom box line", recordChange([](GRID_MATRIX_ELEMENT& e) { e.boxBottom = 0; }), false, false},
+        {"align 1", recordChange([](GRID_MATRIX_ELEMENT& e) { e.regions[2].align1 = 1; }), false, false},
+        {"tick 1", recordChange([](GRID_MATRIX_ELEMENT& e) { e.regions[0].tick1 = 1; }), false, false},
+        {"align 2", recordChange([](GRID_MATRIX_ELEMENT& e) { e.regions[1].align2 = 1; }), false, false},
+        {"tick 2", recordChange([](GRID_MATRIX_ELEMENT& e) { e.regions[2].tick2 = 0; }), false, false},
+        {"power 1, not stored", recordChange([](GRID_MATRIX_ELEMENT& e) { e.regions[1].power1 = 1; }), true, true},
+        {"power 2, not stored", recordChange([](GRID_MATRIX_ELEMENT& e) { e.regions[0].power2 = 1; }), true, true},
+        {"bracket, not stored", recordChange([](GRID_MATRIX_ELEMENT& e) { e.regions[2].bracket = 1; }), true, true},
+        {"a status word, not stored", recordChange([](GRID_MATRIX_ELEMENT& e) { e.status3 = 9; }), true, true},
+        {"the same address made anew",
+         [&](GRID_MATRIX_ELEMENT&, std::vector<const CBaseOperand*>& slots) { slots[2] = &again; }, true, true},
+        {"area", addressChange(0, [](PdAddressOperand& o) { o.GetAddress().m_eArea = AREA_Q; }), false, std::nullopt},
+        {"offset", addressChange(2, [](PdAddressOperand& o) { o.GetAddress().m_ulOffset = 4; }), false, std::nullopt},
+        {"size", addressChange(0, [](PdAddressOperand& o) { o.GetAddress().m_eSize = OPSIZE_DWORD; }), false,
+         std::nullopt},
+        {"mode", addressChange(2, [](PdAddressOperand& o) { o.GetAddress().m_eMode = ADDR_INDIRECT; }), false,
+         std::nullopt},
+        {"flags", addressChange(0, [](PdAddressOperand& o) { o.SetFlags(DF_INITIAL); }), false, std::nullopt},
+        {"line offset", addressChange(2, [](PdAddressOperand& o) { o.SetLineOffset(4); }), false, std::nullopt},
+        {"an address in the empty slot",
+         [&](GRID_MATRIX_ELEMENT&, std::vector<const CBaseOperand*>& slots) { slots[1] = &first; }, false,
+         std::nullopt},
+        {"an empty slot in an address's place",
+         [](GRID_MATRIX_ELEMENT&, std::vector<const CBaseOperand*>& slots) { slots[0] = nullptr; }, false,
+         std::nullopt},
+        {"a literal in an address's place",
+         [&](GRID_MATRIX_ELEMENT&, std::vector<const CBaseOperand*>& slots) { slots[2] = &literal; }, false,
+         std::nullopt},
+        {"an operand more",
+         [&](GRID_MATRIX_ELEMENT&, std::vector<const CBaseOperand*>& slots) { slots.push_back(&first); }, false,
+         std::nullopt},
+        {"an operand less", [](GRID_MATRIX_ELEMENT&, std::vector<const CBaseOperand*>& slots) { slots.pop_back(); },
+         false, std::nullopt},
+    };
+    // Every byte of every text: the last one is ended by SetMatrixElement.
+    for (int region = 0; region < 3; ++region)
+    {
+        for (int text = 1; text <= 2; ++text)
+        {
+            for (int at = 0; at < GRID_TEXT_SIZE; ++at)
+            {
+                const bool ended = at == GRID_TEXT_SIZE - 1;
+                cases.push_back({"region " + std::to_string(region) + " text " + std::to_string(text) + " byte " +
+                                     std::to_string(at),
+                                 recordChange(
+                                     [=](GRID_MATRIX_ELEMENT& e)
+                                     {
+                                         char* pText = text == 1 ? e.regions[region].text1 : e.regions[region].text2;
+                                         pText[at] = static_cast<char>(pText[at] == 'x' ? 'y' : 'x');
+                                     }),
+                                 ended, ended});
+            }
+        }
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GRID_MATRIX_ELEMENT changed = record;
+        std::vector<const CBaseOperand*> slots = operands;
+        c.change(changed, slots);
+        const PdCellElement made = make(changed, slots);
+        EXPECT_EQ(shown.StoresAs(made), c.same);
+        const std::optional<bool> answer = shown.StoresAs(changed, slots);
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+// The status words are left out of the stored form, and compared on their own: each of the
+// five tells a cell from the record it was not made of.
+TEST(PdCellElementTest, HasStatusOfComparesEveryStatusWord)
+{
+    GRID_MATRIX_ELEMENT record;
+    record.instId = 20;
+    record.graphic = CONTACT;
+    record.status1 = 1;
+    record.status2 = 2;
+    record.status3 = 3;
+    record.status4 = 4;
+    record.status5 = 5;
+    PdCellElement cell;
+    cell.SetMatrixElement(record);
+    EXPECT_TRUE(cell.HasStatusOf(record));
+    for (LONG GRID_MATRIX_ELEMENT::*pWord :
+         {&GRID_MATRIX_ELEMENT::status1, &GRID_MATRIX_ELEMENT::status2, &GRID_MATRIX_ELEMENT::status3,
+          &GRID_MATRIX_ELEMENT::status4, &GRID_MATRIX_ELEMENT::status5})
+    {
+        GRID_MATRIX_ELEMENT other = record;
+        other.*pWord = 0;
+        EXPECT_FALSE(cell.HasStatusOf(other));
     }
 }
 

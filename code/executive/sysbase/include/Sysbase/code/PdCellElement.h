@@ -7,6 +7,9 @@
 #include <Sysbase/project/PdString.h>
 #include <afx/CArray.h>
 
+#include <optional>
+#include <span>
+
 extern const GUID g_pdCellElementID;
 
 class PdCellElement : public PdElement
@@ -67,6 +70,18 @@ public:
     // Whether Store writes the same bytes for both cells, found without storing their records
     // (the operands are compared in their stored form); false when either cannot be stored.
     bool StoresAs(const PdCellElement& other) const;
+    // StoresAs with the cell that SetMatrixElement(element) and copies of the operands, in
+    // their slots (null: an empty slot), would make of a cell like this one in the same
+    // place, answered from the record's fields and the address operands' fields without
+    // making that cell. Nothing when only the stored bytes can tell (an operand of another
+    // kind, or operands that differ): then make the cell and ask StoresAs.
+    std::optional<bool> StoresAs(const GRID_MATRIX_ELEMENT& element,
+                                 std::span<const CBaseOperand* const> operands) const;
+    // The same with the first `count` slots of the list (count at most its size).
+    std::optional<bool> StoresAs(const GRID_MATRIX_ELEMENT& element, const COperandList& operands, int count) const;
+    // Whether the status words, the extra one with them, are those SetMatrixElement(element)
+    // sets.
+    bool HasStatusOf(const GRID_MATRIX_ELEMENT& element) const;
 
     GRID_MATRIX_ELEMENT GetMatrixElement() const;
     // Leaves exactly three regions; texts are terminated within their fields.
@@ -89,6 +104,9 @@ public:
     void FixOperands();
 
 private:
+    // The record's part of StoresAs with a record: true where the operands decide.
+    std::optional<bool> StoresRecord(const GRID_MATRIX_ELEMENT& element) const;
+
     WORD m_nRow = 0;
     WORD m_nCol = 0;
     WORD m_nSubId = 0;
