@@ -33,6 +33,43 @@ public:
     // hint; a new block is appended when none has room.
     T* New()
     {
+        // Nearly always the search starts at the first block and finds room there: that
+        // case takes no call (owners such as operand lists make objects by the million).
+        if (m_nFirstFree == 0)
+        {
+            if (Block* pFirst = m_Blocks.front())
+            {
+                if (T* p = pFirst->GetFreeSlot())
+                    return p;
+            }
+        }
+        return SearchNew();
+    }
+
+    // A slot with an object constructed from the arguments; the slot goes back to the pool
+    // when the construction throws.
+    template <class... Args> T* Construct(Args&&... args)
+    {
+        T* p = New();
+        try
+        {
+            return new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
+        }
+        catch (...)
+        {
+            const int i = FindBlockOf(p);
+            if (i >= 0)
+                m_Blocks[i]->ForgetSlot(p);
+            throw;
+        }
+    }
+
+private:
+    // New past its common case: the blocks searched from the hint on, a new one appended
+    // when none has room. Kept out of line so that the common case stays small enough to be
+    // inlined.
+    [[gnu::noinline]] T* SearchNew()
+    {
         int i = m_nFirstFree;
         for (;;)
         {
@@ -59,24 +96,7 @@ public:
         }
     }
 
-    // A slot with an object constructed from the arguments; the slot goes back to the pool
-    // when the construction throws.
-    template <class... Args> T* Construct(Args&&... args)
-    {
-        T* p = New();
-        try
-        {
-            return new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
-        }
-        catch (...)
-        {
-            const int i = FindBlockOf(p);
-            if (i >= 0)
-                m_Blocks[i]->ForgetSlot(p);
-            throw;
-        }
-    }
-
+public:
     // Destroys the object and returns its slot; drops the following block when it holds no
     // object. An address that no block holds is ignored. The search hint never stays above
     // a block with a free slot: every block below it is full, so New finds every freed slot
@@ -133,8 +153,13 @@ public:
     // that is emptied and filled again with about as many objects.
     void DestroyAll()
     {
-        for (int i = 0; i < m_Blocks.size(); ++i)
-            m_Blocks[i]->ReleaseAll();
+        if (Block* pFirst = m_Blocks.front())
+        {
+            pFirst->ReleaseAll();
+            const int n = m_Blocks.size();
+            for (int i = 1; i < n; ++i)
+                m_Blocks[i]->ReleaseAll();
+        }
         m_nFirstFree = 0;
         m_nLastFound = 0;
     }
@@ -228,6 +253,7 @@ private:
     {
     public:
         int size() const { return m_pFirst == nullptr ? 0 : 1 + static_cast<int>(m_Rest.size()); }
+        Block* front() const { return m_pFirst; }
         Block* operator[](int i) const { return i == 0 ? m_pFirst : m_Rest[static_cast<std::size_t>(i - 1)]; }
         void push_back(Block* pBlock)
         {
