@@ -149,7 +149,16 @@ PdObject* PdInstructionList::Factory()
 void PdInstructionList::Empty()
 {
     // Each entry is emptied and kept from the end (the order in which the kept ones come
-    // back), then all entries leave the list at once.
+    // back), then all entries leave the list at once. Room for them all first, so that
+    // keeping one needs no allocation (and a failed one only loses a spare).
+    try
+    {
+        m_aSpare.reserve(m_aSpare.size() + static_cast<std::size_t>(GetSize()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Each is then kept as far as memory allows (FreeCopy).
+    }
     for (int i = GetSize() - 1; i >= 0; --i)
         FreeCopy(EntryAt(i));
     CInstructionList::Empty();
@@ -504,7 +513,17 @@ PdInstruction& PdInstructionList::AddNew(WORD id)
 
 int PdInstructionList::AddTaken(PdInstruction& instruction)
 {
-    PdInstruction* pEntry = TakeInstruction();
+    // A spare is taken as it is: TakeFrom gives it id, status and operands.
+    PdInstruction* pEntry = nullptr;
+    if (m_aSpare.empty())
+    {
+        pEntry = m_Pool.Construct(this, true);
+    }
+    else
+    {
+        pEntry = m_aSpare.back();
+        m_aSpare.pop_back();
+    }
     try
     {
         pEntry->TakeFrom(instruction);

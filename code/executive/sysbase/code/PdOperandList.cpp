@@ -207,16 +207,6 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
     return true;
 }
 
-void PdOperandList::Empty()
-{
-    // Every operand lives in one of the pools: they are destroyed there all at once, and the
-    // pools keep their blocks for the next operands (a list is emptied and refilled with
-    // about as many again, by the compilers, the macro engine and the editors).
-    ForgetEntries();
-    if (m_nLive != 0)
-        DestroyOperands();
-}
-
 void PdOperandList::DestroyOperands()
 {
     const unsigned char used = m_nUsedPools;
@@ -269,16 +259,15 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
     // (this runs for every operand of every instruction: no dynamic_cast here).
     // Nearly every source is a model operand itself: its exact class is checked before the
     // question through QueryBase that any other class gets.
-    const auto isModel = [pOperand](const std::type_info& model)
-    { return typeid(*pOperand) == model || PdBaseOperand::FromCore(pOperand) != nullptr; };
     const OPERAND_TYPE type = pOperand->GetOperandType();
+    const std::type_info& exact = typeid(*pOperand);
     bool bModel = false;
     if (type == OPERAND_LITERAL)
-        bModel = isModel(typeid(PdLiteralOperand));
+        bModel = exact == typeid(PdLiteralOperand) || PdBaseOperand::FromCore(pOperand) != nullptr;
     else if (type == OPERAND_ADDRESS)
-        bModel = isModel(typeid(PdAddressOperand));
+        bModel = exact == typeid(PdAddressOperand) || PdBaseOperand::FromCore(pOperand) != nullptr;
     else if (type == OPERAND_VARIABLE)
-        bModel = isModel(typeid(PdVariableOperand));
+        bModel = exact == typeid(PdVariableOperand) || PdBaseOperand::FromCore(pOperand) != nullptr;
     switch (type)
     {
     case OPERAND_LITERAL:

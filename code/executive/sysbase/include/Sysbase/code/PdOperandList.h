@@ -43,7 +43,16 @@ public:
     const GUID& GetClsId() const override;
     void* QueryBase(const GUID& clsid) const override;
     PdObject* Clone() const override;
-    void Empty() override;
+    // Every operand lives in one of the pools: they are destroyed there all at once, and the
+    // pools keep their blocks for the next operands (a list is emptied and refilled with
+    // about as many again, by the compilers, the macro engine and the editors). Inline: the
+    // lists of instructions are emptied by the million, most of them without operands.
+    void Empty() override
+    {
+        ForgetEntries();
+        if (m_nLive != 0)
+            DestroyOperands();
+    }
     static PdObject* Factory();
 
     int GetCount() const { return GetSize(); }
