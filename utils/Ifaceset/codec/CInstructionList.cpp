@@ -232,6 +232,7 @@ void CInstructionList::Retrieve(IRecordStream& stream)
     const WORD count = stream.ReadWord();
     try
     {
+        ReserveEntries(count);
         for (int i = 0; i < count; ++i)
         {
             if (stream.ReadWord() == 0xFFFF)

@@ -71,6 +71,13 @@ protected:
     int InsertNew(int index, CInstruction* pInstruction);
     // The entry at an index below the size, null for an empty slot.
     CInstruction* EntryAt(int index) const { return m_Items[static_cast<std::size_t>(index)]; }
+    // Room for count entries in all, for a list about to be read or filled with as many;
+    // throws std::bad_alloc with nothing changed.
+    void ReserveEntries(int count)
+    {
+        if (count > 0)
+            m_Items.reserve(static_cast<std::size_t>(count));
+    }
     // For a derived class that changes its entries in place: the cached size is dropped.
     void ForgetBinarySize() { m_nBinarySize = 0; }
 

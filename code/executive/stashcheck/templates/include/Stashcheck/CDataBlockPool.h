@@ -5,6 +5,15 @@
 
 #include <cstddef>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZEL_POISON_BLOCK(p, nSlots) ASAN_POISON_MEMORY_REGION((p), HeaderSize + Block::StorageSize(nSlots))
+#define ZEL_UNPOISON_BLOCK(p, nSlots) ASAN_UNPOISON_MEMORY_REGION((p), HeaderSize + Block::StorageSize(nSlots))
+#else
+#define ZEL_POISON_BLOCK(p, nSlots) static_cast<void>(0)
+#define ZEL_UNPOISON_BLOCK(p, nSlots) static_cast<void>(0)
+#endif
 #include <utility>
 #include <vector>
 
@@ -236,14 +245,85 @@ private:
     Block* NewBlock() const
     {
         static_assert(alignof(T) <= alignof(std::max_align_t), "pool objects need no extended alignment");
-        void* p = ::operator new(HeaderSize + Block::StorageSize(m_nBlockSize));
+        void* p = TakeSpareMemory(m_nBlockSize);
+        if (p == nullptr)
+            p = ::operator new(HeaderSize + Block::StorageSize(m_nBlockSize));
         return new (p) Block(m_nBlockSize, static_cast<char*>(p) + HeaderSize, m_bZeroSlots);
     }
 
     static void DeleteBlock(Block* pBlock)
     {
+        const int nSlots = pBlock->m_nSlots;
         pBlock->~Block();
-        ::operator delete(static_cast<void*>(pBlock));
+        if (!KeepSpareMemory(pBlock, nSlots))
+            ::operator delete(static_cast<void*>(pBlock));
+    }
+
+    // The memory of blocks that this thread's pools of T dropped, kept for the next blocks of
+    // as many slots: small pools are made and dropped by the hundred thousand (the operand
+    // lists of the cells and instructions a compile makes and drops, a network's worth at a
+    // time), each with a block of its own, and a kept block costs no allocation. At most
+    // kSpares blocks and kSpareBytes bytes are kept; they are freed when the thread ends.
+    // Kept memory is poisoned for the address sanitizer, so that an object used after its
+    // pool went is still caught.
+    struct SpareMemory
+    {
+        static constexpr int kSpares = 256;
+        static constexpr std::size_t kSpareBytes = 64 * 1024;
+        void* m_aMemory[kSpares];
+        int m_aSlots[kSpares];
+        int m_nCount;
+        // The closer that frees the kept memory at the thread's end has been set up.
+        bool m_bArmed;
+        // The thread is ending: nothing more is kept.
+        bool m_bClosed;
+    };
+    struct SpareCloser
+    {
+        ~SpareCloser()
+        {
+            SpareMemory& spares = t_Spares;
+            for (int i = 0; i < spares.m_nCount; ++i)
+            {
+                ZEL_UNPOISON_BLOCK(spares.m_aMemory[i], spares.m_aSlots[i]);
+                ::operator delete(spares.m_aMemory[i]);
+            }
+            spares.m_nCount = 0;
+            spares.m_bClosed = true;
+        }
+        bool m_bSet = false;
+    };
+    static inline thread_local SpareMemory t_Spares{};
+    static inline thread_local SpareCloser t_Closer;
+
+    static void* TakeSpareMemory(int nSlots)
+    {
+        SpareMemory& spares = t_Spares;
+        if (spares.m_nCount == 0 || spares.m_aSlots[spares.m_nCount - 1] != nSlots)
+            return nullptr;
+        void* p = spares.m_aMemory[--spares.m_nCount];
+        ZEL_UNPOISON_BLOCK(p, nSlots);
+        return p;
+    }
+
+    static bool KeepSpareMemory(void* p, int nSlots)
+    {
+        SpareMemory& spares = t_Spares;
+        if (spares.m_bClosed || spares.m_nCount >= SpareMemory::kSpares ||
+            (static_cast<std::size_t>(spares.m_nCount) + 1) * (HeaderSize + Block::StorageSize(nSlots)) >
+                SpareMemory::kSpareBytes)
+            return false;
+        if (!spares.m_bArmed)
+        {
+            // The first use on this thread sets up the closer's end-of-thread call.
+            t_Closer.m_bSet = true;
+            spares.m_bArmed = true;
+        }
+        ZEL_POISON_BLOCK(p, nSlots);
+        spares.m_aMemory[spares.m_nCount] = p;
+        spares.m_aSlots[spares.m_nCount] = nSlots;
+        ++spares.m_nCount;
+        return true;
     }
 
     // The blocks in order: the first one held here, the others in an array. Most pools
