@@ -299,10 +299,14 @@ private:
     static void* TakeSpareMemory(int nSlots)
     {
         SpareMemory& spares = t_Spares;
-        if (spares.m_nCount == 0 || spares.m_aSlots[spares.m_nCount - 1] != nSlots)
+        if (spares.m_nCount == 0)
+            return nullptr;
+        // Only memory of as many slots will do; it is unpoisoned as far as it reaches.
+        const int nKept = spares.m_aSlots[spares.m_nCount - 1];
+        if (nKept != nSlots)
             return nullptr;
         void* p = spares.m_aMemory[--spares.m_nCount];
-        ZEL_UNPOISON_BLOCK(p, nSlots);
+        ZEL_UNPOISON_BLOCK(p, nKept);
         return p;
     }
 
