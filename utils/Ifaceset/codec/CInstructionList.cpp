@@ -23,14 +23,14 @@ CInstructionList& CInstructionList::operator=(const CInstructionList& other)
 CInstructionList::~CInstructionList()
 {
     // The pool destroys the instructions it still holds.
-    m_Items.RemoveAll();
+    m_Items.clear();
 }
 
 int CInstructionList::GetAt(int index, CInstruction& instruction) const
 {
-    if (index < 0 || index >= m_Items.GetSize())
+    if (index < 0 || index >= GetSize())
         return 0;
-    const CInstruction* pEntry = m_Items.ElementAt(index);
+    const CInstruction* pEntry = m_Items[static_cast<std::size_t>(index)];
     if (pEntry == nullptr)
         return 0;
     instruction = *pEntry;
@@ -54,7 +54,8 @@ int CInstructionList::InsertNew(int index, CInstruction* pInstruction)
     m_nBinarySize = 0;
     try
     {
-        return m_Items.InsertAt(index, pInstruction);
+        PutEntry(index, pInstruction);
+        return 1;
     }
     catch (...)
     {
@@ -65,27 +66,29 @@ int CInstructionList::InsertNew(int index, CInstruction* pInstruction)
 
 int CInstructionList::ReplaceAt(int index, const CInstruction& instruction)
 {
-    if (index < 0 || index >= m_Items.GetSize())
+    if (index < 0 || index >= GetSize())
         return 0;
     CInstruction* pCopy = MakeCopy(instruction);
-    FreeCopy(m_Items.ElementAt(index));
-    m_Items.ElementAt(index) = pCopy;
+    CInstruction*& entry = m_Items[static_cast<std::size_t>(index)];
+    FreeCopy(entry);
+    entry = pCopy;
     m_nBinarySize = 0;
     return 1;
 }
 
 int CInstructionList::RemoveAt(int index)
 {
-    if (index < 0 || index >= m_Items.GetSize())
+    if (index < 0 || index >= GetSize())
         return 0;
-    FreeCopy(m_Items.ElementAt(index));
+    FreeCopy(m_Items[static_cast<std::size_t>(index)]);
     m_nBinarySize = 0;
-    return m_Items.RemoveAt(index);
+    m_Items.erase(m_Items.begin() + index);
+    return 1;
 }
 
 int CInstructionList::Add(const CInstruction& instruction)
 {
-    return InsertAt(m_Items.GetSize(), instruction);
+    return InsertAt(GetSize(), instruction);
 }
 
 int CInstructionList::CopyAt(int position, int count, const CInstructionList& source)
@@ -96,15 +99,11 @@ int CInstructionList::CopyAt(int position, int count, const CInstructionList& so
     {
         if (i >= source.GetSize())
             return 0;
-        const CInstruction* pEntry = source.m_Items.ElementAt(i);
+        const CInstruction* pEntry = source.m_Items[static_cast<std::size_t>(i)];
         CInstruction* pCopy = MakeCopy(pEntry);
         try
         {
-            if (m_Items.InsertAt(position + i, pCopy) == 0)
-            {
-                FreeCopy(pCopy);
-                return 0;
-            }
+            PutEntry(position + i, pCopy);
         }
         catch (...)
         {
@@ -117,10 +116,10 @@ int CInstructionList::CopyAt(int position, int count, const CInstructionList& so
 
 int CInstructionList::Find(WORD id, int start) const
 {
-    const int size = m_Items.GetSize();
+    const int size = GetSize();
     for (int i = start < 0 ? 0 : start; i < size; ++i)
     {
-        const CInstruction* pEntry = m_Items.ElementAt(i);
+        const CInstruction* pEntry = m_Items[static_cast<std::size_t>(i)];
         if (pEntry != nullptr && pEntry->GetID() == id)
             return i;
     }
@@ -130,7 +129,7 @@ int CInstructionList::Find(WORD id, int start) const
 void CInstructionList::Empty()
 {
     // Dropping all entries and pool blocks at once keeps emptying a long list linear.
-    m_Items.RemoveAll();
+    m_Items.clear();
     m_Pool.RemoveAll();
     m_nBinarySize = 0;
 }
@@ -138,10 +137,10 @@ void CInstructionList::Empty()
 LONG CInstructionList::Assemble(CByteArray& bytes, CEdgeTable& edges)
 {
     bytes.RemoveAll();
-    const int size = m_Items.GetSize();
+    const int size = GetSize();
     for (int i = 0; i < size; ++i)
     {
-        CInstruction* pEntry = m_Items.ElementAt(i);
+        CInstruction* pEntry = m_Items[static_cast<std::size_t>(i)];
         if (pEntry == nullptr)
             continue;
         const LONG status = pEntry->Assemble(bytes, edges);
@@ -172,7 +171,7 @@ LONG CInstructionList::DisAssemble(CByteArray& bytes, CEdgeTable& edges)
         {
             status = pInstruction->DisAssembleAt(pData, size, position, edges);
             if (status == 0)
-                m_Items.Add(pInstruction);
+                m_Items.push_back(pInstruction);
         }
         catch (...)
         {
@@ -195,10 +194,10 @@ int CInstructionList::GetBinarySize()
     if (m_nBinarySize == 0)
     {
         LONG total = 0;
-        const int size = m_Items.GetSize();
+        const int size = GetSize();
         for (int i = 0; i < size; ++i)
         {
-            if (CInstruction* pEntry = m_Items.ElementAt(i))
+            if (CInstruction* pEntry = m_Items[static_cast<std::size_t>(i)])
                 total += pEntry->GetBinarySize();
         }
         m_nBinarySize = total;
@@ -208,14 +207,14 @@ int CInstructionList::GetBinarySize()
 
 void CInstructionList::Store(IRecordStream& stream) const
 {
-    const int size = m_Items.GetSize();
+    const int size = GetSize();
     if (size > 0xFFFF)
         THROW_STATUS(E_FAIL);
     stream.WriteByte(0);
     stream.WriteWord(static_cast<WORD>(size));
     for (int i = 0; i < size; ++i)
     {
-        const CInstruction* pEntry = m_Items.ElementAt(i);
+        const CInstruction* pEntry = m_Items[static_cast<std::size_t>(i)];
         if (pEntry == nullptr)
         {
             stream.WriteWord(0xFFFF);
@@ -233,15 +232,16 @@ void CInstructionList::Retrieve(IRecordStream& stream)
     const WORD count = stream.ReadWord();
     try
     {
+        ReserveEntries(count);
         for (int i = 0; i < count; ++i)
         {
             if (stream.ReadWord() == 0xFFFF)
             {
-                m_Items.InsertAt(i, nullptr);
+                PutEntry(i, nullptr);
                 continue;
             }
             CInstruction* pInstruction = New();
-            m_Items.InsertAt(i, pInstruction);
+            PutEntry(i, pInstruction);
             pInstruction->Retrieve(stream);
         }
     }
@@ -262,10 +262,10 @@ void CInstructionList::Move(int position, CInstructionList& source)
 
 void CInstructionList::Dump(CDumpContext& dc) const
 {
-    const int size = m_Items.GetSize();
+    const int size = GetSize();
     for (int i = 0; i < size; ++i)
     {
-        if (const CInstruction* pEntry = m_Items.ElementAt(i))
+        if (const CInstruction* pEntry = m_Items[static_cast<std::size_t>(i)])
             pEntry->Dump(dc);
         dc << ";\n";
     }
@@ -281,14 +281,33 @@ void CInstructionList::Dump(const CString& path, int network) const
     CString header;
     header.Format("\r\nNETWORK %d\r\n", network);
     file.Write(header.GetString(), static_cast<UINT>(header.GetLength()));
-    const int size = m_Items.GetSize();
+    const int size = GetSize();
     for (int i = 0; i < size; ++i)
     {
-        if (const CInstruction* pEntry = m_Items.ElementAt(i))
+        if (const CInstruction* pEntry = m_Items[static_cast<std::size_t>(i)])
             pEntry->Dump(file);
         file.Write("\r\n", 2);
     }
     file.Close();
+}
+
+void CInstructionList::PutEntry(int index, CInstruction* pEntry)
+{
+    const auto at = static_cast<std::size_t>(index);
+    if (at == m_Items.size())
+    {
+        m_Items.push_back(pEntry);
+        return;
+    }
+    if (at > m_Items.size())
+    {
+        // Room for the entry first, so that nothing changes when it cannot be had.
+        m_Items.reserve(at + 1);
+        m_Items.resize(at, nullptr);
+        m_Items.push_back(pEntry);
+        return;
+    }
+    m_Items.insert(m_Items.begin() + index, pEntry);
 }
 
 CInstruction* CInstructionList::New()

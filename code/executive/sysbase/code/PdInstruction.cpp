@@ -104,7 +104,7 @@ void PdInstruction::TakeFrom(PdInstruction& other)
         other.Empty();
         return;
     }
-    PdObject::operator=(other);
+    // The object part copies nothing (the container is never copied).
     SetID(other.GetID());
     m_Status = other.m_Status;
     other.Empty();

@@ -19,9 +19,14 @@ namespace
 {
 constexpr WORD ID_AENO = 865;
 
-// The list whose size loop runs on this thread, and its project's signature server.
-thread_local const PdObject* t_pLoopList = nullptr;
-thread_local CComPtr<ISigZelServer>* t_pLoopServer = nullptr;
+// The list whose size loop runs on this thread, and its project's signature server: one
+// thread-local record, found with one look-up (every instruction's code asks for it).
+struct LoopList
+{
+    const PdObject* m_pList = nullptr;
+    CComPtr<ISigZelServer>* m_pServer = nullptr;
+};
+thread_local LoopList t_Loop;
 
 constexpr LANGUAGE LANG_FBD = 1;
 constexpr LANGUAGE LANG_LAD = 2;
@@ -149,7 +154,16 @@ PdObject* PdInstructionList::Factory()
 void PdInstructionList::Empty()
 {
     // Each entry is emptied and kept from the end (the order in which the kept ones come
-    // back), then all entries leave the list at once.
+    // back), then all entries leave the list at once. Room for them all first, so that
+    // keeping one needs no allocation (and a failed one only loses a spare).
+    try
+    {
+        m_aSpare.reserve(m_aSpare.size() + static_cast<std::size_t>(GetSize()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Each is then kept as far as memory allows (FreeCopy).
+    }
     for (int i = GetSize() - 1; i >= 0; --i)
         FreeCopy(EntryAt(i));
     CInstructionList::Empty();
@@ -249,19 +263,22 @@ LONG PdInstructionList::DisAssemble(CByteArray& bytes, CEdgeTable& edges, const 
 
 CComPtr<ISigZelServer>* PdInstructionList::LoopServer(const PdObject* pContainer)
 {
-    return pContainer != nullptr && pContainer == t_pLoopList ? t_pLoopServer : nullptr;
+    if (pContainer == nullptr)
+        return nullptr;
+    const LoopList& loop = t_Loop;
+    return pContainer == loop.m_pList ? loop.m_pServer : nullptr;
 }
 
 PdInstructionList::LoopServerScope::LoopServerScope(const PdInstructionList& list)
 {
     // A scope inside another one (a nested run) leaves the outer one in place.
-    if (t_pLoopList != nullptr)
+    if (t_Loop.m_pList != nullptr)
         return;
     const auto* pList = static_cast<const PdObject*>(&list);
     if (IPdProgramHost* pHost = PdFindProgramHost(pList))
     {
-        t_pLoopList = pList;
-        t_pLoopServer = std::addressof(pHost->GetSigServer());
+        t_Loop.m_pList = pList;
+        t_Loop.m_pServer = std::addressof(pHost->GetSigServer());
         m_bOwner = true;
     }
 }
@@ -270,8 +287,8 @@ PdInstructionList::LoopServerScope::~LoopServerScope()
 {
     if (!m_bOwner)
         return;
-    t_pLoopList = nullptr;
-    t_pLoopServer = nullptr;
+    t_Loop.m_pList = nullptr;
+    t_Loop.m_pServer = nullptr;
 }
 
 int PdInstructionList::GetBinarySize(const Pd_ID& pou)
@@ -421,6 +438,7 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
         stream.ReadByte();
         stream.ReadByte();
         const int count = stream.ReadWord();
+        ReserveEntries(count);
         for (int i = 0; i < count; ++i)
         {
             if (stream.ReadWord() == 0xFFFF)
@@ -504,7 +522,17 @@ PdInstruction& PdInstructionList::AddNew(WORD id)
 
 int PdInstructionList::AddTaken(PdInstruction& instruction)
 {
-    PdInstruction* pEntry = TakeInstruction();
+    // A spare is taken as it is: TakeFrom gives it id, status and operands.
+    PdInstruction* pEntry = nullptr;
+    if (m_aSpare.empty())
+    {
+        pEntry = m_Pool.Construct(this, true);
+    }
+    else
+    {
+        pEntry = m_aSpare.back();
+        m_aSpare.pop_back();
+    }
     try
     {
         pEntry->TakeFrom(instruction);

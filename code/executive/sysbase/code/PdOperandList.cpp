@@ -82,7 +82,7 @@ PdOperandList::PdOperandList(PdObject* pContainer) : PdObject(pContainer) {}
 PdOperandList::PdOperandList(const PdOperandList& other) : PdObject(other), COperandList()
 {
     // The base's own copy would make core copies: its copy runs before this class exists.
-    COperandList::operator=(other);
+    CopyEntriesFrom(other);
 }
 
 PdOperandList::~PdOperandList()
@@ -103,8 +103,22 @@ PdObject& PdOperandList::operator=(const PdObject* pSource)
 PdOperandList& PdOperandList::operator=(const PdOperandList& other)
 {
     if (this != &other)
-        COperandList::operator=(other);
+    {
+        PdOperandList::Empty();
+        CopyEntriesFrom(other);
+    }
     return *this;
+}
+
+void PdOperandList::CopyEntriesFrom(const PdOperandList& other)
+{
+    // What the base's copy does, with this class's own copy and without a virtual call for
+    // each operand: lists are copied by the hundred thousand (cells to instructions and
+    // back).
+    const int count = other.COperandList::GetSize();
+    ReserveEntries(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        AppendMade(PdOperandList::MakeCopy(other.EntryAt(static_cast<std::size_t>(i))));
 }
 
 bool PdOperandList::operator==(const PdOperandList& other) const
@@ -150,9 +164,15 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
     if (m_bReportUses || other.m_bReportUses)
         return false;
     SwapEntries(other);
-    m_Literals.Swap(other.m_Literals);
-    m_Addresses.Swap(other.m_Addresses);
-    m_Variables.Swap(other.m_Variables);
+    // A pool in which neither list has made an operand holds none: its blocks stay.
+    const unsigned char used = m_nUsedPools | other.m_nUsedPools;
+    if ((used & kLiteralPool) != 0)
+        m_Literals.Swap(other.m_Literals);
+    if ((used & kAddressPool) != 0)
+        m_Addresses.Swap(other.m_Addresses);
+    if ((used & kVariablePool) != 0)
+        m_Variables.Swap(other.m_Variables);
+    std::swap(m_nUsedPools, other.m_nUsedPools);
     std::swap(m_nLive, other.m_nLive);
     // Every entry is a model operand from the list's pools, whose class its operand type
     // names (as FreeCopy relies on): no QueryBase for each of them.
@@ -203,17 +223,16 @@ bool PdOperandList::TakeOperands(PdOperandList& other, bool bDropTrailingEmpty)
     return true;
 }
 
-void PdOperandList::Empty()
+void PdOperandList::DestroyOperands()
 {
-    // Every operand lives in one of the pools: they are destroyed there all at once, and the
-    // pools keep their blocks for the next operands (a list is emptied and refilled with
-    // about as many again, by the compilers, the macro engine and the editors).
-    ForgetEntries();
-    if (m_nLive == 0)
-        return;
-    m_Literals.DestroyAll();
-    m_Addresses.DestroyAll();
-    m_Variables.DestroyAll();
+    const unsigned char used = m_nUsedPools;
+    if ((used & kLiteralPool) != 0)
+        m_Literals.DestroyAll();
+    if ((used & kAddressPool) != 0)
+        m_Addresses.DestroyAll();
+    if ((used & kVariablePool) != 0)
+        m_Variables.DestroyAll();
+    m_nUsedPools = 0;
     m_nLive = 0;
 }
 
@@ -256,16 +275,15 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
     // (this runs for every operand of every instruction: no dynamic_cast here).
     // Nearly every source is a model operand itself: its exact class is checked before the
     // question through QueryBase that any other class gets.
-    const auto isModel = [pOperand](const std::type_info& model)
-    { return typeid(*pOperand) == model || PdBaseOperand::FromCore(pOperand) != nullptr; };
     const OPERAND_TYPE type = pOperand->GetOperandType();
+    const std::type_info& exact = typeid(*pOperand);
     bool bModel = false;
     if (type == OPERAND_LITERAL)
-        bModel = isModel(typeid(PdLiteralOperand));
+        bModel = exact == typeid(PdLiteralOperand) || PdBaseOperand::FromCore(pOperand) != nullptr;
     else if (type == OPERAND_ADDRESS)
-        bModel = isModel(typeid(PdAddressOperand));
+        bModel = exact == typeid(PdAddressOperand) || PdBaseOperand::FromCore(pOperand) != nullptr;
     else if (type == OPERAND_VARIABLE)
-        bModel = isModel(typeid(PdVariableOperand));
+        bModel = exact == typeid(PdVariableOperand) || PdBaseOperand::FromCore(pOperand) != nullptr;
     switch (type)
     {
     case OPERAND_LITERAL:

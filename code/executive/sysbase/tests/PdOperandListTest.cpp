@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -207,6 +209,81 @@ TEST(PdOperandListTest, EmptiedListsRefillWithExactlyTheNewOperands)
         list.Empty();
         EXPECT_EQ(list.GetCount(), 0);
         EXPECT_TRUE(list.IsBare());
+    }
+}
+
+namespace
+{
+// The operands of each kind a list may hold, from its three pools: 'l' a constant, 'a' an
+// address (with a status value, which only the operand's destruction frees), 'v' a symbol.
+void Fill(PdOperandList& list, const char* kinds, DWORD base)
+{
+    DWORD n = base;
+    for (const char* p = kinds; *p != 0; ++p, ++n)
+    {
+        if (*p == 'l')
+        {
+            const PdLiteralOperand constant(Lit(n));
+            list.Add(&constant);
+        }
+        else if (*p == 'a')
+        {
+            PdAddressOperand address(Addr(AREA_V, OPSIZE_WORD, n));
+            const PdLiteralOperand status(Lit(n + 1000));
+            address.AddOperandPtr(&status);
+            list.Add(&address);
+        }
+        else
+        {
+            PdVariableOperand symbol;
+            symbol.SetName(PdString(("Sym" + std::to_string(n)).c_str()));
+            list.Add(&symbol);
+        }
+    }
+}
+} // namespace
+
+TEST(PdOperandListTest, SwappedListsKeepEveryOperandWhicheverPoolsEachOneUsed)
+{
+    // Lists that used different pools, or none, or more than one block of a pool: every
+    // operand moves with its pool to the other list and stays whole after the list it came
+    // from is emptied, refilled and destroyed (a pool left behind would take it along).
+    const char* const mixes[] = {"", "l", "a", "v", "aaa", "lav", "vvvvval"};
+    for (const char* mine : mixes)
+    {
+        for (const char* theirs : mixes)
+        {
+            SCOPED_TRACE(std::string("'") + mine + "' with '" + theirs + "'");
+            PdOperandList list;
+            list.StopUseReports();
+            // A list emptied after using a pool, then filled from others.
+            Fill(list, "lav", 900);
+            list.Empty();
+            Fill(list, mine, 100);
+            auto pOther = std::make_unique<PdOperandList>();
+            pOther->StopUseReports();
+            Fill(*pOther, theirs, 200);
+            PdOperandList wasMine(list);
+            PdOperandList wasTheirs(*pOther);
+
+            ASSERT_TRUE(list.SwapOperands(*pOther));
+            EXPECT_TRUE(list == wasTheirs);
+            EXPECT_TRUE(*pOther == wasMine);
+            for (WORD i = 0; i < list.GetCount(); ++i)
+                EXPECT_EQ(list.GetModelAt(i)->GetContainer(), &list) << i;
+            for (WORD i = 0; i < pOther->GetCount(); ++i)
+                EXPECT_EQ(pOther->GetModelAt(i)->GetContainer(), pOther.get()) << i;
+
+            pOther->Empty();
+            Fill(*pOther, "lavlav", 300);
+            pOther.reset();
+            EXPECT_TRUE(list == wasTheirs);
+            Fill(list, "val", 400);
+            Fill(wasTheirs, "val", 400);
+            EXPECT_TRUE(list == wasTheirs);
+            list.Empty();
+            EXPECT_TRUE(list.IsBare());
+        }
     }
 }
 

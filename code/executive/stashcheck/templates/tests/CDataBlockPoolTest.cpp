@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace
@@ -225,6 +227,48 @@ TEST(CDataBlockPoolTest, PoolWithoutZeroFillHandsOutAndTakesBackAsAnyOther)
         EXPECT_EQ(Counted::s_nLive, nBefore + 9);
     }
     EXPECT_EQ(Counted::s_nLive, nBefore);
+}
+
+// The memory of a dropped pool's blocks goes to the next pools of the thread: a block of
+// another size is never taken for it (the sanitizer sees a block too small), new slots are
+// zero-filled again, and what a thread keeps is freed when it ends (the leak check sees it).
+TEST(CDataBlockPoolTest, APoolMadeAfterAnotherWasDroppedStartsAsANewOne)
+{
+    const auto dropAndRefill = []
+    {
+        const int nBefore = Counted::s_nLive;
+        for (int round = 0; round < 3; ++round)
+        {
+            {
+                std::vector<std::unique_ptr<CDataBlockPool<Counted>>> small;
+                for (int i = 0; i < 40; ++i)
+                {
+                    small.push_back(std::make_unique<CDataBlockPool<Counted>>(2, true));
+                    small.back()->Construct(i);
+                    small.back()->Construct(i + 1);
+                }
+            }
+            CDataBlockPool<Counted> large(8, true);
+            std::vector<Counted*> objects;
+            for (int i = 0; i < 8; ++i)
+                objects.push_back(large.New());
+            EXPECT_EQ(large.GetBlockCount(), 1) << round;
+            for (int i = 0; i < 8; ++i)
+            {
+                const auto* pBytes = reinterpret_cast<const unsigned char*>(objects[static_cast<size_t>(i)]);
+                EXPECT_EQ(pBytes[0], 0) << round << " slot " << i;
+                new (objects[static_cast<size_t>(i)]) Counted(100 + i);
+            }
+            CDataBlockPool<Counted> again(2, true);
+            EXPECT_EQ(again.Construct(7)->m_n, 7) << round;
+            EXPECT_EQ(again.Construct(8)->m_n, 8) << round;
+            EXPECT_EQ(again.GetBlockCount(), 1) << round;
+        }
+        EXPECT_EQ(Counted::s_nLive, nBefore);
+    };
+    dropAndRefill();
+    std::thread worker(dropAndRefill);
+    worker.join();
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <afx/CString.h>
 
+#include <cstddef>
+#include <vector>
+
 // The list owns its instructions, each its own copy from its pool; an entry may be null.
 // Every instruction it makes shares the creator's signature server.
 class CInstructionList
@@ -44,11 +47,11 @@ public:
     virtual void Store(IRecordStream& stream) const;
     virtual void Retrieve(IRecordStream& stream);
 
-    int GetSize() const { return m_Items.GetSize(); }
-    int GetLastIdx() const { return m_Items.GetSize() - 1; }
+    int GetSize() const { return static_cast<int>(m_Items.size()); }
+    int GetLastIdx() const { return GetSize() - 1; }
     // The entry at an index below the size; the caller makes sure it is not null.
-    CInstruction& operator[](int index) { return *m_Items.ElementAt(index); }
-    const CInstruction& operator[](int index) const { return *m_Items.ElementAt(index); }
+    CInstruction& operator[](int index) { return *m_Items[static_cast<std::size_t>(index)]; }
+    const CInstruction& operator[](int index) const { return *m_Items[static_cast<std::size_t>(index)]; }
     int CopyEnd(int count, const CInstructionList& source) { return CopyAt(GetSize(), count, source); }
     // Takes over the source's entries at the end (or at position); the source is emptied.
     void Move(CInstructionList& source) { Move(GetSize(), source); }
@@ -67,12 +70,26 @@ protected:
     // freed when the insertion fails); 0 for a negative index.
     int InsertNew(int index, CInstruction* pInstruction);
     // The entry at an index below the size, null for an empty slot.
-    CInstruction* EntryAt(int index) const { return m_Items.ElementAt(index); }
+    CInstruction* EntryAt(int index) const { return m_Items[static_cast<std::size_t>(index)]; }
+    // Room for count entries in all, for a list about to be read or filled with as many;
+    // throws std::bad_alloc with nothing changed.
+    void ReserveEntries(int count)
+    {
+        if (count > 0)
+            m_Items.reserve(static_cast<std::size_t>(count));
+    }
     // For a derived class that changes its entries in place: the cached size is dropped.
     void ForgetBinarySize() { m_nBinarySize = 0; }
 
 private:
-    CVector<CInstruction*, CInstruction*> m_Items{8, 8};
+    // Inserts the entry at the index; an index beyond the end first fills the slots up to it
+    // with empty entries. Nothing changes when it throws.
+    void PutEntry(int index, CInstruction* pEntry);
+
+    // The entries in one array: appending and reading an entry are the list's commonest
+    // operations (every instruction a compiler makes, every read of the reverse
+    // compilers), and an emptied list keeps its room for the next compile.
+    std::vector<CInstruction*> m_Items;
     CDataBlockPool<CInstruction> m_Pool{8};
     CComPtr<ISigZelServer>& m_rServer;
     LONG m_nBinarySize = 0;

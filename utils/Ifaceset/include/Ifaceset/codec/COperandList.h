@@ -70,6 +70,11 @@ protected:
         if (!m_Items.append_in_room(m_Items.size(), pMade))
             InsertMade(static_cast<WORD>(m_Items.size()), pMade);
     }
+    // Room for count entries in all, so that as many AppendMade calls cannot fail; throws
+    // std::bad_alloc with nothing changed.
+    void ReserveEntries(std::size_t count) { m_Items.reserve(count); }
+    // The entry at an index below the size, without the virtual call of GetAt.
+    CBaseOperand* EntryAt(std::size_t index) const { return m_Items[index]; }
     // Drops every entry without freeing its operand: for a derived class that frees all
     // its operands at once.
     void ForgetEntries() noexcept { m_Items.clear(); }

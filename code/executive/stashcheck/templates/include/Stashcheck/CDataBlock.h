@@ -95,12 +95,19 @@ public:
     // Destroys every object and marks every slot free; the storage stays.
     void ReleaseAll()
     {
-        for (int j = 0; m_pUsed != nullptr && j <= m_nSlots / 8; ++j)
+        // Read once: the destructors cannot change where the slots lie.
+        unsigned char* const pUsed = m_pUsed;
+        T* const pData = m_pData;
+        const int nLastByte = m_nSlots / 8;
+        for (int j = 0; pUsed != nullptr && j <= nLastByte; ++j)
         {
             // Only the used slots' bits, lowest first.
-            for (unsigned bits = m_pUsed[j]; bits != 0; bits &= bits - 1)
-                m_pData[8 * j + std::countr_zero(bits)].~T();
-            m_pUsed[j] = 0;
+            const unsigned used = pUsed[j];
+            if (used == 0)
+                continue;
+            for (unsigned bits = used; bits != 0; bits &= bits - 1)
+                pData[8 * j + std::countr_zero(bits)].~T();
+            pUsed[j] = 0;
         }
         m_nFirstFreeByte = 0;
     }

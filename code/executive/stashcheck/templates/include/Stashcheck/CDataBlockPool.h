@@ -5,6 +5,15 @@
 
 #include <cstddef>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZEL_POISON_BLOCK(p, nSlots) ASAN_POISON_MEMORY_REGION((p), HeaderSize + Block::StorageSize(nSlots))
+#define ZEL_UNPOISON_BLOCK(p, nSlots) ASAN_UNPOISON_MEMORY_REGION((p), HeaderSize + Block::StorageSize(nSlots))
+#else
+#define ZEL_POISON_BLOCK(p, nSlots) static_cast<void>(0)
+#define ZEL_UNPOISON_BLOCK(p, nSlots) static_cast<void>(0)
+#endif
 #include <utility>
 #include <vector>
 
@@ -33,6 +42,43 @@ public:
     // hint; a new block is appended when none has room.
     T* New()
     {
+        // Nearly always the search starts at the first block and finds room there: that
+        // case takes no call (owners such as operand lists make objects by the million).
+        if (m_nFirstFree == 0)
+        {
+            if (Block* pFirst = m_Blocks.front())
+            {
+                if (T* p = pFirst->GetFreeSlot())
+                    return p;
+            }
+        }
+        return SearchNew();
+    }
+
+    // A slot with an object constructed from the arguments; the slot goes back to the pool
+    // when the construction throws.
+    template <class... Args> T* Construct(Args&&... args)
+    {
+        T* p = New();
+        try
+        {
+            return new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
+        }
+        catch (...)
+        {
+            const int i = FindBlockOf(p);
+            if (i >= 0)
+                m_Blocks[i]->ForgetSlot(p);
+            throw;
+        }
+    }
+
+private:
+    // New past its common case: the blocks searched from the hint on, a new one appended
+    // when none has room. Kept out of line so that the common case stays small enough to be
+    // inlined.
+    [[gnu::noinline]] T* SearchNew()
+    {
         int i = m_nFirstFree;
         for (;;)
         {
@@ -59,24 +105,7 @@ public:
         }
     }
 
-    // A slot with an object constructed from the arguments; the slot goes back to the pool
-    // when the construction throws.
-    template <class... Args> T* Construct(Args&&... args)
-    {
-        T* p = New();
-        try
-        {
-            return new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
-        }
-        catch (...)
-        {
-            const int i = FindBlockOf(p);
-            if (i >= 0)
-                m_Blocks[i]->ForgetSlot(p);
-            throw;
-        }
-    }
-
+public:
     // Destroys the object and returns its slot; drops the following block when it holds no
     // object. An address that no block holds is ignored. The search hint never stays above
     // a block with a free slot: every block below it is full, so New finds every freed slot
@@ -133,8 +162,13 @@ public:
     // that is emptied and filled again with about as many objects.
     void DestroyAll()
     {
-        for (int i = 0; i < m_Blocks.size(); ++i)
-            m_Blocks[i]->ReleaseAll();
+        if (Block* pFirst = m_Blocks.front())
+        {
+            pFirst->ReleaseAll();
+            const int n = m_Blocks.size();
+            for (int i = 1; i < n; ++i)
+                m_Blocks[i]->ReleaseAll();
+        }
         m_nFirstFree = 0;
         m_nLastFound = 0;
     }
@@ -211,14 +245,89 @@ private:
     Block* NewBlock() const
     {
         static_assert(alignof(T) <= alignof(std::max_align_t), "pool objects need no extended alignment");
-        void* p = ::operator new(HeaderSize + Block::StorageSize(m_nBlockSize));
+        void* p = TakeSpareMemory(m_nBlockSize);
+        if (p == nullptr)
+            p = ::operator new(HeaderSize + Block::StorageSize(m_nBlockSize));
         return new (p) Block(m_nBlockSize, static_cast<char*>(p) + HeaderSize, m_bZeroSlots);
     }
 
     static void DeleteBlock(Block* pBlock)
     {
+        const int nSlots = pBlock->m_nSlots;
         pBlock->~Block();
-        ::operator delete(static_cast<void*>(pBlock));
+        if (!KeepSpareMemory(pBlock, nSlots))
+            ::operator delete(static_cast<void*>(pBlock));
+    }
+
+    // The memory of blocks that this thread's pools of T dropped, kept for the next blocks of
+    // as many slots: small pools are made and dropped by the hundred thousand (the operand
+    // lists of the cells and instructions a compile makes and drops, a network's worth at a
+    // time), each with a block of its own, and a kept block costs no allocation. At most
+    // kSpares blocks and kSpareBytes bytes are kept; they are freed when the thread ends.
+    // Kept memory is poisoned for the address sanitizer, so that an object used after its
+    // pool went is still caught.
+    struct SpareMemory
+    {
+        static constexpr int kSpares = 256;
+        static constexpr std::size_t kSpareBytes = 64 * 1024;
+        void* m_aMemory[kSpares];
+        int m_aSlots[kSpares];
+        int m_nCount;
+        // The closer that frees the kept memory at the thread's end has been set up.
+        bool m_bArmed;
+        // The thread is ending: nothing more is kept.
+        bool m_bClosed;
+    };
+    struct SpareCloser
+    {
+        ~SpareCloser()
+        {
+            SpareMemory& spares = t_Spares;
+            for (int i = 0; i < spares.m_nCount; ++i)
+            {
+                ZEL_UNPOISON_BLOCK(spares.m_aMemory[i], spares.m_aSlots[i]);
+                ::operator delete(spares.m_aMemory[i]);
+            }
+            spares.m_nCount = 0;
+            spares.m_bClosed = true;
+        }
+        bool m_bSet = false;
+    };
+    static inline thread_local SpareMemory t_Spares{};
+    static inline thread_local SpareCloser t_Closer;
+
+    static void* TakeSpareMemory(int nSlots)
+    {
+        SpareMemory& spares = t_Spares;
+        if (spares.m_nCount == 0)
+            return nullptr;
+        // Only memory of as many slots will do; it is unpoisoned as far as it reaches.
+        const int nKept = spares.m_aSlots[spares.m_nCount - 1];
+        if (nKept != nSlots)
+            return nullptr;
+        void* p = spares.m_aMemory[--spares.m_nCount];
+        ZEL_UNPOISON_BLOCK(p, nKept);
+        return p;
+    }
+
+    static bool KeepSpareMemory(void* p, int nSlots)
+    {
+        SpareMemory& spares = t_Spares;
+        if (spares.m_bClosed || spares.m_nCount >= SpareMemory::kSpares ||
+            (static_cast<std::size_t>(spares.m_nCount) + 1) * (HeaderSize + Block::StorageSize(nSlots)) >
+                SpareMemory::kSpareBytes)
+            return false;
+        if (!spares.m_bArmed)
+        {
+            // The first use on this thread sets up the closer's end-of-thread call.
+            t_Closer.m_bSet = true;
+            spares.m_bArmed = true;
+        }
+        ZEL_POISON_BLOCK(p, nSlots);
+        spares.m_aMemory[spares.m_nCount] = p;
+        spares.m_aSlots[spares.m_nCount] = nSlots;
+        ++spares.m_nCount;
+        return true;
     }
 
     // The blocks in order: the first one held here, the others in an array. Most pools
@@ -228,6 +337,7 @@ private:
     {
     public:
         int size() const { return m_pFirst == nullptr ? 0 : 1 + static_cast<int>(m_Rest.size()); }
+        Block* front() const { return m_pFirst; }
         Block* operator[](int i) const { return i == 0 ? m_pFirst : m_Rest[static_cast<std::size_t>(i - 1)]; }
         void push_back(Block* pBlock)
         {

@@ -14,6 +14,8 @@
 
 #include <Stashcheck/CDataBlockPool.h>
 
+#include <type_traits>
+
 struct ISigZelSignature;
 class CCompMemFile;
 
@@ -41,7 +43,16 @@ public:
     const GUID& GetClsId() const override;
     void* QueryBase(const GUID& clsid) const override;
     PdObject* Clone() const override;
-    void Empty() override;
+    // Every operand lives in one of the pools: they are destroyed there all at once, and the
+    // pools keep their blocks for the next operands (a list is emptied and refilled with
+    // about as many again, by the compilers, the macro engine and the editors). Inline: the
+    // lists of instructions are emptied by the million, most of them without operands.
+    void Empty() override
+    {
+        ForgetEntries();
+        if (m_nLive != 0)
+            DestroyOperands();
+    }
     static PdObject* Factory();
 
     int GetCount() const { return GetSize(); }
@@ -59,9 +70,10 @@ public:
     // Whether any operand is a symbolic (variable) operand.
     bool HasVariables() const
     {
-        for (int i = 0; i < GetSize(); ++i)
+        const auto count = static_cast<std::size_t>(COperandList::GetSize());
+        for (std::size_t i = 0; i < count; ++i)
         {
-            const CBaseOperand* pOperand = GetAt(static_cast<WORD>(i));
+            const CBaseOperand* pOperand = EntryAt(i);
             if (pOperand != nullptr && pOperand->GetOperandType() == OPERAND_VARIABLE)
                 return true;
         }
@@ -145,6 +157,12 @@ protected:
     void FreeCopy(CBaseOperand* pOperand) override;
 
 private:
+    // Empty past its common case: destroys the operands of the pools in use, which keep
+    // their blocks. Out of line, so that emptying a list without operands costs no more
+    // than the check.
+    [[gnu::noinline]] void DestroyOperands();
+    // Appends copies of the other list's entries (empty slots stay empty).
+    void CopyEntriesFrom(const PdOperandList& other);
     // Reports the operand at the index (if any) to the symbol-use sink around the list.
     void ReportUse(WORD index, int bRemove);
     // A new model operand of the list: its container becomes the list, and it is counted.
@@ -152,10 +170,28 @@ private:
     {
         pOperand->SetContainer(this);
         ++m_nLive;
+        m_nUsedPools |= PoolOf<T>();
         return pOperand;
     }
+    // The bit of m_nUsedPools that stands for the pool of the model operand class.
+    template <class T> static constexpr unsigned char PoolOf()
+    {
+        if constexpr (std::is_same_v<T, PdLiteralOperand>)
+            return kLiteralPool;
+        else if constexpr (std::is_same_v<T, PdAddressOperand>)
+            return kAddressPool;
+        else
+            return kVariablePool;
+    }
+
+    static constexpr unsigned char kLiteralPool = 1;
+    static constexpr unsigned char kAddressPool = 2;
+    static constexpr unsigned char kVariablePool = 4;
 
     bool m_bReportUses = true;
+    // The pools that have made an operand since the list was last emptied: only those can
+    // hold one, so only those are emptied or exchanged (most lists hold addresses only).
+    unsigned char m_nUsedPools = 0;
     // Operands made from the pools and not yet freed.
     int m_nLive = 0;
     // The pools keep their last block: instructions are emptied and refilled all the time.
