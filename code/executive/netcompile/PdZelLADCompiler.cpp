@@ -1023,7 +1023,18 @@ int PdZelLADCompiler::CombineParallel(LONG* pStatus)
 
 LONG PdZelLADCompiler::GenerateCode()
 {
-    m_pOutput->Empty();
+    // The output (the network's own list) is refilled in place by GetCode; a compile that
+    // ends before it leaves the output empty, as it was emptied here before.
+    struct EmptyUnlessFilled
+    {
+        PdInstructionList& m_Output;
+        bool m_bFilled = false;
+        ~EmptyUnlessFilled()
+        {
+            if (!m_bFilled)
+                m_Output.Empty();
+        }
+    } output{*m_pOutput};
     EliminateExtraneousNodes();
     if (const LONG status = EliminateHorizontalWires())
         return status;
@@ -1047,6 +1058,7 @@ LONG PdZelLADCompiler::GenerateCode()
     // code without any, nearly all code, needs none of their walks over it.
     bool markers = false;
     LONG status = GetCode(markers);
+    output.m_bFilled = true;
     if (status != 0 || !markers)
         return status;
     status = SpecialIECRS_IECSRProcessing();
@@ -1062,19 +1074,24 @@ LONG PdZelLADCompiler::GenerateCode()
 LONG PdZelLADCompiler::GetCode(bool& markers)
 {
     markers = false;
-    m_pOutput->Empty();
     if (m_aElements.size() != 1)
+    {
+        m_pOutput->Empty();
         return LogError(SC_NC_NOT_CONNECTED, 255, 255, -1);
+    }
     ELEMENT* pElement = m_aElements.front().get();
     const bool standAlone = pElement->m_Code.size() == 1 && IsStandAloneId(pElement->m_Code[0]->GetID());
     if ((pElement->m_dwFlags & EF_OWN) == 0 && !standAlone)
-        return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
-    for (auto& pInstruction : pElement->m_Code)
     {
-        markers = markers || IsMarkerId(pInstruction->GetID());
-        m_pOutput->AddTaken(*pInstruction);
-        m_Stock.GiveTaken(std::move(pInstruction));
+        m_pOutput->Empty();
+        return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
     }
+    for (const auto& pInstruction : pElement->m_Code)
+        markers = markers || IsMarkerId(pInstruction->GetID());
+    // The network's last code is refilled where it lies instead of emptied and appended to.
+    m_pOutput->ReplaceByTaken(pElement->m_Code);
+    for (auto& pInstruction : pElement->m_Code)
+        m_Stock.GiveTaken(std::move(pInstruction));
     pElement->m_Code.clear();
     return 0;
 }

@@ -195,6 +195,60 @@ TEST_F(PdZelLADCompilerTest, BranchesOfOneContactReadTheStackBetweenPushAndPop)
     }
 }
 
+// The compile refills the network's last code where it lies: whatever the network held
+// before (no code, less, as much or more, with operands and status of its own), it holds
+// the new code alone afterwards, as a network that held nothing does.
+TEST_F(PdZelLADCompilerTest, ARecompiledNetworkHoldsOnlyTheNewCode)
+{
+    // Three branches of one contact: 10 instructions.
+    std::vector<LadCell> cells;
+    for (int row = 0; row < 3; ++row)
+    {
+        const GRID_VERTICAL links = row == 0 ? 2 : row + 1 < 3 ? 3 : 1;
+        cells.push_back(row == 0 ? Contact(0, 0, 0, links) : Empty(row, 0, links));
+        cells.push_back(Contact(row, 1, row + 1));
+        cells.push_back(Coil(row, 2, row));
+    }
+    int errors = -1;
+    int size = 0;
+    const WORD fresh = NewNetwork(PD_LANG_LAD);
+    Draw(fresh, cells);
+    ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, fresh, errors, size, 0, 0), 0);
+    const PdInstructionList expected = Instructions(fresh);
+    ASSERT_EQ(expected.GetSize(), 10);
+    for (const int held : {1, 9, 10, 11, 40})
+    {
+        SCOPED_TRACE(std::to_string(held) + " instructions held");
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        Draw(network, cells);
+        PdInstructionList old(g_pProject);
+        for (int i = 0; i < held; ++i)
+        {
+            PdInstruction& instruction = old.AddNew(i % 2 == 0 ? NC_ID_LD : NC_ID_O);
+            const PdAddressOperand operand = BitOf(AREA_M, 7, static_cast<DWORD>(i % 8));
+            instruction.AddOperand(&operand);
+            instruction.AddOperand(&operand);
+            instruction.SetStk2(1);
+        }
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, old), 0);
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        EXPECT_EQ(errors, 0);
+        const PdInstructionList compiled = Instructions(network);
+        ASSERT_EQ(compiled.GetSize(), expected.GetSize());
+        EXPECT_EQ(compiled.Compare(expected), -1);
+        for (int i = 0; i < compiled.GetSize(); ++i)
+        {
+            EXPECT_EQ(compiled[i].GetNumOperands(), expected[i].GetNumOperands()) << i;
+            EXPECT_EQ(compiled[i].GetStk2(), 0) << i;
+        }
+        // A drawing that fails leaves the network without code, after a good compile too.
+        Draw(network, {Contact(0, 3, 5)});
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        EXPECT_GT(errors, 0);
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+    }
+}
+
 TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)
 {
     int errors = -1;

@@ -518,6 +518,33 @@ int PdInstructionList::AddTaken(PdInstruction& instruction)
     return InsertNew(GetSize(), pEntry);
 }
 
+void PdInstructionList::ReplaceByTaken(const std::vector<std::unique_ptr<PdInstruction>>& instructions)
+{
+    const int count = static_cast<int>(instructions.size());
+    int i = 0;
+    for (; i < count; ++i)
+    {
+        PdInstruction* pEntry = InstructionAt(i);
+        if (pEntry == nullptr)
+            break;
+        // What FreeCopy and TakeInstruction leave of an entry is what TakeFrom sets again.
+        pEntry->TakeFrom(*instructions[static_cast<size_t>(i)]);
+        pEntry->SetContainer(this);
+    }
+    ForgetBinarySize();
+    if (i < count)
+    {
+        // An empty slot, or the end of the list: the rest is appended as AddTaken does.
+        while (GetSize() > i)
+            RemoveAt(GetSize() - 1);
+        for (; i < count; ++i)
+            AddTaken(*instructions[static_cast<size_t>(i)]);
+        return;
+    }
+    while (GetSize() > count)
+        RemoveAt(GetSize() - 1);
+}
+
 CInstruction* PdInstructionList::MakeCopy(const CInstruction* pInstruction)
 {
     if (pInstruction == nullptr)

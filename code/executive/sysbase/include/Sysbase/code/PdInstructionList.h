@@ -12,6 +12,7 @@
 #include <Sysbase/status/PdStatusBlock.h>
 #include <afx/CArray.h>
 
+#include <memory>
 #include <vector>
 
 extern const GUID g_pdInstructionListID;
@@ -150,6 +151,11 @@ public:
     // Appends the instruction, taking its operands over (the instruction is left empty);
     // answers as Add does.
     int AddTaken(PdInstruction& instruction);
+    // The instructions' operands taken over into the list's own instructions in order, as
+    // Empty and an AddTaken of each would leave the list: an instruction already there is
+    // emptied and refilled where it is (a compile stores about as many instructions as the
+    // network held), extra ones leave. The given instructions are left empty.
+    void ReplaceByTaken(const std::vector<std::unique_ptr<PdInstruction>>& instructions);
 
     // While a LoopServerScope of a list inside a project lives on this thread, the
     // project's signature server for the list and for an instruction of the list (its
