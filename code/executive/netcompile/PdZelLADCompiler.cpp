@@ -29,13 +29,10 @@ constexpr DWORD EF_AND_ONLY = 0x00000080;
 constexpr DWORD EF_SET_RESET = 0x00000100;
 constexpr DWORD EF_GENERATED = 0x80000000;
 
-// Walker headings and moves.
+// Walker headings.
 constexpr PACMAN_ORIENTATION HEAD_UP = PACMAN_UP;
 constexpr PACMAN_ORIENTATION HEAD_RIGHT = PACMAN_RIGHT;
 constexpr PACMAN_ORIENTATION HEAD_DOWN = PACMAN_DOWN;
-constexpr PACMAN_DIRECTION MOVE_LEFT = PACMAN_TURN_LEFT;
-constexpr PACMAN_DIRECTION MOVE_STRAIGHT = PACMAN_STRAIGHT;
-constexpr PACMAN_DIRECTION MOVE_RIGHT = PACMAN_TURN_RIGHT;
 
 constexpr GRID_VERTICAL LINK_UP = 1;
 constexpr GRID_VERTICAL LINK_DOWN = 2;
@@ -514,7 +511,7 @@ LONG PdZelLADCompiler::CreateElementList()
         const WALK_CELL& first = m_Walk[r][0];
         if (!first.m_bPresent || !IsElement(first.m_nId, first.m_eKind))
             continue;
-        const LONG status = MovePACMAN(HEAD_RIGHT, r, -1, MOVE_STRAIGHT);
+        const LONG status = EatRight(r, -1);
         if (status != 0)
             return status;
     }
@@ -530,80 +527,57 @@ LONG PdZelLADCompiler::CreateElementList()
     return 0;
 }
 
-LONG PdZelLADCompiler::Walk(PACMAN_ORIENTATION heading, int row, int col)
+inline GRID_VERTICAL PdZelLADCompiler::WalkLinks(int row, int col) const
 {
-    for (PACMAN_DIRECTION direction : {MOVE_LEFT, MOVE_STRAIGHT, MOVE_RIGHT})
-    {
-        const LONG status = MovePACMAN(heading, row, col, direction);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE || !m_Walk[row][col].m_bPresent)
+        return 0;
+    return m_Walk[row][col].m_eLinks & 3;
 }
 
-inline LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction)
+inline bool PdZelLADCompiler::WalkElementAt(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return false;
+    const WALK_CELL& walk = m_Walk[row][col];
+    return walk.m_bPresent && IsElement(walk.m_nId, walk.m_eKind) != 0;
+}
+
+// The walker turns left, goes straight and turns right, in this order, from each cell it
+// reaches: heading right, left is the line up and right the line down; heading up, the
+// element to the right is on its right; heading down, on its left.
+LONG PdZelLADCompiler::Walk(PACMAN_ORIENTATION heading, int row, int col)
 {
     m_nRow = 0;
     m_nCol = 0;
-    auto links = [this](int r, int c) -> GRID_VERTICAL
-    {
-        if (r < 0 || c < 0 || r >= LAD_GRID_SIZE || c >= LAD_GRID_SIZE || !m_Walk[r][c].m_bPresent)
-            return 0;
-        return m_Walk[r][c].m_eLinks & 3;
-    };
-    auto elementAt = [this](int r, int c)
-    {
-        if (r < 0 || c < 0 || r >= LAD_GRID_SIZE || c >= LAD_GRID_SIZE)
-            return false;
-        const WALK_CELL& walk = m_Walk[r][c];
-        return walk.m_bPresent && IsElement(walk.m_nId, walk.m_eKind) != 0;
-    };
+    LONG status = 0;
     switch (heading)
     {
     case HEAD_RIGHT:
-        if (direction == MOVE_LEFT)
-            return (links(row, col) & LINK_UP) != 0 ? Walk(HEAD_UP, row, col) : 0;
-        if (direction == MOVE_RIGHT)
-            return (links(row, col) & LINK_DOWN) != 0 ? Walk(HEAD_DOWN, row, col) : 0;
-        if (col + 1 >= LAD_GRID_SIZE || !elementAt(row, col + 1))
-            return 0;
-        {
-            const LONG status = EatElement(row, col + 1);
-            if (status != 0)
-                return status;
-            WALK_CELL& eaten = m_Walk[row][col + 1];
-            if ((eaten.m_eLinks & 3) != 0)
-            {
-                eaten.m_nId = 0;
-                eaten.m_eKind = NO_ELEMENT;
-            }
-            else
-                eaten = WALK_CELL();
-        }
-        return Walk(HEAD_RIGHT, row, col + 1);
+        if ((WalkLinks(row, col) & LINK_UP) != 0 && (status = Walk(HEAD_UP, row, col)) != 0)
+            return status;
+        if ((status = EatRight(row, col)) != 0)
+            return status;
+        return (WalkLinks(row, col) & LINK_DOWN) != 0 ? Walk(HEAD_DOWN, row, col) : 0;
     case HEAD_UP:
-        if (direction == MOVE_LEFT)
-            return 0; // only in the no-eat mode, which the compiler never asks for
-        if (direction == MOVE_RIGHT)
-            return col + 1 < LAD_GRID_SIZE && elementAt(row, col + 1) ? Walk(HEAD_RIGHT, row, col) : 0;
-        if ((links(row, col) & LINK_UP) == 0)
-            return 0;
-        ClearWalkLink(row, col, LINK_UP);
-        if (row - 1 >= 0)
+        if ((WalkLinks(row, col) & LINK_UP) != 0)
         {
-            // A line up into an empty cell, or into one that does not reach down: the
-            // drawing is open at the line's end.
-            if ((links(row - 1, col) & LINK_DOWN) == 0)
-                return LogError(SC_NC_OPEN_CIRCUIT, row, col, -1);
-            ClearWalkLink(row - 1, col, LINK_DOWN);
+            ClearWalkLink(row, col, LINK_UP);
+            if (row - 1 >= 0)
+            {
+                // A line up into an empty cell, or into one that does not reach down: the
+                // drawing is open at the line's end.
+                if ((WalkLinks(row - 1, col) & LINK_DOWN) == 0)
+                    return LogError(SC_NC_OPEN_CIRCUIT, row, col, -1);
+                ClearWalkLink(row - 1, col, LINK_DOWN);
+            }
+            if ((status = Walk(HEAD_UP, row - 1, col)) != 0)
+                return status;
         }
-        return Walk(HEAD_UP, row - 1, col);
+        return col + 1 < LAD_GRID_SIZE && WalkElementAt(row, col + 1) ? Walk(HEAD_RIGHT, row, col) : 0;
     case HEAD_DOWN:
-        if (direction == MOVE_LEFT)
-            return col + 1 < LAD_GRID_SIZE && elementAt(row, col + 1) ? Walk(HEAD_RIGHT, row, col) : 0;
-        if (direction == MOVE_RIGHT)
-            return 0;
-        if ((links(row, col) & LINK_DOWN) == 0)
+        if (col + 1 < LAD_GRID_SIZE && WalkElementAt(row, col + 1) && (status = Walk(HEAD_RIGHT, row, col)) != 0)
+            return status;
+        if ((WalkLinks(row, col) & LINK_DOWN) == 0)
             return 0;
         ClearWalkLink(row, col, LINK_DOWN);
         if (row + 1 < LAD_GRID_SIZE)
@@ -616,6 +590,27 @@ inline LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, in
     default:
         return 0;
     }
+}
+
+// Straight on heading right: the element to the right is eaten and the walk goes on from it.
+inline LONG PdZelLADCompiler::EatRight(int row, int col)
+{
+    m_nRow = 0;
+    m_nCol = 0;
+    if (col + 1 >= LAD_GRID_SIZE || !WalkElementAt(row, col + 1))
+        return 0;
+    const LONG status = EatElement(row, col + 1);
+    if (status != 0)
+        return status;
+    WALK_CELL& eaten = m_Walk[row][col + 1];
+    if ((eaten.m_eLinks & 3) != 0)
+    {
+        eaten.m_nId = 0;
+        eaten.m_eKind = NO_ELEMENT;
+    }
+    else
+        eaten = WALK_CELL();
+    return Walk(HEAD_RIGHT, row, col + 1);
 }
 
 inline LONG PdZelLADCompiler::EatElement(int row, int col)

@@ -139,7 +139,9 @@ private:
     LONG CreateNodeList();
     LONG CreateElementList();
     LONG Walk(PACMAN_ORIENTATION heading, int row, int col);
-    LONG MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction);
+    LONG EatRight(int row, int col);
+    GRID_VERTICAL WalkLinks(int row, int col) const;
+    bool WalkElementAt(int row, int col) const;
     LONG EatElement(int row, int col);
     void ClearWalkLink(int row, int col, GRID_VERTICAL bit);
     void EliminateExtraneousNodes();
