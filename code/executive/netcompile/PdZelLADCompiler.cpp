@@ -14,7 +14,6 @@
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -410,8 +409,14 @@ LONG PdZelLADCompiler::CreateNodeList()
     m_nRow = 0;
     m_nCol = 0;
     m_pOutputNode = nullptr;
-    std::fill(&m_LeftNodeOf[0][0], &m_LeftNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
-    std::fill(&m_RightNodeOf[0][0], &m_RightNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
+    // Only the part of the grids the last graph used holds nodes; this graph uses its own part.
+    for (int r = 0; r < m_nNodeRows; ++r)
+    {
+        std::fill_n(m_LeftNodeOf[r], m_nNodeCols, nullptr);
+        std::fill_n(m_RightNodeOf[r], m_nNodeCols, nullptr);
+    }
+    m_nNodeRows = m_nRowsUsed;
+    m_nNodeCols = m_nColsUsed;
     auto newNode = [this]()
     {
         std::unique_ptr<NODE> pNode = m_aSpareNodes.Take();
@@ -506,6 +511,9 @@ inline void PdZelLADCompiler::ClearWalkLink(int row, int col, GRID_VERTICAL bit)
 
 LONG PdZelLADCompiler::CreateElementList()
 {
+    // The walk places elements in the network's part of the grid only.
+    m_nElementRows = std::max(m_nElementRows, m_nRowsUsed);
+    m_nElementCols = std::max(m_nElementCols, m_nColsUsed);
     for (int r = 0; r < m_nRowsUsed; ++r)
     {
         const WALK_CELL& first = m_Walk[r][0];
@@ -730,7 +738,10 @@ void PdZelLADCompiler::ClearElementList()
     for (auto& pElement : m_aElements)
         RecycleElement(std::move(pElement));
     m_aElements.clear();
-    std::fill(&m_ElementAt[0][0], &m_ElementAt[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
+    for (int r = 0; r < m_nElementRows; ++r)
+        std::fill_n(m_ElementAt[r], m_nElementCols, nullptr);
+    m_nElementRows = 0;
+    m_nElementCols = 0;
 }
 
 void PdZelLADCompiler::EliminateExtraneousNodes()
@@ -1847,20 +1858,23 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     }
     if (pOperands == nullptr || pOperands->GetSize() == 0)
         return 0;
-    std::optional<PdCellElement> temporary;
-    PdElement* pElement = m_pCheckedCell;
-    if (pElement == nullptr)
-    {
-        PdNetwork* pNetwork = nullptr;
-        if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
-            return 0;
-        temporary.emplace(pNetwork);
-        temporary->GetOperands().StopUseReports();
-        temporary->SetInstructionId(id, subId);
-        temporary->ReplaceOperands(pOperands);
-        pElement = &*temporary;
-    }
-    PdElement& element = *pElement;
+    if (m_pCheckedCell != nullptr)
+        return VerifyElementOperands(*m_pCheckedCell, id, pOperands);
+    PdNetwork* pNetwork = nullptr;
+    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
+        return 0;
+    PdCellElement temporary(pNetwork);
+    temporary.GetOperands().StopUseReports();
+    temporary.SetInstructionId(id, subId);
+    temporary.ReplaceOperands(pOperands);
+    return VerifyElementOperands(temporary, id, pOperands);
+}
+
+// The checks of VerifyInstructionOperands on the element that holds the operands (a cell
+// of the network, or one made for the operands on their own); apart from it, so that the
+// network's own cells are checked without making room for one.
+LONG PdZelLADCompiler::VerifyElementOperands(PdElement& element, WORD id, PdOperandList* pOperands)
+{
     // What the element's ValidateOperand does for each operand, with its signature looked up
     // once.
     const CComPtr<ISigZelSignature> signature = SignatureOf(element);

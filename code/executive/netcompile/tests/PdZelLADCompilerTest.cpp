@@ -254,6 +254,47 @@ TEST_F(PdZelLADCompilerTest, ARecompiledNetworkHoldsOnlyTheNewCode)
     }
 }
 
+// One compiler compiles network after network: what a larger network before left in its
+// grids (junctions, elements) must not reach the next one, which compiles as it does with a
+// compiler of its own.
+TEST_F(PdZelLADCompilerTest, ANetworkAfterALargerOneCompilesAsWithAFreshCompiler)
+{
+    // Two contacts in parallel at every column but the last, then a coil.
+    std::vector<LadCell> wide;
+    for (int col = 0; col < 6; ++col)
+    {
+        wide.push_back(Contact(0, col, col, 2));
+        wide.push_back(Contact(1, col, 8 + col, 1));
+    }
+    wide.push_back(Coil(0, 6, 0));
+    const std::vector<std::vector<LadCell>> drawings = {
+        wide,
+        {Contact(0, 0, 0), Contact(0, 1, 1), Coil(0, 2, 0)},
+        wide,
+        {Contact(0, 0, 2), Coil(0, 1, 1), Contact(1, 1, 1)},
+        {Contact(0, 0, 3, 2), Contact(1, 0, 4, 1), Contact(0, 1, 5), Coil(0, 2, 2)},
+    };
+    for (size_t i = 0; i < drawings.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const WORD shared = NewNetwork(PD_LANG_LAD);
+        const WORD own = NewNetwork(PD_LANG_LAD);
+        Draw(shared, drawings[i]);
+        Draw(own, drawings[i]);
+        int errors = -1;
+        int freshErrors = -1;
+        int size = 0;
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, shared, errors, size, 0, 0), 0);
+        PdZelLADCompiler alone;
+        ASSERT_EQ(alone.CompileNetwork(m_Pou, own, freshErrors, size, 0, 0), 0);
+        EXPECT_EQ(errors, freshErrors);
+        const PdInstructionList compiled = Instructions(shared);
+        const PdInstructionList expected = Instructions(own);
+        EXPECT_EQ(Ids(compiled), Ids(expected));
+        EXPECT_EQ(compiled.Compare(expected), -1);
+    }
+}
+
 TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)
 {
     int errors = -1;

@@ -209,6 +209,7 @@ private:
     LONG SpecialIECCTU_IECCTDProcessing();
     LONG SpecialSubroutineProcessing();
     LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
+    LONG VerifyElementOperands(PdElement& element, WORD id, PdOperandList* pOperands);
 
     // Reverse compiler.
     void BeginReverse() override;
@@ -295,6 +296,12 @@ private:
     ELEMENT* m_ElementAt[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
     NODE* m_LeftNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
     NODE* m_RightNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    // The rows and columns of the node grids and of m_ElementAt that may hold an entry: the
+    // rest is null, and a new graph clears only these.
+    int m_nNodeRows = 0;
+    int m_nNodeCols = 0;
+    int m_nElementRows = 0;
+    int m_nElementCols = 0;
     PdZelCompileUtils m_Utils;
     PdLadObjMgr m_LadMgr;
     PdSymObjMgr m_SymMgr;
