@@ -1104,7 +1104,7 @@ LONG PdZelLADCompiler::GetCode(bool& markers)
 
 LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& instruction)
 {
-    // The instruction comes empty from the stock (New, or a Loan).
+    // The instruction comes empty from the stock.
     instruction.SetID(id);
     // The operands of a network's cell without symbols go straight into the instruction's
     // own list: the list in between only passed them on (a call, whose target comes first,
@@ -1319,8 +1319,19 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     WORD id = 0;
     WORD subId = 0;
     pElement->m_pCell->GetInstructionId(id, subId);
-    const NcInstructionStock::Loan loan(m_Stock, m_pOutput->GetContainer());
-    PdInstruction& instruction = *loan;
+    // The instruction built goes into the code itself when it expands to itself, else back
+    // to the stock at the end.
+    struct Built
+    {
+        NcInstructionStock& m_Stock;
+        std::unique_ptr<PdInstruction> m_pInstruction;
+        ~Built()
+        {
+            if (m_pInstruction != nullptr)
+                m_Stock.Give(std::move(m_pInstruction));
+        }
+    } built{m_Stock, m_Stock.New(m_pOutput->GetContainer())};
+    PdInstruction& instruction = *built.m_pInstruction;
     LONG status = BuildInstruction(id, subId, instruction);
     if (status != 0)
         return status;
@@ -1334,7 +1345,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
         pElement->m_dwFlags |= EF_RUNG_END;
         if (ExpandsToItself(instruction, version))
         {
-            pElement->m_Code.push_back(m_Stock.Take(instruction));
+            pElement->m_Code.push_back(std::move(built.m_pInstruction));
             pElement->m_dwFlags |= EF_GENERATED;
             return 0;
         }
