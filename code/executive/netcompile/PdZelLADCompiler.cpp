@@ -59,6 +59,23 @@ struct PdZelLADCompiler::NODE
     std::vector<PdCellElement*> m_aRight;
 };
 
+// An instruction of an element's code. A contact or coil that expands to itself takes its
+// cell's operands only where it lands in the output (m_pOperandsOf): copied into the
+// instruction first, they were moved on into the output's instruction again.
+struct PdZelLADCompiler::CODE_ITEM
+{
+    CODE_ITEM(std::unique_ptr<PdInstruction> pInstruction, const PdOperandList* pOperandsOf = nullptr)
+        : m_pInstruction(std::move(pInstruction)), m_pOperandsOf(pOperandsOf)
+    {
+    }
+    PdInstruction* get() const { return m_pInstruction.get(); }
+    PdInstruction* operator->() const { return m_pInstruction.get(); }
+    PdInstruction& operator*() const { return *m_pInstruction; }
+
+    std::unique_ptr<PdInstruction> m_pInstruction;
+    const PdOperandList* m_pOperandsOf = nullptr;
+};
+
 struct PdZelLADCompiler::ELEMENT
 {
     DWORD m_dwFlags = 0;
@@ -67,7 +84,7 @@ struct PdZelLADCompiler::ELEMENT
     PdCellElement* m_pCell = nullptr;
     PdCellElement* m_pLeftCell = nullptr;
     PdCellElement* m_pRightCell = nullptr;
-    std::vector<std::unique_ptr<PdInstruction>> m_Code;
+    std::vector<CODE_ITEM> m_Code;
     // How far GenerateLRDInstruction has read m_Code, the stack depth there, and the code's
     // first instruction then: code put in front (a new first instruction) makes it start
     // over, code appended leaves what it read as it was.
@@ -698,8 +715,8 @@ void PdZelLADCompiler::RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcep
     m_aSpareElements.Keep(std::move(pElement),
                           [this](ELEMENT& element)
                           {
-                              for (auto& pInstruction : element.m_Code)
-                                  m_Stock.Give(std::move(pInstruction));
+                              for (auto& item : element.m_Code)
+                                  m_Stock.Give(std::move(item.m_pInstruction));
                               element.m_Code.clear();
                               element.m_dwFlags = 0;
                               element.m_pLeft = nullptr;
@@ -1092,12 +1109,17 @@ LONG PdZelLADCompiler::GetCode(bool& markers)
         m_pOutput->Empty();
         return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
     }
-    for (const auto& pInstruction : pElement->m_Code)
-        markers = markers || IsMarkerId(pInstruction->GetID());
+    m_aTaken.clear();
+    for (const auto& item : pElement->m_Code)
+    {
+        markers = markers || IsMarkerId(item->GetID());
+        m_aTaken.push_back({item.get(), item.m_pOperandsOf});
+    }
     // The network's last code is refilled where it lies instead of emptied and appended to.
-    m_pOutput->ReplaceByTaken(pElement->m_Code);
-    for (auto& pInstruction : pElement->m_Code)
-        m_Stock.GiveTaken(std::move(pInstruction));
+    m_pOutput->ReplaceByTaken(m_aTaken);
+    m_aTaken.clear();
+    for (auto& item : pElement->m_Code)
+        m_Stock.GiveTaken(std::move(item.m_pInstruction));
     pElement->m_Code.clear();
     return 0;
 }
@@ -1237,10 +1259,20 @@ inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRU
         if (pOperand == nullptr)
             return false;
     }
+    const int native = NativeIdOf(id, version);
+    if (native < 0)
+        return false;
+    instruction.SetID(static_cast<WORD>(native));
+    instruction = PdINST_EXE_STATUS_DATA{};
+    return true;
+}
+
+// The native id that ExpandsToItself gives an id of 20 to 29, or -1 for an id left to Expand.
+inline int PdZelLADCompiler::NativeIdOf(WORD id, INSTRUCTION_VERSION version)
+{
     ISigZelServer* pServer = ExpansionServer();
     if (pServer == nullptr)
-        return false;
-    // The native id, or -1 for an id left to Expand.
+        return -1;
     int native = -1;
     if (!KnownAnswer(pServer, 1, id, version, native))
     {
@@ -1250,11 +1282,40 @@ inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRU
             native = -1;
         KeepAnswer(pServer, 1, id, version, native);
     }
-    if (native < 0)
-        return false;
-    instruction.SetID(static_cast<WORD>(native));
-    instruction = PdINST_EXE_STATUS_DATA{};
-    return true;
+    return native;
+}
+
+// The cell's operands when the element's instruction is what BuildInstruction and
+// ExpandsToItself would make of them without changing them: an id of 20 to 29 that is not
+// overloaded, of a network's cell whose operands are all there and none of them a symbol;
+// else null. The instruction then gets the native id, and the operands where it is stored.
+const PdOperandList* PdZelLADCompiler::OperandsExpandingToThemselves(WORD id, WORD subId, INSTRUCTION_VERSION version,
+                                                                     int& native)
+{
+    native = -1;
+    const PdCellElement* pCell = m_bInternalStore ? nullptr : Cell(m_nRow, m_nCol);
+    if (pCell == nullptr || id < 20 || id > 29)
+        return nullptr;
+    const PdOperandList& operands = pCell->GetOperands();
+    if (operands.GetSize() == 0 || operands.HasVariables())
+        return nullptr;
+    for (int i = 0; i < operands.GetSize(); ++i)
+    {
+        if (operands.GetAt(static_cast<WORD>(i)) == nullptr)
+            return nullptr;
+    }
+    CComPtr<ISigZelServer>& server = BuildServer();
+    int overloaded = 0;
+    if (server && !KnownAnswer(server, 0, id, subId, overloaded))
+    {
+        if (FAILED(server->GetInstructionIsOverloaded(id, subId, &overloaded)))
+            return nullptr; // BuildInstruction asks again and reports the failure
+        KeepAnswer(server, 0, id, subId, overloaded);
+    }
+    if (overloaded)
+        return nullptr;
+    native = NativeIdOf(id, version);
+    return native < 0 ? nullptr : &operands;
 }
 
 inline bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key,
@@ -1288,9 +1349,16 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     if (form != 1 && IsAndOnlyId(id))
         return LogError(SC_NC_CANNOT_START_LEVEL, m_nRow, m_nCol, -1);
     std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_pOutput->GetContainer());
-    LONG status = BuildInstruction(id, subId, *pInstruction);
     const INSTRUCTION_VERSION version = form == 0 ? 0 : form == 2 ? 2 : (IsAndOnlyId(id) ? 0 : 1);
-    if (status == 0 && ExpandsToItself(*pInstruction, version))
+    int native = -1;
+    LONG status = 0;
+    if (const PdOperandList* pOperands = OperandsExpandingToThemselves(id, subId, version, native))
+    {
+        pInstruction->SetID(static_cast<WORD>(native));
+        *pInstruction = PdINST_EXE_STATUS_DATA{};
+        pElement->m_Code.insert(pElement->m_Code.begin(), CODE_ITEM(std::move(pInstruction), pOperands));
+    }
+    else if ((status = BuildInstruction(id, subId, *pInstruction)) == 0 && ExpandsToItself(*pInstruction, version))
         pElement->m_Code.insert(pElement->m_Code.begin(), std::move(pInstruction));
     else
     {
@@ -1361,9 +1429,9 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
         status = Expand(instruction, 1, version);
         if (status != 0)
             return status;
-        std::vector<std::unique_ptr<PdInstruction>> front;
+        std::vector<CODE_ITEM> front;
         for (int i = 0; i < m_Expansion.GetSize(); ++i)
-            front.push_back(m_Stock.Take(m_Expansion[i]));
+            front.emplace_back(m_Stock.Take(m_Expansion[i]));
         pElement->m_Code.insert(pElement->m_Code.begin(), std::make_move_iterator(front.begin()),
                                 std::make_move_iterator(front.end()));
     }
@@ -1444,7 +1512,7 @@ LONG PdZelLADCompiler::GenerateLRDInstruction(ELEMENT* pElement)
     // The first pop that closes the outer push becomes a read. A parallel merge asks this of
     // a growing code again and again: what was read before, unchanged, is not read again
     // (read from the start it would pass as it did and end at the read made last).
-    std::vector<std::unique_ptr<PdInstruction>>& code = pElement->m_Code;
+    std::vector<CODE_ITEM>& code = pElement->m_Code;
     size_t i = 0;
     int depth = 0;
     if (!code.empty() && code.front().get() == pElement->m_pStackFirst && pElement->m_nStackRead <= code.size())
@@ -1504,8 +1572,8 @@ LONG PdZelLADCompiler::SerialMerge(ELEMENT* pL, ELEMENT* pE)
     const bool anchored = !IsRail(pL->m_pLeft);
     auto appendCode = [&]()
     {
-        for (auto& pInstruction : pE->m_Code)
-            pL->m_Code.push_back(std::move(pInstruction));
+        for (auto& item : pE->m_Code)
+            pL->m_Code.push_back(std::move(item));
         pE->m_Code.clear();
     };
     auto refuse = [&]() { return LogError(SC_NC_CANNOT_START_LEVEL, pE->m_pCell->Row(), pE->m_pCell->Col(), -1); };
@@ -1634,8 +1702,8 @@ LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n
     }
     auto appendF = [&]()
     {
-        for (auto& pInstruction : pF->m_Code)
-            pE->m_Code.push_back(std::move(pInstruction));
+        for (auto& item : pF->m_Code)
+            pE->m_Code.push_back(std::move(item));
         pF->m_Code.clear();
     };
     if (eMid || fMid)

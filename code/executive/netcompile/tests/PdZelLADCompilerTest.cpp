@@ -4,9 +4,11 @@
 #include "NetcompileFixture.h"
 
 #include <Netcompile/Netcompile.h>
+#include <Netcompile/PdZelCompileUtils.h>
 #include <Objkeep/PdObjMgr.h>
 #include <Sysbase/project/PdComment.h>
 #include <Sysbase/project/PdCommentList.h>
+#include <Sysbase/code/PdVariableOperand.h>
 
 #include <functional>
 #include <optional>
@@ -293,6 +295,66 @@ TEST_F(PdZelLADCompilerTest, ANetworkAfterALargerOneCompilesAsWithAFreshCompiler
         EXPECT_EQ(Ids(compiled), Ids(expected));
         EXPECT_EQ(compiled.Compare(expected), -1);
     }
+}
+
+// A contact or coil whose operand names a symbol compiles to the symbol's address, as one
+// drawn with the address does; an address drawn as it is stays as it is.
+TEST_F(PdZelLADCompilerTest, ASymbolicOperandCompilesToItsAddress)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(3000, table), 0);
+    const PdAddressOperand start = BitOf(AREA_I, 0, 5);
+    const PdAddressOperand motor = BitOf(AREA_Q, 0, 3);
+    int row = 0;
+    for (const auto& [name, address] : {std::pair{"Start", &start}, std::pair{"Motor", &motor}})
+    {
+        PdGlobal symbol;
+        PdString text;
+        text = name;
+        symbol.SetName(text);
+        symbol.SetAddress(address->GetAddress());
+        ASSERT_EQ(symbols.InsertRow(table, static_cast<WORD>(row++), symbol), 0);
+    }
+    PdZelCompileUtils utils;
+    const auto named = [&](const PdAddressOperand& address)
+    {
+        COperand symbolic;
+        EXPECT_EQ(utils.ConvertOperand(1, &address, symbolic, m_Pou), 0);
+        EXPECT_EQ(symbolic.m_nKind, OPERAND_VARIABLE);
+        return PdVariableOperand(symbolic);
+    };
+    // Contact, then coil: one with the symbols, one with the addresses.
+    const WORD bySymbol = NewNetwork(PD_LANG_LAD);
+    const WORD byAddress = NewNetwork(PD_LANG_LAD);
+    Draw(bySymbol, {{0, 0, 20, CONTACT, 0, AREA_NONE, 0, 0}, {0, 1, 27, COIL, 0, AREA_NONE, 0, 0}});
+    Draw(byAddress, {Contact(0, 0, 5), Coil(0, 1, 3)});
+    PdLadObjMgr lad;
+    const PdVariableOperand startByName = named(start);
+    const PdVariableOperand motorByName = named(motor);
+    ASSERT_EQ(lad.StoreOperand(m_Pou, bySymbol, 0, 0, 0, &startByName, 0), 0);
+    ASSERT_EQ(lad.StoreOperand(m_Pou, bySymbol, 0, 1, 0, &motorByName, 0), 0);
+    for (const WORD network : {bySymbol, byAddress})
+    {
+        SCOPED_TRACE(network == bySymbol ? "symbols" : "addresses");
+        int errors = -1;
+        int size = 0;
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        EXPECT_EQ(errors, 0);
+        const PdInstructionList code = Instructions(network);
+        ASSERT_EQ(Ids(code), (std::vector<WORD>{NC_ID_LD, NC_ID_ASSIGN}));
+        const PdAddressOperand* expected[] = {&start, &motor};
+        for (int i = 0; i < 2; ++i)
+        {
+            const CBaseOperand* pOperand = nullptr;
+            code[i].GetOperandAt(0, pOperand);
+            ASSERT_NE(pOperand, nullptr);
+            ASSERT_EQ(pOperand->GetOperandType(), OPERAND_ADDRESS) << i;
+            EXPECT_TRUE(*pOperand == *expected[i]) << i;
+        }
+    }
+    ASSERT_EQ(symbols.DeleteRow(table, 1), 0);
+    ASSERT_EQ(symbols.DeleteRow(table, 0), 0);
 }
 
 TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)

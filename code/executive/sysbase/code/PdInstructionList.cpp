@@ -518,7 +518,7 @@ int PdInstructionList::AddTaken(PdInstruction& instruction)
     return InsertNew(GetSize(), pEntry);
 }
 
-void PdInstructionList::ReplaceByTaken(const std::vector<std::unique_ptr<PdInstruction>>& instructions)
+void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& instructions)
 {
     const int count = static_cast<int>(instructions.size());
     int i = 0;
@@ -527,9 +527,12 @@ void PdInstructionList::ReplaceByTaken(const std::vector<std::unique_ptr<PdInstr
         PdInstruction* pEntry = InstructionAt(i);
         if (pEntry == nullptr)
             break;
+        const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
         // What FreeCopy and TakeInstruction leave of an entry is what TakeFrom sets again.
-        pEntry->TakeFrom(*instructions[static_cast<size_t>(i)]);
+        pEntry->TakeFrom(*taken.pInstruction);
         pEntry->SetContainer(this);
+        if (taken.pOperandsOf != nullptr)
+            pEntry->SetOperands(*taken.pOperandsOf);
     }
     ForgetBinarySize();
     if (i < count)
@@ -538,7 +541,12 @@ void PdInstructionList::ReplaceByTaken(const std::vector<std::unique_ptr<PdInstr
         while (GetSize() > i)
             RemoveAt(GetSize() - 1);
         for (; i < count; ++i)
-            AddTaken(*instructions[static_cast<size_t>(i)]);
+        {
+            const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
+            AddTaken(*taken.pInstruction);
+            if (taken.pOperandsOf != nullptr)
+                InstructionAt(GetSize() - 1)->SetOperands(*taken.pOperandsOf);
+        }
         return;
     }
     while (GetSize() > count)

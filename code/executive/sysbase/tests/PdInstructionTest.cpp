@@ -340,7 +340,8 @@ TEST(PdInstructionListTest, TakenInstructionsMoveTheirOperands)
 
 // Refilling a list in place leaves it as emptying it and appending each taken instruction
 // does, whatever it held before (fewer, as many or more instructions, an empty slot), and
-// nothing of the old instructions (status, operands) stays behind.
+// nothing of the old instructions (status, operands) stays behind; an instruction given with
+// a list of operands to copy ends as one that held them.
 TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
 {
     struct Case
@@ -401,8 +402,23 @@ TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
         std::vector<PdInstruction*> held;
         for (int i = 0; i < list.GetSize() && i != c.m_nEmptySlot; ++i)
             held.push_back(&list[i]);
+        // Every third instruction brings its operands as a list to copy instead of its own.
         const std::vector<std::unique_ptr<PdInstruction>> taken = code(c.m_nAfter);
-        list.ReplaceByTaken(taken);
+        std::vector<PdOperandList> copied;
+        copied.reserve(taken.size());
+        std::vector<PdTakenInstruction> given;
+        for (size_t i = 0; i < taken.size(); ++i)
+        {
+            given.push_back({taken[i].get(), nullptr});
+            if (i % 3 != 1)
+                continue;
+            copied.emplace_back();
+            copied.back().StopUseReports();
+            copied.back() = *taken[i]->GetModelOperands();
+            taken[i]->GetModelOperands()->Empty();
+            given.back().pOperandsOf = &copied.back();
+        }
+        list.ReplaceByTaken(given);
 
         ASSERT_EQ(list.GetSize(), c.m_nAfter);
         EXPECT_EQ(list.Compare(expected), -1);

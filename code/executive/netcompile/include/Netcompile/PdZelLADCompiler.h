@@ -110,6 +110,7 @@ public:
 private:
     struct NODE;
     struct ELEMENT;
+    struct CODE_ITEM;
     struct WALK_CELL
     {
         bool m_bPresent = false;
@@ -186,6 +187,8 @@ private:
     // Forward compile: the expansion of a contact or coil without enable output that is the
     // instruction itself under its native id (see the .cpp); false leaves it to Expand.
     bool ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version);
+    int NativeIdOf(WORD id, INSTRUCTION_VERSION version);
+    const PdOperandList* OperandsExpandingToThemselves(WORD id, WORD subId, INSTRUCTION_VERSION version, int& native);
     // The signature servers of the code's container, looked up once per network.
     void ServersFollowOutput();
     CComPtr<ISigZelServer>& BuildServer();
@@ -328,6 +331,8 @@ private:
         int m_nAnswer;
     };
     std::vector<SERVER_ANSWER> m_aServerAnswers[2];
+    // The element's code as GetCode hands it to the output (kept for its storage).
+    std::vector<PdTakenInstruction> m_aTaken;
     bool KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const;
     void KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer);
     // Whether the grid cell is an element (IsElement of the cell), set as it is placed: the
