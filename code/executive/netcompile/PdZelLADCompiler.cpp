@@ -1400,15 +1400,25 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
         }
     } built{m_Stock, m_Stock.New(m_pOutput->GetContainer())};
     PdInstruction& instruction = *built.m_pInstruction;
-    LONG status = BuildInstruction(id, subId, instruction);
-    if (status != 0)
-        return status;
     INSTRUCTION_VERSION version = 0;
     if (id == NC_ID_CALL && pElement->m_pCell->GetBoxTop() == 0)
         version = 2;
     if (id == 435)
         version = IsRail(pElement->m_pLeft) && pElement->m_pLeftCell == nullptr ? 0 : 1;
-    if (IsOutputNode(pElement->m_pRight) && (pElement->m_dwFlags & EF_RUNG_END) == 0)
+    const bool rungEnd = IsOutputNode(pElement->m_pRight) && (pElement->m_dwFlags & EF_RUNG_END) == 0;
+    int native = -1;
+    if (const PdOperandList* pOperands = rungEnd ? OperandsExpandingToThemselves(id, subId, version, native) : nullptr)
+    {
+        instruction.SetID(static_cast<WORD>(native));
+        instruction = PdINST_EXE_STATUS_DATA{};
+        pElement->m_Code.emplace_back(std::move(built.m_pInstruction), pOperands);
+        pElement->m_dwFlags |= EF_RUNG_END | EF_GENERATED;
+        return 0;
+    }
+    LONG status = BuildInstruction(id, subId, instruction);
+    if (status != 0)
+        return status;
+    if (rungEnd)
     {
         pElement->m_dwFlags |= EF_RUNG_END;
         if (ExpandsToItself(instruction, version))
