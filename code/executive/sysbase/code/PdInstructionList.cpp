@@ -529,7 +529,15 @@ void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& in
             break;
         const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
         // What FreeCopy and TakeInstruction leave of an entry is what TakeFrom sets again.
-        pEntry->TakeFrom(*taken.pInstruction);
+        if (taken.pOperandsOf == nullptr)
+            pEntry->TakeFrom(*taken.pInstruction);
+        else
+        {
+            // Without operands of its own there is nothing to move: the rest is copied, as
+            // TakeFrom does for lists it cannot swap, and the operands are copied in.
+            *pEntry = *taken.pInstruction;
+            taken.pInstruction->Empty();
+        }
         pEntry->SetContainer(this);
         if (taken.pOperandsOf != nullptr)
             pEntry->SetOperands(*taken.pOperandsOf);
