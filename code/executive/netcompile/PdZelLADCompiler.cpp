@@ -14,7 +14,6 @@
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace
 {
@@ -29,13 +28,10 @@ constexpr DWORD EF_AND_ONLY = 0x00000080;
 constexpr DWORD EF_SET_RESET = 0x00000100;
 constexpr DWORD EF_GENERATED = 0x80000000;
 
-// Walker headings and moves.
+// Walker headings.
 constexpr PACMAN_ORIENTATION HEAD_UP = PACMAN_UP;
 constexpr PACMAN_ORIENTATION HEAD_RIGHT = PACMAN_RIGHT;
 constexpr PACMAN_ORIENTATION HEAD_DOWN = PACMAN_DOWN;
-constexpr PACMAN_DIRECTION MOVE_LEFT = PACMAN_TURN_LEFT;
-constexpr PACMAN_DIRECTION MOVE_STRAIGHT = PACMAN_STRAIGHT;
-constexpr PACMAN_DIRECTION MOVE_RIGHT = PACMAN_TURN_RIGHT;
 
 constexpr GRID_VERTICAL LINK_UP = 1;
 constexpr GRID_VERTICAL LINK_DOWN = 2;
@@ -63,6 +59,23 @@ struct PdZelLADCompiler::NODE
     std::vector<PdCellElement*> m_aRight;
 };
 
+// An instruction of an element's code. A contact or coil that expands to itself takes its
+// cell's operands only where it lands in the output (m_pOperandsOf): copied into the
+// instruction first, they were moved on into the output's instruction again.
+struct PdZelLADCompiler::CODE_ITEM
+{
+    CODE_ITEM(std::unique_ptr<PdInstruction> pInstruction, const PdOperandList* pOperandsOf = nullptr)
+        : m_pInstruction(std::move(pInstruction)), m_pOperandsOf(pOperandsOf)
+    {
+    }
+    PdInstruction* get() const { return m_pInstruction.get(); }
+    PdInstruction* operator->() const { return m_pInstruction.get(); }
+    PdInstruction& operator*() const { return *m_pInstruction; }
+
+    std::unique_ptr<PdInstruction> m_pInstruction;
+    const PdOperandList* m_pOperandsOf = nullptr;
+};
+
 struct PdZelLADCompiler::ELEMENT
 {
     DWORD m_dwFlags = 0;
@@ -71,7 +84,7 @@ struct PdZelLADCompiler::ELEMENT
     PdCellElement* m_pCell = nullptr;
     PdCellElement* m_pLeftCell = nullptr;
     PdCellElement* m_pRightCell = nullptr;
-    std::vector<std::unique_ptr<PdInstruction>> m_Code;
+    std::vector<CODE_ITEM> m_Code;
     // How far GenerateLRDInstruction has read m_Code, the stack depth there, and the code's
     // first instruction then: code put in front (a new first instruction) makes it start
     // over, code appended leaves what it read as it was.
@@ -413,8 +426,14 @@ LONG PdZelLADCompiler::CreateNodeList()
     m_nRow = 0;
     m_nCol = 0;
     m_pOutputNode = nullptr;
-    std::fill(&m_LeftNodeOf[0][0], &m_LeftNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
-    std::fill(&m_RightNodeOf[0][0], &m_RightNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
+    // Only the part of the grids the last graph used holds nodes; this graph uses its own part.
+    for (int r = 0; r < m_nNodeRows; ++r)
+    {
+        std::fill_n(m_LeftNodeOf[r], m_nNodeCols, nullptr);
+        std::fill_n(m_RightNodeOf[r], m_nNodeCols, nullptr);
+    }
+    m_nNodeRows = m_nRowsUsed;
+    m_nNodeCols = m_nColsUsed;
     auto newNode = [this]()
     {
         std::unique_ptr<NODE> pNode = m_aSpareNodes.Take();
@@ -509,12 +528,15 @@ inline void PdZelLADCompiler::ClearWalkLink(int row, int col, GRID_VERTICAL bit)
 
 LONG PdZelLADCompiler::CreateElementList()
 {
+    // The walk places elements in the network's part of the grid only.
+    m_nElementRows = std::max(m_nElementRows, m_nRowsUsed);
+    m_nElementCols = std::max(m_nElementCols, m_nColsUsed);
     for (int r = 0; r < m_nRowsUsed; ++r)
     {
         const WALK_CELL& first = m_Walk[r][0];
         if (!first.m_bPresent || !IsElement(first.m_nId, first.m_eKind))
             continue;
-        const LONG status = MovePACMAN(HEAD_RIGHT, r, -1, MOVE_STRAIGHT);
+        const LONG status = EatRight(r, -1);
         if (status != 0)
             return status;
     }
@@ -530,80 +552,57 @@ LONG PdZelLADCompiler::CreateElementList()
     return 0;
 }
 
-LONG PdZelLADCompiler::Walk(PACMAN_ORIENTATION heading, int row, int col)
+inline GRID_VERTICAL PdZelLADCompiler::WalkLinks(int row, int col) const
 {
-    for (PACMAN_DIRECTION direction : {MOVE_LEFT, MOVE_STRAIGHT, MOVE_RIGHT})
-    {
-        const LONG status = MovePACMAN(heading, row, col, direction);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE || !m_Walk[row][col].m_bPresent)
+        return 0;
+    return m_Walk[row][col].m_eLinks & 3;
 }
 
-inline LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction)
+inline bool PdZelLADCompiler::WalkElementAt(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return false;
+    const WALK_CELL& walk = m_Walk[row][col];
+    return walk.m_bPresent && IsElement(walk.m_nId, walk.m_eKind) != 0;
+}
+
+// The walker turns left, goes straight and turns right, in this order, from each cell it
+// reaches: heading right, left is the line up and right the line down; heading up, the
+// element to the right is on its right; heading down, on its left.
+LONG PdZelLADCompiler::Walk(PACMAN_ORIENTATION heading, int row, int col)
 {
     m_nRow = 0;
     m_nCol = 0;
-    auto links = [this](int r, int c) -> GRID_VERTICAL
-    {
-        if (r < 0 || c < 0 || r >= LAD_GRID_SIZE || c >= LAD_GRID_SIZE || !m_Walk[r][c].m_bPresent)
-            return 0;
-        return m_Walk[r][c].m_eLinks & 3;
-    };
-    auto elementAt = [this](int r, int c)
-    {
-        if (r < 0 || c < 0 || r >= LAD_GRID_SIZE || c >= LAD_GRID_SIZE)
-            return false;
-        const WALK_CELL& walk = m_Walk[r][c];
-        return walk.m_bPresent && IsElement(walk.m_nId, walk.m_eKind) != 0;
-    };
+    LONG status = 0;
     switch (heading)
     {
     case HEAD_RIGHT:
-        if (direction == MOVE_LEFT)
-            return (links(row, col) & LINK_UP) != 0 ? Walk(HEAD_UP, row, col) : 0;
-        if (direction == MOVE_RIGHT)
-            return (links(row, col) & LINK_DOWN) != 0 ? Walk(HEAD_DOWN, row, col) : 0;
-        if (col + 1 >= LAD_GRID_SIZE || !elementAt(row, col + 1))
-            return 0;
-        {
-            const LONG status = EatElement(row, col + 1);
-            if (status != 0)
-                return status;
-            WALK_CELL& eaten = m_Walk[row][col + 1];
-            if ((eaten.m_eLinks & 3) != 0)
-            {
-                eaten.m_nId = 0;
-                eaten.m_eKind = NO_ELEMENT;
-            }
-            else
-                eaten = WALK_CELL();
-        }
-        return Walk(HEAD_RIGHT, row, col + 1);
+        if ((WalkLinks(row, col) & LINK_UP) != 0 && (status = Walk(HEAD_UP, row, col)) != 0)
+            return status;
+        if ((status = EatRight(row, col)) != 0)
+            return status;
+        return (WalkLinks(row, col) & LINK_DOWN) != 0 ? Walk(HEAD_DOWN, row, col) : 0;
     case HEAD_UP:
-        if (direction == MOVE_LEFT)
-            return 0; // only in the no-eat mode, which the compiler never asks for
-        if (direction == MOVE_RIGHT)
-            return col + 1 < LAD_GRID_SIZE && elementAt(row, col + 1) ? Walk(HEAD_RIGHT, row, col) : 0;
-        if ((links(row, col) & LINK_UP) == 0)
-            return 0;
-        ClearWalkLink(row, col, LINK_UP);
-        if (row - 1 >= 0)
+        if ((WalkLinks(row, col) & LINK_UP) != 0)
         {
-            // A line up into an empty cell, or into one that does not reach down: the
-            // drawing is open at the line's end.
-            if ((links(row - 1, col) & LINK_DOWN) == 0)
-                return LogError(SC_NC_OPEN_CIRCUIT, row, col, -1);
-            ClearWalkLink(row - 1, col, LINK_DOWN);
+            ClearWalkLink(row, col, LINK_UP);
+            if (row - 1 >= 0)
+            {
+                // A line up into an empty cell, or into one that does not reach down: the
+                // drawing is open at the line's end.
+                if ((WalkLinks(row - 1, col) & LINK_DOWN) == 0)
+                    return LogError(SC_NC_OPEN_CIRCUIT, row, col, -1);
+                ClearWalkLink(row - 1, col, LINK_DOWN);
+            }
+            if ((status = Walk(HEAD_UP, row - 1, col)) != 0)
+                return status;
         }
-        return Walk(HEAD_UP, row - 1, col);
+        return col + 1 < LAD_GRID_SIZE && WalkElementAt(row, col + 1) ? Walk(HEAD_RIGHT, row, col) : 0;
     case HEAD_DOWN:
-        if (direction == MOVE_LEFT)
-            return col + 1 < LAD_GRID_SIZE && elementAt(row, col + 1) ? Walk(HEAD_RIGHT, row, col) : 0;
-        if (direction == MOVE_RIGHT)
-            return 0;
-        if ((links(row, col) & LINK_DOWN) == 0)
+        if (col + 1 < LAD_GRID_SIZE && WalkElementAt(row, col + 1) && (status = Walk(HEAD_RIGHT, row, col)) != 0)
+            return status;
+        if ((WalkLinks(row, col) & LINK_DOWN) == 0)
             return 0;
         ClearWalkLink(row, col, LINK_DOWN);
         if (row + 1 < LAD_GRID_SIZE)
@@ -616,6 +615,27 @@ inline LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, in
     default:
         return 0;
     }
+}
+
+// Straight on heading right: the element to the right is eaten and the walk goes on from it.
+inline LONG PdZelLADCompiler::EatRight(int row, int col)
+{
+    m_nRow = 0;
+    m_nCol = 0;
+    if (col + 1 >= LAD_GRID_SIZE || !WalkElementAt(row, col + 1))
+        return 0;
+    const LONG status = EatElement(row, col + 1);
+    if (status != 0)
+        return status;
+    WALK_CELL& eaten = m_Walk[row][col + 1];
+    if ((eaten.m_eLinks & 3) != 0)
+    {
+        eaten.m_nId = 0;
+        eaten.m_eKind = NO_ELEMENT;
+    }
+    else
+        eaten = WALK_CELL();
+    return Walk(HEAD_RIGHT, row, col + 1);
 }
 
 inline LONG PdZelLADCompiler::EatElement(int row, int col)
@@ -695,8 +715,8 @@ void PdZelLADCompiler::RecycleElement(std::unique_ptr<ELEMENT> pElement) noexcep
     m_aSpareElements.Keep(std::move(pElement),
                           [this](ELEMENT& element)
                           {
-                              for (auto& pInstruction : element.m_Code)
-                                  m_Stock.Give(std::move(pInstruction));
+                              for (auto& item : element.m_Code)
+                                  m_Stock.Give(std::move(item.m_pInstruction));
                               element.m_Code.clear();
                               element.m_dwFlags = 0;
                               element.m_pLeft = nullptr;
@@ -735,7 +755,10 @@ void PdZelLADCompiler::ClearElementList()
     for (auto& pElement : m_aElements)
         RecycleElement(std::move(pElement));
     m_aElements.clear();
-    std::fill(&m_ElementAt[0][0], &m_ElementAt[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
+    for (int r = 0; r < m_nElementRows; ++r)
+        std::fill_n(m_ElementAt[r], m_nElementCols, nullptr);
+    m_nElementRows = 0;
+    m_nElementCols = 0;
 }
 
 void PdZelLADCompiler::EliminateExtraneousNodes()
@@ -1023,7 +1046,18 @@ int PdZelLADCompiler::CombineParallel(LONG* pStatus)
 
 LONG PdZelLADCompiler::GenerateCode()
 {
-    m_pOutput->Empty();
+    // The output (the network's own list) is refilled in place by GetCode; a compile that
+    // ends before it leaves the output empty, as it was emptied here before.
+    struct EmptyUnlessFilled
+    {
+        PdInstructionList& m_Output;
+        bool m_bFilled = false;
+        ~EmptyUnlessFilled()
+        {
+            if (!m_bFilled)
+                m_Output.Empty();
+        }
+    } output{*m_pOutput};
     EliminateExtraneousNodes();
     if (const LONG status = EliminateHorizontalWires())
         return status;
@@ -1047,6 +1081,7 @@ LONG PdZelLADCompiler::GenerateCode()
     // code without any, nearly all code, needs none of their walks over it.
     bool markers = false;
     LONG status = GetCode(markers);
+    output.m_bFilled = true;
     if (status != 0 || !markers)
         return status;
     status = SpecialIECRS_IECSRProcessing();
@@ -1062,26 +1097,36 @@ LONG PdZelLADCompiler::GenerateCode()
 LONG PdZelLADCompiler::GetCode(bool& markers)
 {
     markers = false;
-    m_pOutput->Empty();
     if (m_aElements.size() != 1)
+    {
+        m_pOutput->Empty();
         return LogError(SC_NC_NOT_CONNECTED, 255, 255, -1);
+    }
     ELEMENT* pElement = m_aElements.front().get();
     const bool standAlone = pElement->m_Code.size() == 1 && IsStandAloneId(pElement->m_Code[0]->GetID());
     if ((pElement->m_dwFlags & EF_OWN) == 0 && !standAlone)
-        return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
-    for (auto& pInstruction : pElement->m_Code)
     {
-        markers = markers || IsMarkerId(pInstruction->GetID());
-        m_pOutput->AddTaken(*pInstruction);
-        m_Stock.GiveTaken(std::move(pInstruction));
+        m_pOutput->Empty();
+        return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
     }
+    m_aTaken.clear();
+    for (const auto& item : pElement->m_Code)
+    {
+        markers = markers || IsMarkerId(item->GetID());
+        m_aTaken.push_back({item.get(), item.m_pOperandsOf});
+    }
+    // The network's last code is refilled where it lies instead of emptied and appended to.
+    m_pOutput->ReplaceByTaken(m_aTaken);
+    m_aTaken.clear();
+    for (auto& item : pElement->m_Code)
+        m_Stock.GiveTaken(std::move(item.m_pInstruction));
     pElement->m_Code.clear();
     return 0;
 }
 
 LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& instruction)
 {
-    // The instruction comes empty from the stock (New, or a Loan).
+    // The instruction comes empty from the stock.
     instruction.SetID(id);
     // The operands of a network's cell without symbols go straight into the instruction's
     // own list: the list in between only passed them on (a call, whose target comes first,
@@ -1214,10 +1259,20 @@ inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRU
         if (pOperand == nullptr)
             return false;
     }
+    const int native = NativeIdOf(id, version);
+    if (native < 0)
+        return false;
+    instruction.SetID(static_cast<WORD>(native));
+    instruction = PdINST_EXE_STATUS_DATA{};
+    return true;
+}
+
+// The native id that ExpandsToItself gives an id of 20 to 29, or -1 for an id left to Expand.
+inline int PdZelLADCompiler::NativeIdOf(WORD id, INSTRUCTION_VERSION version)
+{
     ISigZelServer* pServer = ExpansionServer();
     if (pServer == nullptr)
-        return false;
-    // The native id, or -1 for an id left to Expand.
+        return -1;
     int native = -1;
     if (!KnownAnswer(pServer, 1, id, version, native))
     {
@@ -1227,11 +1282,40 @@ inline bool PdZelLADCompiler::ExpandsToItself(PdInstruction& instruction, INSTRU
             native = -1;
         KeepAnswer(pServer, 1, id, version, native);
     }
-    if (native < 0)
-        return false;
-    instruction.SetID(static_cast<WORD>(native));
-    instruction = PdINST_EXE_STATUS_DATA{};
-    return true;
+    return native;
+}
+
+// The cell's operands when the element's instruction is what BuildInstruction and
+// ExpandsToItself would make of them without changing them: an id of 20 to 29 that is not
+// overloaded, of a network's cell whose operands are all there and none of them a symbol;
+// else null. The instruction then gets the native id, and the operands where it is stored.
+const PdOperandList* PdZelLADCompiler::OperandsExpandingToThemselves(WORD id, WORD subId, INSTRUCTION_VERSION version,
+                                                                     int& native)
+{
+    native = -1;
+    const PdCellElement* pCell = m_bInternalStore ? nullptr : Cell(m_nRow, m_nCol);
+    if (pCell == nullptr || id < 20 || id > 29)
+        return nullptr;
+    const PdOperandList& operands = pCell->GetOperands();
+    if (operands.GetSize() == 0 || operands.HasVariables())
+        return nullptr;
+    for (int i = 0; i < operands.GetSize(); ++i)
+    {
+        if (operands.GetAt(static_cast<WORD>(i)) == nullptr)
+            return nullptr;
+    }
+    CComPtr<ISigZelServer>& server = BuildServer();
+    int overloaded = 0;
+    if (server && !KnownAnswer(server, 0, id, subId, overloaded))
+    {
+        if (FAILED(server->GetInstructionIsOverloaded(id, subId, &overloaded)))
+            return nullptr; // BuildInstruction asks again and reports the failure
+        KeepAnswer(server, 0, id, subId, overloaded);
+    }
+    if (overloaded)
+        return nullptr;
+    native = NativeIdOf(id, version);
+    return native < 0 ? nullptr : &operands;
 }
 
 inline bool PdZelLADCompiler::KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key,
@@ -1265,9 +1349,16 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     if (form != 1 && IsAndOnlyId(id))
         return LogError(SC_NC_CANNOT_START_LEVEL, m_nRow, m_nCol, -1);
     std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_pOutput->GetContainer());
-    LONG status = BuildInstruction(id, subId, *pInstruction);
     const INSTRUCTION_VERSION version = form == 0 ? 0 : form == 2 ? 2 : (IsAndOnlyId(id) ? 0 : 1);
-    if (status == 0 && ExpandsToItself(*pInstruction, version))
+    int native = -1;
+    LONG status = 0;
+    if (const PdOperandList* pOperands = OperandsExpandingToThemselves(id, subId, version, native))
+    {
+        pInstruction->SetID(static_cast<WORD>(native));
+        *pInstruction = PdINST_EXE_STATUS_DATA{};
+        pElement->m_Code.insert(pElement->m_Code.begin(), CODE_ITEM(std::move(pInstruction), pOperands));
+    }
+    else if ((status = BuildInstruction(id, subId, *pInstruction)) == 0 && ExpandsToItself(*pInstruction, version))
         pElement->m_Code.insert(pElement->m_Code.begin(), std::move(pInstruction));
     else
     {
@@ -1296,22 +1387,43 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     WORD id = 0;
     WORD subId = 0;
     pElement->m_pCell->GetInstructionId(id, subId);
-    const NcInstructionStock::Loan loan(m_Stock, m_pOutput->GetContainer());
-    PdInstruction& instruction = *loan;
-    LONG status = BuildInstruction(id, subId, instruction);
-    if (status != 0)
-        return status;
+    // The instruction built goes into the code itself when it expands to itself, else back
+    // to the stock at the end.
+    struct Built
+    {
+        NcInstructionStock& m_Stock;
+        std::unique_ptr<PdInstruction> m_pInstruction;
+        ~Built()
+        {
+            if (m_pInstruction != nullptr)
+                m_Stock.Give(std::move(m_pInstruction));
+        }
+    } built{m_Stock, m_Stock.New(m_pOutput->GetContainer())};
+    PdInstruction& instruction = *built.m_pInstruction;
     INSTRUCTION_VERSION version = 0;
     if (id == NC_ID_CALL && pElement->m_pCell->GetBoxTop() == 0)
         version = 2;
     if (id == 435)
         version = IsRail(pElement->m_pLeft) && pElement->m_pLeftCell == nullptr ? 0 : 1;
-    if (IsOutputNode(pElement->m_pRight) && (pElement->m_dwFlags & EF_RUNG_END) == 0)
+    const bool rungEnd = IsOutputNode(pElement->m_pRight) && (pElement->m_dwFlags & EF_RUNG_END) == 0;
+    int native = -1;
+    if (const PdOperandList* pOperands = rungEnd ? OperandsExpandingToThemselves(id, subId, version, native) : nullptr)
+    {
+        instruction.SetID(static_cast<WORD>(native));
+        instruction = PdINST_EXE_STATUS_DATA{};
+        pElement->m_Code.emplace_back(std::move(built.m_pInstruction), pOperands);
+        pElement->m_dwFlags |= EF_RUNG_END | EF_GENERATED;
+        return 0;
+    }
+    LONG status = BuildInstruction(id, subId, instruction);
+    if (status != 0)
+        return status;
+    if (rungEnd)
     {
         pElement->m_dwFlags |= EF_RUNG_END;
         if (ExpandsToItself(instruction, version))
         {
-            pElement->m_Code.push_back(m_Stock.Take(instruction));
+            pElement->m_Code.push_back(std::move(built.m_pInstruction));
             pElement->m_dwFlags |= EF_GENERATED;
             return 0;
         }
@@ -1327,9 +1439,9 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
         status = Expand(instruction, 1, version);
         if (status != 0)
             return status;
-        std::vector<std::unique_ptr<PdInstruction>> front;
+        std::vector<CODE_ITEM> front;
         for (int i = 0; i < m_Expansion.GetSize(); ++i)
-            front.push_back(m_Stock.Take(m_Expansion[i]));
+            front.emplace_back(m_Stock.Take(m_Expansion[i]));
         pElement->m_Code.insert(pElement->m_Code.begin(), std::make_move_iterator(front.begin()),
                                 std::make_move_iterator(front.end()));
     }
@@ -1410,7 +1522,7 @@ LONG PdZelLADCompiler::GenerateLRDInstruction(ELEMENT* pElement)
     // The first pop that closes the outer push becomes a read. A parallel merge asks this of
     // a growing code again and again: what was read before, unchanged, is not read again
     // (read from the start it would pass as it did and end at the read made last).
-    std::vector<std::unique_ptr<PdInstruction>>& code = pElement->m_Code;
+    std::vector<CODE_ITEM>& code = pElement->m_Code;
     size_t i = 0;
     int depth = 0;
     if (!code.empty() && code.front().get() == pElement->m_pStackFirst && pElement->m_nStackRead <= code.size())
@@ -1470,8 +1582,8 @@ LONG PdZelLADCompiler::SerialMerge(ELEMENT* pL, ELEMENT* pE)
     const bool anchored = !IsRail(pL->m_pLeft);
     auto appendCode = [&]()
     {
-        for (auto& pInstruction : pE->m_Code)
-            pL->m_Code.push_back(std::move(pInstruction));
+        for (auto& item : pE->m_Code)
+            pL->m_Code.push_back(std::move(item));
         pE->m_Code.clear();
     };
     auto refuse = [&]() { return LogError(SC_NC_CANNOT_START_LEVEL, pE->m_pCell->Row(), pE->m_pCell->Col(), -1); };
@@ -1600,8 +1712,8 @@ LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n
     }
     auto appendF = [&]()
     {
-        for (auto& pInstruction : pF->m_Code)
-            pE->m_Code.push_back(std::move(pInstruction));
+        for (auto& item : pF->m_Code)
+            pE->m_Code.push_back(std::move(item));
         pF->m_Code.clear();
     };
     if (eMid || fMid)
@@ -1835,20 +1947,23 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     }
     if (pOperands == nullptr || pOperands->GetSize() == 0)
         return 0;
-    std::optional<PdCellElement> temporary;
-    PdElement* pElement = m_pCheckedCell;
-    if (pElement == nullptr)
-    {
-        PdNetwork* pNetwork = nullptr;
-        if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
-            return 0;
-        temporary.emplace(pNetwork);
-        temporary->GetOperands().StopUseReports();
-        temporary->SetInstructionId(id, subId);
-        temporary->ReplaceOperands(pOperands);
-        pElement = &*temporary;
-    }
-    PdElement& element = *pElement;
+    if (m_pCheckedCell != nullptr)
+        return VerifyElementOperands(*m_pCheckedCell, id, pOperands);
+    PdNetwork* pNetwork = nullptr;
+    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
+        return 0;
+    PdCellElement temporary(pNetwork);
+    temporary.GetOperands().StopUseReports();
+    temporary.SetInstructionId(id, subId);
+    temporary.ReplaceOperands(pOperands);
+    return VerifyElementOperands(temporary, id, pOperands);
+}
+
+// The checks of VerifyInstructionOperands on the element that holds the operands (a cell
+// of the network, or one made for the operands on their own); apart from it, so that the
+// network's own cells are checked without making room for one.
+LONG PdZelLADCompiler::VerifyElementOperands(PdElement& element, WORD id, PdOperandList* pOperands)
+{
     // What the element's ValidateOperand does for each operand, with its signature looked up
     // once.
     const CComPtr<ISigZelSignature> signature = SignatureOf(element);

@@ -4,9 +4,11 @@
 #include "NetcompileFixture.h"
 
 #include <Netcompile/Netcompile.h>
+#include <Netcompile/PdZelCompileUtils.h>
 #include <Objkeep/PdObjMgr.h>
 #include <Sysbase/project/PdComment.h>
 #include <Sysbase/project/PdCommentList.h>
+#include <Sysbase/code/PdVariableOperand.h>
 
 #include <functional>
 #include <optional>
@@ -54,6 +56,11 @@ TEST_F(PdZelLADCompilerTest, DrawingMistakesAreUserErrorsAtTheirCells)
          1,
          1},
         {"vertical line into an empty cell", {Contact(0, 0, 0, 2), Coil(0, 1, 0)}, SC_NC_OPEN_CIRCUIT, 0, 0},
+        {"vertical line up into a cell that does not reach down",
+         {Contact(0, 0, 0), Coil(0, 1, 0), Contact(1, 0, 1, 1), Coil(1, 1, 1)},
+         SC_NC_OPEN_CIRCUIT,
+         1,
+         0},
         {"dangling wire from a junction",
          {Contact(0, 0, 0, 2), Coil(0, 1, 0), Contact(1, 0, 1, 1), Wire(1, 1)},
          SC_NC_OPEN_CIRCUIT,
@@ -193,6 +200,161 @@ TEST_F(PdZelLADCompilerTest, BranchesOfOneContactReadTheStackBetweenPushAndPop)
         EXPECT_EQ(errors, 0);
         EXPECT_EQ(Ids(Instructions(network)), expected);
     }
+}
+
+// The compile refills the network's last code where it lies: whatever the network held
+// before (no code, less, as much or more, with operands and status of its own), it holds
+// the new code alone afterwards, as a network that held nothing does.
+TEST_F(PdZelLADCompilerTest, ARecompiledNetworkHoldsOnlyTheNewCode)
+{
+    // Three branches of one contact: 10 instructions.
+    std::vector<LadCell> cells;
+    for (int row = 0; row < 3; ++row)
+    {
+        const GRID_VERTICAL links = row == 0 ? 2 : row + 1 < 3 ? 3 : 1;
+        cells.push_back(row == 0 ? Contact(0, 0, 0, links) : Empty(row, 0, links));
+        cells.push_back(Contact(row, 1, row + 1));
+        cells.push_back(Coil(row, 2, row));
+    }
+    int errors = -1;
+    int size = 0;
+    const WORD fresh = NewNetwork(PD_LANG_LAD);
+    Draw(fresh, cells);
+    ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, fresh, errors, size, 0, 0), 0);
+    const PdInstructionList expected = Instructions(fresh);
+    ASSERT_EQ(expected.GetSize(), 10);
+    for (const int held : {1, 9, 10, 11, 40})
+    {
+        SCOPED_TRACE(std::to_string(held) + " instructions held");
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        Draw(network, cells);
+        PdInstructionList old(g_pProject);
+        for (int i = 0; i < held; ++i)
+        {
+            PdInstruction& instruction = old.AddNew(i % 2 == 0 ? NC_ID_LD : NC_ID_O);
+            const PdAddressOperand operand = BitOf(AREA_M, 7, static_cast<DWORD>(i % 8));
+            instruction.AddOperand(&operand);
+            instruction.AddOperand(&operand);
+            instruction.SetStk2(1);
+        }
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, old), 0);
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        EXPECT_EQ(errors, 0);
+        const PdInstructionList compiled = Instructions(network);
+        ASSERT_EQ(compiled.GetSize(), expected.GetSize());
+        EXPECT_EQ(compiled.Compare(expected), -1);
+        for (int i = 0; i < compiled.GetSize(); ++i)
+        {
+            EXPECT_EQ(compiled[i].GetNumOperands(), expected[i].GetNumOperands()) << i;
+            EXPECT_EQ(compiled[i].GetStk2(), 0) << i;
+        }
+        // A drawing that fails leaves the network without code, after a good compile too.
+        Draw(network, {Contact(0, 3, 5)});
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        EXPECT_GT(errors, 0);
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+    }
+}
+
+// One compiler compiles network after network: what a larger network before left in its
+// grids (junctions, elements) must not reach the next one, which compiles as it does with a
+// compiler of its own.
+TEST_F(PdZelLADCompilerTest, ANetworkAfterALargerOneCompilesAsWithAFreshCompiler)
+{
+    // Two contacts in parallel at every column but the last, then a coil.
+    std::vector<LadCell> wide;
+    for (int col = 0; col < 6; ++col)
+    {
+        wide.push_back(Contact(0, col, col, 2));
+        wide.push_back(Contact(1, col, 8 + col, 1));
+    }
+    wide.push_back(Coil(0, 6, 0));
+    const std::vector<std::vector<LadCell>> drawings = {
+        wide,
+        {Contact(0, 0, 0), Contact(0, 1, 1), Coil(0, 2, 0)},
+        wide,
+        {Contact(0, 0, 2), Coil(0, 1, 1), Contact(1, 1, 1)},
+        {Contact(0, 0, 3, 2), Contact(1, 0, 4, 1), Contact(0, 1, 5), Coil(0, 2, 2)},
+    };
+    for (size_t i = 0; i < drawings.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const WORD shared = NewNetwork(PD_LANG_LAD);
+        const WORD own = NewNetwork(PD_LANG_LAD);
+        Draw(shared, drawings[i]);
+        Draw(own, drawings[i]);
+        int errors = -1;
+        int freshErrors = -1;
+        int size = 0;
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, shared, errors, size, 0, 0), 0);
+        PdZelLADCompiler alone;
+        ASSERT_EQ(alone.CompileNetwork(m_Pou, own, freshErrors, size, 0, 0), 0);
+        EXPECT_EQ(errors, freshErrors);
+        const PdInstructionList compiled = Instructions(shared);
+        const PdInstructionList expected = Instructions(own);
+        EXPECT_EQ(Ids(compiled), Ids(expected));
+        EXPECT_EQ(compiled.Compare(expected), -1);
+    }
+}
+
+// A contact or coil whose operand names a symbol compiles to the symbol's address, as one
+// drawn with the address does; an address drawn as it is stays as it is.
+TEST_F(PdZelLADCompilerTest, ASymbolicOperandCompilesToItsAddress)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(3000, table), 0);
+    const PdAddressOperand start = BitOf(AREA_I, 0, 5);
+    const PdAddressOperand motor = BitOf(AREA_Q, 0, 3);
+    int row = 0;
+    for (const auto& [name, address] : {std::pair{"Start", &start}, std::pair{"Motor", &motor}})
+    {
+        PdGlobal symbol;
+        PdString text;
+        text = name;
+        symbol.SetName(text);
+        symbol.SetAddress(address->GetAddress());
+        ASSERT_EQ(symbols.InsertRow(table, static_cast<WORD>(row++), symbol), 0);
+    }
+    PdZelCompileUtils utils;
+    const auto named = [&](const PdAddressOperand& address)
+    {
+        COperand symbolic;
+        EXPECT_EQ(utils.ConvertOperand(1, &address, symbolic, m_Pou), 0);
+        EXPECT_EQ(symbolic.m_nKind, OPERAND_VARIABLE);
+        return PdVariableOperand(symbolic);
+    };
+    // Contact, then coil: one with the symbols, one with the addresses.
+    const WORD bySymbol = NewNetwork(PD_LANG_LAD);
+    const WORD byAddress = NewNetwork(PD_LANG_LAD);
+    Draw(bySymbol, {{0, 0, 20, CONTACT, 0, AREA_NONE, 0, 0}, {0, 1, 27, COIL, 0, AREA_NONE, 0, 0}});
+    Draw(byAddress, {Contact(0, 0, 5), Coil(0, 1, 3)});
+    PdLadObjMgr lad;
+    const PdVariableOperand startByName = named(start);
+    const PdVariableOperand motorByName = named(motor);
+    ASSERT_EQ(lad.StoreOperand(m_Pou, bySymbol, 0, 0, 0, &startByName, 0), 0);
+    ASSERT_EQ(lad.StoreOperand(m_Pou, bySymbol, 0, 1, 0, &motorByName, 0), 0);
+    for (const WORD network : {bySymbol, byAddress})
+    {
+        SCOPED_TRACE(network == bySymbol ? "symbols" : "addresses");
+        int errors = -1;
+        int size = 0;
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        EXPECT_EQ(errors, 0);
+        const PdInstructionList code = Instructions(network);
+        ASSERT_EQ(Ids(code), (std::vector<WORD>{NC_ID_LD, NC_ID_ASSIGN}));
+        const PdAddressOperand* expected[] = {&start, &motor};
+        for (int i = 0; i < 2; ++i)
+        {
+            const CBaseOperand* pOperand = nullptr;
+            code[i].GetOperandAt(0, pOperand);
+            ASSERT_NE(pOperand, nullptr);
+            ASSERT_EQ(pOperand->GetOperandType(), OPERAND_ADDRESS) << i;
+            EXPECT_TRUE(*pOperand == *expected[i]) << i;
+        }
+    }
+    ASSERT_EQ(symbols.DeleteRow(table, 1), 0);
+    ASSERT_EQ(symbols.DeleteRow(table, 0), 0);
 }
 
 TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)

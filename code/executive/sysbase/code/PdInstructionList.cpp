@@ -546,6 +546,49 @@ int PdInstructionList::AddTaken(PdInstruction& instruction)
     return InsertNew(GetSize(), pEntry);
 }
 
+void PdInstructionList::ReplaceByTaken(const std::vector<PdTakenInstruction>& instructions)
+{
+    const int count = static_cast<int>(instructions.size());
+    int i = 0;
+    for (; i < count; ++i)
+    {
+        PdInstruction* pEntry = InstructionAt(i);
+        if (pEntry == nullptr)
+            break;
+        const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
+        // What FreeCopy and TakeInstruction leave of an entry is what TakeFrom sets again.
+        if (taken.pOperandsOf == nullptr)
+            pEntry->TakeFrom(*taken.pInstruction);
+        else
+        {
+            // Without operands of its own there is nothing to move: the rest is copied, as
+            // TakeFrom does for lists it cannot swap, and the operands are copied in.
+            *pEntry = *taken.pInstruction;
+            taken.pInstruction->Empty();
+        }
+        pEntry->SetContainer(this);
+        if (taken.pOperandsOf != nullptr)
+            pEntry->SetOperands(*taken.pOperandsOf);
+    }
+    ForgetBinarySize();
+    if (i < count)
+    {
+        // An empty slot, or the end of the list: the rest is appended as AddTaken does.
+        while (GetSize() > i)
+            RemoveAt(GetSize() - 1);
+        for (; i < count; ++i)
+        {
+            const PdTakenInstruction& taken = instructions[static_cast<size_t>(i)];
+            AddTaken(*taken.pInstruction);
+            if (taken.pOperandsOf != nullptr)
+                InstructionAt(GetSize() - 1)->SetOperands(*taken.pOperandsOf);
+        }
+        return;
+    }
+    while (GetSize() > count)
+        RemoveAt(GetSize() - 1);
+}
+
 CInstruction* PdInstructionList::MakeCopy(const CInstruction* pInstruction)
 {
     if (pInstruction == nullptr)

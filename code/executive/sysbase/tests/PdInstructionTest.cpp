@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace
 {
 
@@ -333,6 +336,108 @@ TEST(PdInstructionListTest, TakenInstructionsMoveTheirOperands)
     into.TakeOperands(reporting);
     EXPECT_EQ(into.GetNumOperands(), 1) << "a reporting list is copied";
     EXPECT_EQ(reporting.GetSize(), 1);
+}
+
+// Refilling a list in place leaves it as emptying it and appending each taken instruction
+// does, whatever it held before (fewer, as many or more instructions, an empty slot), and
+// nothing of the old instructions (status, operands) stays behind; an instruction given with
+// a list of operands to copy ends as one that held them.
+TEST(PdInstructionListTest, ReplaceByTakenLeavesWhatEmptyAndAddTakenLeave)
+{
+    struct Case
+    {
+        int m_nBefore;
+        int m_nEmptySlot; // -1: none
+        int m_nAfter;
+    };
+    const Case cases[] = {{3, -1, 2}, {3, -1, 3}, {2, -1, 5}, {0, -1, 2}, {3, 1, 3}, {4, 3, 2}, {3, -1, 0}};
+    auto fill = [](PdInstructionList& list, const Case& c)
+    {
+        for (int i = 0; i < c.m_nBefore; ++i)
+        {
+            PdInstruction old = Instruction(static_cast<WORD>(600 + i), 70 + i);
+            const CAddressOperand extra = Address(AREA_M, OPSIZE_BYTE, 5);
+            old.AddOperand(&extra);
+            old.SetStk2(1);
+            list.Add(old);
+        }
+        if (c.m_nEmptySlot >= 0)
+        {
+            // An empty slot, as a stored list may hold one.
+            CCompMemFile file;
+            file.WriteByte(0);
+            file.WriteByte(0);
+            file.WriteWord(static_cast<WORD>(c.m_nBefore));
+            for (int i = 0; i < c.m_nBefore; ++i)
+            {
+                file.WriteWord(i == c.m_nEmptySlot ? 0xFFFF : 0);
+                if (i != c.m_nEmptySlot)
+                    list[i].Store(file);
+            }
+            file.SeekToBegin();
+            list.Retrieve(file);
+        }
+    };
+    auto code = [](int count)
+    {
+        std::vector<std::unique_ptr<PdInstruction>> made;
+        for (int i = 0; i < count; ++i)
+        {
+            made.push_back(std::make_unique<PdInstruction>(Instruction(static_cast<WORD>(510 + i), 10 + i)));
+            made.back()->SetENO(i % 2);
+        }
+        return made;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.m_nBefore << " slot " << c.m_nEmptySlot << " -> " << c.m_nAfter);
+        PdInstructionList expected;
+        fill(expected, c);
+        expected.Empty();
+        for (const auto& pInstruction : code(c.m_nAfter))
+            expected.AddTaken(*pInstruction);
+
+        PdInstructionList list;
+        fill(list, c);
+        std::vector<PdInstruction*> held;
+        for (int i = 0; i < list.GetSize() && i != c.m_nEmptySlot; ++i)
+            held.push_back(&list[i]);
+        // Every third instruction brings its operands as a list to copy instead of its own.
+        const std::vector<std::unique_ptr<PdInstruction>> taken = code(c.m_nAfter);
+        std::vector<PdOperandList> copied;
+        copied.reserve(taken.size());
+        std::vector<PdTakenInstruction> given;
+        for (size_t i = 0; i < taken.size(); ++i)
+        {
+            given.push_back({taken[i].get(), nullptr});
+            if (i % 3 != 1)
+                continue;
+            copied.emplace_back();
+            copied.back().StopUseReports();
+            copied.back() = *taken[i]->GetModelOperands();
+            taken[i]->GetModelOperands()->Empty();
+            given.back().pOperandsOf = &copied.back();
+        }
+        list.ReplaceByTaken(given);
+
+        ASSERT_EQ(list.GetSize(), c.m_nAfter);
+        EXPECT_EQ(list.Compare(expected), -1);
+        for (int i = 0; i < c.m_nAfter; ++i)
+        {
+            SCOPED_TRACE(i);
+            PdInstruction& entry = list[i];
+            EXPECT_EQ(entry.GetENO(), i % 2);
+            EXPECT_EQ(entry.GetStk2(), 0);
+            EXPECT_EQ(entry.GetContainer(), &list);
+            ASSERT_EQ(entry.GetNumOperands(), 1);
+            EXPECT_EQ(entry.GetModelOperands()->GetModelAt(0)->GetContainer(), entry.GetModelOperands());
+            if (static_cast<size_t>(i) < held.size())
+            {
+                EXPECT_EQ(&entry, held[static_cast<size_t>(i)]) << "refilled where it was";
+            }
+            EXPECT_EQ(taken[static_cast<size_t>(i)]->GetNumOperands(), 0);
+        }
+    }
 }
 
 TEST(PdInstructionListTest, Compare)

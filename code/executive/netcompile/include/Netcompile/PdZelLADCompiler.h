@@ -110,6 +110,7 @@ public:
 private:
     struct NODE;
     struct ELEMENT;
+    struct CODE_ITEM;
     struct WALK_CELL
     {
         bool m_bPresent = false;
@@ -139,7 +140,9 @@ private:
     LONG CreateNodeList();
     LONG CreateElementList();
     LONG Walk(PACMAN_ORIENTATION heading, int row, int col);
-    LONG MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction);
+    LONG EatRight(int row, int col);
+    GRID_VERTICAL WalkLinks(int row, int col) const;
+    bool WalkElementAt(int row, int col) const;
     LONG EatElement(int row, int col);
     void ClearWalkLink(int row, int col, GRID_VERTICAL bit);
     void EliminateExtraneousNodes();
@@ -184,6 +187,8 @@ private:
     // Forward compile: the expansion of a contact or coil without enable output that is the
     // instruction itself under its native id (see the .cpp); false leaves it to Expand.
     bool ExpandsToItself(PdInstruction& instruction, INSTRUCTION_VERSION version);
+    int NativeIdOf(WORD id, INSTRUCTION_VERSION version);
+    const PdOperandList* OperandsExpandingToThemselves(WORD id, WORD subId, INSTRUCTION_VERSION version, int& native);
     // The signature servers of the code's container, looked up once per network.
     void ServersFollowOutput();
     CComPtr<ISigZelServer>& BuildServer();
@@ -207,6 +212,7 @@ private:
     LONG SpecialIECCTU_IECCTDProcessing();
     LONG SpecialSubroutineProcessing();
     LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
+    LONG VerifyElementOperands(PdElement& element, WORD id, PdOperandList* pOperands);
 
     // Reverse compiler.
     void BeginReverse() override;
@@ -293,6 +299,12 @@ private:
     ELEMENT* m_ElementAt[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
     NODE* m_LeftNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
     NODE* m_RightNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    // The rows and columns of the node grids and of m_ElementAt that may hold an entry: the
+    // rest is null, and a new graph clears only these.
+    int m_nNodeRows = 0;
+    int m_nNodeCols = 0;
+    int m_nElementRows = 0;
+    int m_nElementCols = 0;
     PdZelCompileUtils m_Utils;
     PdLadObjMgr m_LadMgr;
     PdSymObjMgr m_SymMgr;
@@ -319,6 +331,8 @@ private:
         int m_nAnswer;
     };
     std::vector<SERVER_ANSWER> m_aServerAnswers[2];
+    // The element's code as GetCode hands it to the output (kept for its storage).
+    std::vector<PdTakenInstruction> m_aTaken;
     bool KnownAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int& answer) const;
     void KeepAnswer(const ISigZelServer* pServer, int question, WORD id, int key, int answer);
     // Whether the grid cell is an element (IsElement of the cell), set as it is placed: the

@@ -27,6 +27,14 @@ struct PdInstErrorRecord
     LONG m_nExtra = 0;
 };
 
+// An instruction for PdInstructionList::ReplaceByTaken, and the list whose copy becomes its
+// operands there (null: the instruction's own operands are taken over).
+struct PdTakenInstruction
+{
+    PdInstruction* pInstruction = nullptr;
+    const PdOperandList* pOperandsOf = nullptr;
+};
+
 // The list owns its instructions: each is a PdInstruction from the list's pool whose
 // container is the list. A slot may be empty. Its object part is the EOS status base, so
 // that program status can ask it for addresses and hand it their values.
@@ -150,6 +158,13 @@ public:
     // Appends the instruction, taking its operands over (the instruction is left empty);
     // answers as Add does.
     int AddTaken(PdInstruction& instruction);
+    // The instructions taken over into the list's own instructions in order, as Empty and an
+    // AddTaken of each would leave the list: an instruction already there is emptied and
+    // refilled where it is (a compile stores about as many instructions as the network
+    // held), extra ones leave. The given instructions are left empty. One with a list of
+    // operands to copy (which it does not hold itself) gets the copy where it is stored, as
+    // SetOperands gives it.
+    void ReplaceByTaken(const std::vector<PdTakenInstruction>& instructions);
 
     // While a LoopServerScope of a list inside a project lives on this thread, the
     // project's signature server for the list and for an instruction of the list (its
