@@ -581,16 +581,8 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     // are checked in a cell of the network made for the check.
     PdCellElement* pChecked = Cell(m_nRow, m_nCol);
     if (pChecked == nullptr || &pChecked->GetOperands() != pOperands || pChecked->GetContainer() == nullptr)
-    {
-        PdNetwork* pNetwork = nullptr;
-        if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
-            return 0;
-        PdCellElement temporary(pNetwork);
-        temporary.GetOperands().StopUseReports();
-        temporary.SetInstructionId(id, subId);
-        temporary.ReplaceOperands(pOperands);
-        return VerifyCellOperands(temporary, id, subId, pOperands);
-    }
+        return CheckInScratchCell(id, subId, pOperands,
+                                  [&](PdCellElement& cell) { return VerifyCellOperands(cell, id, subId, pOperands); });
     return VerifyCellOperands(*pChecked, id, subId, pOperands);
 }
 

@@ -1949,14 +1949,8 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
         return 0;
     if (m_pCheckedCell != nullptr)
         return VerifyElementOperands(*m_pCheckedCell, id, pOperands);
-    PdNetwork* pNetwork = nullptr;
-    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
-        return 0;
-    PdCellElement temporary(pNetwork);
-    temporary.GetOperands().StopUseReports();
-    temporary.SetInstructionId(id, subId);
-    temporary.ReplaceOperands(pOperands);
-    return VerifyElementOperands(temporary, id, pOperands);
+    return CheckInScratchCell(id, subId, pOperands,
+                              [&](PdCellElement& cell) { return VerifyElementOperands(cell, id, pOperands); });
 }
 
 // The checks of VerifyInstructionOperands on the element that holds the operands (a cell

@@ -6,6 +6,7 @@
 #include <Sysbase/project/PdProjectList.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -584,6 +585,24 @@ PdUndoList PdUndoListOf(PdUndoArea area)
     }
 }
 
+namespace
+{
+// The key of the document whose list records a change of the area (the wizards' list is
+// one for the whole project).
+DocKey AreaKey(PdUndoArea area, const Pd_ID& id)
+{
+    return MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id);
+}
+
+// The open transactions a change of the area reaches: the document's own, then the one the
+// changing manager has open elsewhere (`by`, its entry in m_OpenBy), or no key.
+std::array<DocKey, 2> ReachedKeys(const UndoStore& store, std::map<const PdUndoMgr*, DocKey>::const_iterator by,
+                                  PdUndoArea area, const Pd_ID& id)
+{
+    return {AreaKey(area, id), by != store.m_OpenBy.end() ? by->second : DocKey{}};
+}
+} // namespace
+
 void PdUndoMgr::Touch(PdUndoArea area, const Pd_ID& id) const
 {
     TouchSnapshot(area, id, false);
@@ -620,8 +639,7 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
         UndoStore& store = Store();
         // The document's own transaction, then the one this manager has open elsewhere.
         const auto by = store.m_OpenBy.find(this);
-        const DocKey keys[] = {MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
-                               by != store.m_OpenBy.end() ? by->second : DocKey{}};
+        const std::array<DocKey, 2> keys = ReachedKeys(store, by, area, id);
         for (const DocKey& key : keys)
         {
             if (key.m_pProject != g_pProject)
@@ -649,8 +667,7 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
     {
         // A change that this manager does not record still reaches a part that holds the
         // area in the document's open transaction.
-        const auto open = Store().m_Open.find(
-            MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id));
+        const auto open = Store().m_Open.find(AreaKey(area, id));
         const Snapshot* pWhole = open != Store().m_Open.end() ? open->second.WholeOf(area, id) : nullptr;
         if (pWhole != nullptr && pWhole->m_pPart != nullptr)
             pWhole->m_pPart->Settle();
@@ -696,8 +713,7 @@ void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id,
     {
         UndoStore& store = Store();
         const auto by = store.m_OpenBy.find(this);
-        const DocKey keys[] = {MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
-                               by != store.m_OpenBy.end() ? by->second : DocKey{}};
+        const std::array<DocKey, 2> keys = ReachedKeys(store, by, area, id);
         for (size_t k = 0; k < std::size(keys); ++k)
         {
             const DocKey& key = keys[k];
@@ -760,8 +776,7 @@ const PdUndoPart* PdUndoMgr::CoveringPart(PdUndoArea area, const Pd_ID& id) cons
         return nullptr;
     const UndoStore& store = Store();
     const auto by = store.m_OpenBy.find(this);
-    const DocKey keys[] = {MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
-                           by != store.m_OpenBy.end() ? by->second : DocKey{}};
+    const std::array<DocKey, 2> keys = ReachedKeys(store, by, area, id);
     for (const DocKey& key : keys)
     {
         if (key.m_pProject != g_pProject)

@@ -6,6 +6,7 @@
 #include <Ifaceset/object/Pd_ID.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/code/PdElement.h>
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/project/PdProject.h>
@@ -55,6 +56,19 @@ protected:
     // network in the same container, so it is asked once per compile (a server may be
     // unloaded between compiles).
     CComPtr<ISigZelSignature> SignatureOf(const PdElement& element);
+    // Operands that stand in no cell of the network are checked (`check`, given the cell) in a
+    // cell of the network made for the check; 0 when the network is not there.
+    template <class Check> LONG CheckInScratchCell(WORD id, WORD subId, PdOperandList* pOperands, Check check)
+    {
+        PdNetwork* pNetwork = nullptr;
+        if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
+            return 0;
+        PdCellElement scratch(pNetwork);
+        scratch.GetOperands().StopUseReports();
+        scratch.SetInstructionId(id, subId);
+        scratch.ReplaceOperands(pOperands);
+        return check(scratch);
+    }
 
     // The steps of the forward compile.
     // Before the compile, and after it however it ended.
