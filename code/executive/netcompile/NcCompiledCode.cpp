@@ -144,7 +144,7 @@ void NcDrawnPicture::Index()
 {
     // Room for the cells expected, so that the index need not grow while they come.
     size_t slots = 16;
-    while (slots < 2 * (std::max(m_aCells.size(), m_aCells.capacity()) + 1))
+    while (slots < 2 * (m_aCells.capacity() + 1))
         slots *= 2;
     m_Positions.assign(slots, {0, -1});
     for (size_t i = 0; i < m_aCells.size(); ++i)

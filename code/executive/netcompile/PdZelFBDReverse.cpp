@@ -268,9 +268,11 @@ void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
     ISigZelServer* pServer = SigServer();
     if (!known.m_bKnown || known.m_pServer != pServer)
     {
-        SetText(known.m_Text, SignatureName(isAnd ? 49 : 85, 0));
+        // A name the server could not give is asked again at the next box.
+        const CString name = SignatureName(isAnd ? 49 : 85, 0);
+        SetText(known.m_Text, name);
         known.m_pServer = pServer;
-        known.m_bKnown = true;
+        known.m_bKnown = !name.IsEmpty();
     }
     std::memcpy(cell.Line().text1, known.m_Text, sizeof known.m_Text);
     cell.Line().align1 = CENTER_JUSTIFIED;

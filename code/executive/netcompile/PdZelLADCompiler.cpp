@@ -1389,17 +1389,8 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     pElement->m_pCell->GetInstructionId(id, subId);
     // The instruction built goes into the code itself when it expands to itself, else back
     // to the stock at the end.
-    struct Built
-    {
-        NcInstructionStock& m_Stock;
-        std::unique_ptr<PdInstruction> m_pInstruction;
-        ~Built()
-        {
-            if (m_pInstruction != nullptr)
-                m_Stock.Give(std::move(m_pInstruction));
-        }
-    } built{m_Stock, m_Stock.New(m_pOutput->GetContainer())};
-    PdInstruction& instruction = *built.m_pInstruction;
+    NcInstructionStock::Loan built(m_Stock, m_pOutput->GetContainer());
+    PdInstruction& instruction = *built;
     INSTRUCTION_VERSION version = 0;
     if (id == NC_ID_CALL && pElement->m_pCell->GetBoxTop() == 0)
         version = 2;
@@ -1411,7 +1402,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     {
         instruction.SetID(static_cast<WORD>(native));
         instruction = PdINST_EXE_STATUS_DATA{};
-        pElement->m_Code.emplace_back(std::move(built.m_pInstruction), pOperands);
+        pElement->m_Code.emplace_back(built.Release(), pOperands);
         pElement->m_dwFlags |= EF_RUNG_END | EF_GENERATED;
         return 0;
     }
@@ -1423,7 +1414,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
         pElement->m_dwFlags |= EF_RUNG_END;
         if (ExpandsToItself(instruction, version))
         {
-            pElement->m_Code.push_back(std::move(built.m_pInstruction));
+            pElement->m_Code.push_back(built.Release());
             pElement->m_dwFlags |= EF_GENERATED;
             return 0;
         }

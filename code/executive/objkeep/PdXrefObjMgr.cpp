@@ -88,6 +88,11 @@ void CopyText(const CString& text, char* pBuffer, WORD length)
     pBuffer[n] = '\0';
 }
 
+// A ladder or block-diagram cell as a reference names it: its column, then its row.
+WORD CellOf(WORD row, WORD col)
+{
+    return static_cast<WORD>(((col & 0xFF) << 8) | (row & 0xFF));
+}
 } // namespace
 
 PdCrossRefElementList& PdXrefObjMgr::List()
@@ -116,7 +121,7 @@ LONG PdXrefObjMgr::AddLADReference(const Pd_ID& id, WORD network, WORD row, WORD
     XR_LAD_PATH path;
     path.m_Pou = id;
     path.m_nNetwork = network;
-    path.m_nCell = static_cast<WORD>(((col & 0xFF) << 8) | (row & 0xFF));
+    path.m_nCell = CellOf(row, col);
     return Add(operand, PdReference(instId, subId, path));
 }
 
@@ -133,7 +138,7 @@ LONG PdXrefObjMgr::AddLADReferences(const Pd_ID& id, WORD network, const std::ve
             {
                 if (cell.pOperands == nullptr)
                     continue;
-                path.m_nCell = static_cast<WORD>(((cell.col & 0xFF) << 8) | (cell.row & 0xFF));
+                path.m_nCell = CellOf(cell.row, cell.col);
                 const WORD instId = cell.pElement->instId;
                 for (int i = 0; i < cell.pOperands->GetSize(); ++i)
                 {
@@ -165,7 +170,7 @@ LONG PdXrefObjMgr::AddFBDReference(const Pd_ID& id, WORD network, WORD row, WORD
     XR_FBD_PATH path;
     path.m_Pou = id;
     path.m_nNetwork = network;
-    path.m_nCell = static_cast<WORD>(((col & 0xFF) << 8) | (row & 0xFF));
+    path.m_nCell = CellOf(row, col);
     return Add(operand, PdReference(instId, subId, path));
 }
 

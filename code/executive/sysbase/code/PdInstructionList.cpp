@@ -471,13 +471,23 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
     }
 }
 
-PdInstruction* PdInstructionList::TakeInstruction()
+PdInstruction* PdInstructionList::TakeSpare(bool& bSpare)
 {
-    if (m_aSpare.empty())
+    bSpare = !m_aSpare.empty();
+    if (!bSpare)
         return m_Pool.Construct(this, true);
-    // A spare was emptied when it left; it starts again as a new instruction would.
     PdInstruction* pInstruction = m_aSpare.back();
     m_aSpare.pop_back();
+    return pInstruction;
+}
+
+PdInstruction* PdInstructionList::TakeInstruction()
+{
+    bool bSpare = false;
+    PdInstruction* pInstruction = TakeSpare(bSpare);
+    if (!bSpare)
+        return pInstruction;
+    // A spare was emptied when it left; it starts again as a new instruction would.
     pInstruction->SetID(CInstruction::ID_NONE);
     *pInstruction = PdINST_EXE_STATUS_DATA{};
     pInstruction->SetContainer(this);
@@ -523,16 +533,8 @@ PdInstruction& PdInstructionList::AddNew(WORD id)
 int PdInstructionList::AddTaken(PdInstruction& instruction)
 {
     // A spare is taken as it is: TakeFrom gives it id, status and operands.
-    PdInstruction* pEntry = nullptr;
-    if (m_aSpare.empty())
-    {
-        pEntry = m_Pool.Construct(this, true);
-    }
-    else
-    {
-        pEntry = m_aSpare.back();
-        m_aSpare.pop_back();
-    }
+    bool bSpare = false;
+    PdInstruction* pEntry = TakeSpare(bSpare);
     try
     {
         pEntry->TakeFrom(instruction);

@@ -94,17 +94,9 @@ void PdNetwork::UpdateElementSymUses(const PdOperandList& operands, int bRemove,
 
 void PdNetwork::UpdateListSymUses(const std::vector<const PdOperandList*>& lists, int bRemove)
 {
-    // The registrations change uses, never which tables the network sees.
-    const PdSymbolContext context = PdSymbolContext::For(this);
+    std::optional<PdSymbolContext> context;
     for (const PdOperandList* pList : lists)
-    {
-        for (int i = 0; i < pList->GetSize(); ++i)
-        {
-            const CBaseOperand* pOperand = pList->GetAt(static_cast<WORD>(i));
-            if (pOperand != nullptr && !pOperand->IsInitial())
-                UpdateSymUseIn(context, *pOperand, bRemove);
-        }
-    }
+        UpdateElementSymUses(*pList, bRemove, context);
 }
 
 void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)

@@ -163,6 +163,12 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
         return true;
     if (m_bReportUses || other.m_bReportUses)
         return false;
+    ExchangeOperands(other);
+    return true;
+}
+
+void PdOperandList::ExchangeOperands(PdOperandList& other)
+{
     SwapEntries(other);
     // A pool in which neither list has made an operand holds none: its blocks stay.
     const unsigned char used = m_nUsedPools | other.m_nUsedPools;
@@ -204,7 +210,6 @@ bool PdOperandList::SwapOperands(PdOperandList& other)
                 pModel->SetContainer(pList);
         }
     }
-    return true;
 }
 
 bool PdOperandList::TakeOperands(PdOperandList& other, bool bDropTrailingEmpty)
@@ -213,10 +218,7 @@ bool PdOperandList::TakeOperands(PdOperandList& other, bool bDropTrailingEmpty)
         return false;
     if (other.IsBare())
         return true;
-    const bool bReport = m_bReportUses;
-    m_bReportUses = false;
-    SwapOperands(other);
-    m_bReportUses = bReport;
+    ExchangeOperands(other);
     while (bDropTrailingEmpty && COperandList::GetSize() > 0 &&
            COperandList::GetAt(static_cast<WORD>(COperandList::GetSize() - 1)) == nullptr)
         COperandList::RemoveAt(static_cast<WORD>(COperandList::GetSize() - 1));

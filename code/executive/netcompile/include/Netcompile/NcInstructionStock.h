@@ -57,8 +57,14 @@ public:
         Loan(NcInstructionStock& stock, PdObject* pContainer) : m_Stock(stock), m_pInstruction(stock.New(pContainer)) {}
         Loan(const Loan&) = delete;
         Loan& operator=(const Loan&) = delete;
-        ~Loan() { m_Stock.Give(std::move(m_pInstruction)); }
+        ~Loan()
+        {
+            if (m_pInstruction != nullptr)
+                m_Stock.Give(std::move(m_pInstruction));
+        }
         PdInstruction& operator*() const { return *m_pInstruction; }
+        // The instruction kept for good (it goes into the code): nothing goes back.
+        std::unique_ptr<PdInstruction> Release() { return std::move(m_pInstruction); }
 
     private:
         NcInstructionStock& m_Stock;

@@ -5,7 +5,6 @@
 #include <Ifaceset/codec/CInstruction.h>
 
 #include <Stashcheck/CDataBlockPool.h>
-#include <Stashcheck/CVector.h>
 
 #include <afx/CString.h>
 

@@ -6,16 +6,12 @@
 #include <cstddef>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define ZEL_POISON_BLOCK(p, nSlots) ASAN_POISON_MEMORY_REGION((p), HeaderSize + Block::StorageSize(nSlots))
-#define ZEL_UNPOISON_BLOCK(p, nSlots) ASAN_UNPOISON_MEMORY_REGION((p), HeaderSize + Block::StorageSize(nSlots))
-#else
-#define ZEL_POISON_BLOCK(p, nSlots) static_cast<void>(0)
-#define ZEL_UNPOISON_BLOCK(p, nSlots) static_cast<void>(0)
-#endif
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 // The pool owns its blocks and, through them, the objects that live in them. It is embedded
 // in its owner and is not copied; owners copy their objects themselves.
@@ -285,7 +281,7 @@ private:
             SpareMemory& spares = t_Spares;
             for (int i = 0; i < spares.m_nCount; ++i)
             {
-                ZEL_UNPOISON_BLOCK(spares.m_aMemory[i], spares.m_aSlots[i]);
+                UnpoisonBlock(spares.m_aMemory[i], spares.m_aSlots[i]);
                 ::operator delete(spares.m_aMemory[i]);
             }
             spares.m_nCount = 0;
@@ -293,6 +289,25 @@ private:
         }
         bool m_bSet = false;
     };
+    // Kept memory is closed to the address sanitizer until it is taken again.
+    static void PoisonBlock(void* p, int nSlots)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(p, HeaderSize + Block::StorageSize(nSlots));
+#else
+        static_cast<void>(p);
+        static_cast<void>(nSlots);
+#endif
+    }
+    static void UnpoisonBlock(void* p, int nSlots)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_UNPOISON_MEMORY_REGION(p, HeaderSize + Block::StorageSize(nSlots));
+#else
+        static_cast<void>(p);
+        static_cast<void>(nSlots);
+#endif
+    }
     static inline thread_local SpareMemory t_Spares{};
     static inline thread_local SpareCloser t_Closer;
 
@@ -306,7 +321,7 @@ private:
         if (nKept != nSlots)
             return nullptr;
         void* p = spares.m_aMemory[--spares.m_nCount];
-        ZEL_UNPOISON_BLOCK(p, nKept);
+        UnpoisonBlock(p, nKept);
         return p;
     }
 
@@ -323,7 +338,7 @@ private:
             t_Closer.m_bSet = true;
             spares.m_bArmed = true;
         }
-        ZEL_POISON_BLOCK(p, nSlots);
+        PoisonBlock(p, nSlots);
         spares.m_aMemory[spares.m_nCount] = p;
         spares.m_aSlots[spares.m_nCount] = nSlots;
         ++spares.m_nCount;

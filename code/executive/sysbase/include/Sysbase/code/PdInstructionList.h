@@ -200,6 +200,8 @@ private:
         return index < 0 || index >= GetSize() ? nullptr : static_cast<PdInstruction*>(EntryAt(index));
     }
     [[noreturn]] static void ThrowBadIndex();
+    // The last spare instruction as it was left (bSpare true), else a new one from the pool.
+    PdInstruction* TakeSpare(bool& bSpare);
     // An empty instruction of the list: a spare one, else a new one from the pool.
     PdInstruction* TakeInstruction();
     // The other list's instructions copied over this list's own, which keep their operand

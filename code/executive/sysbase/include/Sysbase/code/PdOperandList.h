@@ -161,6 +161,8 @@ private:
     // their blocks. Out of line, so that emptying a list without operands costs no more
     // than the check.
     [[gnu::noinline]] void DestroyOperands();
+    // The exchange of SwapOperands and TakeOperands, whatever either list reports.
+    void ExchangeOperands(PdOperandList& other);
     // Appends copies of the other list's entries (empty slots stay empty).
     void CopyEntriesFrom(const PdOperandList& other);
     // Reports the operand at the index (if any) to the symbol-use sink around the list.
