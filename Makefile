@@ -5,13 +5,17 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev fle
             libgtest-dev libgmock-dev libbenchmark-dev ccache \
             libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb poppler-utils dmidecode \
             xauth libxtst6 xdg-utils clang-format
+# The desktop's file-type database and launcher cache, which `make install` brings up to date.
+PACKAGES += shared-mime-info desktop-file-utils
+# gio: the install road asks the desktop for a file's type and its launcher, as a GNOME desktop does.
+PACKAGES += libglib2.0-bin
 # The window tests draw their pictures with DejaVu Sans and DejaVu Sans Mono, chosen by name.
 PACKAGES += fonts-dejavu-core
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install
+.PHONY: deps fuzz-deps build build-check run test bench fuzz fuzz-build fuzz-check clean format tsan plcsim keypad nonunity install uninstall
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -100,10 +104,12 @@ test: deps
 PREFIX ?= /usr/local
 install: build
 	cmake --install build --prefix "$(PREFIX)"
-	@if command -v update-mime-database >/dev/null 2>&1 && [ -w "$(PREFIX)/share/mime" ]; then \
-	    update-mime-database "$(PREFIX)/share/mime"; fi
-	@if command -v update-desktop-database >/dev/null 2>&1 && [ -w "$(PREFIX)/share/applications" ]; then \
-	    update-desktop-database "$(PREFIX)/share/applications"; fi
+	@desktop/desktop-caches.sh "$(PREFIX)"
+
+# Removes what `make install` put under PREFIX (the files build/install_manifest.txt lists) and
+# brings the desktop's caches there up to date.
+uninstall:
+	@desktop/uninstall.sh "$(PREFIX)" build/install_manifest.txt
 
 run: build
 	@if [ -x build/bin/Plindora ]; then \

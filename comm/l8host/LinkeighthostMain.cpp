@@ -5,6 +5,7 @@
 //     Linkeighthost [--socket PATH] [--idle-ms N]
 //     Linkeighthost -RegServer      enters this program as the host's local server
 //     Linkeighthost -UnregServer    removes that entry
+//     Linkeighthost --help          prints this usage
 // The switches may start with "-", "--" or "/" and are compared without regard to case;
 // "--register" is the same as "-RegServer".
 #include "CCommZelHostThrd.h"
@@ -49,6 +50,14 @@ const ZelClassRegistration kHostClass{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROG
                                       COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class",
                                       nullptr};
 
+constexpr char kUsage[] = "usage: Linkeighthost [--socket PATH] [--idle-ms N] | -RegServer | -UnregServer | --help\n"
+                          "The connection host of the user's programs, started on demand by its first client.\n";
+
+bool IsHelpSwitch(const std::string& arg)
+{
+    return arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,6 +71,11 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (IsHelpSwitch(arg))
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         const char* registration = RegistrationSwitch(argv[i]);
         if (registration != nullptr && std::strcmp(registration, "UnregServer") == 0)
             return FAILED(ZelUnregisterClass(kHostClass)) ? 1 : 0;
@@ -83,7 +97,7 @@ int main(int argc, char** argv)
             options.idleMs = std::atoi(argv[++i]);
         else
         {
-            std::fprintf(stderr, "usage: %s [--socket PATH] [--idle-ms N] | -RegServer | -UnregServer\n", argv[0]);
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }

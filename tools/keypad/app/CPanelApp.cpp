@@ -132,6 +132,17 @@ bool CPanelApp::OpenRecentFile(int n)
     return false;
 }
 
+void CPanelApp::OnAnotherStart(const QString& file)
+{
+    if (!m_pFrame)
+        return;
+    m_pFrame->showNormal();
+    m_pFrame->raise();
+    m_pFrame->activateWindow();
+    if (!file.isEmpty() && SaveModified())
+        OpenDocumentFile(file);
+}
+
 bool CPanelApp::InitInstance(const QStringList& files)
 {
     if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())

@@ -87,6 +87,10 @@ public:
     // Opens entry n of the list after asking to save; an entry that cannot be opened leaves
     // the list.
     bool OpenRecentFile(int n);
+    // A later start of the editor: the main window comes to the front and opens the file that
+    // start was given (none when empty), after asking to save the keypad being edited, as
+    // File > Open does.
+    void OnAnotherStart(const QString& file);
 
     // Document commands with windows.
     void OnProperties();

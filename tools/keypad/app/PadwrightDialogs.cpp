@@ -2,6 +2,7 @@
 #include "PadwrightDialogs.h"
 
 #include "CPanelApp.h"
+#include "PadwrightCommandLine.h"
 #include "PadwrightSettings.h"
 #include "PadwrightTexts.h"
 
@@ -537,7 +538,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
     pIcon->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     pLayout->addWidget(pIcon);
     auto* pTexts = new QVBoxLayout;
-    auto* pVersion = new QLabel(QStringLiteral("V%1").arg(QStringLiteral("1.0.6.35")), this);
+    auto* pVersion = new QLabel(QStringLiteral("V%1").arg(QLatin1String(kPadwrightVersion)), this);
     pVersion->setObjectName(QStringLiteral("Version1029"));
     pTexts->addWidget(pVersion);
     auto* pNotice = new QLabel(PwText(545), this);

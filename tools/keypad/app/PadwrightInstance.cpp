@@ -14,8 +14,12 @@
 namespace
 {
 
-// The one message a later start sends.
+// The messages a later start sends, one line each: "activate", or "open " and the file's path,
+// percent-encoded so that no byte of a name can end the line early.
 constexpr char kActivate[] = "activate\n";
+constexpr char kOpen[] = "open ";
+// A line longer than this is no message of ours.
+constexpr qint64 kLongestLine = 3 * 4096 + 16;
 
 } // namespace
 
@@ -37,7 +41,7 @@ PadwrightInstance::~PadwrightInstance()
         close(m_fd);
 }
 
-bool PadwrightInstance::Acquire(std::function<void()> onAnotherStart)
+bool PadwrightInstance::Acquire(std::function<void(const QString& file)> onAnotherStart)
 {
     if (m_fd >= 0)
         return true;
@@ -67,11 +71,23 @@ bool PadwrightInstance::Acquire(std::function<void()> onAnotherStart)
                     connect(pSocket, &QLocalSocket::readyRead, this,
                             [this, pSocket]
                             {
-                                // Only the activation is understood; anything else is ignored.
-                                const QByteArray line = pSocket->readLine(sizeof kActivate);
-                                if (line == kActivate && m_OnAnotherStart)
-                                    m_OnAnotherStart();
+                                if (!pSocket->canReadLine())
+                                {
+                                    // A line that does not end within the limit is refused.
+                                    if (pSocket->bytesAvailable() > kLongestLine)
+                                        pSocket->disconnectFromServer();
+                                    return;
+                                }
+                                const QByteArray line = pSocket->readLine(kLongestLine);
                                 pSocket->disconnectFromServer();
+                                if (!m_OnAnotherStart)
+                                    return;
+                                // Only the two messages are understood; anything else is ignored.
+                                if (line == kActivate)
+                                    m_OnAnotherStart(QString());
+                                else if (line.startsWith(kOpen) && line.endsWith('\n'))
+                                    m_OnAnotherStart(QFile::decodeName(QByteArray::fromPercentEncoding(
+                                        line.mid(sizeof kOpen - 1, line.size() - sizeof kOpen))));
                             });
                 }
             });
@@ -79,7 +95,7 @@ bool PadwrightInstance::Acquire(std::function<void()> onAnotherStart)
     return true;
 }
 
-bool PadwrightInstance::ActivateRunning() const
+bool PadwrightInstance::ActivateRunning(const QString& file) const
 {
     if (m_SocketPath.isEmpty())
         return false;
@@ -87,7 +103,10 @@ bool PadwrightInstance::ActivateRunning() const
     socket.connectToServer(m_SocketPath);
     if (!socket.waitForConnected(2000))
         return false;
-    socket.write(kActivate);
+    if (file.isEmpty())
+        socket.write(kActivate);
+    else
+        socket.write(QByteArray(kOpen) + QFile::encodeName(file).toPercentEncoding() + '\n');
     const bool bSent = socket.waitForBytesWritten(2000);
     socket.disconnectFromServer();
     return bSent;

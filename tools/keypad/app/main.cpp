@@ -1,37 +1,61 @@
-// Padwright: the keypad editor program.
-#include "CMainFrame.h"
+// Padwright: the keypad editor program. Answers --help and --version and refuses an unknown
+// option or a start without a display before any window is made, then runs the editor.
 #include "CPanelApp.h"
+#include "PadwrightCommandLine.h"
 #include "PadwrightInstance.h"
+#include "PadwrightTexts.h"
+
+#include <ui/ZelDisplay.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string unknown;
+    switch (PwReadStartOption(args, &unknown))
+    {
+    case PwStartOption::Help:
+        std::printf("%s\n", PwUsageText().c_str());
+        return 0;
+    case PwStartOption::Version:
+        std::printf("%s\n", PwVersionText().c_str());
+        return 0;
+    case PwStartOption::Unknown:
+        std::fprintf(stderr, "%s\n",
+                     PwText(602).arg(QString::fromLocal8Bit(unknown.c_str())).toLocal8Bit().constData());
+        return kPwUsageExitCode;
+    case PwStartOption::Run:
+        break;
+    }
+    if (!ZelHasGraphicalDisplay())
+    {
+        std::fprintf(stderr, "%s\n", PwText(603).toLocal8Bit().constData());
+        return kPwUsageExitCode;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Padwright"));
+    // Docks and task bars match the window to its launcher by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelkor-padwright"));
     // A keypad file named on the command line is opened at once.
     QStringList files;
-    for (const QString& argument : QApplication::arguments().mid(1))
-        if (!argument.startsWith(QLatin1Char('-')))
-            files.push_back(argument);
+    for (const std::string& file : PwStartFiles(args))
+        files.push_back(QString::fromLocal8Bit(file.c_str()));
     CPanelApp app;
-    // One editor per user: a second start brings the running one to the front and ends.
+    // One editor per user: a second start hands its file to the running one, which comes to the
+    // front and opens it; the second start then ends.
     PadwrightInstance instance;
-    const bool bOnly = instance.Acquire(
-        [&app]
-        {
-            if (CMainFrame* pFrame = app.Frame())
-            {
-                pFrame->showNormal();
-                pFrame->raise();
-                pFrame->activateWindow();
-            }
-        });
+    const bool bOnly = instance.Acquire([&app](const QString& file) { app.OnAnotherStart(file); });
     if (!bOnly)
     {
-        instance.ActivateRunning();
-        return 1;
+        const QString file = files.isEmpty() ? QString() : QFileInfo(files.front()).absoluteFilePath();
+        return instance.ActivateRunning(file) ? 0 : 1;
     }
     if (!app.InitInstance(files))
         return 1;

@@ -7,6 +7,7 @@
 #include "CPanelApp.h"
 #include "CPanelView.h"
 #include "PadwrightDialogs.h"
+#include "PadwrightCommandLine.h"
 #include "PadwrightInstance.h"
 #include "PadwrightSettings.h"
 #include "PadwrightTexts.h"
@@ -205,34 +206,127 @@ TEST(PadwrightStartTest, OpensTheFileOfTheCommandLineOrTheLastOne)
     SetGridFamily(kFamilyQ3);
 }
 
+// The runtime folder of the single-instance lock, moved to a temporary folder for one test.
+class RuntimeFolder
+{
+public:
+    RuntimeFolder() : m_Saved(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_Dir.path()));
+    }
+    ~RuntimeFolder()
+    {
+        if (m_Saved.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_Saved);
+    }
+    bool IsValid() const { return m_Dir.isValid(); }
+
+private:
+    QTemporaryDir m_Dir;
+    QByteArray m_Saved;
+};
+
+// A deadline far above what the slowest machine needs to pass a message over a local socket.
+constexpr int kMessageDeadlineMs = 60000;
+
 // One editor per user: a second start finds the lock held and brings the first to the front;
 // once the first is gone the lock can be taken again.
 TEST(PadwrightInstanceTest, SecondStartActivatesTheFirst)
 {
-    QTemporaryDir runtime;
-    ASSERT_TRUE(runtime.isValid());
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    RuntimeFolder runtime;
+    ASSERT_TRUE(runtime.IsValid());
     {
-        int nActivations = 0;
+        QStringList received;
         PadwrightInstance first;
-        ASSERT_TRUE(first.Acquire([&nActivations] { ++nActivations; }));
+        ASSERT_TRUE(first.Acquire([&received](const QString& file) { received.push_back(file); }));
         {
             PadwrightInstance second;
-            EXPECT_FALSE(second.Acquire([] {}));
+            EXPECT_FALSE(second.Acquire([](const QString&) {}));
             ASSERT_TRUE(second.ActivateRunning());
-            EXPECT_TRUE(QTest::qWaitFor([&nActivations] { return nActivations == 1; }));
+            EXPECT_TRUE(QTest::qWaitFor([&received] { return received.size() == 1; }, kMessageDeadlineMs));
         }
-        EXPECT_EQ(nActivations, 1);
+        EXPECT_EQ(received, QStringList{QString()});
     }
     {
         PadwrightInstance later;
-        EXPECT_TRUE(later.Acquire([] {}));
+        EXPECT_TRUE(later.Acquire([](const QString&) {}));
     }
-    if (saved.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+// A second start given a file hands it to the running editor, which opens it: whatever bytes the
+// name holds (a space, a line break, letters beyond ASCII), it arrives whole.
+TEST(PadwrightInstanceTest, SecondStartHandsItsFileToTheRunningEditor)
+{
+    RuntimeFolder runtime;
+    ASSERT_TRUE(runtime.IsValid());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CPanelDoc sample;
+    padsample::FillSample(sample, kFamilyQ1);
+    const QString start = dir.filePath(QStringLiteral("start.tq1"));
+    WriteBytes(start, sample.WriteKeypad());
+    ModalScript script; // nothing may ask: the keypad being edited is unchanged
+    CPanelApp app;
+    ASSERT_TRUE(app.InitInstance({start}));
+    PadwrightInstance first;
+    ASSERT_TRUE(first.Acquire([&app](const QString& file) { app.OnAnotherStart(file); }));
+    for (const QString& name : {QStringLiteral("plain.tq1"), QStringLiteral("Anlage S\u00fcd.tq1"),
+                                QStringLiteral("two\nlines.tq1"), QStringLiteral("100%25 open.tq1")})
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QString file = dir.filePath(name);
+        WriteBytes(file, sample.WriteKeypad());
+        PadwrightInstance second;
+        ASSERT_FALSE(second.Acquire([](const QString&) {}));
+        ASSERT_TRUE(second.ActivateRunning(file));
+        EXPECT_TRUE(QTest::qWaitFor([&app, &file] { return app.PathName() == file; }, kMessageDeadlineMs));
+        EXPECT_EQ(app.GetFamily(), kFamilyQ1);
+    }
+    EXPECT_TRUE(script.AllAnswered());
+    app.ExitInstance();
+    SetGridFamily(kFamilyQ3);
+}
+
+// The options are read before any window: --help and --version answer, an unknown option is
+// named, "--" and an existing file whose name starts with "-" are no options.
+TEST(PadwrightCommandLineTest, OptionsAndFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string dashed = QFile::encodeName(dir.filePath(QStringLiteral("-odd.tq3"))).toStdString();
+    WriteBytes(QFile::decodeName(dashed.c_str()), {1, 2, 3});
+    struct Case
+    {
+        std::vector<std::string> args;
+        PwStartOption option;
+        std::string unknown;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {{}, PwStartOption::Run, "", {}},
+        {{"a.tq1"}, PwStartOption::Run, "", {"a.tq1"}},
+        {{"--help"}, PwStartOption::Help, "", {}},
+        {{"a.tq1", "-h"}, PwStartOption::Help, "", {"a.tq1"}},
+        {{"--version"}, PwStartOption::Version, "", {}},
+        {{"--bogus", "--help"}, PwStartOption::Unknown, "--bogus", {}},
+        {{"--", "--help"}, PwStartOption::Run, "", {"--help"}},
+        {{dashed}, PwStartOption::Run, "", {dashed}},
+        {{"-"}, PwStartOption::Run, "", {"-"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::string unknown;
+        EXPECT_EQ(PwReadStartOption(c.args, &unknown), c.option) << testing::PrintToString(c.args);
+        EXPECT_EQ(unknown, c.unknown) << testing::PrintToString(c.args);
+        if (c.option == PwStartOption::Run || c.option == PwStartOption::Help)
+        {
+            EXPECT_EQ(PwStartFiles(c.args), c.files) << testing::PrintToString(c.args);
+        }
+    }
+    EXPECT_EQ(PwVersionText(), std::string("Padwright ") + kPadwrightVersion);
+    EXPECT_NE(PwUsageText().find("Usage: Padwright"), std::string::npos);
 }
 
 class PadwrightAppTest : public ::testing::Test

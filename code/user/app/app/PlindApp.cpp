@@ -399,6 +399,8 @@ PdPlindoraApp* PdGetApp()
 PdPlindoraApp::PdPlindoraApp(int& argc, char** argv, std::vector<CString> args)
     : CWinApp(argc, argv), m_args(std::move(args))
 {
+    // Docks and task bars match the window to its launcher by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zelkor-plindora"));
     m_pUser = GetCurrentUserRegistryObject();
     m_pMachine = GetLocalMachineRegistryObject();
     // A fault ends the process without destructors: every setting is written at once.

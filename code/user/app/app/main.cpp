@@ -4,25 +4,10 @@
 #include <Plindora/app/PdHelpers.h>
 #include <Plindora/app/PdPlindoraApp.h>
 
+#include <ui/ZelDisplay.h>
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
-
-namespace
-{
-
-bool HasDisplay()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform && std::strncmp(platform, "xcb", 3) != 0 && std::strncmp(platform, "wayland", 7) != 0)
-        return true;
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,7 +33,7 @@ int main(int argc, char** argv)
     case PdStartOption::Run:
         break;
     }
-    if (!HasDisplay())
+    if (!ZelHasGraphicalDisplay())
     {
         std::fprintf(stderr, "%s\n", PdLoadText(19204).GetString());
         return 2;

@@ -3,9 +3,12 @@
 prefix, then the layout checked (programs in bin/, libraries and server modules in lib/, data,
 texts and help in share/zelkor/, the launchers, file types and icons of the desktop), and the
 installed program started under Xvfb with nothing pointing it at the build tree: its window shows
-with its texts, it loads only the installed libraries, the class registry names the installed
-servers, the connection host it starts is the installed one, F1 opens the installed help, and
-File > Exit ends it with 0.
+with its texts and the window class its launcher names, it loads only the installed libraries,
+the class registry names the installed servers, the connection host it starts is the installed
+one, F1 opens the installed help, and File > Exit ends it with 0. The programs answer --help and
+--version without a display; the desktop knows the file types by name and by content (a project
+copied without its extension) and opens them with the launchers; the install manifest lists
+every installed file, and the uninstall removes them all with the desktop's caches.
 
 Usage: xvfb_install.py [--prefer <build tree>] <build tree> <work folder> <screenshot folder>
 The preferred tree (the release build, which `make install` installs) is taken when it holds a
@@ -21,10 +24,19 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 import xvfb_driver
+
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../.."))
 from xvfb_driver import X11, DISPLAY, environment, exit_program, finish, key, run, screenshot, start, top_windows
 
 X11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
 X11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+
+
+class XClassHint(ctypes.Structure):
+    _fields_ = [("res_name", ctypes.c_void_p), ("res_class", ctypes.c_void_p)]
+
+
+X11.XGetClassHint.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XClassHint)]
 
 PROGRAMS = ["Plindora", "Padwright", "Linkeighthost"]
 SERVERS = ["libLinkeight.so", "libLinkseven.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so",
@@ -32,6 +44,22 @@ SERVERS = ["libLinkeight.so", "libLinkseven.so", "libFeatserver.so", "libSignser
 DATA = ["texts/en.tsv", "help/zlk-pd3B/index.html", "help/zlk-pd3B/contexts.tsv", "zelkor.sig", "Features.dvp"]
 MIME = {"application/x-zelkor-project": ["*.pdp"], "application/x-zelkor-library": ["*.pdl"],
         "application/x-zelkor-keypad": ["*.tq1", "*.tq3", "*.tq5"]}
+MANUALS = ["Plindora.1", "Padwright.1", "Linkeighthost.1"]
+LAUNCHERS = {"application/x-zelkor-project": "zelkor-plindora.desktop",
+             "application/x-zelkor-library": "zelkor-plindora.desktop",
+             "application/x-zelkor-keypad": "zelkor-padwright.desktop"}
+
+
+def file_header(magic, version, *numbers):
+    """The first bytes of a stored file: a NUL-ended magic, the version text and 32-bit numbers."""
+    return magic + b"\0" + version.ljust(8, b"\0") + b"".join(n.to_bytes(4, "little") for n in numbers) + bytes(64)
+
+
+# What the programs write at the start of their files (project: editor 5, project type 0;
+# library: project type 1; keypad: its layout's tag and version).
+SAMPLES = {"motor.pdp": (file_header(b"VTQ", b"R04.06", 5, 0), "application/x-zelkor-project"),
+           "pumps.pdl": (file_header(b"VTQ", b"R04.06", 5, 1), "application/x-zelkor-library"),
+           "panel.tq3": (file_header(b"TQ3", b"R01.00"), "application/x-zelkor-keypad")}
 
 
 def window_titles():
@@ -129,6 +157,12 @@ def check_layout(prefix):
         for kind in types:
             if kind not in entry.get("MimeType", "").split(";"):
                 raise RuntimeError("%s.desktop does not open %s" % (name, kind))
+        # A dock matches the program's window to its launcher by the window's class.
+        if entry.get("StartupWMClass") != program:
+            raise RuntimeError("%s.desktop: window class %r" % (name, entry.get("StartupWMClass")))
+    for manual in MANUALS:
+        if not os.path.isfile(os.path.join(prefix, "share/man/man1", manual)):
+            raise RuntimeError("not installed: share/man/man1/" + manual)
     # The file types: each with its globs and an installed icon.
     namespace = "{http://www.freedesktop.org/standards/shared-mime-info}"
     tree = ElementTree.parse(os.path.join(prefix, "share/mime/packages/zelkor.xml"))
@@ -140,6 +174,90 @@ def check_layout(prefix):
             raise RuntimeError("no icon for " + kind.get("type"))
     if found != {kind: sorted(globs) for kind, globs in MIME.items()}:
         raise RuntimeError("file types: %s" % found)
+
+
+def window_class(window):
+    hint = XClassHint()
+    if not X11.XGetClassHint(DISPLAY, window[0], ctypes.byref(hint)):
+        return None
+    found = tuple(ctypes.string_at(part).decode() if part else "" for part in (hint.res_name, hint.res_class))
+    for part in (hint.res_name, hint.res_class):
+        if part:
+            X11.XFree(part)
+    return found
+
+
+def check_command_lines(prefix, env):
+    """--help and --version answer on standard output without a display; an unknown option is
+    refused with 2, named on standard error."""
+    bare = {name: value for name, value in env.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    for program, usage in [("Plindora", "Usage: Plindora"), ("Padwright", "Usage: Padwright"),
+                           ("Linkeighthost", "usage: Linkeighthost")]:
+        path = os.path.join(prefix, "bin", program)
+        for option, wanted in [("--help", usage), ("--version", program + " ")]:
+            if program == "Linkeighthost" and option == "--version":
+                continue
+            done = subprocess.run([path, option], env=bare, capture_output=True, text=True, timeout=120)
+            if done.returncode != 0 or not done.stdout.startswith(wanted):
+                raise RuntimeError("%s %s: rc %d, %r %r" % (program, option, done.returncode, done.stdout, done.stderr))
+        if program != "Linkeighthost":
+            done = subprocess.run([path, "--no-such-option"], env=bare, capture_output=True, text=True, timeout=120)
+            if done.returncode != 2 or "--no-such-option" not in done.stderr:
+                raise RuntimeError("%s --no-such-option: rc %d, %r" % (program, done.returncode, done.stderr))
+            done = subprocess.run([path], env=bare, capture_output=True, text=True, timeout=120)
+            if done.returncode != 2 or "DISPLAY" not in done.stderr:
+                raise RuntimeError("%s without a display: rc %d, %r" % (program, done.returncode, done.stderr))
+    print("command lines: --help, --version and the refusals answer without a display", flush=True)
+
+
+def check_file_types(prefix, work, env):
+    """The desktop's caches made as `make install` makes them, then each file type known by its
+    name and, copied without its extension, by its first bytes, with its launcher as the
+    default application (as a GNOME desktop asks through gio)."""
+    subprocess.run([os.path.join(SOURCE, "desktop/desktop-caches.sh"), prefix], check=True)
+    desktop = dict(env)
+    desktop["XDG_DATA_HOME"] = os.path.join(work, "data-home")
+    desktop["XDG_DATA_DIRS"] = os.path.join(prefix, "share") + ":/usr/share"
+    desktop["XDG_CURRENT_DESKTOP"] = "GNOME"
+    files = os.path.join(work, "files")
+    os.makedirs(files, exist_ok=True)
+    for name, (data, kind) in SAMPLES.items():
+        for copy in (name, os.path.splitext(name)[0] + "-copy"):
+            path = os.path.join(files, copy)
+            with open(path, "wb") as out:
+                out.write(data)
+            done = subprocess.run(["gio", "info", "-a", "standard::content-type", path], env=desktop,
+                                  capture_output=True, text=True, timeout=120)
+            if ("standard::content-type: " + kind) not in done.stdout:
+                raise RuntimeError("%s is not known as %s: %r %r" % (copy, kind, done.stdout, done.stderr))
+        done = subprocess.run(["gio", "mime", kind], env=desktop, capture_output=True, text=True, timeout=120)
+        if LAUNCHERS[kind] not in done.stdout.split("\n")[0]:
+            raise RuntimeError("%s opens with %r" % (kind, done.stdout))
+    print("file types: known by name and by content, opened by their launchers", flush=True)
+
+
+def check_uninstall(tree, prefix):
+    """Every installed file is in the install manifest, and the uninstall leaves nothing."""
+    with open(os.path.join(tree, "install_manifest.txt"), encoding="utf-8") as listed:
+        manifest = {line.rstrip("\n") for line in listed if line.strip()}
+    made_by_caches = {os.path.join(prefix, "share/applications/mimeinfo.cache")}
+    mime = os.path.join(prefix, "share/mime")
+    installed = set()
+    for folder, _, names in os.walk(prefix):
+        for name in names:
+            path = os.path.join(folder, name)
+            if path in made_by_caches or (path.startswith(mime + "/") and not path.startswith(mime + "/packages/")):
+                continue
+            installed.add(path)
+    missing = sorted(installed - manifest)
+    if missing:
+        raise RuntimeError("installed but not in the manifest: %s" % missing)
+    subprocess.run([os.path.join(SOURCE, "desktop/uninstall.sh"), prefix, os.path.join(tree, "install_manifest.txt")],
+                   check=True)
+    left = [os.path.join(folder, name) for folder, dirs, names in os.walk(prefix) for name in names + dirs]
+    if left:
+        raise RuntimeError("left after the uninstall: %s" % sorted(left)[:20])
+    print("uninstall: every installed file was in the manifest; nothing is left", flush=True)
 
 
 def our_libraries(pid):
@@ -194,6 +312,9 @@ def main():
     caption = text_of(prefix, 126)
     titles = wait_for("the main window's caption", lambda: [t for t in window_titles() if caption in t])
     print("window:", titles[0], flush=True)
+    found = window_class(main_window(caption))
+    if found is None or found[1] != "Plindora":
+        raise RuntimeError("the main window's class is %r, not the launcher's Plindora" % (found,))
     if not shot.find(b"\xff\xff\xff", step=7):
         raise RuntimeError("the screen shows no window")
 
@@ -243,6 +364,10 @@ def main():
     point_at(main_window(caption))
     exit_program()
     finish(process, "exit of the installed program")
+
+    check_command_lines(prefix, env)
+    check_file_types(prefix, work, env)
+    check_uninstall(tree, prefix)
 
 if __name__ == "__main__":
     run(main)

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Removes an installation made by `make install`: every file the build tree's install manifest
+# lists under PREFIX, then the folders that became empty, then the desktop's caches are brought
+# up to date (or removed when nothing of theirs is left). Files outside PREFIX are never touched.
+#
+#     uninstall.sh PREFIX MANIFEST
+set -u
+prefix=${1:?usage: uninstall.sh PREFIX MANIFEST}
+manifest=${2:?usage: uninstall.sh PREFIX MANIFEST}
+here=$(dirname "$0")
+
+if [ ! -f "$manifest" ]; then
+    echo "make uninstall: $manifest is missing: nothing was installed from this build tree" \
+         "(make install PREFIX=... writes it)." >&2
+    exit 1
+fi
+prefix=$(realpath -m -- "$prefix")
+removed=0
+outside=0
+folders=()
+while IFS= read -r file || [ -n "$file" ]; do
+    [ -n "$file" ] || continue
+    case "$file" in
+    "$prefix"/*)
+        if [ -e "$file" ] || [ -L "$file" ]; then
+            rm -f -- "$file" && removed=$((removed + 1))
+        fi
+        folders+=("$(dirname -- "$file")")
+        ;;
+    *) outside=$((outside + 1)) ;;
+    esac
+done <"$manifest"
+
+if [ "$removed" -eq 0 ] && [ "$outside" -gt 0 ]; then
+    echo "make uninstall: $manifest lists files outside $prefix: the last install from this tree" \
+         "went to another PREFIX." >&2
+    exit 1
+fi
+
+# The folders the files lay in, deepest first, as far up as they are empty (never PREFIX).
+while IFS= read -r folder; do
+    while [ "$folder" != "$prefix" ] && [ "${folder#"$prefix"/}" != "$folder" ]; do
+        rmdir -- "$folder" 2>/dev/null || break
+        folder=$(dirname -- "$folder")
+    done
+done < <(printf '%s\n' "${folders[@]}" | sort -u -r)
+
+"$here/desktop-caches.sh" "$prefix"
+rc=$?
+# The cache refresh may have emptied share/ and its parents in turn.
+for folder in "$prefix/share/applications" "$prefix/share"; do
+    [ -d "$folder" ] && rmdir -- "$folder" 2>/dev/null
+done
+echo "make uninstall: $removed files removed from $prefix"
+exit $rc
