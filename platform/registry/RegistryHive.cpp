@@ -2,12 +2,12 @@
 #include "RegistryHive.h"
 
 #include "win/DebugOutput.h"
+#include "win/LockFile.h"
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,40 +87,6 @@ bool WriteAll(int fd, const std::string& bytes)
 }
 
 // Holds the exclusive lock on the hive's lock file for its lifetime.
-class FileLock final
-{
-public:
-    explicit FileLock(const std::filesystem::path& path, mode_t mode)
-    {
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
-        if (m_fd < 0)
-        {
-            m_error = errno;
-            return;
-        }
-        while (::flock(m_fd, LOCK_EX) != 0)
-        {
-            if (errno == EINTR)
-                continue;
-            m_error = errno;
-            return;
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    int Error() const { return m_error; }
-
-private:
-    int m_fd = -1;
-    int m_error = 0;
-};
-
 } // namespace
 
 namespace
@@ -353,7 +319,7 @@ LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>
     }
     if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
         return ErrorFromErrno(error);
-    auto fileLock = std::make_shared<FileLock>(m_lockFile, m_fileMode);
+    auto fileLock = std::make_shared<ZelLockFile>(m_lockFile.string(), m_fileMode);
     if (fileLock->Error() != 0)
         return ErrorFromErrno(fileLock->Error());
     if (Exists(m_file) && !MayWrite(m_file))

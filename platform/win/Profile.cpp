@@ -1,6 +1,7 @@
 // Profile files over plain text files, rewritten whole under an advisory lock.
 #include <win/Profile.h>
 
+#include <win/LockFile.h>
 #include <win/UserFolders.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <sstream>
 #include <strings.h>
-#include <sys/file.h>
 #include <unistd.h>
 #include <vector>
 
@@ -171,11 +171,9 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     // Another program may write the same file: the lock file orders the rewrites.
-    const std::string lockPath = path + ".lock";
-    const int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0)
+    const ZelLockFile fileLock(path + ".lock", 0600);
+    if (fileLock.Error() != 0)
         return FALSE;
-    flock(lockFd, LOCK_EX);
 
     std::vector<std::string> lines = ProfileReadLines(path);
     std::vector<std::string> out;
@@ -241,7 +239,5 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         ok = FALSE;
     if (!ok)
         std::remove(temp.c_str());
-    flock(lockFd, LOCK_UN);
-    close(lockFd);
     return ok;
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -438,13 +439,16 @@ TEST_F(RegistryTest, AKillDuringABatchsSaveKeepsTheFileAsItWas)
     EXPECT_EQ(Query(reread, "new0"), "<missing>");
 }
 
+// Writers in several processes keep each other's values; the lock file each write takes is
+// gone when the last one lets go, so nothing but the hives stays in the settings folder.
 TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Shared");
     ASSERT_EQ(Set(key, "start", REG_DWORD, std::string(4, '\0')), ERROR_SUCCESS);
     constexpr int Rounds = 40;
+    constexpr int Writers = 4;
     std::vector<pid_t> children;
-    for (int writer = 0; writer < 2; ++writer)
+    for (int writer = 0; writer < Writers; ++writer)
     {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -478,15 +482,18 @@ TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
     ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
                                nullptr, nullptr),
               ERROR_SUCCESS);
-    EXPECT_EQ(values, 1u + 2u + 2u * Rounds);
-    for (const char* name : {"writer0", "writer1"})
+    EXPECT_EQ(values, 1u + Writers + Writers * Rounds);
+    for (int writer = 0; writer < Writers; ++writer)
     {
+        const std::string name = "writer" + std::to_string(writer);
         DWORD value = 0;
         DWORD size = sizeof(value);
-        ASSERT_EQ(RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size),
+        ASSERT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size),
                   ERROR_SUCCESS);
         EXPECT_EQ(value, static_cast<DWORD>(Rounds)) << name;
     }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_registry.Path()))
+        EXPECT_NE(entry.path().extension(), ".lock") << entry.path();
 }
 
 // A write batch saves each changed hive once, at its end; inside, the changes read back at

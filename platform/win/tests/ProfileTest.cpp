@@ -66,6 +66,8 @@ TEST(Profile, KeysAreWrittenReplacedAndRemoved)
     ASSERT_TRUE(WritePrivateProfileStringA("VERRICKINFO", nullptr, nullptr, f.path.c_str()));
     EXPECT_EQ(f.Read("VERRICKINFO", "Open"), "?");
     EXPECT_EQ(f.Text(), "[Other]\nKeep=yes\n");
+    // The lock file that orders the rewrites goes with its last writer.
+    EXPECT_FALSE(std::filesystem::exists(f.path + ".lock"));
 
     // A value is cut to the buffer.
     EXPECT_EQ(f.Read("Other", "Keep", "", 3), "ye");

@@ -95,7 +95,12 @@ CString PortFailureDetail(LONG status)
         std::string group = serial::DeviceGroup(path);
         if (group.empty())
             group = "dialout";
-        detail.Format(PdLoadText(19208).GetString(), path.c_str(), group.c_str(), group.c_str());
+        // Joining the group helps only where the group may read and write the device.
+        if (serial::DeviceGroupCanReadWrite(path) || serial::DeviceOwner(path).empty())
+            detail.Format(PdLoadText(19208).GetString(), path.c_str(), group.c_str(), group.c_str());
+        else
+            detail.Format(PdLoadText(19211).GetString(), path.c_str(), serial::DeviceOwner(path).c_str(), path.c_str(),
+                          path.c_str());
     }
     else if (code == eCOMMZel_ERROR_PORT_MISSING)
     {

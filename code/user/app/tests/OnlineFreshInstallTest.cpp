@@ -47,6 +47,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -795,16 +797,31 @@ TEST_F(FreshInstallSim, APortThatCannotBeOpenedSaysWhy)
         std::printf("    %s: %s\n", c.what, text.c_str());
         Stop();
     }
-    // The message of a port the user may not open names its group.
+    // The message of a port the user may not open names its group where joining it helps (the
+    // group may read and write the device), and else says that only the owner may open it.
     SetMachineString("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\PC/Tarvic cable(Tarvic)", "ComPort", "1");
     Start();
-    UINT flags = MB_OK;
-    const std::string text = PdPlindoraApp::ReportText(eCOMMZel_ERROR_PORT_ACCESS, flags).GetString();
     const std::string group = serial::DeviceGroup(station);
     ASSERT_FALSE(group.empty());
-    EXPECT_NE(text.find("may not open"), std::string::npos) << text;
-    EXPECT_NE(text.find("The port is " + station + ". Its group is " + group), std::string::npos) << text;
-    std::printf("    no permission: %s\n", text.c_str());
+    struct stat before
+    {
+    };
+    ASSERT_EQ(::stat(station.c_str(), &before), 0);
+    for (const mode_t mode : {mode_t(0660), mode_t(0600), mode_t(0620)})
+    {
+        ASSERT_EQ(::chmod(station.c_str(), mode), 0);
+        UINT flags = MB_OK;
+        const std::string text = PdPlindoraApp::ReportText(eCOMMZel_ERROR_PORT_ACCESS, flags).GetString();
+        EXPECT_NE(text.find("may not open"), std::string::npos) << text;
+        const bool joinHelps = mode == 0660;
+        EXPECT_EQ(text.find("The port is " + station + ". Its group is " + group) != std::string::npos, joinHelps)
+            << std::oct << mode << ": " << text;
+        EXPECT_EQ(text.find("usermod") != std::string::npos, joinHelps) << std::oct << mode << ": " << text;
+        EXPECT_EQ(text.find("admits no one but its owner") != std::string::npos, !joinHelps)
+            << std::oct << mode << ": " << text;
+        std::printf("    no permission, mode %o: %s\n", static_cast<unsigned>(mode), text.c_str());
+    }
+    ::chmod(station.c_str(), before.st_mode & 07777);
 }
 
 // The cable's own address lies on its network: an address above the highest station address is

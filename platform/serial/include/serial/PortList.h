@@ -60,5 +60,10 @@ OpenFailure FailureOf(int error);
 // The group that owns the device at `path` (the group a user must be in to open it); empty
 // when it cannot be read.
 std::string DeviceGroup(const std::string& path);
+// Whether the members of that group may read and write the device (mode 0660 and the like):
+// joining the group only helps where it does.
+bool DeviceGroupCanReadWrite(const std::string& path);
+// The user that owns the device; empty when it cannot be read.
+std::string DeviceOwner(const std::string& path);
 
 } // namespace serial

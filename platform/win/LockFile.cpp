@@ -1,0 +1,65 @@
+// The lock between processes over a lock file that its holder removes.
+#include <win/LockFile.h>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Whether the file held open is still the one at the path.
+bool IsAtPath(int fd, const std::string& path)
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+} // namespace
+
+ZelLockFile::ZelLockFile(std::string path, mode_t mode) : m_path(std::move(path))
+{
+    for (;;)
+    {
+        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+        if (fd < 0)
+        {
+            m_error = errno;
+            return;
+        }
+        int locked = 0;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR)
+        {
+        }
+        if (locked != 0)
+        {
+            m_error = errno;
+            ::close(fd);
+            return;
+        }
+        if (IsAtPath(fd, m_path))
+        {
+            m_fd = fd;
+            return;
+        }
+        // The holder before removed the file while this process waited on it.
+        ::close(fd);
+    }
+}
+
+ZelLockFile::~ZelLockFile()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_path.c_str());
+    ::close(m_fd); // releases the lock
+}

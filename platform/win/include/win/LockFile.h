@@ -1,0 +1,27 @@
+// An exclusive lock between processes over a lock file beside the file it guards. The holder
+// removes the lock file as it lets go, so that no lock file stays behind; a process that waited
+// on a removed file finds another (or none) at the path once it holds it, and takes the one
+// there instead, so two holders never meet.
+#pragma once
+
+#include <string>
+
+#include <sys/types.h>
+
+class ZelLockFile final
+{
+public:
+    // Takes the lock at `path` (made with `mode` when missing), waiting for another holder.
+    ZelLockFile(std::string path, mode_t mode);
+    ~ZelLockFile();
+    ZelLockFile(const ZelLockFile&) = delete;
+    ZelLockFile& operator=(const ZelLockFile&) = delete;
+
+    // 0 when the lock is held, else the errno of the failure.
+    int Error() const { return m_error; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    int m_error = 0;
+};
