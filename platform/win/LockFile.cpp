@@ -26,7 +26,7 @@ bool IsAtPath(int fd, const std::string& path)
 
 } // namespace
 
-ZelLockFile::ZelLockFile(std::string path, mode_t mode) : m_path(std::move(path))
+ZelLockFile::ZelLockFile(std::string path, mode_t mode, bool wait) : m_path(std::move(path))
 {
     for (;;)
     {
@@ -37,7 +37,7 @@ ZelLockFile::ZelLockFile(std::string path, mode_t mode) : m_path(std::move(path)
             return;
         }
         int locked = 0;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR)
+        while ((locked = ::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB)) != 0 && errno == EINTR)
         {
         }
         if (locked != 0)

@@ -956,7 +956,7 @@ void PdPlindoraApp::CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& b
         bContinue = FALSE;
         return;
     }
-    m_strProjectPath.Empty();
+    SetProjectPath(CString());
     m_pFrame->UpdateTitle();
     if (bNew)
         PdClearHostIntegrationKeys();
@@ -1088,6 +1088,14 @@ int PdPlindoraApp::OpenProject(const CString& path)
     // leaves the user's project open and unchanged.
     if (!QuerySaveCurrent())
         return 0;
+    // Another program has the file open: saves in both would overwrite each other's work.
+    if (const CString holder = m_fileGuard.HolderOf(path); !holder.IsEmpty())
+    {
+        CString text;
+        text.Format(PdLoadText(19212).GetString(), path.GetString(), holder.GetString());
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, PdLoadText(IDS_PD_OPEN_FAILED)) != IDYES)
+            return 0;
+    }
     unsigned short previous = 0;
     const bool hadProject = PRJ_GetCurrentProject(&previous) == 0;
     unsigned short handle = 0;
@@ -1133,7 +1141,7 @@ int PdPlindoraApp::OpenProject(const CString& path)
         if (const long status = PRJ_ReloadInstructionLibs(); status < 0)
             PdReportError(IDS_PD_GENERAL, status);
     }
-    m_strProjectPath = path;
+    SetProjectPath(path);
     m_strPendingLegacyPath.Empty();
     CString tail = path.Right(3);
     tail.MakeLower();
@@ -1154,6 +1162,12 @@ int PdPlindoraApp::OpenProject(const CString& path)
     if (const long status = PRJ_SetDirty(0); status < 0)
         PdReportError(IDS_PD_GENERAL, status);
     return 1;
+}
+
+void PdPlindoraApp::SetProjectPath(const CString& path)
+{
+    m_strProjectPath = path;
+    m_fileGuard.Track(path);
 }
 
 CDocument* PdPlindoraApp::GetEditorDocument(int nKind) const

@@ -396,6 +396,22 @@ int PdFileCommands::SaveProject()
     tail.MakeLower();
     if (isDefault || path.IsEmpty() || tail != ".pdp")
         return SaveProjectAs();
+    // Another program saved over the file (or removed it) since this one read or wrote it: the
+    // user chooses between overwriting its work, another file, and not saving.
+    if (app->GetProjectFileGuard().ChangedOnDisk())
+    {
+        CString text;
+        text.Format(PdLoadText(19213).GetString(), path.GetString());
+        switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONWARNING))
+        {
+        case IDYES:
+            break;
+        case IDNO:
+            return SaveProjectAs();
+        default:
+            return 0;
+        }
+    }
     CWaitCursor wait;
     // The model saves to "<folder>/<name>.pdp"; a file whose extension is written otherwise
     // is saved under its own path, letter for letter.
@@ -405,6 +421,7 @@ int PdFileCommands::SaveProject()
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status));
         return 0;
     }
+    app->SetProjectPath(path);
     app->GetRecentFiles().Add(path);
     m_frame.UpdateTitle();
     return 1;

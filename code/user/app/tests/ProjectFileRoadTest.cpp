@@ -1,9 +1,11 @@
 // Project files as a user meets them in the started program: damaged files opened through
 // File > Open, saves that fail (a file size limit, a read-only folder, a named pipe or a folder
 // in the file's place) with the message each shows, a failed Save As that changes nothing,
-// saves through links, and the leftovers of a killed save.
+// saves through links, the leftovers of a killed save, and a project that another program
+// saves or holds open too.
 #include <shelltest/ShellFixture.h>
 
+#include <Plindora/app/PdProjectFileGuard.h>
 #include <Plindora/commands/PdCommandIds.h>
 
 #include <Ifaceset/object/CCompMemFile.h>
@@ -11,6 +13,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -476,6 +479,132 @@ TEST_F(ProjectFileRoad, SavesGoThroughLinksAndLeftoversGo)
     std::cout << "hard link: both names hold editor " << int(viaHardLink[12]) << "\n";
     for (const auto& entry : std::filesystem::directory_iterator(m_dir))
         EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+}
+
+// Two programs on one project: a Save over a file another program saved since this one read or
+// wrote it asks first. Cancel writes nothing, No saves under another name, Yes overwrites; the
+// next Save asks nothing.
+TEST_F(ProjectFileRoad, ASaveOverAnotherProgramsSaveAsksFirst)
+{
+    StartWithSavedProject("Press", "Press.pdp");
+    const auto saveOfAnotherProgram = [this](const char* file)
+    {
+        // Another program's save: a new file renamed over the old one, with other bytes.
+        const Bytes theirs = ReadAll(m_dir / file) + "x";
+        zeltest::WriteFileBytes(m_dir / "their.tmp", theirs);
+        std::filesystem::rename(m_dir / "their.tmp", m_dir / file);
+        return theirs;
+    };
+    const Bytes theirs = saveOfAnotherProgram("Press.pdp");
+    ASSERT_EQ(PRJ_SetEditor(2), 0);
+
+    m_boxes.clear();
+    m_answers.push_back(IDCANCEL);
+    ChooseMenu(ID_PD_FILE_SAVE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("changed by another program"), std::string::npos)
+        << m_boxes[0].text.GetString();
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(Path("Press.pdp").GetString()), std::string::npos);
+    std::cout << "Save over another program's save: " << m_boxes[0].text.GetString() << "\n";
+    EXPECT_EQ(ReadAll(m_dir / "Press.pdp"), theirs) << "Cancel writes nothing";
+    EXPECT_EQ(Dirty(), 1);
+
+    m_boxes.clear();
+    m_answers.push_back(IDNO);
+    m_files.push_back(Path("Mine.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(ReadAll(m_dir / "Press.pdp"), theirs) << "No saves under another name";
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "Mine.pdp"));
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Mine.pdp").GetString());
+    EXPECT_EQ(Dirty(), 0);
+
+    const Bytes theirsAgain = saveOfAnotherProgram("Mine.pdp");
+    ASSERT_EQ(PRJ_SetEditor(0), 0);
+    m_boxes.clear();
+    m_answers.push_back(IDYES);
+    ChooseMenu(ID_PD_FILE_SAVE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(ReadAll(m_dir / "Mine.pdp"), theirsAgain) << "Yes overwrites";
+    EXPECT_EQ(Dirty(), 0);
+
+    // The program's own save is no change by another program.
+    ASSERT_EQ(PRJ_SetEditor(2), 0);
+    m_boxes.clear();
+    ChooseMenu(ID_PD_FILE_SAVE);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    EXPECT_TRUE(m_answers.empty());
+}
+
+// A project another program has open: opening it says which program holds it, No leaves the
+// project that was open, Yes opens it. The open project's marker names this program and goes
+// when the project closes.
+TEST_F(ProjectFileRoad, OpeningAProjectAnotherProgramHoldsSaysWhich)
+{
+    StartWithSavedProject("Held", "Held.pdp");
+    const std::string marker = PdProjectFileGuard::MarkerPath(Path("Held.pdp")).GetString();
+    EXPECT_NE(ReadAll(marker).find("process " + std::to_string(::getpid())), std::string::npos) << ReadAll(marker);
+    ChooseMenu(ID_PD_FILE_NEW);
+    ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "the marker goes with the project";
+
+    // Another program opens the project and holds its marker until told to end.
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        ::close(ready[0]);
+        ::close(done[1]);
+        const int fd = ::open(marker.c_str(), O_RDWR | O_CREAT, 0644);
+        const char text[] = "engineer on drafting-pc, process 4242\n";
+        const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::write(fd, text, sizeof text - 1) > 0;
+        const char answer = held ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1)
+            std::_Exit(1);
+        char ignored = 0;
+        while (::read(done[0], &ignored, 1) > 0)
+        {
+        }
+        std::_Exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    m_boxes.clear();
+    m_answers.push_back(IDNO);
+    m_files.push_back(Path("Held.pdp"));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(std::string(m_boxes[0].text.GetString()).find("engineer on drafting-pc, process 4242"), std::string::npos)
+        << m_boxes[0].text.GetString();
+    std::cout << "Open of a project another program holds: " << m_boxes[0].text.GetString() << "\n";
+    EXPECT_STRNE(CurrentName().GetString(), "Held") << "No leaves the project that was open";
+
+    m_boxes.clear();
+    m_answers.push_back(IDYES);
+    m_files.push_back(Path("Held.pdp"));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_STREQ(CurrentName().GetString(), "Held");
+
+    ::close(done[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ::close(ready[0]);
+    // Once the other program is gone, the project opens without a word.
+    ChooseMenu(ID_PD_FILE_NEW);
+    m_boxes.clear();
+    m_files.push_back(Path("Held.pdp"));
+    ChooseMenu(ID_PD_FILE_OPEN);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+    EXPECT_STREQ(CurrentName().GetString(), "Held");
 }
 
 } // namespace

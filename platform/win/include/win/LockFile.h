@@ -11,14 +11,17 @@
 class ZelLockFile final
 {
 public:
-    // Takes the lock at `path` (made with `mode` when missing), waiting for another holder.
-    ZelLockFile(std::string path, mode_t mode);
+    // Takes the lock at `path` (made with `mode` when missing), waiting for another holder;
+    // without `wait`, a lock another process holds fails at once with EWOULDBLOCK.
+    ZelLockFile(std::string path, mode_t mode, bool wait = true);
     ~ZelLockFile();
     ZelLockFile(const ZelLockFile&) = delete;
     ZelLockFile& operator=(const ZelLockFile&) = delete;
 
     // 0 when the lock is held, else the errno of the failure.
     int Error() const { return m_error; }
+    // The lock file, open for reading and writing while the lock is held (else -1).
+    int Descriptor() const { return m_fd; }
 
 private:
     std::string m_path;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <Plindora/app/PdCommandLine.h>
+#include <Plindora/app/PdProjectFileGuard.h>
 #include <Plindora/app/PdWindowPlacement.h>
 
 #include <ui/CDocView.h>
@@ -136,8 +137,10 @@ public:
     int IsClosingEditors() const { return m_nClosingEditors; }
 
     // The project's own file (empty for a project never saved); the frame keeps it current.
+    // Setting it after an open or a save guards the file as it is now (see PdProjectFileGuard).
     const CString& GetProjectPath() const { return m_strProjectPath; }
-    void SetProjectPath(const CString& path) { m_strProjectPath = path; }
+    void SetProjectPath(const CString& path);
+    const PdProjectFileGuard& GetProjectFileGuard() const { return m_fileGuard; }
     const CString& GetProjectDirectory() const { return m_strProjectDirectory; }
     void SetProjectDirectory(const CString& folder) { m_strProjectDirectory = folder; }
     // The folder the project dialogs start in: the projects folder when it exists, else the
@@ -242,6 +245,7 @@ private:
     BOOL m_bForcedExit = FALSE;
     BOOL m_bServersCreated = FALSE;
     CString m_strProjectPath;
+    PdProjectFileGuard m_fileGuard;
     CString m_strPendingLegacyPath;
     CString m_strProjectDirectory;
     CString m_strExportDirectory;
