@@ -5,8 +5,9 @@
 // peer on a pseudo-terminal that takes and sends its characters no faster than the rate.
 // Reported beside the time: the wire time of the bytes that went over the line both ways
 // (11 bits a character), the time against it, and the round trips (frames the master sent).
-// The station answers its jobs and the master's answers at once, as a controller does when
-// it has the answer ready.
+// The second argument is the station: 1 answers its jobs and the master's answers at once, as
+// a controller does when it has the answer ready; 0 acknowledges each first and hands the
+// answer or its next request to the master's poll.
 #include "CApi.h"
 #include "CCommSettings.h"
 #include "CCommZelL7.h"
@@ -75,8 +76,9 @@ void DownloadLargestProgram(benchmark::State& state)
     const LONG baudCode = rate == 9600 ? 0 : rate == 19200 ? 2 : 4;
     CLinkStation station({2});
     station.SetMasterMaster(true);
-    station.SetBusyPolls(0);
-    station.SetAsksAtOnce(true);
+    const bool atOnce = state.range(1) != 0;
+    station.SetBusyPolls(atOnce ? 0 : 1);
+    station.SetAsksAtOnce(atOnce);
     station.SetLineRate(rate);
     station.Configure(2, [](CSimController& plc) { plc.SetPDUSize(240); });
     serial::SetPortPath(7, station.DevicePath());
@@ -145,9 +147,7 @@ void DownloadLargestProgram(benchmark::State& state)
     serial::SetPortPath(7, "");
 }
 BENCHMARK(DownloadLargestProgram)
-    ->Arg(9600)
-    ->Arg(19200)
-    ->Arg(187500)
+    ->ArgsProduct({{9600, 19200, 187500}, {1, 0}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
