@@ -2,6 +2,8 @@
 // layer to a station peer on a pseudo-terminal. Reported beside the time: the bytes on the
 // wire (both directions) per payload byte and the round trips (frames sent), and the least
 // the frame formats allow: one SD2 request answered at once by one SD2 response per PDU.
+// Two stations: one that acknowledges each job and each answer first and hands its answer or
+// its next request to the poll (argument 0), and one that answers at once (argument 1).
 #include "CApi.h"
 #include "CCommSettings.h"
 #include "CCommZelL7.h"
@@ -26,6 +28,11 @@ void Download64KOnPty(benchmark::State& state)
 {
     CLinkStation station({2});
     station.SetMasterMaster(true);
+    if (state.range(0) != 0)
+    {
+        station.SetBusyPolls(0);
+        station.SetAsksAtOnce(true);
+    }
     station.Configure(2, [](CSimController& plc) { plc.SetPDUSize(240); });
     serial::SetPortPath(7, station.DevicePath());
     const std::string names = std::string(kLogNamesKey) + "\\CABLE";
@@ -35,7 +42,7 @@ void Download64KOnPty(benchmark::State& state)
     CDeviceConfig::SetValue("PTYCABLE", "ComPort", "7");
     sCOMMZel_TIMEOUTS timeouts{};
     CCommSettings::ReadTimeouts(&timeouts);
-    timeouts.Tarvic_SERIAL_QUIET = 1;
+    // The quiet time as shipped: the frames of the download follow the station's answers.
     timeouts.RCV_Tarvic_SERIAL_CHAR_DELAY = 2000;
     CCommSettings::StoreTimeouts(timeouts);
     CComPtr<ICommZelL7> server;
@@ -78,7 +85,7 @@ void Download64KOnPty(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 65536);
     server->CloseAllDevices();
 }
-BENCHMARK(Download64KOnPty)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Download64KOnPty)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -20,13 +20,20 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -556,13 +563,52 @@ HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppCom
     return S_OK;
 }
 
+std::string CommZelHostSettings()
+{
+    // What the host takes from its environment and a client may set otherwise: the paths of
+    // the serial ports, the TCP/IP port, the device tree and the settings' folders.
+    static const char* const kNamed[] = {"ZEL_TCPIP_PORT", "ZEL_DEVICE_ROOT", "ZEL_REGISTRY_DIR",
+                                         "ZEL_SYSTEM_REGISTRY_DIR", "ZEL_SECRET_KEY"};
+    std::vector<std::string> settings;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
+    {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (name.size() == text.size() || name.size() + 1 == text.size())
+            continue; // no value, or an empty one (which sets nothing)
+        const bool port = name.rfind("ZEL_SERIAL_PORT_", 0) == 0;
+        if (port || std::find_if(std::begin(kNamed), std::end(kNamed), [&](const char* n) { return name == n; }) !=
+                        std::end(kNamed))
+            settings.push_back(text);
+    }
+    std::sort(settings.begin(), settings.end());
+    std::string joined;
+    for (const std::string& setting : settings)
+        joined += setting + '\n';
+    return joined;
+}
+
 HRESULT CommZelHostSocketPath(std::string* path)
 {
     std::string folder;
     const HRESULT hr = ZelLocalServerFolder(&folder);
     if (FAILED(hr))
         return hr;
-    *path = folder + "/Linkeighthost.sock";
+    // A client whose settings differ from another's gets a host of its own, on a socket named
+    // after them; a host that has no clients left ends by itself.
+    const std::string settings = CommZelHostSettings();
+    if (settings.empty())
+    {
+        *path = folder + "/Linkeighthost.sock";
+        return S_OK;
+    }
+    uint64_t digest = 14695981039346656037ULL;
+    for (const char c : settings)
+        digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    char name[48];
+    std::snprintf(name, sizeof name, "/Linkeighthost-%012llx.sock",
+                  static_cast<unsigned long long>(digest & 0xFFFFFFFFFFFFULL));
+    *path = folder + name;
     return S_OK;
 }
 

@@ -9,8 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace
 {
@@ -103,12 +105,31 @@ void CLinkStation::Note(const std::string& line)
     m_log.push_back(line);
 }
 
+std::chrono::nanoseconds CLinkStation::CharacterTime() const
+{
+    const int rate = m_nLineRate;
+    return rate > 0 ? std::chrono::nanoseconds(11'000'000'000LL / rate) : std::chrono::nanoseconds(0);
+}
+
 void CLinkStation::Send(const std::vector<BYTE>& frame)
 {
+    const auto character = CharacterTime();
+    const auto start = std::max(std::chrono::steady_clock::now(), m_lineFree);
     size_t done = 0;
     while (done < frame.size() && !m_bStop)
     {
-        const ssize_t n = ::write(m_master, frame.data() + done, frame.size() - done);
+        // On a paced line only the characters whose time has come go out.
+        size_t due = frame.size();
+        if (character.count() > 0)
+        {
+            due = std::min(frame.size(), static_cast<size_t>((std::chrono::steady_clock::now() - start) / character));
+            if (due <= done)
+            {
+                std::this_thread::sleep_until(start + character * static_cast<long>(done + 1));
+                continue;
+            }
+        }
+        const ssize_t n = ::write(m_master, frame.data() + done, due - done);
         if (n > 0)
             done += static_cast<size_t>(n);
         else
@@ -118,6 +139,8 @@ void CLinkStation::Send(const std::vector<BYTE>& frame)
         }
     }
     m_bytesOut += static_cast<long>(done);
+    if (character.count() > 0)
+        m_lineFree = start + character * static_cast<long>(done);
 }
 
 void CLinkStation::Run()
@@ -142,6 +165,12 @@ void CLinkStation::Run()
         lastTraffic = std::chrono::steady_clock::now();
         m_bytesIn += n;
         buffer.insert(buffer.end(), chunk, chunk + n);
+        if (const auto character = CharacterTime(); character.count() > 0)
+        {
+            // The characters have come when the line has carried them.
+            m_lineFree = std::max(lastTraffic, m_lineFree) + character * static_cast<long>(n);
+            std::this_thread::sleep_until(m_lineFree);
+        }
         for (;;)
         {
             tarvic::Frame frame = tarvic::Parse(buffer.data(), buffer.size(), false);
@@ -320,6 +349,8 @@ std::vector<BYTE> CLinkStation::Answer(BYTE address, Station& station, bool poll
             station.loading = false, station.loadEnding = true;
         else if (pdu[12] == 0x1C)
             station.loadEnding = false;
+        if (m_bAsksAtOnce && (station.loading || station.loadEnding))
+            return OwnRequest(station, address, master);
         return {tarvic::kShortAck};
     }
     ++station.processed;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -156,17 +157,13 @@ HRESULT CApi::Transmit()
         TraceString("Station address equals local address!!\n\n");
         return eCOMMZel_ERROR_INVALID_REQUEST;
     }
-    bool quiet = false;
-    for (int round = 0; round < 85 && !quiet; ++round)
+    const bool afterAnswer = m_bAnswerEndedLine && !QuietTimeBeforeEveryFrame() && WaitAfterAnswer();
+    m_bAnswerEndedLine = false;
+    if (!afterAnswer)
     {
-        m_hPort->PurgeInput();
-        Sleep(static_cast<DWORD>(std::max<LONG>(1, GetQuietTime())));
-        quiet = m_hPort->QueuedInput() <= 0;
-    }
-    if (!quiet)
-    {
-        TraceString("Could not achieve quiet time!!\n\n");
-        return eCOMMZel_ERROR_TRANSMIT_ERROR;
+        const HRESULT quiet = WaitForQuietLine();
+        if (FAILED(quiet))
+            return quiet;
     }
     BeforeTransmit();
     m_hPort->PurgeInput();
@@ -186,6 +183,31 @@ HRESULT CApi::Transmit()
     ++m_counters.framesSent;
     m_counters.bytesSent += m_nFrameLength;
     return S_OK;
+}
+
+HRESULT CApi::WaitForQuietLine()
+{
+    ++m_counters.quietWaits;
+    for (int round = 0; round < 85; ++round)
+    {
+        m_hPort->PurgeInput();
+        Sleep(static_cast<DWORD>(std::max<LONG>(1, GetQuietTime())));
+        if (m_hPort->QueuedInput() <= 0)
+            return S_OK;
+    }
+    TraceString("Could not achieve quiet time!!\n\n");
+    return eCOMMZel_ERROR_TRANSMIT_ERROR;
+}
+
+bool CApi::WaitAfterAnswer()
+{
+    const double rate = BitsPerSecond(m_sAPData.m_eBaudRate);
+    // Anything on the line since the answer (another master, noise) calls for the quiet time.
+    if (rate <= 0 || m_hPort->QueuedInput() != 0)
+        return false;
+    const auto idle = std::chrono::microseconds(static_cast<long long>(33 * 1e6 / rate) + 1);
+    std::this_thread::sleep_until(m_answerEnd + idle);
+    return m_hPort->QueuedInput() == 0;
 }
 
 DWORD CApi::AnswerDeadlineMs()
@@ -393,7 +415,11 @@ HRESULT CApi::ExchangeFrame(tarvic::Frame* reply)
             hr = eCOMMZel_ERROR_RECEIVE_ERROR;
         }
         if (SUCCEEDED(hr))
+        {
+            m_bAnswerEndedLine = true;
+            m_answerEnd = std::chrono::steady_clock::now();
             return hr;
+        }
         if (hr == eCOMMZel_ERROR_TIMEOUT)
             DrainLateAnswers();
         if (hr == eCOMMZel_ERROR_CE_OVERRUN && overruns > 0)
@@ -595,6 +621,7 @@ HRESULT CApi::OpenOnPort(std::unique_ptr<serial::ISerialPort> port, const sCOMMZ
     m_hPort->PurgeOutput();
     m_byFunctionCode = tarvic::kFcFirst;
     ResetStations();
+    m_bAnswerEndedLine = false;
     m_sAPData = record;
     sCOMMZel_AP_DATA copy = record;
     return CBaseComm::SCP_Open(&copy);

@@ -10,6 +10,7 @@
 
 #include <serial/SerialPort.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
@@ -43,6 +44,7 @@ public:
         int lateFrames = 0; // frames that came after their deadline and were thrown away
         long bytesSent = 0;
         long bytesReceived = 0;
+        int quietWaits = 0; // frames that waited the quiet time before they went out
     };
     const Counters& Statistics() const { return m_counters; }
 
@@ -68,6 +70,10 @@ protected:
     virtual void AfterTransmit();
     virtual int GetBitsPerCharacter() { return 11; }
     virtual HRESULT Transmit();
+    // Whether every frame waits the quiet time, the frames of a series too (a modem or a
+    // radio keys its own line between the frames). The cable waits it only where the line's
+    // state is unknown.
+    virtual bool QuietTimeBeforeEveryFrame() { return false; }
 
     HRESULT ReceiveFrame(tarvic::Frame* frame);
     // Waits until characters are queued or the deadline (a tick count) passes.
@@ -97,6 +103,13 @@ protected:
     BYTE CurrentStation() const { return static_cast<BYTE>(m_currentDest.m_sInfo.m_nPROFIBUSAddress); }
     BYTE LocalAddress() const { return static_cast<BYTE>(m_sAPData.m_nLocalAddr); }
     void ResetStations() { m_stations.clear(); }
+    // The quiet-time wait: up to 85 rounds of purging the input and sleeping the quiet time
+    // until the input stays empty.
+    HRESULT WaitForQuietLine();
+    // The station's answer that ended the last exchange was whole and nothing has come
+    // since: the line is idle, and the next frame of the series waits only the idle time
+    // the frames need between them (33 bit times from the end of that answer).
+    bool WaitAfterAnswer();
 
     std::unique_ptr<serial::ISerialPort> m_hPort;
     bool m_bStatusRequest = false;
@@ -121,6 +134,9 @@ private:
     std::vector<BYTE> m_stationRequest; // the last station request frame (AnswerStation)
     WORD m_wExpectedReference = 0;
     ULONGLONG m_callDeadline = 0; // tick count; 0: none
+    // Set when an exchange ended with the station's whole answer; any frame sent clears it.
+    bool m_bAnswerEndedLine = false;
+    std::chrono::steady_clock::time_point m_answerEnd{};
 };
 
 // The PC/Tarvic cable on a serial port (the link layer by itself).

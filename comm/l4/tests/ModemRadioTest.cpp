@@ -97,6 +97,9 @@ TEST(ModemLink, TheLinesParityDecidesTenOrElevenBits)
         ASSERT_EQ(Request(modem), S_OK) << tenBit;
         // Every frame sent: the request and the poll, each with its CRC on a 10-bit line.
         ASSERT_EQ(fake->Written().size(), 2u);
+        // The modem turns its line round between frames: the poll after the acknowledgement
+        // waits the quiet time too.
+        EXPECT_EQ(modem->Statistics().quietWaits, 2);
         EXPECT_EQ(fake->Written()[0].size(), tenBit ? 24u + 11u : 24u + 9u);
         EXPECT_EQ(fake->Written()[1].size(), tenBit ? 8u : 6u);
         if (tenBit)

@@ -143,6 +143,43 @@ TEST_F(PtyLink, DownloadThenUploadOf500BytesAtPduSize240)
     EXPECT_GT(Matching(log, "asks for 1B"), 2);
 }
 
+// The frames of a download are those the station's answers call for, and only the first
+// frame after the open waits the quiet time: the others follow the station's whole answer on
+// an idle line. A station that acknowledges first and answers on the poll costs a poll for
+// each job and for each of its requests; one that answers at once costs none.
+TEST_F(PtyLink, ADownloadSendsTheFramesTheStationsAnswersCallFor)
+{
+    // The first download agrees the PDU size as well.
+    const Bytes first = Block(100);
+    ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(first.data()), 100), S_OK);
+    struct Case
+    {
+        int busyPolls;
+        bool asksAtOnce;
+        int perSegment;
+        int besides;
+    };
+    // Jobs: Load Begin and Insert; the station's requests: one for each segment and Load End.
+    // Answered at once: the two jobs, the poll for the first request, and the answer to each
+    // segment (whose reply is the next request) and to Load End.
+    for (const Case& c : {Case{1, false, 2, 6}, Case{0, true, 1, 4}, Case{0, false, 2, 4}, Case{1, true, 1, 6}})
+    {
+        SCOPED_TRACE("busy polls " + std::to_string(c.busyPolls) + (c.asksAtOnce ? ", asks at once" : ""));
+        m_station.SetBusyPolls(c.busyPolls);
+        m_station.SetAsksAtOnce(c.asksAtOnce);
+        const int segments = 5;
+        const Bytes block = Block(218 * segments);
+        const int before = m_cable->Statistics().framesSent;
+        ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()),
+                                          static_cast<int>(block.size())),
+                  S_OK);
+        EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
+        EXPECT_EQ(m_cable->Statistics().framesSent - before, c.perSegment * segments + c.besides);
+    }
+    EXPECT_EQ(m_cable->Statistics().retries, 0);
+    EXPECT_EQ(m_cable->Statistics().quietWaits, 1);
+}
+
 TEST_F(PtyLink, ALostReplyIsFetchedAgainNotRequestedAgain)
 {
     const Bytes block = Block(500);
@@ -158,6 +195,8 @@ TEST_F(PtyLink, ALostReplyIsFetchedAgainNotRequestedAgain)
     CoTaskMemFree(uploaded);
     EXPECT_EQ(m_station.Repeats(2), 1);
     EXPECT_EQ(m_cable->Statistics().retries, 1);
+    // The repeat after the time-out waits the quiet time, as the first frame did.
+    EXPECT_EQ(m_cable->Statistics().quietWaits, 2);
     ExpectEachRequestOnce();
 }
 

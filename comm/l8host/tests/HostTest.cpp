@@ -1074,6 +1074,57 @@ TEST_F(Host, ModemInterfacesCrossAndKeepTheirCallersApart)
 namespace
 {
 
+// A client whose settings differ from the running host's (the serial port of the simulator
+// started again) gets a host with its own settings, though the first host still waits for
+// clients after its last one left; the first host then ends by itself. Each client reaches
+// its own port, and a client with the first settings again reaches the first host's port.
+TEST_F(Host, AClientWithOtherSettingsGetsAHostWithItsOwn)
+{
+    const std::filesystem::path runtime = m_dir / "run";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    zeltest::ScopedEnv folder("XDG_RUNTIME_DIR", runtime.string());
+    zeltest::ScopedEnv linger("ZEL_HOST_IDLE_MS", "10000");
+    const auto socketOf = [](const std::string& port)
+    {
+        zeltest::ScopedEnv serial("ZEL_SERIAL_PORT_1", port);
+        std::string path;
+        EXPECT_EQ(CommZelHostSocketPath(&path), S_OK);
+        return path;
+    };
+    const auto answers = [](const std::string& socket)
+    {
+        const int fd = ZelConnectUnixSocket(socket);
+        if (fd >= 0)
+            ::close(fd);
+        return fd >= 0;
+    };
+    // The port the host of a client with these settings reaches.
+    const auto reached = [&](const std::string& port)
+    {
+        zeltest::ScopedEnv serial("ZEL_SERIAL_PORT_1", port);
+        CComPtr<ICommZel> comm;
+        EXPECT_EQ(CommZelConnectHost(u"SIM", std::string(), &comm), S_OK);
+        if (comm == nullptr)
+            return std::string();
+        sCOMMZel_MEM_STRUCT item{};
+        item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_BYTE;
+        item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+        item.m_nNumberOfAddr = static_cast<int>(port.size());
+        EXPECT_EQ(comm->DataRead(Station(m_pid), &item, 1), S_OK);
+        std::string path(reinterpret_cast<const char*>(item.m_pData), static_cast<size_t>(item.m_nDataLength));
+        CoTaskMemFree(item.m_pData);
+        return path;
+    };
+    const std::string first = "/dev/pts/first", second = "/dev/pts/second";
+    EXPECT_EQ(reached(first), first);
+    EXPECT_TRUE(answers(socketOf(first))) << "the first host waits for clients after its last one left";
+    EXPECT_EQ(reached(second), second);
+    EXPECT_EQ(reached(first), first);
+    // Both hosts end by themselves once they have no clients.
+    EXPECT_TRUE(WaitUntil([&] { return !answers(socketOf(first)) && !answers(socketOf(second)); }, 40000));
+}
+
 TEST_F(Host, AskedToEndTheHostLetsItsClientsGo)
 {
     CComPtr<ICommZel> comm;

@@ -5,7 +5,8 @@
 // ("status,control,input,output") puts an AS-Interface master behind the process image;
 // ZEL_SIM_EXE_STATUS gives the controller that many bytes of program status (9, 10, ...);
 // ZEL_SIM_IP_CHOICE ("address,local TSAP,remote TSAP") is what the IP address browser's user
-// confirms.
+// confirms. The path of serial port 1 that this host takes from its environment
+// (ZEL_SERIAL_PORT_1) stands in V memory from VB0: a client reads there whose host it reached.
 #include "CCommZelHostThrd.h"
 #include "CommZelFixture.h"
 
@@ -55,6 +56,14 @@ int main(int argc, char** argv)
             CCommZel::SetIPAddressBrowser([chosen](LONG, LONG, bool, CCommZel::IPAddressChoice* out)
                                           { return *out = chosen, true; });
         }
+    }
+    if (const char* port = std::getenv("ZEL_SERIAL_PORT_1"); port != nullptr && *port != '\0')
+    {
+        std::vector<BYTE>& v = plc->Area(eCOMMZel_MEM_AREA_V);
+        const std::string path = port;
+        if (v.size() < path.size())
+            v.resize(path.size());
+        std::copy(path.begin(), path.end(), v.begin());
     }
     std::unique_ptr<CSimAsiMaster> master;
     if (const char* asi = std::getenv("ZEL_SIM_ASI"))

@@ -8,6 +8,7 @@
 #include <Execgate/ExecCom.h>
 #include <Plindora/app/PdHelpers.h>
 
+#include <CommZel/CommZelRemote.h>
 #include <CommZel/CommZelTypes.h>
 
 #include <com/LocalServer.h>
@@ -67,10 +68,10 @@ protected:
     // The process of the connection host that serves this program now; 0 when none runs.
     static pid_t HostProcess()
     {
-        std::string folder;
-        if (FAILED(ZelLocalServerFolder(&folder)))
+        std::string socket;
+        if (FAILED(CommZelHostSocketPath(&socket)))
             return 0;
-        const int fd = ZelConnectUnixSocket(folder + "/Linkeighthost.sock");
+        const int fd = ZelConnectUnixSocket(socket);
         if (fd < 0)
             return 0;
         const pid_t pid = ZelPeerProcessId(fd);

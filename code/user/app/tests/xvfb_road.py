@@ -27,6 +27,7 @@ Usage: xvfb_road.py [--prefer PROGRAM] [--plcsim PEER] [--only online] [--online
        it is then preferred to PEER too.
 """
 import argparse
+import glob
 import os
 import re
 import shutil
@@ -409,7 +410,9 @@ class OnlineRoad:
         """As the ordinary user: the project, the settings and the connection host's socket are
         that user's, the settings in the XDG config folder, and the machine's file untouched."""
         config = os.path.join(self.work, "config", "zelkor")
-        socket = os.path.join(self.work, "run", "zelkor", "Linkeighthost.sock")
+        # The host's socket is named after the settings it was started with (the serial port).
+        sockets = glob.glob(os.path.join(self.work, "run", "zelkor", "Linkeighthost*.sock"))
+        socket = sockets[0] if sockets else os.path.join(self.work, "run", "zelkor", "Linkeighthost.sock")
         for path in (self.first, os.path.join(config, "user.reg"), os.path.join(config, "machine.reg"),
                      os.path.join(config, "classes.reg"), socket):
             if not os.path.exists(path):

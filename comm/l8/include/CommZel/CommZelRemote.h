@@ -160,5 +160,9 @@ HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppCom
 // opens the access point. `socketPath` empty: the default socket in the runtime folder.
 HRESULT CommZelConnectHost(const char16_t* accessPoint, const std::string& socketPath, ICommZel** ppComm);
 
-// The default socket of the host in this user's runtime folder.
+// The default socket of the host in this user's runtime folder. Its name carries the
+// settings that the host takes from the environment (CommZelHostSettings): a client whose
+// settings differ from a running host's starts a host of its own.
 HRESULT CommZelHostSocketPath(std::string* path);
+// Those settings, one "NAME=value" line each in name order; empty when none is set.
+std::string CommZelHostSettings();

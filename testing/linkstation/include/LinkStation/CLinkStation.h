@@ -12,6 +12,7 @@
 #include <win/WinTypes.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +41,12 @@ public:
     // Answers each request with a short acknowledgement this many times before the
     // response is ready (the master polls for it).
     void SetBusyPolls(int polls) { m_nBusyPolls = polls; }
+    // In a download in master-master mode, answers the master's answer to its request with its
+    // next request at once, instead of a short acknowledgement and the next request on a poll.
+    void SetAsksAtOnce(bool on) { m_bAsksAtOnce = on; }
+    // Paces the line at this many bit/s (11 bits a character): the master's frames arrive,
+    // and the station's answers go out, no faster than the line carries them. 0: no pacing.
+    void SetLineRate(int bitsPerSecond) { m_nLineRate = bitsPerSecond; }
 
     // Faults, each taken once.
     void DropNextReply() { m_bDropReply = true; }           // the next SD2 answer is not sent
@@ -97,6 +104,12 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bMasterMaster{false};
     std::atomic<int> m_nBusyPolls{1};
+    std::atomic<bool> m_bAsksAtOnce{false};
+    std::atomic<int> m_nLineRate{0};
+    // When the line is free again: the end of the last character on it either way (pacing;
+    // the peer's thread only).
+    std::chrono::steady_clock::time_point m_lineFree{};
+    std::chrono::nanoseconds CharacterTime() const;
     std::atomic<bool> m_bDropReply{false};
     std::atomic<bool> m_bDropAck{false};
     std::atomic<bool> m_bDropRequestAck{false};
