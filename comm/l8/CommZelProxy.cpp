@@ -605,9 +605,10 @@ HRESULT CommZelHostSocketPath(std::string* path)
     uint64_t digest = 14695981039346656037ULL;
     for (const char c : settings)
         digest = (digest ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    char name[48];
-    std::snprintf(name, sizeof name, "/Linkeighthost-%012llx.sock",
-                  static_cast<unsigned long long>(digest & 0xFFFFFFFFFFFFULL));
+    // Short: a socket's whole path must fit the 107 bytes of its address, in deep folders too.
+    char name[32];
+    std::snprintf(name, sizeof name, "/l8-%08llx.sock",
+                  static_cast<unsigned long long>((digest ^ (digest >> 32)) & 0xFFFFFFFFULL));
     *path = folder + name;
     return S_OK;
 }

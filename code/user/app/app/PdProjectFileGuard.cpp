@@ -108,7 +108,9 @@ void PdProjectFileGuard::Track(const CString& path)
 
 bool PdProjectFileGuard::ChangedOnDisk() const
 {
-    return !m_path.IsEmpty() && !(StampOf(m_path) == m_stamp);
+    // A file that is gone holds nobody's work: the save makes it again.
+    const Stamp now = StampOf(m_path);
+    return !m_path.IsEmpty() && now.exists && !(now == m_stamp);
 }
 
 CString PdProjectFileGuard::HolderOf(const CString& path) const

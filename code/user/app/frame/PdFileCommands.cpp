@@ -396,7 +396,7 @@ int PdFileCommands::SaveProject()
     tail.MakeLower();
     if (isDefault || path.IsEmpty() || tail != ".pdp")
         return SaveProjectAs();
-    // Another program saved over the file (or removed it) since this one read or wrote it: the
+    // Another program saved over the file since this one read or wrote it: the
     // user chooses between overwriting its work, another file, and not saving.
     if (app->GetProjectFileGuard().ChangedOnDisk())
     {

@@ -411,7 +411,7 @@ class OnlineRoad:
         that user's, the settings in the XDG config folder, and the machine's file untouched."""
         config = os.path.join(self.work, "config", "zelkor")
         # The host's socket is named after the settings it was started with (the serial port).
-        sockets = glob.glob(os.path.join(self.work, "run", "zelkor", "Linkeighthost*.sock"))
+        sockets = glob.glob(os.path.join(self.work, "run", "zelkor", "l8-*.sock"))
         socket = sockets[0] if sockets else os.path.join(self.work, "run", "zelkor", "Linkeighthost.sock")
         for path in (self.first, os.path.join(config, "user.reg"), os.path.join(config, "machine.reg"),
                      os.path.join(config, "classes.reg"), socket):

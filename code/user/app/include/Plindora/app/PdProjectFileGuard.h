@@ -23,8 +23,8 @@ public:
     // Guards `path` after it was opened or saved: the file as it is now, and the marker (where
     // the folder takes one). An empty path ends the guard.
     void Track(const CString& path);
-    // True when the guarded file is no longer the one this program read or wrote last (another
-    // program saved over it, or it was removed).
+    // True when the guarded file is no longer the one this program read or wrote last: another
+    // program saved over it (a file that was removed is no change: nobody's work is in it).
     bool ChangedOnDisk() const;
     // Who else has `path` open ("user on host, process n"); empty when no other program holds
     // its marker.
