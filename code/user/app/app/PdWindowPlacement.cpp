@@ -1,9 +1,13 @@
 // Window placements, editor window order and the recent-file list in the current-user tree.
 #include <Plindora/app/PdWindowPlacement.h>
 
+#include <Plindora/app/PdDesktopRecent.h>
+
 #include <Regbroker/Regbroker.h>
 #include <registry/RegistryWriteBatch.h>
 #include <ui/UiTypes.h>
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -175,6 +179,12 @@ void PdRecentFileList::Add(const CString& path)
     if (m_entries.size() > kSize)
         m_entries.resize(kSize);
     Save();
+    // The desktop's own list of recent files shows it too.
+    CString tail = path.Right(4);
+    tail.MakeLower();
+    PdAddToDesktopRecent(QFile::decodeName(QByteArray(path.GetString())),
+                         tail == ".pdl" ? QStringLiteral("application/x-zelkor-library")
+                                        : QStringLiteral("application/x-zelkor-project"));
 }
 
 void PdRecentFileList::Remove(int nIndex)

@@ -4,6 +4,7 @@
 
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdGroupBar.h>
+#include <Plindora/navigation/PdTree.h>
 #include <Plindora/services/PdWizardLauncher.h>
 #include <Plindora/commands/PdShellCommandIds.h>
 
