@@ -37,6 +37,7 @@ protected:
     void BeforeTransmit() override {}
     void AfterTransmit() override {}
     int GetBitsPerCharacter() override { return m_b10bit ? 10 : 11; }
+    HRESULT ReopenLine() override;
 
 private:
     HRESULT AppendCrc();
