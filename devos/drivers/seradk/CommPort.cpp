@@ -406,6 +406,7 @@ bool CommPort::StartReadThread()
     if (m_readThread.joinable())
         return true; // a second set-up of an open line keeps its reader
     m_readStop = false;
+    m_lineEnded = false;
     m_readThread = std::thread([this] { ReadThread(); });
     return true;
 }
@@ -413,11 +414,24 @@ bool CommPort::StartReadThread()
 bool CommPort::AsyncReadChr(size_t* got)
 {
     *got = 0;
-    if (m_port->WaitReadable(kCommPollMs) != serial::IoResult::Ok)
+    const serial::IoResult waited = m_port->WaitReadable(kCommPollMs);
+    if (waited == serial::IoResult::TimedOut)
         return true;
-    const serial::IoResult result = m_port->Read(m_receiveBuffer, sizeof(m_receiveBuffer), got);
+    const serial::IoResult result =
+        waited == serial::IoResult::Ok ? m_port->Read(m_receiveBuffer, sizeof(m_receiveBuffer), got) : waited;
+    if (result == serial::IoResult::Closed)
+    {
+        // The line has hung up (the adapter was pulled out): every wait now returns at once.
+        // Reported once, like a break; the reader then pauses between its looks.
+        if (!m_lineEnded && m_receptionGate == 0)
+            m_link.ChrState(COMM_LSR_BREAK);
+        m_lineEnded = true;
+        return false;
+    }
+    if (result != serial::IoResult::Ok)
+        return false;
     EventNotifyProc(kReceiveTag, result, *got);
-    return result == serial::IoResult::Ok;
+    return true;
 }
 
 void CommPort::EventNotifyProc(ULONG tag, serial::IoResult result, size_t count)
@@ -431,7 +445,7 @@ void CommPort::EventNotifyProc(ULONG tag, serial::IoResult result, size_t count)
         }
         return;
     }
-    if (result == serial::IoResult::Failed)
+    if (result == serial::IoResult::Failed || result == serial::IoResult::Closed)
     {
         // A lost line is reported like a break.
         if (m_receptionGate == 0)

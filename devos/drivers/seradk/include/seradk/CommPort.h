@@ -236,6 +236,7 @@ private:
     std::thread m_writeThread;
 
     std::atomic<bool> m_readStop{false};
+    bool m_lineEnded = false; // the reader found the line hung up and has reported it
     std::thread m_readThread;
     std::atomic<bool> m_eventStop{true};
     std::thread m_eventThread;
