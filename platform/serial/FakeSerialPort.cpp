@@ -18,6 +18,8 @@ bool FakeSerialPort::Configure(const Settings& settings)
 
 IoResult FakeSerialPort::Write(const BYTE* data, size_t length, int timeoutMs)
 {
+    if (m_hungUp)
+        return IoResult::Closed;
     if (m_failWrites)
         return IoResult::Failed;
     if (m_timeOutWrites)
@@ -32,6 +34,8 @@ IoResult FakeSerialPort::Write(const BYTE* data, size_t length, int timeoutMs)
 IoResult FakeSerialPort::WaitReadable(int timeoutMs)
 {
     std::lock_guard<std::mutex> hold(m_lock);
+    if (m_input.empty() && m_hungUp)
+        return IoResult::Closed;
     return m_input.empty() && m_lineErrors == 0 ? IoResult::TimedOut : IoResult::Ok;
 }
 
@@ -45,7 +49,7 @@ IoResult FakeSerialPort::Read(BYTE* data, size_t capacity, size_t* got)
         m_input.pop_front();
     }
     *got = n;
-    return IoResult::Ok;
+    return n == 0 && m_hungUp ? IoResult::Closed : IoResult::Ok;
 }
 
 int FakeSerialPort::QueuedInput()

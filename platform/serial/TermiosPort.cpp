@@ -121,13 +121,14 @@ public:
                 continue;
             }
             if (n < 0 && errno != EAGAIN && errno != EINTR)
-                return IoResult::Failed;
+                return LineEnded(errno) ? IoResult::Closed : IoResult::Failed;
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return IoResult::TimedOut;
             pollfd p{m_fd, POLLOUT, 0};
-            ::poll(&p, 1, static_cast<int>(left.count()));
+            if (::poll(&p, 1, static_cast<int>(left.count())) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+                return (p.revents & POLLNVAL) != 0 ? IoResult::Failed : IoResult::Closed;
         }
         return IoResult::Ok;
     }
@@ -139,7 +140,15 @@ public:
         {
             const int n = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
             if (n > 0)
+            {
+                if ((p.revents & POLLNVAL) != 0)
+                    return IoResult::Failed;
+                // A line that has ended shows as readable for ever (a read gives 0 bytes): what
+                // the far end sent before it went is still taken, then the line is closed.
+                if ((p.revents & (POLLHUP | POLLERR)) != 0)
+                    return QueuedInput() > 0 ? IoResult::Ok : IoResult::Closed;
                 return (p.revents & POLLIN) != 0 ? IoResult::Ok : IoResult::Failed;
+            }
             if (n == 0)
                 return IoResult::TimedOut;
             if (errno != EINTR)
@@ -153,12 +162,18 @@ public:
         if (capacity == 0)
             return IoResult::Ok;
         const ssize_t n = ::read(m_fd, data, capacity);
-        if (n >= 0)
+        if (n > 0)
         {
             *got = static_cast<size_t>(n);
             return IoResult::Ok;
         }
-        return errno == EAGAIN || errno == EINTR ? IoResult::Ok : IoResult::Failed;
+        // In raw mode without a minimum count an empty queue reads as 0 bytes, and so does a
+        // line that has ended: only the hang-up tells them apart.
+        if (n == 0)
+            return HungUp() ? IoResult::Closed : IoResult::Ok;
+        if (errno == EAGAIN || errno == EINTR)
+            return IoResult::Ok;
+        return LineEnded(errno) ? IoResult::Closed : IoResult::Failed;
     }
 
     int QueuedInput() override
@@ -202,6 +217,13 @@ public:
     }
 
 private:
+    // The errors of a terminal that was hung up or of a device that went away.
+    static bool LineEnded(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+    bool HungUp() const
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
+    }
     bool ReadCounters(serial_icounter_struct* counters) { return ::ioctl(m_fd, TIOCGICOUNT, counters) == 0; }
     bool ModemBit(int bit, bool on) { return ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bit) == 0; }
 

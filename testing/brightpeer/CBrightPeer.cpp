@@ -17,9 +17,15 @@
 
 CBrightPeer::CBrightPeer(DWORD rate, int idleSeconds) : m_rate(rate), m_idleSeconds(idleSeconds)
 {
+    if (OpenLine())
+        m_thread = std::thread([this] { Run(); });
+}
+
+bool CBrightPeer::OpenLine()
+{
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-        return;
+        return false;
     m_slavePath = ::ptsname(m_master);
     m_slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY);
     struct termios2 tio
@@ -30,7 +36,17 @@ CBrightPeer::CBrightPeer(DWORD rate, int idleSeconds) : m_rate(rate), m_idleSeco
     tio.c_oflag = 0;
     tio.c_lflag = 0;
     ::ioctl(m_slave, TCSETS2, &tio);
-    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+// Closing the terminal's master side hangs the slave side up for every opener.
+void CBrightPeer::CloseLine()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_master = m_slave = -1;
 }
 
 CBrightPeer::~CBrightPeer()
@@ -38,10 +54,25 @@ CBrightPeer::~CBrightPeer()
     m_bStop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_master >= 0)
-        ::close(m_master);
-    if (m_slave >= 0)
-        ::close(m_slave);
+    CloseLine();
+}
+
+bool CBrightPeer::ComeBack()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    CloseLine();
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_connections.clear();
+    }
+    if (!OpenLine())
+        return false;
+    m_bHungUp = false;
+    m_bStop = false;
+    m_thread = std::thread([this] { Run(); });
+    return true;
 }
 
 int CBrightPeer::FramesAt(DWORD rate)
@@ -69,7 +100,7 @@ void CBrightPeer::Run()
 {
     std::vector<BYTE> buffer;
     auto last = std::chrono::steady_clock::now();
-    while (!m_bStop && std::chrono::steady_clock::now() - last < std::chrono::seconds(m_idleSeconds))
+    while (!m_bStop && m_master >= 0 && std::chrono::steady_clock::now() - last < std::chrono::seconds(m_idleSeconds))
     {
         pollfd p{m_master, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0 || (p.revents & POLLIN) == 0)
@@ -87,6 +118,13 @@ void CBrightPeer::Run()
         const tarvic::Frame frame = tarvic::Parse(buffer.data(), buffer.size(), true);
         if (frame.kind == tarvic::Kind::Incomplete)
             continue;
+        if (m_bHangUp.exchange(false))
+        {
+            // On the peer's own thread: the line goes and the thread ends.
+            CloseLine();
+            m_bHungUp = true;
+            break;
+        }
         std::vector<BYTE> answer;
         if (frame.kind == tarvic::Kind::Sd2)
         {

@@ -45,15 +45,14 @@ std::string Hex(BYTE value)
 
 CLinkStation::CLinkStation(const std::vector<BYTE>& addresses, int idleSeconds) : m_idleSeconds(idleSeconds)
 {
-    char name[128] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+    char dir[] = "/tmp/zel-line-XXXXXX";
+    if (::mkdtemp(dir) != nullptr)
+    {
+        m_linkDir = dir;
+        m_linkPath = m_linkDir + "/ttyLINE";
+    }
+    if (!OpenLine())
         return;
-    m_slavePath = name;
-    termios raw{};
-    ::tcgetattr(m_slave, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(m_slave, TCSANOW, &raw);
-    ::fcntl(m_master, F_SETFL, O_NONBLOCK);
     for (BYTE address : addresses)
         m_stations[address].plc = std::make_shared<CSimController>();
     m_thread = std::thread([this] { Run(); });
@@ -64,10 +63,81 @@ CLinkStation::~CLinkStation()
     m_bStop = true;
     if (m_thread.joinable())
         m_thread.join();
+    CloseLine();
+    if (!m_linkPath.empty())
+        ::unlink(m_linkPath.c_str());
+    if (!m_linkDir.empty())
+        ::rmdir(m_linkDir.c_str());
+}
+
+bool CLinkStation::OpenLine()
+{
+    char name[128] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+    {
+        m_master = m_slave = -1;
+        return false;
+    }
+    m_slavePath = name;
+    termios raw{};
+    ::tcgetattr(m_slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(m_slave, TCSANOW, &raw);
+    ::fcntl(m_master, F_SETFL, O_NONBLOCK);
+    if (!m_linkPath.empty())
+    {
+        ::unlink(m_linkPath.c_str());
+        if (::symlink(m_slavePath.c_str(), m_linkPath.c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Closing the terminal's master side hangs the slave side up for every opener.
+void CLinkStation::CloseLine()
+{
+    // The line's lasting name goes with it, as an adapter's name goes when it is pulled out.
+    if (!m_linkPath.empty())
+        ::unlink(m_linkPath.c_str());
     if (m_master >= 0)
         ::close(m_master);
     if (m_slave >= 0)
         ::close(m_slave);
+    m_master = m_slave = -1;
+}
+
+void CLinkStation::HangUp()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    CloseLine();
+    m_bHungUp = true;
+}
+
+bool CLinkStation::ComeBack()
+{
+    HangUp();
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (auto& [address, station] : m_stations)
+        {
+            // The stations keep their controllers; what was under way on the line is gone.
+            station.haveFcb = false;
+            station.lastAnswer.clear();
+            station.response.clear();
+            station.ownRequest.clear();
+            station.busy = 0;
+            station.loading = station.loadEnding = false;
+        }
+        Note("line back");
+    }
+    if (!OpenLine())
+        return false;
+    m_bHungUp = false;
+    m_bStop = false;
+    m_thread = std::thread([this] { Run(); });
+    return true;
 }
 
 std::shared_ptr<CSimController> CLinkStation::Controller(BYTE address)
@@ -116,7 +186,7 @@ void CLinkStation::Send(const std::vector<BYTE>& frame)
     const auto character = CharacterTime();
     const auto start = std::max(std::chrono::steady_clock::now(), m_lineFree);
     size_t done = 0;
-    while (done < frame.size() && !m_bStop)
+    while (done < frame.size() && !m_bStop && m_master >= 0)
     {
         // On a paced line only the characters whose time has come go out.
         size_t due = frame.size();
@@ -147,7 +217,7 @@ void CLinkStation::Run()
 {
     std::vector<BYTE> buffer;
     auto lastTraffic = std::chrono::steady_clock::now();
-    while (!m_bStop)
+    while (!m_bStop && m_master >= 0)
     {
         if (std::chrono::steady_clock::now() - lastTraffic > std::chrono::seconds(m_idleSeconds))
             break;
@@ -189,6 +259,8 @@ void CLinkStation::Run()
                         std::vector<BYTE> first(buffer.begin(), buffer.begin() + static_cast<long>(cut));
                         buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(cut));
                         HandleFrame(first.data(), first.size());
+                        if (m_master < 0)
+                            break;
                         continue;
                     }
                 }
@@ -199,7 +271,7 @@ void CLinkStation::Run()
             }
             HandleFrame(buffer.data(), frame.frameLength);
             buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(frame.frameLength));
-            if (buffer.empty())
+            if (buffer.empty() || m_master < 0)
                 break;
         }
     }
@@ -210,6 +282,23 @@ void CLinkStation::HandleFrame(const BYTE* data, size_t length)
     const tarvic::Frame frame = tarvic::Parse(data, length, false);
     if (frame.kind != tarvic::Kind::Sd1 && frame.kind != tarvic::Kind::Sd2)
         return;
+    if (frame.kind == tarvic::Kind::Sd2 && m_bHangUpAtJob.exchange(false))
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            Note(std::to_string(frame.da) + ": hung up at a job");
+        }
+        // On the peer's own thread: the line goes and the thread ends (Run sees no line).
+        CloseLine();
+        m_bHungUp = true;
+        return;
+    }
+    if (m_bSilent)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        Note(std::to_string(frame.da) + ": silent");
+        return;
+    }
     std::vector<BYTE> answer;
     bool drop = false;
     {

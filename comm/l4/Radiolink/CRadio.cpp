@@ -55,13 +55,26 @@ HRESULT CRadio::SCP_Open(sCOMMZel_AP_DATA* pAPData)
     return TraceHResult(OpenRadio(std::move(port), *pAPData));
 }
 
+HRESULT CRadio::ReopenLine()
+{
+    const sCOMMZel_AP_DATA record = m_sAPData;
+    int error = 0;
+    std::unique_ptr<serial::ISerialPort> port =
+        serial::OpenPort(serial::PortPath(record.m_sModemConnection.m_sRadioConnection.m_nComPort), &error);
+    if (port == nullptr)
+        return CommZelPortOpenStatus(error);
+    return OpenRadio(std::move(port), record);
+}
+
 HRESULT CRadio::SCP_Close()
 {
-    if (m_hPort == nullptr)
+    if (m_hPort == nullptr && !m_bLineLost)
         return eCOMMZel_ERROR_NOTOPEN;
     // The connection table and the keep-alive threads stay until the object goes.
-    m_hPort->SetRts(false);
+    if (m_hPort != nullptr)
+        m_hPort->SetRts(false);
     m_hPort.reset();
+    m_bLineLost = false;
     return CBaseComm::SCP_Close();
 }
 

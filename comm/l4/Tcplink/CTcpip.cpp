@@ -277,8 +277,11 @@ HRESULT CTcpip::Exchange(const CDestInfo& destination, const BYTE* pdu, int leng
         if (entry == nullptr)
         {
             hr = ConnectPLC(destination, false, &fd);
+            // A connection that was lost and cannot be made again is the lost connection (the
+            // controller went away), not a station that never answered, until it is back.
             if (FAILED(hr))
-                return hr;
+                return attempt > 0 || WasLost(destination) ? eCOMMZel_ERROR_LOST_CONNECTION : hr;
+            ForgetLoss(destination);
         }
         else
             fd = static_cast<int>(entry->m_lLink);
@@ -295,6 +298,7 @@ HRESULT CTcpip::Exchange(const CDestInfo& destination, const BYTE* pdu, int leng
         TraceString("The connection was lost; connecting again!!\n\n");
         ++m_nReconnects;
         ReleaseConnection(destination);
+        NoteLoss(destination);
         hr = eCOMMZel_ERROR_LOST_CONNECTION;
     }
     if (FAILED(hr))
@@ -332,7 +336,25 @@ HRESULT CTcpip::Exchange(const CDestInfo& destination, const BYTE* pdu, int leng
     }
     // After a broken exchange the connection's state is unknown: drop it.
     ReleaseConnection(destination);
+    if (hr == eCOMMZel_ERROR_LOST_CONNECTION)
+        NoteLoss(destination);
     return hr;
+}
+
+void CTcpip::NoteLoss(const CDestInfo& destination)
+{
+    if (!WasLost(destination))
+        m_lost.push_back(destination);
+}
+
+void CTcpip::ForgetLoss(const CDestInfo& destination)
+{
+    m_lost.erase(std::remove(m_lost.begin(), m_lost.end(), destination), m_lost.end());
+}
+
+bool CTcpip::WasLost(const CDestInfo& destination) const
+{
+    return std::find(m_lost.begin(), m_lost.end(), destination) != m_lost.end();
 }
 
 HRESULT CTcpip::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE* pbyRequestBuffer)

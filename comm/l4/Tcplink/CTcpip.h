@@ -53,5 +53,11 @@ private:
     // (from its connection confirm). The disconnect request carries both.
     std::map<LONG, std::pair<WORD, WORD>> m_references;
     int m_nReconnects = 0;
+    // Stations whose connection was lost and not made again since: a failed connect to one
+    // of them is the lost connection.
+    std::vector<CDestInfo> m_lost;
+    void NoteLoss(const CDestInfo& destination);
+    void ForgetLoss(const CDestInfo& destination);
+    bool WasLost(const CDestInfo& destination) const;
     bool m_bInKeepAlive = false; // a keep-alive thread is exchanging: it never connects or stops threads
 };

@@ -192,6 +192,8 @@ HRESULT CBrightcord::Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message
     m_nFrameLength = static_cast<int>(frame.size());
     HexDumpBuffer("CBrightcord::Transmit\n", m_abySendBuffer, m_nFrameLength);
     const serial::IoResult written = m_hPort->Write(frame.data(), frame.size(), std::max<LONG>(1, SendTimeout()));
+    if (written == serial::IoResult::Closed)
+        return CableGone();
     if (written != serial::IoResult::Ok)
     {
         m_hPort->PurgeOutput();
@@ -219,11 +221,17 @@ HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
             TraceString("While waiting for the receive buffer to fill, we timed out!!\n\n");
             return ReceiveFailed(waited, eCOMMZel_ERROR_TIMEOUT);
         }
+        if (waited == serial::IoResult::Closed)
+            return CableGone();
         if (waited == serial::IoResult::Failed)
             return ReceiveFailed(waited, eCOMMZel_ERROR_RECEIVE_ERROR);
         size_t got = 0;
         const size_t room = kL4BufferSize - static_cast<size_t>(m_nFrameLength);
-        if (room == 0 || m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
+        const serial::IoResult read =
+            room == 0 ? serial::IoResult::Failed : m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got);
+        if (read == serial::IoResult::Closed)
+            return CableGone();
+        if (read != serial::IoResult::Ok)
             return eCOMMZel_ERROR_RECEIVE_ERROR;
         m_nFrameLength += static_cast<int>(got);
         // A port that shows itself readable and gives nothing has lost its far end (a
@@ -263,6 +271,15 @@ HRESULT CBrightcord::LoseAllConnections()
     StopConnections();
     m_bCableLost = true;
     return eCOMMZel_ERROR_LOST_ALL_CONNECTIONS;
+}
+
+HRESULT CBrightcord::CableGone()
+{
+    TraceString("The line has ended (hung up, or the port went away)!!\n\n");
+    // The dead port is let go at once; the next operation opens it again (ReinitCable).
+    ClosePort();
+    CableDroppedAll();
+    return LoseAllConnections();
 }
 
 HRESULT CBrightcord::CheckCablePresent()

@@ -79,6 +79,9 @@ protected:
     void StopConnections();
 
     void ClosePort();
+    // The line has ended (the far end hung up, the adapter was pulled out): the port is
+    // closed and every connection lost.
+    HRESULT CableGone();
     HRESULT Command(const std::vector<BYTE>& message, LONG timeoutMs, std::vector<BYTE>* answer);
     HRESULT SendCloseRequest() { return Command(bright::CloseRequest(), ShortReceiveTimeout(), nullptr); }
     // With `recordRate` the network's rate in the answer becomes the cable device's

@@ -250,7 +250,7 @@ void CApi::DrainLateAnswers()
         {
             const serial::IoResult waited =
                 m_hPort->WaitReadable(static_cast<int>(std::min<ULONGLONG>(quietUntil - now, 10)));
-            if (waited == serial::IoResult::Failed)
+            if (waited == serial::IoResult::Failed || waited == serial::IoResult::Closed)
                 break;
             if (m_hPort->QueuedInput() <= 0)
             {
@@ -290,6 +290,8 @@ HRESULT CApi::WaitForInput(ULONGLONG deadline, serial::IoResult* waited)
     const HRESULT line = ReadLineErrors();
     if (FAILED(line))
         return line;
+    if (*waited == serial::IoResult::Closed)
+        return LineEnded();
     if (*waited == serial::IoResult::Failed)
         return eCOMMZel_ERROR_RECEIVE_ERROR;
     if (*waited == serial::IoResult::TimedOut)
@@ -342,7 +344,10 @@ HRESULT CApi::ReceiveFrame(tarvic::Frame* frame)
         const size_t room = sizeof(m_abyReceiveBuffer) - static_cast<size_t>(m_nFrameLength);
         if (room == 0)
             return eCOMMZel_ERROR_RECEIVE_ERROR;
-        if (m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
+        const serial::IoResult read = m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got);
+        if (read == serial::IoResult::Closed)
+            return LineEnded();
+        if (read != serial::IoResult::Ok)
         {
             TraceString("ReadFile failed\n\n");
             return eCOMMZel_ERROR_RECEIVE_ERROR;
@@ -351,8 +356,10 @@ HRESULT CApi::ReceiveFrame(tarvic::Frame* frame)
         m_counters.bytesReceived += static_cast<long>(got);
         if (got == 0)
         {
-            if (waited == serial::IoResult::TimedOut)
+            // A port that shows itself readable and gives nothing still has its deadline.
+            if (waited == serial::IoResult::TimedOut || GetTickCount64() >= deadline)
                 return eCOMMZel_ERROR_TIMEOUT;
+            Sleep(1);
             continue;
         }
         *frame = tarvic::Parse(m_abyReceiveBuffer, static_cast<size_t>(m_nFrameLength), crc, false);
@@ -363,11 +370,45 @@ HRESULT CApi::ReceiveFrame(tarvic::Frame* frame)
     }
 }
 
+HRESULT CApi::LineEnded()
+{
+    TraceString("The line has ended (hung up, or the port went away)!!\n\n");
+    // The dead port is let go at once, so that the device can come back under its name.
+    m_hPort.reset();
+    m_bLineLost = true;
+    ResetStations();
+    return eCOMMZel_ERROR_LOST_CONNECTION;
+}
+
+HRESULT CApi::ReopenLine()
+{
+    return eCOMMZel_ERROR_LOST_CONNECTION;
+}
+
+HRESULT CApi::EnsureLine()
+{
+    if (m_hPort != nullptr)
+        return S_OK;
+    if (!m_bLineLost)
+        return eCOMMZel_ERROR_NOTOPEN;
+    const HRESULT hr = ReopenLine();
+    if (FAILED(hr) || m_hPort == nullptr)
+    {
+        TraceString("The line is not back yet!!\n\n");
+        return eCOMMZel_ERROR_LOST_CONNECTION;
+    }
+    TraceString("The line is back and open again.\n\n");
+    return S_OK;
+}
+
 void CApi::SendResyncPoll()
 {
     BuildPollFrame();
     Transmit();
     Delay(20);
+    // Nothing says that the station heard it (a silent station did not): the next frame to
+    // it starts the count afresh too, else it may take a new job for a repeat of the last.
+    StationState(CurrentStation()).known = false;
 }
 
 // One frame out and its answer in. A frame that is not answered, or answered with a
@@ -400,6 +441,9 @@ HRESULT CApi::ExchangeFrame(tarvic::Frame* reply)
             m_nFrameLength = frameLength;
         }
         hr = Transmit();
+        if (hr == eCOMMZel_ERROR_TRANSMIT_ERROR && m_hPort != nullptr &&
+            m_hPort->WaitReadable(0) == serial::IoResult::Closed)
+            hr = LineEnded();
         if (SUCCEEDED(hr))
             hr = ReceiveFrame(reply);
         if (SUCCEEDED(hr) && reply->kind != tarvic::Kind::ShortAck &&
@@ -427,7 +471,8 @@ HRESULT CApi::ExchangeFrame(tarvic::Frame* reply)
             --overruns;
             --attempt;
         }
-        if (hr == eCOMMZel_ERROR_INVALID_REQUEST || hr == eCOMMZel_ERROR_NOTOPEN)
+        if (hr == eCOMMZel_ERROR_INVALID_REQUEST || hr == eCOMMZel_ERROR_NOTOPEN ||
+            hr == eCOMMZel_ERROR_LOST_CONNECTION)
             break;
     }
     // The station may have lost count: the next frame to it starts the sequence afresh.
@@ -616,6 +661,7 @@ HRESULT CApi::OpenOnPort(std::unique_ptr<serial::ISerialPort> port, const sCOMMZ
     if (port == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
     m_hPort = std::move(port);
+    m_bLineLost = false;
     m_hPort->SetRts(true);
     m_hPort->PurgeInput();
     m_hPort->PurgeOutput();
@@ -634,12 +680,14 @@ HRESULT CApi::SCP_Open(sCOMMZel_AP_DATA* pAPData)
 
 HRESULT CApi::SCP_Close()
 {
-    if (m_hPort == nullptr)
+    if (m_hPort == nullptr && !m_bLineLost)
         return TraceHResult(eCOMMZel_ERROR_NOTOPEN);
     ReleaseCurrentDestination();
     StopAll();
-    m_hPort->SetRts(false);
+    if (m_hPort != nullptr)
+        m_hPort->SetRts(false);
     m_hPort.reset();
+    m_bLineLost = false;
     ResetStations();
     return TraceHResult(CBaseComm::SCP_Close());
 }
@@ -654,8 +702,8 @@ HRESULT CApi::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE
         hr = E_POINTER;
     else if (nRequestLength < 1)
         hr = eCOMMZel_ERROR_PDU_LENGTH;
-    else if (m_hPort == nullptr)
-        hr = eCOMMZel_ERROR_NOTOPEN;
+    else
+        hr = EnsureLine();
     if (SUCCEEDED(hr))
     {
         SelectDestination(CDestInfo(sDestInfo), false);
@@ -715,6 +763,7 @@ HRESULT CApi::LifeList(LONG_PTR lAbortHandle)
     m_bPollTiming = true;
     m_bStatusRequest = true;
     const CDestInfo previous = m_currentDest;
+    EnsureLine();
     for (LONG address = 0; address <= 126 && m_hPort != nullptr; ++address)
     {
         m_currentDest.Clear();
@@ -813,7 +862,7 @@ HRESULT CApi::SendPoll(sCOMMZel_NETWORK_INFO sDestInfo)
     m_currentDest = CDestInfo(sDestInfo);
     m_bPollTiming = true;
     m_bStatusRequest = true;
-    HRESULT hr = m_hPort == nullptr ? eCOMMZel_ERROR_NOTOPEN : S_OK;
+    HRESULT hr = EnsureLine();
     if (SUCCEEDED(hr))
     {
         BuildPollFrame();
@@ -831,8 +880,9 @@ HRESULT CApi::SendPoll(sCOMMZel_NETWORK_INFO sDestInfo)
 
 HRESULT CApi::SendKeepAlive(CDestInfo destination)
 {
+    // The keep-alive does not reopen a lost line: the next job does.
     if (m_hPort == nullptr)
-        return eCOMMZel_ERROR_NOTOPEN;
+        return m_bLineLost ? eCOMMZel_ERROR_LOST_CONNECTION : eCOMMZel_ERROR_NOTOPEN;
     const CDestInfo previous = m_currentDest;
     m_currentDest = destination;
     HRESULT hr = S_OK;
@@ -861,14 +911,10 @@ HRESULT CApi::SendKeepAlive(CDestInfo destination)
     return hr;
 }
 
-HRESULT CApiCable::SCP_Open(sCOMMZel_AP_DATA* pAPData)
+HRESULT CApiCable::OpenCable(const sCOMMZel_AP_DATA& record)
 {
-    if (pAPData == nullptr)
-        return E_POINTER;
-    LockGIT();
-    HRESULT hr = S_OK;
     DWORD rate = 0;
-    switch (pAPData->m_eBaudRate)
+    switch (record.m_eBaudRate)
     {
     case 0:
         rate = 9600;
@@ -886,21 +932,29 @@ HRESULT CApiCable::SCP_Open(sCOMMZel_AP_DATA* pAPData)
         rate = 115200;
         break;
     default:
-        hr = eCOMMZel_ERROR_INVALIDCONFIG;
-        break;
+        return eCOMMZel_ERROR_INVALIDCONFIG;
     }
-    std::unique_ptr<serial::ISerialPort> port;
-    if (SUCCEEDED(hr))
-    {
-        int error = 0;
-        port = serial::OpenPort(serial::PortPath(pAPData->m_nComPort), &error);
-        if (port == nullptr)
-            hr = CommZelPortOpenStatus(error);
-        else if (!port->Configure({rate, serial::Parity::Even, 8, 1}))
-            hr = eCOMMZel_ERROR_NOTOPEN;
-    }
-    if (SUCCEEDED(hr))
-        hr = OpenOnPort(std::move(port), *pAPData);
+    int error = 0;
+    std::unique_ptr<serial::ISerialPort> port = serial::OpenPort(serial::PortPath(record.m_nComPort), &error);
+    if (port == nullptr)
+        return CommZelPortOpenStatus(error);
+    if (!port->Configure({rate, serial::Parity::Even, 8, 1}))
+        return eCOMMZel_ERROR_NOTOPEN;
+    return OpenOnPort(std::move(port), record);
+}
+
+HRESULT CApiCable::SCP_Open(sCOMMZel_AP_DATA* pAPData)
+{
+    if (pAPData == nullptr)
+        return E_POINTER;
+    LockGIT();
+    const HRESULT hr = OpenCable(*pAPData);
     UnlockGIT();
     return TraceHResult(hr);
+}
+
+HRESULT CApiCable::ReopenLine()
+{
+    const sCOMMZel_AP_DATA record = m_sAPData;
+    return OpenCable(record);
 }

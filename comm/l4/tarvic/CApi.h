@@ -76,6 +76,15 @@ protected:
     virtual bool QuietTimeBeforeEveryFrame() { return false; }
 
     HRESULT ReceiveFrame(tarvic::Frame* frame);
+    // The line has ended (the far end hung up, the adapter was pulled out): the dead port is
+    // closed and the loss reported; the next job opens the line again (EnsureLine).
+    HRESULT LineEnded();
+    // Opens the line again after it ended, on the access point kept at the open. A link on a
+    // line that it does not own (a borrowed modem line) cannot: the lost connection stays
+    // until the line's owner opens the link anew.
+    virtual HRESULT ReopenLine();
+    // S_OK with a port to work on: the open one, or the line opened again after it ended.
+    HRESULT EnsureLine();
     // Waits until characters are queued or the deadline (a tick count) passes.
     HRESULT WaitForInput(ULONGLONG deadline, serial::IoResult* waited);
     // The line errors since the last look, as a status code (S_OK for none).
@@ -115,6 +124,7 @@ protected:
     bool m_bStatusRequest = false;
     bool m_bPollTiming = false;
     bool m_bRepeatFrame = false; // the frame being built repeats the last one
+    bool m_bLineLost = false;    // the line ended while open; m_hPort is gone until it is back
     Counters m_counters;
 
 private:
@@ -149,4 +159,10 @@ public:
     // part of the object goes (in the final class, so no virtual call sees a part gone).
     ~CApiCable() override { StopAll(); }
     HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) override;
+
+protected:
+    HRESULT ReopenLine() override;
+
+private:
+    HRESULT OpenCable(const sCOMMZel_AP_DATA& record);
 };

@@ -12,6 +12,10 @@
 #include <registry/Registry.h>
 #include <win/TaskMem.h>
 
+#include <serial/SerialPort.h>
+#include <testing/TempDir.h>
+#include <testing/Within.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -221,6 +225,33 @@ TEST_F(CableOnPty, ALostConnectionIsReportedAndRecovered)
     ASSERT_EQ(Read(2, &value), S_OK);
     EXPECT_EQ(value, 0x33);
     EXPECT_EQ(m_peer.NetworkParameterRequests(), 2);
+}
+
+// The line hangs up while the cable waits for an answer (a USB serial adapter pulled out): the
+// request ends with every connection lost instead of waiting on a line that shows itself
+// readable for ever; while the adapter is away the next request fails at once, and once it is
+// back the next request opens the port again, brings the cable onto the network and reads.
+TEST_F(CableOnPty, AHungUpLineLosesTheConnectionsAndTheLineBackOpensAgain)
+{
+    using namespace std::chrono_literals;
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    m_peer.Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x44); });
+    BYTE value = 0;
+    ASSERT_EQ(Read(2, &value), S_OK);
+    m_peer.HangUpAtNextFrame();
+    EXPECT_EQ(zeltest::Within(60s, "a read on a line that hangs up", [&] { return Read(2, &value); }),
+              eCOMMZel_ERROR_LOST_ALL_CONNECTIONS);
+    EXPECT_TRUE(m_peer.HungUp());
+    EXPECT_FALSE(m_cable->HoldsLinkLock());
+    zeltest::TempDir gone;
+    serial::SetPortPath(9, (gone / "ttyUSB0").string()); // the adapter's name is gone too
+    EXPECT_TRUE(FAILED(zeltest::Within(60s, "a read while the adapter is away", [&] { return Read(2, &value); })));
+    ASSERT_TRUE(m_peer.ComeBack());
+    serial::SetPortPath(9, m_peer.DevicePath());
+    value = 0;
+    ASSERT_EQ(zeltest::Within(60s, "a read on the line back", [&] { return Read(2, &value); }), S_OK);
+    EXPECT_EQ(value, 0x44);
+    m_cable->SCP_Close();
 }
 
 TEST_F(CableOnPty, TheLifeListReportsTheStationsTheCableSees)

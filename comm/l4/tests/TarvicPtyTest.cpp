@@ -13,12 +13,15 @@
 
 #include <serial/SerialPort.h>
 
+#include <testing/Within.h>
+
 #include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <numeric>
 
 namespace
@@ -178,6 +181,79 @@ TEST_F(PtyLink, ADownloadSendsTheFramesTheStationsAnswersCallFor)
     }
     EXPECT_EQ(m_cable->Statistics().retries, 0);
     EXPECT_EQ(m_cable->Statistics().quietWaits, 1);
+}
+
+// The line hangs up while the master waits for an answer (the station's side of the terminal
+// closes, as a pulled USB adapter looks): every operation that talks to the controller comes
+// back with the lost connection instead of waiting on a line that shows itself readable for
+// ever, and once the line is back the same operation opens it again and succeeds.
+TEST_F(PtyLink, AHangUpDuringAnOperationIsALostConnectionAndTheNextOneOpensTheLineAgain)
+{
+    using namespace std::chrono_literals;
+    serial::SetPortPath(7, m_station.LinePath());
+    const Bytes block = Block(300);
+    auto download = [&]
+    { return m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 300); };
+    ASSERT_EQ(zeltest::Within(60s, "the first download", download), S_OK);
+    struct Operation
+    {
+        const char* name;
+        std::function<HRESULT()> run;
+    };
+    const Operation operations[] = {
+        {"download", download},
+        {"upload",
+         [&]
+         {
+             BYTE* uploaded = nullptr;
+             int count = 0;
+             const HRESULT hr = m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE,
+                                                      &uploaded, &count);
+             const bool same = hr == S_OK && Bytes(uploaded, uploaded + count) == block;
+             CoTaskMemFree(uploaded);
+             return hr == S_OK && !same ? E_FAIL : hr;
+         }},
+        {"reading the operating mode",
+         [&]
+         {
+             LONG mode = 0;
+             return m_server->GetOpMode(m_dest, &mode);
+         }},
+    };
+    for (const Operation& operation : operations)
+    {
+        SCOPED_TRACE(operation.name);
+        m_station.HangUpAtNextJob();
+        EXPECT_EQ(zeltest::Within(60s, operation.name, operation.run), eCOMMZel_ERROR_LOST_CONNECTION);
+        EXPECT_TRUE(m_station.HungUp()) << "the line did not hang up during the operation";
+        // Still gone: the next try says so at once.
+        EXPECT_EQ(zeltest::Within(60s, operation.name, operation.run), eCOMMZel_ERROR_LOST_CONNECTION);
+        ASSERT_TRUE(m_station.ComeBack());
+        EXPECT_EQ(zeltest::Within(60s, operation.name, operation.run), S_OK) << "the line is back";
+    }
+    EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
+}
+
+// A line that hangs up between two operations, and a station that goes silent: the next job
+// ends with the lost connection or with the time-out, within its deadline.
+TEST_F(PtyLink, ALineGoneOrSilentBeforeAJobEndsItWithItsCause)
+{
+    using namespace std::chrono_literals;
+    serial::SetPortPath(7, m_station.LinePath());
+    LONG mode = 0;
+    auto opMode = [&] { return m_server->GetOpMode(m_dest, &mode); };
+    ASSERT_EQ(zeltest::Within(60s, "reading the operating mode", opMode), S_OK);
+    m_station.SetSilent(true);
+    EXPECT_EQ(zeltest::Within(60s, "a job to a silent station", opMode), eCOMMZel_ERROR_TIMEOUT);
+    m_station.SetSilent(false);
+    EXPECT_EQ(zeltest::Within(60s, "a job once the station answers again", opMode), S_OK);
+    // The line is held open between the jobs while it hangs up.
+    ASSERT_EQ(m_server->LockPort(), S_OK);
+    m_station.HangUp();
+    EXPECT_EQ(zeltest::Within(60s, "a job on a line gone", opMode), eCOMMZel_ERROR_LOST_CONNECTION);
+    ASSERT_TRUE(m_station.ComeBack());
+    EXPECT_EQ(zeltest::Within(60s, "a job on the line back", opMode), S_OK);
+    m_server->UnlockPort();
 }
 
 TEST_F(PtyLink, ALostReplyIsFetchedAgainNotRequestedAgain)

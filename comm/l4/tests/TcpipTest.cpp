@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <numeric>
 #include <thread>
@@ -358,6 +359,50 @@ TEST(TcpLinkAlone, AnUnreachableStationAndTheLostConnectionCode)
     EXPECT_EQ(link->SCP_Send(dest, length, job), eCOMMZel_ERROR_NO_CONNECTION);
     dest.m_sTCPIPInfo.m_bUseLifeListTimeout = TRUE;
     EXPECT_EQ(link->SCP_Send(dest, length, job), eCOMMZel_ERROR_INVALID_IP_ADDRESS);
+    ::unsetenv("ZEL_TCPIP_PORT");
+}
+
+// The controller goes away (its simulator ends) between two jobs: the next job finds the
+// connection lost and cannot make it again, and says so as long as the controller stays away;
+// once it is back, the next job connects again.
+TEST(TcpLinkAlone, AControllerThatEndsIsLostUntilItIsBack)
+{
+    auto controller = std::make_unique<CIsoTcpServer>();
+    ::setenv("ZEL_TCPIP_PORT", std::to_string(controller->Port()).c_str(), 1);
+    CComPtr<ICommZelL4> holder;
+    auto* link = new CTcpip();
+    holder = static_cast<ICommZelL4*>(link);
+    sCOMMZel_AP_DATA record = CableRecord();
+    record.m_eProtocol = eCOMMZel_PROTOCOL_H1;
+    ASSERT_EQ(link->SCP_Open(&record), S_OK);
+    sCOMMZel_NETWORK_INFO dest{};
+    dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+    in_addr loopback{};
+    ::inet_pton(AF_INET, "127.0.0.1", &loopback);
+    std::memcpy(&dest.m_sTCPIPInfo.m_lIPAddress, &loopback.s_addr, 4);
+    std::memcpy(dest.m_sTCPIPInfo.m_byRemTSAP, kRemoteTsap, 2);
+    BYTE job[24];
+    int length = 0;
+    CBaseComm::BuildKeepAliveRequest(&length, job);
+    auto exchange = [&]
+    {
+        HRESULT hr = link->SCP_Send(dest, length, job);
+        BYTE* answer = nullptr;
+        int answerLength = 0;
+        if (hr == S_OK)
+            hr = link->SCP_Receive(&answerLength, &answer, 240);
+        CoTaskMemFree(answer);
+        return hr;
+    };
+    ASSERT_EQ(exchange(), S_OK);
+    controller.reset();
+    EXPECT_EQ(exchange(), eCOMMZel_ERROR_LOST_CONNECTION);
+    EXPECT_EQ(exchange(), eCOMMZel_ERROR_LOST_CONNECTION) << "the controller is still away";
+    EXPECT_FALSE(link->HoldsLinkLock());
+    controller = std::make_unique<CIsoTcpServer>();
+    ::setenv("ZEL_TCPIP_PORT", std::to_string(controller->Port()).c_str(), 1);
+    EXPECT_EQ(exchange(), S_OK) << "the controller is back";
+    link->SCP_Close();
     ::unsetenv("ZEL_TCPIP_PORT");
 }
 

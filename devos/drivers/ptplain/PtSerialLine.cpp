@@ -214,17 +214,23 @@ ULONG PtSerialLine::ComXmitBuff(const BYTE* frame, size_t length)
 {
     if (!m_ser.device)
         return 255;
-    return m_ser.device->Write(frame, length, kPtWriteTimeoutMs) == serial::IoResult::Failed ? 255 : 0;
+    const serial::IoResult result = m_ser.device->Write(frame, length, kPtWriteTimeoutMs);
+    return result == serial::IoResult::Failed || result == serial::IoResult::Closed ? 255 : 0;
 }
 
 bool PtSerialLine::QnSerialRead()
 {
-    if (m_ser.device->WaitReadable(kPtReadWaitMs) != serial::IoResult::Ok)
+    const serial::IoResult waited = m_ser.device->WaitReadable(kPtReadWaitMs);
+    if (waited == serial::IoResult::TimedOut)
         return true; // nothing yet: an empty read
+    // A line that has ended answers every wait at once: a failed read, so that the reader
+    // pauses instead of spinning.
+    if (waited != serial::IoResult::Ok)
+        return false;
     size_t got = 0;
     const serial::IoResult result = m_ser.device->Read(m_rcvBuffer.data.data(), m_rcvBuffer.data.size(), &got);
     ser_read_complete(result, got);
-    return result != serial::IoResult::Failed;
+    return result == serial::IoResult::Ok;
 }
 
 void PtSerialLine::ser_read_complete(serial::IoResult result, size_t count)

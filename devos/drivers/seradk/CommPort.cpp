@@ -186,6 +186,7 @@ ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle, cons
         m_writeThread = std::thread([this] { WriteThread(); });
     }
     m_closing = false;
+    m_isOpen = true;
     COMNT_TRACE(TRC_INFO, kFn, "End of CommInit()");
     return result;
 }
@@ -366,8 +367,15 @@ bool CommPort::SetCommEventMask(ULONG mask)
     return true;
 }
 
+bool CommPort::HasPort()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_portLock);
+    return m_port != nullptr;
+}
+
 bool CommPort::PurgeComm(ULONG mask)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_portLock);
     if (!m_port)
         return false;
     if (mask & (SERIAL_PURGE_RXABORT | SERIAL_PURGE_RXCLEAR))
@@ -406,6 +414,7 @@ bool CommPort::StartReadThread()
     if (m_readThread.joinable())
         return true; // a second set-up of an open line keeps its reader
     m_readStop = false;
+    m_lineEnded = false;
     m_readThread = std::thread([this] { ReadThread(); });
     return true;
 }
@@ -413,11 +422,24 @@ bool CommPort::StartReadThread()
 bool CommPort::AsyncReadChr(size_t* got)
 {
     *got = 0;
-    if (m_port->WaitReadable(kCommPollMs) != serial::IoResult::Ok)
+    const serial::IoResult waited = m_port->WaitReadable(kCommPollMs);
+    if (waited == serial::IoResult::TimedOut)
         return true;
-    const serial::IoResult result = m_port->Read(m_receiveBuffer, sizeof(m_receiveBuffer), got);
+    const serial::IoResult result =
+        waited == serial::IoResult::Ok ? m_port->Read(m_receiveBuffer, sizeof(m_receiveBuffer), got) : waited;
+    if (result == serial::IoResult::Closed)
+    {
+        // The line has hung up (the adapter was pulled out): every wait now returns at once.
+        // Reported once, like a break; the reader then pauses between its looks.
+        if (!m_lineEnded && m_receptionGate == 0)
+            m_link.ChrState(COMM_LSR_BREAK);
+        m_lineEnded = true;
+        return false;
+    }
+    if (result != serial::IoResult::Ok)
+        return false;
     EventNotifyProc(kReceiveTag, result, *got);
-    return result == serial::IoResult::Ok;
+    return true;
 }
 
 void CommPort::EventNotifyProc(ULONG tag, serial::IoResult result, size_t count)
@@ -431,7 +453,7 @@ void CommPort::EventNotifyProc(ULONG tag, serial::IoResult result, size_t count)
         }
         return;
     }
-    if (result == serial::IoResult::Failed)
+    if (result == serial::IoResult::Failed || result == serial::IoResult::Closed)
     {
         // A lost line is reported like a break.
         if (m_receptionGate == 0)
@@ -465,6 +487,9 @@ ULONG CommPort::CommExit()
     if (!m_port)
         return 0;
     COMNT_TRACE(TRC_INFO, kFn, "Shutdown CommPort !");
+    // Closed from here on for the link's worker, which may still be handling a line event
+    // (a hang-up reported as a break) while the port goes.
+    m_isOpen = false;
     m_closing = true;
     // The read thread goes first, then the receive side is purged, then the event thread.
     m_readStop = true;
@@ -473,7 +498,12 @@ ULONG CommPort::CommExit()
     if (m_modemLine == 0)
         PurgeComm(SERIAL_PURGE_RXABORT | SERIAL_PURGE_RXCLEAR);
     StopThreads();
-    m_port.reset();
+    {
+        // The link's worker may still be handling a line event (a hang-up reported as a
+        // break) and reach for the port meanwhile.
+        std::lock_guard<std::recursive_mutex> hold(m_portLock);
+        m_port.reset();
+    }
     if (m_modemLine && m_lineHandle >= 0 && m_keepHandle == 0)
     {
         COMNT_TRACE(TRC_INFO, kFn, "Return Handle !");
@@ -502,7 +532,7 @@ void CommPort::SendBuf(const BYTE* data, WORD length)
 
 void CommPort::Transmit(const BYTE* data, size_t length, const char* function)
 {
-    if (!m_port)
+    if (!HasPort())
     {
         m_link.BrcException(1);
         COMNT_TRACE(TRC_WARNING, function, "**** %s after CommExit ! ***", function);
@@ -595,7 +625,7 @@ void CommPort::ClearCommError(DWORD errors)
 
 void CommPort::CommClearRcvQ()
 {
-    if (!m_port)
+    if (!HasPort())
     {
         m_link.BrcException(1);
         COMNT_TRACE(TRC_WARNING, "CommClearRcvQ()", "**** CommClearRcvQ after CommExit ! ***");
@@ -612,6 +642,7 @@ void CommPort::CommSetDTR(BYTE level)
         COMNT_TRACE(TRC_WARNING, "CommSetDTR()", "STATUS_INVALID_PARAMETER!");
         return;
     }
+    std::lock_guard<std::recursive_mutex> hold(m_portLock);
     if (m_port && !m_port->SetDtr(level == 0))
         COMNT_TRACE(TRC_WARNING, "CommSetDTR()", "Driver returned ERROR on IOCTL_SERIAL_%s_DTR !",
                     level == 0 ? "SET" : "CLR");
@@ -624,6 +655,7 @@ void CommPort::CommSetRTS(BYTE level)
         COMNT_TRACE(TRC_WARNING, "CommSetRTS()", "STATUS_INVALID_PARAMETER!");
         return;
     }
+    std::lock_guard<std::recursive_mutex> hold(m_portLock);
     if (m_port && !m_port->SetRts(level == 0))
         COMNT_TRACE(TRC_WARNING, "CommSetRTS()", "Driver returned ERROR on IOCTL_SERIAL_%s_RTS !",
                     level == 0 ? "SET" : "CLR");

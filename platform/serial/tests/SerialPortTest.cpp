@@ -40,7 +40,8 @@ struct Pty
     }
     ~Pty()
     {
-        ::close(master);
+        if (master >= 0)
+            ::close(master);
         ::close(slave);
     }
     int master = -1;
@@ -87,6 +88,43 @@ TEST(SerialPort, BytesCrossThePseudoTerminalAndDeadlinesHold)
     // A pseudo-terminal has no modem lines and no error counters: the port says so.
     bool dsr = false;
     EXPECT_FALSE(port->GetDsr(&dsr));
+}
+
+// The far end hangs up (the other side of the pseudo-terminal closes, as a pulled USB adapter
+// looks): the port stops showing itself readable with nothing to read, and every operation says
+// that the line has ended instead of giving 0 bytes for ever.
+TEST(SerialPort, AHungUpLineIsClosedForEveryOperation)
+{
+    Pty pty;
+    auto port = serial::OpenPort(pty.name);
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(port->Configure({38400, serial::Parity::Even, 8, 1}));
+    BYTE seen[16] = {};
+    size_t got = 0;
+    EXPECT_EQ(port->Read(seen, sizeof(seen), &got), serial::IoResult::Ok) << "an empty queue is no hang-up";
+    EXPECT_EQ(got, 0u);
+    ::close(pty.master);
+    pty.master = -1;
+    EXPECT_EQ(port->WaitReadable(5000), serial::IoResult::Closed);
+    EXPECT_EQ(port->Read(seen, sizeof(seen), &got), serial::IoResult::Closed);
+    EXPECT_EQ(got, 0u);
+    const BYTE out[] = {0x10, 0x02, 0x00, 0x49, 0x4B, 0x16};
+    EXPECT_EQ(port->Write(out, sizeof(out), 100), serial::IoResult::Closed);
+}
+
+TEST(SerialPort, AHungUpFakePortGivesWhatWasQueuedThenIsClosed)
+{
+    serial::FakeSerialPort port;
+    port.Feed({0xE5});
+    port.HangUp();
+    EXPECT_EQ(port.WaitReadable(0), serial::IoResult::Ok);
+    BYTE seen[4] = {};
+    size_t got = 0;
+    EXPECT_EQ(port.Read(seen, sizeof(seen), &got), serial::IoResult::Ok);
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(port.WaitReadable(0), serial::IoResult::Closed);
+    EXPECT_EQ(port.Read(seen, sizeof(seen), &got), serial::IoResult::Closed);
+    EXPECT_EQ(port.Write(seen, 1, 10), serial::IoResult::Closed);
 }
 
 // The port is the link's alone while it is open, and free again for the next opener once it

@@ -10,19 +10,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace fs = std::filesystem;
@@ -284,6 +290,325 @@ TEST_F(ModuleFiles, AServerThatDoesNotAnswerEndsTheLoginAtOnce)
     // One attempt of about the session time-out, and no reconfiguration of the module.
     EXPECT_LT(took, std::chrono::milliseconds(2900));
     EXPECT_FALSE(g_sState.m_sConditions.bModuleResetFailed);
+}
+
+// A module's file server that tells what the test says, on the loopback address: a listing of
+// given names, the sizes it is told to give for them (any text, as a server could send it), and
+// streams of a given length for them, sent until the client stops taking them. It speaks the
+// little of the protocol the client uses (active mode: it connects to the client's data port),
+// serves one connection at a time and stops by itself when destroyed or after a minute.
+class TellingServer
+{
+public:
+    struct File
+    {
+        std::string size;    // the answer to SIZE ("" : no such file)
+        long long length{0}; // the bytes RETR sends
+    };
+    explicit TellingServer(std::map<std::string, File> files) : m_files(std::move(files))
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(m_listener, 4) != 0)
+            return;
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~TellingServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_listener >= 0)
+            close(m_listener);
+    }
+    int Port() const { return m_port; }
+    // The bytes of the streams that the client took before it stopped them.
+    long long Sent() const { return m_sent; }
+    std::vector<std::string> Commands()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_commands;
+    }
+
+private:
+    bool Readable(int fd)
+    {
+        pollfd p{fd, POLLIN, 0};
+        return poll(&p, 1, 50) > 0;
+    }
+    static void Say(int fd, const std::string& line)
+    {
+        const std::string text = line + "\r\n";
+        (void)send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    }
+    void Run()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!m_stop && std::chrono::steady_clock::now() < end)
+        {
+            if (!Readable(m_listener))
+                continue;
+            const int control = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (control < 0)
+                continue;
+            Serve(control, end);
+            close(control);
+        }
+    }
+    void Serve(int control, std::chrono::steady_clock::time_point end)
+    {
+        Say(control, "220 module");
+        std::string pending;
+        sockaddr_in data{};
+        while (!m_stop && std::chrono::steady_clock::now() < end)
+        {
+            const size_t line = pending.find("\r\n");
+            if (line == std::string::npos)
+            {
+                if (!Readable(control))
+                    continue;
+                char chunk[512];
+                const ssize_t n = recv(control, chunk, sizeof chunk, 0);
+                if (n <= 0)
+                    return;
+                pending.append(chunk, static_cast<size_t>(n));
+                continue;
+            }
+            const std::string command = pending.substr(0, line);
+            pending.erase(0, line + 2);
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_commands.push_back(command.rfind("PASS", 0) == 0 ? "PASS ****" : command);
+            }
+            const std::string verb = command.substr(0, command.find(' '));
+            const std::string argument = command.size() > verb.size() ? command.substr(verb.size() + 1) : "";
+            if (verb == "USER")
+                Say(control, "331 password");
+            else if (verb == "PASS")
+                Say(control, "230 in");
+            else if (verb == "PWD")
+                Say(control, "257 \"/\"");
+            else if (verb == "CWD")
+                Say(control, "250 ok");
+            else if (verb == "TYPE")
+                Say(control, "200 ok");
+            else if (verb == "REST")
+                Say(control, "350 ok");
+            else if (verb == "QUIT")
+            {
+                Say(control, "221 bye");
+                return;
+            }
+            else if (verb == "PORT")
+            {
+                unsigned h[4], p[2];
+                if (std::sscanf(argument.c_str(), "%u,%u,%u,%u,%u,%u", &h[0], &h[1], &h[2], &h[3], &p[0], &p[1]) != 6)
+                {
+                    Say(control, "501 bad");
+                    continue;
+                }
+                data = {};
+                data.sin_family = AF_INET;
+                data.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // never anywhere else
+                data.sin_port = htons(static_cast<uint16_t>(p[0] * 256 + p[1]));
+                Say(control, "200 ok");
+            }
+            else if (verb == "SIZE")
+            {
+                auto it = m_files.find(argument);
+                if (it == m_files.end() || it->second.size.empty())
+                    Say(control, "550 no such file");
+                else
+                    Say(control, "213 " + it->second.size);
+            }
+            else if (verb == "NLST" || verb == "RETR")
+            {
+                auto it = m_files.find(argument);
+                if (verb == "RETR" && it == m_files.end())
+                {
+                    Say(control, "550 no such file");
+                    continue;
+                }
+                const int out = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                if (out < 0 || connect(out, reinterpret_cast<sockaddr*>(&data), sizeof data) != 0)
+                {
+                    if (out >= 0)
+                        close(out);
+                    Say(control, "425 no data connection");
+                    continue;
+                }
+                Say(control, "150 here it comes");
+                bool whole = true;
+                if (verb == "NLST")
+                {
+                    std::string listing;
+                    for (const auto& [name, file] : m_files)
+                        listing += name + "\r\n";
+                    (void)send(out, listing.data(), listing.size(), MSG_NOSIGNAL);
+                }
+                else
+                    whole = Stream(out, it->second.length, end);
+                close(out);
+                Say(control, whole ? "226 done" : "426 aborted");
+            }
+            else
+                Say(control, "502 not here");
+        }
+    }
+    // Sends `length` bytes, or until the client closes its end.
+    bool Stream(int out, long long length, std::chrono::steady_clock::time_point end)
+    {
+        std::vector<char> block(64 * 1024, 'x');
+        long long left = length;
+        while (left > 0 && !m_stop && std::chrono::steady_clock::now() < end)
+        {
+            pollfd p{out, POLLOUT, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            if ((p.revents & (POLLERR | POLLHUP)) != 0)
+                return false;
+            const ssize_t n =
+                send(out, block.data(), static_cast<size_t>(std::min<long long>(left, 64 * 1024)), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            left -= n;
+            m_sent += n;
+        }
+        return left == 0;
+    }
+
+    std::map<std::string, File> m_files;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<long long> m_sent{0};
+    std::mutex m_lock;
+    std::vector<std::string> m_commands;
+    std::thread m_thread;
+};
+
+// What the server says of a file's size is not believed: a size the module cannot hold (more
+// than a 32-bit count, or negative) is a clear error and nothing is read; a stream longer than
+// the size the server gave is taken only up to that size and a margin, then refused.
+TEST(ModuleFileSizes, ASizeOrStreamTheModuleCannotHoldIsRefused)
+{
+    const long long kBig = 64LL * 1024 * 1024; // a long stream, not kept whole in memory
+    struct Case
+    {
+        const char* what;
+        TellingServer::File file;
+        FtpResult size;
+        std::optional<FtpResult> read; // none: not read
+    } cases[] = {
+        {"a size of 3,000,000,000 bytes", {"3000000000", 12}, FtpResult::BadSize, FtpResult::BadSize},
+        {"a size above what the module holds",
+         {std::to_string(PdFtpSession::kMaxFileBytes + 1), 12},
+         FtpResult::BadSize,
+         FtpResult::BadSize},
+        {"a negative size", {"-5", 12}, FtpResult::BadSize, std::nullopt},
+        {"a size that is no number", {"12 bytes", 12}, FtpResult::BadSize, std::nullopt},
+        {"a stream far longer than its size", {"1000", kBig}, FtpResult::Ok, FtpResult::TransferFailed},
+        {"a file of its size", {"1000", 1000}, FtpResult::Ok, FtpResult::Ok},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TellingServer server({{"a.fdb", c.file}});
+        ASSERT_GT(server.Port(), 0);
+        PdFtpSession session;
+        session.SetTimeout(5000);
+        ASSERT_EQ(session.Connect(CString("127.0.0.1"), static_cast<WORD>(server.Port()), CString(kUser),
+                                  CString(kPassword), "config"),
+                  FtpResult::Ok);
+        LONGLONG size = -7;
+        const FtpResult sized = session.Size("a.fdb", &size);
+        EXPECT_EQ(sized, c.size);
+        if (sized == FtpResult::Ok)
+        {
+            EXPECT_EQ(size, std::stoll(c.file.size));
+        }
+        else
+        {
+            EXPECT_EQ(size, 0);
+        }
+        if (!c.read)
+            continue;
+        CByteArray data;
+        EXPECT_EQ(session.Read("a.fdb", data, sized == FtpResult::Ok ? size : 1000), *c.read);
+        if (*c.read == FtpResult::Ok)
+        {
+            EXPECT_EQ(data.GetSize(), c.file.length);
+        }
+        else
+        {
+            EXPECT_EQ(data.GetSize(), 0);
+        }
+        // The client stopped the stream soon after the size and its margin.
+        EXPECT_LT(server.Sent(), 1000 + PdFtpSession::kReadMargin + 4 * 1024 * 1024);
+    }
+}
+
+// The size answer is read as the server wrote it: plain decimal digits within 64 bits, or no size.
+TEST(ModuleFileSizes, TheSizeAnswerIsReadAsTheServerWroteIt)
+{
+    const struct
+    {
+        std::string replies;
+        bool found;
+        LONGLONG size;
+    } cases[] = {
+        {"213 1000\r\n", true, 1000},
+        {"213 3000000000\r\n", true, 3000000000LL},
+        {"213 -5\r\n", true, -1},
+        {"213 +5\r\n", true, -1},
+        {"213 99999999999999999999\r\n", true, -1},
+        {"213 12abc\r\n", true, -1},
+        {"213 \r\n", true, -1},
+        {"331 password\r\n230 in\r\n213 7  \r\n", true, 7},
+        {"250 ok\r\n226 done\r\n", false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        LONGLONG size = 0;
+        EXPECT_EQ(PdFtpSession::SizeOfReplies(c.replies, &size), c.found) << c.replies;
+        if (c.found)
+        {
+            EXPECT_EQ(size, c.size) << c.replies;
+        }
+    }
+}
+
+// An upload from a module whose server gives an absurd size reads no file into the project and
+// says why; the project is as it was.
+TEST(ModuleFileSizes, AnUploadWithAnAbsurdSizeLeavesTheProjectAsItWas)
+{
+    TellingServer server({{"a.fdb", {"3000000000", 12}}, {"a.edb", {"12", 12}}, {"a.udb", {"12", 12}}});
+    ASSERT_GT(server.Port(), 0);
+    FakeUpDownProject project;
+    project.wizards.bHasInternetModule = TRUE;
+    project.wizards.strAdminLogin = kUser;
+    project.wizards.strAdminPassword = kPassword;
+    SetBytes(project.fdb, "kept");
+    UDM_SetProject(&project);
+    UDM_SetFtpPort(static_cast<WORD>(server.Port()));
+    g_sState = UDMGR_DATA();
+    g_sState.m_strFtpHost = "127.0.0.1";
+    g_sState.m_bUpload = 1;
+    CUpDownMgr mgr;
+    EXPECT_EQ(mgr.ExecuteConfigFiles(), UDM_E_FTP_FILE_SIZE);
+    UDM_SetProject(nullptr);
+    UDM_SetFtpPort(21);
+    g_sState = UDMGR_DATA();
+    EXPECT_EQ(project.stores, 0);
+    EXPECT_EQ(Text(project.fdb), "kept");
+    for (const std::string& command : server.Commands())
+        EXPECT_NE(command.rfind("RETR", 0), 0u) << command;
 }
 
 } // namespace

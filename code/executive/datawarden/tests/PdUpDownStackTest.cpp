@@ -3,16 +3,23 @@
 #include "CommZelFixture.h"
 #include "PdUpDownFakeProject.h"
 
+#include <IsoTcpServer/CIsoTcpServer.h>
+
 #include <Datawarden/updown/PdUpDownMgr.h>
 #include <Sysbase/project/ZelWindowPoster.h>
 
 #include <registry/Registry.h>
+#include <texts/Resbroker.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
+#include <arpa/inet.h>
 #include <unistd.h>
+
+// The TCP/IP transport (TcpTransportForTests.cpp).
+HRESULT CreateTcpTransportForTests(ICommZelL4** transport);
 
 namespace
 {
@@ -367,6 +374,88 @@ TEST_F(UpDownStack, FailedUploadLeavesTheProjectAsItWas)
         ExpectSemaphoreFree();
     }
     EXPECT_EQ(m_project.uploadsRolledBack, 2);
+}
+
+// The simulated controller ends (its process is gone) while an upload runs, after the system
+// block came in: the run ends with the lost connection and its message, and the project is as
+// it was before the upload, nothing of the blocks read so far kept.
+TEST_F(UpDownStack, AnUploadWhoseControllerEndsHalfwayLeavesTheProjectAsItWas)
+{
+    auto simulator = std::make_unique<CIsoTcpServer>();
+    ASSERT_NE(simulator->Port(), 0);
+    simulator->Configure(
+        [](CSimController& plc)
+        {
+            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+            plc.SetPassword("", CCommSettings::PasswordMask());
+            plc.SetPDUSize(240);
+            plc.PutBlock('8', 1, 'A', TestBlockImage(0x08, 500, 11));
+            plc.PutBlock('A', 1, 'A', TestBlockImage(0x0A, 200, 12));
+            plc.PutBlock('B', 0, 'A', TestBlockImage(0x0B, 100, 13));
+        });
+    ::setenv("ZEL_TCPIP_PORT", std::to_string(simulator->Port()).c_str(), 1);
+    const std::string names = std::string(kLogNamesKey) + "\\ETHSIM";
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "SIMLOOPTCP");
+    CDeviceConfig::SetValue("SIMLOOPTCP", "DeviceID", "MSTCP");
+    CDeviceConfig::SetValue("SIMLOOPTCP", "CP_TYPE", "H1");
+    CCommZel::SetProtocolServerFactory(
+        [](ICommZelL7** pp)
+        {
+            const HRESULT hr = ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(pp));
+            if (FAILED(hr))
+                return hr;
+            static_cast<CCommZelL7*>(*pp)->SetTransportCreator([](REFCLSID, ICommZelL4** transport)
+                                                               { return CreateTcpTransportForTests(transport); });
+            return S_OK;
+        });
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&comm)), S_OK);
+    ASSERT_EQ(comm->SetAccessPointByName(u"ETHSIM"), S_OK);
+    UDM_SetConnection(comm);
+    sCOMMZel_NETWORK_INFO remote{};
+    remote.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+    in_addr loopback{};
+    ::inet_pton(AF_INET, "127.0.0.1", &loopback);
+    std::memcpy(&remote.m_sTCPIPInfo.m_lIPAddress, &loopback.s_addr, 4);
+    const BYTE localTsap[2] = {0x01, 0x00};
+    const BYTE remoteTsap[2] = {0x02, 0x01};
+    std::memcpy(remote.m_sTCPIPInfo.m_byLocTSAP, localTsap, 2);
+    std::memcpy(remote.m_sTCPIPInfo.m_byRemTSAP, remoteTsap, 2);
+    m_project.remote = remote;
+    const auto before = m_project.blocks;
+    const auto undoBefore = m_project.undo;
+
+    g_sState = UDMGR_DATA();
+    g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+    Request(0, 1);
+    UDM_SetState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
+    g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
+    bool ended = false;
+    UDM_SetUpdateHandler(
+        [&](HWND)
+        {
+            if (g_sState.m_nTask == eUDM_STEP_UPLOAD_OB && !ended)
+            {
+                simulator.reset(); // the simulated controller's process ends
+                ended = true;
+            }
+        });
+    EXPECT_NE(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
+    UDM_SetUpdateHandler(nullptr);
+    ::unsetenv("ZEL_TCPIP_PORT");
+    EXPECT_TRUE(ended) << "the upload did not reach the program block";
+    EXPECT_EQ(g_sState.m_sConditions.hrError, eCOMMZel_ERROR_LOST_CONNECTION)
+        << std::hex << g_sState.m_sConditions.hrError;
+    std::string message;
+    EXPECT_TRUE(Resbroker_GetStringA(static_cast<int>(g_sState.m_sConditions.hrError), message));
+    EXPECT_EQ(message, "The connection to the controller was lost.");
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    EXPECT_EQ(m_project.blocks, before);
+    EXPECT_EQ(m_project.undo, undoBefore);
+    EXPECT_EQ(m_project.uploadsCommitted, 0);
+    EXPECT_EQ(m_project.uploadsRolledBack, 1);
+    UDM_SetConnection(m_comm);
 }
 
 TEST_F(UpDownStack, FailedDownloadLeavesControllerAndProjectAsTheyWere)

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 
@@ -23,11 +24,26 @@ size_t AppendToString(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
+// A stream read into memory up to a limit; past it the transfer is ended (the callback
+// takes nothing) and the stream refused.
+struct BoundedSink
+{
+    std::vector<BYTE> bytes;
+    size_t limit = 0;
+    bool over = false;
+};
+
 size_t AppendToBytes(char* data, size_t size, size_t count, void* target)
 {
-    auto* bytes = static_cast<std::vector<BYTE>*>(target);
-    bytes->insert(bytes->end(), data, data + size * count);
-    return size * count;
+    auto* sink = static_cast<BoundedSink*>(target);
+    const size_t n = size * count;
+    if (n > sink->limit - sink->bytes.size())
+    {
+        sink->over = true;
+        return 0;
+    }
+    sink->bytes.insert(sink->bytes.end(), data, data + n);
+    return n;
 }
 
 size_t DiscardBytes(char*, size_t size, size_t count, void*)
@@ -70,6 +86,8 @@ FtpResult FromCode(CURLcode code)
     case CURLE_REMOTE_FILE_NOT_FOUND:
     case CURLE_FTP_COULDNT_RETR_FILE:
         return FtpResult::NotFound;
+    case CURLE_FILESIZE_EXCEEDED:
+        return FtpResult::BadSize;
     default:
         return FtpResult::TransferFailed;
     }
@@ -230,7 +248,7 @@ bool PdFtpSession::IsPlainName(const std::string& name)
                         });
 }
 
-FtpResult PdFtpSession::Size(const std::string& name, LONG* pnSize)
+FtpResult PdFtpSession::Size(const std::string& name, LONGLONG* pnSize)
 {
     *pnSize = 0;
     if (m_pCurl == nullptr)
@@ -241,34 +259,83 @@ FtpResult PdFtpSession::Size(const std::string& name, LONG* pnSize)
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBytes);
+    // The server's own answer is read: libcurl takes "-5" for 5.
+    std::string replies;
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, AppendToString);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &replies);
     const FtpResult result = Perform();
     if (result != FtpResult::Ok)
         return result;
-    curl_off_t length = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (length < 0)
-        return FtpResult::NotFound;
-    *pnSize = static_cast<LONG>(length);
+    LONGLONG length = -1;
+    if (!SizeOfReplies(replies, &length))
+    {
+        curl_off_t known = -1;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &known);
+        if (known < 0)
+            return FtpResult::NotFound;
+        length = static_cast<LONGLONG>(known);
+    }
+    if (length < 0 || length > kMaxFileBytes)
+        return FtpResult::BadSize;
+    *pnSize = length;
     return result;
 }
 
-FtpResult PdFtpSession::Read(const std::string& name, CByteArray& data)
+bool PdFtpSession::SizeOfReplies(const std::string& replies, LONGLONG* size)
+{
+    // The last size answer ("213 <size>") among the server's replies, one a line.
+    size_t at = std::string::npos;
+    for (size_t start = 0; start < replies.size();)
+    {
+        size_t end = replies.find('\n', start);
+        if (end == std::string::npos)
+            end = replies.size();
+        if (replies.compare(start, 4, "213 ") == 0)
+            at = start;
+        start = end + 1;
+    }
+    if (at == std::string::npos)
+        return false;
+    size_t first = at + 4;
+    while (first < replies.size() && replies[first] == ' ')
+        ++first;
+    size_t last = first;
+    while (last < replies.size() && replies[last] != '\r' && replies[last] != '\n')
+        ++last;
+    while (last > first && replies[last - 1] == ' ')
+        --last;
+    // Anything but plain decimal digits (a sign, a fraction, a number past 64 bits) is no size.
+    LONGLONG value = -1;
+    const auto parsed = std::from_chars(replies.data() + first, replies.data() + last, value);
+    const bool digits = last > first && replies[first] >= '0' && replies[first] <= '9';
+    *size = digits && parsed.ec == std::errc() && parsed.ptr == replies.data() + last ? value : -1;
+    return true;
+}
+
+FtpResult PdFtpSession::Read(const std::string& name, CByteArray& data, LONGLONG expectedSize)
 {
     if (m_pCurl == nullptr)
         return FtpResult::ConnectFailed;
+    if (expectedSize > kMaxFileBytes || expectedSize < -1)
+        return FtpResult::BadSize;
     Reset();
     CURL* curl = static_cast<CURL*>(m_pCurl);
     const std::string url = BaseUrl() + UrlName(curl, name);
-    std::vector<BYTE> bytes;
+    BoundedSink sink;
+    sink.limit = static_cast<size_t>((expectedSize < 0 ? kMaxFileBytes : expectedSize) + kReadMargin);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendToBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    // A size that the server announces beyond the limit ends the transfer before it starts.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
     const FtpResult result = Perform();
+    if (sink.over)
+        return FtpResult::BadSize;
     if (result != FtpResult::Ok)
         return result;
-    data.SetSize(static_cast<INT_PTR>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(data.GetData(), bytes.data(), bytes.size());
+    data.SetSize(static_cast<INT_PTR>(sink.bytes.size()));
+    if (!sink.bytes.empty())
+        std::memcpy(data.GetData(), sink.bytes.data(), sink.bytes.size());
     return result;
 }
 

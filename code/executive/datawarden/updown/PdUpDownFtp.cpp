@@ -54,6 +54,8 @@ HRESULT ToStatus(FtpResult result, HRESULT hrOther)
         return 0;
     case FtpResult::TimedOut:
         return UDM_E_FTP_TIMEOUT;
+    case FtpResult::BadSize:
+        return UDM_E_FTP_FILE_SIZE;
     default:
         return hrOther;
     }
@@ -246,7 +248,7 @@ HRESULT CUpDownBase::FtpLogin()
     return hr;
 }
 
-HRESULT CUpDownBase::ReadFTPFile(const char* pszExt, CByteArray& data, LONG nSize)
+HRESULT CUpDownBase::ReadFTPFile(const char* pszExt, CByteArray& data, LONGLONG nSize)
 {
     HRESULT hr = UDM_E_FTP_READ;
     for (int attempt = 0; attempt < 3; ++attempt)
@@ -261,10 +263,11 @@ HRESULT CUpDownBase::ReadFTPFile(const char* pszExt, CByteArray& data, LONG nSiz
                 continue;
             }
         }
-        hr = ToStatus(s_pFtp->Read(FileName(pszExt), data), UDM_E_FTP_READ);
-        if (hr == 0 && data.GetSize() > nSize)
-            data.SetSize(nSize);
-        if (hr == 0 || hr == UDM_E_FTP_TIMEOUT)
+        // The stream is taken up to the size the server gave (and a margin), never more.
+        hr = ToStatus(s_pFtp->Read(FileName(pszExt), data, nSize), UDM_E_FTP_READ);
+        if (hr == 0 && nSize >= 0 && data.GetSize() > nSize)
+            data.SetSize(static_cast<INT_PTR>(nSize));
+        if (hr == 0 || hr == UDM_E_FTP_TIMEOUT || hr == UDM_E_FTP_FILE_SIZE)
             break;
     }
     CloseFTPConnection();
@@ -323,7 +326,7 @@ HRESULT CUpDownBase::ExecuteConfigFiles()
         SetTask(eUDM_STEP_READ_MODULE_FILES);
         std::vector<std::string> names;
         const FtpResult listed = s_pFtp->List(names);
-        LONG sizes[3] = {0, 0, 0};
+        LONGLONG sizes[3] = {0, 0, 0};
         const char* kSuffixes[3] = {".fdb", ".edb", ".udb"};
         std::string found[3];
         if (listed != FtpResult::Ok)
@@ -342,7 +345,7 @@ HRESULT CUpDownBase::ExecuteConfigFiles()
                 found[k] = *it;
                 const FtpResult sized = s_pFtp->Size(found[k], &sizes[k]);
                 if (sized != FtpResult::Ok)
-                    hr = sized == FtpResult::TimedOut ? UDM_E_FTP_TIMEOUT : UDM_E_FTP_READ;
+                    hr = ToStatus(sized, UDM_E_FTP_READ);
             }
         }
         if (hr == 0)

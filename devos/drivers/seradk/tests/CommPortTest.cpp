@@ -82,7 +82,14 @@ public:
     ~PtyPair()
     {
         serial::SetPortPath(m_number, "");
-        ::close(m_master);
+        HangUp();
+    }
+    // The far end closes: the slave side is hung up, as a pulled USB adapter looks.
+    void HangUp()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
     }
     void Send(const std::vector<BYTE>& bytes)
     {
@@ -283,6 +290,23 @@ TEST(CommPortLine, FailuresAndCallsOnAClosedPort)
     EXPECT_EQ(port.CommOpen(10, 8), COMM_OPEN_FAILED);
     EXPECT_EQ(port.CommOpen(2, 16), COMM_OPEN_FAILED);
     port.CommExit();
+}
+
+// The line hangs up while the link listens: the link hears of it once, as of a break, and the
+// reader neither delivers anything nor reports it again until the port is closed.
+TEST(CommPortLine, AHungUpLineIsReportedOnceLikeABreak)
+{
+    PtyPair pty(45);
+    RecordingLink link;
+    CommPort port(link);
+    ASSERT_EQ(port.CommInit(45, -1, 0, ""), COMM_OK);
+    ASSERT_EQ(port.CommOpen(2, 8), COMM_OPEN_OK);
+    port.CommEnable();
+    pty.HangUp();
+    ASSERT_TRUE(Eventually([&] { return !link.States().empty(); })) << "the lost line was not reported";
+    EXPECT_EQ(port.CommExit(), 0u);
+    EXPECT_EQ(link.States(), (std::vector<BYTE>{COMM_LSR_BREAK}));
+    EXPECT_TRUE(link.Received().empty());
 }
 
 TEST(CommPortLine, ModemLineLeavesTheLineSettingsAndMayKeepTheHandle)

@@ -5,6 +5,7 @@
 
 #include "serial/SerialPort.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -25,6 +26,8 @@ public:
     void FailWrites(bool fail) { m_failWrites = fail; }
     void TimeOutWrites(bool timeOut) { m_timeOutWrites = timeOut; }
     void SetDsr(bool on) { m_dsr = on; }
+    // The far end hangs up: what is queued can still be read, then the line is closed.
+    void HangUp() { m_hungUp = true; }
     bool Rts() const { return m_rts; }
     bool Dtr() const { return m_dtr; }
     const Settings& Configured() const { return m_settings; }
@@ -56,6 +59,7 @@ private:
     DWORD m_lineErrors = 0;
     bool m_failWrites = false;
     bool m_timeOutWrites = false;
+    std::atomic<bool> m_hungUp{false};
     bool m_rts = false;
     bool m_dtr = false;
     bool m_dsr = true;

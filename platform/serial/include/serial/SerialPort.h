@@ -42,6 +42,10 @@ enum class IoResult
     Ok,
     TimedOut,
     Failed,
+    // The line has ended: the far end hung up (the other side of a pseudo-terminal closed,
+    // a modem dropped the call) or the device went away (a USB adapter pulled out). The
+    // port stays dead; only a new open can bring the line back.
+    Closed,
 };
 
 // One open serial port. Not thread-safe: one link layer drives it at a time.
@@ -53,11 +57,14 @@ public:
     virtual bool Configure(const Settings& settings) = 0;
     // The line's current settings; false when they cannot be read.
     virtual bool GetSettings(Settings* settings) = 0;
-    // Writes all bytes, waiting at most timeoutMs for the line to take them.
+    // Writes all bytes, waiting at most timeoutMs for the line to take them; Closed when
+    // the line has ended.
     virtual IoResult Write(const BYTE* data, size_t length, int timeoutMs) = 0;
-    // Waits at most timeoutMs for input; Ok when there is some.
+    // Waits at most timeoutMs for input; Ok when there is some, Closed when the line has
+    // ended and nothing is left to read.
     virtual IoResult WaitReadable(int timeoutMs) = 0;
-    // Reads what is queued, at most `capacity` bytes, without waiting; *got the count.
+    // Reads what is queued, at most `capacity` bytes, without waiting; *got the count
+    // (0 when nothing is queued). Closed when the line has ended.
     virtual IoResult Read(BYTE* data, size_t capacity, size_t* got) = 0;
     // Bytes waiting in the input queue (-1 when that cannot be read).
     virtual int QueuedInput() = 0;

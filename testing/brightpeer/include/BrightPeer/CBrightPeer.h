@@ -1,7 +1,9 @@
 // CBrightPeer: test equipment. An intelligent cable on the far end of a pseudo-terminal: it
 // answers only at its own rate, holds up to eight station connections, and passes each
 // station's PDUs to a simulated controller. It can report a lost connection (the cable's
-// error 13) once. It stops by itself when destroyed or idle for a while.
+// error 13) once, go silent, and hang the line up (its side of the terminal closes, as a
+// pulled USB adapter looks) and come back. It stops by itself when destroyed, hung up or idle
+// for a while.
 #pragma once
 
 #include <PlcSim/CSimController.h>
@@ -43,6 +45,11 @@ public:
     // While silent the cable answers nothing at all, as a cable pulled from the controller's
     // port (or a controller switched off) does; its connections stay as they were.
     void SetSilent(bool silent) { m_bSilent = silent; }
+    // The next frame is not answered: the line hangs up instead, while the master waits.
+    void HangUpAtNextFrame() { m_bHangUp = true; }
+    bool HungUp() const { return m_bHungUp; }
+    // The cable is back on a new terminal (DevicePath() names it), without its connections.
+    bool ComeBack();
     // Frames seen at each rate, answered or not, and the current connections.
     int FramesAt(DWORD rate);
     int Connections();
@@ -52,6 +59,8 @@ public:
     long BytesOut() const { return m_bytesOut; }
 
 private:
+    bool OpenLine();
+    void CloseLine();
     void Run();
     std::vector<BYTE> Answer(const BYTE* message, size_t length, BYTE da, BYTE sa);
     DWORD LineRate();
@@ -71,6 +80,8 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bLose{false};
     std::atomic<bool> m_bSilent{false};
+    std::atomic<bool> m_bHangUp{false};
+    std::atomic<bool> m_bHungUp{false};
     std::atomic<int> m_netParams{0};
     std::atomic<long> m_bytesIn{0};
     std::atomic<long> m_bytesOut{0};

@@ -3,8 +3,10 @@
 // the frame-count bit per station as the fieldbus data link layer does: a frame with the
 // bit unchanged is a repeat and gets the last answer again without being processed. Faults
 // can be injected: a dropped reply, a dropped final acknowledgement, replies delayed by
-// polls, answers sent late by a scripted amount. The peer stops by itself when it is destroyed or has been idle for a
-// while.
+// polls, answers sent late by a scripted amount, a station gone silent, and a line that
+// hangs up (the station's side of the pseudo-terminal closes, as a pulled USB adapter looks
+// to the master) and comes back. The peer stops by itself when it is destroyed, has hung up
+// or has been idle for a while.
 #pragma once
 
 #include <PlcSim/CSimController.h>
@@ -30,8 +32,11 @@ public:
     CLinkStation(const CLinkStation&) = delete;
     CLinkStation& operator=(const CLinkStation&) = delete;
 
-    // The device path that the master opens.
+    // The device path that the master opens (the terminal of the line as it is now).
     const std::string& DevicePath() const { return m_slavePath; }
+    // A name of the line that stays when the line comes back on another terminal, as the
+    // by-id name of a USB adapter stays when it is plugged in again (a symbolic link).
+    const std::string& LinePath() const { return m_linkPath; }
     std::shared_ptr<CSimController> Controller(BYTE address);
     // Sets a station's controller up (memory, PDU size) in step with the peer's thread.
     void Configure(BYTE address, const std::function<void(CSimController&)>& setup);
@@ -60,6 +65,18 @@ public:
     void SetAnswerDelay(int delayMs) { m_nAnswerDelay = delayMs; }
     // Answers that went out late.
     int LateAnswers() const { return m_nLateAnswers; }
+    // Silent: frames are read and nothing is answered (false: answers again).
+    void SetSilent(bool silent) { m_bSilent = silent; }
+    // Hangs up now: the station's side of the line closes and the peer stops.
+    void HangUp();
+    // Hangs up as soon as the next job (an SD2 frame) comes, instead of answering it: the
+    // master is then waiting for the answer.
+    void HangUpAtNextJob() { m_bHangUpAtJob = true; }
+    // True once the line has hung up (and not come back).
+    bool HungUp() const { return m_bHungUp; }
+    // The line is back: a new terminal, LinePath() leads to it, the stations answer again
+    // with the controllers (and their memory) they had.
+    bool ComeBack();
 
     // Requests each station processed (not repeats), and the repeats it answered again.
     int Processed(BYTE address);
@@ -87,6 +104,8 @@ private:
         int repeats = 0;
     };
 
+    bool OpenLine();
+    void CloseLine();
     void Run();
     void HandleFrame(const BYTE* data, size_t length);
     void Send(const std::vector<BYTE>& frame);
@@ -97,6 +116,8 @@ private:
     int m_master = -1;
     int m_slave = -1;
     std::string m_slavePath;
+    std::string m_linkDir;
+    std::string m_linkPath;
     int m_idleSeconds;
     std::map<BYTE, Station> m_stations;
     std::mutex m_lock;
@@ -113,6 +134,9 @@ private:
     std::atomic<bool> m_bDropReply{false};
     std::atomic<bool> m_bDropAck{false};
     std::atomic<bool> m_bDropRequestAck{false};
+    std::atomic<bool> m_bSilent{false};
+    std::atomic<bool> m_bHangUpAtJob{false};
+    std::atomic<bool> m_bHungUp{false};
     int TakeAnswerDelay();
     std::vector<int> m_delays; // scripted delays still to come (under m_lock)
     std::atomic<int> m_nAnswerDelay{0};

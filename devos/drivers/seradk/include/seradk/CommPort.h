@@ -165,8 +165,10 @@ public:
     bool GetCommState();
     bool SetCommEventMask(ULONG mask);
     bool PurgeComm(ULONG mask);
+    // Whether the port is there (CommExit has not let it go), under the port's lock.
+    bool HasPort();
 
-    bool IsOpen() const { return m_port != nullptr; }
+    bool IsOpen() const { return m_isOpen; }
     const SerialTimeouts& Timeouts() const { return m_timeouts; }
     const SerialChars& Chars() const { return m_chars; }
     const SerialHandflow& Handflow() const { return m_handflow; }
@@ -228,6 +230,9 @@ private:
     BYTE m_modemLine = 0;
     BYTE m_keepHandle = 0;
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_isOpen{false}; // between a successful CommInit and CommExit
+    // Held where the link's worker reaches for the port, and where CommExit lets it go.
+    std::recursive_mutex m_portLock;
 
     std::mutex m_writeLock;
     std::condition_variable m_writeWake;
@@ -236,6 +241,7 @@ private:
     std::thread m_writeThread;
 
     std::atomic<bool> m_readStop{false};
+    bool m_lineEnded = false; // the reader found the line hung up and has reported it
     std::thread m_readThread;
     std::atomic<bool> m_eventStop{true};
     std::thread m_eventThread;

@@ -18,6 +18,9 @@ enum class FtpResult
     ConnectFailed,
     NotFound,
     TransferFailed,
+    // The server gave a size that no file of the module has (negative, or more than the
+    // module holds), or sent more than the size it gave.
+    BadSize,
 };
 
 class PdFtpSession
@@ -43,8 +46,19 @@ public:
     // character, and "." and "..", are left out.
     static std::vector<std::string> NamesOfListing(const std::string& listing);
     static bool IsPlainName(const std::string& name);
-    FtpResult Size(const std::string& name, LONG* pnSize);
-    FtpResult Read(const std::string& name, CByteArray& data);
+    // The largest configuration file the module holds; no file of its configuration comes near.
+    static constexpr LONGLONG kMaxFileBytes = 1024 * 1024;
+    // What a stream may run past the size the server gave before it is refused.
+    static constexpr LONGLONG kReadMargin = 4096;
+    // The file's size as the server gives it: BadSize when it is negative or more than the
+    // module holds.
+    FtpResult Size(const std::string& name, LONGLONG* pnSize);
+    // The size in the last size answer ("213 <size>") of the server's replies: false when there
+    // is none; -1 when it is not a plain decimal count that fits 64 bits.
+    static bool SizeOfReplies(const std::string& replies, LONGLONG* size);
+    // Reads the file; the stream is taken up to `expectedSize` (the size the server gave; -1:
+    // not known, the module's largest file) plus the margin, and refused (BadSize) past it.
+    FtpResult Read(const std::string& name, CByteArray& data, LONGLONG expectedSize = -1);
     FtpResult Write(const std::string& name, const CByteArray& data);
     FtpResult Remove(const std::string& name);
 

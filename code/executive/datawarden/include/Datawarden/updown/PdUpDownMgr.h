@@ -61,7 +61,7 @@ public:
     HRESULT FtpLogin();
     HRESULT OpenFTPConnection();
     void CloseFTPConnection();
-    HRESULT ReadFTPFile(const char* pszExt, CByteArray& data, LONG nSize);
+    HRESULT ReadFTPFile(const char* pszExt, CByteArray& data, LONGLONG nSize);
     HRESULT WriteFTPFile(const char* pszExt, const CByteArray& data);
     void DeleteFTPFiles();
     HRESULT Reconfigure();
