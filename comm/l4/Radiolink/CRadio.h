@@ -37,13 +37,10 @@ protected:
     void BeforeTransmit() override {}
     void AfterTransmit() override {}
     int GetBitsPerCharacter() override { return m_b10bit ? 10 : 11; }
-<<<<<<< HEAD
     // The modem on the far end turns its line round between frames: every frame waits the
     // quiet time.
     bool QuietTimeBeforeEveryFrame() override { return true; }
-=======
     HRESULT ReopenLine() override;
->>>>>>> hangup
 
 private:
     HRESULT AppendCrc();
