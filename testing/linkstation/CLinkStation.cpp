@@ -288,9 +288,10 @@ void CLinkStation::HandleFrame(const BYTE* data, size_t length)
             std::lock_guard<std::mutex> hold(m_lock);
             Note(std::to_string(frame.da) + ": hung up at a job");
         }
-        // On the peer's own thread: the line goes and the thread ends (Run sees no line).
-        CloseLine();
+        // On the peer's own thread: the line goes and the thread ends (Run sees no line). The
+        // mark comes first: the master may see the line end before this thread goes on.
         m_bHungUp = true;
+        CloseLine();
         return;
     }
     if (m_bSilent)
