@@ -9,6 +9,7 @@
 #include "SrvSettings.h"
 #include "SymValidate.h"
 #include "VerbOperand.h"
+#include "win/Numbers.h"
 
 #include <Datawarden/documents/PdChtDataMgr.h>
 #include <Datawarden/documents/PdDataMgrGlobal.h>
@@ -835,8 +836,8 @@ long CCommonClipboard::ParseStatusValue(const CString& text, PdStatus& status, c
             else
             {
                 char number[64];
-                std::snprintf(number, sizeof number, "%.1lf", static_cast<double>(static_cast<LONG>(value)));
-                const float real = std::strtof(number, nullptr);
+                ZelNumbers::FormatInto(number, sizeof number, "%.1lf", static_cast<double>(static_cast<LONG>(value)));
+                const float real = ZelNumbers::ReadFloat(number);
                 std::memcpy(&value, &real, sizeof value);
             }
         }

@@ -1,5 +1,7 @@
 #include "DBLiterals.h"
 
+#include "win/Numbers.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -197,7 +199,7 @@ DBOperandRecord Real(const char* text)
     for (char& c : s)
         if (c == 'd' || c == 'D')
             c = 'e';
-    const double value = std::strtod(s.c_str(), nullptr);
+    const double value = ZelNumbers::ReadDouble(s.c_str());
     return Literal(PD_DB_LIT_REAL, RealBits(value), PD_DB_SIZE_DWORD);
 }
 

@@ -2,6 +2,7 @@
 #include <Stashcheck/StlParser.h>
 
 #include <SigServerLoader.h>
+#include <testing/TestLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -156,21 +157,48 @@ TEST_F(StlParserTest, LiteralForms)
         {"'AB'", 6, 4, 0x4241},
         {"''", 6, 2, 0},
         {"1.0E39", 7, 8, 0x7F800000},
+        {"1.5", 7, 8, 0x3fc00000},
+        {"-0.1", 7, 8, 0xbdcccccd},
+        {"1d2", 7, 8, 0x42c80000},
         {"1.0E-39", 7, 8, 0},
         {"-INF", 7, 8, 0xFF800000},
         {"TRUE", 5, 1, 1},
         {"W#5", 1, 4, 5},
         {"DW#16#10", 4, 8, 16},
     };
-    for (const Case& c : cases)
-    {
-        const StlOperandRecord* p = Operand(c.text);
-        ASSERT_NE(nullptr, p) << c.text;
-        EXPECT_EQ(StlOperandKind::Literal, p->kind) << c.text;
-        EXPECT_EQ(c.type, p->literalType) << c.text;
-        EXPECT_EQ(c.size, p->size) << c.text;
-        EXPECT_EQ(c.value, p->value) << c.text;
-    }
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const Case& c : cases)
+            {
+                const StlOperandRecord* p = Operand(c.text);
+                ASSERT_NE(nullptr, p) << c.text;
+                EXPECT_EQ(StlOperandKind::Literal, p->kind) << c.text;
+                EXPECT_EQ(c.type, p->literalType) << c.text;
+                EXPECT_EQ(c.size, p->size) << c.text;
+                EXPECT_EQ(c.value, p->value) << c.text;
+            }
+        });
+}
+
+TEST_F(StlParserTest, RealsOfAProgramLineAreTheSameUnderEveryLocale)
+{
+    // strtod of a German or French locale stopped at the point: MOVR 1.5 was MOVR 1.0.
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            int errors = 0;
+            ASSERT_EQ(0, ParseText("MOVR 1.5, VD0\r\nMOVR -2.5E-3, VD4\r\nMOVR 3.25e10, VD8\r\n", errors));
+            EXPECT_EQ(0, errors);
+            const DWORD reals[] = {0x3fc00000, 0xbb23d70a, 0x50f224d5};
+            for (size_t line = 0; line < 3; ++line)
+            {
+                const auto& operands = parser.GetNetworkLineElement(0, line).operands;
+                ASSERT_EQ(2u, operands.size()) << line;
+                EXPECT_EQ(7, operands[0]->literalType) << line;
+                EXPECT_EQ(reals[line], operands[0]->value) << line;
+            }
+        });
 }
 
 TEST_F(StlParserTest, ByteLiteralTooLargeReportsAndKeepsItsSize)
