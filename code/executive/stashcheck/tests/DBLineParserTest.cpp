@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -130,6 +131,41 @@ TEST(DBLineParser, ValueLiterals)
                 EXPECT_EQ(Op(parser, 0, 1).literalType, c.literalType);
                 EXPECT_EQ(Op(parser, 0, 1).value, c.value);
                 EXPECT_EQ(Op(parser, 0, 1).size, c.size);
+            }
+        });
+}
+
+TEST(DBLineParser, ARealWrittenWithADecimalCommaIsRefusedNotReadAsTwoValues)
+{
+    // "1,5.0" is what a comma locale made of 1.5 before; read as the values 1 and 5.0 it would
+    // put constants nobody wrote into V memory, so the line is refused. Values typed without a
+    // blank after the comma, in any other form, stay a list.
+    testing_locale::ForEachNumberLocale(
+        [](const char*)
+        {
+            for (const char* text : {"VD0 1,5.0", "VD0 -0,25.0", "VD0 1,5E+20", "VD0 2, 1,5.0"})
+            {
+                PdDBParser parser;
+                EXPECT_GT(ParseText(parser, text).errors, 0) << text;
+            }
+            struct List
+            {
+                const char* text;
+                std::vector<DWORD> values;
+            };
+            const List lists[] = {{"VB100 1,2,3", {1, 2, 3}},
+                                  {"VD0 1,5.25", {1, 0x40a80000}},
+                                  {"VD0 -1,2e5", {static_cast<DWORD>(-1), 0x48435000}},
+                                  {"VD0 1, 5.0", {1, 0x40a00000}}};
+            for (const List& l : lists)
+            {
+                SCOPED_TRACE(l.text);
+                PdDBParser parser;
+                const Parsed p = ParseText(parser, l.text);
+                EXPECT_EQ(p.errors, 0);
+                ASSERT_EQ(parser.GetLine(0).operands.size(), l.values.size() + 1);
+                for (size_t i = 0; i < l.values.size(); ++i)
+                    EXPECT_EQ(Op(parser, 0, i + 1).value, l.values[i]) << i;
             }
         });
 }

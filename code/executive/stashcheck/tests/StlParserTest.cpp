@@ -181,6 +181,33 @@ TEST_F(StlParserTest, LiteralForms)
         });
 }
 
+TEST_F(StlParserTest, ARealWrittenWithADecimalCommaIsRefusedNotReadAsTwoOperands)
+{
+    // What a comma locale made of 1.5, -0.25 and 1.5E+20 before: read as two operands it gave
+    // constants nobody wrote. It is an operand of illegal syntax now, which the line check
+    // refuses. Two operands typed without a blank stay two operands.
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const char* line : {"MOVR 1,5.0, VD0\r\n", "MOVR -0,25.0, VD0\r\n", "MOVR 1,5E+20, VD0\r\n"})
+            {
+                int errors = 0;
+                ASSERT_EQ(0, ParseText(line, errors)) << line;
+                const auto& operands = parser.GetNetworkLineElement(0, 0).operands;
+                ASSERT_EQ(2u, operands.size()) << line;
+                EXPECT_EQ(StlOperandKind::Symbol, operands[0]->kind) << line;
+                EXPECT_TRUE(operands[0]->illegal) << line;
+            }
+            int errors = 0;
+            ASSERT_EQ(0, ParseText("MOVR 1,5.25, VD0\r\n", errors));
+            EXPECT_EQ(0, errors);
+            const auto& operands = parser.GetNetworkLineElement(0, 0).operands;
+            ASSERT_EQ(3u, operands.size());
+            EXPECT_EQ(1u, operands[0]->value);
+            EXPECT_EQ(0x40a80000u, operands[1]->value);
+        });
+}
+
 TEST_F(StlParserTest, RealsOfAProgramLineAreTheSameUnderEveryLocale)
 {
     // strtod of a German or French locale stopped at the point: MOVR 1.5 was MOVR 1.0.
