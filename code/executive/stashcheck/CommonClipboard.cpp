@@ -9,7 +9,6 @@
 #include "SrvSettings.h"
 #include "SymValidate.h"
 #include "VerbOperand.h"
-#include "win/Numbers.h"
 
 #include <Datawarden/documents/PdChtDataMgr.h>
 #include <Datawarden/documents/PdDataMgrGlobal.h>
@@ -23,6 +22,7 @@
 #include <Ifaceset/object/COleDataSource.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <texts/Resbroker.h>
+#include <win/Numbers.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,6 @@
 #include <Stashcheck/PdStore.h>
 
 #include "VerbOperand.h"
-#include "win/Numbers.h"
 
 #include <Sysbase/code/PdBaseOperand.h>
 #include <Sysbase/code/PdCellElement.h>
@@ -16,6 +15,7 @@
 #include <Ifaceset/wizard/PdTextDisplayKind.h>
 #include <Ifaceset/wizard/PdWizardConfigList.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <win/Numbers.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -8,9 +8,9 @@
 #include <Online/PdOnlineUi.h>
 
 #include <ui/CWinApp.h>
-#include <win/Numbers.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
+#include <win/Numbers.h>
 
 #include <QCheckBox>
 #include <QComboBox>
