@@ -11,6 +11,10 @@ PACKAGES += shared-mime-info desktop-file-utils
 PACKAGES += libglib2.0-bin
 # The window tests draw their pictures with DejaVu Sans and DejaVu Sans Mono, chosen by name.
 PACKAGES += fonts-dejavu-core
+# The number tests run under a German and a French locale (a comma for the decimal point) as
+# well as under C; `make deps` generates those two when they are missing.
+PACKAGES += locales
+TEST_LOCALES := de_DE.UTF-8 fr_FR.UTF-8
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -30,6 +34,17 @@ deps:
 	    fi; \
 	    $(SUDO) apt-get update -qq && \
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+	@absent=""; for l in $(TEST_LOCALES); do \
+	    locale -a 2>/dev/null | grep -qix "$$(echo $${l%%.*}.utf8)" || absent="$$absent $$l"; \
+	done; \
+	if [ -n "$$absent" ]; then \
+	    echo "Generating the locales:$$absent"; \
+	    for l in $$absent; do \
+	        grep -qx "$$l UTF-8" /etc/locale.gen 2>/dev/null || \
+	            echo "$$l UTF-8" | $(SUDO) tee -a /etc/locale.gen >/dev/null || exit 1; \
+	    done; \
+	    $(SUDO) locale-gen || exit 1; \
 	fi
 
 fuzz-deps: deps

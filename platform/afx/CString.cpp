@@ -3,6 +3,7 @@
 
 #include "AfxCodePage.h"
 #include "afx/CException.h"
+#include "win/Numbers.h"
 
 #include <algorithm>
 #include <atomic>
@@ -514,7 +515,7 @@ void CString::AppendFormatV(LPCSTR lpszFormat, va_list args)
     char small[256];
     va_list copy;
     va_copy(copy, args);
-    const int n = std::vsnprintf(small, sizeof small, lpszFormat, copy);
+    const int n = ZelNumbers::FormatIntoV(small, sizeof small, lpszFormat, copy);
     va_end(copy);
     if (n < 0)
         return;
@@ -524,7 +525,7 @@ void CString::AppendFormatV(LPCSTR lpszFormat, va_list args)
         return;
     }
     std::string text(static_cast<std::size_t>(n), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, lpszFormat, args);
+    ZelNumbers::FormatIntoV(text.data(), text.size() + 1, lpszFormat, args);
     m_str += text;
 }
 

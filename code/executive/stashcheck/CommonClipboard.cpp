@@ -22,6 +22,7 @@
 #include <Ifaceset/object/COleDataSource.h>
 #include <Ifaceset/object/StatusCode.h>
 #include <texts/Resbroker.h>
+#include <win/Numbers.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -835,8 +836,8 @@ long CCommonClipboard::ParseStatusValue(const CString& text, PdStatus& status, c
             else
             {
                 char number[64];
-                std::snprintf(number, sizeof number, "%.1lf", static_cast<double>(static_cast<LONG>(value)));
-                const float real = std::strtof(number, nullptr);
+                ZelNumbers::FormatInto(number, sizeof number, "%.1lf", static_cast<double>(static_cast<LONG>(value)));
+                const float real = ZelNumbers::ReadFloat(number);
                 std::memcpy(&value, &real, sizeof value);
             }
         }

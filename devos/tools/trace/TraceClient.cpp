@@ -11,6 +11,7 @@
 
 #include <registry/Registry.h>
 #include <win/DebugOutput.h>
+#include <win/Numbers.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -701,7 +702,7 @@ std::string ComposeLine(ULONG level, const char* module, LONG code, LONG subcode
     {
         char seconds[40];
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        std::snprintf(seconds, sizeof(seconds), "%027.6f", now);
+        ZelNumbers::FormatInto(seconds, sizeof(seconds), "%027.6f", now);
         std::snprintf(line, sizeof(line), "%s %s %s %s %s%s %s %s %s", letter, id, tag, mod, codeText, subText,
                       seconds + 15, fn, msg);
         break;

@@ -3,6 +3,7 @@
 #include "afx/CString.h"
 
 #include "AfxTestUtil.h"
+#include "testing/TestLocale.h"
 #include "win/CodePage.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,22 @@ TEST(CStringTest, FormatGrowsAndMayUseItsOwnText)
     EXPECT_EQ(s, "[abc][abc]");
     s.Format("%s", "");
     EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST(CStringTest, FormatWritesNumbersWithAPointUnderEveryLocale)
+{
+    testing_locale::ForEachNumberLocale(
+        [](const char*)
+        {
+            CString s;
+            s.Format("%.7G|%0.2f|%g", 1.5, 12.345, 0.001);
+            EXPECT_EQ(s, "1.5|12.35|0.001");
+            const std::string longText(300, 'q');
+            s.Format("%s %.1f", longText.c_str(), -2.5);
+            EXPECT_EQ(CString(s.Right(5)), " -2.5");
+            s.AppendFormat(";%e", 1.0e-5);
+            EXPECT_EQ(CString(s.Right(13)), ";1.000000e-05");
+        });
 }
 
 TEST(CStringTest, CaseMappingInCodePage1252)

@@ -1,6 +1,8 @@
 // EXSymbolsVector: the column comparisons and the click-to-sort rule of symbol rows.
 #include "Ifaceset/object/EXSymbolsVector.h"
 
+#include "win/Numbers.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -206,9 +208,9 @@ LONG EXSymbolsVector::CompareCommentDescending(const SYM_ELEMENT& a, const SYM_E
 namespace
 {
 
-// The number at the start of an address text's digits, as strtod reads it: the plain
-// forms (digits, a point, digits) are read here without the locale-aware strtod, which
-// dominated sorting by address.
+// The number at the start of an address text's digits, as strtod reads it in the "C" locale:
+// the plain forms (digits, a point, digits) are read here without strtod, which dominated
+// sorting by address.
 double LeadingNumber(const char* text)
 {
     double value = 0.0;
@@ -222,7 +224,7 @@ double LeadingNumber(const char* text)
             value += (*p - '0') * scale;
     }
     if (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P')
-        return std::strtod(text, nullptr);
+        return ZelNumbers::ReadDouble(text);
     return value;
 }
 

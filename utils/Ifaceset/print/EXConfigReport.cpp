@@ -5,6 +5,7 @@
 #include "Ifaceset/object/IfacesetModule.h"
 
 #include <Regcommon/CRDCLg_oRegCmnCUser.h>
+#include <win/Numbers.h>
 
 #include <cstdio>
 #include <ctime>
@@ -125,7 +126,7 @@ std::string PlainReportArg(const EXConfigReport::Arg& arg)
     case EXConfigReport::Arg::Real:
     {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", arg.m_dValue);
+        ZelNumbers::FormatInto(buffer, sizeof buffer, "%g", arg.m_dValue);
         return buffer;
     }
     case EXConfigReport::Arg::Text:

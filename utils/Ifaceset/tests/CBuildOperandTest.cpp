@@ -11,6 +11,7 @@
 #include "Ifaceset/object/Pd_ID.h"
 
 #include <afx/CArray.h>
+#include <testing/TestLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -194,8 +195,14 @@ TEST_F(CBuildOperandTest, LiteralsInEditForm)
         {Literal(LITERAL_STRING, OPSIZE_DWORD, 0, "abc"), ""},
         {Literal(LITERAL_NOFORMAT, OPSIZE_DWORD, 5), ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(m_Builder.BuildLiteralString(c.literal), c.text) << c.text;
+    // A German or French locale must not make a comma of the point ("1,5" would be read back
+    // as 1 and 5), nor "1,5.0" of 1.5.
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const Case& c : cases)
+                EXPECT_EQ(m_Builder.BuildLiteralString(c.literal), c.text) << c.text;
+        });
 }
 
 TEST_F(CBuildOperandTest, StatusFormCorrectsTheLiteral)

@@ -1,6 +1,8 @@
 // Tests of the sortable symbol list: column comparisons and the click-to-sort rule.
 #include "Ifaceset/object/EXSymbolsVector.h"
 
+#include <testing/TestLocale.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,12 +187,18 @@ TEST(EXSymbolsVectorTest, CompareAddressRules)
         {"V10.25", "V10.3", -1},
         {"V1e2", "V99", 1},
         {"V0.5x", "V0.5", 0},
+        // Whatever the locale: a German strtod read 1.5e2 as 1.
+        {"V1.5e2", "V99", 1},
     };
-    for (const Case& c : cases)
-    {
-        const LONG n = EXSymbolsVector::CompareAddress(c.x, c.y);
-        EXPECT_EQ((n > 0) - (n < 0), c.sign) << c.x << " " << c.y;
-    }
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const Case& c : cases)
+            {
+                const LONG n = EXSymbolsVector::CompareAddress(c.x, c.y);
+                EXPECT_EQ((n > 0) - (n < 0), c.sign) << c.x << " " << c.y;
+            }
+        });
 }
 
 TEST(EXSymbolsVectorTest, DataTypeSortBreaksTiesByName)

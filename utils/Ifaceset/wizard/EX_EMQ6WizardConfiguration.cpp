@@ -1,6 +1,8 @@
 // EX_EMQ6WizardConfiguration: the position module's settings, limits and stored forms.
 #include "Ifaceset/wizard/EX_EMQ6WizardConfiguration.h"
 
+#include "win/Numbers.h"
+
 #include <Ifaceset/object/CCompMemFile.h>
 #include <Ifaceset/object/EXString.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
@@ -131,7 +133,7 @@ int EX_EMQ6WizardConfiguration::InitializeFromRegistry()
         CString text;
         pKey->ReadStringValue(name, text, "");
         char* pEnd = nullptr;
-        const double value = std::strtod(static_cast<LPCSTR>(text), &pEnd);
+        const double value = ZelNumbers::ReadDouble(static_cast<LPCSTR>(text), &pEnd);
         return text.IsEmpty() || pEnd == static_cast<LPCSTR>(text) || !std::isfinite(value) ? fallback : value;
     };
     ValidateAndSetAccelTime(readInt("AccelTime", 1000));

@@ -1,5 +1,7 @@
 #include "DBLiterals.h"
 
+#include "win/Numbers.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -197,8 +199,38 @@ DBOperandRecord Real(const char* text)
     for (char& c : s)
         if (c == 'd' || c == 'D')
             c = 'e';
-    const double value = std::strtod(s.c_str(), nullptr);
+    const double value = ZelNumbers::ReadDouble(s.c_str());
     return Literal(PD_DB_LIT_REAL, RealBits(value), PD_DB_SIZE_DWORD);
+}
+
+bool IsCommaReal(const char* text)
+{
+    const char* p = text;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const auto digits = [&p]
+    {
+        const char* start = p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        return p > start;
+    };
+    if (!digits() || *p++ != ',' || !digits())
+        return false;
+    if (p[0] == '.')
+        return p[1] == '0' && p[2] == '\0';
+    if (p[0] != 'e' && p[0] != 'E')
+        return false;
+    ++p;
+    if (*p != '+' && *p != '-')
+        return false;
+    ++p;
+    return digits() && *p == '\0';
+}
+
+size_t BeforeComma(const char* text)
+{
+    return static_cast<size_t>(std::strchr(text, ',') - text);
 }
 
 } // namespace dblit

@@ -15,6 +15,7 @@
 #include <Ifaceset/wizard/PdTextDisplayKind.h>
 #include <Ifaceset/wizard/PdWizardConfigList.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
+#include <win/Numbers.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -210,8 +211,8 @@ long PdRetrieve::SRV_WIZ_ValidateStringAsLiteral(DATA_TYPE field, CString& text,
         else
         {
             char text32[64] = {};
-            std::snprintf(text32, sizeof(text32), "%.1lf", static_cast<double>(value));
-            value = TREND_VALUE::FromFloat(static_cast<float>(std::strtod(text32, nullptr)));
+            ZelNumbers::FormatInto(text32, sizeof(text32), "%.1lf", static_cast<double>(value));
+            value = TREND_VALUE::FromFloat(static_cast<float>(ZelNumbers::ReadDouble(text32)));
             literal.m_eSize = OPSIZE_DWORD;
         }
     }

@@ -2,9 +2,12 @@
 // literals, row types, comments, bindings, prefixes, recovery counts and the limits.
 #include "Stashcheck/DBLineParser.h"
 
+#include <testing/TestLocale.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -99,6 +102,9 @@ TEST(DBLineParser, ValueLiterals)
         {"VD0 +99999999999", PD_DB_LIT_SIGNED, 0x7fffffff, PD_DB_SIZE_DWORD},
         {"VD0 99999999999", PD_DB_LIT_UNSIGNED, 0xffffffff, PD_DB_SIZE_DWORD},
         {"VD0 1.5", PD_DB_LIT_REAL, 0x3fc00000, PD_DB_SIZE_DWORD},
+        {"VD0 -0.1", PD_DB_LIT_REAL, 0xbdcccccd, PD_DB_SIZE_DWORD},
+        {"VD0 .25", PD_DB_LIT_REAL, 0x3e800000, PD_DB_SIZE_DWORD},
+        {"VD0 2.5e-3", PD_DB_LIT_REAL, 0x3b23d70a, PD_DB_SIZE_DWORD},
         {"VD0 1D2", PD_DB_LIT_REAL, 0x42c80000, PD_DB_SIZE_DWORD},
         {"VD0 1e39", PD_DB_LIT_REAL, 0x7f800000, PD_DB_SIZE_DWORD},
         {"VD0 -1e39", PD_DB_LIT_REAL, 0xff800000, PD_DB_SIZE_DWORD},
@@ -109,18 +115,59 @@ TEST(DBLineParser, ValueLiterals)
         {"VB0 'A'", PD_DB_LIT_ASCII, 0, PD_DB_SIZE_STRING},
         {"VB0 \"ab$24$$\"", PD_DB_LIT_STRING, 0, PD_DB_SIZE_STRING},
     };
-    for (const ValueCase& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        PdDBParser parser;
-        const Parsed p = ParseText(parser, c.text);
-        EXPECT_EQ(p.result, 0);
-        EXPECT_EQ(p.errors, 0);
-        ASSERT_EQ(parser.GetLine(0).operands.size(), 2u);
-        EXPECT_EQ(Op(parser, 0, 1).literalType, c.literalType);
-        EXPECT_EQ(Op(parser, 0, 1).value, c.value);
-        EXPECT_EQ(Op(parser, 0, 1).size, c.size);
-    }
+    // The reals are read the same whatever the locale (strtod of a German locale stops at the
+    // point: 1.5 was 1.0).
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const ValueCase& c : cases)
+            {
+                SCOPED_TRACE(c.text);
+                PdDBParser parser;
+                const Parsed p = ParseText(parser, c.text);
+                EXPECT_EQ(p.result, 0);
+                EXPECT_EQ(p.errors, 0);
+                ASSERT_EQ(parser.GetLine(0).operands.size(), 2u);
+                EXPECT_EQ(Op(parser, 0, 1).literalType, c.literalType);
+                EXPECT_EQ(Op(parser, 0, 1).value, c.value);
+                EXPECT_EQ(Op(parser, 0, 1).size, c.size);
+            }
+        });
+}
+
+TEST(DBLineParser, ARealWrittenWithADecimalCommaIsRefusedNotReadAsTwoValues)
+{
+    // "1,5.0" is what a comma locale made of 1.5 before; read as the values 1 and 5.0 it would
+    // put constants nobody wrote into V memory, so the line is refused. Values typed without a
+    // blank after the comma, in any other form, stay a list.
+    testing_locale::ForEachNumberLocale(
+        [](const char*)
+        {
+            for (const char* text : {"VD0 1,5.0", "VD0 -0,25.0", "VD0 1,5E+20", "VD0 2, 1,5.0"})
+            {
+                PdDBParser parser;
+                EXPECT_GT(ParseText(parser, text).errors, 0) << text;
+            }
+            struct List
+            {
+                const char* text;
+                std::vector<DWORD> values;
+            };
+            const List lists[] = {{"VB100 1,2,3", {1, 2, 3}},
+                                  {"VD0 1,5.25", {1, 0x40a80000}},
+                                  {"VD0 -1,2e5", {static_cast<DWORD>(-1), 0x48435000}},
+                                  {"VD0 1, 5.0", {1, 0x40a00000}}};
+            for (const List& l : lists)
+            {
+                SCOPED_TRACE(l.text);
+                PdDBParser parser;
+                const Parsed p = ParseText(parser, l.text);
+                EXPECT_EQ(p.errors, 0);
+                ASSERT_EQ(parser.GetLine(0).operands.size(), l.values.size() + 1);
+                for (size_t i = 0; i < l.values.size(); ++i)
+                    EXPECT_EQ(Op(parser, 0, i + 1).value, l.values[i]) << i;
+            }
+        });
 }
 
 TEST(DBLineParser, QuotedTextDecoding)

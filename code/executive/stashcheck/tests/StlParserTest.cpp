@@ -2,6 +2,7 @@
 #include <Stashcheck/StlParser.h>
 
 #include <SigServerLoader.h>
+#include <testing/TestLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -156,21 +157,75 @@ TEST_F(StlParserTest, LiteralForms)
         {"'AB'", 6, 4, 0x4241},
         {"''", 6, 2, 0},
         {"1.0E39", 7, 8, 0x7F800000},
+        {"1.5", 7, 8, 0x3fc00000},
+        {"-0.1", 7, 8, 0xbdcccccd},
+        {"1d2", 7, 8, 0x42c80000},
         {"1.0E-39", 7, 8, 0},
         {"-INF", 7, 8, 0xFF800000},
         {"TRUE", 5, 1, 1},
         {"W#5", 1, 4, 5},
         {"DW#16#10", 4, 8, 16},
     };
-    for (const Case& c : cases)
-    {
-        const StlOperandRecord* p = Operand(c.text);
-        ASSERT_NE(nullptr, p) << c.text;
-        EXPECT_EQ(StlOperandKind::Literal, p->kind) << c.text;
-        EXPECT_EQ(c.type, p->literalType) << c.text;
-        EXPECT_EQ(c.size, p->size) << c.text;
-        EXPECT_EQ(c.value, p->value) << c.text;
-    }
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const Case& c : cases)
+            {
+                const StlOperandRecord* p = Operand(c.text);
+                ASSERT_NE(nullptr, p) << c.text;
+                EXPECT_EQ(StlOperandKind::Literal, p->kind) << c.text;
+                EXPECT_EQ(c.type, p->literalType) << c.text;
+                EXPECT_EQ(c.size, p->size) << c.text;
+                EXPECT_EQ(c.value, p->value) << c.text;
+            }
+        });
+}
+
+TEST_F(StlParserTest, ARealWrittenWithADecimalCommaIsRefusedNotReadAsTwoOperands)
+{
+    // What a comma locale made of 1.5, -0.25 and 1.5E+20 before: read as two operands it gave
+    // constants nobody wrote. It is an operand of illegal syntax now, which the line check
+    // refuses. Two operands typed without a blank stay two operands.
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const char* line : {"MOVR 1,5.0, VD0\r\n", "MOVR -0,25.0, VD0\r\n", "MOVR 1,5E+20, VD0\r\n"})
+            {
+                int errors = 0;
+                ASSERT_EQ(0, ParseText(line, errors)) << line;
+                const auto& operands = parser.GetNetworkLineElement(0, 0).operands;
+                ASSERT_EQ(2u, operands.size()) << line;
+                EXPECT_EQ(StlOperandKind::Symbol, operands[0]->kind) << line;
+                EXPECT_TRUE(operands[0]->illegal) << line;
+            }
+            int errors = 0;
+            ASSERT_EQ(0, ParseText("MOVR 1,5.25, VD0\r\n", errors));
+            EXPECT_EQ(0, errors);
+            const auto& operands = parser.GetNetworkLineElement(0, 0).operands;
+            ASSERT_EQ(3u, operands.size());
+            EXPECT_EQ(1u, operands[0]->value);
+            EXPECT_EQ(0x40a80000u, operands[1]->value);
+        });
+}
+
+TEST_F(StlParserTest, RealsOfAProgramLineAreTheSameUnderEveryLocale)
+{
+    // strtod of a German or French locale stopped at the point: MOVR 1.5 was MOVR 1.0.
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            int errors = 0;
+            ASSERT_EQ(0, ParseText("MOVR 1.5, VD0\r\nMOVR -2.5E-3, VD4\r\nMOVR 3.25e10, VD8\r\n", errors));
+            EXPECT_EQ(0, errors);
+            const DWORD reals[] = {0x3fc00000, 0xbb23d70a, 0x50f224d5};
+            for (size_t line = 0; line < 3; ++line)
+            {
+                const auto& operands = parser.GetNetworkLineElement(0, line).operands;
+                ASSERT_EQ(2u, operands.size()) << line;
+                EXPECT_EQ(7, operands[0]->literalType) << line;
+                EXPECT_EQ(reals[line], operands[0]->value) << line;
+            }
+        });
 }
 
 TEST_F(StlParserTest, ByteLiteralTooLargeReportsAndKeepsItsSize)

@@ -10,6 +10,7 @@
 #include <Sysbase/data/PdTrendData.h>
 #include <Sysbase/status/PdStatus.h>
 #include <Sysbase/symbols/PdGlbTable.h>
+#include <testing/TestLocale.h>
 
 #include <tuple>
 #include <type_traits>
@@ -528,6 +529,22 @@ TEST_F(ChartVerbTest, FormatsByNameAnyCaseAndTheListOfARow)
     ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Binary"), 0);
     ASSERT_EQ(g_Store.SRV_CHT_IncrementFormat(m_Chart, 0), 0);
     EXPECT_EQ(ChartRow(0).formatText, CString("ASCII"));
+}
+
+TEST_F(ChartVerbTest, AWriteValueOfARealRowIsTheSameUnderEveryLocale)
+{
+    // A German strtod read 1.5 as 1.0, and the row then showed "1,0".
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VD0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Floating Point"), 0);
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (auto [typed, shown] : {std::pair{"1.5", "1.5"}, {"-2.5E-3", "-0.0025"}, {"7", "7.0"}})
+            {
+                ASSERT_EQ(g_Store.SRV_CHT_SetWrite(m_Chart, 0, typed), 0) << typed;
+                EXPECT_EQ(ChartRow(0).newValueText, CString(shown)) << typed;
+            }
+        });
 }
 
 TEST_F(ChartVerbTest, TableViewRowsCarryNoTrendParts)

@@ -4,6 +4,7 @@
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <ui/ZelSingleInstance.h>
+#include <win/Numbers.h>
 #include <win/Profile.h>
 
 #include <cstdlib>
@@ -111,7 +112,7 @@ int PdIsHostToolVersionTextAtLeast(const CString& version)
     if (version == "4.02")
         return 1;
     // Hundredths, rounded the way the host tool writes them: "4.1" is 410, "4.01" is 401.
-    const double value = std::atof(version.GetString());
+    const double value = ZelNumbers::ReadDouble(version.GetString());
     return static_cast<long long>((value + 0.005) * 100) > 401 ? 1 : 0;
 }
 

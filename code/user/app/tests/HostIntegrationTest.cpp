@@ -6,6 +6,8 @@
 #include <testing/TempDir.h>
 #include <ui/ZelSingleInstance.h>
 
+#include <testing/TestLocale.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -47,8 +49,13 @@ TEST_F(HostTool, VersionFromItsText)
     const std::pair<const char*, int> cases[] = {
         {"4.02", 1}, {"4.1", 1}, {"4.01", 0}, {"4.020", 1}, {"5", 1}, {"3.99", 0}, {"", 0}, {"abc", 0},
     };
-    for (auto [text, expected] : cases)
-        EXPECT_EQ(PdIsHostToolVersionTextAtLeast(text), expected) << text;
+    // A German locale's atof read "4.1" as 4.
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (auto [text, expected] : cases)
+                EXPECT_EQ(PdIsHostToolVersionTextAtLeast(text), expected) << text;
+        });
     EXPECT_EQ(PdIsHostToolVersionAtLeast(), 0); // no host tool
     SetHostToolString(Key(nullptr).c_str(), "Version", "4.1");
     EXPECT_EQ(PdIsHostToolVersionAtLeast(), 1);

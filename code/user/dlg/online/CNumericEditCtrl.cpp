@@ -4,6 +4,7 @@
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelClipboard.h>
+#include <win/Numbers.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -22,13 +23,13 @@ namespace
 {
 
 // The digits of the value with the decimals and the position of the decimal point, as the
-// C library's fixed conversion gives them (leading zeros dropped; the point may lie before
+// C library's fixed conversion gives them in the "C" locale (leading zeros dropped; the point may lie before
 // the digits, then negative).
 void FixedDigits(double value, int nDecimals, std::string& digits, int& nPoint, bool& bNegative)
 {
     bNegative = std::signbit(value) && value != 0.0;
     char buffer[512];
-    std::snprintf(buffer, sizeof(buffer), "%.*f", nDecimals < 0 ? 0 : nDecimals, std::fabs(value));
+    ZelNumbers::FormatInto(buffer, sizeof(buffer), "%.*f", nDecimals < 0 ? 0 : nDecimals, std::fabs(value));
     const std::string text(buffer);
     const size_t dot = text.find('.');
     const std::string whole = dot == std::string::npos ? text : text.substr(0, dot);
@@ -171,7 +172,9 @@ void CNumericEditCtrl::ReadValue()
         return;
     }
     m_bValid = 1;
-    m_dValue = RoundToDecimals(std::atof(text.GetString()), m_nDecimals);
+    // The control lets only digits, one point and a leading minus in: the text is read as the
+    // control shows it, whatever the process's locale.
+    m_dValue = RoundToDecimals(ZelNumbers::ReadDouble(text.GetString()), m_nDecimals);
 }
 
 CString CNumericEditCtrl::FormatValue(BOOL bDecorated)

@@ -4,6 +4,7 @@
 #include <Online/PdOnlineServices.h>
 
 #include <ui/UiTypes.h>
+#include <win/Numbers.h>
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -133,11 +134,11 @@ void CChart::paintEvent(QPaintEvent*)
         p.drawLine(plot.left() - 5, gy, plot.left(), gy);
         p.drawLine(plot.right(), gy, plot.right() + 5, gy);
         char text[32];
-        std::snprintf(text, sizeof(text), "%1.2f",
-                      static_cast<double>(m_fLeftHigh - (m_fLeftHigh - m_fLeftLow) / 5 * i));
+        ZelNumbers::FormatInto(text, sizeof(text), "%1.2f",
+                               static_cast<double>(m_fLeftHigh - (m_fLeftHigh - m_fLeftLow) / 5 * i));
         p.drawText(QRect(0, gy - 8, plot.left() - 8, 16), Qt::AlignRight | Qt::AlignVCenter, QString::fromLatin1(text));
-        std::snprintf(text, sizeof(text), "%1.2f",
-                      static_cast<double>(m_fRightHigh - (m_fRightHigh - m_fRightLow) / 5 * i));
+        ZelNumbers::FormatInto(text, sizeof(text), "%1.2f",
+                               static_cast<double>(m_fRightHigh - (m_fRightHigh - m_fRightLow) / 5 * i));
         p.drawText(QRect(plot.right() + 8, gy - 8, client.width() - plot.right() - 8, 16),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(text));
     }
@@ -217,7 +218,7 @@ void CPVProgCtrl::Setup(const char* rawFormat, const char* processFormat, int nB
 static QString FormatOne(const QByteArray& format, float value)
 {
     char text[128];
-    std::snprintf(text, sizeof(text), format.constData(), static_cast<double>(value));
+    ZelNumbers::FormatInto(text, sizeof(text), format.constData(), static_cast<double>(value));
     return QString::fromLatin1(text);
 }
 

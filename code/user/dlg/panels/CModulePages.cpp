@@ -10,6 +10,7 @@
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
+#include <win/Numbers.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,13 +72,21 @@ void Indicator(QGridLayout* grid, int row, int col, int offId, int onId)
 CString Number(const char* format, double value)
 {
     char text[64];
-    std::snprintf(text, sizeof(text), format, value);
+    ZelNumbers::FormatInto(text, sizeof(text), format, value);
     return CString(text);
 }
 
-float ReadReal(CWnd& wnd, int id)
+// A real typed into a field, in the form the panel shows: a text that is no whole number (a
+// comma, a second point, a letter) or lies beyond a real is refused with a message, the field
+// keeps the focus and `value` is kept.
+bool ReadReal(CDataExchange* pDX, int id, float& value)
 {
-    return static_cast<float>(std::atof(PdGetItemText(wnd, id).GetString()));
+    if (ZelNumbers::ParseFloat(PdGetItemText(*pDX->m_pDlgWnd, id).GetString(), value))
+        return true;
+    AfxMessageBox(PdOnlineText(14593), MB_ICONEXCLAMATION);
+    pDX->m_nFailedID = id;
+    pDX->Fail();
+    return false;
 }
 long ReadInt(CWnd& wnd, int id)
 {
@@ -92,7 +101,10 @@ unsigned long ReadUnsigned(CWnd& wnd, int id)
 void Exchange(CDataExchange* pDX, int id, float& value)
 {
     if (pDX->m_bSaveAndValidate)
-        value = ReadReal(*pDX->m_pDlgWnd, id);
+    {
+        if (!pDX->m_bFailed)
+            ReadReal(pDX, id, value);
+    }
     else
         PdSetItemText(*pDX->m_pDlgWnd, id, Number("%g", value));
 }
@@ -348,8 +360,8 @@ void CModuleOperation::DoDataExchange(CDataExchange* pDX)
         const int positionField = (m_pCommands->count() == 0 || m_nSelectedCommand == 121) ? 2956 : 3680;
         if (real)
         {
-            p.m_fInteractive[1] = ReadReal(*this, 2890);
-            p.m_fInteractive[0] = ReadReal(*this, positionField);
+            if (ReadReal(pDX, 2890, p.m_fInteractive[1]))
+                ReadReal(pDX, positionField, p.m_fInteractive[0]);
         }
         else
         {

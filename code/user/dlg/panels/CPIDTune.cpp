@@ -17,6 +17,7 @@
 #include <ui/UiTypes.h>
 #include <ui/ZelHelp.h>
 #include <ui/ZelWaitCursor.h>
+#include <win/Numbers.h>
 #include <win/TaskMem.h>
 
 #include <QButtonGroup>
@@ -50,15 +51,15 @@ QString Text(LONG id)
 CString Printf(const char* format, double value)
 {
     char text[64];
-    std::snprintf(text, sizeof(text), format, value);
+    ZelNumbers::FormatInto(text, sizeof(text), format, value);
     return CString(text);
 }
 
-// The "%f" reading of a text (0 when it holds no number).
+// The real a whole text stands for, in the form the panel shows (0 when it holds none).
 float ScanFloat(const CString& text)
 {
     float value = 0.0f;
-    if (std::sscanf(text.GetString(), "%f", &value) != 1)
+    if (!ZelNumbers::ParseFloat(text.GetString(), value))
         return 0.0f;
     return value;
 }
@@ -966,10 +967,17 @@ BOOL CPIDTune::IsValidNumberText(int nEdit, const CString& text)
     const std::string t = text.GetString();
     if (nEdit == 1 && (t == "+INF" || t == "INF"))
         return TRUE;
-    if (nEdit == 0 && t.empty())
+    if (t.empty())
+        return nEdit != 0;
+    // Digits with one point and an exponent, as the panel shows a value ("1.5", "1E+20");
+    // "1.2.3" or "1,5" is no value, rather than the 1.2 or 1 at its start. Only the gain may be
+    // negative; an infinity or NAN is typed only as "INF" above.
+    if (t.find_first_not_of("+-0123456789.E") != std::string::npos)
         return FALSE;
-    const char* allowed = nEdit == 0 ? "+-0123456789." : "+0123456789.";
-    return t.find_first_not_of(allowed) == std::string::npos;
+    float value = 0.0f;
+    if (!ZelNumbers::ParseFloat(t, value) || !std::isfinite(value))
+        return FALSE;
+    return nEdit == 0 || (t[0] != '-' && !(value < 0.0f));
 }
 
 float CPIDTune::ParseValue(const CString& text)
@@ -1190,9 +1198,7 @@ CString CPIDTune::FormatValue(float value)
         return CString(value > 0 ? "+INF" : "-INF");
     if (std::isnan(value))
         return CString("NAN");
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.7G", static_cast<double>(value));
-    std::string s = text;
+    std::string s = ZelNumbers::Format("%.7G", static_cast<double>(value));
     if (s.find_first_of(".eE") == std::string::npos)
         s += ".0";
     return CString(s.c_str());

@@ -9,6 +9,8 @@
 #include <PrintView/PdPrintOptionsSheet.h>
 #include <PrintView/PdPrintProperties.h>
 
+#include <win/Numbers.h>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -70,8 +72,11 @@ float PdPrintSpinCtrl::GetValue() const
 {
     std::string text = m_pBuddy ? m_pBuddy->text().toStdString() : std::string();
     std::replace(text.begin(), text.end(), ',', '.');
-    float value = 0;
-    if (std::sscanf(text.c_str(), "%f", &value) != 1 || !std::isfinite(value))
+    // The number at the start of the text (the unit follows it), read in the "C" locale: a
+    // comma was made a point above, whatever the user's locale.
+    char* end = nullptr;
+    float value = ZelNumbers::ReadFloat(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value))
         value = 0;
     return std::clamp(value, m_fMin, m_fMax);
 }
@@ -84,12 +89,12 @@ void PdPrintSpinCtrl::SetValue(float fValue)
     char buffer[32] = {};
     if (m_bMetric)
     {
-        std::snprintf(buffer, sizeof buffer, "%1.0f%s", static_cast<double>(value), "mm");
+        ZelNumbers::FormatInto(buffer, sizeof buffer, "%1.0f%s", static_cast<double>(value), "mm");
         std::replace(buffer, buffer + sizeof buffer, '.', ',');
     }
     else
     {
-        std::snprintf(buffer, sizeof buffer, "%1.2f%s", static_cast<double>(value), "\"");
+        ZelNumbers::FormatInto(buffer, sizeof buffer, "%1.2f%s", static_cast<double>(value), "\"");
     }
     m_pBuddy->setText(QString::fromLatin1(buffer));
 }

@@ -8,6 +8,7 @@
 #include <Ifaceset/object/EXString.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelHelp.h>
+#include <win/Numbers.h>
 
 #include <QLineEdit>
 #include <QTabBar>
@@ -184,7 +185,7 @@ LONG PdWizardPage::ParseReal(CString& text, float& value)
         return PD_WIZ_BAD_ENTRY;
     char* end = nullptr;
     errno = 0;
-    const float v = std::strtof(text.GetString(), &end);
+    const float v = ZelNumbers::ReadFloat(text.GetString(), &end);
     if (end == text.GetString() || *end != '\0' || errno == ERANGE)
         return PD_WIZ_BAD_ENTRY;
     value = v;

@@ -115,7 +115,8 @@ public:
     int CollateNoCase(LPCSTR lpsz) const { return CompareNoCase(lpsz); }
 
     // printf-style formatting, checked by the compiler. A CString argument is
-    // passed as GetString() (or a cast to LPCSTR).
+    // passed as GetString() (or a cast to LPCSTR). Numbers are written in the
+    // "C" locale's form whatever the process's locale (a point, never a comma).
     void Format(LPCSTR lpszFormat, ...) __attribute__((format(printf, 2, 3)));
     void AppendFormat(LPCSTR lpszFormat, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(LPCSTR lpszFormat, va_list args) __attribute__((format(printf, 2, 0)));

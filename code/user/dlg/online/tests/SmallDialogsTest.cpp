@@ -5,6 +5,7 @@
 #include <Online/CDialogScans.h>
 #include <Online/CEthernetModuleErrors.h>
 #include <Online/CNumericEditCtrl.h>
+#include <testing/TestLocale.h>
 #include <Online/DialogEnterPassword.h>
 #include <Online/PdMessageBox.h>
 #include <Online/PdStatusQuestions.h>
@@ -59,15 +60,29 @@ TEST(NumericEditTest, ShowsTheLimitedRoundedValue)
         {0.05, FALSE, 999.99, "0.05"},          {-0.5, FALSE, 999.99, "-.50"}, {1234567.891, TRUE, 1e9, "1,234,567.89"},
         {1234567.891, FALSE, 999.99, "999.99"}, {5.0, FALSE, 999.99, "5.00"},  {123.0, TRUE, 999.99, "123.00"},
     };
-    for (const Case& c : cases)
-    {
-        NumericFixture f;
-        f.ctrl.m_dMin = -1000.0;
-        f.ctrl.m_dMax = c.max;
-        f.ctrl.m_bGrouping = c.grouping;
-        f.ctrl.SetValue(c.value);
-        EXPECT_EQ(f.edit->text().toStdString(), c.shown) << c.value;
-    }
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const Case& c : cases)
+            {
+                NumericFixture f;
+                f.ctrl.m_dMin = -1000.0;
+                f.ctrl.m_dMax = c.max;
+                f.ctrl.m_bGrouping = c.grouping;
+                f.ctrl.SetValue(c.value);
+                EXPECT_EQ(f.edit->text().toStdString(), c.shown) << c.value;
+            }
+            // What the control lets in is read as it shows it (a German strtod made 12 of it).
+            NumericFixture f;
+            f.ctrl.m_dMin = -1000.0;
+            f.ctrl.m_dMax = 1000.0;
+            f.edit->setText("12.75");
+            f.ctrl.ReadValue();
+            EXPECT_DOUBLE_EQ(f.ctrl.m_dValue, 12.75);
+            f.edit->setText("-.5");
+            f.ctrl.ReadValue();
+            EXPECT_DOUBLE_EQ(f.ctrl.m_dValue, -0.5);
+        });
     EXPECT_DOUBLE_EQ(CNumericEditCtrl::RoundToDecimals(2.345, 2), 2.35);
     EXPECT_DOUBLE_EQ(CNumericEditCtrl::RoundToDecimals(-2.345, 2), -2.35);
     EXPECT_DOUBLE_EQ(CNumericEditCtrl::RoundToDecimals(1e30, 2), 1e30);

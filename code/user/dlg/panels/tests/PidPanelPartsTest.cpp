@@ -6,6 +6,7 @@
 #include <Panels/CPIDTuneThread.h>
 
 #include <testing/TempDir.h>
+#include <testing/TestLocale.h>
 #include <testing/GoldenImage.h>
 #include <win/TaskMem.h>
 
@@ -37,8 +38,12 @@ TEST(PidPanelTexts, ValuesAreShownAsTheControllerKeepsThem)
         const char* text;
     } cases[] = {{2.0f, "2.0"},          {0.25f, "0.25"},    {inf, "+INF"},   {-inf, "-INF"},
                  {std::nanf(""), "NAN"}, {1.0e12f, "1E+12"}, {-3.5f, "-3.5"}, {0.0f, "0.0"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(CPIDTune::FormatValue(c.value), CString(c.text)) << c.text;
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const auto& c : cases)
+                EXPECT_EQ(CPIDTune::FormatValue(c.value), CString(c.text)) << c.text;
+        });
 }
 
 TEST(PidPanelTexts, EditTextsAreCheckedPerField)
@@ -49,16 +54,43 @@ TEST(PidPanelTexts, EditTextsAreCheckedPerField)
         const char* text;
         bool valid;
     } cases[] = {
-        {0, "1.5", true},   {0, "-2", true},  {0, "", false},    {0, "12E3", false}, {0, "INF", false},
-        {1, "+INF", true},  {1, "INF", true}, {1, "-1", false},  {1, "", true},      {1, "2.5", true},
-        {2, "+INF", false}, {2, "0.1", true}, {2, "1,5", false},
+        {0, "1.5", true},
+        {0, "-2", true},
+        {0, "", false},
+        {0, "INF", false},
+        {1, "+INF", true},
+        {1, "INF", true},
+        {1, "-1", false},
+        {1, "", true},
+        {1, "2.5", true},
+        {2, "+INF", false},
+        {2, "0.1", true},
+        {2, "1,5", false},
+        // What the panel shows is taken back; a text that only begins with a number is not.
+        {0, "12E3", true},
+        {0, "1E+12", true},
+        {1, "1E-03", true},
+        {2, "-0.5", false},
+        {0, "1.2.3", false},
+        {0, "1.5-", false},
+        {0, "+-1", false},
+        {1, "1E+39", false},
+        {0, ".", false},
+        {2, "1E", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CPIDTune::IsValidNumberText(c.edit, CString(c.text)) != FALSE, c.valid) << c.edit << " " << c.text;
-    EXPECT_TRUE(std::isinf(CPIDTune::ParseValue("+INF")) && CPIDTune::ParseValue("+INF") > 0);
-    EXPECT_TRUE(std::isinf(CPIDTune::ParseValue("-INF")) && CPIDTune::ParseValue("-INF") < 0);
-    EXPECT_FLOAT_EQ(CPIDTune::ParseValue("0.75"), 0.75f);
-    EXPECT_FLOAT_EQ(CPIDTune::ParseValue("junk"), 0.0f);
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (const auto& c : cases)
+                EXPECT_EQ(CPIDTune::IsValidNumberText(c.edit, CString(c.text)) != FALSE, c.valid)
+                    << c.edit << " " << c.text;
+            EXPECT_TRUE(std::isinf(CPIDTune::ParseValue("+INF")) && CPIDTune::ParseValue("+INF") > 0);
+            EXPECT_TRUE(std::isinf(CPIDTune::ParseValue("-INF")) && CPIDTune::ParseValue("-INF") < 0);
+            EXPECT_FLOAT_EQ(CPIDTune::ParseValue("0.75"), 0.75f);
+            EXPECT_FLOAT_EQ(CPIDTune::ParseValue("1E+12"), 1.0e12f);
+            EXPECT_FLOAT_EQ(CPIDTune::ParseValue("junk"), 0.0f);
+            EXPECT_FLOAT_EQ(CPIDTune::ParseValue("1.2.3"), 0.0f);
+        });
 }
 
 TEST(PidPanelTexts, LoopNumberComesFromTheListText)

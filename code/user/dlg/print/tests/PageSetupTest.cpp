@@ -6,6 +6,8 @@
 #include <PrintView/PdPrintGeometry.h>
 #include <ui/CWinApp.h>
 
+#include <testing/TestLocale.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,7 +21,8 @@ namespace
 
 using printtest::FakePrintHost;
 
-TEST(PrintSpinCtrl, MarginTextsInInchesAndMillimetres)
+// The margin texts of the two units; the same under every locale (a German sscanf read "1.5" as 1).
+void MarginTexts()
 {
     QLineEdit edit;
     PdPrintSpinCtrl inches;
@@ -48,6 +51,11 @@ TEST(PrintSpinCtrl, MarginTextsInInchesAndMillimetres)
     EXPECT_EQ(edit.text(), QStringLiteral("25mm"));
     metric.OnDeltaPos(1); // the down arrow
     EXPECT_EQ(edit.text(), QStringLiteral("24mm"));
+}
+
+TEST(PrintSpinCtrl, MarginTextsInInchesAndMillimetres)
+{
+    testing_locale::ForEachNumberLocale([](const char*) { MarginTexts(); });
 }
 
 class PageSetupTest : public ::testing::Test

@@ -8,6 +8,8 @@
 
 #include <ui/CWinApp.h>
 
+#include <testing/TestLocale.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace
 {
@@ -51,16 +55,25 @@ TEST(WizardPageParse, IntegersAreTakenWholeAndWithinRange)
 
 TEST(WizardPageParse, RealsTakeAPointNotAComma)
 {
-    CString text("1.5");
-    float value = 0;
-    EXPECT_EQ(PdWizardPage::ParseReal(text, value), 0);
-    EXPECT_FLOAT_EQ(value, 1.5f);
-    for (const char* bad : {"1,5", "1.5.2", "", "1e5", "-"})
-    {
-        CString t(bad);
-        EXPECT_EQ(PdWizardPage::ParseReal(t, value), PD_WIZ_BAD_ENTRY) << bad;
-        EXPECT_EQ(value, 0.0f);
-    }
+    // Whatever the locale: a German strtof stopped at the point and so refused "1.5".
+    testing_locale::ForEachNumberLocale(
+        [](const char*)
+        {
+            for (auto [good, expected] : {std::pair{"1.5", 1.5f}, {" -0.25 ", -0.25f}, {"+12.", 12.0f}})
+            {
+                CString text(good);
+                float value = 0;
+                EXPECT_EQ(PdWizardPage::ParseReal(text, value), 0) << good;
+                EXPECT_FLOAT_EQ(value, expected) << good;
+            }
+            for (const char* bad : {"1,5", "1.5.2", "", "1e5", "-"})
+            {
+                CString t(bad);
+                float value = 0;
+                EXPECT_EQ(PdWizardPage::ParseReal(t, value), PD_WIZ_BAD_ENTRY) << bad;
+                EXPECT_EQ(value, 0.0f);
+            }
+        });
 }
 
 // A page with one edit; it refuses to be left while the edit holds "bad".

@@ -8,6 +8,7 @@
 
 #include <Controls/PdColor.h>
 #include <ui/CDC.h>
+#include <testing/TestLocale.h>
 #include <ui/ZelClipboard.h>
 
 #include <QTest>
@@ -137,6 +138,34 @@ TEST_F(DataBlockPage, AThousandLinesTypedAndPastedKeepTheirFaultyLineAndTheRest)
         for (int x = 0; x < DB_GUTTER_WIDTH; ++x)
             inked += (image.pixel(x, y) & 0xFFFFFF) == cross ? 1 : 0;
     EXPECT_GT(inked, 6);
+}
+
+TEST_F(DataBlockPage, RealsTypedUnderAGermanOrFrenchLocaleKeepTheirValueAndACommaRealIsMarked)
+{
+    // The program sets the C library's locale from the environment at start; there a German
+    // strtod read 1.5 as 1.0, and the line came back as "VD0 1,0".
+    std::vector<std::string> expected;
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            const std::string address = "VD" + std::to_string(4 * expected.size());
+            Type(("vd" + address.substr(2) + " 1.5, -2.5E-3").c_str());
+            Key(Qt::Key_Return);
+            expected.push_back(address + " 1.5, -0.0025");
+            std::vector<std::string> lines = Lines();
+            lines.resize(expected.size());
+            EXPECT_EQ(lines, expected);
+        });
+    // What a comma locale made of 1.5 before is kept as typed and marked, not read as 1 and 5.0.
+    Type("vd100 1,5.0");
+    Key(Qt::Key_Return);
+    PECodeTextBlockBuffer* buffer = m_view.GetEditModel()->GetTextBuffer();
+    const int line = static_cast<int>(expected.size());
+    ASSERT_TRUE(buffer->LoadLines(0, line));
+    for (int i = 0; i < line; ++i)
+        EXPECT_TRUE(buffer->IsLineValid(i)) << i;
+    EXPECT_FALSE(buffer->IsLineValid(line));
+    EXPECT_EQ(Lines()[static_cast<size_t>(line)], "vd100 1,5.0");
 }
 
 // Each edit made through the view, undone with Ctrl+Z, gives back the page's text exactly as

@@ -13,6 +13,7 @@
 
 #include <ui/CMenu.h>
 
+#include <testing/TestLocale.h>
 #include <ui/ZelClipboard.h>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 #include <memory>
 
@@ -199,6 +201,42 @@ TEST_F(LadCtrlTest, BoxOperandsTypedWithTabBetweenPins)
     Key(Qt::Key_Return);
     EXPECT_EQ(Operand(first.cell.row, first.cell.column, first.region), CString("VW0"));
     EXPECT_EQ(Operand(second.cell.row, second.cell.column, second.region), CString("VW2"));
+    EXPECT_TRUE(m_model.m_reports.empty());
+}
+
+TEST_F(LadCtrlTest, ARealTypedIntoABoxUnderAGermanOrFrenchLocaleKeepsItsValue)
+{
+    // The program sets the C library's locale from the environment at start; there a German
+    // strtod read 1.5 as 1.0 and the pin showed "1,0".
+    CursorTo(0, 1, 1);
+    Key(Qt::Key_F9);
+    Choose(418); // MOVR
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(m_ctrl->GetOperandEditor()->IsWindowVisible());
+    const GRID_OPERAND_LOCATION in = m_ctrl->GetOperandEditor()->GetLocation();
+    Key(Qt::Key_Escape);
+    const auto value = [&]
+    {
+        PE_OPERAND operand;
+        EXPECT_EQ(m_model.GetOperand(m_pou, 0, GridOperand(in.cell.row, in.cell.column, in.region), operand), 0);
+        return operand.value.IsEmpty() ? operand.address : operand.value;
+    };
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            for (auto [typed, shown] : {std::pair{"1.5", "1.5"}, {"2.5E-3", "0.0025"}})
+            {
+                m_ctrl->SetFocus();
+                CursorTo(in.cell.row, in.cell.column, in.region);
+                // The first character typed opens the operand editor with it; the rest go there.
+                Type(std::string(typed, 1).c_str());
+                ASSERT_TRUE(m_ctrl->GetOperandEditor()->IsWindowVisible()) << typed;
+                Type(typed + 1);
+                Key(Qt::Key_Return);
+                EXPECT_EQ(value(), CString(shown)) << typed;
+            }
+        });
     EXPECT_TRUE(m_model.m_reports.empty());
 }
 

@@ -9,11 +9,15 @@
 
 #include <Controls/PdColor.h>
 #include <Objkeep/ObjkeepTypes.h>
+#include <testing/TestLocale.h>
 #include <ui/CDC.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
 
 #include <QTest>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -131,6 +135,49 @@ TEST_F(StlNetworkCtrl, TheNetworkIsCompiledAndComesBackFromLadWithTheSameText)
     m_ctrl.Reload();
     EXPECT_EQ(Words(), typed);
     EXPECT_EQ(m_ctrl.GetRowCount(), 3);
+}
+
+TEST_F(StlNetworkCtrl, RealsTypedUnderAGermanOrFrenchLocaleKeepTheirValue)
+{
+    // The program sets the C library's locale from the environment at start; there a German
+    // strtod read MOVR 1.5 as 1.0 and the line came back as "MOVR 1,0, VD0".
+    Type("LD SM0.0");
+    Key(Qt::Key_Return);
+    std::vector<std::string> expected{"LD SM0.0"};
+    // The lines typed so far, without the empty one the last Enter opened.
+    const auto typed = [this]
+    {
+        std::vector<std::string> lines = Words();
+        while (!lines.empty() && lines.back().empty())
+            lines.pop_back();
+        return lines;
+    };
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            const std::string address = "VD" + std::to_string(4 * (expected.size() - 1));
+            Type(("movr 1.5, " + address).c_str());
+            Key(Qt::Key_Return);
+            Type(("movr -2.5E-3, " + address).c_str());
+            Key(Qt::Key_Return);
+            expected.push_back("MOVR 1.5, " + address);
+            expected.push_back("MOVR -0.0025, " + address);
+            EXPECT_EQ(typed(), expected);
+        });
+    m_host.SetFocus();
+    unsigned short errors = 0;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(m_unit, errors, size, 0), 0);
+    EXPECT_EQ(errors, 0);
+    m_ctrl.Reload();
+    EXPECT_EQ(typed(), expected);
+
+    // The text a comma locale made of 1.5 before is refused, not read as the operands 1 and 5.0.
+    m_ctrl.SetCursorLocation(static_cast<int>(expected.size()), 0, 0);
+    Type("movr 1,5.0, vd100");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(POU_CompilePou(m_unit, errors, size, 0), 0);
+    EXPECT_GT(errors, 0);
 }
 
 TEST_F(StlNetworkCtrl, TwoHundredPastedLinesAreUndoneInOneStep)

@@ -73,12 +73,14 @@ public:
     // Asks whether the tuned values go into the project's loop (only after a change).
     void QuerySaveConfig();
 
-    // "+INF", "-INF", "NAN", or "%.7G" with ".0" when the text has no '.', 'e' or 'E'.
+    // "+INF", "-INF", "NAN", or "%.7G" (in the "C" locale's form) with ".0" when the text has
+    // no '.', 'e' or 'E'.
     static CString FormatValue(float value);
     // The check of a gain (0), integral (1) or derivative (2) text on focus loss (trimmed,
     // upper-cased first).
     static BOOL IsValidNumberText(int nEdit, const CString& text);
-    // The value a text stands for: "+INF"/"INF" and "-INF" as infinities, else "%f".
+    // The value a text stands for: "+INF"/"INF" and "-INF" as infinities, else the real it
+    // holds as a whole (0 when it holds none).
     static float ParseValue(const CString& text);
     // The loop number of a loop list text: the digit after the five characters "Loop " that
     // follow the first '(' ("(Loop 3)"); `nCurrent` when the text has none.
