@@ -1,7 +1,10 @@
 // Decoding a program block's main program for the simulated controller's scan.
 #include "PlcSim/CSimProgramDecode.h"
 
+#include "CSigZelParameter.h"
 #include "CSigZelServer.h"
+#include "CSigZelSignature.h"
+#include "PlcSim/CSimInstructionTable.h"
 
 #include <Ifaceset/codec/CInstruction.h>
 #include <com/ComPtr.h>
@@ -17,28 +20,6 @@ namespace
 using Op = CSimProgramScan::Op;
 
 constexpr size_t kHeaderBytes = 36;
-
-// Signature ids of the controller's own instructions.
-struct Known
-{
-    Op op;
-    bool negated;
-};
-const std::map<WORD, Known>& KnownIds()
-{
-    static const std::map<WORD, Known> ids = {
-        {510, {Op::Load, false}},    {513, {Op::Load, true}},        {511, {Op::And, false}},
-        {514, {Op::And, true}},      {512, {Op::Or, false}},         {515, {Op::Or, true}},
-        {522, {Op::Not, false}},     {523, {Op::RisingEdge, false}}, {524, {Op::FallingEdge, false}},
-        {527, {Op::AndLoad, false}}, {528, {Op::OrLoad, false}},     {529, {Op::Push, false}},
-        {530, {Op::Read, false}},    {531, {Op::Pop, false}},        {532, {Op::Assign, false}},
-        {534, {Op::Set, false}},     {536, {Op::Reset, false}},      {855, {Op::Ton, false}},
-        {856, {Op::Tonr, false}},    {857, {Op::Tof, false}},        {700, {Op::Ctu, false}},
-        {701, {Op::Ctd, false}},     {702, {Op::Ctud, false}},       {796, {Op::End, false}},
-        {806, {Op::End, false}},
-    };
-    return ids;
-}
 
 BYTE WireArea(DWORD area)
 {
@@ -64,12 +45,23 @@ BYTE WireArea(DWORD area)
         return CSimProgramScan::kAreaTimer;
     case AREA_C:
         return CSimProgramScan::kAreaCounter;
+    case AREA_HC:
+        return CSimProgramScan::kAreaHighSpeed;
+    case AREA_AC:
+        return CSimProgramScan::kAreaAccumulator;
+    case AREA_L:
+        return CSimProgramScan::kAreaLocal;
     default:
         return 0;
     }
 }
 
-// False for an operand the scan cannot reach (indirect, local or unknown memory).
+int SizeBytes(LONG size)
+{
+    return size == OPSIZE_BYTE ? 1 : size == OPSIZE_WORD ? 2 : size == OPSIZE_DWORD ? 4 : 0;
+}
+
+// False for an operand the scan cannot reach (a string, unknown memory).
 bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
 {
     if (pOperand == nullptr)
@@ -77,18 +69,72 @@ bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
     const COperand operand = *pOperand;
     if (operand.m_nKind == OPERAND_LITERAL)
     {
+        if (operand.m_Literal.m_eSize == OPSIZE_STRING)
+            return false;
         out.constant = true;
+        out.bit = operand.m_Literal.m_eSize == OPSIZE_BIT;
+        out.size = SizeBytes(operand.m_Literal.m_eSize);
         out.value = static_cast<LONG>(operand.m_Literal.m_Data.m_ulValue);
-        if (operand.m_Literal.m_eSize == OPSIZE_WORD)
+        if (operand.m_Literal.m_eSize == OPSIZE_WORD && operand.m_Literal.m_eType == LITERAL_SIGNED)
             out.value = static_cast<SHORT>(out.value);
         return true;
     }
-    if (operand.m_nKind != OPERAND_ADDRESS || operand.m_Address.m_eMode != ADDR_DIRECT)
+    if (operand.m_nKind != OPERAND_ADDRESS)
         return false;
-    out.area = WireArea(operand.m_Address.m_eArea);
-    out.offset = operand.m_Address.m_ulOffset;
-    out.bit = operand.m_Address.m_eSize == OPSIZE_BIT;
+    const ADDRESS_STRUCT& address = operand.m_Address;
+    // A program unit (a call's subroutine, an interrupt routine) is its number.
+    if (address.m_eArea == AREA_SBR || address.m_eArea == AREA_INT)
+    {
+        out.constant = true;
+        out.bit = false;
+        out.size = 2;
+        out.value = static_cast<LONG>(address.m_ulOffset);
+        return true;
+    }
+    out.area = WireArea(address.m_eArea);
+    out.offset = address.m_ulOffset;
+    out.bit = address.m_eSize == OPSIZE_BIT && address.m_eMode == ADDR_DIRECT;
+    out.size = SizeBytes(address.m_eSize);
+    if (address.m_eMode == ADDR_INDIRECT)
+        out.mode = CSimProgramScan::Mode::Indirect;
+    else if (address.m_eMode == ADDR_ADDRESSOF)
+        out.mode = CSimProgramScan::Mode::AddressOf;
+    else if (address.m_eMode != ADDR_DIRECT)
+        return false;
     return out.area != 0;
+}
+
+// The call signatures of subroutines 0 to 63, each with 16 parameters: a call with parameters
+// decodes by its own descriptor bytes, the signature only has to have room for them.
+void RegisterSubroutines(CComPtr<ISigZelServer>& server)
+{
+    CComPtr<ISigZelSignature> base;
+    if (server->GetSignature(1001, -1, &base) != S_OK || !base)
+        return;
+    for (int number = 0; number < 64; ++number)
+    {
+        CComPtr<ISigZelSignature> signature;
+        if (ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&signature)) != S_OK ||
+            base->CopyTo(signature) != S_OK)
+            return;
+        const std::u16string name = ZelToUtf16("SBR" + std::to_string(number));
+        if (server->AddSignature(1001, number, name.c_str(), signature) != S_OK)
+            return;
+        for (int k = 1; k <= 16; ++k)
+        {
+            CComPtr<ISigZelParameter> parameter;
+            if (ZelCreateInstance<CSigZelParameter>(ISigZelParameter::iid, reinterpret_cast<void**>(&parameter)) !=
+                S_OK)
+                return;
+            parameter->SetName(u"P");
+            parameter->SetVarType(eSIGZel_VAR_IN_OUT);
+            parameter->SetDataTypes(0x40);
+            parameter->SetDefStatusFormat(eSIGZel_LITERAL_UNSIGNED);
+            parameter->SetMemoryAreas(0x3FFF);
+            int index = 0;
+            signature->AddParameter(parameter, &index);
+        }
+    }
 }
 
 // The values an instruction's execution-status record carries, as its signature's scheme lays
@@ -162,7 +208,9 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
         error = "the instruction signatures cannot be loaded";
         return program;
     }
+    RegisterSubroutines(server);
     CEdgeTable edges;
+    // The whole code: the main program, then its subroutines and interrupt routines.
     while (position < static_cast<int>(area1))
     {
         if (code[position] == 0xFE && position + 1 < static_cast<int>(area1) && code[position + 1] == 0x1E)
@@ -180,32 +228,39 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
             return program;
         }
         CSimProgramScan::Instruction decoded;
-        const auto known = KnownIds().find(instruction.GetID());
-        if (known != KnownIds().end())
+        decoded.id = static_cast<WORD>(instruction.GetID());
+        if (const SimInstructionEntry* entry = PlcSimInstruction(decoded.id))
         {
-            decoded.op = known->second.op;
-            decoded.negated = known->second.negated;
+            decoded.op = entry->op;
+            decoded.negated = entry->negated;
+            decoded.width = entry->width;
+            decoded.real = entry->real;
+            decoded.relation = entry->relation;
+            decoded.join = entry->join;
         }
         const int operands = instruction.GetNumOperands();
         const COperandList* pList = instruction.GetOperands();
-        if (operands > 0 && (pList == nullptr || !Convert(pList->GetAt(0), decoded.first)))
-            decoded.op = Op::Unknown;
-        if (operands > 1 && (pList == nullptr || !Convert(pList->GetAt(1), decoded.second)))
-            decoded.op = Op::Unknown;
-        if (instruction.GetID() == 806)
+        for (int k = 0; k < operands; ++k)
+        {
+            CSimProgramScan::Operand operand;
+            // An operand the scan cannot reach makes the instruction one it refuses.
+            if (pList == nullptr || !Convert(pList->GetAt(k), operand))
+                decoded.op = CSimProgramScan::Op::Unknown;
+            decoded.operands.push_back(operand);
+        }
+        if (!decoded.operands.empty())
+            decoded.first = decoded.operands[0];
+        if (decoded.operands.size() > 1)
+            decoded.second = decoded.operands[1];
+        // MEND, RET and RETI end their routine whatever the power flow; CRET and CRETI (and a
+        // conditional END) only with it.
+        const std::string mnemonic =
+            decoded.op == CSimProgramScan::Op::Unknown ? "" : PlcSimInstruction(decoded.id)->mnemonic;
+        if (mnemonic == "MEND" || mnemonic == "RET" || mnemonic == "RETI")
             decoded.first.constant = true, decoded.first.value = 1;
-        if (decoded.op != Op::Unknown)
+        if (decoded.op != CSimProgramScan::Op::Unknown)
             decoded.status = StatusValues(server, instruction);
         program.push_back(decoded);
-        if (decoded.op == Op::Unknown)
-        {
-            std::ostringstream text;
-            text << "instruction " << instruction.GetID() << " is not simulated";
-            error = text.str();
-            return program;
-        }
-        if (instruction.GetID() == 806)
-            return program;
     }
     return program;
 }
