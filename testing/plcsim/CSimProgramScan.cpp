@@ -1011,12 +1011,11 @@ bool CSimProgramScan::Run::Call(const Instruction& i, size_t at, size_t depth)
     locals.pop_back();
     if (!ok)
         return true;
-    // A parameter in the caller's memory whose local the subroutine changed takes the new
-    // value back (the outputs and in-outs of the call).
+    // The outputs and in-outs take their locals' values back.
     for (const Place& place : places)
     {
         const Operand& p = *place.operand;
-        if (p.constant || p.mode == Mode::AddressOf)
+        if (!p.output || p.constant || p.mode == Mode::AddressOf)
             continue;
         if (place.width == 0)
         {

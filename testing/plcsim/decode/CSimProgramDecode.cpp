@@ -104,6 +104,65 @@ bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
     return out.area != 0;
 }
 
+// The parameters of a call with parameters as its bytes give them (0xFE 0x23, the count, the
+// subroutine number, then for each parameter its descriptor word and its operand): the
+// direction (bits 14-15: 1 input, 2 in-out, 3 output) and the size (bits 7-8). False when
+// the bytes do not read as such a call up to `end`.
+struct CallParameter
+{
+    int direction = 0;
+    int bytes = 0;
+};
+bool ReadCallParameters(const BYTE* code, int at, int end, std::vector<CallParameter>& out)
+{
+    out.clear();
+    if (at + 7 > end || code[at] != 0xFE || code[at + 1] != 0x23)
+        return false;
+    const int count = code[at + 2];
+    int position = at + 7; // the count, the number's descriptor and the number (a word)
+    for (int k = 1; k < count; ++k)
+    {
+        if (position + 2 > end)
+            return false;
+        const DWORD word = (static_cast<DWORD>(code[position]) << 8) | code[position + 1];
+        position += 2;
+        const DWORD kind = (word >> 9) & 3;
+        const DWORD subKind = (word >> 11) & 7;
+        const int size = static_cast<int>((word >> 7) & 3);
+        CallParameter parameter;
+        parameter.direction = static_cast<int>(word >> 14);
+        parameter.bytes = size == 0 ? 0 : size == 1 ? 1 : size == 2 ? 2 : 4;
+        int length = 0;
+        if (kind == 0 && subKind == 0)
+        {
+            if (position + 1 > end)
+                return false;
+            const BYTE b0 = code[position];
+            if ((b0 & 0xF1) == 0xF1 && position + 2 <= end && (code[position + 1] & 0xC0) == 0xC0)
+                length = 7;
+            else
+                length = b0 >= 0xF0 ? 4 : 2;
+        }
+        else if (kind == 1 && subKind == 3)
+            length = 4; // an address (&VB)
+        else if (kind == 1 && subKind <= 4)
+            length = parameter.bytes;
+        else if (kind == 2 && subKind == 0)
+        {
+            if (position + 1 > end)
+                return false;
+            length = code[position] < 0xF0 ? 2 : 4;
+        }
+        else if (kind == 2 || kind == 3)
+            length = 0; // *AC and AC
+        else
+            return false; // a string
+        position += length;
+        out.push_back(parameter);
+    }
+    return position == end;
+}
+
 // The call signatures of subroutines 0 to 63, each with 16 parameters: a call with parameters
 // decodes by its own descriptor bytes, the signature only has to have room for them.
 void RegisterSubroutines(CComPtr<ISigZelServer>& server)
@@ -247,6 +306,19 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
             if (pList == nullptr || !Convert(pList->GetAt(k), operand))
                 decoded.op = CSimProgramScan::Op::Unknown;
             decoded.operands.push_back(operand);
+        }
+        // A call's parameters: their sizes and which of them come back at the return.
+        std::vector<CallParameter> parameters;
+        if (decoded.op == CSimProgramScan::Op::Call && decoded.operands.size() > 1)
+        {
+            if (ReadCallParameters(code, at, position, parameters) && parameters.size() + 1 == decoded.operands.size())
+                for (size_t k = 0; k < parameters.size(); ++k)
+                {
+                    decoded.operands[k + 1].size = parameters[k].bytes;
+                    decoded.operands[k + 1].output = parameters[k].direction >= 2;
+                }
+            else
+                decoded.op = CSimProgramScan::Op::Unknown;
         }
         if (!decoded.operands.empty())
             decoded.first = decoded.operands[0];

@@ -136,18 +136,24 @@ protected:
 
     // The signature id of a mnemonic by the simulator's table (the last entry of that name:
     // LDS 813, CALL 1001).
-    static WORD IdOf(const std::string& mnemonic)
+    // An instruction the simulator does not execute comes from the signature file.
+    WORD IdOf(const std::string& mnemonic)
     {
         WORD id = 0;
         for (const SimInstructionEntry& entry : PlcSimInstructions())
             if (mnemonic == entry.mnemonic)
                 id = entry.id;
+        int instId = 0;
+        int subId = 0;
+        const std::u16string name = ZelToUtf16(mnemonic);
+        if (id == 0 && m_server->GetIdsByName(&instId, &subId, name.c_str()) == S_OK)
+            id = static_cast<WORD>(instId);
         return id;
     }
 
-    // Subroutine `number`'s call signature with `count` word parameters, as the model
-    // registers a unit's parameters.
-    void AddSubroutine(int number, int count)
+    // Subroutine `number`'s call signature with a parameter for each letter of `directions`
+    // (I input, B in-out, O output), as the model registers a unit's parameters.
+    void AddSubroutine(int number, const std::string& directions)
     {
         CComPtr<ISigZelSignature> base;
         ASSERT_EQ(m_server->GetSignature(1001, -1, &base), S_OK);
@@ -157,13 +163,15 @@ protected:
         ASSERT_EQ(base->CopyTo(signature), S_OK);
         const std::u16string name = ZelToUtf16("SBR" + std::to_string(number));
         ASSERT_EQ(m_server->AddSignature(1001, number, name.c_str(), signature), S_OK);
-        for (int k = 0; k < count; ++k)
+        for (const char direction : directions)
         {
             CComPtr<ISigZelParameter> parameter;
             ASSERT_EQ(ZelCreateInstance<CSigZelParameter>(ISigZelParameter::iid, reinterpret_cast<void**>(&parameter)),
                       S_OK);
             parameter->SetName(u"P");
-            parameter->SetVarType(eSIGZel_VAR_IN_OUT);
+            parameter->SetVarType(direction == 'I'   ? eSIGZel_VAR_INPUT
+                                  : direction == 'B' ? eSIGZel_VAR_IN_OUT
+                                                     : eSIGZel_VAR_OUTPUT);
             parameter->SetDataTypes(0x40);
             parameter->SetDefStatusFormat(eSIGZel_LITERAL_SIGNED);
             parameter->SetMemoryAreas(0x3FFF);
@@ -182,7 +190,11 @@ protected:
             ADDRESS_STRUCT address;
             address.m_eMode = ADDR_DIRECT;
             address.m_eArea = text[0] == 'S' ? AREA_SBR : AREA_INT;
-            address.m_eSize = OPSIZE_WORD;
+            int size = OPSIZE_WORD;
+            CComPtr<ISigZelSignature> signature;
+            if (id != 1001 && m_server->GetInstructionSignatureByID(id, &signature) == S_OK && signature)
+                signature->GetParameterSize(index, &size);
+            address.m_eSize = static_cast<OPERAND_SIZE>(size);
             address.m_ulOffset = static_cast<DWORD>(std::stoul(text.substr(3)));
             const CAddressOperand operand(address);
             instruction.AddOperand(&operand);
@@ -609,6 +621,269 @@ TEST_F(SimInstructions, Tables)
          {"VW100=1", "VW102=2", "VW104=1"}},
         {"FND< finds none", {"LD SM0.0", "FND< VW0, 0, VW100"}, {"VW0=4", "VW2=2", "VW4=1", "VW6=2"}, {"VW100=2"}},
     });
+}
+
+TEST_F(SimInstructions, SubroutinesWithParametersInLocalMemory)
+{
+    AddSubroutine(0, "IIO");
+    AddSubroutine(1, "");
+    AddSubroutine(2, "IO");
+    AddSubroutine(3, "B");
+    Run({
+        {"a call without parameters",
+         {"LD I0.0", "CALL SBR1", "MEND", "SBR 1", "LD SM0.0", "INCW VW0", "RET"},
+         {"I0.0=1"},
+         {"VW0=1"}},
+        {"no power flow, no call",
+         {"LD I0.0", "CALL SBR1", "MEND", "SBR 1", "LD SM0.0", "INCW VW0", "RET"},
+         {},
+         {"VW0=0"}},
+        {"parameters in and out through L",
+         {"LD SM0.0", "CALL SBR0, VW10, 7, VW20", "MEND", "SBR 0", "LD SM0.0", "MOVW LW0, LW4", "+I LW2, LW4",
+          "MOVW 0, LW0", "RET"},
+         {"VW10=5", "VW20=1"},
+         {"VW20=12", "VW10=5"}},
+        {"an in-out comes back",
+         {"LD SM0.0", "CALL SBR3, VD10", "MEND", "SBR 3", "LD SM0.0", "+D 5, LD0", "RET"},
+         {"VD10=70000"},
+         {"VD10=70005"}},
+        {"bits and words: bits from L0.0, words from the next byte",
+         {"LD SM0.0", "CALL SBR2, I0.1, VW30", "MEND", "SBR 2", "LD L0.0", "MOVW 9, LW1", "RET"},
+         {"I0.1=1"},
+         {"VW30=9"}},
+        {"CRET returns when its power flow is on",
+         {"LD SM0.0", "CALL SBR1", "MEND", "SBR 1", "LD SM0.0", "MOVW 1, VW0", "LD I0.0", "CRET", "LD SM0.0",
+          "MOVW 2, VW0", "RET"},
+         {"I0.0=1"},
+         {"VW0=1"}},
+        {"the caller's stack comes back",
+         {"LD I0.0", "CALL SBR1", "= Q0.0", "MEND", "SBR 1", "LD I0.1", "RET"},
+         {"I0.0=1"},
+         {"Q0.0=1"}},
+    });
+}
+
+TEST_F(SimInstructions, SequenceControlRelays)
+{
+    Run({
+        {"a step runs and hands over",
+         {"LSCR S0.0", "LD SM0.0", "= Q0.0", "LD I0.0", "SCRT S0.1", "SCRE", "LSCR S0.1", "LD SM0.0", "= Q0.1", "SCRE"},
+         {"S0.0=1", "I0.0=1"},
+         {"S0.0=0", "S0.1=1", "Q0.0=1", "Q0.1=1"}},
+        {"an inactive step is skipped: its coils keep their values",
+         {"LSCR S0.0", "LD SM0.0", "R Q0.0, 1", "SCRE", "LD SM0.0", "= Q0.1"},
+         {"Q0.0=1"},
+         {"Q0.0=1", "Q0.1=1"}},
+        {"CSCRE ends the step there",
+         {"LSCR S0.0", "LD I0.0", "CSCRE", "LD SM0.0", "= Q0.0", "SCRE"},
+         {"S0.0=1", "I0.0=1"},
+         {"Q0.0=0"}},
+        {"the first scan sets the first step",
+         {"LD SM0.1", "S S0.0, 1", "LSCR S0.0", "LD SM0.0", "= Q0.0", "SCRE"},
+         {},
+         {"S0.0=1", "Q0.0=1"}},
+    });
+}
+
+// The clock bits and the first-scan bit over several scans, and the timed interrupt of
+// SMB34 counting in its routine.
+TEST_F(SimInstructions, SpecialMemoryAndTimedInterrupts)
+{
+    Load({"LD SM0.1", "MOVB 20, SMB34", "ATCH INT0, 10", "LDN I0.0", "ENI",      "LD I0.0",  "DISI",   "LD I0.1",
+          "DTCH 10",  "LD SM0.0",       "= Q0.0",        "LD SM0.1", "= Q0.1",   "LD SM0.5", "= Q0.2", "LD SM0.6",
+          "= Q0.3",   "MEND",           "INT 0",         "LD SM0.0", "INCW VW0", "RETI"});
+    const struct
+    {
+        int ms;
+        const char* input;
+        std::vector<std::string> after;
+    } scans[] = {
+        {10, "I0.0=0", {"Q0.0=1", "Q0.1=1", "Q0.2=0", "Q0.3=1", "VW0=0"}},
+        {10, "I0.0=0", {"Q0.1=0", "Q0.3=0", "VW0=1"}}, // 20 ms: the first interrupt
+        {40, "I0.0=0", {"VW0=3"}},
+        {450, "I0.0=0", {"Q0.2=1", "VW0=19"}}, // 510 ms: the second clock is on; at most 16 a scan
+        {500, "I0.0=0", {"Q0.2=0", "VW0=35"}},
+        {100, "I0.0=1", {"VW0=35"}}, // disabled
+        {100, "I0.0=0", {"VW0=40"}}, // enabled again, no time gathered while disabled
+        {40, "I0.1=1", {"VW0=40"}},  // detached
+    };
+    for (const auto& step : scans)
+    {
+        Set({step.input});
+        ASSERT_TRUE(m_scan.Scan(m_areas, step.ms));
+        Expect(step.after, std::to_string(step.ms) + " ms");
+    }
+}
+
+TEST_F(SimInstructions, TheRealTimeClock)
+{
+    BYTE clock[8] = {0x26, 0x12, 0x17, 0x10, 0x30, 0x00, 0x00, 0x05};
+    Load({"LD SM0.0", "TODR VB0", "LD I0.0", "TODW VB10"});
+    m_scan.SetClock(clock);
+    Set({"VD10=0x27010209", "VD14=0x15300003"});
+    ASSERT_TRUE(m_scan.Scan(m_areas, 10));
+    Expect({"VD0=0x26121710", "VD4=0x30000005"}, "TODR");
+    Set({"I0.0=1"});
+    ASSERT_TRUE(m_scan.Scan(m_areas, 10));
+    EXPECT_EQ(std::vector<BYTE>(clock, clock + 8), std::vector<BYTE>({0x27, 0x01, 0x02, 0x09, 0x15, 0x30, 0x00, 0x03}));
+}
+
+// What the scan refuses, and where it stops: the code of the fatal error and the instruction.
+TEST_F(SimInstructions, FaultsStopTheScan)
+{
+    AddSubroutine(1, "");
+    AddSubroutine(7, "");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> program;
+        WORD code;
+        DWORD instruction;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"an instruction not simulated",
+         {"LD SM0.0", "MOVW 1, VW0", "XMT VB100, 0", "MOVW 2, VW2"},
+         Scan::kFaultInstruction,
+         2,
+         {"VW0=1", "VW2=0"}},
+        {"a string instruction", {"LD SM0.0", "STR_LEN VB0, VB10"}, Scan::kFaultInstruction, 1, {}},
+        {"a pointer outside V", {"LD SM0.0", "MOVD 0x84FFFFF0, VD0", "MOVW 1, *VD0"}, Scan::kFaultOperand, 2, {}},
+        {"a pointer to nothing", {"LD SM0.0", "MOVD 0x77000000, VD0", "MOVW *VD0, VW4"}, Scan::kFaultOperand, 2, {}},
+        {"a block move past the area's end", {"LD SM0.0", "BMW VW10236, VW0, 4"}, Scan::kFaultOperand, 1, {}},
+        {"a subroutine calling itself",
+         {"LD SM0.0", "CALL SBR1", "MEND", "SBR 1", "LD SM0.0", "CALL SBR1", "RET"},
+         Scan::kFaultNesting,
+         5,
+         {}},
+        {"a call of a subroutine the block lacks", {"LD SM0.0", "CALL SBR7"}, Scan::kFaultProgram, 1, {}},
+        {"a jump without its label", {"LD SM0.0", "JMP 4"}, Scan::kFaultProgram, 1, {}},
+        {"a scan past the watchdog",
+         {"LD SM0.0", "FOR VW0, 1, 30000", "LD SM0.0", "FOR VW2, 1, 30000", "NEXT", "NEXT"},
+         Scan::kFaultWatchdog,
+         4,
+         {}},
+    };
+    for (const auto& c : cases)
+    {
+        for (auto& [area, bytes] : m_areas)
+            std::fill(bytes.begin(), bytes.end(), 0);
+        m_scan = Scan();
+        Load(c.program);
+        EXPECT_FALSE(m_scan.Scan(m_areas, 10)) << c.name;
+        EXPECT_EQ(m_scan.LastFault().code, c.code) << c.name;
+        EXPECT_EQ(m_scan.LastFault().instruction, c.instruction) << c.name;
+        Expect(c.after, c.name);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The controller: a fault of its program is its fatal error, a forced input or output holds
+// its value against the program and the image.
+class SimControllerProgram : public SimInstructions
+{
+protected:
+    void Download(const std::vector<std::string>& lines)
+    {
+        m_plc.RunProgram([](const std::vector<BYTE>& block) { return PlcSimDecodeProgram(block, "", nullptr); });
+        m_plc.PutBlock('8', 1, 'A', Block(lines));
+        m_plc.SetOpMode(1);
+    }
+
+    // A force (or unforce) of one item: area, type (1 bit, 2 byte), bit address and value.
+    std::vector<BYTE> Force(BYTE mode, BYTE area, BYTE type, DWORD address, BYTE value)
+    {
+        const std::vector<BYTE> data = {mode,
+                                        1,
+                                        0x10,
+                                        type,
+                                        0,
+                                        1,
+                                        0,
+                                        0,
+                                        area,
+                                        static_cast<BYTE>(address >> 16),
+                                        static_cast<BYTE>(address >> 8),
+                                        static_cast<BYTE>(address),
+                                        value,
+                                        0};
+        std::vector<BYTE> request = {
+            0x32, 0x07, 0,    0,    0,  1, 0,    8,    0, static_cast<BYTE>(data.size() + 4), 0x00, 0x01,
+            0x12, 0x04, 0x11, 0x48, 11, 0, 0xFF, 0x09, 0, static_cast<BYTE>(data.size())};
+        request.insert(request.end(), data.begin(), data.end());
+        return m_plc.Handle(request.data(), static_cast<int>(request.size()));
+    }
+
+    CSimController m_plc;
+};
+
+TEST_F(SimControllerProgram, ARefusedInstructionIsTheControllersFatalError)
+{
+    Download({"LD SM0.0", "MOVW 1, VW0", "XMT VB100, 0", "MOVW 2, VW2"});
+    m_plc.ScanProgram(10);
+    EXPECT_EQ(m_plc.OpMode(), 0) << "the controller went to STOP";
+    const std::vector<BYTE>& sd = m_plc.Area(3);
+    EXPECT_EQ(std::vector<BYTE>(sd.begin() + 470, sd.begin() + 478),
+              std::vector<BYTE>({0, Scan::kFaultInstruction, 0, 0, 0, 0, 0, 2}))
+        << "SD 470: fatal error 11, SD 476: the instruction";
+    EXPECT_EQ(sd[483], 0);
+    EXPECT_EQ(m_plc.Area(132)[1], 1);
+    EXPECT_EQ(m_plc.Area(132)[3], 0);
+    // The event log records it; going to RUN again clears the error and runs up to it again.
+    const std::vector<BYTE> log = {0x32, 0x07, 0,    0,    0,    2,  0, 8,    0,    4, 0x00,
+                                   0x01, 0x12, 0x04, 0x11, 0x48, 24, 0, 0x0A, 0x00, 0, 0};
+    const std::vector<BYTE> reply = m_plc.Handle(log.data(), static_cast<int>(log.size()));
+    ASSERT_GE(reply.size(), 4u);
+    const std::vector<BYTE> last(reply.end() - 10, reply.end());
+    EXPECT_EQ(last[0], 255);
+    EXPECT_EQ(last[9], Scan::kFaultInstruction);
+    m_plc.Area(132)[1] = 0;
+    m_plc.SetOpMode(1);
+    m_plc.ScanProgram(10);
+    EXPECT_EQ(m_plc.Area(132)[1], 1);
+    EXPECT_EQ(m_plc.OpMode(), 0);
+}
+
+TEST_F(SimControllerProgram, StopTakesTheControllerToStop)
+{
+    Download({"LD I0.0", "STOP", "LD SM0.0", "INCW VW0"});
+    m_plc.ScanProgram(10);
+    EXPECT_EQ(m_plc.OpMode(), 1);
+    m_plc.Area(129)[0] = 1;
+    m_plc.ScanProgram(10);
+    EXPECT_EQ(m_plc.OpMode(), 0);
+    EXPECT_EQ(m_plc.Area(132)[1], 1) << "the scan ends at STOP";
+    EXPECT_EQ(m_plc.Area(3)[471], 0) << "no error";
+}
+
+TEST_F(SimControllerProgram, ForcingHoldsAgainstTheProgramAndTheImage)
+{
+    // Q0.0 follows I0.0, Q0.1 is set, QB1 counts, V0.0 is reset.
+    Download({"LD I0.0", "= Q0.0", "LD SM0.0", "S Q0.1, 1", "INCB QB1", "R V0.0, 1", "LD I0.1", "= Q0.2"});
+    Force(0, 130, 1, 0, 1); // Q0.0 on
+    ASSERT_EQ(m_plc.Forced(130, 0), std::vector<BYTE>({1}));
+    Force(0, 130, 1, 1, 0); // Q0.1 off
+    Force(0, 130, 2, 8, 0x40);
+    Force(0, 132, 1, 0, 1);
+    Force(0, 129, 1, 1, 1); // I0.1 on
+    for (int scan = 0; scan < 3; ++scan)
+    {
+        m_plc.Area(129)[0] = 0; // the physical inputs: all off
+        m_plc.ScanProgram(10);
+        EXPECT_EQ(m_plc.Area(130)[0], 0x05) << "Q0.0 and Q0.2 on (by the forced I0.1), Q0.1 off";
+        EXPECT_EQ(m_plc.Area(130)[1], 0x40);
+        EXPECT_EQ(m_plc.Area(132)[0] & 1, 1);
+        EXPECT_EQ(m_plc.Area(129)[0], 0x02);
+    }
+    // Unforced, the program writes them again.
+    Force(1, 130, 1, 0, 0);
+    Force(1, 130, 2, 8, 0);
+    m_plc.ScanProgram(10);
+    EXPECT_EQ(m_plc.Area(130)[0] & 1, 0);
+    EXPECT_EQ(m_plc.Area(130)[1], 0x41);
 }
 
 } // namespace

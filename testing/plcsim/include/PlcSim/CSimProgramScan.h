@@ -144,6 +144,9 @@ public:
         Mode mode = Mode::Direct;
         // The operand's size in bytes (0 a bit), as the code gives it.
         int size = 0;
+        // A call's parameter that takes its local's value back at the return (an output or
+        // an in-out).
+        bool output = false;
     };
     // A value an instruction's execution-status record carries: the operand and its bytes in
     // the record (a bit as one byte 0 or 1).
