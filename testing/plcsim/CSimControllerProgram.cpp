@@ -80,12 +80,14 @@ void CSimController::ScanLocked(int elapsedMs)
     if (fault.code != 0)
     {
         // A fatal error: the controller records it (SD 470 the code, SD 476 the address of the
-        // error, the instruction's place in the program), logs it and goes to STOP.
+        // error: where the instruction lies in the block's code), logs it and goes to STOP.
+        const std::vector<CSimProgramScan::Instruction>& program = m_scan.Program();
+        const DWORD address = fault.instruction < program.size() ? program[fault.instruction].byteOffset : 0;
         std::vector<BYTE>& sd = m_areas[3];
         sd[kFatalErrorAt] = static_cast<BYTE>(fault.code >> 8);
         sd[kFatalErrorAt + 1] = static_cast<BYTE>(fault.code);
-        sd[kFatalErrorAt + 6] = static_cast<BYTE>(fault.instruction >> 8);
-        sd[kFatalErrorAt + 7] = static_cast<BYTE>(fault.instruction);
+        sd[kFatalErrorAt + 6] = static_cast<BYTE>(address >> 8);
+        sd[kFatalErrorAt + 7] = static_cast<BYTE>(address);
         m_events.push_back({kFatalErrorEvent, 0, m_clock[0], m_clock[1], m_clock[2], m_clock[3], m_clock[4], m_clock[5],
                             static_cast<BYTE>(fault.code >> 8), static_cast<BYTE>(fault.code)});
     }

@@ -1581,7 +1581,10 @@ bool CSimProgramScan::Scan(std::map<BYTE, std::vector<BYTE>>& areas, int elapsed
 
     ApplyForces(areas);
     Run run(*this, areas, elapsedMs);
+    // The main program has its local memory too (the compiler's scratch bits live there).
+    run.locals.push_back(std::vector<BYTE>(kLocalBytes, 0));
     bool ok = run.Routine(m_main, 0);
+    run.locals.pop_back();
     // The timed interrupts due by now run after the main program.
     for (int t = 0; ok && !m_stop && t < 2; ++t)
     {

@@ -20,6 +20,10 @@ namespace
 using Op = CSimProgramScan::Op;
 
 constexpr size_t kHeaderBytes = 36;
+// A protection record: 0xFE 0x1E, one byte, the protected length (u16), four password bytes.
+constexpr int kProtectionBytes = 9;
+constexpr BYTE kFallbackKey = 0xA5;
+constexpr unsigned kRegionStep = 0x1D;
 
 BYTE WireArea(DWORD area)
 {
@@ -102,6 +106,31 @@ bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
     else if (address.m_eMode != ADDR_DIRECT)
         return false;
     return out.area != 0;
+}
+
+// The key byte of a block's protected regions: the XOR of the two bytes of the CRC-16/MCRF4XX
+// of its 36 header bytes, or the fallback byte when they are equal or give 0xFF (the block
+// builder's default values).
+BYTE RegionKey(const BYTE* header)
+{
+    WORD crc = 0xFFFF;
+    for (size_t i = 0; i < kHeaderBytes; ++i)
+    {
+        crc = static_cast<WORD>(crc ^ header[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<WORD>((crc & 1) != 0 ? (crc >> 1) ^ 0x8408 : crc >> 1);
+    }
+    const BYTE low = static_cast<BYTE>(crc);
+    const BYTE high = static_cast<BYTE>(crc >> 8);
+    const BYTE key = static_cast<BYTE>(low ^ high);
+    return low == high || key == 0xFF ? kFallbackKey : key;
+}
+
+// Restores a protected region in place: byte i is its complement XORed with key + i x step.
+void Unscramble(BYTE* region, size_t length, BYTE key)
+{
+    for (size_t i = 0; i < length; ++i)
+        region[i] = static_cast<BYTE>(~region[i] ^ static_cast<BYTE>(key + i * kRegionStep));
 }
 
 // The parameters of a call with parameters as its bytes give them (0xFE 0x23, the count, the
@@ -248,7 +277,9 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
         error = "the program block is shorter than its code";
         return program;
     }
-    const BYTE* code = block.data() + kHeaderBytes;
+    // The code as the controller runs it: a protected unit's region restored.
+    std::vector<BYTE> plain(block.begin() + kHeaderBytes, block.begin() + static_cast<long>(kHeaderBytes + area1));
+    const BYTE* code = plain.data();
     int position = 0;
     // The main program's prefix of a second-generation block: FE 24 (or FE 95) 01 4A 82 and
     // the version word.
@@ -274,8 +305,17 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
     {
         if (code[position] == 0xFE && position + 1 < static_cast<int>(area1) && code[position + 1] == 0x1E)
         {
-            error = "a protected region";
-            return program;
+            const size_t start = static_cast<size_t>(position + kProtectionBytes);
+            const size_t length =
+                start <= area1 ? static_cast<size_t>((code[position + 3] << 8) | code[position + 4]) : 0;
+            if (start > area1 || length > area1 - start)
+            {
+                error = "a protected region beyond the code";
+                return program;
+            }
+            Unscramble(plain.data() + start, length, RegionKey(block.data()));
+            position += kProtectionBytes;
+            continue;
         }
         CInstruction instruction(server);
         const int at = position;
@@ -288,6 +328,7 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
         }
         CSimProgramScan::Instruction decoded;
         decoded.id = static_cast<WORD>(instruction.GetID());
+        decoded.byteOffset = static_cast<DWORD>(at);
         if (const SimInstructionEntry* entry = PlcSimInstruction(decoded.id))
         {
             decoded.op = entry->op;

@@ -247,6 +247,26 @@ protected:
         if (!mend)
             all.push_back("MEND");
         std::vector<BYTE> code = {0xFE, 0x24, 0x01, 0x4A, 0x82, 0x10, 0x00};
+        const std::vector<BYTE> statements = Code(all);
+        code.insert(code.end(), statements.begin(), statements.end());
+        return BlockOf(code);
+    }
+
+    // A program block around these code bytes.
+    static std::vector<BYTE> BlockOf(const std::vector<BYTE>& code)
+    {
+        std::vector<BYTE> block(36, 0);
+        block[5] = 0x08;
+        block[34] = static_cast<BYTE>(code.size() >> 8);
+        block[35] = static_cast<BYTE>(code.size());
+        block.insert(block.end(), code.begin(), code.end());
+        return block;
+    }
+
+    // The code bytes of these statements.
+    std::vector<BYTE> Code(const std::vector<std::string>& all)
+    {
+        std::vector<BYTE> code;
         CEdgeTable edges;
         for (const std::string& line : all)
         {
@@ -272,12 +292,7 @@ protected:
             EXPECT_EQ(instruction.Assemble(bytes, edges), 0) << line;
             code.insert(code.end(), bytes.GetData(), bytes.GetData() + bytes.GetSize());
         }
-        std::vector<BYTE> block(36, 0);
-        block[5] = 0x08;
-        block[34] = static_cast<BYTE>(code.size() >> 8);
-        block[35] = static_cast<BYTE>(code.size());
-        block.insert(block.end(), code.begin(), code.end());
-        return block;
+        return code;
     }
 
     void Load(const std::vector<std::string>& lines)
@@ -656,6 +671,7 @@ TEST_F(SimInstructions, SubroutinesWithParametersInLocalMemory)
           "MOVW 2, VW0", "RET"},
          {"I0.0=1"},
          {"VW0=1"}},
+        {"the main program has local memory", {"LD I0.0", "= L60.0", "LD L60.0", "= Q0.0"}, {"I0.0=1"}, {"Q0.0=1"}},
         {"the caller's stack comes back",
          {"LD I0.0", "CALL SBR1", "= Q0.0", "MEND", "SBR 1", "LD I0.1", "RET"},
          {"I0.0=1"},
@@ -825,10 +841,13 @@ TEST_F(SimControllerProgram, ARefusedInstructionIsTheControllersFatalError)
     Download({"LD SM0.0", "MOVW 1, VW0", "XMT VB100, 0", "MOVW 2, VW2"});
     m_plc.ScanProgram(10);
     EXPECT_EQ(m_plc.OpMode(), 0) << "the controller went to STOP";
+    // The address of the error is where the refused instruction starts in the code: behind
+    // the main program's prefix and the two instructions before it.
+    const size_t before = Block({"LD SM0.0", "MOVW 1, VW0"}).size() - Block({}).size() + 7;
     const std::vector<BYTE>& sd = m_plc.Area(3);
     EXPECT_EQ(std::vector<BYTE>(sd.begin() + 470, sd.begin() + 478),
-              std::vector<BYTE>({0, Scan::kFaultInstruction, 0, 0, 0, 0, 0, 2}))
-        << "SD 470: fatal error 11, SD 476: the instruction";
+              std::vector<BYTE>({0, Scan::kFaultInstruction, 0, 0, 0, 0, 0, static_cast<BYTE>(before)}))
+        << "SD 470: fatal error 11, SD 476: the address of the error";
     EXPECT_EQ(sd[483], 0);
     EXPECT_EQ(m_plc.Area(132)[1], 1);
     EXPECT_EQ(m_plc.Area(132)[3], 0);
@@ -884,6 +903,48 @@ TEST_F(SimControllerProgram, ForcingHoldsAgainstTheProgramAndTheImage)
     m_plc.ScanProgram(10);
     EXPECT_EQ(m_plc.Area(130)[0] & 1, 0);
     EXPECT_EQ(m_plc.Area(130)[1], 0x41);
+}
+
+} // namespace
+
+namespace
+{
+
+// A protected subroutine: its code behind the protection record is scrambled with the key of
+// the block's header (as the block builder lays it out by default); the controller restores it
+// and runs it.
+TEST_F(SimInstructions, AProtectedSubroutineRuns)
+{
+    AddSubroutine(0, "");
+    std::vector<BYTE> code = {0xFE, 0x24, 0x01, 0x4A, 0x82, 0x10, 0x00};
+    const std::vector<BYTE> main = Code({"LD SM0.0", "CALL SBR0", "MEND", "SBR 0"});
+    const std::vector<BYTE> body = Code({"LD SM0.0", "MOVW 5, VW0", "RET"});
+    code.insert(code.end(), main.begin(), main.end());
+    code.insert(code.end(), {0xFE, 0x1E, 0x44, 0, static_cast<BYTE>(body.size()), 1, 2, 3, 4});
+    const size_t start = code.size();
+    code.insert(code.end(), body.begin(), body.end());
+    std::vector<BYTE> block = BlockOf(code);
+    WORD crc = 0xFFFF;
+    for (size_t i = 0; i < 36; ++i)
+    {
+        crc = static_cast<WORD>(crc ^ block[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<WORD>((crc & 1) != 0 ? (crc >> 1) ^ 0x8408 : crc >> 1);
+    }
+    BYTE key = static_cast<BYTE>((crc & 0xFF) ^ (crc >> 8));
+    if ((crc & 0xFF) == (crc >> 8) || key == 0xFF)
+        key = 0xA5;
+    for (size_t i = 0; i < body.size(); ++i)
+        block[36 + start + i] = static_cast<BYTE>(~block[36 + start + i] ^ static_cast<BYTE>(key + i * 0x1D));
+    std::string error;
+    m_scan.SetProgram(PlcSimDecodeProgram(block, "", &error));
+    ASSERT_EQ(error, "");
+    ASSERT_TRUE(m_scan.Scan(m_areas, 10));
+    Expect({"VW0=5"}, "the protected subroutine");
+    // A protected length beyond the code is refused.
+    block[36 + start - 5] = 0x7F;
+    PlcSimDecodeProgram(block, "", &error);
+    EXPECT_EQ(error, "a protected region beyond the code");
 }
 
 } // namespace

@@ -159,8 +159,11 @@ public:
     {
         Op op = Op::Unknown;
         bool negated = false;
-        // The signature id the instruction came from (0 for a test's own instruction).
+        // The signature id the instruction came from (0 for a test's own instruction), and
+        // where its first byte lies in the block's code (as the program finds an address of
+        // an error in it).
         WORD id = 0;
+        DWORD byteOffset = 0;
         // The width of the operation in bytes (1, 2, 4); reals are 4 bytes with `real` set.
         int width = 0;
         bool real = false;
