@@ -279,6 +279,12 @@ std::vector<SimInstructionEntry> Build()
     add(550, "TODR", clock, Op::ReadClock);
     add(551, "TODW", clock, Op::WriteClock);
 
+    // PID TBL, LOOP: one sample of the loop whose 80-byte table starts at VB TBL (LOOP 0 to
+    // 7), by the control law of the simulator's PID loop (CSimPidLoop) with the process
+    // variable the program put into the table; the program calls it at its sample time (the
+    // PID wizard's code does so in a timed interrupt).
+    add(715, "PID", "PID", Op::Pid);
+
     std::sort(t.begin(), t.end(),
               [](const SimInstructionEntry& a, const SimInstructionEntry& b) { return a.id < b.id; });
     return t;

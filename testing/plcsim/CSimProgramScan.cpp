@@ -1,6 +1,8 @@
 // The simulated controller's program scan (see CSimProgramScan.h and the instruction table).
 #include "PlcSim/CSimProgramScan.h"
 
+#include "PlcSim/CSimPidLoop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -1544,6 +1546,18 @@ bool CSimProgramScan::Run::Execute(const Unit& unit, size_t& at, size_t depth, b
                 else if ((ok = Load(byte, 1, value)))
                     s.m_clock[k] = static_cast<BYTE>(value);
             }
+        }
+        break;
+    case Op::Pid:
+        if (Top())
+        {
+            // The table in V memory, the loop number 0 to 7.
+            DWORD loop = 0;
+            std::vector<BYTE>& v = areas[CSimPidLoop::kAreaV];
+            ok = i.operands.size() > 1 && i.first.mode == Mode::Direct && i.first.area == CSimPidLoop::kAreaV &&
+                 static_cast<size_t>(i.first.offset) + 80 <= v.size() && Load(i.operands[1], 1, loop) && loop < 8;
+            if (ok)
+                CSimPidLoop::Sample(v.data() + i.first.offset);
         }
         break;
     case Op::Unknown:

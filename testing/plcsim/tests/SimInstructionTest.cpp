@@ -731,6 +731,35 @@ TEST_F(SimInstructions, SpecialMemoryAndTimedInterrupts)
     }
 }
 
+// PID: one sample of the loop's law over its table for each execution: the output moves
+// towards the setpoint, and a table outside V memory is an operand fault.
+TEST_F(SimInstructions, ThePidInstructionSamplesItsLoop)
+{
+    Load({"LD SM0.0", "PID VB100, 0"});
+    // PV 0.2, SP 0.6, gain 1.0, sample time 1 s, integral time 1 min, no derivative.
+    Set({"VR100=0.2", "VR104=0.6", "VR112=1.0", "VR116=1.0", "VR120=1.0", "VR124=0.0"});
+    ASSERT_TRUE(m_scan.Scan(m_areas, 10));
+    // The integral sum grows by gain x ts / (ti x 60) x error; the output is gain x error + sum.
+    const float error = 0.6f - 0.2f;
+    const float sum = 1.0f * 1.0f / 60.0f * error;
+    Place place;
+    ParsePlace("VR108", place);
+    float output = 0;
+    const DWORD bits = Get(place);
+    std::memcpy(&output, &bits, sizeof output);
+    EXPECT_NEAR(output, error + sum, 1e-6);
+    ParsePlace("VR128", place);
+    const DWORD sumBits = Get(place);
+    float kept = 0;
+    std::memcpy(&kept, &sumBits, sizeof kept);
+    EXPECT_NEAR(kept, sum, 1e-6);
+    Expect({"VR132=0.2"}, "the previous process variable");
+
+    Load({"LD SM0.0", "PID VB10200, 0"});
+    EXPECT_FALSE(m_scan.Scan(m_areas, 10));
+    EXPECT_EQ(m_scan.LastFault().code, Scan::kFaultOperand);
+}
+
 TEST_F(SimInstructions, TheRealTimeClock)
 {
     BYTE clock[8] = {0x26, 0x12, 0x17, 0x10, 0x30, 0x00, 0x00, 0x05};

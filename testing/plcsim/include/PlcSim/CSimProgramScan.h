@@ -107,6 +107,7 @@ public:
         Detach,
         ReadClock,
         WriteClock,
+        Pid,
         Unknown,
     };
     // Compares: the relation and how the result joins the stack (load, and, or).
