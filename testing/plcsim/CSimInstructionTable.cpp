@@ -65,6 +65,11 @@ std::vector<SimInstructionEntry> Build()
     add(538, "NOP", bits, Op::Nop);
     add(539, "LDS", bits, Op::LoadStack);
     add(813, "LDS", bits, Op::LoadStack);
+    // A box (a move, an arithmetic, conversion, table, clock or interrupt instruction) passes
+    // its power flow on; its ENO is on when it ran without an error. AENO joins the last box's
+    // ENO into the top (the LAD and FBD compilers write it after each box), LDENO loads it.
+    add(865, "AENO", bits, Op::AndEno);
+    add(814, "LDENO", bits, Op::LoadEno);
 
     // Compares: 570 + 3k loads, + 1 joins by and, + 2 by or; k 0-5 bytes (unsigned), 6-11
     // words, 12-17 double words (signed), 18-23 reals; the relations ==, <>, >=, <=, >, <.
@@ -105,9 +110,9 @@ std::vector<SimInstructionEntry> Build()
 
     // Integer and real arithmetic: OUT := OUT op IN1. SM1.0 zero, SM1.1 overflow (an integer
     // result out of its range, a real result not finite), SM1.2 negative, SM1.3 division by
-    // zero (OUT stays as it was). An overflow or division by zero switches the power flow
-    // off (ENO). MUL: OUT (32 bits) := the low word of OUT x IN1; DIV: the low word of OUT
-    // is divided by IN1, the remainder goes to the high word and the quotient to the low word.
+    // zero (OUT stays as it was). An overflow or a division by zero switches the ENO off.
+    // MUL: OUT (32 bits) := the low word of OUT x IN1; DIV: the low word of OUT is divided by
+    // IN1, the remainder goes to the high word and the quotient to the low word.
     const char* integer = "integer math";
     add(725, "+I", integer, Op::Add, 2);
     add(727, "-I", integer, Op::Subtract, 2);
@@ -177,8 +182,8 @@ std::vector<SimInstructionEntry> Build()
 
     // Conversions. ITB of a value above 255, DTI of one outside the word range, ROUND and
     // TRUNC of a real outside the double-word range set SM1.1 and leave OUT; BCDI of a
-    // nibble above 9 and IBCD of a value above 9999 set SM1.6 and leave OUT. ROUND rounds
-    // halves away from 0. SEG gives the 7-segment pattern of the low nibble; DECO sets the bit
+    // nibble above 9 and IBCD of a value above 9999 set SM1.6 and leave OUT; then the ENO
+    // goes off. ROUND rounds halves away from 0. SEG gives the 7-segment pattern of the low nibble; DECO sets the bit
     // of the low nibble's number in a word; ENCO gives the number of the lowest bit set.
     const char* convert = "convert";
     add(670, "BTI", convert, Op::ByteToInteger, 2);
@@ -240,10 +245,11 @@ std::vector<SimInstructionEntry> Build()
     add(808, "WDR", control, Op::Watchdog);
 
     // Subroutines: CALL with the power flow on runs SBR n with a fresh local memory (L, 64
-    // bytes, zero at the call) and its own logic stack; the parameters of a call go into L
-    // from L0 on in their order and sizes (bits from L0.0 on, after them whole bytes), and the
-    // values of the output parameters come back at the return. RET returns, CRET returns when
-    // its power flow is on.
+    // bytes, zero at the call) and its own logic stack; the parameters of a call go into L in
+    // their order and sizes (a bit at the next bit from L0.0 on, any other parameter from the
+    // next whole byte on), and the outputs and in-outs (by the call's descriptor words) take
+    // their locals' values back at the return. RET returns, CRET returns when its power flow
+    // is on. The main program has its local memory too.
     const char* subroutine = "subroutine";
     add(1001, "CALL", subroutine, Op::Call);
     add(810, "CALL", subroutine, Op::Call);

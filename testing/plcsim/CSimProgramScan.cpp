@@ -68,6 +68,66 @@ constexpr BYTE kTableFull = 0x10;
 constexpr BYTE kTableEmpty = 0x20;
 constexpr BYTE kNotBcd = 0x40;
 
+// The instructions with an ENO: their power flow passes on as it came; an error switches
+// their ENO off, which AENO joins into the power flow.
+bool IsBox(CSimProgramScan::Op op)
+{
+    using Op = CSimProgramScan::Op;
+    switch (op)
+    {
+    case Op::Move:
+    case Op::BlockMove:
+    case Op::Swap:
+    case Op::Fill:
+    case Op::Add:
+    case Op::Subtract:
+    case Op::Multiply:
+    case Op::Divide:
+    case Op::MultiplyWide:
+    case Op::DivideWide:
+    case Op::SquareRoot:
+    case Op::Sine:
+    case Op::Cosine:
+    case Op::Tangent:
+    case Op::Logarithm:
+    case Op::Exponential:
+    case Op::Increment:
+    case Op::Decrement:
+    case Op::Invert:
+    case Op::WordAnd:
+    case Op::WordOr:
+    case Op::WordXor:
+    case Op::ShiftLeft:
+    case Op::ShiftRight:
+    case Op::RotateLeft:
+    case Op::RotateRight:
+    case Op::ShiftRegister:
+    case Op::ByteToInteger:
+    case Op::IntegerToByte:
+    case Op::IntegerToDouble:
+    case Op::DoubleToInteger:
+    case Op::DoubleToReal:
+    case Op::Round:
+    case Op::Truncate:
+    case Op::BcdToInteger:
+    case Op::IntegerToBcd:
+    case Op::Segment:
+    case Op::Decode:
+    case Op::Encode:
+    case Op::Find:
+    case Op::FirstOut:
+    case Op::LastOut:
+    case Op::ReadClock:
+    case Op::WriteClock:
+    case Op::Attach:
+    case Op::Detach:
+    case Op::Pid:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // One scan's execution state: the stacks and the fault.
@@ -99,7 +159,7 @@ private:
         DWORD offset = 0;
     };
 
-    bool Execute(const Unit& unit, size_t& at, size_t depth, bool& leave);
+    bool Execute(size_t& at, size_t depth, bool& leave);
     // The byte vector of an area (the locals of the routine running, the accumulators).
     std::vector<BYTE>* AreaBytes(BYTE area);
     bool Resolve(const Operand& operand, Address& address);
@@ -140,14 +200,12 @@ private:
     std::vector<bool> stack = std::vector<bool>(1, false);
     bool fault = false;
     long steps = 0;
-    std::vector<BYTE> accumulatorBytes;
     // The FOR loops open in the routine running now: the FOR's index.
     std::vector<size_t> loops;
     // The S bit of the segment the scan is in (an LSCR's operand), while it is in one.
     const Operand* segment = nullptr;
-
-public:
-    long& Steps() { return steps; }
+    // The ENO of the last box: on when it ran without an error (AENO and LDENO read it).
+    bool eno = false;
 };
 
 CSimProgramScan::CSimProgramScan()
@@ -313,14 +371,7 @@ std::vector<BYTE>* CSimProgramScan::Run::AreaBytes(BYTE area)
     if (area == kAreaLocal)
         return locals.empty() ? nullptr : &locals.back();
     if (area == kAreaAccumulator)
-    {
-        accumulatorBytes.resize(16);
-        for (int n = 0; n < 4; ++n)
-            for (int k = 0; k < 4; ++k)
-                accumulatorBytes[static_cast<size_t>(4 * n + k)] =
-                    static_cast<BYTE>(s.m_accumulators[n] >> (24 - 8 * k));
-        return &accumulatorBytes;
-    }
+        return nullptr; // the accumulators are registers, not memory (see Load and Store)
     const auto found = areas.find(area);
     return found == areas.end() ? nullptr : &found->second;
 }
@@ -653,7 +704,7 @@ bool CSimProgramScan::Run::Arithmetic(const Instruction& i)
             if (y == 0)
             {
                 Flags(kDivideByZero | kOverflow, kZero | kNegative);
-                stack.back() = false;
+                eno = false;
                 return true;
             }
             r = x / y;
@@ -714,7 +765,7 @@ bool CSimProgramScan::Run::Arithmetic(const Instruction& i)
             if (y == 0)
             {
                 Flags(kDivideByZero, kZero | kOverflow | kNegative);
-                stack.back() = false;
+                eno = false;
                 return true;
             }
             if (i.op == Op::DivideWide)
@@ -757,7 +808,7 @@ bool CSimProgramScan::Run::Arithmetic(const Instruction& i)
     if ((flags & kOverflow) != 0)
     {
         // The result out of range is not stored; the power flow goes off.
-        stack.back() = false;
+        eno = false;
         return true;
     }
     return Store(out, w, result);
@@ -771,7 +822,7 @@ bool CSimProgramScan::Run::Convert(const Instruction& i)
     auto overflow = [&]()
     {
         Flags(kOverflow, kOverflow);
-        stack.back() = false;
+        eno = false;
         return true;
     };
     switch (i.op)
@@ -819,7 +870,7 @@ bool CSimProgramScan::Run::Convert(const Instruction& i)
             if (digit > 9)
             {
                 Flags(kNotBcd, kNotBcd);
-                stack.back() = false;
+                eno = false;
                 return true;
             }
             value = value * 10 + digit;
@@ -834,7 +885,7 @@ bool CSimProgramScan::Run::Convert(const Instruction& i)
         if (a > 9999)
         {
             Flags(kNotBcd, kNotBcd);
-            stack.back() = false;
+            eno = false;
             return true;
         }
         Flags(0, kNotBcd);
@@ -917,7 +968,7 @@ bool CSimProgramScan::Run::Table(const Instruction& i)
     if (used == 0)
     {
         Flags(kTableEmpty, kTableEmpty);
-        stack.back() = false;
+        eno = false;
         return true;
     }
     Flags(0, kTableEmpty);
@@ -1048,7 +1099,7 @@ bool CSimProgramScan::Run::Routine(const Unit& unit, size_t depth)
             Fail(kFaultWatchdog, at);
             return false;
         }
-        if (!Execute(unit, at, depth, leave))
+        if (!Execute(at, depth, leave))
         {
             Fail(kFaultOperand, at);
             return false;
@@ -1063,7 +1114,7 @@ bool CSimProgramScan::Run::Routine(const Unit& unit, size_t depth)
 
 // Executes the instruction at `at` (which a jump, loop or segment moves on); false for an
 // operand outside its area. `leave` ends the routine.
-bool CSimProgramScan::Run::Execute(const Unit& unit, size_t& at, size_t depth, bool& leave)
+bool CSimProgramScan::Run::Execute(size_t& at, size_t depth, bool& leave)
 {
     const Instruction& i = s.m_program[at];
     auto partner = [&](size_t& target)
@@ -1079,8 +1130,16 @@ bool CSimProgramScan::Run::Execute(const Unit& unit, size_t& at, size_t depth, b
     };
     const size_t here = at;
     bool ok = true;
+    if (IsBox(i.op))
+        eno = Top();
     switch (i.op)
     {
+    case Op::AndEno:
+        stack.back() = Top() && eno;
+        break;
+    case Op::LoadEno:
+        stack.push_back(eno);
+        break;
     case Op::Load:
     {
         bool value = false;
@@ -1261,7 +1320,7 @@ bool CSimProgramScan::Run::Execute(const Unit& unit, size_t& at, size_t depth, b
             Flags(flags, kZero | kOverflow | kNegative);
             ok = ok && Store(i.first, i.width, result);
             if ((flags & kOverflow) != 0)
-                stack.back() = false;
+                eno = false;
         }
         break;
     case Op::Invert:
@@ -1565,7 +1624,6 @@ bool CSimProgramScan::Run::Execute(const Unit& unit, size_t& at, size_t depth, b
         return true;
     }
     Mark(here);
-    (void)unit;
     return ok;
 }
 

@@ -30,6 +30,8 @@ public:
         Read,       // LRD
         Pop,        // LPP
         LoadStack,  // LDS n
+        AndEno,     // AENO: the last box's ENO joins the top
+        LoadEno,    // LDENO: the last box's ENO onto a new top
         RisingEdge, // EU
         FallingEdge,
         Assign, // =, =I
