@@ -281,10 +281,22 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
     std::vector<BYTE> plain(block.begin() + kHeaderBytes, block.begin() + static_cast<long>(kHeaderBytes + area1));
     const BYTE* code = plain.data();
     int position = 0;
-    // The main program's prefix of a second-generation block: FE 24 (or FE 95) 01 4A 82 and
-    // the version word.
+    // The controller counts the main program's prefix (of a second-generation block: FE 24 or
+    // FE 95, 01 4A 82 and the version word) and each protection record as one instruction of
+    // its program, as the program numbers the instructions of a status definition: each
+    // stands in the program as an instruction that does nothing.
+    auto placeholder = [&program](int at)
+    {
+        CSimProgramScan::Instruction marker;
+        marker.op = CSimProgramScan::Op::Nop;
+        marker.byteOffset = static_cast<DWORD>(at);
+        program.push_back(marker);
+    };
     if (area1 >= 7 && code[0] == 0xFE && (code[1] == 0x24 || code[1] == 0x95))
+    {
+        placeholder(0);
         position = 7;
+    }
 
     CComPtr<ISigZelServer> server;
     if (ZelCreateInstance<CSigZelServer>(ISigZelServer::iid, reinterpret_cast<void**>(&server)) != S_OK)
@@ -314,6 +326,7 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
                 return program;
             }
             Unscramble(plain.data() + start, length, RegionKey(block.data()));
+            placeholder(position);
             position += kProtectionBytes;
             continue;
         }

@@ -777,7 +777,8 @@ TEST_F(SimInstructions, TheRealTimeClock)
     EXPECT_EQ(std::vector<BYTE>(clock, clock + 8), std::vector<BYTE>({0x27, 0x01, 0x02, 0x09, 0x15, 0x30, 0x00, 0x03}));
 }
 
-// What the scan refuses, and where it stops: the code of the fatal error and the instruction.
+// What the scan refuses, and where it stops: the code of the fatal error and the instruction
+// (the main program's prefix is instruction 0).
 TEST_F(SimInstructions, FaultsStopTheScan)
 {
     AddSubroutine(1, "");
@@ -793,23 +794,23 @@ TEST_F(SimInstructions, FaultsStopTheScan)
         {"an instruction not simulated",
          {"LD SM0.0", "MOVW 1, VW0", "XMT VB100, 0", "MOVW 2, VW2"},
          Scan::kFaultInstruction,
-         2,
+         3,
          {"VW0=1", "VW2=0"}},
-        {"a string instruction", {"LD SM0.0", "STR_LEN VB0, VB10"}, Scan::kFaultInstruction, 1, {}},
-        {"a pointer outside V", {"LD SM0.0", "MOVD 0x84FFFFF0, VD0", "MOVW 1, *VD0"}, Scan::kFaultOperand, 2, {}},
-        {"a pointer to nothing", {"LD SM0.0", "MOVD 0x77000000, VD0", "MOVW *VD0, VW4"}, Scan::kFaultOperand, 2, {}},
-        {"a block move past the area's end", {"LD SM0.0", "BMW VW10236, VW0, 4"}, Scan::kFaultOperand, 1, {}},
+        {"a string instruction", {"LD SM0.0", "STR_LEN VB0, VB10"}, Scan::kFaultInstruction, 2, {}},
+        {"a pointer outside V", {"LD SM0.0", "MOVD 0x84FFFFF0, VD0", "MOVW 1, *VD0"}, Scan::kFaultOperand, 3, {}},
+        {"a pointer to nothing", {"LD SM0.0", "MOVD 0x77000000, VD0", "MOVW *VD0, VW4"}, Scan::kFaultOperand, 3, {}},
+        {"a block move past the area's end", {"LD SM0.0", "BMW VW10236, VW0, 4"}, Scan::kFaultOperand, 2, {}},
         {"a subroutine calling itself",
          {"LD SM0.0", "CALL SBR1", "MEND", "SBR 1", "LD SM0.0", "CALL SBR1", "RET"},
          Scan::kFaultNesting,
-         5,
+         6,
          {}},
-        {"a call of a subroutine the block lacks", {"LD SM0.0", "CALL SBR7"}, Scan::kFaultProgram, 1, {}},
-        {"a jump without its label", {"LD SM0.0", "JMP 4"}, Scan::kFaultProgram, 1, {}},
+        {"a call of a subroutine the block lacks", {"LD SM0.0", "CALL SBR7"}, Scan::kFaultProgram, 2, {}},
+        {"a jump without its label", {"LD SM0.0", "JMP 4"}, Scan::kFaultProgram, 2, {}},
         {"a scan past the watchdog",
          {"LD SM0.0", "FOR VW0, 1, 30000", "LD SM0.0", "FOR VW2, 1, 30000", "NEXT", "NEXT"},
          Scan::kFaultWatchdog,
-         4,
+         5,
          {}},
     };
     for (const auto& c : cases)
