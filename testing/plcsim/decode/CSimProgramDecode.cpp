@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -192,37 +193,34 @@ bool ReadCallParameters(const BYTE* code, int at, int end, std::vector<CallParam
     return position == end;
 }
 
-// The call signatures of subroutines 0 to 63, each with 16 parameters: a call with parameters
-// decodes by its own descriptor bytes, the signature only has to have room for them.
-void RegisterSubroutines(CComPtr<ISigZelServer>& server)
+// The call signature of subroutine `number` with 16 parameters: a call with parameters decodes
+// by its own descriptor bytes, the signature only has to have room for them.
+bool RegisterSubroutine(CComPtr<ISigZelServer>& server, int number)
 {
     CComPtr<ISigZelSignature> base;
     if (server->GetSignature(1001, -1, &base) != S_OK || !base)
-        return;
-    for (int number = 0; number < 64; ++number)
+        return false;
+    CComPtr<ISigZelSignature> signature;
+    if (ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&signature)) != S_OK ||
+        base->CopyTo(signature) != S_OK)
+        return false;
+    const std::u16string name = ZelToUtf16("SBR" + std::to_string(number));
+    if (server->AddSignature(1001, number, name.c_str(), signature) != S_OK)
+        return false;
+    for (int k = 1; k <= 16; ++k)
     {
-        CComPtr<ISigZelSignature> signature;
-        if (ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&signature)) != S_OK ||
-            base->CopyTo(signature) != S_OK)
-            return;
-        const std::u16string name = ZelToUtf16("SBR" + std::to_string(number));
-        if (server->AddSignature(1001, number, name.c_str(), signature) != S_OK)
-            return;
-        for (int k = 1; k <= 16; ++k)
-        {
-            CComPtr<ISigZelParameter> parameter;
-            if (ZelCreateInstance<CSigZelParameter>(ISigZelParameter::iid, reinterpret_cast<void**>(&parameter)) !=
-                S_OK)
-                return;
-            parameter->SetName(u"P");
-            parameter->SetVarType(eSIGZel_VAR_IN_OUT);
-            parameter->SetDataTypes(0x40);
-            parameter->SetDefStatusFormat(eSIGZel_LITERAL_UNSIGNED);
-            parameter->SetMemoryAreas(0x3FFF);
-            int index = 0;
-            signature->AddParameter(parameter, &index);
-        }
+        CComPtr<ISigZelParameter> parameter;
+        if (ZelCreateInstance<CSigZelParameter>(ISigZelParameter::iid, reinterpret_cast<void**>(&parameter)) != S_OK)
+            return false;
+        parameter->SetName(u"P");
+        parameter->SetVarType(eSIGZel_VAR_IN_OUT);
+        parameter->SetDataTypes(0x40);
+        parameter->SetDefStatusFormat(eSIGZel_LITERAL_UNSIGNED);
+        parameter->SetMemoryAreas(0x3FFF);
+        int index = 0;
+        signature->AddParameter(parameter, &index);
     }
+    return true;
 }
 
 // The values an instruction's execution-status record carries, as its signature's scheme lays
@@ -310,8 +308,8 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
         error = "the instruction signatures cannot be loaded";
         return program;
     }
-    RegisterSubroutines(server);
     CEdgeTable edges;
+    std::set<int> registered;
     // The whole code: the main program, then its subroutines and interrupt routines.
     while (position < static_cast<int>(area1))
     {
@@ -332,7 +330,21 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
         }
         CInstruction instruction(server);
         const int at = position;
-        if (instruction.DisAssembleAt(code, static_cast<int>(area1), position, edges) != 0 || position <= at)
+        bool read = instruction.DisAssembleAt(code, static_cast<int>(area1), position, edges) == 0 && position > at;
+        // A call with parameters (0xFE 0x23, the count, the number's descriptor and the
+        // number) needs its subroutine's signature: registered at its first call.
+        if (!read && at + 7 <= static_cast<int>(area1) && code[at] == 0xFE && code[at + 1] == 0x23)
+        {
+            const int number = (code[at + 5] << 8) | code[at + 6];
+            if (registered.insert(number).second && RegisterSubroutine(server, number))
+            {
+                position = at;
+                CInstruction retry(server);
+                read = retry.DisAssembleAt(code, static_cast<int>(area1), position, edges) == 0 && position > at;
+                instruction = retry;
+            }
+        }
+        if (!read)
         {
             std::ostringstream text;
             text << "undecodable bytes at offset " << at;

@@ -900,6 +900,41 @@ TEST_F(SimControllerProgram, ARefusedInstructionIsTheControllersFatalError)
     EXPECT_EQ(m_plc.OpMode(), 0);
 }
 
+// Execution status by instruction: the status definition numbers the instructions as the
+// program does (the main program's first is 1 behind the prefix), and each record carries the
+// statement's power flow and operand values from the last scan.
+TEST_F(SimControllerProgram, AStatusDefinitionNumbersTheInstructionsAsTheProgramDoes)
+{
+    Download({"LD I0.0", "= Q0.0", "LDN I0.0", "= Q0.1"});
+    m_plc.Area(129)[0] = 1;
+    m_plc.ScanProgram(10);
+    const std::vector<BYTE> define = {0x32, 0x07, 0,    0,  0, 3,    0,    8, 0, 8, 0x00, 0x01, 0x12,
+                                      0x04, 0x11, 0x48, 16, 0, 0xFF, 0x09, 0, 4, 0, 1,    0,    4};
+    m_plc.Handle(define.data(), static_cast<int>(define.size()));
+    const std::vector<BYTE> gather = {0x32, 0x07, 0,    0,    0,    4,  0, 8, 0, 4, 0x00,
+                                      0x01, 0x12, 0x04, 0x11, 0x48, 17, 0, 0, 0, 0, 0};
+    const std::vector<BYTE> reply = m_plc.Handle(gather.data(), static_cast<int>(gather.size()));
+    ASSERT_GE(reply.size(), 30u);
+    // The records: a length byte, the two status bytes, the operand's value.
+    std::vector<std::vector<BYTE>> records;
+    for (size_t at = 30; at < reply.size(); at += 1 + reply[at])
+        records.emplace_back(reply.begin() + static_cast<long>(at) + 1,
+                             reply.begin() + static_cast<long>(std::min(reply.size(), at + 1 + reply[at])));
+    ASSERT_EQ(records.size(), 4u);
+    const struct
+    {
+        bool power;
+        BYTE value;
+    } expected[] = {{true, 1}, {true, 1}, {false, 1}, {false, 0}}; // LD I0.0, = Q0.0, LDN I0.0, = Q0.1
+    for (size_t k = 0; k < 4; ++k)
+    {
+        ASSERT_EQ(records[k].size(), 3u) << k;
+        EXPECT_NE(records[k][0] & 0x80, 0) << "scanned: " << k;
+        EXPECT_EQ((records[k][0] & 0x40) != 0, expected[k].power) << k;
+        EXPECT_EQ(records[k][2], expected[k].value) << k;
+    }
+}
+
 TEST_F(SimControllerProgram, StopTakesTheControllerToStop)
 {
     Download({"LD I0.0", "STOP", "LD SM0.0", "INCW VW0"});
