@@ -1106,7 +1106,8 @@ bool CSimProgramScan::Run::Routine(const Unit& unit, size_t depth)
         }
         if (fault)
             return false;
-        if (leave)
+        // STOP ends the scan, in a subroutine or interrupt routine too.
+        if (leave || s.m_stop)
             return true;
     }
     return true;

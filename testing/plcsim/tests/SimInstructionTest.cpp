@@ -945,6 +945,12 @@ TEST_F(SimControllerProgram, StopTakesTheControllerToStop)
     EXPECT_EQ(m_plc.OpMode(), 0);
     EXPECT_EQ(m_plc.Area(132)[1], 1) << "the scan ends at STOP";
     EXPECT_EQ(m_plc.Area(3)[471], 0) << "no error";
+    // A STOP in a subroutine ends the whole scan.
+    AddSubroutine(1, "");
+    Download({"LD SM0.0", "CALL SBR1", "LD SM0.0", "INCW VW2", "MEND", "SBR 1", "LD SM0.0", "STOP", "RET"});
+    m_plc.ScanProgram(10);
+    EXPECT_EQ(m_plc.OpMode(), 0);
+    EXPECT_EQ(m_plc.Area(132)[3], 0);
 }
 
 TEST_F(SimControllerProgram, ForcingHoldsAgainstTheProgramAndTheImage)
