@@ -70,6 +70,11 @@ std::vector<SimInstructionEntry> Build()
     // ENO into the top (the LAD and FBD compilers write it after each box), LDENO loads it.
     add(865, "AENO", bits, Op::AndEno);
     add(814, "LDENO", bits, Op::LoadEno);
+    // SR and RS (the bistables as one instruction): S on the second level, R on the top; the
+    // bit becomes S or (not R and the bit) for SR, not R and (S or the bit) for RS, and takes
+    // the two levels' place on the stack (as the sequences the compilers write for them).
+    add(870, "SR", bits, Op::SetDominant);
+    add(871, "RS", bits, Op::ResetDominant);
 
     // Compares: 570 + 3k loads, + 1 joins by and, + 2 by or; k 0-5 bytes (unsigned), 6-11
     // words, 12-17 double words (signed), 18-23 reals; the relations ==, <>, >=, <=, >, <.

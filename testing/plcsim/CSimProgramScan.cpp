@@ -1199,6 +1199,20 @@ bool CSimProgramScan::Run::Execute(size_t& at, size_t depth, bool& leave)
         break;
     case Op::Nop:
         break;
+    case Op::SetDominant:
+    case Op::ResetDominant:
+    {
+        const bool reset = PopTop();
+        const bool set = Top();
+        bool value = false;
+        if (!i.operands.empty())
+            ok = LoadBit(i.first, value);
+        value = i.op == Op::SetDominant ? (set || (!reset && value)) : (!reset && (set || value));
+        stack.back() = value;
+        if (ok && !i.operands.empty())
+            ok = StoreBit(i.first, 0, value);
+        break;
+    }
     case Op::Ton:
     case Op::Tonr:
     case Op::Tof:

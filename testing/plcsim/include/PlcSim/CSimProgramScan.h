@@ -38,6 +38,8 @@ public:
         Set,    // S bit, N
         Reset,  // R bit, N (timers and counters too)
         Nop,
+        SetDominant,   // SR bit: Q := S or (not R and Q)
+        ResetDominant, // RS bit: Q := not R and (S or Q)
         Ton,
         Tonr,
         Tof,
