@@ -854,7 +854,10 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
         const int count = data[1];
         std::vector<BYTE> results;
         if (sub == 11 && mode == 2)
+        {
             m_forced.clear();
+            m_forcedTypes.clear();
+        }
         if (sub == 12 && mode == 1)
             m_bFrozen = true;
         int offset = 2;
@@ -873,6 +876,7 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
             const int bytes = TypeSize(type) * elements;
             if (sub == 11 && mode == 1)
             {
+                m_forcedTypes.erase({pointer[6], address});
                 results.push_back(m_forced.erase({pointer[6], address}) != 0 ? 0xFF : 0xFF);
                 continue;
             }
@@ -892,6 +896,7 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
             if (sub == 11)
             {
                 m_forced[{pointer[6], address}] = value;
+                m_forcedTypes[{pointer[6], address}] = type;
                 WriteItem(pointer, value.data(), static_cast<int>(value.size()));
             }
             else

@@ -1,7 +1,10 @@
 // Decoding a program block's main program for the simulated controller's scan.
 #include "PlcSim/CSimProgramDecode.h"
 
+#include "CSigZelParameter.h"
 #include "CSigZelServer.h"
+#include "CSigZelSignature.h"
+#include "PlcSim/CSimInstructionTable.h"
 
 #include <Ifaceset/codec/CInstruction.h>
 #include <com/ComPtr.h>
@@ -9,6 +12,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -17,28 +21,10 @@ namespace
 using Op = CSimProgramScan::Op;
 
 constexpr size_t kHeaderBytes = 36;
-
-// Signature ids of the controller's own instructions.
-struct Known
-{
-    Op op;
-    bool negated;
-};
-const std::map<WORD, Known>& KnownIds()
-{
-    static const std::map<WORD, Known> ids = {
-        {510, {Op::Load, false}},    {513, {Op::Load, true}},        {511, {Op::And, false}},
-        {514, {Op::And, true}},      {512, {Op::Or, false}},         {515, {Op::Or, true}},
-        {522, {Op::Not, false}},     {523, {Op::RisingEdge, false}}, {524, {Op::FallingEdge, false}},
-        {527, {Op::AndLoad, false}}, {528, {Op::OrLoad, false}},     {529, {Op::Push, false}},
-        {530, {Op::Read, false}},    {531, {Op::Pop, false}},        {532, {Op::Assign, false}},
-        {534, {Op::Set, false}},     {536, {Op::Reset, false}},      {855, {Op::Ton, false}},
-        {856, {Op::Tonr, false}},    {857, {Op::Tof, false}},        {700, {Op::Ctu, false}},
-        {701, {Op::Ctd, false}},     {702, {Op::Ctud, false}},       {796, {Op::End, false}},
-        {806, {Op::End, false}},
-    };
-    return ids;
-}
+// A protection record: 0xFE 0x1E, one byte, the protected length (u16), four password bytes.
+constexpr int kProtectionBytes = 9;
+constexpr BYTE kFallbackKey = 0xA5;
+constexpr unsigned kRegionStep = 0x1D;
 
 BYTE WireArea(DWORD area)
 {
@@ -64,12 +50,23 @@ BYTE WireArea(DWORD area)
         return CSimProgramScan::kAreaTimer;
     case AREA_C:
         return CSimProgramScan::kAreaCounter;
+    case AREA_HC:
+        return CSimProgramScan::kAreaHighSpeed;
+    case AREA_AC:
+        return CSimProgramScan::kAreaAccumulator;
+    case AREA_L:
+        return CSimProgramScan::kAreaLocal;
     default:
         return 0;
     }
 }
 
-// False for an operand the scan cannot reach (indirect, local or unknown memory).
+int SizeBytes(LONG size)
+{
+    return size == OPSIZE_BYTE ? 1 : size == OPSIZE_WORD ? 2 : size == OPSIZE_DWORD ? 4 : 0;
+}
+
+// False for an operand the scan cannot reach (a string, unknown memory).
 bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
 {
     if (pOperand == nullptr)
@@ -77,18 +74,153 @@ bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
     const COperand operand = *pOperand;
     if (operand.m_nKind == OPERAND_LITERAL)
     {
+        if (operand.m_Literal.m_eSize == OPSIZE_STRING)
+            return false;
         out.constant = true;
+        out.bit = operand.m_Literal.m_eSize == OPSIZE_BIT;
+        out.size = SizeBytes(operand.m_Literal.m_eSize);
         out.value = static_cast<LONG>(operand.m_Literal.m_Data.m_ulValue);
-        if (operand.m_Literal.m_eSize == OPSIZE_WORD)
+        if (operand.m_Literal.m_eSize == OPSIZE_WORD && operand.m_Literal.m_eType == LITERAL_SIGNED)
             out.value = static_cast<SHORT>(out.value);
         return true;
     }
-    if (operand.m_nKind != OPERAND_ADDRESS || operand.m_Address.m_eMode != ADDR_DIRECT)
+    if (operand.m_nKind != OPERAND_ADDRESS)
         return false;
-    out.area = WireArea(operand.m_Address.m_eArea);
-    out.offset = operand.m_Address.m_ulOffset;
-    out.bit = operand.m_Address.m_eSize == OPSIZE_BIT;
+    const ADDRESS_STRUCT& address = operand.m_Address;
+    // A program unit (a call's subroutine, an interrupt routine) is its number.
+    if (address.m_eArea == AREA_SBR || address.m_eArea == AREA_INT)
+    {
+        out.constant = true;
+        out.bit = false;
+        out.size = 2;
+        out.value = static_cast<LONG>(address.m_ulOffset);
+        return true;
+    }
+    out.area = WireArea(address.m_eArea);
+    out.offset = address.m_ulOffset;
+    out.bit = address.m_eSize == OPSIZE_BIT && address.m_eMode == ADDR_DIRECT;
+    out.size = SizeBytes(address.m_eSize);
+    if (address.m_eMode == ADDR_INDIRECT)
+        out.mode = CSimProgramScan::Mode::Indirect;
+    else if (address.m_eMode == ADDR_ADDRESSOF)
+        out.mode = CSimProgramScan::Mode::AddressOf;
+    else if (address.m_eMode != ADDR_DIRECT)
+        return false;
     return out.area != 0;
+}
+
+// The key byte of a block's protected regions: the XOR of the two bytes of the CRC-16/MCRF4XX
+// of its 36 header bytes, or the fallback byte when they are equal or give 0xFF (the block
+// builder's default values).
+BYTE RegionKey(const BYTE* header)
+{
+    WORD crc = 0xFFFF;
+    for (size_t i = 0; i < kHeaderBytes; ++i)
+    {
+        crc = static_cast<WORD>(crc ^ header[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<WORD>((crc & 1) != 0 ? (crc >> 1) ^ 0x8408 : crc >> 1);
+    }
+    const BYTE low = static_cast<BYTE>(crc);
+    const BYTE high = static_cast<BYTE>(crc >> 8);
+    const BYTE key = static_cast<BYTE>(low ^ high);
+    return low == high || key == 0xFF ? kFallbackKey : key;
+}
+
+// Restores a protected region in place: byte i is its complement XORed with key + i x step.
+void Unscramble(BYTE* region, size_t length, BYTE key)
+{
+    for (size_t i = 0; i < length; ++i)
+        region[i] = static_cast<BYTE>(~region[i] ^ static_cast<BYTE>(key + i * kRegionStep));
+}
+
+// The parameters of a call with parameters as its bytes give them (0xFE 0x23, the count, the
+// subroutine number, then for each parameter its descriptor word and its operand): the
+// direction (bits 14-15: 1 input, 2 in-out, 3 output) and the size (bits 7-8). False when
+// the bytes do not read as such a call up to `end`.
+struct CallParameter
+{
+    int direction = 0;
+    int bytes = 0;
+};
+bool ReadCallParameters(const BYTE* code, int at, int end, std::vector<CallParameter>& out)
+{
+    out.clear();
+    if (at + 7 > end || code[at] != 0xFE || code[at + 1] != 0x23)
+        return false;
+    const int count = code[at + 2];
+    int position = at + 7; // the count, the number's descriptor and the number (a word)
+    for (int k = 1; k < count; ++k)
+    {
+        if (position + 2 > end)
+            return false;
+        const DWORD word = (static_cast<DWORD>(code[position]) << 8) | code[position + 1];
+        position += 2;
+        const DWORD kind = (word >> 9) & 3;
+        const DWORD subKind = (word >> 11) & 7;
+        const int size = static_cast<int>((word >> 7) & 3);
+        CallParameter parameter;
+        parameter.direction = static_cast<int>(word >> 14);
+        parameter.bytes = size == 0 ? 0 : size == 1 ? 1 : size == 2 ? 2 : 4;
+        int length = 0;
+        if (kind == 0 && subKind == 0)
+        {
+            if (position + 1 > end)
+                return false;
+            const BYTE b0 = code[position];
+            if ((b0 & 0xF1) == 0xF1 && position + 2 <= end && (code[position + 1] & 0xC0) == 0xC0)
+                length = 7;
+            else
+                length = b0 >= 0xF0 ? 4 : 2;
+        }
+        else if (kind == 1 && subKind == 3)
+            length = 4; // an address (&VB)
+        else if (kind == 1 && subKind <= 4)
+            length = parameter.bytes;
+        else if (kind == 2 && subKind == 0)
+        {
+            if (position + 1 > end)
+                return false;
+            length = code[position] < 0xF0 ? 2 : 4;
+        }
+        else if (kind == 2 || kind == 3)
+            length = 0; // *AC and AC
+        else
+            return false; // a string
+        position += length;
+        out.push_back(parameter);
+    }
+    return position == end;
+}
+
+// The call signature of subroutine `number` with 16 parameters: a call with parameters decodes
+// by its own descriptor bytes, the signature only has to have room for them.
+bool RegisterSubroutine(CComPtr<ISigZelServer>& server, int number)
+{
+    CComPtr<ISigZelSignature> base;
+    if (server->GetSignature(1001, -1, &base) != S_OK || !base)
+        return false;
+    CComPtr<ISigZelSignature> signature;
+    if (ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&signature)) != S_OK ||
+        base->CopyTo(signature) != S_OK)
+        return false;
+    const std::u16string name = ZelToUtf16("SBR" + std::to_string(number));
+    if (server->AddSignature(1001, number, name.c_str(), signature) != S_OK)
+        return false;
+    for (int k = 1; k <= 16; ++k)
+    {
+        CComPtr<ISigZelParameter> parameter;
+        if (ZelCreateInstance<CSigZelParameter>(ISigZelParameter::iid, reinterpret_cast<void**>(&parameter)) != S_OK)
+            return false;
+        parameter->SetName(u"P");
+        parameter->SetVarType(eSIGZel_VAR_IN_OUT);
+        parameter->SetDataTypes(0x40);
+        parameter->SetDefStatusFormat(eSIGZel_LITERAL_UNSIGNED);
+        parameter->SetMemoryAreas(0x3FFF);
+        int index = 0;
+        signature->AddParameter(parameter, &index);
+    }
+    return true;
 }
 
 // The values an instruction's execution-status record carries, as its signature's scheme lays
@@ -143,12 +275,26 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
         error = "the program block is shorter than its code";
         return program;
     }
-    const BYTE* code = block.data() + kHeaderBytes;
+    // The code as the controller runs it: a protected unit's region restored.
+    std::vector<BYTE> plain(block.begin() + kHeaderBytes, block.begin() + static_cast<long>(kHeaderBytes + area1));
+    const BYTE* code = plain.data();
     int position = 0;
-    // The main program's prefix of a second-generation block: FE 24 (or FE 95) 01 4A 82 and
-    // the version word.
+    // The controller counts the main program's prefix (of a second-generation block: FE 24 or
+    // FE 95, 01 4A 82 and the version word) and each protection record as one instruction of
+    // its program, as the program numbers the instructions of a status definition: each
+    // stands in the program as an instruction that does nothing.
+    auto placeholder = [&program](int at)
+    {
+        CSimProgramScan::Instruction marker;
+        marker.op = CSimProgramScan::Op::Nop;
+        marker.byteOffset = static_cast<DWORD>(at);
+        program.push_back(marker);
+    };
     if (area1 >= 7 && code[0] == 0xFE && (code[1] == 0x24 || code[1] == 0x95))
+    {
+        placeholder(0);
         position = 7;
+    }
 
     CComPtr<ISigZelServer> server;
     if (ZelCreateInstance<CSigZelServer>(ISigZelServer::iid, reinterpret_cast<void**>(&server)) != S_OK)
@@ -163,16 +309,42 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
         return program;
     }
     CEdgeTable edges;
+    std::set<int> registered;
+    // The whole code: the main program, then its subroutines and interrupt routines.
     while (position < static_cast<int>(area1))
     {
         if (code[position] == 0xFE && position + 1 < static_cast<int>(area1) && code[position + 1] == 0x1E)
         {
-            error = "a protected region";
-            return program;
+            const size_t start = static_cast<size_t>(position + kProtectionBytes);
+            const size_t length =
+                start <= area1 ? static_cast<size_t>((code[position + 3] << 8) | code[position + 4]) : 0;
+            if (start > area1 || length > area1 - start)
+            {
+                error = "a protected region beyond the code";
+                return program;
+            }
+            Unscramble(plain.data() + start, length, RegionKey(block.data()));
+            placeholder(position);
+            position += kProtectionBytes;
+            continue;
         }
         CInstruction instruction(server);
         const int at = position;
-        if (instruction.DisAssembleAt(code, static_cast<int>(area1), position, edges) != 0 || position <= at)
+        bool read = instruction.DisAssembleAt(code, static_cast<int>(area1), position, edges) == 0 && position > at;
+        // A call with parameters (0xFE 0x23, the count, the number's descriptor and the
+        // number) needs its subroutine's signature: registered at its first call.
+        if (!read && at + 7 <= static_cast<int>(area1) && code[at] == 0xFE && code[at + 1] == 0x23)
+        {
+            const int number = (code[at + 5] << 8) | code[at + 6];
+            if (registered.insert(number).second && RegisterSubroutine(server, number))
+            {
+                position = at;
+                CInstruction retry(server);
+                read = retry.DisAssembleAt(code, static_cast<int>(area1), position, edges) == 0 && position > at;
+                instruction = retry;
+            }
+        }
+        if (!read)
         {
             std::ostringstream text;
             text << "undecodable bytes at offset " << at;
@@ -180,32 +352,53 @@ std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<
             return program;
         }
         CSimProgramScan::Instruction decoded;
-        const auto known = KnownIds().find(instruction.GetID());
-        if (known != KnownIds().end())
+        decoded.id = static_cast<WORD>(instruction.GetID());
+        decoded.byteOffset = static_cast<DWORD>(at);
+        if (const SimInstructionEntry* entry = PlcSimInstruction(decoded.id))
         {
-            decoded.op = known->second.op;
-            decoded.negated = known->second.negated;
+            decoded.op = entry->op;
+            decoded.negated = entry->negated;
+            decoded.width = entry->width;
+            decoded.real = entry->real;
+            decoded.relation = entry->relation;
+            decoded.join = entry->join;
         }
         const int operands = instruction.GetNumOperands();
         const COperandList* pList = instruction.GetOperands();
-        if (operands > 0 && (pList == nullptr || !Convert(pList->GetAt(0), decoded.first)))
-            decoded.op = Op::Unknown;
-        if (operands > 1 && (pList == nullptr || !Convert(pList->GetAt(1), decoded.second)))
-            decoded.op = Op::Unknown;
-        if (instruction.GetID() == 806)
+        for (int k = 0; k < operands; ++k)
+        {
+            CSimProgramScan::Operand operand;
+            // An operand the scan cannot reach makes the instruction one it refuses.
+            if (pList == nullptr || !Convert(pList->GetAt(k), operand))
+                decoded.op = CSimProgramScan::Op::Unknown;
+            decoded.operands.push_back(operand);
+        }
+        // A call's parameters: their sizes and which of them come back at the return.
+        std::vector<CallParameter> parameters;
+        if (decoded.op == CSimProgramScan::Op::Call && decoded.operands.size() > 1)
+        {
+            if (ReadCallParameters(code, at, position, parameters) && parameters.size() + 1 == decoded.operands.size())
+                for (size_t k = 0; k < parameters.size(); ++k)
+                {
+                    decoded.operands[k + 1].size = parameters[k].bytes;
+                    decoded.operands[k + 1].output = parameters[k].direction >= 2;
+                }
+            else
+                decoded.op = CSimProgramScan::Op::Unknown;
+        }
+        if (!decoded.operands.empty())
+            decoded.first = decoded.operands[0];
+        if (decoded.operands.size() > 1)
+            decoded.second = decoded.operands[1];
+        // MEND, RET and RETI end their routine whatever the power flow; CRET and CRETI (and a
+        // conditional END) only with it.
+        const std::string mnemonic =
+            decoded.op == CSimProgramScan::Op::Unknown ? "" : PlcSimInstruction(decoded.id)->mnemonic;
+        if (mnemonic == "MEND" || mnemonic == "RET" || mnemonic == "RETI")
             decoded.first.constant = true, decoded.first.value = 1;
-        if (decoded.op != Op::Unknown)
+        if (decoded.op != CSimProgramScan::Op::Unknown)
             decoded.status = StatusValues(server, instruction);
         program.push_back(decoded);
-        if (decoded.op == Op::Unknown)
-        {
-            std::ostringstream text;
-            text << "instruction " << instruction.GetID() << " is not simulated";
-            error = text.str();
-            return program;
-        }
-        if (instruction.GetID() == 806)
-            return program;
     }
     return program;
 }

@@ -25,7 +25,7 @@ namespace
 {
 
 // The controller the program's feature file knows: type CPU M4X, release 02.01. It runs the
-// main program it is given (bit logic, timers at the type's resolutions, counters).
+// program it is given (the instructions of its table, timers at the type's resolutions).
 void SetUp(CSimController& plc)
 {
     plc.SetUpAsCpuM4X();

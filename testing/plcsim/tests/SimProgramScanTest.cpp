@@ -159,23 +159,28 @@ TEST_F(SimProgramScan, DecodesTheMainProgram)
           {532, {Bit(AREA_Q, 0, 0)}},
           {855, {Element(AREA_T, 37), Constant(100)}},
           {700, {Element(AREA_C, 5), Word(AREA_V, 10)}}});
+    // The main program's prefix counts as the program's first instruction, as the program
+    // numbers them for status; it does nothing.
     const auto program = m_plc.ScannedProgram();
-    ASSERT_EQ(program.size(), 6u);
-    EXPECT_EQ(program[0].op, Scan::Op::Load);
-    EXPECT_EQ(program[0].first.area, kI);
-    EXPECT_EQ(program[1].op, Scan::Op::And);
-    EXPECT_TRUE(program[1].negated);
-    EXPECT_EQ(program[1].first.offset, 10u);
-    EXPECT_EQ(program[2].first.area, kQ);
-    EXPECT_EQ(program[3].op, Scan::Op::Ton);
-    EXPECT_EQ(program[3].first.area, Scan::kAreaTimer);
-    EXPECT_EQ(program[3].first.offset, 37u);
-    EXPECT_TRUE(program[3].second.constant);
-    EXPECT_EQ(program[3].second.value, 100);
-    EXPECT_EQ(program[4].op, Scan::Op::Ctu);
-    EXPECT_EQ(program[4].second.area, kV);
-    EXPECT_EQ(program[4].second.offset, 10u);
-    EXPECT_EQ(program[5].op, Scan::Op::End);
+    ASSERT_EQ(program.size(), 7u);
+    EXPECT_EQ(program[0].op, Scan::Op::Nop);
+    EXPECT_EQ(program[0].byteOffset, 0u);
+    EXPECT_EQ(program[1].op, Scan::Op::Load);
+    EXPECT_EQ(program[1].first.area, kI);
+    EXPECT_EQ(program[1].byteOffset, 7u);
+    EXPECT_EQ(program[2].op, Scan::Op::And);
+    EXPECT_TRUE(program[2].negated);
+    EXPECT_EQ(program[2].first.offset, 10u);
+    EXPECT_EQ(program[3].first.area, kQ);
+    EXPECT_EQ(program[4].op, Scan::Op::Ton);
+    EXPECT_EQ(program[4].first.area, Scan::kAreaTimer);
+    EXPECT_EQ(program[4].first.offset, 37u);
+    EXPECT_TRUE(program[4].second.constant);
+    EXPECT_EQ(program[4].second.value, 100);
+    EXPECT_EQ(program[5].op, Scan::Op::Ctu);
+    EXPECT_EQ(program[5].second.area, kV);
+    EXPECT_EQ(program[5].second.offset, 10u);
+    EXPECT_EQ(program[6].op, Scan::Op::End);
 }
 
 TEST_F(SimProgramScan, BitLogicDrivesTheOutputs)
@@ -322,15 +327,17 @@ TEST_F(SimProgramScan, ExecutionStatusFollowsTheScan)
                                                {855, {Element(AREA_T, 37), Constant(100)}}}),
                                         "", &error));
     ASSERT_EQ(error, "");
+    // Index 0 is the main program's prefix.
     const auto& program = scan.Program();
-    ASSERT_EQ(program.size(), 5u);
-    ASSERT_EQ(program[0].status.size(), 1u);
-    EXPECT_EQ(program[0].status[0].operand.area, kI);
-    EXPECT_EQ(program[0].status[0].bytes, 1);
-    ASSERT_EQ(program[3].status.size(), 1u) << "the timer's record carries its preset only";
-    EXPECT_TRUE(program[3].status[0].operand.constant);
-    EXPECT_EQ(program[3].status[0].bytes, 2);
-    EXPECT_TRUE(program[4].status.empty());
+    ASSERT_EQ(program.size(), 6u);
+    EXPECT_TRUE(program[0].status.empty());
+    ASSERT_EQ(program[1].status.size(), 1u);
+    EXPECT_EQ(program[1].status[0].operand.area, kI);
+    EXPECT_EQ(program[1].status[0].bytes, 1);
+    ASSERT_EQ(program[4].status.size(), 1u) << "the timer's record carries its preset only";
+    EXPECT_TRUE(program[4].status[0].operand.constant);
+    EXPECT_EQ(program[4].status[0].bytes, 2);
+    EXPECT_TRUE(program[5].status.empty());
 
     std::map<BYTE, std::vector<BYTE>> areas = {{kI, std::vector<BYTE>(4, 0)},
                                                {kQ, std::vector<BYTE>(4, 0)},
@@ -351,12 +358,12 @@ TEST_F(SimProgramScan, ExecutionStatusFollowsTheScan)
         areas[kI][0] = c.inputs;
         scan.Scan(areas, 10);
         const std::vector<BYTE>& bits = scan.StatusBits();
-        ASSERT_EQ(bits.size(), 5u);
-        EXPECT_EQ(std::vector<BYTE>(bits.begin(), bits.begin() + 4), c.bits) << "inputs " << int(c.inputs);
-        EXPECT_NE(bits[4] & 0x80, 0) << "the main program's end is scanned";
-        EXPECT_EQ(Scan::StatusValueBytes(areas, program[0].status[0]), std::vector<BYTE>({c.firstValue}));
+        ASSERT_EQ(bits.size(), 6u);
+        EXPECT_EQ(std::vector<BYTE>(bits.begin() + 1, bits.begin() + 5), c.bits) << "inputs " << int(c.inputs);
+        EXPECT_NE(bits[5] & 0x80, 0) << "the main program's end is scanned";
+        EXPECT_EQ(Scan::StatusValueBytes(areas, program[1].status[0]), std::vector<BYTE>({c.firstValue}));
     }
-    EXPECT_EQ(Scan::StatusValueBytes(areas, program[3].status[0]), std::vector<BYTE>({0x00, 0x64}));
+    EXPECT_EQ(Scan::StatusValueBytes(areas, program[4].status[0]), std::vector<BYTE>({0x00, 0x64}));
 }
 
 TEST(SimTimerRanges, FromTheFeatureFile)

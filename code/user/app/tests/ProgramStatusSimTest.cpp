@@ -616,6 +616,47 @@ INSTANTIATE_TEST_SUITE_P(Editors, DefaultStatusSim,
                                            DefaultStatusCase{ID_PD_VIEW_FBD, "default_status_fbd"},
                                            DefaultStatusCase{ID_PD_VIEW_STL, "default_status_stl"}));
 
+// A move and an addition in program status: the controller runs them (as the LAD and FBD
+// compilers emit them too, with the boxes' ENO joined into the power flow), every editor shows
+// the word the program computed, and the coil behind the boxes is on.
+class ArithmeticStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<UINT>
+{
+};
+
+TEST_P(ArithmeticStatusSim, ShowsTheComputedWord)
+{
+    const UINT view = GetParam();
+    LoadAndRunTimer("LD I0.0\r\nMOVW +7, VW0\r\n+I +5, VW0\r\n= Q0.1\r\n", view, true, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    // The word as LAD and the statement list show it (the FBD boxes' operands are not looked up
+    // here: there the coil shows that both boxes ran).
+    auto shown = [&] { return view == ID_PD_VIEW_STL ? StlValue(2, "VW0") : GridValue("VW0"); };
+    if (view != ID_PD_VIEW_FBD)
+        EXPECT_TRUE(Eventually([&] { return Number(shown()) == 12; })) << shown().GetString();
+    else
+        EXPECT_TRUE(Eventually([&] { return PdIsProgramStatusOn() && m_nDeliveries >= 3; }));
+    bool on = false;
+    int mode = -1;
+    int fatal = -1;
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            on = (plc.Area(kSimAreaQ)[0] & 0x02) != 0;
+            mode = plc.OpModeLocked();
+            fatal = plc.Area(3)[471];
+        });
+    EXPECT_TRUE(on) << "the coil behind the boxes is on; mode " << mode << ", fatal error " << fatal;
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, ArithmeticStatusSim,
+                         ::testing::Values(ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL));
+
 } // namespace
 
 namespace

@@ -137,9 +137,13 @@ public:
     }
     int OpModeLocked() const { return m_nOpMode; }
 
-    // The program scan. Once a decoder is given, the controller runs the main program of its
+    // The program scan. Once a decoder is given, the controller runs the program of its
     // active program block at the start of every exchange while it is in RUN (the time since
     // the last scan advances the timers); the decoder reads each new program block once.
+    // Forced inputs and outputs hold their values against the program and the image. A
+    // fault of the scan is the controller's fatal error: SD 470 holds its code and SD 476 the
+    // instruction's place, the event log records it, and the controller goes to STOP; the
+    // program's STOP goes to STOP too.
     using ProgramDecoder = std::function<std::vector<CSimProgramScan::Instruction>(const std::vector<BYTE>& block)>;
     void RunProgram(ProgramDecoder decoder);
     // One scan now, `elapsedMs` after the last, whatever the clock says (tests).
@@ -175,6 +179,8 @@ private:
 
     // The program scan of an exchange (the lock held).
     void ScanLocked(int elapsedMs);
+    // The forced bits as the scan holds them (the lock held).
+    CSimProgramScan::Forces ForcesLocked() const;
     // A data block newly loaded as the active one gives V memory its values (the lock held).
     void ApplyDataBlockLocked();
     void ScanOnExchange();
@@ -213,6 +219,8 @@ private:
     WORD m_wMask = 0;
     bool m_bLegitimized = false;
     std::map<std::pair<BYTE, DWORD>, std::vector<BYTE>> m_forced;
+    // The type of each forced item (1 a bit, else bytes).
+    std::map<std::pair<BYTE, DWORD>, BYTE> m_forcedTypes;
     std::vector<std::vector<BYTE>> m_outputTable;
     bool m_bFrozen = false;
     std::vector<std::vector<BYTE>> m_events;

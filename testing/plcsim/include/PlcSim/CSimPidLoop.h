@@ -86,6 +86,38 @@ public:
         return ts > 0.0f && std::isfinite(ts);
     }
 
+    // One sample of the loop's control law over its table `t` (80 bytes): the output for the
+    // process variable `pv` and the setpoint `sp` (both 0..1) after `ts` seconds, the integral
+    // sum kept at 28 (the previous process variable at 32 is the caller's to store).
+    static float Law(BYTE* t, float ts, float pv, float sp)
+    {
+        const float gain = GetReal(t + 12);
+        const float ti = GetReal(t + 20);
+        const float td = GetReal(t + 24);
+        const float error = sp - pv;
+        float sum = GetReal(t + 28);
+        if (ti > 0.0f && !std::isinf(ti) && !std::isnan(gain))
+            sum = Clamp01(sum + gain * ts / (ti * 60.0f) * error);
+        float derivative = 0.0f;
+        if (td > 0.0f && !std::isinf(td))
+            derivative = gain * td * 60.0f / ts * (GetReal(t + 32) - pv);
+        PutReal(t + 28, sum);
+        return Clamp01(gain * error + sum + derivative);
+    }
+
+    // The PID instruction of a program: one sample of the loop whose table is `t`, at the
+    // table's sample time; the process variable is what the program put there.
+    static void Sample(BYTE* t)
+    {
+        float ts = GetReal(t + 16);
+        if (!(ts > 0.0f) || std::isinf(ts))
+            ts = 1.0f;
+        const float pv = Clamp01(GetReal(t + 0));
+        const float m = Law(t, ts, pv, Clamp01(GetReal(t + 4)));
+        PutReal(t + 32, pv);
+        PutReal(t + 8, m);
+    }
+
 private:
     static float GetReal(const BYTE* p)
     {
@@ -164,20 +196,7 @@ private:
             }
         }
         else
-        {
-            const float gain = GetReal(t + 12);
-            const float ti = GetReal(t + 20);
-            const float td = GetReal(t + 24);
-            const float error = sp - pv;
-            float sum = GetReal(t + 28);
-            if (ti > 0.0f && !std::isinf(ti) && !std::isnan(gain))
-                sum = Clamp01(sum + gain * ts / (ti * 60.0f) * error);
-            float derivative = 0.0f;
-            if (td > 0.0f && !std::isinf(td))
-                derivative = gain * td * 60.0f / ts * (GetReal(t + 32) - pv);
-            m = Clamp01(gain * error + sum + derivative);
-            PutReal(t + 28, sum);
-        }
+            m = Law(t, ts, pv, sp);
         PutReal(t + 32, pv);
         PutReal(t + 0, pv);
         PutReal(t + 8, m);

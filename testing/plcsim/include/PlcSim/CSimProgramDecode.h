@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-// The main program of a program block (its header, then its code). Decoding stops at the
-// main program's end, at a protected region or at bytes it cannot decode; *pError (when given)
-// then says why. The signature file is `signatures` (empty: the source tree's).
+// The program of a program block (its header, then its code): the main program, the
+// subroutines and the interrupt routines, a protected unit's code restored as the controller
+// restores it. Decoding stops at bytes it cannot decode; *pError (when given) then says why.
+// An instruction the simulator does not execute is decoded as CSimProgramScan::Op::Unknown (the
+// scan refuses it when it gets there). The signature file is `signatures` (empty: the source
+// tree's).
 std::vector<CSimProgramScan::Instruction>
 PlcSimDecodeProgram(const std::vector<BYTE>& block, const std::string& signatures, std::string* pError = nullptr);
 
