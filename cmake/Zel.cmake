@@ -75,6 +75,23 @@ function(zel_add_library name kind)
     endif()
 endfunction()
 
+# The leak checker of GCC 12 misreads the thread-local block of a library loaded with dlopen
+# when glibc took that block from the heap: it guesses glibc's layout from the block's address,
+# and takes a block that starts 16 bytes past a page boundary (one in 128) for one with a
+# header in front. That "header" is the allocator's own record of the block (its stack id
+# where the start should be), and the leak check at exit scans from there and kills its
+# tracer ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error"). Qt reads
+# and writes JPEG pictures (its PDF writer too) through a plugin that loads libjpeg, which keeps
+# a thread-local variable. The window tests of a sanitised tree load libjpeg as they start
+# instead: a library loaded at the start keeps its thread-local data in the static block,
+# which the leak checker reads right.
+if(ZEL_SANITIZE)
+    find_library(ZEL_JPEG_LIBRARY NAMES jpeg)
+    set(CMAKE_LINK_LIBRARY_USING_ZEL_LOADED_AT_START
+        "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+    set(CMAKE_LINK_LIBRARY_USING_ZEL_LOADED_AT_START_SUPPORTED TRUE)
+endif()
+
 # zel_add_test(Name SOURCES ... DEPENDS ... [LABELS ...] [RUN_SERIAL] [ISOLATED])
 # One GoogleTest executable per library. Its cases run in shards: CTest runs the program
 # once per shard, and each run takes every n-th case (GoogleTest's own sharding), about ten
@@ -100,6 +117,9 @@ function(zel_add_test name)
     # idle time and holds the test's output open until it ends: a short idle time there.
     if("gui" IN_LIST ARG_LABELS)
         list(APPEND env "ZEL_HOST_IDLE_MS=300")
+        if(ZEL_SANITIZE AND ZEL_JPEG_LIBRARY)
+            target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:ZEL_LOADED_AT_START,${ZEL_JPEG_LIBRARY}>")
+        endif()
     endif()
     # Every test (and the discovery of its cases) runs under `cmake -E env`, which hands
     # the whole environment list to the test; the ENVIRONMENT property would lose all
