@@ -75,6 +75,56 @@ function(zel_add_library name kind)
     endif()
 endfunction()
 
+# What every test finds in its environment, whichever helper (or plain add_test) registered
+# it: the tree's own font configuration, so that the pictures of the window tests are drawn as
+# their golden pictures were whatever the machine's fontconfig rules (testing/fonts.conf), and
+# the one suppression file of the leak checker, for leaks inside system libraries only
+# (testing/lsan.supp). Leak checker options given from outside are kept beside it.
+get_filename_component(ZEL_TESTING_DIR ${CMAKE_CURRENT_LIST_DIR}/../testing ABSOLUTE)
+set(ZEL_TEST_FONTCONFIG_FILE ${ZEL_TESTING_DIR}/fonts.conf)
+set(ZEL_TEST_LSAN_SUPPRESSIONS ${ZEL_TESTING_DIR}/lsan.supp)
+set(ZEL_TEST_ENVIRONMENT_MODIFICATION
+    "FONTCONFIG_FILE=set:${ZEL_TEST_FONTCONFIG_FILE}"
+    "LSAN_OPTIONS=string_append::suppressions=${ZEL_TEST_LSAN_SUPPRESSIONS}")
+
+# zel_test_environment(): hands ZEL_TEST_ENVIRONMENT_MODIFICATION to every test of the calling
+# directory, once its last test is registered: the test helpers below schedule it for the
+# directories they are called in, and the top directory for its own; a directory that
+# registers tests with add_test alone calls it at its end. The cases of an ISOLATED test
+# program are registered when CTest runs, which hands them no list-valued property: they get
+# the same two settings in the environment that zel_add_test starts them in.
+function(zel_test_environment)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    if(tests)
+        set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${ZEL_TEST_ENVIRONMENT_MODIFICATION})
+    endif()
+endfunction()
+function(zel_defer_test_environment)
+    get_property(deferred DIRECTORY PROPERTY ZEL_TEST_ENVIRONMENT_DEFERRED)
+    if(NOT deferred)
+        set_property(DIRECTORY PROPERTY ZEL_TEST_ENVIRONMENT_DEFERRED TRUE)
+        cmake_language(DEFER CALL zel_test_environment)
+    endif()
+endfunction()
+zel_defer_test_environment()
+
+# The leak checker of GCC 12 misreads the thread-local block of a library loaded with dlopen
+# when glibc took that block from the heap: it guesses glibc's layout from the block's address,
+# and takes a block that starts 16 bytes past a page boundary (one in 128) for one with a
+# header in front. That "header" is the allocator's own record of the block (its stack id
+# where the start should be), and the leak check at exit scans from there and kills its
+# tracer ("Tracer caught signal 11 ... LeakSanitizer has encountered a fatal error"). Qt reads
+# and writes JPEG pictures (its PDF writer too) through a plugin that loads libjpeg, which keeps
+# a thread-local variable. The window tests of a sanitised tree load libjpeg as they start
+# instead: a library loaded at the start keeps its thread-local data in the static block,
+# which the leak checker reads right.
+if(ZEL_SANITIZE)
+    find_library(ZEL_JPEG_LIBRARY NAMES jpeg)
+    set(CMAKE_LINK_LIBRARY_USING_ZEL_LOADED_AT_START
+        "LINKER:--push-state,--no-as-needed" "<LINK_ITEM>" "LINKER:--pop-state")
+    set(CMAKE_LINK_LIBRARY_USING_ZEL_LOADED_AT_START_SUPPORTED TRUE)
+endif()
+
 # zel_add_test(Name SOURCES ... DEPENDS ... [LABELS ...] [RUN_SERIAL] [ISOLATED])
 # One GoogleTest executable per library. Its cases run in shards: CTest runs the program
 # once per shard, and each run takes every n-th case (GoogleTest's own sharding), about ten
@@ -87,6 +137,7 @@ endfunction()
 # that no test ever touches the user's real settings.
 function(zel_add_test name)
     cmake_parse_arguments(ARG "RUN_SERIAL;ISOLATED" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+    zel_defer_test_environment()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} ZelTesting GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -98,8 +149,15 @@ function(zel_add_test name)
             "ZEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     # The main program's tests start the connection host, which outlives each test by its
     # idle time and holds the test's output open until it ends: a short idle time there.
+    if(ARG_ISOLATED)
+        list(APPEND env "FONTCONFIG_FILE=${ZEL_TEST_FONTCONFIG_FILE}"
+                        "LSAN_OPTIONS=suppressions=${ZEL_TEST_LSAN_SUPPRESSIONS}")
+    endif()
     if("gui" IN_LIST ARG_LABELS)
         list(APPEND env "ZEL_HOST_IDLE_MS=300")
+        if(ZEL_SANITIZE AND ZEL_JPEG_LIBRARY)
+            target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:ZEL_LOADED_AT_START,${ZEL_JPEG_LIBRARY}>")
+        endif()
     endif()
     # Every test (and the discovery of its cases) runs under `cmake -E env`, which hands
     # the whole environment list to the test; the ENVIRONMENT property would lose all
@@ -179,6 +237,7 @@ function(zel_add_xvfb_test name)
     if(NOT ZEL_TESTS OR NOT ZEL_XVFB OR NOT Python3_Interpreter_FOUND)
         return()
     endif()
+    zel_defer_test_environment()
     add_test(NAME ${name}
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/code/user/app/tests/xvfb_session.py
                 --screen 1280x800x24 -- ${Python3_EXECUTABLE} ${ARG_COMMAND})
@@ -259,6 +318,7 @@ function(zel_add_fuzzer name)
     add_dependencies(${name}SeedCorpus ZelData)
 
     if(ZEL_TESTS AND NOT ZEL_FUZZ)
+        zel_defer_test_environment()
         add_test(NAME ${name}.Seeds
                  COMMAND ${CMAKE_COMMAND} -E env ${env} $<TARGET_FILE:${name}> ${seeds})
         set_tests_properties(${name}.Seeds PROPERTIES LABELS fuzz)

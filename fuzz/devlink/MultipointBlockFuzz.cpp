@@ -73,11 +73,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (KhAddAndStartDevice(sbusk, &sbuskPdo) != STATUS_SUCCESS ||
         KhAddAndStartDevice(mtransk, &mtranskPdo) != STATUS_SUCCESS)
         std::abort();
-    // The first open sets the library up; what it leaves is the state at rest.
-    const LONG handle = SCP_open("SOFTBUS");
-    if (handle < 0)
+    // A user of another program keeps the device open, so that each input's user opens and
+    // closes a channel of an initialised device (the first user's open and the last one's
+    // close set the whole engine up and take it down, and waited for it thirty times as long
+    // as the rest of an input took). What the held open leaves is the state at rest.
+    static LONG held = SCP_open("SOFTBUS");
+    if (held < 0)
         std::abort();
-    SCP_close(handle);
+    std::atexit([] { SCP_close(held); });
     g_arenaAtRest = LowMemoryArena::LiveBlocks();
     g_ready = true;
     return 0;

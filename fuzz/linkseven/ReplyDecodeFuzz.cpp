@@ -11,7 +11,8 @@
 
 #include <win/TaskMem.h>
 
-#include <cstdlib>
+#include <fuzz/FuzzRegistry.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +34,7 @@ void FreeItems(sCOMMZel_MEM_STRUCT* items, int count)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/zel-fuzz-l7-XXXXXX";
-    if (mkdtemp(folder) != nullptr)
-        setenv("ZEL_REGISTRY_DIR", folder, 1);
+    zelfuzz::UseRegistryFolder("zel-fuzz-l7");
     commreg::WriteString(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\LogNames\\SIM", "LogDevice", "SIMTCP");
     CDeviceConfig::SetValue("SIMTCP", "DeviceID", "MSTCP");
     g_plc = std::make_shared<CSimController>();

@@ -124,6 +124,8 @@ void EXNetTransfer::Retrieve(CCompMemFile& file)
     m_nOpType = file.ReadByte();
     m_nRemoteAddress = file.ReadLong();
     m_nDataLength = file.ReadLong();
+    if (m_nDataLength < 1 || m_nDataLength > MaxDataLength)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     if (form != 0)
     {
         m_LocalTableStart = ReadAddressRecord(file);
@@ -158,6 +160,8 @@ int EXNetTransfer::InitFromDescriptionParam(EX_DescriptionReader& cursor)
     m_nOpType = cursor.ReadByte();
     m_nRemoteAddress = cursor.ReadLong();
     m_nDataLength = cursor.ReadLong();
+    if (m_nDataLength < 1 || m_nDataLength > MaxDataLength)
+        return 0;
     m_LocalTableStart = GetAddress16(cursor);
     m_RemoteTableStart = GetAddress16(cursor);
     m_StepBit2 = Address(OPSIZE_BIT, AREA_S, cursor.ReadDWord());

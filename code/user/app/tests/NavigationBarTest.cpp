@@ -22,13 +22,6 @@
 #include <functional>
 #include <string>
 
-// Fontconfig keeps a cache for the process (filled when a picture of a window is drawn) that
-// the leak checker reports at exit.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace
 {
 

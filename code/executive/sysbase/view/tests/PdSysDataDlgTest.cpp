@@ -21,12 +21,6 @@
 
 #include <gtest/gtest.h>
 
-// Fontconfig keeps a cache for the process that the leak checker reports at exit.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace
 {
 

@@ -35,6 +35,9 @@ public:
     // The transfer's lines in the report, labelled with its index.
     void Print(EXPrintData& data, int index) const;
 
+    // The bytes one network read or write moves; a stored transfer of another length is
+    // damaged (the stream's reader refuses the project, the parameter's reader the parameter).
+    static constexpr int MaxDataLength = 16;
     // Project stream: 54 bytes (version 1, type, station, length, four address records).
     void Store(CCompMemFile& file) const;
     void Retrieve(CCompMemFile& file);
