@@ -657,4 +657,77 @@ TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
 }
 
+// Keywords and text typed key by key on a line of their own between two lines of an STL
+// network: after every key the line shows what was typed so far and nothing else changes,
+// neither the other lines nor the network after it nor the number of networks; Backspace
+// takes the characters back the same way. "NETWORK" no longer vanishes at its K, with the
+// caret jumping into the line before it; ended by Return, it starts a network there.
+TEST_F(ProgramEditorUse, TypingAKeywordInStlChangesOnlyTheLineBeingTyped)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_STL);
+    QApplication::processEvents();
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, "LD I0.5\r\n= Q0.5"), 0);
+    const std::vector<std::string> second = NetworkLines(m_main, 1);
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    ASSERT_TRUE(FocusStl(0));
+    Type("LD I0.0");
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    Type("= Q0.0");
+    Key(Qt::Key_Up);
+    RunModalLoop();
+    ASSERT_EQ(NetworkLines(m_main, 0), (std::vector<std::string>{"LD I0.0", "= Q0.0"}));
+
+    for (const std::string text :
+         {"NETWORK", "NETWORK 2", "TITLE=step one", "SBR 0", "INT 1", "MEND", "RET", "LSCR S0.1", "// a note"})
+    {
+        SCOPED_TRACE(text);
+        std::vector<std::string> prefixes;
+        for (size_t n = 1; n <= text.size(); ++n)
+        {
+            Type(text.substr(n - 1, 1).c_str());
+            prefixes.push_back(text.substr(0, n));
+            std::string shown = prefixes.back();
+            while (!shown.empty() && shown.back() == ' ')
+                shown.pop_back();
+            ASSERT_EQ(NetworkLines(m_main, 0), (std::vector<std::string>{"LD I0.0", shown, "= Q0.0"}));
+            unsigned short now = 0;
+            ASSERT_EQ(POU_GetNetCnt(m_main, now), 0);
+            ASSERT_EQ(now, networks);
+            ASSERT_EQ(NetworkLines(m_main, 1), second);
+        }
+        for (size_t n = text.size(); n > 0; --n)
+        {
+            Key(Qt::Key_Backspace);
+            std::vector<std::string> expected = {"LD I0.0", text.substr(0, n - 1), "= Q0.0"};
+            while (!expected[1].empty() && expected[1].back() == ' ')
+                expected[1].pop_back();
+            if (expected[1].empty())
+                expected.erase(expected.begin() + 1);
+            ASSERT_EQ(NetworkLines(m_main, 0), expected);
+            unsigned short now = 0;
+            ASSERT_EQ(POU_GetNetCnt(m_main, now), 0);
+            ASSERT_EQ(now, networks);
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+
+    // Ended by Return, the header starts the next network at its line.
+    Type("NETWORK");
+    Key(Qt::Key_Return);
+    RunModalLoop();
+    unsigned short now = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, now), 0);
+    EXPECT_EQ(now, networks + 1);
+    EXPECT_EQ(NetworkLines(m_main, 0), std::vector<std::string>{"LD I0.0"});
+    EXPECT_EQ(NetworkLines(m_main, 1), std::vector<std::string>{"= Q0.0"});
+    EXPECT_EQ(NetworkLines(m_main, 2), second);
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
 } // namespace
