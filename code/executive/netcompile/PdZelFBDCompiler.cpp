@@ -1476,10 +1476,11 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     }
     std::sort(removed.begin(), removed.end());
     removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+    // The slots stay, empty: the expansion finds each operand at its parameter's index.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
     {
         if (*it < instruction.GetNumOperands())
-            instruction.RemoveOperandAt(static_cast<WORD>(*it));
+            instruction.ReplaceOperandAt(static_cast<WORD>(*it), nullptr);
     }
     if (id == NC_ID_CALL)
     {

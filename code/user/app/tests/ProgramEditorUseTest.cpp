@@ -17,8 +17,12 @@
 #include <ProgramEditor/model/IPEModel.h>
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Sysbase/code/PdCellElement.h>
+#include <Eventkeep/Eventkeep.h>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -727,6 +731,154 @@ TEST_F(ProgramEditorUse, TypingAKeywordInStlChangesOnlyTheLineBeingTyped)
     EXPECT_EQ(NetworkLines(m_main, 0), std::vector<std::string>{"LD I0.0"});
     EXPECT_EQ(NetworkLines(m_main, 1), std::vector<std::string>{"= Q0.0"});
     EXPECT_EQ(NetworkLines(m_main, 2), second);
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// A box of each family placed in the block diagram from the F9 list by keyboard (the cursor
+// on the network's first cell, F9, the box chosen and Enter) and given its operands pin by pin
+// as the operand editor enters them: each network compiles without an error (the
+// maths box gave "Internal error: the network grid or an instruction signature is not as
+// expected", and STL and LAD then showed an empty invalid network), and STL, LAD and STL
+// again show it valid with the same lines.
+TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInStlAndLad)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_FBD);
+    RunModalLoop();
+    struct Family
+    {
+        const char* name;
+        WORD id;
+    };
+    const Family families[] = {{"maths +I", 345},    {"move MOVW", 416}, {"convert BTI", 270}, {"logic INVW", 381},
+                               {"shift SHL_B", 470}, {"timer TON", 500}, {"timer TOF", 502},   {"counter CTU", 310}};
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    ASSERT_GE(networks, std::size(families));
+    for (unsigned short network = 0; network < std::size(families); ++network)
+    {
+        const Family& family = families[network];
+        SCOPED_TRACE(family.name);
+        PEBaseCtrl* part = m_view->GetPart(network, PE_PART_FBD);
+        ASSERT_NE(part, nullptr);
+        CWnd* wnd = PEGetPartWnd(part);
+        auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+        ASSERT_NE(ctrl, nullptr);
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        PEGraphicsCursor(wnd, PE_PART_FBD, m_main, network).SetCursorCellLine(GridCell(0, 0), 0);
+        Key(Qt::Key_F9);
+        PEInstructionList* list = ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        int found = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if ((list->GetItemData(i) & 0xFFFF) == family.id)
+                found = i;
+        ASSERT_GE(found, 0) << "the F9 list offers " << family.id;
+        list->SetCurSel(found);
+        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+        RunModalLoop();
+        EXPECT_FALSE(list->IsWindowVisible()) << "the list closes once the box is placed";
+
+        // The operands, pin by pin as the editor offers them: a bit on a power input, a
+        // constant or a memory word on an input, memory on an output.
+        int bits = 0;
+        int words = 0;
+        int pins = 0;
+        for (int row = 0; row < 8; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                GRID_MATRIX_ELEMENT element{};
+                if (GRID_GetElement(m_main, network, GridCell(row, column), &element) != 0 ||
+                    element.graphic != NO_ELEMENT)
+                    continue;
+                const GRID_OPERAND_LOCATION at = GridOperand(row, column, 0);
+                int isOperand = 0;
+                if (GRID_IsOperand(m_main, network, at, &isOperand) != 0 || isOperand == 0)
+                    continue;
+                DATA_TYPE_MASK types = DT_NONE;
+                ASSERT_EQ(GRID_GetOperandDataType(m_main, network, at, types), 0);
+                GRID_MATRIX_ELEMENT right{};
+                const bool input = GRID_GetElement(m_main, network, GridCell(row, column + 1), &right) == 0 &&
+                                   (right.graphic == BOX_POWER || right.graphic == BOX_NO_POWER);
+                std::string text;
+                if ((types & 0x80000000u) != 0)
+                {
+                    if (!input)
+                        continue; // the ENO
+                    text = "I0." + std::to_string(bits++);
+                }
+                else if ((types & (DT_TON | DT_TOF | DT_TP)) != 0)
+                    text = family.id == 500 ? "T37" : "T33";
+                else if ((types & (DT_CTU | DT_CTD | DT_CTUD)) != 0)
+                    text = "C1";
+                else if ((types & (DT_WORD | DT_INT)) != 0)
+                    text = "VW" + std::to_string(100 + 2 * words++);
+                else if ((types & DT_BYTE) != 0)
+                    text = input ? "3" : "VB40";
+                else
+                    FAIL() << "pin " << row << "," << column << " of types " << std::hex << types;
+                // Through the verb the operand editor enters its text with.
+                ASSERT_EQ(GRID_SetOperand(m_main, network, at, text.c_str()), 0) << row << "," << column;
+                OPERAND_ELEMENT operand;
+                ASSERT_EQ(GRID_GetOperand(m_main, network, at, operand), 0);
+                EXPECT_EQ(operand.address.IsEmpty() ? operand.value : operand.address, CString(text.c_str()))
+                    << row << "," << column;
+                ++pins;
+            }
+        }
+        EXPECT_GE(pins, 2);
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+
+    LOG_ClearEvents();
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+    std::string events;
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(i, text, &path);
+        events += std::string(text) + "\n";
+    }
+    EXPECT_EQ(errors, 0) << events;
+
+    std::vector<std::vector<std::string>> lines;
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    for (unsigned short network = 0; network < std::size(families); ++network)
+    {
+        lines.push_back(NetworkLines(m_main, network));
+        EXPECT_FALSE(lines.back().empty()) << families[network].name;
+    }
+    for (UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL})
+    {
+        ChooseMenu(view);
+        RunModalLoop();
+        for (unsigned short network = 0; network < std::size(families); ++network)
+        {
+            int valid = 0;
+            ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
+            std::string shown;
+            for (const std::string& line : lines[network])
+                shown += line + " / ";
+
+            EXPECT_NE(valid, 0) << families[network].name << " in view " << view << ": " << shown;
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+    for (unsigned short network = 0; network < std::size(families); ++network)
+        EXPECT_EQ(NetworkLines(m_main, network), lines[network]) << families[network].name;
+    errors = 0xFFFF;
+    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+    EXPECT_EQ(errors, 0);
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
 }
 
