@@ -634,7 +634,22 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         if (row == 1)
         {
             if (pOperands != nullptr)
+            {
                 pCell->m_Operands = *pOperands;
+                // An ENO that carries nothing on holds the list's placeholder (operand flag bit
+                // 2); the box shows it as the editor does, with the pin's empty operand.
+                const int eno = profile.m_nENO;
+                const CBaseOperand* pEno =
+                    eno >= 0 && eno < pOperands->GetSize() ? pOperands->GetAt(static_cast<WORD>(eno)) : nullptr;
+                if (pEno != nullptr && (pEno->GetFlags() & 0x4) != 0)
+                {
+                    ADDRESS_STRUCT none;
+                    none.m_eSize = OPSIZE_RESERVED;
+                    PdAddressOperand empty(none);
+                    empty.SetFlags(DF_INITIAL);
+                    pCell->m_Operands.ReplaceAt(static_cast<WORD>(eno), &empty);
+                }
+            }
             // Only the status colouring asks a box for its instruction.
             if (m_bColouring)
                 pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);

@@ -65,6 +65,13 @@ constexpr Mnemonic kMnemonics[] = {
     {"WDR", 808},
     {"CSCRE", 809},
     {"CEND", 811},
+    // Boxes.
+    {"MOVB", 780},
+    {"MOVW", 781},
+    {"+I", 725},
+    {"BTI", 670},
+    {"INVW", 761},
+    {"SLB", 820},
 };
 
 WORD IdOf(const std::string& text)
@@ -104,7 +111,7 @@ std::vector<std::string> Split(const std::string& text, char separator)
 }
 
 // "I0.3" is a bit address, "4" an unsigned byte constant, "w4" an unsigned word constant, "+4"
-// a signed word constant, "VW10" a word address.
+// a signed word constant, "VW10" a word address, "VB1" a byte address.
 std::unique_ptr<CBaseOperand> OperandOf(const std::string& text)
 {
     if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == 'w' || text[0] == '+'))
@@ -116,12 +123,12 @@ std::unique_ptr<CBaseOperand> OperandOf(const std::string& text)
             static_cast<DWORD>(std::stoul(text[0] == 'w' || text[0] == '+' ? text.substr(1) : text));
         return std::make_unique<PdLiteralOperand>(literal);
     }
-    if (text.size() > 2 && text[0] == 'V' && text[1] == 'W')
+    if (text.size() > 2 && text[0] == 'V' && (text[1] == 'W' || text[1] == 'B'))
     {
         ADDRESS_STRUCT address;
         address.m_eMode = ADDR_DIRECT;
         address.m_eArea = AREA_V;
-        address.m_eSize = OPSIZE_WORD;
+        address.m_eSize = text[1] == 'W' ? OPSIZE_WORD : OPSIZE_BYTE;
         address.m_ulOffset = static_cast<DWORD>(std::stoul(text.substr(2)));
         return std::make_unique<PdAddressOperand>(address);
     }
@@ -954,6 +961,66 @@ TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSa
             EXPECT_EQ(Instructions(viaFbd).Compare(original), -1);
         }
         EXPECT_TRUE(Events().empty()) << Events()[0].text;
+    }
+}
+
+} // namespace
+namespace
+{
+
+// Boxes after a load, as STL writes them: a move, a maths box (a move and an addition), a
+// conversion, an inversion and a shift. Each is shown in FBD and in LAD with the same code and
+// comes back to the same lines; the block diagram's box keeps its unused ENO empty.
+TEST_F(LanguageSwitchTest, BoxesGoThroughFbdAndLadToTheSameCodeAndLines)
+{
+    for (const char* text :
+         {"LD I0.0 / MOVW VW0, VW4", "LD I0.0 / MOVW VW0, VW4 / +I VW2, VW4", "LD I0.1 / +I VW2, VW4",
+          "LD I0.0 / BTI VB1, VW6", "LD I0.0 / MOVW VW0, VW8 / INVW VW8", "LD I0.0 / MOVB VB1, VB9 / SLB VB9, 3"})
+    {
+        SCOPED_TRACE(text);
+        for (const LANGUAGE via : {PD_LANG_FBD, PD_LANG_LAD})
+        {
+            SCOPED_TRACE(via == PD_LANG_LAD ? "through LAD" : "through FBD");
+            LOG_ClearEvents();
+            const WORD network = Typed(text);
+            const PdInstructionList original = Compiled(network);
+            PdLineNetwork* pTyped = Lines(network);
+            ASSERT_NE(pTyped, nullptr);
+            const std::string lines = LinesOf(*pTyped);
+            ASSERT_EQ(Convert(network, via), 0);
+            ASSERT_EQ(Language(network), via);
+            EXPECT_EQ(Instructions(network).Compare(original), -1) << CodeOf(Instructions(network));
+            if (via == PD_LANG_FBD)
+            {
+                // An operand of no size is the empty operand of a power pin, as the editor puts it.
+                PdFbdObjMgr fbd;
+                PdCellElementMap* pMap = nullptr;
+                ASSERT_EQ(fbd.GetNetwork(m_Pou, network, pMap), 0);
+                ASSERT_NE(pMap, nullptr);
+                int sizeless = 0;
+                pMap->ForEachCell(
+                    [&](const PdCellElement& cell)
+                    {
+                        for (int i = 0; i < cell.GetOperands().GetSize(); ++i)
+                        {
+                            const CAddressOperand* p = CAddressOperand::From(cell.GetOperand(static_cast<WORD>(i)));
+                            if (p != nullptr && p->GetAddress().m_eSize == OPSIZE_RESERVED)
+                            {
+                                ++sizeless;
+                                EXPECT_TRUE(cell.GetOperand(static_cast<WORD>(i))->IsInitial())
+                                    << cell.Row() << "," << cell.Col() << " operand " << i;
+                            }
+                        }
+                    });
+                EXPECT_GT(sizeless, 0) << "the unused ENO";
+            }
+            ASSERT_EQ(Convert(network, PD_LANG_STL), 0);
+            PdLineNetwork* pBack = Lines(network);
+            ASSERT_NE(pBack, nullptr);
+            EXPECT_EQ(LinesOf(*pBack), lines);
+            EXPECT_EQ(Instructions(network).Compare(original), -1);
+            EXPECT_TRUE(Events().empty()) << Events()[0].text;
+        }
     }
 }
 

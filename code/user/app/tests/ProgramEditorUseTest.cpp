@@ -738,9 +738,10 @@ TEST_F(ProgramEditorUse, TypingAKeywordInStlChangesOnlyTheLineBeingTyped)
 // on the network's first cell, F9, the box chosen and Enter) and given its operands pin by pin
 // as the operand editor enters them: each network compiles without an error (the
 // maths box gave "Internal error: the network grid or an instruction signature is not as
-// expected", and STL and LAD then showed an empty invalid network), and STL, LAD and STL
-// again show it valid with the same lines.
-TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInStlAndLad)
+// expected", and STL and LAD then showed an empty invalid network), and STL, LAD, FBD and
+// STL again show it valid with the same lines; back in FBD each pin has its operand again and
+// the unused ENO its empty one.
+TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInEveryLanguage)
 {
     Start();
     OpenMain();
@@ -756,6 +757,13 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInStlAndLad)
     unsigned short networks = 0;
     ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
     ASSERT_GE(networks, std::size(families));
+    struct Typed
+    {
+        unsigned short network;
+        GRID_OPERAND_LOCATION at;
+        std::string text;
+    };
+    std::vector<Typed> typed;
     for (unsigned short network = 0; network < std::size(families); ++network)
     {
         const Family& family = families[network];
@@ -823,6 +831,7 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInStlAndLad)
                     FAIL() << "pin " << row << "," << column << " of types " << std::hex << types;
                 // Through the verb the operand editor enters its text with.
                 ASSERT_EQ(GRID_SetOperand(m_main, network, at, text.c_str()), 0) << row << "," << column;
+                typed.push_back({network, at, text});
                 OPERAND_ELEMENT operand;
                 ASSERT_EQ(GRID_GetOperand(m_main, network, at, operand), 0);
                 EXPECT_EQ(operand.address.IsEmpty() ? operand.value : operand.address, CString(text.c_str()))
@@ -858,7 +867,7 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInStlAndLad)
         lines.push_back(NetworkLines(m_main, network));
         EXPECT_FALSE(lines.back().empty()) << families[network].name;
     }
-    for (UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL})
+    for (UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
     {
         ChooseMenu(view);
         RunModalLoop();
