@@ -992,7 +992,7 @@ LONG PdZelFBDCompiler::EliminateExtraneousNodes()
                 DeleteNode(pNode, i);
                 continue;
             }
-            if (id != 445 && id != 447 && id != 448 && id != 450)
+            if (id != 445 && id != 447 && id != 448 && id != 450 && !IsFbdStandAloneId(id))
                 return LogError(SC_NC_OPEN_CIRCUIT, pNode->Element()->Row(), pNode->Element()->Col(), -1);
         }
         if (ins == 0 && (outs >= 2 || (outs == 0 && !pNode->m_Code.empty())) && id == ID_TBRANCH)

@@ -735,6 +735,10 @@ LONG PdZelFBDCompiler::BuildStandardInstruction(PdInstruction& instruction, int 
             return SC_NC_BAD_STRUCTURE;
         return BuildInstruction(instruction, enoContinues);
     }
+    // The program control that the controller runs whatever the logic stack holds stands
+    // alone as the network's one box.
+    if (IsFbdStandAloneId(id) && m_aLayers.empty())
+        return BuildInstruction(instruction, enoContinues);
     if (m_aLayers.empty())
         return SC_NC_BAD_STRUCTURE;
     FBD_NETWORK_LAYER* pLayer = TopLayer();

@@ -871,37 +871,38 @@ namespace
 // own: a sequence step, a label, a jump, the ends, interrupts on and off, the watchdog and a
 // loop. Each network that LAD can show goes STL -> LAD -> STL and comes back to the same
 // lines and code; one it cannot show (an unconditional STOP, or an instruction without a
-// ladder element) is refused and stays as it was. FBD either shows a network with the same
-// code or refuses it the same way.
+// ladder element) is refused and stays as it was. FBD shows the boxes that stand alone and
+// brings them back to the same lines.
 TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSameLines)
 {
     struct RailShape
     {
         const char* text;
         bool ladder;
-        WORD first; // the element in row 0, column 0 of the ladder
+        WORD first;   // the element in row 0, column 0 of the ladder
+        bool diagram; // FBD shows it (the boxes that stand alone)
     };
     const RailShape shapes[] = {
-        {"LSCR S0.1", true, 433},
-        {"SCRE", true, 435},
-        {"LD I0.0 / SCRT S0.2", true, 20},
-        {"LBL w1", true, 432},
-        {"LD I0.0 / JMP w1", true, 20},
-        {"LD I0.0 / END", true, 20},
-        {"LD I0.0 / CRET", true, 20},
-        {"LD I0.0 / STOP", true, 20},
-        {"LD I0.0 / FOR VW10, +1, +10", true, 20},
-        {"NEXT", true, 430},
-        {"ENI", true, 439},
-        {"DISI", true, 440},
-        {"WDR", true, 441},
-        {"LD I0.0 / WDR", true, 20},
-        {"LD I0.0 / CRETI", true, 20},
-        {"LD I0.0 / CEND", true, 20},
-        {"STOP", false, 0},
-        {"MEND", false, 0},
-        {"RET", false, 0},
-        {"RETI", false, 0},
+        {"LSCR S0.1", true, 433, true},
+        {"SCRE", true, 435, true},
+        {"LD I0.0 / SCRT S0.2", true, 20, false},
+        {"LBL w1", true, 432, true},
+        {"LD I0.0 / JMP w1", true, 20, false},
+        {"LD I0.0 / END", true, 20, false},
+        {"LD I0.0 / CRET", true, 20, false},
+        {"LD I0.0 / STOP", true, 20, false},
+        {"LD I0.0 / FOR VW10, +1, +10", true, 20, true},
+        {"NEXT", true, 430, true},
+        {"ENI", true, 439, true},
+        {"DISI", true, 440, true},
+        {"WDR", true, 441, true},
+        {"LD I0.0 / WDR", true, 20, false},
+        {"LD I0.0 / CRETI", true, 20, false},
+        {"LD I0.0 / CEND", true, 20, false},
+        {"STOP", false, 0, false},
+        {"MEND", false, 0, false},
+        {"RET", false, 0, false},
+        {"RETI", false, 0, false},
     };
     for (const RailShape& shape : shapes)
     {
@@ -946,19 +947,26 @@ TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSa
         ASSERT_EQ(Convert(network, PD_LANG_LAD), 0);
         EXPECT_EQ(Picture(network), ladder);
 
+        // FBD shows a box that stands alone, as the network's one box; the others it refuses
+        // and leaves as they were.
         const WORD viaFbd = Typed(shape.text);
         Compiled(viaFbd);
         const LONG toFbd = Convert(viaFbd, PD_LANG_FBD);
-        if (toFbd == 0)
+        EXPECT_EQ(Instructions(viaFbd).Compare(original), -1);
+        if (shape.diagram)
         {
+            ASSERT_EQ(toFbd, 0);
             EXPECT_EQ(Language(viaFbd), PD_LANG_FBD);
+            ASSERT_EQ(Convert(viaFbd, PD_LANG_STL), 0);
+            PdLineNetwork* pFromFbd = Lines(viaFbd);
+            ASSERT_NE(pFromFbd, nullptr);
+            EXPECT_EQ(LinesOf(*pFromFbd), lines);
             EXPECT_EQ(Instructions(viaFbd).Compare(original), -1);
         }
         else
         {
             EXPECT_EQ(toFbd, SC_NC_BAD_STRUCTURE);
             EXPECT_EQ(Language(viaFbd), PD_LANG_STL);
-            EXPECT_EQ(Instructions(viaFbd).Compare(original), -1);
         }
         EXPECT_TRUE(Events().empty()) << Events()[0].text;
     }
