@@ -891,4 +891,143 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInEveryLangua
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
 }
 
+// The same families placed in the ladder from the F9 list by keyboard behind a contact, their
+// operands given pin by pin in the order the editor walks them: the networks compile without
+// an error and show valid in STL, FBD and LAD again with the same lines.
+TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInLadCompilesAndShowsInEveryLanguage)
+{
+    Start();
+    OpenMain();
+    struct Family
+    {
+        const char* name;
+        WORD id;
+    };
+    const Family families[] = {{"maths +I", 345},    {"move MOVW", 416}, {"convert BTI", 270}, {"logic INVW", 381},
+                               {"shift SHL_B", 470}, {"timer TON", 500}, {"timer TOF", 502},   {"counter CTU", 310}};
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    ASSERT_GE(networks, std::size(families));
+    for (unsigned short network = 0; network < std::size(families); ++network)
+    {
+        const Family& family = families[network];
+        SCOPED_TRACE(family.name);
+        ASSERT_EQ(GRID_SetElementInst(m_main, network, GridOperand(0, 0, 1), kContactId, 0, 0, &m_cell, &m_rect), 0);
+        ASSERT_EQ(GRID_SetOperand(m_main, network, GridOperand(0, 0, 0), "I0.0"), 0);
+        Frame().RefreshAll(7);
+        QApplication::processEvents();
+        PEBaseCtrl* part = m_view->GetPart(network, PE_PART_LAD);
+        ASSERT_NE(part, nullptr);
+        CWnd* wnd = PEGetPartWnd(part);
+        auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+        ASSERT_NE(ctrl, nullptr);
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        PEGraphicsCursor(wnd, PE_PART_LAD, m_main, network).SetCursorCellLine(GridCell(0, 1), 1);
+        Key(Qt::Key_F9);
+        PEInstructionList* list = ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        int found = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if ((list->GetItemData(i) & 0xFFFF) == family.id)
+                found = i;
+        ASSERT_GE(found, 0) << "the F9 list offers " << family.id;
+        list->SetCurSel(found);
+        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+        RunModalLoop();
+        EXPECT_FALSE(list->IsWindowVisible()) << "the list closes once the box is placed";
+
+        // The box's operands in the editor's order, from the one nearest its first cell.
+        GRID_MATRIX_ELEMENT box{};
+        int column = -1;
+        for (int c = 1; c < 4 && column < 0; ++c)
+            if (GRID_GetElement(m_main, network, GridCell(0, c), &box) == 0 && box.instId == family.id)
+                column = c;
+        ASSERT_GE(column, 0) << "the box stands in the rung";
+        GRID_OPERAND_LOCATION first{};
+        ASSERT_EQ(GRID_GetClosestInstOperand(m_main, network, GridCell(0, column), &first), 0);
+        GRID_OPERAND_LOCATION at = first;
+        int words = 0;
+        int pins = 0;
+        do
+        {
+            DATA_TYPE_MASK types = DT_NONE;
+            ASSERT_EQ(GRID_GetOperandDataType(m_main, network, at, types), 0);
+            std::string text;
+            if ((types & (DT_TON | DT_TOF | DT_TP)) != 0)
+                text = family.id == 500 ? "T37" : "T33";
+            else if ((types & (DT_CTU | DT_CTD | DT_CTUD)) != 0)
+                text = "C1";
+            else if ((types & (DT_WORD | DT_INT)) != 0)
+                text = "VW" + std::to_string(100 + 2 * words++);
+            else if ((types & DT_BYTE) != 0)
+                text = "VB40";
+            if (!text.empty())
+            {
+                // An input byte of a shift is its count: a constant.
+                OPERAND_ELEMENT shown;
+                ASSERT_EQ(GRID_GetOperand(m_main, network, at, shown), 0);
+                if (family.id == 470 && shown.symbol == CString("????") && pins == 1)
+                    text = "3";
+                ASSERT_EQ(GRID_SetOperand(m_main, network, at, text.c_str()), 0)
+                    << int(at.cell.row) << "," << int(at.cell.column) << "/" << int(at.region) << " " << text;
+                ++pins;
+            }
+            GRID_OPERAND_LOCATION next{};
+            if (GRID_GetNextInstOperandLoc(m_main, network, at, &next) != 0)
+                break;
+            at = next;
+        } while (!(at == first) && pins < 8);
+        EXPECT_GE(pins, 2);
+        // The counter's reset input is a rung of its own: a contact before it.
+        if (family.id == 310)
+        {
+            ASSERT_EQ(GRID_SetElementInst(m_main, network, GridOperand(1, 0, 1), kContactId, 0, 0, &m_cell, &m_rect),
+                      0);
+            ASSERT_EQ(GRID_SetOperand(m_main, network, GridOperand(1, 0, 0), "I0.1"), 0);
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+    LOG_ClearEvents();
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+    std::string events;
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(i, text, &path);
+        events += std::string(text) + "\n";
+    }
+    EXPECT_EQ(errors, 0) << events;
+
+    std::vector<std::vector<std::string>> lines;
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    for (unsigned short network = 0; network < std::size(families); ++network)
+    {
+        lines.push_back(NetworkLines(m_main, network));
+        EXPECT_FALSE(lines.back().empty()) << families[network].name;
+    }
+    for (UINT view : {ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER, ID_PD_VIEW_STL})
+    {
+        ChooseMenu(view);
+        RunModalLoop();
+        for (unsigned short network = 0; network < std::size(families); ++network)
+        {
+            int valid = 0;
+            ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
+            EXPECT_NE(valid, 0) << families[network].name << " in view " << view;
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+    for (unsigned short network = 0; network < std::size(families); ++network)
+        EXPECT_EQ(NetworkLines(m_main, network), lines[network]) << families[network].name;
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
 } // namespace
