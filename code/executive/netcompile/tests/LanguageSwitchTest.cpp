@@ -66,6 +66,9 @@ constexpr Mnemonic kMnemonics[] = {
     {"CSCRE", 809},
     {"CEND", 811},
     // Boxes.
+    {"LDW=", 588},
+    {"FIFO", 846},
+    {"FILL", 840},
     {"MOVB", 780},
     {"MOVW", 781},
     {"+I", 725},
@@ -977,13 +980,14 @@ namespace
 {
 
 // Boxes after a load, as STL writes them: a move, a maths box (a move and an addition), a
-// conversion, an inversion and a shift. Each is shown in FBD and in LAD with the same code and
-// comes back to the same lines; the block diagram's box keeps its unused ENO empty.
+// conversion, an inversion, a shift, a compare, a table box and FILL. Each is shown in FBD and in LAD with the same
+// code and comes back to the same lines; the block diagram's box keeps its unused ENO empty.
 TEST_F(LanguageSwitchTest, BoxesGoThroughFbdAndLadToTheSameCodeAndLines)
 {
     for (const char* text :
          {"LD I0.0 / MOVW VW0, VW4", "LD I0.0 / MOVW VW0, VW4 / +I VW2, VW4", "LD I0.1 / +I VW2, VW4",
-          "LD I0.0 / BTI VB1, VW6", "LD I0.0 / MOVW VW0, VW8 / INVW VW8", "LD I0.0 / MOVB VB1, VB9 / SLB VB9, 3"})
+          "LD I0.0 / BTI VB1, VW6", "LD I0.0 / MOVW VW0, VW8 / INVW VW8", "LD I0.0 / MOVB VB1, VB9 / SLB VB9, 3",
+          "LDW= VW0, VW2 / = Q0.0", "LD I0.0 / FIFO VW200, VW4", "LD I0.0 / FILL +0, VW10, 4"})
     {
         SCOPED_TRACE(text);
         for (const LANGUAGE via : {PD_LANG_FBD, PD_LANG_LAD})
@@ -1020,7 +1024,11 @@ TEST_F(LanguageSwitchTest, BoxesGoThroughFbdAndLadToTheSameCodeAndLines)
                             }
                         }
                     });
-                EXPECT_GT(sizeless, 0) << "the unused ENO";
+                // (A compare has no ENO.)
+                if (std::string(text).rfind("LDW", 0) != 0)
+                {
+                    EXPECT_GT(sizeless, 0) << "the unused ENO";
+                }
             }
             ASSERT_EQ(Convert(network, PD_LANG_STL), 0);
             PdLineNetwork* pBack = Lines(network);
