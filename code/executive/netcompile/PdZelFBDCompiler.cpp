@@ -992,7 +992,7 @@ LONG PdZelFBDCompiler::EliminateExtraneousNodes()
                 DeleteNode(pNode, i);
                 continue;
             }
-            if (id != 445 && id != 447 && id != 448 && id != 450)
+            if (id != 445 && id != 447 && id != 448 && id != 450 && !IsFbdStandAloneId(id))
                 return LogError(SC_NC_OPEN_CIRCUIT, pNode->Element()->Row(), pNode->Element()->Col(), -1);
         }
         if (ins == 0 && (outs >= 2 || (outs == 0 && !pNode->m_Code.empty())) && id == ID_TBRANCH)
@@ -1476,10 +1476,11 @@ LONG PdZelFBDCompiler::BuildBoxWithInFlow(int& i)
     }
     std::sort(removed.begin(), removed.end());
     removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+    // The slots stay, empty: the expansion finds each operand at its parameter's index.
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
     {
         if (*it < instruction.GetNumOperands())
-            instruction.RemoveOperandAt(static_cast<WORD>(*it));
+            instruction.ReplaceOperandAt(static_cast<WORD>(*it), nullptr);
     }
     if (id == NC_ID_CALL)
     {

@@ -634,7 +634,22 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         if (row == 1)
         {
             if (pOperands != nullptr)
+            {
                 pCell->m_Operands = *pOperands;
+                // An ENO that carries nothing on holds the list's placeholder (operand flag bit
+                // 2); the box shows it as the editor does, with the pin's empty operand.
+                const int eno = profile.m_nENO;
+                const CBaseOperand* pEno =
+                    eno >= 0 && eno < pOperands->GetSize() ? pOperands->GetAt(static_cast<WORD>(eno)) : nullptr;
+                if (pEno != nullptr && (pEno->GetFlags() & 0x4) != 0)
+                {
+                    ADDRESS_STRUCT none;
+                    none.m_eSize = OPSIZE_RESERVED;
+                    PdAddressOperand empty(none);
+                    empty.SetFlags(DF_INITIAL);
+                    pCell->m_Operands.ReplaceAt(static_cast<WORD>(eno), &empty);
+                }
+            }
             // Only the status colouring asks a box for its instruction.
             if (m_bColouring)
                 pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
@@ -720,6 +735,10 @@ LONG PdZelFBDCompiler::BuildStandardInstruction(PdInstruction& instruction, int 
             return SC_NC_BAD_STRUCTURE;
         return BuildInstruction(instruction, enoContinues);
     }
+    // The program control that the controller runs whatever the logic stack holds stands
+    // alone as the network's one box.
+    if (IsFbdStandAloneId(id) && m_aLayers.empty())
+        return BuildInstruction(instruction, enoContinues);
     if (m_aLayers.empty())
         return SC_NC_BAD_STRUCTURE;
     FBD_NETWORK_LAYER* pLayer = TopLayer();

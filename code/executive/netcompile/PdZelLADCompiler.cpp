@@ -42,7 +42,10 @@ bool IsAndOnlyId(WORD id)
 }
 bool IsStandAloneId(WORD id)
 {
-    return id == 538 || id == 796 || id == 798 || id == 799 || id == 801;
+    // NOP, END, LBL, LSCR, SCRE; ENI, DISI, NEXT and WDR, which the controller runs whatever
+    // the logic stack holds.
+    return id == 538 || id == 753 || id == 754 || id == 796 || id == 798 || id == 799 || id == 801 || id == 807 ||
+           id == 808;
 }
 // The counter boxes: each power input's row ends at the box and brings its own load.
 bool IsCounterBox(WORD id)

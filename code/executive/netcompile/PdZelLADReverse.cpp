@@ -37,7 +37,8 @@ bool IsAndOnlyContactId(WORD id)
 }
 bool IsCoilId(WORD id)
 {
-    return InRange(id, 27, 34) || id == 365 || id == 366 || id == 431 || id == 434 || id == 438 || id == 439;
+    // With the coils of program control: return (35), JMP, SCRT, END, ENI, DISI and WDR.
+    return InRange(id, 27, 35) || id == 365 || id == 366 || id == 431 || id == 434 || InRange(id, 438, 441);
 }
 bool IsVersionCoilId(WORD id)
 {
@@ -433,11 +434,20 @@ LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, co
         return SC_NC_BAD_STRUCTURE;
     int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
     if (FAILED(signature->GetParamProfileInfo(&top, &power, &input, &eno, &output, &powers, &inputs, &outputs,
-                                              id == NC_ID_CALL ? 1 : 0)) ||
-        powers != 1)
+                                              id == NC_ID_CALL ? 1 : 0)))
+        return SC_NC_BAD_STRUCTURE;
+    // A label and the start of a sequence step stand on the rail itself: the rail feeds the
+    // box, which has no enable pin of its own.
+    const bool onRail = (id == 432 || id == 433) && powers == 0;
+    if (onRail)
+    {
+        power = -1;
+        powers = 1;
+    }
+    if (powers != 1)
         return SC_NC_BAD_STRUCTURE;
     width = 0;
-    const bool shifted = !(input < 0 && id != 35 && id != 503 && id != NC_ID_CALL);
+    const bool shifted = !onRail && !(input < 0 && id != 35 && id != 503 && id != NC_ID_CALL);
     const int boxCol = shifted ? col + 1 : col;
     if (boxCol >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;

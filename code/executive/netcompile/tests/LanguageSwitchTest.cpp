@@ -28,9 +28,53 @@ struct Mnemonic
 };
 
 constexpr Mnemonic kMnemonics[] = {
-    {"LD", 510},  {"A", 511},   {"O", 512},  {"LDN", 513}, {"AN", 514},  {"ON", 515},
-    {"NOT", 522}, {"EU", 523},  {"ED", 524}, {"ALD", 527}, {"OLD", 528}, {"LPS", 529},
-    {"LRD", 530}, {"LPP", 531}, {"=", 532},  {"S", 534},   {"R", 536},
+    {"LD", 510},
+    {"A", 511},
+    {"O", 512},
+    {"LDN", 513},
+    {"AN", 514},
+    {"ON", 515},
+    {"NOT", 522},
+    {"EU", 523},
+    {"ED", 524},
+    {"ALD", 527},
+    {"OLD", 528},
+    {"LPS", 529},
+    {"LRD", 530},
+    {"LPP", 531},
+    {"=", 532},
+    {"S", 534},
+    {"R", 536},
+    // The instructions that stand on the rail alone or end a rung of their own.
+    {"RETI", 751},
+    {"STOP", 752},
+    {"ENI", 753},
+    {"DISI", 754},
+    {"FOR", 795},
+    {"END", 796},
+    {"JMP", 797},
+    {"LBL", 798},
+    {"LSCR", 799},
+    {"SCRT", 800},
+    {"SCRE", 801},
+    {"CRET", 803},
+    {"RET", 804},
+    {"CRETI", 805},
+    {"MEND", 806},
+    {"NEXT", 807},
+    {"WDR", 808},
+    {"CSCRE", 809},
+    {"CEND", 811},
+    // Boxes.
+    {"LDW=", 588},
+    {"FIFO", 846},
+    {"FILL", 840},
+    {"MOVB", 780},
+    {"MOVW", 781},
+    {"+I", 725},
+    {"BTI", 670},
+    {"INVW", 761},
+    {"SLB", 820},
 };
 
 WORD IdOf(const std::string& text)
@@ -69,18 +113,33 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
-// "I0.3" is a bit address, "4" an unsigned byte constant.
+// "I0.3" is a bit address, "4" an unsigned byte constant, "w4" an unsigned word constant, "+4"
+// a signed word constant, "VW10" a word address, "VB1" a byte address.
 std::unique_ptr<CBaseOperand> OperandOf(const std::string& text)
 {
-    if (!text.empty() && text[0] >= '0' && text[0] <= '9')
+    if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == 'w' || text[0] == '+'))
     {
         LITERAL_STRUCT literal;
-        literal.m_eType = LITERAL_UNSIGNED;
-        literal.m_eSize = OPSIZE_BYTE;
-        literal.m_Data.m_ulValue = static_cast<DWORD>(std::stoul(text));
+        literal.m_eType = text[0] == '+' ? LITERAL_SIGNED : LITERAL_UNSIGNED;
+        literal.m_eSize = text[0] == 'w' || text[0] == '+' ? OPSIZE_WORD : OPSIZE_BYTE;
+        literal.m_Data.m_ulValue =
+            static_cast<DWORD>(std::stoul(text[0] == 'w' || text[0] == '+' ? text.substr(1) : text));
         return std::make_unique<PdLiteralOperand>(literal);
     }
-    const MEMORY_AREA_MASK area = text[0] == 'I' ? AREA_I : text[0] == 'Q' ? AREA_Q : text[0] == 'M' ? AREA_M : AREA_V;
+    if (text.size() > 2 && text[0] == 'V' && (text[1] == 'W' || text[1] == 'B'))
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = AREA_V;
+        address.m_eSize = text[1] == 'W' ? OPSIZE_WORD : OPSIZE_BYTE;
+        address.m_ulOffset = static_cast<DWORD>(std::stoul(text.substr(2)));
+        return std::make_unique<PdAddressOperand>(address);
+    }
+    const MEMORY_AREA_MASK area = text[0] == 'I'   ? AREA_I
+                                  : text[0] == 'Q' ? AREA_Q
+                                  : text[0] == 'M' ? AREA_M
+                                  : text[0] == 'S' ? AREA_S
+                                                   : AREA_V;
     const size_t point = text.find('.');
     const DWORD byte = static_cast<DWORD>(std::stoul(text.substr(1, point - 1)));
     const DWORD bit = static_cast<DWORD>(std::stoul(text.substr(point + 1)));
@@ -95,7 +154,11 @@ std::string OperandText(const CBaseOperand* pOperand)
     if (record.m_nKind == OPERAND_LITERAL)
         return std::to_string(record.m_Literal.m_Data.m_ulValue);
     const ADDRESS_STRUCT& a = record.m_Address;
-    const char* area = a.m_eArea == AREA_I ? "I" : a.m_eArea == AREA_Q ? "Q" : a.m_eArea == AREA_M ? "M" : "V";
+    const char* area = a.m_eArea == AREA_I   ? "I"
+                       : a.m_eArea == AREA_Q ? "Q"
+                       : a.m_eArea == AREA_M ? "M"
+                       : a.m_eArea == AREA_S ? "S"
+                                             : "V";
     return area + std::to_string(a.m_ulOffset / 8) + "." + std::to_string(a.m_ulOffset % 8);
 }
 
@@ -800,6 +863,181 @@ TEST_F(LanguageSwitchTest, GeneratedNetworksComputeTheSameInEveryLanguageTheyAre
     EXPECT_GT(counts["STL->FBD->LAD->FBD"].shown, kNetworks / 2) << report;
     // Back to the statement list nothing is refused.
     EXPECT_EQ(counts["STL->LAD->STL"].refused + counts["STL->FBD->STL"].refused, 0u) << report;
+}
+
+} // namespace
+
+namespace
+{
+
+// The instructions of program control, which stand on the rail alone or end a rung of their
+// own: a sequence step, a label, a jump, the ends, interrupts on and off, the watchdog and a
+// loop. Each network that LAD can show goes STL -> LAD -> STL and comes back to the same
+// lines and code; one it cannot show (an unconditional STOP, or an instruction without a
+// ladder element) is refused and stays as it was. FBD shows the boxes that stand alone and
+// brings them back to the same lines.
+TEST_F(LanguageSwitchTest, ProgramControlStandsOnTheRailInLadAndComesBackToTheSameLines)
+{
+    struct RailShape
+    {
+        const char* text;
+        bool ladder;
+        WORD first;   // the element in row 0, column 0 of the ladder
+        bool diagram; // FBD shows it (the boxes that stand alone)
+    };
+    const RailShape shapes[] = {
+        {"LSCR S0.1", true, 433, true},
+        {"SCRE", true, 435, true},
+        {"LD I0.0 / SCRT S0.2", true, 20, false},
+        {"LBL w1", true, 432, true},
+        {"LD I0.0 / JMP w1", true, 20, false},
+        {"LD I0.0 / END", true, 20, false},
+        {"LD I0.0 / CRET", true, 20, false},
+        {"LD I0.0 / STOP", true, 20, false},
+        {"LD I0.0 / FOR VW10, +1, +10", true, 20, true},
+        {"NEXT", true, 430, true},
+        {"ENI", true, 439, true},
+        {"DISI", true, 440, true},
+        {"WDR", true, 441, true},
+        {"LD I0.0 / WDR", true, 20, false},
+        {"LD I0.0 / CRETI", true, 20, false},
+        {"LD I0.0 / CEND", true, 20, false},
+        {"STOP", false, 0, false},
+        {"MEND", false, 0, false},
+        {"RET", false, 0, false},
+        {"RETI", false, 0, false},
+    };
+    for (const RailShape& shape : shapes)
+    {
+        SCOPED_TRACE(shape.text);
+        LOG_ClearEvents();
+        const WORD network = Typed(shape.text);
+        const PdInstructionList original = Compiled(network);
+        ASSERT_GT(original.GetSize(), 0);
+        PdLineNetwork* pTyped = Lines(network);
+        ASSERT_NE(pTyped, nullptr);
+        const std::string lines = LinesOf(*pTyped);
+
+        const LONG status = Convert(network, PD_LANG_LAD);
+        if (!shape.ladder)
+        {
+            EXPECT_EQ(status, SC_NC_BAD_STRUCTURE);
+            EXPECT_EQ(Language(network), PD_LANG_STL);
+            EXPECT_EQ(Instructions(network).Compare(original), -1);
+            continue;
+        }
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Language(network), PD_LANG_LAD);
+        EXPECT_EQ(Instructions(network).Compare(original), -1) << CodeOf(Instructions(network));
+        const std::vector<LadCell> ladder = Picture(network);
+        ASSERT_FALSE(ladder.empty());
+        EXPECT_EQ(ladder.front().row, 0);
+        EXPECT_EQ(ladder.front().col, 0);
+        EXPECT_EQ(ladder.front().id, shape.first) << Describe(ladder);
+
+        ASSERT_EQ(Convert(network, PD_LANG_STL), 0);
+        ASSERT_EQ(Language(network), PD_LANG_STL);
+        PdLineNetwork* pBack = Lines(network);
+        ASSERT_NE(pBack, nullptr);
+        EXPECT_EQ(LinesOf(*pBack), lines);
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(Instructions(network).Compare(original), -1);
+
+        // Back to LAD, the same picture.
+        ASSERT_EQ(Convert(network, PD_LANG_LAD), 0);
+        EXPECT_EQ(Picture(network), ladder);
+
+        // FBD shows a box that stands alone, as the network's one box; the others it refuses
+        // and leaves as they were.
+        const WORD viaFbd = Typed(shape.text);
+        Compiled(viaFbd);
+        const LONG toFbd = Convert(viaFbd, PD_LANG_FBD);
+        EXPECT_EQ(Instructions(viaFbd).Compare(original), -1);
+        if (shape.diagram)
+        {
+            ASSERT_EQ(toFbd, 0);
+            EXPECT_EQ(Language(viaFbd), PD_LANG_FBD);
+            ASSERT_EQ(Convert(viaFbd, PD_LANG_STL), 0);
+            PdLineNetwork* pFromFbd = Lines(viaFbd);
+            ASSERT_NE(pFromFbd, nullptr);
+            EXPECT_EQ(LinesOf(*pFromFbd), lines);
+            EXPECT_EQ(Instructions(viaFbd).Compare(original), -1);
+        }
+        else
+        {
+            EXPECT_EQ(toFbd, SC_NC_BAD_STRUCTURE);
+            EXPECT_EQ(Language(viaFbd), PD_LANG_STL);
+        }
+        EXPECT_TRUE(Events().empty()) << Events()[0].text;
+    }
+}
+
+} // namespace
+namespace
+{
+
+// Boxes after a load, as STL writes them: a move, a maths box (a move and an addition), a
+// conversion, an inversion, a shift, a compare, a table box and FILL. Each is shown in FBD and in LAD with the same
+// code and comes back to the same lines; the block diagram's box keeps its unused ENO empty.
+TEST_F(LanguageSwitchTest, BoxesGoThroughFbdAndLadToTheSameCodeAndLines)
+{
+    for (const char* text :
+         {"LD I0.0 / MOVW VW0, VW4", "LD I0.0 / MOVW VW0, VW4 / +I VW2, VW4", "LD I0.1 / +I VW2, VW4",
+          "LD I0.0 / BTI VB1, VW6", "LD I0.0 / MOVW VW0, VW8 / INVW VW8", "LD I0.0 / MOVB VB1, VB9 / SLB VB9, 3",
+          "LDW= VW0, VW2 / = Q0.0", "LD I0.0 / FIFO VW200, VW4", "LD I0.0 / FILL +0, VW10, 4"})
+    {
+        SCOPED_TRACE(text);
+        for (const LANGUAGE via : {PD_LANG_FBD, PD_LANG_LAD})
+        {
+            SCOPED_TRACE(via == PD_LANG_LAD ? "through LAD" : "through FBD");
+            LOG_ClearEvents();
+            const WORD network = Typed(text);
+            const PdInstructionList original = Compiled(network);
+            PdLineNetwork* pTyped = Lines(network);
+            ASSERT_NE(pTyped, nullptr);
+            const std::string lines = LinesOf(*pTyped);
+            ASSERT_EQ(Convert(network, via), 0);
+            ASSERT_EQ(Language(network), via);
+            EXPECT_EQ(Instructions(network).Compare(original), -1) << CodeOf(Instructions(network));
+            if (via == PD_LANG_FBD)
+            {
+                // An operand of no size is the empty operand of a power pin, as the editor puts it.
+                PdFbdObjMgr fbd;
+                PdCellElementMap* pMap = nullptr;
+                ASSERT_EQ(fbd.GetNetwork(m_Pou, network, pMap), 0);
+                ASSERT_NE(pMap, nullptr);
+                int sizeless = 0;
+                pMap->ForEachCell(
+                    [&](const PdCellElement& cell)
+                    {
+                        for (int i = 0; i < cell.GetOperands().GetSize(); ++i)
+                        {
+                            const CAddressOperand* p = CAddressOperand::From(cell.GetOperand(static_cast<WORD>(i)));
+                            if (p != nullptr && p->GetAddress().m_eSize == OPSIZE_RESERVED)
+                            {
+                                ++sizeless;
+                                EXPECT_TRUE(cell.GetOperand(static_cast<WORD>(i))->IsInitial())
+                                    << cell.Row() << "," << cell.Col() << " operand " << i;
+                            }
+                        }
+                    });
+                // (A compare has no ENO.)
+                if (std::string(text).rfind("LDW", 0) != 0)
+                {
+                    EXPECT_GT(sizeless, 0) << "the unused ENO";
+                }
+            }
+            ASSERT_EQ(Convert(network, PD_LANG_STL), 0);
+            PdLineNetwork* pBack = Lines(network);
+            ASSERT_NE(pBack, nullptr);
+            EXPECT_EQ(LinesOf(*pBack), lines);
+            EXPECT_EQ(Instructions(network).Compare(original), -1);
+            EXPECT_TRUE(Events().empty()) << Events()[0].text;
+        }
+    }
 }
 
 } // namespace

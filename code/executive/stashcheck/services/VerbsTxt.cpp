@@ -713,9 +713,45 @@ void RestoreLines(const Pd_ID& id, WORD net, int first, const SavedLines& saved)
     }
 }
 
+// Whether a parse of the text keeps its lines as they are: one network whose lines hold the
+// whole text. A line being typed may for a moment read as something else (a
+// network header, a title, a block's start or end) that the finished line is not meant to be.
+bool ParseKeepsLines(const CString& text, int networks)
+{
+    if (networks != 1)
+        return false;
+    std::string lines;
+    for (int j = 0; j < g_Parser.GetNetworkLineCount(0); ++j)
+        lines += *g_Parser.GetNetworkLineText(0, j);
+    return lines == text.Str();
+}
+
+// Stores the lines of the text as typed, unparsed: the line being typed keeps its characters
+// and no other line or network changes until the line is ended.
+LONG InsertTypedLines(const Pd_ID& id, WORD net, int line, const CString& text)
+{
+    const std::string all = text.Str();
+    size_t start = 0;
+    LONG status = 0;
+    for (int j = 0; start < all.size() && status >= 0; ++j)
+    {
+        size_t end = all.find("\r\n", start);
+        end = end == std::string::npos ? all.size() : end + 2;
+        PdLineElement element;
+        element.SetInstId(0);
+        element.SetStatus(PD_LINE_SYNTAX);
+        PdComment comment;
+        status = TxtInsLine(id, net, line + j, element, PdStlRecords::ToText(all.substr(start, end - start)), comment);
+        start = end;
+    }
+    return status;
+}
+
 // Inserts text at (line, col) and stores the parse of the changed lines; out: the position
-// behind the text. Without an own recording the caller's recording holds the edit.
-LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord)
+// behind the text. Without an own recording the caller's recording holds the edit. While a
+// line is typed (bTyping) the edit changes that line only.
+LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord,
+              bool bTyping)
 {
     LONG status = g_TxtDataMgr.SetNetLang(id, net);
     if (status < 0)
@@ -778,6 +814,12 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
             status = parsed > 0 ? static_cast<LONG>(PD_E_STL_SYNTAX) : parsed;
         else
             networks = g_Parser.GetNetworkCount();
+    }
+    if (status >= 0 && bTyping && !CString(newText).Trim().IsEmpty() && !ParseKeepsLines(newText, networks))
+    {
+        status = InsertTypedLines(id, net, line, newText);
+        bInserted = true;
+        networks = 0;
     }
     if (status >= 0 && networks != 1 && networks > 0)
     {
@@ -847,14 +889,15 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
 long PdStore::TxtSetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol, const CString& text,
                           int bRecord)
 {
-    return SetBlock(id, net, line, col, outLine, outCol, text, bRecord);
+    // Typing within a line: no line end in the text.
+    return SetBlock(id, net, line, col, outLine, outCol, text, bRecord, text.Find("\r\n") < 0);
 }
 
 long PdStore::TxtSetLine(const Pd_ID& id, WORD net, int line, const CString& text)
 {
     int outLine = line;
     int outCol = 0;
-    return SetBlock(id, net, line, 0, outLine, outCol, text, 1);
+    return SetBlock(id, net, line, 0, outLine, outCol, text, 1, false);
 }
 
 long PdStore::TxtFmtLine(const Pd_ID& id, WORD net, int line)
@@ -925,7 +968,8 @@ LONG DelBlock(const Pd_ID& id, WORD net, int a, int c, int b, int d, int bRecord
     {
         int outLine = a;
         int outCol = 0;
-        status = SetBlock(id, net, a, 0, outLine, outCol, remaining, 0);
+        // Deleting within one line is typing in it.
+        status = SetBlock(id, net, a, 0, outLine, outCol, remaining, 0, a == b);
     }
     // The line that now sits at a is formatted; deleting the last lines leaves none there.
     int count = 0;
@@ -962,7 +1006,7 @@ long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& tex
     {
         int outLine = line;
         int outCol = 0;
-        status = SetBlock(id, net, line, 0, outLine, outCol, text, 0);
+        status = SetBlock(id, net, line, 0, outLine, outCol, text, 0, false);
     }
     int count = 0;
     if (status >= 0 && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && line < count)
@@ -988,7 +1032,7 @@ long PdStore::TxtRepBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol
     {
         lastLine = 0;
         lastCol = 0;
-        status = SetBlock(id, net, firstLine, firstCol, lastLine, lastCol, text, 0);
+        status = SetBlock(id, net, firstLine, firstCol, lastLine, lastCol, text, 0, false);
     }
     if (bOpened)
     {

@@ -312,6 +312,61 @@ TEST_F(StlText, DeletingRangesReparsesWhatRemains)
     EXPECT_EQ(Plain(0, 0), CString("LD     I1.0\r\n"));
 }
 
+// A line typed character by character changes nothing but itself until it is ended, also
+// while it reads for a moment as a network header, a title or a block's start or end; the line
+// end (Return) then gives it its meaning, and a header splits the network there.
+TEST_F(StlText, TypingAKeywordChangesOnlyTheLineBeingTyped)
+{
+    // The line typed into: an empty one between two others.
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\n= Q0.0"), 0);
+    ASSERT_EQ(Type(0, 7, "\r\n"), 0);
+    ASSERT_EQ(Lines(0), 3);
+    const WORD networks = Networks(Main());
+    const CString first = Plain(0, 0);
+    const CString last = Plain(0, 2);
+    for (const char* text : {"NETWORK", "NETWORK 2", "network 3 // next", "TITLE=step one", "SBR 0", "INT 1", "MEND",
+                             "RET", "RETI", "LSCR S0.1", "LD I0.3", "// a note"})
+    {
+        SCOPED_TRACE(text);
+        const std::string typed = text;
+        for (size_t n = 1; n <= typed.size(); ++n)
+        {
+            int outLine = -1;
+            int outCol = -1;
+            ASSERT_EQ(Type(1, static_cast<int>(n - 1), typed.substr(n - 1, 1).c_str(), &outLine, &outCol), 0);
+            ASSERT_EQ(Networks(Main()), networks) << typed.substr(0, n);
+            ASSERT_EQ(Lines(0), 3) << typed.substr(0, n) << ": " << AllText(0);
+            EXPECT_EQ(Plain(0, 0), first);
+            EXPECT_EQ(Plain(0, 1), CString((typed.substr(0, n) + "\r\n").c_str()));
+            EXPECT_EQ(Plain(0, 2), last);
+            EXPECT_EQ(outLine, 1);
+            EXPECT_EQ(outCol, static_cast<int>(n));
+        }
+        // Deleting a character is typing too.
+        ASSERT_EQ(
+            g_Store.TxtDelBlock(Main(), 0, 1, static_cast<int>(typed.size()) - 1, 1, static_cast<int>(typed.size()), 1),
+            0);
+        ASSERT_EQ(Networks(Main()), networks);
+        ASSERT_EQ(Lines(0), 3);
+        EXPECT_EQ(Plain(0, 1), CString((typed.substr(0, typed.size() - 1) + "\r\n").c_str()));
+        // Deleted, the line is empty again.
+        ASSERT_EQ(g_Store.TxtDelBlock(Main(), 0, 1, 0, 1, static_cast<int>(typed.size()) - 1, 1), 0);
+        ASSERT_EQ(Networks(Main()), networks);
+        ASSERT_EQ(Lines(0), 3) << AllText(0);
+        EXPECT_EQ(Plain(0, 1), CString("\r\n"));
+        EXPECT_EQ(Plain(0, 2), last);
+    }
+
+    // Ended, the header starts the next network at its line.
+    for (size_t n = 0; n < 7; ++n)
+        ASSERT_EQ(Type(1, static_cast<int>(n), std::string(1, "NETWORK"[n]).c_str()), 0);
+    ASSERT_EQ(Type(1, 7, "\r\n"), 0);
+    EXPECT_EQ(Networks(Main()), networks + 1);
+    ASSERT_EQ(Lines(0), 1) << AllText(0) << "|" << AllText(1);
+    EXPECT_EQ(Plain(0, 0), first);
+    EXPECT_NE(AllText(1).find("Q0.0"), std::string::npos) << AllText(1);
+}
+
 TEST_F(StlText, OperandUnderTheCaret)
 {
     ASSERT_EQ(Type(0, 0, "MOVB VB0, VB1"), 0);

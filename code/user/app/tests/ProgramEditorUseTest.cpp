@@ -17,8 +17,12 @@
 #include <ProgramEditor/model/IPEModel.h>
 #include <ProgramEditor/parts/PEBase.h>
 #include <ProgramEditor/graphics/PEGraphicsCursor.h>
+#include <ProgramEditor/graphics/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/graphics/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/graphics/PEInstructionList.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Sysbase/code/PdCellElement.h>
+#include <Eventkeep/Eventkeep.h>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -654,6 +658,375 @@ TEST_F(ProgramEditorUse, CountersFromStlPaintAsBoxesInLadder)
     shelltest::Screenshot(Window(), "counters_stl_after_fbd");
     for (unsigned short network = 0; network < networks.size(); ++network)
         EXPECT_EQ(NetworkLines(m_main, network), expected[network]) << network + 1;
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// Keywords and text typed key by key on a line of their own between two lines of an STL
+// network: after every key the line shows what was typed so far and nothing else changes,
+// neither the other lines nor the network after it nor the number of networks; Backspace
+// takes the characters back the same way. "NETWORK" no longer vanishes at its K, with the
+// caret jumping into the line before it; ended by Return, it starts a network there.
+TEST_F(ProgramEditorUse, TypingAKeywordInStlChangesOnlyTheLineBeingTyped)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_STL);
+    QApplication::processEvents();
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, "LD I0.5\r\n= Q0.5"), 0);
+    const std::vector<std::string> second = NetworkLines(m_main, 1);
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    ASSERT_TRUE(FocusStl(0));
+    Type("LD I0.0");
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Return);
+    Type("= Q0.0");
+    Key(Qt::Key_Up);
+    RunModalLoop();
+    ASSERT_EQ(NetworkLines(m_main, 0), (std::vector<std::string>{"LD I0.0", "= Q0.0"}));
+
+    for (const std::string text :
+         {"NETWORK", "NETWORK 2", "TITLE=step one", "SBR 0", "INT 1", "MEND", "RET", "LSCR S0.1", "// a note"})
+    {
+        SCOPED_TRACE(text);
+        std::vector<std::string> prefixes;
+        for (size_t n = 1; n <= text.size(); ++n)
+        {
+            Type(text.substr(n - 1, 1).c_str());
+            prefixes.push_back(text.substr(0, n));
+            std::string shown = prefixes.back();
+            while (!shown.empty() && shown.back() == ' ')
+                shown.pop_back();
+            ASSERT_EQ(NetworkLines(m_main, 0), (std::vector<std::string>{"LD I0.0", shown, "= Q0.0"}));
+            unsigned short now = 0;
+            ASSERT_EQ(POU_GetNetCnt(m_main, now), 0);
+            ASSERT_EQ(now, networks);
+            ASSERT_EQ(NetworkLines(m_main, 1), second);
+        }
+        for (size_t n = text.size(); n > 0; --n)
+        {
+            Key(Qt::Key_Backspace);
+            std::vector<std::string> expected = {"LD I0.0", text.substr(0, n - 1), "= Q0.0"};
+            while (!expected[1].empty() && expected[1].back() == ' ')
+                expected[1].pop_back();
+            if (expected[1].empty())
+                expected.erase(expected.begin() + 1);
+            ASSERT_EQ(NetworkLines(m_main, 0), expected);
+            unsigned short now = 0;
+            ASSERT_EQ(POU_GetNetCnt(m_main, now), 0);
+            ASSERT_EQ(now, networks);
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+
+    // Ended by Return, the header starts the next network at its line.
+    Type("NETWORK");
+    Key(Qt::Key_Return);
+    RunModalLoop();
+    unsigned short now = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, now), 0);
+    EXPECT_EQ(now, networks + 1);
+    EXPECT_EQ(NetworkLines(m_main, 0), std::vector<std::string>{"LD I0.0"});
+    EXPECT_EQ(NetworkLines(m_main, 1), std::vector<std::string>{"= Q0.0"});
+    EXPECT_EQ(NetworkLines(m_main, 2), second);
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// A box of each family placed in the block diagram from the F9 list by keyboard (the cursor
+// on the network's first cell, F9, the box chosen and Enter) and given its operands pin by pin
+// as the operand editor enters them: each network compiles without an error (the
+// maths box gave "Internal error: the network grid or an instruction signature is not as
+// expected", and STL and LAD then showed an empty invalid network), and STL, LAD, FBD and
+// STL again show it valid with the same lines; back in FBD each pin has its operand again and
+// the unused ENO its empty one.
+TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInEveryLanguage)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_FBD);
+    RunModalLoop();
+    struct Family
+    {
+        const char* name;
+        WORD id;
+    };
+    const Family families[] = {{"maths +I", 345},    {"move MOVW", 416}, {"convert BTI", 270}, {"logic INVW", 381},
+                               {"shift SHL_B", 470}, {"timer TON", 500}, {"timer TOF", 502},   {"counter CTU", 310}};
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    ASSERT_GE(networks, std::size(families));
+    struct Typed
+    {
+        unsigned short network;
+        GRID_OPERAND_LOCATION at;
+        std::string text;
+    };
+    std::vector<Typed> typed;
+    for (unsigned short network = 0; network < std::size(families); ++network)
+    {
+        const Family& family = families[network];
+        SCOPED_TRACE(family.name);
+        PEBaseCtrl* part = m_view->GetPart(network, PE_PART_FBD);
+        ASSERT_NE(part, nullptr);
+        CWnd* wnd = PEGetPartWnd(part);
+        auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+        ASSERT_NE(ctrl, nullptr);
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        PEGraphicsCursor(wnd, PE_PART_FBD, m_main, network).SetCursorCellLine(GridCell(0, 0), 0);
+        Key(Qt::Key_F9);
+        PEInstructionList* list = ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        int found = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if ((list->GetItemData(i) & 0xFFFF) == family.id)
+                found = i;
+        ASSERT_GE(found, 0) << "the F9 list offers " << family.id;
+        list->SetCurSel(found);
+        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+        RunModalLoop();
+        EXPECT_FALSE(list->IsWindowVisible()) << "the list closes once the box is placed";
+
+        // The operands, pin by pin as the editor offers them: a bit on a power input, a
+        // constant or a memory word on an input, memory on an output.
+        int bits = 0;
+        int words = 0;
+        int pins = 0;
+        for (int row = 0; row < 8; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                GRID_MATRIX_ELEMENT element{};
+                if (GRID_GetElement(m_main, network, GridCell(row, column), &element) != 0 ||
+                    element.graphic != NO_ELEMENT)
+                    continue;
+                const GRID_OPERAND_LOCATION at = GridOperand(row, column, 0);
+                int isOperand = 0;
+                if (GRID_IsOperand(m_main, network, at, &isOperand) != 0 || isOperand == 0)
+                    continue;
+                DATA_TYPE_MASK types = DT_NONE;
+                ASSERT_EQ(GRID_GetOperandDataType(m_main, network, at, types), 0);
+                GRID_MATRIX_ELEMENT right{};
+                const bool input = GRID_GetElement(m_main, network, GridCell(row, column + 1), &right) == 0 &&
+                                   (right.graphic == BOX_POWER || right.graphic == BOX_NO_POWER);
+                std::string text;
+                if ((types & 0x80000000u) != 0)
+                {
+                    if (!input)
+                        continue; // the ENO
+                    text = "I0." + std::to_string(bits++);
+                }
+                else if ((types & (DT_TON | DT_TOF | DT_TP)) != 0)
+                    text = family.id == 500 ? "T37" : "T33";
+                else if ((types & (DT_CTU | DT_CTD | DT_CTUD)) != 0)
+                    text = "C1";
+                else if ((types & (DT_WORD | DT_INT)) != 0)
+                    text = "VW" + std::to_string(100 + 2 * words++);
+                else if ((types & DT_BYTE) != 0)
+                    text = input ? "3" : "VB40";
+                else
+                    FAIL() << "pin " << row << "," << column << " of types " << std::hex << types;
+                // Through the verb the operand editor enters its text with.
+                ASSERT_EQ(GRID_SetOperand(m_main, network, at, text.c_str()), 0) << row << "," << column;
+                typed.push_back({network, at, text});
+                OPERAND_ELEMENT operand;
+                ASSERT_EQ(GRID_GetOperand(m_main, network, at, operand), 0);
+                EXPECT_EQ(operand.address.IsEmpty() ? operand.value : operand.address, CString(text.c_str()))
+                    << row << "," << column;
+                ++pins;
+            }
+        }
+        EXPECT_GE(pins, 2);
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+
+    LOG_ClearEvents();
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+    std::string events;
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(i, text, &path);
+        events += std::string(text) + "\n";
+    }
+    EXPECT_EQ(errors, 0) << events;
+
+    std::vector<std::vector<std::string>> lines;
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    for (unsigned short network = 0; network < std::size(families); ++network)
+    {
+        lines.push_back(NetworkLines(m_main, network));
+        EXPECT_FALSE(lines.back().empty()) << families[network].name;
+    }
+    for (UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
+    {
+        ChooseMenu(view);
+        RunModalLoop();
+        for (unsigned short network = 0; network < std::size(families); ++network)
+        {
+            int valid = 0;
+            ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
+            std::string shown;
+            for (const std::string& line : lines[network])
+                shown += line + " / ";
+
+            EXPECT_NE(valid, 0) << families[network].name << " in view " << view << ": " << shown;
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+    for (unsigned short network = 0; network < std::size(families); ++network)
+        EXPECT_EQ(NetworkLines(m_main, network), lines[network]) << families[network].name;
+    errors = 0xFFFF;
+    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+}
+
+// The same families placed in the ladder from the F9 list by keyboard behind a contact, their
+// operands given pin by pin in the order the editor walks them: the networks compile without
+// an error and show valid in STL, FBD and LAD again with the same lines.
+TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInLadCompilesAndShowsInEveryLanguage)
+{
+    Start();
+    OpenMain();
+    struct Family
+    {
+        const char* name;
+        WORD id;
+    };
+    const Family families[] = {{"maths +I", 345},    {"move MOVW", 416}, {"convert BTI", 270}, {"logic INVW", 381},
+                               {"shift SHL_B", 470}, {"timer TON", 500}, {"timer TOF", 502},   {"counter CTU", 310}};
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    ASSERT_GE(networks, std::size(families));
+    for (unsigned short network = 0; network < std::size(families); ++network)
+    {
+        const Family& family = families[network];
+        SCOPED_TRACE(family.name);
+        ASSERT_EQ(GRID_SetElementInst(m_main, network, GridOperand(0, 0, 1), kContactId, 0, 0, &m_cell, &m_rect), 0);
+        ASSERT_EQ(GRID_SetOperand(m_main, network, GridOperand(0, 0, 0), "I0.0"), 0);
+        Frame().RefreshAll(7);
+        QApplication::processEvents();
+        PEBaseCtrl* part = m_view->GetPart(network, PE_PART_LAD);
+        ASSERT_NE(part, nullptr);
+        CWnd* wnd = PEGetPartWnd(part);
+        auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(wnd);
+        ASSERT_NE(ctrl, nullptr);
+        wnd->SetFocus();
+        wnd->GetWidget()->setFocus();
+        QApplication::processEvents();
+        PEGraphicsCursor(wnd, PE_PART_LAD, m_main, network).SetCursorCellLine(GridCell(0, 1), 1);
+        Key(Qt::Key_F9);
+        PEInstructionList* list = ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        int found = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+            if ((list->GetItemData(i) & 0xFFFF) == family.id)
+                found = i;
+        ASSERT_GE(found, 0) << "the F9 list offers " << family.id;
+        list->SetCurSel(found);
+        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+        RunModalLoop();
+        EXPECT_FALSE(list->IsWindowVisible()) << "the list closes once the box is placed";
+
+        // The box's operands in the editor's order, from the one nearest its first cell.
+        GRID_MATRIX_ELEMENT box{};
+        int column = -1;
+        for (int c = 1; c < 4 && column < 0; ++c)
+            if (GRID_GetElement(m_main, network, GridCell(0, c), &box) == 0 && box.instId == family.id)
+                column = c;
+        ASSERT_GE(column, 0) << "the box stands in the rung";
+        GRID_OPERAND_LOCATION first{};
+        ASSERT_EQ(GRID_GetClosestInstOperand(m_main, network, GridCell(0, column), &first), 0);
+        GRID_OPERAND_LOCATION at = first;
+        int words = 0;
+        int pins = 0;
+        do
+        {
+            DATA_TYPE_MASK types = DT_NONE;
+            ASSERT_EQ(GRID_GetOperandDataType(m_main, network, at, types), 0);
+            std::string text;
+            if ((types & (DT_TON | DT_TOF | DT_TP)) != 0)
+                text = family.id == 500 ? "T37" : "T33";
+            else if ((types & (DT_CTU | DT_CTD | DT_CTUD)) != 0)
+                text = "C1";
+            else if ((types & (DT_WORD | DT_INT)) != 0)
+                text = "VW" + std::to_string(100 + 2 * words++);
+            else if ((types & DT_BYTE) != 0)
+                text = "VB40";
+            if (!text.empty())
+            {
+                // An input byte of a shift is its count: a constant.
+                OPERAND_ELEMENT shown;
+                ASSERT_EQ(GRID_GetOperand(m_main, network, at, shown), 0);
+                if (family.id == 470 && shown.symbol == CString("????") && pins == 1)
+                    text = "3";
+                ASSERT_EQ(GRID_SetOperand(m_main, network, at, text.c_str()), 0)
+                    << int(at.cell.row) << "," << int(at.cell.column) << "/" << int(at.region) << " " << text;
+                ++pins;
+            }
+            GRID_OPERAND_LOCATION next{};
+            if (GRID_GetNextInstOperandLoc(m_main, network, at, &next) != 0)
+                break;
+            at = next;
+        } while (!(at == first) && pins < 8);
+        EXPECT_GE(pins, 2);
+        // The counter's reset input is a rung of its own: a contact before it.
+        if (family.id == 310)
+        {
+            ASSERT_EQ(GRID_SetElementInst(m_main, network, GridOperand(1, 0, 1), kContactId, 0, 0, &m_cell, &m_rect),
+                      0);
+            ASSERT_EQ(GRID_SetOperand(m_main, network, GridOperand(1, 0, 0), "I0.1"), 0);
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+    LOG_ClearEvents();
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+    std::string events;
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(i, text, &path);
+        events += std::string(text) + "\n";
+    }
+    EXPECT_EQ(errors, 0) << events;
+
+    std::vector<std::vector<std::string>> lines;
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    for (unsigned short network = 0; network < std::size(families); ++network)
+    {
+        lines.push_back(NetworkLines(m_main, network));
+        EXPECT_FALSE(lines.back().empty()) << families[network].name;
+    }
+    for (UINT view : {ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER, ID_PD_VIEW_STL})
+    {
+        ChooseMenu(view);
+        RunModalLoop();
+        for (unsigned short network = 0; network < std::size(families); ++network)
+        {
+            int valid = 0;
+            ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
+            EXPECT_NE(valid, 0) << families[network].name << " in view " << view;
+        }
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    }
+    for (unsigned short network = 0; network < std::size(families); ++network)
+        EXPECT_EQ(NetworkLines(m_main, network), lines[network]) << families[network].name;
     EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
 }
 

@@ -24,6 +24,12 @@ struct ISigZelServer;
 // the finished picture gives the free top row up (RemoveTopRow) and fits the grid.
 inline constexpr int FBD_LAYER_ROWS = 33;
 inline constexpr int FBD_LAYER_COLUMNS = 32;
+// The boxes of program control that stand alone in a network, fed by nothing: NEXT, LBL,
+// LSCR, SCRE, ENI, DISI and WDR.
+inline constexpr bool IsFbdStandAloneId(WORD id)
+{
+    return id == 430 || id == 432 || id == 433 || id == 435 || (id >= 439 && id <= 441);
+}
 
 // Ticks and justifications of a pin.
 inline constexpr GRID_TICK_TYPE NO_TICK = 0;
