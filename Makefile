@@ -7,6 +7,9 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev fle
             xauth libxtst6 xdg-utils clang-format
 # The desktop's file-type database and launcher cache, which `make install` brings up to date.
 PACKAGES += shared-mime-info desktop-file-utils
+# The window tests of the sanitised tree link libjpeg so that it is loaded at their start (see
+# cmake/Zel.cmake).
+PACKAGES += libjpeg-dev
 # gio: the install road asks the desktop for a file's type and its launcher, as a GNOME desktop does.
 PACKAGES += libglib2.0-bin
 # The window tests draw their pictures with DejaVu Sans and DejaVu Sans Mono, chosen by name.

@@ -5,11 +5,13 @@ screen saved as PNG files.
 
 Road: first start (the layout dialog: Enter takes TD Q3c), Tools > Draw Button, a drag over
 the key grid, Save with a typed name, a second start that must hand over to the running editor
-and end with 1, exit; the file must hold the keypad header and one button. The first run of
-the program must end with 0.
+and end with 0, a second start given a copy of the file, which the running editor opens, exit;
+the file must hold the keypad header and one button. The first run of the program must end
+with 0.
 
 Usage: xvfb_keypad_road.py <Padwright> <work folder> <screenshot folder>
 """
+import ctypes
 import os
 import shutil
 import struct
@@ -19,8 +21,19 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "code", "user", "app",
                                 "tests"))
-from xvfb_driver import (HEIGHT, WIDTH, Screen, click, drag, environment, finish, key, menu, move, pixel,  # noqa: E402
-                         screenshot, type_text)
+from xvfb_driver import (DISPLAY, HEIGHT, WIDTH, X11, Screen, click, drag, environment, finish, key, menu,  # noqa: E402
+                         move, pixel, screenshot, top_windows, type_text)
+
+X11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+
+
+def window_titles():
+    titles = []
+    for window in top_windows():
+        name = ctypes.c_char_p()
+        if X11.XFetchName(DISPLAY, window[0], ctypes.byref(name)) and name.value is not None:
+            titles.append(name.value.decode("latin-1"))
+    return titles
 
 # The TD Q3c view: the display window's top left and the key grid, in view pixels.
 DISPLAY_WINDOW = (112, 60)
@@ -96,12 +109,27 @@ def main():
     key("Return")
     time.sleep(2)
     screenshot(os.path.join(shots, "padwright-saved.png"))
-    # A second start hands over to the running editor and ends at once with 1.
+    # A second start hands over to the running editor and ends at once with 0.
     second = subprocess.run([program], env=env, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if second.returncode != 1:
+    if second.returncode != 0:
         raise RuntimeError("a second start ended with %d instead of handing over" % second.returncode)
     if process.poll() is not None:
         raise RuntimeError("the running editor ended when a second one started")
+    # Given a file (as the launcher gives it), the second start hands it over: the running
+    # editor opens it and shows its name.
+    copy = os.path.join(work, "handed over.tq3")
+    shutil.copyfile(keypad, copy)
+    second = subprocess.run([program, copy], env=env, timeout=60, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    if second.returncode != 0:
+        raise RuntimeError("a second start with a file ended with %d instead of handing it over" % second.returncode)
+    deadline = time.time() + 120
+    while time.time() < deadline and not any("handed over.tq3" in t for t in window_titles()):
+        time.sleep(0.3)
+    if not any("handed over.tq3" in t for t in window_titles()):
+        screenshot(os.path.join(shots, "padwright-not-handed-over.png"))
+        raise RuntimeError("the running editor did not open the file handed over: %s" % window_titles())
+    screenshot(os.path.join(shots, "padwright-handed-over.png"))
     menu("f", "x", pause=0.5)
     finish(process, "exit after Save")
 

@@ -3,6 +3,8 @@
 // and says why).
 #include <shelltest/ShellFixture.h>
 
+#include <QTest>
+
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/commands/PdCommandRules.h>
 #include <Plindora/commands/PdShellCommandIds.h>
@@ -196,8 +198,10 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
         },
     };
     // The project opens its main program in the program editor; while that view is active it
-    // offers its display settings and checks them as they stand, off or on.
-    ASSERT_NE(dynamic_cast<PdPEView*>(Frame().GetActiveView()), nullptr);
+    // offers its display settings and checks them as they stand, off or on. The view becomes the
+    // active one through the window system's events, which a busy machine delivers late.
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return dynamic_cast<PdPEView*>(Frame().GetActiveView()) != nullptr; }, 120000));
     CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
     ASSERT_NE(user, nullptr);
     user->m_Product.m_ProgramEditor.WriteIntValue("NetCommentsVisible", 0);

@@ -59,7 +59,9 @@ def file_header(magic, version, *numbers):
 # library: project type 1; keypad: its layout's tag and version).
 SAMPLES = {"motor.pdp": (file_header(b"VTQ", b"R04.06", 5, 0), "application/x-zelkor-project"),
            "pumps.pdl": (file_header(b"VTQ", b"R04.06", 5, 1), "application/x-zelkor-library"),
-           "panel.tq3": (file_header(b"TQ3", b"R01.00"), "application/x-zelkor-keypad")}
+           "small.tq1": (file_header(b"TQ1", b"R01.00"), "application/x-zelkor-keypad"),
+           "panel.tq3": (file_header(b"TDP", b"R01.00"), "application/x-zelkor-keypad"),
+           "large.tq5": (file_header(b"TQ5", b"R01.00"), "application/x-zelkor-keypad")}
 
 
 def window_titles():
