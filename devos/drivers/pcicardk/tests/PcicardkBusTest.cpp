@@ -214,12 +214,7 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
 
     // The probe goes out and does not come back: at the end of the next period the card is
     // given up and the held request returns with the stop status.
-    for (int i = 0; i < 10 && !held.Finished(); ++i)
-    {
-        clock.Advance(period * 10 + 20);
-        WaitFor([&] { return held.Finished(); }, 200);
-    }
-    ASSERT_TRUE(held.Finished());
+    ASSERT_TRUE(StepUntil([&] { clock.Advance(period * 10 + 20); }, [&] { return held.Finished(); }, 200));
     EXPECT_EQ(held.status.Status, STATUS_SUCCESS);
     EXPECT_EQ(Get32(held.buffer, 12), 0u);
     EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
@@ -233,12 +228,7 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     Control later;
     Request(later, handle, apb.address());
     // A reply that arrives while a callback run is in progress waits for the 5 ms timer.
-    for (int i = 0; i < 100 && !later.Finished(); ++i)
-    {
-        clock.Advance(5);
-        WaitFor([&] { return later.Finished(); }, 20);
-    }
-    ASSERT_TRUE(later.Finished());
+    ASSERT_TRUE(StepUntil([&] { clock.Advance(5); }, [&] { return later.Finished(); }, 20));
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
     EXPECT_EQ(Open(), L2_ERR_CARD);
 }
@@ -266,11 +256,7 @@ TEST_F(PciCardTest, WithSendConfigTheStationReportGoesToAllStationsEverySoManyPr
         }
         return found;
     };
-    for (int round = 0; round < 40 && broadcasts().size() < 2; ++round)
-    {
-        clock.Advance(period * 10 + 20);
-        WaitFor([&] { return broadcasts().size() >= 2; }, 30);
-    }
+    StepUntil([&] { clock.Advance(period * 10 + 20); }, [&] { return broadcasts().size() >= 2; }, 30);
     EXPECT_EQ(Device()->l2_online_status, 1u);
 
     auto big16 = [](const std::vector<BYTE>& d, std::size_t at) { return static_cast<USHORT>(d[at] << 8 | d[at + 1]); };
@@ -978,12 +964,7 @@ TEST_F(PciCardFmaTest, AHoldThatWaitsComesBackNotAvailableWhenTheCardFails)
     Request(refused, handle, probe.address());
     const auto all = [&] { return holding.Finished() && working.Finished() && refused.Finished(); };
     // Replies that become ready while a callback run is in progress wait for the 5 ms timer.
-    for (int i = 0; i < 100 && !all(); ++i)
-    {
-        clock.Advance(5);
-        WaitFor(all, 20);
-    }
-    ASSERT_TRUE(all());
+    ASSERT_TRUE(StepUntil([&] { clock.Advance(5); }, all, 20));
     EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
     EXPECT_EQ(hold.get()[APB_ST], 6);
     EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
