@@ -82,6 +82,8 @@ TEST(DebounceThread, HoldsTheOwnerUntilTheTimeRunsOutThenDropsItsProcesses)
         debounce.SetModemInUse(true);
         debounce.SetTimeout(0);
         debounce.Trigger();
+        // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+        // come, and a busy machine can only hide a fault here, never fail a sound program.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(debounce.IsRunning());
         debounce.SetModemInUse(false);

@@ -538,6 +538,8 @@ TEST(PdTrendThreadTest, SamplesPostsOnceAndStopsCleanly)
     pChart->StatusOff();
     EXPECT_EQ(pMap->GetTrendThread(), nullptr);
     const int frozen = sampleCount();
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(sampleCount(), frozen);
 

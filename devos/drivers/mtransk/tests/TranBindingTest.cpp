@@ -281,6 +281,8 @@ TEST_F(TranBindingTest, RequestsConfirmedAtOnceDoNoCompletionWorkHeldOnesDoItOnc
     EXPECT_EQ(g_bindLowerDone.load(), 2);
     // A cancelled request whose code was 0 does no completion work.
     FakeL2::Finish(FakeL2::held[2], L2_NOT_DIR_CON, false, true);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(g_bindLowerDone.load(), 2);
     EXPECT_EQ(TranQueuedCompletions(), 0);

@@ -809,6 +809,8 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     for (int i = 0; i < 3; ++i)
     {
         clock.Advance(period * 10 + 20);
+        // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+        // come, and a busy machine can only hide a fault here, never fail a sound program.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     EXPECT_FALSE(control.Finished());
@@ -852,6 +854,8 @@ TEST_F(PciCardFmaTest, AHoldWaitsUntilTheChipHasFinishedTheRequestItWorksOn)
     Control later;
     Request(later, handle, second.address());
     ASSERT_EQ(later.called, STATUS_PENDING);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(holding.Finished()); // the chip has not reported yet
     EXPECT_EQ(Fma(handle, 15, 0), 6); // one hold at a time
@@ -866,6 +870,8 @@ TEST_F(PciCardFmaTest, AHoldWaitsUntilTheChipHasFinishedTheRequestItWorksOn)
     EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
     EXPECT_EQ(hold.get()[APB_ST], 0);
     EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(later.Finished());
     m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
@@ -899,6 +905,8 @@ TEST_F(PciCardFmaTest, AHoldThatTheChipNeverReportsComesBackAfterItsBoundOrWithI
     StartHold(handle, holding, hold);
     ASSERT_EQ(holding.called, STATUS_PENDING);
     clock.Advance(kHoldBound * 10 - 50);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(holding.Finished());
     clock.Advance(100);
@@ -1288,6 +1296,8 @@ TEST_F(PciCardFmaTest, TheLatestDataOfASapAreFetchedFromTheBufferLentForThemOrDi
 
     // A frame for the SAP goes into the buffer lent with 4, which stays lent; so does the other.
     ASSERT_TRUE(m_card->DeliverToCard(12, 40, 41, {0xD1, 0xD2, 0xD3}));
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(plainHeld.Finished());
     EXPECT_FALSE(latestHeld.Finished());
@@ -1568,6 +1578,8 @@ TEST_F(PciCardChainTest, AChainOfReceiveBuffersTakesFramesInItsOrderAndComesBack
         if (i < 2)
         {
             // The request waits for the chain's last block.
+            // The time is what is checked: nothing may happen in it. No condition can be polled for what must
+            // not come, and a busy machine can only hide a fault here, never fail a sound program.
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             EXPECT_FALSE(lent.Finished());
         }
@@ -1604,6 +1616,8 @@ TEST_F(PciCardChainTest, AChainIsWithdrawnCancelledOrFetchedFromBlockByBlock)
     Request(lent, handle, m_blocks[0]->address());
     ASSERT_EQ(lent.called, STATUS_PENDING);
     ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xB1, 0xB2}); }));
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(lent.Finished());
     EXPECT_EQ(FlcNow(handle, L2_IND_RESOURCE_WITHDRAW), 0);

@@ -467,6 +467,8 @@ TEST_F(PtProtocolFixture, TokenFramesOfAnotherMaster)
     ASSERT_TRUE(Eventually([&] { return m_protocol.ListFindStationCopy(5).has_value(); }));
     EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x20);
     peer.SendRaw({0xDC, 0x05, 0x7F}); // from 127: dropped as a line error
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(m_protocol.ListFindStationCopy(0x7F).has_value());
     ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_PASS_TOKEN; }));

@@ -231,6 +231,8 @@ TEST(CommPortLine, DirectLineCarriesOctetsBothWaysOnceEnabled)
 
     // Before the link enables reception, octets are read and dropped; reading goes on.
     pty.Send({0x01, 0x02});
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(link.Received().empty());
     port.CommEnable();
@@ -330,6 +332,8 @@ TEST(CommPortLine, LineErrorsReachTheLinkOnlyWhenTheGateIsOpen)
 
     errors = serial::kLineBreak;
     ASSERT_TRUE(Eventually([&] { return errors == 0; }));
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(link.States().empty()); // read and cleared, not reported
 

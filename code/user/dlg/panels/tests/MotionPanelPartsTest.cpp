@@ -108,6 +108,8 @@ TEST(MotionPanelThread, KeepsTheNewestRecordSurvivesFailuresAndStops)
     worker->Stop();
     EXPECT_FALSE(worker->IsRunning());
     const int last = shared.reads.load();
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(450));
     EXPECT_EQ(shared.reads.load(), last) << "no read after the stop";
     worker.reset(); // the last record is freed once (the sanitizer checks)

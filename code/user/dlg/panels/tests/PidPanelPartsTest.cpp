@@ -303,6 +303,8 @@ TEST(PidTuneThread, ReadsFollowsNewAddressesReportsFailuresAndStops)
     thread.Stop();
     EXPECT_FALSE(thread.IsRunning());
     const int reads = shared.reads.load();
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(shared.reads.load(), reads) << "no read after the stop";
 
