@@ -229,6 +229,23 @@ class Screen:
                     found.append((x, y))
         return found
 
+    def blue_ink(self, region=None):
+        """How much blue text or line the region shows, in points' worth of pure blue: each point
+        counts by how far its blue stands above its red and green, so that a glyph's smoothed
+        edges add up to what its strokes cover whatever the machine's fonts and their
+        antialiasing make of them. Only points whose red and green are alike count (blue over a
+        white or grey ground): the light blue of a selected row does not."""
+        x0, y0, x1, y1 = region or (self.left, self.top, self.left + self.width, self.top + self.height)
+        x0, x1 = max(x0, self.left), min(x1, self.left + self.width)
+        total = 0
+        for y in range(max(y0, self.top), min(y1, self.top + self.height)):
+            at = ((y - self.top) * self.width + (x0 - self.left)) * 3
+            line = self.rgb[at:at + (x1 - x0) * 3]
+            for r, g, b in zip(line[0::3], line[1::3], line[2::3]):
+                if b > r + 40 and b > g + 40 and abs(r - g) <= 40:
+                    total += b - max(r, g)
+        return total / 255
+
     def bounds(self, wanted, region=None, tolerance=0, step=1):
         """The box (x0, y0, x1, y1) around the points of a colour, or None."""
         points = self.find(wanted, region, tolerance, step)
@@ -286,6 +303,12 @@ def top_windows():
     return windows
 
 
+# How long a road waits for what a step must show before it gives up: far above what the
+# slowest machine takes (a step shows its result within seconds on a busy two-core machine), and
+# below the road's own CTest time-out, so that a road that fails says what it waited for.
+WAIT = 180
+
+
 def wait_until(condition, seconds, what):
     """Polls the condition until it holds: the program is slower on a busy machine, and a road
     waits for what it needs rather than for a fixed time. Raises with what was awaited when the
@@ -295,6 +318,48 @@ def wait_until(condition, seconds, what):
         if time.time() > deadline:
             raise RuntimeError("waited %d s: %s" % (seconds, what))
         time.sleep(0.25)
+
+
+def wait_screen(condition, what, seconds=WAIT, region=None):
+    """Reads the screen (or a region of it) until the reading meets the condition, and gives
+    back that reading."""
+    deadline = time.time() + seconds
+    while True:
+        screen = Screen(*region) if region else Screen()
+        if condition(screen):
+            return screen
+        if time.time() > deadline:
+            raise RuntimeError("waited %d s: %s" % (seconds, what))
+        time.sleep(0.25)
+
+
+def changed_points(a, b):
+    """How many points differ between two readings of the same area."""
+    if a.rgb == b.rgb:
+        return 0
+    count = 0
+    row = a.width * 3
+    for y in range(a.height):
+        one, other = a.rgb[y * row:(y + 1) * row], b.rgb[y * row:(y + 1) * row]
+        if one != other:
+            count += sum(1 for i in range(0, row, 3) if one[i:i + 3] != other[i:i + 3])
+    return count
+
+
+def settle(quiet=0.6, seconds=WAIT):
+    """Waits until the screen stays as it is for a while: the program has drawn what the last
+    input asked for. A blinking text cursor (a line of a few points) does not count as a
+    change. Gives back the last reading."""
+    last = Screen()
+    deadline = time.time() + seconds
+    while True:
+        time.sleep(quiet)
+        now = Screen()
+        if changed_points(now, last) <= 64:
+            return now
+        if time.time() > deadline:
+            raise RuntimeError("waited %d s: the screen did not come to rest" % seconds)
+        last = now
 
 
 def save_under(path, open_dialog, seconds=60):
@@ -382,6 +447,23 @@ def clipboard_text(timeout=5.0):
 
 
 # The program's process.
+
+def end_programs_of(work):
+    """Kills every process still running with a road's work folder as its runtime folder: what
+    the road started and what those started in turn (the program's connection host, which
+    stays for a while after its last client went, and would outlive the road's X server)."""
+    runtime = ("XDG_RUNTIME_DIR=" + os.path.join(work, "run")).encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as environ:
+                if runtime not in environ.read().split(b"\0"):
+                    continue
+            os.kill(int(entry), 9)
+        except OSError:
+            pass
+
 
 # A road may run its programs as an ordinary user (nobody): root ignores file permissions, so
 # what a user who is not root meets is only seen when the programs run as one. The driver
