@@ -362,20 +362,58 @@ def settle(quiet=0.6, seconds=WAIT):
         last = now
 
 
-def save_under(path, open_dialog, seconds=60):
+def window_ids():
+    """The shown top-level windows' ids."""
+    return {w[0] for w in top_windows()}
+
+
+def new_window(before, what, seconds=WAIT):
+    """Waits until a window that was not among the ids before shows, and until it has drawn
+    itself; gives back its id. A key meant for a dialog or a message box must wait for it: a
+    key that comes while the window is not yet up goes to the window behind, which the dialog
+    blocks."""
+    wait_until(lambda: window_ids() - before, seconds, what)
+    settle()
+    return next(iter(window_ids() - before), None)
+
+
+def gone(window, what, seconds=WAIT):
+    """Waits until a window is no longer shown, and until the screen is at rest."""
+    wait_until(lambda: window not in window_ids(), seconds, what)
+    settle()
+
+
+def respond(what, *keys, seconds=WAIT):
+    """Presses keys (each a keysym name, or a tuple of the name and its modifiers) and waits
+    until the program answers them: a window opens or closes, or the screen changes in more
+    than a text cursor's blink; then until the screen is at rest. Gives back the reading."""
+    before = settle()
+    ids = window_ids()
+    for k in keys:
+        key(*k) if isinstance(k, tuple) else key(k)
+    wait_screen(lambda screen: window_ids() != ids or changed_points(screen, before) > 64, what, seconds)
+    return settle()
+
+
+def next_page(what, seconds=WAIT):
+    """Alt+N (a wizard's Next), waited for as respond() waits."""
+    return respond(what, ("n", "Alt_L"), seconds=seconds)
+
+
+def save_under(path, open_dialog, seconds=WAIT):
     """Opens a file dialog with open_dialog() (Ctrl+S of a new project, File > Save As, a
     print's file), waits until it shows, types the path over its name and Return, and waits
     until the file is there and the dialog gone."""
     windows = len(top_windows())
     open_dialog()
     wait_until(lambda: len(top_windows()) > windows, seconds, "the file dialog for %s did not open" % path)
-    # The dialog's name field takes the keyboard once it is shown.
-    time.sleep(0.5)
+    # The dialog's name field takes the keyboard once it is shown and drawn.
+    settle()
     key("a", "Control_L")
     type_text(path)
     key("Return")
     wait_until(lambda: os.path.exists(path) and len(top_windows()) <= windows, seconds, "no file " + path)
-    time.sleep(0.3)
+    settle()
 
 
 def fill_screen():
