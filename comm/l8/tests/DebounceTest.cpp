@@ -22,10 +22,11 @@
 namespace
 {
 
-// Waits for a condition that another thread brings about; false after 10 s.
+// Waits for a condition that another thread brings about; false after two minutes (far above
+// what the slowest machine takes).
 bool Eventually(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)

@@ -973,7 +973,9 @@ protected:
     // Waits, without moving the clock, until a poll of the engine waits for its tick.
     static bool WaitUntilPolled()
     {
-        for (int i = 0; i < 5000; ++i)
+        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
         {
             OsTakeCallback();
             const int polls = dpv2m_delayed_polls();

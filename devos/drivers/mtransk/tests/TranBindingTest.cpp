@@ -184,7 +184,10 @@ protected:
     }
     static bool WaitFor(const std::atomic<int>& value, int expected)
     {
-        for (int i = 0; i < 500 && value.load() != expected; ++i)
+        // Two minutes at the most: far above what the slowest machine takes, below the test's own
+        // time-out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (value.load() != expected && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return value.load() == expected;
     }

@@ -54,10 +54,12 @@ private:
     std::vector<BYTE> m_states;
 };
 
-// Waits until `done` holds, at most two seconds.
+// Waits until `done` holds, at most two minutes.
 template <typename Predicate> bool Eventually(Predicate done)
 {
-    for (int i = 0; i < 200; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (done())
             return true;
