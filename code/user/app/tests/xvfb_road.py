@@ -271,11 +271,18 @@ class OnlineRoad:
         x.menu(*mnemonics)
 
     def debug_item(self, item):
+        """Debug > an item, by clicks: the item is clicked once the menu shows (a click that
+        comes before the menu is up lands on the window behind it and closes the menu), and the
+        menu is waited for as it goes."""
         self.give_keyboard()
+        top = (0, 0, x.WIDTH, 240)  # the menu bar and the menu under it, as x, y, width, height
+        before = x.Screen(*top)
         x.click(*self.DEBUG_MENU)
-        time.sleep(0.5)
+        opened = self.screen_shows(lambda screen: x.changed_points(screen, before) > 200, "the Debug menu did not open",
+                                   region=top)
         x.click(*item)
-        time.sleep(0.5)
+        self.screen_shows(lambda screen: x.changed_points(screen, opened) > 200,
+                          "the Debug menu did not close after its item", region=top)
 
     def wait_for(self, condition, seconds, what):
         deadline = time.time() + seconds

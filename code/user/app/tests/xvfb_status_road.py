@@ -58,7 +58,8 @@ class StatusRoad(OnlineRoad):
         if self.dialog_up():
             self.shot("status-%s-asked" % view)
             raise RuntimeError("Start Program Status in %s asked a question (time stamps?)" % view)
-        x.settle()
+        # No wait for the screen at rest here: the timer's value goes on changing while status
+        # runs.
         self.shot("default-status-%s" % view)
         self.debug_item(self.START_PROGRAM_STATUS)  # off again
         self.screen_shows(lambda screen: not shown(screen), "program status in %s did not stop" % view)
