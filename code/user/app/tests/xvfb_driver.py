@@ -85,6 +85,16 @@ DISPLAY = X11.XOpenDisplay(None)
 if not DISPLAY:
     sys.exit("no X display")
 
+# A window that goes between the look at the window tree and the look at its attributes (a menu
+# or a dialog closing) answers BadWindow: the default handler of Xlib would end the road for it.
+# Errors are ignored instead; the call that met one reports its failure (top_windows() skips a
+# window whose attributes it could not read).
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+X11.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+X11.XSetErrorHandler.restype = ctypes.c_void_p
+_ignore_x_errors = X_ERROR_HANDLER(lambda display, event: 0)
+X11.XSetErrorHandler(_ignore_x_errors)
+
 WIDTH = X11.XDisplayWidth(DISPLAY, 0)
 HEIGHT = X11.XDisplayHeight(DISPLAY, 0)
 
@@ -426,7 +436,9 @@ def fill_screen():
     window = max(windows, key=lambda w: w[3] * w[4])
     X11.XMoveResizeWindow(DISPLAY, window[0], 0, 0, WIDTH, HEIGHT)
     X11.XSync(DISPLAY, 0)
-    time.sleep(1)
+    wait_until(lambda: any(w[0] == window[0] and w[3:] == (WIDTH, HEIGHT) for w in top_windows()), WAIT,
+               "the main window did not take the whole screen")
+    settle()
 
 
 def screenshot(path):
@@ -577,18 +589,25 @@ def environment(work):
     return env
 
 
-def start(program, env, *args):
+def start(program, env, *args, stderr=None):
     """Starts the program and waits until its main window shows (the middle of the screen is no
     longer the bare black root), then puts the pointer on it: without a window manager the
     keyboard follows the pointer."""
-    process = user_popen([program, *args], env=env)
-    deadline = time.time() + 90
-    while time.time() < deadline and process.poll() is None:
-        if pixel(WIDTH // 2, HEIGHT // 2) != b"\0\0\0":
-            break
-        time.sleep(0.5)
-    # The splash's 1.1 s pass.
-    time.sleep(3)
+    process = user_popen([program, *args], env=env, stderr=stderr)
+    # The main window comes up with the splash over it, which goes after 1.1 s, or at the
+    # first key or click, which it eats: the road begins once the splash has come and gone
+    # (the only small window at the start).
+    seen = {"splash": False}
+
+    def up():
+        if process.poll() is not None:
+            return True
+        windows = top_windows()
+        small = [w for w in windows if w[3] < 800 and w[4] < 600]
+        seen["splash"] = seen["splash"] or bool(small)
+        return seen["splash"] and not small and any(w[3] >= 800 for w in windows)
+
+    wait_until(up, WAIT, "the program's main window did not come up, its splash shown and gone")
     if process.poll() is None:
         fill_screen()
     move(WIDTH // 2, HEIGHT // 2)

@@ -55,23 +55,19 @@ def files_road(program, work, shots):
     finish(process, "exit after Save As")
 
     # 2. Start with the project's path; Compile All; Save; Close; reopen from the recent list.
+    # The keys go to the program in their order, each menu opened by the key before; the
+    # screenshots wait for the screen at rest (nothing is checked on them: every run of the
+    # program must end with 0).
     process = start(program, env, project)
-    key("p", "Alt_L")
-    time.sleep(0.5)
-    key("a")
-    time.sleep(4)
+    x.menu("p", "a", pause=0.5)
+    x.settle()
     screenshot(os.path.join(shots, "plindora-compile-all.png"))
     key("s", "Control_L")
-    time.sleep(2)
-    key("f", "Alt_L")
-    time.sleep(0.5)
-    key("c")
-    time.sleep(2)
+    x.menu("f", "c", pause=0.5)
+    x.settle()
     screenshot(os.path.join(shots, "plindora-closed.png"))
-    key("f", "Alt_L")
-    time.sleep(0.5)
-    key("1")
-    time.sleep(3)
+    x.menu("f", "1", pause=0.5)
+    x.settle()
     screenshot(os.path.join(shots, "plindora-reopened.png"))
     exit_program()
     finish(process, "exit after reopening")
@@ -91,35 +87,45 @@ def refused_folder_road(program, work, shots):
     os.makedirs(folder)
     os.chmod(folder, 0o700)  # the driver's own, as root left it
     with open(os.path.join(work, "stderr.txt"), "w") as errors:
-        process = x.user_popen([program], env=env, stderr=errors)
-        deadline = time.time() + 90
-        while time.time() < deadline and process.poll() is None and x.pixel(x.WIDTH // 2, x.HEIGHT // 2) == b"\0\0\0":
-            time.sleep(0.5)
-        time.sleep(3)
-        x.fill_screen()
-        x.move(x.WIDTH // 2, x.HEIGHT // 2)
-        time.sleep(0.5)
+        process = start(program, env, stderr=errors)
         screenshot(os.path.join(shots, "refused-folder-started.png"))
-        # The output window's Copy All.
+        # The output window's Copy All (the first item of its right-click menu), read from the
+        # clipboard once it holds the output window's text.
+        before = x.Screen()
         x.right_click(300, 680)
-        time.sleep(0.8)
+        x.wait_screen(lambda screen: x.changed_points(screen, before) > 200, "right click in the output window: no menu")
+        x.settle()
         key("Down")
         key("Return")
-        time.sleep(0.8)
-        copied = x.clipboard_text() or ""
-        print("output window:", copied.strip(), flush=True)
-        if folder not in copied or "another user" not in copied:
+        copied = ""
+
+        def named():
+            nonlocal copied
+            copied = x.clipboard_text() or ""
+            return folder in copied and "another user" in copied
+
+        try:
+            x.wait_until(named, x.WAIT, "the output window names the refused runtime folder")
+        except RuntimeError:
             raise RuntimeError("the output window does not name the refused runtime folder: %r" % copied)
+        print("output window:", copied.strip(), flush=True)
         x.click(500, 789)
+        x.settle()
         x.menu("p", "i")
-        time.sleep(3)
-        screenshot(os.path.join(shots, "refused-folder-information.png"))
-        boxes = [w for w in x.top_windows() if w[4] < 250]
+        small = lambda: [w for w in x.top_windows() if w[4] < 250]
+        try:
+            x.wait_until(small, x.WAIT, "PLC > Information showed no message")
+        finally:
+            x.settle()
+            screenshot(os.path.join(shots, "refused-folder-information.png"))
+        # Each box closed with Return, until none is left.
         for _ in range(4):
+            boxes = len(x.top_windows())
+            if not small():
+                break
             key("Return")
-            time.sleep(1)
-            key("Escape")
-            time.sleep(0.5)
+            x.wait_until(lambda: len(x.top_windows()) < boxes, x.WAIT, "the message box did not close on Return")
+            x.settle()
         exit_program()
         finish(process, "exit with a refused runtime folder")
     with open(os.path.join(work, "stderr.txt")) as errors:
@@ -128,8 +134,6 @@ def refused_folder_road(program, work, shots):
         raise RuntimeError("the host's trace line does not give the reason:\n" + trace[-2000:])
     if "Throw!!!!" in trace:
         raise RuntimeError("the model's trace reached the terminal without being asked for")
-    if not boxes:
-        raise RuntimeError("PLC > Information showed no message")
     print("refused folder road done", flush=True)
 
 
