@@ -91,8 +91,11 @@ build-check: deps
 # work folders of its own; they drive the release program when the release tree is built beside
 # this one (`make run` builds it), else this tree's. Their output and the fuzz build's follow the
 # other tests' output, and the last line gives the wall time of each step, so that every CI log
-# shows what they cost.
-XVFB_JOBS ?= 8
+# shows what they cost. The roads are paced by the cores: one road for each core, at most eight,
+# so that on two cores two programs, their X servers and controllers share the machine with the
+# test shards rather than eight (each road waits for what its steps show, however long a busy
+# machine takes, but eight programs drawing at once beside the shards only lengthen every wait).
+XVFB_JOBS ?= $(shell n=$$(nproc); echo $$(( n < 8 ? n : 8 )))
 test: deps
 	@t0=$$(date +%s); \
 	$(MAKE) --no-print-directory build-check || exit 1; \

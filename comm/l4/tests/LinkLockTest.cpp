@@ -16,7 +16,9 @@ namespace
 
 template <class Predicate> bool Eventually(Predicate predicate)
 {
-    for (int i = 0; i < 500; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (predicate())
             return true;
@@ -102,6 +104,8 @@ TEST(KeepAlive, FiresAfterThePeriodAndATouchPostponesIt)
     link->SCP_Send(TarvicStation(2), 1, reinterpret_cast<BYTE*>(&clock));
     link->SCP_Receive(nullptr, nullptr, 0);
     clock.Advance(40000);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Count(journal.Copy(), "A K2"), 1);
     clock.Advance(5000);
@@ -110,6 +114,8 @@ TEST(KeepAlive, FiresAfterThePeriodAndATouchPostponesIt)
     link->StopKeepAlive(station);
     EXPECT_FALSE(link->HasKeepAlive(station));
     clock.Advance(100000);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Count(journal.Copy(), "A K2"), 2);
 }
@@ -128,6 +134,8 @@ TEST(KeepAlive, NeverLandsBetweenASendAndItsReceive)
     // A keep-alive that comes due while A holds the link waits for the receive.
     a->SCP_Send(TarvicStation(2), 1, reinterpret_cast<BYTE*>(&clock));
     clock.Advance(2000);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Count(journal.Copy(), "A K5"), 0);
     a->SCP_Receive(nullptr, nullptr, 0);

@@ -22,10 +22,11 @@
 namespace
 {
 
-// Waits for a condition that another thread brings about; false after 10 s.
+// Waits for a condition that another thread brings about; false after two minutes (far above
+// what the slowest machine takes).
 bool Eventually(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)
@@ -82,6 +83,8 @@ TEST(DebounceThread, HoldsTheOwnerUntilTheTimeRunsOutThenDropsItsProcesses)
         debounce.SetModemInUse(true);
         debounce.SetTimeout(0);
         debounce.Trigger();
+        // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+        // come, and a busy machine can only hide a fault here, never fail a sound program.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(debounce.IsRunning());
         debounce.SetModemInUse(false);

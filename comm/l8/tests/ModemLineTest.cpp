@@ -224,6 +224,8 @@ TEST_F(ModemLine, WrongPinSilentHangUpAndAPendingCallback)
     // The silent connect's dialog gets no closing message.
     line->m_bSilent = true;
     ASSERT_EQ(line->EndCall(), S_OK);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (const auto& m : Messages())
         EXPECT_NE(std::get<0>(m), WM_MODEM_CLOSED);

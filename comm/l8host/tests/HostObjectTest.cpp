@@ -24,9 +24,11 @@
 namespace
 {
 
+// Waits for a condition that another thread brings about; false after two minutes (far above
+// what the slowest machine takes).
 bool Eventually(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)
@@ -247,6 +249,8 @@ TEST(HostObject, SemaphoreCallsWaitForTheCallThatRuns)
         std::thread poll([&] { EXPECT_EQ(first->SendPoll(sCOMMZel_NETWORK_INFO{}), S_OK); });
         ASSERT_TRUE(Eventually([&] { return journal.pollsEntered.load() == 1; }));
         std::thread lock([&] { EXPECT_EQ(second->LockSemaphore(static_cast<LONG>(::getpid())), S_OK); });
+        // Time for the lock to reach the server while the poll is held; a lock that comes later
+        // still comes after the poll, so a busy machine can only hide a fault here.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         journal.pollGateOpen = true;
         poll.join();

@@ -169,7 +169,7 @@ TEST_F(StoppedHost, TheClientsAbortHandleSignalsTheHost)
     ASSERT_TRUE(SetEvent(reinterpret_cast<HANDLE>(handle)));
     // The signal was passed on and the event cleared for the next one.
     EXPECT_TRUE(
-        WaitUntil([&] { return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_TIMEOUT; }, 5000));
+        WaitUntil([&] { return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_TIMEOUT; }, 120000));
     EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
     comm.Release();
     ::shutdown(m_pair[1], SHUT_RDWR);
@@ -226,7 +226,7 @@ TEST_F(StoppedHost, EventsBetweenCallsReachTheSinksAndTheNextCallIsAnswered)
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(sink, &cookie), S_OK);
     EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
-    EXPECT_TRUE(WaitUntil([&] { return sink->m_steps.load() == 3; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return sink->m_steps.load() == 3; }, 120000));
     EXPECT_EQ(sink->m_last.load(), 0x12);
     EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
     EXPECT_EQ(sink->m_steps.load(), 3);
@@ -268,7 +268,7 @@ protected:
     void TearDown() override
     {
         // Every test leaves a host that ends by itself once idle.
-        EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 20000));
+        EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 120000));
     }
 
     bool HostGone() const
@@ -607,6 +607,9 @@ TEST_F(Host, AClientKilledInTheMiddleOfACallFreesItsSemaphore)
     char go = 0;
     ASSERT_EQ(::read(started[0], &go, 1), 1);
     ::close(started[0]);
+    // Time for the child's download to be under way when it is killed; on a busy machine the kill
+    // may come before the download, and what is checked (the next client's reservation) holds
+    // either way.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
@@ -665,6 +668,8 @@ TEST_F(Host, AHostThatEndsDuringACallGivesDisconnectedAndANewOneStarts)
             auto data = Bytes(3000);
             during = comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, data.data(), 3000);
         });
+    // Time for the download to be on its way to the host when the host is killed; a call that
+    // comes after the kill finds it gone all the same.
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     ::kill(host, SIGKILL);
     call.join();
@@ -1137,9 +1142,9 @@ TEST_F(Host, AskedToEndTheHostLetsItsClientsGo)
     ASSERT_GT(host, 0);
     // With a client still connected, the host ends all the same and stops listening.
     ASSERT_EQ(::kill(host, SIGTERM), 0);
-    EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 20000));
+    EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 120000));
     // An orderly end: the socket is taken away, not left behind as by a killed host.
-    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(m_socket); }, 20000));
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(m_socket); }, 120000));
     EXPECT_EQ(comm->SendPoll(Station(m_pid)), RPC_E_DISCONNECTED);
 }
 

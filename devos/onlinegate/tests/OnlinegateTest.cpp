@@ -277,6 +277,7 @@ TEST_F(OnlinegateTest, AWaitingReceiveEndsWhenTheBlockCompletesOrTheHandleCloses
     std::thread sender(
         [handle]
         {
+            // Time for the receive to be waiting; a block sent before it waits is received all the same.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::vector<BYTE> block = Block(7);
             EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
@@ -289,6 +290,7 @@ TEST_F(OnlinegateTest, AWaitingReceiveEndsWhenTheBlockCompletesOrTheHandleCloses
     std::thread closer(
         [handle]
         {
+            // Time for the receive to be waiting; a receive on a handle closed before it ends the same.
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             EXPECT_EQ(SCP_close(handle), 0);
         });

@@ -37,7 +37,7 @@ public:
     // Polls until at least n waiters are released (or a generous limit passes).
     bool AwaitReleased(int n) const
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (m_released.load() < n && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return m_released.load() >= n;

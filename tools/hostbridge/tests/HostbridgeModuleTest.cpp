@@ -182,6 +182,21 @@ std::vector<std::string> ReadLines(const fs::path& path)
     return lines;
 }
 
+// The lines the started program wrote into a file, once they are the ones wanted or after two
+// minutes: the program is a process of its own, started, and writing its file, later on a busy
+// machine.
+std::vector<std::string> LinesOnceWritten(const fs::path& path, const std::vector<std::string>& wanted)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::vector<std::string> lines = ReadLines(path);
+    while (lines != wanted && std::chrono::steady_clock::now() < end)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        lines = ReadLines(path);
+    }
+    return lines;
+}
+
 class HostbridgeModuleTest : public ::testing::Test
 {
 protected:
@@ -281,9 +296,8 @@ TEST_F(HostbridgeModuleTest, EditStartsTheMainProgramWithStarAndThePathAsOneArgu
     ASSERT_TRUE(fs::is_regular_file(project));
 
     ASSERT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
-    for (int i = 0; i < 500 && !fs::exists(ProgramFolder::Started()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadLines(ProgramFolder::Started()), (std::vector<std::string>{"*", project.string()}));
+    const std::vector<std::string> started{"*", project.string()};
+    EXPECT_EQ(LinesOnceWritten(ProgramFolder::Started(), started), started);
     // The station's identity went into the integration file before the start.
     EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "ObjType", 0, "Plindora.ini"), static_cast<UINT>(kStation));
     EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "envID", 0, "Plindora.ini"), 1u);
@@ -1829,10 +1843,8 @@ TEST_F(HostbridgeModuleTest, TheProgramFolderIsReadAsTextWhateverTheValuesRegist
     HbForgetProgramFolder();
     EXPECT_EQ(HbProgramFolder(), bin);
     ASSERT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
-    for (int i = 0; i < 500 && !fs::exists(ProgramFolder::Started()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(ReadLines(ProgramFolder::Started()),
-              (std::vector<std::string>{"*", ProjectOf("TESSALY Zel Station(1)").string()}));
+    const std::vector<std::string> started{"*", ProjectOf("TESSALY Zel Station(1)").string()};
+    EXPECT_EQ(LinesOnceWritten(ProgramFolder::Started(), started), started);
     RegSetValueExA(key, "Bin", 0, REG_SZ, reinterpret_cast<const BYTE*>(bin.c_str()),
                    static_cast<DWORD>(bin.size() + 1));
     RegCloseKey(key);

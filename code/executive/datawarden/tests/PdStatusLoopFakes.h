@@ -53,11 +53,12 @@ public:
         return static_cast<int>(std::count_if(m_Posts.begin(), m_Posts.end(),
                                               [&](const Posted& p) { return p.hWnd == hWnd && p.message == message; }));
     }
-    // Waits (at most ten seconds) until the window has received at least count copies.
+    // Waits (at most two minutes: far above what the slowest machine takes) until the window
+    // has received at least count copies.
     bool WaitFor(HWND hWnd, UINT message, int count = 1)
     {
         std::unique_lock lock(m_Lock);
-        return m_Changed.wait_for(lock, std::chrono::seconds(10),
+        return m_Changed.wait_for(lock, std::chrono::minutes(2),
                                   [&]
                                   {
                                       return std::count_if(m_Posts.begin(), m_Posts.end(),

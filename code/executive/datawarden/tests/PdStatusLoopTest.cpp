@@ -48,7 +48,9 @@ ADDRESS_STRUCT Addr(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
 // Waits (bounded) until the condition holds.
 template <class F> bool Eventually(F condition)
 {
-    for (int i = 0; i < 2000; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
             return true;
@@ -329,6 +331,8 @@ TEST(PdStatusLoopThreadTest, TheStatusLoopNeverSpinsOnAControllerThatAnswersAtOn
     mgr.SetMinimumCycle(20);
     mgr.SetCHTStatusRegion(kChart, Pd_ID(4000, 0, 1, GUID_NULL), 0, 0);
     ASSERT_TRUE(mgr.StartThread(&mgr, eTHREAD_EOS_STATUS));
+    // The time is what is checked: a loop that spins makes thousands of cycles in it, one that
+    // waits its minimum cycle ten at the most; a busy machine only makes fewer.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     mgr.StopThread(&mgr, eTHREAD_EOS_STATUS);
     mgr.StopAndJoinAll();

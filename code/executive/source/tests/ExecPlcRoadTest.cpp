@@ -114,11 +114,12 @@ class RoadPoster final : public IZelWindowPoster
 public:
     BOOL Post(HWND hWnd, UINT message, WPARAM, LPARAM) override { return Record(hWnd, message); }
     BOOL PostSingle(HWND hWnd, UINT message, WPARAM, LPARAM) override { return Record(hWnd, message); }
-    // Waits (at most ten seconds) for a message to the window.
+    // Waits (at most two minutes: far above what the slowest machine takes) for a message to
+    // the window.
     bool WaitFor(HWND hWnd, UINT message)
     {
         std::unique_lock lock(m_Lock);
-        return m_Changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_Posts.count({hWnd, message}) > 0; });
+        return m_Changed.wait_for(lock, std::chrono::minutes(2), [&] { return m_Posts.count({hWnd, message}) > 0; });
     }
     int Count(HWND hWnd, UINT message)
     {
@@ -151,7 +152,9 @@ std::string ChartValue(const Pd_ID& chart, unsigned short row)
 
 template <class F> bool Eventually(F condition)
 {
-    for (int i = 0; i < 1000; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
             return true;

@@ -38,10 +38,12 @@ PdStatus Row(const ADDRESS_STRUCT& address, STATUS_FORMAT format = STATUS_FORMAT
     return row;
 }
 
-// Waits up to two seconds for the condition.
+// Waits up to two minutes for the condition.
 template <class Fn> bool WaitFor(Fn&& done)
 {
-    for (int i = 0; i < 400; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (done())
             return true;
@@ -538,6 +540,8 @@ TEST(PdTrendThreadTest, SamplesPostsOnceAndStopsCleanly)
     pChart->StatusOff();
     EXPECT_EQ(pMap->GetTrendThread(), nullptr);
     const int frozen = sampleCount();
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(sampleCount(), frozen);
 

@@ -24,6 +24,9 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 
@@ -52,14 +55,17 @@ QRect Desk()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// Polls until the condition holds, processing events between the looks.
+// Polls until the condition holds, processing events between the looks, for up to two minutes:
+// far above what the slowest machine takes.
 template <typename Condition> bool Eventually(Condition condition)
 {
-    for (int i = 0; i < 200; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
             return true;
-        QApplication::processEvents();
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
 }

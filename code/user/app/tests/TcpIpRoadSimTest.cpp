@@ -168,7 +168,9 @@ protected:
 
     template <class F> static bool Eventually(F condition)
     {
-        for (int i = 0; i < 1000; ++i)
+        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
         {
             QApplication::processEvents();
             if (condition())

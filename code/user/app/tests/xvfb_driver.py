@@ -85,6 +85,16 @@ DISPLAY = X11.XOpenDisplay(None)
 if not DISPLAY:
     sys.exit("no X display")
 
+# A window that goes between the look at the window tree and the look at its attributes (a menu
+# or a dialog closing) answers BadWindow: the default handler of Xlib would end the road for it.
+# Errors are ignored instead; the call that met one reports its failure (top_windows() skips a
+# window whose attributes it could not read).
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+X11.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+X11.XSetErrorHandler.restype = ctypes.c_void_p
+_ignore_x_errors = X_ERROR_HANDLER(lambda display, event: 0)
+X11.XSetErrorHandler(_ignore_x_errors)
+
 WIDTH = X11.XDisplayWidth(DISPLAY, 0)
 HEIGHT = X11.XDisplayHeight(DISPLAY, 0)
 
@@ -229,6 +239,23 @@ class Screen:
                     found.append((x, y))
         return found
 
+    def blue_ink(self, region=None):
+        """How much blue text or line the region shows, in points' worth of pure blue: each point
+        counts by how far its blue stands above its red and green, so that a glyph's smoothed
+        edges add up to what its strokes cover whatever the machine's fonts and their
+        antialiasing make of them. Only points whose red and green are alike count (blue over a
+        white or grey ground): the light blue of a selected row does not."""
+        x0, y0, x1, y1 = region or (self.left, self.top, self.left + self.width, self.top + self.height)
+        x0, x1 = max(x0, self.left), min(x1, self.left + self.width)
+        total = 0
+        for y in range(max(y0, self.top), min(y1, self.top + self.height)):
+            at = ((y - self.top) * self.width + (x0 - self.left)) * 3
+            line = self.rgb[at:at + (x1 - x0) * 3]
+            for r, g, b in zip(line[0::3], line[1::3], line[2::3]):
+                if b > r + 40 and b > g + 40 and abs(r - g) <= 40:
+                    total += b - max(r, g)
+        return total / 255
+
     def bounds(self, wanted, region=None, tolerance=0, step=1):
         """The box (x0, y0, x1, y1) around the points of a colour, or None."""
         points = self.find(wanted, region, tolerance, step)
@@ -286,6 +313,12 @@ def top_windows():
     return windows
 
 
+# How long a road waits for what a step must show before it gives up: far above what the
+# slowest machine takes (a step shows its result within seconds on a busy two-core machine), and
+# below the road's own CTest time-out, so that a road that fails says what it waited for.
+WAIT = 180
+
+
 def wait_until(condition, seconds, what):
     """Polls the condition until it holds: the program is slower on a busy machine, and a road
     waits for what it needs rather than for a fixed time. Raises with what was awaited when the
@@ -297,20 +330,100 @@ def wait_until(condition, seconds, what):
         time.sleep(0.25)
 
 
-def save_under(path, open_dialog, seconds=60):
+def wait_screen(condition, what, seconds=WAIT, region=None):
+    """Reads the screen (or a region of it) until the reading meets the condition, and gives
+    back that reading."""
+    deadline = time.time() + seconds
+    while True:
+        screen = Screen(*region) if region else Screen()
+        if condition(screen):
+            return screen
+        if time.time() > deadline:
+            raise RuntimeError("waited %d s: %s" % (seconds, what))
+        time.sleep(0.25)
+
+
+def changed_points(a, b):
+    """How many points differ between two readings of the same area."""
+    if a.rgb == b.rgb:
+        return 0
+    count = 0
+    row = a.width * 3
+    for y in range(a.height):
+        one, other = a.rgb[y * row:(y + 1) * row], b.rgb[y * row:(y + 1) * row]
+        if one != other:
+            count += sum(1 for i in range(0, row, 3) if one[i:i + 3] != other[i:i + 3])
+    return count
+
+
+def settle(quiet=0.6, seconds=WAIT):
+    """Waits until the screen stays as it is for a while: the program has drawn what the last
+    input asked for. A blinking text cursor (a line of a few points) does not count as a
+    change. Gives back the last reading."""
+    last = Screen()
+    deadline = time.time() + seconds
+    while True:
+        time.sleep(quiet)
+        now = Screen()
+        if changed_points(now, last) <= 64:
+            return now
+        if time.time() > deadline:
+            raise RuntimeError("waited %d s: the screen did not come to rest" % seconds)
+        last = now
+
+
+def window_ids():
+    """The shown top-level windows' ids."""
+    return {w[0] for w in top_windows()}
+
+
+def new_window(before, what, seconds=WAIT):
+    """Waits until a window that was not among the ids before shows, and until it has drawn
+    itself; gives back its id. A key meant for a dialog or a message box must wait for it: a
+    key that comes while the window is not yet up goes to the window behind, which the dialog
+    blocks."""
+    wait_until(lambda: window_ids() - before, seconds, what)
+    settle()
+    return next(iter(window_ids() - before), None)
+
+
+def gone(window, what, seconds=WAIT):
+    """Waits until a window is no longer shown, and until the screen is at rest."""
+    wait_until(lambda: window not in window_ids(), seconds, what)
+    settle()
+
+
+def respond(what, *keys, seconds=WAIT):
+    """Presses keys (each a keysym name, or a tuple of the name and its modifiers) and waits
+    until the program answers them: a window opens or closes, or the screen changes in more
+    than a text cursor's blink; then until the screen is at rest. Gives back the reading."""
+    before = settle()
+    ids = window_ids()
+    for k in keys:
+        key(*k) if isinstance(k, tuple) else key(k)
+    wait_screen(lambda screen: window_ids() != ids or changed_points(screen, before) > 64, what, seconds)
+    return settle()
+
+
+def next_page(what, seconds=WAIT):
+    """Alt+N (a wizard's Next), waited for as respond() waits."""
+    return respond(what, ("n", "Alt_L"), seconds=seconds)
+
+
+def save_under(path, open_dialog, seconds=WAIT):
     """Opens a file dialog with open_dialog() (Ctrl+S of a new project, File > Save As, a
     print's file), waits until it shows, types the path over its name and Return, and waits
     until the file is there and the dialog gone."""
     windows = len(top_windows())
     open_dialog()
     wait_until(lambda: len(top_windows()) > windows, seconds, "the file dialog for %s did not open" % path)
-    # The dialog's name field takes the keyboard once it is shown.
-    time.sleep(0.5)
+    # The dialog's name field takes the keyboard once it is shown and drawn.
+    settle()
     key("a", "Control_L")
     type_text(path)
     key("Return")
     wait_until(lambda: os.path.exists(path) and len(top_windows()) <= windows, seconds, "no file " + path)
-    time.sleep(0.3)
+    settle()
 
 
 def fill_screen():
@@ -323,7 +436,9 @@ def fill_screen():
     window = max(windows, key=lambda w: w[3] * w[4])
     X11.XMoveResizeWindow(DISPLAY, window[0], 0, 0, WIDTH, HEIGHT)
     X11.XSync(DISPLAY, 0)
-    time.sleep(1)
+    wait_until(lambda: any(w[0] == window[0] and w[3:] == (WIDTH, HEIGHT) for w in top_windows()), WAIT,
+               "the main window did not take the whole screen")
+    settle()
 
 
 def screenshot(path):
@@ -382,6 +497,23 @@ def clipboard_text(timeout=5.0):
 
 
 # The program's process.
+
+def end_programs_of(work):
+    """Kills every process still running with a road's work folder as its runtime folder: what
+    the road started and what those started in turn (the program's connection host, which
+    stays for a while after its last client went, and would outlive the road's X server)."""
+    runtime = ("XDG_RUNTIME_DIR=" + os.path.join(work, "run")).encode()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as environ:
+                if runtime not in environ.read().split(b"\0"):
+                    continue
+            os.kill(int(entry), 9)
+        except OSError:
+            pass
+
 
 # A road may run its programs as an ordinary user (nobody): root ignores file permissions, so
 # what a user who is not root meets is only seen when the programs run as one. The driver
@@ -457,18 +589,25 @@ def environment(work):
     return env
 
 
-def start(program, env, *args):
+def start(program, env, *args, stderr=None):
     """Starts the program and waits until its main window shows (the middle of the screen is no
     longer the bare black root), then puts the pointer on it: without a window manager the
     keyboard follows the pointer."""
-    process = user_popen([program, *args], env=env)
-    deadline = time.time() + 90
-    while time.time() < deadline and process.poll() is None:
-        if pixel(WIDTH // 2, HEIGHT // 2) != b"\0\0\0":
-            break
-        time.sleep(0.5)
-    # The splash's 1.1 s pass.
-    time.sleep(3)
+    process = user_popen([program, *args], env=env, stderr=stderr)
+    # The main window comes up with the splash over it, which goes after 1.1 s, or at the
+    # first key or click, which it eats: the road begins once the splash has come and gone
+    # (the only small window at the start).
+    seen = {"splash": False}
+
+    def up():
+        if process.poll() is not None:
+            return True
+        windows = top_windows()
+        small = [w for w in windows if w[3] < 800 and w[4] < 600]
+        seen["splash"] = seen["splash"] or bool(small)
+        return seen["splash"] and not small and any(w[3] >= 800 for w in windows)
+
+    wait_until(up, WAIT, "the program's main window did not come up, its splash shown and gone")
     if process.poll() is None:
         fill_screen()
     move(WIDTH // 2, HEIGHT // 2)

@@ -77,6 +77,30 @@ class Road:
         if not condition:
             raise StepFailed(seen)
 
+    def expect_soon(self, condition, seen):
+        """Polls the condition (a function) until it holds: what a step must show comes later
+        on a busy machine. Gives back what the condition gave; fails with what the user saw
+        after x.WAIT seconds."""
+        deadline = time.time() + x.WAIT
+        while True:
+            result = condition()
+            if result:
+                return result
+            if time.time() > deadline:
+                raise StepFailed("%s (waited %d s)" % (seen, x.WAIT))
+            time.sleep(0.25)
+
+    def switched(self, before, seen):
+        """Waits until the network area differs from the reading before, then until the screen
+        is at rest."""
+        self.expect_soon(lambda: x.Screen().differs(before, self.EDITOR), seen)
+        x.settle()
+
+    def box_up(self):
+        """A message box in the middle of the main window: the grey dialog face over the white
+        network area."""
+        return len(x.Screen().find((239, 239, 239), (420, 300, 1000, 420), step=8)) > 60
+
     # Layout. The screen is 1280x800; the driver gives the main window the whole screen (there
     # is no window manager to maximize it), and the program editor is maximized inside it in the
     # first step. What moves (networks scrolling, a highlighted tree row) is found by its colour.
@@ -136,9 +160,17 @@ class Road:
             if i + 1 < len(path):
                 x.key("Right")
                 time.sleep(0.3)
-        bounds = x.Screen().bounds(self.HIGHLIGHT, self.TREE, tolerance=14)
+        # The row the last name leads to, highlighted and at rest (the search moves the
+        # highlight along the way).
+        self.expect_soon(lambda: x.Screen().bounds(self.HIGHLIGHT, self.TREE, tolerance=14),
+                         "no highlighted row in the project tree after typing " + " > ".join(path))
+        bounds = x.settle().bounds(self.HIGHLIGHT, self.TREE, tolerance=14)
         self.expect(bounds, "no highlighted row in the project tree after typing " + " > ".join(path))
         return 200, (bounds[1] + bounds[3]) // 2
+
+    def menu_after(self, before, x0, y0):
+        """Waits until a pop-up menu shows at a point (see menu_appeared)."""
+        return self.expect_soon(lambda: self.menu_appeared(before, x0, y0), "no menu") and x.settle()
 
     @staticmethod
     def menu_appeared(before, x0, y0):
@@ -156,8 +188,13 @@ class Road:
         The cursor moves on to the next cell after an element, back=True goes back to it; an
         element that ends the rung (a coil) keeps the cursor."""
         x.key(fkey)
-        time.sleep(0.8)
-        listed = x.Screen().bounds(self.HIGHLIGHT, self.EDITOR, tolerance=20, step=2)
+        # The list, or a message box in its place.
+        try:
+            self.expect_soon(lambda: x.Screen().bounds(self.HIGHLIGHT, self.EDITOR, tolerance=20, step=2) or self.box_up(),
+                             "no list")
+        except StepFailed:
+            pass
+        listed = x.settle().bounds(self.HIGHLIGHT, self.EDITOR, tolerance=20, step=2)
         if not listed:
             self.shot(fkey + "-no-list")
             self.dismiss_boxes("%s for %s (the instruction list expected)" % (fkey, what))
@@ -172,7 +209,7 @@ class Road:
         time.sleep(0.4)
         x.type_text(operand)
         x.key("Return")
-        time.sleep(0.6)
+        x.settle()
         self.dismiss_boxes("%s typed for %s" % (operand, what))
 
     @staticmethod
@@ -185,14 +222,13 @@ class Road:
 
     def dismiss_boxes(self, what):
         """A message box the step did not ask for is a failure: its screen is kept, Return closes it."""
-        screen = x.Screen()
         # A message box without a window manager sits in the middle of its parent and has an OK
-        # button; looked for as the grey dialog face over the white network area.
-        face = screen.find((239, 239, 239), (420, 300, 1000, 420), step=8)
-        if len(face) > 60:
+        # button; looked for as the grey dialog face over the white network area, once the
+        # screen is at rest.
+        x.settle()
+        if self.box_up():
             self.shot("box")
             x.key("Return")
-            time.sleep(0.5)
             raise StepFailed(what + ": a message box came up instead (see the screenshot ...-box.png)")
 
     def export(self, unit, name):
@@ -203,16 +239,23 @@ class Road:
             os.remove(path + ".stl")
         row = self.tree_select("Program Block", unit)
         before = x.Screen()
+        windows = len(x.top_windows())
         x.right_click(row[0] - 40, row[1])
-        time.sleep(0.6)
-        self.shot("tree-menu-" + unit)
-        self.expect(self.menu_appeared(before, row[0] - 40, row[1]), "right click on %s in the project tree: no menu" % unit)
+        try:
+            self.menu_after(before, row[0] - 40, row[1])
+        finally:
+            self.shot("tree-menu-" + unit)
         x.key("x")
-        time.sleep(1.5)
+        self.expect_soon(lambda: len(x.top_windows()) > windows, "Export...: no file dialog came up")
+        x.settle()
         x.key("a", "Control_L")
         x.type_text(path)
         x.key("Return")
-        time.sleep(2.5)
+        # The file written and the dialog gone, or a box that says why not.
+        self.expect_soon(lambda: (os.path.exists(path + ".stl") and len(x.top_windows()) <= windows) or
+                         any(w[4] < 250 for w in x.top_windows()),
+                         "Export of %s: no file and no message" % unit)
+        x.settle()
         self.shot("exported-" + unit)
         text = open(path + ".stl").read() if os.path.exists(path + ".stl") else ""
         if not text:
@@ -249,9 +292,9 @@ class Road:
         # The title bar's right end: its buttons close, maximize, minimize from the right.
         right = max((px for px in range(760, x.WIDTH) if blue(screen.pixel(px, title + 8))), default=1074)
         x.click(right - 34, title + 8)
-        time.sleep(1)
+        self.expect_soon(self.comment_bars, "the program editor shows no network after start")
+        x.settle()
         self.alive("maximizing the editor")
-        self.expect(self.comment_bars(), "the program editor shows no network after start")
         self.shot("editor")
 
     def step_contacts(self):
@@ -264,7 +307,7 @@ class Road:
         x.key("Right")
         self.place("F4", 3, "I0.1", "the second contact in series")
         self.alive("two contacts")
-        self.expect(x.Screen().differs(before, self.EDITOR), "the network looks the same after two contacts")
+        self.expect_soon(lambda: x.Screen().differs(before, self.EDITOR), "the network looks the same after two contacts")
         self.shot("two-contacts")
 
     def step_coil(self):
@@ -277,20 +320,19 @@ class Road:
         # The cursor is on the coil: Home goes to the rung's first cell, the contact I0.0.
         x.key("Home")
         x.key("c", "Control_L")
-        time.sleep(0.4)
         self.dismiss_boxes("Ctrl+C on the contact I0.0")
         # Down to the second network's rung: the rung's second row, the title, the comment, the rung.
         for _ in range(4):
             x.key("Down")
             time.sleep(0.2)
         x.key("Home")
-        before = x.Screen()
+        before = x.settle()
         x.key("v", "Control_L")
-        time.sleep(0.8)
-        self.shot("pasted-contact")
+        self.expect_soon(lambda: x.Screen().differs(before, self.EDITOR) or self.box_up(),
+                         "Ctrl+V in network 2 changed nothing on the screen")
         self.dismiss_boxes("Ctrl+V of the contact in network 2")
+        self.shot("pasted-contact")
         self.alive("pasting the contact")
-        self.expect(x.Screen().differs(before, self.EDITOR), "Ctrl+V in network 2 changed nothing on the screen")
 
     def step_timer(self):
         target = self.rung_cell(1)
@@ -298,12 +340,11 @@ class Road:
         self.shot("ton-selected")
         before = x.Screen()
         x.drag(source[0], source[1], target[0], target[1])
-        time.sleep(0.8)
-        self.shot("ton-dropped")
+        self.expect_soon(lambda: x.Screen().differs(before, self.EDITOR) or self.box_up(),
+                         "dragging TON from the instruction tree onto network 2 changed nothing there")
         self.dismiss_boxes("the TON dropped into network 2")
+        self.shot("ton-dropped")
         self.alive("dropping the TON")
-        self.expect(x.Screen().differs(before, self.EDITOR),
-                    "dragging TON from the instruction tree onto network 2 changed nothing there")
         # The box's operands: its number, then PT.
         x.click(*target)
         x.key("Return")
@@ -313,15 +354,15 @@ class Road:
         time.sleep(0.3)
         x.type_text("100")
         x.key("Return")
-        time.sleep(0.6)
+        x.settle()
         self.shot("ton-operands")
         self.dismiss_boxes("T37 and PT 100 typed into the TON")
 
     def step_titles(self):
         x.key("Home", "Control_L")
-        time.sleep(0.4)
-        bars = self.comment_bars()
-        self.expect(len(bars) >= 2, "Ctrl+Home: the first network is not shown (the network area is painted blank)")
+        x.settle()
+        bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
+                                "Ctrl+Home: the first network is not shown (the network area is painted blank)")
         x.click(bars[1][0] + 45, bars[1][2] + 34)
         # Up from the rung: the comment, then the title.
         x.key("Up")
@@ -335,7 +376,7 @@ class Road:
             time.sleep(0.2)
         self.replace_text("Pump delay")
         x.key("Down")
-        time.sleep(0.4)
+        x.settle()
         self.shot("titles")
         self.dismiss_boxes("typing the titles and the comment")
 
@@ -360,25 +401,27 @@ class Road:
     def step_paste(self):
         self.give_keyboard()
         x.click(self.TAB_X["MAIN"], self.TABS_Y)
-        time.sleep(0.5)
+        x.settle()
         x.key("Home", "Control_L")
-        time.sleep(0.4)
-        bars = self.comment_bars()
-        self.expect(len(bars) >= 2, "the main unit's first network is not shown")
+        x.settle()
+        bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
+                                "the main unit's first network is not shown")
         # A double click on the network's number selects the network (a single click puts the
         # caret into its title).
         x.double_click(bars[1][0] + 20, bars[1][1] - 12)
-        time.sleep(0.3)
         x.key("c", "Control_L")
-        time.sleep(0.4)
         self.dismiss_boxes("Ctrl+C on the selected network 1")
+        before = x.Screen()
         x.click(self.TAB_X["SBR_0"], self.TABS_Y)
-        time.sleep(0.8)
-        bars = self.comment_bars()
-        self.expect(len(bars) >= 2, "the subroutine's tab shows no network")
+        self.switched(before, "a click on the subroutine's tab did not show it")
+        bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
+                                "the subroutine's tab shows no network")
         x.double_click(bars[1][0] + 20, bars[1][1] - 12)
+        before = x.Screen()
         x.key("v", "Control_L")
-        time.sleep(0.8)
+        self.expect_soon(lambda: x.Screen().differs(before, self.EDITOR) or self.box_up(),
+                         "Ctrl+V of network 1 into the subroutine changed nothing on the screen")
+        x.settle()
         self.shot("pasted-network")
         self.dismiss_boxes("Ctrl+V of network 1 into the subroutine")
         text = self.export("SBR_0", "sbr0")
@@ -386,28 +429,32 @@ class Road:
             self.expect(wanted in self.instructions(text), "the subroutine exported after the paste has no '%s'" % wanted)
 
     def step_menus(self):
+        before = x.Screen()
         x.click(self.TAB_X["MAIN"], self.TABS_Y)
-        time.sleep(0.5)
+        self.switched(before, "a click on the main unit's tab did not show it")
         x.key("Home", "Control_L")
-        time.sleep(0.4)
-        bars = self.comment_bars()
-        self.expect(len(bars) >= 2, "the main unit's first network is not shown")
+        x.settle()
+        bars = self.expect_soon(lambda: len(self.comment_bars()) >= 2 and self.comment_bars(),
+                                "the main unit's first network is not shown")
         point = (bars[1][0] + 45, bars[1][2] + 34)
         before = x.Screen()
         x.right_click(*point)
-        time.sleep(0.6)
-        self.shot("network-menu")
-        shown = self.menu_appeared(before, *point)
+        try:
+            self.expect_soon(lambda: self.menu_appeared(before, *point), "right click on a contact of network 1: no menu")
+            x.settle()
+        finally:
+            self.shot("network-menu")
         x.key("Escape")
-        time.sleep(0.3)
-        self.expect(shown, "right click on a contact of network 1: no menu")
-        before = x.Screen()
+        before = x.settle()
         x.right_click(self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
-        time.sleep(0.6)
-        self.shot("output-menu")
-        shown = self.menu_appeared(before, self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
+        try:
+            self.expect_soon(lambda: self.menu_appeared(before, self.OUTPUT[0] + 200, self.OUTPUT[1] + 60),
+                             "right click in the output window: no menu")
+            x.settle()
+        finally:
+            self.shot("output-menu")
         x.key("Escape")
-        self.expect(shown, "right click in the output window: no menu")
+        x.settle()
 
     ERROR_CONTACTS = 6
 
@@ -418,10 +465,10 @@ class Road:
         # of the rung on the screen for the coil that closes it in the compile step.
         x.click(*self.rung_cell(0))
         x.key("End", "Control_L")
-        time.sleep(0.4)
         for _ in range(4):
             x.key("Down")
             time.sleep(0.2)
+        x.settle()
         self.shot("network-below")
         for i in range(self.ERROR_CONTACTS):
             self.place("F4", 3, "I1.%d" % i if i < 8 else "I2.%d" % (i - 8), "a contact of the network in error")
@@ -433,15 +480,15 @@ class Road:
         # The View menu shares its S with Network Symbol Information and its F with Frame: the
         # letter only marks the first entry of the two, Enter chooses it. L is Ladder's alone.
         for item, confirm, what in (("s", True, "STL"), ("f", True, "FBD"), ("l", False, "LAD")):
-            before = x.Screen()
+            before = x.settle()
             self.menu("v", item)
             if confirm:
                 x.key("Return")
-            time.sleep(1.5)
-            self.shot(what)
+            self.expect_soon(lambda: x.Screen().differs(before, self.EDITOR) or self.box_up(),
+                             "View > %s: the networks look the same" % what)
             self.dismiss_boxes("View > " + what + " with a network in error")
+            self.shot(what)
             self.alive("View > " + what)
-            self.expect(x.Screen().differs(before, self.EDITOR), "View > %s: the networks look the same" % what)
 
     UNDO_CONTACTS = 10
 
@@ -451,23 +498,26 @@ class Road:
         # nothing to take back: the switches compiled the unit (a compile empties its undo list)
         # and showing it in another language is no edit; the screen stays as it is.
         x.click(*self.rung_cell(0))
-        time.sleep(0.3)
+        x.settle()
         self.shot("empty-network")
         for i in range(self.UNDO_CONTACTS):
             self.place("F4", 3, "I3.%d" % i if i < 8 else "I4.%d" % (i - 8), "a contact typed after the switches")
             x.key("Right")
-        typed = x.Screen()
+        typed = x.settle()
         self.shot("typed")
         for i in range(2 * self.UNDO_CONTACTS):
             x.key("z", "Control_L")
             time.sleep(0.3)
             self.alive("Ctrl+Z number %d" % (i + 1))
-        self.shot("undone")
+        self.expect_soon(lambda: x.Screen().differs(typed, self.EDITOR), "twenty times Ctrl+Z changed nothing on the screen")
         self.dismiss_boxes("twenty times Ctrl+Z")
-        self.expect(x.Screen().differs(typed, self.EDITOR), "twenty times Ctrl+Z changed nothing on the screen")
-        undone = x.Screen()
+        # Every Ctrl+Z taken in: the screen at rest.
+        undone = x.settle()
+        self.shot("undone")
         x.key("z", "Control_L")
-        time.sleep(0.5)
+        # What is checked is that nothing changes: the screen at rest again after the key (a
+        # change, had there been one, would have been drawn by then).
+        x.settle()
         self.shot("nothing-more")
         self.dismiss_boxes("Ctrl+Z with nothing more to undo")
         self.alive("Ctrl+Z with nothing more to undo")
@@ -477,27 +527,33 @@ class Road:
     def output_text(self):
         """The output window's text, by its right-click menu's Copy All (the menu's first entry)."""
         point = (self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
-        before = x.Screen()
+        before = x.settle()
+        old = x.clipboard_text()
         x.right_click(*point)
-        time.sleep(0.6)
-        self.expect(self.menu_appeared(before, *point), "right click in the output window: no menu")
+        self.expect_soon(lambda: self.menu_appeared(before, *point), "right click in the output window: no menu")
+        x.settle()
         x.key("Down")
         x.key("Return")
-        time.sleep(0.6)
-        text = x.clipboard_text()
+        text = self.expect_soon(lambda: (lambda now: now if now and now != old else None)(x.clipboard_text()),
+                                "Copy All of the output window put no new text on the clipboard")
         self.dismiss_boxes("Copy All of the output window")
-        self.expect(text, "Copy All of the output window put no text on the clipboard")
         return text.replace("\r", "")
 
     def compile_all(self):
         """PLC > Compile All; gives the output window's text and its total of errors."""
         x.click(self.OUTPUT[0] + 200, self.OUTPUT[1] + 60)
         self.menu("p", "a")
-        time.sleep(4)
+        # Compile All runs on the program's own thread: the right click of Copy All waits behind
+        # it, and the output then holds the compile's total. Read again until it does.
         self.dismiss_boxes("Compile All")
-        text = self.output_text()
+        deadline = time.time() + x.WAIT
+        while True:
+            text = self.output_text()
+            total = re.findall(r"Total errors:\s*(\d+)", text)
+            if total or time.time() > deadline:
+                break
+            x.settle()
         print(text, flush=True)
-        total = re.findall(r"Total errors:\s*(\d+)", text)
         self.expect(total, "the output of Compile All has no total of errors: " + text.strip())
         return text, int(total[-1])
 
@@ -515,10 +571,10 @@ class Road:
         # scrolled it back to its first line (Compile All leaves it at its last).
         x.click(self.OUTPUT[0] + 100, self.OUTPUT[1] + 6)
         x.key("Home")
-        time.sleep(0.4)
+        x.settle()
         line_height = 14
         x.double_click(self.OUTPUT[0] + 100, self.OUTPUT[1] + 6 + line_height * wrong[0])
-        time.sleep(1)
+        x.settle()
         self.shot("error-line-chosen")
         self.dismiss_boxes("a double click on the error line")
         self.place("F6", 0, "Q0.1", "the coil that closes the rung in error", back=False)
@@ -529,12 +585,13 @@ class Road:
 
     def step_exit(self):
         self.menu("f", "x")
-        time.sleep(1)
         # A changed project asks whether to save: yes.
+        self.expect_soon(lambda: self.process.poll() is not None or any(w[4] < 250 for w in x.top_windows()),
+                         "File > Exit: the program neither asked to save the changed project nor ended")
         if self.process.poll() is None:
+            x.settle()
             self.shot("exit-question")
             x.key("Return")
-            time.sleep(2)
         x.finish(self.process, "File > Exit")
 
 

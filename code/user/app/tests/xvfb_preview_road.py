@@ -10,7 +10,8 @@ import os
 import sys
 import time
 
-from xvfb_driver import Screen, click, exit_program, finish, key, menu, move, run, screenshot
+from xvfb_driver import (WAIT, click, exit_program, finish, key, menu, move, run, screenshot, settle, top_windows,
+                         wait_screen, wait_until)
 from xvfb_wizard_steps import start_road
 
 # The preview's page area (right of its component bar, under its toolbar).
@@ -51,17 +52,18 @@ def main():
         menu("v", item)
         if confirm:
             key("Return")
-        time.sleep(1.5)
+        settle()
         alive(process, "View > " + language)
         menu("f", "v")
-        time.sleep(3)
-        alive(process, "File > Print Preview in " + language)
-        screen = screenshot(os.path.join(shots, "preview-road-%s.png" % language))
+        # The page with the program on it, once the preview has drawn it.
+        try:
+            wait_screen(lambda screen: ink_on_page(screen)[0] >= 400 and ink_on_page(screen)[1] >= 30,
+                        "%s: print preview shows no page with the program on it" % language)
+        finally:
+            alive(process, "File > Print Preview in " + language)
+            screenshot(os.path.join(shots, "preview-road-%s.png" % language))
+        screen = settle()
         white, dark = ink_on_page(screen)
-        if white < 400:
-            raise RuntimeError("%s: print preview shows no page (%d white points)" % (language, white))
-        if dark < 30:
-            raise RuntimeError("%s: the previewed page is blank (%d dark points)" % (language, dark))
         print("%s: page shown, %d dark points" % (language, dark), flush=True)
         # Without a window manager the keyboard follows the pointer: it enters the preview.
         move(700, 420)
@@ -69,29 +71,32 @@ def main():
         move(640, 400)
         time.sleep(0.5)
         key("Next")
-        time.sleep(1)
-        paged = screenshot(os.path.join(shots, "preview-road-%s-page-2.png" % language))
-        if not paged.differs(screen, PAGE_AREA):
-            raise RuntimeError("%s: Page Down did not page the preview" % language)
+        try:
+            wait_screen(lambda paged: paged.differs(screen, PAGE_AREA), "%s: Page Down did not page the preview" % language)
+        finally:
+            screenshot(os.path.join(shots, "preview-road-%s-page-2.png" % language))
+        settle()
         key("Prior")
-        time.sleep(1)
-        if Screen().differs(screen, PAGE_AREA):
-            raise RuntimeError("%s: Page Up did not come back to the first page" % language)
+        wait_screen(lambda back: not back.differs(screen, PAGE_AREA),
+                    "%s: Page Up did not come back to the first page" % language)
         alive(process, "paging in the preview of " + language)
         key("Escape")
-        time.sleep(1.5)
-        after = screenshot(os.path.join(shots, "preview-road-%s-closed.png" % language))
-        if not after.differs(screen, TOOLBAR):
-            raise RuntimeError("%s: Escape did not close the preview" % language)
+        try:
+            wait_screen(lambda after: after.differs(screen, TOOLBAR), "%s: Escape did not close the preview" % language)
+        finally:
+            screenshot(os.path.join(shots, "preview-road-%s-closed.png" % language))
+        settle()
         alive(process, "closing the preview of " + language)
         # The main window takes the keyboard again.
         click(640, 620)
         time.sleep(0.5)
     exit_program()
-    time.sleep(2)
-    screenshot(os.path.join(shots, "preview-road-exit.png"))
-    # The language switches changed the new project: No to saving it.
+    # The language switches changed the new project: the program asks to save it, No.
+    wait_until(lambda: process.poll() is not None or any(w[4] < 250 for w in top_windows()), WAIT,
+               "File > Exit: the program neither asked to save the changed project nor ended")
     if process.poll() is None:
+        settle()
+        screenshot(os.path.join(shots, "preview-road-exit.png"))
         key("n", "Alt_L")
     finish(process, "exit after the previews")
     print("preview road done")

@@ -10,9 +10,9 @@ Usage: xvfb_pulse_road.py <Plindora> <work folder> <screenshot folder>
 """
 import os
 import sys
-import time
 
-from xvfb_driver import click, key, menu, run, screenshot, top_windows, type_text
+from xvfb_driver import (click, gone, key, menu, new_window, next_page, respond, run, screenshot, settle, type_text,
+                         window_ids)
 from xvfb_wizard_steps import finish_wizard, save_and_exit, start_road
 
 
@@ -23,35 +23,33 @@ def shot(shots, name):
 def main():
     program, work, shots = sys.argv[1:4]
     process = start_road(program, work, shots)
+    before = window_ids()
     menu("t", "p", pause=0.6)
-    time.sleep(2)
+    new_window(before, "Tools > Pulse Output Wizard did not open")
     # The introduction offers both kinds, the position module checked: a click on the pulse
     # outputs' button, in the wizard in the middle of the screen.
     click(359, 299)
-    time.sleep(0.5)
+    settle()
     shot(shots, "introduction")
     # Next compiles the project and shows the output page, Next again the pulse mode.
-    key("n", "Alt_L")
-    time.sleep(4)
+    next_page("Next showed no output page")
     shot(shots, "output")
-    key("n", "Alt_L")
-    time.sleep(1.5)
+    next_page("Next showed no pulse mode page")
     shot(shots, "mode")
-    windows = len(top_windows())
-    key("n", "Alt_L")
-    time.sleep(2)
-    if len(top_windows()) > windows:
+    before = window_ids()
+    next_page("Next on the pulse mode page showed neither a question nor the speeds")
+    if window_ids() - before:
         # The controller has no linear pulse train output: Yes to the question opens the PLC
         # type dialog, whose list starts with the keyboard: End, CPU M4X, and Return.
         shot(shots, "plc-question")
+        before = window_ids()
         key("y", "Alt_L")
-        time.sleep(2)
-        key("End")
-        time.sleep(0.5)
+        types = new_window(before, "Yes did not open the PLC type dialog")
+        respond("End in the PLC type list changed nothing", "End")
         key("Return")
-        time.sleep(3)
+        gone(types, "the PLC type dialog did not close on Return")
         click(500, 200)
-        time.sleep(0.5)
+        settle()
     shot(shots, "speeds")
     # The wizard stands in the middle of the screen: the maximum speed's field, then the start
     # speed's, each typed over.
@@ -60,18 +58,15 @@ def main():
         key("a", "Control_L")
         type_text(text)
         key("Tab")
+    settle()
     shot(shots, "speeds-typed")
-    key("n", "Alt_L")
-    time.sleep(1.5)
+    next_page("Next showed no ramps page")
     shot(shots, "ramps")
-    key("n", "Alt_L")
-    time.sleep(2)
+    next_page("Next showed no profiles page")
     shot(shots, "profiles")
     # New Profile, Yes; the speed field takes the keyboard, Tab the distance.
-    key("n", "Alt_L")
-    time.sleep(1)
-    key("y", "Alt_L")
-    time.sleep(1)
+    respond("New Profile brought nothing up", ("n", "Alt_L"))
+    respond("Yes brought no profile dialog", ("y", "Alt_L"))
     # The dialog in the middle of the screen: its speed field, the distance field below it.
     for speed, distance, last in (("5000", "4000", False), ("12000", "20000", True)):
         click(620, 287)
@@ -82,16 +77,13 @@ def main():
         type_text(distance)
         key("Tab")
         if not last:
-            key("w", "Alt_L")
-            time.sleep(1)
-            key("y", "Alt_L")
-            time.sleep(1)
+            respond("Alt+W in the profile dialog changed nothing", ("w", "Alt_L"))
+            respond("Yes in the profile dialog changed nothing", ("y", "Alt_L"))
+    settle()
     shot(shots, "profile-typed")
-    key("Return")
-    time.sleep(2)
+    respond("Return did not close the profile dialog", "Return")
     shot(shots, "table")
-    key("n", "Alt_L")
-    time.sleep(1.5)
+    next_page("Next showed no completion page")
     shot(shots, "completion")
     finish_wizard(shots, "pulse")
     save_and_exit(process, os.path.join(work, "pulse.pdp"), "PTO0_CTRL", shots, "pulse output")

@@ -56,23 +56,19 @@ def files_road(program, work, shots):
     finish(process, "exit after Save As")
 
     # 2. Start with the project's path; Compile All; Save; Close; reopen from the recent list.
+    # The keys go to the program in their order, each menu opened by the key before; the
+    # screenshots wait for the screen at rest (nothing is checked on them: every run of the
+    # program must end with 0).
     process = start(program, env, project)
-    key("p", "Alt_L")
-    time.sleep(0.5)
-    key("a")
-    time.sleep(4)
+    x.menu("p", "a", pause=0.5)
+    x.settle()
     screenshot(os.path.join(shots, "plindora-compile-all.png"))
     key("s", "Control_L")
-    time.sleep(2)
-    key("f", "Alt_L")
-    time.sleep(0.5)
-    key("c")
-    time.sleep(2)
+    x.menu("f", "c", pause=0.5)
+    x.settle()
     screenshot(os.path.join(shots, "plindora-closed.png"))
-    key("f", "Alt_L")
-    time.sleep(0.5)
-    key("1")
-    time.sleep(3)
+    x.menu("f", "1", pause=0.5)
+    x.settle()
     screenshot(os.path.join(shots, "plindora-reopened.png"))
     exit_program()
     finish(process, "exit after reopening")
@@ -92,35 +88,45 @@ def refused_folder_road(program, work, shots):
     os.makedirs(folder)
     os.chmod(folder, 0o700)  # the driver's own, as root left it
     with open(os.path.join(work, "stderr.txt"), "w") as errors:
-        process = x.user_popen([program], env=env, stderr=errors)
-        deadline = time.time() + 90
-        while time.time() < deadline and process.poll() is None and x.pixel(x.WIDTH // 2, x.HEIGHT // 2) == b"\0\0\0":
-            time.sleep(0.5)
-        time.sleep(3)
-        x.fill_screen()
-        x.move(x.WIDTH // 2, x.HEIGHT // 2)
-        time.sleep(0.5)
+        process = start(program, env, stderr=errors)
         screenshot(os.path.join(shots, "refused-folder-started.png"))
-        # The output window's Copy All.
+        # The output window's Copy All (the first item of its right-click menu), read from the
+        # clipboard once it holds the output window's text.
+        before = x.Screen()
         x.right_click(300, 680)
-        time.sleep(0.8)
+        x.wait_screen(lambda screen: x.changed_points(screen, before) > 200, "right click in the output window: no menu")
+        x.settle()
         key("Down")
         key("Return")
-        time.sleep(0.8)
-        copied = x.clipboard_text() or ""
-        print("output window:", copied.strip(), flush=True)
-        if folder not in copied or "another user" not in copied:
+        copied = ""
+
+        def named():
+            nonlocal copied
+            copied = x.clipboard_text() or ""
+            return folder in copied and "another user" in copied
+
+        try:
+            x.wait_until(named, x.WAIT, "the output window names the refused runtime folder")
+        except RuntimeError:
             raise RuntimeError("the output window does not name the refused runtime folder: %r" % copied)
+        print("output window:", copied.strip(), flush=True)
         x.click(500, 789)
+        x.settle()
         x.menu("p", "i")
-        time.sleep(3)
-        screenshot(os.path.join(shots, "refused-folder-information.png"))
-        boxes = [w for w in x.top_windows() if w[4] < 250]
+        small = lambda: [w for w in x.top_windows() if w[4] < 250]
+        try:
+            x.wait_until(small, x.WAIT, "PLC > Information showed no message")
+        finally:
+            x.settle()
+            screenshot(os.path.join(shots, "refused-folder-information.png"))
+        # Each box closed with Return, until none is left.
         for _ in range(4):
+            boxes = len(x.top_windows())
+            if not small():
+                break
             key("Return")
-            time.sleep(1)
-            key("Escape")
-            time.sleep(0.5)
+            x.wait_until(lambda: len(x.top_windows()) < boxes, x.WAIT, "the message box did not close on Return")
+            x.settle()
         exit_program()
         finish(process, "exit with a refused runtime folder")
     with open(os.path.join(work, "stderr.txt")) as errors:
@@ -129,8 +135,6 @@ def refused_folder_road(program, work, shots):
         raise RuntimeError("the host's trace line does not give the reason:\n" + trace[-2000:])
     if "Throw!!!!" in trace:
         raise RuntimeError("the model's trace reached the terminal without being asked for")
-    if not boxes:
-        raise RuntimeError("PLC > Information showed no message")
     print("refused folder road done", flush=True)
 
 
@@ -161,6 +165,11 @@ class OnlineRoad:
     SAME_TEXT = (34, 188, 34)
     # Above the TON box of the first network, the editor maximized: the timer's value.
     TIMER_VALUE = (440, 244, 640, 262)
+    # The status chart's first rows (x, y, width, height), the chart filling the editor's place.
+    CHART_VALUES = (270, 120, 500, 100)
+    # How much power-flow blue (Screen.blue_ink) program status shows at the least: a contact
+    # and its wires in the power-flow colour, far above what the editor shows without status.
+    FLOW_INK = 100
     # Entries of the navigation bar's View group, by their place in its list (Program Block
     # first); the list itself is found on the screen by its grey.
     NAV_PROGRAM_BLOCK = 0
@@ -222,6 +231,33 @@ class OnlineRoad:
             self.sim.terminate()
             self.sim.wait(timeout=20)
 
+    def holds(self, condition, what):
+        """Reads the controller's blocks (SIGUSR1) until they meet the condition: what the program
+        sent reaches the controller some time after the click, later on a busy machine. Gives
+        back the last reading."""
+        held = {}
+
+        def read():
+            held.clear()
+            held.update(self.blocks())
+            return condition(held)
+
+        try:
+            self.wait_for(read, x.WAIT, what)
+        except RuntimeError:
+            raise RuntimeError("%s: the controller holds %s" % (what, held))
+        return held
+
+    def end_all(self):
+        """Ends what the road started and is still running: the program, and after a failure
+        the connection host it started (which would otherwise outlive the road's X server and
+        report the display gone), and the simulated controller."""
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        x.end_programs_of(self.work)
+        self.stop_peer()
+
     # Screens and keys.
 
     def shot(self, what):
@@ -240,11 +276,18 @@ class OnlineRoad:
         x.menu(*mnemonics)
 
     def debug_item(self, item):
+        """Debug > an item, by clicks: the item is clicked once the menu shows (a click that
+        comes before the menu is up lands on the window behind it and closes the menu), and the
+        menu is waited for as it goes."""
         self.give_keyboard()
+        top = (0, 0, x.WIDTH, 240)  # the menu bar and the menu under it, as x, y, width, height
+        before = x.Screen(*top)
         x.click(*self.DEBUG_MENU)
-        time.sleep(0.5)
+        opened = self.screen_shows(lambda screen: x.changed_points(screen, before) > 200, "the Debug menu did not open",
+                                   region=top)
         x.click(*item)
-        time.sleep(0.5)
+        self.screen_shows(lambda screen: x.changed_points(screen, opened) > 200,
+                          "the Debug menu did not close after its item", region=top)
 
     def wait_for(self, condition, seconds, what):
         deadline = time.time() + seconds
@@ -253,7 +296,40 @@ class OnlineRoad:
                 return
             time.sleep(0.5)
         self.shot("timeout")
-        raise RuntimeError(what)
+        raise RuntimeError("waited %d s: %s" % (seconds, what))
+
+    def windows(self):
+        return len(x.top_windows())
+
+    def opened(self, before, what):
+        """Waits until a window more than before shows (a dialog or a message box), and until it
+        has drawn itself."""
+        self.wait_for(lambda: self.windows() > before, x.WAIT, what + " did not open")
+        x.settle()
+
+    def closed(self, before, what):
+        """Waits until the windows that came after before are gone."""
+        self.wait_for(lambda: self.windows() <= before, x.WAIT, what + " did not close")
+        x.settle()
+
+    def screen_shows(self, condition, what, region=None):
+        """Reads the screen until it meets the condition; a screenshot when it does not."""
+        try:
+            return x.wait_screen(condition, what, region=region)
+        except RuntimeError:
+            self.shot("timeout")
+            raise
+
+    def confirm(self, answer="Return"):
+        """Waits for the message box that the last command brings up, answers it with a key and
+        waits until it is gone."""
+        before = self.windows()
+        self.wait_for(lambda: self.windows() > before or any(w[4] < 250 for w in x.top_windows()), x.WAIT,
+                      "no message box to answer")
+        x.settle()
+        boxes = self.windows()
+        key(answer)
+        self.wait_for(lambda: self.windows() < boxes, x.WAIT, "the message box did not close")
 
     def comment_bars(self):
         """The grey comment bars of the editor, top to bottom, as (top, bottom)."""
@@ -311,7 +387,7 @@ class OnlineRoad:
             raise RuntimeError("no editor window's title bar to maximize")
         right = max(px for px in range(760, x.WIDTH) if blue(screen.pixel(px, title + 8)))
         x.click(right - 34, title + 8)
-        time.sleep(1)
+        x.settle()
 
     # The steps.
 
@@ -323,23 +399,24 @@ class OnlineRoad:
         self.shot("started")
 
     def step_find_station(self):
+        before = self.windows()
         self.menu("t", "m")
-        time.sleep(2)
+        self.opened(before, "the Communications dialog")
         self.shot("communications")
         # The station list's last row, "Double-click to refresh", under the cable's row.
         x.double_click(720, 230)
-        self.wait_for(lambda: x.Screen().bounds(self.HIGHLIGHT, (655, 186, 930, 500), tolerance=14) is not None, 30,
-                      "the station search selected no station in the list")
-        time.sleep(1)
+        self.wait_for(lambda: x.Screen().bounds(self.HIGHLIGHT, (655, 186, 930, 500), tolerance=14) is not None,
+                      x.WAIT, "the station search selected no station in the list")
+        x.settle()
         self.shot("station-found")
         x.click(804, 522)  # OK
-        time.sleep(2)
+        self.closed(before, "the Communications dialog")
         self.alive("Communications")
 
     def step_program(self):
         self.menu("v", "s")
         key("Return")
-        time.sleep(1.5)
+        x.settle()
         self.maximize_editor()
         bars = self.comment_bars()
         if len(bars) < 3:
@@ -374,9 +451,9 @@ class OnlineRoad:
         self.shot("ladder-saved")
 
     def download(self, cancel=False):
-        windows = len(x.top_windows())
+        windows = self.windows()
         self.menu("f", "d")
-        time.sleep(3)
+        self.opened(windows, "the Download dialog")
         self.shot("download-dialog" + ("-to-cancel" if cancel else ""))
         started = time.time()
         x.click(701, 353)  # Download
@@ -384,24 +461,24 @@ class OnlineRoad:
             # Cancel as soon as it is enabled (while the system block goes): pressed again and
             # again while the dialog is up, since a busy machine hands the program the clicks
             # late or all at once before the button is enabled.
-            deadline = time.time() + 30
-            while time.time() < deadline and len(x.top_windows()) > windows:
+            deadline = time.time() + x.WAIT
+            while time.time() < deadline and self.windows() > windows:
                 x.click(787, 353)
                 time.sleep(0.05)
-            time.sleep(2)
+            self.closed(windows, "the cancelled Download dialog")
             self.shot("download-cancelled")
         else:
-            time.sleep(6)
+            # The dialog closes by itself once the download went through (its option "Close
+            # the dialog on success").
+            self.closed(windows, "the Download dialog")
             self.shot("downloaded")
         self.alive("download")
         return time.time() - started
 
     def step_download(self):
         self.download()
-        held = self.blocks()
+        held = self.holds(lambda held: "8 1" in held, "the controller holds no program after the download")
         print("controller after the download:", held, flush=True)
-        if "8 1" not in held:
-            raise RuntimeError("the controller holds no program after the download: %s" % held)
         self.downloaded = held
         if x.as_user:
             self.check_users_files()
@@ -428,13 +505,8 @@ class OnlineRoad:
 
     def step_run(self):
         self.menu("p", "r")
-        time.sleep(1)
-        key("Return")  # Yes
-        time.sleep(2)
-        held = self.blocks()
-        if held.get("mode") != "RUN":
-            self.shot("not-in-run")
-            raise RuntimeError("the controller is not in RUN after PLC > RUN: %s" % held.get("mode"))
+        self.confirm()  # Yes
+        self.holds(lambda held: held.get("mode") == "RUN", "the controller is not in RUN after PLC > RUN")
 
     def write_and_force_in_chart(self, input_value, shots):
         """The status chart from the navigation bar: I0.0, T37 and VW2 read from the controller,
@@ -442,7 +514,7 @@ class OnlineRoad:
         on I0.0's row. Checks that the controller holds 777 in VW2 and a forced value; shots
         names the pictures of the typed chart, of status and of the written chart."""
         self.click_navigation(self.NAV_STATUS_CHART)
-        time.sleep(2)
+        x.settle()
         for row, address in enumerate(("I0.0", "T37", "VW2")):
             x.click(317, 131 + 20 * row)
             type_text(address + "\n")
@@ -453,22 +525,24 @@ class OnlineRoad:
             type_text(value + "\n")
             time.sleep(0.3)
         self.shot(shots[0])
+        typed = x.Screen(*self.CHART_VALUES)
         self.debug_item(self.START_CHART_STATUS)
-        time.sleep(3)
+        # Chart status shows the controller's values in the Current Value column (the columns
+        # widen once values come).
+        self.screen_shows(lambda screen: screen.differs(typed), "chart status shows no values",
+                          region=self.CHART_VALUES)
+        x.settle()
         self.shot(shots[1])
         self.debug_item(self.WRITE_ALL)
-        time.sleep(2)
+        self.holds(lambda held: held.get("v", "")[6:11] == "03 09", "Write All did not put 777 into VW2")
         # I0.0's address cell (x = 330 lies in the address column at either width), then Force.
         x.click(330, 131)
         self.debug_item(self.FORCE)
-        time.sleep(3)
-        self.shot(shots[2])
-        held = self.blocks()
+        held = self.holds(lambda held: held.get("forced", "0") != "0",
+                          "Force with %s left no value forced in the controller" % input_value)
         print("controller after write and force:", held, flush=True)
-        if held.get("v", "")[6:11] != "03 09":
-            raise RuntimeError("Write All did not put 777 into VW2: V memory is %s" % held.get("v"))
-        if held.get("forced", "0") == "0":
-            raise RuntimeError("Force with %s left no value forced in the controller" % input_value)
+        x.settle()
+        self.shot(shots[2])
 
     def step_chart_status(self):
         """VW2 written (Write All) and I0.0 forced on (Force) from the status chart."""
@@ -478,19 +552,16 @@ class OnlineRoad:
         """Program status in the ladder editor: the contact of the forced input I0.0 is drawn in
         the power-flow colour."""
         self.click_navigation(self.NAV_PROGRAM_BLOCK)
-        time.sleep(2)
+        x.settle()
         self.debug_item(self.USE_EXECUTION_STATUS)  # plain program status: the power flow of the last scan
         self.debug_item(self.START_PROGRAM_STATUS)
-        time.sleep(4)
+        self.screen_shows(lambda screen: screen.blue_ink(self.EDITOR) >= self.FLOW_INK,
+                          "program status shows no power flow in the ladder network")
         screen = self.shot("program-status")
-        flow = screen.find(self.FLOW, self.EDITOR, step=1)
-        if len(flow) < 20:
-            raise RuntimeError("program status shows no power flow in the ladder network (%d points)" % len(flow))
         # The timer's current value stands above the TON box ("+197=T37") and goes on rising.
-        time.sleep(1.5)
-        later = self.shot("program-status-timer")
-        if not later.differs(screen, self.TIMER_VALUE):
-            raise RuntimeError("program status shows no changing value above the timer box")
+        self.screen_shows(lambda later: later.differs(screen, self.TIMER_VALUE),
+                          "program status shows no changing value above the timer box")
+        self.shot("program-status-timer")
         self.debug_item(self.START_PROGRAM_STATUS)  # off again
         # Chart status runs on behind the program editor: stopped from the Debug menu (while it
         # runs, printing and the project's commands are off).
@@ -498,18 +569,32 @@ class OnlineRoad:
 
     def step_stop(self):
         self.menu("p", "s")
-        time.sleep(1)
-        key("Return")
-        time.sleep(2)
-        held = self.blocks()
-        if held.get("mode") != "STOP":
-            self.shot("not-stopped")
-            raise RuntimeError("the controller is not in STOP after PLC > STOP")
+        self.confirm()  # Yes
+        self.holds(lambda held: held.get("mode") == "STOP", "the controller is not in STOP after PLC > STOP")
+
+    def exit_and_finish(self, what):
+        """File > Exit, the box that asks to save the changes answered No whenever it shows, and
+        the program ends with 0."""
+        self.give_keyboard()
+        exit_program()
+        small = lambda: [w for w in x.top_windows() if w[4] < 150]
+        deadline = time.time() + x.WAIT
+        while self.process.poll() is None and time.time() < deadline:
+            boxes = small()
+            if boxes:
+                x.settle()
+                self.shot("box")
+                key("n")
+                self.wait_for(lambda: self.process.poll() is not None or len(small()) < len(boxes), x.WAIT,
+                              "the message box at the exit did not close")
+            time.sleep(0.25)
+        finish(self.process, what)
 
     def answer_boxes(self, answer="n"):
         """Answers the message boxes that are up (small windows beside the main window) with a
         key: "n" is No to "The project has changed. Do you want to save the changes?"."""
         answered = 0
+        x.settle()
         for _ in range(5):
             boxes = [w for w in x.top_windows() if w[4] < 150]
             if not boxes:
@@ -517,7 +602,9 @@ class OnlineRoad:
             self.shot("box")
             key(answer)
             answered += 1
-            time.sleep(1.5)
+            self.wait_for(lambda: len([w for w in x.top_windows() if w[4] < 150]) < len(boxes), x.WAIT,
+                          "the message box did not close")
+            x.settle()
         return answered
 
     def step_upload(self):
@@ -525,37 +612,46 @@ class OnlineRoad:
         new project's editor."""
         self.give_keyboard()
         key("n", "Control_L")
-        time.sleep(1.5)
         self.answer_boxes()
-        time.sleep(1)
-        empty = x.Screen()
+        empty = x.settle()
+        windows = self.windows()
         self.menu("f", "u")
-        time.sleep(3)
+        self.opened(windows, "the Upload dialog")
         self.answer_boxes()
         self.shot("upload-dialog")
         x.click(701, 353)  # Upload
-        time.sleep(8)
+        # The dialog closes by itself once the upload went through.
+        self.closed(windows, "the Upload dialog")
         self.answer_boxes()
-        self.shot("uploaded")
         self.alive("upload")
-        if not x.Screen().differs(empty, self.EDITOR):
-            raise RuntimeError("the upload brought nothing into the new project's editor")
+        self.screen_shows(lambda screen: screen.differs(empty, self.EDITOR),
+                          "the upload brought nothing into the new project's editor")
+        self.shot("uploaded")
 
     def step_compare(self):
         """PLC > Compare with the uploaded project: program, data and system block are the
         controller's ("No differences were found." in green on each of the three rows)."""
+        windows = self.windows()
         self.menu("p", "m")
-        time.sleep(3)
+        self.opened(windows, "the Compare dialog")
         self.shot("compare-dialog")
         x.click(*self.COMPARE_BEGIN)
-        time.sleep(8)
-        screen = self.shot("compared")
-        for row, y in enumerate(self.COMPARE_ROWS):
-            same = screen.find(self.SAME_TEXT, (512, y - 8, 860, y + 8), tolerance=12)
-            if len(same) < 10:
-                raise RuntimeError("Compare did not find the uploaded project equal to the controller (row %d)" % row)
+
+        def green(screen, y):
+            # The text in green, however smoothed: its green above red and blue, point by point.
+            total = 0
+            for px, py in ((px, py) for py in range(y - 8, y + 8) for px in range(512, 860)):
+                r, g, b = screen.pixel(px, py)
+                if g > r + 40 and g > b + 40:
+                    total += g - max(r, b)
+            return total / 255
+
+        self.screen_shows(lambda screen: all(green(screen, y) >= 8 for y in self.COMPARE_ROWS),
+                          "Compare did not find the uploaded project equal to the controller on its three rows")
+        x.settle()
+        self.shot("compared")
         x.click(*self.COMPARE_CLOSE)
-        time.sleep(1.5)
+        self.closed(windows, "the Compare dialog")
         self.alive("compare")
 
     def step_cancel(self):
@@ -566,16 +662,16 @@ class OnlineRoad:
         self.menu("v", "c")
         time.sleep(0.4)
         key("d")
-        time.sleep(2)
+        x.settle()
         x.click(600, 300)
         key("End", "Control_L")
         type_text("\nVB10 7 //Second project\n")
-        time.sleep(0.5)
+        x.settle()
         self.shot("second-data-block")
         self.menu("v", "c")
         time.sleep(0.4)
         key("p")
-        time.sleep(1.5)
+        x.settle()
         self.save_as(self.second)
         self.download(cancel=True)
         held = self.blocks()
@@ -586,35 +682,42 @@ class OnlineRoad:
                                    (block, held.get(block), self.downloaded.get(block)))
 
     def step_preview(self):
+        windows = self.windows()
         self.menu("f", "v")
-        time.sleep(3)
-        screen = self.shot("print-preview")
         # The page: white in the middle of the preview's grey.
-        white = screen.find((255, 255, 255), (210, 50, 740, 740), step=8)
-        if len(white) < 400:
-            raise RuntimeError("print preview shows no page (%d white points)" % len(white))
+        self.screen_shows(lambda screen: len(screen.find((255, 255, 255), (210, 50, 740, 740), step=8)) >= 400,
+                          "print preview shows no page")
+        x.settle()
+        self.shot("print-preview")
         x.click(622, 12)  # the preview's Close button
-        time.sleep(1.5)
+        self.closed(windows, "the print preview")
 
     def step_print(self):
         self.give_keyboard()
+        windows = self.windows()
         key("p", "Control_L")
-        time.sleep(2)
+        self.opened(windows, "the Print dialog")
         self.shot("print-dialog")
         # Print What: every component besides the program editor (Symbol Table, Status Chart,
         # Data Block, System Block; Wizards is off without wizards; Cross Reference), then OK.
         for y in (329, 343, 357, 371, 399):
             x.click(354, y)
             time.sleep(0.2)
+        x.settle()
         self.shot("print-all-chosen")
         x.click(750, 547)
-        time.sleep(2)
+        # The Print dialog gives way to the file dialog for the PDF.
+        self.wait_for(lambda: self.windows() > windows, x.WAIT, "no file dialog for the PDF")
+        x.settle()
         self.shot("print-file")
         key("a", "Control_L")
         type_text(self.pdf)
         key("Return")
-        self.wait_for(lambda: os.path.exists(self.pdf), 60, "Print wrote no PDF file")
-        time.sleep(2)
+        # Written and closed: the dialogs gone, the program's print at its end.
+        self.wait_for(lambda: os.path.exists(self.pdf) and self.windows() <= windows, x.WAIT, "Print wrote no PDF file")
+        self.wait_for(lambda: subprocess.run(["pdftotext", self.pdf, "/dev/null"], capture_output=True).returncode == 0,
+                      x.WAIT, "the PDF file is not whole")
+        x.settle()
         self.shot("printed")
         pages = subprocess.run(["pdftotext", "-layout", self.pdf, "-"], capture_output=True, text=True).stdout.split("\f")
         data = [i for i, page in enumerate(pages) if "Pump speed" in page]
@@ -642,15 +745,9 @@ class OnlineRoad:
                     return
                 if self.until and step.__name__ == "step_" + self.until:
                     break
-            self.give_keyboard()
-            exit_program()
-            time.sleep(1.5)
-            self.answer_boxes()  # the uploaded project's changes are not saved
-            finish(self.process, "exit after the online road")
+            self.exit_and_finish("exit after the online road")  # the uploaded project's changes are not saved
         finally:
-            if self.process and self.process.poll() is None:
-                self.process.kill()
-            self.stop_peer()
+            self.end_all()
         print("online road done")
 
 

@@ -15,10 +15,9 @@ Usage: xvfb_status_road.py [--prefer PROGRAM] --plcsim PEER <Plindora> <work fol
 import argparse
 import os
 import shutil
-import time
 
 import xvfb_driver as x
-from xvfb_driver import exit_program, finish, key, run, type_text
+from xvfb_driver import key, run
 from xvfb_road import OnlineRoad
 
 
@@ -33,10 +32,12 @@ class StatusRoad(OnlineRoad):
 
     def view(self, mnemonic):
         """View > STL, Ladder or FBD (each mnemonic is shared with another item of the menu:
-        Return chooses the one it lands on)."""
+        Return chooses the one it lands on): waits until the editor shows the other language."""
+        before = x.Screen()
         self.menu("v", mnemonic)
         key("Return")
-        time.sleep(2.5)
+        self.screen_shows(lambda screen: screen.differs(before, self.EDITOR), "View did not switch the editor")
+        x.settle()
 
     def step_switch_languages(self):
         """View > STL, View > Ladder after the download: the code stays as it was."""
@@ -45,34 +46,35 @@ class StatusRoad(OnlineRoad):
         self.view("l")
         self.shot("switched-back-to-ladder")
 
-    def status_in(self, view, mnemonic):
+    def status_in(self, view, mnemonic, ink, what):
+        """Start Program Status in a language: waits until the editor shows at least that much
+        blue (Screen.blue_ink: the power flow, or the values as text, however the machine's
+        fonts smooth them), then stops status again and waits until the blue is gone."""
         if mnemonic:
             self.view(mnemonic)
         self.debug_item(self.START_PROGRAM_STATUS)
-        time.sleep(4)
+        shown = lambda screen: screen.blue_ink(self.EDITOR) >= ink
+        screen = self.screen_shows(lambda screen: self.dialog_up() or shown(screen), what)
         if self.dialog_up():
             self.shot("status-%s-asked" % view)
             raise RuntimeError("Start Program Status in %s asked a question (time stamps?)" % view)
-        screen = self.shot("default-status-%s" % view)
+        # No wait for the screen at rest here: the timer's value goes on changing while status
+        # runs.
+        self.shot("default-status-%s" % view)
         self.debug_item(self.START_PROGRAM_STATUS)  # off again
-        time.sleep(1.5)
+        self.screen_shows(lambda screen: not shown(screen), "program status in %s did not stop" % view)
         return screen
 
     def step_default_status(self):
         """Program status with Use Execution Status ticked, as a new installation has it."""
-        ladder = self.status_in("ladder", None)
-        flow = ladder.find(self.FLOW, self.ELEMENTS, step=1)
-        if len(flow) < 50:
-            raise RuntimeError("program status in ladder shows no power flow (%d points)" % len(flow))
-        stl = self.status_in("stl", "s")
-        # The values are text: their glyphs are smoothed, and how many points keep the pure colour
-        # depends on the monospace font the machine has, so near-blue points count too.
-        values = stl.find((0, 0, 255), self.EDITOR, tolerance=40, step=1)
-        if len(values) < 20:
-            raise RuntimeError("program status in STL shows no values (%d points)" % len(values))
-        fbd = self.status_in("fbd", "f")
-        if len(fbd.find(self.FLOW, self.EDITOR, step=1)) < 20:
-            raise RuntimeError("program status in FBD shows no power flow")
+        # The ladder's power flow: the contacts and wires of the first networks in the power-flow
+        # colour (some 2,800 points' worth).
+        self.status_in("ladder", None, 200, "program status in ladder shows no power flow")
+        # The values of the statement list's status columns ("ON", "+100", "1") in blue text:
+        # some 250 points' worth of blue, however the machine smooths its glyphs.
+        self.status_in("stl", "s", 60, "program status in STL shows no values")
+        # The function block diagram's power flow (some 400 points' worth).
+        self.status_in("fbd", "f", 100, "program status in FBD shows no power flow")
         self.view("l")
 
     def step_chart_writes(self):
@@ -84,9 +86,9 @@ class StatusRoad(OnlineRoad):
             self.shot("chart-box")
             raise RuntimeError("writing and forcing brought up a message")
         self.debug_item(self.START_CHART_STATUS)  # off
-        time.sleep(2)
+        x.settle()
         self.click_navigation(self.NAV_PROGRAM_BLOCK)
-        time.sleep(2)
+        x.settle()
         if self.dialog_up():
             self.shot("chart-stop-box")
             raise RuntimeError("stopping chart status brought up a message")
@@ -101,15 +103,9 @@ class StatusRoad(OnlineRoad):
                          self.step_switch_languages, self.step_chart_writes, self.step_default_status):
                 print("step:", step.__name__, flush=True)
                 step()
-            self.give_keyboard()
-            exit_program()
-            time.sleep(1.5)
-            self.answer_boxes()
-            finish(self.process, "exit after the status road")
+            self.exit_and_finish("exit after the status road")
         finally:
-            if self.process and self.process.poll() is None:
-                self.process.kill()
-            self.stop_peer()
+            self.end_all()
         print("status road done")
 
 

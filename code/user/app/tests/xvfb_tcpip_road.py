@@ -21,7 +21,7 @@ import subprocess
 import time
 
 import xvfb_driver as x
-from xvfb_driver import environment, exit_program, finish, key, run, start, type_text
+from xvfb_driver import environment, key, run, start, type_text
 from xvfb_road import OnlineRoad
 
 
@@ -105,59 +105,55 @@ class TcpIpRoad(OnlineRoad):
         for _ in range(20):
             x.click(*arrow)
             time.sleep(0.05)
-        time.sleep(0.5)
+        x.settle()
 
     def step_interface(self):
         """Set Dv/PC Interface from the navigation bar (scrolled to its last entry): the
         interface TCP/IP clicked in the list, then OK."""
         self.scroll_navigation(self.NAV_SCROLL_DOWN)
+        windows = self.windows()
         x.click(*self.NAV_SET_INTERFACE)
-        time.sleep(2.5)
+        self.opened(windows, "Set Dv/PC Interface")
         _, left, top, _, _ = self.dialog("Set Dv/PC Interface")
         self.shot("set-interface")
         x.click(left + self.INTERFACE_TCPIP[0], top + self.INTERFACE_TCPIP[1])
-        time.sleep(1)
-        screen = self.shot("tcpip-chosen")
         # The TCP/IP row is the selected one now, not the cable's.
         row = (left + 12, top + self.INTERFACE_TCPIP[1] - 5, left + 300, top + self.INTERFACE_TCPIP[1] + 5)
-        if screen.bounds(self.HIGHLIGHT, row, tolerance=14) is None:
-            raise RuntimeError("the click did not select the interface TCP/IP")
+        self.screen_shows(lambda screen: screen.bounds(self.HIGHLIGHT, row, tolerance=14) is not None,
+                          "the click did not select the interface TCP/IP")
+        x.settle()
+        self.shot("tcpip-chosen")
         x.click(left + self.INTERFACE_OK[0], top + self.INTERFACE_OK[1])
-        time.sleep(2)
-        if self.dialog_up():
-            self.shot("interface-still-open")
-            raise RuntimeError("Set Dv/PC Interface stayed open after OK")
+        self.closed(windows, "Set Dv/PC Interface after OK")
         self.scroll_navigation(self.NAV_SCROLL_UP)
         self.alive("Set Dv/PC Interface")
 
     def step_address(self):
         """The Communications dialog in TCP/IP mode: the IP address typed, then OK."""
+        windows = self.windows()
         self.menu("t", "m")
-        time.sleep(2.5)
+        self.opened(windows, "the Communications dialog")
         _, left, top, _, _ = self.dialog("Communications")
         self.shot("communications")
         x.click(left + self.COMMS_ADDRESS[0], top + self.COMMS_ADDRESS[1])
         key("a", "Control_L")
         type_text("127.0.0.1")
-        time.sleep(0.5)
+        x.settle()
         self.shot("address-typed")
         x.click(left + self.COMMS_OK[0], top + self.COMMS_OK[1])
-        time.sleep(2)
-        if self.dialog_up():
-            self.shot("communications-still-open")
-            raise RuntimeError("the Communications dialog stayed open after OK")
+        self.closed(windows, "the Communications dialog after OK")
 
     def step_chart_off(self):
         """Chart status stopped from the Debug menu, with no message; the program editor is
         brought to the front."""
         self.debug_item(self.START_CHART_STATUS)
-        time.sleep(2)
+        x.settle()
         if self.dialog_up():
             self.shot("chart-stop-box")
             raise RuntimeError("stopping chart status brought up a message")
         # The program editor in front again, where the upload shows what it brings.
         self.click_navigation(self.NAV_PROGRAM_BLOCK)
-        time.sleep(2)
+        x.settle()
 
     def run(self):
         os.makedirs(self.shots, exist_ok=True)
@@ -169,15 +165,9 @@ class TcpIpRoad(OnlineRoad):
                          self.step_upload, self.step_compare):
                 print("step:", step.__name__, flush=True)
                 step()
-            self.give_keyboard()
-            exit_program()
-            time.sleep(1.5)
-            self.answer_boxes()
-            finish(self.process, "exit after the TCP/IP road")
+            self.exit_and_finish("exit after the TCP/IP road")
         finally:
-            if self.process and self.process.poll() is None:
-                self.process.kill()
-            self.stop_peer()
+            self.end_all()
         print("TCP/IP road done")
 
 

@@ -9,21 +9,20 @@ Usage: xvfb_textdisplay_road.py <Plindora> <work folder> <screenshot folder>
 """
 import os
 import sys
-import time
 
-from xvfb_driver import key, menu, run, screenshot
+from xvfb_driver import menu, new_window, next_page, run, screenshot, window_ids
 from xvfb_wizard_steps import finish_wizard, save_and_exit, start_road
 
 
 def main():
     program, work, shots = sys.argv[1:4]
     process = start_road(program, work, shots)
+    before = window_ids()
     menu("t", "t", pause=0.6)
-    time.sleep(2)
+    new_window(before, "Tools > Text Display Wizard did not open")
     screenshot(os.path.join(shots, "wizard-textdisplay-introduction.png"))
     for page in ["model", "options", "localisation", "keypad", "complete", "memory", "components"]:
-        key("n", "Alt_L")
-        time.sleep(5 if page == "model" else 1.5)
+        next_page("Next showed no text display wizard page %s" % page)
         screenshot(os.path.join(shots, "wizard-textdisplay-%s.png" % page))
     finish_wizard(shots, "textdisplay")
     save_and_exit(process, os.path.join(work, "display.pdp"), "TD_CTRL_0", shots, "text display")

@@ -8,9 +8,8 @@ Usage: xvfb_wizard_road.py <Plindora> <work folder> <screenshot folder>
 """
 import os
 import sys
-import time
 
-from xvfb_driver import key, menu, run, screenshot
+from xvfb_driver import menu, new_window, next_page, run, screenshot, window_ids
 from xvfb_wizard_steps import finish_wizard, save_and_exit, start_road
 
 PAGES = ["loop", "setpoint", "input-output", "alarms", "loop-table", "program-units", "completion"]
@@ -19,18 +18,17 @@ PAGES = ["loop", "setpoint", "input-output", "alarms", "loop-table", "program-un
 def main():
     program, work, shots = sys.argv[1:4]
     process = start_road(program, work, shots)
+    before = window_ids()
     menu("t", "i", pause=0.6)
-    time.sleep(2)
+    new_window(before, "Tools > Instruction Wizard did not open")
     screenshot(os.path.join(shots, "wizard-chooser.png"))
-    # PID is the first formula and selected: Next.
-    key("n", "Alt_L")
-    # The wizard compiles the project before its first page.
-    time.sleep(5)
+    # PID is the first formula and selected: Next (the wizard compiles the project before its
+    # first page).
+    next_page("Next in the chooser showed no page of the PID wizard")
     for page in PAGES:
         screenshot(os.path.join(shots, "wizard-pid-%s.png" % page))
         if page != "completion":
-            key("n", "Alt_L")
-            time.sleep(1.5)
+            next_page("Next on the PID wizard's page %s showed no other page" % page)
     finish_wizard(shots, "pid")
     save_and_exit(process, os.path.join(work, "loop.pdp"), "PID0_INIT", shots, "pid")
 

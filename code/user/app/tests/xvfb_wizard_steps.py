@@ -6,7 +6,8 @@ import shutil
 import time
 import zlib
 
-from xvfb_driver import click, environment, exit_program, finish, key, menu, save_under, screenshot, start
+from xvfb_driver import (WAIT, click, environment, exit_program, finish, key, menu, save_under, screenshot, settle,
+                         start, top_windows, wait_until)
 
 
 def project_texts(path):
@@ -31,12 +32,22 @@ def start_road(program, work, shots):
 
 
 def finish_wizard(shots, name):
-    """Finish, Yes to the question, and a screenshot of the program afterwards."""
+    """Finish, Yes to the question once it shows, and a screenshot of the program once the
+    wizard is gone (only the main window, which fills the screen, is left)."""
     key("f", "Alt_L")
-    time.sleep(1.5)
+    try:
+        wait_until(lambda: any(w[4] < 250 for w in top_windows()), WAIT, "Finish in the %s wizard asked nothing" % name)
+    except RuntimeError:
+        screenshot(os.path.join(shots, "wizard-%s-no-question.png" % name))
+        raise
+    settle()
     key("y", "Alt_L")
-    time.sleep(4)
-    screenshot(os.path.join(shots, "wizard-%s-finished.png" % name))
+    try:
+        wait_until(lambda: all(w[3] >= 1200 for w in top_windows()), WAIT,
+                   "the %s wizard did not close after Yes" % name)
+    finally:
+        settle()
+        screenshot(os.path.join(shots, "wizard-%s-finished.png" % name))
 
 
 def save_and_exit(process, project, subroutine, shots, name):

@@ -973,7 +973,9 @@ protected:
     // Waits, without moving the clock, until a poll of the engine waits for its tick.
     static bool WaitUntilPolled()
     {
-        for (int i = 0; i < 5000; ++i)
+        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
         {
             OsTakeCallback();
             const int polls = dpv2m_delayed_polls();
@@ -1145,11 +1147,20 @@ TEST_F(DpEngineTest, ADisconnectSendsTheAbortAndEndsTheStandingAwaitWithItsReaso
     EXPECT_EQ(dpv2m_connection_state(cn), 0);
 }
 
-TEST_F(DpEngineTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsItsConnection)
+// The engine with the clock standing still from before the drivers start: a clock switched to
+// manual in the test's body can leave the engine's fast timer signalled by a real tick just
+// before the switch, and the timer thread, however late a busy machine runs it, then polls once
+// more without a step of the test.
+class DpEngineStillClockTest : public DpEngineTest
 {
-    // The clock stands still from the start: a tick of the real clock between the connect
-    // and the close would poll the exchange to its end before the close is asked for.
+protected:
     KhManualClock clock;
+};
+
+TEST_F(DpEngineStillClockTest, AChannelCloseWaitsForTheExchangeOnTheWireAndEndsItsConnection)
+{
+    // No tick but the test's between the connect and the close: one would poll the exchange
+    // to its end before the close is asked for.
     const WORD cn = OpenConnection();
     ASSERT_EQ(Connect(cn), L4_RSP_OK);
     {

@@ -184,7 +184,10 @@ protected:
     }
     static bool WaitFor(const std::atomic<int>& value, int expected)
     {
-        for (int i = 0; i < 500 && value.load() != expected; ++i)
+        // Two minutes at the most: far above what the slowest machine takes, below the test's own
+        // time-out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (value.load() != expected && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return value.load() == expected;
     }
@@ -281,6 +284,8 @@ TEST_F(TranBindingTest, RequestsConfirmedAtOnceDoNoCompletionWorkHeldOnesDoItOnc
     EXPECT_EQ(g_bindLowerDone.load(), 2);
     // A cancelled request whose code was 0 does no completion work.
     FakeL2::Finish(FakeL2::held[2], L2_NOT_DIR_CON, false, true);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(g_bindLowerDone.load(), 2);
     EXPECT_EQ(TranQueuedCompletions(), 0);

@@ -21,7 +21,9 @@ std::atomic<int> g_workDone{0};
 
 bool WaitForCount(const std::atomic<int>& value, int expected)
 {
-    for (int i = 0; i < 1000 && value.load() < expected; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (value.load() < expected && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return value.load() == expected;
 }

@@ -25,8 +25,15 @@ namespace pcitest
 using namespace l2;
 using namespace pcicardk;
 
-// Waits in real time (the harness clock may be stepped by hand) until a condition holds.
-inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000)
+// How long a wait for what the driver's threads must do gives them: far above what the slowest
+// machine takes (a busy two-core machine under ThreadSanitizer took more than 5 s), and below the
+// test's own CTest time-out, which stays the limit.
+constexpr int kWaitMs = 120000;
+
+// Waits in real time (the harness clock may be stepped by hand) until a condition holds. A
+// shorter time is given only where a test steps the clock and waits for each step's effect in
+// turn, or checks that something does not happen.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = kWaitMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < end)
@@ -36,6 +43,22 @@ inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return condition();
+}
+
+// Steps the harness clock and gives each step a little real time for its effect, until the
+// condition holds or kWaitMs of real time have gone: a busy machine takes more steps to get
+// there, which the condition does not mind.
+inline bool StepUntil(const std::function<void()>& step, const std::function<bool()>& condition, int stepMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        step();
+        WaitFor(condition, stepMs);
+    }
+    return true;
 }
 
 // A block of the low memory arena, freed with the object.

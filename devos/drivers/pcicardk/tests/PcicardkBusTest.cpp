@@ -214,12 +214,7 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
 
     // The probe goes out and does not come back: at the end of the next period the card is
     // given up and the held request returns with the stop status.
-    for (int i = 0; i < 10 && !held.Finished(); ++i)
-    {
-        clock.Advance(period * 10 + 20);
-        WaitFor([&] { return held.Finished(); }, 200);
-    }
-    ASSERT_TRUE(held.Finished());
+    ASSERT_TRUE(StepUntil([&] { clock.Advance(period * 10 + 20); }, [&] { return held.Finished(); }, 200));
     EXPECT_EQ(held.status.Status, STATUS_SUCCESS);
     EXPECT_EQ(Get32(held.buffer, 12), 0u);
     EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
@@ -233,12 +228,7 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     Control later;
     Request(later, handle, apb.address());
     // A reply that arrives while a callback run is in progress waits for the 5 ms timer.
-    for (int i = 0; i < 100 && !later.Finished(); ++i)
-    {
-        clock.Advance(5);
-        WaitFor([&] { return later.Finished(); }, 20);
-    }
-    ASSERT_TRUE(later.Finished());
+    ASSERT_TRUE(StepUntil([&] { clock.Advance(5); }, [&] { return later.Finished(); }, 20));
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
     EXPECT_EQ(Open(), L2_ERR_CARD);
 }
@@ -266,11 +256,7 @@ TEST_F(PciCardTest, WithSendConfigTheStationReportGoesToAllStationsEverySoManyPr
         }
         return found;
     };
-    for (int round = 0; round < 40 && broadcasts().size() < 2; ++round)
-    {
-        clock.Advance(period * 10 + 20);
-        WaitFor([&] { return broadcasts().size() >= 2; }, 30);
-    }
+    StepUntil([&] { clock.Advance(period * 10 + 20); }, [&] { return broadcasts().size() >= 2; }, 30);
     EXPECT_EQ(Device()->l2_online_status, 1u);
 
     auto big16 = [](const std::vector<BYTE>& d, std::size_t at) { return static_cast<USHORT>(d[at] << 8 | d[at + 1]); };
@@ -823,6 +809,8 @@ TEST_F(PciCardFmaTest, AHeldChipKeepsTheRequestsInItsListsUntilItIsReleased)
     for (int i = 0; i < 3; ++i)
     {
         clock.Advance(period * 10 + 20);
+        // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+        // come, and a busy machine can only hide a fault here, never fail a sound program.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
     EXPECT_FALSE(control.Finished());
@@ -866,6 +854,8 @@ TEST_F(PciCardFmaTest, AHoldWaitsUntilTheChipHasFinishedTheRequestItWorksOn)
     Control later;
     Request(later, handle, second.address());
     ASSERT_EQ(later.called, STATUS_PENDING);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(holding.Finished()); // the chip has not reported yet
     EXPECT_EQ(Fma(handle, 15, 0), 6); // one hold at a time
@@ -880,6 +870,8 @@ TEST_F(PciCardFmaTest, AHoldWaitsUntilTheChipHasFinishedTheRequestItWorksOn)
     EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
     EXPECT_EQ(hold.get()[APB_ST], 0);
     EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(later.Finished());
     m_bus->WithStation(5, [](buscard::FdlStation& s) { EXPECT_EQ(s.received.size(), 1u); });
@@ -913,6 +905,8 @@ TEST_F(PciCardFmaTest, AHoldThatTheChipNeverReportsComesBackAfterItsBoundOrWithI
     StartHold(handle, holding, hold);
     ASSERT_EQ(holding.called, STATUS_PENDING);
     clock.Advance(kHoldBound * 10 - 50);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(holding.Finished());
     clock.Advance(100);
@@ -978,12 +972,7 @@ TEST_F(PciCardFmaTest, AHoldThatWaitsComesBackNotAvailableWhenTheCardFails)
     Request(refused, handle, probe.address());
     const auto all = [&] { return holding.Finished() && working.Finished() && refused.Finished(); };
     // Replies that become ready while a callback run is in progress wait for the 5 ms timer.
-    for (int i = 0; i < 100 && !all(); ++i)
-    {
-        clock.Advance(5);
-        WaitFor(all, 20);
-    }
-    ASSERT_TRUE(all());
+    ASSERT_TRUE(StepUntil([&] { clock.Advance(5); }, all, 20));
     EXPECT_EQ(hold.get()[APB_OPCODE], L2_FMA_CONFIRM);
     EXPECT_EQ(hold.get()[APB_ST], 6);
     EXPECT_EQ(Get16(hold.get(), APB_USR), 0x0515);
@@ -1307,6 +1296,8 @@ TEST_F(PciCardFmaTest, TheLatestDataOfASapAreFetchedFromTheBufferLentForThemOrDi
 
     // A frame for the SAP goes into the buffer lent with 4, which stays lent; so does the other.
     ASSERT_TRUE(m_card->DeliverToCard(12, 40, 41, {0xD1, 0xD2, 0xD3}));
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(plainHeld.Finished());
     EXPECT_FALSE(latestHeld.Finished());
@@ -1587,6 +1578,8 @@ TEST_F(PciCardChainTest, AChainOfReceiveBuffersTakesFramesInItsOrderAndComesBack
         if (i < 2)
         {
             // The request waits for the chain's last block.
+            // The time is what is checked: nothing may happen in it. No condition can be polled for what must
+            // not come, and a busy machine can only hide a fault here, never fail a sound program.
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             EXPECT_FALSE(lent.Finished());
         }
@@ -1623,6 +1616,8 @@ TEST_F(PciCardChainTest, AChainIsWithdrawnCancelledOrFetchedFromBlockByBlock)
     Request(lent, handle, m_blocks[0]->address());
     ASSERT_EQ(lent.called, STATUS_PENDING);
     ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xB1, 0xB2}); }));
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(lent.Finished());
     EXPECT_EQ(FlcNow(handle, L2_IND_RESOURCE_WITHDRAW), 0);

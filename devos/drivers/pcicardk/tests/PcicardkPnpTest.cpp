@@ -110,6 +110,8 @@ TEST_F(PciCardTest, ARemovalWaitsUntilNoRequestIsLeftInsideTheDriver)
     // The removal has begun (the device refuses new requests) but waits for the WMI request.
     ASSERT_TRUE(WaitFor([&] { return m_pldi->removed.load(); }));
     EXPECT_EQ(KhSendPowerRequest(pdo, IRP_MN_QUERY_POWER, DevicePowerState, 1), STATUS_DELETE_PENDING);
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(removed.load());
     EXPECT_NE(Qnl2_DeviceTableEntry(0).state, 0u) << "the device was deleted under a request";
@@ -137,6 +139,8 @@ TEST_F(PciCardTest, ASystemPowerRequestKeepsAStopOutUntilItsDeviceRequestIsDone)
 
         std::atomic<NTSTATUS> stop{STATUS_PENDING};
         std::thread stopper([&] { stop = SendPlain(m_device, IRP_MJ_PNP, IRP_MN_STOP_DEVICE); });
+        // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+        // come, and a busy machine can only hide a fault here, never fail a sound program.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_EQ(stop.load(), STATUS_PENDING);
         EXPECT_EQ(m_pldi->deviceState, PLDI_READY);

@@ -154,6 +154,8 @@ TEST_F(PciCardPollTest, APollIsPolledInTurnItsBuffersChangeWhileHeldAndItsWithdr
     const auto answer = Decode(log[1].bytes);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->data, (std::vector<BYTE>{0x31, 0x32}));
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(held.Finished()) << "a poll stays in the chip's poll list";
 

@@ -608,6 +608,8 @@ TEST(PtChannels, ReceivedFramesReachNoChannel)
         };
         for (int i = 0; i < 600 && toFive().empty(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+        // come, and a busy machine can only hide a fault here, never fail a sound program.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(toFive(), std::vector<Bytes>{refusal});
 

@@ -69,9 +69,11 @@ private:
     size_t m_statusTaken = 0;
 };
 
-template <typename Predicate> bool Eventually(Predicate done, int ms = 2000)
+// Waits for up to two minutes by default: far above what the slowest machine takes, below the test's own time-out.
+template <typename Predicate> bool Eventually(Predicate done, int ms = 120000)
 {
-    for (int i = 0; i < ms / 5; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (done())
             return true;
@@ -467,6 +469,8 @@ TEST_F(PtProtocolFixture, TokenFramesOfAnotherMaster)
     ASSERT_TRUE(Eventually([&] { return m_protocol.ListFindStationCopy(5).has_value(); }));
     EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x20);
     peer.SendRaw({0xDC, 0x05, 0x7F}); // from 127: dropped as a line error
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(m_protocol.ListFindStationCopy(0x7F).has_value());
     ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_PASS_TOKEN; }));

@@ -171,7 +171,8 @@ inline NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string&)
 }
 
 // Waits (in real time, without touching the harness clock) until the condition holds.
-template <typename Predicate> bool Eventually(Predicate done, int ms = 3000)
+// Waits for up to two minutes by default: far above what the slowest machine takes, below the test's own time-out.
+template <typename Predicate> bool Eventually(Predicate done, int ms = 120000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done())

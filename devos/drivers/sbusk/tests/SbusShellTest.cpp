@@ -147,6 +147,8 @@ TEST_F(SbuskTest, TheEngineLockLetsTheFirstHolderInAndTheNextWait)
             entered = true;
             unblocking(&context, 2);
         });
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(entered.load());
     unblocking(&context, 0);

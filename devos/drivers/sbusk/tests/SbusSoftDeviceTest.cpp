@@ -738,7 +738,9 @@ void AnnounceOwnDeparture(AMPRO_STATION* station)
 // engine's read of the list).
 bool Settled(AMPRO_STATION* station)
 {
-    for (int tries = 0; tries < 2000; ++tries)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         {
             std::lock_guard<std::mutex> guard(station->lock);

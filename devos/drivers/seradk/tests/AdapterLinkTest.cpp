@@ -22,9 +22,11 @@ namespace
 
 using Bytes = std::vector<BYTE>;
 
-template <typename Predicate> bool WaitUntil(Predicate done, int ms = 3000)
+// Waits for up to two minutes by default: far above what the slowest machine takes, below the test's own time-out.
+template <typename Predicate> bool WaitUntil(Predicate done, int ms = 120000)
 {
-    for (int i = 0; i < ms / 10; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (done())
             return true;
@@ -210,7 +212,7 @@ TEST_F(AdapterLinkFixture, GarbageWhileWaitingForDlePausesTheLink)
     Open(sim.DevicePath());
     sim.GarbleNextStx();
     Queue({0x61});
-    ASSERT_TRUE(WaitUntil([&] { return Statuses().size() == 1; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses().size() == 1; }));
     EXPECT_EQ(Statuses(), Bytes{MSG_DELIVERED});
     EXPECT_EQ(sim.Received(), std::vector<Bytes>{Bytes{0x61}});
     const Bytes wire = sim.Wire();
@@ -259,7 +261,7 @@ TEST_F(AdapterLinkFixture, RequestsAreAnsweredInOrder)
             ASSERT_TRUE(WaitUntil([&] { return m_link.link_queue_message({n}, {}); }));
         }
     }
-    ASSERT_TRUE(WaitUntil([&] { return Dispatched().size() == 6; }, 6000)) << [&]
+    ASSERT_TRUE(WaitUntil([&] { return Dispatched().size() == 6; })) << [&]
     {
         std::string text;
         for (BYTE b : sim.Wire())

@@ -26,9 +26,11 @@ namespace seradk_message_tests
 
 using Bytes = std::vector<BYTE>;
 
-template <typename Predicate> bool WaitFor(Predicate done, int ms = 5000)
+// Waits for up to two minutes by default: far above what the slowest machine takes, below the test's own time-out.
+template <typename Predicate> bool WaitFor(Predicate done, int ms = 120000)
 {
-    for (int i = 0; i < ms / 10; ++i)
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (done())
             return true;

@@ -54,10 +54,12 @@ private:
     std::vector<BYTE> m_states;
 };
 
-// Waits until `done` holds, at most two seconds.
+// Waits until `done` holds, at most two minutes.
 template <typename Predicate> bool Eventually(Predicate done)
 {
-    for (int i = 0; i < 200; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (done())
             return true;
@@ -238,6 +240,8 @@ TEST(CommPortLine, DirectLineCarriesOctetsBothWaysOnceEnabled)
 
     // Before the link enables reception, octets are read and dropped; reading goes on.
     pty.Send({0x01, 0x02});
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(link.Received().empty());
     port.CommEnable();
@@ -354,6 +358,8 @@ TEST(CommPortLine, LineErrorsReachTheLinkOnlyWhenTheGateIsOpen)
 
     errors = serial::kLineBreak;
     ASSERT_TRUE(Eventually([&] { return errors == 0; }));
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(link.States().empty()); // read and cleared, not reported
 

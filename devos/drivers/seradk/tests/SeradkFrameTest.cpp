@@ -386,7 +386,7 @@ TEST(SeradkFrame, LayerTwoChannel)
 }
 
 // Waits generously for a condition that another thread brings about.
-template <typename Predicate> bool WaitUntil(Predicate done, int seconds = 20)
+template <typename Predicate> bool WaitUntil(Predicate done, int seconds = 120)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < until)

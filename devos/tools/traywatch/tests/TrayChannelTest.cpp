@@ -34,7 +34,9 @@ constexpr const char* kAppletKey = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
 // Waits for a condition of another process, in small steps; false when it never came.
 template <typename Condition> bool WaitFor(Condition condition)
 {
-    for (int i = 0; i < 2000; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
             return true;

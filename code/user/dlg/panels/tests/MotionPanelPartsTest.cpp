@@ -53,7 +53,9 @@ private:
 
 template <class F> bool Within(F condition)
 {
-    for (int i = 0; i < 1000; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
             return true;
@@ -108,6 +110,8 @@ TEST(MotionPanelThread, KeepsTheNewestRecordSurvivesFailuresAndStops)
     worker->Stop();
     EXPECT_FALSE(worker->IsRunning());
     const int last = shared.reads.load();
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(450));
     EXPECT_EQ(shared.reads.load(), last) << "no read after the stop";
     worker.reset(); // the last record is freed once (the sanitizer checks)

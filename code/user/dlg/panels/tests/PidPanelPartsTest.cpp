@@ -291,7 +291,9 @@ private:
 template <class F> bool WaitFor(F condition)
 {
     // The condition is asked once per round: it may take what it looks at.
-    for (int i = 0; i < 1000; ++i)
+    // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < end)
     {
         if (condition())
             return true;
@@ -335,6 +337,8 @@ TEST(PidTuneThread, ReadsFollowsNewAddressesReportsFailuresAndStops)
     thread.Stop();
     EXPECT_FALSE(thread.IsRunning());
     const int reads = shared.reads.load();
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(shared.reads.load(), reads) << "no read after the stop";
 

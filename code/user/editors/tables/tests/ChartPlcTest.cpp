@@ -263,6 +263,8 @@ TEST_F(ChartPlc, StatusRefreshesChangedValuesShowsForcingPausesTheTrendAndWrites
     ASSERT_TRUE(m_Poster.PumpUntil(deliver, [&] { return !host.redrawn.empty(); }));
     host.redrawn.clear();
     const int nBefore = status.GetRedrawnRowCount();
+    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
+    // come, and a busy machine can only hide a fault here, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     m_Poster.PumpUntil(deliver, [] { return false; });
     EXPECT_EQ(status.GetRedrawnRowCount(), nBefore);
