@@ -26,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace shelltest
@@ -38,17 +39,32 @@ inline constexpr int kCrowdedLoops[2][2] = {{0, 10}, {1, 400}};
 inline constexpr int kCrowdedUses[][2] = {{0, 10},  {10, 120}, {200, 1}, {300, 2},  {304, 4},
                                           {308, 4}, {320, 2},  {330, 1}, {400, 120}};
 
-// The first block of the length at or behind the start that nothing of the crowded project uses.
-inline int FirstFreeInCrowded(int start, int length)
+// The first block of the length at or behind the start that none of the uses (first byte and
+// length) touches.
+inline int FirstFreeBlock(const std::vector<std::pair<int, int>>& uses, int start, int length)
 {
     for (int candidate = start;; ++candidate)
     {
         bool free = true;
-        for (const auto& [first, count] : kCrowdedUses)
+        for (const auto& [first, count] : uses)
             free = free && (candidate + length <= first || first + count <= candidate);
         if (free)
             return candidate;
     }
+}
+
+inline std::vector<std::pair<int, int>> CrowdedUses()
+{
+    std::vector<std::pair<int, int>> uses;
+    for (const auto& [first, count] : kCrowdedUses)
+        uses.emplace_back(first, count);
+    return uses;
+}
+
+// The first block of the length at or behind the start that nothing of the crowded project uses.
+inline int FirstFreeInCrowded(int start, int length)
+{
+    return FirstFreeBlock(CrowdedUses(), start, length);
 }
 
 // Fills the open project (a controller type with PID loops, a memory cartridge and expansion
@@ -131,8 +147,12 @@ inline std::vector<VClaim> VClaims()
         for (int i = 0; i < list->GetSize(); ++i)
             if (const PdWizardConfiguration* c = list->GetAt(i);
                 c != nullptr && c->GetStartingAddress().m_eArea == AREA_V)
-                claims.push_back({"configuration " + FamilyOf(c->GetDataPageName().GetString()),
-                                  c->GetStartingAddressOffset(), c->CalculateConfigSize()});
+            {
+                // A configuration without a data page of its own is named by its symbol table.
+                const CString component = c->GetDataPageName().IsEmpty() ? c->GetSymTableName() : c->GetDataPageName();
+                claims.push_back({"configuration " + FamilyOf(component.GetString()), c->GetStartingAddressOffset(),
+                                  c->CalculateConfigSize()});
+            }
     WORD pages = 0;
     g_DBDataMgr.GetCount(5001, pages);
     for (WORD p = 0; p < pages; ++p)

@@ -7,11 +7,18 @@
 
 #include <Wizards/DataLogWizard.h>
 #include <Wizards/EthernetWizard.h>
+#include <Wizards/NETRWWizard.h>
+#include <Wizards/PIDWizard.h>
 #include <Wizards/PdWizardStandardPages.h>
 
 #include <Execgate/ExecWiz.h>
 
+#include <QComboBox>
 #include <QTableView>
+
+#include <cstdio>
+#include <deque>
+#include <functional>
 
 namespace
 {
@@ -73,14 +80,9 @@ protected:
             0);
         return offset;
     }
-    // The data log of one INT field, walked to its memory page (6 bytes).
-    static void WalkLogToMemoryPage(QWidget* dialog)
+    // The data log's one field: Temp, an INT.
+    static void TypeLogField(QWidget* dialog)
     {
-        ASSERT_EQ(ActiveTemplate(dialog), 857u);
-        Next(dialog);
-        ASSERT_EQ(ActiveTemplate(dialog), 696u);
-        Next(dialog);
-        ASSERT_EQ(ActiveTemplate(dialog), 697u);
         auto& sheet = dynamic_cast<CDataLogWizardSheet&>(SheetOf(dialog));
         PdWizardGrid& grid = sheet.m_Fields.m_Grid;
         for (const auto& [col, text] : {std::pair{1, "Temp"}, std::pair{2, "INT"}})
@@ -103,6 +105,16 @@ protected:
             }
             grid.EndEditing(TRUE);
         }
+    }
+    // The data log of one INT field, walked to its memory page.
+    static void WalkLogToMemoryPage(QWidget* dialog)
+    {
+        ASSERT_EQ(ActiveTemplate(dialog), 857u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 696u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 697u);
+        TypeLogField(dialog);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), kMemoryPage);
     }
@@ -288,6 +300,177 @@ TEST_F(CrowdedProject, TheEthernetMemoryPageKeepsItsBlockThroughBackAndNext)
         ASSERT_EQ(WIZ_GetUIForEthernetWizardConfigAt(0, &position, text), 0);
         ASSERT_EQ(WIZ_GetEthernetWizardConfigAt(&module, position), 0);
         EXPECT_EQ(static_cast<int>(module.GetStartingAddressOffset()), proposed);
+        ExpectCompileAllClean();
+    }
+}
+
+// A new text display grows from the first model to the one chosen: the bytes it has grown by
+// are looked up behind the free block proposed for it, not behind VB0 where the data page
+// lies, so the block stays where it was proposed without question 15590.
+TEST_F(CrowdedProject, TheTextDisplayKeepsTheFreeBlockItGrewInto)
+{
+    StartCrowded();
+    int proposed = -1;
+    EXPECT_EQ(Run(7009,
+                  [&](QWidget* dialog)
+                  {
+                      for (UINT page : {703u, 722u, 704u, 706u, 707u, 30727u})
+                      {
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          Next(dialog);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), kMemoryPage);
+                      proposed = ShownStart(dialog);
+                      m_boxes.clear();
+                      m_answers.push_back(IDNO); // no pointer to the block in VW0
+                      Next(dialog);
+                      for (const shelltest::Box& box : m_boxes)
+                          EXPECT_NE(std::string(box.text.GetString()), TextOf(15590));
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_GE(proposed, 0);
+    const PdWizardConfigList* list = g_pProject->GetWizardListPointer();
+    ASSERT_NE(list, nullptr);
+    int displays = 0;
+    for (int i = 0; i < list->GetSize(); ++i)
+        if (const PdWizardConfiguration* c = list->GetAt(i); c != nullptr && c->GetConfigType() == 1)
+        {
+            ++displays;
+            EXPECT_EQ(static_cast<int>(c->GetStartingAddressOffset()), proposed);
+        }
+    EXPECT_EQ(displays, 1);
+    ExpectCompileAllClean();
+}
+
+// Each wizard walked on the crowded project as a user walks it: at every page Back then Next,
+// with the mouse and with the keyboard, then Finish. Its memory page proposes the first free
+// block (clear of everything stored before it, the wizards walked before included) and shows it
+// again after each Back and Next; Compile All is clean and no byte has two owners.
+TEST_F(CrowdedProject, EveryWizardWalkedBackAndForthStoresItsBlockOnFreeMemory)
+{
+    StartCrowded();
+    // What the user types on a page before Next.
+    using Fill = std::function<void(QWidget*, UINT)>;
+    // The answers to the questions that leaving a page asks (by Back or Next).
+    using Ask = std::function<void(UINT, std::deque<int>&)>;
+    const Ask none = [](UINT, std::deque<int>&) {};
+    struct Row
+    {
+        const char* name;
+        Pd_IDType type;
+        UINT memoryPage;
+        Fill fill;
+        Ask ask;
+    };
+    const Row rows[] = {
+        {"network read/write", 7012, 500,
+         [](QWidget* dialog, UINT page)
+         {
+             if (page == 342u)
+                 Type(dialog, CWizardNETDefineTransfers::IDC_LOCAL, "VB4000");
+         },
+         none},
+        {"data log", kDataLogWizard, kMemoryPage,
+         [](QWidget* dialog, UINT page)
+         {
+             if (page == 697u)
+                 TypeLogField(dialog);
+         },
+         none},
+        {"PID loop 2", 7005, 500,
+         [](QWidget* dialog, UINT page)
+         {
+             if (page == 557u)
+             {
+                 auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                 list->setFocus();
+                 QTest::keyClick(list, Qt::Key_End);
+             }
+             else if (page == 332u)
+             {
+                 auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                 loop->setFocus();
+                 QTest::keyClick(loop, Qt::Key_Down);
+                 QTest::keyClick(loop, Qt::Key_Down);
+             }
+         },
+         none},
+        {"Ethernet module", kEthernetWizard, kEthMemoryPage,
+         [](QWidget* dialog, UINT page)
+         {
+             if (page == 613u)
+                 Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+             else if (page == 614u)
+                 Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "0");
+         },
+         none},
+        {"text display", 7009, kMemoryPage, [](QWidget*, UINT) {},
+         [](UINT page, std::deque<int>& answers)
+         {
+             if (page == kMemoryPage)
+                 answers.push_back(IDNO); // no pointer to the block in VW0
+         }},
+    };
+    std::vector<std::pair<int, int>> uses = shelltest::CrowdedUses();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        int proposed = -1;
+        int size = 0;
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          const UINT first = ActiveTemplate(dialog);
+                          for (int step = 0; step < 30; ++step)
+                          {
+                              const UINT page = ActiveTemplate(dialog);
+                              SCOPED_TRACE(page);
+                              if (page == row.memoryPage && proposed < 0)
+                              {
+                                  proposed = ShownStart(dialog);
+                                  size = dynamic_cast<Allocate&>(*SheetOf(dialog).GetActivePage()).m_nBlockSize;
+                              }
+                              if (page != first)
+                                  for (const bool keys : {false, true})
+                                  {
+                                      row.ask(page, m_answers);
+                                      if (keys)
+                                          Press(dialog, ID_WIZBACK);
+                                      else
+                                          Back(dialog);
+                                      ASSERT_NE(ActiveTemplate(dialog), page) << "Back went back";
+                                      row.ask(ActiveTemplate(dialog), m_answers);
+                                      if (keys)
+                                          Press(dialog, ID_WIZNEXT);
+                                      else
+                                          Next(dialog);
+                                      ASSERT_EQ(ActiveTemplate(dialog), page) << "Next came back";
+                                      if (page == row.memoryPage)
+                                      {
+                                          EXPECT_EQ(ShownStart(dialog), proposed) << (keys ? "keyboard" : "mouse");
+                                      }
+                                  }
+                              if (page == kCompletionPage)
+                              {
+                                  Finish(dialog);
+                                  return;
+                              }
+                              row.fill(dialog, page);
+                              row.ask(page, m_answers);
+                              Next(dialog);
+                              ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed";
+                          }
+                          ADD_FAILURE() << "no completion page";
+                      }),
+                  ID_WIZFINISH);
+        m_answers.clear();
+        ASSERT_GT(size, 0);
+        std::printf("proposed block of the %s wizard: VB%d to VB%d (%d bytes)\n", row.name, proposed,
+                    proposed + size - 1, size);
+        EXPECT_EQ(proposed, shelltest::FirstFreeBlock(uses, 0, size));
+        uses.emplace_back(proposed, size);
         ExpectCompileAllClean();
     }
 }
