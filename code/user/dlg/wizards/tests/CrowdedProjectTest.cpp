@@ -60,6 +60,72 @@ protected:
         const std::vector<std::string> shared = SharedVBytes();
         EXPECT_TRUE(shared.empty()) << shared.size() << " bytes shared, first " << shared.front();
     }
+    // What the user types on a page before Next.
+    using Fill = std::function<void(QWidget*, UINT)>;
+    // The answers to the questions that leaving a page asks (by Back or Next).
+    using Ask = std::function<void(UINT, std::deque<int>&)>;
+    struct Row
+    {
+        const char* name;
+        Pd_IDType type;
+        UINT memoryPage;
+        Fill fill;
+        Ask ask;
+    };
+    // The wizards of the walk, in the order they are walked.
+    static std::vector<Row> Rows()
+    {
+        const Ask none = [](UINT, std::deque<int>&) {};
+        return {
+        {"network read/write", 7012, 500,
+         [](QWidget* dialog, UINT page)
+         {
+             if (page == 342u)
+                 Type(dialog, CWizardNETDefineTransfers::IDC_LOCAL, "VB4000");
+         },
+         none},
+        {"data log", kDataLogWizard, kMemoryPage,
+         [](QWidget* dialog, UINT page)
+         {
+             if (page == 697u)
+                 TypeLogField(dialog);
+         },
+         none},
+        {"PID loop 2", 7005, 500,
+         [](QWidget* dialog, UINT page)
+         {
+             if (page == 557u)
+             {
+                 auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                 list->setFocus();
+                 QTest::keyClick(list, Qt::Key_End);
+             }
+             else if (page == 332u)
+             {
+                 auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                 loop->setFocus();
+                 QTest::keyClick(loop, Qt::Key_Down);
+                 QTest::keyClick(loop, Qt::Key_Down);
+             }
+         },
+         none},
+        {"Ethernet module", kEthernetWizard, kEthMemoryPage,
+         [](QWidget* dialog, UINT page)
+         {
+             if (page == 613u)
+                 Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+             else if (page == 614u)
+                 Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "0");
+         },
+         none},
+        {"text display", 7009, kMemoryPage, [](QWidget*, UINT) {},
+         [](UINT page, std::deque<int>& answers)
+         {
+             if (page == kMemoryPage)
+                 answers.push_back(IDNO); // no pointer to the block in VW0
+         }},
+        };
+    }
     // A button of the sheet pressed with the keyboard: given the focus, then the space bar.
     static void Press(QWidget* dialog, int id)
     {
@@ -351,68 +417,7 @@ TEST_F(CrowdedProject, TheTextDisplayKeepsTheFreeBlockItGrewInto)
 TEST_F(CrowdedProject, EveryWizardWalkedBackAndForthStoresItsBlockOnFreeMemory)
 {
     StartCrowded();
-    // What the user types on a page before Next.
-    using Fill = std::function<void(QWidget*, UINT)>;
-    // The answers to the questions that leaving a page asks (by Back or Next).
-    using Ask = std::function<void(UINT, std::deque<int>&)>;
-    const Ask none = [](UINT, std::deque<int>&) {};
-    struct Row
-    {
-        const char* name;
-        Pd_IDType type;
-        UINT memoryPage;
-        Fill fill;
-        Ask ask;
-    };
-    const Row rows[] = {
-        {"network read/write", 7012, 500,
-         [](QWidget* dialog, UINT page)
-         {
-             if (page == 342u)
-                 Type(dialog, CWizardNETDefineTransfers::IDC_LOCAL, "VB4000");
-         },
-         none},
-        {"data log", kDataLogWizard, kMemoryPage,
-         [](QWidget* dialog, UINT page)
-         {
-             if (page == 697u)
-                 TypeLogField(dialog);
-         },
-         none},
-        {"PID loop 2", 7005, 500,
-         [](QWidget* dialog, UINT page)
-         {
-             if (page == 557u)
-             {
-                 auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
-                 list->setFocus();
-                 QTest::keyClick(list, Qt::Key_End);
-             }
-             else if (page == 332u)
-             {
-                 auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
-                 loop->setFocus();
-                 QTest::keyClick(loop, Qt::Key_Down);
-                 QTest::keyClick(loop, Qt::Key_Down);
-             }
-         },
-         none},
-        {"Ethernet module", kEthernetWizard, kEthMemoryPage,
-         [](QWidget* dialog, UINT page)
-         {
-             if (page == 613u)
-                 Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
-             else if (page == 614u)
-                 Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "0");
-         },
-         none},
-        {"text display", 7009, kMemoryPage, [](QWidget*, UINT) {},
-         [](UINT page, std::deque<int>& answers)
-         {
-             if (page == kMemoryPage)
-                 answers.push_back(IDNO); // no pointer to the block in VW0
-         }},
-    };
+    const std::vector<Row> rows = Rows();
     std::vector<std::pair<int, int>> uses = shelltest::CrowdedUses();
     for (const Row& row : rows)
     {
@@ -472,6 +477,60 @@ TEST_F(CrowdedProject, EveryWizardWalkedBackAndForthStoresItsBlockOnFreeMemory)
         EXPECT_EQ(proposed, shelltest::FirstFreeBlock(uses, 0, size));
         uses.emplace_back(proposed, size);
         ExpectCompileAllClean();
+    }
+}
+
+// Cancel on every page of every wizard, after the user typed there, leaves the saved project
+// as it was, byte for byte, in symbolic addressing and in absolute addressing (which the
+// wizard's first compile switches to symbols); the project holds a data log too, whose rows
+// keep their addresses.
+TEST_F(CrowdedProject, CancelOnEveryPageOfEveryWizardLeavesTheProjectByteForByte)
+{
+    StartCrowded();
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [&](QWidget* dialog)
+                  {
+                      WalkLogToMemoryPage(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    for (const int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode == 0 ? "symbolic" : "absolute");
+        ASSERT_EQ(PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(mode)), 0);
+        ExpectCompilesClean();
+        const std::string before = SavedBytes();
+        ASSERT_TRUE(before == SavedBytes());
+        for (const Row& row : Rows())
+        {
+        SCOPED_TRACE(row.name);
+        bool last = false;
+        for (int pages = 0; !last && pages < 30; ++pages)
+        {
+            SCOPED_TRACE(pages);
+            EXPECT_EQ(Run(row.type,
+                          [&](QWidget* dialog)
+                          {
+                              for (int i = 0; i < pages && ActiveTemplate(dialog) != kCompletionPage; ++i)
+                              {
+                                  const UINT page = ActiveTemplate(dialog);
+                                  row.fill(dialog, page);
+                                  row.ask(page, m_answers);
+                                  Next(dialog);
+                              }
+                              last = ActiveTemplate(dialog) == kCompletionPage;
+                              m_answers.clear();
+                              Cancel(dialog);
+                          }),
+                      IDCANCEL);
+            EXPECT_TRUE(SavedBytes() == before);
+            OPRND_ADDRESS_MODE now = 9;
+            EXPECT_EQ(PRJ_GetAddressMode(&now), 0);
+            EXPECT_EQ(static_cast<int>(now), mode);
+        }
+        }
     }
 }
 
