@@ -77,53 +77,54 @@ protected:
     {
         const Ask none = [](UINT, std::deque<int>&) {};
         return {
-        {"network read/write", 7012, 500,
-         [](QWidget* dialog, UINT page)
-         {
-             if (page == 342u)
-                 Type(dialog, CWizardNETDefineTransfers::IDC_LOCAL, "VB4000");
-         },
-         none},
-        {"data log", kDataLogWizard, kMemoryPage,
-         [](QWidget* dialog, UINT page)
-         {
-             if (page == 697u)
-                 TypeLogField(dialog);
-         },
-         none},
-        {"PID loop 2", 7005, 500,
-         [](QWidget* dialog, UINT page)
-         {
-             if (page == 557u)
+            {"network read/write", 7012, 500,
+             [](QWidget* dialog, UINT page)
              {
-                 auto* list = Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
-                 list->setFocus();
-                 QTest::keyClick(list, Qt::Key_End);
-             }
-             else if (page == 332u)
+                 if (page == 342u)
+                     Type(dialog, CWizardNETDefineTransfers::IDC_LOCAL, "VB4000");
+             },
+             none},
+            {"data log", kDataLogWizard, kMemoryPage,
+             [](QWidget* dialog, UINT page)
              {
-                 auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
-                 loop->setFocus();
-                 QTest::keyClick(loop, Qt::Key_Down);
-                 QTest::keyClick(loop, Qt::Key_Down);
-             }
-         },
-         none},
-        {"Ethernet module", kEthernetWizard, kEthMemoryPage,
-         [](QWidget* dialog, UINT page)
-         {
-             if (page == 613u)
-                 Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
-             else if (page == 614u)
-                 Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "0");
-         },
-         none},
-        {"text display", 7009, kMemoryPage, [](QWidget*, UINT) {},
-         [](UINT page, std::deque<int>& answers)
-         {
-             if (page == kMemoryPage)
-                 answers.push_back(IDNO); // no pointer to the block in VW0
-         }},
+                 if (page == 697u)
+                     TypeLogField(dialog);
+             },
+             none},
+            {"PID loop 2", 7005, 500,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 557u)
+                 {
+                     auto* list =
+                         Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                     list->setFocus();
+                     QTest::keyClick(list, Qt::Key_End);
+                 }
+                 else if (page == 332u)
+                 {
+                     auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                     loop->setFocus();
+                     QTest::keyClick(loop, Qt::Key_Down);
+                     QTest::keyClick(loop, Qt::Key_Down);
+                 }
+             },
+             none},
+            {"Ethernet module", kEthernetWizard, kEthMemoryPage,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 613u)
+                     Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                 else if (page == 614u)
+                     Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "0");
+             },
+             none},
+            {"text display", 7009, kMemoryPage, [](QWidget*, UINT) {},
+             [](UINT page, std::deque<int>& answers)
+             {
+                 if (page == kMemoryPage)
+                     answers.push_back(IDNO); // no pointer to the block in VW0
+             }},
         };
     }
     // A button of the sheet pressed with the keyboard: given the focus, then the space bar.
@@ -505,31 +506,31 @@ TEST_F(CrowdedProject, CancelOnEveryPageOfEveryWizardLeavesTheProjectByteForByte
         ASSERT_TRUE(before == SavedBytes());
         for (const Row& row : Rows())
         {
-        SCOPED_TRACE(row.name);
-        bool last = false;
-        for (int pages = 0; !last && pages < 30; ++pages)
-        {
-            SCOPED_TRACE(pages);
-            EXPECT_EQ(Run(row.type,
-                          [&](QWidget* dialog)
-                          {
-                              for (int i = 0; i < pages && ActiveTemplate(dialog) != kCompletionPage; ++i)
+            SCOPED_TRACE(row.name);
+            bool last = false;
+            for (int pages = 0; !last && pages < 30; ++pages)
+            {
+                SCOPED_TRACE(pages);
+                EXPECT_EQ(Run(row.type,
+                              [&](QWidget* dialog)
                               {
-                                  const UINT page = ActiveTemplate(dialog);
-                                  row.fill(dialog, page);
-                                  row.ask(page, m_answers);
-                                  Next(dialog);
-                              }
-                              last = ActiveTemplate(dialog) == kCompletionPage;
-                              m_answers.clear();
-                              Cancel(dialog);
-                          }),
-                      IDCANCEL);
-            EXPECT_TRUE(SavedBytes() == before);
-            OPRND_ADDRESS_MODE now = 9;
-            EXPECT_EQ(PRJ_GetAddressMode(&now), 0);
-            EXPECT_EQ(static_cast<int>(now), mode);
-        }
+                                  for (int i = 0; i < pages && ActiveTemplate(dialog) != kCompletionPage; ++i)
+                                  {
+                                      const UINT page = ActiveTemplate(dialog);
+                                      row.fill(dialog, page);
+                                      row.ask(page, m_answers);
+                                      Next(dialog);
+                                  }
+                                  last = ActiveTemplate(dialog) == kCompletionPage;
+                                  m_answers.clear();
+                                  Cancel(dialog);
+                              }),
+                          IDCANCEL);
+                EXPECT_TRUE(SavedBytes() == before);
+                OPRND_ADDRESS_MODE now = 9;
+                EXPECT_EQ(PRJ_GetAddressMode(&now), 0);
+                EXPECT_EQ(static_cast<int>(now), mode);
+            }
         }
     }
 }
