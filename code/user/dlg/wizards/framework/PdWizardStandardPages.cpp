@@ -257,11 +257,17 @@ bool PdWizardAllocateConfigTablePage::ConfirmBlockUnused()
     const bool stored = m_pEdited != nullptr && m_pEdited->IsExistingConfig();
     const int start = static_cast<int>(m_Address.m_ulOffset);
     const int last = std::min(start + std::max(m_nBlockSize, 1), std::max(m_nVMemSize, start + 1)) - 1;
+    int count = last - start + 1;
+    // The bytes a stored configuration has grown by are the grown table's question, which follows.
+    int grownStart = 0;
+    int grownSize = 0;
+    if (stored && m_pEdited->GetMemoryRequiredDelta(grownStart, grownSize) != 0)
+        count = std::clamp(grownStart - static_cast<int>(m_pEdited->GetStartingAddressOffset()), 1, count);
     CString owner;
     long status = 0;
     {
         CWaitCursor wait;
-        status = WIZ_GetVMemoryOwner(start, last - start + 1, stored ? m_pEdited->GetConfigType() : 0,
+        status = WIZ_GetVMemoryOwner(start, count, stored ? m_pEdited->GetConfigType() : 0,
                                      stored ? static_cast<int>(m_pEdited->GetUniqueIdentifier()) : -1, owner);
     }
     if (status != 0)
