@@ -520,6 +520,15 @@ long PdRetrieve::SRV_WIZ_GenerateUniqueSymbolicName(CString& name)
 
 long PdRetrieve::SRV_WIZ_IsVW0Referenced()
 {
+    // The program's code is asked as well as the cross reference, which the wizards' compile
+    // leaves without the program's uses.
+    std::vector<VUse> uses;
+    const long status = ProgramVUses(uses);
+    if (status < 0)
+        return status;
+    for (const VUse& use : uses)
+        if (use.first < 2 && use.first + use.count > 0)
+            return SC_WIZ_VW0_USED;
     return g_XrefDataMgr.isElementConflicted(DirectAddress(AREA_V, OPSIZE_WORD, 0), 1) ? SC_WIZ_VW0_USED : 0;
 }
 

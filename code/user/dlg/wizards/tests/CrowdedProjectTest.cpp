@@ -16,8 +16,10 @@
 #include <QComboBox>
 #include <QTableView>
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <functional>
 
 namespace
@@ -212,6 +214,24 @@ TEST_F(CrowdedProject, TheFreeBlockSearchSeesEveryUseOfVMemory)
         EXPECT_EQ(WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, c.length, c.start, found), 0);
         EXPECT_EQ(found, c.found) << "from VB" << c.start << ", " << c.length << " bytes";
     }
+}
+
+// Whether the program uses VW0 (the text display's pointer to its block), on the project as
+// the wizards find it (compiled in symbolic addressing): a program that moves a value into VW0
+// is seen.
+TEST_F(CrowdedProject, TheProgramsUseOfVW0IsSeen)
+{
+    Start();
+    CompiledProjectBytes();
+    EXPECT_EQ(WIZ_IsVW0Referenced(), 0);
+    std::ofstream(m_dir / "pointer.stl") << "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\n"
+                                            "NETWORK 1\nLD SM0.0\nMOVW +7, VW0\n"
+                                            "END_ORGANIZATION_BLOCK\n";
+    unsigned short errors = 0;
+    ASSERT_EQ(PRJ_Import((m_dir / "pointer.stl").string().c_str(), &errors), 0);
+    ASSERT_EQ(errors, 0);
+    CompiledProjectBytes();
+    EXPECT_EQ(static_cast<std::uint32_t>(WIZ_IsVW0Referenced()), 0xA0000714u);
 }
 
 // The data log of the issue: VB298, then Suggest Address: the block proposed lies clear of
