@@ -112,13 +112,20 @@ protected:
                  }
              },
              none},
+            {"modem module", 7002, 500, [](QWidget*, UINT) {}, none},
             {"Ethernet module", kEthernetWizard, kEthMemoryPage,
              [](QWidget* dialog, UINT page)
              {
-                 if (page == 613u)
+                 // The modem module holds position 0 and its command byte.
+                 if (page == 392u)
+                     Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "1");
+                 else if (page == 613u)
                      Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
                  else if (page == 614u)
+                 {
+                     Type(dialog, CEMQ4WizNumConnections::IDC_BYTE, "3");
                      Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "0");
+                 }
              },
              none},
             {"text display", 7009, kMemoryPage, [](QWidget*, UINT) {},
