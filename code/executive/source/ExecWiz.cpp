@@ -130,6 +130,11 @@ long WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERAND_SIZE size, in
     return FilterStatus(ExecRetrieve().SRV_WIZ_FindNextUnusedMemoryRegion(area, size, count, start, offset));
 }
 
+long WIZ_GetVMemoryOwner(int start, int count, long type, int key, CString& owner)
+{
+    return FilterStatus(ExecRetrieve().SRV_WIZ_GetVMemoryOwner(start, count, type, key, owner));
+}
+
 long WIZ_GetAddressDetailsFromOpString(const CString& text, MEMORY_AREA_MASK& area, OPERAND_SIZE& size, int& offset)
 {
     return FilterStatus(ExecRetrieve().SRV_WIZ_GetAddressDetailsFromOpString(text, area, size, offset));

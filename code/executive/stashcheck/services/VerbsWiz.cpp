@@ -7,7 +7,10 @@
 
 #include "VerbOperand.h"
 
+#include <Objkeep/PdPouObjMgr.h>
 #include <Sysbase/code/PdBaseOperand.h>
+#include <Sysbase/code/PdInstruction.h>
+#include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/code/PdPouMap.h>
 #include <Sysbase/data/PdDBLine.h>
@@ -38,16 +41,10 @@ constexpr long SC_WIZ_BAD_SIZE = ZelResult(0xE0000AF0);
 constexpr long SC_WIZ_NO_CONFIG = ZelResult(0xE0000AFF);
 constexpr long SC_OPERAND_DOES_NOT_FIT = ZelResult(0xA0000021);
 
-// Marks the V bytes from a direct address, count bytes long, as taken.
-void MarkV(std::vector<bool>& used, const ADDRESS_STRUCT& address, long long count)
-{
-    if (address.m_eMode != ADDR_DIRECT || address.m_eArea != AREA_V || count <= 0)
-        return;
-    const long long first =
-        address.m_eSize == OPSIZE_BIT ? address.GetBitPosition() / 8 : static_cast<long long>(address.m_ulOffset);
-    for (long long i = std::max(first, 0LL); i < first + count && i < static_cast<long long>(used.size()); ++i)
-        used[static_cast<std::size_t>(i)] = true;
-}
+constexpr UINT IDS_USE_IN_UNIT = 18691;
+constexpr UINT IDS_USE_IN_DATA_PAGE = 18692;
+constexpr UINT IDS_USE_OF_SYMBOL = 18693;
+constexpr UINT IDS_USE_BY_CONFIGURATION = 18694;
 
 long long BytesOf(OPERAND_SIZE size)
 {
@@ -62,10 +59,99 @@ long long BytesOf(OPERAND_SIZE size)
     }
 }
 
-// The V bytes that something besides the program holds: the block of every stored wizard
-// configuration, every value line of the data pages and every symbol of the symbol tables.
-// The cross reference sees none of them until a program uses them.
-long ReservedVBytes(std::vector<bool>& used)
+// One use of V memory: bytes first .. first + count - 1, and who uses them (a program unit, a
+// data page, a symbol table or a stored wizard configuration), for the wizards' warning.
+struct VUse
+{
+    long long first = 0;
+    long long count = 0;
+    ADDRESS_STRUCT address;
+    UINT nOwnerText = 0;
+    CString owner;
+    // The stored configuration whose block this is (null for the other uses).
+    const PdWizardConfiguration* pConfig = nullptr;
+};
+
+void AddV(std::vector<VUse>& uses, const ADDRESS_STRUCT& address, long long count, UINT nOwnerText,
+          const CString& owner, const PdWizardConfiguration* pConfig = nullptr)
+{
+    if (address.m_eArea != AREA_V || address.m_eMode == ADDR_INVALID || count <= 0)
+        return;
+    VUse use;
+    use.first =
+        address.m_eSize == OPSIZE_BIT ? address.GetBitPosition() / 8 : static_cast<long long>(address.m_ulOffset);
+    use.count = count;
+    use.address = address;
+    use.nOwnerText = nOwnerText;
+    use.owner = owner;
+    use.pConfig = pConfig;
+    uses.push_back(use);
+}
+
+// The V bytes that the compiled code of every program unit names: direct addresses, the
+// memory whose address is taken, the pointers of indirect accesses and the symbols that stand
+// for addresses. The cross reference cannot be asked: the compile that a wizard runs before
+// its first page clears it and does not fill it in again.
+long ProgramVUses(std::vector<VUse>& uses)
+{
+    WORD units = 0;
+    long status = g_PouDataMgr.GetCount(1003, units);
+    if (status < 0)
+        return status;
+    PdPouObjMgr pous;
+    for (WORD u = 0; u < units; ++u)
+    {
+        Pd_ID unit;
+        WORD networks = 0;
+        PdString name;
+        status = g_PouDataMgr.GetId(1003, u, unit);
+        if (status >= 0)
+            status = pous.GetNetCnt(unit, networks);
+        if (status >= 0)
+            status = g_PouDataMgr.GetName(unit, name);
+        if (status < 0)
+            return status;
+        for (WORD n = 0; n < networks; ++n)
+        {
+            PdInstructionList code;
+            // A network without code (empty, or not compiled) names nothing.
+            if (pous.GetInstructions(unit, n, code) != 0)
+                continue;
+            for (int i = 0; i < code.GetSize(); ++i)
+            {
+                const PdInstruction& instruction = code[i];
+                for (int k = 0; k < instruction.GetNumOperands(); ++k)
+                {
+                    const CBaseOperand* pOperand = nullptr;
+                    if (!instruction.GetOperandAt(static_cast<WORD>(k), pOperand) || pOperand == nullptr)
+                        continue;
+                    const COperand operand = static_cast<COperand>(*pOperand);
+                    ADDRESS_STRUCT address;
+                    if (operand.m_nKind == OPERAND_ADDRESS)
+                        address = operand.m_Address;
+                    else if (operand.m_nKind == OPERAND_VARIABLE)
+                    {
+                        PdGlobal symbol;
+                        if (g_SymDataMgr.GetSymbol(operand.m_Variable.m_strName, symbol, GUID_NULL) != 0 ||
+                            !symbol.IsValid() || !symbol.IsAddress())
+                            continue;
+                        address = symbol.GetAddress();
+                    }
+                    else
+                        continue;
+                    // A pointer in an indirect access is a double word.
+                    const long long count = address.m_eMode == ADDR_INDIRECT ? 4 : BytesOf(address.m_eSize);
+                    AddV(uses, address, count, IDS_USE_IN_UNIT, name.m_Text);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+// Every use of V memory in the project: the block of every stored wizard configuration,
+// every value line of the data pages, every symbol of the symbol tables and the program.
+long CollectVUses(std::vector<VUse>& uses)
 {
     if (g_pProject != nullptr)
     {
@@ -76,6 +162,7 @@ long ReservedVBytes(std::vector<bool>& used)
                 const PdWizardConfiguration* pConfig = pList->GetAt(i);
                 if (pConfig == nullptr)
                     continue;
+                const CString name = pConfig->GetName();
                 EX_TDQ3WizardConfiguration display;
                 if (PdReadTextDisplayKind(*pConfig, display))
                 {
@@ -84,10 +171,12 @@ long ReservedVBytes(std::vector<bool>& used)
                     start.m_eSize = OPSIZE_BYTE;
                     start.m_eArea = AREA_V;
                     start.m_ulOffset = static_cast<DWORD>(display.GetStartingAddressOffset());
-                    MarkV(used, start, display.CalculateConfigSize());
+                    AddV(uses, start, display.CalculateConfigSize(), IDS_USE_BY_CONFIGURATION, name, pConfig);
                     continue;
                 }
-                MarkV(used, pConfig->GetStartingAddress(), pConfig->CalculateConfigSize());
+                const ADDRESS_STRUCT start = pConfig->GetStartingAddress();
+                if (start.m_eMode == ADDR_DIRECT)
+                    AddV(uses, start, pConfig->CalculateConfigSize(), IDS_USE_BY_CONFIGURATION, name, pConfig);
             }
         }
     }
@@ -98,10 +187,13 @@ long ReservedVBytes(std::vector<bool>& used)
     for (WORD p = 0; p < pages; ++p)
     {
         Pd_ID page;
+        CString name;
         status = g_DBDataMgr.GetId(5001, p, page);
         int lines = 0;
         if (status >= 0)
             status = g_DBDataMgr.GetLineCnt(page, lines);
+        if (status >= 0)
+            status = g_DBDataMgr.GetName(page, name);
         if (status < 0)
             return status;
         for (int line = 0; line < lines; ++line)
@@ -110,9 +202,9 @@ long ReservedVBytes(std::vector<bool>& used)
             int size = 0;
             // Comment and empty lines have no address: nothing to mark.
             if (g_DBDataMgr.GetAddress(page, static_cast<WORD>(line), address) < 0 ||
-                g_DBDataMgr.GetLineSize(page, static_cast<WORD>(line), size) < 0)
+                g_DBDataMgr.GetLineSize(page, static_cast<WORD>(line), size) < 0 || address.m_eMode != ADDR_DIRECT)
                 continue;
-            MarkV(used, address, std::max<long long>(size, BytesOf(address.m_eSize)));
+            AddV(uses, address, std::max<long long>(size, BytesOf(address.m_eSize)), IDS_USE_IN_DATA_PAGE, name);
         }
     }
     WORD tables = 0;
@@ -134,9 +226,24 @@ long ReservedVBytes(std::vector<bool>& used)
             if (g_SymDataMgr.GetRow(table, row, symbol) < 0 || !symbol.IsAddress())
                 continue;
             const ADDRESS_STRUCT address = symbol.GetAddress();
-            MarkV(used, address, BytesOf(address.m_eSize));
+            if (address.m_eMode == ADDR_DIRECT)
+                AddV(uses, address, BytesOf(address.m_eSize), IDS_USE_OF_SYMBOL, symbol.GetName().m_Text);
         }
     }
+    return ProgramVUses(uses);
+}
+
+// Marks the V bytes that something in the project uses.
+long ReservedVBytes(std::vector<bool>& used)
+{
+    std::vector<VUse> uses;
+    const long status = CollectVUses(uses);
+    if (status < 0)
+        return status;
+    for (const VUse& use : uses)
+        for (long long i = std::max(use.first, 0LL);
+             i < use.first + use.count && i < static_cast<long long>(used.size()); ++i)
+            used[static_cast<std::size_t>(i)] = true;
     return 0;
 }
 
@@ -414,6 +521,15 @@ long PdRetrieve::SRV_WIZ_GenerateUniqueSymbolicName(CString& name)
 
 long PdRetrieve::SRV_WIZ_IsVW0Referenced()
 {
+    // The program's code is asked as well as the cross reference, which the wizards' compile
+    // leaves without the program's uses.
+    std::vector<VUse> uses;
+    const long status = ProgramVUses(uses);
+    if (status < 0)
+        return status;
+    for (const VUse& use : uses)
+        if (use.first < 2 && use.first + use.count > 0)
+            return SC_WIZ_VW0_USED;
     return g_XrefDataMgr.isElementConflicted(DirectAddress(AREA_V, OPSIZE_WORD, 0), 1) ? SC_WIZ_VW0_USED : 0;
 }
 
@@ -506,6 +622,47 @@ long PdRetrieve::SRV_WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERA
         }
     }
     offset = -1;
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GetVMemoryOwner(int start, int count, WIZARD_CONFIG_TYPE type, int key, CString& owner)
+{
+    owner.Empty();
+    std::vector<VUse> uses;
+    const long status = CollectVUses(uses);
+    if (status < 0)
+        return status;
+    // The configuration being edited, and what lies in its own block (its data page, its
+    // symbols, its routines and the program's uses of its table), are no other owner.
+    const VUse* pOwn = nullptr;
+    for (const VUse& use : uses)
+        if (use.pConfig != nullptr && key >= 0 && use.pConfig->GetConfigType() == type &&
+            use.pConfig->GetUniqueIdentifier() == key)
+            pOwn = &use;
+    const long long end = static_cast<long long>(start) + std::max(count, 1);
+    for (const VUse& use : uses)
+    {
+        if (use.first + use.count <= start || end <= use.first)
+            continue;
+        if (pOwn != nullptr && pOwn->first <= use.first && use.first + use.count <= pOwn->first + pOwn->count)
+            continue;
+        CString format = EXString(static_cast<int>(use.nOwnerText));
+        if (use.nOwnerText == IDS_USE_BY_CONFIGURATION)
+        {
+            owner.Format(format.GetString(), use.owner.GetString());
+            return 0;
+        }
+        CString text;
+        const long formatted = SRV_WIZ_GetOpStringFromAddressDetails(
+            use.address.m_eArea, use.address.m_eMode == ADDR_INDIRECT ? OPSIZE_DWORD : use.address.m_eSize,
+            static_cast<int>(use.address.m_ulOffset), text);
+        if (formatted < 0)
+            return formatted;
+        if (use.address.m_eMode == ADDR_ADDRESSOF)
+            text = CString("&") + text;
+        owner.Format(format.GetString(), text.GetString(), use.owner.GetString());
+        return 0;
+    }
     return 0;
 }
 

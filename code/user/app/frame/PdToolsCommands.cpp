@@ -319,9 +319,27 @@ void PdToolsCommands::LaunchWizard(Pd_IDType type, int nSelector, int nStartPage
         kind->setKind(*sheet, nKind);
     if (type == 7009)
         m_frame.GetOutputWindow().Clear();
+    // The addressing the user works in: the wizard's first compile switches the project to
+    // symbolic addressing.
+    OPRND_ADDRESS_MODE userMode = 0;
+    const bool modeKnown = PRJ_GetAddressMode(&userMode) == 0;
     const bool finished = sheet->DoModal() == ID_WIZFINISH && (!kind->mayStore || kind->mayStore(*sheet));
     if (!finished)
     {
+        // A wizard that stores nothing leaves the project as it found it: the addressing goes
+        // back, and the compile in it shows the program and the data block as they were.
+        OPRND_ADDRESS_MODE mode = userMode;
+        if (modeKnown && PRJ_GetAddressMode(&mode) == 0 && mode != userMode)
+        {
+            if (const long status = PRJ_SetAddressMode(userMode); status != 0)
+                PdReportError(info->nErrorId, static_cast<LONG>(status));
+            else
+            {
+                unsigned short errors = 0;
+                m_frame.Plc().CompileProgramBlocks(errors, 0);
+                m_frame.Plc().CompileDataBlock(errors);
+            }
+        }
         ReloadEditorTabs(m_frame.App());
         if (info->nCancelHint >= 0)
             m_frame.RefreshAll(info->nCancelHint);

@@ -802,15 +802,21 @@ BOOL CASiWizAllocateConfigTable::OnInitDialog()
 
 BOOL CASiWizAllocateConfigTable::OnSetActive()
 {
-    // A table that changed its length gets a free block suggested again.
-    if (m_sheet.m_Config.CalculateConfigSize() != m_sheet.m_nLoadedSize)
+    SetEditedConfiguration(&m_sheet.m_Config);
+    // A table that changed its length gets a free block suggested again, once: coming back at
+    // the same length shows what the user chose.
+    if (const int size = m_sheet.m_Config.CalculateConfigSize(); size != m_sheet.m_nLoadedSize)
+    {
         m_bFirstActivation = 1;
+        m_sheet.m_nLoadedSize = size;
+    }
     ShowTableOf(m_sheet.m_Config, 0, 15244);
     return ActivatePageTitled(m_sheet.Title());
 }
 
 LRESULT CASiWizAllocateConfigTable::OnWizardBack()
 {
+    KeepAddressIn(m_sheet.m_Config);
     m_sheet.SetActivePage(m_sheet.m_Config.GetConfigureAlalogSlaves()
                               ? static_cast<CPropertyPage*>(&m_sheet.m_Analog)
                               : static_cast<CPropertyPage*>(&m_sheet.m_Digital));

@@ -415,6 +415,7 @@ BOOL DataLogWizAllocateConfigPage::OnInitDialog()
 
 BOOL DataLogWizAllocateConfigPage::OnSetActive()
 {
+    SetEditedConfiguration(&m_sheet.m_Config);
     m_nBlockSize = m_sheet.m_Config.CalculateConfigSize();
     SetHelpID(16664);
     m_strDescription = logwiz::Formatted(18306, m_nBlockSize);

@@ -577,6 +577,7 @@ BOOL CEthModuleTablePage::OnInitDialog()
 
 BOOL CEthModuleTablePage::OnSetActive()
 {
+    SetEditedConfiguration(&m_config);
     ShowTableOf(m_config, m_kind.nTableLeadId, 12829);
     SetHelpID(m_kind.nTableHelp);
     return ActivatePageTitled(m_config.GetWizardTitle(m_kind.nTitleTextId, 1));
@@ -599,6 +600,7 @@ LRESULT CEthModuleTablePage::OnWizardNext()
 
 LRESULT CEthModuleTablePage::OnWizardBack()
 {
+    KeepAddressIn(m_config);
     if (!m_route.back)
         return PdWizardAllocateConfigTablePage::OnWizardBack();
     GetSheet()->SetActivePage(m_route.back());

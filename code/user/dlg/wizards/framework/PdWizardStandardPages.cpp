@@ -38,6 +38,7 @@ constexpr UINT IDS_ALLOC_SUGGEST = 12631;
 constexpr UINT IDS_ALLOC_GROUP = 12833;
 constexpr UINT IDS_ALLOC_END_PREFIX = 12827;
 constexpr UINT IDS_ALLOC_PAST_END = 18643;
+constexpr UINT IDS_ALLOC_IN_USE = 18690;
 constexpr UINT IDS_LIST_LABEL = 12693;
 constexpr UINT IDS_LIST_NOTE = 12694;
 constexpr UINT IDS_LIST_NEW_ENTRY = 12784;
@@ -239,18 +240,58 @@ LRESULT PdWizardAllocateConfigTablePage::OnWizardNext()
     // leaves the focus in the field).
     OnAddressFocusLost();
     const LONG status = ValidateBlock();
-    if (status == 0)
-        return 0;
-    if (status == SC_RUNS_PAST_V)
+    if (status != 0 && status != SC_RUNS_PAST_V)
     {
-        if (QuestionBoxText(PdSheetText(IDS_ALLOC_PAST_END)) == IDYES)
-            return 0;
+        ShowStatus(status);
         FocusAndSelect(IDC_ADDRESS);
         return -1;
     }
-    ShowStatus(status);
+    if ((status == 0 || QuestionBoxText(PdSheetText(IDS_ALLOC_PAST_END)) == IDYES) && ConfirmBlockUnused())
+        return 0;
     FocusAndSelect(IDC_ADDRESS);
     return -1;
+}
+
+bool PdWizardAllocateConfigTablePage::ConfirmBlockUnused()
+{
+    const bool stored = m_pEdited != nullptr && m_pEdited->IsExistingConfig();
+    const int start = static_cast<int>(m_Address.m_ulOffset);
+    const int last = std::min(start + std::max(m_nBlockSize, 1), std::max(m_nVMemSize, start + 1)) - 1;
+    int count = last - start + 1;
+    // The bytes a stored configuration has grown by are the grown table's question, which follows.
+    int grownStart = 0;
+    int grownSize = 0;
+    if (stored && m_pEdited->GetMemoryRequiredDelta(grownStart, grownSize) != 0)
+        count = std::clamp(grownStart - static_cast<int>(m_pEdited->GetStartingAddressOffset()), 1, count);
+    CString owner;
+    long status = 0;
+    {
+        CWaitCursor wait;
+        status = WIZ_GetVMemoryOwner(start, count, stored ? m_pEdited->GetConfigType() : 0,
+                                     stored ? static_cast<int>(m_pEdited->GetUniqueIdentifier()) : -1, owner);
+    }
+    if (status != 0)
+    {
+        ShowStatus(static_cast<LONG>(status));
+        return false;
+    }
+    if (owner.IsEmpty())
+        return true;
+    ADDRESS_STRUCT end = m_Address;
+    end.m_ulOffset = static_cast<DWORD>(last);
+    CString first;
+    CString final;
+    LONG formatted = FormatAddress(m_Address, first);
+    if (formatted == 0)
+        formatted = FormatAddress(end, final);
+    if (formatted != 0)
+    {
+        ShowStatus(formatted);
+        return false;
+    }
+    CString question;
+    question.Format(PdSheetText(IDS_ALLOC_IN_USE).GetString(), first.GetString(), final.GetString(), owner.GetString());
+    return QuestionBoxText(question) == IDYES;
 }
 
 void PdWizardAllocateConfigTablePage::ShowTableOf(const PdWizardConfiguration& c, UINT nLeadId, UINT nTailId)
@@ -285,6 +326,14 @@ bool PdWizardAllocateConfigTablePage::StoreAddressUnlessGrown(PdWizardConfigurat
         return false;
     }
     return true;
+}
+
+void PdWizardAllocateConfigTablePage::KeepAddressIn(PdWizardConfiguration& c)
+{
+    OnAddressFocusLost();
+    const LONG status = ValidateBlock();
+    if (status == 0 || status == SC_RUNS_PAST_V)
+        c.SetStartingAddress(GetAddress());
 }
 
 int PdWizardAllocateConfigTablePage::SuggestAddressClearOfPeers(int nStartOffset,

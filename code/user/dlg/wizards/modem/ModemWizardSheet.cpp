@@ -1022,6 +1022,7 @@ BOOL CModemModuleAddresses::OnInitDialog()
 
 BOOL CModemModuleAddresses::OnSetActive()
 {
+    SetEditedConfiguration(&m_sheet.m_Config);
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     ShowTableOf(m_sheet.m_Config, 12828, 12829);
     SetHelpID(kMdmAllocateHelp);
@@ -1030,6 +1031,7 @@ BOOL CModemModuleAddresses::OnSetActive()
 
 LRESULT CModemModuleAddresses::OnWizardBack()
 {
+    KeepAddressIn(m_sheet.m_Config);
     m_sheet.SetActivePage(&m_sheet.m_V11);
     return -1;
 }

@@ -690,6 +690,7 @@ BOOL CMotionModuleAllocateConfigTable::OnInitDialog()
 
 BOOL CMotionModuleAllocateConfigTable::OnSetActive()
 {
+    SetEditedConfiguration(&m_sheet.GetCurrentConfiguration());
     const PdWizardConfiguration& c = m_sheet.GetCurrentConfiguration();
     const bool module = m_sheet.IsModuleConfiguration();
     m_sheet.SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);

@@ -383,6 +383,7 @@ BOOL CWizardNETRWAllocateTablePage::OnInitDialog()
 
 BOOL CWizardNETRWAllocateTablePage::OnSetActive()
 {
+    SetEditedConfiguration(&m_sheet.m_Config);
     const EXNETWizardConfiguration& c = m_sheet.m_Config;
     m_nBlockSize = c.CalculateConfigSize();
     m_strDescription.Format((PdSheetText(12832) + PdSheetText(13017)).GetString(), c.GetNumDataTransfers(),

@@ -526,6 +526,7 @@ BOOL CWizardPIDAllocateTable::OnInitDialog()
 
 BOOL CWizardPIDAllocateTable::OnSetActive()
 {
+    SetEditedConfiguration(&m_sheet.m_Config);
     const EXPIDWizardConfiguration& c = m_sheet.m_Config;
     m_nBlockSize = c.CalculateConfigSize();
     if (!m_bFirstActivation)
@@ -565,6 +566,7 @@ LRESULT CWizardPIDAllocateTable::OnWizardNext()
 
 LRESULT CWizardPIDAllocateTable::OnWizardBack()
 {
+    KeepAddressIn(m_sheet.m_Config);
     return 0;
 }
 

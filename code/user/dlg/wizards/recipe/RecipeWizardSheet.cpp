@@ -378,6 +378,7 @@ BOOL RecipeWizAllocateConfigPage::OnInitDialog()
 
 BOOL RecipeWizAllocateConfigPage::OnSetActive()
 {
+    SetEditedConfiguration(&m_sheet.m_Config);
     m_nBlockSize = m_sheet.m_Config.CalculateConfigSize();
     CString description;
     description.Format(PdSheetText(18158).GetString(), m_nBlockSize);

@@ -1037,6 +1037,7 @@ BOOL TDQ3WizAllocateConfigPage::OnInitDialog()
 
 BOOL TDQ3WizAllocateConfigPage::OnSetActive()
 {
+    SetEditedConfiguration(&m_sheet.Common());
     if (!m_pPrevious)
         m_pPrevious = &m_sheet.m_Buttons;
     m_bLeaving = 0;
@@ -1077,7 +1078,8 @@ bool TDQ3WizAllocateConfigPage::StoreAddress()
     }
     if (m_sheet.ConfigSizeHasGrown())
     {
-        const int start = before + m_sheet.SavedSize();
+        // The bytes the display now needs behind the end of its block where it now starts.
+        const int start = static_cast<int>(GetAddress().m_ulOffset) + m_sheet.SavedSize();
         const int length = config.CalculateConfigSize() - m_sheet.SavedSize();
         int found = -1;
         long status = 0;

@@ -18,6 +18,8 @@ SRV_OWN(Retrieve, long, SRV_WIZ_IsVW0Referenced, (), ())
 SRV_OWN(Retrieve, long, SRV_WIZ_FindNextUnusedMemoryRegion,
         (MEMORY_AREA_MASK area, OPERAND_SIZE size, int count, int start, int& offset),
         (area, size, count, start, offset))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetVMemoryOwner,
+        (int start, int count, WIZARD_CONFIG_TYPE type, int key, CString& owner), (start, count, type, key, owner))
 SRV_OWN(Retrieve, long, SRV_WIZ_GetAddressDetailsFromOpString,
         (const CString& text, MEMORY_AREA_MASK& area, OPERAND_SIZE& size, int& offset), (text, area, size, offset))
 SRV_OWN(Retrieve, long, SRV_WIZ_GetOpStringFromAddressDetails,

@@ -97,6 +97,9 @@ public:
 
     ADDRESS_STRUCT GetAddress() const { return m_Address; }
     void SetAddress(const ADDRESS_STRUCT& address) { m_Address = address; }
+    // The configuration the page places: when it is a stored one, its own block and what lies
+    // in it are no other owner of the memory that Next warns about.
+    void SetEditedConfiguration(const PdWizardConfiguration* pConfig) { m_pEdited = pConfig; }
     static int RegionsOverlap(int nStart1, int nLength1, int nStart2, int nLength2);
     void OnSuggestAddress();
     void OnAddressFocusLost();
@@ -116,11 +119,21 @@ protected:
     // Stores the page's address in the configuration. When the table has grown into memory that is
     // already in use, asks nQuestionId; on yes suggests a free address and the page stays (false).
     bool StoreAddressUnlessGrown(PdWizardConfiguration& config, UINT nQuestionId);
+    // Back: the address shown (suggested or typed, when it is a byte block of V memory) goes into
+    // the configuration, whose address the page shows again when Next comes back to it.
+    void KeepAddressIn(PdWizardConfiguration& config);
     // Suggests a free address whose block also lies clear of the local data of the client peers.
     int SuggestAddressClearOfPeers(int nStartOffset, const std::vector<EX_EMQ4Connection>& connections);
 
     ADDRESS_STRUCT m_Address;
     UINT m_nBitmapId;
+
+private:
+    // Next on a block that memory in use overlaps: the question that names its owner; true
+    // goes on (nothing uses the block, or the user takes it all the same).
+    bool ConfirmBlockUnused();
+
+    const PdWizardConfiguration* m_pEdited = nullptr;
 };
 
 // Lists the stored configurations of one kind, with the entry for a new one last.

@@ -1,0 +1,565 @@
+// The wizards on a project that already holds things in V memory (the crowded project of the
+// shell's fixtures): the free-block search sees every use, the memory pages keep their block
+// through Back and Next, a typed block over memory in use is warned about with its owner, and
+// what the wizards store shares no byte with anything else.
+#include <shelltest/CrowdedProject.h>
+#include <shelltest/WizardWalkFixture.h>
+
+#include <Wizards/DataLogWizard.h>
+#include <Wizards/EthernetWizard.h>
+#include <Wizards/NETRWWizard.h>
+#include <Wizards/PIDWizard.h>
+#include <Wizards/PdWizardStandardPages.h>
+
+#include <Execgate/ExecWiz.h>
+
+#include <QComboBox>
+#include <QTableView>
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <functional>
+
+namespace
+{
+
+using shelltest::FillCrowdedProject;
+using shelltest::SharedVBytes;
+
+constexpr Pd_IDType kDataLogWizard = 7011;
+constexpr Pd_IDType kEthernetWizard = 7003;
+constexpr UINT kMemoryPage = 641;
+constexpr UINT kEthMemoryPage = 500;
+constexpr UINT kCompletionPage = 523;
+using Allocate = PdWizardAllocateConfigTablePage;
+
+class CrowdedProject : public wizardwalk::WizardWalk
+{
+protected:
+    void StartCrowded()
+    {
+        Start();
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        FillCrowdedProject(m_dir);
+    }
+    // Compile All as the user runs it from the menu: it leaves the cross reference current,
+    // which the check of shared bytes reads for the program's uses.
+    void ExpectCompileAllClean()
+    {
+        unsigned short programErrors = 99;
+        ASSERT_EQ(Frame().Plc().CompileProgramBlocks(programErrors, 1), 0);
+        EXPECT_EQ(programErrors, 0);
+        unsigned short dataErrors = 99;
+        ASSERT_EQ(Frame().Plc().CompileDataBlock(dataErrors), 0);
+        EXPECT_EQ(dataErrors, 0);
+        // The check reads the program's uses: it is no check without them.
+        const std::vector<shelltest::VClaim> claims = shelltest::VClaims();
+        EXPECT_TRUE(std::any_of(claims.begin(), claims.end(),
+                                [](const shelltest::VClaim& c)
+                                { return c.owner == "program unit MAIN" && c.first == 300; }));
+        const std::vector<std::string> shared = SharedVBytes();
+        EXPECT_TRUE(shared.empty()) << shared.size() << " bytes shared, first " << shared.front();
+    }
+    // What the user types on a page before Next.
+    using Fill = std::function<void(QWidget*, UINT)>;
+    // The answers to the questions that leaving a page asks (by Back or Next).
+    using Ask = std::function<void(UINT, std::deque<int>&)>;
+    struct Row
+    {
+        const char* name;
+        Pd_IDType type;
+        UINT memoryPage;
+        Fill fill;
+        Ask ask;
+    };
+    // The wizards of the walk, in the order they are walked.
+    static std::vector<Row> Rows()
+    {
+        const Ask none = [](UINT, std::deque<int>&) {};
+        return {
+            {"network read/write", 7012, 500,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 342u)
+                     Type(dialog, CWizardNETDefineTransfers::IDC_LOCAL, "VB4000");
+             },
+             none},
+            {"data log", kDataLogWizard, kMemoryPage,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 697u)
+                     TypeLogField(dialog);
+             },
+             none},
+            {"PID loop 2", 7005, 500,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 557u)
+                 {
+                     auto* list =
+                         Child<QComboBox>(ActivePage(dialog), PdWizardExistingConfigListPage::IDC_CONFIGURATIONS);
+                     list->setFocus();
+                     QTest::keyClick(list, Qt::Key_End);
+                 }
+                 else if (page == 332u)
+                 {
+                     auto* loop = Child<QComboBox>(ActivePage(dialog), CWizardPIDSelectLoopNumber::IDC_LOOP);
+                     loop->setFocus();
+                     QTest::keyClick(loop, Qt::Key_Down);
+                     QTest::keyClick(loop, Qt::Key_Down);
+                 }
+             },
+             none},
+            {"modem module", 7002, 500, [](QWidget*, UINT) {}, none},
+            {"Ethernet module", kEthernetWizard, kEthMemoryPage,
+             [](QWidget* dialog, UINT page)
+             {
+                 // The modem module holds position 0 and its command byte.
+                 if (page == 392u)
+                     Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "1");
+                 else if (page == 613u)
+                     Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                 else if (page == 614u)
+                 {
+                     Type(dialog, CEMQ4WizNumConnections::IDC_BYTE, "3");
+                     Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "0");
+                 }
+             },
+             none},
+            {"text display", 7009, kMemoryPage, [](QWidget*, UINT) {},
+             [](UINT page, std::deque<int>& answers)
+             {
+                 if (page == kMemoryPage)
+                     answers.push_back(IDNO); // no pointer to the block in VW0
+             }},
+        };
+    }
+    // A button of the sheet pressed with the keyboard: given the focus, then the space bar.
+    static void Press(QWidget* dialog, int id)
+    {
+        auto* button = Child<QAbstractButton>(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isEnabled()) << id;
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+    // The start of the block that the memory page shows.
+    static int ShownStart(QWidget* dialog)
+    {
+        MEMORY_AREA_MASK area = AREA_NONE;
+        OPERAND_SIZE size = OPSIZE_UNDEFINED;
+        int offset = -1;
+        EXPECT_EQ(
+            WIZ_GetAddressDetailsFromOpString(CString(Text(dialog, Allocate::IDC_ADDRESS).c_str()), area, size, offset),
+            0);
+        return offset;
+    }
+    // The data log's one field: Temp, an INT.
+    static void TypeLogField(QWidget* dialog)
+    {
+        auto& sheet = dynamic_cast<CDataLogWizardSheet&>(SheetOf(dialog));
+        PdWizardGrid& grid = sheet.m_Fields.m_Grid;
+        for (const auto& [col, text] : {std::pair{1, "Temp"}, std::pair{2, "INT"}})
+        {
+            ASSERT_TRUE(grid.SetCurrentCell(1, col));
+            grid.GetView()->setFocus();
+            ASSERT_TRUE(grid.StartEditing());
+            QWidget* editor = grid.GetActiveEditor();
+            ASSERT_NE(editor, nullptr);
+            if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            {
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromLatin1(text));
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+            else if (auto* combo = qobject_cast<QComboBox*>(editor))
+            {
+                combo->setCurrentIndex(combo->findText(QString::fromLatin1(text)));
+                QTest::keyClick(combo, Qt::Key_Return);
+            }
+            grid.EndEditing(TRUE);
+        }
+    }
+    // The data log of one INT field, walked to its memory page.
+    static void WalkLogToMemoryPage(QWidget* dialog)
+    {
+        ASSERT_EQ(ActiveTemplate(dialog), 857u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 696u);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), 697u);
+        TypeLogField(dialog);
+        Next(dialog);
+        ASSERT_EQ(ActiveTemplate(dialog), kMemoryPage);
+    }
+};
+
+// The search from a start offset, on the project as a wizard finds it (compiled once in
+// symbolic addressing): the first block of that length clear of every use.
+TEST_F(CrowdedProject, TheFreeBlockSearchSeesEveryUseOfVMemory)
+{
+    StartCrowded();
+    ExpectCompileAllClean();
+    // As the wizards find it.
+    CompiledProjectBytes();
+    struct Case
+    {
+        int start;
+        int length;
+        int found;
+    };
+    // In use: VB0-129 (data page, loop 0), VB200, VW300, VD304, VD308, VW320, V330.0,
+    // VB400-519 (loop 1).
+    const Case cases[] = {{0, 10, 130},   {0, 70, 130},  {0, 71, 201},   {130, 71, 201}, {200, 1, 201}, {290, 12, 331},
+                          {298, 6, 312},  {300, 2, 302}, {300, 12, 331}, {304, 6, 312},  {312, 8, 312}, {312, 9, 331},
+                          {320, 10, 331}, {330, 1, 331}, {331, 69, 331}, {331, 70, 520}, {400, 5, 520}};
+    for (const Case& c : cases)
+    {
+        int found = -2;
+        EXPECT_EQ(WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, c.length, c.start, found), 0);
+        EXPECT_EQ(found, c.found) << "from VB" << c.start << ", " << c.length << " bytes";
+    }
+}
+
+// Whether the program uses VW0 (the text display's pointer to its block), on the project as
+// the wizards find it (compiled in symbolic addressing): a program that moves a value into VW0
+// is seen.
+TEST_F(CrowdedProject, TheProgramsUseOfVW0IsSeen)
+{
+    Start();
+    CompiledProjectBytes();
+    EXPECT_EQ(WIZ_IsVW0Referenced(), 0);
+    std::ofstream(m_dir / "pointer.stl") << "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\n"
+                                            "NETWORK 1\nLD SM0.0\nMOVW +7, VW0\n"
+                                            "END_ORGANIZATION_BLOCK\n";
+    unsigned short errors = 0;
+    ASSERT_EQ(PRJ_Import((m_dir / "pointer.stl").string().c_str(), &errors), 0);
+    ASSERT_EQ(errors, 0);
+    CompiledProjectBytes();
+    EXPECT_EQ(static_cast<std::uint32_t>(WIZ_IsVW0Referenced()), 0xA0000714u);
+}
+
+// The data log of the issue: VB298, then Suggest Address: the block proposed lies clear of
+// VW300, VD304 and VD308 of the program, Finish stores it there and Compile All is clean.
+TEST_F(CrowdedProject, SuggestAddressPassesOverTheProgramsOwnAddresses)
+{
+    StartCrowded();
+    int proposed = -1;
+    int size = 0;
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [&](QWidget* dialog)
+                  {
+                      WalkLogToMemoryPage(dialog);
+                      size = dynamic_cast<CDataLogWizardSheet&>(SheetOf(dialog)).m_Config.CalculateConfigSize();
+                      Type(dialog, Allocate::IDC_ADDRESS, "VB298");
+                      Click(ActivePage(dialog), Allocate::IDC_SUGGEST);
+                      proposed = ShownStart(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(proposed, shelltest::FirstFreeInCrowded(298 + size, size)) << size << " bytes behind VB298";
+    EXPECT_GE(proposed, 302) << "clear of VW300";
+    ExpectCompileAllClean();
+}
+
+// A block typed over memory in use is not taken on Next without a word: the question names
+// the owner; No keeps the page, Yes goes on.
+TEST_F(CrowdedProject, ATypedBlockOverMemoryInUseNamesItsOwner)
+{
+    StartCrowded();
+    struct Case
+    {
+        const char* typed;
+        const char* owner;
+    };
+    // The log's block is 2 bytes long.
+    const Case cases[] = {
+        {"VB305", "VD304 in the program unit MAIN"},    {"VB309", "VD308 in the program unit SBR_0"},
+        {"VB321", "VW320 of the symbol Level"},         {"VB330", "V330.0 of the symbol Alarm"},
+        {"VB199", "VB200 in the data page DataBlock1"}, {"VB399", "the block of the wizard configuration"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(Run(kDataLogWizard,
+                      [&](QWidget* dialog)
+                      {
+                          WalkLogToMemoryPage(dialog);
+                          Type(dialog, Allocate::IDC_ADDRESS, c.typed);
+                          m_answers.push_back(IDNO);
+                          m_boxes.clear();
+                          Next(dialog);
+                          ASSERT_EQ(m_boxes.size(), 1u) << "the question";
+                          EXPECT_NE(std::string(m_boxes[0].text.GetString()).find(c.owner), std::string::npos)
+                              << m_boxes[0].text.GetString();
+                          EXPECT_EQ(ActiveTemplate(dialog), kMemoryPage) << "No keeps the page";
+                          m_answers.push_back(IDYES);
+                          Next(dialog);
+                          EXPECT_EQ(ActiveTemplate(dialog), kCompletionPage) << "Yes goes on";
+                          Cancel(dialog);
+                      }),
+                  IDCANCEL);
+    }
+    // A free block is taken without a question.
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [&](QWidget* dialog)
+                  {
+                      WalkLogToMemoryPage(dialog);
+                      Type(dialog, Allocate::IDC_ADDRESS, "VB312");
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty());
+                      EXPECT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+}
+
+// The Ethernet wizard's memory page keeps its block through Back and Next, by mouse and by
+// keyboard: Finish stores it where it was proposed, clear of everything else.
+TEST_F(CrowdedProject, TheEthernetMemoryPageKeepsItsBlockThroughBackAndNext)
+{
+    StartCrowded();
+    for (const bool keys : {false, true})
+    {
+        SCOPED_TRACE(keys ? "keyboard" : "mouse");
+        if (keys)
+        {
+            // The first run's module is deleted again: its position is taken for the second.
+            int count = -1;
+            ASSERT_EQ(WIZ_GetCountEthernetWizardConfigs(&count), 0);
+            ASSERT_EQ(count, 1);
+            int position = -1;
+            CString text;
+            ASSERT_EQ(WIZ_GetUIForEthernetWizardConfigAt(0, &position, text), 0);
+            ASSERT_EQ(WIZ_DeleteWizardComponentsAndConfig(128, position), 0);
+        }
+        int proposed = -1;
+        EXPECT_EQ(Run(kEthernetWizard,
+                      [&](QWidget* dialog)
+                      {
+                          const auto back = [&]
+                          {
+                              if (keys)
+                                  Press(dialog, ID_WIZBACK);
+                              else
+                                  Back(dialog);
+                          };
+                          const auto next = [&]
+                          {
+                              if (keys)
+                                  Press(dialog, ID_WIZNEXT);
+                              else
+                                  Next(dialog);
+                          };
+                          ASSERT_EQ(ActiveTemplate(dialog), 612u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 392u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 613u);
+                          Type(dialog, CEMQ4WizModuleAddress::IDC_IP, "192.168.1.10");
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 614u);
+                          Type(dialog, CEMQ4WizNumConnections::IDC_COUNT, "0");
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), 619u);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), kEthMemoryPage);
+                          proposed = ShownStart(dialog);
+                          back();
+                          ASSERT_EQ(ActiveTemplate(dialog), 619u);
+                          next();
+                          ASSERT_EQ(ActiveTemplate(dialog), kEthMemoryPage);
+                          EXPECT_EQ(ShownStart(dialog), proposed) << "the block proposed, again";
+                          // A typed block is kept as well.
+                          Type(dialog, Allocate::IDC_ADDRESS, "VB1000");
+                          back();
+                          next();
+                          EXPECT_EQ(ShownStart(dialog), 1000);
+                          const std::string again = "VB" + std::to_string(proposed);
+                          Type(dialog, Allocate::IDC_ADDRESS, again.c_str());
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                          Finish(dialog);
+                      }),
+                  ID_WIZFINISH);
+        EXPECT_EQ(proposed, 520) << "the first block behind the second loop";
+        EX_EMQ4WizardConfiguration module;
+        int position = -1;
+        CString text;
+        ASSERT_EQ(WIZ_GetUIForEthernetWizardConfigAt(0, &position, text), 0);
+        ASSERT_EQ(WIZ_GetEthernetWizardConfigAt(&module, position), 0);
+        EXPECT_EQ(static_cast<int>(module.GetStartingAddressOffset()), proposed);
+        ExpectCompileAllClean();
+    }
+}
+
+// A new text display grows from the first model to the one chosen: the bytes it has grown by
+// are looked up behind the free block proposed for it, not behind VB0 where the data page
+// lies, so the block stays where it was proposed without question 15590.
+TEST_F(CrowdedProject, TheTextDisplayKeepsTheFreeBlockItGrewInto)
+{
+    StartCrowded();
+    int proposed = -1;
+    EXPECT_EQ(Run(7009,
+                  [&](QWidget* dialog)
+                  {
+                      for (UINT page : {703u, 722u, 704u, 706u, 707u, 30727u})
+                      {
+                          ASSERT_EQ(ActiveTemplate(dialog), page);
+                          Next(dialog);
+                      }
+                      ASSERT_EQ(ActiveTemplate(dialog), kMemoryPage);
+                      proposed = ShownStart(dialog);
+                      m_boxes.clear();
+                      m_answers.push_back(IDNO); // no pointer to the block in VW0
+                      Next(dialog);
+                      for (const shelltest::Box& box : m_boxes)
+                          EXPECT_NE(std::string(box.text.GetString()), TextOf(15590));
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    EXPECT_GE(proposed, 0);
+    const PdWizardConfigList* list = g_pProject->GetWizardListPointer();
+    ASSERT_NE(list, nullptr);
+    int displays = 0;
+    for (int i = 0; i < list->GetSize(); ++i)
+        if (const PdWizardConfiguration* c = list->GetAt(i); c != nullptr && c->GetConfigType() == 1)
+        {
+            ++displays;
+            EXPECT_EQ(static_cast<int>(c->GetStartingAddressOffset()), proposed);
+        }
+    EXPECT_EQ(displays, 1);
+    ExpectCompileAllClean();
+}
+
+// Each wizard walked on the crowded project as a user walks it: at every page Back then Next,
+// with the mouse and with the keyboard, then Finish. Its memory page proposes the first free
+// block (clear of everything stored before it, the wizards walked before included) and shows it
+// again after each Back and Next; Compile All is clean and no byte has two owners.
+TEST_F(CrowdedProject, EveryWizardWalkedBackAndForthStoresItsBlockOnFreeMemory)
+{
+    StartCrowded();
+    const std::vector<Row> rows = Rows();
+    std::vector<std::pair<int, int>> uses = shelltest::CrowdedUses();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        int proposed = -1;
+        int size = 0;
+        EXPECT_EQ(Run(row.type,
+                      [&](QWidget* dialog)
+                      {
+                          const UINT first = ActiveTemplate(dialog);
+                          for (int step = 0; step < 30; ++step)
+                          {
+                              const UINT page = ActiveTemplate(dialog);
+                              SCOPED_TRACE(page);
+                              if (page == row.memoryPage && proposed < 0)
+                              {
+                                  proposed = ShownStart(dialog);
+                                  size = dynamic_cast<Allocate&>(*SheetOf(dialog).GetActivePage()).m_nBlockSize;
+                              }
+                              if (page != first)
+                                  for (const bool keys : {false, true})
+                                  {
+                                      row.ask(page, m_answers);
+                                      if (keys)
+                                          Press(dialog, ID_WIZBACK);
+                                      else
+                                          Back(dialog);
+                                      ASSERT_NE(ActiveTemplate(dialog), page) << "Back went back";
+                                      row.ask(ActiveTemplate(dialog), m_answers);
+                                      if (keys)
+                                          Press(dialog, ID_WIZNEXT);
+                                      else
+                                          Next(dialog);
+                                      ASSERT_EQ(ActiveTemplate(dialog), page) << "Next came back";
+                                      if (page == row.memoryPage)
+                                      {
+                                          EXPECT_EQ(ShownStart(dialog), proposed) << (keys ? "keyboard" : "mouse");
+                                      }
+                                  }
+                              if (page == kCompletionPage)
+                              {
+                                  Finish(dialog);
+                                  return;
+                              }
+                              row.fill(dialog, page);
+                              row.ask(page, m_answers);
+                              Next(dialog);
+                              ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed";
+                          }
+                          ADD_FAILURE() << "no completion page";
+                      }),
+                  ID_WIZFINISH);
+        m_answers.clear();
+        ASSERT_GT(size, 0);
+        std::printf("proposed block of the %s wizard: VB%d to VB%d (%d bytes)\n", row.name, proposed,
+                    proposed + size - 1, size);
+        EXPECT_EQ(proposed, shelltest::FirstFreeBlock(uses, 0, size));
+        uses.emplace_back(proposed, size);
+        ExpectCompileAllClean();
+    }
+}
+
+// Cancel on every page of every wizard, after the user typed there, leaves the saved project
+// as it was, byte for byte, in symbolic addressing and in absolute addressing (which the
+// wizard's first compile switches to symbols); the project holds a data log too, whose rows
+// keep their addresses.
+TEST_F(CrowdedProject, CancelOnEveryPageOfEveryWizardLeavesTheProjectByteForByte)
+{
+    StartCrowded();
+    EXPECT_EQ(Run(kDataLogWizard,
+                  [&](QWidget* dialog)
+                  {
+                      WalkLogToMemoryPage(dialog);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                      Finish(dialog);
+                  }),
+              ID_WIZFINISH);
+    for (const int mode : {0, 1})
+    {
+        SCOPED_TRACE(mode == 0 ? "symbolic" : "absolute");
+        ASSERT_EQ(PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(mode)), 0);
+        ExpectCompilesClean();
+        const std::string before = SavedBytes();
+        ASSERT_TRUE(before == SavedBytes());
+        for (const Row& row : Rows())
+        {
+            SCOPED_TRACE(row.name);
+            bool last = false;
+            for (int pages = 0; !last && pages < 30; ++pages)
+            {
+                SCOPED_TRACE(pages);
+                EXPECT_EQ(Run(row.type,
+                              [&](QWidget* dialog)
+                              {
+                                  for (int i = 0; i < pages && ActiveTemplate(dialog) != kCompletionPage; ++i)
+                                  {
+                                      const UINT page = ActiveTemplate(dialog);
+                                      row.fill(dialog, page);
+                                      row.ask(page, m_answers);
+                                      Next(dialog);
+                                  }
+                                  last = ActiveTemplate(dialog) == kCompletionPage;
+                                  m_answers.clear();
+                                  Cancel(dialog);
+                              }),
+                          IDCANCEL);
+                EXPECT_TRUE(SavedBytes() == before);
+                OPRND_ADDRESS_MODE now = 9;
+                EXPECT_EQ(PRJ_GetAddressMode(&now), 0);
+                EXPECT_EQ(static_cast<int>(now), mode);
+            }
+        }
+    }
+}
+
+} // namespace
