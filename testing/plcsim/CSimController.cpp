@@ -368,8 +368,8 @@ std::vector<BYTE> CSimController::BlockHeader(const std::string& key) const
 
 std::vector<BYTE> CSimController::Handle(const BYTE* request, int length)
 {
-    if (m_nDelayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_nDelayMs));
+    if (const int ms = m_nDelayMs; ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     std::lock_guard<std::mutex> hold(m_lock);
     ScanOnExchange();
     if (m_scanHook)

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QTextBrowser>
+#include <QTest>
+#include <QListWidget>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QImage>
 #include <QPrintPreviewWidget>
@@ -380,6 +383,84 @@ TEST(Help, TheHelpWindowShowsTheBookAndFollowsOnlyItsOwnLinks)
     EXPECT_EQ(window->parentWidget(), nullptr);
     EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/index.html"));
     EXPECT_FALSE(window->testAttribute(Qt::WA_QuitOnClose));
+    window->close();
+}
+
+// The search over the book: every page that holds all the words (in any case, in its text or
+// its title) is listed by its title, the contents first; the first is shown at the word, the
+// others by Down and Return from the field or by a click; a search that finds nothing says so.
+TEST(Help, TheSearchListsThePagesThatHoldTheWordsAndShowsThem)
+{
+    ZelTempDir dir;
+    const CString book = dir.File("searched");
+    dir.MakeFolder("searched");
+    WriteHelpFile(book + "/index.html", "<html><head><title>Contents</title></head><body>Timers and "
+                                        "<b>counters</b> are described in their pages.</body></html>");
+    WriteHelpFile(book + "/timers.html", "<html><head><title>Timers</title></head><body><p>A long first line.</p>"
+                                         "<p>The TON timer counts while its input is on.</p></body></html>");
+    WriteHelpFile(book + "/counters.html", "<html><head><title>Counters</title></head><body>CTU Counts up on "
+                                           "each rising edge.</body></html>");
+    WriteHelpFile(book + "/other.html", "<html><head><title>Other</title></head><body>Nothing here.</body></html>");
+    ZelHelp::SetOpener(nullptr);
+    ZelHelp::SetBook(book);
+    ASSERT_TRUE(ZelHelp::ShowContents());
+    ZelHelpWindow* window = ZelHelpWindow::Shown();
+    ASSERT_NE(window, nullptr);
+    const QString root = QFileInfo(QString::fromLocal8Bit(book.GetString())).canonicalFilePath();
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("search"));
+    auto* results = window->findChild<QListWidget*>(QStringLiteral("results"));
+    auto* note = window->findChild<QLabel*>(QStringLiteral("note"));
+    ASSERT_TRUE(search && results && note);
+
+    struct Case
+    {
+        const char* text;
+        std::vector<const char*> titles;
+    };
+    const Case cases[] = {
+        {"counts", {"Counters", "Timers"}},
+        {"COUNTERS", {"Contents", "Counters"}},
+        {"timer counts", {"Timers"}},
+        {"  rising   edge ", {"Counters"}},
+        {"pump", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(window->Search(QString::fromLatin1(c.text)), static_cast<int>(c.titles.size()));
+        std::vector<std::string> shown;
+        for (int i = 0; i < results->count(); ++i)
+            shown.push_back(results->item(i)->text().toStdString());
+        EXPECT_EQ(shown, std::vector<std::string>(c.titles.begin(), c.titles.end()));
+        if (c.titles.empty())
+        {
+            EXPECT_FALSE(results->isVisibleTo(window));
+            EXPECT_TRUE(note->text().contains(QStringLiteral("No page"))) << note->text().toStdString();
+            continue;
+        }
+        // The first page found is shown with the first word selected.
+        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.titles.front()));
+        const QString first = QString::fromLatin1(c.text).simplified().split(QLatin1Char(' ')).front();
+        EXPECT_EQ(window->Browser()->textCursor().selectedText().toLower(), first.toLower());
+    }
+
+    // By keyboard: the words typed and Return, Down to the pages found, Down and Return.
+    search->setFocus();
+    search->clear();
+    QTest::keyClicks(search, QStringLiteral("counts"));
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(results->count(), 2);
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/counters.html"));
+    QTest::keyClick(search, Qt::Key_Down);
+    EXPECT_TRUE(results->hasFocus());
+    QTest::keyClick(results, Qt::Key_Down);
+    QTest::keyClick(results, Qt::Key_Return);
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/timers.html"));
+    EXPECT_EQ(window->Browser()->textCursor().selectedText(), QStringLiteral("counts"));
+    // By mouse: a click on a page found shows it.
+    const QRect first = results->visualItemRect(results->item(0));
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/counters.html"));
     window->close();
 }
 

@@ -3,7 +3,9 @@
 // module's ISO-on-TCP server on the loopback address only, and the intelligent PC/Tarvic cable
 // at the far end of a pseudo-terminal. It prints where each link is and runs until it is ended
 // (Ctrl+C, SIGTERM or SIGHUP), or for --timeout seconds; SIGUSR1 prints the blocks the controller
-// on the cable holds, SIGUSR2 those of the controller behind the TCP/IP link. It is test equipment: the program
+// on the cable holds, SIGUSR2 those of the controller behind the TCP/IP link, and SIGWINCH
+// makes the controller on the cable answer slowly (half a second an answer) until the next
+// SIGWINCH, so that a test can act in the middle of a transfer. It is test equipment: the program
 // itself knows nothing of it and reaches it as it reaches any controller.
 #include <BrightPeer/CBrightPeer.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
@@ -118,6 +120,7 @@ int main(int argc, char** argv)
     sigaddset(&ending, SIGHUP);
     sigaddset(&ending, SIGUSR1);
     sigaddset(&ending, SIGUSR2);
+    sigaddset(&ending, SIGWINCH);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -157,7 +160,10 @@ int main(int argc, char** argv)
                 cable.DevicePath().c_str(), CSimRack::Describe(rack).c_str());
     std::fflush(stdout);
 
-    // SIGUSR1 prints the blocks of the controller on the cable; the other signals end the peer.
+    // SIGUSR1 prints the blocks of the controller on the cable, SIGWINCH slows its answers or
+    // ends the slowing; the other signals end the peer.
+    constexpr int kSlowAnswerMs = 500;
+    bool slow = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout);
     for (;;)
     {
@@ -183,6 +189,14 @@ int main(int argc, char** argv)
             cable.Configure(PrintBlocks);
         else if (signal == SIGUSR2)
             tcp.Configure(PrintBlocks);
+        else if (signal == SIGWINCH)
+        {
+            slow = !slow;
+            const int ms = slow ? kSlowAnswerMs : static_cast<int>(delayMs);
+            cable.Configure([ms](CSimController& plc) { plc.SetDelayMs(ms); });
+            std::printf("The controller on the cable answers %d ms late.\n", ms);
+            std::fflush(stdout);
+        }
         else
             break;
     }

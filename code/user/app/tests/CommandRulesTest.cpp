@@ -10,6 +10,7 @@
 #include <Plindora/commands/PdShellCommandIds.h>
 #include <Plindora/commands/PdUserTools.h>
 
+#include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CCmdTarget.h>
@@ -199,9 +200,14 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
     };
     // The project opens its main program in the program editor; while that view is active it
     // offers its display settings and checks them as they stand, off or on. The view becomes the
-    // active one through the window system's events, which a busy machine delivers late.
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return dynamic_cast<PdPEView*>(Frame().GetActiveView()) != nullptr; }, 120000));
+    // active one through the window system's events, which a busy machine delivers late (or
+    // after another editor's): the editor is made the active one as a click on it would.
+    PdChildFrame* editor = PdChildFrame::FindByEditorKind(1);
+    ASSERT_NE(editor, nullptr);
+    Frame().MDIActivate(editor);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dynamic_cast<PdPEView*>(Frame().GetActiveView()) != nullptr; },
+                                120000))
+        << "active view: " << (Frame().GetActiveView() ? typeid(*Frame().GetActiveView()).name() : "none");
     CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
     ASSERT_NE(user, nullptr);
     user->m_Product.m_ProgramEditor.WriteIntValue("NetCommentsVisible", 0);

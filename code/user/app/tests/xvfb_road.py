@@ -673,7 +673,13 @@ class OnlineRoad:
         key("p")
         x.settle()
         self.save_as(self.second)
-        self.download(cancel=True)
+        # The controller answers slowly while this download runs: the Cancel lands before the
+        # first block has gone, however late a busy machine hands the program the click.
+        self.sim.send_signal(signal.SIGWINCH)
+        try:
+            self.download(cancel=True)
+        finally:
+            self.sim.send_signal(signal.SIGWINCH)
         held = self.blocks()
         print("controller after the cancelled download:", held, flush=True)
         for block in ("8 1", "A 1", "B 0"):

@@ -1,5 +1,6 @@
 // The help window: the pages of a help book shown inside the program on Qt's text browser,
-// with Back, Forward and Contents, so that help never depends on a desktop launcher.
+// with Back, Forward, Contents and a search over the book's pages, so that help never depends
+// on a desktop launcher.
 #pragma once
 
 #include <win/WinTypes.h>
@@ -10,6 +11,9 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QTextBrowser;
 class QToolButton;
 
@@ -31,7 +35,15 @@ public:
     QString CurrentAnchor() const;
     QTextBrowser* Browser() const { return m_pBrowser; }
 
+    // Searches every page of the book for the words of `text` (all of them, in any case) and
+    // lists the pages that hold them, by their titles; the list's first page is shown at its
+    // first match. The number of pages found.
+    int Search(const QString& text);
+
     ~ZelHelpWindow() override;
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     explicit ZelHelpWindow(QWidget* pParent);
@@ -39,6 +51,8 @@ private:
     // (a help page never starts another program); the note says so.
     void FollowLink(const QUrl& link);
     void UpdateState();
+    // Shows a page the search found, at the first place that holds the search's first word.
+    void ShowResult(QListWidgetItem* pItem);
 
     QString m_book;
     QTextBrowser* m_pBrowser = nullptr;
@@ -46,6 +60,9 @@ private:
     QToolButton* m_pForward = nullptr;
     QToolButton* m_pContents = nullptr;
     QLabel* m_pNote = nullptr;
+    QLineEdit* m_pSearch = nullptr;
+    QListWidget* m_pResults = nullptr;
+    QString m_searchedWord;
 
     static QPointer<ZelHelpWindow> s_pWindow;
 };

@@ -9,6 +9,7 @@
 
 #include <win/WinTypes.h>
 
+#include <atomic>
 #include <chrono>
 
 #include <functional>
@@ -238,7 +239,7 @@ private:
     std::vector<Fault> m_faults;
     int m_nTruncate = -1;
     std::vector<std::vector<BYTE>> m_queuedReplies;
-    int m_nDelayMs = 0;
+    std::atomic<int> m_nDelayMs{0};
     Upload m_upload;
     Load m_load;
     std::vector<std::string> m_journal;
