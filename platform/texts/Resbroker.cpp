@@ -70,12 +70,10 @@ bool IsValidLanguageCode(std::string_view code)
     return true;
 }
 
-std::filesystem::path DataDir()
+// The shipped data sits in "data" beside the binaries of a build tree, and in share/zelkor
+// beside the lib/ folder of an installation; this library is one of them.
+std::filesystem::path ShippedDataDir()
 {
-    if (const char* env = std::getenv("ZEL_DATA_DIR"); env != nullptr && *env != '\0')
-        return env;
-    // The shipped data sits in "data" beside the binaries of a build tree, and in
-    // share/zelkor beside the lib/ folder of an installation; this library is one of them.
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&Resbroker_GetStringA), &info) == 0 || info.dli_fname == nullptr)
         return "data";
@@ -86,6 +84,15 @@ std::filesystem::path DataDir()
     if (!std::filesystem::is_directory(beside, error) && std::filesystem::is_directory(installed, error))
         return installed;
     return beside;
+}
+
+std::filesystem::path DataDir()
+{
+    if (const char* env = std::getenv("ZEL_DATA_DIR"); env != nullptr && *env != '\0')
+        return env;
+    // Looked up once: every text asked for comes through here, and the library does not move.
+    static const std::filesystem::path shipped = ShippedDataDir();
+    return shipped;
 }
 
 std::string ReadFile(const std::filesystem::path& path)
