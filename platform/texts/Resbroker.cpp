@@ -45,6 +45,10 @@ struct ServiceState
     std::mutex m_mutex;
     std::string m_language = "en";
     std::map<std::string, std::shared_ptr<const zeltexts::TextTable>> m_tables;
+    // The current language's table with the language and data folder it was found for: most
+    // texts are asked for in the current language, many times a row in a large paste.
+    std::shared_ptr<const zeltexts::TextTable> m_current;
+    std::string m_currentKey;
     void* m_signatureServer = nullptr;
 };
 
@@ -70,12 +74,10 @@ bool IsValidLanguageCode(std::string_view code)
     return true;
 }
 
-std::filesystem::path DataDir()
+// The shipped data sits in "data" beside the binaries of a build tree, and in share/zelkor
+// beside the lib/ folder of an installation; this library is one of them.
+std::filesystem::path ShippedDataDir()
 {
-    if (const char* env = std::getenv("ZEL_DATA_DIR"); env != nullptr && *env != '\0')
-        return env;
-    // The shipped data sits in "data" beside the binaries of a build tree, and in
-    // share/zelkor beside the lib/ folder of an installation; this library is one of them.
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&Resbroker_GetStringA), &info) == 0 || info.dli_fname == nullptr)
         return "data";
@@ -86,6 +88,15 @@ std::filesystem::path DataDir()
     if (!std::filesystem::is_directory(beside, error) && std::filesystem::is_directory(installed, error))
         return installed;
     return beside;
+}
+
+std::filesystem::path DataDir()
+{
+    if (const char* env = std::getenv("ZEL_DATA_DIR"); env != nullptr && *env != '\0')
+        return env;
+    // Looked up once: every text asked for comes through here, and the library does not move.
+    static const std::filesystem::path shipped = ShippedDataDir();
+    return shipped;
 }
 
 std::string ReadFile(const std::filesystem::path& path)
@@ -117,7 +128,14 @@ std::shared_ptr<const zeltexts::TextTable> CurrentTable()
 {
     ServiceState& state = State();
     std::lock_guard lock(state.m_mutex);
-    return TableOf(state, state.m_language);
+    const char* env = std::getenv("ZEL_DATA_DIR");
+    std::string key = state.m_language + '\n' + (env != nullptr ? env : "");
+    if (state.m_current == nullptr || key != state.m_currentKey)
+    {
+        state.m_current = TableOf(state, state.m_language);
+        state.m_currentKey = std::move(key);
+    }
+    return state.m_current;
 }
 
 BOOL LoadStringHook(UINT id, CString& out)
@@ -253,6 +271,7 @@ BOOL Resbroker_LoadStringLib()
     std::lock_guard lock(state.m_mutex);
     // Tables already handed out stay valid for their holders; new asks read the files again.
     state.m_tables.clear();
+    state.m_current = nullptr;
     return TRUE;
 }
 

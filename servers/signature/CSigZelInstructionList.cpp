@@ -63,6 +63,17 @@ void CSigZelInstructionList::IndexRecords()
         m_byOneByteOpcode[static_cast<std::size_t>(opcode)] = Of(m_table.ByOpcode(opcode));
         m_byTwoByteOpcode[static_cast<std::size_t>(opcode)] = Of(m_table.ByOpcode(kTwoByteOpcodes | opcode));
     }
+    for (int set = 0; set < 2; ++set)
+    {
+        m_byName[set].clear();
+        for (const sigzel::SigInstruction& record : m_table.All())
+        {
+            const std::string& name = record.mnemonic[static_cast<std::size_t>(set)];
+            const std::string key = FoldCase(name);
+            if (!name.empty() && m_byName[set].count(key) == 0)
+                m_byName[set].emplace(key, Of(m_table.ByName(name, set)));
+        }
+    }
 }
 
 CSigZelSignature* CSigZelInstructionList::ByIndex(int index) const

@@ -9,6 +9,7 @@
 #include "com/ZelComObject.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CSigZelSignature;
@@ -42,10 +43,12 @@ public:
         return Of(m_table.ByOpcode(opcode));
     }
     CSigZelSignature* ByIndex(int index) const;
-    // Name look-up in one mnemonic set (bytes in the process code page).
+    // Name look-up in one mnemonic set (bytes in the process code page), any case.
     CSigZelSignature* ByName(const std::string& name, int mnemonicSet) const
     {
-        return Of(m_table.ByName(name, mnemonicSet));
+        const auto& byName = m_byName[mnemonicSet == 0 ? 0 : 1];
+        const auto found = byName.find(FoldCase(name));
+        return found != byName.end() ? found->second : nullptr;
     }
     bool RunModeEdit() const { return m_runModeEdit; }
     void SetRunModeEdit(bool on) { m_runModeEdit = on; }
@@ -53,6 +56,17 @@ public:
 private:
     CSigZelSignature* Of(const sigzel::SigInstruction* record) const;
     void IndexRecords();
+    // The name with its ASCII letters in lower case: the mnemonics are ASCII.
+    static std::string FoldCase(const std::string& name)
+    {
+        std::string folded = name;
+        for (char& c : folded)
+        {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+        return folded;
+    }
 
     sigzel::SigTable m_table;
     std::string m_path;
@@ -66,5 +80,8 @@ private:
     std::vector<CSigZelSignature*> m_byId;
     std::vector<CSigZelSignature*> m_byOneByteOpcode = std::vector<CSigZelSignature*>(kOpcodes, nullptr);
     std::vector<CSigZelSignature*> m_byTwoByteOpcode = std::vector<CSigZelSignature*>(kOpcodes, nullptr);
+    // The table's answers by name, folded, in each mnemonic set: the symbol tables ask for every
+    // name and value they check (a paste of a thousand symbols asks two thousand times).
+    std::unordered_map<std::string, CSigZelSignature*> m_byName[2];
     bool m_runModeEdit = false;
 };

@@ -75,8 +75,8 @@ CString FormatName(LONG format)
 
 CCommonClipboard::CCommonClipboard()
 {
-    m_aSymbols.SetSize(0, 10);
-    m_aCharts.SetSize(0, 10);
+    // The rows' arrays grow by an eighth of their size: a paste of a thousand rows copies its
+    // rows a few times as they are read, not a hundred times.
     PrivateFormat();
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -240,6 +241,47 @@ TEST_F(SigZelServerTest, EveryProfileIsTheTablesProfile)
         }
     }
     EXPECT_GT(compared, 400);
+}
+
+// The server's look-up by name answers what the table's own search answers, for every name of
+// either set in any case, and finds no instruction for a name that is none.
+TEST_F(SigZelServerTest, EveryNameFindsTheTablesInstructionInAnyCase)
+{
+    const sigzel::SigTable table = sigzel::SigTable::Load(sigzel::SigTable::DefaultPath());
+    int compared = 0;
+    for (const int set : {0, 1})
+    {
+        ASSERT_EQ(m_server->SetMnemonic(static_cast<eSIGZel_MNEMONICS>(set)), S_OK);
+        for (const sigzel::SigInstruction& record : table.All())
+        {
+            const std::string& name = record.mnemonic[set];
+            if (name.empty())
+                continue;
+            const sigzel::SigInstruction* expected = table.ByName(name, set);
+            ASSERT_NE(expected, nullptr) << name;
+            std::string lower = name;
+            std::string upper = name;
+            for (std::size_t i = 0; i < name.size(); ++i)
+            {
+                lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+                upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+            }
+            for (const std::string& asked : {name, lower, upper})
+            {
+                int id = -1;
+                int sub = -1;
+                const std::u16string wide(asked.begin(), asked.end());
+                ASSERT_EQ(m_server->GetIdsByName(&id, &sub, wide.c_str()), S_OK) << asked;
+                EXPECT_EQ(id, expected->id) << asked;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    int id = 0;
+    int sub = 0;
+    EXPECT_EQ(m_server->GetIdsByName(&id, &sub, u"Pump_17"), SIGZEL_E_NOT_FOUND);
+    EXPECT_EQ(m_server->SetMnemonic(eSIGZel_MNEMONICS_TESSALY), S_OK);
 }
 
 TEST_F(SigZelServerTest, CallOpcodesNeedNoLookUp)

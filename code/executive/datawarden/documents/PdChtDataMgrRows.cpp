@@ -762,9 +762,18 @@ LONG PdChtDataMgr::ReplaceRows(const Pd_ID& id, WORD start, CHT_RECTANGLE& rect,
     result = m_Cht.RecordOn(id, rect, 8);
     if (result < 0)
         return result;
-    LONG first = 0;
-    if (appended > 0)
+    // The transaction takes the chart once, before the first row; the rows' operations take
+    // no snapshot of their own. A refused cell changes nothing (each cell changes the chart
+    // through one SetRow) and ends the paste after its row, filed as it stands, as before.
+    LONG first = m_Cht.SetRollbackWhole(TRUE);
+    if (appended > 0 && first >= 0)
         first = m_Cht.InsertRow(id, current, static_cast<WORD>(appended));
+    if (first < 0)
+    {
+        // Rows inserted part way are put back with the rest.
+        m_Cht.RecordAbort();
+        return first;
+    }
     for (int i = 0; i < count && first >= 0; ++i)
     {
         const PdStatus* pSource = &rows[i];

@@ -623,6 +623,9 @@ LONG PdSymDataMgr::ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect,
     status = m_Sym.RecordOn(id, rect, 9);
     if (status < 0)
         return status;
+    // The transaction takes the table once, before the first row; the rows' operations take
+    // no snapshot of their own, and a failed paste is put back whole.
+    status = m_Sym.SetRollbackWhole(TRUE);
     for (int i = 0; i < appended && status >= 0; ++i)
         status = m_Sym.InsertRow(id, static_cast<WORD>(rows + i));
     const bool iec = IecMode();
@@ -663,8 +666,12 @@ LONG PdSymDataMgr::ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect,
             }
         }
     }
-    const LONG off = m_Sym.RecordOff();
-    return status < 0 ? status : off;
+    if (status < 0)
+    {
+        m_Sym.RecordAbort();
+        return status;
+    }
+    return m_Sym.RecordOff();
 }
 
 int PdSymDataMgr::AreaRank(DWORD area, LONG mnemonicSet)

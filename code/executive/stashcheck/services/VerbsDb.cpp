@@ -22,6 +22,7 @@
 #include <Sysbase/symbols/PdGlobal.h>
 #include <Sysbase/code/PdVariableOperand.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -645,6 +646,20 @@ LONG DBInsLine(const Pd_ID& id, int line, PdDBLine& data, const PdString& text, 
     return g_DBDataMgr.SetLine(id, static_cast<WORD>(line), data, text, comment);
 }
 
+// A page holds at most 65,535 lines (PdDataBlock refuses the line after them).
+constexpr int kMaxPageLines = 0xFFFF;
+
+// Whether the page would pass its lines once the text (ending with its line end) replaced the
+// lines from line to endLine: each line feed of the text closes one line for the parser, and
+// the removal takes at least the one line the text goes into.
+bool PassesLastLine(int count, int line, int endLine, const CString& text)
+{
+    const int removed = line < count ? std::max(std::min(endLine, count - 1) - line, 1) : 0;
+    const std::string& chars = text.Str();
+    const auto added = std::count(chars.begin(), chars.end(), '\n');
+    return count - removed + added > kMaxPageLines;
+}
+
 LONG DBSetBlockImpl(const Pd_ID& id, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord)
 {
     CString oldText;
@@ -661,6 +676,17 @@ LONG DBSetBlockImpl(const Pd_ID& id, int line, int col, int& outLine, int& outCo
     status = DBInsBlock(id, line, col, unusedLine, unusedCol, insLine, insCol, newText);
     if (status < 0)
         return status;
+    {
+        // A text that cannot fit is refused before the page is read, parsed or changed, with
+        // the refusal of the line that would pass the last one.
+        int count = 0;
+        status = g_DBDataMgr.GetLineCnt(id, count);
+        if (status < 0)
+            return status;
+        const bool bEnds = newText.IsEmpty() || newText.Right(2) == CString("\r\n");
+        if (PassesLastLine(count, line, endLine, bEnds ? newText : newText + "\r\n"))
+            return SC_OBJ_ROW_FAILED;
+    }
     const EDT_PATH path = DbPath(id, col, line);
     bool bOpened = false;
     if (bRecord)

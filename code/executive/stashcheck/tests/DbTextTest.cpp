@@ -103,6 +103,75 @@ TEST_F(DbText, PasteOfSeveralLinesFormatsTheFurtherOnesAndOneUndoRevertsIt)
     EXPECT_EQ(Plain(m_nFirst), CString("\r\n"));
 }
 
+// A page holds at most 65,535 lines: a text that would pass them is refused before any work,
+// as the line past the last one would be, and leaves the page and its undo list as they were;
+// one that fills the page to its last line is taken.
+TEST_F(DbText, ATextPastThePagesLastLineIsRefusedAndChangesNothing)
+{
+    int count = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, count), 0);
+    ASSERT_EQ(g_DBDataMgr.InsertLine(m_Page, count, 65534 - count), 0);
+    g_DBDataMgr.FlushUndo(m_Page);
+    // The lines an edit reaches, and the last one.
+    const auto lines = [&]
+    {
+        std::vector<std::string> texts;
+        for (int line : {0, 1, 2, 3, 65533, 65534})
+        {
+            CString text;
+            if (g_Store.DBGetLine(m_Page, line, text) >= 0)
+                texts.emplace_back(text.Str());
+        }
+        return texts;
+    };
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i)
+        thousand += "VW" + std::to_string(2 * i) + " " + std::to_string(i) + "\r\n";
+    struct Case
+    {
+        const char* name;
+        int line;
+        int col;
+        std::string text;
+        int lines; // after the edit; 0: refused
+    };
+    const Case cases[] = {
+        {"a line that fills the page", 0, 0, "VB0 1\r\n", 65535},    {"one line more", 1, 0, "VB1 2\r\n", 0},
+        {"one line more at the end", 65535, 0, "VB1 2", 0},          {"a thousand lines more", 2, 0, thousand, 0},
+        {"typing within a line of the full page", 0, 5, "5", 65535}, {"a line split in the full page", 0, 2, "\r\n", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> before = lines();
+        int outLine = 0;
+        int outCol = 0;
+        const LONG status = g_Store.DBSetBlock(m_Page, c.line, c.col, outLine, outCol, c.text.c_str(), 1);
+        ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, count), 0);
+        if (c.lines == 0)
+        {
+            EXPECT_EQ(status, SC_OBJ_ROW_FAILED);
+            EXPECT_EQ(count, 65535);
+            EXPECT_EQ(lines(), before);
+        }
+        else
+        {
+            EXPECT_GE(status, 0);
+            EXPECT_EQ(count, c.lines);
+        }
+    }
+    // The refusals filed no step: the undos take back the typing, then the filling line.
+    EXPECT_EQ(Plain(0), CString("VB0 15\r\n"));
+    EDT_PATH path;
+    path.id = m_Page;
+    EDT_UNDO_EVENT event = 0;
+    ASSERT_EQ(g_DBDataMgr.Undo(path, event), 0);
+    EXPECT_EQ(Plain(0), CString("VB0 1\r\n"));
+    ASSERT_EQ(g_DBDataMgr.Undo(path, event), 0);
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, count), 0);
+    EXPECT_EQ(count, 65534);
+}
+
 TEST_F(DbText, NamesMustBeSymbolNames)
 {
     EXPECT_EQ(g_Store.SRV_DB_SetName(m_Page, "123"), static_cast<LONG>(0xA000072E));

@@ -3,6 +3,7 @@
 #include "DocumentFixture.h"
 #include "FakeCommZel.h"
 
+#include <Ifaceset/object/CCompMemFile.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <Stashcheck/PdRetrieve.h>
@@ -12,6 +13,7 @@
 #include <Sysbase/symbols/PdGlbTable.h>
 #include <testing/TestLocale.h>
 
+#include <algorithm>
 #include <tuple>
 #include <type_traits>
 
@@ -140,6 +142,17 @@ protected:
         WORD rows = 0;
         EXPECT_EQ(g_Retrieve.SRV_SYM_GetNumberRows(m_Table, rows), 0);
         return rows;
+    }
+    // The project's stored form, which an undo must give back byte for byte.
+    static std::vector<BYTE> Stored()
+    {
+        CCompMemFile file;
+        g_pProject->Store(file);
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        if (!bytes.empty())
+            file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
     }
 
     Pd_ID m_Table;
@@ -350,6 +363,79 @@ TEST_F(TableVerbTest, SymbolsByNameCarryTheirTableAndInvalidOnesAreRefused)
 
     ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "nonsense?"), 0);
     EXPECT_EQ(g_Retrieve.SRV_SYM_GetSymbol("Motor", element), static_cast<LONG>(0xA00007D7));
+}
+
+// A paste of rows is one step: its undo gives back the stored table byte for byte, and the
+// same paste again gives back what the first one stored, over rows and past the last one.
+TEST_F(TableVerbTest, PastedRowsAreOneStepThatUndoesToTheStoredTable)
+{
+    for (WORD row = 0; row < 3; ++row)
+    {
+        const std::string n = std::to_string(row);
+        ASSERT_EQ(g_Store.SRV_SYM_SetName(m_Table, row, ("Old" + n).c_str()), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, row, ("VB" + n).c_str()), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetComment(m_Table, row, ("old " + n).c_str()), 0);
+    }
+    struct Case
+    {
+        WORD start;
+        int count;
+        LONG firstColumn;
+        LONG lastColumn;
+    };
+    const Case cases[] = {{0, 2, 3, 6}, {1, 900, 3, 6}, {2, 5, 4, 4}, {3, 1, 6, 6}, {5, 2, 3, 3}};
+    for (const Case& c : cases)
+    {
+        CArray<PdGlobal, const PdGlobal&> symbols;
+        for (int i = 0; i < c.count; ++i)
+        {
+            PdGlobal symbol;
+            PdString text;
+            text = ("New" + std::to_string(i)).c_str();
+            symbol.SetName(text);
+            ADDRESS_STRUCT address;
+            address.m_eMode = ADDR_DIRECT;
+            address.m_eArea = AREA_M;
+            address.m_eSize = OPSIZE_WORD;
+            address.m_ulOffset = static_cast<DWORD>(2 * i);
+            symbol.SetAddress(address);
+            text = ("pasted " + std::to_string(i)).c_str();
+            symbol.SetComment(text);
+            symbols.Add(symbol);
+        }
+        const std::vector<BYTE> before = Stored();
+        const WORD rowsBefore = Rows();
+        const WORD appended = static_cast<WORD>(std::max(0, c.start + c.count - rowsBefore));
+        const WORD last = static_cast<WORD>(c.start + c.count - 1);
+        SYM_RECTANGLE rect{c.firstColumn, c.start, c.lastColumn, last, 0};
+        ASSERT_EQ(g_SymDataMgr.ReplaceRows(m_Table, c.start, rect, symbols), 0) << c.start;
+        EXPECT_EQ(rect.flag, appended) << c.start;
+        EXPECT_EQ(Rows(), rowsBefore + appended) << c.start;
+        const std::vector<BYTE> after = Stored();
+        EXPECT_NE(after, before) << c.start;
+
+        SYM_RECTANGLE changed{};
+        SYM_UNDO_OPTION option = -1;
+        ASSERT_EQ(g_Store.SRV_SYM_Undo(m_Table, changed, option), 0) << c.start;
+        EXPECT_EQ(option, 9);
+        EXPECT_EQ(changed.flag, appended) << c.start;
+        EXPECT_EQ(changed.startRow, c.start);
+        EXPECT_EQ(changed.endRow, last);
+        EXPECT_TRUE(Stored() == before) << c.start;
+
+        SYM_RECTANGLE again{c.firstColumn, c.start, c.lastColumn, last, 0};
+        ASSERT_EQ(g_SymDataMgr.ReplaceRows(m_Table, c.start, again, symbols), 0) << c.start;
+        EXPECT_TRUE(Stored() == after) << c.start;
+        ASSERT_EQ(g_Store.SRV_SYM_Undo(m_Table, changed, option), 0) << c.start;
+        EXPECT_TRUE(Stored() == before) << c.start;
+    }
+    // Each paste was undone whole: the next undo takes back the last comment typed.
+    SYM_RECTANGLE changed{};
+    SYM_UNDO_OPTION option = -1;
+    ASSERT_EQ(g_Store.SRV_SYM_Undo(m_Table, changed, option), 0);
+    EXPECT_EQ(changed.startRow, 2);
+    EXPECT_EQ(Element(2).strComment, CString(""));
+    EXPECT_EQ(Element(2).strName, CString("Old2"));
 }
 
 TEST_F(TableVerbTest, DeletingEveryRowLeavesOneEmptyRow)
@@ -651,6 +737,63 @@ TEST_F(ChartVerbTest, ReplacingRowsFromTheLastRowAppendsWhatIsMissing)
     ASSERT_EQ(g_Store.SRV_CHT_Undo(m_Chart, rect, option), 0);
     EXPECT_EQ(option, 8);
     EXPECT_EQ(Operands().size(), 5u);
+}
+
+// A chart's paste is one step too: its undo gives back the stored chart byte for byte, and
+// the same paste again stores what the first one stored.
+TEST_F(ChartVerbTest, PastedRowsAreOneStepThatUndoesToTheStoredChart)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VB7"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Hexadecimal"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 1, "MW4"), 0);
+    struct Case
+    {
+        WORD start;
+        int count;
+        LONG firstColumn;
+        LONG lastColumn;
+    };
+    const Case cases[] = {{0, 2, 1, 2}, {1, 140, 1, 2}, {3, 4, 2, 2}};
+    for (const Case& c : cases)
+    {
+        CArray<PdStatus, const PdStatus&> sources;
+        for (int i = 0; i < c.count; ++i)
+        {
+            COperand operand;
+            ADDRESS_STRUCT address;
+            address.m_eMode = ADDR_DIRECT;
+            address.m_eSize = OPSIZE_BYTE;
+            address.m_eArea = AREA_V;
+            address.m_ulOffset = static_cast<DWORD>(i);
+            operand.SetAddress(address);
+            PdStatus row;
+            row.SetOperand(operand);
+            sources.Add(row);
+        }
+        const std::vector<BYTE> before = Stored();
+        const std::vector<CString> operandsBefore = Operands();
+        const WORD last = static_cast<WORD>(c.start + c.count - 1);
+        CHT_RECTANGLE rect{c.firstColumn, c.start, c.lastColumn, last, 0};
+        ASSERT_EQ(g_ChtDataMgr.ReplaceRows(m_Chart, c.start, rect, sources), 0) << c.start;
+        const std::vector<BYTE> after = Stored();
+        EXPECT_NE(after, before) << c.start;
+        const WORD appended = rect.appended;
+        EXPECT_EQ(Operands().size(), operandsBefore.size() + appended) << c.start;
+
+        CHT_RECTANGLE changed{};
+        CHT_UNDO_OPTION option = -1;
+        ASSERT_EQ(g_Store.SRV_CHT_Undo(m_Chart, changed, option), 0) << c.start;
+        EXPECT_EQ(option, 8);
+        EXPECT_EQ(changed.appended, appended) << c.start;
+        EXPECT_TRUE(Stored() == before) << c.start;
+        EXPECT_EQ(Operands(), operandsBefore) << c.start;
+
+        CHT_RECTANGLE again{c.firstColumn, c.start, c.lastColumn, last, 0};
+        ASSERT_EQ(g_ChtDataMgr.ReplaceRows(m_Chart, c.start, again, sources), 0) << c.start;
+        EXPECT_TRUE(Stored() == after) << c.start;
+        ASSERT_EQ(g_Store.SRV_CHT_Undo(m_Chart, changed, option), 0) << c.start;
+        EXPECT_TRUE(Stored() == before) << c.start;
+    }
 }
 
 TEST_F(ChartVerbTest, ForcedValuesMarkTheirRowsAndUnshownOnesAreInsertedOnTop)

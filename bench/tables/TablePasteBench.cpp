@@ -1,0 +1,299 @@
+// The tables' pastes over the real executive, by the number of rows pasted (the benchmark's
+// argument): a symbol table's and a status chart's paste into an empty table and the undo of
+// each, a data page's paste of lines and its undo, and the refusal of a paste that would take
+// a data page past its 65,535 lines.
+#include "SigServerLoader.h"
+
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
+#include <Ifaceset/object/COleDataSource.h>
+#include <Sysbase/project/PdProjectList.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// The clipboard's text format.
+constexpr UINT kTextFormat = 1;
+
+// A clipboard that holds one text.
+class TextClipboard final : public IZelClipboardAccess
+{
+public:
+    bool IsFormatAvailable(UINT format) const override { return format == kTextFormat; }
+    bool GetData(UINT format, std::vector<BYTE>& data) const override
+    {
+        if (format != kTextFormat)
+            return false;
+        data = m_Text;
+        return true;
+    }
+    bool SetSource(const COleDataSource&) override { return true; }
+    void Put(const std::string& text)
+    {
+        m_Text.assign(text.begin(), text.end());
+        m_Text.push_back(0);
+    }
+
+private:
+    std::vector<BYTE> m_Text;
+};
+
+// A new project with the clipboard installed; closed at the end.
+class Project
+{
+public:
+    Project()
+    {
+        PRJ_InitNewPdProject();
+        g_pProject->SetSigServer(g_pISigServer);
+        ZelSetClipboardAccess(&m_Clip);
+    }
+    ~Project()
+    {
+        ZelSetClipboardAccess(nullptr);
+        unsigned short project = 0;
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0)
+        {
+        }
+    }
+    TextClipboard m_Clip;
+};
+
+std::string SymbolRows(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text +=
+            "Sym" + std::to_string(i) + "\tVW" + std::to_string(2 * i) + "\tpasted row " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+std::string ChartRows(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "VW" + std::to_string(2 * i) + "\tSigned\r\n";
+    return text;
+}
+
+CString DataLines(int count, int base)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "VW" + std::to_string(2 * (base + i)) + " " + std::to_string(i) + " // value\r\n";
+    return CString(text.c_str());
+}
+
+void Check(benchmark::State& state, long status, const char* what)
+{
+    if (status != 0)
+        state.SkipWithError(what);
+}
+
+// Pastes `rows` symbol rows into an empty table; the undo that empties it again is not timed.
+void BM_SymbolPaste(benchmark::State& state)
+{
+    Project project;
+    Pd_ID table;
+    TAB_GetId(3000, 0, table);
+    const int rows = static_cast<int>(state.range(0));
+    project.m_Clip.Put(SymbolRows(rows));
+    for (auto _ : state)
+    {
+        SYM_RECTANGLE rect{3, 0, 6, static_cast<WORD>(rows - 1), 0};
+        unsigned short count = 0;
+        Check(state, SYM_PasteRect(table, rect, count), "paste");
+        state.PauseTiming();
+        SYM_UNDO_OPTION option = 0;
+        Check(state, SYM_Undo(table, rect, option), "undo");
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(rows);
+}
+
+// The undo of that paste; the paste is not timed.
+void BM_SymbolPasteUndo(benchmark::State& state)
+{
+    Project project;
+    Pd_ID table;
+    TAB_GetId(3000, 0, table);
+    const int rows = static_cast<int>(state.range(0));
+    project.m_Clip.Put(SymbolRows(rows));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        SYM_RECTANGLE rect{3, 0, 6, static_cast<WORD>(rows - 1), 0};
+        unsigned short count = 0;
+        Check(state, SYM_PasteRect(table, rect, count), "paste");
+        state.ResumeTiming();
+        SYM_UNDO_OPTION option = 0;
+        Check(state, SYM_Undo(table, rect, option), "undo");
+    }
+    state.SetComplexityN(rows);
+}
+
+void BM_ChartPaste(benchmark::State& state)
+{
+    Project project;
+    Pd_ID chart;
+    TAB_GetId(4000, 0, chart);
+    const int rows = static_cast<int>(state.range(0));
+    project.m_Clip.Put(ChartRows(rows));
+    for (auto _ : state)
+    {
+        CHT_RECTANGLE rect{1, 0, 2, static_cast<WORD>(rows - 1), 0};
+        unsigned short pasted = 0;
+        Check(state, CHT_PasteRect(chart, rect, pasted), "paste");
+        state.PauseTiming();
+        CHT_UNDO_OPTION option = 0;
+        Check(state, CHT_Undo(chart, rect, option), "undo");
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(rows);
+}
+
+void BM_ChartPasteUndo(benchmark::State& state)
+{
+    Project project;
+    Pd_ID chart;
+    TAB_GetId(4000, 0, chart);
+    const int rows = static_cast<int>(state.range(0));
+    project.m_Clip.Put(ChartRows(rows));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CHT_RECTANGLE rect{1, 0, 2, static_cast<WORD>(rows - 1), 0};
+        unsigned short pasted = 0;
+        Check(state, CHT_PasteRect(chart, rect, pasted), "paste");
+        state.ResumeTiming();
+        CHT_UNDO_OPTION option = 0;
+        Check(state, CHT_Undo(chart, rect, option), "undo");
+    }
+    state.SetComplexityN(rows);
+}
+
+// A data page emptied down to its one empty line.
+Pd_ID EmptyPage()
+{
+    Pd_ID page;
+    TAB_GetId(5002, 0, page);
+    int count = 0;
+    int length = 0;
+    TXT_GetLineCount(page, 0, count);
+    if (count > 0)
+    {
+        TXT_GetLineLength(page, 0, count - 1, length);
+        TXT_DelBlock(page, 0, 0, 0, count - 1, length);
+    }
+    return page;
+}
+
+void BM_DataPagePaste(benchmark::State& state)
+{
+    Project project;
+    const Pd_ID page = EmptyPage();
+    const int rows = static_cast<int>(state.range(0));
+    const CString text = DataLines(rows, 0);
+    for (auto _ : state)
+    {
+        int endLine = 0;
+        int endColumn = 0;
+        Check(state, TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, text), "paste");
+        state.PauseTiming();
+        EDT_PATH path;
+        path.id = page;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        Check(state, TAB_Undo(path, event), "undo");
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(rows);
+}
+
+void BM_DataPagePasteUndo(benchmark::State& state)
+{
+    Project project;
+    const Pd_ID page = EmptyPage();
+    const int rows = static_cast<int>(state.range(0));
+    const CString text = DataLines(rows, 0);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        int endLine = 0;
+        int endColumn = 0;
+        Check(state, TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, text), "paste");
+        state.ResumeTiming();
+        EDT_PATH path;
+        path.id = page;
+        EDT_UNDO_EVENT event = EDT_NONE;
+        Check(state, TAB_Undo(path, event), "undo");
+    }
+    state.SetComplexityN(rows);
+}
+
+// A paste of `rows` lines into a page that holds 65,535 - rows / 2 lines: refused, and the page
+// keeps its lines.
+void BM_DataPageOverfullPaste(benchmark::State& state)
+{
+    Project project;
+    const Pd_ID page = EmptyPage();
+    const int rows = static_cast<int>(state.range(0));
+    int endLine = 0;
+    int endColumn = 0;
+    Check(state, TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, DataLines(65535 - rows / 2 - 1, 0)), "fill");
+    const CString text = DataLines(rows, 0);
+    for (auto _ : state)
+    {
+        if (TXT_InsBlock(page, 0, 10, 0, endLine, endColumn, text) == 0)
+            state.SkipWithError("the overfull paste was taken");
+    }
+    int count = 0;
+    TXT_GetLineCount(page, 0, count);
+    if (count != 65535 - rows / 2)
+        state.SkipWithError("the refused paste changed the page");
+    state.SetComplexityN(rows);
+}
+
+// A symbol table holds at most 1,000 rows, a status chart 150; a data page 65,535 lines.
+void SymbolSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+}
+
+void ChartSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(25)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond)->Complexity();
+}
+
+void PageSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+}
+
+BENCHMARK(BM_SymbolPaste)->Apply(SymbolSizes);
+BENCHMARK(BM_SymbolPasteUndo)->Apply(SymbolSizes);
+BENCHMARK(BM_ChartPaste)->Apply(ChartSizes);
+BENCHMARK(BM_ChartPasteUndo)->Apply(ChartSizes);
+BENCHMARK(BM_DataPagePaste)->Apply(PageSizes);
+BENCHMARK(BM_DataPagePasteUndo)->Apply(PageSizes);
+BENCHMARK(BM_DataPageOverfullPaste)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    zeltest::ScopedSigServer sig;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
