@@ -245,8 +245,9 @@ int ZelHelpWindow::Search(const QString& text)
             if (page.file.isEmpty())
                 continue;
             const QString haystack = page.title + QLatin1Char('\n') + page.text;
-            const bool all = std::all_of(words.begin(), words.end(), [&](const QString& word)
-                                         { return haystack.contains(word, Qt::CaseInsensitive); });
+            const bool all =
+                std::all_of(words.begin(), words.end(),
+                            [&](const QString& word) { return haystack.contains(word, Qt::CaseInsensitive); });
             if (all)
                 found.push_back(std::move(page));
         }
@@ -272,10 +273,10 @@ int ZelHelpWindow::Search(const QString& text)
         m_pNote->setText(QStringLiteral("No page of the help holds \"%1\".").arg(text.simplified()));
         return 0;
     }
-    m_pNote->setText(found.size() == 1 ? QStringLiteral("1 page holds \"%1\".").arg(text.simplified())
-                                       : QStringLiteral("%1 pages hold \"%2\".")
-                                             .arg(static_cast<int>(found.size()))
-                                             .arg(text.simplified()));
+    m_pNote->setText(
+        found.size() == 1
+            ? QStringLiteral("1 page holds \"%1\".").arg(text.simplified())
+            : QStringLiteral("%1 pages hold \"%2\".").arg(static_cast<int>(found.size())).arg(text.simplified()));
     m_pResults->show();
     m_pResults->setCurrentRow(0);
     ShowResult(m_pResults->item(0));

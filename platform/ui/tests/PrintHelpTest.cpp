@@ -452,7 +452,7 @@ TEST(Help, TheSearchListsThePagesThatHoldTheWordsAndShowsThem)
     ASSERT_EQ(results->count(), 2);
     EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/counters.html"));
     QTest::keyClick(search, Qt::Key_Down);
-    EXPECT_TRUE(results->hasFocus());
+    EXPECT_EQ(window->focusWidget(), results);
     QTest::keyClick(results, Qt::Key_Down);
     QTest::keyClick(results, Qt::Key_Return);
     EXPECT_EQ(window->CurrentFile(), root + QStringLiteral("/timers.html"));

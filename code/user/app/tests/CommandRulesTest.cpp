@@ -205,8 +205,7 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
     PdChildFrame* editor = PdChildFrame::FindByEditorKind(1);
     ASSERT_NE(editor, nullptr);
     Frame().MDIActivate(editor);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return dynamic_cast<PdPEView*>(Frame().GetActiveView()) != nullptr; },
-                                120000))
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dynamic_cast<PdPEView*>(Frame().GetActiveView()) != nullptr; }, 120000))
         << "active view: " << (Frame().GetActiveView() ? typeid(*Frame().GetActiveView()).name() : "none");
     CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
     ASSERT_NE(user, nullptr);
