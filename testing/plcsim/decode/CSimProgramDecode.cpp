@@ -26,41 +26,6 @@ constexpr int kProtectionBytes = 9;
 constexpr BYTE kFallbackKey = 0xA5;
 constexpr unsigned kRegionStep = 0x1D;
 
-BYTE WireArea(DWORD area)
-{
-    switch (area)
-    {
-    case AREA_I:
-        return 129;
-    case AREA_Q:
-        return 130;
-    case AREA_M:
-        return 131;
-    case AREA_V:
-        return 132;
-    case AREA_SM:
-        return 5;
-    case AREA_S:
-        return 4;
-    case AREA_AI:
-        return 6;
-    case AREA_AQ:
-        return 7;
-    case AREA_T:
-        return CSimProgramScan::kAreaTimer;
-    case AREA_C:
-        return CSimProgramScan::kAreaCounter;
-    case AREA_HC:
-        return CSimProgramScan::kAreaHighSpeed;
-    case AREA_AC:
-        return CSimProgramScan::kAreaAccumulator;
-    case AREA_L:
-        return CSimProgramScan::kAreaLocal;
-    default:
-        return 0;
-    }
-}
-
 int SizeBytes(LONG size)
 {
     return size == OPSIZE_BYTE ? 1 : size == OPSIZE_WORD ? 2 : size == OPSIZE_DWORD ? 4 : 0;
@@ -96,7 +61,7 @@ bool Convert(const CBaseOperand* pOperand, CSimProgramScan::Operand& out)
         out.value = static_cast<LONG>(address.m_ulOffset);
         return true;
     }
-    out.area = WireArea(address.m_eArea);
+    out.area = PlcSimWireArea(address.m_eArea);
     out.offset = address.m_ulOffset;
     out.bit = address.m_eSize == OPSIZE_BIT && address.m_eMode == ADDR_DIRECT;
     out.size = SizeBytes(address.m_eSize);
@@ -256,6 +221,41 @@ std::vector<CSimProgramScan::StatusValue> StatusValues(CComPtr<ISigZelServer>& s
 }
 
 } // namespace
+
+BYTE PlcSimWireArea(DWORD area)
+{
+    switch (area)
+    {
+    case AREA_I:
+        return 129;
+    case AREA_Q:
+        return 130;
+    case AREA_M:
+        return 131;
+    case AREA_V:
+        return 132;
+    case AREA_SM:
+        return 5;
+    case AREA_S:
+        return 4;
+    case AREA_AI:
+        return 6;
+    case AREA_AQ:
+        return 7;
+    case AREA_T:
+        return CSimProgramScan::kAreaTimer;
+    case AREA_C:
+        return CSimProgramScan::kAreaCounter;
+    case AREA_HC:
+        return CSimProgramScan::kAreaHighSpeed;
+    case AREA_AC:
+        return CSimProgramScan::kAreaAccumulator;
+    case AREA_L:
+        return CSimProgramScan::kAreaLocal;
+    default:
+        return 0;
+    }
+}
 
 std::vector<CSimProgramScan::Instruction> PlcSimDecodeProgram(const std::vector<BYTE>& block,
                                                               const std::string& signatures, std::string* pError)

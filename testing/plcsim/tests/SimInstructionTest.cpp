@@ -36,35 +36,6 @@ struct Place
     ADDRESSING_MODE mode = ADDR_DIRECT;
 };
 
-BYTE WireArea(DWORD area)
-{
-    switch (area)
-    {
-    case AREA_I:
-        return 129;
-    case AREA_Q:
-        return 130;
-    case AREA_M:
-        return 131;
-    case AREA_V:
-        return 132;
-    case AREA_SM:
-        return 5;
-    case AREA_S:
-        return 4;
-    case AREA_AI:
-        return 6;
-    case AREA_AQ:
-        return 7;
-    case AREA_T:
-        return Scan::kAreaTimer;
-    case AREA_C:
-        return Scan::kAreaCounter;
-    default:
-        return 0;
-    }
-}
-
 // "I0.0", "SM1.1", "VB3", "VW10", "VD4", "AIW0", "AC1", "T37", "C2", "LW0", "*VD20", "&VB100".
 bool ParsePlace(std::string text, Place& place)
 {
@@ -322,7 +293,7 @@ protected:
     {
         if (place.area == AREA_AC)
             return m_scan.Accumulator(static_cast<int>(place.offset));
-        const BYTE area = WireArea(place.area);
+        const BYTE area = PlcSimWireArea(place.area);
         std::vector<BYTE>& bytes = m_areas[area];
         if (place.area == AREA_T || place.area == AREA_C)
             return static_cast<WORD>(Scan::ElementValue(bytes, area, static_cast<int>(place.offset)));
@@ -337,7 +308,7 @@ protected:
     void Put(const Place& place, DWORD value)
     {
         ASSERT_NE(place.area, AREA_AC) << "the accumulators start at 0";
-        const BYTE area = WireArea(place.area);
+        const BYTE area = PlcSimWireArea(place.area);
         std::vector<BYTE>& bytes = m_areas[area];
         if (place.area == AREA_T || place.area == AREA_C)
         {

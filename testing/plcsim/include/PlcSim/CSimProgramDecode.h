@@ -18,6 +18,11 @@
 std::vector<CSimProgramScan::Instruction>
 PlcSimDecodeProgram(const std::vector<BYTE>& block, const std::string& signatures, std::string* pError = nullptr);
 
+// The scan's area code of an operand's memory area (the wire's area codes, and the scan's own
+// for timers, counters, high-speed counters, accumulators and local memory); 0 for an area the
+// scan does not reach.
+BYTE PlcSimWireArea(DWORD area);
+
 // The `timer` lines of the device record whose name is `type` (for example "CPU M4X") in a
 // device feature file; empty when the file or the record is missing.
 std::vector<CSimProgramScan::TimerRange> PlcSimTimerRanges(const std::string& featureFile, const std::string& type);
