@@ -53,9 +53,74 @@ void CatchPaintWarnings(QtMsgType type, const QMessageLogContext& context, const
         g_previousHandler(type, context, message);
 }
 
+// The lines STL shows for a network of a unit (defined below).
+std::vector<std::string> NetworkLines(const Pd_ID& unit, unsigned short network);
+
+// The box families the placement tests put in one network each.
+struct BoxFamily
+{
+    const char* name;
+    WORD id;
+};
+constexpr BoxFamily kBoxFamilies[] = {{"maths +I", 345},   {"move MOVW", 416},   {"convert BTI", 270},
+                                      {"logic INVW", 381}, {"shift SHL_B", 470}, {"timer TON", 500},
+                                      {"timer TOF", 502},  {"counter CTU", 310}};
+
 class ProgramEditorUse : public ShellFrame
 {
 protected:
+    // The networks of the box families compile without an error, show valid in each of the
+    // views in turn with the lines STL showed first, and compile again without an error.
+    void ExpectBoxNetworksCompileAndShowIn(std::initializer_list<UINT> views)
+    {
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+        std::string events;
+        int count = 0;
+        LOG_GetNumEvents(&count);
+        for (int i = 0; i < count; ++i)
+        {
+            char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+            EVENT_PATH_UNION path;
+            LOG_GetEventAt(i, text, &path);
+            events += std::string(text) + "\n";
+        }
+        EXPECT_EQ(errors, 0) << events;
+
+        std::vector<std::vector<std::string>> lines;
+        ChooseMenu(ID_PD_VIEW_STL);
+        RunModalLoop();
+        for (unsigned short network = 0; network < std::size(kBoxFamilies); ++network)
+        {
+            lines.push_back(NetworkLines(m_main, network));
+            EXPECT_FALSE(lines.back().empty()) << kBoxFamilies[network].name;
+        }
+        for (UINT view : views)
+        {
+            ChooseMenu(view);
+            RunModalLoop();
+            for (unsigned short network = 0; network < std::size(kBoxFamilies); ++network)
+            {
+                int valid = 0;
+                ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
+                std::string shown;
+                for (const std::string& line : lines[network])
+                    shown += line + " / ";
+
+                EXPECT_NE(valid, 0) << kBoxFamilies[network].name << " in view " << view << ": " << shown;
+            }
+            EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+        }
+        for (unsigned short network = 0; network < std::size(kBoxFamilies); ++network)
+            EXPECT_EQ(NetworkLines(m_main, network), lines[network]) << kBoxFamilies[network].name;
+        errors = 0xFFFF;
+        ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+    }
+
     void SetUp() override
     {
         ShellFrame::SetUp();
@@ -747,13 +812,7 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInEveryLangua
     OpenMain();
     ChooseMenu(ID_PD_VIEW_FBD);
     RunModalLoop();
-    struct Family
-    {
-        const char* name;
-        WORD id;
-    };
-    const Family families[] = {{"maths +I", 345},    {"move MOVW", 416}, {"convert BTI", 270}, {"logic INVW", 381},
-                               {"shift SHL_B", 470}, {"timer TON", 500}, {"timer TOF", 502},   {"counter CTU", 310}};
+    const auto& families = kBoxFamilies;
     unsigned short networks = 0;
     ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
     ASSERT_GE(networks, std::size(families));
@@ -766,7 +825,7 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInEveryLangua
     std::vector<Typed> typed;
     for (unsigned short network = 0; network < std::size(families); ++network)
     {
-        const Family& family = families[network];
+        const BoxFamily& family = families[network];
         SCOPED_TRACE(family.name);
         PEBaseCtrl* part = m_view->GetPart(network, PE_PART_FBD);
         ASSERT_NE(part, nullptr);
@@ -843,52 +902,7 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInFbdCompilesAndShowsInEveryLangua
         EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
     }
 
-    LOG_ClearEvents();
-    unsigned short errors = 0xFFFF;
-    unsigned short size = 0;
-    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
-    std::string events;
-    int count = 0;
-    LOG_GetNumEvents(&count);
-    for (int i = 0; i < count; ++i)
-    {
-        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
-        EVENT_PATH_UNION path;
-        LOG_GetEventAt(i, text, &path);
-        events += std::string(text) + "\n";
-    }
-    EXPECT_EQ(errors, 0) << events;
-
-    std::vector<std::vector<std::string>> lines;
-    ChooseMenu(ID_PD_VIEW_STL);
-    RunModalLoop();
-    for (unsigned short network = 0; network < std::size(families); ++network)
-    {
-        lines.push_back(NetworkLines(m_main, network));
-        EXPECT_FALSE(lines.back().empty()) << families[network].name;
-    }
-    for (UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
-    {
-        ChooseMenu(view);
-        RunModalLoop();
-        for (unsigned short network = 0; network < std::size(families); ++network)
-        {
-            int valid = 0;
-            ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
-            std::string shown;
-            for (const std::string& line : lines[network])
-                shown += line + " / ";
-
-            EXPECT_NE(valid, 0) << families[network].name << " in view " << view << ": " << shown;
-        }
-        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
-    }
-    for (unsigned short network = 0; network < std::size(families); ++network)
-        EXPECT_EQ(NetworkLines(m_main, network), lines[network]) << families[network].name;
-    errors = 0xFFFF;
-    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
-    EXPECT_EQ(errors, 0);
-    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+    ExpectBoxNetworksCompileAndShowIn({ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL});
 }
 
 // The same families placed in the ladder from the F9 list by keyboard behind a contact, their
@@ -898,19 +912,13 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInLadCompilesAndShowsInEveryLangua
 {
     Start();
     OpenMain();
-    struct Family
-    {
-        const char* name;
-        WORD id;
-    };
-    const Family families[] = {{"maths +I", 345},    {"move MOVW", 416}, {"convert BTI", 270}, {"logic INVW", 381},
-                               {"shift SHL_B", 470}, {"timer TON", 500}, {"timer TOF", 502},   {"counter CTU", 310}};
+    const auto& families = kBoxFamilies;
     unsigned short networks = 0;
     ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
     ASSERT_GE(networks, std::size(families));
     for (unsigned short network = 0; network < std::size(families); ++network)
     {
-        const Family& family = families[network];
+        const BoxFamily& family = families[network];
         SCOPED_TRACE(family.name);
         ASSERT_EQ(GRID_SetElementInst(m_main, network, GridOperand(0, 0, 1), kContactId, 0, 0, &m_cell, &m_rect), 0);
         ASSERT_EQ(GRID_SetOperand(m_main, network, GridOperand(0, 0, 0), "I0.0"), 0);
@@ -989,45 +997,7 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInLadCompilesAndShowsInEveryLangua
         }
         EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
     }
-    LOG_ClearEvents();
-    unsigned short errors = 0xFFFF;
-    unsigned short size = 0;
-    ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
-    std::string events;
-    int count = 0;
-    LOG_GetNumEvents(&count);
-    for (int i = 0; i < count; ++i)
-    {
-        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
-        EVENT_PATH_UNION path;
-        LOG_GetEventAt(i, text, &path);
-        events += std::string(text) + "\n";
-    }
-    EXPECT_EQ(errors, 0) << events;
-
-    std::vector<std::vector<std::string>> lines;
-    ChooseMenu(ID_PD_VIEW_STL);
-    RunModalLoop();
-    for (unsigned short network = 0; network < std::size(families); ++network)
-    {
-        lines.push_back(NetworkLines(m_main, network));
-        EXPECT_FALSE(lines.back().empty()) << families[network].name;
-    }
-    for (UINT view : {ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER, ID_PD_VIEW_STL})
-    {
-        ChooseMenu(view);
-        RunModalLoop();
-        for (unsigned short network = 0; network < std::size(families); ++network)
-        {
-            int valid = 0;
-            ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
-            EXPECT_NE(valid, 0) << families[network].name << " in view " << view;
-        }
-        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
-    }
-    for (unsigned short network = 0; network < std::size(families); ++network)
-        EXPECT_EQ(NetworkLines(m_main, network), lines[network]) << families[network].name;
-    EXPECT_EQ(g_paintWarnings, std::vector<std::string>()) << PaintWarnings();
+    ExpectBoxNetworksCompileAndShowIn({ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER, ID_PD_VIEW_STL});
 }
 
 } // namespace
