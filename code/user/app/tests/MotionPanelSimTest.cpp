@@ -250,9 +250,30 @@ TEST_F(MotionPanelSim, JogMovesAndTheReferencePointIsFound)
     EXPECT_TRUE(operation.JogPlus()->isEnabled()) << "the jog buttons stay enabled while the jog runs";
     EXPECT_TRUE(operation.JogMinus()->isEnabled());
     EXPECT_GT(panel.m_nCurrentSpeed, 0);
+    QApplication::processEvents();
+    // The manual operation's instruction has the height of its wrapped lines, and each input
+    // light has its signal's name beneath it.
+    auto* instruction = qobject_cast<QLabel*>(operation.GetDlgItemWidget(2891));
+    ASSERT_NE(instruction, nullptr);
+    EXPECT_GE(instruction->height(), instruction->heightForWidth(instruction->width()));
+    const std::pair<int, const char*> lights[] = {{3670, "STP"}, {3668, "LMT-"}, {3674, "LMT+"},
+                                                  {3672, "RPS"}, {3666, "ZP"},   {3657, "DIS"}};
+    for (auto [id, name] : lights)
+    {
+        QWidget* light = operation.GetDlgItemWidget(id);
+        ASSERT_NE(light, nullptr) << id;
+        const QLabel* caption = nullptr;
+        for (const QLabel* label : light->parentWidget()->findChildren<QLabel*>())
+            if (label->text() == QLatin1String(name))
+                caption = label;
+        ASSERT_NE(caption, nullptr) << name;
+        EXPECT_TRUE(caption->isVisible()) << name;
+        EXPECT_GE(caption->geometry().top(), light->geometry().bottom()) << name;
+        EXPECT_LE(std::abs(caption->geometry().center().x() - light->geometry().center().x()), light->width()) << name;
+        EXPECT_GE(caption->width(), caption->sizeHint().width()) << name;
+    }
     if (const char* folder = std::getenv("ZEL_PANEL_SHOTS"); folder && *folder)
     {
-        QApplication::processEvents();
         QDir().mkpath(QString::fromLocal8Bit(folder));
         panel.GetDialog()->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/motion_panel_jogging.png"));
     }

@@ -207,6 +207,16 @@ TEST_F(PidPanelSim, TheTrendShowsTheProcessSettleAfterASetpointChange)
     EXPECT_GT(panel.ProcessBar()->Position(), 0);
     Shot(panel.GetDialog(), "pid_panel_settled");
     EXPECT_TRUE(m_boxes.empty()) << Texts();
+    // The help link and Close share the bottom row, the link at the left, both inside the panel.
+    const QWidget* help = panel.GetFooterButton().GetWidget();
+    ASSERT_NE(help, nullptr);
+    const QRect link = help->geometry();
+    const QRect close = Button(4260)->geometry();
+    EXPECT_TRUE(panel.GetDialog()->rect().contains(link));
+    EXPECT_TRUE(panel.GetDialog()->rect().contains(close));
+    EXPECT_LT(link.right(), close.left());
+    EXPECT_LE(close.top(), link.center().y());
+    EXPECT_GE(close.bottom(), link.center().y());
 
     // Close: the worker ends and the frame drops the panel.
     Button(4260)->click();

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace
@@ -319,10 +320,14 @@ void CDialogTimestampMismatch::CreateControls(QDialog* pDialog)
     QLabel* explanation = PdOnlineLabel(pDialog, 2456);
     explanation->setWordWrap(true);
     auto* top = new QHBoxLayout;
+    // Until a comparison finds a difference the stamps alone raise a question; a difference found
+    // turns it into a warning.
+    const int iconSize = pDialog->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, pDialog);
     QLabel* same = PdOnlineLabel(pDialog, 2557);
-    same->setText(QStringLiteral("\u2714"));
+    same->setPixmap(pDialog->style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, pDialog).pixmap(iconSize));
     QLabel* different = PdOnlineLabel(pDialog, 2555);
-    different->setText(QStringLiteral("\u26A0"));
+    different->setPixmap(
+        pDialog->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, pDialog).pixmap(iconSize));
     different->hide();
     top->addWidget(same);
     top->addWidget(different);

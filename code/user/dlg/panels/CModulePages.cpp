@@ -65,8 +65,8 @@ void Indicator(QGridLayout* grid, int row, int col, int offId, int onId)
     on->setFixedSize(14, 14);
     on->setStyleSheet(QStringLiteral("background:#20c020;border:1px solid #105010;border-radius:7px"));
     on->hide();
-    grid->addWidget(off, row, col);
-    grid->addWidget(on, row, col);
+    grid->addWidget(off, row, col, Qt::AlignHCenter);
+    grid->addWidget(on, row, col, Qt::AlignHCenter);
 }
 
 CString Number(const char* format, double value)
@@ -227,7 +227,11 @@ void CModuleOperation::CreateControls(QDialog* pDialog)
     auto* mg = new QGridLayout(manual);
     QLabel* jogText = PdOnlineLabel(manual, 2891);
     jogText->setWordWrap(true);
+    jogText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The instruction takes the height its wrapped lines need, whatever the group's width.
+    jogText->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::MinimumExpanding);
     mg->addWidget(jogText, 0, 0, 1, 4);
+    mg->setRowStretch(0, 1);
     mg->addWidget(PdOnlineLabel(manual, 2889), 1, 0);
     mg->addWidget(Field(manual, 2890), 1, 1);
     mg->addWidget(Spin(manual, 2858, [this](int d) { OnSpin(2858, d); }), 1, 2);
@@ -271,8 +275,16 @@ void CModuleOperation::CreateControls(QDialog* pDialog)
     const int ons[6] = {3671, 3669, 3675, 3673, 3667, 3662};
     auto* ledBox = new QWidget(status);
     ledBox->setLayout(leds);
+    // The module's inputs by their signal names, in the bits' order: STP, LMT-, LMT+, RPS, ZP and
+    // the DIS output.
+    const int names[6] = {14440, 14441, 14442, 14443, 14444, 14445};
     for (int i = 0; i < 6; ++i)
+    {
         Indicator(leds, 0, i, offs[i], ons[i]);
+        QLabel* name = new QLabel(ZelQString(PdOnlineText(names[i])), ledBox);
+        name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        leds->addWidget(name, 1, i);
+    }
     sg->addWidget(ledBox, 3, 0, 1, 3);
     bottom->addWidget(status, 1);
     // The profile's progress.

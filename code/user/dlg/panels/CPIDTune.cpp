@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -118,8 +119,8 @@ void CPIDTune::CreateControls(QDialog* pDialog)
 {
     pDialog->setModal(false);
     auto* outer = new QVBoxLayout(pDialog);
-    // The header band above, the base's footer button below the panel's own controls.
-    outer->setContentsMargins(8, GetHeaderHeight() + 6, 8, 40);
+    // The header band above; the base's footer button shares the bottom row with Close, at its left.
+    outer->setContentsMargins(8, GetHeaderHeight() + 6, 8, GetFooterMargin());
     auto* header = new QHBoxLayout;
     header->addWidget(PdOnlineLabel(pDialog, 4223));
     header->addWidget(PdOnlineLabel(pDialog, 4261));
@@ -249,6 +250,7 @@ void CPIDTune::CreateControls(QDialog* pDialog)
     outer->addLayout(middle, 1);
 
     auto* bottom = new QHBoxLayout;
+    bottom->addSpacerItem(new QSpacerItem(kFooterWidth, kFooterHeight, QSizePolicy::Fixed, QSizePolicy::Fixed));
     QLabel* bitmap = PdOnlineLabel(pDialog, 4251);
     bitmap->hide();
     bottom->addWidget(bitmap);
@@ -261,6 +263,7 @@ void CPIDTune::CreateControls(QDialog* pDialog)
     m_pAction = PdOnlineButton(pDialog, 4249);
     m_pAction->hide();
     bottom->addWidget(m_pAction);
+    bottom->addStretch();
     QPushButton* close = PdOnlineButton(pDialog, 4260);
     bottom->addWidget(close);
     outer->addLayout(bottom);

@@ -65,7 +65,7 @@ BOOL CHeaderDlg::OnInitDialog()
     }
     if (m_bShowFooter)
     {
-        m_footer.Create(this, CRect(0, 0, 300, 35), ID_HEADER_FOOTER);
+        m_footer.Create(this, CRect(0, 0, kFooterWidth, kFooterHeight), ID_HEADER_FOOTER);
         m_footer.SetOwnerDraw(TRUE);
         m_footer.SetBitmap(IDB_HEADER_FOOTER);
         m_footer.SetFont(CString("Haettenschweiler"), 145);

@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,22 @@ TEST(CompareTest, CompileErrorsEndTheDialogBeforeAnyCommunication)
     EXPECT_EQ(script.m_boxes[0], PdOnlineText(12114).GetString());
 }
 
+// The picture control `id` shows the style's icon `icon`, and no text in its place.
+::testing::AssertionResult ShowsIcon(CDialog& d, int id, QStyle::StandardPixmap icon)
+{
+    auto* label = qobject_cast<QLabel*>(d.GetDlgItemWidget(id));
+    if (!label)
+        return ::testing::AssertionFailure() << id << " is no picture";
+    if (!label->text().isEmpty())
+        return ::testing::AssertionFailure() << id << " shows the text " << label->text().toStdString();
+    const QPixmap shown = label->pixmap();
+    const QStyle* style = label->style();
+    const int size = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, label);
+    if (shown.isNull() || shown.toImage() != style->standardIcon(icon, nullptr, label).pixmap(size).toImage())
+        return ::testing::AssertionFailure() << id << " shows another picture";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(TimestampMismatchTest, ContinueOnlyAfterAComparisonWithoutDifference)
 {
     FakeOnline online;
@@ -118,14 +136,21 @@ TEST(TimestampMismatchTest, ContinueOnlyAfterAComparisonWithoutDifference)
     script.Then(
         [&](CDialog& d)
         {
+            // The stamps alone raise a question; a difference found turns it into a warning.
+            EXPECT_TRUE(ShowsIcon(d, 2557, QStyle::SP_MessageBoxQuestion));
+            EXPECT_TRUE(d.GetDlgItemWidget(2555)->isHidden());
             EXPECT_FALSE(d.GetDlgItemWidget(2455)->isEnabled());
             ClickItem(d, 2454);
             EXPECT_FALSE(d.GetDlgItemWidget(2455)->isEnabled());
             EXPECT_EQ(ComboItem(d, 2461)->itemText(0).toStdString(), "Network 2 differs");
+            EXPECT_TRUE(ShowsIcon(d, 2555, QStyle::SP_MessageBoxWarning));
+            EXPECT_TRUE(d.GetDlgItemWidget(2557)->isHidden());
             onlinetest::Screenshot(d, "timestamp-mismatch");
             online.m_differences.clear();
             ClickItem(d, 2454);
             EXPECT_TRUE(d.GetDlgItemWidget(2455)->isEnabled());
+            EXPECT_TRUE(ShowsIcon(d, 2557, QStyle::SP_MessageBoxQuestion));
+            EXPECT_TRUE(d.GetDlgItemWidget(2555)->isHidden());
             ClickItem(d, 2455);
             return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;
         });

@@ -507,7 +507,10 @@ void CWizardCompletionPage::CreateControls(QDialog* pDialog)
     outer->addWidget(Label(pDialog, IDC_INTRO, CString(), true));
     auto* list = new QListWidget(pDialog);
     ZelSetCtrlId(list, IDC_COMPONENTS);
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A long component name wraps within the list's width instead of scrolling sideways.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setWordWrap(true);
+    list->setResizeMode(QListView::Adjust);
     outer->addWidget(list, 1);
     outer->addWidget(Label(pDialog, IDC_USAGE, CString(), true));
     auto* row = new QHBoxLayout;

@@ -13,10 +13,12 @@
 #include <Execgate/ExecWiz.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include <cmath>
@@ -250,6 +252,38 @@ TEST_F(ModuleWizard, AModuleWithReferencePointCompiles)
     EXPECT_EQ(c.GetProfile(0).GetNumSteps(), 2);
     EXPECT_GT(Subroutines(), before);
     ExpectCompilesClean();
+}
+
+// The components page lists every routine the module gets: each line stays within the list's
+// width, a long one wrapped, and the list never scrolls sideways, in a wizard as narrow as it goes.
+TEST_F(ModuleWizard, TheComponentsListFitsItsWidth)
+{
+    Start();
+    EXPECT_EQ(Run(kModuleWizard,
+                  [this](QWidget* dialog)
+                  {
+                      WalkNewModule(dialog);
+                      auto* list = Child<QListWidget>(ActivePage(dialog), CWizardCompletionPage::IDC_COMPONENTS);
+                      ASSERT_NE(list, nullptr);
+                      ASSERT_GT(list->count(), 0);
+                      dialog->resize(dialog->minimumSizeHint().width(), dialog->height());
+                      for (int i = 0; i < list->count(); ++i)
+                      {
+                          const QString text = list->item(i)->text();
+                          list->item(i)->setText(text + QStringLiteral(" ") + text + QStringLiteral(" ") + text);
+                      }
+                      QApplication::processEvents();
+                      shelltest::Screenshot(dialog, "position-components");
+                      EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+                      for (int i = 0; i < list->count(); ++i)
+                      {
+                          const QRect line = list->visualItemRect(list->item(i));
+                          EXPECT_LE(line.right(), list->viewport()->width()) << list->item(i)->text().toStdString();
+                          EXPECT_GE(line.left(), 0);
+                      }
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
 }
 
 // The user's data at VB0-VB9: the memory page suggests VB10 and keeps it on a second visit

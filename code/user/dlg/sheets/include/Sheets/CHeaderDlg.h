@@ -29,6 +29,10 @@ public:
     void SetSubtitle(const CString& text) { m_subtitle.SetWindowText(text); }
     void SetBitmapMargin(int nPixels) { m_nBitmapMargin = nPixels; }
     void SetShowFooter(int bShow) { m_bShowFooter = bShow; }
+    // The footer's help link: its size, and its distance from the dialog's left and bottom edges.
+    static constexpr int kFooterWidth = 300;
+    static constexpr int kFooterHeight = 35;
+    int GetFooterMargin() const { return m_nFooterMargin; }
     DWORD GetHelpID() const { return GetTemplateId() + 0x20000; }
 
     CLabel& GetBand() { return m_band; }
