@@ -42,6 +42,7 @@ struct Control
 };
 
 buscard::CFdlBus* g_bus = nullptr;
+buscard::CBusCardSim* g_card = nullptr;
 DEVICE_OBJECT* g_device = nullptr;
 BYTE* g_name = nullptr;
 
@@ -108,6 +109,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                                       {"act_station", "yes"}})
         KhRegSetString(key, value, std::u16string(text, text + std::strlen(text)));
     auto* card = new buscard::CBusCardSim(*g_bus, 0xFE000000, 11, 4, buscard::CBusCardSim::Kind::Pci);
+    g_card = card;
     card->Plug();
     DRIVER_OBJECT* driver = KhLoadDriver(u"pcicardk", &pcicardk::Qnl2_DriverEntry);
     DEVICE_OBJECT* pdo = nullptr;
@@ -197,7 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Put32(control->buffer, 0, handle | 0x02000000);
         Put32(control->buffer, 4, LowMemoryArena::Address32(apb));
         Send(*control, pcicardk::IOCTL_L2_REQUEST, 16);
-        WaitFor(*control, 20);
+        // The request is given until it finishes or the card has nothing left to work on (no
+        // request rung, its interrupt served): one that stays pending after that waits for a
+        // station that does not answer, and is left to the channel's close.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (!control->Finished() && std::chrono::steady_clock::now() < end &&
+               !(g_card->RequestBits() == 0 && g_card->InterruptControl() == 0x47 && !g_card->WorkingOnSend()))
+            std::this_thread::yield();
         controls.push_back(std::move(control));
     }
     BYTE close[8] = {};

@@ -36,6 +36,7 @@ struct SentRequest
 {
     KEVENT done;
     IO_STATUS_BLOCK status{};
+    NTSTATUS sent = STATUS_PENDING;
     ULONG words[4] = {};
 };
 
@@ -71,6 +72,17 @@ public:
         }
         KhCloseFile(m_file);
         m_file = nullptr;
+        // The close gives every request back, but one that the softbus's completion pump has
+        // taken up already may complete just after it (while the soft device stays open for
+        // another user): its status block and event are the sender's until then.
+        for (const auto& request : m_sent)
+        {
+            LARGE_INTEGER limit;
+            limit.QuadPart = RelativeMilliseconds(10000); // one that never comes back is a fault
+            if (request->sent == STATUS_PENDING &&
+                KeWaitForSingleObject(&request->done, Executive, KernelMode, FALSE, &limit) != STATUS_SUCCESS)
+                std::abort();
+        }
         m_sent.clear();
     }
     NTSTATUS Control(ULONG code, ULONG* words, ULONG length)
@@ -105,7 +117,7 @@ public:
         IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16, request->words,
                                                  16, FALSE, &request->done, &request->status);
         IoGetNextIrpStackLocation(irp)->FileObject = m_file;
-        IoCallDriver(m_file->DeviceObject, irp);
+        request->sent = IoCallDriver(m_file->DeviceObject, irp);
         m_sent.push_back(std::move(request));
     }
 
@@ -146,13 +158,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     DEVICE_OBJECT* pdo = nullptr;
     if (driver == nullptr || KhAddAndStartDevice(driver, &pdo) != STATUS_SUCCESS)
         std::abort();
-    // The first users set the stations up; what they leave is the state at rest.
-    LinkUser a;
-    LinkUser b;
-    if (!a.Open(u"A") || !b.Open(u"B"))
+    // Users of another program keep both soft devices open, so that each input's users open
+    // and close channels of started stations (the first user's open and the last one's close
+    // start a station and stop it again, which cost many times the rest of an input). What
+    // the held opens leave is the state at rest.
+    static LinkUser heldA;
+    static LinkUser heldB;
+    if (!heldA.Open(u"A") || !heldB.Open(u"B"))
         std::abort();
-    a.Close();
-    b.Close();
+    std::atexit(
+        []
+        {
+            heldA.Close();
+            heldB.Close();
+        });
     g_arenaAtRest = LowMemoryArena::LiveBlocks();
     g_ready = true;
     return 0;

@@ -10,6 +10,7 @@
 
 #include "FakeLinkLayer.h"
 
+#include <kernel/KeClock.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
 
@@ -82,6 +83,21 @@ FILE_OBJECT* OpenTransport()
     return file;
 }
 
+// Answers the jobs the link layer holds, with statuses from the input while they last (a
+// repeat hands a job down again at once), then as a silent line until none is held.
+template <typename Status> void AnswerHeld(Status status)
+{
+    for (int answers = 0; answers < 4 && fakel2::HeldCount() != 0; ++answers)
+        fakel2::Confirm(status());
+    for (int answers = 0; answers < 16 && fakel2::HeldCount() != 0; ++answers)
+    {
+        while (fakel2::Confirm(0x9F))
+        {
+        }
+        KhFlushDpcs();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -137,9 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const BYTE kind = next();
         // A job the link layer still holds is answered before the next block goes in (with
         // the record's next byte as its status): the transport serves one frame job at a
-        // time and would wait seconds for a link that is never given back.
-        if ((kind & 3) < 2 && fakel2::HeldCount() != 0)
-            fakel2::Confirm(next());
+        // time, and a block that needs the link (a send, a close) would wait for it in steps
+        // of 10 or 100 ms, up to 5 s, with nobody left to answer. A job handed down again in
+        // answer (a repeat) is answered too, the last ones as a silent line's.
+        if ((kind & 3) < 2)
+            AnswerHeld(next);
         switch (kind & 3)
         {
         case 0:
@@ -165,7 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
     }
-    // The close waits for the jobs still out: they go unanswered, as on a silent line.
+    // The jobs still out are answered as a silent line's before the close: a close that
+    // finds one out waits for it in steps of a tenth of a second (the transport's tests cover
+    // that wait), which would make every such input cost that much.
+    AnswerHeld([] { return BYTE{0x9F}; });
+    // A job handed down meanwhile is answered while the close waits for it.
     std::atomic<bool> closed{false};
     std::thread line(
         [&closed]

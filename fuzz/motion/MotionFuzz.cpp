@@ -9,6 +9,8 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -47,10 +49,41 @@ void ReadProfile(const std::uint8_t* data, std::size_t size)
     profile.GetTotalMovement(1);
 }
 
+// The harness's own limit on the ramps it has computed: about as many pulses as the ramps
+// of a profile take, from the speeds its steps move between and the model's acceleration and
+// deceleration. The product computes ramps of up to four million pulses; a profile over this
+// limit is read and written back all the same, only its ramps are not computed, so that an
+// input costs a small fixed amount.
+constexpr double kRampPulseLimit = 20000.0;
+
+bool RampsAreSmall(const EX_PTOProfileModel& model, const MotionProfile& profile)
+{
+    const double start = static_cast<double>(model.GetStartSpeedPulses());
+    const double span = static_cast<double>(model.GetMaxSpeedPulses()) - start;
+    const double accel = model.GetAccelTime() > 0 ? span / model.GetAccelTimeSeconds() : 0.0;
+    const double decel = model.GetDecelTime() > 0 ? span / model.GetDecelTimeSeconds() : 0.0;
+    if (!(accel > 0.0) || !(decel > 0.0))
+        return true; // no ramp model: nothing is computed
+    double peak = std::max(start, static_cast<double>(model.GetMaxSpeedPulses()));
+    double moves = 0.0;
+    double from = start;
+    for (int s = 0; s < profile.GetNumSteps(); ++s)
+    {
+        const double to = static_cast<double>(profile.GetStep(s).m_dwEndingSpeedPulses);
+        peak = std::max(peak, to);
+        moves += std::fabs(to - from);
+        from = to;
+    }
+    moves += std::fabs(from - start);
+    return peak * moves * (1.0 / accel + 1.0 / decel) <= kRampPulseLimit;
+}
+
 void Segments(EX_PTOProfileModel& model)
 {
     for (int i = 0; i < model.GetNumProfiles(); ++i)
     {
+        if (!RampsAreSmall(model, model.GetProfile(i)))
+            continue;
         EX_PTOSegmentArray table;
         if (model.CalculateSegmentsForProfileAt(i, table) != 1)
             continue;
