@@ -139,6 +139,36 @@ TEST_F(SmallScreen, EveryDialogAndSheetLiesOnTheScreenOnEachPage)
         EXPECT_EQ(m_seen, before + 1) << c.name << " did not open";
         m_dialogs.clear();
     }
+    // The wizards the Tools menu starts, on their first pages.
+    int wizards = 0;
+    for (UINT command : {33144u, 33357u, 33359u, 40002u, 40144u, 40159u, 40184u, 40185u})
+    {
+        QApplication::processEvents();
+        Frame().UpdateCommandUI();
+        QAction* item = MenuAction(command);
+        ASSERT_NE(item, nullptr) << command;
+        if (!item->isEnabled())
+            continue;
+        const int before = m_seen;
+        const std::string name = "wizard_" + std::to_string(command);
+        // A wizard may open a second window as it goes (a modem's set-up): each is looked at.
+        for (int i = 0; i < 3; ++i)
+            m_dialogs.push_back(
+                [&, i](QWidget* dialog)
+                {
+                    Walk(dialog, name + (i ? "_" + std::to_string(i) : std::string()), false);
+                    return IDCANCEL;
+                });
+        // Cancelling a wizard may ask whether to leave it.
+        m_answers.assign(4, IDYES);
+        item->trigger();
+        if (m_seen > before)
+            ++wizards;
+        EXPECT_LT(m_seen, before + 3) << name;
+        m_dialogs.clear();
+        m_answers.clear();
+    }
+    EXPECT_GE(wizards, 5);
     EXPECT_TRUE(m_outside.empty()) << [&]
     {
         std::string all;
