@@ -7,14 +7,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -147,6 +150,49 @@ void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 
 // --- CDialog
 
+namespace
+{
+
+// Keeps a shown dialog's frame on its screen's free area. A dialog is placed when it shows, at
+// the size it has then; a sheet whose pages grow it afterwards would run past the screen's edge
+// with its buttons.
+class ScreenKeeper final : public QObject
+{
+public:
+    explicit ScreenKeeper(QWidget* dialog) : QObject(dialog), m_pDialog(dialog) { dialog->installEventFilter(this); }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == m_pDialog && (event->type() == QEvent::Show || event->type() == QEvent::Resize) &&
+            m_pDialog->isVisible())
+            Keep();
+        return false;
+    }
+
+private:
+    void Keep()
+    {
+        QScreen* screen = m_pDialog->screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect frame = m_pDialog->frameGeometry();
+        if (!area.isValid() || area.contains(frame))
+            return;
+        // Moved in from the right and bottom edges, then from the left and top ones: a frame
+        // larger than the area keeps its title bar and its left edge on the screen.
+        QPoint at = frame.topLeft();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+        if (at != frame.topLeft())
+            m_pDialog->move(at);
+    }
+
+    QWidget* m_pDialog;
+};
+
+} // namespace
+
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParent) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParent) {}
 
 CDialog::~CDialog() = default;
@@ -168,6 +214,8 @@ void CDialog::EnsureCreated()
     QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr;
     QWidget* w = CreateWidget(parent);
     AttachWidget(w, TRUE);
+    if (w && w->isWindow())
+        new ScreenKeeper(w);
     if (auto* dialog = qobject_cast<QDialog*>(w))
         ZelGuard([&] { CreateControls(dialog); });
     WireStandardButtons();

@@ -103,11 +103,12 @@ void PdSplashWnd::ShowSplashScreen(CWnd* pOwner, BOOL bEnabled)
     const QPixmap picture = SplashPicture();
     label->setPixmap(picture);
     w->resize(picture.size());
-    if (pOwner && pOwner->GetWidget())
-    {
-        const QRect owner = pOwner->GetWidget()->geometry();
-        w->move(owner.center() - QPoint(picture.width() / 2, picture.height() / 2));
-    }
+    // Over the owner once it is placed; before that (the frame coming up) in the screen's middle.
+    QWidget* owner = pOwner ? pOwner->GetWidget() : nullptr;
+    QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = owner && owner->isVisible() ? owner->geometry() : screen ? screen->availableGeometry() : QRect();
+    if (area.isValid())
+        w->move(area.center() - QPoint(picture.width() / 2, picture.height() / 2));
     splash->OnMessage(WM_USER + 1,
                       [splash](WPARAM, LPARAM) -> LRESULT
                       {
@@ -115,6 +116,8 @@ void PdSplashWnd::ShowSplashScreen(CWnd* pOwner, BOOL bEnabled)
                           return 0;
                       });
     w->show();
+    // Drawn at once: the start-up that follows keeps the event loop busy.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     splash->m_pWatch = std::make_unique<InputWatch>(splash);
     splash->SetTimer(1, 1100);
 }

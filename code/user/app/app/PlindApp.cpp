@@ -561,6 +561,8 @@ BOOL PdPlindoraApp::RunStartup()
     }
     PdBindChartEditorCommands(*m_pFrame);
     m_pMainWnd = m_pFrame.get();
+    // The splash covers the frame's coming up, and goes once the main window shows.
+    ShowSplash(m_pFrame.get(), m_cmdLine.m_nIntegrated == 0);
     InstallKeyTranslation();
 
     sCOMMZel_AP_DATA access{};
@@ -624,7 +626,8 @@ BOOL PdPlindoraApp::RunStartup()
     fitMinimum(window->frameGeometry().size() - window->size());
     window->raise();
     window->activateWindow();
-    ShowSplash(m_pFrame.get(), m_cmdLine.m_nIntegrated == 0);
+    if (PdSplashWnd* splash = PdSplashWnd::Current())
+        splash->HideSplashScreen();
 
     // Later starts hand their files to this program from here on.
     m_pChannel->Listen([this](const CString& path) { OnAnotherStart(path); });

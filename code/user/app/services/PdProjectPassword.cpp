@@ -10,7 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <win/CodePage.h>
+
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 void PdWipeString(CString& text)
 {
@@ -23,19 +27,34 @@ void PdWipeString(CString& text)
     text.Empty();
 }
 
-namespace
+CString PdSecretText(const QLineEdit* edit)
 {
+    if (!edit)
+        return CString();
+    // Straight from the field's UTF-16 into the string handed on: the UTF-8 copies a
+    // conversion through std::string makes would go back to the heap unwiped.
+    const QString text = edit->text();
+    return CString(ZelFromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), static_cast<size_t>(text.size()))));
+}
 
-void WipeLineEdit(QLineEdit* edit)
+void PdWipeLineEdit(QLineEdit* edit)
 {
     if (!edit)
         return;
-    QString text = edit->text();
-    text.fill(QLatin1Char('\0'));
-    edit->clear();
+    // text() shares the field's own buffer; it is overwritten in place, where fill() would
+    // detach and overwrite a fresh copy. setText() then also drops the undo history.
+    // A text the program set from a literal lives in the program's read-only data, and is no
+    // input to wipe.
+    const QString text = edit->text();
+    if (std::as_const(text).data_ptr().isMutable())
+    {
+        auto* p = reinterpret_cast<volatile char16_t*>(const_cast<QChar*>(text.constData()));
+        for (qsizetype i = 0; i < text.size(); ++i)
+            p[i] = u'\0';
+    }
+    edit->setText(QString());
 }
-
-} // namespace
 
 PdProjectPassword::PdProjectPassword(int nMode, int nProtect, CWnd* pParent)
     : CDialog(832, pParent), m_nMode(nMode), m_nProtect(nProtect)
@@ -51,8 +70,8 @@ void PdProjectPassword::Wipe()
 {
     PdWipeString(m_strPassword);
     PdWipeString(m_strVerify);
-    WipeLineEdit(m_pPassword);
-    WipeLineEdit(m_pVerify);
+    PdWipeLineEdit(m_pPassword);
+    PdWipeLineEdit(m_pVerify);
 }
 
 void PdProjectPassword::CreateControls(QDialog* pDialog)
@@ -149,8 +168,8 @@ void PdProjectPassword::OnOK()
 {
     PdWipeString(m_strPassword);
     PdWipeString(m_strVerify);
-    m_strPassword = ZelCString(m_pPassword->text());
-    m_strVerify = ZelCString(m_pVerify->text());
+    m_strPassword = PdSecretText(m_pPassword);
+    m_strVerify = PdSecretText(m_pVerify);
     if (m_nMode && m_strPassword != m_strVerify)
     {
         PdWipeString(m_strVerify);
@@ -160,7 +179,7 @@ void PdProjectPassword::OnOK()
         return;
     }
     PdWipeString(m_strVerify);
-    WipeLineEdit(m_pPassword);
-    WipeLineEdit(m_pVerify);
+    PdWipeLineEdit(m_pPassword);
+    PdWipeLineEdit(m_pVerify);
     CDialog::OnOK();
 }

@@ -54,8 +54,7 @@ CString Padded(CString password)
 
 void WipeEdit(QLineEdit* edit)
 {
-    if (edit)
-        edit->clear();
+    PdWipeLineEdit(edit);
 }
 
 QLabel* Label(QWidget* parent, int id, UINT textId)
@@ -309,8 +308,8 @@ BOOL PdObjPropsProtectPage::OnKillActive()
 {
     if (!IsProtectOn())
         return TRUE;
-    CString password = ZelCString(m_pPassword->text());
-    CString verify = ZelCString(m_pVerify->text());
+    CString password = PdSecretText(m_pPassword);
+    CString verify = PdSecretText(m_pVerify);
     UINT message = 0;
     if (password.IsEmpty() && verify.IsEmpty())
         message = 13519;
@@ -329,7 +328,7 @@ BOOL PdObjPropsProtectPage::OnKillActive()
 
 CString PdObjPropsProtectPage::TakePassword()
 {
-    CString password = Padded(ZelCString(m_pPassword->text()));
+    CString password = Padded(PdSecretText(m_pPassword));
     WipeEdit(m_pPassword);
     WipeEdit(m_pVerify);
     return password;
@@ -369,7 +368,7 @@ BOOL PdObjPropsLockedPouPage::OnInitDialog()
 
 BOOL PdObjPropsLockedPouPage::Authorize()
 {
-    CString password = Padded(ZelCString(m_pPassword->text()));
+    CString password = Padded(PdSecretText(m_pPassword));
     const long status = TAB_AuthorizePassword(m_id, password);
     PdWipeString(password);
     if (status != 0)

@@ -447,6 +447,42 @@ TEST_F(MainFrame, ReturnOnAnOutputLineGoesToItsPlace)
     EXPECT_NE(dynamic_cast<PdDBDocument*>(app->GetEditorDocument(1)), nullptr) << "the data block editor is open";
 }
 
+// The splash covers the main frame's coming up and is gone once the main window shows: it
+// never stands over the editors the start opens.
+TEST_F(MainFrame, TheSplashShowsWhileTheFrameComesUpAndGoesWhenTheMainWindowShows)
+{
+    struct Watch final : QObject
+    {
+        // Each window's showing and hiding in turn: whether it was the splash, whether it showed.
+        std::vector<std::pair<QWidget*, std::pair<bool, bool>>> seen;
+        bool eventFilter(QObject* object, QEvent* event) override
+        {
+            if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && object->isWidgetType())
+                if (auto* w = static_cast<QWidget*>(object); w->isWindow())
+                    seen.push_back({w, {w->windowType() == Qt::SplashScreen, event->type() == QEvent::Show}});
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    Start();
+    qApp->removeEventFilter(&watch);
+    EXPECT_EQ(PdSplashWnd::Current(), nullptr);
+    auto at = [&](auto match)
+    {
+        for (size_t i = 0; i < watch.seen.size(); ++i)
+            if (match(watch.seen[i]))
+                return static_cast<int>(i);
+        return -1;
+    };
+    const int splashShown = at([](const auto& e) { return e.second.first && e.second.second; });
+    const int splashHidden = at([](const auto& e) { return e.second.first && !e.second.second; });
+    const int mainShown = at([this](const auto& e) { return e.first == Window() && e.second.second; });
+    ASSERT_GE(splashShown, 0) << "the splash showed";
+    ASSERT_GE(mainShown, 0);
+    EXPECT_LT(splashShown, mainShown) << "the splash shows while the frame comes up";
+    EXPECT_GT(splashHidden, mainShown) << "and goes when the main window shows";
+}
+
 TEST_F(MainFrame, TheSplashGoesAtTheFirstClickAndEatsIt)
 {
     Start();

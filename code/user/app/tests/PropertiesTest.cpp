@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -79,8 +80,12 @@ TEST_F(Properties, RenameRenumberAndProtectASubroutine)
     const Pd_ID sbr(1001, 0, 0, GUID_NULL);
     SelectInTree(sbr);
     int maximum = -1;
+    // Copies that share the password fields' buffers: what they read after OK is what the
+    // fields left in memory.
+    QString heldPassword;
+    QString heldVerify;
     m_dialogs.push_back(
-        [&maximum](QWidget* sheet)
+        [&](QWidget* sheet)
         {
             Child<QLineEdit>(sheet, 1018)->setText(QStringLiteral("Mixer"));
             auto* number = Child<QSpinBox>(sheet, 2467);
@@ -93,8 +98,10 @@ TEST_F(Properties, RenameRenumberAndProtectASubroutine)
             number->setValue(7);
             sheet->findChild<QTabBar*>()->setCurrentIndex(1);
             Child<QCheckBox>(sheet, 2581)->click();
-            Child<QLineEdit>(sheet, 2580)->setText(QStringLiteral("ab"));
-            Child<QLineEdit>(sheet, 1201)->setText(QStringLiteral("ab"));
+            QTest::keyClicks(Child<QLineEdit>(sheet, 2580), QStringLiteral("ab"));
+            QTest::keyClicks(Child<QLineEdit>(sheet, 1201), QStringLiteral("ab"));
+            heldPassword = Child<QLineEdit>(sheet, 2580)->text();
+            heldVerify = Child<QLineEdit>(sheet, 1201)->text();
             Ok(sheet)->click();
             return stayed == 0 ? qobject_cast<QDialog*>(sheet)->result() : -1;
         });
@@ -103,6 +110,8 @@ TEST_F(Properties, RenameRenumberAndProtectASubroutine)
     EXPECT_TRUE(m_dialogs.empty());
     EXPECT_GT(maximum, 0);
     EXPECT_LT(maximum, 5000) << "capped at the highest subroutine number";
+    EXPECT_EQ(heldPassword, QString(2, QChar(u'\0')));
+    EXPECT_EQ(heldVerify, QString(2, QChar(u'\0')));
     ASSERT_EQ(m_boxes.size(), 1u) << "the taken number was refused";
     const Pd_ID moved(1001, 7, 0, GUID_NULL);
     EXPECT_STREQ(Name(moved).GetString(), "Mixer");

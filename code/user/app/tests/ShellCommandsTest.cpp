@@ -87,6 +87,41 @@ TEST_F(ShellCommands, PasswordDialogSetModeRefusesDifferingTexts)
     EXPECT_EQ(isProtected, 1);
 }
 
+TEST_F(ShellCommands, SetPasswordWipesTheFieldsOnceUsed)
+{
+    Start();
+    QString heldPassword;
+    QString heldVerify;
+    bool emptied = false;
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            QLineEdit* password = Edit(dialog, 834);
+            QLineEdit* verify = Edit(dialog, 835);
+            qobject_cast<QCheckBox*>(Button(dialog, 836))->click();
+            QTest::keyClicks(password, QStringLiteral("Secret12"));
+            QTest::keyClicks(verify, QStringLiteral("Secret12"));
+            // These copies share the fields' buffers: what they read after OK is what the
+            // fields left in memory.
+            heldPassword = password->text();
+            heldVerify = verify->text();
+            Button(dialog, IDOK)->click();
+            emptied = password->text().isEmpty() && verify->text().isEmpty() && !password->isUndoAvailable() &&
+                      !verify->isUndoAvailable();
+            return qobject_cast<QDialog*>(dialog)->result();
+        });
+    ChooseMenu(ID_PD_SET_PASSWORD);
+    EXPECT_TRUE(emptied);
+    for (const QString* held : {&heldPassword, &heldVerify})
+    {
+        ASSERT_EQ(held->size(), 8);
+        EXPECT_EQ(held->count(QChar(u'\0')), 8) << held->toStdString();
+    }
+    int isProtected = 0;
+    PRJ_IsProtected(isProtected);
+    EXPECT_EQ(isProtected, 1);
+}
+
 TEST_F(ShellCommands, ProtectedControllerGetsOnePasswordAttempt)
 {
     Start();

@@ -255,7 +255,7 @@ void PdOptionsEditorTab::CreateControls(QDialog* pDialog)
                                      OnCmdMsg(1344, nullptr);
                              });
                      });
-    grid->addWidget(categories, 1, 0, 6, 1);
+    grid->addWidget(categories, 1, 0, 7, 1);
     grid->addWidget(MakeLabel(pDialog, 2629, 13253), 0, 1, 1, 2);
     grid->addWidget(MakeLabel(pDialog, 2625, 13254), 1, 1);
     grid->addWidget(MakeCombo(pDialog, 2622), 1, 2);
@@ -280,9 +280,11 @@ void PdOptionsEditorTab::CreateControls(QDialog* pDialog)
     m_pWidth = std::make_unique<CRangeEdit>();
     m_pWidth->SubclassWindow(width);
     m_pWidth->m_bRangeChecking = 0;
+    // A check box to a row across the Grid group's two columns: side by side their texts
+    // widened the page past a small screen.
     for (int box = 0; box < 4; ++box)
-        grid->addWidget(MakeCheck(pDialog, 3435 + box, 0), 4 + box / 2, 3 + box % 2);
-    grid->addWidget(MakeLabel(pDialog, 2492, 13252), 7, 0, 1, 5);
+        grid->addWidget(MakeCheck(pDialog, 3435 + box, 0), 4 + box, 3, 1, 2);
+    grid->addWidget(MakeLabel(pDialog, 2492, 13252), 8, 0, 1, 5);
     auto* previews = new QWidget(pDialog);
     previews->setMinimumSize(520, 150);
     auto* stack = new QStackedLayout(previews);
@@ -295,7 +297,7 @@ void PdOptionsEditorTab::CreateControls(QDialog* pDialog)
         box->SubclassWindow(label);
         stack->addWidget(label);
     }
-    grid->addWidget(previews, 8, 0, 1, 5);
+    grid->addWidget(previews, 9, 0, 1, 5);
     for (int id : {2629, 2486, 2492})
     {
         auto* heading = qobject_cast<QLabel*>(GetDlgItemWidget(id));
@@ -362,6 +364,10 @@ BOOL PdOptionsEditorTab::OnInitDialog()
         combo->clear();
         for (UINT text : texts)
             combo->addItem(ZelQString(PdSheetText(text)));
+        // The choices are short and always shown whole: on a narrow sheet the category list
+        // gives way instead.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        combo->setMinimumWidth(combo->sizeHint().width());
     }
     FillFaceNames();
     FillSizes();

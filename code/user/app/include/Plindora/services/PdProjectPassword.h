@@ -38,3 +38,7 @@ private:
 
 // Overwrites a string's bytes before it lets go of them.
 void PdWipeString(CString& text);
+// A masked field's text, converted without leaving copies behind.
+CString PdSecretText(const QLineEdit* edit);
+// Overwrites a masked field's text in the field's own buffer, then empties the field.
+void PdWipeLineEdit(QLineEdit* edit);
