@@ -496,13 +496,13 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
     if (faulted)
         return done({function}, {});
     auto need = [&](int bytes) { return length >= bytes; };
-    // What the job asks of the protection: reads of the system data (the identity, the mode and
-    // the protection level) are open to every partner.
+    // What the job asks of the protection: reads of the system data and the special memory (the
+    // identity, the mode, the errors and the protection level) are open to every partner.
     Access access = Access::Open;
     if (function == 0x04 && need(12))
     {
         for (int i = 0; i < request[11] && need(12 + 12 * (i + 1)); ++i)
-            if (request[12 + 12 * i + 8] != 3)
+            if (request[12 + 12 * i + 8] != 3 && request[12 + 12 * i + 8] != 5)
                 access = Access::Read;
     }
     else if (function == 0x05 || function == 0x1A || function == 0xFA || function == 0x28 || function == 0x29)
