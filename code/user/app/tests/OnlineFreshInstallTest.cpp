@@ -474,6 +474,84 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
 }
 
+// Upload from a controller protected at level 3 into a new project: the controller refuses the
+// upload until the user gives its password. A wrong one asks again and the right one brings the
+// program back; with Cancel the new project stays empty.
+TEST_F(FreshInstallSim, AProtectedControllerGivesItsProgramOnlyWithItsPassword)
+{
+    struct Case
+    {
+        const char* name;
+        int level;
+        std::vector<const char*> typed; // the password typed at each question; nullptr: Cancel
+        bool uploaded;
+    };
+    const Case cases[] = {
+        {"level 3, Cancel", 3, {nullptr}, false},
+        {"level 3, a wrong password, then the right one", 3, {"Kessel8", "KESSEL7"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_station.Configure([](CSimController& plc) { plc.SetProtection(1, ""); });
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        WriteProgram();
+        auto begin = [](QWidget* dialog)
+        {
+            if (auto* button = Child<QAbstractButton>(dialog, 3970))
+                button->click();
+            return IDOK;
+        };
+        m_answers = {IDOK, IDOK, IDOK};
+        m_dialogs.push_back(begin);
+        ChooseMenu(ID_PD_DOWNLOAD);
+        ASSERT_TRUE(m_dialogs.empty());
+        m_station.Configure([&c](CSimController& plc) { plc.SetProtection(c.level, "Kessel7"); });
+
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(NetworkText(0).find("I0.0"), std::string::npos) << NetworkText(0);
+        m_boxes.clear();
+        m_answers = {IDNO, IDOK, IDOK, IDOK}; // the new project's changes are not saved
+        int asked = 0;
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                for (const char* typed : c.typed)
+                    m_dialogs.push_back(
+                        [&asked, typed](QWidget* question)
+                        {
+                            ++asked;
+                            auto* edit = Child<QLineEdit>(question, 1000);
+                            EXPECT_NE(edit, nullptr);
+                            if (typed == nullptr || edit == nullptr)
+                            {
+                                Child<QAbstractButton>(question, IDCANCEL)->click();
+                                return IDCANCEL;
+                            }
+                            QTest::keyClicks(edit, QString::fromLatin1(typed));
+                            Child<QAbstractButton>(question, IDOK)->click();
+                            return IDOK;
+                        });
+                return begin(dialog);
+            });
+        ChooseMenu(ID_PD_UPLOAD);
+        EXPECT_TRUE(m_dialogs.empty()) << "the password was not asked as often as the case has answers";
+        m_dialogs.clear();
+        EXPECT_EQ(asked, static_cast<int>(c.typed.size()));
+        ChooseMenu(ID_PD_VIEW_STL);
+        const std::string text = NetworkText(0);
+        EXPECT_EQ(text.find("I0.0") != std::string::npos, c.uploaded) << text << Texts();
+        for (const auto& box : m_boxes)
+            EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+        EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";
+        m_answers = {IDNO, IDNO};
+        Stop();
+        m_answers.clear();
+        m_boxes.clear();
+    }
+}
+
 // PLC > Compare compiles the program and data blocks to compare them with the controller's, but
 // changes nothing the user made: a downloaded and saved project is still saved afterwards and
 // closing it asks nothing, while a project with an edit not yet saved keeps it and its question.
