@@ -79,6 +79,8 @@ CSimController::CSimController()
     m_areas[3][0] = 0x02;
     std::memcpy(m_areas[3].data() + 2, "CPU M4X", 7);
     m_areas[3][483] = 0;
+    // SD word 186: the protection level, full access.
+    m_areas[3][187] = 1;
 }
 
 void CSimController::SetUpAsCpuM4X()
@@ -175,6 +177,79 @@ void CSimController::SetPassword(const std::string& password, WORD mask)
     m_password = password;
     m_wMask = mask;
     m_bLegitimized = password.empty();
+}
+
+void CSimController::SetProtection(int level, const std::string& password)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    SetProtectionLocked(level, password);
+}
+
+void CSimController::SetProtectionLocked(int level, const std::string& password)
+{
+    // Level 1 keeps no password; any other value than 2 to 4 is kept from the partner as 4.
+    m_nLevel = level <= 1 ? 1 : std::min(level, 4);
+    m_password = m_nLevel == 1 ? std::string() : password;
+    m_bLegitimized = m_password.empty();
+    m_areas[3][186] = 0;
+    m_areas[3][187] = static_cast<BYTE>(m_nLevel);
+}
+
+void CSimController::ApplySystemBlockLocked(const std::vector<BYTE>& block)
+{
+    // The parameters follow the 36-byte header: each a length byte (counting itself and the
+    // identifier), the identifier and its data. Parameter 15 is 0, the level and the password
+    // as the program scrambles it in the system block.
+    constexpr size_t kHeader = 36;
+    if (block.size() < kHeader)
+        return;
+    const size_t area = std::min(block.size() - kHeader, static_cast<size_t>((block[34] << 8) | block[35]));
+    const BYTE* p = block.data() + kHeader;
+    for (size_t at = 0; at + 2 <= area;)
+    {
+        const size_t length = p[at];
+        if (length < 2 || at + length > area)
+            return;
+        if (p[at + 1] == 15 && length >= 12)
+        {
+            const BYTE* field = p + at + 4;
+            WORD words[4];
+            for (int i = 0; i < 4; ++i)
+                words[i] = static_cast<WORD>(field[2 * i] | (field[2 * i + 1] << 8));
+            for (int i = 3; i >= 1; --i)
+                words[i] = static_cast<WORD>(words[i] ^ m_wBlockKey ^ words[i - 1]);
+            words[0] = static_cast<WORD>(words[0] ^ m_wBlockKey);
+            std::string password(8, ' ');
+            for (int i = 0; i < 4; ++i)
+            {
+                password[static_cast<size_t>(2 * i)] = static_cast<char>(words[i] & 0xFF);
+                password[static_cast<size_t>(2 * i + 1)] = static_cast<char>(words[i] >> 8);
+            }
+            SetProtectionLocked(p[at + 3], password);
+            std::fill(password.begin(), password.end(), '\0');
+            return;
+        }
+        at += length;
+    }
+}
+
+bool CSimController::RefusedLocked(Access access) const
+{
+    switch (access)
+    {
+    case Access::Open:
+        return false;
+    case Access::Upload:
+        // Level 4 uploads no block, password or not.
+        if (m_nLevel >= 4)
+            return true;
+        return m_nLevel >= 3 && !m_bLegitimized;
+    case Access::Read:
+        return m_nLevel >= 3 && !m_bLegitimized;
+    case Access::Write:
+        return m_nLevel >= 2 && !m_bLegitimized;
+    }
+    return false;
 }
 
 std::vector<BYTE> CSimController::Forced(BYTE area, DWORD bitAddress) const
@@ -421,6 +496,24 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
     if (faulted)
         return done({function}, {});
     auto need = [&](int bytes) { return length >= bytes; };
+    // What the job asks of the protection: reads of the system data and the special memory (the
+    // identity, the mode, the errors and the protection level) are open to every partner.
+    Access access = Access::Open;
+    if (function == 0x04 && need(12))
+    {
+        for (int i = 0; i < request[11] && need(12 + 12 * (i + 1)); ++i)
+            if (request[12 + 12 * i + 8] != 3 && request[12 + 12 * i + 8] != 5)
+                access = Access::Read;
+    }
+    else if (function == 0x05 || function == 0x1A || function == 0xFA || function == 0x28 || function == 0x29)
+        access = Access::Write;
+    else if (function == 0x1D && need(20) && request[19] != '$')
+        access = Access::Upload;
+    if (RefusedLocked(access))
+    {
+        errorClass = 0xD0, errorCode = 0xA1;
+        return done({function}, {});
+    }
     switch (function)
     {
     case 0xF0:
@@ -526,6 +619,8 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         {
             m_blocks[m_load.key] = m_load.bytes;
             ++m_nBlockEdits;
+            if (m_load.key[0] == 'B' && m_load.key.back() == 'A')
+                ApplySystemBlockLocked(m_load.bytes);
         }
         m_load.active = false;
         return done({function}, {});
@@ -591,6 +686,8 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
                 else
                 {
                     m_blocks[std::string(key, 0, 6).append("A")] = it->second;
+                    if (key[0] == 'B')
+                        ApplySystemBlockLocked(it->second);
                     if (key.back() != 'A' && key.back() != 'M')
                         m_blocks.erase(key);
                     ++m_nBlockEdits;
@@ -705,6 +802,35 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
     BYTE errorCode = 0;
     if (TakeFault(0x100 + sub, &errorClass, &errorCode))
         return UserReply(reference, group, sub, errorClass, errorCode, {});
+    // The protection: the password exchange, the block directory and the controller's identity
+    // are open; the clock, the debug and the status services read or write the controller.
+    Access access = Access::Open;
+    if (group == 7 && sub == 2)
+        access = Access::Write;
+    else if (group == 8)
+    {
+        switch (sub)
+        {
+        case 9:
+        case 11:
+        case 12:
+        case 14:
+        case 15:
+        case 20:
+        case 26:
+            access = Access::Write;
+            break;
+        case 16:
+        case 17:
+        case 19:
+            access = Access::Read;
+            break;
+        default:
+            break;
+        }
+    }
+    if (RefusedLocked(access))
+        return UserReply(reference, group, sub, 0xD0, 0xA1, {});
     auto reply = [&](const std::vector<BYTE>& bytes) { return UserReply(reference, group, sub, 0, 0, bytes); };
     auto refuse = [&](BYTE c, BYTE k) { return UserReply(reference, group, sub, c, k, {}); };
 

@@ -12,6 +12,7 @@
 #include <PlcSim/CSimProgramDecode.h>
 #include <PlcSim/CSimRack.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -70,7 +71,12 @@ void PrintBlocks(CSimController& plc)
 
 int Usage(const char* name)
 {
-    std::fprintf(stderr, "usage: %s [--timeout SECONDS] [--delay-ms MS] [rack options]\n%s", name, CSimRack::Usage());
+    std::fprintf(stderr,
+                 "usage: %s [--timeout SECONDS] [--delay-ms MS] [--password TEXT --level 2|3|4] [rack options]\n"
+                 "  --password, --level: the controller's protection, as a system block gives it (level 2\n"
+                 "  writing needs the password, 3 reading too, 4 as 3 and no upload); a downloaded system\n"
+                 "  block sets its own.\n%s",
+                 name, CSimRack::Usage());
     return 2;
 }
 
@@ -80,6 +86,8 @@ int main(int argc, char** argv)
 {
     long timeout = 0;
     long delayMs = 0;
+    long level = 0;
+    std::string password;
     CSimRack::Options rack;
     for (int i = 1; i < argc; ++i)
     {
@@ -106,11 +114,29 @@ int main(int argc, char** argv)
             if (end == argv[i] || *end != '\0' || delayMs < 0 || delayMs > 10000)
                 return Usage(argv[0]);
         }
+        else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc)
+        {
+            char* end = nullptr;
+            level = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || level < 2 || level > 4)
+                return Usage(argv[0]);
+        }
+        else if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc)
+        {
+            // The text is taken and wiped from the command line the process list shows.
+            password = argv[++i];
+            std::memset(argv[i], '*', std::strlen(argv[i]));
+            if (password.empty() || password.size() > 8)
+                return Usage(argv[0]);
+        }
         else
         {
             return Usage(argv[0]);
         }
     }
+    // A protection needs both: a level without a password (or the reverse) protects nothing.
+    if ((level == 0) != password.empty())
+        return Usage(argv[0]);
     // The signals that end the peer are taken in this thread only: blocked before the links'
     // threads start, so that those threads inherit the mask.
     sigset_t ending;
@@ -148,6 +174,13 @@ int main(int argc, char** argv)
     // in the middle of a transfer).
     cable.SetStations({2});
     cable.Configure([delayMs](CSimController& plc) { plc.SetDelayMs(static_cast<int>(delayMs)); });
+    if (level > 1)
+    {
+        const auto protect = [&](CSimController& plc) { plc.SetProtection(static_cast<int>(level), password); };
+        tcp.Configure(protect);
+        cable.Configure(protect);
+        std::fill(password.begin(), password.end(), '\0');
+    }
 
     std::printf("Simulated controller CPU M4X 02.01, station address 2. Ctrl+C ends it.\n"
                 "TCP/IP: address 127.0.0.1 port %u\n"
@@ -158,6 +191,8 @@ int main(int argc, char** argv)
                 "  (the default access point) reaches the controller at address 2.\n%s",
                 static_cast<unsigned>(tcp.Port()), static_cast<unsigned>(tcp.Port()), cable.DevicePath().c_str(),
                 cable.DevicePath().c_str(), CSimRack::Describe(rack).c_str());
+    if (level > 1)
+        std::printf("Both controllers are protected at level %ld (the password given).\n", level);
     std::fflush(stdout);
 
     // SIGUSR1 prints the blocks of the controller on the cable, SIGWINCH slows its answers or

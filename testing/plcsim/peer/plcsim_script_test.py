@@ -110,6 +110,21 @@ for bad in (["--pid", "VB99999"], ["--pid"], ["--position", "MB10"]):
     if code != 2 or "needs a V byte address" not in err or "--no-modules" not in err:
         fail("%s is accepted or not explained: %d %s" % (" ".join(bad), code, err))
 
+# The protection: a level with a password is taken and told, the password never printed; one
+# without the other, a level out of 2 to 4 and a password of more than eight characters are refused.
+code, out, err = run("--password", "Kessel7", "--level", "3", "--timeout", "1")
+if code != 0 or "protected at level 3" not in out:
+    fail("the protection is not taken: %d %s" % (code, out))
+if "kessel" in (out + err).lower():
+    fail("the password is printed")
+for bad in (["--level", "2"], ["--password", "Kessel7"], ["--password", "Kessel7", "--level", "5"],
+            ["--password", "Kessel7", "--level", "1"], ["--password", "Kessel789", "--level", "2"]):
+    code, out, err = run(*bad, "--timeout", "1")
+    if code != 2 or "--password TEXT --level" not in err:
+        fail("%s is accepted or not explained: %d" % (" ".join(a for a in bad if a.startswith("--")), code))
+    if "kessel" in (out + err).lower():
+        fail("a refused password is printed")
+
 # A bad option is refused; a missing program is named.
 process = start("--timeout", "soon")
 process.communicate(timeout=60)

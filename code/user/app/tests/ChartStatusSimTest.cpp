@@ -30,6 +30,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QMdiSubWindow>
+#include <QDialog>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QTableView>
 #include <QThread>
 #include <QToolBar>
@@ -182,6 +185,74 @@ TEST_F(ChartStatusSim, WriteAllAndForceFromTheDebugMenuReachTheController)
     m_station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
     EXPECT_EQ(forced, 0u) << Texts();
     EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// Write All to a controller protected at level 2 (writing needs the password): the chart asks
+// for it; Cancel and a wrong password (reported as not correct) leave VW10 as it was, the right
+// password writes it.
+TEST_F(ChartStatusSim, WriteAllToAProtectedControllerWritesOnlyWithItsPassword)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([](CSimController& plc) { plc.SetProtection(2, "Kessel7"); });
+    struct Case
+    {
+        const char* name;
+        const char* typed; // nullptr: Cancel
+        const char* value;
+        bool written;
+    };
+    const Case cases[] = {
+        {"Cancel", nullptr, "+97", false},
+        {"a wrong password", "Kessel8", "+98", false},
+        {"the right password", "KESSEL7", "+99", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        m_answers.assign(3, IDOK);
+        int asked = 0;
+        m_dialogs.push_back(
+            [&asked, &c](QWidget* dialog)
+            {
+                ++asked;
+                auto* edit = dialog->findChild<QLineEdit*>();
+                EXPECT_NE(edit, nullptr);
+                if (c.typed == nullptr || edit == nullptr)
+                    return IDCANCEL;
+                edit->setText(QString::fromLatin1(c.typed));
+                for (auto* b : dialog->findChildren<QPushButton*>())
+                    if (ZelGetCtrlId(b) == IDOK)
+                        b->click();
+                return qobject_cast<QDialog*>(dialog)->result();
+            });
+        ASSERT_EQ(CHT_SetWrite(m_chart, 0, c.value), 0);
+        ChooseMenu(ID_PD_DEBUG_WRITE_ALL);
+        EXPECT_EQ(asked, 1);
+        m_dialogs.clear();
+        std::vector<BYTE> word;
+        bool authorised = false;
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                word = {plc.Area(kSimAreaV)[10], plc.Area(kSimAreaV)[11]};
+                authorised = plc.IsLegitimized();
+            });
+        EXPECT_EQ(word, c.written ? std::vector<BYTE>({0x00, 0x63}) : std::vector<BYTE>({0x12, 0x34})) << Texts();
+        EXPECT_EQ(authorised, c.written);
+        if (c.written)
+        {
+            EXPECT_TRUE(m_boxes.empty()) << Texts();
+        }
+        else if (c.typed != nullptr)
+        {
+            EXPECT_NE(Texts().find("The password is not correct."), std::string::npos) << Texts();
+        }
+        EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";
+    }
+    m_answers.clear();
 }
 
 // File > New closes the project that chart status watches: status stops with it, and the

@@ -600,6 +600,76 @@ TEST_F(MotionPanelSim, AProtectedControllerAsksForThePasswordOnce)
     m_answers.clear();
 }
 
+// A controller protected at level 2 (writing needs the password) opens the panel, which only
+// reads, and refuses its command until the user gives the password: Cancel and a wrong password
+// (reported as such) keep the command from the module; the right one repeats the write and the
+// module takes it.
+TEST_F(MotionPanelSim, AControllerProtectedAtLevel2TakesTheCommandOnlyWithItsPassword)
+{
+    StartWithModule();
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([](CSimController& plc) { plc.SetProtection(2, "Kessel7"); });
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
+    CModuleOperation& operation = Panel()->OperationPage();
+    struct Case
+    {
+        const char* name;
+        const char* typed; // nullptr: Cancel
+        bool taken;
+    };
+    const Case cases[] = {
+        {"Cancel", nullptr, false},
+        {"a wrong password", "Kessel8", false},
+        {"the right password", "kessel7", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        m_answers.assign(3, IDOK);
+        int asked = 0;
+        m_dialogs.push_back(
+            [&asked, &c](QWidget* dialog)
+            {
+                ++asked;
+                auto* edit = dialog->findChild<QLineEdit*>();
+                EXPECT_NE(edit, nullptr);
+                if (c.typed == nullptr || edit == nullptr)
+                    return IDCANCEL;
+                edit->setText(QString::fromLatin1(c.typed));
+                for (auto* b : dialog->findChildren<QPushButton*>())
+                    if (ZelGetCtrlId(b) == IDOK)
+                        b->click();
+                return qobject_cast<QDialog*>(dialog)->result();
+            });
+        operation.SelectCommand(119);
+        qobject_cast<QPushButton*>(Item(operation, 2875))->click();
+        EXPECT_EQ(asked, 1);
+        m_dialogs.clear();
+        EXPECT_EQ(m_station.Controller()->IsLegitimized(), c.taken);
+        if (c.taken)
+        {
+            EXPECT_TRUE(m_boxes.empty()) << Texts();
+            EXPECT_TRUE(Eventually([&] { return Sim([&] { return Module().m_bDisabled; }); }));
+        }
+        else
+        {
+            EXPECT_FALSE(m_boxes.empty()) << "the refusal is reported";
+            if (c.typed != nullptr)
+            {
+                EXPECT_NE(Texts().find("The password is not correct."), std::string::npos) << Texts();
+            }
+            // Still locked, the controller refuses every write: none of them reaches the module.
+            EXPECT_FALSE(Sim([&] { return Module().m_bDisabled; })) << "the command reached the module";
+        }
+        EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";
+    }
+    m_answers.clear();
+}
+
 // A controller that does not hold the project (nothing downloaded): the mismatch dialog comes
 // first, Cancel ends the command, and the panel neither opens nor writes anything.
 TEST_F(MotionPanelSim, AControllerThatDoesNotHoldTheProjectIsRefused)

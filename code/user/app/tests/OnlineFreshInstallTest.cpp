@@ -14,6 +14,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <Ifaceset/sysblock/EXSBData.h>
 #include <serial/PortList.h>
 #include <serial/SerialPort.h>
 #include <ui/CWnd.h>
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QListWidget>
 #include <QPointer>
@@ -335,6 +337,106 @@ TEST_F(FreshInstallSim, ADownloadedDataBlockReachesVMemory)
     EXPECT_EQ(v[101], 'B');
 }
 
+// A download to a controller protected at level 3: the controller refuses it until the user
+// gives its password in the dialog the download asks with. With the right password every
+// block arrives and the controller takes the project's own protection (another level, another
+// password), which the program then authorises with; a wrong password asks again, and Cancel
+// there or at the first question downloads nothing.
+TEST_F(FreshInstallSim, AProtectedControllerTakesTheDownloadOnlyWithItsPassword)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> typed; // the password typed at each question; nullptr: Cancel
+        bool downloaded;
+    };
+    const Case cases[] = {
+        {"Cancel", {nullptr}, false},
+        {"a wrong password, then Cancel", {"Kessel8", nullptr}, false},
+        {"the right password", {"kessel7"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The controller holds no block until the last case downloads.
+        m_station.Configure([](CSimController& plc) { plc.SetProtection(3, "Kessel7"); });
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        WriteProgram();
+        EXSBData block;
+        ASSERT_EQ(PRJ_GetSystemBlockData(block), 0);
+        block.GetProtection().SetRestrictionClass(2);
+        block.GetProtection().SetPassword(CString("Anker12"), 1);
+        ASSERT_EQ(PRJ_SetSystemBlockData(block), 0);
+
+        m_boxes.clear();
+        m_answers = {IDOK, IDOK, IDOK};
+        int asked = 0;
+        std::string report;
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                for (const char* typed : c.typed)
+                    m_dialogs.push_back(
+                        [&asked, typed](QWidget* question)
+                        {
+                            ++asked;
+                            auto* edit = Child<QLineEdit>(question, 1000);
+                            EXPECT_NE(edit, nullptr);
+                            if (typed == nullptr || edit == nullptr)
+                            {
+                                Child<QAbstractButton>(question, IDCANCEL)->click();
+                                return IDCANCEL;
+                            }
+                            EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << "the password shows as typed";
+                            QTest::keyClicks(edit, QString::fromLatin1(typed));
+                            Child<QAbstractButton>(question, IDOK)->click();
+                            return IDOK;
+                        });
+                if (auto* begin = Child<QAbstractButton>(dialog, 3970))
+                    begin->click();
+                for (auto* label : dialog->findChildren<QLabel*>())
+                    report += label->text().toStdString() + "\n";
+                for (auto* edit : dialog->findChildren<QPlainTextEdit*>())
+                    report += edit->toPlainText().toStdString() + "\n";
+                return IDOK;
+            });
+        ChooseMenu(ID_PD_DOWNLOAD);
+        EXPECT_TRUE(m_dialogs.empty()) << "the password was not asked as often as the case has answers";
+        m_dialogs.clear();
+        EXPECT_EQ(asked, static_cast<int>(c.typed.size()));
+        std::map<char, std::vector<BYTE>> blocks;
+        int level = 0;
+        bool authorised = false;
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                for (char type : {'8', 'A', 'B'})
+                    blocks[type] = plc.Block(type, type == 'B' ? 0 : 1, 'A');
+                level = plc.ProtectionLevel();
+                authorised = plc.IsLegitimized();
+            });
+        for (char type : {'8', 'A', 'B'})
+            EXPECT_EQ(blocks[type].empty(), !c.downloaded) << type << "\n" << Texts() << report;
+        // Downloaded, the controller holds the project's protection and the program's
+        // authorisation with the project's password; otherwise its own, and no authorisation.
+        EXPECT_EQ(level, c.downloaded ? 2 : 3);
+        EXPECT_EQ(authorised, c.downloaded);
+        for (const auto& box : m_boxes)
+            EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+        for (const char* secret : {"Kessel", "KESSEL", "Anker", "ANKER"})
+        {
+            EXPECT_EQ(report.find(secret), std::string::npos) << "a password stands in the report";
+            EXPECT_EQ(Texts().find(secret), std::string::npos) << "a password stands in a message";
+        }
+        if (!c.downloaded)
+        {
+            EXPECT_NE(report.find("The download was cancelled."), std::string::npos) << report;
+        }
+        Stop();
+    }
+}
+
 // Upload from the frame into a new project, the controller's type not told either: the main
 // program comes back as it was written, with no status code in any message.
 TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
@@ -370,6 +472,84 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
     EXPECT_NE(text.find("LD"), std::string::npos) << text << Texts();
     EXPECT_NE(text.find("I0.0"), std::string::npos) << text;
     EXPECT_NE(text.find("Q0.0"), std::string::npos) << text;
+}
+
+// Upload from a controller protected at level 3 into a new project: the controller refuses the
+// upload until the user gives its password. A wrong one asks again and the right one brings the
+// program back; with Cancel the new project stays empty.
+TEST_F(FreshInstallSim, AProtectedControllerGivesItsProgramOnlyWithItsPassword)
+{
+    struct Case
+    {
+        const char* name;
+        int level;
+        std::vector<const char*> typed; // the password typed at each question; nullptr: Cancel
+        bool uploaded;
+    };
+    const Case cases[] = {
+        {"level 3, Cancel", 3, {nullptr}, false},
+        {"level 3, a wrong password, then the right one", 3, {"Kessel8", "KESSEL7"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_station.Configure([](CSimController& plc) { plc.SetProtection(1, ""); });
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        WriteProgram();
+        auto begin = [](QWidget* dialog)
+        {
+            if (auto* button = Child<QAbstractButton>(dialog, 3970))
+                button->click();
+            return IDOK;
+        };
+        m_answers = {IDOK, IDOK, IDOK};
+        m_dialogs.push_back(begin);
+        ChooseMenu(ID_PD_DOWNLOAD);
+        ASSERT_TRUE(m_dialogs.empty());
+        m_station.Configure([&c](CSimController& plc) { plc.SetProtection(c.level, "Kessel7"); });
+
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(NetworkText(0).find("I0.0"), std::string::npos) << NetworkText(0);
+        m_boxes.clear();
+        m_answers = {IDNO, IDOK, IDOK, IDOK}; // the new project's changes are not saved
+        int asked = 0;
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                for (const char* typed : c.typed)
+                    m_dialogs.push_back(
+                        [&asked, typed](QWidget* question)
+                        {
+                            ++asked;
+                            auto* edit = Child<QLineEdit>(question, 1000);
+                            EXPECT_NE(edit, nullptr);
+                            if (typed == nullptr || edit == nullptr)
+                            {
+                                Child<QAbstractButton>(question, IDCANCEL)->click();
+                                return IDCANCEL;
+                            }
+                            QTest::keyClicks(edit, QString::fromLatin1(typed));
+                            Child<QAbstractButton>(question, IDOK)->click();
+                            return IDOK;
+                        });
+                return begin(dialog);
+            });
+        ChooseMenu(ID_PD_UPLOAD);
+        EXPECT_TRUE(m_dialogs.empty()) << "the password was not asked as often as the case has answers";
+        m_dialogs.clear();
+        EXPECT_EQ(asked, static_cast<int>(c.typed.size()));
+        ChooseMenu(ID_PD_VIEW_STL);
+        const std::string text = NetworkText(0);
+        EXPECT_EQ(text.find("I0.0") != std::string::npos, c.uploaded) << text << Texts();
+        for (const auto& box : m_boxes)
+            EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
+        EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";
+        m_answers = {IDNO, IDNO};
+        Stop();
+        m_answers.clear();
+        m_boxes.clear();
+    }
 }
 
 // PLC > Compare compiles the program and data blocks to compare them with the controller's, but

@@ -622,6 +622,9 @@ LONG CUpDownBaseDlg::ExecuteOperation()
         }
         if (authorised < 0)
             return authorised;
+        // The refusal the password answered is not an error of the run that follows: kept, it
+        // would end that run before it reached the controller.
+        s.m_sConditions.hrError = 0;
     }
 }
 

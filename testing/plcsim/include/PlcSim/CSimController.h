@@ -54,6 +54,17 @@ public:
     // The controller's password (empty: none) and the mask it shares with the server.
     void SetPassword(const std::string& password, WORD mask);
     bool IsLegitimized() const { return m_bLegitimized; }
+    // The protection a system block gives: level 1 full access (no password kept), 2 writing
+    // needs the password, 3 reading and writing need it, 4 as 3 and no block is uploaded at all.
+    // SD word 186 shows the level. A system block that comes in (its parameter 15) sets both.
+    void SetProtection(int level, const std::string& password);
+    int ProtectionLevel() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_nLevel;
+    }
+    // The key of the system block's password scramble (the program's setting of the same name).
+    void SetSystemBlockKey(WORD key) { m_wBlockKey = key; }
     // The value forced at an area byte and bit address, or empty.
     std::vector<BYTE> Forced(BYTE area, DWORD bitAddress) const;
     size_t ForcedCount() const { return m_forced.size(); }
@@ -200,6 +211,19 @@ private:
     std::vector<BYTE> ReadItem(const BYTE* pointer, BYTE* result, BYTE* transport);
     BYTE WriteItem(const BYTE* pointer, const BYTE* data, int dataLength);
     static std::string Key(char type, int number, char place);
+    // The protection (the lock held): a service the level keeps from a partner without the
+    // password answers "password required".
+    enum class Access
+    {
+        Open,
+        Read,
+        Write,
+        Upload
+    };
+    bool RefusedLocked(Access access) const;
+    void SetProtectionLocked(int level, const std::string& password);
+    // A system block placed as the active one brings its protection (parameter 15).
+    void ApplySystemBlockLocked(const std::vector<BYTE>& block);
     std::vector<BYTE> BlockHeader(const std::string& key) const;
 
     mutable std::mutex m_lock;
@@ -217,7 +241,9 @@ private:
     BYTE m_clock[8] = {0x26, 0x12, 0x17, 0x10, 0x30, 0x00, 0x00, 0x05};
     std::string m_password;
     std::vector<std::string> m_commands;
-    WORD m_wMask = 0;
+    WORD m_wMask = 0x5AC3;
+    WORD m_wBlockKey = 0x5A3C;
+    int m_nLevel = 1;
     bool m_bLegitimized = false;
     std::map<std::pair<BYTE, DWORD>, std::vector<BYTE>> m_forced;
     // The type of each forced item (1 a bit, else bytes).
