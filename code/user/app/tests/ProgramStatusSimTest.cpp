@@ -41,6 +41,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -718,6 +720,88 @@ TEST_P(SwitchStatusSim, UnchangedCodeAsksNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mode, SwitchStatusSim, ::testing::Bool());
+
+// The user watches the program in ladder, then switches to the statement list or FBD a while
+// after the download and starts status again: the switch leaves the code as the controller
+// has it, so status goes on in the new language without a question about the time stamps,
+// and Compare finds the program block equal to the controller's.
+class SwitchedLanguageStatusSim : public LanguageSwitchSim,
+                                  public ::testing::WithParamInterface<std::tuple<UINT, const char*>>
+{
+protected:
+    // The program block's lines of a Compare the user runs from the PLC menu.
+    std::vector<std::string> CompareProgram()
+    {
+        std::vector<std::string> lines;
+        bool shown = false;
+        m_dialogs.push_back(
+            [&](QWidget* dialog)
+            {
+                shown = true;
+                if (QPushButton* begin = Control<QPushButton>(dialog, 3970))
+                    begin->click();
+                if (QComboBox* list = Control<QComboBox>(dialog, 40207))
+                    for (int i = 0; i < list->count(); ++i)
+                        lines.push_back(list->itemText(i).toStdString());
+                return IDCANCEL;
+            });
+        ChooseMenu(ID_PD_PLC_COMPARE);
+        m_dialogs.clear();
+        EXPECT_TRUE(shown) << "no compare dialog";
+        return lines;
+    }
+};
+
+TEST_P(SwitchedLanguageStatusSim, StatusGoesOnInTheNewLanguage)
+{
+    const auto [view, program] = GetParam();
+    LoadAndRunTimer(program, ID_PD_VIEW_LADDER, true, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("switched_language_ladder") > 50; }));
+    // The project's times count whole seconds: the switch comes in a later second than the
+    // download, as the user's does.
+    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
+    ChooseMenu(view);
+    ASSERT_TRUE(m_boxes.empty()) << Texts();
+    WatchStatusData();
+    bool asked = false;
+    m_dialogs.push_back(
+        [&](QWidget*)
+        {
+            asked = true;
+            return IDCANCEL;
+        });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    m_dialogs.clear();
+    EXPECT_FALSE(asked) << "the time stamps were asked about after a switch that left the code as it was";
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    if (view == ID_PD_VIEW_STL)
+    {
+        EXPECT_TRUE(Eventually([&] { return StlValue(0, "I0.0") == CString("ON"); }))
+            << StlValue(0, "I0.0").GetString();
+    }
+    else
+    {
+        EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("switched_language_fbd") > 50; }));
+    }
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    const std::vector<std::string> lines = CompareProgram();
+    EXPECT_EQ(lines, std::vector<std::string>{"No differences were found."});
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, SwitchedLanguageStatusSim,
+    ::testing::Combine(::testing::Values(ID_PD_VIEW_STL, ID_PD_VIEW_FBD),
+                       ::testing::Values("LD I0.0\r\n= Q0.0\r\n", "LD I0.0\r\nMOVW +7, VW0\r\n+I +5, VW0\r\n= Q0.1\r\n",
+                                         "LD I0.0\r\nLPS\r\nA I0.1\r\n= Q0.0\r\nLPP\r\nAN I0.2\r\n= Q0.1\r\n",
+                                         "LD I0.0\r\nO I0.3\r\nAN M0.0\r\n= Q0.0\r\nS Q0.2, 1\r\n",
+                                         "LD I0.0\r\nLDW>= VW0, +5\r\nOLD\r\n= Q0.0\r\n")));
 
 // A program edited a while after the download, and compiled by a view switch, is asked about
 // when status starts: the question shows the controller's own times, and its Compare lists
