@@ -58,6 +58,9 @@ std::string Text(const BYTE* p, int n)
 }
 
 constexpr int kElementCount = 256;
+// Where the system data hold the forces (see PublishForcesLocked).
+constexpr size_t kSdForceTables = 564;
+constexpr size_t kSdMemoryForces = 246;
 
 } // namespace
 
@@ -347,6 +350,48 @@ bool CSimController::WriteBytes(BYTE area, DWORD offset, const BYTE* data, DWORD
     return true;
 }
 
+void CSimController::PublishForcesLocked()
+{
+    // SD 564: the force tables of the outputs and inputs (mask, then values, 16 bytes each, at
+    // 0, 32, 64 and 96); SD 246: sixteen entries of 14 bytes for the other forced addresses,
+    // each the address as a pointer and its value (high byte first).
+    std::vector<BYTE>& sd = m_areas[3];
+    std::fill(sd.begin() + kSdForceTables, sd.begin() + kSdForceTables + 112, BYTE(0));
+    std::fill(sd.begin() + kSdMemoryForces, sd.begin() + kSdMemoryForces + 16 * 14, BYTE(0));
+    for (const auto& [place, bits] : ForcesLocked())
+    {
+        const int table = place.first == 0x82 ? 0 : place.first == 0x81 ? 64 : -1;
+        if (table < 0 || place.second >= 16)
+            continue;
+        sd[kSdForceTables + table + place.second] |= bits.first;
+        sd[kSdForceTables + table + 32 + place.second] |= static_cast<BYTE>(bits.first & bits.second);
+    }
+    int entry = 0;
+    for (const auto& [place, value] : m_forced)
+    {
+        if (place.first == 0x81 || place.first == 0x82 || entry >= 16)
+            continue;
+        const auto type = m_forcedTypes.find(place);
+        const BYTE code = type != m_forcedTypes.end() ? type->second : BYTE(2);
+        const int size = std::max(1, TypeSize(code));
+        BYTE* e = sd.data() + kSdMemoryForces + 14 * entry++;
+        const WORD count = static_cast<WORD>(std::max<size_t>(1, value.size() / static_cast<size_t>(size)));
+        const BYTE pointer[10] = {0x10,
+                                  code,
+                                  static_cast<BYTE>(count >> 8),
+                                  static_cast<BYTE>(count),
+                                  0,
+                                  0,
+                                  place.first,
+                                  static_cast<BYTE>(place.second >> 16),
+                                  static_cast<BYTE>(place.second >> 8),
+                                  static_cast<BYTE>(place.second)};
+        std::memcpy(e, pointer, sizeof pointer);
+        const size_t n = std::min<size_t>(4, value.size());
+        std::memcpy(e + 14 - n, value.data(), n);
+    }
+}
+
 std::vector<BYTE> CSimController::ReadItem(const BYTE* p, BYTE* result, BYTE* transport)
 {
     const BYTE type = p[1];
@@ -355,6 +400,8 @@ std::vector<BYTE> CSimController::ReadItem(const BYTE* p, BYTE* result, BYTE* tr
     const DWORD address = (DWORD(p[7]) << 16) | (DWORD(p[8]) << 8) | p[9];
     std::vector<BYTE> out;
     *result = 0xFF;
+    if (area == 3)
+        PublishForcesLocked();
     if (area == 30 || area == 31 || area == 32)
     {
         *transport = 9;

@@ -141,8 +141,30 @@ void PdStatusLoopMgr::CHTCleanStatus()
 
 void PdStatusLoopMgr::PauseChart(int paused)
 {
-    std::lock_guard guard(m_EosLock);
-    m_bChartPaused.store(paused);
+    {
+        std::lock_guard guard(m_EosLock);
+        const bool bResumed = m_bChartPaused.load() && !paused;
+        m_bChartPaused.store(paused);
+        if (!bResumed)
+            return;
+    }
+    // The chart may have been edited while it was paused (an address typed, rows inserted or
+    // removed): the rows of the region are asked for anew, so that an edited row is read without
+    // status being started again.
+    if (HWND hWnd = m_hCht.load())
+    {
+        Pd_ID chart;
+        WORD first = 0;
+        WORD last = 0;
+        {
+            std::lock_guard guard(m_EosLock);
+            chart = m_ReqChart.chart;
+            first = static_cast<WORD>(m_ReqChart.nFirst);
+            last = static_cast<WORD>(m_ReqChart.nLast);
+        }
+        if (chart.type != PD_IDTYPE_NONE)
+            SetCHTStatusRegion(hWnd, chart, first, last);
+    }
 }
 
 LONG PdStatusLoopMgr::SingleRead(const Pd_ID& chart)

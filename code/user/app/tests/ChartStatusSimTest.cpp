@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
 #include <QToolBar>
 
@@ -542,6 +543,129 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
     EXPECT_GT(tracePixels(1), 100) << "the input's trend draws no trace";
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// Rows edited while chart status runs: an address typed into a row of the chart gets its value
+// from the controller without status being started again.
+TEST_F(ChartStatusSim, ARowTypedWhileStatusRunsGetsItsValue)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaV)[20] = 0x00;
+            plc.Area(kSimAreaV)[21] = 0x05;
+        });
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+    unsigned short rows = 0;
+    ASSERT_EQ(CHT_GetNumberRows(m_chart, rows), 0);
+    if (rows < 3)
+    {
+        ASSERT_EQ(CHT_InsertRow(m_chart, rows, 1), 0);
+    }
+    Frame().RefreshAll(0);
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    QTableView* table = view->GetGrid().GetView();
+    ASSERT_NE(table, nullptr);
+    view->GetGrid().SetCurrentCell(3, 1);
+    // Typed as a user types it: the first key opens the cell's editor, which takes the rest.
+    const auto target = [&]() -> QWidget*
+    {
+        if (QWidget* editor = view->GetGrid().GetActiveEditor())
+            return editor;
+        return table;
+    };
+    for (const char key : std::string("VW20"))
+        QTest::keyClick(target(), key);
+    QTest::keyClick(target(), Qt::Key_Return);
+    QApplication::processEvents();
+    CHT_ELEMENT typed;
+    ASSERT_EQ(CHT_GetRow(m_chart, 2, typed, CHT_REFRESH_NO_TREND), 0);
+    ASSERT_EQ(CString(typed.operandText).Trim(), CString("VW20"));
+    EXPECT_TRUE(Eventually([&] { return Current(2) == CString("+5"); }, 6000))
+        << "the typed row shows '" << Current(2).GetString() << "'";
+    EXPECT_EQ(Current(0), CString("+4660"));
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// A value that the controller holds forced carries its F mark while chart status runs, and
+// keeps it when status is stopped and started again: the force marks are read back from the
+// controller, not remembered from the force command.
+TEST_F(ChartStatusSim, TheForceMarkComesBackWhenStatusIsStartedAgain)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(CHT_SetAddress(m_chart, 1, "I0.0"), 0);
+    Frame().RefreshAll(0);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(CHT_SetWrite(m_chart, 1, "2#1"), 0);
+    view->GetGrid().SelectRange(CZelGridRange{2, 1, 2, 4});
+    ChooseMenu(ID_PD_DEBUG_FORCE);
+    std::vector<BYTE> forced;
+    m_station.Configure([&](CSimController& plc) { forced = plc.Forced(kChartAreaI, 0); });
+    ASSERT_EQ(forced, std::vector<BYTE>({0x01})) << "I0.0 is not forced on. " << Texts();
+    const auto marked = [&]
+    {
+        CHT_ELEMENT row;
+        return CHT_GetRow(m_chart, 1, row, CHT_REFRESH_NO_TREND) >= 0 && (row.flags & 0x8) != 0 &&
+               CString(row.currentText).Trim() != CString("");
+    };
+    EXPECT_TRUE(Eventually(marked, 6000)) << "the forced input shows no F mark";
+
+    for (int restart = 0; restart < 2; ++restart)
+    {
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        ASSERT_FALSE(PdIsChartStatusOn());
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+        EXPECT_TRUE(Eventually(marked, 6000)) << "restart " << restart << ": the F mark of the forced input is gone";
+    }
+    ChooseMenu(ID_PD_DEBUG_UNFORCE_ALL);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// The chart's columns stay where they are when chart status is started and stopped: the New
+// Value column does not move.
+TEST_F(ChartStatusSim, TheColumnsStayWhereTheyAreAcrossARestart)
+{
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_STATUS_CHART);
+    PdStatusChartView* view = ChartView();
+    ASSERT_NE(view, nullptr);
+    QTableView* table = view->GetGrid().GetView();
+    ASSERT_NE(table, nullptr);
+    QApplication::processEvents();
+    const auto newValueAt = [&] { return table->columnViewportPosition(3); };
+    const int before = newValueAt();
+    ASSERT_GT(before, 0);
+    for (int round = 0; round < 2; ++round)
+    {
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+        ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+        EXPECT_EQ(newValueAt(), before) << "round " << round << ": status on moved the New Value column";
+        ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+        ASSERT_FALSE(PdIsChartStatusOn());
+        QApplication::processEvents();
+        EXPECT_EQ(newValueAt(), before) << "round " << round << ": status off moved the New Value column";
+    }
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 

@@ -113,6 +113,18 @@ int PdStatusChartView::GetDefaultColumnWidth(int nCol)
     }
 }
 
+void PdStatusChartView::FitColumnsToPage()
+{
+    // Without its ruler the view still takes the chart's column widths; left at the grid's own,
+    // the columns would move at the first fit with the ruler (chart status switched off).
+    if (GetRuler() == nullptr && !IsTrendView())
+    {
+        ApplyColumnWidths(LoadColumnWidths());
+        return;
+    }
+    PdGridView::FitColumnsToPage();
+}
+
 void PdStatusChartView::GetPrintTitle(CString& title)
 {
     title = PdGetTableShell().GetObjectDisplayName(m_ChartId);

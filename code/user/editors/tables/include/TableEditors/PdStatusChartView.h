@@ -98,6 +98,7 @@ public:
     int DeleteSelection() override;
     int GetDefaultColumnWidth(int nCol) override;
     int GetMinColumnWidth(int nCol) override { return nCol == 0 ? 25 : 75; }
+    void FitColumnsToPage() override;
     int GetCellTextLimit(int nCol) override { return nCol == 1 ? 257 : 0; }
     BOOL OnGridKey(UINT nChar, UINT nFlags) override;
     void OnHeaderClick(int nCol, BOOL bRight) override;
