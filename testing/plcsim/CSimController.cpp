@@ -350,6 +350,13 @@ bool CSimController::WriteBytes(BYTE area, DWORD offset, const BYTE* data, DWORD
     return true;
 }
 
+void CSimController::Force(BYTE area, DWORD bitAddress, BYTE type, std::vector<BYTE> value)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_forced[{area, bitAddress}] = std::move(value);
+    m_forcedTypes[{area, bitAddress}] = type;
+}
+
 void CSimController::PublishForcesLocked()
 {
     // SD 564: the force tables of the outputs and inputs (mask, then values, 16 bytes each, at

@@ -211,7 +211,7 @@ TEST_F(UpDownStack, DownloadNotesForcedValuesOnlyWhenTheControllerForcesOne)
     EXPECT_FALSE(g_sState.m_bForcedValues);
     EXPECT_TRUE(g_sState.m_bAllClear);
 
-    m_plc->Area(3)[564] = 0x01; // output Q0.0 forced
+    m_plc->Force(0x82, 0, 1, {1}); // output Q0.0 forced
     g_sState = UDMGR_DATA();
     g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
     Request(1, 0);

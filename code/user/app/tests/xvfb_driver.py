@@ -594,20 +594,17 @@ def start(program, env, *args, stderr=None):
     longer the bare black root), then puts the pointer on it: without a window manager the
     keyboard follows the pointer."""
     process = user_popen([program, *args], env=env, stderr=stderr)
-    # The main window comes up with the splash over it, which goes after 1.1 s, or at the
-    # first key or click, which it eats: the road begins once the splash has come and gone
-    # (the only small window at the start).
-    seen = {"splash": False}
-
+    # The splash shows while the main frame comes up and goes when the main window shows (or at
+    # the first key or click, which it eats): the road begins once the main window is up and
+    # the splash (the only small window at the start) is gone.
     def up():
         if process.poll() is not None:
             return True
         windows = top_windows()
         small = [w for w in windows if w[3] < 800 and w[4] < 600]
-        seen["splash"] = seen["splash"] or bool(small)
-        return seen["splash"] and not small and any(w[3] >= 800 for w in windows)
+        return not small and any(w[3] >= 800 for w in windows)
 
-    wait_until(up, WAIT, "the program's main window did not come up, its splash shown and gone")
+    wait_until(up, WAIT, "the program's main window did not come up with its splash gone")
     if process.poll() is None:
         fill_screen()
     move(WIDTH // 2, HEIGHT // 2)

@@ -67,6 +67,9 @@ public:
     void SetSystemBlockKey(WORD key) { m_wBlockKey = key; }
     // The value forced at an area byte and bit address, or empty.
     std::vector<BYTE> Forced(BYTE area, DWORD bitAddress) const;
+    // Forces `value` (of the item type `type`: 1 a bit) at an area byte and bit address, as a
+    // force request does, for a test that needs a controller that forces something.
+    void Force(BYTE area, DWORD bitAddress, BYTE type, std::vector<BYTE> value);
     size_t ForcedCount() const { return m_forced.size(); }
     void AddEvent(BYTE code, int year, int month, int day, int hour, int minute, int second, WORD fatal);
     void SetExecutionStatus(const std::vector<BYTE>& bytes) { m_executionStatus = bytes; }
