@@ -519,16 +519,16 @@ class OnlineRoad:
             x.click(317, 131 + 20 * row)
             type_text(address + "\n")
             time.sleep(0.3)
-        # The new values, typed before status starts: once values come the columns widen.
+        # The new values, typed before status starts, in the New Value column (x 673 to 822: the
+        # chart keeps its columns where they are when status starts and stops).
         for row, value in ((0, input_value), (2, "777")):
-            x.click(557, 131 + 20 * row)
+            x.click(747, 131 + 20 * row)
             type_text(value + "\n")
             time.sleep(0.3)
         self.shot(shots[0])
         typed = x.Screen(*self.CHART_VALUES)
         self.debug_item(self.START_CHART_STATUS)
-        # Chart status shows the controller's values in the Current Value column (the columns
-        # widen once values come).
+        # Chart status shows the controller's values in the Current Value column.
         self.screen_shows(lambda screen: screen.differs(typed), "chart status shows no values",
                           region=self.CHART_VALUES)
         x.settle()
