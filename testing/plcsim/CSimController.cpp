@@ -355,6 +355,7 @@ void CSimController::Force(BYTE area, DWORD bitAddress, BYTE type, std::vector<B
     std::lock_guard<std::mutex> hold(m_lock);
     m_forced[{area, bitAddress}] = std::move(value);
     m_forcedTypes[{area, bitAddress}] = type;
+    PublishForcesLocked();
 }
 
 void CSimController::PublishForcesLocked()
@@ -407,8 +408,6 @@ std::vector<BYTE> CSimController::ReadItem(const BYTE* p, BYTE* result, BYTE* tr
     const DWORD address = (DWORD(p[7]) << 16) | (DWORD(p[8]) << 8) | p[9];
     std::vector<BYTE> out;
     *result = 0xFF;
-    if (area == 3)
-        PublishForcesLocked();
     if (area == 30 || area == 31 || area == 32)
     {
         *transport = 9;
@@ -1083,6 +1082,9 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
                 m_outputTable.push_back(value);
             results.push_back(0xFF);
         }
+        // The system data show the forces as they stand after the request.
+        if (sub == 11)
+            PublishForcesLocked();
         return reply(results);
     }
     case 13:

@@ -215,20 +215,7 @@ TEST_F(ChartStatusSim, WriteAllToAProtectedControllerWritesOnlyWithItsPassword)
         m_boxes.clear();
         m_answers.assign(3, IDOK);
         int asked = 0;
-        m_dialogs.push_back(
-            [&asked, &c](QWidget* dialog)
-            {
-                ++asked;
-                auto* edit = dialog->findChild<QLineEdit*>();
-                EXPECT_NE(edit, nullptr);
-                if (c.typed == nullptr || edit == nullptr)
-                    return IDCANCEL;
-                edit->setText(QString::fromLatin1(c.typed));
-                for (auto* b : dialog->findChildren<QPushButton*>())
-                    if (ZelGetCtrlId(b) == IDOK)
-                        b->click();
-                return qobject_cast<QDialog*>(dialog)->result();
-            });
+        m_dialogs.push_back(shelltest::AnswerPasswordPrompt(c.typed, &asked));
         ASSERT_EQ(CHT_SetWrite(m_chart, 0, c.value), 0);
         ChooseMenu(ID_PD_DEBUG_WRITE_ALL);
         EXPECT_EQ(asked, 1);

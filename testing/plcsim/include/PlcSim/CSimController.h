@@ -196,8 +196,9 @@ private:
     void ScanLocked(int elapsedMs);
     // The forced bits as the scan holds them (the lock held).
     CSimProgramScan::Forces ForcesLocked() const;
-    // The forces as a controller shows them in its system data, renewed before SD is read
-    // (the lock held).
+    // The forces as a controller shows them in its system data, renewed whenever a force
+    // request (or a test's Force) changes them, so that other system data a test set stays as
+    // it was (the lock held).
     void PublishForcesLocked();
     // A data block newly loaded as the active one gives V memory its values (the lock held).
     void ApplyDataBlockLocked();

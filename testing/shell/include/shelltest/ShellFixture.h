@@ -12,14 +12,18 @@
 
 #include <Execgate/ExecPrj.h>
 #include <ui/CWinApp.h>
+#include <ui/CWnd.h>
 #include <ui/ZelFileDialog.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 
 #include <deque>
 #include <filesystem>
@@ -163,5 +167,24 @@ protected:
     std::deque<std::function<int(QWidget*)>> m_dialogs;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_env;
 };
+
+// A script for the program's password prompt: counts the prompt in *pAsked, then types `typed`
+// into its field and presses OK, or cancels the prompt when `typed` is null.
+inline std::function<int(QWidget*)> AnswerPasswordPrompt(const char* typed, int* pAsked)
+{
+    return [typed, pAsked](QWidget* dialog)
+    {
+        ++*pAsked;
+        auto* edit = dialog->findChild<QLineEdit*>();
+        EXPECT_NE(edit, nullptr);
+        if (typed == nullptr || edit == nullptr)
+            return IDCANCEL;
+        edit->setText(QString::fromLatin1(typed));
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            if (ZelGetCtrlId(b) == IDOK)
+                b->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    };
+}
 
 } // namespace shelltest
