@@ -64,6 +64,31 @@ template <typename T> T* Child(QWidget* dialog, int id)
     return nullptr;
 }
 
+// A script for the password prompt of an up/down run: counts the prompt in *pAsked, then types
+// `typed` key by key and presses OK, or presses Cancel when `typed` is null. With
+// `expectHidden` the field must not show what is typed.
+std::function<int(QWidget*)> TypeInPasswordPrompt(const char* typed, int* pAsked, bool expectHidden)
+{
+    return [typed, pAsked, expectHidden](QWidget* question)
+    {
+        ++*pAsked;
+        auto* edit = Child<QLineEdit>(question, 1000);
+        EXPECT_NE(edit, nullptr);
+        if (typed == nullptr || edit == nullptr)
+        {
+            Child<QAbstractButton>(question, IDCANCEL)->click();
+            return IDCANCEL;
+        }
+        if (expectHidden)
+        {
+            EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << "the password shows as typed";
+        }
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        Child<QAbstractButton>(question, IDOK)->click();
+        return IDOK;
+    };
+}
+
 class FreshInstallSim : public ShellFrame
 {
 protected:
@@ -377,22 +402,7 @@ TEST_F(FreshInstallSim, AProtectedControllerTakesTheDownloadOnlyWithItsPassword)
             [&](QWidget* dialog)
             {
                 for (const char* typed : c.typed)
-                    m_dialogs.push_back(
-                        [&asked, typed](QWidget* question)
-                        {
-                            ++asked;
-                            auto* edit = Child<QLineEdit>(question, 1000);
-                            EXPECT_NE(edit, nullptr);
-                            if (typed == nullptr || edit == nullptr)
-                            {
-                                Child<QAbstractButton>(question, IDCANCEL)->click();
-                                return IDCANCEL;
-                            }
-                            EXPECT_EQ(edit->echoMode(), QLineEdit::Password) << "the password shows as typed";
-                            QTest::keyClicks(edit, QString::fromLatin1(typed));
-                            Child<QAbstractButton>(question, IDOK)->click();
-                            return IDOK;
-                        });
+                    m_dialogs.push_back(TypeInPasswordPrompt(typed, &asked, true));
                 if (auto* begin = Child<QAbstractButton>(dialog, 3970))
                     begin->click();
                 for (auto* label : dialog->findChildren<QLabel*>())
@@ -518,21 +528,7 @@ TEST_F(FreshInstallSim, AProtectedControllerGivesItsProgramOnlyWithItsPassword)
             [&](QWidget* dialog)
             {
                 for (const char* typed : c.typed)
-                    m_dialogs.push_back(
-                        [&asked, typed](QWidget* question)
-                        {
-                            ++asked;
-                            auto* edit = Child<QLineEdit>(question, 1000);
-                            EXPECT_NE(edit, nullptr);
-                            if (typed == nullptr || edit == nullptr)
-                            {
-                                Child<QAbstractButton>(question, IDCANCEL)->click();
-                                return IDCANCEL;
-                            }
-                            QTest::keyClicks(edit, QString::fromLatin1(typed));
-                            Child<QAbstractButton>(question, IDOK)->click();
-                            return IDOK;
-                        });
+                    m_dialogs.push_back(TypeInPasswordPrompt(typed, &asked, false));
                 return begin(dialog);
             });
         ChooseMenu(ID_PD_UPLOAD);
