@@ -89,6 +89,11 @@ std::string Format(const char* format, ...)
     return text;
 }
 
+std::size_t FormatTime(char* buffer, std::size_t size, const char* format, const std::tm& calendar)
+{
+    return strftime_l(buffer, size, format, &calendar, CLocale());
+}
+
 double ReadDouble(const char* text, char** end)
 {
     return strtod_l(text, end, CLocale());

@@ -38,6 +38,30 @@ TEST(Numbers, FormatWritesAPointUnderEveryLocale)
         });
 }
 
+// Times and dates the program prints (page headers, reports) read the same in every locale: a
+// German locale has no AM and PM, and names its days and months otherwise.
+TEST(Numbers, FormatTimeWritesTheCLocalesTimesUnderEveryLocale)
+{
+    std::tm evening{};
+    evening.tm_year = 126;
+    evening.tm_mon = 11;
+    evening.tm_mday = 31;
+    evening.tm_wday = 4;
+    evening.tm_hour = 21;
+    evening.tm_min = 5;
+    evening.tm_sec = 9;
+    ForEachNumberLocale(
+        [&evening](const char*)
+        {
+            char buffer[64];
+            EXPECT_EQ(ZelNumbers::FormatTime(buffer, sizeof buffer, "%I:%M:%S %p", evening), 11u);
+            EXPECT_STREQ(buffer, "09:05:09 PM");
+            ZelNumbers::FormatTime(buffer, sizeof buffer, "%a %b %d, %Y", evening);
+            EXPECT_STREQ(buffer, "Thu Dec 31, 2026");
+            EXPECT_EQ(ZelNumbers::FormatTime(buffer, 4, "%H:%M:%S", evening), 0u) << "too small a buffer";
+        });
+}
+
 TEST(Numbers, TheCLibraryOfAGermanLocaleWritesAComma)
 {
     // The fault these helpers mend, shown on this machine's C library.

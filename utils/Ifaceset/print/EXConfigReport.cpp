@@ -211,7 +211,7 @@ CString EXConfigReport::FormatTimeStamp(const SYSTEMTIME& time)
     }
     format += g_pfnReportTime() == 1 ? " %H:%M:%S " : " %I:%M:%S %p";
     char buffer[128] = {};
-    if (std::strftime(buffer, sizeof buffer, format.c_str(), &calendar) == 0)
+    if (ZelNumbers::FormatTime(buffer, sizeof buffer, format.c_str(), calendar) == 0)
         buffer[0] = '\0';
     return CString(buffer);
 }

@@ -1,5 +1,6 @@
 // PdSysDataDump: the text lines of the system data view.
 #include "PdSysDataDump.h"
+#include <win/Numbers.h>
 
 #include <Sysbase/code/PdCellElement.h>
 #include <Sysbase/code/PdCellElementMap.h>
@@ -138,7 +139,7 @@ QString TimeText(const SYSTEMTIME& time)
     tm.tm_sec = time.wSecond;
     tm.tm_wday = time.wDayOfWeek;
     char text[64];
-    std::strftime(text, sizeof text, "%a %b %d, %Y - %I:%M:%S %p", &tm);
+    ZelNumbers::FormatTime(text, sizeof text, "%a %b %d, %Y - %I:%M:%S %p", tm);
     return QString::fromLatin1(text);
 }
 

@@ -1,5 +1,6 @@
 // The printable-view mix-in: page areas, header, footer, annotation box and placeholders.
 #include <PrintView/PdView.h>
+#include <win/Numbers.h>
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
@@ -43,7 +44,7 @@ int DeviceDpi(CDC* pDC, int nIndex)
 CString FormatTime(const char* format, const std::tm& now)
 {
     char buffer[64] = {};
-    std::strftime(buffer, sizeof buffer, format, &now);
+    ZelNumbers::FormatTime(buffer, sizeof buffer, format, now);
     return CString(buffer);
 }
 

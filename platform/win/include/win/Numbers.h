@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ std::string FormatV(const char* format, va_list args) __attribute__((format(prin
 // vsnprintf in the "C" locale: the same return value and truncation.
 int FormatInto(char* buffer, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 int FormatIntoV(char* buffer, std::size_t size, const char* format, va_list args) __attribute__((format(printf, 3, 0)));
+
+// strftime in the "C" locale: the program's times read "09:05:09 PM" and its dates carry the
+// English day and month names in any locale (a German locale has no AM and PM at all).
+std::size_t FormatTime(char* buffer, std::size_t size, const char* format, const std::tm& calendar);
 
 // strtod and strtof in the "C" locale: the same prefix they read, the same end and errno.
 double ReadDouble(const char* text, char** end = nullptr);
