@@ -83,15 +83,32 @@ FILE_OBJECT* OpenTransport()
     return file;
 }
 
+// Waits until the transport has taken the last confirmation in: its completion thread
+// either hands the next job down (a repeat) or frees the link. Without the wait a busy machine
+// lets the next block in first, which then waits for the link in the driver's own steps, up to
+// 5 s, with nobody left to answer.
+void Settle()
+{
+    fakel2::Eventually([] { return fakel2::HeldCount() != 0 || !t_apb_active(); }, 10000);
+}
+
+bool ConfirmSettled(BYTE status, const Bytes& data = {})
+{
+    const bool confirmed = fakel2::Confirm(status, data);
+    if (confirmed)
+        Settle();
+    return confirmed;
+}
+
 // Answers the jobs the link layer holds, with statuses from the input while they last (a
 // repeat hands a job down again at once), then as a silent line until none is held.
 template <typename Status> void AnswerHeld(Status status)
 {
     for (int answers = 0; answers < 4 && fakel2::HeldCount() != 0; ++answers)
-        fakel2::Confirm(status());
+        ConfirmSettled(status());
     for (int answers = 0; answers < 16 && fakel2::HeldCount() != 0; ++answers)
     {
-        while (fakel2::Confirm(0x9F))
+        while (ConfirmSettled(0x9F))
         {
         }
         KhFlushDpcs();
@@ -175,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2:
         {
             const BYTE status = next();
-            fakel2::Confirm(status, take(next()));
+            ConfirmSettled(status, take(next()));
             break;
         }
         default:

@@ -405,13 +405,32 @@ class OnlineRoad:
         self.shot("communications")
         # The station list's last row, "Double-click to refresh", under the cable's row.
         x.double_click(720, 230)
-        self.wait_for(lambda: x.Screen().bounds(self.HIGHLIGHT, (655, 186, 930, 500), tolerance=14) is not None,
+        # The station found is selected while the search's progress dialog is still up (the
+        # dialog is modal: a click on OK then is lost), so the list is read once that is gone.
+        self.wait_for(lambda: self.windows() == before + 1 and
+                      x.Screen().bounds(self.HIGHLIGHT, (655, 186, 930, 500), tolerance=14) is not None,
                       x.WAIT, "the station search selected no station in the list")
         x.settle()
         self.shot("station-found")
-        x.click(804, 522)  # OK
-        self.closed(before, "the Communications dialog")
+        self.press_ok(before, (804, 522), "the Communications dialog")
         self.alive("Communications")
+
+    def press_ok(self, before, ok, what):
+        """Clicks a dialog's OK and waits until the dialog is gone. A click that a busy machine
+        loses (the dialog still the only window over the main window, long after the click) is
+        given again; never while another window (a message box) stands over the dialog."""
+        deadline = time.time() + x.WAIT
+        clicked = 0.0
+        while self.windows() > before:
+            if time.time() > deadline:
+                self.shot("timeout")
+                above = " (a message box stands over it)" if self.windows() > before + 1 else ""
+                raise RuntimeError("waited %d s: %s did not close%s" % (x.WAIT, what, above))
+            if self.windows() == before + 1 and time.time() - clicked > 30:
+                x.click(*ok)
+                clicked = time.time()
+            time.sleep(0.5)
+        x.settle()
 
     def step_program(self):
         self.menu("v", "s")
