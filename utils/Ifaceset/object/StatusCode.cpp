@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-void ThrowStatusCode(long code, int line, const char* file)
+void TraceStatusCode(long code, int line, const char* file)
 {
     // The system's long is 32 bits: a code such as 0xA0000727 arrives as a negative value
     // and is written as such.
@@ -25,7 +25,12 @@ void ThrowStatusCode(long code, int line, const char* file)
             ZelModelTraceA(text.c_str());
         }
     }
-    throw CStatusException(status);
+}
+
+void ThrowStatusCode(long code, int line, const char* file)
+{
+    TraceStatusCode(code, line, file);
+    throw CStatusException(static_cast<STATUSCODE>(code));
 }
 
 namespace zelstatus

@@ -15,6 +15,7 @@
 #include <Execgate/ExecTab.h>
 #include <ui/CDC.h>
 #include <Ifaceset/object/EXString.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <win/DebugOutput.h>
 
 #include <sys/stat.h>
@@ -347,13 +348,7 @@ CString PdStatusText(LONG status)
 
 void PdThrowStatus(LONG status, int nLine, const char* file)
 {
-    if (status != 0)
-    {
-        CString line;
-        line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:%s\n", static_cast<int>(status),
-                    static_cast<unsigned>(status), nLine, file);
-        ZelModelTraceA(line);
-    }
+    TraceStatusCode(status, nLine, file);
     throw static_cast<long>(status);
 }
 

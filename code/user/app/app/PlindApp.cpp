@@ -25,6 +25,7 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
@@ -162,10 +163,7 @@ LONG StatusOf(std::exception_ptr e)
     catch (...)
     {
         const LONG code = static_cast<LONG>(0xE0000AF0);
-        CString line;
-        line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:%s\n", static_cast<int>(code),
-                    static_cast<unsigned>(code), __LINE__, PD_SOURCE_FILE);
-        ZelModelTraceA(line);
+        TraceStatusCode(code, __LINE__, PD_SOURCE_FILE);
         return code;
     }
 }

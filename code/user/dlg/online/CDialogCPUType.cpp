@@ -4,6 +4,7 @@
 #include <Online/PdOnlineCodes.h>
 #include <Online/PdOnlineUi.h>
 
+#include <Ifaceset/object/StatusCode.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
@@ -258,10 +259,7 @@ void CDialogCPUType::OnOK()
             status = online.StoreRemoteAddress(m_target, 1, 0);
         if (status < 0)
         {
-            CString line;
-            line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:dialogcputype\n", static_cast<int>(status),
-                        static_cast<unsigned>(status), __LINE__);
-            ZelModelTraceA(line.GetString());
+            TraceStatusCode(status, __LINE__, "dialogcputype");
             online.ReportError(8082, status);
         }
     }

@@ -6,6 +6,7 @@
 #include <Online/PdOnlineCodes.h>
 #include <Online/PdOnlineUi.h>
 
+#include <Ifaceset/object/StatusCode.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
@@ -46,10 +47,7 @@ bool InfoContains(const CString& text, const char* part)
 
 void InfoTrace(LONG status, int nLine)
 {
-    CString line;
-    line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:DialogInformation\n", static_cast<int>(status),
-                static_cast<unsigned>(status), nLine);
-    ZelModelTraceA(line.GetString());
+    TraceStatusCode(status, nLine, "DialogInformation");
 }
 
 // Raised inside a refresh: a status code that ends it and is reported.

@@ -53,7 +53,10 @@ private:
 };
 
 // Writes "Throw!!!! STATUSCODE <decimal> (0x<hex>) on LINE:<line> in FILE:<file>\n" to the
-// debug output (nothing for code 0), then throws the code as a CStatusException.
+// debug output (nothing for code 0): the trace line of every failing step.
+void TraceStatusCode(long code, int line, const char* file);
+
+// Writes the trace line of TraceStatusCode, then throws the code as a CStatusException.
 [[noreturn]] void ThrowStatusCode(long code, int line, const char* file);
 
 // Throws a code with the line and file of the throwing statement.
