@@ -2,6 +2,7 @@
 // cancelling, the start/stop protocol of the worker threads, chart and editor status with the
 // refresh protocol, and writing and forcing.
 #include <Datawarden/online/PdStatusLoopMgr.h>
+#include <Datawarden/documents/PdChtDataMgr.h>
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Datawarden/documents/PdPrjDataMgr.h>
 #include <Objkeep/PdChtObjMgr.h>
@@ -1006,6 +1007,61 @@ TEST_F(EditorStatusTest, AChartIsBuiltFromTheAddressesOfNetworksInAddressOrder)
     ASSERT_EQ(g_PouDataMgr.CreateChart(Main(), 0, 1, second), 0);
     EXPECT_NE(second.offset, chart.offset);
     EXPECT_EQ(charts.GetNumRows(second), 4);
+}
+
+TEST_F(EditorStatusTest, AChartTakesAtMost150AddressesAndShowsEachSizeInItsFormat)
+{
+    // Networks 0 and 1 hold four word addresses; more go into network 0 two at a time (VW100,
+    // VW102, ...), and one bit and one byte address make the count odd.
+    PdNetwork* pNetwork = nullptr;
+    ASSERT_EQ(g_PouDataMgr.GetNetwork(Main(), 0, pNetwork), 0);
+    {
+        PdInstruction inst(nullptr, true);
+        inst.SetID(781);
+        PdAddressOperand bit(Addr(AREA_V, OPSIZE_BIT, 1 * 8 + 2)); // V1.2
+        PdAddressOperand byte(Addr(AREA_V, OPSIZE_BYTE, 3));       // VB3
+        inst.AddOperand(&bit);
+        inst.AddOperand(&byte);
+        pNetwork->GetCompInsts().Add(inst);
+    }
+    for (DWORD offset = 100; offset < 100 + 4 * 72; offset += 4)
+        AddInstruction(0, offset, offset + 2);
+    // 4 + 2 + 144 = 150 addresses: a chart of 150 rows in address order.
+    WORD before = 0;
+    ASSERT_EQ(g_ChtDataMgr.GetCount(4000, before), 0);
+    Pd_ID chart;
+    ASSERT_EQ(m_Mgr.BuildChart(Main(), 0, 1, chart), 0);
+    PdChtObjMgr charts;
+    ASSERT_EQ(charts.GetNumRows(chart), 150);
+    struct Row
+    {
+        WORD row;
+        OPERAND_SIZE size;
+        DWORD offset;
+        STATUS_FORMAT format;
+    };
+    for (const Row& expected :
+         {Row{0, OPSIZE_BIT, 1 * 8 + 2, STATUS_FORMAT_BIT}, Row{1, OPSIZE_BYTE, 3, STATUS_FORMAT_UNSIGNED},
+          Row{2, OPSIZE_WORD, 10, STATUS_FORMAT_SIGNED}, Row{5, OPSIZE_WORD, 50, STATUS_FORMAT_SIGNED},
+          Row{149, OPSIZE_WORD, 100 + 4 * 71 + 2, STATUS_FORMAT_SIGNED}})
+    {
+        PdStatus status;
+        ASSERT_EQ(charts.GetRow(chart, expected.row, status), 0);
+        EXPECT_EQ(status.GetOperand().m_Address.m_eSize, expected.size) << "row " << expected.row;
+        EXPECT_EQ(status.GetOperand().m_Address.m_ulOffset, expected.offset) << "row " << expected.row;
+        EXPECT_EQ(status.GetStatusFormat(), expected.format) << "row " << expected.row;
+    }
+    WORD after = 0;
+    ASSERT_EQ(g_ChtDataMgr.GetCount(4000, after), 0);
+    EXPECT_EQ(after, before + 1);
+
+    // One address more: refused, and no chart is made.
+    AddInstruction(1, 1000, 14);
+    Pd_ID refused;
+    EXPECT_EQ(m_Mgr.BuildChart(Main(), 0, 1, refused), SC_SL_CHART_TOO_MANY);
+    WORD last = 0;
+    ASSERT_EQ(g_ChtDataMgr.GetCount(4000, last), 0);
+    EXPECT_EQ(last, after);
 }
 
 TEST_F(EditorStatusTest, ExecutionStatusDefinesTheWindowAndMapsTheStatusWord)
