@@ -16,6 +16,8 @@
 #include <QListWidget>
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -176,6 +178,71 @@ TEST_F(HSCWizard, TheListsOfferOnlyWhatTheControllerHas)
 // A counter in each mode of the Parts, each mode on another counter: finished, its
 // initialisation subroutine and interrupt routines generated, Compile All without errors.
 // The first run starts from the Tools menu's instruction wizard.
+// Tools > Instruction Wizard offers what the project's controller supports: nothing on a K1
+// (a message and no chooser), only the counter on the L group, all three on the others.
+TEST_F(HSCWizard, TheChooserOffersTheFormulasOfTheProjectsController)
+{
+    struct Case
+    {
+        const char* controller;
+        const char* version;
+        std::vector<std::string> entries; // empty: no chooser
+    };
+    const std::string pid = TextOf(10008);
+    const std::string network = TextOf(10009);
+    const std::string counter = TextOf(10010);
+    const Case cases[] = {
+        {"CPU K1", "01.00", {}},
+        {"CPU L1", "01.10", {counter}},
+        {"CPU L2", "01.11", {counter}},
+        {"CPU L4", "01.02", {counter}},
+        {"CPU M1", "01.10", {pid, network, counter}},
+        {"CPU M4X", "02.01", {pid, network, counter}},
+    };
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.controller);
+        ASSERT_EQ(PRJ_SetDeviceIDs(c.controller, c.version), 0);
+        std::vector<std::string> shown;
+        std::string description;
+        if (c.entries.empty())
+        {
+            m_answers.push_back(IDOK);
+        }
+        else
+        {
+            m_dialogs.push_back(
+                [&](QWidget* dialog)
+                {
+                    auto* list = Child<QListWidget>(dialog, CDialogInstructionWizard::IDC_FORMULAS);
+                    EXPECT_NE(list, nullptr);
+                    for (int i = 0; list && i < list->count(); ++i)
+                        shown.push_back(list->item(i)->text().toStdString());
+                    if (auto* text = Child<QLabel>(dialog, CDialogInstructionWizard::IDC_DESCRIPTION))
+                        description = text->text().toStdString();
+                    return IDCANCEL;
+                });
+        }
+        const size_t boxes = m_boxes.size();
+        ChooseMenu(33143);
+        EXPECT_TRUE(m_dialogs.empty());
+        EXPECT_TRUE(m_answers.empty());
+        EXPECT_EQ(shown, c.entries);
+        if (c.entries.empty())
+        {
+            ASSERT_EQ(m_boxes.size(), boxes + 1);
+            EXPECT_EQ(std::string(m_boxes.back().text.GetString()), TextOf(14461));
+        }
+        else
+        {
+            EXPECT_EQ(m_boxes.size(), boxes);
+            EXPECT_EQ(description, c.entries[0] == counter ? TextOf(10015) : TextOf(10012))
+                << "the first entry's description shows at once";
+        }
+    }
+}
+
 TEST_F(HSCWizard, ACounterInEveryModeIsGeneratedAndCompiles)
 {
     StartOn("CPU M4X");
