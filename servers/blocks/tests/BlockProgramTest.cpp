@@ -133,6 +133,49 @@ TEST_F(BlockProgramTest, EmptyMainProgramLayout)
     EXPECT_EQ(std::vector<BYTE>(first.begin() + 37, first.end()), (std::vector<BYTE>{1, 0, 1, 0, 0x01}));
 }
 
+// The decoded block tells whether its routines came in order (main program, subroutines,
+// interrupt routines, each type by number): a first-generation block in another order clears
+// the flag; a second-generation block always keeps it.
+TEST_F(BlockProgramTest, TheRoutinesOrderFlagFollowsTheLabelsOfAFirstGenerationBlock)
+{
+    struct Routine
+    {
+        LONG type;
+        LONG number;
+    };
+    struct Case
+    {
+        const char* what;
+        LONG version;
+        std::vector<Routine> routines;
+        BOOL ordered;
+    };
+    const Case cases[] = {
+        {"subroutines 1 and 2, then interrupt 0", -1, {{1001, 1}, {1001, 2}, {1002, 0}}, TRUE},
+        {"interrupt 1 before interrupt 0", -1, {{1001, 1}, {1002, 1}, {1002, 0}}, FALSE},
+        {"subroutine 3 before subroutine 2", -1, {{1001, 3}, {1001, 2}}, FALSE},
+        {"second generation, subroutine 3 before subroutine 2", 3, {{1001, 3}, {1001, 2}}, TRUE},
+        {"second generation, interrupt 0 before subroutine 1", 3, {{1002, 0}, {1001, 1}}, TRUE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CComPtr<FakeBlockProject> source = NewProject();
+        Base(*source);
+        source->m_Pous.push_back(Pou(1000, 0, "MAIN", 1));
+        for (const Routine& r : c.routines)
+            source->m_Pous.push_back(Pou(r.type, r.number, "R" + std::to_string(r.number), 1));
+        const std::vector<BYTE> block = Assemble(*source, c.version);
+        CComPtr<FakeBlockProject> read = NewProject();
+        LONG version = 0;
+        BOOL ordered = 7;
+        ASSERT_EQ(m_pBuilder->DisassembleBlock(read.p, m_pSig, block.data(), static_cast<LONG>(block.size()), nullptr,
+                                               0, 1, FALSE, &version, &ordered),
+                  S_OK);
+        EXPECT_EQ(ordered, c.ordered);
+    }
+}
+
 TEST_F(BlockProgramTest, FirstGenerationEntriesPackByTheirSize)
 {
     // 63 fits 6 bits, 64 needs 8, 1023 needs 10, 1024 needs 16 (plus the 2-bit prefix each).
