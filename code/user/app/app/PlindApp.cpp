@@ -429,6 +429,7 @@ BOOL PdPlindoraApp::InitInstance()
     // single-instance test, the access point and the servers.
     if (CRDCLg_oRegCmnCUser* common = GetCmnCUser())
         common->SetWriteCacheOnDelete(0);
+    bool newVersion = false;
     if (m_pMachine)
     {
         auto& version = m_pMachine->m_Product.m_Version;
@@ -437,7 +438,7 @@ BOOL PdPlindoraApp::InitInstance()
         if (stored != kVersion)
         {
             m_nLayoutValid = 0;
-            version.m_StoredVersion.SetValue(kVersion);
+            newVersion = true;
         }
     }
     m_cmdLine = PdParseCommandLine(m_args);
@@ -471,7 +472,14 @@ BOOL PdPlindoraApp::InitInstance()
         if (password >= 0 && password <= 9999)
             EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(password);
     }
-    InstallDefaultAccessPoint(accessPoint);
+    {
+        // The version and the access point's first values in one save of the machine hive
+        // (before the servers start: their host writes the same file).
+        const ZelRegistryWriteBatch batch;
+        if (newVersion)
+            m_pMachine->m_Product.m_Version.m_StoredVersion.SetValue(kVersion);
+        InstallDefaultAccessPoint(accessPoint);
+    }
     SYS_SetWindowPoster(&g_AppWindowPoster);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;
@@ -570,8 +578,6 @@ BOOL PdPlindoraApp::RunStartup()
     COM_SetAccessPoint(&access);
 
     m_nPreviousProject = 0;
-    if (m_pMachine)
-        m_pMachine->m_Product.m_Version.WriteIntValue("StartupStep", 0);
     if (const long status = PRJ_LoadInstructionLibs(); status < 0)
         PdReportError(IDS_PD_NEW_FAILED, status);
 
@@ -652,7 +658,12 @@ BOOL PdPlindoraApp::RunStartup()
             ReportMissingFile(m_cmdLine.m_strMissingPath);
     }
     if (m_pMachine)
+    {
+        // The start's own values in one save.
+        const ZelRegistryWriteBatch batch;
+        m_pMachine->m_Product.m_Version.WriteIntValue("StartupStep", 0);
         m_pMachine->m_Product.m_Version.WriteIntValue("LayoutValid", 1);
+    }
     ReportConnectionHost(*m_pFrame);
     return TRUE;
 }
@@ -741,8 +752,6 @@ void PdPlindoraApp::OnAnotherStart(const CString& path)
 
 int PdPlindoraApp::ExitInstance()
 {
-    if (m_pMachine)
-        m_pMachine->WriteCache(1);
     if (m_bServersCreated)
     {
         PdRemoveCommDialogs();
@@ -766,11 +775,17 @@ int PdPlindoraApp::ExitInstance()
     m_pMainWnd = nullptr;
     RemoveKeyTranslation();
     {
-        // The windows' placements and layouts in one save.
+        // The windows' placements and layouts and the machine's settings in one save of each
+        // hive, once the servers and their host are let go (the host writes the machine hive
+        // too).
         const ZelRegistryWriteBatch batch;
         // The editor windows are children of the main frame: they go before it.
         CloseAllEditorDocuments();
         m_pFrame.reset();
+        if (m_pMachine)
+            m_pMachine->WriteCache(1);
+        if (CRDCLg_oRegCmnLMach* common = GetCmnLMach())
+            common->WriteCache(1);
     }
     m_pChannel.reset();
     m_pInstance.reset();
