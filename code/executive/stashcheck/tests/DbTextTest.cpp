@@ -11,6 +11,7 @@
 #include <Stashcheck/PdSymbolCommands.h>
 #include <Sysbase/code/PdOperandList.h>
 #include <Sysbase/data/PdDataBlock.h>
+#include <Sysbase/project/PdProject.h>
 #include <Ifaceset/object/CCompMemFile.h>
 
 #include <cstring>
@@ -105,7 +106,7 @@ TEST_F(DbText, PasteOfSeveralLinesFormatsTheFurtherOnesAndOneUndoRevertsIt)
 
 // A page holds at most 65,535 lines: a text that would pass them is refused before any work,
 // as the line past the last one would be, and leaves the page and its undo list as they were;
-// one that fills the page to its last line is taken.
+// one that fills the page to its last line is taken, and the full page is saved.
 TEST_F(DbText, ATextPastThePagesLastLineIsRefusedAndChangesNothing)
 {
     int count = 0;
@@ -159,6 +160,19 @@ TEST_F(DbText, ATextPastThePagesLastLineIsRefusedAndChangesNothing)
             EXPECT_GE(status, 0);
             EXPECT_EQ(count, c.lines);
         }
+    }
+    // The full page is saved as it stands and reads back whole.
+    {
+        PdDataBlock* page = g_pProject->GetDataBlock(m_Page);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->GetNumComments(), 65535) << "a comment slot for every line";
+        CCompMemFile file;
+        ASSERT_NO_THROW(page->Store(file));
+        file.SeekToBegin();
+        PdDataBlock back;
+        ASSERT_NO_THROW(back.Retrieve(file));
+        EXPECT_EQ(back.GetSize(), 65535);
+        ASSERT_NE(back.GetElement(0), nullptr);
     }
     // The refusals filed no step: the undos take back the typing, then the filling line.
     EXPECT_EQ(Plain(0), CString("VB0 15\r\n"));

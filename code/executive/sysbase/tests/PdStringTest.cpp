@@ -221,6 +221,40 @@ TEST(PdStringTest, ListsOwnCopyJoinAndStore)
     EXPECT_EQ(Text(split[1]), "");
 }
 
+// A data page may hold 65,535 lines: the list of that many slots stores and reads back; one
+// more does not fit the count.
+TEST(PdStringTest, AListOfTheMostSlotsStoresAndOneMoreIsRefused)
+{
+    PdStringList full;
+    full[0xFFFE] = "last";
+    full[0] = "first";
+    ASSERT_EQ(full.GetSize(), 0xFFFF);
+    CCompMemFile file;
+    full.Store(file);
+    file.SeekToBegin();
+    PdStringList back;
+    back.Retrieve(file);
+    ASSERT_EQ(back.GetSize(), 0xFFFF);
+    EXPECT_EQ(Text(back[0]), "first");
+    EXPECT_EQ(Text(back[0xFFFE]), "last");
+    PdString* p = nullptr;
+    EXPECT_TRUE(back.GetAt(1, p));
+    EXPECT_EQ(p, nullptr);
+
+    PdStringList over;
+    over[0xFFFF] = "one too many";
+    CCompMemFile out;
+    try
+    {
+        over.Store(out);
+        ADD_FAILURE() << "65,536 slots were stored";
+    }
+    catch (const CStatusException& e)
+    {
+        EXPECT_EQ(e.GetStatusCode(), SC_STREAM_TOO_LONG);
+    }
+}
+
 TEST(PdStringTest, ListCountBeyondTheStreamIsRefusedBeforeSizing)
 {
     // 65535 slots claimed, two bytes present.

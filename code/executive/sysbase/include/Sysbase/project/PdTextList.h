@@ -90,7 +90,8 @@ public:
     // Version, slot count, then per slot its index and the element record, or 0xFFFF.
     void StoreSlots(CCompMemFile& file, BYTE nVersion) const
     {
-        if (GetSize() >= 0xFFFF)
+        // The count is 16 bits: 65,535 slots (indexes up to 65,534, below the empty mark) fit.
+        if (GetSize() > 0xFFFF)
             THROW_STATUS(SC_STREAM_TOO_LONG);
         file.WriteByte(nVersion);
         file.WriteWord(static_cast<WORD>(GetSize()));
