@@ -145,9 +145,13 @@ def type_text(text):
 
 def menu(*mnemonics, pause=0.4):
     """Opens a menu of the menu bar by its Alt mnemonic and goes down the items by theirs:
-    menu("f", "x") is File > Exit."""
+    menu("f", "x") is File > Exit. Each item's key waits until its menu shows (a busy machine
+    opens it late, and a key before it goes to the window behind)."""
+    shown = popup_count()
     key(mnemonics[0], "Alt_L")
-    for m in mnemonics[1:]:
+    for level, m in enumerate(mnemonics[1:], 1):
+        wait_until(lambda: popup_count() >= shown + level, WAIT,
+                   "the menu of %s did not open" % "+".join(mnemonics[:level]))
         time.sleep(pause)
         key(m)
     time.sleep(pause)
@@ -313,6 +317,27 @@ def top_windows():
     return windows
 
 
+def popup_count():
+    """The shown pop-up windows (menus, lists of a combo box, tool tips): the top-level windows
+    that the window manager does not handle."""
+    root = X11.XDefaultRootWindow(DISPLAY)
+    root_back, parent = ctypes.c_ulong(), ctypes.c_ulong()
+    children = ctypes.POINTER(ctypes.c_ulong)()
+    count = ctypes.c_uint()
+    if not X11.XQueryTree(DISPLAY, root, ctypes.byref(root_back), ctypes.byref(parent), ctypes.byref(children),
+                          ctypes.byref(count)):
+        return 0
+    shown = 0
+    for i in range(count.value):
+        attributes = XWindowAttributes()
+        if X11.XGetWindowAttributes(DISPLAY, children[i], ctypes.byref(attributes)) and \
+                attributes.map_state == 2 and attributes.override_redirect:
+            shown += 1
+    if children:
+        X11.XFree(children)
+    return shown
+
+
 # How long a road waits for what a step must show before it gives up: far above what the
 # slowest machine takes (a step shows its result within seconds on a busy two-core machine), and
 # below the road's own CTest time-out, so that a road that fails says what it waited for.
@@ -410,6 +435,15 @@ def next_page(what, seconds=WAIT):
     return respond(what, ("n", "Alt_L"), seconds=seconds)
 
 
+def type_file_name(path):
+    """Types a path over the name field of the file dialog in front: Alt+N ("File name:") gives
+    the field the keyboard first (a busy machine may still have it elsewhere when the dialog
+    has drawn itself), Ctrl+A selects what stands there."""
+    key("n", "Alt_L")
+    key("a", "Control_L")
+    type_text(path)
+
+
 def save_under(path, open_dialog, seconds=WAIT):
     """Opens a file dialog with open_dialog() (Ctrl+S of a new project, File > Save As, a
     print's file), waits until it shows, types the path over its name and Return, and waits
@@ -417,10 +451,8 @@ def save_under(path, open_dialog, seconds=WAIT):
     windows = len(top_windows())
     open_dialog()
     wait_until(lambda: len(top_windows()) > windows, seconds, "the file dialog for %s did not open" % path)
-    # The dialog's name field takes the keyboard once it is shown and drawn.
     settle()
-    key("a", "Control_L")
-    type_text(path)
+    type_file_name(path)
     key("Return")
     wait_until(lambda: os.path.exists(path) and len(top_windows()) <= windows, seconds, "no file " + path)
     settle()

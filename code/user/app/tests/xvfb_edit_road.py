@@ -248,8 +248,7 @@ class Road:
         x.key("x")
         self.expect_soon(lambda: len(x.top_windows()) > windows, "Export...: no file dialog came up")
         x.settle()
-        x.key("a", "Control_L")
-        x.type_text(path)
+        x.type_file_name(path)
         x.key("Return")
         # The file written and the dialog gone, or a box that says why not.
         self.expect_soon(lambda: (os.path.exists(path + ".stl") and len(x.top_windows()) <= windows) or

@@ -310,15 +310,18 @@ def main():
     os.chdir(work)
     program = os.path.join(prefix, "bin", "Plindora")
     process = start(program, env)
-    shot = screenshot(os.path.join(shots, "install-started.png"))
     caption = text_of(prefix, 126)
     titles = wait_for("the main window's caption", lambda: [t for t in window_titles() if caption in t])
     print("window:", titles[0], flush=True)
     found = window_class(main_window(caption))
     if found is None or found[1] != "Plindora":
         raise RuntimeError("the main window's class is %r, not the launcher's Plindora" % (found,))
-    if not shot.find(b"\xff\xff\xff", step=7):
-        raise RuntimeError("the screen shows no window")
+    # A busy machine maps the window some time before it has drawn it.
+    try:
+        xvfb_driver.wait_screen(lambda screen: screen.find(b"\xff\xff\xff", step=7),
+                                "the screen shows no window")
+    finally:
+        screenshot(os.path.join(shots, "install-started.png"))
 
     # Only the installed libraries are loaded, and the servers registered are the installed ones.
     lib = os.path.realpath(os.path.join(prefix, "lib"))

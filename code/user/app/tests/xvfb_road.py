@@ -735,8 +735,7 @@ class OnlineRoad:
         self.wait_for(lambda: self.windows() > windows, x.WAIT, "no file dialog for the PDF")
         x.settle()
         self.shot("print-file")
-        key("a", "Control_L")
-        type_text(self.pdf)
+        x.type_file_name(self.pdf)
         key("Return")
         # Written and closed: the dialogs gone, the program's print at its end.
         self.wait_for(lambda: os.path.exists(self.pdf) and self.windows() <= windows, x.WAIT, "Print wrote no PDF file")
