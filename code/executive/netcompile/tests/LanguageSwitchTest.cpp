@@ -405,6 +405,9 @@ const std::vector<Shape>& Shapes()
         {"branch holding OLD", "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LPP / = Q0.1", "", ToFbd},
         {"rising edge", "LD I0.0 / EU 3 / = Q0.0", "", ToLad | ToFbd},
         {"falling edge after series", "LD I0.0 / A I0.1 / ED 4 / = Q0.0", "", ToLad | ToFbd},
+        // Typed without their edge number, as a user writes them.
+        {"rising edge without its number", "LD I0.0 / EU / = Q0.0", "", ToLad | ToFbd},
+        {"falling edge without its number", "LD I0.0 / A I0.1 / ED / = Q0.0", "", ToLad | ToFbd},
         {"set", "LD I0.0 / S Q0.0, 1", "", ToLad | ToFbd},
         {"reset after series", "LD I0.1 / AN I0.2 / R Q0.0, 2", "", ToLad | ToFbd},
         {"set then reset of the same bit", "LD I0.0 / S Q0.0, 1 / R Q0.1, 1", "", ToLad | ToFbd},

@@ -1076,4 +1076,58 @@ TEST_F(ProgramEditorUse, GoToNetworkInStlPutsTheCursorInThatNetwork)
     EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
 }
 
+// Edge instructions typed in STL without their edge number, as a user writes them, shown in
+// ladder and FBD and back in STL: each view takes the network without a message, it is a valid
+// network there, it compiles, and STL shows the typed lines again.
+TEST_F(ProgramEditorUse, EdgesTypedInStlGoThroughLadAndFbdAndBack)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    const std::vector<std::vector<std::string>> networks = {
+        {"LD I0.0", "EU", "= Q0.0"},
+        {"LD I0.1", "A I0.2", "ED", "= Q0.1"},
+    };
+    for (unsigned short network = 0; network < networks.size(); ++network)
+    {
+        if (network > 0)
+        {
+            ASSERT_EQ(POU_InsNet(m_main, network, 1), 0);
+        }
+        ASSERT_TRUE(FocusStl(network));
+        for (const std::string& line : networks[network])
+        {
+            Type(line.c_str());
+            Key(Qt::Key_Return);
+        }
+        RunModalLoop();
+        ASSERT_EQ(NetworkLines(m_main, network), networks[network]);
+    }
+    for (const UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
+    {
+        SCOPED_TRACE(view);
+        ChooseMenu(view);
+        RunModalLoop();
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+        m_boxes.clear();
+        for (unsigned short network = 0; network < networks.size(); ++network)
+        {
+            SCOPED_TRACE(network + 1);
+            int valid = 0;
+            ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
+            EXPECT_NE(valid, 0);
+            if (view == ID_PD_VIEW_STL)
+            {
+                EXPECT_EQ(NetworkLines(m_main, network), networks[network]);
+            }
+        }
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0);
+    }
+}
+
 } // namespace
