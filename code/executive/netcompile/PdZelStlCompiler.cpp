@@ -226,7 +226,12 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element, CComPtr<IS
         {
             const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i));
             LONG status = SC_NC_OPERAND_INVALID;
-            if (pOperand != nullptr && pOperand->IsValid())
+            // Operand 0 of a call that names a unit found the call's signature above; the
+            // signature's first parameter stands for the unit's EN, which the logic stack
+            // gives, not for that operand.
+            if (id == NC_ID_CALL && i == 0 && subId >= 0 && pOperand != nullptr && pOperand->IsValid())
+                status = 0;
+            else if (pOperand != nullptr && pOperand->IsValid())
             {
                 OPERAND_FLAGS flags;
                 status = operands.Validate(signature, static_cast<WORD>(i), flags, 1);

@@ -6,6 +6,7 @@
 #include <Sysbase/code/PdVariableOperand.h>
 #include <Sysbase/code/PdBaseOperand.h>
 #include <Sysbase/code/PdCellElement.h>
+#include <Sysbase/code/PdOperandList.h>
 #include <Sysbase/project/PdComServers.h>
 #include <texts/Resbroker.h>
 
@@ -13,6 +14,15 @@
 #include <memory>
 
 using namespace ladder;
+
+namespace
+{
+// The rising and falling edge contacts (-|P|-, -|N|-).
+bool IsEdgeContact(WORD id)
+{
+    return id == 25 || id == 26;
+}
+} // namespace
 
 int PdLadderMgr::RegionHasTick(GRID_OPERAND_LOCATION location, GRID_ALIGN side) const
 {
@@ -249,6 +259,15 @@ LONG PdLadderMgr::IsOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATIO
             if (status < 0)
                 return AbortFunction(status, 0);
             *pIsOperand = number < count ? 1 : 0;
+            // An edge contact typed without its edge number (the block builder numbers the
+            // edges) carries no operand for that parameter: there is nothing to show or read.
+            if (*pIsOperand != 0 && IsEdgeContact(pMain->GetInstID()))
+            {
+                PdOperandList* pList = nullptr;
+                if (m_pLadObjMgr->GetOperands(pou, network, mainCell.row, mainCell.column, pList) >= 0 &&
+                    (pList == nullptr || number >= pList->GetCount()))
+                    *pIsOperand = 0;
+            }
             return 0;
         });
 }

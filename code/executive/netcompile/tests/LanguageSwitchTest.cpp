@@ -75,6 +75,8 @@ constexpr Mnemonic kMnemonics[] = {
     {"BTI", 670},
     {"INVW", 761},
     {"SLB", 820},
+    {"ANDW", 764},
+    {"SLW", 821},
 };
 
 WORD IdOf(const std::string& text)
@@ -405,6 +407,9 @@ const std::vector<Shape>& Shapes()
         {"branch holding OLD", "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LPP / = Q0.1", "", ToFbd},
         {"rising edge", "LD I0.0 / EU 3 / = Q0.0", "", ToLad | ToFbd},
         {"falling edge after series", "LD I0.0 / A I0.1 / ED 4 / = Q0.0", "", ToLad | ToFbd},
+        // Typed without their edge number, as a user writes them.
+        {"rising edge without its number", "LD I0.0 / EU / = Q0.0", "", ToLad | ToFbd},
+        {"falling edge without its number", "LD I0.0 / A I0.1 / ED / = Q0.0", "", ToLad | ToFbd},
         {"set", "LD I0.0 / S Q0.0, 1", "", ToLad | ToFbd},
         {"reset after series", "LD I0.1 / AN I0.2 / R Q0.0, 2", "", ToLad | ToFbd},
         {"set then reset of the same bit", "LD I0.0 / S Q0.0, 1 / R Q0.1, 1", "", ToLad | ToFbd},
@@ -987,7 +992,8 @@ TEST_F(LanguageSwitchTest, BoxesGoThroughFbdAndLadToTheSameCodeAndLines)
     for (const char* text :
          {"LD I0.0 / MOVW VW0, VW4", "LD I0.0 / MOVW VW0, VW4 / +I VW2, VW4", "LD I0.1 / +I VW2, VW4",
           "LD I0.0 / BTI VB1, VW6", "LD I0.0 / MOVW VW0, VW8 / INVW VW8", "LD I0.0 / MOVB VB1, VB9 / SLB VB9, 3",
-          "LDW= VW0, VW2 / = Q0.0", "LD I0.0 / FIFO VW200, VW4", "LD I0.0 / FILL +0, VW10, 4"})
+          "LDW= VW0, VW2 / = Q0.0", "LD I0.0 / FIFO VW200, VW4", "LD I0.0 / FILL +0, VW10, 4",
+          "LD I0.0 / MOVW +12, VW40 / ANDW +10, VW40", "LD I0.0 / MOVW +3, VW50 / SLW VW50, 2"})
     {
         SCOPED_TRACE(text);
         for (const LANGUAGE via : {PD_LANG_FBD, PD_LANG_LAD})

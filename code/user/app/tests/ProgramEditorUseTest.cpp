@@ -7,6 +7,8 @@
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/navigation/PdEditorTabs.h>
 #include <Plindora/app/PdHelpers.h>
+#include <Plindora/find/CFindReplaceGoto.h>
+#include <Plindora/commands/PdShellCommandIds.h>
 
 #include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecGrid.h>
@@ -26,6 +28,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -998,6 +1002,132 @@ TEST_F(ProgramEditorUse, EveryFamilysBoxPlacedInLadCompilesAndShowsInEveryLangua
         EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
     }
     ExpectBoxNetworksCompileAndShowIn({ID_PD_VIEW_FBD, ID_PD_VIEW_LADDER, ID_PD_VIEW_STL});
+}
+
+// Edit > Go To in the statement list, the user's way: the number typed into the sheet, Go To
+// clicked and the sheet closed. The part that has the keys is the network asked for and is on
+// the screen, wherever the cursor stood before and however far the view had to scroll.
+TEST_F(ProgramEditorUse, GoToNetworkInStlPutsTheCursorInThatNetwork)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    // More networks than the window shows at once.
+    constexpr int kNetworks = 14;
+    for (int network = 0; network < kNetworks; ++network)
+    {
+        if (network > 0)
+        {
+            ASSERT_EQ(POU_InsNet(m_main, static_cast<unsigned short>(network), 1), 0);
+        }
+        const std::string text = "LD I0." + std::to_string(network % 8) + "\r\nA I1.0\r\nO I1.1\r\n= Q0." +
+                                 std::to_string(network % 8) + "\r\n";
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(m_main, static_cast<unsigned short>(network), 0, 0, endLine, endColumn, text.c_str()),
+                  0);
+    }
+    Frame().RefreshAll(7);
+    if (QMdiSubWindow* active = Frame().GetMdiArea()->activeSubWindow())
+        active->showMaximized();
+    Window()->resize(900, 600);
+    RunModalLoop();
+    ASSERT_TRUE(FocusStl(0));
+
+    auto focusedPart = []() -> PEBaseCtrl*
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? dynamic_cast<PEBaseCtrl*>(CWnd::FromWidget(focus)) : nullptr;
+    };
+    // Network 4 from the first, then one far below, then one above again, then the last.
+    for (const int number : {4, 12, 2, kNetworks})
+    {
+        SCOPED_TRACE("Go To " + std::to_string(number));
+        ChooseMenu(ID_PD_GOTO);
+        CFindReplaceGoto* sheet = Frame().Edit().GetFindSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->GetPage(), 2);
+        auto* edit = qobject_cast<QLineEdit*>(sheet->GetDlgItemWidget(1245));
+        auto* go = qobject_cast<QPushButton*>(sheet->GetDlgItemWidget(1239));
+        auto* close = qobject_cast<QPushButton*>(sheet->GetDlgItemWidget(1232));
+        ASSERT_TRUE(edit && go && close);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(number));
+        ASSERT_TRUE(go->isEnabled());
+        QTest::mouseClick(go, Qt::LeftButton);
+        RunModalLoop();
+        QTest::mouseClick(close, Qt::LeftButton);
+        RunModalLoop();
+        Window()->activateWindow();
+        QApplication::setActiveWindow(Window());
+        RunModalLoop();
+
+        PEBaseCtrl* part = focusedPart();
+        ASSERT_NE(part, nullptr) << "no part of the editor has the keys";
+        EXPECT_EQ(part->GetNetwork(), number - 1);
+        // The network's part is on the screen.
+        CWnd* wnd = PEGetPartWnd(part);
+        ASSERT_NE(wnd, nullptr);
+        QWidget* shown = wnd->GetWidget();
+        const QRect onView(shown->mapTo(m_view->GetWidget(), QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(onView.intersects(m_view->GetWidget()->rect())) << "the network is off the screen";
+    }
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+}
+
+// Edge instructions typed in STL without their edge number, as a user writes them, shown in
+// ladder and FBD and back in STL: each view takes the network without a message, it is a valid
+// network there, it compiles, and STL shows the typed lines again.
+TEST_F(ProgramEditorUse, EdgesTypedInStlGoThroughLadAndFbdAndBack)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    const std::vector<std::vector<std::string>> networks = {
+        {"LD I0.0", "EU", "= Q0.0"},
+        {"LD I0.1", "A I0.2", "ED", "= Q0.1"},
+    };
+    for (unsigned short network = 0; network < networks.size(); ++network)
+    {
+        if (network > 0)
+        {
+            ASSERT_EQ(POU_InsNet(m_main, network, 1), 0);
+        }
+        ASSERT_TRUE(FocusStl(network));
+        for (const std::string& line : networks[network])
+        {
+            Type(line.c_str());
+            Key(Qt::Key_Return);
+        }
+        RunModalLoop();
+        ASSERT_EQ(NetworkLines(m_main, network), networks[network]);
+    }
+    for (const UINT view : {ID_PD_VIEW_LADDER, ID_PD_VIEW_STL, ID_PD_VIEW_FBD, ID_PD_VIEW_STL})
+    {
+        SCOPED_TRACE(view);
+        ChooseMenu(view);
+        RunModalLoop();
+        EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+        m_boxes.clear();
+        for (unsigned short network = 0; network < networks.size(); ++network)
+        {
+            SCOPED_TRACE(network + 1);
+            int valid = 0;
+            ASSERT_EQ(PEGetModel().IsValidNet(m_main, network, valid), 0);
+            EXPECT_NE(valid, 0);
+            if (view == ID_PD_VIEW_STL)
+            {
+                EXPECT_EQ(NetworkLines(m_main, network), networks[network]);
+            }
+        }
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(m_main, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0);
+    }
 }
 
 } // namespace

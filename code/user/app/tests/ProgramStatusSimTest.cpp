@@ -666,6 +666,190 @@ INSTANTIATE_TEST_SUITE_P(Editors, ArithmeticStatusSim,
 namespace
 {
 
+// One value the status shows: the word operand `address` on line `line` of the network (STL),
+// between `least` and `most`.
+struct ShownValue
+{
+    int network;
+    int line;
+    const char* address;
+    int least;
+    int most;
+};
+
+// A program of one instruction family in status, in each editor: every value the status
+// draws is the controller's, and the coil Q0.1 that the family's result drives is drawn lit.
+struct FamilyCase
+{
+    const char* family;
+    const char* program;
+    const char* second;
+    std::vector<ShownValue> values;
+    // The network (0 or 1) whose last line is "= Q0.1", and that line.
+    int coilNetwork;
+    int coilLine;
+};
+
+std::ostream& operator<<(std::ostream& out, const FamilyCase& c)
+{
+    return out << c.family;
+}
+
+class FamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<std::tuple<FamilyCase, UINT>>
+{
+protected:
+    // The value text of the operand that names `address` in a network's grid (LAD and FBD).
+    CString GridValueIn(int network, const char* address)
+    {
+        for (BYTE row = 0; row < 16; ++row)
+            for (BYTE column = 0; column < 16; ++column)
+                for (BYTE region = 0; region < 4; ++region)
+                {
+                    GRID_OPERAND_LOCATION location;
+                    location.cell.row = row;
+                    location.cell.column = column;
+                    location.region = region;
+                    OPERAND_ELEMENT operand;
+                    if (GRID_GetOperand(m_main, static_cast<unsigned short>(network), location, operand) == 0 &&
+                        operand.address == address)
+                        return operand.value;
+                }
+        // What the network shows instead.
+        CString shown = CString("(no operand ") + address + "; the network shows";
+        for (BYTE row = 0; row < 16; ++row)
+            for (BYTE column = 0; column < 16; ++column)
+                for (BYTE region = 0; region < 4; ++region)
+                {
+                    OPERAND_ELEMENT operand;
+                    if (GRID_GetOperand(m_main, static_cast<unsigned short>(network), GridOperand(row, column, region),
+                                        operand) == 0 &&
+                        !(operand.address.IsEmpty() && operand.symbol.IsEmpty()))
+                        shown += CString(" ") + operand.symbol + "/" + operand.address + "=" + operand.value;
+                }
+        return shown + ")";
+    }
+
+    CString StlValueIn(int network, int line, const char* address)
+    {
+        for (int column = 0; column < 24; ++column)
+        {
+            OPERAND_ELEMENT operand;
+            if (TXT_GetOperand(m_main, static_cast<unsigned short>(network), line, column, operand) == 0 &&
+                operand.address == address)
+                return operand.value;
+        }
+        return CString("(no operand ") + address + ")";
+    }
+
+    // Whether the network's picture draws the element that writes Q0.1 with power leaving it:
+    // the rightmost coil in ladder, the rightmost box in FBD.
+    bool CoilLit(int network, UINT view, std::string* what)
+    {
+        GRID_MATRIX_ELEMENT last;
+        int lastColumn = -1;
+        for (BYTE row = 0; row < 16; ++row)
+            for (BYTE column = 0; column < 16; ++column)
+            {
+                GRID_MATRIX_ELEMENT element;
+                if (GRID_GetElement(m_main, static_cast<unsigned short>(network), GridCell(row, column), &element) != 0)
+                    continue;
+                const bool wanted =
+                    view == ID_PD_VIEW_LADDER
+                        ? element.graphic == COIL
+                        : (element.graphic == BOX_POWER || element.graphic == BOX_NO_POWER) && element.boxTop != 0;
+                if (wanted && column > lastColumn)
+                {
+                    last = element;
+                    lastColumn = column;
+                }
+            }
+        if (lastColumn < 0)
+        {
+            *what = "no element";
+            return false;
+        }
+        *what = "status words " + std::to_string(last.Status(0)) + " " + std::to_string(last.Status(1)) + " " +
+                std::to_string(last.Status(2)) + " " + std::to_string(last.Status(3));
+        return view == ID_PD_VIEW_LADDER ? (last.Status(1) & 0x4) != 0 : (last.Status(3) & 0x4) != 0;
+    }
+};
+
+TEST_P(FamilyStatusSim, EveryElementShowsTheControllersValue)
+{
+    const auto& [c, view] = GetParam();
+    LoadAndRunTimer(c.program, view, true, true, c.second);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    for (const ShownValue& v : c.values)
+    {
+        SCOPED_TRACE(v.address);
+        auto shown = [&] {
+            return view == ID_PD_VIEW_STL ? StlValueIn(v.network, v.line, v.address)
+                                          : GridValueIn(v.network, v.address);
+        };
+        EXPECT_TRUE(Eventually(
+            [&]
+            {
+                const int n = Number(shown());
+                return n >= v.least && n <= v.most;
+            }))
+            << "shown: " << shown().GetString();
+    }
+    std::string what;
+    if (view == ID_PD_VIEW_STL)
+    {
+        EXPECT_TRUE(Eventually([&] { return StlValueIn(c.coilNetwork, c.coilLine, "Q0.1") == CString("ON"); }))
+            << StlValueIn(c.coilNetwork, c.coilLine, "Q0.1").GetString();
+    }
+    else
+    {
+        EXPECT_TRUE(Eventually([&] { return CoilLit(c.coilNetwork, view, &what); })) << what;
+    }
+    bool on = false;
+    m_station.Configure([&](CSimController& plc) { on = (plc.Area(kSimAreaQ)[0] & 0x02) != 0; });
+    EXPECT_TRUE(on) << "the controller's Q0.1";
+    FlowPixels((std::string("family_status_") + c.family).c_str());
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+const FamilyCase kFamilyCases[] = {
+    {"math",
+     "LD I0.0\r\nMOVW +7, VW0\r\n+I +5, VW0\r\n*I +3, VW0\r\n= Q0.1\r\n",
+     nullptr,
+     {{0, 3, "VW0", 36, 36}},
+     0,
+     4},
+    {"move",
+     "LD I0.0\r\nMOVB 9, VB10\r\nMOVW +300, VW12\r\n= Q0.1\r\n",
+     nullptr,
+     {{0, 1, "VB10", 9, 9}, {0, 2, "VW12", 300, 300}},
+     0,
+     3},
+    {"compare", "LD I0.0\r\nMOVW +8, VW20\r\nAW>= VW20, +5\r\n= Q0.1\r\n", nullptr, {{0, 1, "VW20", 8, 8}}, 0, 3},
+    {"convert", "LD I0.0\r\nMOVB 200, VB30\r\nBTI VB30, VW32\r\n= Q0.1\r\n", nullptr, {{0, 2, "VW32", 200, 200}}, 0, 3},
+    {"table", "LD I0.0\r\nFILL +4, VW60, 3\r\n= Q0.1\r\n", nullptr, {{0, 1, "VW60", 4, 4}}, 0, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyStatusSim,
+                         ::testing::Combine(::testing::ValuesIn(kFamilyCases),
+                                            ::testing::Values(ID_PD_VIEW_LADDER, ID_PD_VIEW_FBD, ID_PD_VIEW_STL)),
+                         [](const ::testing::TestParamInfo<std::tuple<FamilyCase, UINT>>& info)
+                         {
+                             const UINT view = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).family) + (view == ID_PD_VIEW_LADDER ? "_Lad"
+                                                                                   : view == ID_PD_VIEW_FBD  ? "_Fbd"
+                                                                                                             : "_Stl");
+                         });
+
+} // namespace
+
+namespace
+{
+
 // The user switches the program's language after the download: View > STL, View > Ladder.
 // A switch that leaves the code as it was leaves the project equal to the controller, so
 // program status starts without a question; a real change is asked about, with the

@@ -3,6 +3,7 @@
 // model with its mark, which the grid shows.
 #include <shelltest/ShellFixture.h>
 
+#include <Plindora/app/PdHelpers.h>
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/frame/MainFrm.h>
 #include <Plindora/commands/PdShellCommandIds.h>
@@ -23,6 +24,9 @@
 
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
+#include <Eventkeep/Eventkeep.h>
 
 #include <QClipboard>
 #include <QComboBox>
@@ -31,9 +35,14 @@
 #include <QToolTip>
 
 #include <QDir>
+#include <QScrollBar>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
+
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace
 {
@@ -234,6 +243,124 @@ TEST_F(LocalVarTableInProgram, NameTabDataTypeEnterKeepsBoth)
     ASSERT_EQ(VAR_GetRow(m_unit, 1, row), 0);
     EXPECT_STREQ(row.strComment.GetString(), "Pieces");
     EXPECT_STREQ(row.strDataType.GetString(), "INT");
+}
+
+// The rows of the unit's table as "name type data type" lines, open rows with their kind only.
+std::vector<std::string> VarRows(const Pd_ID& unit)
+{
+    std::vector<std::string> rows;
+    unsigned short count = 0;
+    EXPECT_EQ(VAR_GetNumberRows(unit, count), 0);
+    for (unsigned short row = 0; row < count; ++row)
+    {
+        VAR_ELEMENT element;
+        EXPECT_EQ(VAR_GetRow(unit, row, element), 0);
+        std::string line = std::string(element.strName.GetString()) + " " + element.strVarType.GetString();
+        if (!element.strDataType.IsEmpty())
+            line += std::string(" ") + element.strDataType.GetString();
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// A new subroutine's variable table filled with clicks and keys: one variable into the open
+// row of IN, IN_OUT and OUT each, found on the screen where the table shows it. The table
+// opens at its top, every section gets one open row below its variables and no more, and the
+// same clicks on a second subroutine give the same table. A call with a parameter for each
+// compiles.
+TEST_F(LocalVarTableInProgram, VariablesTypedIntoEachSectionGiveTheSameTableEveryTime)
+{
+    Start();
+    Window()->show();
+    Window()->resize(1200, 800);
+    QApplication::processEvents();
+    Pd_ID second;
+    ASSERT_EQ(TAB_Insert(1001, second), 0);
+    PdRefreshEditorTabs(1001, 0);
+    QApplication::processEvents();
+
+    const std::vector<std::string> expected = {"EN IN BOOL", "In1 IN BOOL",  " IN",  "Io1 IN_OUT WORD",
+                                               " IN_OUT",    "Out1 OUT INT", " OUT", " TEMP"};
+    std::vector<std::vector<std::string>> tables;
+    for (int tab : {1, 2})
+    {
+        SCOPED_TRACE("subroutine tab " + std::to_string(tab));
+        PdTabManager* tabs = PdGetEditorTabManager(0);
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_GT(tabs->GetTabCount(), tab);
+        tabs->ActivateTabAndFocus(tab, 1);
+        QApplication::processEvents();
+        auto* view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+        ASSERT_NE(view, nullptr);
+        m_unit = view->GetObjectId();
+        ASSERT_EQ(m_unit.type, 1001);
+        m_table = view->GetVarTableView();
+        ASSERT_NE(m_table, nullptr);
+        QTableView* grid = m_table->GetGrid().GetView();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        QApplication::processEvents();
+        EXPECT_EQ(grid->verticalScrollBar()->value(), 0) << "the table opens scrolled";
+        EXPECT_EQ(grid->rowAt(0), 0) << "the table's first row is not at its top";
+
+        for (const auto& [kind, name, type] : {std::tuple<const char*, const char*, const char*>{"IN", "In1", "BOOL"},
+                                               {"IN_OUT", "Io1", "WORD"},
+                                               {"OUT", "Out1", "INT"}})
+        {
+            SCOPED_TRACE(kind);
+            // The open row of the section, as the table shows it.
+            const std::vector<std::string> rows = VarRows(m_unit);
+            int open = -1;
+            for (size_t r = 0; r < rows.size() && open < 0; ++r)
+                if (rows[r] == std::string(" ") + kind)
+                    open = static_cast<int>(r);
+            ASSERT_GE(open, 0) << "no open row of the section";
+            // Grid row open + 1 is model row open; the name is the model's first column.
+            const QModelIndex cell = grid->model()->index(open, 0);
+            grid->scrollTo(cell);
+            QApplication::processEvents();
+            const QRect rect = grid->visualRect(cell);
+            ASSERT_TRUE(grid->viewport()->rect().contains(rect.center()));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            QApplication::processEvents();
+            ASSERT_EQ(Current(), std::make_pair(open + 1, 1)) << "the click chose another cell";
+            Type(name);
+            QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            Type(type);
+            QTest::keyClick(KeyTarget(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        tables.push_back(VarRows(m_unit));
+        EXPECT_EQ(tables.back(), expected);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+    }
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0], tables[1]);
+
+    // The main program calls the first subroutine with a parameter for each variable.
+    CString name;
+    ASSERT_EQ(TAB_GetName(PdGetObjectId(1001, 0), name), 0);
+    const Pd_ID main = PdGetObjectId(1000, 0);
+    int line = 0;
+    int column = 0;
+    const std::string call = "LD SM0.0\r\nCALL " + std::string(name.GetString()) + ", I0.0, VW10, VW20\r\n";
+    ASSERT_GE(TXT_InsBlock(main, 0, 0, 0, line, column, call.c_str()), 0);
+    LOG_ClearEvents();
+    unsigned short errors = 0xFFFF;
+    unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePou(main, errors, size, 0), 0);
+    std::string events;
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    for (int i = 0; i < count; ++i)
+    {
+        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(i, text, &path);
+        events += std::string(text) + "\n";
+    }
+    EXPECT_EQ(errors, 0) << events;
 }
 
 // A symbol used in a LAD contact: the network shows the symbol with its address, as the

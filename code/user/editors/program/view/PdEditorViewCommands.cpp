@@ -766,6 +766,29 @@ void PdEditorView::GoTo(int nNumber)
     if (PEIsProgramUnit(m_pouId))
     {
         MoveCursor(nNumber, PE_PART_TITLE, 0, 0, 0, TRUE, TRUE);
+        // The keys go to the network gone to: the part that had them may stand for another
+        // network now that the view has scrolled. While the Go To sheet is active this makes
+        // the part the window's focus, which it gets back when the sheet closes.
+        PEBaseCtrl* part = GetPart(m_cursor.network, m_cursor.kind);
+        if (part == nullptr)
+        {
+            int network = 0;
+            int kind = 0;
+            m_table.NextPart(m_cursor.network, PE_PART_NET_NUMBER, &network, &kind);
+            if (network == m_cursor.network)
+                part = GetPart(network, kind);
+        }
+        if (part != nullptr)
+        {
+            short network = 0;
+            int kind = 0;
+            part->SetCursorLocation(0, 0, 0);
+            part->GetCursorLocation(&network, &kind, &m_cursor.row, &m_cursor.column, &m_cursor.length);
+            m_cursor.network = network;
+            m_cursor.kind = kind;
+            if (CWnd* wnd = PEGetPartWnd(part))
+                wnd->SetFocus();
+        }
         return;
     }
     EDT_PATH location;
