@@ -164,8 +164,8 @@ LONG PdVarObjMgr::GetLocal(const Pd_ID& id, const CString& name, PdLocal& local)
         {
             PdString text;
             text = name;
-            if (!Table(id).GetAt(text, local))
-                THROW_STATUS(SC_OBJ_LOCAL_NOT_FOUND);
+            // An operand that names no local is common: the answer is returned, not thrown.
+            return Table(id).GetAt(text, local) ? 0L : static_cast<LONG>(SC_OBJ_LOCAL_NOT_FOUND);
         });
 }
 
@@ -174,8 +174,7 @@ LONG PdVarObjMgr::GetLocal(const Pd_ID& id, const ADDRESS_STRUCT& address, PdLoc
     return ZelCatchStatus(
         [&]()
         {
-            if (!Table(id).GetAt(address, local))
-                THROW_STATUS(SC_OBJ_LOCAL_NOT_FOUND);
+            return Table(id).GetAt(address, local) ? 0L : static_cast<LONG>(SC_OBJ_LOCAL_NOT_FOUND);
         });
 }
 

@@ -750,8 +750,10 @@ LONG InsertTypedLines(const Pd_ID& id, WORD net, int line, const CString& text)
 // Inserts text at (line, col) and stores the parse of the changed lines; out: the position
 // behind the text. Without an own recording the caller's recording holds the edit. While a
 // line is typed (bTyping) the edit changes that line only.
+// With bWholeLine the text takes the place of the whole of the line (which must exist), as if
+// typed into the line emptied first; col is then 0.
 LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord,
-              bool bTyping)
+              bool bTyping, bool bWholeLine = false)
 {
     LONG status = g_TxtDataMgr.SetNetLang(id, net);
     if (status < 0)
@@ -762,16 +764,29 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
     int endCol = 0;
     int insLine = 0;
     int insCol = 0;
-    status = TxtInsBlock(id, net, line, c, endLine, endCol, insLine, insCol, oldText);
-    if (status < 0)
-        return status;
     CString newText = text;
-    c = col;
-    int endLine2 = 0;
-    int endCol2 = 0;
-    status = TxtInsBlock(id, net, line, c, endLine2, endCol2, insLine, insCol, newText);
-    if (status < 0)
-        return status;
+    if (bWholeLine)
+    {
+        // An emptied line reads as its line end alone; the old line goes as a whole.
+        int emptyEndLine = 0;
+        int emptyEndCol = 0;
+        newText =
+            PdTextVerbs::InsertIntoLine(CString("\r\n"), line, 0, text, emptyEndLine, emptyEndCol, insLine, insCol);
+        endLine = line + 1;
+        endCol = 0;
+    }
+    else
+    {
+        status = TxtInsBlock(id, net, line, c, endLine, endCol, insLine, insCol, oldText);
+        if (status < 0)
+            return status;
+        c = col;
+        int endLine2 = 0;
+        int endCol2 = 0;
+        status = TxtInsBlock(id, net, line, c, endLine2, endCol2, insLine, insCol, newText);
+        if (status < 0)
+            return status;
+    }
     EDT_PATH path = TextPath(id, net, col, line);
     bool bOpened = false;
     const EDT_UNDO_EVENT event = PdTextVerbs::TypingEvent(text, oldText, newText);
@@ -994,21 +1009,42 @@ long PdStore::TxtDelBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol
 
 long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& text)
 {
-    int length = 0;
-    LONG status = TxtGetLineLen(id, net, line, length);
+    int count = 0;
+    LONG status = g_TxtDataMgr.GetLineCnt(id, net, count);
     if (status < 0)
         return status;
+    // A line of the network goes as deleting its whole text takes it: the line is removed
+    // and the line behind it is read again behind an empty line; the text then takes the
+    // empty line's place as if typed into it. The road of reading the old line's text back,
+    // cutting it out and reading the empty line again ends in the same lines. A line past
+    // the network's end takes that road.
+    const bool bInNetwork = line >= 0 && line < count;
+    int length = 0;
+    if (!bInNetwork)
+    {
+        status = TxtGetLineLen(id, net, line, length);
+        if (status < 0)
+            return status;
+    }
     status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, line), PdTextVerbs::kEventBlock);
     if (status < 0)
         return status;
-    status = DelBlock(id, net, line, 0, line, length, 0);
-    if (status >= 0)
+    int outLine = line;
+    int outCol = 0;
+    if (bInNetwork)
     {
-        int outLine = line;
-        int outCol = 0;
-        status = SetBlock(id, net, line, 0, outLine, outCol, text, 0, false);
+        status = TxtDelLine(id, net, line, 1);
+        if (status >= 0)
+            status = SetBlock(id, net, line, 0, outLine, outCol, CString("\r\n"), 0, true);
+        if (status >= 0)
+            status = SetBlock(id, net, line, 0, outLine, outCol, text, 0, false, true);
     }
-    int count = 0;
+    else
+    {
+        status = DelBlock(id, net, line, 0, line, length, 0);
+        if (status >= 0)
+            status = SetBlock(id, net, line, 0, outLine, outCol, text, 0, false);
+    }
     if (status >= 0 && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && line < count)
         status = TxtFmtLine(id, net, line);
     const LONG off = g_TxtDataMgr.RecordOff();
