@@ -364,10 +364,7 @@ LONG PdSymObjMgr::GetSymbol(const CString& name, PdGlobal& symbol, const GUID& t
 LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const GUID& table) const
 {
     return ZelCatchStatus(
-        [&]()
-        {
-            return Map().GetAt(address, symbol, table, TRUE) ? 0L : static_cast<LONG>(SC_OBJ_SYMBOL_NOT_FOUND);
-        });
+        [&]() { return Map().GetAt(address, symbol, table, TRUE) ? 0L : static_cast<LONG>(SC_OBJ_SYMBOL_NOT_FOUND); });
 }
 
 LONG PdSymObjMgr::GetSymbol(const CBaseOperand& operand, PdGlobal& symbol, const GUID& table) const

@@ -171,11 +171,8 @@ LONG PdVarObjMgr::GetLocal(const Pd_ID& id, const CString& name, PdLocal& local)
 
 LONG PdVarObjMgr::GetLocal(const Pd_ID& id, const ADDRESS_STRUCT& address, PdLocal& local) const
 {
-    return ZelCatchStatus(
-        [&]()
-        {
-            return Table(id).GetAt(address, local) ? 0L : static_cast<LONG>(SC_OBJ_LOCAL_NOT_FOUND);
-        });
+    return ZelCatchStatus([&]()
+                          { return Table(id).GetAt(address, local) ? 0L : static_cast<LONG>(SC_OBJ_LOCAL_NOT_FOUND); });
 }
 
 LONG PdVarObjMgr::Commit(const Pd_ID& id)
