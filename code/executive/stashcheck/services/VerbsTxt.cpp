@@ -148,30 +148,20 @@ void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
     PdTextRender::SymbolValue(target, id, static_cast<COperand>(operand));
 }
 
-// The layout settings, read from the editor's key on every use.
-int TxtGetMinSpacing()
-{
-    return PdTextLayout::ReadStl().minSpacing;
-}
-
-// 1: the layout's columns; 0: the columns at which the user typed each token.
-int TxtFormat()
-{
-    return PdTextLayout::ReadStl().format;
-}
-
 // Plain padding of n spaces; the column paddings of the instruction, an operand and a
-// trailing comment, by the editor's layout read on every use.
+// trailing comment, by the editor's layout read from the editor's key on every use (once for
+// each padding).
 void TxtGetPadding(PdClrString& target, int n)
 {
     PdTextRender::Pad(target, n);
 }
 
-// The padding to a layout column, or, unformatted, to the typed column b (when there is
-// one); never closer than the minimum spacing to what the line holds.
-void TxtPadTo(PdClrString& target, int column, int b)
+// The padding to a layout column, or, unformatted (the layout's format 0), to the typed column
+// b (when there is one); never closer than the minimum spacing to what the line holds.
+void TxtPadTo(PdClrString& target, int PdTextLayout::*column, int b)
 {
-    PdTextRender::PadTo(target, column, b, TxtFormat(), TxtGetMinSpacing());
+    const PdTextLayout layout = PdTextLayout::ReadStl();
+    PdTextRender::PadTo(target, layout.*column, b, layout.format, layout.minSpacing);
 }
 
 // An instruction that starts the line always sits at column 0, whatever the settings.
@@ -179,20 +169,20 @@ void TxtGetInstPadding(PdClrString& target, int typedColumn)
 {
     if (target.GetLength() == 0)
         return;
-    TxtPadTo(target, PdTextLayout::ReadStl().startCol, typedColumn);
+    TxtPadTo(target, &PdTextLayout::startCol, typedColumn);
 }
 
 void TxtGetOpPadding(PdClrString& target, int typedColumn)
 {
     if (target.GetLength() == 0)
         return;
-    TxtPadTo(target, PdTextLayout::ReadStl().operandCol, typedColumn);
+    TxtPadTo(target, &PdTextLayout::operandCol, typedColumn);
 }
 
 // Also on an otherwise empty line: the comment moves to the comment column.
 void TxtGetCmntPadding(PdClrString& target, int typedColumn)
 {
-    TxtPadTo(target, PdTextLayout::ReadStl().commentCol, typedColumn);
+    TxtPadTo(target, &PdTextLayout::commentCol, typedColumn);
 }
 
 // The mnemonic: padded by the layout (render path) or to its typed column (typed text).
@@ -564,25 +554,16 @@ long PdStore::TxtGetLineLen(const Pd_ID& id, WORD net, int line, int& length)
 namespace
 {
 
-// The new text of line L with T inserted at column c; the end of the old line, and the
-// position behind the inserted text.
-LONG TxtInsBlock(const Pd_ID& id, WORD net, int line, int& col, int& endLine, int& endCol, int& insLine, int& insCol,
-                 CString& text)
+// The text of line L that an insertion goes into: empty for a line at the end of the network,
+// which is a new, empty one.
+LONG TxtInsTarget(const Pd_ID& id, WORD net, int line, CString& old)
 {
-    CString old;
     int count = 0;
     LONG status = g_TxtDataMgr.GetLineCnt(id, net, count);
     if (status < 0)
         return status;
-    // A line at the end of the network is a new, empty one.
     if (line < count)
-    {
         status = g_Store.TxtGetLine(id, net, line, old, 0);
-        if (status < 0)
-            return status;
-    }
-    text = PdTextVerbs::InsertIntoLine(old, line, col, text, endLine, endCol, insLine, insCol);
-    col = 0;
     return status;
 }
 
@@ -777,15 +758,15 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
     }
     else
     {
-        status = TxtInsBlock(id, net, line, c, endLine, endCol, insLine, insCol, oldText);
+        // The old line's end, and the new text of the line with the text inserted at col.
+        CString old;
+        status = TxtInsTarget(id, net, line, old);
         if (status < 0)
             return status;
-        c = col;
+        oldText = PdTextVerbs::InsertIntoLine(old, line, c, oldText, endLine, endCol, insLine, insCol);
         int endLine2 = 0;
         int endCol2 = 0;
-        status = TxtInsBlock(id, net, line, c, endLine2, endCol2, insLine, insCol, newText);
-        if (status < 0)
-            return status;
+        newText = PdTextVerbs::InsertIntoLine(old, line, c, newText, endLine2, endCol2, insLine, insCol);
     }
     EDT_PATH path = TextPath(id, net, col, line);
     bool bOpened = false;
