@@ -355,19 +355,16 @@ LONG PdSymObjMgr::GetSymbol(const CString& name, PdGlobal& symbol, const GUID& t
         {
             PdString text;
             text = name;
-            if (!Map().GetAt(text, symbol, table))
-                THROW_STATUS(SC_OBJ_SYMBOL_NOT_FOUND);
+            // A name that is no symbol is a common answer (every operand typed is asked
+            // about), not a failure: it is returned, not thrown.
+            return Map().GetAt(text, symbol, table) ? 0L : static_cast<LONG>(SC_OBJ_SYMBOL_NOT_FOUND);
         });
 }
 
 LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const GUID& table) const
 {
     return ZelCatchStatus(
-        [&]()
-        {
-            if (!Map().GetAt(address, symbol, table, TRUE))
-                THROW_STATUS(SC_OBJ_SYMBOL_NOT_FOUND);
-        });
+        [&]() { return Map().GetAt(address, symbol, table, TRUE) ? 0L : static_cast<LONG>(SC_OBJ_SYMBOL_NOT_FOUND); });
 }
 
 LONG PdSymObjMgr::GetSymbol(const CBaseOperand& operand, PdGlobal& symbol, const GUID& table) const

@@ -164,19 +164,15 @@ LONG PdVarObjMgr::GetLocal(const Pd_ID& id, const CString& name, PdLocal& local)
         {
             PdString text;
             text = name;
-            if (!Table(id).GetAt(text, local))
-                THROW_STATUS(SC_OBJ_LOCAL_NOT_FOUND);
+            // An operand that names no local is common: the answer is returned, not thrown.
+            return Table(id).GetAt(text, local) ? 0L : static_cast<LONG>(SC_OBJ_LOCAL_NOT_FOUND);
         });
 }
 
 LONG PdVarObjMgr::GetLocal(const Pd_ID& id, const ADDRESS_STRUCT& address, PdLocal& local) const
 {
-    return ZelCatchStatus(
-        [&]()
-        {
-            if (!Table(id).GetAt(address, local))
-                THROW_STATUS(SC_OBJ_LOCAL_NOT_FOUND);
-        });
+    return ZelCatchStatus([&]()
+                          { return Table(id).GetAt(address, local) ? 0L : static_cast<LONG>(SC_OBJ_LOCAL_NOT_FOUND); });
 }
 
 LONG PdVarObjMgr::Commit(const Pd_ID& id)

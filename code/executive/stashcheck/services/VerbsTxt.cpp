@@ -148,30 +148,20 @@ void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
     PdTextRender::SymbolValue(target, id, static_cast<COperand>(operand));
 }
 
-// The layout settings, read from the editor's key on every use.
-int TxtGetMinSpacing()
-{
-    return PdTextLayout::ReadStl().minSpacing;
-}
-
-// 1: the layout's columns; 0: the columns at which the user typed each token.
-int TxtFormat()
-{
-    return PdTextLayout::ReadStl().format;
-}
-
 // Plain padding of n spaces; the column paddings of the instruction, an operand and a
-// trailing comment, by the editor's layout read on every use.
+// trailing comment, by the editor's layout read from the editor's key on every use (once for
+// each padding).
 void TxtGetPadding(PdClrString& target, int n)
 {
     PdTextRender::Pad(target, n);
 }
 
-// The padding to a layout column, or, unformatted, to the typed column b (when there is
-// one); never closer than the minimum spacing to what the line holds.
-void TxtPadTo(PdClrString& target, int column, int b)
+// The padding to a layout column, or, unformatted (the layout's format 0), to the typed column
+// b (when there is one); never closer than the minimum spacing to what the line holds.
+void TxtPadTo(PdClrString& target, int PdTextLayout::*column, int b)
 {
-    PdTextRender::PadTo(target, column, b, TxtFormat(), TxtGetMinSpacing());
+    const PdTextLayout layout = PdTextLayout::ReadStl();
+    PdTextRender::PadTo(target, layout.*column, b, layout.format, layout.minSpacing);
 }
 
 // An instruction that starts the line always sits at column 0, whatever the settings.
@@ -179,20 +169,20 @@ void TxtGetInstPadding(PdClrString& target, int typedColumn)
 {
     if (target.GetLength() == 0)
         return;
-    TxtPadTo(target, PdTextLayout::ReadStl().startCol, typedColumn);
+    TxtPadTo(target, &PdTextLayout::startCol, typedColumn);
 }
 
 void TxtGetOpPadding(PdClrString& target, int typedColumn)
 {
     if (target.GetLength() == 0)
         return;
-    TxtPadTo(target, PdTextLayout::ReadStl().operandCol, typedColumn);
+    TxtPadTo(target, &PdTextLayout::operandCol, typedColumn);
 }
 
 // Also on an otherwise empty line: the comment moves to the comment column.
 void TxtGetCmntPadding(PdClrString& target, int typedColumn)
 {
-    TxtPadTo(target, PdTextLayout::ReadStl().commentCol, typedColumn);
+    TxtPadTo(target, &PdTextLayout::commentCol, typedColumn);
 }
 
 // The mnemonic: padded by the layout (render path) or to its typed column (typed text).
@@ -564,25 +554,16 @@ long PdStore::TxtGetLineLen(const Pd_ID& id, WORD net, int line, int& length)
 namespace
 {
 
-// The new text of line L with T inserted at column c; the end of the old line, and the
-// position behind the inserted text.
-LONG TxtInsBlock(const Pd_ID& id, WORD net, int line, int& col, int& endLine, int& endCol, int& insLine, int& insCol,
-                 CString& text)
+// The text of line L that an insertion goes into: empty for a line at the end of the network,
+// which is a new, empty one.
+LONG TxtInsTarget(const Pd_ID& id, WORD net, int line, CString& old)
 {
-    CString old;
     int count = 0;
     LONG status = g_TxtDataMgr.GetLineCnt(id, net, count);
     if (status < 0)
         return status;
-    // A line at the end of the network is a new, empty one.
     if (line < count)
-    {
         status = g_Store.TxtGetLine(id, net, line, old, 0);
-        if (status < 0)
-            return status;
-    }
-    text = PdTextVerbs::InsertIntoLine(old, line, col, text, endLine, endCol, insLine, insCol);
-    col = 0;
     return status;
 }
 
@@ -750,8 +731,10 @@ LONG InsertTypedLines(const Pd_ID& id, WORD net, int line, const CString& text)
 // Inserts text at (line, col) and stores the parse of the changed lines; out: the position
 // behind the text. Without an own recording the caller's recording holds the edit. While a
 // line is typed (bTyping) the edit changes that line only.
+// With bWholeLine the text takes the place of the whole of the line (which must exist), as if
+// typed into the line emptied first; col is then 0.
 LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol, const CString& text, int bRecord,
-              bool bTyping)
+              bool bTyping, bool bWholeLine = false)
 {
     LONG status = g_TxtDataMgr.SetNetLang(id, net);
     if (status < 0)
@@ -762,16 +745,29 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
     int endCol = 0;
     int insLine = 0;
     int insCol = 0;
-    status = TxtInsBlock(id, net, line, c, endLine, endCol, insLine, insCol, oldText);
-    if (status < 0)
-        return status;
     CString newText = text;
-    c = col;
-    int endLine2 = 0;
-    int endCol2 = 0;
-    status = TxtInsBlock(id, net, line, c, endLine2, endCol2, insLine, insCol, newText);
-    if (status < 0)
-        return status;
+    if (bWholeLine)
+    {
+        // An emptied line reads as its line end alone; the old line goes as a whole.
+        int emptyEndLine = 0;
+        int emptyEndCol = 0;
+        newText =
+            PdTextVerbs::InsertIntoLine(CString("\r\n"), line, 0, text, emptyEndLine, emptyEndCol, insLine, insCol);
+        endLine = line + 1;
+        endCol = 0;
+    }
+    else
+    {
+        // The old line's end, and the new text of the line with the text inserted at col.
+        CString old;
+        status = TxtInsTarget(id, net, line, old);
+        if (status < 0)
+            return status;
+        oldText = PdTextVerbs::InsertIntoLine(old, line, c, oldText, endLine, endCol, insLine, insCol);
+        int endLine2 = 0;
+        int endCol2 = 0;
+        newText = PdTextVerbs::InsertIntoLine(old, line, c, newText, endLine2, endCol2, insLine, insCol);
+    }
     EDT_PATH path = TextPath(id, net, col, line);
     bool bOpened = false;
     const EDT_UNDO_EVENT event = PdTextVerbs::TypingEvent(text, oldText, newText);
@@ -994,21 +990,42 @@ long PdStore::TxtDelBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol
 
 long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& text)
 {
-    int length = 0;
-    LONG status = TxtGetLineLen(id, net, line, length);
+    int count = 0;
+    LONG status = g_TxtDataMgr.GetLineCnt(id, net, count);
     if (status < 0)
         return status;
+    // A line of the network goes as deleting its whole text takes it: the line is removed
+    // and the line behind it is read again behind an empty line; the text then takes the
+    // empty line's place as if typed into it. The road of reading the old line's text back,
+    // cutting it out and reading the empty line again ends in the same lines. A line past
+    // the network's end takes that road.
+    const bool bInNetwork = line >= 0 && line < count;
+    int length = 0;
+    if (!bInNetwork)
+    {
+        status = TxtGetLineLen(id, net, line, length);
+        if (status < 0)
+            return status;
+    }
     status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, line), PdTextVerbs::kEventBlock);
     if (status < 0)
         return status;
-    status = DelBlock(id, net, line, 0, line, length, 0);
-    if (status >= 0)
+    int outLine = line;
+    int outCol = 0;
+    if (bInNetwork)
     {
-        int outLine = line;
-        int outCol = 0;
-        status = SetBlock(id, net, line, 0, outLine, outCol, text, 0, false);
+        status = TxtDelLine(id, net, line, 1);
+        if (status >= 0)
+            status = SetBlock(id, net, line, 0, outLine, outCol, CString("\r\n"), 0, true);
+        if (status >= 0)
+            status = SetBlock(id, net, line, 0, outLine, outCol, text, 0, false, true);
     }
-    int count = 0;
+    else
+    {
+        status = DelBlock(id, net, line, 0, line, length, 0);
+        if (status >= 0)
+            status = SetBlock(id, net, line, 0, outLine, outCol, text, 0, false);
+    }
     if (status >= 0 && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && line < count)
         status = TxtFmtLine(id, net, line);
     const LONG off = g_TxtDataMgr.RecordOff();

@@ -7,7 +7,12 @@
 #include <Stashcheck/PdFindReplace.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Sysbase/code/PdNetwork.h>
+#include <Sysbase/code/PdPou.h>
 
+#include <Ifaceset/object/CCompMemFile.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -424,6 +429,136 @@ TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)
     ASSERT_EQ(g_Store.TxtGetLine(m_Units[0], 0, 2, last, 0), 0);
     EXPECT_EQ(last.Find("I0.0"), -1) << last.GetString();
     EXPECT_NE(last.Find("I0.1"), -1);
+}
+
+// The stored form of every network of the units, one after the other: two projects whose
+// networks store alike are alike on disk.
+std::vector<BYTE> StoredNetworks(const std::vector<Pd_ID>& units)
+{
+    std::vector<BYTE> bytes;
+    for (const Pd_ID& unit : units)
+    {
+        PdPou& pou = PdPouObjMgr::Pou(unit);
+        for (WORD n = 0; n < pou.GetNumNetworks(); ++n)
+        {
+            CCompMemFile file;
+            pou.GetNetwork(n)->Store(file);
+            const size_t at = bytes.size();
+            bytes.resize(at + static_cast<size_t>(file.GetLength()));
+            file.SeekToBegin();
+            if (bytes.size() > at)
+                file.ReadBytes(bytes.data() + at, static_cast<UINT>(bytes.size() - at));
+        }
+    }
+    return bytes;
+}
+
+uint64_t Fnv1a(const std::vector<BYTE>& bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (BYTE b : bytes)
+        hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+// Replace All over statement-list units writes the same networks, byte for byte, as it always
+// has: hits in instructions' operands, in comments, twice in a line, in a line that no longer
+// parses once replaced, and in networks of several units. The stored bytes are checked against
+// those the replacement has always written, and against the same replacements made one by one
+// with Replace.
+TEST_F(FindInProgram, StatementListReplaceAllStoresTheNetworksAsEver)
+{
+    struct Case
+    {
+        const char* find;
+        const char* replace;
+        unsigned short hits;
+        size_t size;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {"I7.5", "I6.4", 15, 4083, 0x20f454f83c3a6017ull},
+        {"I7.5", "Start_button", 15, 4209, 0x0ea362d951c3b5daull},
+        {"7.5", "7.5 7.5", 15, 4326, 0x9deb8fdf19833c55ull},
+        {"t37", "T38", 6, 4083, 0xdaeed11d3a616189ull},
+    };
+    const char* const text = "LD I7.5 // I7.5 starts it\r\n"
+                             "A I7.5\r\n"
+                             "TON T37, +10\r\n"
+                             "= Q0.1\r\n"
+                             "NETWORK\r\n"
+                             "LDN I7.5\r\n"
+                             "O T37\r\n"
+                             "= M0.0\r\n"
+                             "NETWORK\r\n"
+                             "// only a comment with I7.5\r\n"
+                             "LD M1.0\r\n"
+                             "MOVW +75, VW7\r\n";
+    g_pProject->SetEditor(1);
+    auto build = [&](std::vector<Pd_ID>& units)
+    {
+        PdPouObjMgr objects(FALSE);
+        for (const Pd_ID& unit : units)
+        {
+            ASSERT_EQ(objects.SetLanguage(unit, 0, PD_LANG_STL), 0);
+            const WORD before = Networks(unit);
+            int outLine = 0;
+            int outCol = 0;
+            ASSERT_EQ(g_Store.TxtSetBlock(unit, 0, 0, 0, outLine, outCol, text, 1), 0);
+            ASSERT_GT(Networks(unit), before);
+        }
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.find) + " -> " + c.replace);
+        WORD all = 0;
+        ASSERT_EQ(NewProject(all), 0);
+        g_pProject->SetEditor(1);
+        std::vector<Pd_ID> units;
+        WORD count = 0;
+        ASSERT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_POU_TREE, count), 0);
+        for (WORD i = 0; i < count; ++i)
+        {
+            Pd_ID id;
+            ASSERT_EQ(g_PouDataMgr.GetId(PD_IDTYPE_POU_TREE, i, id), 0);
+            units.push_back(id);
+        }
+        build(units);
+        FIND_REPLACE_OPTIONS options = Options(c.find, 2, 1);
+        options.replaceText = c.replace;
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+        unsigned short replaced = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&replaced), SC_FIND_NOTHING_MORE);
+        const std::vector<BYTE> bytes = StoredNetworks(units);
+        EXPECT_EQ(replaced, c.hits);
+        EXPECT_EQ(bytes.size(), c.size);
+        EXPECT_EQ(Fnv1a(bytes), c.hash) << "the networks Replace All stored differ from those it has always stored";
+
+        // The same replacements hit by hit.
+        WORD single = 0;
+        ASSERT_EQ(NewProject(single), 0);
+        g_pProject->SetEditor(1);
+        build(units);
+        options.direction = 1;
+        ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+        EDT_PATH path;
+        unsigned short one = 0;
+        unsigned short total = 0;
+        long status = 0;
+        // The questions at the wraps are answered yes, as the dialog's user does.
+        for (int i = 0; i < 4 * replaced + 8; ++i)
+        {
+            one = 0;
+            status = g_Retrieve.SRV_POU_Replace(&path, &one);
+            total = static_cast<unsigned short>(total + one);
+            if (status != 0 && status != SC_FIND_WRAPPED_DOWN && status != SC_FIND_WRAPPED_TABS_DOWN)
+                break;
+        }
+        EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(total, replaced);
+        EXPECT_EQ(StoredNetworks(units), bytes) << "Replace and Replace All stored different networks";
+        Use(all);
+    }
 }
 
 class FindInDataBlock : public doctest::DocumentTest

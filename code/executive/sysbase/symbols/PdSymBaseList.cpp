@@ -5,32 +5,83 @@
 #include <utility>
 #include <vector>
 
+PdSymBaseList::PdSymBaseList(const PdSymBaseList& other)
+    : m_Symbols(other.m_Symbols),
+      m_pCounts(other.m_pCounts != nullptr ? std::make_unique<Counts>(*other.m_pCounts) : nullptr)
+{
+}
+
 PdSymBaseList& PdSymBaseList::operator=(const PdSymBaseList& other)
 {
     if (this != &other)
+    {
+        std::unique_ptr<Counts> pCounts =
+            other.m_pCounts != nullptr ? std::make_unique<Counts>(*other.m_pCounts) : nullptr;
         m_Symbols = other.m_Symbols;
+        m_pCounts = std::move(pCounts);
+    }
     return *this;
 }
 
 PdSymBaseList::~PdSymBaseList() = default;
 
+void PdSymBaseList::Empty()
+{
+    m_Symbols.RemoveAll();
+    m_pCounts.reset();
+}
+
 int PdSymBaseList::Add(PdSymbol* pSymbol)
 {
     const int previous = m_Symbols.GetSize();
+    if (m_pCounts != nullptr)
+        ++(*m_pCounts)[pSymbol];
+    else if (previous + 1 >= kCountedSize)
+    {
+        auto pCounts = std::make_unique<Counts>();
+        for (int i = 0; i < previous; ++i)
+            ++(*pCounts)[m_Symbols.ElementAt(i)];
+        ++(*pCounts)[pSymbol];
+        m_pCounts = std::move(pCounts);
+    }
     m_Symbols.Add(pSymbol);
     return previous;
 }
 
 int PdSymBaseList::Remove(PdSymbol* pSymbol)
 {
-    for (int i = m_Symbols.GetSize() - 1; i >= 0; --i)
+    const int size = m_Symbols.GetSize();
+    int found = -1;
+    Counts::iterator counted;
+    if (m_pCounts != nullptr)
     {
-        if (m_Symbols.ElementAt(i) != pSymbol)
-            continue;
-        m_Symbols.RemoveAt(i);
-        return 1;
+        counted = m_pCounts->find(pSymbol);
+        if (counted == m_pCounts->end())
+            return 0;
+        if (counted->second == 1)
+        {
+            // Listed once: the last entry that is the symbol is its only one, and the nearer
+            // end finds it.
+            for (int low = 0, high = size - 1; low <= high && found < 0; ++low, --high)
+            {
+                if (m_Symbols.ElementAt(high) == pSymbol)
+                    found = high;
+                else if (m_Symbols.ElementAt(low) == pSymbol)
+                    found = low;
+            }
+        }
     }
-    return 0;
+    for (int i = size - 1; found < 0 && i >= 0; --i)
+    {
+        if (m_Symbols.ElementAt(i) == pSymbol)
+            found = i;
+    }
+    if (found < 0)
+        return 0;
+    m_Symbols.RemoveAt(found);
+    if (m_pCounts != nullptr && --counted->second == 0)
+        m_pCounts->erase(counted);
+    return 1;
 }
 
 int PdSymBaseList::GetAt(int nIndex, PdSymbol*& pSymbol) const
@@ -49,6 +100,8 @@ int PdSymBaseList::Get(PdSymbol*& pSymbol) const
 
 int PdSymBaseList::Contains(const PdSymbol* pSymbol) const
 {
+    if (m_pCounts != nullptr)
+        return m_pCounts->count(pSymbol) != 0 ? 1 : 0;
     for (int i = 0; i < m_Symbols.GetSize(); ++i)
     {
         if (m_Symbols.ElementAt(i) == pSymbol)
@@ -99,7 +152,7 @@ void PdSymRefsList::CopyFrom(const PdSymRefsList& other)
             }
             pSymbol = pCopy;
         }
-        m_Symbols.Add(pSymbol);
+        PdSymBaseList::Add(pSymbol);
     }
 }
 

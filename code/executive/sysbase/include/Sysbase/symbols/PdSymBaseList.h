@@ -4,6 +4,9 @@
 
 #include <Stashcheck/CVector.h>
 
+#include <memory>
+#include <unordered_map>
+
 class PdSymbol;
 
 class PdSymBaseList
@@ -11,11 +14,11 @@ class PdSymBaseList
 public:
     PdSymBaseList() = default;
     // The same symbol pointers; the symbols are shared, not copied.
-    PdSymBaseList(const PdSymBaseList& other) = default;
+    PdSymBaseList(const PdSymBaseList& other);
     PdSymBaseList& operator=(const PdSymBaseList& other);
     virtual ~PdSymBaseList();
 
-    virtual void Empty() { m_Symbols.RemoveAll(); }
+    virtual void Empty();
     // Lists the symbol at the end; gives the previous entry count.
     virtual int Add(PdSymbol* pSymbol);
     // Unlists the last entry that is the symbol: 1, or 0 when it is not listed.
@@ -30,7 +33,16 @@ public:
     int Contains(const PdSymbol* pSymbol) const;
 
 protected:
+    // Entries are added and removed through Add and Remove only, which keep the counts.
     CVector<PdSymbol*, PdSymbol*> m_Symbols{8, 8};
+
+private:
+    // From kCountedSize entries on, a list counts its entries by symbol: a symbol listed once
+    // is then looked for from both ends at once (a table's rows renamed in order leave the
+    // list of empty names from its front), and an absent one is not looked for at all.
+    static constexpr int kCountedSize = 32;
+    using Counts = std::unordered_map<const PdSymbol*, int>;
+    std::unique_ptr<Counts> m_pCounts;
 };
 
 class PdSymNameList final : public PdSymBaseList
