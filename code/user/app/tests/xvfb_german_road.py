@@ -219,6 +219,18 @@ class GermanRoad(StatusRoad):
             type_text(address + "\n")
             self.screen_shows(lambda screen: screen.differs(before), "%s typed in the chart changed nothing" % address,
                               region=self.CHART_VALUES)
+        # Each row shown as Floating Point: Return on the Format cell steps on from Signed through
+        # Unsigned, Hexadecimal and Binary.
+        for row in range(len(rows)):
+            x.click(472, 131 + 20 * row)
+            x.settle()
+            for _ in range(4):
+                before = x.Screen(*self.CHART_VALUES)
+                key("Return")
+                self.screen_shows(lambda screen: screen.differs(before), "Return on the Format cell changed nothing",
+                                  region=self.CHART_VALUES)
+        x.settle()
+        self.shot("chart-floating-point")
         before = x.Screen(*self.CHART_VALUES)
         x.click(747, 131 + 20 * (len(rows) - 1))
         type_text("%s\n" % self.CHART_VALUE)
