@@ -3,6 +3,7 @@
 
 #include "BlockZlib.h"
 
+#include <testing/TestTimeZone.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
@@ -274,6 +275,44 @@ TEST_F(BlockDataTest, DataLogAreaOneLimit)
     Assemble(*project, 2, 0xFF80, -1, eBLOCKZel_ERROR_INVALID_BLOCK);
     project->m_WizardBlocks[0].m_Definition.resize(30000);
     EXPECT_FALSE(Assemble(*project, 2, 0xFF80, -1).empty());
+}
+
+TEST_F(BlockDataTest, DataLogTimesKeepTheirHoursAcrossDaylightSavingChanges)
+{
+    // Created at 02:30 on 29 March 2026, the hour Central European time skips, and modified at
+    // 02:30 on 25 October 2026, the hour it has twice (days since 30 December 1899).
+    const double created = 46110.0 + 2.5 / 24;
+    const double modified = 46320.0 + 2.5 / 24;
+    testing_timezone::ForEachTimeZone(
+        [&](const char*)
+        {
+            CComPtr<FakeBlockProject> project = NewProject();
+            FakeBlockProject::WizardBlock log;
+            log.m_nNumber = 0xFF80;
+            log.m_Definition = std::vector<BYTE>(40, 0x11);
+            log.m_Info.nCount = 1001;
+            log.m_Info.nSize = 12;
+            log.m_Info.dtCreated = created;
+            log.m_Info.dtModified = modified;
+            std::strcpy(log.m_Info.szName, "Log 0");
+            project->m_WizardBlocks.push_back(log);
+            const std::vector<BYTE> block = Assemble(*project, 2, 0xFF80, -1);
+            CComPtr<FakeBlockProject> read = NewProject();
+            ASSERT_EQ(Disassemble(*read, block), S_OK);
+            ASSERT_EQ(read->m_WizardBlocks.size(), 1u);
+            EXPECT_NEAR(read->m_WizardBlocks[0].m_Info.dtCreated, created, 1e-8);
+            EXPECT_NEAR(read->m_WizardBlocks[0].m_Info.dtModified, modified, 1e-8);
+            // The block header's own stamps are those times as the wall times they were.
+            sBLOCKZel_TIMESTAMP stampCreated;
+            sBLOCKZel_TIMESTAMP stampModified;
+            ASSERT_EQ(m_pBuilder->GetBlockTimestamps(block.data(), static_cast<LONG>(block.size()), &stampCreated,
+                                                     &stampModified),
+                      S_OK);
+            const auto wall = [](const sBLOCKZel_TIMESTAMP& t)
+            { return std::vector<LONG>{t.nYear, t.nMonth, t.nDay, t.nHour, t.nMin, t.nSec}; };
+            EXPECT_EQ(wall(stampCreated), (std::vector<LONG>{2026, 3, 29, 2, 30, 0}));
+            EXPECT_EQ(wall(stampModified), (std::vector<LONG>{2026, 10, 25, 2, 30, 0}));
+        });
 }
 
 TEST_F(BlockDataTest, SystemBlockParameters)

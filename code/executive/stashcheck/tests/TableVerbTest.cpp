@@ -12,8 +12,10 @@
 #include <Sysbase/status/PdStatus.h>
 #include <Sysbase/symbols/PdGlbTable.h>
 #include <testing/TestLocale.h>
+#include <testing/TestTimeZone.h>
 
 #include <algorithm>
+#include <ctime>
 #include <tuple>
 #include <type_traits>
 
@@ -671,6 +673,33 @@ TEST_F(ChartVerbTest, TrendRowsCarryTheirRecordedValuesInTheirFormat)
     CHT_ELEMENT bare;
     ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, bare, 1), 0);
     EXPECT_EQ(bare.trendValues.GetSize(), 0);
+}
+
+// The trend view's clock above its time axis is the PC's wall time in its own zone.
+TEST_F(ChartVerbTest, TrendClockShowsTheLocalTimeOfThePcsZone)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VW10"), 0);
+    ASSERT_EQ(g_ChtDataMgr.SetViewType(m_Chart, 1), 0);
+    const auto local = [](std::time_t t)
+    {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char text[16] = {};
+        std::strftime(text, sizeof text, "%H:%M:%S", &tm);
+        return CString(text);
+    };
+    testing_timezone::ForEachTimeZone(
+        [&](const char*)
+        {
+            const std::time_t before = std::time(nullptr);
+            CHT_ELEMENT row;
+            ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 1), 0);
+            const std::time_t after = std::time(nullptr);
+            bool shown = false;
+            for (std::time_t t = before; t <= after; ++t)
+                shown = shown || row.timeText == local(t);
+            EXPECT_TRUE(shown) << row.timeText.GetString() << " is not the local time " << local(before).GetString();
+        });
 }
 
 TEST_F(ChartVerbTest, SortPutsEmptyRowsLastInBothOrdersAndIgnoresCase)

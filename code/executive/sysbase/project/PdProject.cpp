@@ -676,10 +676,14 @@ LONG PdProject::NeedsCompile(int nBlockType, int nFlag, int& needs) const
     needs = 1;
     if (nFlag != 1)
         return 0;
+    // The stamps are local wall times: when the clock goes back an hour at the end of daylight
+    // saving, an edit in the repeated hour reads earlier than the compile before it. A compile
+    // stamps the modification time itself (or a second before it), so any other modification
+    // time means an edit since.
     if (nBlockType == PD_BLOCKTYPE_OB)
-        needs = Seconds(m_PrgCompileStamp) < Seconds(GetTimeModified()) ? 1 : 0;
+        needs = Seconds(m_PrgCompileStamp) != Seconds(GetTimeModified()) ? 1 : 0;
     else if (nBlockType == PD_BLOCKTYPE_DB)
-        needs = Seconds(m_DbCompileStamp) < Seconds(GetDbTimeModified()) ? 1 : 0;
+        needs = Seconds(m_DbCompileStamp) != Seconds(GetDbTimeModified()) ? 1 : 0;
     return 0;
 }
 

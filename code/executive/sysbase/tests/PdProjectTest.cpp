@@ -179,6 +179,36 @@ TEST(PdProjectTest, CompileStamps)
     EXPECT_EQ(project.GetTimeCreated().wMinute, 30);
 }
 
+TEST(PdProjectTest, AnEditInTheHourRepeatedAtTheEndOfDaylightSavingNeedsACompile)
+{
+    PdProject project;
+    ASSERT_TRUE(project.AddSymTable(Pd_ID(3001, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    ASSERT_TRUE(project.AddPou(Pd_ID(1000, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    ASSERT_TRUE(project.AddDataBlock(Pd_ID(5000, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    // Compiled at 02:50 summer time on 25 October 2026; edited twenty minutes later, at 02:10
+    // winter time, after the clocks went back from 03:00 to 02:00.
+    const SYSTEMTIME compiled{2026, 10, 0, 25, 2, 50, 0, 0};
+    const SYSTEMTIME edited{2026, 10, 0, 25, 2, 10, 0, 0};
+    for (int block : {PD_BLOCKTYPE_OB, PD_BLOCKTYPE_DB})
+    {
+        SCOPED_TRACE(block);
+        int needs = -1;
+        if (block == PD_BLOCKTYPE_OB)
+            project.SetTimeModified(compiled, FALSE);
+        else
+            project.SetDbTimeModified(compiled, FALSE);
+        ASSERT_EQ(project.StampCompile(block, 1), 0);
+        EXPECT_EQ(project.NeedsCompile(block, 1, needs), 0);
+        EXPECT_EQ(needs, 0);
+        if (block == PD_BLOCKTYPE_OB)
+            project.SetTimeModified(edited, FALSE);
+        else
+            project.SetDbTimeModified(edited, FALSE);
+        EXPECT_EQ(project.NeedsCompile(block, 1, needs), 0);
+        EXPECT_EQ(needs, 1);
+    }
+}
+
 TEST(PdProjectTest, TreeWithoutNewsStartsWithTheDevice)
 {
     CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();

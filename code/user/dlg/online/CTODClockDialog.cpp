@@ -39,6 +39,20 @@ sCOMMZel_SYSTEMTIME DstTime(int nYear, int nMonth, int nDay, int nHour)
     return t;
 }
 
+// The controller's clock holds a wall time without a zone: the pickers keep it as it is, so that
+// no hour the PC's zone skips or repeats at a daylight saving change moves it.
+QDateTime WallTime(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// The PC's own wall time now.
+QDateTime PcWallTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return WallTime(now.date(), now.time());
+}
+
 } // namespace
 
 CTODClockDialog::CTODClockDialog(CWnd* pParent) : CDialog(4375, pParent)
@@ -121,11 +135,14 @@ sCOMMZel_DST_STATUS CTODClockDialog::RuleFor(int nYear, LONG nSelection, const s
 
 QDateTime CTODClockDialog::Clamp(const QDateTime& time)
 {
-    const QDateTime first(QDate(2000, 1, 1), QTime(0, 0, 0));
-    const QDateTime last(QDate(2099, 12, 31), QTime(23, 59, 59));
-    if (!time.isValid() || time < first)
+    const QDateTime first = WallTime(QDate(2000, 1, 1), QTime(0, 0, 0));
+    const QDateTime last = WallTime(QDate(2099, 12, 31), QTime(23, 59, 59));
+    if (!time.isValid())
         return first;
-    return time > last ? last : time;
+    const QDateTime wall = WallTime(time.date(), time.time());
+    if (wall < first)
+        return first;
+    return wall > last ? last : wall;
 }
 
 void CTODClockDialog::CreateControls(QDialog* pDialog)
@@ -145,6 +162,7 @@ void CTODClockDialog::CreateControls(QDialog* pDialog)
     auto picker = [](QWidget* parent, int id)
     {
         auto* edit = new QDateTimeEdit(parent);
+        edit->setTimeSpec(Qt::UTC);
         ZelSetCtrlId(edit, id);
         return edit;
     };
@@ -241,8 +259,8 @@ BOOL CTODClockDialog::OnInitDialog()
     for (auto [text, code] : kDstEntries)
         m_pList->addItem(ZelQString(PdOnlineText(text)), static_cast<int>(code));
     for (QDateTimeEdit* edit : {m_pDate, m_pTime})
-        edit->setDateTimeRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0)),
-                               QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
+        edit->setDateTimeRange(WallTime(QDate(2000, 1, 1), QTime(0, 0, 0)),
+                               WallTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
     const char* dateFormats[] = {"dddd MMMM dd', 'yyyy", "dddd dd MMMM yyyy", "dddd yyyy MMMM dd"};
     if (m_nDateFormat >= 0 && m_nDateFormat <= 2)
         m_pDate->setDisplayFormat(QString::fromLatin1(dateFormats[m_nDateFormat]));
@@ -270,7 +288,7 @@ QDateTime CTODClockDialog::ReadPLCClock()
     PdOnlineServices& online = PdOnline();
     m_bDSTSupported = FALSE;
     m_bTimeValid = FALSE;
-    QDateTime time(QDate(2000, 1, 1), QTime(0, 0, 0));
+    QDateTime time = WallTime(QDate(2000, 1, 1), QTime(0, 0, 0));
     LONG status = online.GetClockOptions(m_options);
     if (status >= 0)
     {
@@ -291,8 +309,8 @@ QDateTime CTODClockDialog::ReadPLCClock()
             if (status >= 0)
             {
                 m_bTimeValid = TRUE;
-                time = QDateTime(QDate(2000 + clock.year, clock.month, clock.day),
-                                 QTime(clock.hour, clock.minute, clock.second));
+                time = WallTime(QDate(2000 + clock.year, clock.month, clock.day),
+                                QTime(clock.hour, clock.minute, clock.second));
             }
         }
         else
@@ -303,7 +321,7 @@ QDateTime CTODClockDialog::ReadPLCClock()
                 m_status = dst;
                 m_bTimeValid = TRUE;
                 const sCOMMZel_SYSTEMTIME& t = dst.m_sCurrentTime;
-                time = QDateTime(QDate(2000 + t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
+                time = WallTime(QDate(2000 + t.wYear, t.wMonth, t.wDay), QTime(t.wHour, t.wMinute, t.wSecond));
                 if (!m_bInitialised)
                     SelectCode(dst.m_eSelection);
                 m_nKeptSelection = SelectedCode();
@@ -356,7 +374,7 @@ void CTODClockDialog::OnReadPC()
     PdSetItemTextId(*this, 4148, 8158);
     m_bUserEdited = FALSE;
     m_bTimeValid = TRUE;
-    SetPickers(QDateTime::currentDateTime());
+    SetPickers(PcWallTime());
     if (m_bDSTSupported)
         SelectCode(m_nKeptSelection);
     UpdateControls();
@@ -366,7 +384,7 @@ void CTODClockDialog::OnReadPC()
 void CTODClockDialog::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == kClockTimer && !m_bUserEdited)
-        SetPickers(QDateTime::currentDateTime());
+        SetPickers(PcWallTime());
 }
 
 void CTODClockDialog::OnPickerChanged()
@@ -399,7 +417,7 @@ void CTODClockDialog::ShowRule()
 {
     m_bSetting = TRUE;
     const int year = m_pDate->date().year();
-    m_pDelta->setDateTimeRange(QDateTime(QDate(year, 1, 1), QTime(0, 0)), QDateTime(QDate(year, 1, 1), QTime(23, 59)));
+    m_pDelta->setDateTimeRange(WallTime(QDate(year, 1, 1), QTime(0, 0)), WallTime(QDate(year, 1, 1), QTime(23, 59)));
     const sCOMMZel_SYSTEMTIME& from = m_status.m_sConvertFromTime;
     const sCOMMZel_SYSTEMTIME& to = m_status.m_sConvertToTime;
     m_pStartDate->setDate(QDate(year, from.wMonth, from.wDay));

@@ -235,9 +235,9 @@ TEST(ClockTest, DaylightSavingRulesOfTheYear)
     }
     EXPECT_EQ(CTODClockDialog::NthSunday(2024, 2, 1, 5), 25);
     EXPECT_EQ(CTODClockDialog::Clamp(QDateTime(QDate(1999, 5, 1), QTime(1, 0))),
-              QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+              QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC));
     EXPECT_EQ(CTODClockDialog::Clamp(QDateTime(QDate(2100, 5, 1), QTime(1, 0))),
-              QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
+              QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC));
 }
 
 TEST(ClockTest, SetWritesTheClockAndAClockNotSetIsNoError)

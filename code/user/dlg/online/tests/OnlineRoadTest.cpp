@@ -27,6 +27,7 @@
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
+#include <testing/TestTimeZone.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 
@@ -44,6 +45,7 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -430,6 +432,121 @@ TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
     ASSERT_FALSE(different.data.empty());
     EXPECT_EQ(different.dataColour, CDialogCompare::kDifferent) << different.data[0];
 
+    EXPECT_TRUE(m_services.m_reports.empty());
+}
+
+// The controller's clock as its wall time: two-digit year, month, day, hour, minute, second.
+std::array<int, 6> ControllerClock(PdNetworkInfo target)
+{
+    sCOMMZel_DST_STATUS dst{};
+    if (COM_GetDSTStatus(target, &dst) == 0)
+    {
+        const sCOMMZel_SYSTEMTIME& t = dst.m_sCurrentTime;
+        return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+    }
+    TIME_DATE_STRUCT read{};
+    EXPECT_EQ(COM_GetTimeDate(&read), 0);
+    return {read.year, read.month, read.day, read.hour, read.minute, read.second};
+}
+
+std::array<int, 6> Wall(const SYSTEMTIME& t)
+{
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+TEST_F(CableRoad, ClockAndTimeStampsKeepTheirWallTimesAcrossDaylightSavingChanges)
+{
+    using testing_timezone::ScopedTimeZone;
+    ASSERT_EQ(m_started, 0);
+    NewProject(2);
+    PdNetworkInfo target;
+    ASSERT_EQ(COM_GetRemoteAddress(target), 0);
+
+    // The clock set to an hour on either side of each change, to the hour that Central European
+    // time skips in March and to the one it has twice in October: read back, the controller and
+    // the dialog's pickers hold what was set, whatever the PC's zone.
+    testing_timezone::ForEachTimeZone(
+        [&](const char*)
+        {
+            const QDateTime walls[] = {
+                QDateTime(QDate(2026, 3, 29), QTime(1, 30, 0), Qt::UTC),
+                QDateTime(QDate(2026, 3, 29), QTime(2, 30, 0), Qt::UTC),
+                QDateTime(QDate(2026, 3, 29), QTime(3, 30, 0), Qt::UTC),
+                QDateTime(QDate(2026, 10, 25), QTime(1, 30, 0), Qt::UTC),
+                QDateTime(QDate(2026, 10, 25), QTime(2, 30, 0), Qt::UTC),
+                QDateTime(QDate(2026, 10, 25), QTime(3, 30, 0), Qt::UTC),
+            };
+            for (const QDateTime& wall : walls)
+            {
+                SCOPED_TRACE(wall.toString(Qt::ISODate).toStdString());
+                CTODClockDialog set(&m_parent);
+                m_script.Then(
+                    [&](CDialog& d)
+                    {
+                        qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->setDate(wall.date());
+                        qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4379))->setTime(wall.time());
+                        Press(d, IDOK);
+                        return IDOK;
+                    });
+                EXPECT_EQ(set.DoModal(), IDOK);
+                const std::array<int, 6> expected = {
+                    26, wall.date().month(), wall.date().day(), wall.time().hour(), wall.time().minute(), 0};
+                EXPECT_EQ(ControllerClock(target), expected);
+                CTODClockDialog read(&m_parent);
+                QDate shownDate;
+                QTime shownTime;
+                m_script.Then(
+                    [&](CDialog& d)
+                    {
+                        shownDate = qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->date();
+                        shownTime = qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4379))->time();
+                        return IDCANCEL;
+                    });
+                read.DoModal();
+                EXPECT_EQ(shownDate, wall.date());
+                EXPECT_EQ(shownTime, wall.time());
+            }
+        });
+
+    // The project's stamps, made in winter and in the repeated hour of October, go to the
+    // controller with the download; saved and opened again under another zone, the project
+    // holds the same stamps and the controller's program is still the project's.
+    const SYSTEMTIME created{2026, 1, 4, 15, 9, 5, 0, 0};
+    const SYSTEMTIME modified{2026, 10, 0, 25, 2, 30, 0, 0};
+    zeltest::TempDir folder;
+    const std::string path = (folder / "Clocks.pdp").string();
+    {
+        const ScopedTimeZone berlin(testing_timezone::kBerlin);
+        ASSERT_NE(g_pProject, nullptr);
+        g_pProject->SetTimeCreated(created);
+        g_pProject->SetTimeModified(modified, FALSE);
+        m_script.Answer(IDOK);
+        m_script.Answer(IDOK);
+        ASSERT_EQ(RunUpDown([](CUpDownDlg& d) { return d.DoDownload(0); }, "download-stamps"), 0);
+        int equal = 0;
+        ASSERT_EQ(PRJ_ComparePrjToPlcTimeStamps(&equal), 0);
+        EXPECT_NE(equal, 0);
+        ASSERT_EQ(PRJ_SaveAs(path.c_str()), 0);
+        unsigned short project = 0;
+        ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
+        ASSERT_EQ(PRJ_Close(project), 0);
+    }
+    for (const char* zone : {testing_timezone::kUtc, testing_timezone::kBerlin})
+    {
+        SCOPED_TRACE(zone);
+        const ScopedTimeZone scope(zone);
+        unsigned short project = 0;
+        ASSERT_EQ(PRJ_Open(CString(path.c_str()), CString(), CString(), &project), 0);
+        SYSTEMTIME readCreated{};
+        SYSTEMTIME readModified{};
+        ASSERT_EQ(PRJ_GetPrjTimeStamps(&readCreated, &readModified), 0);
+        EXPECT_EQ(Wall(readCreated), Wall(created));
+        EXPECT_EQ(Wall(readModified), Wall(modified));
+        int equal = 0;
+        ASSERT_EQ(PRJ_ComparePrjToPlcTimeStamps(&equal), 0);
+        EXPECT_NE(equal, 0) << "the project and the controller do not carry the same time stamps";
+        ASSERT_EQ(PRJ_Close(project), 0);
+    }
     EXPECT_TRUE(m_services.m_reports.empty());
 }
 
