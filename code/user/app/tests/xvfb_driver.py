@@ -149,6 +149,18 @@ def menu(*mnemonics, pause=0.4):
     opens it late, and a key before it goes to the window behind)."""
     shown = popup_count()
     key(mnemonics[0], "Alt_L")
+    if len(mnemonics) > 1:
+        # A window that is not yet active when the program has just come up drops the key: it
+        # is given again while no menu shows.
+        deadline = time.time() + WAIT
+        while True:
+            try:
+                wait_until(lambda: popup_count() > shown, 20, "")
+                break
+            except RuntimeError:
+                if time.time() > deadline:
+                    raise RuntimeError("waited %d s: the menu of %s did not open" % (WAIT, mnemonics[0]))
+                key(mnemonics[0], "Alt_L")
     for level, m in enumerate(mnemonics[1:], 1):
         wait_until(lambda: popup_count() >= shown + level, WAIT,
                    "the menu of %s did not open" % "+".join(mnemonics[:level]))
