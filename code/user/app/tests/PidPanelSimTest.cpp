@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -325,6 +326,51 @@ TEST_F(PidPanelSim, AControllerThatStopsAnsweringIsShownAndTheWorkerEnds)
     // Escape closes the panel as Close does.
     QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
     EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
+}
+
+// The cable is pulled out while the panel polls the loop (the line hangs up, the adapter's
+// device goes): the panel tells the loss once, stops its worker and stays open and answering.
+// Once the cable is back, the panel opened again reads the loop over a line opened anew.
+TEST_F(PidPanelSim, APulledCableIsToldOnceAndThePanelOpenedAgainReadsTheLoop)
+{
+    NameCableByLink();
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CPIDTune* panel = Panel();
+    ASSERT_TRUE(Eventually([&] { return panel->Chart()->History(0).size() >= 1; }, 12000));
+    m_answers.assign(8, IDOK);
+    PullCable();
+    ASSERT_TRUE(Eventually([&] { return CableGone(); }, 12000)) << "the line did not hang up";
+    ASSERT_TRUE(Eventually([&] { return panel->IsCommFailed() && !panel->Thread().IsRunning(); }, 12000)) << Texts();
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    for (int i = 0; i < 200; ++i)
+    {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(ticked) << "the window stopped answering";
+    EXPECT_LE(m_boxes.size(), 1u) << Texts();
+    EXPECT_FALSE(panel->IsTimerRunning());
+    EXPECT_EQ(panel->GetStatusText(), PdLoadText(328));
+    Button(4260)->click();
+    ASSERT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+
+    ASSERT_TRUE(PlugCableIn());
+    m_boxes.clear();
+    m_answers.clear();
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    panel = Panel();
+    EXPECT_FALSE(panel->IsCommFailed());
+    EXPECT_TRUE(Eventually([&] { return panel->Chart()->History(0).size() >= 2; }, 12000))
+        << panel->GetStatusText().GetString() << Texts();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    Button(4260)->click();
+    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
 }
 
 // Manual tuning on a controller that holds the project: gain 5 typed and written with Update
