@@ -949,6 +949,65 @@ TEST_F(LanguageSwitchSim, APulledCableIsToldOnceAndStatusStartsAgain)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
+// Program status on a controller protected against reads (level 3) asks for the password as
+// a download does: Cancel leaves status off without a message, a wrong password is told as
+// such, and the right one starts status, which shows the power flow.
+TEST_F(LanguageSwitchSim, StatusOnAProtectedControllerAsksThePassword)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_STL);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    WatchStatusData();
+    m_station.Configure([](CSimController& plc) { plc.SetProtection(3, "Kessel7"); });
+    struct Case
+    {
+        const char* name;
+        const char* typed; // nullptr: Cancel
+        bool started;
+    };
+    const Case cases[] = {
+        {"Cancel", nullptr, false},
+        {"a wrong password", "Kessel8", false},
+        {"the right password", "KESSEL7", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        m_answers.assign(4, IDOK);
+        int asked = 0;
+        m_dialogs.push_back(shelltest::AnswerPasswordPrompt(c.typed, &asked));
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        EXPECT_EQ(asked, 1) << "the password was not asked for: " << Texts();
+        m_dialogs.clear();
+        if (c.started)
+        {
+            ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+            EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("protected_status") > 50; })) << Texts();
+            EXPECT_TRUE(m_boxes.empty()) << Texts();
+            ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        }
+        else
+        {
+            EXPECT_TRUE(Eventually([&] { return !PdIsProgramStatusOn(); })) << Texts();
+            if (c.typed == nullptr)
+            {
+                EXPECT_TRUE(m_boxes.empty()) << Texts();
+            }
+            else
+            {
+                EXPECT_NE(Texts().find("The password is not correct."), std::string::npos) << Texts();
+            }
+        }
+        EXPECT_EQ(Texts().find("protection level does not allow"), std::string::npos) << Texts();
+        EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";
+    }
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    m_answers.clear();
+}
+
 } // namespace
 
 namespace
