@@ -450,6 +450,65 @@ TEST_F(PidPanelSim, AProtectedControllerAsksForThePasswordBeforeTheComparison)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
+// A controller protected against reads (level 3), as `--password --level 3` gives it: the
+// panel asks for the password as a download does. Cancel opens nothing and says nothing, a
+// wrong password is told as such, the right one opens the panel, whose trend then runs.
+TEST_F(PidPanelSim, AReadProtectedControllerOpensWithItsPassword)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([](CSimController& plc) { plc.SetProtection(3, "Kessel7"); });
+    struct Case
+    {
+        const char* name;
+        const char* typed; // nullptr: Cancel
+        bool opened;
+    };
+    const Case cases[] = {
+        {"Cancel", nullptr, false},
+        {"a wrong password", "Kessel8", false},
+        {"the right password", "KESSEL7", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        m_answers.assign(4, IDOK);
+        int asked = 0;
+        m_dialogs.push_back(shelltest::AnswerPasswordPrompt(c.typed, &asked));
+        ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+        EXPECT_EQ(asked, 1) << "the password was not asked for: " << Texts();
+        m_dialogs.clear();
+        if (c.opened)
+        {
+            ASSERT_NE(Panel(), nullptr) << Texts();
+            CPIDTune& panel = *Panel();
+            EXPECT_TRUE(Eventually([&] { return panel.Chart()->History(0).size() >= 2; }, 12000))
+                << panel.GetStatusText().GetString() << Texts();
+            EXPECT_FALSE(panel.IsCommFailed());
+            EXPECT_TRUE(m_boxes.empty()) << Texts();
+            Button(4260)->click();
+            EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+        }
+        else
+        {
+            EXPECT_EQ(Panel(), nullptr);
+            if (c.typed == nullptr)
+            {
+                EXPECT_TRUE(m_boxes.empty()) << Texts();
+            }
+            else
+            {
+                EXPECT_NE(Texts().find("The password is not correct."), std::string::npos) << Texts();
+            }
+        }
+        EXPECT_EQ(Texts().find("protection level does not allow"), std::string::npos) << Texts();
+        EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";
+    }
+    m_answers.clear();
+}
+
 // A controller that holds another program (here: nothing downloaded) is refused before the
 // panel opens: the mismatch dialog shows the two sides' times, its Continue stays disabled
 // after a comparison that finds the difference, Cancel ends the command, and nothing is
