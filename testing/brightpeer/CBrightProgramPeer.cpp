@@ -87,6 +87,13 @@ void CBrightProgramPeer::Run()
                 std::lock_guard<std::mutex> hold(m_lock);
                 m_messages.push_back(message);
             }
+            if (m_answer == Answer::HangUp)
+            {
+                ::close(m_master);
+                ::close(m_slave);
+                m_master = m_slave = -1;
+                return;
+            }
             const char* reply = m_answer == Answer::Accept   ? "OK\r\n"
                                 : m_answer == Answer::Refuse ? "ERR\r\n"
                                                              : nullptr;

@@ -89,6 +89,19 @@ void CIsoTcpServer::Run()
         ::close(c);
 }
 
+bool CIsoTcpServer::TakeReset(Reset phase)
+{
+    int armed = static_cast<int>(phase);
+    return m_reset.compare_exchange_strong(armed, static_cast<int>(Reset::None));
+}
+
+void CIsoTcpServer::Abort(int client)
+{
+    const linger now{1, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_LINGER, &now, sizeof(now));
+    ++m_resets;
+}
+
 // Reads one unit from the client and answers it; false when the connection ends.
 bool CIsoTcpServer::Serve(int client)
 {
@@ -114,6 +127,11 @@ bool CIsoTcpServer::Serve(int client)
     std::vector<BYTE> answer;
     if (unit.code == isotcp::kConnectRequest)
     {
+        if (TakeReset(Reset::AtConnect))
+        {
+            Abort(client);
+            return false;
+        }
         char text[32];
         std::snprintf(text, sizeof(text), "%02X%02X/%02X%02X", unit.callingTsap[0], unit.callingTsap[1],
                       unit.calledTsap[0], unit.calledTsap[1]);
@@ -131,6 +149,11 @@ bool CIsoTcpServer::Serve(int client)
         }
         if (m_bDrop.exchange(false))
             return false;
+        if (TakeReset(Reset::AtRequest))
+        {
+            Abort(client);
+            return false;
+        }
         std::vector<BYTE> reply;
         {
             std::lock_guard<std::mutex> hold(m_plcLock);
@@ -148,13 +171,21 @@ bool CIsoTcpServer::Serve(int client)
     }
     else
         return false; // disconnect
+    const bool half = unit.code == isotcp::kData && TakeReset(Reset::MidAnswer);
+    const bool after = !half && unit.code == isotcp::kData && TakeReset(Reset::AfterAnswer);
+    const size_t length = half ? answer.size() / 2 : answer.size();
     size_t done = 0;
-    while (done < answer.size())
+    while (done < length)
     {
-        const ssize_t n = ::send(client, answer.data() + done, answer.size() - done, MSG_NOSIGNAL);
+        const ssize_t n = ::send(client, answer.data() + done, length - done, MSG_NOSIGNAL);
         if (n <= 0)
             return false;
         done += static_cast<size_t>(n);
+    }
+    if (half || after)
+    {
+        Abort(client);
+        return false;
     }
     return true;
 }

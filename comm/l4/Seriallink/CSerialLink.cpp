@@ -6,6 +6,8 @@
 // not. No complete answer within kAnswerTimeoutMs is a failure.
 #include "CSerialLink.h"
 
+#include "L4Codes.h"
+
 #include <cstring>
 #include <string>
 
@@ -99,7 +101,17 @@ HRESULT CSerialLink::ExchangeLocked(const BYTE* data, int length)
     if (length <= 0)
         return S_OK;
     m_port->PurgeInput();
-    if (m_port->Write(data, static_cast<size_t>(length), kAnswerTimeoutMs) != serial::IoResult::Ok)
+    // A line that has ended (the far end hung up, the adapter was pulled out) stays dead: the
+    // port goes, the exchange is the lost connection, and the next open opens the line anew.
+    const auto lost = [this]
+    {
+        m_port.reset();
+        return eCOMMZel_ERROR_LOST_CONNECTION;
+    };
+    const serial::IoResult written = m_port->Write(data, static_cast<size_t>(length), kAnswerTimeoutMs);
+    if (written == serial::IoResult::Closed)
+        return lost();
+    if (written != serial::IoResult::Ok)
         return eCOMMZel_ERROR_TIMEOUT;
     std::string answer;
     // The whole answer must come within the time-out: a peer that keeps sending noise ends too.
@@ -109,13 +121,18 @@ HRESULT CSerialLink::ExchangeLocked(const BYTE* data, int length)
         const int step = left < 50 ? left : 50;
         const serial::IoResult waited = m_port->WaitReadable(step);
         left -= step;
+        if (waited == serial::IoResult::Closed)
+            return lost();
         if (waited == serial::IoResult::Failed)
             return eCOMMZel_ERROR_NOTOPEN;
         if (waited == serial::IoResult::TimedOut)
             continue;
         BYTE chunk[64];
         size_t got = 0;
-        if (m_port->Read(chunk, sizeof(chunk), &got) != serial::IoResult::Ok)
+        const serial::IoResult read = m_port->Read(chunk, sizeof(chunk), &got);
+        if (read == serial::IoResult::Closed)
+            return lost();
+        if (read != serial::IoResult::Ok)
             return eCOMMZel_ERROR_NOTOPEN;
         answer.append(reinterpret_cast<const char*>(chunk), got);
         const size_t end = answer.find("\r\n");

@@ -1,6 +1,7 @@
 // The plain serial transport programs the cable and a remote modem over a pseudo-terminal: the
 // messages reach the far end at the line settings, and only the far end's "OK" is success.
 #include "CSerialLink.h"
+#include "L4Codes.h"
 
 #include <BrightPeer/CBrightProgramPeer.h>
 
@@ -57,7 +58,8 @@ TEST(SerialLinkModule, CreatedByClassId)
 
 const char kCableString[] = "hhh;MODE:0;DATA:8;PARITY:N;CMD1:ATS0=1;CMD2:;";
 
-// The answer decides: "OK" is success, "ERR" a refusal, silence a time-out.
+// The answer decides: "OK" is success, "ERR" a refusal, silence a time-out, a hang-up the
+// lost connection.
 TEST_F(SerialLinkProgram, CableAnswers)
 {
     const struct
@@ -68,6 +70,9 @@ TEST_F(SerialLinkProgram, CableAnswers)
         {CBrightProgramPeer::Answer::Accept, S_OK},
         {CBrightProgramPeer::Answer::Refuse, eCOMMZel_ERROR_INVALIDCONFIG},
         {CBrightProgramPeer::Answer::Silent, eCOMMZel_ERROR_TIMEOUT},
+        // The line hangs up while the answer is awaited: the connection is lost, the port
+        // was open.
+        {CBrightProgramPeer::Answer::HangUp, eCOMMZel_ERROR_LOST_CONNECTION},
     };
     for (const auto& c : cases)
     {

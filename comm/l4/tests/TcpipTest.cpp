@@ -8,6 +8,7 @@
 
 #include <IsoTcpServer/CIsoTcpServer.h>
 
+#include <testing/Within.h>
 #include <win/TaskMem.h>
 
 #include <arpa/inet.h>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <memory>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <thread>
 
@@ -155,6 +157,117 @@ TEST_F(TcpLink, ALostConnectionIsReportedAndTheNextRequestConnectsAgain)
     EXPECT_TRUE(FAILED(lost));
     ASSERT_EQ(m_l7->GetOpMode(m_dest, &mode), S_OK);
     EXPECT_EQ(m_server.Accepted(), 2);
+}
+
+// The station resets the connection (SO_LINGER 0 and close) at each phase of a job, under
+// each operation that talks to the controller: a reset at the request or mid-answer ends the
+// operation with the lost connection at once, one during the connect with no connection (none
+// was made), and one between two jobs is found before the next request goes out; nothing
+// hangs, and the next operation connects again and is done.
+TEST_F(TcpLink, AResetAtEveryPhaseEndsTheJobAndTheNextJobConnectsAgain)
+{
+    using namespace std::chrono_literals;
+    using Reset = CIsoTcpServer::Reset;
+    Bytes block(500);
+    std::iota(block.begin(), block.end(), static_cast<BYTE>(3));
+    const auto download = [&] { return m_l7->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, block.data(), 500); };
+    const auto upload = [&]
+    {
+        BYTE* uploaded = nullptr;
+        int count = 0;
+        const HRESULT hr =
+            m_l7->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count);
+        if (hr == S_OK)
+        {
+            EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
+        }
+        CoTaskMemFree(uploaded);
+        return hr;
+    };
+    const auto item = [](BYTE* data)
+    {
+        sCOMMZel_MEM_STRUCT memory{};
+        memory.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_DWORD;
+        memory.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+        memory.m_sAddress.m_nByteOffset = 8;
+        memory.m_nNumberOfAddr = 1;
+        memory.m_nDataLength = data != nullptr ? 4 : 0;
+        memory.m_pData = data;
+        return memory;
+    };
+    BYTE written[4] = {0x11, 0x22, 0x33, 0x44};
+    const auto write = [&]
+    {
+        sCOMMZel_MEM_STRUCT memory = item(written);
+        return m_l7->DataWrite(m_dest, &memory, 1);
+    };
+    const auto read = [&]
+    {
+        sCOMMZel_MEM_STRUCT memory = item(nullptr);
+        const HRESULT hr = m_l7->DataRead(m_dest, &memory, 1);
+        if (hr == S_OK && memory.m_pData != nullptr && memory.m_nDataLength == 4)
+        {
+            EXPECT_EQ(Bytes(memory.m_pData, memory.m_pData + 4), Bytes(written, written + 4));
+        }
+        CoTaskMemFree(memory.m_pData);
+        return hr;
+    };
+    // The block and the word the upload and the read expect are there first.
+    ASSERT_EQ(download(), S_OK);
+    ASSERT_EQ(write(), S_OK);
+    const struct
+    {
+        const char* name;
+        std::function<HRESULT()> call;
+    } operations[] = {{"download", download}, {"upload", upload}, {"read", read}, {"write", write}};
+    const struct
+    {
+        const char* name;
+        Reset phase;
+    } phases[] = {{"during the connect", Reset::AtConnect},
+                  {"at the request", Reset::AtRequest},
+                  {"mid-answer", Reset::MidAnswer},
+                  {"between jobs", Reset::AfterAnswer}};
+    for (const auto& phase : phases)
+        for (const auto& operation : operations)
+        {
+            SCOPED_TRACE(std::string(operation.name) + ", reset " + phase.name);
+            const int resets = m_server.Resets();
+            if (phase.phase == Reset::AtConnect)
+            {
+                // The link is opened anew, so that the operation has to connect.
+                m_l7->CloseAllDevices();
+                ASSERT_EQ(m_l7->SetAccessPointByName(u"ETH"), S_OK);
+            }
+            m_server.ResetAt(phase.phase);
+            if (phase.phase == Reset::AfterAnswer)
+            {
+                LONG mode = 0;
+                EXPECT_EQ(
+                    zeltest::Within(120s, "the job before the reset", [&] { return m_l7->GetOpMode(m_dest, &mode); }),
+                    S_OK);
+            }
+            const HRESULT hr = zeltest::Within(120s, "an operation the station resets", operation.call);
+            EXPECT_EQ(m_server.Resets(), resets + 1);
+            if (phase.phase == Reset::AfterAnswer)
+            {
+                // A connection found reset before the request goes out is made again and the
+                // request goes over the new one; a reset that comes only after the request went
+                // out is the lost connection (a request is never sent twice).
+                EXPECT_TRUE(hr == S_OK || hr == eCOMMZel_ERROR_LOST_CONNECTION) << std::hex << hr;
+            }
+            else if (phase.phase == Reset::AtConnect)
+            {
+                // The connection was never made: no connection, as a refused one.
+                EXPECT_EQ(hr, eCOMMZel_ERROR_NO_CONNECTION);
+            }
+            else
+            {
+                EXPECT_EQ(hr, eCOMMZel_ERROR_LOST_CONNECTION);
+            }
+            EXPECT_EQ(zeltest::Within(120s, "the operation after the reset", operation.call), S_OK)
+                << "the next job did not connect again";
+        }
 }
 
 // A capture of the loopback traffic taken by the protocol analyser while the test runs.

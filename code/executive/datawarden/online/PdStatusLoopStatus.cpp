@@ -359,14 +359,20 @@ LONG PdStatusLoopMgr::ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIM
     // The times say the project changed since the controller got its program; a language
     // switch draws the networks again, which moves the times but not the code. The code
     // decides: the controller's program block against the one the project compiles to.
-    equal = SameProgramAsController() ? 1 : 0;
+    // A controller protected against reads gives its program only with its password: that
+    // refusal goes to the editor, which asks for the password, not to the question of times.
+    bool same = false;
+    if (const LONG status = SameProgramAsController(same); status == eCOMMZel_ERROR_PROTECTION)
+        return status;
+    equal = same ? 1 : 0;
     return 0;
 }
 
-bool PdStatusLoopMgr::SameProgramAsController()
+LONG PdStatusLoopMgr::SameProgramAsController(bool& same)
 {
+    same = false;
     if (g_pProject == nullptr || g_pIComm == nullptr || g_pIBlockwright == nullptr)
-        return false;
+        return 0;
     CStringArray program;
     CStringArray dataBlock;
     CStringArray systemBlock;
@@ -376,7 +382,8 @@ bool PdStatusLoopMgr::SameProgramAsController()
     // A controller without a program, a protected one or a failed read: not known to be the
     // same, and the user is asked.
     const LONG status = compare.Compare(program, dataBlock, systemBlock, recipes, dataLogs, PD_COMPARE_PROGRAM, 0);
-    return status >= 0 && program.GetSize() == 0 && compare.CompareFailed() == 0;
+    same = status >= 0 && program.GetSize() == 0 && compare.CompareFailed() == 0;
+    return status;
 }
 
 LONG PdStatusLoopMgr::StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,

@@ -38,6 +38,8 @@
 #include <Plindora/services/PdWizardLauncher.h>
 
 #include <Execgate/ExecCom.h>
+#include <Ifaceset/sysblock/PdNetworkInfo.h>
+#include <win/TaskMem.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
 #include <Execgate/ExecWiz.h>
@@ -523,7 +525,7 @@ void PdToolsCommands::OpenPIDTunePanel()
         return;
     }
     m_frame.CommitEditorEdits();
-    if (!ConfirmProjectInController(16106))
+    if (!ConfirmProjectInController(16106) || !ConfirmControllerReads(16106))
         return;
     auto panel = std::make_unique<CPIDTune>(&m_frame.Window());
     if (!panel->Create())
@@ -576,6 +578,58 @@ void PdToolsCommands::CloseMotionPanel()
     panel->DestroyWindow();
 }
 
+BOOL PdToolsCommands::AuthorizeController(LONG& status)
+{
+    CString password;
+    if (!PdAskControllerPassword(&m_frame.Window(), password))
+        return FALSE;
+    std::string buffer = password.Str();
+    PdWipeString(password);
+    status = COM_Authorize(buffer.data());
+    for (char& c : buffer)
+        c = '\0';
+    return TRUE;
+}
+
+BOOL PdToolsCommands::ConfirmControllerReads(UINT nCaptionId)
+{
+    PdNetworkInfo target;
+    LONG status = COM_GetRemoteAddress(target);
+    // One byte of V memory, as the panel's own reads take them: a controller protected
+    // against reads refuses it until it has its password.
+    const auto readOne = [&target]
+    {
+        sCOMMZel_MEM_STRUCT item{};
+        item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_BYTE;
+        item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+        item.m_nNumberOfAddr = 1;
+        CWaitCursor wait;
+        LONG read = COM_DataRead(target, &item, 1);
+        if (read == 0)
+            read = static_cast<LONG>(item.m_lErrorCode);
+        CoTaskMemFree(item.m_pData);
+        return read;
+    };
+    if (status == 0)
+    {
+        target.UpdateProcessId();
+        status = readOne();
+    }
+    if (status == static_cast<LONG>(eCOMMZel_ERROR_PROTECTION))
+    {
+        if (!AuthorizeController(status))
+            return FALSE;
+        if (status == 0)
+            status = readOne();
+    }
+    if (status != 0)
+    {
+        PdReportError(nCaptionId, status);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL PdToolsCommands::ConfirmProjectInController(UINT nCaptionId)
 {
     int equal = 0;
@@ -588,14 +642,8 @@ BOOL PdToolsCommands::ConfirmProjectInController(UINT nCaptionId)
     // command (the panel never opens on a controller it could not compare with).
     if (status == static_cast<LONG>(eCOMMZel_ERROR_PROTECTION))
     {
-        CString password;
-        if (!PdAskControllerPassword(&m_frame.Window(), password))
+        if (!AuthorizeController(status))
             return FALSE;
-        std::string buffer = password.Str();
-        PdWipeString(password);
-        status = COM_Authorize(buffer.data());
-        for (char& c : buffer)
-            c = '\0';
         if (status == 0)
         {
             CWaitCursor wait;

@@ -432,6 +432,45 @@ TEST_F(MotionPanelSim, AControllerThatStopsAnsweringIsShownWithoutFreezing)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
+// The cable is pulled out while the panel reads the module (the line hangs up, the adapter's
+// device goes): the panel shows the loss below its pages without a message for every read and
+// goes on answering; once the cable is back its worker's reads open the line again and the
+// line of the loss goes.
+TEST_F(MotionPanelSim, APulledCableIsShownAndTheReadsOpenTheLineAgainWhenItIsBack)
+{
+    NameCableByLink();
+    StartWithModule();
+    if (HasFatalFailure())
+        return;
+    OpenPanel();
+    if (HasFatalFailure())
+        return;
+    CMotionControlPanel& panel = *Panel();
+    ASSERT_TRUE(Eventually([&] { return panel.Worker().GetReadCount() >= 2; }, 12000));
+    auto* state = qobject_cast<QLabel*>(panel.GetDlgItemWidget(4237));
+    ASSERT_NE(state, nullptr);
+    m_answers.assign(8, IDOK);
+    PullCable();
+    ASSERT_TRUE(Eventually([&] { return CableGone(); }, 12000)) << "the line did not hang up";
+    ASSERT_TRUE(Eventually([&] { return panel.IsCommFailed(); }, 12000)) << Texts();
+    const int reads = panel.Worker().GetReadCount();
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    ASSERT_TRUE(Eventually([&] { return ticked && panel.Worker().GetReadCount() >= reads + 3; }, 12000))
+        << "the window or the worker stopped while the cable is away";
+    EXPECT_TRUE(panel.IsCommFailed());
+    EXPECT_TRUE(state->isVisible());
+    EXPECT_EQ(state->text(), ZelQString(PdLoadText(328)));
+    EXPECT_LE(m_boxes.size(), 1u) << Texts();
+
+    ASSERT_TRUE(PlugCableIn());
+    EXPECT_TRUE(Eventually([&] { return !panel.IsCommFailed(); }, 12000)) << "the line was not opened again";
+    EXPECT_FALSE(state->isVisible());
+    EXPECT_LE(m_boxes.size(), 1u) << Texts();
+    QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
+    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+}
+
 // Two position modules in the rack: the selection lists both and preselects the first; the
 // panel works on the one chosen.
 TEST_F(MotionPanelSim, TwoModulesAreOfferedForSelection)

@@ -486,7 +486,8 @@ TEST_F(FreshInstallSim, AnUploadFromTheFrameBringsTheProgramBack)
 
 // Upload from a controller protected at level 3 into a new project: the controller refuses the
 // upload until the user gives its password. A wrong one asks again and the right one brings the
-// program back; with Cancel the new project stays empty.
+// program back; with Cancel the new project stays empty. At level 4 the controller uploads
+// nothing even with its password: the refusal is told after the one question.
 TEST_F(FreshInstallSim, AProtectedControllerGivesItsProgramOnlyWithItsPassword)
 {
     struct Case
@@ -499,6 +500,7 @@ TEST_F(FreshInstallSim, AProtectedControllerGivesItsProgramOnlyWithItsPassword)
     const Case cases[] = {
         {"level 3, Cancel", 3, {nullptr}, false},
         {"level 3, a wrong password, then the right one", 3, {"Kessel8", "KESSEL7"}, true},
+        {"level 4, the right password", 4, {"KESSEL7"}, false},
     };
     for (const Case& c : cases)
     {
@@ -518,6 +520,15 @@ TEST_F(FreshInstallSim, AProtectedControllerGivesItsProgramOnlyWithItsPassword)
         ChooseMenu(ID_PD_DOWNLOAD);
         ASSERT_TRUE(m_dialogs.empty());
         m_station.Configure([&c](CSimController& plc) { plc.SetProtection(c.level, "Kessel7"); });
+        // What the up/down dialog says once its run has ended.
+        std::string said;
+        auto beginAndRead = [&said, begin](QWidget* dialog)
+        {
+            const int answer = begin(dialog);
+            for (auto* label : dialog->findChildren<QLabel*>())
+                said += label->text().toStdString() + "\n";
+            return answer;
+        };
 
         ASSERT_EQ(PRJ_InitNewPdProject(), 0);
         ASSERT_EQ(NetworkText(0).find("I0.0"), std::string::npos) << NetworkText(0);
@@ -529,7 +540,7 @@ TEST_F(FreshInstallSim, AProtectedControllerGivesItsProgramOnlyWithItsPassword)
             {
                 for (const char* typed : c.typed)
                     m_dialogs.push_back(TypeInPasswordPrompt(typed, &asked, false));
-                return begin(dialog);
+                return beginAndRead(dialog);
             });
         ChooseMenu(ID_PD_UPLOAD);
         EXPECT_TRUE(m_dialogs.empty()) << "the password was not asked as often as the case has answers";
@@ -538,6 +549,11 @@ TEST_F(FreshInstallSim, AProtectedControllerGivesItsProgramOnlyWithItsPassword)
         ChooseMenu(ID_PD_VIEW_STL);
         const std::string text = NetworkText(0);
         EXPECT_EQ(text.find("I0.0") != std::string::npos, c.uploaded) << text << Texts();
+        if (c.level == 4)
+        {
+            // No upload at this level, password or not: told once, not asked again.
+            EXPECT_NE((Texts() + said).find("protection level does not allow"), std::string::npos) << Texts() << said;
+        }
         for (const auto& box : m_boxes)
             EXPECT_EQ(std::string(box.text.GetString()).find("0xa"), std::string::npos) << box.text.GetString();
         EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";

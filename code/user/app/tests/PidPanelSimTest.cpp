@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -327,6 +328,51 @@ TEST_F(PidPanelSim, AControllerThatStopsAnsweringIsShownAndTheWorkerEnds)
     EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
 }
 
+// The cable is pulled out while the panel polls the loop (the line hangs up, the adapter's
+// device goes): the panel tells the loss once, stops its worker and stays open and answering.
+// Once the cable is back, the panel opened again reads the loop over a line opened anew.
+TEST_F(PidPanelSim, APulledCableIsToldOnceAndThePanelOpenedAgainReadsTheLoop)
+{
+    NameCableByLink();
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    CPIDTune* panel = Panel();
+    ASSERT_TRUE(Eventually([&] { return panel->Chart()->History(0).size() >= 1; }, 12000));
+    m_answers.assign(8, IDOK);
+    PullCable();
+    ASSERT_TRUE(Eventually([&] { return CableGone(); }, 12000)) << "the line did not hang up";
+    ASSERT_TRUE(Eventually([&] { return panel->IsCommFailed() && !panel->Thread().IsRunning(); }, 12000)) << Texts();
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    for (int i = 0; i < 200; ++i)
+    {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_TRUE(ticked) << "the window stopped answering";
+    EXPECT_LE(m_boxes.size(), 1u) << Texts();
+    EXPECT_FALSE(panel->IsTimerRunning());
+    EXPECT_EQ(panel->GetStatusText(), PdLoadText(328));
+    Button(4260)->click();
+    ASSERT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+
+    ASSERT_TRUE(PlugCableIn());
+    m_boxes.clear();
+    m_answers.clear();
+    ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+    ASSERT_NE(Panel(), nullptr) << Texts();
+    panel = Panel();
+    EXPECT_FALSE(panel->IsCommFailed());
+    EXPECT_TRUE(Eventually([&] { return panel->Chart()->History(0).size() >= 2; }, 12000))
+        << panel->GetStatusText().GetString() << Texts();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    Button(4260)->click();
+    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+}
+
 // Manual tuning on a controller that holds the project: gain 5 typed and written with Update
 // PLC lands in the loop's table.
 TEST_F(PidPanelSim, ManualGainIsWrittenIntoTheControllerThatHoldsTheProject)
@@ -402,6 +448,65 @@ TEST_F(PidPanelSim, AProtectedControllerAsksForThePasswordBeforeTheComparison)
     EXPECT_TRUE(m_station.Controller()->IsLegitimized());
     EXPECT_NE(Panel(), nullptr) << Texts();
     EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// A controller protected against reads (level 3), as `--password --level 3` gives it: the
+// panel asks for the password as a download does. Cancel opens nothing and says nothing, a
+// wrong password is told as such, the right one opens the panel, whose trend then runs.
+TEST_F(PidPanelSim, AReadProtectedControllerOpensWithItsPassword)
+{
+    StartWithLoop();
+    if (HasFatalFailure())
+        return;
+    m_station.Configure([](CSimController& plc) { plc.SetProtection(3, "Kessel7"); });
+    struct Case
+    {
+        const char* name;
+        const char* typed; // nullptr: Cancel
+        bool opened;
+    };
+    const Case cases[] = {
+        {"Cancel", nullptr, false},
+        {"a wrong password", "Kessel8", false},
+        {"the right password", "KESSEL7", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        m_answers.assign(4, IDOK);
+        int asked = 0;
+        m_dialogs.push_back(shelltest::AnswerPasswordPrompt(c.typed, &asked));
+        ChooseMenu(ID_PD_TOOLS_PID_PANEL);
+        EXPECT_EQ(asked, 1) << "the password was not asked for: " << Texts();
+        m_dialogs.clear();
+        if (c.opened)
+        {
+            ASSERT_NE(Panel(), nullptr) << Texts();
+            CPIDTune& panel = *Panel();
+            EXPECT_TRUE(Eventually([&] { return panel.Chart()->History(0).size() >= 2; }, 12000))
+                << panel.GetStatusText().GetString() << Texts();
+            EXPECT_FALSE(panel.IsCommFailed());
+            EXPECT_TRUE(m_boxes.empty()) << Texts();
+            Button(4260)->click();
+            EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+        }
+        else
+        {
+            EXPECT_EQ(Panel(), nullptr);
+            if (c.typed == nullptr)
+            {
+                EXPECT_TRUE(m_boxes.empty()) << Texts();
+            }
+            else
+            {
+                EXPECT_NE(Texts().find("The password is not correct."), std::string::npos) << Texts();
+            }
+        }
+        EXPECT_EQ(Texts().find("protection level does not allow"), std::string::npos) << Texts();
+        EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";
+    }
+    m_answers.clear();
 }
 
 // A controller that holds another program (here: nothing downloaded) is refused before the

@@ -37,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
+#include <QTimer>
 
 #include <cstring>
 #include <functional>
@@ -1073,6 +1074,122 @@ TEST_F(LanguageSwitchSim, AFailedLinkIsOpenedAgainByTheNextOperation)
     EXPECT_EQ(COM_GetOpMode(&mode), 0);
     EXPECT_EQ(mode, 1);
     EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// The cable is pulled out while program status runs (the line hangs up, the adapter's device
+// goes): status stops and the loss is told once, in one message and the status bar, not once
+// for each round the loop would have read; the window goes on answering. Once the cable is
+// back, starting status opens the line again and the power flow shows, without a restart.
+TEST_F(LanguageSwitchSim, APulledCableIsToldOnceAndStatusStartsAgain)
+{
+    NameCableByLink();
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_STL);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    WatchStatusData();
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    ASSERT_TRUE(Eventually([&] { return FlowPixelsBesideRail("pulled_cable_before") > 50; }));
+
+    m_answers.assign(8, IDOK);
+    PullCable();
+    ASSERT_TRUE(Eventually([&] { return CableGone(); })) << "the line did not hang up";
+    ASSERT_TRUE(Eventually([&] { return !PdIsProgramStatusOn() && !m_boxes.empty(); }))
+        << "status went on without the cable: " << Texts();
+    // The loop's threads all end on the loss; a second report would follow within a few rounds.
+    bool ticked = false;
+    QTimer::singleShot(0, [&] { ticked = true; });
+    RunFor(2000);
+    EXPECT_TRUE(ticked) << "the window stopped answering";
+    EXPECT_EQ(m_boxes.size(), 1u) << Texts();
+    EXPECT_NE(Texts().find("does not answer"), std::string::npos) << Texts();
+    // The cable's word for its loss: every connection through it went.
+    EXPECT_NE(Texts().find("All connections were lost."), std::string::npos) << Texts();
+    EXPECT_NE(std::string(Frame().GetMessageText().GetString()).find("does not answer"), std::string::npos)
+        << Frame().GetMessageText().GetString();
+
+    // While the cable is away, a start fails with one message and leaves status off.
+    m_boxes.clear();
+    m_answers.assign(8, IDOK);
+    m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_TRUE(Eventually([&] { return !PdIsProgramStatusOn() && !m_boxes.empty(); })) << Texts();
+    RunFor(1000);
+    EXPECT_EQ(m_boxes.size(), 1u) << Texts();
+    m_dialogs.clear();
+
+    ASSERT_TRUE(PlugCableIn());
+    m_boxes.clear();
+    m_answers.clear();
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("pulled_cable_back") > 50; }))
+        << "no status after the cable came back";
+    EXPECT_EQ(std::string(Frame().GetMessageText().GetString()).find("does not answer"), std::string::npos);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+// Program status on a controller protected against reads (level 3) asks for the password as
+// a download does: Cancel leaves status off without a message, a wrong password is told as
+// such, and the right one starts status, which shows the power flow.
+TEST_F(LanguageSwitchSim, StatusOnAProtectedControllerAsksThePassword)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, true);
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_VIEW_STL);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    WatchStatusData();
+    m_station.Configure([](CSimController& plc) { plc.SetProtection(3, "Kessel7"); });
+    struct Case
+    {
+        const char* name;
+        const char* typed; // nullptr: Cancel
+        bool started;
+    };
+    const Case cases[] = {
+        {"Cancel", nullptr, false},
+        {"a wrong password", "Kessel8", false},
+        {"the right password", "KESSEL7", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_boxes.clear();
+        m_answers.assign(4, IDOK);
+        int asked = 0;
+        m_dialogs.push_back(shelltest::AnswerPasswordPrompt(c.typed, &asked));
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        EXPECT_EQ(asked, 1) << "the password was not asked for: " << Texts();
+        m_dialogs.clear();
+        if (c.started)
+        {
+            ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+            EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("protected_status") > 50; })) << Texts();
+            EXPECT_TRUE(m_boxes.empty()) << Texts();
+            ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        }
+        else
+        {
+            EXPECT_TRUE(Eventually([&] { return !PdIsProgramStatusOn(); })) << Texts();
+            if (c.typed == nullptr)
+            {
+                EXPECT_TRUE(m_boxes.empty()) << Texts();
+            }
+            else
+            {
+                EXPECT_NE(Texts().find("The password is not correct."), std::string::npos) << Texts();
+            }
+        }
+        EXPECT_EQ(Texts().find("protection level does not allow"), std::string::npos) << Texts();
+        EXPECT_EQ(Texts().find("KESSEL"), std::string::npos) << "a password stands in a message";
+    }
+    EXPECT_FALSE(PdIsProgramStatusOn());
+    m_answers.clear();
 }
 
 } // namespace

@@ -568,6 +568,9 @@ LONG CUpDownBaseDlg::ExecuteOperation()
     }
     if (m_pData->bCompileFailed)
         return 0;
+    // One password per run: a controller that refuses again after taking it (a level that
+    // allows no upload at all) is told as refusing, not asked once more.
+    bool passwordGiven = false;
     for (;;)
     {
         if (!upload && !s.bRunModeEdit)
@@ -607,7 +610,7 @@ LONG CUpDownBaseDlg::ExecuteOperation()
         const LONG status = PdOnline().SetUDMState(eUDM_STATE_COMPILE);
         if (m_pData->m_sNotes.bAbort)
             m_pData->bCancelled = TRUE;
-        if (status != PD_ONLINE_NEEDS_PASSWORD || m_pData->bNoDialog)
+        if (status != PD_ONLINE_NEEDS_PASSWORD || m_pData->bNoDialog || passwordGiven)
             return status;
         StopAnimation();
         m_pData->nRunStatus = 0;
@@ -622,6 +625,7 @@ LONG CUpDownBaseDlg::ExecuteOperation()
         }
         if (authorised < 0)
             return authorised;
+        passwordGiven = true;
         // The refusal the password answered is not an error of the run that follows: kept, it
         // would end that run before it reached the controller.
         s.m_sConditions.hrError = 0;

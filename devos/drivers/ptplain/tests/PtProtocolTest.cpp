@@ -10,9 +10,11 @@
 #include <kernel/KeRegistry.h>
 #include <serial/SerialPort.h>
 #include <testing/TempDir.h>
+#include <testing/Within.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -580,6 +582,103 @@ TEST_F(PtProtocolFixture, AnswersToAnotherMaster)
 
 // The transports' link station, an independent peer with a simulated controller behind
 // it: a read job sent through the token protocol is acknowledged, then fetched by a poll.
+// The port the line opens, counting the reader's waits for input.
+class CountingPort final : public serial::ISerialPort
+{
+public:
+    CountingPort(std::unique_ptr<serial::ISerialPort> port, std::atomic<long>& waits)
+        : m_port(std::move(port)), m_waits(waits)
+    {
+    }
+    bool Configure(const serial::Settings& settings) override { return m_port->Configure(settings); }
+    bool GetSettings(serial::Settings* settings) override { return m_port->GetSettings(settings); }
+    serial::IoResult Write(const BYTE* data, size_t length, int timeoutMs) override
+    {
+        return m_port->Write(data, length, timeoutMs);
+    }
+    serial::IoResult WaitReadable(int timeoutMs) override
+    {
+        ++m_waits;
+        return m_port->WaitReadable(timeoutMs);
+    }
+    serial::IoResult Read(BYTE* data, size_t capacity, size_t* got) override
+    {
+        return m_port->Read(data, capacity, got);
+    }
+    int QueuedInput() override { return m_port->QueuedInput(); }
+    void PurgeInput() override { m_port->PurgeInput(); }
+    void PurgeOutput() override { m_port->PurgeOutput(); }
+    bool TakeLineErrors(DWORD* flags) override { return m_port->TakeLineErrors(flags); }
+    bool SetRts(bool on) override { return m_port->SetRts(on); }
+    bool SetDtr(bool on) override { return m_port->SetDtr(on); }
+    bool GetDsr(bool* on) override { return m_port->GetDsr(on); }
+
+private:
+    std::unique_ptr<serial::ISerialPort> m_port;
+    std::atomic<long>& m_waits;
+};
+
+// The line hangs up under a running protocol (a USB serial adapter pulled out): a request
+// ends with no answer instead of waiting for ever, a frame written to the dead line is a
+// failure, the reader pauses between its tries instead of spinning on a line that shows
+// itself readable for ever, and the line closes at once. Once the station is back, the line
+// opened again carries the job.
+TEST_F(PtProtocolFixture, AHungUpLineFailsItsRequestsWithoutSpinningAndOpensAgain)
+{
+    using namespace std::chrono_literals;
+    const Bytes job = {0x32, 0x01, 0x00, 0x00, 0x12, 0x34, 0x00, 0x0E, 0x00, 0x00, 0x04, 0x01,
+                       0x12, 0x0A, 0x10, 0x02, 0x00, 0x01, 0x00, 0x00, 0x03, 0x00, 0x0F, 0x18};
+    std::atomic<long> waits{0};
+    m_line.SetOpener(
+        [&](const std::string& path) -> std::unique_ptr<serial::ISerialPort>
+        {
+            auto port = serial::OpenPort(path);
+            if (!port)
+                return nullptr;
+            return std::make_unique<CountingPort>(std::move(port), waits);
+        });
+    CLinkStation station({2});
+    PtSettings settings = Slow();
+    settings.retries = 0;
+    StartOn(station.DevicePath(), settings);
+    Probe(2);
+    ASSERT_TRUE(m_protocol.SendRequest(2, job));
+    auto ack = m_confirm.NextSend();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->result, 0);
+
+    station.HangUp();
+    ASSERT_TRUE(station.HungUp());
+    // Requests on the dead line come back unanswered; none is confirmed as sent.
+    bool failed = false;
+    ASSERT_TRUE(Eventually(
+        [&]
+        {
+            if (!m_protocol.SendRequest(2, job))
+                return false;
+            auto answer = m_confirm.NextSend();
+            failed = answer && answer->result != 0;
+            return answer.has_value();
+        }))
+        << "a request on the hung-up line was never confirmed";
+    EXPECT_TRUE(failed) << "a request on the hung-up line was confirmed as answered";
+    EXPECT_EQ(m_line.ComXmitBuff(job.data(), job.size()), 255u) << "a write to the dead line succeeded";
+    // Reading at its 20 ms pace the reader waits some 50 times a second; a reader that spins
+    // on the dead line waits many thousand times. A loaded machine only waits fewer times.
+    const long before = waits.load();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(waits.load() - before, 500) << "the reader spins on the hung-up line";
+    EXPECT_EQ(zeltest::Within(60s, "closing a hung-up line", [&] { return m_line.CommExit(); }), 0u);
+
+    ASSERT_TRUE(station.ComeBack());
+    StartOn(station.DevicePath(), settings);
+    Probe(2);
+    ASSERT_TRUE(Eventually([&] { return m_protocol.SendRequest(2, job); }));
+    ack = m_confirm.NextSend();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->result, 0) << "the line opened again carries no job";
+}
+
 TEST_F(PtProtocolFixture, LinkStationAnswersAReadJobFetchedByPolling)
 {
     CLinkStation station({2});

@@ -1,8 +1,9 @@
 // CBrightProgramPeer: test equipment. The far end of a programming exchange on a pseudo-terminal:
 // the intelligent cable taking its settings string ("hhh;...;CMD2:...;") or a remote modem taking
 // AT commands (each ending in a carriage return). It keeps every message with the line rate it
-// came at and answers it "OK\r\n", "ERR\r\n" or not at all. It stops by itself when destroyed
-// or idle for a while.
+// came at and answers it "OK\r\n", "ERR\r\n" or not at all, or hangs the line up instead (its
+// side of the terminal closes, as a pulled USB adapter looks). It stops by itself when destroyed,
+// hung up or idle for a while.
 #pragma once
 
 #include <win/WinTypes.h>
@@ -21,6 +22,7 @@ public:
         Accept,
         Refuse,
         Silent,
+        HangUp,
     };
     struct Message
     {

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace shelltest
@@ -35,6 +36,40 @@ protected:
 
     // What a fixture adds to the controller before the program starts.
     virtual void ConfigureController(CSimController&) {}
+
+    // The first port named by a link of its own that follows the cable, as a USB serial adapter
+    // is found by its serial number: a cable that hung up and came back on a new terminal is
+    // reached under the same name. Called before the program starts.
+    void NameCableByLink()
+    {
+        m_cableLink = m_dir / "ttyCable";
+        std::filesystem::remove(m_cableLink);
+        std::filesystem::create_symlink(m_station.DevicePath(), m_cableLink);
+        SetEnv("ZEL_SERIAL_PORT_1", m_cableLink.string());
+    }
+
+    // The cable pulled out: the line hangs up at the next frame, and once it has, the cable's
+    // name is gone too (a pulled adapter leaves no device behind).
+    void PullCable() { m_station.HangUpAtNextFrame(); }
+    bool CableGone()
+    {
+        if (!m_station.HungUp())
+            return false;
+        std::error_code ignored;
+        std::filesystem::remove(m_cableLink, ignored);
+        return true;
+    }
+
+    // The cable plugged in again, on a new terminal under the old name.
+    bool PlugCableIn()
+    {
+        if (!m_station.ComeBack())
+            return false;
+        std::error_code ignored;
+        std::filesystem::remove(m_cableLink, ignored);
+        std::filesystem::create_symlink(m_station.DevicePath(), m_cableLink, ignored);
+        return !ignored;
+    }
 
     // The machine settings an installation writes for the program's access point: the cable
     // on the first port.
@@ -82,6 +117,7 @@ protected:
     }
 
     CBrightPeer m_station;
+    std::filesystem::path m_cableLink;
 };
 
 } // namespace shelltest

@@ -371,9 +371,9 @@ private:
     // of scan: the time stamps, or, when the program changed since its last compile, a
     // compile of all units (the project then differs from the controller).
     LONG ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime);
-    // The controller's program block holds the code the project compiles to (its units
-    // compared one by one).
-    bool SameProgramAsController();
+    // Whether the controller's program block holds the code the project compiles to (its
+    // units compared one by one); the comparison's status.
+    LONG SameProgramAsController(bool& same);
     LONG GetStatusLimits(int allowEOS);
     LONG EDTStatusOff();
     LONG ColorStatus();

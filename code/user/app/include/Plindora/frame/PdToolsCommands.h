@@ -50,6 +50,12 @@ public:
     // time stamps agree, or the user accepted the difference in the mismatch dialog (after a
     // comparison that found none). FALSE after a refusal, a cancel or a reported failure.
     BOOL ConfirmProjectInController(UINT nCaptionId);
+    // Reads the controller once as a panel does: a controller protected against reads asks for
+    // its password first; FALSE (the user told) when it cannot be read, or the user cancelled.
+    BOOL ConfirmControllerReads(UINT nCaptionId);
+    // Asks for the controller's password and gives it to the controller; FALSE when the user
+    // cancelled, else `status` is the controller's answer.
+    BOOL AuthorizeController(LONG& status);
 
     // The Options sheet on the topic of the focused window; OK applies the options and either
     // ends the program (a new language or programming mode) or refreshes the windows.
