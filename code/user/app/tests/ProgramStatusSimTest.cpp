@@ -18,6 +18,7 @@
 #include <BrightPeer/CBrightPeer.h>
 #include <PlcSim/CSimProgramDecode.h>
 #include <Controls/PdColor.h>
+#include <EditorFramework/PdEditorHost.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecGrid.h>
@@ -35,11 +36,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QProcess>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
 
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -1240,5 +1245,167 @@ TEST_P(FamilyStatusSim, StatusShowsWhatTheControllerHolds)
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyStatusSim, ::testing::ValuesIn(kFamilies),
                          [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace
+{
+
+// Trying the program without a controller, as the README tells it: the simulated controller
+// started by its script (what `make plcsim` runs after building it), the program with the
+// pseudo-terminal the script printed as its first serial port; the example mixer program
+// imported into the new project, compiled, downloaded and run; the values it computes are
+// read back from the simulator itself (SIGUSR1 prints the first bytes of V memory).
+class TryWithoutAControllerSim : public ProgramStatusSim
+{
+protected:
+    void TearDown() override
+    {
+        ProgramStatusSim::TearDown();
+        if (m_peer.state() != QProcess::NotRunning)
+        {
+            m_peer.terminate();
+            m_peer.waitForFinished(60000);
+        }
+    }
+
+    // Starts the script with the simulator beside the program; the device it answers on.
+    std::string StartSimulator()
+    {
+        m_peer.setProcessChannelMode(QProcess::SeparateChannels);
+        m_peer.start(QStringLiteral(ZEL_PLCSIM_SCRIPT),
+                     {QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"), QStringLiteral("--timeout"), QStringLiteral("600")});
+        EXPECT_TRUE(m_peer.waitForStarted(120000)) << m_peer.errorString().toStdString();
+        std::string device;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (device.empty() && std::chrono::steady_clock::now() < end && m_peer.state() != QProcess::NotRunning)
+        {
+            m_peer.waitForReadyRead(100);
+            while (m_peer.canReadLine())
+            {
+                const std::string line = m_peer.readLine().toStdString();
+                const size_t at = line.find("Serial: device ");
+                if (at != std::string::npos)
+                {
+                    device = line.substr(at + 15);
+                    device = device.substr(0, device.find_first_of(" \r\n"));
+                }
+            }
+        }
+        return device;
+    }
+
+    // The first bytes of the simulator's V memory, and its mode, as it prints them.
+    std::vector<int> VMemory(std::string& mode)
+    {
+        std::vector<int> bytes;
+        m_printed.clear();
+        ::kill(static_cast<pid_t>(m_peer.processId()), SIGUSR1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (!m_peer.canReadLine())
+            {
+                m_peer.waitForReadyRead(100);
+                continue;
+            }
+            const std::string line = m_peer.readLine().toStdString();
+            m_printed += line;
+            if (line.rfind("v ", 0) == 0)
+            {
+                bytes.clear();
+                std::istringstream words(line.substr(2));
+                std::string word;
+                while (words >> word)
+                    bytes.push_back(std::stoi(word, nullptr, 16));
+            }
+            else if (line.rfind("mode ", 0) == 0)
+                mode = line.substr(5, line.find_first_of("\r\n") - 5);
+            else if (line.rfind("end of blocks", 0) == 0)
+                break;
+        }
+        return bytes;
+    }
+
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream file(path);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    QProcess m_peer;
+    std::string m_printed;
+};
+
+TEST_F(TryWithoutAControllerSim, TheMixerExampleRunsOnTheSimulator)
+{
+    const std::string device = StartSimulator();
+    ASSERT_FALSE(device.empty()) << "the script printed no device: " << m_peer.readAllStandardError().toStdString();
+    SetEnv("ZEL_SERIAL_PORT_1", device);
+    InstallCable("Plindora");
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    // The controller's type as the Communications dialog reads it from the simulator.
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    // The user's copy of the example (the import writes the lines it could not take beside it).
+    const std::filesystem::path copy = m_dir / "mixer.stl";
+    std::filesystem::copy_file(ZEL_PLCSIM_EXAMPLE, copy);
+    m_files.push_back(CString(copy.string().c_str()));
+    ASSERT_TRUE(PdGetEditorHost().CanImport(m_main));
+    PdGetEditorHost().ImportObject(m_main.type);
+    ASSERT_TRUE(m_files.empty()) << "the import asked for no file";
+    std::string output;
+    for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
+        output += std::string(Frame().GetOutputWindow().GetLine(i).GetString()) + "\n";
+    ASSERT_TRUE(m_boxes.empty()) << Texts() << output;
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    EXPECT_EQ(networks, 10) << "the example's main program";
+    ChooseMenu(ID_PD_PLC_COMPILE);
+    ASSERT_TRUE(m_boxes.empty()) << Texts();
+    ASSERT_EQ(Download(), 0);
+    ASSERT_EQ(COM_SetOpMode(1), 0);
+    // The status chart the README names, in chart status: the simulated controller scans its
+    // program as the program talks to it.
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    const char* const addresses[] = {"VW0", "VW2", "VB4", "VW6"};
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 4), 0);
+    for (unsigned short row = 0; row < 4; ++row)
+        ASSERT_EQ(CHT_SetAddress(chart, row, addresses[row]), 0);
+    Frame().RefreshAll(0);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    auto current = [&](unsigned short row)
+    {
+        CHT_ELEMENT element;
+        return CHT_GetRow(chart, row, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+    };
+    // The chart's signed format: a word with its sign, a byte without.
+    EXPECT_TRUE(Eventually([&] { return current(2) == CString("2"); }))
+        << "VB4 shows \"" << current(2).GetString() << "\", VW0 \"" << current(0).GetString() << "\"";
+    EXPECT_EQ(current(1), CString("+22"));
+    EXPECT_EQ(current(3), CString("+8"));
+    EXPECT_GE(std::atoi(current(0).GetString()), 10);
+    // The values the program computes: the ticks of the timed interrupt (VW0), the dose
+    // (VW2 = 22), the SCR step (VB4 = 2 after ten ticks) and the stirring time (VW6 = 8).
+    std::vector<int> v;
+    std::string mode;
+    EXPECT_TRUE(Eventually(
+        [&]
+        {
+            v = VMemory(mode);
+            return v.size() == 8 && mode == "RUN" && v[4] == 2;
+        }))
+        << "mode " << mode << ", " << v.size() << " bytes, VB4 " << (v.size() > 4 ? v[4] : -1)
+        << "; the simulator: " << m_printed << m_peer.readAllStandardError().toStdString();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_GE(v[0] * 256 + v[1], 10) << "ticks";
+    EXPECT_EQ(v[2] * 256 + v[3], 22) << "the dose";
+    EXPECT_EQ(v[6] * 256 + v[7], 8) << "the stirring time";
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
 
 } // namespace
