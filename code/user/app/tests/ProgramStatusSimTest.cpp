@@ -994,6 +994,9 @@ const FamilyCase kFamilies[] = {
     {"Timers",
      "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nTON T37, 32000\nEND_ORGANIZATION_BLOCK\n",
      {{0, "T37", Shown::Rising, 2}}},
+    {"Counters",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.5\nLD I0.1\nCTU C5, 1000\nEND_ORGANIZATION_BLOCK\n",
+     {{0, "C5", Shown::Rising, 2}}},
 };
 
 class FamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<FamilyCase>
