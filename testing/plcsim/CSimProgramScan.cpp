@@ -19,6 +19,12 @@ constexpr size_t kMaxNesting = 8;
 constexpr int kMaxInterruptsAScan = 16;
 constexpr int kTimedEvents[2] = {10, 11};
 constexpr DWORD kTimedIntervalByte[2] = {34, 35};
+// The inputs whose edges are interrupt events: I0.0 to I0.3, the rising edge of I0.n event 2n,
+// the falling edge event 2n + 1.
+constexpr int kEdgeInputs = 4;
+constexpr BYTE kAreaInputs = 129;
+// The 1 ms timers whose current value reaching the preset is an interrupt event.
+constexpr int kTimerEvents[2][2] = {{32, 21}, {96, 22}};
 
 int Bytes(BYTE kind)
 {
@@ -222,6 +228,7 @@ void CSimProgramScan::SetProgram(std::vector<Instruction> program)
     m_timers.clear();
     m_previous.clear();
     m_status.assign(m_program.size(), 0);
+    m_edgeInputsSeen = false;
     m_subroutines.clear();
     m_interrupts.clear();
     m_partner.clear();
@@ -550,6 +557,13 @@ void CSimProgramScan::Run::Mark(size_t at)
     s.m_status[at] = bits;
 }
 
+void CSimProgramScan::TimerReached(int timer)
+{
+    for (const auto& [number, event] : kTimerEvents)
+        if (timer == number)
+            m_timerEvents.push_back(event);
+}
+
 int CSimProgramScan::Advance(TimerState& state, int timer, bool retentive, int elapsedMs)
 {
     const int resolution = Resolution(timer, retentive);
@@ -571,6 +585,8 @@ void CSimProgramScan::Restart(std::map<BYTE, std::vector<BYTE>>& areas)
     m_attached.clear();
     m_interruptsEnabled = false;
     m_timedCarry[0] = m_timedCarry[1] = 0;
+    m_edgeInputsSeen = false;
+    m_timerEvents.clear();
     m_firstScan = true;
     m_fault = {};
 }
@@ -599,16 +615,22 @@ bool CSimProgramScan::Run::Timer(const Instruction& i)
         {
             // Timing after the input went off: the bit drops at the preset.
             state.timing = true;
+            const int before = value;
             value = std::min<LONG>(preset, value + s.Advance(state, number, false, elapsed));
             SetElement(timers, kAreaTimer, number, value, value < preset);
+            if (before < preset && value >= preset)
+                s.TimerReached(number);
         }
         return true;
     }
     const bool retentive = i.op == Op::Tonr;
     if (enabled)
     {
+        const int before = value;
         value = std::min(kMaxValue, value + s.Advance(state, number, retentive, elapsed));
         SetElement(timers, kAreaTimer, number, value, value >= preset);
+        if (before < preset && value >= preset)
+            s.TimerReached(number);
     }
     else if (!retentive)
     {
@@ -1667,11 +1689,44 @@ bool CSimProgramScan::Scan(std::map<BYTE, std::vector<BYTE>>& areas, int elapsed
     m_firstScan = false;
 
     ApplyForces(areas);
+    // The edges of the event inputs since the last scan (a forced input's too), as the input
+    // image shows them now.
+    std::vector<int> events;
+    const std::vector<BYTE>& inputs = areas[kAreaInputs];
+    const BYTE edgeInputs = static_cast<BYTE>((inputs.empty() ? 0 : inputs[0]) & ((1 << kEdgeInputs) - 1));
+    for (int n = 0; m_edgeInputsSeen && n < kEdgeInputs; ++n)
+    {
+        const bool was = (m_edgeInputs >> n) & 1;
+        const bool is = (edgeInputs >> n) & 1;
+        if (is != was)
+            events.push_back(2 * n + (is ? 0 : 1));
+    }
+    m_edgeInputs = edgeInputs;
+    m_edgeInputsSeen = true;
+    m_timerEvents.clear();
+
     Run run(*this, areas, elapsedMs);
     // The main program has its local memory too (the compiler's scratch bits live there).
     run.locals.push_back(std::vector<BYTE>(kLocalBytes, 0));
     bool ok = run.Routine(m_main, 0);
     run.locals.pop_back();
+    // The routines of events that occurred run after the main program: the input edges first
+    // (the inputs' events go before the timed ones), each once for its edge; an event that
+    // comes while interrupts are disabled or with no routine attached is lost.
+    auto raise = [&](int event)
+    {
+        const auto attached = m_attached.find(event);
+        if (!ok || m_stop || !m_interruptsEnabled || attached == m_attached.end())
+            return;
+        const auto routine = m_interrupts.find(attached->second);
+        if (routine == m_interrupts.end())
+            return;
+        run.locals.push_back(std::vector<BYTE>(kLocalBytes, 0));
+        ok = run.Routine(routine->second, 1);
+        run.locals.pop_back();
+    };
+    for (const int event : events)
+        raise(event);
     // The timed interrupts due by now run after the main program.
     for (int t = 0; ok && !m_stop && t < 2; ++t)
     {
@@ -1695,6 +1750,12 @@ bool CSimProgramScan::Scan(std::map<BYTE, std::vector<BYTE>>& areas, int elapsed
             run.locals.pop_back();
         }
     }
+    // A 1 ms timer that reached its preset in this scan (events 21 and 22), in the order the
+    // scan's timer boxes reached it.
+    const std::vector<int> reached = std::move(m_timerEvents);
+    m_timerEvents.clear();
+    for (const int event : reached)
+        raise(event);
     ApplyForces(areas);
     return ok && !run.Faulted() && !m_stop;
 }

@@ -713,6 +713,121 @@ TEST_F(SimInstructions, SpecialMemoryAndTimedInterrupts)
     }
 }
 
+// The edges of I0.0 to I0.3 are interrupt events 0 to 7 (rising 2n, falling 2n + 1): the
+// routine attached to one runs once in the scan that sees its edge, whether the image or a
+// force changes the input, and not for the other edge, the input staying, or another input.
+TEST_F(SimInstructions, InputEdgesRaiseTheirInterruptEvents)
+{
+    for (const bool forced : {false, true})
+        for (int event = 0; event < 8; ++event)
+        {
+            const std::string name = "event " + std::to_string(event) + (forced ? ", forced" : "");
+            for (auto& [area, bytes] : m_areas)
+                std::fill(bytes.begin(), bytes.end(), 0);
+            m_scan = Scan();
+            Load({"LD SM0.1", "ATCH INT0, " + std::to_string(event), "ENI", "MEND", "INT 0", "LD SM0.0", "INCW VW0",
+                  "RETI"});
+            const int input = event / 2;
+            const int neighbour = (input + 1) % 4;
+            const bool rising = event % 2 == 0;
+            BYTE image = rising ? 0 : static_cast<BYTE>(1 << input);
+            // The input's level, by the image or by a force that the image then contradicts.
+            auto put = [&](int bit, bool on)
+            {
+                const BYTE mask = static_cast<BYTE>(1 << bit);
+                image = static_cast<BYTE>(on ? (image | mask) : (image & ~mask));
+                if (forced)
+                {
+                    m_scan.SetForces({{{129, 0}, {0x0F, image}}});
+                    m_areas[129][0] = static_cast<BYTE>(~image & 0x0F);
+                }
+                else
+                    m_areas[129][0] = image;
+            };
+            put(input, !rising);
+            const struct
+            {
+                int bit;
+                bool on;
+                int count;
+            } steps[] = {
+                {input, !rising, 0}, // the first scan sees no edge
+                {input, rising, 1},   {input, rising, 1},    {input, !rising, 1},
+                {neighbour, true, 1}, {neighbour, false, 1}, {input, rising, 2},
+            };
+            for (const auto& step : steps)
+            {
+                put(step.bit, step.on);
+                ASSERT_TRUE(m_scan.Scan(m_areas, 10)) << name << ": fault " << m_scan.LastFault().code;
+                Expect({"VW0=" + std::to_string(step.count)}, name);
+            }
+        }
+}
+
+// Interrupts disabled or detached lose the edges that come meanwhile; ENI takes the next one.
+TEST_F(SimInstructions, AnEdgeWhileDisabledOrDetachedIsLost)
+{
+    Load({"LD SM0.1", "ATCH INT0, 0", "LDN I0.1", "ENI", "LD I0.1", "DISI", "LD I0.2", "DTCH 0", "MEND", "INT 0",
+          "LD SM0.0", "INCW VW0", "RETI"});
+    const struct
+    {
+        const char* inputs;
+        int count;
+    } scans[] = {
+        {"IB0=0", 0}, {"IB0=1", 1}, {"IB0=2", 1}, {"IB0=3", 1}, // disabled: the edge of I0.0 is lost
+        {"IB0=0", 1}, {"IB0=1", 2}, {"IB0=4", 2}, {"IB0=5", 2}, // detached
+    };
+    for (const auto& step : scans)
+    {
+        Set({step.inputs});
+        ASSERT_TRUE(m_scan.Scan(m_areas, 10)) << step.inputs;
+        Expect({"VW0=" + std::to_string(step.count)}, step.inputs);
+    }
+}
+
+// The 1 ms timers T32 and T96 raise events 21 and 22 when their current value reaches the
+// preset: once per timing, again after the timer was reset and reached it anew; another
+// timer, or the other event, does not.
+TEST_F(SimInstructions, TheMillisecondTimersRaiseTheirEvents)
+{
+    const struct
+    {
+        const char* box;
+        int event;
+        int runs; // at the preset
+    } cases[] = {
+        {"TON T32, 50", 21, 1}, {"TON T96, 50", 22, 1}, {"TOF T32, 50", 21, 1},
+        {"TON T32, 50", 22, 0}, {"TON T96, 50", 21, 0}, {"TON T33, 5", 21, 0},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string name = std::string(c.box) + ", event " + std::to_string(c.event);
+        for (auto& [area, bytes] : m_areas)
+            std::fill(bytes.begin(), bytes.end(), 0);
+        m_scan = Scan();
+        const bool offDelay = std::string(c.box).rfind("TOF", 0) == 0;
+        Load({"LD SM0.1", "ATCH INT0, " + std::to_string(c.event), "ENI", offDelay ? "LDN I0.0" : "LD I0.0", c.box,
+              "MEND", "INT 0", "LD SM0.0", "INCW VW0", "RETI"});
+        // The on-delay timer times while I0.0 is on, the off-delay one (on LDN I0.0) over the same
+        // scans, after its input went off.
+        const struct
+        {
+            const char* input;
+            int ms;
+            int runs;
+        } scans[] = {
+            {"I0.0=0", 20, 0},      {"I0.0=1", 20, 0},      {"I0.0=1", 20, 0},          {"I0.0=1", 20, c.runs},
+            {"I0.0=1", 20, c.runs}, {"I0.0=0", 20, c.runs}, {"I0.0=1", 60, 2 * c.runs},
+        };
+        for (const auto& step : scans)
+        {
+            Set({step.input});
+            ASSERT_TRUE(m_scan.Scan(m_areas, step.ms)) << name;
+            Expect({"VW0=" + std::to_string(step.runs)}, name + " after " + step.input);
+        }
+    }
+}
+
 // PID: one sample of the loop's law over its table for each execution: the output moves
 // towards the setpoint, and a table outside V memory is an operand fault.
 TEST_F(SimInstructions, ThePidInstructionSamplesItsLoop)

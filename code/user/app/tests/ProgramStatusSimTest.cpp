@@ -18,6 +18,7 @@
 #include <BrightPeer/CBrightPeer.h>
 #include <PlcSim/CSimProgramDecode.h>
 #include <Controls/PdColor.h>
+#include <EditorFramework/PdEditorHost.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecGrid.h>
@@ -25,6 +26,7 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <TableEditors/PdChartExec.h>
 #include <registry/Registry.h>
 #include <ui/CDialog.h>
 #include <ui/UiTypes.h>
@@ -34,12 +36,18 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QProcess>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
 #include <QTimer>
 
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -52,6 +60,7 @@ using shelltest::SimStationFrame;
 
 constexpr BYTE kSimAreaI = 129;
 constexpr BYTE kSimAreaQ = 130;
+constexpr BYTE kSimAreaVars = 132;
 
 class ProgramStatusSim : public SimStationFrame
 {
@@ -1223,6 +1232,484 @@ TEST_F(TimerStatusSim, ProgramAndChartStatusStopInEitherOrder)
         EXPECT_TRUE(m_boxes.empty()) << Texts();
         m_boxes.clear();
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// One small program per instruction family, imported as the user imports a statement list
+// file, loaded and run once; then program status in ladder, FBD and the statement list in
+// turn, and a chart of the same addresses: each value the editor's status shows is the value
+// the controller holds, and the value the program computes.
+enum class Shown
+{
+    Word,   // a signed word or double word, always the same
+    Real,   // a real, always the same
+    Bit,    // on or off: a text in the statement list; ladder and FBD draw it as power flow
+    Rising, // a timer, counter or count that goes up while the program runs
+};
+
+struct Watched
+{
+    unsigned short network;
+    const char* address;
+    Shown kind;
+    double expected; // a rising value: the least the controller must have reached
+};
+
+struct FamilyCase
+{
+    const char* name;
+    const char* program; // the import file's text
+    std::vector<Watched> watched;
+    // Words of V memory set before RUN (offset, value), for the program to read.
+    std::vector<std::pair<int, int>> words = {};
+};
+
+const FamilyCase kFamilies[] = {
+    {"Compares",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLDW>= VW0, +15\nAW< VW0, +30\n= Q0.2\nNetwork 2\n"
+     "LDR> VD4, 2.5\nMOVW +1, VW10\nEND_ORGANIZATION_BLOCK\n",
+     {{0, "VW0", Shown::Word, 20}, {0, "Q0.2", Shown::Bit, 1}, {1, "VW10", Shown::Word, 1}},
+     {{0, 20}, {4, 0x4040}, {6, 0}}},
+    {"Moves",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +1234, VW4\nBMW VW20, VW30, 2\n"
+     "END_ORGANIZATION_BLOCK\n",
+     {{0, "VW4", Shown::Word, 1234}, {0, "VW30", Shown::Word, 5}},
+     {{20, 5}, {22, 6}}},
+    {"Arithmetic",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +7, VW0\n+I +5, VW0\nMOVR 1.5, VD10\n*R 4.0, VD10\n"
+     "END_ORGANIZATION_BLOCK\n",
+     {{0, "VW0", Shown::Word, 12}, {0, "VD10", Shown::Real, 6.0}}},
+    {"Conversions",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +300, VW0\nITD VW0, VD4\nDTR VD4, VD8\n"
+     "ROUND VD8, VD12\nEND_ORGANIZATION_BLOCK\n",
+     {{0, "VD4", Shown::Word, 300}, {0, "VD8", Shown::Real, 300.0}, {0, "VD12", Shown::Word, 300}}},
+    {"Table",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +0, VW120\nFND= VW100, +20, VW120\n"
+     "END_ORGANIZATION_BLOCK\n",
+     {{0, "VW120", Shown::Word, 1}},
+     {{100, 4}, {102, 3}, {104, 10}, {106, 20}, {108, 30}}},
+    {"Timers",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nTON T37, 32000\nEND_ORGANIZATION_BLOCK\n",
+     {{0, "T37", Shown::Rising, 2}}},
+    {"Counters",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.5\nLD I0.1\nCTU C5, 1000\nEND_ORGANIZATION_BLOCK\n",
+     {{0, "C5", Shown::Rising, 2}}},
+};
+
+class FamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<FamilyCase>
+{
+protected:
+    // The family's program imported into the new project, compiled from the statement list,
+    // loaded and run with I0.0 on.
+    void ImportAndRun(const FamilyCase& c)
+    {
+        InstallCable("Plindora");
+        Start();
+        ASSERT_TRUE(Frame().IsProjectLayout());
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        m_station.Configure(
+            [](CSimController& plc)
+            {
+                plc.RunProgram(
+                    [](const std::vector<BYTE>& block)
+                    {
+                        std::string error;
+                        auto decoded = PlcSimDecodeProgram(block, "", &error);
+                        EXPECT_EQ(error, "");
+                        return decoded;
+                    });
+            });
+        const std::string path = (m_dir / "family.stl").string();
+        std::ofstream(path) << c.program;
+        unsigned short errors = 0;
+        ASSERT_EQ(PRJ_Import(path.c_str(), &errors), 0);
+        if (errors != 0)
+        {
+            std::ifstream log(path + ".ERR");
+            FAIL() << errors << " import errors: " << std::string(std::istreambuf_iterator<char>(log), {});
+        }
+        PdRefreshEditorTabs(1004, 0);
+        Frame().RefreshAll(7);
+        ChooseMenu(ID_PD_VIEW_STL);
+        ChooseMenu(ID_PD_PLC_COMPILE);
+        ASSERT_TRUE(m_boxes.empty()) << Texts();
+        ASSERT_EQ(Download(), 0);
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                plc.Area(kSimAreaI)[0] |= 1;
+                for (const auto& [offset, value] : c.words)
+                {
+                    plc.Area(kSimAreaVars)[offset] = static_cast<BYTE>(value >> 8);
+                    plc.Area(kSimAreaVars)[offset + 1] = static_cast<BYTE>(value);
+                }
+            });
+        ASSERT_EQ(COM_SetOpMode(1), 0);
+        if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked())
+            ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
+        Window()->resize(1400, 900);
+        if (QMdiSubWindow* active = Frame().GetMdiArea()->activeSubWindow())
+            active->showMaximized();
+    }
+
+    // The status text of the first operand naming `address` in a network of the main program.
+    CString StatusText(UINT view, unsigned short network, const char* address)
+    {
+        if (view == ID_PD_VIEW_STL)
+        {
+            for (int line = 0; line < 24; ++line)
+                for (int column = 0; column < 24; ++column)
+                {
+                    OPERAND_ELEMENT operand;
+                    if (TXT_GetOperand(m_main, network, line, column, operand) == 0 && operand.address == address)
+                        return operand.value;
+                }
+        }
+        else
+        {
+            for (BYTE row = 0; row < 16; ++row)
+                for (BYTE column = 0; column < 16; ++column)
+                    for (BYTE region = 0; region < 4; ++region)
+                    {
+                        GRID_OPERAND_LOCATION location;
+                        location.cell.row = row;
+                        location.cell.column = column;
+                        location.region = region;
+                        OPERAND_ELEMENT operand;
+                        if (GRID_GetOperand(m_main, network, location, operand) == 0 && operand.address == address)
+                            return operand.value;
+                    }
+        }
+        return CString("(no operand ") + address + ")";
+    }
+
+    // The value the controller holds at an address of the table ("VW0", "VD4", "Q0.1", "S0.1",
+    // "T37", "C5"); a real's bits as a float.
+    double Held(const Watched& w)
+    {
+        const std::string text = w.address;
+        double value = 0;
+        m_station.Configure(
+            [&](CSimController& plc)
+            {
+                const char area = text[0];
+                if (area == 'T' || area == 'C')
+                {
+                    const BYTE kind = area == 'T' ? CSimProgramScan::kAreaTimer : CSimProgramScan::kAreaCounter;
+                    value = CSimProgramScan::ElementValue(plc.Area(kind), kind, std::atoi(text.c_str() + 1));
+                    return;
+                }
+                const BYTE wire = area == 'V'   ? kSimAreaVars
+                                  : area == 'Q' ? kSimAreaQ
+                                  : area == 'I' ? kSimAreaI
+                                                : CSimProgramScan::kAreaS;
+                const std::vector<BYTE>& bytes = plc.Area(wire);
+                const size_t dot = text.find('.');
+                if (dot != std::string::npos)
+                {
+                    const int byte = std::atoi(text.c_str() + 1);
+                    value = (bytes[static_cast<size_t>(byte)] >> std::atoi(text.c_str() + dot + 1)) & 1;
+                    return;
+                }
+                const size_t offset = static_cast<size_t>(std::atoi(text.c_str() + 2));
+                const int width = text[1] == 'W' ? 2 : 4;
+                DWORD bits = 0;
+                for (int k = 0; k < width; ++k)
+                    bits = (bits << 8) | bytes[offset + static_cast<size_t>(k)];
+                if (w.kind == Shown::Real)
+                {
+                    float real = 0;
+                    std::memcpy(&real, &bits, sizeof real);
+                    value = real;
+                }
+                else
+                    value = width == 2 ? static_cast<SHORT>(bits) : static_cast<LONG>(bits);
+            });
+        return value;
+    }
+
+    // A status text as a number: "+12", "-3", "6.0", "+300.0"; bits "ON"/"OFF" (the statement
+    // list) or "2#1"/"2#0" (the chart) as 1 and 0; NaN for anything else.
+    static double Parsed(const CString& shown)
+    {
+        const std::string s = shown.GetString();
+        if (s == "ON" || s == "2#1")
+            return 1;
+        if (s == "OFF" || s == "2#0")
+            return 0;
+        char* end = nullptr;
+        const double value = std::strtod(s.c_str(), &end);
+        return s.empty() || end == s.c_str() ? std::nan("") : value;
+    }
+
+    // The shown value agrees with the controller's: the same, or for a rising value one the
+    // controller had reached (it has gone on since), and the program's value.
+    bool Agrees(const Watched& w, double shown)
+    {
+        if (std::isnan(shown))
+            return false;
+        const double held = Held(w);
+        if (w.kind == Shown::Rising)
+            return shown >= w.expected && shown <= held;
+        if (w.kind == Shown::Real)
+            return std::fabs(shown - held) < 1e-3 && std::fabs(held - w.expected) < 1e-3;
+        return shown == held && held == w.expected;
+    }
+
+    Pd_ID m_chart;
+};
+
+TEST_P(FamilyStatusSim, StatusShowsWhatTheControllerHolds)
+{
+    const FamilyCase& c = GetParam();
+    ImportAndRun(c);
+    if (HasFatalFailure())
+        return;
+    const struct
+    {
+        UINT view;
+        const char* name;
+    } languages[] = {{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}};
+    for (const auto& language : languages)
+    {
+        SCOPED_TRACE(language.name);
+        ChooseMenu(language.view);
+        ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << Texts();
+        WatchStatusData();
+        bool asked = false;
+        m_dialogs.push_back(
+            [&](QWidget*)
+            {
+                asked = true;
+                return IDCANCEL;
+            });
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        m_dialogs.clear();
+        EXPECT_FALSE(asked) << "the view switch changed the program";
+        ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+        for (const Watched& w : c.watched)
+        {
+            // The network in view: status reads what the editor shows.
+            m_pView->SelectRange(w.network, w.network);
+            // Ladder and FBD show a bit as power flow, not as a text.
+            if (w.kind == Shown::Bit && language.view != ID_PD_VIEW_STL)
+                continue;
+            EXPECT_TRUE(Eventually([&] { return Agrees(w, Parsed(StatusText(language.view, w.network, w.address))); }))
+                << w.address << " in network " << w.network + 1 << " shows \""
+                << StatusText(language.view, w.network, w.address).GetString() << "\", the controller holds "
+                << Held(w);
+        }
+        FlowPixels((std::string("family_") + c.name + "_" + language.name).c_str());
+        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+        EXPECT_FALSE(PdIsProgramStatusOn());
+        EXPECT_TRUE(m_boxes.empty()) << Texts();
+        m_boxes.clear();
+    }
+
+    // The same addresses in the status chart (a real in the chart's own floating-point format).
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, m_chart), 0);
+    const unsigned short rows = static_cast<unsigned short>(c.watched.size());
+    ASSERT_EQ(CHT_InsertRow(m_chart, 0, rows), 0);
+    for (unsigned short row = 0; row < rows; ++row)
+    {
+        ASSERT_EQ(CHT_SetAddress(m_chart, row, c.watched[row].address), 0) << c.watched[row].address;
+        // A timer's or counter's row shows its bit unless told to show the value.
+        if (c.watched[row].kind == Shown::Real)
+        {
+            ASSERT_EQ(CHT_SetFormat(m_chart, row, CString("Floating Point")), 0);
+        }
+        else if (c.watched[row].kind == Shown::Rising && std::strchr("TC", c.watched[row].address[0]) != nullptr)
+        {
+            ASSERT_EQ(CHT_SetFormat(m_chart, row, CString("Signed")), 0);
+        }
+    }
+    Frame().RefreshAll(0);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    for (unsigned short row = 0; row < rows; ++row)
+    {
+        const Watched& w = c.watched[row];
+        auto current = [&]
+        {
+            CHT_ELEMENT element;
+            return CHT_GetRow(m_chart, row, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+        };
+        EXPECT_TRUE(Eventually([&] { return Agrees(w, Parsed(current())); }))
+            << "chart row " << w.address << " shows \"" << current().GetString() << "\", the controller holds "
+            << Held(w);
+    }
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyStatusSim, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace
+{
+
+// Trying the program without a controller, as the README tells it: the simulated controller
+// started by its script (what `make plcsim` runs after building it), the program with the
+// pseudo-terminal the script printed as its first serial port; the example mixer program
+// imported into the new project, compiled, downloaded and run; the values it computes are
+// read back from the simulator itself (SIGUSR1 prints the first bytes of V memory).
+class TryWithoutAControllerSim : public ProgramStatusSim
+{
+protected:
+    void TearDown() override
+    {
+        ProgramStatusSim::TearDown();
+        if (m_peer.state() != QProcess::NotRunning)
+        {
+            m_peer.terminate();
+            m_peer.waitForFinished(60000);
+        }
+    }
+
+    // Starts the script with the simulator beside the program; the device it answers on.
+    std::string StartSimulator()
+    {
+        m_peer.setProcessChannelMode(QProcess::SeparateChannels);
+        m_peer.start(QStringLiteral(ZEL_PLCSIM_SCRIPT),
+                     {QStringLiteral(ZEL_BIN_DIR "/PlcSimPeer"), QStringLiteral("--timeout"), QStringLiteral("600")});
+        EXPECT_TRUE(m_peer.waitForStarted(120000)) << m_peer.errorString().toStdString();
+        std::string device;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (device.empty() && std::chrono::steady_clock::now() < end && m_peer.state() != QProcess::NotRunning)
+        {
+            m_peer.waitForReadyRead(100);
+            while (m_peer.canReadLine())
+            {
+                const std::string line = m_peer.readLine().toStdString();
+                const size_t at = line.find("Serial: device ");
+                if (at != std::string::npos)
+                {
+                    device = line.substr(at + 15);
+                    device = device.substr(0, device.find_first_of(" \r\n"));
+                }
+            }
+        }
+        return device;
+    }
+
+    // The first bytes of the simulator's V memory, and its mode, as it prints them.
+    std::vector<int> VMemory(std::string& mode)
+    {
+        std::vector<int> bytes;
+        m_printed.clear();
+        ::kill(static_cast<pid_t>(m_peer.processId()), SIGUSR1);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (!m_peer.canReadLine())
+            {
+                m_peer.waitForReadyRead(100);
+                continue;
+            }
+            const std::string line = m_peer.readLine().toStdString();
+            m_printed += line;
+            if (line.rfind("v ", 0) == 0)
+            {
+                bytes.clear();
+                std::istringstream words(line.substr(2));
+                std::string word;
+                while (words >> word)
+                    bytes.push_back(std::stoi(word, nullptr, 16));
+            }
+            else if (line.rfind("mode ", 0) == 0)
+                mode = line.substr(5, line.find_first_of("\r\n") - 5);
+            else if (line.rfind("end of blocks", 0) == 0)
+                break;
+        }
+        return bytes;
+    }
+
+    static std::string ReadAll(const std::string& path)
+    {
+        std::ifstream file(path);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+
+    QProcess m_peer;
+    std::string m_printed;
+};
+
+TEST_F(TryWithoutAControllerSim, TheMixerExampleRunsOnTheSimulator)
+{
+    const std::string device = StartSimulator();
+    ASSERT_FALSE(device.empty()) << "the script printed no device: " << m_peer.readAllStandardError().toStdString();
+    SetEnv("ZEL_SERIAL_PORT_1", device);
+    InstallCable("Plindora");
+    Start();
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    // The controller's type as the Communications dialog reads it from the simulator.
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    // The user's copy of the example (the import writes the lines it could not take beside it).
+    const std::filesystem::path copy = m_dir / "mixer.stl";
+    std::filesystem::copy_file(ZEL_PLCSIM_EXAMPLE, copy);
+    m_files.push_back(CString(copy.string().c_str()));
+    ASSERT_TRUE(PdGetEditorHost().CanImport(m_main));
+    PdGetEditorHost().ImportObject(m_main.type);
+    ASSERT_TRUE(m_files.empty()) << "the import asked for no file";
+    std::string output;
+    for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
+        output += std::string(Frame().GetOutputWindow().GetLine(i).GetString()) + "\n";
+    ASSERT_TRUE(m_boxes.empty()) << Texts() << output;
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(m_main, networks), 0);
+    EXPECT_EQ(networks, 10) << "the example's main program";
+    ChooseMenu(ID_PD_PLC_COMPILE);
+    ASSERT_TRUE(m_boxes.empty()) << Texts();
+    ASSERT_EQ(Download(), 0);
+    ASSERT_EQ(COM_SetOpMode(1), 0);
+    // The status chart the README names, in chart status: the simulated controller scans its
+    // program as the program talks to it.
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
+    const char* const addresses[] = {"VW0", "VW2", "VB4", "VW6"};
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 4), 0);
+    for (unsigned short row = 0; row < 4; ++row)
+        ASSERT_EQ(CHT_SetAddress(chart, row, addresses[row]), 0);
+    Frame().RefreshAll(0);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    auto current = [&](unsigned short row)
+    {
+        CHT_ELEMENT element;
+        return CHT_GetRow(chart, row, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
+    };
+    // The chart's signed format: a word with its sign, a byte without.
+    EXPECT_TRUE(Eventually([&] { return current(2) == CString("2"); }))
+        << "VB4 shows \"" << current(2).GetString() << "\", VW0 \"" << current(0).GetString() << "\"";
+    EXPECT_EQ(current(1), CString("+22"));
+    EXPECT_EQ(current(3), CString("+8"));
+    EXPECT_GE(std::atoi(current(0).GetString()), 10);
+    // The values the program computes: the ticks of the timed interrupt (VW0), the dose
+    // (VW2 = 22), the SCR step (VB4 = 2 after ten ticks) and the stirring time (VW6 = 8).
+    std::vector<int> v;
+    std::string mode;
+    EXPECT_TRUE(Eventually(
+        [&]
+        {
+            v = VMemory(mode);
+            return v.size() == 8 && mode == "RUN" && v[4] == 2;
+        }))
+        << "mode " << mode << ", " << v.size() << " bytes, VB4 " << (v.size() > 4 ? v[4] : -1)
+        << "; the simulator: " << m_printed << m_peer.readAllStandardError().toStdString();
+    ASSERT_EQ(v.size(), 8u);
+    EXPECT_GE(v[0] * 256 + v[1], 10) << "ticks";
+    EXPECT_EQ(v[2] * 256 + v[3], 22) << "the dose";
+    EXPECT_EQ(v[6] * 256 + v[7], 8) << "the stirring time";
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // (INT n ... RETI). Each scan runs the main program once over the controller's memory areas,
 // with the logic stack, the accumulators, local memory for each subroutine and interrupt
 // routine, the special memory the controller keeps (the clock and first-scan bits of SMB0,
-// the result flags of SMB1) and the timed interrupts of SMB34 and SMB35. What each instruction
+// the result flags of SMB1) and the interrupt events: the timed interrupts of SMB34 and SMB35
+// (events 10 and 11), the edges of I0.0 to I0.3 (events 0 to 7: the rising edge of I0.n 2n,
+// the falling edge 2n + 1) and the 1 ms timers T32 and T96 reaching their presets (21, 22). What each instruction
 // does is written down in the simulator's instruction table (CSimInstructionTable.h). An
 // instruction the scan cannot execute, or an operand outside its memory area, stops the scan
 // with a fault that the controller reports as its fatal error.
@@ -276,6 +278,8 @@ private:
     friend class Run;
 
     int Advance(TimerState& state, int timer, bool retentive, int elapsedMs);
+    // A timer's current value reached its preset (T32 and T96 raise their events).
+    void TimerReached(int timer);
 
     std::vector<Instruction> m_program;
     Unit m_main;
@@ -300,4 +304,9 @@ private:
     std::map<int, int> m_attached;
     bool m_interruptsEnabled = false;
     int m_timedCarry[2] = {0, 0};
+    // I0.0 to I0.3 as the last scan saw them (none before the first scan after a start), and
+    // the timer events raised in the scan running now.
+    BYTE m_edgeInputs = 0;
+    bool m_edgeInputsSeen = false;
+    std::vector<int> m_timerEvents;
 };
