@@ -1259,7 +1259,7 @@ struct Watched
     double expected; // a rising value: the least the controller must have reached
 };
 
-struct FamilyCase
+struct ImportedFamily
 {
     const char* name;
     const char* program; // the import file's text
@@ -1268,7 +1268,7 @@ struct FamilyCase
     std::vector<std::pair<int, int>> words = {};
 };
 
-const FamilyCase kFamilies[] = {
+const ImportedFamily kImportedFamilies[] = {
     {"Compares",
      "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLDW>= VW0, +15\nAW< VW0, +30\n= Q0.2\nNetwork 2\n"
      "LDR> VD4, 2.5\nMOVW +1, VW10\nEND_ORGANIZATION_BLOCK\n",
@@ -1300,12 +1300,12 @@ const FamilyCase kFamilies[] = {
      {{0, "C5", Shown::Rising, 2}}},
 };
 
-class FamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<FamilyCase>
+class ImportedFamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<ImportedFamily>
 {
 protected:
     // The family's program imported into the new project, compiled from the statement list,
     // loaded and run with I0.0 on.
-    void ImportAndRun(const FamilyCase& c)
+    void ImportAndRun(const ImportedFamily& c)
     {
         InstallCable("Plindora");
         Start();
@@ -1463,9 +1463,9 @@ protected:
     Pd_ID m_chart;
 };
 
-TEST_P(FamilyStatusSim, StatusShowsWhatTheControllerHolds)
+TEST_P(ImportedFamilyStatusSim, StatusShowsWhatTheControllerHolds)
 {
-    const FamilyCase& c = GetParam();
+    const ImportedFamily& c = GetParam();
     ImportAndRun(c);
     if (HasFatalFailure())
         return;
@@ -1547,8 +1547,8 @@ TEST_P(FamilyStatusSim, StatusShowsWhatTheControllerHolds)
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, FamilyStatusSim, ::testing::ValuesIn(kFamilies),
-                         [](const ::testing::TestParamInfo<FamilyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Families, ImportedFamilyStatusSim, ::testing::ValuesIn(kImportedFamilies),
+                         [](const ::testing::TestParamInfo<ImportedFamily>& info) { return std::string(info.param.name); });
 
 } // namespace
 
