@@ -1032,6 +1032,22 @@ BOOL CMotionModuleJog::OnSetActive()
 
 LRESULT CMotionModuleJog::OnWizardBack()
 {
+    // What lies within the bounds is kept for the user's return; Next tells about the rest.
+    EX_PositionControlBase& c = m_sheet.GetPositionControl();
+    MmValue speed{c.UseEngineeringUnits() != 0};
+    MmValue increment{speed.engr};
+    speed.Read(*this, IDC_SPEED);
+    increment.Read(*this, IDC_INCREMENT);
+    if (speed.engr)
+    {
+        c.ValidateAndSetJogSpeedEngr(speed.f);
+        c.ValidateAndSetJogIncrementEngr(increment.f);
+    }
+    else
+    {
+        c.ValidateAndSetJogSpeedPulses(speed.p);
+        c.ValidateAndSetJogIncrementPulses(increment.p);
+    }
     m_sheet.SetActivePage(&m_sheet.m_MotorSpeed);
     return -1;
 }
@@ -1305,6 +1321,30 @@ BOOL CMotionHomeSpeedConfig::OnSetActive()
 
 LRESULT CMotionHomeSpeedConfig::OnWizardBack()
 {
+    // What lies within the bounds is kept for the user's return; Next tells about the rest.
+    EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
+    const bool engr = c.UseEngineeringUnits() != 0;
+    MmValue fast{engr};
+    MmValue slow{engr};
+    fast.Read(*this, IDC_FAST);
+    slow.Read(*this, IDC_SLOW);
+    const double top = engr ? c.GetMaxSpeedEngr() : static_cast<double>(c.GetMaxSpeedPulses());
+    const double bottom = c.GetMinSpeed(0, 0.0, 0.0);
+    if (fast.Get() <= top && bottom <= fast.Get() && slow.Get() <= fast.Get() && bottom <= slow.Get())
+    {
+        if (engr)
+        {
+            c.m_fRpFastSpeedEngr = fast.f;
+            c.m_fRpSlowSpeedEngr = slow.f;
+        }
+        else
+        {
+            c.m_lRpFastSpeedPulses = static_cast<LONG>(fast.p);
+            c.m_lRpSlowSpeedPulses = static_cast<LONG>(slow.p);
+        }
+    }
+    c.m_bRpApproachDirection = GetSel(*this, IDC_APPROACH) == 1 ? 1 : 0;
+    c.m_bRpSearchDirection = GetSel(*this, IDC_SEEK) == 1 ? 1 : 0;
     m_sheet.SetActivePage(&m_sheet.m_HomeQuery);
     return -1;
 }

@@ -268,6 +268,10 @@ protected:
                  }
                  else if (page == 406u)
                      Type(dialog, CMotionMotorSpeedConfig::IDC_MAX, "50");
+                 else if (page == 412u)
+                     Type(dialog, CMotionModuleJog::IDC_SPEED, "8");
+                 else if (page == 416u)
+                     Type(dialog, CMotionHomeSpeedConfig::IDC_FAST, "30");
                  else if (page == 409u)
                      Type(dialog, CMotionAccelConfig::IDC_ACCEL, "300");
                  else if (page == 413u)
