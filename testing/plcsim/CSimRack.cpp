@@ -75,6 +75,8 @@ CSimRack::CSimRack(CSimController& plc, const Options& options) : m_plc(plc)
         PlaceModule(plc, 4, 0x05, 8 * kAsiStatusByte, 8 * kAsiControlByte);
         PlaceModule(plc, 5, 0x1F, 0, 0);
         m_pAsi = std::make_unique<CSimAsiMaster>(plc, kAsiStatusByte, kAsiControlByte, 0, 0);
+        // It names itself as the CP Q9-2 it stands for: the program lists a master by that name.
+        m_pAsi->m_version = kAsiVersion;
     }
     for (size_t n = 0; n < options.pidTables.size() && n < kMaxLoops; ++n)
         m_loops.push_back(std::make_unique<CSimPidLoop>(plc, options.pidTables[n]));

@@ -384,3 +384,25 @@ TEST(EX_ASiWizardConfiguration, CompareAndUpdateWithTheOnlineConfiguration)
     EXPECT_EQ(replaced.GetInputSize(), 0);
     EXPECT_EQ(replaced.GetOutputSize(), 0);
 }
+
+// The master takes its commands from its control byte: that is the byte of the output image it
+// holds among the modules of a project, not the command byte field its base class keeps (2 by
+// default); without a control byte it holds none.
+TEST(EX_ASiWizardConfiguration, ItsCommandByteIsItsControlByte)
+{
+    EX_ASiWizardConfiguration master;
+    EXPECT_EQ(master.GetCommandByte(), -1) << "no control byte yet";
+    master.SetModulePosition(3);
+    master.m_ControlByte.m_eMode = ADDR_DIRECT;
+    master.m_ControlByte.m_eSize = OPSIZE_BYTE;
+    master.m_ControlByte.m_eArea = AREA_Q;
+    master.m_ControlByte.m_ulOffset = 6;
+    EXPECT_EQ(master.GetCommandByte(), 6);
+    PdWizardConfigList list;
+    list.StoreConfig(&master, 0);
+    EXPECT_EQ(list.CheckForIMCommandByteOverlap(6), 1);
+    EXPECT_EQ(list.CheckForIMCommandByteOverlap(2), 0);
+    // A copy, as the wizard hands it to the store, holds the same byte.
+    const EX_ASiWizardConfiguration copy(master);
+    EXPECT_EQ(copy.GetCommandByte(), 6);
+}

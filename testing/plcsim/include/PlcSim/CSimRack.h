@@ -42,6 +42,8 @@ public:
     static constexpr int kPositionOutputByte = 2;
     static constexpr int kAsiStatusByte = 7;
     static constexpr int kAsiControlByte = 6;
+    // The version text the master answers with.
+    static constexpr const char* kAsiVersion = "CP Q9-2 V2.01";
 
     // Puts the rack into the controller and becomes its scan and write hook. Call while no
     // exchange runs (under the station's Configure); the controller must outlive the rack.

@@ -616,7 +616,7 @@ BOOL CAsiCPModule::OnSetActive()
     return ActivateWithTitle();
 }
 
-bool CAsiCPModule::Validate()
+bool CAsiCPModule::Validate(bool bNext)
 {
     EX_ASiWizardConfiguration& c = Config();
     struct Check
@@ -628,6 +628,8 @@ bool CAsiCPModule::Validate()
     };
     const int status = Field(IDC_STATUS);
     const int control = Field(IDC_CONTROL);
+    // An existing master that keeps its control byte does not overlap with itself.
+    const bool kept = c.IsExistingConfig() && control == static_cast<int>(c.m_ControlByte.m_ulOffset);
     const int inputs = Field(IDC_INPUTS);
     const int outputs = Field(IDC_OUTPUTS);
     const Check checks[] = {
@@ -644,6 +646,17 @@ bool CAsiCPModule::Validate()
             FocusAndSelect(check.id);
             return false;
         }
+        // Going on, the control byte is refused where another module of the project takes its
+        // command byte (Back keeps it for the user to change on the way forward).
+        if (check.id == IDC_CONTROL && bNext && !kept)
+        {
+            if (const long overlap = WIZ_CheckForIMWizardCommandByteOverlap(control); overlap != 0)
+            {
+                ShowStatus(static_cast<LONG>(overlap));
+                FocusAndSelect(IDC_CONTROL);
+                return false;
+            }
+        }
         check.target->m_ulOffset = static_cast<DWORD>(Field(check.id));
     }
     return true;
@@ -652,7 +665,7 @@ bool CAsiCPModule::Validate()
 LRESULT CAsiCPModule::OnWizardNext()
 {
     m_sheet.m_bBack = 0;
-    if (!Validate())
+    if (!Validate(true))
         return -1;
     m_sheet.SetActivePage(&m_sheet.m_SlaveType);
     return -1;
@@ -661,7 +674,7 @@ LRESULT CAsiCPModule::OnWizardNext()
 LRESULT CAsiCPModule::OnWizardBack()
 {
     m_sheet.m_bBack = 1;
-    if (!Validate())
+    if (!Validate(false))
         return -1;
     EX_ASiWizardConfiguration& c = Config();
     if (c.GetUpdateType() == 2)

@@ -96,6 +96,14 @@ LONG AsiReadDeviceRecords(PdNetworkInfo& target, std::vector<sCOMMZel_DEVICE_MOD
     return status;
 }
 
+// The address texts of the master's discrete part: its record gives its first input and output
+// bit (as every discrete module's), the text is built from their byte numbers.
+long AsiDiscreteTexts(const sCOMMZel_DEVICE_MODULE_INFORMATION& digital, char (&in)[64], char (&out)[64])
+{
+    return COM_GetModuleInformation(eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE, static_cast<DWORD>(digital.nInputStart) / 8,
+                                    static_cast<DWORD>(digital.nOutputStart) / 8, in, sizeof in, out, sizeof out);
+}
+
 bool AsiIsMasterAt(const std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>& records, int nPosition)
 {
     const size_t digital = static_cast<size_t>(nPosition) + 1;
@@ -451,10 +459,7 @@ LONG CAsiWizDlg::ReadModuleList(QTreeWidget* pList, bool bFill)
             const sCOMMZel_DEVICE_MODULE_INFORMATION& analog = records[static_cast<size_t>(k) + 2];
             char in[64] = {};
             char out[64] = {};
-            if (const long status = COM_GetModuleInformation(
-                    eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE, static_cast<DWORD>(digital.nInputStart),
-                    static_cast<DWORD>(digital.nOutputStart), in, sizeof in, out, sizeof out);
-                status != 0)
+            if (const long status = AsiDiscreteTexts(digital, in, out); status != 0)
                 return static_cast<LONG>(status);
             entry.m_nStatusOffset = AsiNumberOfBitAddress(in, extra);
             entry.m_nControlOffset = AsiNumberOfBitAddress(out, extra);
@@ -624,10 +629,7 @@ LONG CAsiWizDlg::ReadModuleAddresses(EX_ASiWizardConfiguration& config)
     const sCOMMZel_DEVICE_MODULE_INFORMATION& analog = records[static_cast<size_t>(p) + 2];
     char in[64] = {};
     char out[64] = {};
-    if (const long status =
-            COM_GetModuleInformation(eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE, static_cast<DWORD>(digital.nInputStart),
-                                     static_cast<DWORD>(digital.nOutputStart), in, sizeof in, out, sizeof out);
-        status != 0)
+    if (const long status = AsiDiscreteTexts(digital, in, out); status != 0)
         return static_cast<LONG>(status);
     auto parse = [](const char* prefix, int number, ADDRESS_STRUCT& address)
     {

@@ -322,10 +322,19 @@ BOOL HSCWizInitializationOptionsPage::OnSetActive()
     intro.Format(PdSheetText(10110).GetString(), c.m_nCounter, c.m_nMode);
     SetText(*this, IDC_INTRO, intro + PdSheetText(10111));
     EnableOptionsForMode();
-    SetText(*this, IDC_INIT_NAME, c.m_strInitName);
-    SetText(*this, IDC_PRESET, OperandText(c.m_Preset));
-    SetText(*this, IDC_CURRENT, OperandText(c.m_Current));
+    SetText(*this, IDC_INIT_NAME, m_bKept ? m_strKeptName : c.m_strInitName);
+    SetText(*this, IDC_PRESET, m_bKept ? m_strKeptPreset : OperandText(c.m_Preset));
+    SetText(*this, IDC_CURRENT, m_bKept ? m_strKeptCurrent : OperandText(c.m_Current));
     return ActivatePage(hscwiz::kCaption);
+}
+
+LRESULT HSCWizInitializationOptionsPage::OnWizardBack()
+{
+    m_strKeptName = GetText(*this, IDC_INIT_NAME);
+    m_strKeptPreset = GetText(*this, IDC_PRESET);
+    m_strKeptCurrent = GetText(*this, IDC_CURRENT);
+    m_bKept = true;
+    return CWizardHSCPage::OnWizardBack();
 }
 
 void HSCWizInitializationOptionsPage::EnableOptionsForMode()
@@ -427,5 +436,6 @@ LRESULT HSCWizInitializationOptionsPage::OnWizardNext()
     c.m_nResetLevel = static_cast<SHORT>(GetSel(*this, IDC_RESET_LEVEL));
     c.m_nStartLevel = static_cast<SHORT>(GetSel(*this, IDC_START_LEVEL));
     c.m_nRate = static_cast<SHORT>(GetSel(*this, IDC_RATE));
+    m_bKept = false;
     return 0;
 }

@@ -810,14 +810,14 @@ BOOL CMotionModuleMeasurement::OnSetActive()
 
 LRESULT CMotionModuleMeasurement::OnWizardBack()
 {
+    StoreFields();
     m_sheet.SetActivePage(MmModule(m_sheet).IsExistingConfig() ? static_cast<CPropertyPage*>(&m_sheet.m_ExistingModule)
                                                                : static_cast<CPropertyPage*>(&m_sheet.m_Offset));
     return -1;
 }
 
-LRESULT CMotionModuleMeasurement::OnWizardNext()
+void CMotionModuleMeasurement::StoreFields()
 {
-    EX_EMQ6WizardConfiguration& module = MmModule(m_sheet);
     EX_PositionControlBase& c = m_sheet.GetPositionControl();
     long long ppr = 0;
     MmReadLong(*this, IDC_PPR, ppr);
@@ -832,6 +832,14 @@ LRESULT CMotionModuleMeasurement::OnWizardNext()
     c.SetUseEngineeringUnits(engr ? 1 : 0);
     c.ValidateAndSetPulsesPerRevolution(static_cast<int>(ppr > 2000000 ? 2000000 : ppr));
     c.ValidateAndSetUnitsPerRevolution(static_cast<float>(upr));
+}
+
+LRESULT CMotionModuleMeasurement::OnWizardNext()
+{
+    EX_EMQ6WizardConfiguration& module = MmModule(m_sheet);
+    EX_PositionControlBase& c = m_sheet.GetPositionControl();
+    StoreFields();
+    const bool engr = IsChecked(*this, IDC_ENGR);
     if (m_bFirstPass && !module.IsExistingConfig() && engr)
     {
         // The defaults are held in pulses per second until a unit is chosen.
@@ -1024,6 +1032,22 @@ BOOL CMotionModuleJog::OnSetActive()
 
 LRESULT CMotionModuleJog::OnWizardBack()
 {
+    // What lies within the bounds is kept for the user's return; Next tells about the rest.
+    EX_PositionControlBase& c = m_sheet.GetPositionControl();
+    MmValue speed{c.UseEngineeringUnits() != 0};
+    MmValue increment{speed.engr};
+    speed.Read(*this, IDC_SPEED);
+    increment.Read(*this, IDC_INCREMENT);
+    if (speed.engr)
+    {
+        c.ValidateAndSetJogSpeedEngr(speed.f);
+        c.ValidateAndSetJogIncrementEngr(increment.f);
+    }
+    else
+    {
+        c.ValidateAndSetJogSpeedPulses(speed.p);
+        c.ValidateAndSetJogIncrementPulses(increment.p);
+    }
     m_sheet.SetActivePage(&m_sheet.m_MotorSpeed);
     return -1;
 }
@@ -1101,19 +1125,25 @@ BOOL CMotionModuleJolt::OnSetActive()
     return ActivateWithTitle();
 }
 
-LRESULT CMotionModuleJolt::OnWizardBack()
-{
-    m_sheet.SetActivePage(&m_sheet.m_Accel);
-    return -1;
-}
-
-LRESULT CMotionModuleJolt::OnWizardNext()
+void CMotionModuleJolt::StoreJolt()
 {
     long long v = 0;
     if (MmReadLong(*this, IDC_JOLT, v))
         m_sheet.GetPositionControl().ValidateAndSetJerkTime(static_cast<int>(v < 0            ? 0
                                                                              : v > kMmMaxTime ? kMmMaxTime
                                                                                               : v));
+}
+
+LRESULT CMotionModuleJolt::OnWizardBack()
+{
+    StoreJolt();
+    m_sheet.SetActivePage(&m_sheet.m_Accel);
+    return -1;
+}
+
+LRESULT CMotionModuleJolt::OnWizardNext()
+{
+    StoreJolt();
     m_sheet.SetActivePage(&m_sheet.m_HomeQuery);
     return -1;
 }
@@ -1291,6 +1321,30 @@ BOOL CMotionHomeSpeedConfig::OnSetActive()
 
 LRESULT CMotionHomeSpeedConfig::OnWizardBack()
 {
+    // What lies within the bounds is kept for the user's return; Next tells about the rest.
+    EX_EMQ6WizardConfiguration& c = MmModule(m_sheet);
+    const bool engr = c.UseEngineeringUnits() != 0;
+    MmValue fast{engr};
+    MmValue slow{engr};
+    fast.Read(*this, IDC_FAST);
+    slow.Read(*this, IDC_SLOW);
+    const double top = engr ? c.GetMaxSpeedEngr() : static_cast<double>(c.GetMaxSpeedPulses());
+    const double bottom = c.GetMinSpeed(0, 0.0, 0.0);
+    if (fast.Get() <= top && bottom <= fast.Get() && slow.Get() <= fast.Get() && bottom <= slow.Get())
+    {
+        if (engr)
+        {
+            c.m_fRpFastSpeedEngr = fast.f;
+            c.m_fRpSlowSpeedEngr = slow.f;
+        }
+        else
+        {
+            c.m_lRpFastSpeedPulses = static_cast<LONG>(fast.p);
+            c.m_lRpSlowSpeedPulses = static_cast<LONG>(slow.p);
+        }
+    }
+    c.m_bRpApproachDirection = GetSel(*this, IDC_APPROACH) == 1 ? 1 : 0;
+    c.m_bRpSearchDirection = GetSel(*this, IDC_SEEK) == 1 ? 1 : 0;
     m_sheet.SetActivePage(&m_sheet.m_HomeQuery);
     return -1;
 }
@@ -1667,13 +1721,18 @@ BOOL CMotionModuleCodeGen::OnSetActive()
     const bool locked = m_sheet.CommandByteKnown() != 0;
     Enable(*this, IDC_BYTE, !locked);
     Enable(*this, IDC_BYTE_SPIN, !locked);
-    SetText(*this, IDC_BYTE, CString(std::to_string(MmModule(m_sheet).GetCommandByte()).c_str()));
+    // A byte read from the module stands; else the one the user left by Back, if any.
+    SetText(*this, IDC_BYTE,
+            m_bTypedByteKept && !locked ? m_strTypedByte
+                                        : CString(std::to_string(MmModule(m_sheet).GetCommandByte()).c_str()));
     SetHelpID(0x20198);
     return ActivateWithTitle();
 }
 
 LRESULT CMotionModuleCodeGen::OnWizardBack()
 {
+    m_strTypedByte = GetText(*this, IDC_BYTE);
+    m_bTypedByteKept = true;
     m_sheet.SetActivePage(MmModule(m_sheet).GetUseReferencePoint() ? static_cast<CPropertyPage*>(&m_sheet.m_Home)
                                                                    : static_cast<CPropertyPage*>(&m_sheet.m_HomeQuery));
     return -1;
@@ -1702,6 +1761,7 @@ LRESULT CMotionModuleCodeGen::OnWizardNext()
         }
         c.SetCommandByte(static_cast<int>(typed));
     }
+    m_bTypedByteKept = false;
     const int number = c.IsExistingConfig() ? c.GetMoveToPosition() : c.GetModulePosition();
     m_sheet.DefineProfiles(number, c.GetUseReferencePoint());
     m_sheet.SetActivePage(&m_sheet.m_Allocate);

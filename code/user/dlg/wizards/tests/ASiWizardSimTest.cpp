@@ -10,7 +10,10 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecWiz.h>
+#include <Ifaceset/object/EXString.h>
+#include <Ifaceset/wizard/EX_EMQ6WizardConfiguration.h>
 #include <PlcSim/CSimAsiMaster.h>
+#include <PlcSim/CSimRack.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -28,7 +31,8 @@ class ASiWizardSim : public wizardwalk::WizardSim
 {
 protected:
     // Position 0: a discrete part of 8 inputs and 8 outputs at IB8/QB8, position 1 the analog
-    // part at AIW16/AQW16; the master answers there.
+    // part at AIW16/AQW16; the master answers there. The I/O table holds a discrete module's
+    // first input and output bit and an analog module's first byte.
     void ConfigureController(CSimController& plc) override
     {
         BYTE* ids = plc.Area(5).data() + 6;
@@ -46,8 +50,8 @@ protected:
             plc.Area(3)[static_cast<size_t>(at)] = static_cast<BYTE>(value >> 8);
             plc.Area(3)[static_cast<size_t>(at) + 1] = static_cast<BYTE>(value);
         };
-        word(26 + 2 * 3, 8);
-        word(26 + 2 * 4, 8);
+        word(26 + 2 * 3, 8 * 8);
+        word(26 + 2 * 4, 8 * 8);
         word(26 + 2 * 6, 16);
         word(26 + 2 * 7, 16);
         m_master = std::make_unique<CSimAsiMaster>(plc, 8, 8, 16, 16);
@@ -97,6 +101,41 @@ protected:
             QTest::keyClick(combo, Qt::Key_Up);
     }
     std::unique_ptr<CSimAsiMaster> m_master;
+};
+
+// The simulator's rack as a user starts it: the position module at 0 (IB3, its command byte
+// QB2), the Ethernet, Internet and modem modules at 1 to 3, the master's discrete part at 4
+// (IB7, QB6) and its analog part at 5 (AIW0, AQW0).
+class ASiWizardRackSim : public ASiWizardSim
+{
+protected:
+    void TearDown() override
+    {
+        m_station.Configure([this](CSimController&) { m_rack.reset(); });
+        ASiWizardSim::TearDown();
+    }
+    void ConfigureController(CSimController& plc) override
+    {
+        CSimRack::Options options;
+        options.pidTables.clear();
+        m_rack = std::make_unique<CSimRack>(plc, options);
+    }
+    // The project's position module at 0, on its command byte QB2.
+    static void StorePositionModule()
+    {
+        EX_EMQ6WizardConfiguration config;
+        ASSERT_EQ(WIZ_GetMotionModuleConfigAt(&config, 0), 0);
+        config.SetUseEngineeringUnits(0);
+        config.ValidateAndSetMaxSpeedPulses(200000);
+        config.ValidateAndSetStartSpeedPulses(1000);
+        config.ValidateAndSetJogSpeedPulses(20000);
+        config.m_lRpFastSpeedPulses = 40000;
+        config.m_lRpSlowSpeedPulses = 5000;
+        config.m_nRpOffsetPulses = 0;
+        ASSERT_EQ(config.GetCommandByte(), CSimRack::kPositionOutputByte);
+        ASSERT_EQ(WIZ_StoreMotionWizardConfig(config), 0);
+    }
+    std::unique_ptr<CSimRack> m_rack;
 };
 
 TEST_F(ASiWizardSim, ReadChangedCompared)
@@ -261,6 +300,89 @@ TEST_F(ASiWizardSim, ReadChangedCompared)
               IDCANCEL);
     EXPECT_TRUE(failures.empty()) << failures.size() << " pages differ, first "
                                   << (failures.empty() ? "" : failures[0]);
+}
+
+// Read Modules finds the master behind the four other modules with the bytes the rack gives its
+// discrete part (the I/O table holds its first input and output bit), without a message; the
+// module page shows them. Where the user types the master's bytes, QB2, the position module's
+// command byte, is refused on Next as the other module pages refuse it, and the master's QB6 is
+// taken.
+TEST_F(ASiWizardRackSim, TheMasterBehindOtherModulesIsReadWithItsOwnBytes)
+{
+    InstallCable("Plindora");
+    Start();
+    ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+    StorePositionModule();
+    const std::string taken = CString(EXString(static_cast<int>(0xA0000726u))).GetString();
+    EXPECT_EQ(Run(kASiWizard,
+                  [&](QWidget* dialog)
+                  {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 392u);
+                      AnswerModeQuestion(m_answers);
+                      std::vector<std::string> read =
+                          Messages([&] { Click(ActivePage(dialog), PdWizardModulePositionPage::IDC_READ); });
+                      std::erase(read, TextOf(15238)); // the question of a controller not stopped
+                      EXPECT_TRUE(read.empty()) << read.front();
+                      auto* list = Child<QTreeWidget>(ActivePage(dialog), PdWizardModulePositionPage::IDC_MODULES);
+                      ASSERT_NE(list, nullptr);
+                      ASSERT_EQ(list->topLevelItemCount(), 1);
+                      EXPECT_EQ(list->topLevelItem(0)->text(0).toStdString(), "4");
+                      EXPECT_EQ(list->topLevelItem(0)->text(1).toStdString(), "CPQ9-2 ASi  V2.01");
+                      Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "4");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 590u);
+                      EXPECT_EQ(Text(dialog, CAsiCPModule::IDC_STATUS), "7");
+                      EXPECT_EQ(Text(dialog, CAsiCPModule::IDC_CONTROL), "6");
+                      EXPECT_EQ(Text(dialog, CAsiCPModule::IDC_INPUTS), "0");
+                      EXPECT_EQ(Text(dialog, CAsiCPModule::IDC_OUTPUTS), "0");
+                      EXPECT_FALSE(Enabled(dialog, CAsiCPModule::IDC_CONTROL)) << "the bytes found are fixed";
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 591u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    // Without reading the modules the user types the bytes.
+    EXPECT_EQ(Run(kASiWizard,
+                  [&](QWidget* dialog)
+                  {
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 392u);
+                      Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "4");
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 590u);
+                      ASSERT_TRUE(Enabled(dialog, CAsiCPModule::IDC_CONTROL));
+                      Type(dialog, CAsiCPModule::IDC_STATUS, "7");
+                      Type(dialog, CAsiCPModule::IDC_CONTROL, "2");
+                      const auto refusedOnNext = [&]
+                      {
+                          const std::vector<std::string> refused = Messages([&] { Next(dialog); });
+                          ASSERT_EQ(refused.size(), 1u);
+                          EXPECT_EQ(refused[0], taken);
+                          EXPECT_EQ(ActiveTemplate(dialog), 590u);
+                          EXPECT_EQ(Text(dialog, CAsiCPModule::IDC_CONTROL), "2");
+                      };
+                      refusedOnNext();
+                      // Back keeps the byte typed; on the way forward it is refused again.
+                      m_boxes.clear();
+                      Back(dialog);
+                      EXPECT_TRUE(m_boxes.empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 392u);
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 590u);
+                      refusedOnNext();
+                      Type(dialog, CAsiCPModule::IDC_CONTROL, "6");
+                      m_boxes.clear();
+                      Next(dialog);
+                      EXPECT_TRUE(m_boxes.empty());
+                      ASSERT_EQ(ActiveTemplate(dialog), 591u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.m_ControlByte.m_ulOffset, 6u);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(MasterCount(), 0);
 }
 
 // A master of the first firmware takes standard slaves only; the slaves are read only when the

@@ -423,12 +423,12 @@ TEST_F(ASiWizard, PositionTwo)
     ExpectCompilesClean();
 }
 
-// A second master at position 1, then the first moved: onto position 1 refused, onto 3 taken
-// with its registers.
+// A second master at position 1 (on a control byte of its own: the first holds the default),
+// then the first moved: onto position 1 refused, onto 3 taken with its registers.
 TEST_F(ASiWizard, MovedToAnotherPosition)
 {
     StartM4X();
-    auto newMaster = [this](QWidget* dialog, bool bList, const char* position)
+    auto newMaster = [this](QWidget* dialog, bool bList, const char* position, const char* control)
     {
         Next(dialog);
         if (bList)
@@ -444,6 +444,8 @@ TEST_F(ASiWizard, MovedToAnotherPosition)
         Type(dialog, PdWizardModulePositionPage::IDC_POSITION, position);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 590u);
+        if (control)
+            Type(dialog, CAsiCPModule::IDC_CONTROL, control);
         Next(dialog);
         Next(dialog);
         ASSERT_EQ(ActiveTemplate(dialog), 593u);
@@ -453,8 +455,8 @@ TEST_F(ASiWizard, MovedToAnotherPosition)
         ASSERT_EQ(ActiveTemplate(dialog), 523u);
         Finish(dialog);
     };
-    EXPECT_EQ(Run(kASiWizard, [&](QWidget* dialog) { newMaster(dialog, false, "0"); }), ID_WIZFINISH);
-    EXPECT_EQ(Run(kASiWizard, [&](QWidget* dialog) { newMaster(dialog, true, "1"); }), ID_WIZFINISH);
+    EXPECT_EQ(Run(kASiWizard, [&](QWidget* dialog) { newMaster(dialog, false, "0", nullptr); }), ID_WIZFINISH);
+    EXPECT_EQ(Run(kASiWizard, [&](QWidget* dialog) { newMaster(dialog, true, "1", "5"); }), ID_WIZFINISH);
     ASSERT_EQ(MasterCount(), 2);
     EXPECT_EQ(Run(kASiWizard,
                   [this](QWidget* dialog)

@@ -5,11 +5,16 @@
 #include <shelltest/CrowdedProject.h>
 #include <shelltest/WizardWalkFixture.h>
 
+#include <Wizards/ASiWizard.h>
 #include <Wizards/DataLogWizard.h>
 #include <Wizards/EthernetWizard.h>
+#include <Wizards/HSCWizard.h>
+#include <Wizards/InternetWizard.h>
+#include <Wizards/MotionWizard.h>
 #include <Wizards/NETRWWizard.h>
 #include <Wizards/PIDWizard.h>
 #include <Wizards/PdWizardStandardPages.h>
+#include <Wizards/RecipeWizard.h>
 
 #include <Execgate/ExecWiz.h>
 
@@ -17,6 +22,7 @@
 #include <QTableView>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -66,15 +72,34 @@ protected:
     using Fill = std::function<void(QWidget*, UINT)>;
     // The answers to the questions that leaving a page asks (by Back or Next).
     using Ask = std::function<void(UINT, std::deque<int>&)>;
+    // Queues the scripts of the dialogs that leaving a page opens (by Next, or by Back).
+    using Opens = std::function<void(UINT, bool, CrowdedProject&)>;
     struct Row
     {
         const char* name;
         Pd_IDType type;
-        UINT memoryPage;
+        UINT memoryPage; // 0: the wizard puts nothing in V memory
         Fill fill;
         Ask ask;
+        Opens opens = {};
+        UINT finishPage = kCompletionPage;
     };
-    // The wizards of the walk, in the order they are walked.
+    // Next (or Back) from the page as the user presses it (the button, or its key), with the
+    // answers and the dialogs that leaving the page brings.
+    void Leave(const Row& row, QWidget* dialog, bool next, bool keys)
+    {
+        const UINT page = ActiveTemplate(dialog);
+        row.ask(page, m_answers);
+        if (row.opens)
+            row.opens(page, next, *this);
+        const int button = next ? ID_WIZNEXT : ID_WIZBACK;
+        if (keys)
+            Press(dialog, button);
+        else
+            Click(dialog, button);
+    }
+    void NextFrom(const Row& row, QWidget* dialog, bool keys) { Leave(row, dialog, true, keys); }
+    // The wizards of data, loops and communication, in the order they are walked.
     static std::vector<Row> Rows()
     {
         const Ask none = [](UINT, std::deque<int>&) {};
@@ -136,6 +161,322 @@ protected:
              }},
         };
     }
+    // The recipe, module and motion wizards, in the order they are walked. The modules take
+    // positions 2, 3 (the master's two parts 3 and 4) and 5 and command bytes QB2, QB5 and QB6.
+    static std::vector<Row> OtherRows()
+    {
+        const Ask none = [](UINT, std::deque<int>&) {};
+        return {
+            {"recipe", 7007, kMemoryPage,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 692u)
+                 {
+                     PdWizardGrid& grid = dynamic_cast<CRecipeWizardSheet&>(SheetOf(dialog)).m_Fields.m_Grid;
+                     TypeGridCell(grid, 1, 1, "Dose");
+                     TypeGridCell(grid, 1, 2, "INT");
+                 }
+             },
+             none,
+             [](UINT page, bool next, CrowdedProject& t)
+             {
+                 // Next from the fields, and Back from the memory page, open the data set editor
+                 // (its one data set as proposed): OK goes on, Prev goes back to the fields.
+                 if ((next && page == 692u) || (!next && page == kMemoryPage))
+                     t.m_dialogs.push_back(
+                         [next](QWidget* editor)
+                         {
+                             ShowAndActivate(editor);
+                             Click(editor, next ? IDOK : CRecipeDefineDataSets::IDC_PREV);
+                             return static_cast<QDialog*>(editor)->result();
+                         });
+             }},
+            {"Internet module",
+             7004,
+             kMemoryPage,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 637u)
+                     Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "2");
+                 else if (page == 638u)
+                 {
+                     Type(dialog, InternetWizModuleAddress::IDC_IP, "192.168.1.20");
+                     Type(dialog, InternetWizModuleAddress::IDC_MASK, "255.255.255.0");
+                     Type(dialog, InternetWizModuleAddress::IDC_GATEWAY, "192.168.1.1");
+                 }
+                 else if (page == 639u)
+                 {
+                     Type(dialog, InternetWizNumConnections::IDC_BYTE, "2");
+                     Type(dialog, InternetWizNumConnections::IDC_COUNT, "0");
+                 }
+                 else if (page == 640u)
+                     Type(dialog, InternetWizGenerateCRC::IDC_INTERVAL, "40");
+                 else if (page == 652u)
+                 {
+                     Type(dialog, InternetWizAdminPage::IDC_LOGIN, "chief");
+                     Type(dialog, InternetWizAdminPage::IDC_PASSWORD, "Adm1n-pass");
+                     Type(dialog, InternetWizAdminPage::IDC_VERIFY, "Adm1n-pass");
+                 }
+             },
+             none,
+             {},
+             30727u},
+            {"AS-Interface master", 7000, 500,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 392u)
+                     Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "3");
+                 else if (page == 590u)
+                 {
+                     Type(dialog, CAsiCPModule::IDC_STATUS, "8");
+                     Type(dialog, CAsiCPModule::IDC_CONTROL, "5");
+                     Type(dialog, CAsiCPModule::IDC_INPUTS, "16");
+                     Type(dialog, CAsiCPModule::IDC_OUTPUTS, "16");
+                 }
+             },
+             none},
+            {"pulse output", 7006, 500,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 406u)
+                 {
+                     Type(dialog, CMotionMotorSpeedConfig::IDC_MAX, "20000");
+                     Type(dialog, CMotionMotorSpeedConfig::IDC_START, "1000");
+                 }
+                 else if (page == 409u)
+                 {
+                     Type(dialog, CMotionAccelConfig::IDC_ACCEL, "500");
+                     Type(dialog, CMotionAccelConfig::IDC_DECEL, "400");
+                 }
+             },
+             none,
+             [](UINT page, bool next, CrowdedProject& t)
+             {
+                 // Next from the ramps opens the profiles: one of one step, kept on later visits.
+                 if (next && page == 409u)
+                     t.m_dialogs.push_back([&t](QWidget* d) { return t.OneProfile(d, "5000", "4000"); });
+             }},
+            {"position module", 7001, 500,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 392u)
+                     Type(dialog, PdWizardModulePositionPage::IDC_POSITION, "5");
+                 else if (page == 410u)
+                 {
+                     Type(dialog, CMotionModuleMeasurement::IDC_PPR, "4000");
+                     Type(dialog, CMotionModuleMeasurement::IDC_UPR, "10");
+                 }
+                 else if (page == 406u)
+                     Type(dialog, CMotionMotorSpeedConfig::IDC_MAX, "50");
+                 else if (page == 412u)
+                     Type(dialog, CMotionModuleJog::IDC_SPEED, "8");
+                 else if (page == 416u)
+                     Type(dialog, CMotionHomeSpeedConfig::IDC_FAST, "30");
+                 else if (page == 409u)
+                     Type(dialog, CMotionAccelConfig::IDC_ACCEL, "300");
+                 else if (page == 413u)
+                     Type(dialog, CMotionModuleJolt::IDC_JOLT, "40");
+                 else if (page == 408u)
+                     Type(dialog, CMotionModuleCodeGen::IDC_BYTE, "6");
+             },
+             none,
+             [](UINT page, bool next, CrowdedProject& t)
+             {
+                 // Next from the command byte opens the profiles.
+                 if (next && page == 408u)
+                     t.m_dialogs.push_back([&t](QWidget* d) { return t.OneProfile(d, "40", "100"); });
+             }},
+            {"high-speed counter", 7010, 0,
+             [](QWidget* dialog, UINT page)
+             {
+                 if (page == 346u)
+                     Type(dialog, HSCWizInitializationOptionsPage::IDC_PRESET, "500");
+             },
+             none},
+        };
+    }
+    // The motion wizards' profile dialog: a profile of one step when there is none yet, then
+    // Save.
+    int OneProfile(QWidget* d, const char* speed, const char* distance)
+    {
+        ShowAndActivate(d);
+        auto* profiles = dynamic_cast<CMotionDefineProfile*>(CWnd::FromWidget(d));
+        EXPECT_NE(profiles, nullptr);
+        if (profiles && profiles->GetProfileCount() == 0)
+        {
+            // A new profile is asked for: yes.
+            m_answers.push_back(IDYES);
+            Click(d, CMotionDefineProfile::IDC_NEXT_PROFILE);
+            m_answers.clear();
+            TypeInto(d, CMotionDefineProfile::IDC_SPEED, speed);
+            TypeInto(d, CMotionDefineProfile::IDC_POSITION, distance);
+        }
+        Click(d, CMotionDefineProfile::IDC_SAVE);
+        return IDOK;
+    }
+    // A cell of a wizard's grid typed with the keyboard: made current, the text typed (or the
+    // entry chosen), Enter.
+    static void TypeGridCell(PdWizardGrid& grid, int row, int col, const char* text)
+    {
+        ASSERT_TRUE(grid.SetCurrentCell(row, col));
+        grid.GetView()->setFocus();
+        ASSERT_TRUE(grid.StartEditing());
+        QWidget* editor = grid.GetActiveEditor();
+        ASSERT_NE(editor, nullptr);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        {
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+        {
+            combo->setCurrentIndex(combo->findText(QString::fromLatin1(text)));
+            QTest::keyClick(combo, Qt::Key_Return);
+        }
+        grid.EndEditing(TRUE);
+    }
+    // The walk of each row: at every page Back then Next, by mouse and by keyboard, then Finish;
+    // the block each memory page proposes is the first free one, kept through Back and Next.
+    void WalkBackAndForth(const std::vector<Row>& rows)
+    {
+        std::vector<std::pair<int, int>> uses = shelltest::CrowdedUses();
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            int proposed = -1;
+            int size = 0;
+            EXPECT_EQ(Run(row.type,
+                          [&](QWidget* dialog)
+                          {
+                              const UINT first = ActiveTemplate(dialog);
+                              for (int step = 0; step < 30; ++step)
+                              {
+                                  const UINT page = ActiveTemplate(dialog);
+                                  SCOPED_TRACE(page);
+                                  if (row.memoryPage != 0 && page == row.memoryPage && proposed < 0)
+                                  {
+                                      proposed = ShownStart(dialog);
+                                      size = dynamic_cast<Allocate&>(*SheetOf(dialog).GetActivePage()).m_nBlockSize;
+                                  }
+                                  row.fill(dialog, page);
+                                  // What the user typed and chose on the page is there again
+                                  // after Back and Next.
+                                  const std::vector<std::string> typed = Fields(dialog);
+                                  if (page != first)
+                                      for (const bool keys : {false, true})
+                                      {
+                                          Leave(row, dialog, false, keys);
+                                          ASSERT_NE(ActiveTemplate(dialog), page) << "Back went back";
+                                          ASSERT_TRUE(m_dialogs.empty()) << "the dialog of the page did not open";
+                                          NextFrom(row, dialog, keys);
+                                          ASSERT_EQ(ActiveTemplate(dialog), page) << "Next came back";
+                                          ASSERT_TRUE(m_dialogs.empty()) << "the dialog of the page did not open";
+                                          EXPECT_EQ(Fields(dialog), typed) << (keys ? "keyboard" : "mouse");
+                                          if (page == row.memoryPage)
+                                          {
+                                              EXPECT_EQ(ShownStart(dialog), proposed) << (keys ? "keyboard" : "mouse");
+                                          }
+                                      }
+                                  if (page == row.finishPage)
+                                  {
+                                      Finish(dialog);
+                                      return;
+                                  }
+                                  NextFrom(row, dialog, false);
+                                  ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed";
+                                  ASSERT_TRUE(m_dialogs.empty()) << "the dialog of the page did not open";
+                              }
+                              ADD_FAILURE() << "no completion page";
+                          }),
+                      ID_WIZFINISH);
+            m_answers.clear();
+            m_dialogs.clear();
+            if (row.memoryPage != 0)
+            {
+                ASSERT_GT(size, 0);
+                std::printf("proposed block of the %s wizard: VB%d to VB%d (%d bytes)\n", row.name, proposed,
+                            proposed + size - 1, size);
+                EXPECT_EQ(proposed, shelltest::FirstFreeBlock(uses, 0, size));
+                uses.emplace_back(proposed, size);
+            }
+            ExpectCompileAllClean();
+        }
+    }
+    // Cancel at every page of each row, after the user typed there: the saved project keeps its
+    // bytes, in symbolic and in absolute addressing; the project holds a data log too.
+    void CancelOnEveryPage(const std::vector<Row>& rows)
+    {
+        EXPECT_EQ(Run(kDataLogWizard,
+                      [&](QWidget* dialog)
+                      {
+                          WalkLogToMemoryPage(dialog);
+                          Next(dialog);
+                          ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
+                          Finish(dialog);
+                      }),
+                  ID_WIZFINISH);
+        for (const int mode : {0, 1})
+        {
+            SCOPED_TRACE(mode == 0 ? "symbolic" : "absolute");
+            ASSERT_EQ(PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(mode)), 0);
+            ExpectCompilesClean();
+            const std::string before = SavedBytes();
+            ASSERT_TRUE(before == SavedBytes());
+            for (const Row& row : rows)
+            {
+                SCOPED_TRACE(row.name);
+                bool last = false;
+                for (int pages = 0; !last && pages < 30; ++pages)
+                {
+                    SCOPED_TRACE(pages);
+                    EXPECT_EQ(Run(row.type,
+                                  [&](QWidget* dialog)
+                                  {
+                                      for (int i = 0; i < pages && ActiveTemplate(dialog) != row.finishPage; ++i)
+                                      {
+                                          row.fill(dialog, ActiveTemplate(dialog));
+                                          NextFrom(row, dialog, false);
+                                      }
+                                      last = ActiveTemplate(dialog) == row.finishPage;
+                                      m_answers.clear();
+                                      Cancel(dialog);
+                                  }),
+                              IDCANCEL);
+                    m_dialogs.clear();
+                    EXPECT_TRUE(SavedBytes() == before);
+                    OPRND_ADDRESS_MODE now = 9;
+                    EXPECT_EQ(PRJ_GetAddressMode(&now), 0);
+                    EXPECT_EQ(static_cast<int>(now), mode);
+                }
+            }
+        }
+    }
+    // The fields of the active page as the user sees them: each edit's text (a number as its
+    // value, whatever its format), each list's choice, each box's check, by control id.
+    static std::vector<std::string> Fields(QWidget* dialog)
+    {
+        std::vector<std::string> fields;
+        QWidget* page = ActivePage(dialog);
+        for (QWidget* w : page->findChildren<QWidget*>())
+        {
+            if (!w->isVisibleTo(page))
+                continue;
+            const std::string id = std::to_string(ZelGetCtrlId(w)) + "=";
+            if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget()))
+            {
+                const std::string text = edit->text().toStdString();
+                char* end = nullptr;
+                const double value = std::strtod(text.c_str(), &end);
+                fields.push_back(id + (!text.empty() && *end == '\0' ? std::to_string(value) : text));
+            }
+            else if (auto* combo = qobject_cast<QComboBox*>(w))
+                fields.push_back(id + combo->currentText().toStdString());
+            else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable())
+                fields.push_back(id + (box->isChecked() ? "checked" : "clear"));
+        }
+        return fields;
+    }
     // A button of the sheet pressed with the keyboard: given the focus, then the space bar.
     static void Press(QWidget* dialog, int id)
     {
@@ -159,28 +500,9 @@ protected:
     // The data log's one field: Temp, an INT.
     static void TypeLogField(QWidget* dialog)
     {
-        auto& sheet = dynamic_cast<CDataLogWizardSheet&>(SheetOf(dialog));
-        PdWizardGrid& grid = sheet.m_Fields.m_Grid;
-        for (const auto& [col, text] : {std::pair{1, "Temp"}, std::pair{2, "INT"}})
-        {
-            ASSERT_TRUE(grid.SetCurrentCell(1, col));
-            grid.GetView()->setFocus();
-            ASSERT_TRUE(grid.StartEditing());
-            QWidget* editor = grid.GetActiveEditor();
-            ASSERT_NE(editor, nullptr);
-            if (auto* edit = qobject_cast<QLineEdit*>(editor))
-            {
-                edit->selectAll();
-                QTest::keyClicks(edit, QString::fromLatin1(text));
-                QTest::keyClick(edit, Qt::Key_Return);
-            }
-            else if (auto* combo = qobject_cast<QComboBox*>(editor))
-            {
-                combo->setCurrentIndex(combo->findText(QString::fromLatin1(text)));
-                QTest::keyClick(combo, Qt::Key_Return);
-            }
-            grid.EndEditing(TRUE);
-        }
+        PdWizardGrid& grid = dynamic_cast<CDataLogWizardSheet&>(SheetOf(dialog)).m_Fields.m_Grid;
+        TypeGridCell(grid, 1, 1, "Temp");
+        TypeGridCell(grid, 1, 2, "INT");
     }
     // The data log of one INT field, walked to its memory page.
     static void WalkLogToMemoryPage(QWidget* dialog)
@@ -445,67 +767,13 @@ TEST_F(CrowdedProject, TheTextDisplayKeepsTheFreeBlockItGrewInto)
 TEST_F(CrowdedProject, EveryWizardWalkedBackAndForthStoresItsBlockOnFreeMemory)
 {
     StartCrowded();
-    const std::vector<Row> rows = Rows();
-    std::vector<std::pair<int, int>> uses = shelltest::CrowdedUses();
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.name);
-        int proposed = -1;
-        int size = 0;
-        EXPECT_EQ(Run(row.type,
-                      [&](QWidget* dialog)
-                      {
-                          const UINT first = ActiveTemplate(dialog);
-                          for (int step = 0; step < 30; ++step)
-                          {
-                              const UINT page = ActiveTemplate(dialog);
-                              SCOPED_TRACE(page);
-                              if (page == row.memoryPage && proposed < 0)
-                              {
-                                  proposed = ShownStart(dialog);
-                                  size = dynamic_cast<Allocate&>(*SheetOf(dialog).GetActivePage()).m_nBlockSize;
-                              }
-                              if (page != first)
-                                  for (const bool keys : {false, true})
-                                  {
-                                      row.ask(page, m_answers);
-                                      if (keys)
-                                          Press(dialog, ID_WIZBACK);
-                                      else
-                                          Back(dialog);
-                                      ASSERT_NE(ActiveTemplate(dialog), page) << "Back went back";
-                                      row.ask(ActiveTemplate(dialog), m_answers);
-                                      if (keys)
-                                          Press(dialog, ID_WIZNEXT);
-                                      else
-                                          Next(dialog);
-                                      ASSERT_EQ(ActiveTemplate(dialog), page) << "Next came back";
-                                      if (page == row.memoryPage)
-                                      {
-                                          EXPECT_EQ(ShownStart(dialog), proposed) << (keys ? "keyboard" : "mouse");
-                                      }
-                                  }
-                              if (page == kCompletionPage)
-                              {
-                                  Finish(dialog);
-                                  return;
-                              }
-                              row.fill(dialog, page);
-                              row.ask(page, m_answers);
-                              Next(dialog);
-                              ASSERT_NE(ActiveTemplate(dialog), page) << "Next stayed";
-                          }
-                          ADD_FAILURE() << "no completion page";
-                      }),
-                  ID_WIZFINISH);
-        m_answers.clear();
-        ASSERT_GT(size, 0);
-        std::printf("proposed block of the %s wizard: VB%d to VB%d (%d bytes)\n", row.name, proposed,
-                    proposed + size - 1, size);
-        EXPECT_EQ(proposed, shelltest::FirstFreeBlock(uses, 0, size));
-        uses.emplace_back(proposed, size);
-        ExpectCompileAllClean();
-    }
+    WalkBackAndForth(Rows());
+}
+
+TEST_F(CrowdedProject, TheOtherSixWizardsWalkedBackAndForthStoreOnFreeMemory)
+{
+    StartCrowded();
+    WalkBackAndForth(OtherRows());
 }
 
 // Cancel on every page of every wizard, after the user typed there, leaves the saved project
@@ -515,51 +783,13 @@ TEST_F(CrowdedProject, EveryWizardWalkedBackAndForthStoresItsBlockOnFreeMemory)
 TEST_F(CrowdedProject, CancelOnEveryPageOfEveryWizardLeavesTheProjectByteForByte)
 {
     StartCrowded();
-    EXPECT_EQ(Run(kDataLogWizard,
-                  [&](QWidget* dialog)
-                  {
-                      WalkLogToMemoryPage(dialog);
-                      Next(dialog);
-                      ASSERT_EQ(ActiveTemplate(dialog), kCompletionPage);
-                      Finish(dialog);
-                  }),
-              ID_WIZFINISH);
-    for (const int mode : {0, 1})
-    {
-        SCOPED_TRACE(mode == 0 ? "symbolic" : "absolute");
-        ASSERT_EQ(PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(mode)), 0);
-        ExpectCompilesClean();
-        const std::string before = SavedBytes();
-        ASSERT_TRUE(before == SavedBytes());
-        for (const Row& row : Rows())
-        {
-            SCOPED_TRACE(row.name);
-            bool last = false;
-            for (int pages = 0; !last && pages < 30; ++pages)
-            {
-                SCOPED_TRACE(pages);
-                EXPECT_EQ(Run(row.type,
-                              [&](QWidget* dialog)
-                              {
-                                  for (int i = 0; i < pages && ActiveTemplate(dialog) != kCompletionPage; ++i)
-                                  {
-                                      const UINT page = ActiveTemplate(dialog);
-                                      row.fill(dialog, page);
-                                      row.ask(page, m_answers);
-                                      Next(dialog);
-                                  }
-                                  last = ActiveTemplate(dialog) == kCompletionPage;
-                                  m_answers.clear();
-                                  Cancel(dialog);
-                              }),
-                          IDCANCEL);
-                EXPECT_TRUE(SavedBytes() == before);
-                OPRND_ADDRESS_MODE now = 9;
-                EXPECT_EQ(PRJ_GetAddressMode(&now), 0);
-                EXPECT_EQ(static_cast<int>(now), mode);
-            }
-        }
-    }
+    CancelOnEveryPage(Rows());
+}
+
+TEST_F(CrowdedProject, CancelOnEveryPageOfTheOtherSixWizardsKeepsTheProject)
+{
+    StartCrowded();
+    CancelOnEveryPage(OtherRows());
 }
 
 } // namespace

@@ -121,6 +121,12 @@ public:
     int InitFromDescriptionParam(EX_DescriptionReader& cursor) override;
 
     int CalculateConfigSize() const override;
+    // The byte of the output image the master takes its commands from: its control byte (QB),
+    // -1 while it has none.
+    int GetCommandByte() const override
+    {
+        return m_ControlByte.m_eArea == AREA_Q ? static_cast<int>(m_ControlByte.m_ulOffset) : -1;
+    }
     int GetDigitalSize() const;
     int HasStandardSlaves() const;
     int HasASlaves() const;

@@ -162,7 +162,8 @@ public:
 
 private:
     // Reads and checks the four fields; false with the message and the focus on the field.
-    bool Validate();
+    // Going on (bNext) the control byte must also be free of the other modules' command bytes.
+    bool Validate(bool bNext);
     int Field(int nID) const;
 };
 

@@ -66,6 +66,7 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnSetActive() override;
     LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
     virtual void EnableOptionsForMode();
     virtual void EnableResetLevel(int bEnable);
     virtual void EnableStartLevel(int bEnable);
@@ -80,6 +81,11 @@ public:
 private:
     // Reads a starting value: a whole number, a double-word address or a symbol.
     bool ReadValue(int nID, COperand& operand);
+
+    // The routine name and the starting values as the user left them by Back: shown again on
+    // coming back; they reach the configuration only through the checks of Next.
+    CString m_strKeptName, m_strKeptPreset, m_strKeptCurrent;
+    bool m_bKept = false;
 };
 
 class CWizardHSCPropertyPage4 : public CWizardHSCPage

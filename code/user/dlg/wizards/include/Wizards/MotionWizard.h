@@ -557,6 +557,11 @@ public:
     void OnAdvanced();
 
     int m_bFirstPass = 1;
+
+private:
+    // The measurement system and the pulses and units per revolution into the configuration,
+    // on Next and on Back (the user finds them again when coming back).
+    void StoreFields();
 };
 
 class CMotionModuleOutputs : public CMotionWizPage
@@ -621,6 +626,10 @@ public:
     BOOL OnSetActive() override;
     LRESULT OnWizardBack() override;
     LRESULT OnWizardNext() override;
+
+private:
+    // The jolt time typed into the configuration, on Next and on Back.
+    void StoreJolt();
 };
 
 class CMotionModuleHomeQuery : public CMotionWizPage
@@ -755,6 +764,12 @@ public:
     LRESULT OnWizardNext() override;
 
     int m_nQMemBytes = 0;
+
+private:
+    // The byte the user typed and left by Back: shown again on coming back; it reaches the
+    // configuration only through the checks of Next.
+    CString m_strTypedByte;
+    bool m_bTypedByteKept = false;
 };
 
 class CMotionWizardDlg : public Pd_IMWizardSheet
