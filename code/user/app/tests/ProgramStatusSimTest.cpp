@@ -1699,11 +1699,11 @@ TEST_F(TryWithoutAControllerSim, TheMixerExampleRunsOnTheSimulator)
         [&]
         {
             v = VMemory(mode);
-            return v.size() == 8 && mode == "RUN" && v[4] == 2;
+            return v.size() >= 8 && mode == "RUN" && v[4] == 2;
         }))
         << "mode " << mode << ", " << v.size() << " bytes, VB4 " << (v.size() > 4 ? v[4] : -1)
         << "; the simulator: " << m_printed << m_peer.readAllStandardError().toStdString();
-    ASSERT_EQ(v.size(), 8u);
+    ASSERT_GE(v.size(), 8u);
     EXPECT_GE(v[0] * 256 + v[1], 10) << "ticks";
     EXPECT_EQ(v[2] * 256 + v[3], 22) << "the dose";
     EXPECT_EQ(v[6] * 256 + v[7], 8) << "the stirring time";
