@@ -120,7 +120,9 @@ TEST(FileNames, TheFileDialogTakesAndGivesTheFileSystemsNames)
                 return IDCANCEL;
             seenFolder = dialog->directory().absolutePath();
             proposed = dialog->selectedFiles().isEmpty() ? QString() : dialog->selectedFiles().front();
-            dialog->selectFile(answer);
+            // Chosen by its full name: a dialog that opened elsewhere still answers (and fails
+            // the checks below) instead of asking about a file it cannot find.
+            dialog->selectFile(QDir(folderText).filePath(answer));
             // Through QDialog: the file dialog's own accept checks the choice as OK does.
             static_cast<QDialog*>(dialog)->accept();
             return dialog->result();
@@ -132,7 +134,7 @@ TEST(FileNames, TheFileDialogTakesAndGivesTheFileSystemsNames)
     open.initialFolder = Bytes(folder.string());
     answer = QString::fromStdString(kFile);
     ASSERT_EQ(ZelRunFileDialog(open), IDOK);
-    EXPECT_EQ(seenFolder, folderText);
+    EXPECT_EQ(seenFolder.toStdString(), folderText.toStdString());
     EXPECT_STREQ(open.path.GetString(), (folder / kFile).string().c_str());
 
     for (const std::string& name : {kFile, kGreek, kChinese})
@@ -145,7 +147,7 @@ TEST(FileNames, TheFileDialogTakesAndGivesTheFileSystemsNames)
         // A name that exists already would ask before it is replaced: the save takes a new one.
         answer = QString::fromStdString("new " + name);
         ASSERT_EQ(ZelRunFileDialog(save), IDOK) << name;
-        EXPECT_EQ(seenFolder, folderText);
+        EXPECT_EQ(seenFolder.toStdString(), folderText.toStdString());
         EXPECT_EQ(QFileInfo(proposed).fileName().toStdString(), name);
         EXPECT_STREQ(save.path.GetString(), (folder / ("new " + name)).string().c_str());
     }
