@@ -3,6 +3,7 @@
 
 #include <win/CodePage.h>
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -79,4 +80,25 @@ CString ZelCString(const QString& text)
     if (text.isEmpty())
         return CString();
     return CString(ZelFromUtf8(text.toStdString()));
+}
+
+bool ZelTextFitsCodePage(const QString& text)
+{
+    return ZelFitsCodePage(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+}
+
+QString ZelPathQString(const CString& path)
+{
+    if (path.IsEmpty())
+        return QString();
+    return QFile::decodeName(QByteArray(path.GetString(), path.GetLength()));
+}
+
+CString ZelPathCString(const QString& path)
+{
+    if (path.isEmpty())
+        return CString();
+    const QByteArray bytes = QFile::encodeName(path);
+    return CString(bytes.constData(), static_cast<int>(bytes.size()));
 }

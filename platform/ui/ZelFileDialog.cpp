@@ -46,14 +46,14 @@ int ZelRunFileDialog(ZelFileRequest& request, QWidget* pParent)
 {
     if (FileRunner())
         return FileRunner()(request);
-    QFileDialog dialog(pParent, ZelQString(request.title), ZelQString(request.initialFolder),
+    QFileDialog dialog(pParent, ZelQString(request.title), ZelPathQString(request.initialFolder),
                        ZelQString(ZelQtNameFilters(request.filter)));
     dialog.setAcceptMode(request.bOpen ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.bOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!request.defaultExt.IsEmpty())
         dialog.setDefaultSuffix(ZelQString(request.defaultExt));
     if (!request.fileName.IsEmpty())
-        dialog.selectFile(ZelQString(request.fileName));
+        dialog.selectFile(ZelPathQString(request.fileName));
     const int result = ZelRunModal(&dialog);
     // The keyboard goes back to the window that asked (a desktop without a window manager
     // would leave it nowhere).
@@ -61,6 +61,6 @@ int ZelRunFileDialog(ZelFileRequest& request, QWidget* pParent)
         pParent->window()->activateWindow();
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
-    request.path = ZelCString(dialog.selectedFiles().front());
+    request.path = ZelPathCString(dialog.selectedFiles().front());
     return IDOK;
 }

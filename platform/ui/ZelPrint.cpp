@@ -110,7 +110,7 @@ int ZelPrintViewToPdf(CView* pView, const CString& path)
     QPrinter printer(QPrinter::HighResolution);
     CopyPrinterSettings(*ZelGetAppPrinter(), printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(ZelQString(path));
+    printer.setOutputFileName(ZelPathQString(path));
     CPrintInfo info;
     info.m_bDirect = TRUE;
     return ZelPrintView(pView, &printer, &info);

@@ -9,6 +9,7 @@
 #include <iconv.h>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -292,4 +293,24 @@ std::string ZelToUtf8(std::string_view bytes, UINT codePage)
 std::string ZelFromUtf8(std::string_view utf8, UINT codePage)
 {
     return ZelFromUtf16(ZelToUtf16(utf8, CP_UTF8), codePage);
+}
+
+bool ZelFitsCodePage(std::u16string_view wide, UINT codePage)
+{
+    std::string bytes;
+    bool usedDefault = false;
+    return Encode(Resolve(codePage), wide, '?', usedDefault, bytes) == 0 && !usedDefault;
+}
+
+bool ZelTryFromUtf8(std::string_view utf8, std::string& out, UINT codePage)
+{
+    std::u16string wide;
+    if (Decode(CP_UTF8, utf8, true, wide) != 0)
+        return false;
+    std::string bytes;
+    bool usedDefault = false;
+    if (Encode(Resolve(codePage), wide, '?', usedDefault, bytes) != 0 || usedDefault)
+        return false;
+    out = std::move(bytes);
+    return true;
 }

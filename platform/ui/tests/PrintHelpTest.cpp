@@ -74,7 +74,7 @@ struct PagedView final : CView
 
 int PdfPageCount(const CString& path)
 {
-    QFile file(ZelQString(path));
+    QFile file(ZelPathQString(path));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = file.readAll();
@@ -119,6 +119,15 @@ TEST(Printing, ThePassPrintsTheViewsPagesInOrder)
     const CString single = dir.File("plain.pdf");
     EXPECT_EQ(ZelPrintViewToPdf(&plain, single), 1);
     EXPECT_EQ(PdfPageCount(single), 1);
+    // Into a folder and a file whose names are not ASCII ("Anlage Süd/Prüfstand.pdf").
+    dir.MakeFolder("Anlage S\xC3\xBC"
+                   "d");
+    const CString beyond = dir.File("Anlage S\xC3\xBC"
+                                    "d/Pr\xC3\xBC"
+                                    "fstand.pdf");
+    EXPECT_EQ(ZelPrintViewToPdf(&plain, beyond), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(beyond.GetString()));
+    EXPECT_EQ(PdfPageCount(beyond), 1);
     // A view that cancels prints nothing.
     PagedView cancelled(2, false);
     cancelled.m_bCancel = true;

@@ -158,6 +158,59 @@ TEST(CodePage, InvalidInputIsReplacedUnlessStrict)
     EXPECT_EQ(MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, "\x81", 1, wide, 4), 1);
 }
 
+// The lossless forms: a name either keeps every letter in the code page or is refused, and
+// the output is left as it was when refused.
+TEST(CodePage, LosslessConversionRefusesWhatTheCodePageLacks)
+{
+    struct Case
+    {
+        const char* utf8;
+        UINT codePage;
+        bool fits;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"Pr\xC3\xBC"
+         "fstand",
+         1252, true,
+         "Pr\xFC"
+         "fstand"},
+        {"Anlage S\xC3\xBC"
+         "d \xE2\x82\xAC",
+         1252, true,
+         "Anlage S\xFC"
+         "d \x80"},
+        {"plain", 1252, true, "plain"},
+        {"", 1252, true, ""},
+        {"\xCE\x94\xCE\xBF\xCE\xBA", 1252, false, nullptr}, // Greek
+        {"a\xE4\xB8\xAD"
+         "b",
+         1252, false, nullptr},                                      // CJK in 1252
+        {"\xE4\xB8\xAD\xE6\x96\x87", 936, true, "\xD6\xD0\xCE\xC4"}, // CJK in 936
+        {"a\xF0\x9F\x98\x80", 1252, false, nullptr},                 // beyond the BMP
+        {"Pr\xFC"
+         "fstand",
+         1252, false, nullptr}, // not UTF-8
+        {"a?b", 1252, true, "a?b"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string out = "untouched";
+        EXPECT_EQ(ZelTryFromUtf8(c.utf8, out, c.codePage), c.fits) << c.utf8;
+        EXPECT_EQ(out, c.fits ? std::string(c.bytes) : std::string("untouched")) << c.utf8;
+        const std::u16string wide = ZelToUtf16(c.utf8, CP_UTF8);
+        if (wide.find(u'\uFFFD') == std::u16string::npos)
+        {
+            EXPECT_EQ(ZelFitsCodePage(wide, c.codePage), c.fits) << c.utf8;
+        }
+    }
+    // The process code page stands for CP_ACP.
+    std::string out;
+    EXPECT_TRUE(ZelTryFromUtf8("\xC3\xA9", out));
+    EXPECT_EQ(out, "\xE9");
+    EXPECT_FALSE(ZelFitsCodePage(u"\u0394"));
+}
+
 TEST(CodePage, ProcessCodePageDrivesCpAcp)
 {
     EXPECT_EQ(GetACP(), 1252u);

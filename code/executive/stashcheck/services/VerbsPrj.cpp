@@ -265,7 +265,7 @@ long PdRetrieve::SRV_PRJ_Save()
     // would lead out of the project's folder is refused.
     if (!IsPlainFileName(name))
         return SC_PRJ_FILE_ERROR;
-    const CString file = name + ".pdp";
+    const CString file = PdFileNameFromProjectName(name) + ".pdp";
     return PdPrjObjMgr().SavePrj(folder.IsEmpty() ? file : folder + "/" + file);
 }
 
@@ -276,7 +276,11 @@ long PdRetrieve::SRV_PRJ_SaveAs(const CString& path)
     if (point >= 0)
         stem = stem.Left(point);
     const int slash = LastSeparator(stem);
-    const CString name = slash < 0 ? stem : stem.Mid(slash + 1);
+    // The project's name is the file's base name in the project's code page; a file name
+    // with a letter the project cannot hold is refused before anything changes.
+    CString name;
+    if (!PdProjectNameFromFileName(slash < 0 ? stem : stem.Mid(slash + 1), name))
+        return SC_PRJ_NAME_NOT_IN_CODE_PAGE;
     const CString folder = slash < 0 ? CString() : stem.Left(slash);
     // The file carries the new name, so it is set for the save; a save that fails gives the
     // project its name, folder and modified flag back, and the next Save goes where it went.

@@ -148,6 +148,75 @@ TEST_F(ProjectVerbTest, SaveRefusesANameThatLeavesTheProjectFolder)
     EXPECT_FALSE(std::filesystem::exists(m_Dir.parent_path() / "escaped.pdp"));
 }
 
+// A project file in "Anlage Süd/Prüfstand.pdp" (the file system's UTF-8): the project's name
+// is "Prüfstand" in the project's code page, saves go to the same file, and the name comes
+// back the same when the file is opened again. A file name of letters the code page lacks is
+// refused before anything changes.
+TEST_F(ProjectVerbTest, NamesOfProjectFilesBeyondAscii)
+{
+    const std::filesystem::path folder = m_Dir / "Anlage S\xC3\xBC"
+                                                 "d";
+    std::filesystem::create_directories(folder);
+    const CString file((folder / "Pr\xC3\xBC"
+                                 "fstand.pdp")
+                           .string()
+                           .c_str());
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_SaveAs(file), 0);
+    CString name;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetName(name), 0);
+    EXPECT_STREQ(name.GetString(), "Pr\xFC"
+                                   "fstand");
+    const auto folderOfProject = []
+    {
+        PdString text;
+        EXPECT_EQ(g_Retrieve.SRV_PRJ_GetPath(text), 0);
+        const CString folderText = text.m_Text;
+        return std::string(folderText.GetString());
+    };
+    EXPECT_EQ(folderOfProject(), folder.string());
+    ASSERT_TRUE(std::filesystem::is_regular_file(file.Str()));
+    std::filesystem::remove(file.Str());
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Save(), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file.Str()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "the save wrote beside the file";
+
+    // Refused: Greek, Chinese, and a letter beyond the basic plane; the project keeps its
+    // name, folder and file, and nothing is written.
+    const char* refused[] = {"\xCE\x94\xCE\xBF\xCE\xBA.pdp", "\xE4\xB8\xAD\xE6\x96\x87.pdp", "x\xF0\x9F\x98\x80.pdp"};
+    for (const char* other : refused)
+    {
+        EXPECT_EQ(g_Retrieve.SRV_PRJ_SaveAs(CString((folder / other).string().c_str())), ZelResult(0xA00003ED))
+            << other;
+        EXPECT_FALSE(std::filesystem::exists(folder / other)) << other;
+        ASSERT_EQ(g_Retrieve.SRV_PRJ_GetName(name), 0);
+        EXPECT_STREQ(name.GetString(), "Pr\xFC"
+                                       "fstand");
+        EXPECT_EQ(folderOfProject(), folder.string());
+    }
+
+    WORD handle = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+    WORD opened = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Open(file, "", "", opened), 0);
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetName(name), 0);
+    EXPECT_STREQ(name.GetString(), "Pr\xFC"
+                                   "fstand");
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Save(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+
+    // A file of such a name, copied in from elsewhere, is not opened under a changed name
+    // (its saves would go to another file).
+    const std::filesystem::path greek = folder / "\xCE\x94\xCE\xBF\xCE\xBA.pdp";
+    std::filesystem::copy_file(file.Str(), greek);
+    WORD other = 0;
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_Open(CString(greek.string().c_str()), "", "", other), ZelResult(0xA00003ED));
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetName(name), 0);
+    EXPECT_STREQ(name.GetString(), "Pr\xFC"
+                                   "fstand");
+}
+
 TEST_F(ProjectVerbTest, DeviceIdsGetTheirPointAndRelease)
 {
     struct Case

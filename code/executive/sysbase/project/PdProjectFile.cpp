@@ -22,16 +22,18 @@ STATUSCODE OpenErrorCode(CFileException* e)
 }
 
 // The project's name from the file name: the text between the last separator and the last
-// full stop ("a.b.pdp" gives "a.b"); the folder without its final separator.
-void SplitProjectPath(const CString& path, CString& name, CString& folder)
+// full stop ("a.b.pdp" gives "a.b"), in the code page the project keeps its texts in; the
+// folder, in the file system's bytes, without its final separator. False when the base name
+// cannot be the project's name.
+bool SplitProjectPath(const CString& path, CString& name, CString& folder)
 {
     const std::string text(path.GetString(), static_cast<size_t>(path.GetLength()));
     const size_t slash = text.find_last_of("/\\");
     const size_t start = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = text.find_last_of('.');
     const size_t end = dot == std::string::npos || dot < start ? text.size() : dot;
-    name = CString(text.c_str() + start, static_cast<int>(end - start));
     folder = slash == std::string::npos ? CString() : CString(text.c_str(), static_cast<int>(slash));
+    return PdProjectNameFromFileName(CString(text.c_str() + start, static_cast<int>(end - start)), name);
 }
 
 } // namespace
@@ -87,6 +89,12 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
         [&]() -> LONG
         {
             PdCheckProjectFileKind(path);
+            CString name;
+            CString folder;
+            // The project takes its file's name: a name it cannot hold is refused before
+            // anything is read.
+            if (!SplitProjectPath(path, name, folder))
+                return SC_PRJ_NAME_NOT_IN_CODE_PAGE;
             CFile file;
             CFileException error;
             if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone, &error))
@@ -128,9 +136,6 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
             bReadingBody = true;
             Retrieve(body);
             SetProtectionLevel(plain.GetSize() > 0 ? 0x800 : PD_PROT_DEFAULT, plain);
-            CString name;
-            CString folder;
-            SplitProjectPath(path, name, folder);
             SetName(EXString(name));
             SetPath(folder);
             return 0;

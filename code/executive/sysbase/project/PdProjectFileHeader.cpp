@@ -6,6 +6,7 @@
 
 #include <Ifaceset/object/CCompMemFile.h>
 #include <registry/Registry.h>
+#include <win/CodePage.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -107,6 +108,29 @@ STATUSCODE PdDamagedFileStatus(STATUSCODE code)
     if ((bits & 0xE0000000u) == 0xE0000000u || code == SC_RECORD_VERSION_UNKNOWN || code == E_FAIL)
         return SC_PRJ_FILE_CORRUPT;
     return code;
+}
+
+bool PdProjectNameFromFileName(const CString& fileName, CString& name)
+{
+    const std::string_view bytes(fileName.GetString(), static_cast<size_t>(fileName.GetLength()));
+    std::string text;
+    if (ZelTryFromUtf8(bytes, text))
+    {
+        name = CString(text.data(), static_cast<int>(text.size()));
+        return true;
+    }
+    // UTF-8 with a letter that the code page lacks.
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0) >
+        0)
+        return false;
+    name = fileName;
+    return true;
+}
+
+CString PdFileNameFromProjectName(const CString& name)
+{
+    const std::string utf8 = ZelToUtf8(std::string_view(name.GetString(), static_cast<size_t>(name.GetLength())));
+    return CString(utf8.data(), static_cast<int>(utf8.size()));
 }
 
 bool PdIsKnownEditor(LONG nEditor)

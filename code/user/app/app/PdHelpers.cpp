@@ -341,6 +341,11 @@ CString PdLoadText(UINT nId)
     return CString(EXString(static_cast<int>(nId)));
 }
 
+CString PdShownPath(const CString& path)
+{
+    return ZelCString(ZelPathQString(path));
+}
+
 CString PdStatusText(LONG status)
 {
     return CString(EXString(static_cast<int>(status)));

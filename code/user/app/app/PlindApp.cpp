@@ -674,7 +674,7 @@ void PdPlindoraApp::OpenStartFile(const CString& path, int print, BOOL bOwnStart
     {
         // An instruction library joins the user's libraries when the user agrees; the
         // program's own start then goes on with a new project.
-        CString question = PdLoadText(14037) + path;
+        CString question = PdLoadText(14037) + PdShownPath(path);
         if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDYES)
         {
             UserLibRegArray libraries;
@@ -702,8 +702,8 @@ void PdPlindoraApp::OpenStartFile(const CString& path, int print, BOOL bOwnStart
 void PdPlindoraApp::ReportMissingFile(const CString& path)
 {
     CString text;
-    text.Format(PdLoadText(19206).GetString(), path.GetString());
-    std::fprintf(stderr, "%s\n", text.GetString());
+    text.Format(PdLoadText(19206).GetString(), PdShownPath(path).GetString());
+    std::fprintf(stderr, "%s\n", ZelQString(text).toLocal8Bit().constData());
     AfxMessageBox(text, MB_OK | MB_ICONWARNING, PdLoadText(IDS_PD_OPEN_FAILED));
 }
 
@@ -828,7 +828,9 @@ CString PdPlindoraApp::GetBackupPath(const CString& projectName) const
     if (!FolderTakesFiles(folder))
         folder = UserDataFolder();
     CString path;
-    path.Format("%s/%s_back.%s", folder.GetString(), projectName.GetString(), PdLoadText(4718).GetString());
+    // The project's name is text in the code page; the file takes it in the file system's form.
+    const CString fileName = ZelPathCString(ZelQString(projectName));
+    path.Format("%s/%s_back.%s", folder.GetString(), fileName.GetString(), PdLoadText(4718).GetString());
     return path;
 }
 
@@ -837,9 +839,9 @@ CString PdPlindoraApp::GetProjectsFolder() const
     if (IsFolder(m_strProjectDirectory))
         return m_strProjectDirectory;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && IsFolder(ZelCString(documents)))
-        return ZelCString(documents);
-    return ZelCString(QDir::homePath());
+    if (!documents.isEmpty() && IsFolder(ZelPathCString(documents)))
+        return ZelPathCString(documents);
+    return ZelPathCString(QDir::homePath());
 }
 
 CString PdPlindoraApp::GetSaveAsFolder() const
@@ -914,7 +916,7 @@ void PdPlindoraApp::ReportOpenFailure(const CString& path, LONG status)
     // The file the message is about, then why it could not be opened.
     UINT nFlags = PD_REPORT_FLAGS;
     const CString reason = ReportText(status, nFlags);
-    const CString text = path + "\n\n" + reason;
+    const CString text = PdShownPath(path) + "\n\n" + reason;
     AfxMessageBox(text, nFlags, PdLoadText(IDS_PD_OPEN_FAILED));
 }
 
@@ -1108,7 +1110,7 @@ int PdPlindoraApp::OpenProject(const CString& path)
     if (const CString holder = m_fileGuard.HolderOf(path); !holder.IsEmpty())
     {
         CString text;
-        text.Format(PdLoadText(19212).GetString(), path.GetString(), holder.GetString());
+        text.Format(PdLoadText(19212).GetString(), PdShownPath(path).GetString(), holder.GetString());
         if (AfxMessageBox(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, PdLoadText(IDS_PD_OPEN_FAILED)) != IDYES)
             return 0;
     }
@@ -1360,23 +1362,24 @@ void PdPlindoraApp::OnUpdateRecentFileMenu(QMenu* pMenu, QAction* pBefore)
     const int count = m_recent.GetCount();
     for (int n = 0; n < std::max(count, 1); ++n)
     {
-        CString text;
+        QString text;
         if (count == 0)
         {
-            text = " ";
+            text = QStringLiteral(" ");
         }
         else
         {
-            const CString name = m_recent.GetAt(n);
-            const int slash = name.ReverseFind('/');
-            CString shown = name;
+            // The list holds the file system's names, not text in the code page.
+            const QString name = ZelPathQString(m_recent.GetAt(n));
+            const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+            QString shown = name;
             // Long paths show their file name and as much of the folder as is short.
-            if (name.GetLength() > 60 && slash >= 0)
-                shown = ".../" + name.Mid(slash + 1);
-            shown.Replace("&", "&&");
-            text.Format("&%d %s", (n + 1) % 10, shown.GetString());
+            if (name.size() > 60 && slash >= 0)
+                shown = QStringLiteral(".../") + name.mid(slash + 1);
+            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            text = QStringLiteral("&%1 %2").arg(QString::number((n + 1) % 10), shown);
         }
-        auto* action = new QAction(ZelQString(text), pMenu);
+        auto* action = new QAction(text, pMenu);
         pMenu->insertAction(pBefore, action);
         const UINT nID = ID_PD_FILE_MRU_FIRST + static_cast<UINT>(n);
         action->setProperty("zelCmd", nID);

@@ -401,7 +401,7 @@ int PdFileCommands::SaveProject()
     if (app->GetProjectFileGuard().ChangedOnDisk())
     {
         CString text;
-        text.Format(PdLoadText(19213).GetString(), path.GetString());
+        text.Format(PdLoadText(19213).GetString(), PdShownPath(path).GetString());
         switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONWARNING))
         {
         case IDYES:
@@ -476,7 +476,8 @@ int PdFileCommands::SaveProjectAs()
         request.filter = PdLoadText(4719);
         request.defaultExt = ext;
         request.initialFolder = folder;
-        request.fileName = proposal;
+        // The proposal is the project's name; the dialog takes file names.
+        request.fileName = ZelPathCString(ZelQString(proposal));
         if (ZelRunFileDialog(request, m_frame.Window().GetWidget()) != IDOK)
             return 0;
         path = request.path;
@@ -485,10 +486,10 @@ int PdFileCommands::SaveProjectAs()
         if (path.ReverseFind('.') < path.ReverseFind('/') + 1)
             path += "." + ext;
         const CString name = path.Mid(path.ReverseFind('/') + 1);
-        if (name.GetLength() <= kLongestFileName)
+        if (ZelPathQString(name).size() <= kLongestFileName)
             break;
         CString text;
-        text.Format(PdLoadText(4751).GetString(), path.GetString());
+        text.Format(PdLoadText(4751).GetString(), PdShownPath(path).GetString());
         AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
     }
     CWaitCursor wait;
@@ -979,7 +980,7 @@ void PdFileCommands::PrintComponents()
         if (ZelRunFileDialog(request, m_frame.Window().GetWidget()) != IDOK)
             return;
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(ZelQString(request.path));
+        printer.setOutputFileName(ZelPathQString(request.path));
     }
     if (PrintComponentsTo(printer, options, info.GetFromPage(), info.GetToPage()) < 0)
         AfxMessageBox(PdLoadText(4694), MB_OK | MB_ICONEXCLAMATION);
@@ -1133,7 +1134,7 @@ void PdFileCommands::ImportObject(Pd_IDType kind)
     if (status == kImportFileUnreadable)
     {
         PdReportErrorText(IDS_PD_GENERAL, static_cast<LONG>(status),
-                          PdStatusText(static_cast<LONG>(status)) + "\n" + path);
+                          PdStatusText(static_cast<LONG>(status)) + "\n" + PdShownPath(path));
     }
     else if (status < 0)
     {
@@ -1143,7 +1144,8 @@ void PdFileCommands::ImportObject(Pd_IDType kind)
     {
         // The model wrote the lines it could not take into "<file>.ERR" beside the file.
         CString text;
-        text.Format(PdLoadText(2711).GetString(), static_cast<unsigned>(errors), (path + ".ERR").GetString());
+        text.Format(PdLoadText(2711).GetString(), static_cast<unsigned>(errors),
+                    PdShownPath(path + ".ERR").GetString());
         AfxMessageBox(text, MB_OK, PdLoadText(IDS_PD_GENERAL));
     }
     LOG_SendInfo(PdLoadText(status < 0 ? 8036 : 8034).GetString());

@@ -257,14 +257,14 @@ void CLibPropsNameVersion::CreateControls(QDialog* pDialog)
                          ZelFileRequest request;
                          request.bOpen = FALSE;
                          request.defaultExt = "pdl";
-                         const CString current = ZelCString(m_pPath->text());
+                         const CString current = ZelPathCString(m_pPath->text());
                          request.fileName = current.Mid(current.ReverseFind('/') + 1);
                          request.filter = PdLoadText(14016);
                          request.title = PdLoadText(14070);
                          request.initialFolder = app ? app->GetLibraryFolder() : CString();
                          if (ZelRunFileDialog(request) != IDOK)
                              return;
-                         m_pPath->setText(ZelQString(request.path));
+                         m_pPath->setText(ZelPathQString(request.path));
                          if (app && request.path.ReverseFind('/') > 0)
                              app->SetLibraryFolder(request.path.Left(request.path.ReverseFind('/')));
                      });
@@ -273,7 +273,7 @@ void CLibPropsNameVersion::CreateControls(QDialog* pDialog)
 BOOL CLibPropsNameVersion::OnInitDialog()
 {
     m_pName->setText(ZelQString(m_sheet.GetProperties().m_strName));
-    m_pPath->setText(ZelQString(m_sheet.GetProperties().m_strPath));
+    m_pPath->setText(ZelPathQString(m_sheet.GetProperties().m_strPath));
     return TRUE;
 }
 
@@ -318,7 +318,7 @@ BOOL CLibPropsNameVersion::OnKillActive()
 {
     EXCompilerProperties& properties = m_sheet.GetProperties();
     const CString name = ZelCString(m_pName->text());
-    const CString path = ZelCString(m_pPath->text());
+    const CString path = ZelPathCString(m_pPath->text());
     if (!name.IsEmpty() && name != properties.m_strName && !properties.m_bNewLibrary)
     {
         const CString question = PdLoadText(14011) + PdLoadText(14033);
@@ -352,7 +352,7 @@ BOOL CLibPropsNameVersion::OnKillActive()
     }
     properties.m_strPath = checked;
     properties.m_strName = name;
-    m_pPath->setText(ZelQString(checked));
+    m_pPath->setText(ZelPathQString(checked));
     return TRUE;
 }
 

@@ -138,7 +138,7 @@ void PdAddRemoveLibs::ShowList()
 {
     m_pList->clear();
     for (const UserLibRegEntry& entry : m_list)
-        m_pList->addItem(ZelQString(entry.m_strPath));
+        m_pList->addItem(ZelPathQString(entry.m_strPath));
     m_pList->setCurrentRow(-1);
     m_pRemove->setEnabled(false);
 }

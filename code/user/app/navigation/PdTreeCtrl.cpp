@@ -14,6 +14,7 @@
 
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTree.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
@@ -198,8 +199,14 @@ public:
     {
         if (role == Qt::EditRole && m_pCtrl)
         {
-            // The label is never stored: the model's name shows at the next paint.
-            m_pCtrl->OnLabelEdited(this, ZelCString(value.toString()));
+            // The label is never stored: the model's name shows at the next paint. A letter
+            // that the project cannot hold is refused, not turned into another.
+            const QString typed = value.toString();
+            if (!ZelTextFitsCodePage(typed))
+                m_pCtrl->PostMessage(WM_PD_TREE_REPORT,
+                                     static_cast<WPARAM>(static_cast<DWORD>(SC_NAME_NOT_IN_CODE_PAGE)), 0);
+            else
+                m_pCtrl->OnLabelEdited(this, ZelCString(typed));
             return;
         }
         QTreeWidgetItem::setData(column, role, value);

@@ -9,7 +9,9 @@
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecTab.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -169,6 +171,14 @@ BOOL PdObjPropsDialog::OnApply()
     if (const long status = GRID_CloseCurrentNetwork(); status != 0)
         PdReportError(IDS_PD_GENERAL, status);
     OBJECT_PROPERTIES properties{};
+    // A letter that the project cannot hold is refused, not stored as another one.
+    if (!ZelTextFitsCodePage(m_pName->text()))
+    {
+        PdReportError(IDS_PD_GENERAL, SC_NAME_NOT_IN_CODE_PAGE);
+        m_pName->setFocus();
+        m_pName->selectAll();
+        return FALSE;
+    }
     const CString author = ZelCString(m_pAuthor->text()).Left(47);
     CString name = ZelCString(m_pName->text()).Left(23);
     if (name != m_strName)

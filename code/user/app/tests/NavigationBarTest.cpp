@@ -227,6 +227,13 @@ TEST_F(NavigationBar, HideFromItsMenuAndTheViewCommandShowsItAgain)
 TEST_F(NavigationBar, PrintPreviewShowsThePrintGroupOfTheSelection)
 {
     Start();
+    // The program's print options live as long as the process: the next test finds them as
+    // they were.
+    struct KeptOptions
+    {
+        PdPrintOptions saved = *PdGetAppPrintOptions();
+        ~KeptOptions() { *PdGetAppPrintOptions() = saved; }
+    } kept;
     Frame().EnterProjectLayout();
     Bar().GetShortcutBar()->SelectGroup(1);
     struct Case

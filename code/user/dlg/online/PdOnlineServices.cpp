@@ -513,7 +513,7 @@ int PdOnlineServices::GetTimeFormat24()
 }
 CString PdOnlineServices::GetProgramFolder()
 {
-    return ZelCString(QCoreApplication::applicationDirPath());
+    return ZelPathCString(QCoreApplication::applicationDirPath());
 }
 
 void PdOnlineServices::SetUpdateHandler(std::function<void()> handler)

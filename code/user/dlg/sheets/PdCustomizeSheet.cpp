@@ -375,7 +375,9 @@ void PdUserToolsPage::CommitFields()
 {
     if (!m_pShown)
         return;
-    auto text = [this](int id) { return ZelCString(qobject_cast<QLineEdit*>(GetDlgItemWidget(id))->text()); };
+    // The command, its arguments and its folder go to the started program as the file system
+    // names them, not in the code page.
+    auto text = [this](int id) { return ZelPathCString(qobject_cast<QLineEdit*>(GetDlgItemWidget(id))->text()); };
     m_pShown->command = text(ID_TOOL_COMMAND);
     m_pShown->arguments = text(ID_TOOL_ARGUMENTS);
     m_pShown->directory = text(ID_TOOL_DIRECTORY);
@@ -389,7 +391,8 @@ void PdUserToolsPage::Show(PdToolRecord* pRecord)
                                               {ID_TOOL_ARGUMENTS, pRecord ? pRecord->arguments : CString()},
                                               {ID_TOOL_DIRECTORY, pRecord ? pRecord->directory : CString()}};
     for (const auto& [id, text] : fields)
-        qobject_cast<QLineEdit*>(GetDlgItemWidget(id))->setText(ZelQString(text));
+        qobject_cast<QLineEdit*>(GetDlgItemWidget(id))
+            ->setText(id == ID_TOOL_MENU_TEXT ? ZelQString(text) : ZelPathQString(text));
 }
 
 void PdUserToolsPage::OnSelChange()

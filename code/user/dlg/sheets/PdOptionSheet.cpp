@@ -515,13 +515,13 @@ int PdOptionsProjectTab::BrowseForFolder(CString& result, const CString& title, 
     else
     {
         const QString chosen = QFileDialog::getExistingDirectory(pOwner ? pOwner->GetWidget() : nullptr,
-                                                                 ZelQString(title), ZelQString(folder));
+                                                                 ZelQString(title), ZelPathQString(folder));
         if (chosen.isEmpty())
         {
             result.Empty();
             return 0;
         }
-        folder = ZelCString(chosen);
+        folder = ZelPathCString(chosen);
     }
     if (folder.IsEmpty())
         return 0;
@@ -535,15 +535,15 @@ PdOptionsProjectTab::PdOptionsProjectTab() : PdOptionsPage(461, 13402, 13339, 13
               [this]
               {
                   CString folder;
-                  const CString initial = ZelCString(EditOf(2635)->text());
+                  const CString initial = ZelPathCString(EditOf(2635)->text());
                   if (!BrowseForFolder(folder, PdSheetText(13326), this, nullptr, &initial) || folder.IsEmpty())
                       return;
                   PdOptionsData::ProjectDirectory = folder;
                   m_bFilling = 1;
-                  EditOf(2635)->setText(ZelQString(folder));
+                  EditOf(2635)->setText(ZelPathQString(folder));
                   m_bFilling = 0;
               });
-    OnCommand(2635, [this] { PdOptionsData::ProjectDirectory = ZelCString(EditOf(2635)->text()); });
+    OnCommand(2635, [this] { PdOptionsData::ProjectDirectory = ZelPathCString(EditOf(2635)->text()); });
     OnCommand(1300, [this] { OnUseLast(); });
     OnCommand(1301, [this] { OnAlwaysDefault(); });
     OnCommand(2640,
@@ -587,7 +587,7 @@ BOOL PdOptionsProjectTab::OnInitDialog()
 {
     PdOptionsPage::OnInitDialog();
     m_bFilling = 1;
-    EditOf(2635)->setText(ZelQString(PdOptionsData::ProjectDirectory));
+    EditOf(2635)->setText(ZelPathQString(PdOptionsData::ProjectDirectory));
     Check(2638, PdOptionsData().GetValue("AddSymbolsToProject"));
     QComboBox* types = ComboOf(2640);
     types->clear();
@@ -688,7 +688,7 @@ void PdOptionsProjectTab::OnReset()
     if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
         PdOptionsData::ProjectDirectory = machine->m_Product.m_Version.m_General.m_Paths.m_DefaultProjects.GetValue();
     m_bFilling = 1;
-    EditOf(2635)->setText(ZelQString(PdOptionsData::ProjectDirectory));
+    EditOf(2635)->setText(ZelPathQString(PdOptionsData::ProjectDirectory));
     Check(2638, PdOptionsData().GetValue("AddSymbolsToProject"));
     m_bFilling = 0;
 }

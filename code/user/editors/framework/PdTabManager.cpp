@@ -5,6 +5,8 @@
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdEditorMenus.h>
 #include <PrintView/PdView.h>
+#include <Ifaceset/object/StatusCode.h>
+#include <ui/UiTypes.h>
 #include <ui/CDocView.h>
 
 #include <QApplication>
@@ -171,7 +173,15 @@ void PdTabEdit::Finish(BOOL bAccept)
     m_bFinishing = TRUE;
     PdTabManager* manager = m_pBeam ? m_pBeam->GetManager() : nullptr;
     const CString text = GetWindowText();
-    if (bAccept && !m_bCancelled && manager)
+    const auto* line = qobject_cast<const QLineEdit*>(GetWidget());
+    if (bAccept && !m_bCancelled && manager && line && !ZelTextFitsCodePage(line->text()))
+    {
+        // A letter that the project cannot hold would come back as another one: the tab
+        // keeps its name.
+        PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, SC_NAME_NOT_IN_CODE_PAGE);
+        manager->RefreshTabNames();
+    }
+    else if (bAccept && !m_bCancelled && manager)
     {
         int active = 0;
         manager->GetActiveTab(active);

@@ -197,6 +197,12 @@ inline COLORREF ZelColorRef(const QColor& c)
 QString ZelQString(const CString& text);
 QString ZelQString(LPCSTR text);
 CString ZelCString(const QString& text);
+// Whether ZelCString keeps every letter of the text (false: some would become '?').
+bool ZelTextFitsCodePage(const QString& text);
+// File and folder names: the file system's bytes (UTF-8) as the model's paths hold them, to
+// and from the widgets' Unicode. Unlike model text, they are never put into the code page.
+QString ZelPathQString(const CString& path);
+CString ZelPathCString(const QString& path);
 
 // Virtual keys.
 inline constexpr UINT VK_BACK = 0x08;

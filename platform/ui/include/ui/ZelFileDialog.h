@@ -15,6 +15,7 @@ struct ZelFileRequest
     CString title;
     CString filter;
     CString defaultExt; // without the point; appended to a chosen name without one
+    // The names below are the file system's bytes (UTF-8), not text in the code page.
     CString initialFolder;
     CString fileName; // proposed name
     CString path;     // the chosen full path (on IDOK)

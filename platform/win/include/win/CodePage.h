@@ -41,3 +41,8 @@ std::string ZelFromUtf16(std::u16string_view wide, UINT codePage = CP_ACP);
 // The user interface's edge: model bytes in a code page to and from UTF-8.
 std::string ZelToUtf8(std::string_view bytes, UINT codePage = CP_ACP);
 std::string ZelFromUtf8(std::string_view utf8, UINT codePage = CP_ACP);
+// The same conversion from UTF-8 without loss: false (and out untouched) when the bytes are
+// not UTF-8 or a character has no place in the code page.
+bool ZelTryFromUtf8(std::string_view utf8, std::string& out, UINT codePage = CP_ACP);
+// Whether every character of the UTF-16 text has a place in the code page.
+bool ZelFitsCodePage(std::u16string_view wide, UINT codePage = CP_ACP);

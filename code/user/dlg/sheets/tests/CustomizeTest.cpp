@@ -4,9 +4,12 @@
 // only on OK.
 #include <Sheets/PdCustomizeSheet.h>
 
+#include <testing/TypeKeys.h>
 #include <ui/CWinApp.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -122,6 +125,45 @@ TEST_F(Customize, ToolsAreEditedAsCopiesAndStoredOnOK)
         EXPECT_EQ(tools[1].arguments, CString("--new"));
         EXPECT_EQ(tools[1].command, CString("/usr/bin/editor"));
     }
+}
+
+// A tool's command, arguments and folder are the file system's names: one in "Anlage Süd"
+// shows as such and is stored as the started program needs it, with the menu text in the
+// code page.
+TEST_F(Customize, AToolInAFolderBeyondAsciiKeepsItsNames)
+{
+    const std::string folder = "/opt/Anlage S\xC3\xBC"
+                               "d";
+    std::vector<PdToolRecord> tools(1);
+    tools[0].menuText = "Pr\xFC"
+                        "fer";
+    tools[0].command = CString((folder + "/run").c_str());
+    PdCustomizeSheet sheet;
+    sheet.m_tools.SetToolList(&tools);
+    m_script = [&](QWidget*)
+    {
+        sheet.SetActivePage(1);
+        QWidget* page = sheet.m_tools.GetWidget();
+        EXPECT_EQ(Item<QLineEdit>(page, 43083)->text(), QStringLiteral("/opt/Anlage S\u00FCd/run"));
+        EXPECT_EQ(Item<QLineEdit>(page, 43085)->text(), QStringLiteral("Pr\u00FCfer"));
+        QLineEdit* arguments = Item<QLineEdit>(page, 43086);
+        arguments->clear();
+        zeltest::TypeKeys(arguments, QStringLiteral("Pr\u00FCfstand.pdp"));
+        QLineEdit* directory = Item<QLineEdit>(page, 43087);
+        directory->clear();
+        zeltest::TypeKeys(directory, QStringLiteral("/opt/Anlage S\u00FCd"));
+        sheet.OnOK();
+        return IDOK;
+    };
+    sheet.DoModal();
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_STREQ(tools[0].command.GetString(), (folder + "/run").c_str());
+    EXPECT_STREQ(tools[0].arguments.GetString(), "Pr\xC3\xBC"
+                                                 "fstand.pdp");
+    EXPECT_STREQ(tools[0].directory.GetString(), folder.c_str());
+    EXPECT_STREQ(tools[0].menuText.GetString(), "Pr\xFC"
+                                                "fer");
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(Customize, CommandGroupsDescriptionsAndToolbarSwitches)

@@ -101,6 +101,8 @@ LRESULT InternetWizAdminPage::OnWizardBack()
 
 LRESULT InternetWizAdminPage::OnWizardNext()
 {
+    if (RefuseLettersOutsideCodePage())
+        return -1;
     EX_CPQ09_UserConfigFile& users = Config().m_UserFile;
     const CString login = GetText(*this, IDC_LOGIN);
     const CString password = GetText(*this, IDC_PASSWORD);

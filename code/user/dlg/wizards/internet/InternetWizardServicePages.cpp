@@ -283,6 +283,8 @@ void CInternetWizUserPage1::ShowEntry()
 
 bool CInternetWizUserPage1::SaveEntry()
 {
+    if (RefuseLettersOutsideCodePage())
+        return false;
     EX_CPQ09_UserConfigFile& file = Config().m_UserFile;
     EX_CPQ09_User user = file.GetUserAt(m_nShown);
     const CString login = GetText(*this, IDC_LOGIN);
@@ -427,6 +429,8 @@ void CInternetWizEmailPage1::ShowValues()
 
 bool CInternetWizEmailPage1::Save()
 {
+    if (RefuseLettersOutsideCodePage())
+        return false;
     EX_InternetWizardConfiguration& c = Config();
     EX_CPQ09_EMailConfigFile& file = c.m_EmailFile;
     if (!file.ValidateAndSaveFromName(GetText(*this, IDC_FROM)))
@@ -608,6 +612,8 @@ void CInternetWizEmailPage2::ShowEntry()
 
 bool CInternetWizEmailPage2::SaveEntry()
 {
+    if (RefuseLettersOutsideCodePage())
+        return false;
     EX_CPQ09_EMailConfigFile& file = Config().m_EmailFile;
     EX_CPQ09_EMail email = file.GetEmailAt(m_nShown);
     auto refuse = [&](UINT nTextId, int nID)
@@ -935,6 +941,8 @@ void CInternetWizFTPPage1::UpdateEndAddress()
 
 bool CInternetWizFTPPage1::SaveEntry()
 {
+    if (RefuseLettersOutsideCodePage())
+        return false;
     EX_InternetWizardConfiguration& c = Config();
     EX_CPQ09_FtpOperation* op = c.m_FtpFile.GetFtpOpPointer(m_nShown);
     if (!op)

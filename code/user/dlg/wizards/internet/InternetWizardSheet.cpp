@@ -8,6 +8,7 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Execgate/ExecWiz.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
@@ -17,6 +18,8 @@
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -59,6 +62,26 @@ void CInternetWizPage::RefuseStatus(LONG status, int nID)
 {
     ShowStatus(status);
     FocusAndSelect(nID);
+}
+
+bool CInternetWizPage::RefuseLettersOutsideCodePage()
+{
+    QWidget* page = GetWidget();
+    if (!page)
+        return false;
+    for (const QLineEdit* edit : page->findChildren<QLineEdit*>())
+        if (!ZelTextFitsCodePage(edit->text()))
+        {
+            RefuseStatus(SC_NAME_NOT_IN_CODE_PAGE, ZelGetCtrlId(edit));
+            return true;
+        }
+    for (const QPlainTextEdit* edit : page->findChildren<QPlainTextEdit*>())
+        if (!ZelTextFitsCodePage(edit->toPlainText()))
+        {
+            RefuseStatus(SC_NAME_NOT_IN_CODE_PAGE, ZelGetCtrlId(edit));
+            return true;
+        }
+    return false;
 }
 
 // --- the sheet

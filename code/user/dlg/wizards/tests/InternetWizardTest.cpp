@@ -3,6 +3,7 @@
 // operation), finished through the executive's store, compiled, edited in place, deleted,
 // refused on bad input with the pages' messages, and cancelled without a trace in the project.
 #include <shelltest/WizardWalkFixture.h>
+#include <testing/TypeKeys.h>
 
 #include <Wizards/CInsertData.h>
 #include <Wizards/InternetWizard.h>
@@ -334,6 +335,73 @@ TEST_F(InternetWizard, TwoUsersMailFtpStored)
     for (const CString& unit : {module.m_strCtrlSbrName, module.m_strEmailSbrName, module.m_strFtpSbrName})
         EXPECT_FALSE(UnitExists(unit.GetString())) << unit.GetString();
     ExpectCompilesClean();
+}
+
+// The module's files keep their texts in the project's code page: an e-mail subject and text
+// with umlauts are stored as typed, and a Greek subject is refused with a message on its field
+// (it would have reached the module's file as question marks).
+TEST_F(InternetWizard, MailTextsBeyondAscii)
+{
+    Start();
+    EXPECT_EQ(
+        Run(7004,
+            [this](QWidget* dialog)
+            {
+                WalkModule(dialog);
+                Step(dialog, Sheet::STEP_EMAIL);
+                ASSERT_EQ(ActiveTemplate(dialog), 642u);
+                Type(dialog, Servers::IDC_FROM, "plc@plant.example");
+                Type(dialog, Servers::IDC_SERVER1, "192.168.1.25");
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 643u);
+                Type(dialog, Mails::IDC_TO, "ops@plant.example");
+                // Typed as the keyboard gives the letters.
+                const auto typeInto = [&](int id, const QString& text)
+                {
+                    QWidget* field = Child<QWidget>(ActivePage(dialog), id);
+                    ASSERT_NE(field, nullptr) << id;
+                    field->setFocus();
+                    if (auto* line = qobject_cast<QLineEdit*>(field))
+                        line->clear();
+                    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+                        plain->clear();
+                    zeltest::TypeKeys(field, text);
+                };
+                typeInto(Mails::IDC_SUBJECT, QStringLiteral("\u0394\u03B5\u03BE\u03B1\u03BC\u03B5\u03BD\u03AE"));
+                typeInto(Mails::IDC_TEXT, QStringLiteral("F\u00FCllstand erreicht."));
+                const std::vector<std::string> shown = Messages([&] { Next(dialog); });
+                ASSERT_EQ(shown.size(), 1u);
+                EXPECT_NE(shown[0].find(PdStatusText(static_cast<LONG>(0xA0000729)).GetString()), std::string::npos)
+                    << shown[0];
+                EXPECT_EQ(ActiveTemplate(dialog), 643u);
+                EXPECT_TRUE(Child<QWidget>(ActivePage(dialog), Mails::IDC_SUBJECT)->hasFocus());
+                typeInto(Mails::IDC_SUBJECT, QStringLiteral("Kessel S\u00FCd voll"));
+                Next(dialog);
+                ASSERT_EQ(ActiveTemplate(dialog), 30727u);
+                Finish(dialog);
+            }),
+        ID_WIZFINISH);
+    EX_InternetWizardConfiguration module;
+    ASSERT_EQ(WIZ_GetInternetWizardConfigAt(&module, 0), 0);
+    const EX_CPQ09_EMail mail = module.m_EmailFile.GetEmailAt(0);
+    EXPECT_STREQ(mail.GetMailSubject().GetString(), "Kessel S\xFC"
+                                                    "d voll");
+    EXPECT_STREQ(mail.GetMailText().GetString(), "F\xFCllstand erreicht.");
+    // The module's e-mail file, made in a folder whose name is not ASCII, carries them so.
+    const std::filesystem::path folder = m_dir / "Anlage S\xC3\xBC"
+                                                 "d";
+    std::filesystem::create_directories(folder);
+    CString path((folder / "mail-file").string().c_str());
+    ASSERT_EQ(module.GenerateEmailConfigFile(path), 0);
+    // The call gave the path the file's extension.
+    ASSERT_EQ(std::string(path.GetString()).rfind((folder / "mail-file").string(), 0), 0u) << path.GetString();
+    std::ifstream in(path.GetString(), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("|SU|Kessel S\xFC"
+                        "d voll\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find("|TX|F\xFCllstand erreicht.\r\n"), std::string::npos) << file;
 }
 
 // Insert Data serves the message text only. It puts a PLC data field at the text's cursor (one

@@ -23,6 +23,7 @@
 #include <ui/ZelFileDialog.h>
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -666,6 +667,65 @@ TEST_F(TextDisplayWizard, KeypadCustomFile)
         IDCANCEL);
     ZelSetFileDialogRunner(fixture);
     EXPECT_TRUE(Stored().empty());
+}
+
+// The keypad editor installed in a folder beyond ASCII ("Anlage Süd"): the program's own file
+// dialog opens in its projects folder, and a keypad file chosen there loads.
+TEST_F(TextDisplayWizard, KeypadFileInAFolderBeyondAscii)
+{
+    Start();
+    const std::filesystem::path editor = m_dir /
+                                         "Anlage S\xC3\xBC"
+                                         "d" /
+                                         "Padwright";
+    const std::filesystem::path projects = editor / "Projects";
+    std::filesystem::create_directories(projects);
+    const std::filesystem::path keypad = projects / "Tafel f\xC3\xBC"
+                                                    "r Kessel.tq3";
+    {
+        const std::vector<BYTE> bytes = keypadfile::File("TQ3", "R01.00", keypadfile::SampleKeys(), {}, nullptr, 0);
+        std::ofstream out(keypad, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    ASSERT_NE(machine, nullptr);
+    machine->m_Product.WriteStringValue("Software\\Halvren\\Brunnel\\TD Padwright", "Path",
+                                        CString(editor.string().c_str()));
+    const ZelFileDialogRunner fixture = ZelSetFileDialogRunner({});
+    QString openedIn;
+    EXPECT_EQ(Run(7009,
+                  [&, this](QWidget* dialog)
+                  {
+                      for (int i = 0; i < 4; ++i)
+                          Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 707u);
+                      CTDQ3WizardSheet& sheet = Sheet(dialog);
+                      EX_TDQ3WizardConfiguration& config = sheet.GetDisplay();
+                      QWidget* page = ActivePage(dialog);
+                      Click(page, TDQ3WizConfigureButtons::IDC_CUSTOM);
+                      m_dialogs.push_back(
+                          [&](QWidget* w)
+                          {
+                              auto* files = qobject_cast<QFileDialog*>(w);
+                              EXPECT_NE(files, nullptr);
+                              if (!files)
+                                  return IDCANCEL;
+                              openedIn = files->directory().absolutePath();
+                              files->selectFile(QString::fromStdString(keypad.string()));
+                              static_cast<QDialog*>(files)->accept();
+                              return files->result();
+                          });
+                      Click(page, TDQ3WizConfigureButtons::IDC_SELECT);
+                      EXPECT_TRUE(m_dialogs.empty());
+                      EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
+                      ASSERT_TRUE(config.GetUseCustomPanel());
+                      EXPECT_STREQ(config.GetCustomPanelFileName().GetString(), keypad.string().c_str());
+                      EXPECT_EQ(sheet.m_Buttons.m_Grid.GetRowCount(), 4) << "the keypad's set-bit buttons";
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
+    ZelSetFileDialogRunner(fixture);
+    EXPECT_EQ(openedIn, QString::fromStdString(projects.string()));
 }
 
 // A keypad file the model refuses after a good one: the good keypad stays whole (the box

@@ -105,7 +105,7 @@ protected:
                 const QRect text(20, height() - band, width() - 40, band);
                 painter.setPen(Qt::white);
                 painter.drawText(text, Qt::AlignVCenter | Qt::TextWordWrap,
-                                 ZelQString(Fmt(18649, m_config.GetCustomPanelFileName())));
+                                 ZelQString(Fmt(18649, ZelCString(ZelPathQString(m_config.GetCustomPanelFileName())))));
             }
         }
         else

@@ -55,7 +55,7 @@ constexpr const char* kKeypadEditorPaths = "Software\\Halvren\\Brunnel\\TD Padwr
 
 bool IsFolder(const CString& folder)
 {
-    return !folder.IsEmpty() && QDir(ZelQString(folder)).exists();
+    return !folder.IsEmpty() && QDir(ZelPathQString(folder)).exists();
 }
 
 // Where the keypad files are looked for: the keypad editor's projects folder (its own
@@ -76,7 +76,7 @@ CString KeypadFolder()
         machine->m_Product.ReadStringValue(kKeypadEditorKey, "Path", editor, "");
         if (!editor.IsEmpty())
         {
-            const CString installed = ZelCString(QDir(ZelQString(editor)).filePath(QStringLiteral("Projects")));
+            const CString installed = ZelPathCString(QDir(ZelPathQString(editor)).filePath(QStringLiteral("Projects")));
             if (IsFolder(installed))
                 return installed;
         }
@@ -84,8 +84,8 @@ CString KeypadFolder()
     CString project;
     if (PRJ_GetPath(project) >= 0 && !project.IsEmpty())
     {
-        const QFileInfo file(ZelQString(project));
-        const CString folder = file.isDir() ? project : ZelCString(file.absolutePath());
+        const QFileInfo file(ZelPathQString(project));
+        const CString folder = file.isDir() ? project : ZelPathCString(file.absolutePath());
         if (file.isAbsolute() && IsFolder(folder))
             return folder;
     }
@@ -95,7 +95,7 @@ CString KeypadFolder()
         if (IsFolder(programs))
             return programs;
     }
-    return ZelCString(QDir::homePath());
+    return ZelPathCString(QDir::homePath());
 }
 
 CString RowNumber(int nRow)

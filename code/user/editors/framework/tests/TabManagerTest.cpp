@@ -169,6 +169,49 @@ TEST_F(TabManagerTest, RenameTypedAndEnteredRenamesTheObject)
     EXPECT_STREQ(Label(1).GetString(), "Pumps");
 }
 
+// A name with umlauts reaches the model in its code page; one with letters the code page lacks
+// is refused with a message, and the tab keeps the model's name.
+TEST_F(TabManagerTest, RenameBeyondAsciiKeepsTheLettersOrRefusesTheName)
+{
+    struct Case
+    {
+        QString typed;
+        const char* stored; // null: refused
+    };
+    const Case cases[] = {{QStringLiteral("Gr\u00F6\u00DFen"), "Gr\xF6\xDF"
+                                                               "en"},
+                          {QStringLiteral("\u0394\u03BF\u03BA"), nullptr},
+                          {QStringLiteral("Motor\u4E2D"), nullptr}};
+    for (const Case& c : cases)
+    {
+        const CString before = host.objects[3003][1];
+        const size_t reports = host.reports.size();
+        const int renames = manager.renames;
+        manager.ActivateTab(1);
+        manager.SendMessage(WM_PD_TAB_RENAME);
+        auto* edit = qobject_cast<QLineEdit*>(manager.GetTabBeam().m_TabEdit.GetWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        edit->insert(c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_FALSE(manager.GetTabBeam().IsRenaming());
+        if (c.stored)
+        {
+            EXPECT_EQ(manager.renames, renames + 1);
+            EXPECT_STREQ(host.objects[3003][1].GetString(), c.stored);
+            EXPECT_EQ(host.reports.size(), reports);
+        }
+        else
+        {
+            EXPECT_EQ(manager.renames, renames) << c.typed.toStdString();
+            EXPECT_STREQ(host.objects[3003][1].GetString(), before.GetString());
+            ASSERT_EQ(host.reports.size(), reports + 1);
+            EXPECT_EQ(host.reports.back().status, ZelResult(0xA0000729));
+            EXPECT_STREQ(Label(1).GetString(), before.GetString());
+        }
+    }
+}
+
 TEST_F(TabManagerTest, EscapeRestoresTheModelsNameWithoutRenaming)
 {
     manager.SendMessage(WM_PD_TAB_RENAME);

@@ -22,6 +22,8 @@ using STATUSCODE = LONG;
 inline constexpr STATUSCODE SC_RECORD_VERSION_UNKNOWN = ZelResult(0xA0000727);
 inline constexpr STATUSCODE SC_FILE_FORMAT_ERROR = ZelResult(0xA0000728);
 inline constexpr STATUSCODE SC_FILE_OPEN_FAILED = ZelResult(0xA00003E9);
+// A name typed with a letter that the project's code page cannot hold.
+inline constexpr STATUSCODE SC_NAME_NOT_IN_CODE_PAGE = ZelResult(0xA0000729);
 inline constexpr STATUSCODE SC_NAME_EMPTY = ZelResult(0xA000072A);
 inline constexpr STATUSCODE SC_NAME_TOO_LONG = ZelResult(0xA000072B);
 inline constexpr STATUSCODE SC_NAME_IN_USE = ZelResult(0xA000072C);

@@ -18,6 +18,7 @@ inline constexpr STATUSCODE SC_PRJ_FILE_NOT_FOUND = ZelResult(0xA00003E9);
 inline constexpr STATUSCODE SC_PRJ_BAD_PATH = ZelResult(0xA00003EA);
 inline constexpr STATUSCODE SC_PRJ_TOO_MANY_FILES = ZelResult(0xA00003EB);
 inline constexpr STATUSCODE SC_PRJ_ACCESS_DENIED = ZelResult(0xA00003EC);
+inline constexpr STATUSCODE SC_PRJ_NAME_NOT_IN_CODE_PAGE = ZelResult(0xA00003ED);
 inline constexpr STATUSCODE SC_PRJ_SHARING_VIOLATION = ZelResult(0xA00003F2);
 inline constexpr STATUSCODE SC_PRJ_DISK_FULL = ZelResult(0xA00003F4);
 inline constexpr STATUSCODE SC_PRJ_END_OF_FILE = ZelResult(0xA00003F5);
@@ -31,6 +32,14 @@ inline constexpr STATUSCODE SC_PRJ_WRONG_PASSWORD = ZelResult(0xA000013E);
 // that is no status) and a record "of a newer version" inside a file whose version was
 // accepted say that the file is damaged (SC_PRJ_FILE_CORRUPT). Other codes pass unchanged.
 STATUSCODE PdDamagedFileStatus(STATUSCODE code);
+
+// The project's name for the base name of its file (the file system's UTF-8 bytes): the
+// same letters in the code page the project keeps its texts in. False when a letter has no
+// place there. A base name that is not UTF-8 (a file named on another system) is taken as
+// it stands.
+bool PdProjectNameFromFileName(const CString& fileName, CString& name);
+// The base name of the file of a project of that name.
+CString PdFileNameFromProjectName(const CString& name);
 
 // An editor that the header or body of a project file may name: 0 to 4 and 7.
 bool PdIsKnownEditor(LONG nEditor);

@@ -115,6 +115,8 @@ void PdSetInstructionClipboardFormatLadFbd(UINT nFormat);
 CString PdLoadText(UINT nId);
 // The message text of a status code.
 CString PdStatusText(LONG status);
+// A file's path (the file system's bytes) as a message shows it, in the code page.
+CString PdShownPath(const CString& path);
 
 // Writes the thrown-status trace line and throws the code as a long (never returns).
 [[noreturn]] void PdThrowStatus(LONG status, int nLine, const char* file);

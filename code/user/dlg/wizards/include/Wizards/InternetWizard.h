@@ -25,6 +25,9 @@ protected:
     // The message, then the focus (and the whole text) on the control.
     void Refuse(UINT nTextId, int nID);
     void RefuseStatus(LONG status, int nID);
+    // Refuses the first field of the page whose text has a letter that the module's files
+    // (texts in the project's code page) cannot hold; true when one was refused.
+    bool RefuseLettersOutsideCodePage();
 };
 
 class CInternetWizCompilePage : public PdWizardIntroductionPage
