@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,51 @@ TEST_F(ModemInterfaces, ConnectByNameChoosesTheRecordFirst)
     EXPECT_EQ(silent->ConnectByName(1033, u"Tank"), S_OK);
     EXPECT_EQ(CConnectionRecord::CurrentConnection(), second);
     EXPECT_EQ(m_dialogs, (std::vector<bool>{true, true}));
+}
+
+// The modem connection is the protocol server's: once its link is open over a modem, the
+// settings cannot change and a second connection is refused, without a dialog.
+TEST_F(ModemInterfaces, WhileAModemConnectionIsUpTheSettingsStayShut)
+{
+    // Every protocol server of this test goes to the simulated controller; the server's own
+    // one is kept so that its modem connection can be put up as a dialled call would.
+    CComPtr<ICommZelL7> l7;
+    CCommZel::SetProtocolServerFactory(
+        [this, &l7](ICommZelL7** pp)
+        {
+            const HRESULT hr = ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(pp));
+            if (FAILED(hr))
+                return hr;
+            static_cast<CCommZelL7*>(*pp)->SetTransportCreator([plc = m_plc](REFCLSID, ICommZelL4** transport)
+                                                               { return CSimTransport::Create(plc, transport); });
+            l7 = *pp;
+            return S_OK;
+        });
+    // The modem's line rate; the link does not open over a modem without one.
+    CDeviceConfig::SetValue("SIMMDM", "Baudrate", "1");
+    CComPtr<ICommZel> comm = Server(u"MDM");
+    ASSERT_NE(l7, nullptr);
+    auto modem = As<ICommZelModem>(comm);
+    CComPtr<ICommZelL7Modem> line;
+    ASSERT_EQ(l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&line)), S_OK);
+    sCOMMZel_MODEM_CONNECTION call{};
+    std::strcpy(call.m_szPhoneNumber, "0301234567");
+    call.m_hCommDev = 5;
+    ASSERT_EQ(line->Connect(&call), S_OK);
+
+    LONG connected = 0;
+    ASSERT_EQ(modem->IsConnected(&connected), S_OK);
+    ASSERT_EQ(connected, 1);
+    EXPECT_EQ(modem->Configure(1033), eCOMMZel_ERROR_MODEM_SET_NOT_ALLOWED);
+    EXPECT_EQ(m_sheets, 0);
+    EXPECT_EQ(modem->Connect(1033, 0), eCOMMZel_ERROR_ALREADY_CONNECTED);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_EQ(static_cast<CCommZel*>(comm.p)->CallNesting(), 0);
+
+    // Hung up, the sheet opens again.
+    ASSERT_EQ(line->Disconnect(), S_OK);
+    EXPECT_EQ(modem->Configure(1033), S_OK);
+    EXPECT_EQ(m_sheets, 1);
 }
 
 TEST_F(ModemInterfaces, ProgramRemoteReservesTheLocalPortAndGivesItBack)

@@ -509,6 +509,9 @@ NTSTATUS QnL4AwaitVarneMessage(IRP* irp, IO_STACK_LOCATION* stack)
     }
     IoReleaseCancelSpinLock(irql);
     ReleaseCallback();
+    if (status == STATUS_UNSUCCESSFUL)
+        trc_driver_print("QnL4AwaitVarneMessage()", TRC_WARNING, kTag, __FILE__, __LINE__,
+                         "a wait request of this user is already pending");
     if (status != STATUS_PENDING)
         Complete(irp, status, 0);
     return status;

@@ -2,6 +2,7 @@
 // error-word conversions, the run-mode edit progress, the module configuration address, the
 // error location, the port and the release of the authorisation before devices close.
 #include "DocumentFixture.h"
+#include "BlockZelStubs.h"
 #include "FakeCommZel.h"
 
 #include <Eventkeep/Eventkeep.h>
@@ -9,9 +10,12 @@
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/project/PdComServers.h>
 #include <win/TaskMem.h>
+#include <Featserver/IDeviceZelFeatures.h>
+#include <com/ClassRegistry.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +90,63 @@ public:
         m_Calls.push_back("Unadvise " + std::to_string(value));
         return value == 0 ? E_FAIL : S_OK;
     }
+    HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO, WCHAR** ppType, WCHAR** ppVersion) override
+    {
+        *ppType = TaskWide(m_Type);
+        *ppVersion = TaskWide(m_Version);
+        return S_OK;
+    }
+    static WCHAR* TaskWide(const std::u16string& text)
+    {
+        auto* copy = static_cast<WCHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
+        std::copy(text.begin(), text.end(), copy);
+        copy[text.size()] = 0;
+        return copy;
+    }
+    // The V memory is a count of its bytes; data block 1 is `m_DataBlock` unless
+    // `m_hrUpload` says the controller has none.
+    HRESULT DataRead(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT* p, int) override
+    {
+        m_Calls.push_back("DataRead " + std::to_string(p->m_sAddress.m_dwMemoryArea));
+        p->m_pData = static_cast<BYTE*>(CoTaskMemAlloc(static_cast<size_t>(p->m_nNumberOfAddr)));
+        for (LONG i = 0; i < p->m_nNumberOfAddr; ++i)
+            p->m_pData[i] = static_cast<BYTE>(i);
+        p->m_nDataLength = p->m_nNumberOfAddr;
+        return S_OK;
+    }
+    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO, LONG type, LONG number, LONG, BYTE** pp, int* pn) override
+    {
+        m_Calls.push_back("UploadBlock " + std::to_string(type) + " " + std::to_string(number));
+        *pp = nullptr;
+        *pn = 0;
+        if (FAILED(m_hrUpload))
+            return m_hrUpload;
+        *pp = static_cast<BYTE*>(CoTaskMemAlloc(m_DataBlock.size()));
+        std::copy(m_DataBlock.begin(), m_DataBlock.end(), *pp);
+        *pn = static_cast<int>(m_DataBlock.size());
+        return S_OK;
+    }
+    HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO, LONG type, LONG number, BYTE* p, int n) override
+    {
+        m_Calls.push_back("DownloadBlock " + std::to_string(type) + " " + std::to_string(number));
+        m_Downloaded.assign(p, p + n);
+        return S_OK;
+    }
+    HRESULT LockSemaphore(LONG) override
+    {
+        m_Calls.push_back("LockSemaphore");
+        return S_OK;
+    }
+    HRESULT UnlockSemaphore(LONG) override
+    {
+        m_Calls.push_back("UnlockSemaphore");
+        return S_OK;
+    }
+    HRESULT m_hrUpload = S_OK;
+    std::vector<BYTE> m_DataBlock{0xDB, 0x01};
+    std::vector<BYTE> m_Downloaded;
+    std::u16string m_Type = u"CPU M1";
+    std::u16string m_Version = u"0110";
     HRESULT CloseAllDevices(LONG processId) override
     {
         m_Calls.push_back("CloseAllDevices " + std::to_string(processId));
@@ -251,6 +312,163 @@ TEST_F(OnlineVerbTest, WindowsAreAdvisedWithTheConnectionServer)
     g_pIComm = nullptr;
     EXPECT_EQ(g_Retrieve.SRV_COM_Advise(window, 0), SC_SRV_NOT_AVAILABLE);
     EXPECT_EQ(g_Retrieve.SRV_COM_UnAdvise(window), SC_SRV_NOT_AVAILABLE);
+}
+
+// The connected controller's features come from the shipped feature server.
+class OnlineFeaturesTest : public OnlineVerbTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+        ASSERT_EQ(m_pFeatures.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+        m_pOldFeatures = g_pIDeviceZelFeatureServer;
+        g_pIDeviceZelFeatureServer = m_pFeatures;
+        OnlineVerbTest::SetUp();
+    }
+    void TearDown() override
+    {
+        OnlineVerbTest::TearDown();
+        g_pIDeviceZelFeatureServer = m_pOldFeatures;
+    }
+    CComPtr<IDeviceZelFeatureServer> m_pFeatures;
+    IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
+};
+
+// The controller names its type with the release and its version in four digits.
+TEST_F(OnlineFeaturesTest, TheCpuOnlyTypeLosesItsReleaseAndTheVersionGetsItsPoint)
+{
+    struct Case
+    {
+        const char16_t* type;
+        const char16_t* version;
+        const char* cpuOnly;
+        const char* cpuOnlyVersion;
+    } const cases[] = {
+        {u"CPU M1 REL 01.10", u"0110", "CPU M1", "01.10"},
+        {u"CPU M1 REL 01.10", u"01.10", "CPU M1", "01.10"},
+        {u"CPU M1  ", u"0110", "CPU M1", "01.10"},
+    };
+    PdNetworkInfo destination;
+    for (const Case& c : cases)
+    {
+        m_pComm->m_Type = c.type;
+        m_pComm->m_Version = c.version;
+        CString type = "stale";
+        CString version = "stale";
+        ASSERT_EQ(g_Retrieve.SRV_COM_GetActualCPUOnlyDevice(destination, type, version), 0);
+        EXPECT_EQ(type, CString(c.cpuOnly));
+        EXPECT_EQ(version, CString(c.cpuOnlyVersion));
+    }
+}
+
+TEST_F(OnlineFeaturesTest, TheTypeListKeepsOnlyWhatItsFilterAsksFor)
+{
+    CArray<sDEVICEZel_TYPE_AND_VERSION> list;
+    list.Add(sDEVICEZel_TYPE_AND_VERSION{});
+    ASSERT_GE(g_Retrieve.SRV_COM_GetAllTypesAndVersions(0, list, ePLC_TYPE_ALL), 0);
+    const INT_PTR all = list.GetSize();
+    EXPECT_GT(all, 1);
+    // An unknown filter keeps nothing, and what the array held is gone.
+    g_Retrieve.SRV_COM_GetAllTypesAndVersions(0, list, static_cast<ePLC_TYPE_FILTER>(9));
+    EXPECT_EQ(list.GetSize(), 0);
+    // The family filter keeps some and not all.
+    ASSERT_GE(g_Retrieve.SRV_COM_GetAllTypesAndVersions(0, list, static_cast<ePLC_TYPE_FILTER>(3)), 0);
+    EXPECT_GT(list.GetSize(), 0);
+    EXPECT_LT(list.GetSize(), all);
+}
+
+// The block builder's side of a data block: assembling one from the project gives a frame
+// of its own, and filling it appends the V memory's length and first and last bytes.
+class BuilderStubs : public ZelComObject<class RecordingBuilder, IBlockZel>
+{
+public:
+    ZEL_FAKE_BLOCKZEL_UNSERVED_METHODS
+    HRESULT ParseAndReturnSection(const BYTE*, LONG, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
+    HRESULT DisassembleBlock(IBlockZelStore*, ISigZelServer*, const BYTE*, LONG, const BYTE*, LONG, LONG, BOOL, LONG*,
+                             BOOL*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+class RecordingBuilder final : public BuilderStubs
+{
+public:
+    HRESULT AssembleBlock(IBlockZelRetrieve* retrieve, ISigZelServer*, LONG type, LONG number, LONG version, BOOL, BOOL,
+                          BOOL, BYTE** pp, LONG* pn, BYTE** ppEdges, LONG* pnEdges) override
+    {
+        m_Calls.push_back("AssembleBlock " + std::to_string(type) + " " + std::to_string(number) + " " +
+                          std::to_string(version) + (retrieve != nullptr ? " project" : " none"));
+        *pp = static_cast<BYTE*>(CoTaskMemAlloc(2));
+        (*pp)[0] = 0xA5;
+        (*pp)[1] = 0x01;
+        *pn = 2;
+        *ppEdges = nullptr;
+        *pnEdges = 0;
+        return S_OK;
+    }
+    HRESULT UpdateDB(BYTE** pp, LONG* pn, const BYTE* image, LONG length, BOOL) override
+    {
+        m_Calls.push_back("UpdateDB");
+        std::vector<BYTE> block(*pp, *pp + *pn);
+        block.push_back(static_cast<BYTE>(length > 0 ? image[0] : 0xEE));
+        block.push_back(static_cast<BYTE>(length > 0 ? image[length - 1] : 0xEE));
+        CoTaskMemFree(*pp);
+        *pp = static_cast<BYTE*>(CoTaskMemAlloc(block.size()));
+        std::copy(block.begin(), block.end(), *pp);
+        *pn = static_cast<LONG>(block.size());
+        return S_OK;
+    }
+    std::vector<std::string> m_Calls;
+};
+
+class DataBlockFromRamTest : public OnlineFeaturesTest
+{
+protected:
+    void SetUp() override
+    {
+        OnlineFeaturesTest::SetUp();
+        m_pBuilder = new RecordingBuilder;
+        m_pBuilder->AddRef();
+        m_pOldBuilder = g_pIBlockwright;
+        g_pIBlockwright = m_pBuilder;
+    }
+    void TearDown() override
+    {
+        g_pIBlockwright = m_pOldBuilder;
+        m_pBuilder->Release();
+        OnlineFeaturesTest::TearDown();
+    }
+    RecordingBuilder* m_pBuilder = nullptr;
+    IBlockZel* m_pOldBuilder = nullptr;
+};
+
+TEST_F(DataBlockFromRamTest, AControllerWithoutDataBlockGetsTheProjectsFilledWithItsMemory)
+{
+    struct Case
+    {
+        HRESULT upload;
+        std::vector<std::string> builder;
+        BYTE frame;
+    } const cases[] = {
+        {eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT, {"AssembleBlock 2 1 1 project", "UpdateDB"}, 0xA5},
+        {S_OK, {"UpdateDB"}, 0xDB},
+    };
+    for (const Case& c : cases)
+    {
+        m_pComm->m_Calls.clear();
+        m_pComm->m_Downloaded.clear();
+        m_pBuilder->m_Calls.clear();
+        m_pComm->m_hrUpload = c.upload;
+        EXPECT_EQ(g_Store.SRV_COM_CreateDataBlockFromRAM(), 0) << c.upload;
+        EXPECT_EQ(m_pBuilder->m_Calls, c.builder);
+        EXPECT_EQ(m_pComm->m_Calls, (std::vector<std::string>{"DataRead 132", "UploadBlock 10 1", "LockSemaphore",
+                                                              "DownloadBlock 10 1", "UnlockSemaphore"}));
+        ASSERT_EQ(m_pComm->m_Downloaded.size(), 4u);
+        EXPECT_EQ(m_pComm->m_Downloaded[0], c.frame);
+        EXPECT_EQ(m_pComm->m_Downloaded[2], 0) << "the image starts at V byte 0";
+    }
 }
 
 } // namespace

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <chrono>
 #include <future>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace
@@ -96,6 +99,7 @@ protected:
         library.TranSCPSend = &FakeLibrary::Send;
         library.TranSCPReceive = &FakeLibrary::Receive;
         library.TranSCPClose = &FakeLibrary::Close;
+        Extend(library);
         QnL4SetLibrary(library);
         m_driver = KhLoadDriver(u"mtransk", &QnL4DriverEntry);
         ASSERT_EQ(KhAddAndStartDevice(m_driver, &m_pdo), STATUS_SUCCESS);
@@ -106,6 +110,8 @@ protected:
             KhRemoveDevice(m_pdo);
         KhUnloadDriver(m_driver);
     }
+    // Lets a fixture give the library more routines before the driver loads.
+    virtual void Extend(TRAN_LIBRARY&) {}
     // A plug-and-play or WMI request to the top of the stack; its final status.
     NTSTATUS Send(UCHAR major, UCHAR minor)
     {
@@ -338,6 +344,197 @@ TEST(QnL4ErrorLogTest, EntrySizesAreComputedInFullAndCapped)
     EXPECT_EQ(data[data.size() - 2], 0);
     EXPECT_EQ(data[0], 'x');
     EXPECT_EQ(data[data.size() - 4], 'x');
+}
+
+} // namespace
+
+namespace
+{
+
+// The link-layer connections and the device-wide engine connection: every channel uses the
+// connection-oriented engine (flag 2); the device initialisation answers through its event
+// with `initResult`.
+struct EngineLibrary
+{
+    static LONG users[4];
+    static LONG handles[4];
+    static KMUTEX mutex;
+    static int opens;
+    static std::vector<LONG> closed;
+    static int inits;
+    static int checks;
+    static int uninits;
+    static int releases;
+    static LONG initResult;
+
+    static void Reset()
+    {
+        std::fill(std::begin(users), std::end(users), 0);
+        std::fill(std::begin(handles), std::end(handles), 0);
+        KeInitializeMutex(&mutex, 0);
+        opens = inits = checks = uninits = releases = 0;
+        closed.clear();
+        initResult = 0;
+    }
+    static LONG Create(UCHAR channel, LONG devId, ULONG* flags)
+    {
+        *flags |= 2;
+        return FakeLibrary::Create(channel, devId, flags);
+    }
+    // Handles 0x100, 0x200, ... in the order of the opens: no option bits.
+    static LONG Open(const std::u16string&, LONG, BOOLEAN) { return ++opens * 0x100; }
+    static LONG Close(LONG handle, LONG)
+    {
+        closed.push_back(handle);
+        return 0;
+    }
+    static LONG InitDevice(UCHAR channel, LONG)
+    {
+        ++inits;
+        OsEvent(channel, TRAN_EVENT_INIT_DEVICE, initResult);
+        return 0;
+    }
+    static LONG CheckDevice(UCHAR, LONG) { return ++checks, 0; }
+    static LONG UninitDevice(UCHAR channel, LONG)
+    {
+        ++uninits;
+        OsEvent(channel, TRAN_EVENT_UNINIT_DEVICE, 0);
+        return 0;
+    }
+    static void Release(LONG) { ++releases; }
+    static KMUTEX* Mutex(LONG) { return &mutex; }
+    static LONG* Users(LONG devId) { return &users[devId]; }
+    static LONG* Handle(LONG devId) { return &handles[devId]; }
+    static bool Closed(LONG handle) { return std::find(closed.begin(), closed.end(), handle) != closed.end(); }
+};
+LONG EngineLibrary::users[4];
+LONG EngineLibrary::handles[4];
+KMUTEX EngineLibrary::mutex;
+int EngineLibrary::opens = 0;
+std::vector<LONG> EngineLibrary::closed;
+int EngineLibrary::inits = 0;
+int EngineLibrary::checks = 0;
+int EngineLibrary::uninits = 0;
+int EngineLibrary::releases = 0;
+LONG EngineLibrary::initResult = 0;
+
+class QnL4EngineTest : public QnL4FrameTest
+{
+protected:
+    void Extend(TRAN_LIBRARY& library) override
+    {
+        EngineLibrary::Reset();
+        library.TranCreateChannel = &EngineLibrary::Create;
+        library.CallL2VxDOpen = &EngineLibrary::Open;
+        library.CallL2VxDClose = &EngineLibrary::Close;
+        library.DeviceMutex = &EngineLibrary::Mutex;
+        library.EngineUsers = &EngineLibrary::Users;
+        library.EngineHandle = &EngineLibrary::Handle;
+        library.TranInitDevice = &EngineLibrary::InitDevice;
+        library.TranCheckDevice = &EngineLibrary::CheckDevice;
+        library.TranUninitDevice = &EngineLibrary::UninitDevice;
+        library.L2DriverRelease = &EngineLibrary::Release;
+    }
+    // The fake's unit is dev id 3.
+    static LONG EngineUsers() { return EngineLibrary::users[3]; }
+};
+
+TEST_F(QnL4EngineTest, TwoEngineUsersShareTheDeviceConnectionAndTheLastShutsItDown)
+{
+    const LONG first = SCP_open("SOFTBUS");
+    ASSERT_GE(first, 0) << SCP_get_errno();
+    // The first user's own connection, then the engine connection.
+    EXPECT_EQ(EngineLibrary::opens, 2);
+    const LONG engine = 0x200 + 0x02000000;
+    EXPECT_EQ(EngineLibrary::handles[3], engine);
+    const LONG second = SCP_open("SOFTBUS");
+    ASSERT_GE(second, 0) << SCP_get_errno();
+    // The second only opens its own connection and checks the running device.
+    EXPECT_EQ(EngineLibrary::opens, 3);
+    EXPECT_EQ(EngineLibrary::inits, 1);
+    EXPECT_EQ(EngineLibrary::checks, 1);
+    EXPECT_EQ(EngineUsers(), 2);
+
+    EXPECT_EQ(SCP_close(first), 0);
+    EXPECT_EQ(EngineUsers(), 1);
+    EXPECT_EQ(EngineLibrary::uninits, 0);
+    EXPECT_FALSE(EngineLibrary::Closed(engine));
+    EXPECT_TRUE(EngineLibrary::Closed(0x100 + 0x02000000)); // the first user's own connection
+
+    EXPECT_EQ(SCP_close(second), 0);
+    EXPECT_EQ(EngineUsers(), 0);
+    EXPECT_EQ(EngineLibrary::uninits, 1);
+    EXPECT_TRUE(EngineLibrary::Closed(engine));
+    EXPECT_EQ(EngineLibrary::releases, 2);
+    EXPECT_EQ(FakeLibrary::channels, 0);
+}
+
+TEST_F(QnL4EngineTest, ADeviceInitialisationThatFailsThroughItsEventUndoesTheOpen)
+{
+    EngineLibrary::initResult = static_cast<LONG>(0x800000CAu); // SCP_RESOURCE
+    EXPECT_EQ(SCP_open("SOFTBUS"), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xCA);
+    EXPECT_EQ(EngineLibrary::inits, 1);
+    EXPECT_TRUE(EngineLibrary::Closed(0x200 + 0x02000000));
+    EXPECT_EQ(EngineUsers(), 0);
+    EXPECT_EQ(FakeLibrary::channels, 0);
+    EXPECT_EQ(EngineLibrary::releases, 1);
+
+    // The next user is a first engine user again and initialises the device.
+    EngineLibrary::initResult = 0;
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0) << SCP_get_errno();
+    EXPECT_EQ(EngineLibrary::inits, 2);
+    EXPECT_EQ(EngineLibrary::checks, 0);
+    EXPECT_EQ(EngineUsers(), 1);
+    EXPECT_EQ(SCP_close(handle), 0);
+}
+
+// One wait request per user: a second is refused while the first stays pending; a cancel
+// ends the pending one, and the cleanup of a closing file ends the next.
+TEST_F(QnL4FrameTest, OneAwaitPendsPerUserAndACancelEndsIt)
+{
+    const std::vector<std::u16string> links = IoGetDeviceInterfaces(kQnL4InterfaceClass);
+    ASSERT_EQ(links.size(), 1u);
+    FILE_OBJECT* opened = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(links[0], UserMode, &opened), STATUS_SUCCESS);
+    // Closed on every way out, so that the device goes with no file left open.
+    std::unique_ptr<FILE_OBJECT, NTSTATUS (*)(FILE_OBJECT*)> file(opened, &KhCloseFile);
+    const std::u16string name = u"SOFTBUS";
+    BYTE result[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    ULONG returned = 0;
+    ASSERT_EQ(KhDeviceIoControl(file.get(), SCP_OPEN_CODE, name.data(), static_cast<ULONG>(name.size() * 2), result,
+                                sizeof(result), &returned),
+              STATUS_SUCCESS);
+    ASSERT_EQ(std::vector<BYTE>(result, result + 4), std::vector<BYTE>(4, 0));
+
+    LARGE_INTEGER poll;
+    poll.QuadPart = 0;
+    LARGE_INTEGER deadline;
+    deadline.QuadPart = -LONGLONG{150} * 10000000; // relative, 150 s
+    auto await = [&](KhOverlapped& record)
+    { return KhDeviceIoControl(file.get(), SCP_AWAIT_VARNE_MSG_CODE, nullptr, 0, nullptr, 0, nullptr, &record); };
+    KhOverlapped first;
+    ASSERT_EQ(await(first), STATUS_PENDING);
+    KhOverlapped second;
+    const NTSTATUS again = await(second);
+    EXPECT_EQ(again, STATUS_UNSUCCESSFUL);
+    // A second request taken in would leave the first one to nobody: the test ends here.
+    ASSERT_NE(again, STATUS_PENDING) << "a second wait request of the user was taken";
+    EXPECT_EQ(KhWaitOverlapped(&first, &poll, nullptr), STATUS_TIMEOUT);
+
+    IoCancelIrp(first.irp);
+    EXPECT_EQ(KhWaitOverlapped(&first, &deadline, nullptr), STATUS_CANCELLED);
+
+    KhOverlapped third;
+    const NTSTATUS next = await(third);
+    EXPECT_EQ(next, STATUS_PENDING) << "the cancelled request still counts as pending";
+    EXPECT_EQ(KhCloseFile(file.release()), STATUS_SUCCESS);
+    if (next == STATUS_PENDING)
+    {
+        EXPECT_EQ(KhWaitOverlapped(&third, &deadline, nullptr), STATUS_CANCELLED);
+    }
+    EXPECT_EQ(FakeLibrary::channels, 0);
 }
 
 } // namespace

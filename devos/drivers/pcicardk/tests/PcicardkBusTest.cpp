@@ -296,6 +296,43 @@ TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
     EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
 }
+
+// The memory test at the first start writes a test word at every 4062nd byte of the
+// window: a cell there that does not keep it fails the start with the memory test's
+// status; a broken cell between the tested ones goes unnoticed.
+TEST_F(PciCardTest, TheMemoryTestFailsTheStartOnACellThatForgets)
+{
+    struct Case
+    {
+        ULONG cell;
+        bool found;
+    } const cases[] = {
+        {0, true},
+        {4062 * 17, true},
+        {4062 * 64, true}, // the last tested position of the 256 KB window
+        {4062 * 17 + 2, false},
+    };
+    for (const Case& c : cases)
+    {
+        Bring();
+        m_card->BreakMemoryCell(c.cell);
+        const ULONG handle = Open();
+        const ULONG error = Locked([](L2Device* d) { return d->l2_error_status; });
+        if (c.found)
+        {
+            EXPECT_EQ(error, L2_ERR_MEMORY_TEST) << c.cell;
+            EXPECT_NE(handle & 0x80000000u, 0u) << c.cell << ": the open failed";
+        }
+        else
+        {
+            EXPECT_NE(error, L2_ERR_MEMORY_TEST) << c.cell;
+        }
+        TearDown();
+        m_file = nullptr;
+        m_pdo = nullptr;
+        m_driver = nullptr;
+    }
+}
 } // namespace
 
 namespace
