@@ -462,7 +462,17 @@ def save_under(path, open_dialog, seconds=WAIT):
     until the file is there and the dialog gone."""
     windows = len(top_windows())
     open_dialog()
-    wait_until(lambda: len(top_windows()) > windows, seconds, "the file dialog for %s did not open" % path)
+    # A program that has just come up may drop the first key while its window is not yet
+    # active: the command is given again while no dialog shows.
+    deadline = time.time() + seconds
+    while True:
+        try:
+            wait_until(lambda: len(top_windows()) > windows, 30, "")
+            break
+        except RuntimeError:
+            if time.time() > deadline:
+                raise RuntimeError("waited %d s: the file dialog for %s did not open" % (seconds, path))
+            open_dialog()
     settle()
     type_file_name(path)
     key("Return")
