@@ -1548,7 +1548,8 @@ TEST_P(ImportedFamilyStatusSim, StatusShowsWhatTheControllerHolds)
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ImportedFamilyStatusSim, ::testing::ValuesIn(kImportedFamilies),
-                         [](const ::testing::TestParamInfo<ImportedFamily>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ImportedFamily>& info)
+                         { return std::string(info.param.name); });
 
 } // namespace
 
