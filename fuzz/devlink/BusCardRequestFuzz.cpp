@@ -9,6 +9,7 @@
 #include <BusCardSim/CBusCardSim.h>
 #include <BusCardSim/CFdlBus.h>
 
+#include <kernel/KeClock.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/KeSync.h>
 #include <kernel/LowMemoryArena.h>
@@ -46,16 +47,25 @@ buscard::CBusCardSim* g_card = nullptr;
 DEVICE_OBJECT* g_device = nullptr;
 BYTE* g_name = nullptr;
 
-bool WaitFor(const Control& control, int milliseconds)
+// Waits (far above what the slowest machine takes, so that only a hang ends the run) until the
+// condition holds.
+constexpr int kWaitMs = 120000;
+
+template <typename Condition> bool WaitUntil(Condition condition, int milliseconds = kWaitMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!control.Finished())
+    while (!condition())
     {
         if (std::chrono::steady_clock::now() > end)
             return false;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
+}
+
+bool WaitFor(const Control& control, int milliseconds)
+{
+    return WaitUntil([&control] { return control.Finished(); }, milliseconds);
 }
 
 void Send(Control& control, ULONG code, ULONG length)
@@ -73,7 +83,7 @@ void Call(ULONG code, BYTE* words, ULONG length)
     Control control;
     std::memcpy(control.buffer, words, length);
     Send(control, code, length);
-    if (!WaitFor(control, 5000))
+    if (!WaitFor(control, kWaitMs))
         std::abort();
     std::memcpy(words, control.buffer, length);
 }
@@ -97,6 +107,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     buscard::FdlStation slave;
     slave.address = 5;
     g_bus->AddStation(slave);
+    // The replies of each input go into these, which hold the longest one: an input's
+    // replies allocate nothing that a later input frees.
+    g_bus->WithStation(5,
+                       [](buscard::FdlStation& station)
+                       {
+                           for (BYTE sap : {BYTE(60), BYTE(255)})
+                               station.replies[sap].reserve(64);
+                           station.received.reserve(64);
+                       });
     buscard::FdlStation master;
     master.address = 12;
     master.typeBits = 0x30;
@@ -133,7 +152,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Call(pcicardk::IOCTL_L2_OPEN, open, 8);
     if ((Get32(open, 4) & 0x80000000u) != 0)
         std::abort();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (!(card->Online() && card->RequestBits() == 0 && card->InterruptControl() == 0x47))
     {
         if (std::chrono::steady_clock::now() > end)
@@ -160,10 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g_bus->WithStation(5,
                        [&reply](buscard::FdlStation& station)
                        {
-                           station.replies.clear();
-                           station.replies[60] = reply;
-                           station.replies[255] = reply;
-                           station.received.clear();
+                           station.replies[60].assign(reply.begin(), reply.end());
+                           station.replies[255].assign(reply.begin(), reply.end());
                        });
     BYTE open[8] = {};
     Put32(open, 0, LowMemoryArena::Address32(g_name));
@@ -213,9 +230,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Call(pcicardk::IOCTL_L2_CLOSE, close, 8);
     for (const auto& control : controls)
     {
-        if (!WaitFor(*control, 5000))
+        if (!WaitFor(*control, kWaitMs))
             std::abort(); // a request the closed channel kept
     }
+    // The card and the driver come to rest before the input ends: what they still did after
+    // it would fall into the next input's count of allocations and frees, and an input that
+    // allocates more than it frees is run again under the leak check.
+    if (!WaitUntil([]
+                   { return g_card->Resting() && g_card->RequestBits() == 0 && g_card->InterruptControl() == 0x47; }))
+        std::abort();
+    KhFlushDpcs();
+    g_bus->WithStation(5, [](buscard::FdlStation& station) { station.received.clear(); });
     for (BYTE* block : blocks)
         LowMemoryArena::Free(block);
     return 0;

@@ -546,6 +546,7 @@ void CBusCardSim::Run()
             if (m_stop)
                 return;
             m_work = false;
+            m_serving = true;
         }
         ServeLists();
         bool raise = false;
@@ -558,7 +559,15 @@ void CBusCardSim::Run()
             m_raised.fetch_add(1);
             KhRaiseInterrupt(m_vector);
         }
+        std::lock_guard<std::mutex> hold(m_wakeLock);
+        m_serving = false;
     }
+}
+
+bool CBusCardSim::Resting()
+{
+    std::lock_guard<std::mutex> hold(m_wakeLock);
+    return !m_work && !m_serving;
 }
 
 bool CBusCardSim::DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data)

@@ -14,7 +14,9 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -272,7 +274,10 @@ TEST_F(TcpLink, AResetAtEveryPhaseEndsTheJobAndTheNextJobConnectsAgain)
 
 // A capture of the loopback traffic taken by the protocol analyser while the test runs.
 // It lives as long as the object; Stop ends it and decodes the RFC 1006 units on the
-// server's port, one line of the given fields per unit.
+// server's port, one line of the given fields per unit. Datagrams to a port of the capture's
+// own mark where the capture stands: the capture runs once it holds one sent after its
+// start, and holds all the link's traffic once it holds one sent after that traffic (the
+// loopback line hands the packets over in the order they were sent).
 class LiveCapture
 {
 public:
@@ -282,9 +287,12 @@ public:
         if (::mkdtemp(folder) == nullptr)
             return;
         m_folder = folder;
+        if (!OpenMarks())
+            return;
         const std::string file = m_folder + "/link.pcapng";
         const std::string log = m_folder + "/tshark.log";
-        const std::string filter = "tcp port " + std::to_string(port);
+        const std::string filter =
+            "tcp port " + std::to_string(port) + " or udp dst port " + std::to_string(m_markPort);
         m_pid = ::fork();
         if (m_pid == 0)
         {
@@ -294,48 +302,86 @@ public:
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // The analyser says so on its error output once it captures.
-        for (int i = 0; i < 300 && m_pid > 0; ++i)
-        {
-            std::FILE* f = std::fopen(log.c_str(), "r");
-            std::string text;
-            char line[256];
-            while (f != nullptr && std::fgets(line, sizeof(line), f) != nullptr)
-                text += line;
-            if (f != nullptr)
-                std::fclose(f);
-            if (text.find("Capturing on") != std::string::npos)
-            {
-                // The capture filter is attached a moment after the message.
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                m_running = true;
-                break;
-            }
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
-            {
-                m_pid = -1;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        m_running = m_pid > 0 && WaitForMark();
     }
     ~LiveCapture()
     {
         End();
+        if (m_markSocket >= 0)
+            ::close(m_markSocket);
         std::filesystem::remove_all(m_folder);
     }
     bool Running() const { return m_running; }
 
     std::vector<std::string> Stop(const std::string& fields)
     {
-        // Let the last segments reach the capture before it ends.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The last segments are in the capture once a mark sent after them is.
+        const bool complete = WaitForMark();
         End();
-        const std::string command = "tshark -r " + m_folder + "/link.pcapng -d tcp.port==" + std::to_string(m_port) +
-                                    ",tpkt -o tcp.analyze_sequence_numbers:FALSE -Y cotp -T fields -E separator=, " +
-                                    fields + " 2>/dev/null";
         std::vector<std::string> lines;
+        if (!complete)
+            return lines;
+        lines = Read("-d tcp.port==" + std::to_string(m_port) +
+                     ",tpkt -o tcp.analyze_sequence_numbers:FALSE -Y cotp -T fields -E separator=, " + fields);
+        return lines;
+    }
+
+private:
+    // A datagram socket bound to a free loopback port: the marks go to it, so that they
+    // are taken and no refusal comes back.
+    bool OpenMarks()
+    {
+        m_markSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        if (m_markSocket < 0)
+            return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        socklen_t size = sizeof(address);
+        if (::bind(m_markSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::getsockname(m_markSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return false;
+        m_markAddress = address;
+        m_markPort = ntohs(address.sin_port);
+        return true;
+    }
+    // Sends marks until the capture file holds one more than before (the analyser writes
+    // its file out every little while), or the analyser ends, or a deadline far above any
+    // machine's start of the analyser has passed.
+    bool WaitForMark()
+    {
+        const size_t before =
+            Read("-Y udp.dstport==" + std::to_string(m_markPort) + " -T fields -e frame.number").size();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            const char mark = 'M';
+            ::sendto(m_markSocket, &mark, 1, 0, reinterpret_cast<const sockaddr*>(&m_markAddress),
+                     sizeof(m_markAddress));
+            char taken[16];
+            while (::recv(m_markSocket, taken, sizeof(taken), MSG_DONTWAIT) > 0)
+            {
+            }
+            if (Read("-Y udp.dstport==" + std::to_string(m_markPort) + " -T fields -e frame.number").size() > before)
+                return true;
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            {
+                m_pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // The analyser's lines for what the capture file holds so far.
+    std::vector<std::string> Read(const std::string& options) const
+    {
+        std::vector<std::string> lines;
+        const std::string file = m_folder + "/link.pcapng";
+        if (!std::filesystem::exists(file))
+            return lines;
+        const std::string command = "tshark -r " + file + " " + options + " 2>/dev/null";
         std::FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr)
             return lines;
@@ -350,8 +396,6 @@ public:
         ::pclose(pipe);
         return lines;
     }
-
-private:
     void End()
     {
         if (m_pid <= 0)
@@ -366,6 +410,9 @@ private:
     std::string m_folder;
     pid_t m_pid = -1;
     bool m_running = false;
+    int m_markSocket = -1;
+    sockaddr_in m_markAddress{};
+    WORD m_markPort = 0;
 };
 
 // The protocol analyser, capturing the loopback traffic live, reads TPKT with COTP: the

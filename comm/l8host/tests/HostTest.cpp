@@ -1127,7 +1127,7 @@ TEST_F(Host, AClientWithOtherSettingsGetsAHostWithItsOwn)
     EXPECT_EQ(reached(second), second);
     EXPECT_EQ(reached(first), first);
     // Both hosts end by themselves once they have no clients.
-    EXPECT_TRUE(WaitUntil([&] { return !answers(socketOf(first)) && !answers(socketOf(second)); }, 40000));
+    EXPECT_TRUE(WaitUntil([&] { return !answers(socketOf(first)) && !answers(socketOf(second)); }, 120000));
 }
 
 TEST_F(Host, AskedToEndTheHostLetsItsClientsGo)

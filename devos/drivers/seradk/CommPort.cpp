@@ -404,7 +404,11 @@ bool CommPort::EnableCommNotification()
 void CommPort::DisableCommNotification()
 {
     COMNT_TRACE(TRC_DETAIL, "DisableCommNotification()", "Disable CommNotification");
-    m_eventStop = true;
+    {
+        std::lock_guard<std::mutex> guard(m_eventLock);
+        m_eventStop = true;
+    }
+    m_eventWake.notify_all();
     if (m_eventThread.joinable())
         m_eventThread.join();
 }
@@ -593,7 +597,9 @@ void CommPort::EventThread()
     while (!m_eventStop)
     {
         GetLastCommError();
-        CommWait(kCommPollMs);
+        // A close does not wait out the pause.
+        std::unique_lock<std::mutex> guard(m_eventLock);
+        m_eventWake.wait_for(guard, std::chrono::milliseconds(kCommPollMs), [this] { return m_eventStop.load(); });
     }
 }
 

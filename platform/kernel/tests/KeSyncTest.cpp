@@ -267,12 +267,17 @@ TEST(KeClockTest, TimedWaitsAndDelaysEndOnlyWhenTheClockIsStepped)
     KEVENT never;
     KeInitializeEvent(&never, NotificationEvent, FALSE);
     std::atomic<NTSTATUS> result{-1};
+    // The clock as the waiter read it just before its wait and just after it.
+    std::atomic<LONGLONG> started{-1};
+    std::atomic<LONGLONG> ended{-1};
     HANDLE_THREAD waiter = nullptr;
     struct Context
     {
         KEVENT* event;
         std::atomic<NTSTATUS>* result;
-    } context{&never, &result};
+        std::atomic<LONGLONG>* started;
+        std::atomic<LONGLONG>* ended;
+    } context{&never, &result, &started, &ended};
     PsCreateSystemThread(
         &waiter,
         [](PVOID p)
@@ -280,18 +285,33 @@ TEST(KeClockTest, TimedWaitsAndDelaysEndOnlyWhenTheClockIsStepped)
             auto* c = static_cast<Context*>(p);
             LARGE_INTEGER timeout;
             timeout.QuadPart = RelativeMilliseconds(50);
-            c->result->store(KeWaitForSingleObject(c->event, Executive, KernelMode, FALSE, &timeout));
+            c->started->store(KhNow());
+            const NTSTATUS status = KeWaitForSingleObject(c->event, Executive, KernelMode, FALSE, &timeout);
+            c->ended->store(KhNow());
+            c->result->store(status);
         },
         &context);
-    // Give the waiter time to start waiting; the manual clock stands still meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (started.load() < 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(started.load(), 0) << "the waiter did not start";
+    // 49 ms on the clock are short of the wait's 50 whether or not the waiter has begun its
+    // wait yet. An end now would be the fault, and a busy machine can only hide it, never
+    // fail a sound wait: a short look is enough.
     clock.Advance(49);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(result.load(), -1);
-    clock.Advance(1);
+    // The clock goes on in steps until the wait has ended: it ends once 50 ms have passed on
+    // the clock since it began, never before.
+    while (result.load() == -1 && std::chrono::steady_clock::now() < end)
+    {
+        clock.Advance(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(KhWaitForThread(waiter, nullptr), STATUS_SUCCESS);
     KhCloseThread(waiter);
     EXPECT_EQ(result.load(), STATUS_TIMEOUT);
+    EXPECT_GE(ended.load() - started.load(), 50 * 10000);
 }
 
 TEST(KeDpcTest, ABugCheckInADpcEndsThatDpcAndTheSystemGoesOn)

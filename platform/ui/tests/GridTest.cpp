@@ -185,7 +185,7 @@ TEST(GridLarge, TenThousandRowsScrollAndPaintOnlyTheVisibleCells)
         grid.SetValueRange(CZelGridRange::Cell(r, 1), CString("row"));
     grid.LockUpdate(FALSE);
     grid.GetWidget()->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(grid.GetWidget()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(grid.GetWidget(), 120000));
     grid.ResetPaintedCellCount();
     grid.GetView()->viewport()->repaint();
     int painted = grid.GetPaintedCellCount();

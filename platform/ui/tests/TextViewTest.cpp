@@ -417,6 +417,10 @@ void DragMouseTo(QWidget* viewport, QPoint at)
     QApplication::sendEvent(viewport, &move);
 }
 
+// How long a wait for the view's timed steps may last: far above what the slowest machine
+// takes, below the test's own time-out.
+constexpr int kStepsWaitMs = 120000;
+
 TEST(TextView, ASelectionDraggedPastTheEdgeKeepsScrollingUntilTheMouseComesBack)
 {
     Fixture f;
@@ -429,10 +433,11 @@ TEST(TextView, ASelectionDraggedPastTheEdgeKeepsScrollingUntilTheMouseComesBack)
     QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(5, 2 * h + h / 2));
     DragMouseTo(viewport, QPoint(5, viewport->height() + 20));
     EXPECT_TRUE(f.view.IsAutoScrolling());
-    // The mouse stays below the window: the view goes on scrolling by itself.
-    QTest::qWait(8 * CZelTextView::AutoScrollMs);
+    // The mouse stays below the window: the view goes on scrolling by itself (the steps come
+    // from its timer, so a busy machine only takes longer to make them).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.view.GetFirstVisibleLine() >= 3; }, kStepsWaitMs))
+        << "several steps while the mouse stood still";
     const int first = f.view.GetFirstVisibleLine();
-    EXPECT_GE(first, 3) << "several steps while the mouse stood still";
     int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
     f.view.GetSelection(l1, c1, l2, c2);
     EXPECT_EQ(l1, 2) << "the selection starts where the drag began";
@@ -440,6 +445,8 @@ TEST(TextView, ASelectionDraggedPastTheEdgeKeepsScrollingUntilTheMouseComesBack)
 
     // Back inside, scrolling stops and the selection follows the mouse.
     DragMouseTo(viewport, QPoint(5, h + h / 2));
+    // Three of the timer's periods in which no step may come: a step then would be the fault,
+    // and a busy machine can only hide it, never fail a sound view.
     QTest::qWait(3 * CZelTextView::AutoScrollMs);
     EXPECT_FALSE(f.view.IsAutoScrolling());
     EXPECT_EQ(f.view.GetFirstVisibleLine(), first);
@@ -448,11 +455,11 @@ TEST(TextView, ASelectionDraggedPastTheEdgeKeepsScrollingUntilTheMouseComesBack)
 
     // Past the top edge it scrolls back up; the button's release ends it.
     DragMouseTo(viewport, QPoint(5, -10));
-    QTest::qWait(3 * CZelTextView::AutoScrollMs);
-    EXPECT_LT(f.view.GetFirstVisibleLine(), first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.view.GetFirstVisibleLine() < first; }, kStepsWaitMs));
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(5, -10));
     EXPECT_FALSE(f.view.IsAutoScrolling());
     const int stopped = f.view.GetFirstVisibleLine();
+    // No step may come after the release (as above, only a fault fails here).
     QTest::qWait(3 * CZelTextView::AutoScrollMs);
     EXPECT_EQ(f.view.GetFirstVisibleLine(), stopped);
 }

@@ -56,7 +56,8 @@ TEST(Events, AutoResetReleasesExactlyOneWaiterPerSet)
         Waiters waiters(event, 3);
         ASSERT_TRUE(SetEvent(event));
         ASSERT_TRUE(waiters.AwaitReleased(1));
-        // Give a wrongly woken second waiter time to show up.
+        // Give a wrongly woken second waiter time to show up: it is the fault, and a busy
+        // machine can only hide it, never fail sound events.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_EQ(waiters.Released(), 1);
         EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
@@ -113,6 +114,7 @@ TEST(Events, WaitForMultipleObjectsAnyAndAll)
     std::thread setter(
         [&]
         {
+            // Meant to come while the wait waits; a signal that comes first ends it the same.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             SetEvent(events[1]);
         });

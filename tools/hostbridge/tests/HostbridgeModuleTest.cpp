@@ -312,6 +312,8 @@ TEST_F(HostbridgeModuleTest, EditDoesNothingWhileTheMainProgramRunsOrWithoutProj
     m_mainRunning = false;
     fs::remove(ProjectOf("TESSALY Zel Station(1)"));
     EXPECT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    // A start would show in this time: nothing may come in it, and a busy machine can only
+    // hide the fault, never fail a sound program.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(ProgramFolder::Started()));
     char type[32] = {};

@@ -64,7 +64,7 @@ private:
             {
                 m_bPending = false;
                 // Laid out and shown before the first click.
-                if (guard && !QTest::qWaitForWindowExposed(guard.data()))
+                if (guard && !QTest::qWaitForWindowExposed(guard.data(), 120000))
                     ADD_FAILURE() << "modal window not shown";
                 if (guard)
                     handler(guard.data());

@@ -339,7 +339,7 @@ protected:
         // Not the first start: the stored family is taken without asking.
         m_pApp->UserSettings().WriteInt("WindowStates\\Frame", "Version", kFamilyQ3);
         ASSERT_TRUE(m_pApp->InitInstance());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame(), 120000));
     }
 
     void TearDown() override
@@ -378,7 +378,7 @@ protected:
     {
         // The accelerators belong to the main window: it is the active one when the user types.
         Frame()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Frame()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Frame(), 120000));
         QTest::keyClick(View(), static_cast<Qt::Key>(key), modifiers);
         Settle();
     }
@@ -1555,7 +1555,8 @@ QMenu* OpenPopup()
         {
             pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             return pMenu != nullptr && pMenu->isVisible();
-        });
+        },
+        kMessageDeadlineMs);
     return pMenu;
 }
 
@@ -1619,7 +1620,7 @@ TEST_F(PadwrightAppTest, EveryToolInThePaletteAndTheToolsMenu)
     // Edit Images from the Tools menu, by the keyboard: a click on the panel opens the picture
     // menu there, and Load from File... places the picture at the click.
     Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), 120000));
     QTest::keyClick(Frame(), Qt::Key_T, Qt::AltModifier);
     QMenu* pMenu = OpenPopup();
     ASSERT_EQ(pMenu, pTools);
@@ -1651,7 +1652,7 @@ TEST_F(PadwrightAppTest, EveryToolInThePaletteAndTheToolsMenu)
     const QPoint onLabel((pLabel->rect.left + pLabel->rect.right) / 2, (pLabel->rect.top + pLabel->rect.bottom) / 2);
     // The keypad's window is the active one when the user clicks into it.
     Frame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame(), 120000));
     ClickTool("EditTextTool");
     QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, onLabel);
     ASSERT_TRUE(View()->IsEditingLabel());

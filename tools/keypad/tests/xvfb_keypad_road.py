@@ -17,12 +17,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "code", "user", "app",
                                 "tests"))
-from xvfb_driver import (DISPLAY, HEIGHT, WIDTH, X11, Screen, click, drag, environment, finish, key, menu,  # noqa: E402
-                         move, pixel, screenshot, top_windows, type_text)
+from xvfb_driver import (DISPLAY, HEIGHT, WAIT, WIDTH, X11, click, drag, environment, finish, key, menu,  # noqa: E402
+                         move, pixel, save_under, screenshot, settle, top_windows, wait_screen, wait_until)
 
 X11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
 
@@ -50,16 +49,12 @@ def start_editor(program, env):
     at the size it chose (the main program's starter stretches its window over the screen),
     then puts the pointer there: without a window manager the keyboard follows the pointer."""
     process = subprocess.Popen([program], env=env)
-    deadline = time.time() + 90
-    while time.time() < deadline and process.poll() is None:
-        if pixel(WIDTH // 2, HEIGHT // 2) != b"\0\0\0":
-            break
-        time.sleep(0.5)
-    time.sleep(1)
+    wait_until(lambda: process.poll() is not None or pixel(WIDTH // 2, HEIGHT // 2) != b"\0\0\0", WAIT,
+               "Padwright's first window did not show")
     if process.poll() is not None:
         raise RuntimeError("Padwright ended at start with %d" % process.returncode)
+    settle()
     move(WIDTH // 2, HEIGHT // 2)
-    time.sleep(0.3)
     return process
 
 
@@ -74,9 +69,10 @@ def main():
     # The first start asks for the layout; OK keeps TD Q3c.
     screenshot(os.path.join(shots, "padwright-first-start.png"))
     key("Return")
-    time.sleep(2)
     # Coarsely over the screen, then exactly around the corners found.
-    screen = Screen()
+    screen = wait_screen(lambda screen: screen.bounds((128, 255, 128), step=8) is not None,
+                         "the keypad's display window did not show")
+    screen = settle()
     coarse = screen.bounds((128, 255, 128), step=8)
     window = None
     if coarse is not None:
@@ -91,26 +87,23 @@ def main():
     move(5, 5)
     click((window[0] + window[2]) // 2, (window[1] + window[3]) // 2)
 
+    settle()
     menu("t", "d")
+    settle()
     start_x, start_y = cell_centre(origin, 5, 1)
     end_x, end_y = cell_centre(origin, 5, 3)
     drag(start_x, start_y, end_x, end_y)
-    time.sleep(1)
-    screenshot(os.path.join(shots, "padwright-button-drawn.png"))
     # The face of a button is blue dithered with green.
-    face = Screen().find((0, 0, 255), region=(start_x - 10, start_y - 10, end_x + 10, end_y + 10))
-    if not face:
-        raise RuntimeError("no button face where the button was drawn")
+    region = (start_x - 10, start_y - 10, end_x + 10, end_y + 10)
+    try:
+        wait_screen(lambda screen: screen.find((0, 0, 255), region=region), "no button face where the button was drawn")
+    finally:
+        screenshot(os.path.join(shots, "padwright-button-drawn.png"))
 
-    key("s", "Control_L")
-    time.sleep(2)
-    key("a", "Control_L")
-    type_text(keypad)
-    key("Return")
-    time.sleep(2)
+    save_under(keypad, lambda: key("s", "Control_L"))
     screenshot(os.path.join(shots, "padwright-saved.png"))
     # A second start hands over to the running editor and ends at once with 0.
-    second = subprocess.run([program], env=env, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    second = subprocess.run([program], env=env, timeout=WAIT, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if second.returncode != 0:
         raise RuntimeError("a second start ended with %d instead of handing over" % second.returncode)
     if process.poll() is not None:
@@ -119,16 +112,17 @@ def main():
     # editor opens it and shows its name.
     copy = os.path.join(work, "handed over.tq3")
     shutil.copyfile(keypad, copy)
-    second = subprocess.run([program, copy], env=env, timeout=60, stdout=subprocess.DEVNULL,
+    second = subprocess.run([program, copy], env=env, timeout=WAIT, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     if second.returncode != 0:
         raise RuntimeError("a second start with a file ended with %d instead of handing it over" % second.returncode)
-    deadline = time.time() + 120
-    while time.time() < deadline and not any("handed over.tq3" in t for t in window_titles()):
-        time.sleep(0.3)
-    if not any("handed over.tq3" in t for t in window_titles()):
+    try:
+        wait_until(lambda: any("handed over.tq3" in t for t in window_titles()), WAIT,
+                   "the running editor did not open the file handed over")
+    except RuntimeError:
         screenshot(os.path.join(shots, "padwright-not-handed-over.png"))
         raise RuntimeError("the running editor did not open the file handed over: %s" % window_titles())
+    settle()
     screenshot(os.path.join(shots, "padwright-handed-over.png"))
     menu("f", "x", pause=0.5)
     finish(process, "exit after Save")

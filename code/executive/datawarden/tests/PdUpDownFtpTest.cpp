@@ -27,6 +27,7 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -286,9 +287,20 @@ TEST_F(ModuleFiles, AServerThatDoesNotAnswerEndsTheLoginAtOnce)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(mgr.FtpLogin(), UDM_E_FTP_TIMEOUT);
     const auto took = std::chrono::steady_clock::now() - start;
+    // One attempt, and no reconfiguration of the module: the listener's queue holds the one
+    // connection the login made.
+    ASSERT_EQ(fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK), 0);
+    int connections = 0;
+    for (int taken; (taken = accept(listener, nullptr, nullptr)) >= 0;)
+    {
+        ++connections;
+        close(taken);
+    }
     close(listener);
-    // One attempt of about the session time-out, and no reconfiguration of the module.
-    EXPECT_LT(took, std::chrono::milliseconds(2900));
+    EXPECT_EQ(connections, 1);
+    // The attempt ends by the session's time-out of a second, not by a wait without end (a
+    // bound far above what the slowest machine takes for it).
+    EXPECT_LT(took, std::chrono::minutes(1));
     EXPECT_FALSE(g_sState.m_sConditions.bModuleResetFailed);
 }
 

@@ -92,9 +92,12 @@ protected:
         return element.currentText;
     }
 
-    template <class F> static bool Eventually(F condition, int tries = 500)
+    // Runs the program's event loop until the condition holds.
+    template <class F> static bool Eventually(F condition)
     {
-        for (int i = 0; i < tries; ++i)
+        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
         {
             QApplication::processEvents();
             if (condition())
@@ -297,7 +300,7 @@ TEST_F(ChartStatusSim, ALostControllerIsReportedAndStatusResumesWhenStartedAgain
 
     m_answers = {IDOK};
     m_station.SetSilent(true);
-    ASSERT_TRUE(Eventually([&] { return !PdIsChartStatusOn(); }, 4000)) << "status went on without the controller";
+    ASSERT_TRUE(Eventually([&] { return !PdIsChartStatusOn(); })) << "status went on without the controller";
     EXPECT_TRUE(Eventually([&] { return !m_boxes.empty(); })) << "no message said that the controller is lost";
     const std::string said = Texts();
     EXPECT_NE(said.find("does not answer"), std::string::npos) << said;
@@ -430,7 +433,7 @@ TEST_F(ChartStatusSim, TheTrendDrawsTheValuesTheControllerGives)
         return CHT_GetRow(m_chart, row, element, CHT_REFRESH_WITH_TREND) < 0 ? 0 : element.trendValues.GetSize();
     };
     int step = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while ((samples(0) < 12 || samples(1) < 12) && std::chrono::steady_clock::now() < deadline)
     {
         m_station.Configure(
@@ -575,7 +578,7 @@ TEST_F(ChartStatusSim, ARowTypedWhileStatusRunsGetsItsValue)
     CHT_ELEMENT typed;
     ASSERT_EQ(CHT_GetRow(m_chart, 2, typed, CHT_REFRESH_NO_TREND), 0);
     ASSERT_EQ(CString(typed.operandText).Trim(), CString("VW20"));
-    EXPECT_TRUE(Eventually([&] { return Current(2) == CString("+5"); }, 6000))
+    EXPECT_TRUE(Eventually([&] { return Current(2) == CString("+5"); }))
         << "the typed row shows '" << Current(2).GetString() << "'";
     EXPECT_EQ(Current(0), CString("+4660"));
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
@@ -610,7 +613,7 @@ TEST_F(ChartStatusSim, TheForceMarkComesBackWhenStatusIsStartedAgain)
         return CHT_GetRow(m_chart, 1, row, CHT_REFRESH_NO_TREND) >= 0 && (row.flags & 0x8) != 0 &&
                CString(row.currentText).Trim() != CString("");
     };
-    EXPECT_TRUE(Eventually(marked, 6000)) << "the forced input shows no F mark";
+    EXPECT_TRUE(Eventually(marked)) << "the forced input shows no F mark";
 
     for (int restart = 0; restart < 2; ++restart)
     {
@@ -618,7 +621,7 @@ TEST_F(ChartStatusSim, TheForceMarkComesBackWhenStatusIsStartedAgain)
         ASSERT_FALSE(PdIsChartStatusOn());
         ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
         ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
-        EXPECT_TRUE(Eventually(marked, 6000)) << "restart " << restart << ": the F mark of the forced input is gone";
+        EXPECT_TRUE(Eventually(marked)) << "restart " << restart << ": the F mark of the forced input is gone";
     }
     ChooseMenu(ID_PD_DEBUG_UNFORCE_ALL);
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);

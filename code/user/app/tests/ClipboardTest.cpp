@@ -67,7 +67,7 @@ protected:
         Start();
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window(), 120000));
     }
 
     // An Edit command as the frame routes it from its menu, toolbar and keys: to the active

@@ -109,7 +109,7 @@ protected:
         Start();
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window(), 120000));
     }
 
     PdEditorView* ProgramView()

@@ -330,7 +330,7 @@ TEST_F(EditorWindows, EditorAcceleratorsComeBeforeTheFramesShortcuts)
     ASSERT_NE(tabs, nullptr);
     Window()->activateWindow();
     QApplication::setActiveWindow(Window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(), 120000));
     tabs->ActivateTabAndFocus(0, 1);
     ASSERT_NE(tabs->GetActivePane(), nullptr);
     tabs->GetActivePane()->GetWidget()->setFocus();
@@ -377,7 +377,7 @@ TEST_F(EditorWindows, TabAndBookmarkKeysReachTheProgramEditorView)
     ASSERT_GE(tabs->GetTabCount(), 2);
     Window()->activateWindow();
     QApplication::setActiveWindow(Window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window(), 120000));
     auto focusTab = [&](int nTab)
     {
         tabs->ActivateTabAndFocus(nTab, 1);

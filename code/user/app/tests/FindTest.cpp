@@ -371,7 +371,7 @@ protected:
         Window()->show();
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

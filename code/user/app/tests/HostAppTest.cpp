@@ -202,7 +202,8 @@ TEST_F(HostApp, ComponentApplicationsStartWithTheirArgumentListAndNoShell)
     // The designer's display name stands for the key "App1".
     CString name = "Trellis Designer";
     EXPECT_EQ(m_app->GetMainFrame()->SendMessage(WM_PD_START_COMPONENT, 0, reinterpret_cast<LPARAM>(&name)), 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // Two minutes at the most: far above what the slowest machine takes to start the program.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!fs::exists(folder / "args.txt") && std::chrono::steady_clock::now() < deadline)
         QThread::msleep(20);
     EXPECT_EQ(ReadAll(folder / "args.txt"), "--flag\ntwo words\n;touch\nPWNED\n$(touch\nPWNED2)\n");
@@ -263,7 +264,7 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     QWidget* window = m_app->GetMainFrame()->GetMainWindow();
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 120000));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
     EXPECT_EQ(opened, std::vector<std::string>{"frame.html"});
 

@@ -413,7 +413,7 @@ TEST_F(MotionPanelSim, AControllerThatStopsAnsweringIsShownWithoutFreezing)
     m_station.LoseConnectionsOnNextRequest();
     bool ticked = false;
     QTimer::singleShot(50, [&] { ticked = true; });
-    EXPECT_TRUE(Eventually([&] { return panel.IsCommFailed(); }, 3000)) << Texts();
+    EXPECT_TRUE(Eventually([&] { return panel.IsCommFailed(); })) << Texts();
     EXPECT_TRUE(Eventually([&] { return ticked; })) << "the window's own timers go on";
     EXPECT_TRUE(state->isVisible());
     EXPECT_EQ(state->text(), ZelQString(PdLoadText(328)));
@@ -424,7 +424,7 @@ TEST_F(MotionPanelSim, AControllerThatStopsAnsweringIsShownWithoutFreezing)
     shelltest::Screenshot(panel.GetDialog(), "motion_panel_no_answer");
     // Answering again: the line goes.
     m_station.Configure([](CSimController& plc) { plc.SetDelayMs(0); });
-    EXPECT_TRUE(Eventually([&] { return !panel.IsCommFailed(); }, 3000));
+    EXPECT_TRUE(Eventually([&] { return !panel.IsCommFailed(); }));
     EXPECT_FALSE(state->isVisible());
     QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
     EXPECT_FALSE(panel.Worker().IsRunning());

@@ -169,7 +169,7 @@ protected:
         Window()->show();
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
         Frame().View().ActivateEditor(1, 0);
         PdTabManager* tabs = PdGetEditorTabManager(0);
         ASSERT_NE(tabs, nullptr);

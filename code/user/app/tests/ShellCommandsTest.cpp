@@ -289,6 +289,8 @@ TEST(UserTools, FileRoundTripAndArgumentsWithoutAShell)
     run.Add({"Echo", "/bin/echo", ("; touch " + marker.string()).c_str(), dir.c_str()});
     EXPECT_TRUE(run.Run(0));
     EXPECT_FALSE(run.Run(1));
+    // A shell would make the file a moment later: nothing may come in this time, and a busy
+    // machine can only hide the fault, never fail a sound program.
     QTest::qWait(200);
     EXPECT_FALSE(std::filesystem::exists(marker));
 

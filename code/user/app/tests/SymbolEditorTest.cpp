@@ -508,7 +508,7 @@ protected:
         Window()->show();
         Window()->activateWindow();
         QApplication::setActiveWindow(Window());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window(), 120000));
         OpenFromMenu();
         ASSERT_NE(View(), nullptr);
         m_table = View()->GetTableId();

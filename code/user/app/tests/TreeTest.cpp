@@ -248,12 +248,18 @@ TEST_F(Tree, SymbolTablesStandInTheirFolderAndOpenOnTheirTab)
         QTest::mousePress(View()->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, rect.center());
         QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::qWait(100);
-        auto* frame = dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4));
-        ASSERT_NE(frame, nullptr) << index;
+        // The editor opens and shows the tab from the event loop; two minutes at the most, far
+        // above what the slowest machine takes.
         int active = -1;
-        frame->m_TabManager.GetActiveTab(active);
-        EXPECT_EQ(active, index);
+        auto shown = [&]
+        {
+            auto* frame = dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4));
+            if (frame == nullptr)
+                return false;
+            frame->m_TabManager.GetActiveTab(active);
+            return active == index;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shown, 120000)) << "table " << index << ", active tab " << active;
         EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
         m_boxes.clear();
     }

@@ -671,7 +671,7 @@ def start(program, env, *args, stderr=None):
 def finish(process, what):
     """Waits for the program to end by itself and checks that it ended with 0."""
     try:
-        code = process.wait(timeout=60)
+        code = process.wait(timeout=WAIT)
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait()

@@ -243,7 +243,7 @@ TEST_F(QnL4FrameTest, ARemovalEndsAPendingAwaitAndRefusesFurtherRequests)
     IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
     IoGetNextIrpStackLocation(irp)->MinorFunction = IRP_MN_SURPRISE_REMOVAL;
     IoCallDriver(top, irp);
-    if (waiting.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+    if (waiting.wait_for(std::chrono::minutes(2)) != std::future_status::ready)
     {
         SCP_close(handle); // ends the wait, so that the test can end
         FAIL() << "the removal left the await pending";

@@ -30,6 +30,39 @@ using Bytes = std::vector<BYTE>;
 
 constexpr char kConnServices[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
 
+// An answer comes back in milliseconds; the limit only ends a case whose answer was lost
+// before the test runner's time-out does, and lies far above what a loaded machine needs.
+constexpr LONG kAnswerMs = 120000;
+constexpr auto kDeadline = std::chrono::seconds(120);
+
+// Polls `condition` until it holds or the deadline has passed: whether it held.
+template <typename Condition> bool PollUntil(Condition condition)
+{
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Whether the transport device of the station `own` has `station` in its live list.
+bool LiveListShows(BYTE own, BYTE station)
+{
+    bool shown = false;
+    OsTakeCallback();
+    for (LONG index = 0; index < QNL4_DEVICE_SLOTS; ++index)
+    {
+        const TRAN_DEVICE* device = TranGetDevice(index);
+        if (device != nullptr && device->ownAddress == own && device->stationTable[station] != 0)
+            shown = true;
+    }
+    OsReleaseCallback();
+    return shown;
+}
+
 Bytes TransportBlock(BYTE opcode, WORD reference, const Bytes& data = {})
 {
     Bytes block(80 + data.size(), 0);
@@ -174,17 +207,17 @@ protected:
         KhUnloadDriver(m_sbusk);
     }
     // Sends a block and takes its answer: the answer's response word, or -1.
-    LONG Exchange(const Bytes& block, Bytes* answer = nullptr, LONG timeout = 5000)
+    LONG Exchange(const Bytes& block, Bytes* answer = nullptr, LONG timeout = kAnswerMs)
     {
         return ExchangeOn(m_handle, block, answer, timeout);
     }
-    static LONG ExchangeOn(LONG handle, const Bytes& block, Bytes* answer = nullptr, LONG timeout = 5000)
+    static LONG ExchangeOn(LONG handle, const Bytes& block, Bytes* answer = nullptr, LONG timeout = kAnswerMs)
     {
         if (SCP_send(handle, static_cast<WORD>(block.size()), block.data()) != 0)
             return -1;
         return Answer(handle, answer, timeout);
     }
-    static LONG Answer(LONG handle, Bytes* answer, LONG timeout = 5000)
+    static LONG Answer(LONG handle, Bytes* answer, LONG timeout = kAnswerMs)
     {
         Bytes received(1104, 0);
         WORD length = 0;
@@ -282,7 +315,7 @@ TEST_F(TranConnectionsTest, AnUnansweredConnectIsRepeatedAndEndsInTimeOutOnTheSt
 {
     ASSERT_TRUE(m_silent.Open());
     // The device's live list must show the station before the connect goes out.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 5); }));
     const WORD reference = Open();
     KhManualClock clock;
     Bytes connect = TransportBlock(SEND_CONN_REQ, reference, ConnectAddress(5));
@@ -298,9 +331,14 @@ TEST_F(TranConnectionsTest, AnUnansweredConnectIsRepeatedAndEndsInTimeOutOnTheSt
                            SCP_receive(m_handle, -1, &length, static_cast<WORD>(received.size()), received.data());
                        return result == 0 ? static_cast<LONG>(TranWord(received.data(), scp_rb::response)) : -1;
                    });
-    // Each 40-second time-out repeats the connect request; the third ends the connect.
+    // Each 40-second time-out repeats the connect request; the third ends the connect. The
+    // clock goes on until the answer is there (a busy engine only answers later on the
+    // clock, never sooner).
     int seconds = 0;
-    for (; seconds < 200 && answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++seconds)
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    for (; std::chrono::steady_clock::now() < end &&
+           answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+         ++seconds)
     {
         for (int step = 0; step < 10; ++step)
         {
@@ -312,7 +350,7 @@ TEST_F(TranConnectionsTest, AnUnansweredConnectIsRepeatedAndEndsInTimeOutOnTheSt
             EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
         }
     }
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(answer.wait_for(kDeadline), std::future_status::ready);
     EXPECT_EQ(answer.get(), LOC_TIMEOUT);
     EXPECT_GE(seconds, 119);
     EXPECT_EQ(m_silent.Received(), 3);
@@ -436,7 +474,7 @@ TEST_F(TranConnectionsTest, APassiveConnectTakesAPartnersRequestAndDataFlowsBoth
 {
     const LONG other = SCP_open("SOFTB2");
     ASSERT_GE(other, 0) << SCP_get_errno();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // both live lists show both stations
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 7) && LiveListShows(7, 2); }));
     // This side waits with its selector 02 00 for a partner whose selector is 01 00.
     const WORD passive = Open();
     const Bytes await = TransportBlock(AWAIT_CONN_REQ_TRAN, passive, {0, 2, 2, 0, 0, 2, 1, 0});
@@ -477,7 +515,7 @@ TEST_F(TranConnectionsTest, AWildcardAwaitTakesAnyPartnerAndAUserAwaitWaitsForIt
 {
     const LONG other = SCP_open("SOFTB2");
     ASSERT_GE(other, 0) << SCP_get_errno();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 7) && LiveListShows(7, 2); }));
     // An await that names nobody; its close withdraws it.
     WORD waiting = Open();
     const Bytes anyone = TransportBlock(AWAIT_CONN_REQ_TRAN, waiting, {0, 2, 0, 0, 0, 2, 0, 0});
@@ -505,7 +543,9 @@ TEST_F(TranConnectionsTest, AWildcardAwaitTakesAnyPartnerAndAUserAwaitWaitsForIt
     const Bytes connect = TransportBlock(SEND_CONN_REQ, second, ConnectAddress(2));
     ASSERT_EQ(SCP_send(other, static_cast<WORD>(connect.size()), connect.data()), 0);
     ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
-    EXPECT_EQ(Answer(other, &answer, 200), -1); // not yet connected
+    // Not yet connected: an answer now would be the fault, and a busy machine can only
+    // hide it, never fail the case, so a short look is enough.
+    EXPECT_EQ(Answer(other, &answer, 200), -1);
     EXPECT_EQ(Exchange(TransportBlock(ACCEPT_CONN_REQ, user)), OK_RESP);
     EXPECT_EQ(Answer(other, &answer), OK_RESP);
     EXPECT_EQ(ExchangeOn(other, TransportBlock(CLOSE_REQ, second)), OK_RESP);
@@ -543,7 +583,7 @@ TEST_F(TranConnectionsTest, ARefusedConnectIsRepeatedAfterTheRetryDelayWhileRepe
 {
     const LONG other = SCP_open("SOFTB2");
     ASSERT_GE(other, 0) << SCP_get_errno();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(PollUntil([] { return LiveListShows(2, 7) && LiveListShows(7, 2); }));
     Bytes answer;
     // Without a repetition the refusal from the partner's SAP 0 ends the connect.
     ASSERT_EQ(ExchangeOn(other, TransportBlock(OPEN_REQ, 0), &answer), OK_RESP);
@@ -557,12 +597,14 @@ TEST_F(TranConnectionsTest, ARefusedConnectIsRepeatedAfterTheRetryDelayWhileRepe
     connect = TransportBlock(SEND_CONN_REQ, retried, ConnectAddress(2));
     TranPutWord(connect.data(), scp_rb::qnl4_connect_param, 4);
     ASSERT_EQ(SCP_send(other, static_cast<WORD>(connect.size()), connect.data()), 0);
+    // The first attempt is meant to meet the refusal; a machine so busy that the await below
+    // is there first connects at once, which passes as well: no result depends on this time.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const WORD passive = Open();
     const Bytes await = TransportBlock(AWAIT_CONN_REQ_TRAN, passive, {0, 2, 2, 0, 0, 2, 1, 0});
     ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
-    EXPECT_EQ(Answer(other, &answer, 5000), OK_RESP);
-    EXPECT_EQ(Answer(m_handle, &answer, 5000), OK_RESP);
+    EXPECT_EQ(Answer(other, &answer), OK_RESP);
+    EXPECT_EQ(Answer(m_handle, &answer), OK_RESP);
     EXPECT_EQ(ExchangeOn(other, TransportBlock(CLOSE_REQ, retried)), OK_RESP);
     EXPECT_EQ(SCP_close(other), 0);
 }
@@ -578,10 +620,10 @@ TEST_F(TranConnectionsTest, AChannelCloseWithdrawsItsOutstandingStateRequests)
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), 0);
     Bytes answer;
-    EXPECT_EQ(Answer(m_handle, &answer, 100), -1);
+    EXPECT_EQ(Answer(m_handle, &answer, 100), -1); // an answer now would be the fault
     // The close withdraws them, and ends once they and the withdraw are back.
     auto closing = std::async(std::launch::async, [this] { return SCP_close(m_handle); });
-    ASSERT_EQ(closing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(closing.wait_for(kDeadline), std::future_status::ready);
     EXPECT_EQ(closing.get(), 0);
     m_handle = SCP_open("SOFTBUS");
     EXPECT_GE(m_handle, 0);
@@ -595,20 +637,25 @@ TEST_F(TranConnectionsTest, APartnerNotOnTheBusIsProbedUntilTheProbeTimeIsOver)
     TranPutWord(connect.data(), scp_rb::probe_time, 10); // 52 ticks of 10 ms
     ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(connect.size()), connect.data()), 0);
     Bytes answer;
-    EXPECT_EQ(Answer(m_handle, &answer, 0), -1);
+    EXPECT_EQ(Answer(m_handle, &answer, 0), -1); // the clock stands: nothing is over yet
     auto waiting = std::async(std::launch::async,
                               [this]
                               {
                                   Bytes received;
                                   return Answer(m_handle, &received, -1);
                               });
+    // The clock goes on until the answer is there: a busy engine only ends the probe later on
+    // the clock, never sooner.
     int steps = 0;
-    for (; steps < 40 && waiting.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++steps)
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    for (; std::chrono::steady_clock::now() < end &&
+           waiting.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready;
+         ++steps)
     {
         clock.Advance(100);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(waiting.wait_for(kDeadline), std::future_status::ready);
     EXPECT_EQ(waiting.get(), LOC_TIMEOUT);
     EXPECT_GE(steps, 4);
     // The connection has gone with the probe.

@@ -550,7 +550,7 @@ TEST(AdapterPortWaiters, TimerZeroGuardsTheWakeup)
     std::thread waker(
         [&]
         {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
             while (std::chrono::steady_clock::now() < until)
             {
                 std::lock_guard<std::recursive_mutex> guard(device.Link().Lock());

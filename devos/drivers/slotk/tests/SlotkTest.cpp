@@ -29,14 +29,18 @@ constexpr ULONG kPciBus = 1;
 constexpr ULONG kPciDevice = 4;
 constexpr BYTE kCardStation = 9;
 
-template <typename Predicate> bool Soon(Predicate done, int ms = 3000)
+// How long a wait for the driver's threads may last: far above what the slowest machine
+// takes, below the test's own time-out.
+constexpr int kWaitMs = 120000;
+
+template <typename Predicate> bool Soon(Predicate done, int ms = kWaitMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done())
     {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
 }
@@ -58,16 +62,17 @@ public:
         IO_STATUS_BLOCK status{};
         ULONG words[4] = {};
         NTSTATUS sent = STATUS_SUCCESS;
-        bool Wait()
+        // Whether the request has come back.
+        bool Done()
         {
             LARGE_INTEGER limit;
             limit.QuadPart = 0;
-            return Soon(
-                [&]
-                {
-                    return sent != STATUS_PENDING ||
-                           KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &limit) == STATUS_SUCCESS;
-                });
+            return sent != STATUS_PENDING ||
+                   KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &limit) == STATUS_SUCCESS;
+        }
+        bool Wait()
+        {
+            return Soon([this] { return Done(); });
         }
     };
     ~SoftUser()
@@ -215,10 +220,12 @@ protected:
         KhUnloadDriver(m_sbusk);
         m_card.reset();
     }
-    // Steps the clock one watchdog period at a time until the condition holds.
+    // Steps the clock one watchdog period at a time until the condition holds; each period
+    // is given 50 ms to show it before the next (a busy machine only takes more periods).
     template <typename Predicate> bool Watchdog(KhManualClock& clock, Predicate done)
     {
-        for (int i = 0; i < 40; ++i)
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (std::chrono::steady_clock::now() < end)
         {
             clock.Advance(50);
             if (Soon(done, 50))
@@ -291,7 +298,7 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     LARGE_INTEGER now;
     now.QuadPart = 0;
     EXPECT_NE(KeWaitForSingleObject(&waiting->done, Executive, KernelMode, FALSE, &now), STATUS_SUCCESS);
-    ASSERT_TRUE(Watchdog(clock, [&] { return waiting->Wait(); }));
+    ASSERT_TRUE(Watchdog(clock, [&] { return waiting->Done(); }));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 4), "lost");
 
     // Card loss: the watchdog takes the station off the softbus; when the card is back and
@@ -455,7 +462,7 @@ TEST_F(SlotCard, AStoppedDeviceRefusesRequestsUntilItStartsAgain)
     ASSERT_EQ(Pnp(m_slotkPdo, IRP_MN_START_DEVICE), STATUS_SUCCESS);
     EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), STATUS_SUCCESS);
     m_card->Recover(); // the restarted card asks to be started
-    ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }, 5000));
+    ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
     KhCloseFile(file);
 }
 

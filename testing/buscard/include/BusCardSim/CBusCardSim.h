@@ -104,6 +104,9 @@ public:
     bool HoldRequested() const;
     // The chip works on a send request (the first of a send list, with the busy bit 7).
     bool WorkingOnSend();
+    // The chip's processing is at rest: nothing rung that it has not served, and no pass over
+    // its lists under way.
+    bool Resting();
     // Listen phases the chip was put into (start commands in listen mode).
     int ListenPhases() const { return m_listenPhases.load(); }
     BYTE* Memory() const { return m_memory; }
@@ -181,6 +184,7 @@ private:
     std::mutex m_wakeLock;
     std::condition_variable m_wakeup;
     bool m_work = false;
+    bool m_serving = false; // a pass over the lists is under way (under m_wakeLock)
     bool m_stop = false;
     std::atomic<int> m_resets{0};
     std::atomic<int> m_raised{0};

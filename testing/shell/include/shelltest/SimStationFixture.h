@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -94,10 +95,12 @@ protected:
         write(device, "Baudrate", "0");
     }
 
-    // Runs the program's event loop until the condition holds, at most `tries` rounds of 10 ms.
-    template <class F> static bool Eventually(F condition, int tries = 2000)
+    // Runs the program's event loop until the condition holds.
+    template <class F> static bool Eventually(F condition)
     {
-        for (int i = 0; i < tries; ++i)
+        // Two minutes at the most: far above what the slowest machine takes, below the test's own time-out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (std::chrono::steady_clock::now() < end)
         {
             QApplication::processEvents();
             if (condition())

@@ -53,7 +53,7 @@ protected:
     {
         dialog->show();
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 120000));
     }
     static void Click(QWidget* root, int id)
     {

@@ -57,7 +57,7 @@ struct WizardGridFixture : ::testing::Test
         grid.SetStyleRange({1, 1, 3, 3}, s);
         page.GetWidget()->show();
         page.GetWidget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(page.GetWidget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.GetWidget(), 120000));
         grid.SetFocus();
         ASSERT_TRUE(grid.HasFocus());
     }

@@ -64,7 +64,8 @@ public:
         if (m_script.waitForAbort)
         {
             std::unique_lock lock(m_script.lock);
-            m_script.changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_script.aborted; });
+            // Two minutes at the most: far above what the slowest machine takes to abort.
+            m_script.changed.wait_for(lock, std::chrono::minutes(2), [this] { return m_script.aborted; });
             return PD_ONLINE_TIMEOUT;
         }
         if (FAILED(m_script.searchResult))

@@ -73,7 +73,7 @@ TEST_F(Customize, ToolsAreEditedAsCopiesAndStoredOnOK)
             // The user sees the sheet, and it has the keyboard.
             dialog->show();
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 120000));
             m_boxes.clear();
             sheet.SetActivePage(1);
             QWidget* page = sheet.m_tools.GetWidget();

@@ -89,7 +89,7 @@ protected:
     {
         dialog->show();
         dialog->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 120000));
     }
     static void Click(QWidget* root, int id)
     {

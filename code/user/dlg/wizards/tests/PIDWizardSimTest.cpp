@@ -41,7 +41,7 @@ TEST_F(PIDWizardSim, AFinishedLoopIsLoadedIntoTheControllerAndComesBackByUpload)
         {
             dialog->show();
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 120000));
             auto next = [dialog] { QTest::mouseClick(Child<QAbstractButton>(dialog, ID_WIZNEXT), Qt::LeftButton); };
             next();
             QLineEdit* gain = Child<QLineEdit>(dialog, CWizardPIDSetpoint::IDC_GAIN);

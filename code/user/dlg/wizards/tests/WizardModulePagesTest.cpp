@@ -93,7 +93,7 @@ TEST_F(WizardModulePages, PositionsRunFromZeroToTheCountLessOneAndTheUpdateTypeF
         {
             dialog->show();
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 120000));
             QWidget* page = sheet.m_position.GetWidget();
             // An emptied field becomes 0; the position count itself is refused.
             Type(page, PdWizardModulePositionPage::IDC_POSITION, "");

@@ -29,6 +29,10 @@ public:
     int loads = 0;
 };
 
+// How long a wait for a completion may last: far above what the slowest machine takes, below
+// the test's own time-out.
+constexpr int kCompletionWaitMs = 120000;
+
 TEST(AutoCompletion, FirstMatchingNameInOrderCompletesWithTheRestSelected)
 {
     NamesHost host;
@@ -39,8 +43,9 @@ TEST(AutoCompletion, FirstMatchingNameInOrderCompletesWithTheRestSelected)
     ASSERT_NE(edit, nullptr);
     edit->show();
     QTest::keyClick(edit, Qt::Key_M);
-    QTest::qWait(20);
-    EXPECT_EQ(edit->text(), QStringLiteral("Motor"));
+    // The completion comes from the event loop, after the key.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("Motor"); }, kCompletionWaitMs))
+        << edit->text().toStdString();
     EXPECT_EQ(edit->selectedText(), QStringLiteral("otor"));
     EXPECT_EQ(host.loads, 1);
 }
@@ -54,14 +59,16 @@ TEST(AutoCompletion, BackspaceStopsCompletingUntilAnotherKey)
     auto* edit = qobject_cast<QLineEdit*>(editor.get());
     edit->show();
     QTest::keyClicks(edit, "mi");
-    QTest::qWait(20);
-    ASSERT_EQ(edit->text(), QStringLiteral("mixer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("mixer"); }, kCompletionWaitMs))
+        << edit->text().toStdString();
     QTest::keyClick(edit, Qt::Key_Backspace); // removes the selected completion
+    // The event loop runs what the key left for it; a completion then would be the fault, and
+    // a busy machine can only hide it, never fail a sound control.
     QTest::qWait(20);
     EXPECT_EQ(edit->text(), QStringLiteral("mi"));
     QTest::keyClick(edit, Qt::Key_X);
-    QTest::qWait(20);
-    EXPECT_EQ(edit->text(), QStringLiteral("mixer"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == QStringLiteral("mixer"); }, kCompletionWaitMs))
+        << edit->text().toStdString();
 }
 
 TEST(AutoCompletion, NamesAreReadAgainAfterTheEditorCloses)

@@ -69,7 +69,7 @@ protected:
         QWidget* top = m_view->GetWidget();
         top->show();
         top->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top, 120000));
         m_ctrl->SetFocus();
         QApplication::processEvents();
     }

@@ -70,7 +70,7 @@ protected:
         m_host.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 600, 400), 1);
         m_host.GetWidget()->show();
         m_host.GetWidget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_host.GetWidget()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_host.GetWidget(), 120000));
     }
 
     template <class Part> std::unique_ptr<Part> Make(int network, Pd_PROTECTION protection = 1)
@@ -195,8 +195,14 @@ TEST_F(PEPartsTest, AFailureWhilePaintingIsReportedOnceAfterThePaint)
     m_host.m_messages.clear();
     bar->Repaint();
     EXPECT_TRUE(m_shell.m_reports.empty()) << "no message box inside the paint";
-    QTest::qWait(10);
-    ZelWindowTable::DeliverPending();
+    // The report comes through the event loop and the window table once the paint is over.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            ZelWindowTable::DeliverPending();
+            return m_host.Count(0x803D) > 0;
+        },
+        120000));
     EXPECT_EQ(m_host.Count(0x803D), 1);
 }
 

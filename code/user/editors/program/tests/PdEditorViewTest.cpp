@@ -55,7 +55,7 @@ protected:
         m_view->SetPou(Pd_ID(1000, 0, protection, GUID_NULL), FALSE);
         m_window->show();
         m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 120000));
         m_view->OnInitialUpdate();
     }
 

@@ -59,11 +59,12 @@ public:
         return Queue(hWnd, message, wParam, true);
     }
 
-    // Delivers posted refreshes of the chart view until the condition holds (at most ten
-    // seconds); each delivery runs the view's handler, as the window would.
+    // Delivers posted refreshes of the chart view until the condition holds; each delivery
+    // runs the view's handler, as the window would. The deadline only ends a case whose
+    // condition never comes, far above what a loaded machine needs.
     bool PumpUntil(const std::function<void(WPARAM)>& deliver, const std::function<bool()>& condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (std::chrono::steady_clock::now() < end)
         {
             if (condition())
@@ -263,10 +264,14 @@ TEST_F(ChartPlc, StatusRefreshesChangedValuesShowsForcingPausesTheTrendAndWrites
     ASSERT_TRUE(m_Poster.PumpUntil(deliver, [&] { return !host.redrawn.empty(); }));
     host.redrawn.clear();
     const int nBefore = status.GetRedrawnRowCount();
-    // The time is what is checked: nothing may happen in it. No condition can be polled for what must not
-    // come, and a busy machine can only hide a fault here, never fail a sound program.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    m_Poster.PumpUntil(deliver, [] { return false; });
+    // Three more rounds of the status loop, each with the same values, redraw nothing.
+    int nRefreshes = 0;
+    auto counted = [&](WPARAM wParam)
+    {
+        ++nRefreshes;
+        deliver(wParam);
+    };
+    ASSERT_TRUE(m_Poster.PumpUntil(counted, [&] { return nRefreshes >= 3; }));
     EXPECT_EQ(status.GetRedrawnRowCount(), nBefore);
     // A changed value redraws its row alone.
     SetWord(0x00, 0x2A);

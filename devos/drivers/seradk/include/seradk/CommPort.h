@@ -244,5 +244,8 @@ private:
     bool m_lineEnded = false; // the reader found the line hung up and has reported it
     std::thread m_readThread;
     std::atomic<bool> m_eventStop{true};
+    // The event thread's pause between its looks at the line, which its stop cuts short.
+    std::mutex m_eventLock;
+    std::condition_variable m_eventWake;
     std::thread m_eventThread;
 };
