@@ -307,9 +307,8 @@ class Screen:
         print("screenshot:", path, flush=True)
 
 
-def top_windows():
-    """The shown top-level windows (no pop-ups), as (window, x, y, width, height), top of the
-    stack last."""
+def _shown_children():
+    """The root window's children that are shown, as (window, attributes)."""
     root = X11.XDefaultRootWindow(DISPLAY)
     root_back, parent = ctypes.c_ulong(), ctypes.c_ulong()
     children = ctypes.POINTER(ctypes.c_ulong)()
@@ -317,37 +316,27 @@ def top_windows():
     if not X11.XQueryTree(DISPLAY, root, ctypes.byref(root_back), ctypes.byref(parent), ctypes.byref(children),
                           ctypes.byref(count)):
         return []
-    windows = []
+    shown = []
     for i in range(count.value):
         attributes = XWindowAttributes()
-        if not X11.XGetWindowAttributes(DISPLAY, children[i], ctypes.byref(attributes)):
-            continue
-        if attributes.map_state == 2 and not attributes.override_redirect:  # IsViewable
-            windows.append((children[i], attributes.x, attributes.y, attributes.width, attributes.height))
+        if X11.XGetWindowAttributes(DISPLAY, children[i], ctypes.byref(attributes)) and \
+                attributes.map_state == 2:  # IsViewable
+            shown.append((children[i], attributes))
     if children:
         X11.XFree(children)
-    return windows
+    return shown
+
+
+def top_windows():
+    """The shown top-level windows (no pop-ups), as (window, x, y, width, height), top of the
+    stack last."""
+    return [(window, a.x, a.y, a.width, a.height) for window, a in _shown_children() if not a.override_redirect]
 
 
 def popup_count():
     """The shown pop-up windows (menus, lists of a combo box, tool tips): the top-level windows
     that the window manager does not handle."""
-    root = X11.XDefaultRootWindow(DISPLAY)
-    root_back, parent = ctypes.c_ulong(), ctypes.c_ulong()
-    children = ctypes.POINTER(ctypes.c_ulong)()
-    count = ctypes.c_uint()
-    if not X11.XQueryTree(DISPLAY, root, ctypes.byref(root_back), ctypes.byref(parent), ctypes.byref(children),
-                          ctypes.byref(count)):
-        return 0
-    shown = 0
-    for i in range(count.value):
-        attributes = XWindowAttributes()
-        if X11.XGetWindowAttributes(DISPLAY, children[i], ctypes.byref(attributes)) and \
-                attributes.map_state == 2 and attributes.override_redirect:
-            shown += 1
-    if children:
-        X11.XFree(children)
-    return shown
+    return sum(1 for _, a in _shown_children() if a.override_redirect)
 
 
 # How long a road waits for what a step must show before it gives up: far above what the

@@ -15,7 +15,6 @@ memory).
 
 Usage: xvfb_german_road.py [--prefer PROGRAM] --plcsim PEER <Plindora> <work folder> <screenshot folder>
 """
-import argparse
 import os
 import shutil
 import struct
@@ -24,6 +23,7 @@ import subprocess
 import xvfb_driver as x
 import xvfb_edit_road
 from xvfb_driver import key, run, type_text
+from xvfb_road import run_online_road
 from xvfb_status_road import StatusRoad
 
 LOCALE = "de_DE.UTF-8"
@@ -288,22 +288,7 @@ class GermanRoad(StatusRoad):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--prefer", default="")
-    parser.add_argument("--plcsim", default="")
-    parser.add_argument("program")
-    parser.add_argument("work")
-    parser.add_argument("shots")
-    args = parser.parse_args()
-    program = args.program
-    if args.prefer and os.path.exists(args.prefer):
-        program = args.prefer
-    peer = args.plcsim
-    beside = os.path.join(os.path.dirname(program), "PlcSimPeer")
-    if os.path.exists(beside):
-        peer = beside
-    print("program:", program, "peer:", peer, flush=True)
-    GermanRoad(program, peer, args.work, args.shots).run()
+    run_online_road(GermanRoad)
 
 
 if __name__ == "__main__":

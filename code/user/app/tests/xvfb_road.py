@@ -775,6 +775,28 @@ class OnlineRoad:
         print("online road done")
 
 
+def run_online_road(road_class):
+    """The main of an online road of its own: --prefer PROGRAM, --plcsim PEER, then <Plindora>
+    <work folder> <screenshot folder>; the simulated controller beside the program chosen is
+    preferred to PEER."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--prefer", default="")
+    parser.add_argument("--plcsim", default="")
+    parser.add_argument("program")
+    parser.add_argument("work")
+    parser.add_argument("shots")
+    args = parser.parse_args()
+    program = args.program
+    if args.prefer and os.path.exists(args.prefer):
+        program = args.prefer
+    peer = args.plcsim
+    beside = os.path.join(os.path.dirname(program), "PlcSimPeer")
+    if os.path.exists(beside):
+        peer = beside
+    print("program:", program, "peer:", peer, flush=True)
+    road_class(program, peer, args.work, args.shots).run()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefer", default="")

@@ -12,13 +12,12 @@ read from the peer (SIGUSR1).
 
 Usage: xvfb_status_road.py [--prefer PROGRAM] --plcsim PEER <Plindora> <work folder> <screenshot folder>
 """
-import argparse
 import os
 import shutil
 
 import xvfb_driver as x
 from xvfb_driver import key, run
-from xvfb_road import OnlineRoad
+from xvfb_road import OnlineRoad, run_online_road
 
 
 class StatusRoad(OnlineRoad):
@@ -110,22 +109,7 @@ class StatusRoad(OnlineRoad):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--prefer", default="")
-    parser.add_argument("--plcsim", default="")
-    parser.add_argument("program")
-    parser.add_argument("work")
-    parser.add_argument("shots")
-    args = parser.parse_args()
-    program = args.program
-    if args.prefer and os.path.exists(args.prefer):
-        program = args.prefer
-    peer = args.plcsim
-    beside = os.path.join(os.path.dirname(program), "PlcSimPeer")
-    if os.path.exists(beside):
-        peer = beside
-    print("program:", program, "peer:", peer, flush=True)
-    StatusRoad(program, peer, args.work, args.shots).run()
+    run_online_road(StatusRoad)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,6 @@ holds is read from the peer (SIGUSR2).
 
 Usage: xvfb_tcpip_road.py [--prefer PROGRAM] --plcsim PEER <Plindora> <work folder> <screenshot folder>
 """
-import argparse
 import os
 import re
 import shutil
@@ -22,7 +21,7 @@ import time
 
 import xvfb_driver as x
 from xvfb_driver import environment, key, run, start, type_text
-from xvfb_road import OnlineRoad
+from xvfb_road import OnlineRoad, run_online_road
 
 
 class TcpIpRoad(OnlineRoad):
@@ -172,22 +171,7 @@ class TcpIpRoad(OnlineRoad):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--prefer", default="")
-    parser.add_argument("--plcsim", default="")
-    parser.add_argument("program")
-    parser.add_argument("work")
-    parser.add_argument("shots")
-    args = parser.parse_args()
-    program = args.program
-    if args.prefer and os.path.exists(args.prefer):
-        program = args.prefer
-    peer = args.plcsim
-    beside = os.path.join(os.path.dirname(program), "PlcSimPeer")
-    if os.path.exists(beside):
-        peer = beside
-    print("program:", program, "peer:", peer, flush=True)
-    TcpIpRoad(program, peer, args.work, args.shots).run()
+    run_online_road(TcpIpRoad)
 
 
 if __name__ == "__main__":
