@@ -446,17 +446,17 @@ TEST_F(MotionPanelSim, APulledCableIsShownAndTheReadsOpenTheLineAgainWhenItIsBac
     if (HasFatalFailure())
         return;
     CMotionControlPanel& panel = *Panel();
-    ASSERT_TRUE(Eventually([&] { return panel.Worker().GetReadCount() >= 2; }, 12000));
+    ASSERT_TRUE(Eventually([&] { return panel.Worker().GetReadCount() >= 2; }));
     auto* state = qobject_cast<QLabel*>(panel.GetDlgItemWidget(4237));
     ASSERT_NE(state, nullptr);
     m_answers.assign(8, IDOK);
     PullCable();
-    ASSERT_TRUE(Eventually([&] { return CableGone(); }, 12000)) << "the line did not hang up";
-    ASSERT_TRUE(Eventually([&] { return panel.IsCommFailed(); }, 12000)) << Texts();
+    ASSERT_TRUE(Eventually([&] { return CableGone(); })) << "the line did not hang up";
+    ASSERT_TRUE(Eventually([&] { return panel.IsCommFailed(); })) << Texts();
     const int reads = panel.Worker().GetReadCount();
     bool ticked = false;
     QTimer::singleShot(0, [&] { ticked = true; });
-    ASSERT_TRUE(Eventually([&] { return ticked && panel.Worker().GetReadCount() >= reads + 3; }, 12000))
+    ASSERT_TRUE(Eventually([&] { return ticked && panel.Worker().GetReadCount() >= reads + 3; }))
         << "the window or the worker stopped while the cable is away";
     EXPECT_TRUE(panel.IsCommFailed());
     EXPECT_TRUE(state->isVisible());
@@ -464,11 +464,11 @@ TEST_F(MotionPanelSim, APulledCableIsShownAndTheReadsOpenTheLineAgainWhenItIsBac
     EXPECT_LE(m_boxes.size(), 1u) << Texts();
 
     ASSERT_TRUE(PlugCableIn());
-    EXPECT_TRUE(Eventually([&] { return !panel.IsCommFailed(); }, 12000)) << "the line was not opened again";
+    EXPECT_TRUE(Eventually([&] { return !panel.IsCommFailed(); })) << "the line was not opened again";
     EXPECT_FALSE(state->isVisible());
     EXPECT_LE(m_boxes.size(), 1u) << Texts();
     QTest::keyClick(panel.GetDialog(), Qt::Key_Escape);
-    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
 }
 
 // Two position modules in the rack: the selection lists both and preselects the first; the

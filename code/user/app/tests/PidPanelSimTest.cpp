@@ -340,11 +340,11 @@ TEST_F(PidPanelSim, APulledCableIsToldOnceAndThePanelOpenedAgainReadsTheLoop)
     ChooseMenu(ID_PD_TOOLS_PID_PANEL);
     ASSERT_NE(Panel(), nullptr) << Texts();
     CPIDTune* panel = Panel();
-    ASSERT_TRUE(Eventually([&] { return panel->Chart()->History(0).size() >= 1; }, 12000));
+    ASSERT_TRUE(Eventually([&] { return panel->Chart()->History(0).size() >= 1; }));
     m_answers.assign(8, IDOK);
     PullCable();
-    ASSERT_TRUE(Eventually([&] { return CableGone(); }, 12000)) << "the line did not hang up";
-    ASSERT_TRUE(Eventually([&] { return panel->IsCommFailed() && !panel->Thread().IsRunning(); }, 12000)) << Texts();
+    ASSERT_TRUE(Eventually([&] { return CableGone(); })) << "the line did not hang up";
+    ASSERT_TRUE(Eventually([&] { return panel->IsCommFailed() && !panel->Thread().IsRunning(); })) << Texts();
     bool ticked = false;
     QTimer::singleShot(0, [&] { ticked = true; });
     for (int i = 0; i < 200; ++i)
@@ -357,7 +357,7 @@ TEST_F(PidPanelSim, APulledCableIsToldOnceAndThePanelOpenedAgainReadsTheLoop)
     EXPECT_FALSE(panel->IsTimerRunning());
     EXPECT_EQ(panel->GetStatusText(), PdLoadText(328));
     Button(4260)->click();
-    ASSERT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+    ASSERT_TRUE(Eventually([&] { return Panel() == nullptr; }));
 
     ASSERT_TRUE(PlugCableIn());
     m_boxes.clear();
@@ -366,11 +366,11 @@ TEST_F(PidPanelSim, APulledCableIsToldOnceAndThePanelOpenedAgainReadsTheLoop)
     ASSERT_NE(Panel(), nullptr) << Texts();
     panel = Panel();
     EXPECT_FALSE(panel->IsCommFailed());
-    EXPECT_TRUE(Eventually([&] { return panel->Chart()->History(0).size() >= 2; }, 12000))
+    EXPECT_TRUE(Eventually([&] { return panel->Chart()->History(0).size() >= 2; }))
         << panel->GetStatusText().GetString() << Texts();
     EXPECT_TRUE(m_boxes.empty()) << Texts();
     Button(4260)->click();
-    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+    EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
 }
 
 // Manual tuning on a controller that holds the project: gain 5 typed and written with Update
@@ -484,12 +484,12 @@ TEST_F(PidPanelSim, AReadProtectedControllerOpensWithItsPassword)
         {
             ASSERT_NE(Panel(), nullptr) << Texts();
             CPIDTune& panel = *Panel();
-            EXPECT_TRUE(Eventually([&] { return panel.Chart()->History(0).size() >= 2; }, 12000))
+            EXPECT_TRUE(Eventually([&] { return panel.Chart()->History(0).size() >= 2; }))
                 << panel.GetStatusText().GetString() << Texts();
             EXPECT_FALSE(panel.IsCommFailed());
             EXPECT_TRUE(m_boxes.empty()) << Texts();
             Button(4260)->click();
-            EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }, 12000));
+            EXPECT_TRUE(Eventually([&] { return Panel() == nullptr; }));
         }
         else
         {
