@@ -832,6 +832,10 @@ const FamilyCase kFamilyCases[] = {
     {"compare", "LD I0.0\r\nMOVW +8, VW20\r\nAW>= VW20, +5\r\n= Q0.1\r\n", nullptr, {{0, 1, "VW20", 8, 8}}, 0, 3},
     {"convert", "LD I0.0\r\nMOVB 200, VB30\r\nBTI VB30, VW32\r\n= Q0.1\r\n", nullptr, {{0, 2, "VW32", 200, 200}}, 0, 3},
     {"table", "LD I0.0\r\nFILL +4, VW60, 3\r\n= Q0.1\r\n", nullptr, {{0, 1, "VW60", 4, 4}}, 0, 2},
+    // The timer's own value counts up while the input is on; its bit drives the coil.
+    {"timer", "LD I0.0\r\nTON T37, +1\r\n", "LD T37\r\n= Q0.1\r\n", {{0, 1, "T37", 1, 32767}}, 1, 1},
+    // One rising edge of the input: the counter's own value is 1, and reaches its preset.
+    {"counter", "LD I0.0\r\nLD I0.1\r\nCTU C10, +1\r\n", "LD C10\r\n= Q0.1\r\n", {{0, 2, "C10", 1, 1}}, 1, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyStatusSim,
