@@ -84,6 +84,7 @@ PdStatusLoopMgr::~PdStatusLoopMgr()
     StopAndJoinAll();
     FreeEOSBuffer(m_CurDirectBuf);
     FreeEOSBuffer(m_CurStringBuf);
+    FreeEOSBuffer(m_CurExeUnrecordedBuf);
 }
 
 bool PdStatusLoopMgr::IsIOAddress(const ADDRESS_STRUCT& address)
@@ -174,6 +175,7 @@ void PdStatusLoopMgr::SetRegion(const Pd_ID& pou, STAT_RECTANGLE rect)
             m_ReqEditor.pou = pou;
             m_ReqEditor.rect = rect;
         }
+        GetExeUnrecordedRequests();
         SetRequestKeys();
         m_ExeRegion.Set();
         return;
@@ -277,6 +279,22 @@ void PdStatusLoopMgr::GetEdtEOSRequests()
         if (g_PouDataMgr.GetNetwork(m_ReqEditor.pou, static_cast<WORD>(index), pNetwork) < 0 || pNetwork == nullptr)
             continue;
         pNetwork->GetCompInsts().GetStatusRequests(m_EdtDirect, m_EdtStrings, 0, 0xFFFF);
+    }
+}
+
+void PdStatusLoopMgr::GetExeUnrecordedRequests()
+{
+    m_ExeUnrecorded.RemoveAll();
+    if (m_nExeLineCount == 0)
+        return;
+    const WORD first = static_cast<WORD>(m_ReqEditor.rect.nFirstNetwork);
+    const WORD last = static_cast<WORD>(m_ReqEditor.rect.nLastNetwork);
+    for (DWORD index = first; index <= last; ++index)
+    {
+        PdNetwork* pNetwork = nullptr;
+        if (g_PouDataMgr.GetNetwork(m_ReqEditor.pou, static_cast<WORD>(index), pNetwork) < 0 || pNetwork == nullptr)
+            continue;
+        pNetwork->GetCompInsts().GetUnrecordedRequests(m_ExeUnrecorded);
     }
 }
 

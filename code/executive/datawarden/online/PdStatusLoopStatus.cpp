@@ -609,6 +609,7 @@ LONG PdStatusLoopMgr::StoreAndColor()
                         if (bStl && left == 1)
                             count = m_AppEditor.nStlLast - firstLine + 1;
                         list.StoreStatusData(m_Forced, cursor, m_bSTLSupported, firstLine, count);
+                        list.StoreUnrecordedStatus(m_Forced, m_CurExeUnrecorded, firstLine, count);
                         --left;
                     }
                     else

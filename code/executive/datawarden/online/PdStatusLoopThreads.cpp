@@ -515,6 +515,9 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
     EditorRegion region;
     LONG nStart = 0;
     LONG nCount = 0;
+    // The timers and counters the records leave out, read by address after each record.
+    PdEosTree unrecorded;
+    PdMemBuffer unrecordedBuf;
     auto cycleStart = std::chrono::steady_clock::time_point{};
     for (;;)
     {
@@ -543,11 +546,17 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
                 region = m_ReqEditor;
                 nStart = m_nExeStartLine;
                 nCount = m_nExeLineCount;
+                unrecorded.RemoveAll();
+                for (auto* pNode = m_ExeUnrecorded.GetStartNode(); pNode != nullptr; pNode = PdEosTree::NextNode(pNode))
+                    unrecorded.SetAt(pNode->key, pNode->value);
                 m_ExeRegion.Reset();
             }
         }
         if (bChanged)
         {
+            FreeEOSBuffer(unrecordedBuf);
+            unrecordedBuf.clear();
+            PackAddresses(unrecorded, unrecordedBuf);
             bDefined = false;
             if (nCount != 0)
             {
@@ -592,13 +601,35 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
                 pData = nullptr;
             }
         }
+        // The values that go with the record; without them this cycle's are not shown.
+        bool bUnrecordedRead = false;
+        if (bKept && !unrecordedBuf.empty())
+        {
+            bool bCancelled = false;
+            const HRESULT hr = ReadComm(link.get(), unrecordedBuf, bCancelled);
+            if (hr < 0)
+            {
+                PostMessage(WM_STATUS_ERROR, static_cast<WPARAM>(static_cast<DWORD>(hr)), 0);
+                m_EditorStop.Set();
+            }
+            bUnrecordedRead = hr >= 0 && !bCancelled;
+        }
 
         LockCurrentData();
         if (bChanged)
         {
             RecordNetworksToClean(region, true);
             m_AppEditor = region;
+            m_CurExeUnrecorded.RemoveAll();
+            for (auto* pNode = unrecorded.GetStartNode(); pNode != nullptr; pNode = PdEosTree::NextNode(pNode))
+                m_CurExeUnrecorded.SetAt(pNode->key, pNode->value);
+            FreeEOSBuffer(m_CurExeUnrecordedBuf);
+            m_CurExeUnrecordedBuf.clear();
+            PackAddresses(m_CurExeUnrecorded, m_CurExeUnrecordedBuf);
         }
+        if (bUnrecordedRead)
+            CopyData(unrecordedBuf, m_CurExeUnrecordedBuf);
+        FreeEOSBuffer(unrecordedBuf);
         m_bPlcRunning.store(1);
         if (bKept)
         {
@@ -623,6 +654,12 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
         UnlockCurrentData();
     }
 
+    FreeEOSBuffer(unrecordedBuf);
+    LockCurrentData();
+    m_CurExeUnrecorded.RemoveAll();
+    FreeEOSBuffer(m_CurExeUnrecordedBuf);
+    m_CurExeUnrecordedBuf.clear();
+    UnlockCurrentData();
     const STATUS_EXE_DEF none{0, 0};
     link->ThreadDefineExeStatus(dest, &none, 1);
     link->StatusOff(dest);

@@ -258,6 +258,59 @@ void PdInstruction::StoreStatusData(const PdForcedTree& forced, const PdEosTree&
         SetENO(CompareLiteralOperands(compareValue[0], compareValue[1], compareType[0], compareType[1]));
 }
 
+namespace
+{
+// A timer or counter of the instruction, read by address, whose value the record does not carry.
+bool IsUnrecorded(PdBaseOperand& operand, ADDRESS_STRUCT& address)
+{
+    return !operand.GetReturned() && PdMacroOperand::ResolveAddress(&operand.GetCore(), address) &&
+           IsRequested(address) && (address.m_eArea & (AREA_T | AREA_C)) != 0;
+}
+} // namespace
+
+void PdInstruction::GetUnrecordedRequests(PdEosTree& requests)
+{
+    for (int i = 0; i < GetNumOperands(); ++i)
+    {
+        PdBaseOperand* pOperand = ModelOperand(*this, i);
+        ADDRESS_STRUCT address;
+        if (pOperand != nullptr && IsUnrecorded(*pOperand, address))
+            requests.SetAt(address, EOS_STATUS_DATA());
+    }
+}
+
+void PdInstruction::StoreUnrecordedStatus(const PdForcedTree& forced, const PdEosTree& data)
+{
+    CComPtr<ISigZelSignature> signature;
+    if (FAILED(GetSig(signature)) || !signature)
+        return;
+    for (int i = 0; i < GetNumOperands(); ++i)
+    {
+        PdBaseOperand* pOperand = ModelOperand(*this, i);
+        ADDRESS_STRUCT address;
+        if (pOperand == nullptr || !IsUnrecorded(*pOperand, address))
+            continue;
+        const auto* pNode = data.FindNode(address);
+        if (pNode == nullptr)
+            continue;
+        CComPtr<ISigZelParameter> parameter = Parameter(signature, i);
+        eSIGZel_LITERAL_TYPE defaultType = eSIGZel_LITERAL_BOOL;
+        Check(signature->GetParameterDefStatusType(i, &defaultType));
+        CBaseOperand& core = pOperand->GetCore();
+        BOOL timerCounter = FALSE;
+        const OPERAND_SIZE size = DetermineLiteralSize(parameter, &core, timerCounter);
+        PdLiteralOperand literal;
+        literal.SetSize(size == OPSIZE_UNDEFINED ? address.m_eSize : size);
+        BYTE extra = 0;
+        DWORD value = PdEosStatBase::UnpackStatusData(pNode->value, address, extra);
+        // A timer's or counter's bit parameter shows the element's bit, the others its value.
+        if (timerCounter && defaultType == eSIGZel_LITERAL_BOOL)
+            value = extra;
+        core.SetFlags((core.GetFlags() & ~FORCED_MASK) | ForcedBits(PdStatBase::GetForcedEffect(forced, address)));
+        ReadOperandStatus(i, *pOperand, value, literal);
+    }
+}
+
 void PdInstruction::ReadOperandStatus(int index, PdBaseOperand& operand, DWORD value, PdLiteralOperand& literal)
 {
     if (IsInstructionType(0))

@@ -97,3 +97,26 @@ void PdInstructionList::StoreStatusData(const PdForcedTree& forced, const PdEosT
             pEntry->StoreStatusData(forced, data, stringData);
     }
 }
+
+void PdInstructionList::GetUnrecordedRequests(PdEosTree& requests)
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (PdInstruction* pEntry = InstructionAt(i))
+            pEntry->GetUnrecordedRequests(requests);
+    }
+}
+
+void PdInstructionList::StoreUnrecordedStatus(const PdForcedTree& forced, const PdEosTree& data, int first, int count)
+{
+    if (data.GetCount() == 0)
+        return;
+    if (first < 0)
+        first = 0;
+    const int end = count <= 0 ? GetSize() : std::min(GetSize(), first + count);
+    for (int i = first; i < end; ++i)
+    {
+        if (PdInstruction* pEntry = InstructionAt(i))
+            pEntry->StoreUnrecordedStatus(forced, data);
+    }
+}

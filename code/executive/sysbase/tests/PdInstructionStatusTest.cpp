@@ -623,3 +623,69 @@ TEST(PdInstructionStatusRealSignatures, TheOnlyValueOfALaterInputIsStillDropped)
     EXPECT_EQ(operand(1)->GetOperandPtrCnt(), 0);
 }
 } // namespace
+
+namespace
+{
+// The shipped timer and counter boxes record no value of their own element: the status shows
+// the element's current value, read by address beside the record; their presets and every
+// operand the record holds are not read again.
+TEST(PdInstructionStatusRealSignatures, TimersAndCountersShowTheirElementsValueReadByAddress)
+{
+    zeltest::ScopedSigServer server;
+    ASSERT_TRUE(server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
+    const ADDRESS_STRUCT timer = Address(AREA_T, OPSIZE_WORD, 37);
+    const ADDRESS_STRUCT counter = Address(AREA_C, OPSIZE_WORD, 10);
+    const ADDRESS_STRUCT word = Address(AREA_V, OPSIZE_WORD, 40);
+    PdInstructionList list;
+    auto add = [&list](WORD id, const ADDRESS_STRUCT& first, const CBaseOperand& second)
+    {
+        PdInstruction instruction(nullptr, true);
+        instruction.SetID(id);
+        const PdAddressOperand element(first);
+        instruction.AddOperand(&element);
+        instruction.AddOperand(&second);
+        list.Add(instruction);
+    };
+    add(855, timer, PdLiteralOperand(Literal(100)));                   // TON T37, +100
+    add(700, counter, PdLiteralOperand(Literal(5)));                   // CTU C10, +5
+    add(781, Address(AREA_V, OPSIZE_WORD, 0), PdAddressOperand(word)); // MOVW VW0, VW40
+    ASSERT_GT(list.MapStatusDataOffsets(), 0);
+
+    PdEosTree requests;
+    list.GetUnrecordedRequests(requests);
+    EXPECT_EQ(requests.GetCount(), 2) << "the timer and the counter, nothing the records hold";
+    EXPECT_NE(requests.FindNode(timer), nullptr);
+    EXPECT_NE(requests.FindNode(counter), nullptr);
+
+    // The elements as the controller reads them: status byte, then the value low byte first.
+    BYTE timerBytes[] = {0x00, 0x2C, 0x01};
+    BYTE counterBytes[] = {0x10, 0x03, 0x00};
+    BYTE* pTimer = timerBytes;
+    BYTE* pCounter = counterBytes;
+    const DWORD length = 3;
+    PdEosTree data;
+    data.SetAt(timer, EOS_STATUS_DATA{&pTimer, -1, -1, &length});
+    data.SetAt(counter, EOS_STATUS_DATA{&pCounter, -1, -1, &length});
+    PdForcedTree forced;
+    list.StoreUnrecordedStatus(forced, data, 0, 0);
+    // The value shown on the first operand of a line (0 for none).
+    auto shown = [&list](int line) -> DWORD
+    {
+        PdInstruction copy(nullptr, true);
+        list.GetAt(line, copy);
+        CBaseOperand* pOperand = nullptr;
+        copy.GetOperandAt(0, pOperand);
+        const auto* pValue = dynamic_cast<const CLiteralOperand*>(PdBaseOperand::FromCore(pOperand)->GetOperandPtr(0));
+        return pValue != nullptr ? pValue->GetLiteral().m_Data.m_ulValue : 0;
+    };
+    EXPECT_EQ(shown(0), 300u) << "T37";
+    EXPECT_EQ(shown(1), 3u) << "C10";
+    EXPECT_EQ(shown(2), 0u) << "VW0 takes its value from the record alone";
+
+    // Only the lines asked for take the values.
+    list.CleanStatus(0, 0);
+    list.StoreUnrecordedStatus(forced, data, 1, 1);
+    EXPECT_EQ(shown(0), 0u);
+    EXPECT_EQ(shown(1), 3u);
+}
+} // namespace

@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <cstring>
@@ -377,6 +378,13 @@ protected:
         {
             ASSERT_EQ(TXT_InsBlock(m_main, 1, 0, 0, endLine, endColumn, CString(secondNetwork)), 0);
         }
+        // Every line is an instruction of the mnemonics the program uses (the international ones
+        // of a new installation): a line it cannot read compiles to an error, which the compile
+        // writes to the output window only, and the download would leave its network out.
+        unsigned short errors = 0;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+        ASSERT_EQ(errors, 0) << "the program compiles";
         if (view != ID_PD_VIEW_STL)
             ChooseMenu(view);
         ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << m_boxes.front().text.GetString();
@@ -429,6 +437,9 @@ protected:
         const std::string s = text.GetString();
         if (s.rfind("(no operand", 0) == 0)
             return -1;
+        // A word of the logic and shift families shows in hexadecimal: 16#000C.
+        if (const size_t hex = s.find("16#"); hex != std::string::npos)
+            return static_cast<int>(std::strtol(s.c_str() + hex + 3, nullptr, 16));
         const size_t at = s.find_first_of("+-0123456789");
         return at == std::string::npos ? -1 : std::atoi(s.c_str() + at);
     }
@@ -842,6 +853,13 @@ const FamilyCase kFamilyCases[] = {
     {"compare", "LD I0.0\r\nMOVW +8, VW20\r\nAW>= VW20, +5\r\n= Q0.1\r\n", nullptr, {{0, 1, "VW20", 8, 8}}, 0, 3},
     {"convert", "LD I0.0\r\nMOVB 200, VB30\r\nBTI VB30, VW32\r\n= Q0.1\r\n", nullptr, {{0, 2, "VW32", 200, 200}}, 0, 3},
     {"table", "LD I0.0\r\nFILL +4, VW60, 3\r\n= Q0.1\r\n", nullptr, {{0, 1, "VW60", 4, 4}}, 0, 2},
+    // The timer's own value counts up while the input is on; its bit drives the coil.
+    {"timer", "LD I0.0\r\nTON T37, +1\r\n", "LD T37\r\n= Q0.1\r\n", {{0, 1, "T37", 1, 32767}}, 1, 1},
+    // One rising edge of the input: the counter's own value is 1, and reaches its preset.
+    {"counter", "LD I0.0\r\nLD I0.1\r\nCTU C10, +1\r\n", "LD C10\r\n= Q0.1\r\n", {{0, 2, "C10", 1, 1}}, 1, 1},
+    // A logic operation and a shift after a move (international mnemonics, as the editor reads them).
+    {"logic", "LD I0.0\r\nMOVW +12, VW40\r\nWANDW +10, VW40\r\n= Q0.1\r\n", nullptr, {{0, 2, "VW40", 8, 8}}, 0, 3},
+    {"shift", "LD I0.0\r\nMOVW +3, VW50\r\nSHL_W VW50, 2\r\n= Q0.1\r\n", nullptr, {{0, 2, "VW50", 12, 12}}, 0, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Families, FamilyStatusSim,

@@ -356,6 +356,9 @@ private:
     void CalculateStatusArea();
     void CalculateSTLStatusLines();
     void GetEdtEOSRequests();
+    // Execution status: the region's timers and counters that the records leave out (under the
+    // execution-data lock, after the window is calculated).
+    void GetExeUnrecordedRequests();
     void CombineLists(PdEosTree& direct, PdEosTree& strings);
     void UpdateList(const PdEosTree& direct);
     void UpdateStringList(const PdEosTree& strings);
@@ -426,6 +429,8 @@ private:
     PdEosTree m_EdtStrings;
     PdEosTree m_ChtDirect;
     PdEosTree m_ChtStrings;
+    // Execution status: the timers and counters of the region that its records leave out.
+    PdEosTree m_ExeUnrecorded;
 
     // Applied regions and current data (under the current-data lock).
     EditorRegion m_AppEditor;
@@ -438,6 +443,9 @@ private:
     PdMemBuffer m_CurDirectBuf;
     PdMemBuffer m_CurStringBuf;
     std::vector<BYTE> m_CurExe;
+    // The values of those timers and counters, read beside each execution-status record.
+    PdEosTree m_CurExeUnrecorded;
+    PdMemBuffer m_CurExeUnrecordedBuf;
 
     // What the refresh protocol and the threads read of the user-interface thread's state.
     mutable std::mutex m_KeyLock;

@@ -232,6 +232,11 @@ public:
     void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData);
     void ReadOperandStatus(int index, PdBaseOperand& operand, DWORD value, PdLiteralOperand& literal);
     void FetchandStoreStatus(DWORD value, PdLiteralOperand& literal, LITERAL_TYPE type);
+    // The timers and counters whose own value the execution-status record leaves out (the
+    // record's layout gives them no place): their addresses, read by address beside the
+    // record, and their values stored from those reads. The offsets must be mapped first.
+    void GetUnrecordedRequests(PdEosTree& requests);
+    void StoreUnrecordedStatus(const PdForcedTree& forced, const PdEosTree& data);
     int CompareLiteralOperands(DWORD value1, DWORD value2, LITERAL_TYPE type1, LITERAL_TYPE type2) const;
     // Each string holds its bytes; a length beyond them compares as unequal.
     int CompareStringOperands(const std::vector<BYTE>& string1, const std::vector<BYTE>& string2, DWORD length1,

@@ -149,6 +149,10 @@ public:
                                   int count);
     // Cleans count instructions (0: up to the end) from first on.
     virtual void CleanStatus(int first, int count);
+    // The timers and counters the execution-status records leave out, of the whole list; their
+    // values stored into count instructions (0: up to the end) from first on.
+    void GetUnrecordedRequests(PdEosTree& requests);
+    void StoreUnrecordedStatus(const PdForcedTree& forced, const PdEosTree& data, int first, int count);
 
     // EOS status of instructions first to last (0xFFFF: the last one).
     void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD first, WORD last) override;
