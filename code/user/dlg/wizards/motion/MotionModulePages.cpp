@@ -1319,6 +1319,33 @@ BOOL CMotionHomeSpeedConfig::OnSetActive()
     return ActivateWithTitle();
 }
 
+namespace
+{
+
+// The reference point's search speeds as the page shows them, in the module's units.
+void StoreHomeSpeeds(EX_EMQ6WizardConfiguration& c, bool engr, const MmValue& fast, const MmValue& slow)
+{
+    if (engr)
+    {
+        c.m_fRpFastSpeedEngr = fast.f;
+        c.m_fRpSlowSpeedEngr = slow.f;
+    }
+    else
+    {
+        c.m_lRpFastSpeedPulses = static_cast<LONG>(fast.p);
+        c.m_lRpSlowSpeedPulses = static_cast<LONG>(slow.p);
+    }
+}
+
+// The approach and search directions from their lists' selections (1: the second entry).
+void StoreHomeDirections(EX_EMQ6WizardConfiguration& c, int approach, int seek)
+{
+    c.m_bRpApproachDirection = approach == 1 ? 1 : 0;
+    c.m_bRpSearchDirection = seek == 1 ? 1 : 0;
+}
+
+} // namespace
+
 LRESULT CMotionHomeSpeedConfig::OnWizardBack()
 {
     // What lies within the bounds is kept for the user's return; Next tells about the rest.
@@ -1332,19 +1359,9 @@ LRESULT CMotionHomeSpeedConfig::OnWizardBack()
     const double bottom = c.GetMinSpeed(0, 0.0, 0.0);
     if (fast.Get() <= top && bottom <= fast.Get() && slow.Get() <= fast.Get() && bottom <= slow.Get())
     {
-        if (engr)
-        {
-            c.m_fRpFastSpeedEngr = fast.f;
-            c.m_fRpSlowSpeedEngr = slow.f;
-        }
-        else
-        {
-            c.m_lRpFastSpeedPulses = static_cast<LONG>(fast.p);
-            c.m_lRpSlowSpeedPulses = static_cast<LONG>(slow.p);
-        }
+        StoreHomeSpeeds(c, engr, fast, slow);
     }
-    c.m_bRpApproachDirection = GetSel(*this, IDC_APPROACH) == 1 ? 1 : 0;
-    c.m_bRpSearchDirection = GetSel(*this, IDC_SEEK) == 1 ? 1 : 0;
+    StoreHomeDirections(c, GetSel(*this, IDC_APPROACH), GetSel(*this, IDC_SEEK));
     m_sheet.SetActivePage(&m_sheet.m_HomeQuery);
     return -1;
 }
@@ -1371,18 +1388,8 @@ LRESULT CMotionHomeSpeedConfig::OnWizardNext()
         FocusAndSelect(IDC_SLOW);
         return -1;
     }
-    if (engr)
-    {
-        c.m_fRpFastSpeedEngr = fast.f;
-        c.m_fRpSlowSpeedEngr = slow.f;
-    }
-    else
-    {
-        c.m_lRpFastSpeedPulses = static_cast<LONG>(fast.p);
-        c.m_lRpSlowSpeedPulses = static_cast<LONG>(slow.p);
-    }
-    c.m_bRpApproachDirection = GetSel(*this, IDC_APPROACH) == 1 ? 1 : 0;
-    c.m_bRpSearchDirection = GetSel(*this, IDC_SEEK) == 1 ? 1 : 0;
+    StoreHomeSpeeds(c, engr, fast, slow);
+    StoreHomeDirections(c, GetSel(*this, IDC_APPROACH), GetSel(*this, IDC_SEEK));
     m_sheet.SetActivePage(&m_sheet.m_Home);
     return -1;
 }
