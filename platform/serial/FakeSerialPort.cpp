@@ -31,8 +31,27 @@ IoResult FakeSerialPort::Write(const BYTE* data, size_t length, int timeoutMs)
     return IoResult::Ok;
 }
 
+void FakeSerialPort::SetIdleWait(IdleWait idle)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_idleWait = std::move(idle);
+    m_idleWaits = 0;
+}
+
 IoResult FakeSerialPort::WaitReadable(int timeoutMs)
 {
+    IdleWait idle;
+    int wait = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_input.empty() && m_lineErrors == 0 && m_idleWait)
+        {
+            idle = m_idleWait;
+            wait = ++m_idleWaits;
+        }
+    }
+    if (idle)
+        idle(*this, wait);
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_input.empty() && m_hungUp)
         return IoResult::Closed;

@@ -179,26 +179,25 @@ TEST_F(FakeLink, AStaleReplyIsNotTakenForTheAnswer)
 
 // The answer to a job's first frame comes after the time-out, while the master waits
 // before its retry: it is thrown away, and the retry and the poll after it get their own
-// answers.
+// answers. The late answer arrives at the master's first wait after the answer's own wait
+// has timed out (the fake port's waits end at once, so no clock decides it).
 TEST_F(FakeLink, AnAnswerThatComesAfterTheTimeOutIsDrained)
 {
-    std::thread late;
     Station(
         [&](int n, const Bytes&, Bytes answer)
         {
             if (n != 0)
                 return answer;
-            late = std::thread(
-                [this]
+            m_port->SetIdleWait(
+                [](serial::FakeSerialPort& port, int wait)
                 {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    m_port->Feed({tarvic::kShortAck});
+                    if (wait == 2)
+                        port.Feed({tarvic::kShortAck});
                 });
             return Bytes{};
         });
     Bytes reply;
     const HRESULT hr = Request(2, 0x0401, &reply);
-    late.join();
     ASSERT_EQ(hr, S_OK);
     EXPECT_EQ(reply, Reply(0x0401));
     EXPECT_EQ(FcsTo(2), (std::vector<BYTE>{0x6C, 0x6C, 0x5C}));

@@ -19,8 +19,13 @@ class FakeSerialPort final : public ISerialPort
 public:
     // Called with each write; may queue an answer with Feed.
     using Responder = std::function<void(FakeSerialPort& port, const std::vector<BYTE>& written)>;
+    // Called each time a wait for input finds nothing (`wait` counts such waits from 1 since
+    // it was set); may queue bytes with Feed, which that wait then reports. It stands for
+    // bytes that arrive while the reader waits, at a point the test chooses.
+    using IdleWait = std::function<void(FakeSerialPort& port, int wait)>;
 
     void SetResponder(Responder responder) { m_responder = std::move(responder); }
+    void SetIdleWait(IdleWait idle);
     void Feed(const std::vector<BYTE>& bytes);
     void InjectLineErrors(DWORD flags) { m_lineErrors |= flags; }
     void FailWrites(bool fail) { m_failWrites = fail; }
@@ -55,6 +60,8 @@ private:
     std::deque<BYTE> m_input;
     std::vector<std::vector<BYTE>> m_written;
     Responder m_responder;
+    IdleWait m_idleWait;
+    int m_idleWaits = 0;
     Settings m_settings;
     DWORD m_lineErrors = 0;
     bool m_failWrites = false;
