@@ -6,12 +6,14 @@
 #include <QApplication>
 
 #include <testing/PictureFonts.h>
+#include <testing/QtWorkersAtExit.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
+    zeltest::AwaitQtWorkersAtExit();
     // A real modal run would wait for a user: an unscripted one fails the test instead.
     ZelSetModalRunner({[](QWidget*)
                        {

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include <testing/PictureFonts.h>
+#include <testing/QtWorkersAtExit.h>
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     QApplication app(argc, argv);
     zeltest::PinPictureFonts();
+    zeltest::AwaitQtWorkersAtExit();
     ZelSetModalRunner({[](QWidget*)
                        {
                            ADD_FAILURE() << "unscripted modal dialog";

@@ -11,6 +11,7 @@
 #include <Hostbridge/ZuordnungDlg.h>
 
 #include "hostfake/FakeHost.h"
+#include "testing/QtWorkersAtExit.h"
 #include "testing/TempDir.h"
 
 #include <QApplication>
@@ -291,5 +292,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    zeltest::AwaitQtWorkersAtExit();
     return RUN_ALL_TESTS();
 }

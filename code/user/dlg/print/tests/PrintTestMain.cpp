@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include <testing/PictureFonts.h>
+#include <testing/QtWorkersAtExit.h>
 
 LONG printtest::FakePrintHost::GetPrintData(const Pd_ID& id, EXPrintData& data)
 {
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
+    zeltest::AwaitQtWorkersAtExit();
     Resbroker_SetLanguage("en");
     ZelSetModalRunner({[](QWidget*)
                        {

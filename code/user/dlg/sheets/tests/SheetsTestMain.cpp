@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include <testing/PictureFonts.h>
+#include <testing/QtWorkersAtExit.h>
 
 int main(int argc, char** argv)
 {
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
+    zeltest::AwaitQtWorkersAtExit();
     Resbroker_SetLanguage("en");
     // A real modal run would wait for a user: any test that reaches one without its own
     // script fails instead of hanging.

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <testing/PictureFonts.h>
+#include <testing/QtWorkersAtExit.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
+    zeltest::AwaitQtWorkersAtExit();
     Resbroker_SetLanguage("en");
     ZelSetModalRunner({[](QWidget*)
                        {

@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <testing/PictureFonts.h>
+#include <testing/QtWorkersAtExit.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
+    zeltest::AwaitQtWorkersAtExit();
     Resbroker_SetLanguage("en");
     zeltest::ScopedSigServer signatures;
     // The instruction tree's language folders, as the program's start-up fills them.

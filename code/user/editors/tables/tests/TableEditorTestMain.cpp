@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include <testing/PictureFonts.h>
+#include <testing/QtWorkersAtExit.h>
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
         setenv("ZEL_REGISTRY_DIR", dir, 1);
     CWinApp app(argc, argv);
     zeltest::PinPictureFonts();
+    zeltest::AwaitQtWorkersAtExit();
     Resbroker_SetLanguage("en");
     ZelSetModalRunner({[](QWidget*)
                        {
