@@ -241,6 +241,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     KhFlushDpcs();
     g_bus->WithStation(5, [](buscard::FdlStation& station) { station.received.clear(); });
+    // The bus keeps every telegram for the tests that read it; here it would only grow, and
+    // each input would leave more allocated than it found.
+    g_bus->ClearLog();
     for (BYTE* block : blocks)
         LowMemoryArena::Free(block);
     return 0;
