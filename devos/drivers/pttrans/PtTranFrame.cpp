@@ -548,9 +548,9 @@ void SetInLibrary(BYTE value)
 {
     g_InLibrary.store(value);
 }
-void TakeMxCallback()
+NTSTATUS TakeMxCallback()
 {
-    KeWaitForSingleObject(&g_LDI->MxCallback, Executive, KernelMode, FALSE, nullptr);
+    return KeWaitForSingleObject(&g_LDI->MxCallback, Executive, KernelMode, FALSE, nullptr);
 }
 void ReleaseMxCallback()
 {

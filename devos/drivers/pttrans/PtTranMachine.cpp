@@ -287,17 +287,27 @@ void poll_confirmation(int number, const BYTE* apb)
         const BYTE status = apb[l2::APB_RSP_ST];
         PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "resp_status=0x%02X", status);
         if (status == 0x80)
+        {
             StartPoll(cn, number);
+            PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "START_TIM(poll1) %X",
+                       static_cast<unsigned>(static_cast<WORD>(cn.timer_id)));
+        }
         else if (NoAnswer(status))
+        {
+            PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "LOC_TIMEOUT resp_status=0x%X", status);
             FinishReceive(cn, 16);
+        }
         else
         {
+            PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "RESP_REMOTE = 0x%02X", status & 0x0F);
             switch (status & 0x0F)
             {
             case 0:
             case 2:
             case 9:
                 StartPoll(cn, number);
+                PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "START_TIM(poll2) %X",
+                           static_cast<unsigned>(static_cast<WORD>(cn.timer_id)));
                 break;
             case 8:
             case 12:
@@ -565,6 +575,7 @@ void t_timeout(SHORT timerId, SHORT number)
     Cn& cn = g_cn[number];
     if (timerId != cn.timer_id)
         return;
+    PTSM_TRACE(kMachineTag, TRC_ERROR, "t_timeout", "sys_timer_id == cn->timer_id");
     cn.timer_id = -1;
     if (cn.receive_job == nullptr)
         return;

@@ -147,7 +147,7 @@ LDI* GlobalLdi();
 // 1 while a thread is inside the transport library.
 BYTE InLibrary();
 void SetInLibrary(BYTE value);
-void TakeMxCallback();
+NTSTATUS TakeMxCallback(); // the status of the wait for it
 void ReleaseMxCallback();
 
 // Layer-2 binding.
