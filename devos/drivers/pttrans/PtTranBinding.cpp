@@ -34,21 +34,6 @@ constexpr char kLogDevicePrefix[] = "\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VAR
             trc_driver_print(function, level, kNtTag, "tarvictx_nt", __LINE__, __VA_ARGS__);                           \
     } while (0)
 
-// MxCallback taken and released with the lock traces of the routines that enter the library.
-void TakeMxCallbackTraced(const char* function)
-{
-    PTNT_TRACE(TRC_INFO, function, "MxCallback > > > > >");
-    const NTSTATUS status = TakeMxCallback();
-    PTNT_TRACE(TRC_INFO, function, "> > > > > MxCallback(0x%08x)", static_cast<unsigned>(status));
-}
-
-void ReleaseMxCallbackTraced(const char* function)
-{
-    PTNT_TRACE(TRC_INFO, function, "MxCallback < < < < <");
-    ReleaseMxCallback();
-    PTNT_TRACE(TRC_INFO, function, "< < < < < MxCallback");
-}
-
 TRANDEV g_trandev[1];
 std::string g_RegPath; // empty: no path set
 bool g_regPathSet = false;
@@ -537,7 +522,10 @@ LONG CallL2VxDOpen(const std::u16string& name, WORD devId)
                    static_cast<unsigned>(devId));
     PTNT_TRACE(TRC_INFO, "CallL2VxDOpen()", "SyncCallL2...");
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_OPEN, block, sizeof block);
-    PTNT_TRACE(TRC_INFO, "CallL2VxDOpen()", "...returned 0x%08x", static_cast<unsigned>(status));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_INFO, "CallL2VxDOpen()", "...returned 0x%08x.", static_cast<unsigned>(status));
+    else
+        PTNT_TRACE(TRC_INFO, "CallL2VxDOpen()", "...returned 0x%08x", static_cast<unsigned>(status));
     LowMemoryArena::Free(text);
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 4));
     PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
@@ -556,7 +544,10 @@ LONG CallL2VxDClose(LONG l2Handle, WORD devId)
                    static_cast<unsigned>(devId));
     PTNT_TRACE(TRC_INFO, "CallL2VxDClose()", "SyncCallL2...");
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_CLOSE, block, sizeof block);
-    PTNT_TRACE(TRC_INFO, "CallL2VxDClose()", "...returned 0x%08x", static_cast<unsigned>(status));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_INFO, "CallL2VxDClose()", "...returned 0x%08x.", static_cast<unsigned>(status));
+    else
+        PTNT_TRACE(TRC_INFO, "CallL2VxDClose()", "...returned 0x%08x", static_cast<unsigned>(status));
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 4));
     PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
     return result;

@@ -690,6 +690,17 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
     ASSERT_TRUE(ended);
     EXPECT_EQ(Response(*ended), 16);
     ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk); // a ready signal nobody awaits
+    // The awaits take the signals counted so far; the next one pends.
+    ULONG returned = 0;
+    KhOverlapped pending;
+    NTSTATUS awaited = STATUS_SUCCESS;
+    for (int i = 0; i < 20 && awaited == STATUS_SUCCESS; ++i)
+        awaited = KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &pending);
+    ASSERT_EQ(awaited, STATUS_PENDING);
+    CloseUser(user); // the cleanup cancels the await that still pends
+    LARGE_INTEGER wait;
+    wait.QuadPart = RelativeMilliseconds(3000);
+    EXPECT_EQ(KhWaitOverlapped(&pending, &wait, &returned), STATUS_CANCELLED);
 
     const struct
     {
@@ -712,6 +723,15 @@ TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
         {"poll_confirmation", "START_TIM(poll2) "},
         {"poll_confirmation", "LOC_TIMEOUT resp_status=0x9F"},
         {"signal_l4_ready()", "counter new value: 1"},
+        {"QnL4Create()", "Alloc Pool for User-specific Info..."},
+        {"QnL4ScpOpen()", "IRP/Stack=0x"},
+        {"QnL4ScpOpen()", ">>>>>>>>>>MxGlobal(0x00000000)"},
+        {"QnL4ScpOpen()", "<<<<<<<<<<MxGlobal"},
+        {"QnL4AwaitVarneMessage()", "> > > > > MxCallback(0x00000000)"},
+        {"QnL4Cleanup()", "IRP(0x"},
+        {"QnL4Cleanup()", "SET CANCEL!"},
+        {"QnL4Close()", "get all outstanding SCP-RBs..."},
+        {"QnL4Close()", "SCP_close() successful. Close L2-Driver..."},
     };
     for (const auto& line : lines)
         EXPECT_TRUE(fakel2::Eventually([&] { return m_trace.Has(line.function, line.text); }))

@@ -149,6 +149,9 @@ BYTE InLibrary();
 void SetInLibrary(BYTE value);
 NTSTATUS TakeMxCallback(); // the status of the wait for it
 void ReleaseMxCallback();
+// The same with the lock traces of the routines that enter the library ("MxCallback > > > > >").
+void TakeMxCallbackTraced(const char* function);
+void ReleaseMxCallbackTraced(const char* function);
 
 // Layer-2 binding.
 NTSTATUS RegInitKey(const std::u16string& name);
