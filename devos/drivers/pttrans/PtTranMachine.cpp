@@ -754,7 +754,10 @@ void DEV_CONFIRMATION(WORD, BYTE* apb)
     fdl_slots[slot] = nullptr;
     const BYTE status = apb[l2::APB_FDL_ST];
     if (handle == 11)
+    {
+        PTSM_TRACE(kLinkTag, TRC_INFO, "DEV_CONFIRMATION", "FDL_READ_FALUE: confirmation");
         PTSM_TRACE(kLinkTag, TRC_INFO, "DEV_CONFIRMATION", "FDL_READ_FALUE response=%d", status);
+    }
     if (handle == 23)
     {
         request[40] = apb[l2::APB_OWN_ADR];
@@ -841,6 +844,8 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     const WORD seg1 = Rd16(request, SCP_SEG_1);
     if ((service == 11 && seg1 < 31) || (service == 26 && seg1 < 127))
     {
+        if (service == 11)
+            PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "seg_length_1 < sizeof(bus_parameter_block_t)");
         giveBack();
         FdlAnswer(request, 21);
         return;
@@ -871,9 +876,19 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     }
     fdl_slots[slot] = request;
     const LONG answered = CallL2VxDReq(static_cast<ULONG>(l2Handle), apb, 0);
-    PTSM_TRACE(kLinkTag, TRC_INFO, "p_request", "FDL result=%d", static_cast<int>(answered));
+    if (service == 11)
+        PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "FDL_READ_VALUE result=%d", static_cast<int>(answered));
+    else
+        PTSM_TRACE(kLinkTag, TRC_INFO, "p_request", "FDL result=%d", static_cast<int>(answered));
     if (answered == 0)
+    {
+        if (service == 11)
+        {
+            PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "Warten auf FDL_READ_VALUE");
+            PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "p_get_params: response=%d", 0);
+        }
         return; // the confirmation comes through the completion thread
+    }
     fdl_slots[slot] = nullptr;
     WORD response = apb[l2::APB_FDL_ST];
     if (service == 11)
@@ -889,6 +904,8 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     if (service == 26 || service == 40)
         Wr16(request, SCP_FILL_1, apb[l2::APB_FDL_LEN]);
     giveBack();
+    if (service == 11)
+        PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "p_get_params: response=%d", static_cast<int>(response));
     FdlAnswer(request, response);
 }
 
