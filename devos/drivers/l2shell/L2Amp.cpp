@@ -8,6 +8,8 @@
 
 #include <ktrace/KTrace.h>
 
+#include <cstdint>
+
 namespace l2
 {
 namespace
@@ -635,6 +637,7 @@ void amp_withdraw(L2Device* device, ULONG block)
 
 void user_callback(L2Device* device, ULONG block)
 {
+    SBUS_TRACE(TRC_DETAIL, kAmp, "user_callback()", "User event\n");
     const USHORT usr = Get16(device->memory + block, APB_USR);
     const ULONG index = (usr >> 5) & 0xFFF;
     if ((usr & 0x1F) != device->adapterIndex || index >= device->elementCount)
@@ -758,6 +761,8 @@ void amp_interrupt(L2Device* device)
 
 void l2_int_handler(L2Device* device)
 {
+    SBUS_TRACE(TRC_DETAIL, kAmp, "l2_int_handler()", "device  0x%8x\n",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(device)));
     device->intsPending = 0;
     if (device->softwareIntEnable == 0)
         return;
@@ -1298,6 +1303,8 @@ ULONG sap_deactivate(L2Device* device, const SapEntry& entry)
     const ULONG status = device->l2_online_status;
     if (status == 1 || status == 3 || status == 5)
         amp_sap_deactivate(device, entry.sap);
+    else
+        SBUS_TRACE(TRC_DETAIL, kAmp, "sap_deactivate()", "l2_online_status = 0x%8x\n", static_cast<unsigned>(status));
     return 0;
 }
 

@@ -220,12 +220,17 @@ LONG CardBusPowerUp(L2Device* device)
         SetControl(device, 0, 1);
         return static_cast<LONG>(L2_ERR_POWER_UP);
     }
+    SBUS_TRACE(TRC_DETAIL, kHw, "hw_power_up()", "Reset starts");
     CardBusReset(device);
+    SBUS_TRACE(TRC_DETAIL, kHw, "hw_power_up()", "Reset ends");
     SetControl(device, 0x40, 0);
     WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + 4), 125);
     SetControl(device, 0, 0xFFFF0020u);
     ReadVersion(device);
-    return check_dpram(device, 0x3F000);
+    SBUS_TRACE(TRC_DETAIL, kHw, "hw_power_up()", "check_dpram starts");
+    const LONG tested = check_dpram(device, 0x3F000);
+    SBUS_TRACE(TRC_DETAIL, kHw, "hw_power_up()", "check_dpram ends");
+    return tested;
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <ktrace/KTrace.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <tuple>
 
@@ -69,6 +70,8 @@ bool InDelivery(const L2Device* device, const Iop* iop)
 
 void uninit_iop(L2Device* device, Iop* iop)
 {
+    SBUS_TRACE(TRC_DETAIL, kDrv, "uninit_iop()", "iop_b  0x%08x\n",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(iop)));
     Channel& channel = device->channels[iop->channel];
     const auto index = static_cast<USHORT>(iop - device->elements.data());
     std::erase(channel.requests, index);
@@ -1410,10 +1413,12 @@ LONG drv_request(L2Device* device, ULONG handle, ULONG address, IRP* irp)
     iop->caller_byte = apb[APB_HANDLE];
     Put16(apb, APB_USR, iop->iop_id);
     int result = 0;
+    const unsigned apbAddress = static_cast<unsigned>(address);
     switch (apb[APB_OPCODE])
     {
     case L2_FLC_REQUEST:
         iop->req_fc = apb[APB_REQ_FC];
+        SBUS_TRACE(TRC_DETAIL, kDrv, "drv_request()", "flc_request 0x%02x apb 0x%8x\n", apb[APB_REQ_FC], apbAddress);
         result = flc_request(device, iop, apb);
         break;
     case L2_FMA_REQUEST:
@@ -1439,14 +1444,20 @@ LONG drv_request(L2Device* device, ULONG handle, ULONG address, IRP* irp)
         break;
     default:
         iop->req_fc = apb[APB_REQ_FC];
+        SBUS_TRACE(TRC_DETAIL, kDrv, "drv_request()", "opcode =  0x%02x, req_fc 0x%02x apb 0x%8x\n", apb[APB_OPCODE],
+                   apb[APB_REQ_FC], apbAddress);
         result = device->l2_online_status == 1 ? drv_l2_req(device, iop) : drv_reject(device, iop);
         break;
     }
     if (result == 0)
+    {
+        SBUS_TRACE(TRC_DETAIL, kDrv, "drv_request()", "L2_NOT_DIR_CON\n");
         return L2_NOT_DIR_CON;
+    }
     Put16(apb, APB_USR, iop->saved_usr);
     ExportOpcode(apb, dialect);
     uninit_iop(device, iop);
+    SBUS_TRACE(TRC_DETAIL, kDrv, "drv_request()", "L2_DIR_CON\n");
     return L2_DIR_CON;
 }
 
@@ -1540,15 +1551,23 @@ void put_callback(Iop* iop, L2Device* device, int priority)
     const auto index = static_cast<USHORT>(iop - device->elements.data());
     iop->queued = true;
     if (priority == 1)
+    {
+        SBUS_TRACE(TRC_DETAIL, kDrv, "put_callback()", "apb 0x%8x high prior", static_cast<unsigned>(iop->apb));
         device->cbMain.push_front(index);
+    }
     else if (priority == 0 && device->cbBusy == 1)
     {
+        SBUS_TRACE(TRC_DETAIL, kDrv, "put_callback()", "apb 0x%8x delayed", static_cast<unsigned>(iop->apb));
         device->cbDelayed.push_back(index);
         if (device->cbDelayed.size() == 1)
             drv_start_timer(device, 7, 0);
     }
     else
+    {
+        if (priority == 0)
+            SBUS_TRACE(TRC_DETAIL, kDrv, "put_callback()", "apb 0x%8x", static_cast<unsigned>(iop->apb));
         device->cbMain.push_back(index);
+    }
     kick_callback_thread(device->pldi);
 }
 
@@ -1565,6 +1584,7 @@ int exec_callback(L2Device* device)
         iop->queued = false;
         if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
         {
+            SBUS_TRACE(TRC_DETAIL, kDrv, "exec_callback()", "CallBack Opcode 0x%02x aufrufen\n", apb[APB_OPCODE]);
             Put16(apb, APB_USR, iop->saved_usr);
             ExportOpcode(apb, iop->dialect);
         }
@@ -1773,13 +1793,18 @@ void resubmit_channel_requests(L2Device* device, Channel& channel)
 
 LONG drv_start(L2Device* device)
 {
+    SBUS_TRACE(TRC_DETAIL, kDrv, "drv_start()", "starts\n");
     if (device->l2_online_status == 0)
+    {
+        SBUS_TRACE(TRC_DETAIL, kDrv, "drv_start()", "driver OFFLINE\n");
         return 0;
+    }
     if (device->l2_online_status != 2)
         device->l2_online_status = 4;
     if (device_start(device) != 0)
     {
         set_l2_status(device, L2_ERR_MACHINE, 7);
+        SBUS_TRACE(TRC_WARNING, kDrv, "drv_start()", "ends with device_start error\n");
         return static_cast<LONG>(L2_ERR_MACHINE_START);
     }
     const ULONG status = device->l2_online_status;
@@ -1802,6 +1827,7 @@ LONG drv_start(L2Device* device)
     // bus start is confirmed.
     if (device->l2_online_status == 3 || device->l2_online_status == 5)
         ring_reached(device);
+    SBUS_TRACE(TRC_DETAIL, kDrv, "drv_start()", "ends with success\n");
     return 0;
 }
 
@@ -1871,6 +1897,7 @@ void set_l2_status(L2Device* device, ULONG error, ULONG state)
 
 void start_timeout(L2Device* device)
 {
+    SBUS_TRACE(TRC_DETAIL, kDrv, "start_timeout()", "start_timeout\n");
     ULONG error = 0;
     if (device->l2_online_status == 3)
         error = L2_ERR_START_TIMEOUT;
@@ -1920,9 +1947,13 @@ BYTE build_lifelist(L2Device* device, bool start)
         {
             device->liveMode = 2;
             drv_start_timer(device, 5, 0);
+            SBUS_TRACE(TRC_DETAIL, kDrv, "build_lifelist()", "Slave Poll starts");
         }
         else
+        {
             device->liveMode = 1;
+            SBUS_TRACE(TRC_DETAIL, kDrv, "build_lifelist()", "lifelist starts");
+        }
     }
     else
     {
@@ -1961,6 +1992,7 @@ BYTE build_lifelist(L2Device* device, bool start)
         device->liveMode = 0;
         if (!start)
             EndOfLivePoll(device, 0);
+        SBUS_TRACE(TRC_DETAIL, kDrv, "build_lifelist()", "Lifelist ends successfully");
         return 0;
     }
     if (device->l2_online_status == 1 && !card_failed(device))
@@ -1970,6 +2002,8 @@ BYTE build_lifelist(L2Device* device, bool start)
         Put16(block, APB_USR, static_cast<USHORT>(device->adapterIndex));
         block[APB_REM_ADR] = device->liveIndex;
         block[APB_REQ_FC] = L2_FDL_STATUS;
+        SBUS_TRACE(TRC_DETAIL, kDrv, "build_lifelist()", "FDL Status adr %3d mode %1d", device->liveIndex,
+                   static_cast<int>(device->liveMode));
         if (amp_request(device, L2_LIVE_BLOCK) == 0)
             return 0;
     }

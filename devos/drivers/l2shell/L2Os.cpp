@@ -389,17 +389,23 @@ void TimerDpc(KDPC*, PVOID context, PVOID, PVOID)
         return;
     }
     KeAcquireSpinLockAtDpcLevel(&block->worker.lock);
-    if (KeReadStateSemaphore(&block->worker.semaphore) > 0)
+    const bool missed = KeReadStateSemaphore(&block->worker.semaphore) > 0;
+    if (missed)
         ++block->missed;
     else
         KeReleaseSemaphore(&block->worker.semaphore, 0, 1, FALSE);
     KeReleaseSpinLockFromDpcLevel(&block->worker.lock);
+    if (missed)
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "TimerDpc()", "Request Timer Dpc Nr.%d. NOT scheduled", block->number);
+    else
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "TimerDpc()", "Request Timer Dpc Nr.%d.scheduled", block->number);
 }
 
 void DpcThreadTimer(PVOID context)
 {
     auto* block = static_cast<TimerBlock*>(context);
     Pldi* pldi = block->pldi;
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "DpcThreadTimer()", "Timer DpcThread() f\u00fcr Timer %d", block->number);
     for (;;)
     {
         KIRQL irql;
@@ -419,7 +425,16 @@ void DpcThreadTimer(PVOID context)
         if (block->state != 2 || status == 0 || status == 6)
         {
             unblocking(device, 2);
+            SBUS_TRACE(TRC_DETAIL, kWinNt, "DpcThreadTimer()", "Timeout Nr %d NOT handled", block->number);
             continue;
+        }
+        if ((trc_level() & TRC_DETAIL) != 0)
+        {
+            LARGE_INTEGER frequency;
+            const LONGLONG now = KeQueryPerformanceCounter(&frequency).QuadPart;
+            const LONGLONG perMs = frequency.QuadPart / 1000;
+            SBUS_TRACE(TRC_DETAIL, kWinNt, "DpcThreadTimer()", "Timeout Nr %d handled, time = %d", block->number,
+                       static_cast<int>(perMs > 0 ? (now - block->stamp) / perMs : 0));
         }
         block->state = 0;
         if (block->number == 7)
@@ -462,15 +477,24 @@ void kick_callback_thread(Pldi* pldi)
 void Cb_Thread(PVOID context)
 {
     auto* pldi = static_cast<Pldi*>(context);
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "Cb_Thread()", "Cb_Thread started");
     for (;;)
     {
-        if (TakeCounter(&pldi->cbThread, false) == 0)
+        if (const USHORT kicks = TakeCounter(&pldi->cbThread, false); kicks != 0)
+        {
+            SBUS_TRACE(TRC_DETAIL, kWinNt, "Cb_Thread()", "noch was zu tun, count = %d", kicks);
+        }
+        else
+        {
+            SBUS_TRACE(TRC_DETAIL, kWinNt, "Cb_Thread()", "Callback Wait : ");
             KeWaitForSingleObject(&pldi->cbThread.semaphore, Executive, KernelMode, FALSE, nullptr);
+        }
         if (pldi->openCount == 0)
             EndThread();
         L2Device* device = pldi->context;
         blocking(device, 2);
-        TakeCounter(&pldi->cbThread, true);
+        const USHORT count = TakeCounter(&pldi->cbThread, true);
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "Cb_Thread()", " count = %d", count);
         if (exec_callback(device) != 0)
             unblocking(device, 2);
     }
@@ -479,8 +503,12 @@ void Cb_Thread(PVOID context)
 void DpcThreadIsr(PVOID context)
 {
     auto* pldi = static_cast<Pldi*>(context);
+    SBUS_TRACE(TRC_DETAIL, kWinNt, "DpcThreadIsr()", "Interrupt DpcThread()");
     for (;;)
     {
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "DpcThreadIsr()", "Interrupt Wait : ints_pending = %d : SemaphoreCount = %d",
+                   pldi->context != nullptr ? static_cast<int>(pldi->context->intsPending) : 0,
+                   static_cast<int>(KeReadStateSemaphore(&pldi->isrThread.semaphore)));
         KeWaitForSingleObject(&pldi->isrThread.semaphore, Executive, KernelMode, FALSE, nullptr);
         if (pldi->openCount == 0)
             EndThread();
@@ -495,6 +523,7 @@ void DpcThreadIsr(PVOID context)
         if (device->intsPending <= 0 || pldi->interruptConnected != 1)
             continue;
         blocking(device, 2);
+        SBUS_TRACE(TRC_ERROR, kWinNt, "DpcThreadIsr()", "Start Interrupt-Service");
         l2_int_handler(device);
         if (device->l2_online_status != 0)
         {
@@ -504,9 +533,17 @@ void DpcThreadIsr(PVOID context)
                 WRITE_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->control + 10), 8);
         }
         if (pldi->interruptConnected == 1 && pldi->interrupt != nullptr)
+        {
+            SBUS_TRACE(TRC_DETAIL, kWinNt, "DpcThreadIsr()", "pci_eoi is coming");
             KeSynchronizeExecution(pldi->interrupt, EndOfInterrupt, device);
+        }
+        else
+        {
+            SBUS_TRACE(TRC_DETAIL, kWinNt, "DpcThreadIsr()", "no pci_eoi");
+        }
         if (exec_callback(device) != 0)
             unblocking(device, 2);
+        SBUS_TRACE(TRC_DETAIL, kWinNt, "DpcThreadIsr()", "End Interrupt-Service");
     }
 }
 

@@ -75,7 +75,11 @@ void T_TimeCop(PVOID)
     {
         status = KeWaitForMultipleObjects(3, objects, WaitAny, Executive, KernelMode, FALSE, nullptr);
         if (status < STATUS_WAIT_0 || status > STATUS_WAIT_0 + 2 || !g_workers.timerRunning)
+        {
+            trc_driver_print("T_TimeCop()", TRC_INFO, kWorkerTag, __FILE__, __LINE__, "STOP cause of Status=0x%08x",
+                             static_cast<unsigned>(status));
             break;
+        }
         OsTakeCallback();
         const bool saved = OsInProtocolWork();
         OsSetInProtocolWork(true);
@@ -164,11 +168,11 @@ void RunCompletion(void* context)
     }
 }
 
-bool WaitForThread(HANDLE_THREAD thread)
+NTSTATUS WaitForThread(HANDLE_THREAD thread)
 {
     LARGE_INTEGER limit;
     limit.QuadPart = RelativeMilliseconds(10000);
-    return KhWaitForThread(thread, &limit) == STATUS_SUCCESS;
+    return KhWaitForThread(thread, &limit);
 }
 } // namespace
 
@@ -229,9 +233,13 @@ LONG KillWorkerThreads()
                          "Signal T_TimeCop to be unloaded ...");
         g_workers.timerRunning = false;
         KeSetEvent(&g_workers.stopEvent, IO_NO_INCREMENT, FALSE);
+        trc_driver_print("KillWorkerThreads()", TRC_INFO, kWorkerTag, __FILE__, __LINE__, "Awaiting T_TimeCop ...");
         // A stop that is not acknowledged within 10 s is not waited for longer; the thread
         // is then left to end by itself.
-        if (WaitForThread(g_workers.timerThread))
+        const NTSTATUS status = WaitForThread(g_workers.timerThread);
+        trc_driver_print("KillWorkerThreads()", TRC_INFO, kWorkerTag, __FILE__, __LINE__,
+                         "Wait satisfied with Status=0x%08x", static_cast<unsigned>(status));
+        if (status == STATUS_SUCCESS)
             KhCloseThread(g_workers.timerThread);
         g_workers.timerThread = nullptr;
     }
@@ -239,7 +247,7 @@ LONG KillWorkerThreads()
     {
         g_workers.completionRunning = false;
         KeReleaseSemaphore(&g_workers.semaphore, IO_NO_INCREMENT, 1, FALSE);
-        if (WaitForThread(g_workers.completionThread))
+        if (WaitForThread(g_workers.completionThread) == STATUS_SUCCESS)
             KhCloseThread(g_workers.completionThread);
         g_workers.completionThread = nullptr;
     }

@@ -276,14 +276,17 @@ void PtProtocol::Tarvic_NoState(BYTE octet)
     switch (octet)
     {
     case PT_SD1:
+        PT_TRACE("Tarvic_NoState", "State SD1");
         m_rcvState = 1;
         m_sd1Count = 0;
         break;
     case PT_SD2:
+        PT_TRACE("Tarvic_NoState", "State SD2");
         m_rcvState = 2;
         m_sd2Count = 0;
         break;
     case PT_SD4:
+        PT_TRACE("Tarvic_NoState", "State SD4");
         m_rcvState = 3;
         m_sd4Count = 0;
         if (!m_multi)
@@ -307,7 +310,15 @@ void PtProtocol::Tarvic_NoState(BYTE octet)
         else if (wCurrentState == MS_PASS_TOKEN || wCurrentState == MS_AWAIT_STATUS_RESPONSE ||
                  wCurrentState == MS_AWAIT_DATA_RESPONSE || wCurrentState == MS_USE_TOKEN)
         {
-            PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED !");
+            // Each state the token surprises has its own line.
+            if (wCurrentState == MS_PASS_TOKEN)
+                PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED !");
+            else if (wCurrentState == MS_AWAIT_STATUS_RESPONSE)
+                PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED #2 !");
+            else if (wCurrentState == MS_AWAIT_DATA_RESPONSE)
+                PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED #3 !");
+            else
+                PT_TRACE("Tarvic_NoState", "WARNING: UNEXPECTED TOKEN RECEIVED #4 !");
             drv_stop_timer(kTimerAwaitStatus);
             drv_stop_timer(kTimerAwaitPoll);
             drv_stop_timer(kTimerAwaitData);
@@ -316,6 +327,7 @@ void PtProtocol::Tarvic_NoState(BYTE octet)
         }
         break;
     case PT_SC:
+        PT_TRACE("Tarvic_NoState", "State None");
         m_rcvState = 0;
         Process_SC();
         break;
@@ -473,10 +485,13 @@ ULONG PtProtocol::GetRcvCount() const
     switch (m_rcvState)
     {
     case 1:
+        PT_TRACE("GetRcvCount", "SD1 Count  = %d", static_cast<int>(m_sd1Count));
         return m_sd1Count;
     case 2:
+        PT_TRACE("GetRcvCount", "SD2 Count  = %d", static_cast<int>(m_sd2Count));
         return m_sd2Count;
     case 3:
+        PT_TRACE("GetRcvCount", "SD4 Count  = %d", static_cast<int>(m_sd4Count));
         return m_sd4Count;
     default:
         return 0;

@@ -13,6 +13,7 @@
 #include <ktrace/KTrace.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace pttrans
@@ -135,6 +136,7 @@ void T_TimeCop(PVOID context)
     LARGE_INTEGER interval;
     interval.QuadPart = RelativeMilliseconds(ldi->timer_period);
     PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "Enter Loop (Timer=%lld)", static_cast<long long>(interval.QuadPart));
+    PTNT_TRACE(TRC_INFO, "T_TimeCop()", "IRQL=%u", static_cast<unsigned>(KeGetCurrentIrql()));
     NTSTATUS status = STATUS_SUCCESS;
     while (timer_loop == 1)
     {
@@ -142,7 +144,10 @@ void T_TimeCop(PVOID context)
         if (status != STATUS_TIMEOUT)
         {
             timer_loop = 0;
-            PTNT_TRACE(TRC_INFO, "T_TimeCop()", "STOP cause of Status=0x%08x", static_cast<unsigned>(status));
+            if (IsNamedDeviceBuild())
+                PTNT_TRACE(TRC_INFO, "T_TimeCop()", "STOP cause of Status=0x%08x.", static_cast<unsigned>(status));
+            else
+                PTNT_TRACE(TRC_INFO, "T_TimeCop()", "STOP cause of Status=0x%08x", static_cast<unsigned>(status));
             break;
         }
         if (InLibrary() != 0)
@@ -159,7 +164,10 @@ void T_TimeCop(PVOID context)
         SetInLibrary(saved);
         ReleaseMxCallback();
     }
-    PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "... terminating (0x%08x)", static_cast<unsigned>(status));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "... terminating (0x%08x).", static_cast<unsigned>(status));
+    else
+        PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "... terminating (0x%08x)", static_cast<unsigned>(status));
 }
 
 completion_element* TakeElement(LDI* ldi)
@@ -183,6 +191,7 @@ void T_Completion(PVOID context)
     auto* ldi = static_cast<LDI*>(context);
     if (IsNamedDeviceBuild())
         PTNT_TRACE(TRC_INFO, "T_Completion()", "Priority raised.");
+    PTNT_TRACE(TRC_INFO, "T_Completion()", "IRQL=%u", static_cast<unsigned>(KeGetCurrentIrql()));
     NTSTATUS status = STATUS_SUCCESS;
     while (completion_loop == 1)
     {
@@ -196,16 +205,24 @@ void T_Completion(PVOID context)
             completion_loop = 0;
             break;
         }
+        PTNT_TRACE(TRC_INFO, "T_Completion()", "Wait satisfied(0x%08x); get queue element.",
+                   static_cast<unsigned>(status));
         completion_element* element = TakeElement(ldi);
         if (element == nullptr)
         {
             PTNT_TRACE(TRC_ERROR, "T_Completion()", "THERE SHOULD HAVE BEEN SOMETHING IN THE QUEUE!");
             continue;
         }
+        PTNT_TRACE(TRC_INFO, "T_Completion()", "Element(%d,%d,0x%x)", element->dev_id,
+                   static_cast<int>(element->apb_type), static_cast<unsigned>(LowMemoryArena::Address32(element->apb)));
         CompletionHelper(element->dev_id, element->apb_type, element->apb);
+        PTNT_TRACE(TRC_INFO, "T_Completion()", "free Element");
         ExFreePool(element);
     }
-    PTNT_TRACE(TRC_DETAIL, "T_Completion()", "... terminating (0x%08x)", static_cast<unsigned>(status));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_DETAIL, "T_Completion()", "... terminating (0x%08x).", static_cast<unsigned>(status));
+    else
+        PTNT_TRACE(TRC_DETAIL, "T_Completion()", "... terminating (0x%08x)", static_cast<unsigned>(status));
 }
 } // namespace
 
@@ -497,7 +514,18 @@ LONG CallL2VxDOpen(const std::u16string& name, WORD devId)
     std::copy(name.begin(), name.end(), text);
     BYTE block[8] = {};
     Wr32(block, 0, LowMemoryArena::Address32(text));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---START: profile=%s. dev_id=%u.", Narrow(name).c_str(),
+                   static_cast<unsigned>(devId));
+    else
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---START: profile=%s dev_id=%u", Narrow(name).c_str(),
+                   static_cast<unsigned>(devId));
+    PTNT_TRACE(TRC_INFO, "CallL2VxDOpen()", "SyncCallL2...");
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_OPEN, block, sizeof block);
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_INFO, "CallL2VxDOpen()", "...returned 0x%08x.", static_cast<unsigned>(status));
+    else
+        PTNT_TRACE(TRC_INFO, "CallL2VxDOpen()", "...returned 0x%08x", static_cast<unsigned>(status));
     LowMemoryArena::Free(text);
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 4));
     PTNT_TRACE(TRC_DETAIL, "CallL2VxDOpen()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
@@ -508,7 +536,18 @@ LONG CallL2VxDClose(LONG l2Handle, WORD devId)
 {
     BYTE block[8] = {};
     Wr16(block, 0, static_cast<WORD>(l2Handle));
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---START: l2_handle=%ld. dev_id=%u.", static_cast<long>(l2Handle),
+                   static_cast<unsigned>(devId));
+    else
+        PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---START: l2_handle=%ld dev_id=%u", static_cast<long>(l2Handle),
+                   static_cast<unsigned>(devId));
+    PTNT_TRACE(TRC_INFO, "CallL2VxDClose()", "SyncCallL2...");
     const NTSTATUS status = SyncCallL2(devId, IOCTL_L2_CLOSE, block, sizeof block);
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_INFO, "CallL2VxDClose()", "...returned 0x%08x.", static_cast<unsigned>(status));
+    else
+        PTNT_TRACE(TRC_INFO, "CallL2VxDClose()", "...returned 0x%08x", static_cast<unsigned>(status));
     const LONG result = status < 0 ? -1 : static_cast<LONG>(Rd32(block, 4));
     PTNT_TRACE(TRC_DETAIL, "CallL2VxDClose()", "---END: L2-ret=0x%08x", static_cast<unsigned>(result));
     return result;
@@ -568,7 +607,10 @@ LONG CallL2VxDReq(ULONG requestWord, BYTE* apb, WORD devId)
 
 NTSTATUS QnL4Completion(DEVICE_OBJECT*, IRP* irp, PVOID context)
 {
-    PTNT_TRACE(TRC_DETAIL, "QnL4Completion()", "---COMPLETION---");
+    PTNT_TRACE(TRC_DETAIL, "QnL4Completion()", "---COMPLETION--- (IRP=0x%x/LDI=0x%x/pContext=0x%x)",
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(irp)),
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(GlobalLdi())),
+               static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(context)));
     auto* entry = static_cast<TRANDEV*>(context);
     if (entry == nullptr)
     {
@@ -651,9 +693,17 @@ void wait_for_rb(SHORT, UserInfo* user)
     PTNT_TRACE(TRC_INFO, "wait_for_rb()", "**** WAIT FOR RB FOR User=0x%p ****", static_cast<void*>(user));
     const BYTE saved = InLibrary();
     SetInLibrary(0);
-    ReleaseMxCallback();
-    KeWaitForSingleObject(&user->user_sem, Executive, KernelMode, FALSE, nullptr);
-    TakeMxCallback();
+    ReleaseMxCallbackTraced("wait_for_rb()");
+    PTNT_TRACE(TRC_INFO, "wait_for_rb()", "Await User Semaphore... (%d)",
+               static_cast<int>(KeReadStateSemaphore(&user->user_sem)));
+    const NTSTATUS status = KeWaitForSingleObject(&user->user_sem, Executive, KernelMode, FALSE, nullptr);
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_INFO, "wait_for_rb()", "...satisfied with Status=0x%08x (%d).", static_cast<unsigned>(status),
+                   static_cast<int>(KeReadStateSemaphore(&user->user_sem)));
+    else
+        PTNT_TRACE(TRC_INFO, "wait_for_rb()", "...satisfied with Status=0x%08x (%d)", static_cast<unsigned>(status),
+                   static_cast<int>(KeReadStateSemaphore(&user->user_sem)));
+    TakeMxCallbackTraced("wait_for_rb()");
     SetInLibrary(saved);
     PTNT_TRACE(TRC_INFO, "wait_for_rb()", "**** WAIT FOR RB FINISHED ****");
 }
@@ -667,10 +717,18 @@ void signal_l4_ready(SHORT, UserInfo* user)
     }
     if (user->closing != 0)
     {
+        PTNT_TRACE(TRC_INFO, "signal_l4_ready()", "Sync User: Release User Semaphore... (%d)",
+                   static_cast<int>(KeReadStateSemaphore(&user->user_sem)));
         KeReleaseSemaphore(&user->user_sem, 0, 1, FALSE);
+        if (IsNamedDeviceBuild())
+            PTNT_TRACE(TRC_INFO, "signal_l4_ready()", "...done (%d).",
+                       static_cast<int>(KeReadStateSemaphore(&user->user_sem)));
+        else
+            PTNT_TRACE(TRC_INFO, "signal_l4_ready()", "...done (%d)",
+                       static_cast<int>(KeReadStateSemaphore(&user->user_sem)));
         return;
     }
-    TakeMxCallback();
+    TakeMxCallbackTraced("signal_l4_ready()");
     IRP* irp = nullptr;
     if (user->async_pending != 0)
     {
@@ -687,8 +745,10 @@ void signal_l4_ready(SHORT, UserInfo* user)
     {
         PTNT_TRACE(TRC_WARNING, "signal_l4_ready()", "User=0x%p: no pending IRP", static_cast<void*>(user));
         ++user->packets_to_report;
+        PTNT_TRACE(TRC_WARNING, "signal_l4_ready()", "counter new value: %d",
+                   static_cast<int>(user->packets_to_report));
     }
-    ReleaseMxCallback();
+    ReleaseMxCallbackTraced("signal_l4_ready()");
     if (irp != nullptr)
     {
         PTNT_TRACE(TRC_INFO, "signal_l4_ready()", "complete async IRP(=0x%p) NOW!", static_cast<void*>(irp));
@@ -702,15 +762,27 @@ void sleep(ULONG milliseconds)
 {
     const BYTE saved = InLibrary();
     SetInLibrary(0);
-    ReleaseMxCallback();
+    ReleaseMxCallbackTraced("sleep()");
     LARGE_INTEGER interval;
     interval.QuadPart = RelativeMilliseconds(milliseconds);
     KeDelayExecutionThread(KernelMode, FALSE, &interval);
-    TakeMxCallback();
+    TakeMxCallbackTraced("sleep()");
     SetInLibrary(saved);
 }
 
 // --- Worker threads -------------------------------------------------------------------------
+
+namespace
+{
+void TraceWaitSatisfied(NTSTATUS status)
+{
+    if (IsNamedDeviceBuild())
+        PTNT_TRACE(TRC_INFO, "KillWorkerThreads()", "Wait satisfied with Status=0x%08x.",
+                   static_cast<unsigned>(status));
+    else
+        PTNT_TRACE(TRC_INFO, "KillWorkerThreads()", "Wait satisfied with Status=0x%08x", static_cast<unsigned>(status));
+}
+} // namespace
 
 NTSTATUS InitializeWorkerThreads(LDI* ldi)
 {
@@ -761,7 +833,8 @@ LONG KillWorkerThreads(LDI* ldi)
         ldi->timer_running = 0;
         PTNT_TRACE(TRC_INFO, "KillWorkerThreads()", "Signal T_TimeCop to be unloaded ...");
         KeSetEvent(&ldi->timer_stop_event, 0, FALSE);
-        KhWaitForThread(ldi->timer_object, nullptr);
+        PTNT_TRACE(TRC_INFO, "KillWorkerThreads()", "Awaiting T_TimeCop ...");
+        TraceWaitSatisfied(KhWaitForThread(ldi->timer_object, nullptr));
         KhCloseThread(ldi->timer_object);
         ldi->timer_object = nullptr;
     }
@@ -770,7 +843,8 @@ LONG KillWorkerThreads(LDI* ldi)
         ldi->completion_running = 0;
         PTNT_TRACE(TRC_INFO, "KillWorkerThreads()", "Signal T_Completion to be unloaded ...");
         KeReleaseSemaphore(&ldi->completion_sem, 0, 1, FALSE);
-        KhWaitForThread(ldi->completion_object, nullptr);
+        PTNT_TRACE(TRC_INFO, "KillWorkerThreads()", "Awaiting T_Completion ...");
+        TraceWaitSatisfied(KhWaitForThread(ldi->completion_object, nullptr));
         KhCloseThread(ldi->completion_object);
         ldi->completion_object = nullptr;
     }
@@ -783,10 +857,10 @@ void CompletionHelper(WORD devId, ULONG apbType, BYTE* apb)
     if (entry == nullptr)
         return;
     // The entry is looked at under MxCallback: an open may be claiming it meanwhile.
-    TakeMxCallback();
+    TakeMxCallbackTraced("CompletionHelper()");
     if (entry->open_count == 0)
     {
-        ReleaseMxCallback();
+        ReleaseMxCallbackTraced("CompletionHelper()");
         return; // nobody uses the device any more: the block is dropped
     }
     if (InLibrary() != 0)
@@ -797,7 +871,7 @@ void CompletionHelper(WORD devId, ULONG apbType, BYTE* apb)
         mpss_treiber(apb, apbType, devId);
         SetInLibrary(0);
     }
-    ReleaseMxCallback();
+    ReleaseMxCallbackTraced("CompletionHelper()");
 }
 
 LONG QueuedCompletions()

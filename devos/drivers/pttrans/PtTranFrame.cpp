@@ -9,6 +9,7 @@
 #include <ktrace/KTrace.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -49,18 +50,37 @@ UserInfo* UserOf(IRP* irp)
     return file != nullptr ? static_cast<UserInfo*>(file->FsContext) : nullptr;
 }
 
-void EnterLibrary()
+unsigned Low32Of(const void* address)
 {
-    KeWaitForSingleObject(&g_LDI->MxGlobal, Executive, KernelMode, FALSE, nullptr);
-    TakeMxCallback();
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address));
+}
+
+// The packet and its stack location, as the user requests trace them on their way in.
+void TraceIrpStack(const char* function, IRP* irp)
+{
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, function, "IRP/Stack=0x%x/0x%x.", Low32Of(irp),
+                   Low32Of(IoGetCurrentIrpStackLocation(irp)));
+    else
+        PTFR_TRACE(TRC_INFO, function, "IRP/Stack=0x%x/0x%x", Low32Of(irp), Low32Of(IoGetCurrentIrpStackLocation(irp)));
+}
+
+void EnterLibrary(const char* function = "QnL4Dispatch()")
+{
+    const NTSTATUS global = KeWaitForSingleObject(&g_LDI->MxGlobal, Executive, KernelMode, FALSE, nullptr);
+    PTFR_TRACE(TRC_INFO, function, ">>>>>>>>>>MxGlobal(0x%08x)", static_cast<unsigned>(global));
+    const NTSTATUS callback = TakeMxCallback();
+    PTFR_TRACE(TRC_INFO, function, ">>>>>>>>>>MxCallback(0x%08x)", static_cast<unsigned>(callback));
     SetInLibrary(1);
 }
 
-void LeaveLibrary()
+void LeaveLibrary(const char* function = "QnL4Dispatch()")
 {
     SetInLibrary(0);
     ReleaseMxCallback();
+    PTFR_TRACE(TRC_INFO, function, "<<<<<<<<<<MxCallback");
     KeReleaseMutex(&g_LDI->MxGlobal, FALSE);
+    PTFR_TRACE(TRC_INFO, function, "<<<<<<<<<<MxGlobal");
 }
 
 void PutResult(IRP* irp, ULONG word, ULONG outputLength, bool zeroRest)
@@ -79,6 +99,7 @@ NTSTATUS Invalid(IRP* irp)
 
 NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
 {
+    TraceIrpStack("QnL4ScpOpen()", irp);
     UserInfo* user = UserOf(irp);
     if (user == nullptr)
         return Complete(irp, STATUS_INVALID_HANDLE);
@@ -94,11 +115,11 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
         name.push_back(static_cast<char16_t>(Rd16(units, i * 2)));
     if (const size_t zero = name.find(u'\0'); zero != std::u16string::npos)
         name.resize(zero);
-    EnterLibrary();
+    EnterLibrary("QnL4ScpOpen()");
     if (!NT_SUCCESS(RegInitKey(name)))
     {
         PutResult(irp, SCP_ERR_NO_PATH, output, true);
-        LeaveLibrary();
+        LeaveLibrary("QnL4ScpOpen()");
         user->cur_irp = nullptr;
         return Complete(irp, STATUS_SUCCESS, 4);
     }
@@ -111,7 +132,7 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
         PTFR_TRACE(TRC_WARNING, "QnL4ScpOpen()", "LoadL2 failed with Code=0x%x", static_cast<unsigned>(error));
         PutResult(irp, error, output, true);
         RegClearKey();
-        LeaveLibrary();
+        LeaveLibrary("QnL4ScpOpen()");
         user->cur_irp = nullptr;
         return Complete(irp, STATUS_SUCCESS, 4);
     }
@@ -128,13 +149,14 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     }
     else
         user->qntHandle = result;
-    LeaveLibrary();
+    LeaveLibrary("QnL4ScpOpen()");
     user->cur_irp = nullptr;
     return Complete(irp, STATUS_SUCCESS, 4);
 }
 
 NTSTATUS QnL4ScpSend(IRP* irp, IO_STACK_LOCATION* stack)
 {
+    TraceIrpStack("QnL4ScpSend()", irp);
     UserInfo* user = UserOf(irp);
     if (user == nullptr)
         return Complete(irp, STATUS_INVALID_HANDLE);
@@ -144,16 +166,16 @@ NTSTATUS QnL4ScpSend(IRP* irp, IO_STACK_LOCATION* stack)
         stack->Parameters.DeviceIoControl.OutputBufferLength < 4)
         return Invalid(irp);
     auto* block = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
-    EnterLibrary();
+    EnterLibrary("QnL4ScpSend()");
     const SHORT result = SCP_send(static_cast<SHORT>(user->qntHandle), input, block);
     PTFR_TRACE(TRC_INFO, "QnL4ScpSend()", "SCP_send=0x%x", static_cast<unsigned>(result));
-    LeaveLibrary();
+    LeaveLibrary("QnL4ScpSend()");
     if (result < 0)
     {
         ULONG number = 0;
-        EnterLibrary();
+        EnterLibrary("QnL4ScpSend()");
         scp_get_errno(static_cast<SHORT>(user->qntHandle), &number, 1);
-        LeaveLibrary();
+        LeaveLibrary("QnL4ScpSend()");
         Wr32(block, 0, number);
     }
     user->cur_irp = nullptr;
@@ -162,6 +184,7 @@ NTSTATUS QnL4ScpSend(IRP* irp, IO_STACK_LOCATION* stack)
 
 NTSTATUS QnL4ScpReceive(IRP* irp, IO_STACK_LOCATION* stack)
 {
+    TraceIrpStack("QnL4ScpReceive()", irp);
     UserInfo* user = UserOf(irp);
     if (user == nullptr)
         return Complete(irp, STATUS_INVALID_HANDLE);
@@ -171,18 +194,18 @@ NTSTATUS QnL4ScpReceive(IRP* irp, IO_STACK_LOCATION* stack)
     const ULONG size = std::max(output, stack->Parameters.DeviceIoControl.InputBufferLength);
     if (buffer == nullptr || output == 0 || user->qntHandle < 0 || size < 4 || Rd16(buffer, 2) != 0)
         return Invalid(irp);
-    EnterLibrary();
+    EnterLibrary("QnL4ScpReceive()");
     WORD count = 0;
     const SHORT result = SCP_receive(static_cast<SHORT>(user->qntHandle), &count, output, buffer);
     PTFR_TRACE(TRC_INFO, "QnL4ScpReceive()", "SCP_receive=0x%x (BytesRet=%d)", static_cast<unsigned>(result), count);
-    LeaveLibrary();
+    LeaveLibrary("QnL4ScpReceive()");
     ULONG_PTR information = count;
     if (result < 0)
     {
         ULONG number = 0;
-        EnterLibrary();
+        EnterLibrary("QnL4ScpReceive()");
         scp_get_errno(static_cast<SHORT>(user->qntHandle), &number, 1);
-        LeaveLibrary();
+        LeaveLibrary("QnL4ScpReceive()");
         if (output < 4)
             return Invalid(irp);
         Wr32(buffer, 0, number);
@@ -194,10 +217,11 @@ NTSTATUS QnL4ScpReceive(IRP* irp, IO_STACK_LOCATION* stack)
 
 NTSTATUS QnL4AwaitVarneMessage(IRP* irp)
 {
+    TraceIrpStack("QnL4AwaitVarneMessage()", irp);
     UserInfo* user = UserOf(irp);
     if (user == nullptr)
         return Complete(irp, STATUS_INVALID_HANDLE);
-    TakeMxCallback();
+    TakeMxCallbackTraced("QnL4AwaitVarneMessage()");
     NTSTATUS status = STATUS_PENDING;
     if (user->async_pending != 0)
     {
@@ -221,21 +245,40 @@ NTSTATUS QnL4AwaitVarneMessage(IRP* irp)
         user->async_pending = 1;
         IoMarkIrpPending(irp);
     }
-    ReleaseMxCallback();
+    ReleaseMxCallbackTraced("QnL4AwaitVarneMessage()");
     return status;
 }
 
 NTSTATUS QnL4Create(IRP* irp)
 {
+    static const char* const kFn = "QnL4Create()";
+    if (g_namedBuild)
+    {
+        PTFR_TRACE(TRC_INFO, kFn, "IRP=0x%x.", Low32Of(irp));
+        PTFR_TRACE(TRC_INFO, kFn, "IRP-Stack=0x%x.", Low32Of(IoGetCurrentIrpStackLocation(irp)));
+    }
+    else
+    {
+        PTFR_TRACE(TRC_INFO, kFn, "IRP=0x%x IRP-Stack=0x%x", Low32Of(irp), Low32Of(IoGetCurrentIrpStackLocation(irp)));
+    }
+    PTFR_TRACE(TRC_INFO, kFn, "Alloc Pool for User-specific Info...");
     const ULONG tag = g_namedBuild ? PoolTag('D', 'd', 'k', ' ') : PoolTag('W', 'd', 'm', ' ');
     auto* memory = ExAllocatePoolWithTag(NonPagedPool, sizeof(UserInfo), tag);
     if (memory == nullptr)
     {
-        PTFR_TRACE(TRC_WARNING, "QnL4Create()", "Could not establish User Transport Info!");
+        PTFR_TRACE(TRC_WARNING, kFn, "Could not establish User Transport Info!");
         return Complete(irp, STATUS_INSUFFICIENT_RESOURCES);
     }
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, kFn, "Initialize User Info (0x%x).", Low32Of(memory));
+    else
+        PTFR_TRACE(TRC_INFO, kFn, "Initialize User Info (0x%x)", Low32Of(memory));
     auto* user = new (memory) UserInfo;
+    PTFR_TRACE(TRC_INFO, kFn, "Initialize Semaphore...");
     KeInitializeSemaphore(&user->user_sem, 0, 64);
+    PTFR_TRACE(TRC_INFO, kFn, "...done.");
+    PTFR_TRACE(TRC_INFO, kFn, "Save Pointer to User Info in File Object (0x%x).",
+               Low32Of(IoGetCurrentIrpStackLocation(irp)->FileObject));
     IoGetCurrentIrpStackLocation(irp)->FileObject->FsContext = user;
     return Complete(irp, STATUS_SUCCESS);
 }
@@ -250,12 +293,14 @@ NTSTATUS QnL4Cleanup(IRP* irp)
         PTFR_TRACE(TRC_INFO, "QnL4Cleanup()", "User=0x%p: no asynchronous request pending.", static_cast<void*>(user));
         return Complete(irp, STATUS_SUCCESS);
     }
-    TakeMxCallback();
+    TakeMxCallbackTraced("QnL4Cleanup()");
     IRP* pending = nullptr;
     if (user->async_pending != 0)
     {
+        PTFR_TRACE(TRC_INFO, "QnL4Cleanup()", "IRP(0x%x) pending ==> CANCEL.", Low32Of(user->async_irp));
         KIRQL irql;
         IoAcquireCancelSpinLock(&irql);
+        PTFR_TRACE(TRC_INFO, "QnL4Cleanup()", "SET CANCEL!");
         // When the I/O manager already runs the cancel routine, that routine completes it.
         if (IoSetCancelRoutine(user->async_irp, nullptr) != nullptr)
         {
@@ -266,7 +311,7 @@ NTSTATUS QnL4Cleanup(IRP* irp)
         user->async_irp = nullptr;
         user->async_pending = 0;
     }
-    ReleaseMxCallback();
+    ReleaseMxCallbackTraced("QnL4Cleanup()");
     if (pending != nullptr)
         QnL4CancelSup(pending);
     return Complete(irp, STATUS_SUCCESS);
@@ -281,18 +326,21 @@ NTSTATUS QnL4Close(IRP* irp)
                static_cast<int>(user->qntHandle));
     user->cur_irp = irp;
     NTSTATUS status = STATUS_SUCCESS;
-    EnterLibrary();
+    EnterLibrary("QnL4Close()");
     if (user->qntHandle >= 0)
     {
         user->closing = 0;
         const auto fd = static_cast<SHORT>(user->qntHandle);
+        PTFR_TRACE(TRC_INFO, "QnL4Close()", "get all outstanding SCP-RBs...");
         WORD count = 0;
         do
         {
             count = 0;
             SCP_receive(fd, &count, 2048, nullptr);
         } while (count != 0);
+        PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_receiveS done.");
         user->closing = 1;
+        PTFR_TRACE(TRC_INFO, "QnL4Close()", "--- CALL SCP_close() ---");
         WORD devId = 0;
         const SHORT result = SCP_close(fd, &devId);
         PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_close=0x%x", static_cast<unsigned>(result));
@@ -303,9 +351,12 @@ NTSTATUS QnL4Close(IRP* irp)
             status = STATUS_UNSUCCESSFUL;
         }
         else
+        {
+            PTFR_TRACE(TRC_INFO, "QnL4Close()", "SCP_close() successful. Close L2-Driver...");
             L2DriverCloseObject(devId);
+        }
     }
-    LeaveLibrary();
+    LeaveLibrary("QnL4Close()");
     PTFR_TRACE(TRC_INFO, "QnL4Close()", "User=0x%p: KILL IT NOW", static_cast<void*>(user));
     IoGetCurrentIrpStackLocation(irp)->FileObject->FsContext = nullptr;
     user->~UserInfo();
@@ -506,11 +557,13 @@ namespace
 NTSTATUS SetUpLibrary()
 {
     L2DriverTableInit();
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "L2DriverTableInit() complete!");
     if (sulvic_init() != 0)
     {
         PTFR_TRACE(TRC_ERROR, "QnL4AddDevice()", "Error during sulvic_init()!");
         return STATUS_INSUFFICIENT_RESOURCES;
     }
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "sulvic_init() complete!");
     return STATUS_SUCCESS;
 }
 
@@ -548,13 +601,25 @@ void SetInLibrary(BYTE value)
 {
     g_InLibrary.store(value);
 }
-void TakeMxCallback()
+NTSTATUS TakeMxCallback()
 {
-    KeWaitForSingleObject(&g_LDI->MxCallback, Executive, KernelMode, FALSE, nullptr);
+    return KeWaitForSingleObject(&g_LDI->MxCallback, Executive, KernelMode, FALSE, nullptr);
 }
 void ReleaseMxCallback()
 {
     KeReleaseMutex(&g_LDI->MxCallback, FALSE);
+}
+void TakeMxCallbackTraced(const char* function)
+{
+    PTFR_TRACE(TRC_INFO, function, "MxCallback > > > > >");
+    const NTSTATUS status = TakeMxCallback();
+    PTFR_TRACE(TRC_INFO, function, "> > > > > MxCallback(0x%08x)", static_cast<unsigned>(status));
+}
+void ReleaseMxCallbackTraced(const char* function)
+{
+    PTFR_TRACE(TRC_INFO, function, "MxCallback < < < < <");
+    ReleaseMxCallback();
+    PTFR_TRACE(TRC_INFO, function, "< < < < < MxCallback");
 }
 bool IsNamedDeviceBuild()
 {
@@ -587,6 +652,7 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
         PTFR_TRACE(TRC_ERROR, "QnL4AddDevice()", "Error creating Device.");
         return status;
     }
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "Device Object created.");
     auto* ldi = new (device->DeviceExtension) LDI;
     ldi->self = device;
     status = QnL4_RegisterIf(physicalDevice, ldi);
@@ -597,7 +663,9 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
         IoDeleteDevice(device);
         return status;
     }
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "Mutices and Semaphore ...");
     InitLocks(ldi);
+    PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "...initialized.");
     const bool first = g_LDI == nullptr;
     if (first)
     {
@@ -630,6 +698,8 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
         PTFR_TRACE(TRC_INFO, "QnL4AddDevice()", "Global Timer initialized.");
         TrcSetObjects(driver, device);
     }
+    PTFR_TRACE(TRC_DETAIL, "QnL4AddDevice()", "... return 0x%08x LDI=0x%x/%d Byte",
+               static_cast<unsigned>(STATUS_SUCCESS), Low32Of(ldi), static_cast<int>(sizeof(LDI)));
     return STATUS_SUCCESS;
 }
 
@@ -787,6 +857,7 @@ void QnL4CancelSup(IRP* irp)
 
 void QnL4Cancel(DEVICE_OBJECT*, IRP* irp)
 {
+    TraceIrpStack("QnL4Cancel()", irp);
     UserInfo* user = UserOf(irp);
     if (user == nullptr)
         PTFR_TRACE(TRC_WARNING, "QnL4Cancel()", "UserInfo not found - cancel IRP anyway");
@@ -798,6 +869,10 @@ void QnL4Cancel(DEVICE_OBJECT*, IRP* irp)
     }
     else
         PTFR_TRACE(TRC_WARNING, "QnL4Cancel()", "User=0x%p cancels some IRP.", static_cast<void*>(user));
+    if (g_namedBuild)
+        PTFR_TRACE(TRC_INFO, "QnL4Cancel()", "Just CANCEL IRP-0x%x.", Low32Of(irp));
+    else
+        PTFR_TRACE(TRC_INFO, "QnL4Cancel()", "Just CANCEL IRP-0x%x", Low32Of(irp));
     IoReleaseCancelSpinLock(irp->CancelIrql);
     Complete(irp, STATUS_CANCELLED);
 }
@@ -857,9 +932,12 @@ NTSTATUS PttransDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
         sulvic_exit();
         return status;
     }
+    PTFR_TRACE(TRC_INFO, "DriverEntry()", "Device Object created.");
     auto* ldi = new (device->DeviceExtension) LDI;
     ldi->self = device;
+    PTFR_TRACE(TRC_INFO, "DriverEntry()", "Mutices and Semaphore ...");
     InitLocks(ldi);
+    PTFR_TRACE(TRC_INFO, "DriverEntry()", "...initialized.");
     g_LDI = ldi;
     status = InitializeWorkerThreads(ldi);
     if (!NT_SUCCESS(status))
@@ -874,6 +952,8 @@ NTSTATUS PttransDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registr
     }
     PTFR_TRACE(TRC_INFO, "DriverEntry()", "Global Timer initialized.");
     TrcSetObjects(driver, device);
+    PTFR_TRACE(TRC_DETAIL, "DriverEntry()", "... return 0x%08x. LDI=0x%x/%d Byte.",
+               static_cast<unsigned>(STATUS_SUCCESS), Low32Of(ldi), static_cast<int>(sizeof(LDI)));
     return STATUS_SUCCESS;
 }
 } // namespace pttrans

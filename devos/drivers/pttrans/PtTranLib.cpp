@@ -9,6 +9,7 @@
 #include <ktrace/KTrace.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -958,6 +959,10 @@ SHORT SCP_send(SHORT fd, ULONG length, const BYTE* block)
         if (ihi == nullptr || conn == nullptr)
         {
             PTLIB_TRACE(TRC_INFO, "SCP_send", "SCP_RESOURCE SCP_send(OPEN_REQ)");
+            if (conn == nullptr)
+                PTLIB_TRACE(TRC_INFO, "SCP_send", "keine CONNECTs mehr");
+            if (ihi == nullptr)
+                PTLIB_TRACE(TRC_INFO, "SCP_send", "keine IHI_RBs mehr");
             g_freeConns.Put(conn);
             GiveBack(iop, copy, ihi);
             ub->error = SCP_ERR_RESOURCE;
@@ -1062,12 +1067,20 @@ SHORT SCP_receive(SHORT fd, WORD* count, ULONG bufferLength, BYTE* buffer)
             ub->error = SCP_ERR_NOMESS;
         return status;
     }
+    PTLIB_TRACE(TRC_INFO, "SCP_receive", "IOP_RB_TYPE: %d", static_cast<int>(iop->rb_type));
+    PTLIB_TRACE(TRC_INFO, "SCP_receive", "p_iop=0x%X, rb_type=%d",
+                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(iop)), static_cast<int>(iop->rb_type));
     SHORT result = 0;
     ULONG needed = 0;
     if (iop->rb_type == 0)
     {
         WORD copied = 0;
-        if (local_to_scp(buffer, block, &copied, bufferLength) == 0)
+        const SHORT converted = local_to_scp(buffer, block, &copied, bufferLength);
+        PTLIB_TRACE(TRC_INFO, "SCP_receive", "local_to_scp() status=%d", static_cast<int>(converted));
+        if (converted == 0 && buffer != nullptr)
+            PTLIB_TRACE(TRC_INFO, "SCP_receive", "fd=0x%X, subsystem=0x%02X, op=0x%02X", static_cast<unsigned>(fd),
+                        buffer[SCP_SUBSYSTEM], buffer[SCP_OPCODE]);
+        if (converted == 0)
             *count = copied;
         else
         {
@@ -1079,6 +1092,8 @@ SHORT SCP_receive(SHORT fd, WORD* count, ULONG bufferLength, BYTE* buffer)
     }
     else if (iop->rb_type == 1 || iop->rb_type == 2)
     {
+        if (iop->rb_type == 2)
+            PTLIB_TRACE(TRC_INFO, "SCP_receive", "DPV2-RB abholen");
         BYTE* copy = iop->copy;
         const ULONG fill2 = Rd16(copy, SCP_FILL_2);
         const ULONG length = std::min<ULONG>(
@@ -1100,6 +1115,13 @@ SHORT SCP_receive(SHORT fd, WORD* count, ULONG bufferLength, BYTE* buffer)
     }
     else
         PTLIB_TRACE(TRC_ERROR, "SCP_receive", "ungueltiger IOP!!!");
+    if (result == 0 && buffer != nullptr && *count >= kScpHeader)
+        PTLIB_TRACE(TRC_INFO, "SCP_receive", "fd=0x%X, subsystem=0x%02X, op=0x%02X, resp=0x%02X, data_len=%d",
+                    static_cast<unsigned>(fd), buffer[SCP_SUBSYSTEM], buffer[SCP_OPCODE], buffer[SCP_RESPONSE],
+                    static_cast<int>(*count));
+    else
+        PTLIB_TRACE(TRC_INFO, "SCP_receive", "fd=0x%X, *data_len=%d", static_cast<unsigned>(fd),
+                    static_cast<int>(*count));
     if (result < 0 && ub != nullptr)
     {
         ub->error = SCP_ERR_BUFFER;

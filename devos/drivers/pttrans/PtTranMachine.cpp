@@ -287,17 +287,27 @@ void poll_confirmation(int number, const BYTE* apb)
         const BYTE status = apb[l2::APB_RSP_ST];
         PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "resp_status=0x%02X", status);
         if (status == 0x80)
+        {
             StartPoll(cn, number);
+            PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "START_TIM(poll1) %X",
+                       static_cast<unsigned>(static_cast<WORD>(cn.timer_id)));
+        }
         else if (NoAnswer(status))
+        {
+            PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "LOC_TIMEOUT resp_status=0x%X", status);
             FinishReceive(cn, 16);
+        }
         else
         {
+            PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "RESP_REMOTE = 0x%02X", status & 0x0F);
             switch (status & 0x0F)
             {
             case 0:
             case 2:
             case 9:
                 StartPoll(cn, number);
+                PTSM_TRACE(kMachineTag, TRC_INFO, "poll_confirmation", "START_TIM(poll2) %X",
+                           static_cast<unsigned>(static_cast<WORD>(cn.timer_id)));
                 break;
             case 8:
             case 12:
@@ -565,6 +575,7 @@ void t_timeout(SHORT timerId, SHORT number)
     Cn& cn = g_cn[number];
     if (timerId != cn.timer_id)
         return;
+    PTSM_TRACE(kMachineTag, TRC_ERROR, "t_timeout", "sys_timer_id == cn->timer_id");
     cn.timer_id = -1;
     if (cn.receive_job == nullptr)
         return;
@@ -743,7 +754,10 @@ void DEV_CONFIRMATION(WORD, BYTE* apb)
     fdl_slots[slot] = nullptr;
     const BYTE status = apb[l2::APB_FDL_ST];
     if (handle == 11)
+    {
+        PTSM_TRACE(kLinkTag, TRC_INFO, "DEV_CONFIRMATION", "FDL_READ_FALUE: confirmation");
         PTSM_TRACE(kLinkTag, TRC_INFO, "DEV_CONFIRMATION", "FDL_READ_FALUE response=%d", status);
+    }
     if (handle == 23)
     {
         request[40] = apb[l2::APB_OWN_ADR];
@@ -830,6 +844,8 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     const WORD seg1 = Rd16(request, SCP_SEG_1);
     if ((service == 11 && seg1 < 31) || (service == 26 && seg1 < 127))
     {
+        if (service == 11)
+            PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "seg_length_1 < sizeof(bus_parameter_block_t)");
         giveBack();
         FdlAnswer(request, 21);
         return;
@@ -860,9 +876,19 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     }
     fdl_slots[slot] = request;
     const LONG answered = CallL2VxDReq(static_cast<ULONG>(l2Handle), apb, 0);
-    PTSM_TRACE(kLinkTag, TRC_INFO, "p_request", "FDL result=%d", static_cast<int>(answered));
+    if (service == 11)
+        PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "FDL_READ_VALUE result=%d", static_cast<int>(answered));
+    else
+        PTSM_TRACE(kLinkTag, TRC_INFO, "p_request", "FDL result=%d", static_cast<int>(answered));
     if (answered == 0)
+    {
+        if (service == 11)
+        {
+            PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "Warten auf FDL_READ_VALUE");
+            PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "p_get_params: response=%d", 0);
+        }
         return; // the confirmation comes through the completion thread
+    }
     fdl_slots[slot] = nullptr;
     WORD response = apb[l2::APB_FDL_ST];
     if (service == 11)
@@ -878,6 +904,8 @@ void FdlService(BYTE* request, SHORT fd, WORD service)
     if (service == 26 || service == 40)
         Wr16(request, SCP_FILL_1, apb[l2::APB_FDL_LEN]);
     giveBack();
+    if (service == 11)
+        PTSM_TRACE(kLinkTag, TRC_INFO, "p_get_params", "p_get_params: response=%d", static_cast<int>(response));
     FdlAnswer(request, response);
 }
 

@@ -2,13 +2,16 @@
 // completions, the read thread and the line-event thread.
 #include <seradk/CommPort.h>
 
+#include <kernel/KeSync.h>
 #include <ktrace/KTrace.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <system_error>
 
 #define COMNT_TRACE(level, function, ...) SBUS_TRACE(level, "**COMNT", function, __VA_ARGS__)
 
@@ -18,6 +21,61 @@ namespace
 // How long the read and event threads wait before they look at their stop flags again.
 constexpr int kCommPollMs = 20;
 constexpr int kCommWriteTimeoutMs = 2000;
+constexpr NTSTATUS STATUS_PORT_DISCONNECTED = static_cast<NTSTATUS>(0xC0000037u);
+
+// The status a request to the port ends with.
+NTSTATUS CommStatusOf(serial::IoResult result)
+{
+    switch (result)
+    {
+    case serial::IoResult::Ok:
+        return STATUS_SUCCESS;
+    case serial::IoResult::TimedOut:
+        return STATUS_TIMEOUT;
+    case serial::IoResult::Closed:
+        return STATUS_PORT_DISCONNECTED;
+    default:
+        return STATUS_UNSUCCESSFUL;
+    }
+}
+
+// The trace of one request's end: its error line and status when it failed, else the status.
+bool CommTraceRequest(const char* function, bool ok, const char* failure)
+{
+    if (!ok)
+    {
+        COMNT_TRACE(TRC_WARNING, function, "%s", failure);
+        COMNT_TRACE(TRC_WARNING, function, "Status = 0x%08x", static_cast<unsigned>(STATUS_UNSUCCESSFUL));
+    }
+    else
+    {
+        COMNT_TRACE(TRC_INFO, function, "Status = 0x%08x", static_cast<unsigned>(STATUS_SUCCESS));
+    }
+    return ok;
+}
+
+// The low word of an address, as the traces show objects.
+unsigned CommLow32(const void* address)
+{
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address));
+}
+
+// The line errors in the serial driver's error bits, as the status traces show them.
+DWORD CommSerialErrorsOf(DWORD lineErrors)
+{
+    DWORD errors = 0;
+    if (lineErrors & serial::kLineBreak)
+        errors |= 0x01;
+    if (lineErrors & serial::kLineFrame)
+        errors |= 0x02;
+    if (lineErrors & serial::kLineOverrun)
+        errors |= 0x04;
+    if (lineErrors & serial::kLineRxOver)
+        errors |= 0x08;
+    if (lineErrors & serial::kLineParity)
+        errors |= 0x10;
+    return errors;
+}
 
 bool IsDigits(const std::string& text)
 {
@@ -139,6 +197,7 @@ ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle, cons
             m_closing = false;
             return COMM_NO_DEVICE;
         }
+        COMNT_TRACE(TRC_INFO, kFn, "OK COM-Port open!");
     }
     else
     {
@@ -148,12 +207,15 @@ ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle, cons
         if (!m_port)
         {
             COMNT_TRACE(TRC_WARNING, kFn, "ERROR on ObReferenceObjectByHandle !");
+            COMNT_TRACE(TRC_WARNING, kFn, "Status : 0x%08x", static_cast<unsigned>(STATUS_INVALID_HANDLE));
             m_closing = false;
             return COMM_BAD_HANDLE;
         }
         m_lineHandle = lineHandle;
+        COMNT_TRACE(TRC_INFO, kFn, "OK COM-Port open!");
+        COMNT_TRACE(TRC_INFO, kFn, "FileObject  : 0x%08x", static_cast<unsigned>(lineHandle));
+        COMNT_TRACE(TRC_INFO, kFn, "DeviceObject: 0x%08x", CommLow32(m_port.get()));
     }
-    COMNT_TRACE(TRC_INFO, kFn, "OK COM-Port open!");
 
     // The current settings are read back; all five are tried.
     ULONG result = COMM_OK;
@@ -207,19 +269,28 @@ BYTE CommPort::CommOpen(ULONG baudCode, ULONG parityCode)
     }
     if (m_modemLine == 0)
     {
+        static const char* const kBaudNames[] = {
+            "SERIAL_BAUD_2400", "SERIAL_BAUD_4800", "SERIAL_BAUD_9600", "SERIAL_BAUD_19200", "SERIAL_BAUD_38400",
+            "NOT_DEFINED",      "NOT_DEFINED",      "SERIAL_BAUD_1200", "SERIAL_BAUD_56K",   "SERIAL_BAUD_128K"};
         serial::Settings settings = m_settings;
         if (!BaudRateOf(baudCode, &settings.baudRate))
         {
             COMNT_TRACE(TRC_WARNING, kFn, "Baudrate CONV_ERROR");
             return COMM_OPEN_FAILED;
         }
+        COMNT_TRACE(TRC_INFO, kFn, "%s", kBaudNames[baudCode]);
         if (!ParityOf(parityCode, &settings.parity))
         {
             COMNT_TRACE(TRC_WARNING, kFn, "Parity CONV_ERROR");
             return COMM_OPEN_FAILED;
         }
+        COMNT_TRACE(TRC_INFO, kFn, "%s",
+                    settings.parity == serial::Parity::None  ? "NO_PARITY"
+                    : settings.parity == serial::Parity::Odd ? "ODD_PARITY"
+                                                             : "EVEN_PARITY");
         settings.dataBits = 8;
         settings.stopBits = 1;
+        COMNT_TRACE(TRC_INFO, kFn, "STOP_BIT_1");
         if (!SetSerialChars(SerialChars{0, 0, 0, 0, 0x11, 0x13}))
         {
             COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on SetSerialChars !");
@@ -276,12 +347,15 @@ bool CommPort::QnSetupComm()
 {
     m_queueIn = 1024;
     m_queueOut = 256;
+    if (!CommTraceRequest("QnSetupComm()", m_port != nullptr, "Driver returned ERROR on IOCTL_SERIAL_SET_QUEUE_SIZE !"))
+        return false;
     return SetCommTimeouts(SerialTimeouts{10, 0, 0, 0, 0});
 }
 
 bool CommPort::SetCommTimeouts(const SerialTimeouts& timeouts)
 {
-    if (!m_port)
+    if (!CommTraceRequest("SetCommTimeouts()", m_port != nullptr,
+                          "Driver returned ERROR on IOCTL_SERIAL_SET_TIMEOUTS !"))
         return false;
     // The read thread takes what has arrived within the interval; the port's own reads
     // never block, so the record is what the layer goes by.
@@ -291,12 +365,13 @@ bool CommPort::SetCommTimeouts(const SerialTimeouts& timeouts)
 
 bool CommPort::GetCommTimeouts()
 {
-    return m_port != nullptr;
+    return CommTraceRequest("GetCommTimeouts()", m_port != nullptr,
+                            "Driver returned ERROR on IOCTL_SERIAL_GET_TIMEOUTS !");
 }
 
 bool CommPort::SetSerialChars(const SerialChars& chars)
 {
-    if (!m_port)
+    if (!CommTraceRequest("SetSerialChars()", m_port != nullptr, "Driver returned ERROR on IOCTL_SERIAL_SET_CHARS !"))
         return false;
     m_chars = chars; // a raw termios line has no special characters
     return true;
@@ -304,12 +379,12 @@ bool CommPort::SetSerialChars(const SerialChars& chars)
 
 bool CommPort::GetSerialChars()
 {
-    return m_port != nullptr;
+    return CommTraceRequest("GetSerialChars()", m_port != nullptr, "Driver returned ERROR on IOCTL_SERIAL_GET_CHARS !");
 }
 
 bool CommPort::SetHandFlow(const SerialHandflow& handflow)
 {
-    if (!m_port)
+    if (!CommTraceRequest("SetHandFlow()", m_port != nullptr, "Driver returned ERROR on IOCTL_SERIAL_SET_HANDFLOW !"))
         return false;
     m_handflow = handflow; // a raw termios line runs without flow control, as asked here
     return true;
@@ -317,12 +392,13 @@ bool CommPort::SetHandFlow(const SerialHandflow& handflow)
 
 bool CommPort::GetHandFlow()
 {
-    return m_port != nullptr;
+    return CommTraceRequest("GetHandFlow()", m_port != nullptr, "Driver returned ERROR on IOCTL_SERIAL_GET_HANDFLOW !");
 }
 
 bool CommPort::GetModemStatus()
 {
-    if (!m_port)
+    if (!CommTraceRequest("GetModemStatus()", m_port != nullptr,
+                          "Driver returned ERROR on IOCTL_SERIAL_GET_MODEMSTATUS !"))
         return false;
     bool dsr = false;
     m_modemStatus = m_port->GetDsr(&dsr) && dsr ? SERIAL_DSR_STATE : 0;
@@ -331,7 +407,8 @@ bool CommPort::GetModemStatus()
 
 bool CommPort::GetCommProperties()
 {
-    if (!m_port)
+    if (!CommTraceRequest("GetCommProperties()", m_port != nullptr,
+                          "Driver returned ERROR on IOCTL_SERIAL_GET_PROPERTIES !"))
         return false;
     m_properties.currentRxQueue = m_queueIn;
     m_properties.currentTxQueue = m_queueOut;
@@ -340,12 +417,14 @@ bool CommPort::GetCommProperties()
 
 bool CommPort::GetCommStats()
 {
-    return m_port != nullptr; // the counters are the layer's own
+    // The counters are the layer's own.
+    return CommTraceRequest("GetCommStats()", m_port != nullptr, "Driver returned ERROR on IOCTL_SERIAL_GET_STATS !");
 }
 
 bool CommPort::SetCommState(const serial::Settings& settings)
 {
-    if (!m_port || !m_port->Configure(settings))
+    if (!CommTraceRequest("SetCommState()", m_port && m_port->Configure(settings),
+                          "Driver returned ERROR on IOCTL_SERIAL_SET_BAUD_RATE !"))
         return false;
     m_settings = settings;
     return true;
@@ -356,12 +435,14 @@ bool CommPort::GetCommState()
     // The read-back only proves that the line answers: a pseudo-terminal does not keep
     // every setting, so the settings made by SetCommState are what the layer remembers.
     serial::Settings readBack;
-    return m_port && m_port->GetSettings(&readBack);
+    return CommTraceRequest("GetCommState()", m_port && m_port->GetSettings(&readBack),
+                            "Driver returned ERROR on IOCTL_SERIAL_GET_BAUD_RATE !");
 }
 
 bool CommPort::SetCommEventMask(ULONG mask)
 {
-    if (!m_port)
+    if (!CommTraceRequest("SetCommEventMask()", m_port != nullptr,
+                          "Driver returned ERROR on IOCTL_SERIAL_SET_WAIT_MASK !"))
         return false;
     m_waitMask = mask;
     return true;
@@ -375,11 +456,19 @@ bool CommPort::HasPort()
 
 bool CommPort::PurgeComm(ULONG mask)
 {
+    static const char* const kFn = "PurgeComm()";
     std::lock_guard<std::recursive_mutex> hold(m_portLock);
-    if (!m_port)
+    if (!CommTraceRequest(kFn, m_port != nullptr, "Driver returned ERROR on IOCTL_SERIAL_PURGE !"))
         return false;
     if (mask & (SERIAL_PURGE_RXABORT | SERIAL_PURGE_RXCLEAR))
+    {
         m_port->PurgeInput();
+        // The purge ends the outstanding read; unless the port is closing, the read thread
+        // issues the next one.
+        m_readIssued = false;
+        if (!m_closing)
+            COMNT_TRACE(TRC_INFO, kFn, "Restart Read");
+    }
     if (mask & (SERIAL_PURGE_TXABORT | SERIAL_PURGE_TXCLEAR))
         m_port->PurgeOutput();
     return true;
@@ -387,50 +476,106 @@ bool CommPort::PurgeComm(ULONG mask)
 
 bool CommPort::EnableCommNotification()
 {
+    static const char* const kFn = "EnableCommNotification()";
     if (!m_eventStop)
         return true; // already running
+    COMNT_TRACE(TRC_DETAIL, kFn, "EventThread starten ... Pldi=0x%08x Irql=0x%2.2x", CommLow32(this),
+                static_cast<unsigned>(KeGetCurrentIrql()));
     // The event thread watches break and errors; on a modem line also DSR and carrier,
     // which are read but not reported.
     ULONG mask = SERIAL_EV_BREAK | SERIAL_EV_ERR;
     if (m_modemLine)
         mask |= SERIAL_EV_DSR | SERIAL_EV_RLSD;
     if (!SetCommEventMask(mask))
+    {
+        COMNT_TRACE(TRC_WARNING, kFn, "ERROR on SetCommEventMask !");
         return false;
+    }
     m_eventStop = false;
-    m_eventThread = std::thread([this] { EventThread(); });
+    try
+    {
+        m_eventThread = std::thread([this] { EventThread(); });
+    }
+    catch (const std::system_error&)
+    {
+        m_eventStop = true;
+        COMNT_TRACE(TRC_ERROR, kFn, "!!!! COULD NOT START EVENT-THREAD !!!!");
+        return false;
+    }
     return true;
 }
 
 void CommPort::DisableCommNotification()
 {
-    COMNT_TRACE(TRC_DETAIL, "DisableCommNotification()", "Disable CommNotification");
+    static const char* const kFn = "DisableCommNotification()";
+    COMNT_TRACE(TRC_DETAIL, kFn, "Disable CommNotification");
+    if (m_eventStop && !m_eventThread.joinable())
+    {
+        COMNT_TRACE(TRC_DETAIL, kFn, "EventThread already stopped !");
+        return;
+    }
     {
         std::lock_guard<std::mutex> guard(m_eventLock);
         m_eventStop = true;
     }
+    if (SetCommEventMask(0))
+        COMNT_TRACE(TRC_DETAIL, kFn, "SetCommEventMask(0) OK");
+    else
+        COMNT_TRACE(TRC_DETAIL, kFn, "SetCommEventMask(0) failed");
     m_eventWake.notify_all();
     if (m_eventThread.joinable())
+    {
+        COMNT_TRACE(TRC_DETAIL, kFn, "WaitForEventThread ...");
         m_eventThread.join();
+        COMNT_TRACE(TRC_DETAIL, kFn, "... WaitForEventThread: OK");
+    }
 }
 
 bool CommPort::StartReadThread()
 {
+    static const char* const kFn = "StartReadThread()";
     if (m_readThread.joinable())
         return true; // a second set-up of an open line keeps its reader
+    COMNT_TRACE(TRC_DETAIL, kFn, "ReadThread starten ... Pldi=0x%08x Irql=0x%2.2x", CommLow32(this),
+                static_cast<unsigned>(KeGetCurrentIrql()));
     m_readStop = false;
     m_lineEnded = false;
-    m_readThread = std::thread([this] { ReadThread(); });
+    m_readFailing = false;
+    IssueRead(); // the first read is out before the reader runs
+    try
+    {
+        m_readThread = std::thread([this] { ReadThread(); });
+    }
+    catch (const std::system_error&)
+    {
+        COMNT_TRACE(TRC_ERROR, kFn, "!!!! COULD NOT START READ-THREAD !!!!");
+        return false;
+    }
     return true;
 }
 
-bool CommPort::AsyncReadChr(size_t* got)
+void CommPort::IssueRead()
 {
+    // One read is outstanding at a time: it is issued here and stays until it completes.
+    COMNT_TRACE(TRC_DETAIL, "AsyncReadChr()", "Start AsyncReadChr()");
+    m_readIssued = true;
+    COMNT_TRACE(TRC_DETAIL, "AsyncReadChr()", "CurrentReadIrp = 0x%8x", CommLow32(m_receiveBuffer));
+}
+
+bool CommPort::AsyncReadChr(size_t* got, bool* completed)
+{
+    static const char* const kFn = "AsyncReadChr()";
     *got = 0;
+    *completed = false;
+    if (!m_readIssued)
+        IssueRead();
     const serial::IoResult waited = m_port->WaitReadable(kCommPollMs);
     if (waited == serial::IoResult::TimedOut)
-        return true;
+        return true; // still outstanding
     const serial::IoResult result =
         waited == serial::IoResult::Ok ? m_port->Read(m_receiveBuffer, sizeof(m_receiveBuffer), got) : waited;
+    if (result == serial::IoResult::TimedOut)
+        return true;
     if (result == serial::IoResult::Closed)
     {
         // The line has hung up (the adapter was pulled out): every wait now returns at once.
@@ -438,18 +583,31 @@ bool CommPort::AsyncReadChr(size_t* got)
         if (!m_lineEnded && m_receptionGate == 0)
             m_link.ChrState(COMM_LSR_BREAK);
         m_lineEnded = true;
-        return false;
     }
     if (result != serial::IoResult::Ok)
+    {
+        // A failing line is traced once, not at every look; its retries are no new reads.
+        if (!m_readFailing)
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on IRP_MJ_READ !");
+            EventNotifyProc(kReceiveTag, result, 0);
+        }
+        m_readIssued = true;
         return false;
+    }
     EventNotifyProc(kReceiveTag, result, *got);
+    *completed = true;
     return true;
 }
 
 void CommPort::EventNotifyProc(ULONG tag, serial::IoResult result, size_t count)
 {
+    static const char* const kFn = "EventNotifyProc()";
+    const unsigned status = static_cast<unsigned>(CommStatusOf(result));
     if (tag == kReceiveTag)
     {
+        m_readIssued = false;
+        COMNT_TRACE(TRC_DETAIL, kFn, "Start RECEIVE_CALLBACK! Status = 0x%08x", status);
         if (result == serial::IoResult::Ok)
         {
             m_readCount = count;
@@ -457,16 +615,26 @@ void CommPort::EventNotifyProc(ULONG tag, serial::IoResult result, size_t count)
         }
         return;
     }
+    COMNT_TRACE(TRC_DETAIL, kFn, "Start SEND_CALLBACK! Status = 0x%08X", status);
     if (result == serial::IoResult::Failed || result == serial::IoResult::Closed)
     {
         // A lost line is reported like a break.
         if (m_receptionGate == 0)
+        {
+            COMNT_TRACE(TRC_INFO, kFn, "Calling ChrState(0x%02X)", COMM_LSR_BREAK);
             m_link.ChrState(COMM_LSR_BREAK);
-        return;
+        }
     }
-    m_stats.transmittedCount += static_cast<ULONG>(count);
-    if (m_txNotifyOff == 0 && m_receptionGate == 0)
-        m_link.ChrSent();
+    else
+    {
+        m_stats.transmittedCount += static_cast<ULONG>(count);
+        if (m_txNotifyOff == 0 && m_receptionGate == 0)
+        {
+            COMNT_TRACE(TRC_DETAIL, kFn, "Calling ChrSent()");
+            m_link.ChrSent();
+        }
+    }
+    COMNT_TRACE(TRC_DETAIL, kFn, "Callback completed !");
 }
 
 void CommPort::StopThreads()
@@ -498,19 +666,34 @@ ULONG CommPort::CommExit()
     // The read thread goes first, then the receive side is purged, then the event thread.
     m_readStop = true;
     if (m_readThread.joinable())
+    {
         m_readThread.join();
+        COMNT_TRACE(TRC_INFO, kFn, "WaitForReadThread: OK");
+    }
     if (m_modemLine == 0)
+    {
         PurgeComm(SERIAL_PURGE_RXABORT | SERIAL_PURGE_RXCLEAR);
+    }
+    else if (m_readIssued)
+    {
+        // The read still outstanding on a modem line ended with its thread.
+        COMNT_TRACE(TRC_INFO, kFn, "Cancelling CurrentReadIrp");
+        m_readIssued = false;
+        COMNT_TRACE(TRC_INFO, kFn, "Cancel CurrentReadIrp: OK");
+    }
     StopThreads();
     {
         // The link's worker may still be handling a line event (a hang-up reported as a
         // break) and reach for the port meanwhile.
         std::lock_guard<std::recursive_mutex> hold(m_portLock);
+        COMNT_TRACE(TRC_INFO, kFn, "Return FileObject !");
+        COMNT_TRACE(TRC_INFO, kFn, "FileObject : 0x%08x !", CommLow32(m_port.get()));
         m_port.reset();
     }
     if (m_modemLine && m_lineHandle >= 0 && m_keepHandle == 0)
     {
         COMNT_TRACE(TRC_INFO, kFn, "Return Handle !");
+        COMNT_TRACE(TRC_INFO, kFn, "Handle : 0x%08x !", static_cast<unsigned>(m_lineHandle));
         ::close(m_lineHandle);
     }
     m_lineHandle = -1;
@@ -519,40 +702,57 @@ ULONG CommPort::CommExit()
 
 void CommPort::SendChr(BYTE octet)
 {
-    Transmit(&octet, 1, "SendChr()");
+    static const char* const kFn = "SendChr()";
+    COMNT_TRACE(TRC_DETAIL, kFn, "Start SendChr() !");
+    if (!HasPort())
+    {
+        m_link.BrcException(1);
+        COMNT_TRACE(TRC_WARNING, kFn, "**** SendChr after CommExit ! ***");
+        return;
+    }
+    COMNT_TRACE(TRC_DETAIL, kFn, "SendBuffer[0] = 0x%x", octet);
+    Transmit(&octet, 1, kFn);
 }
 
 void CommPort::SendBuf(const BYTE* data, WORD length)
 {
+    static const char* const kFn = "SendBuf()";
+    COMNT_TRACE(TRC_DETAIL, kFn, "Start SendBuf() !");
+    if (!HasPort())
+    {
+        m_link.BrcException(1);
+        COMNT_TRACE(TRC_WARNING, kFn, "**** SendBuf after CommExit ! ***");
+        return;
+    }
     // Frames of the link are shorter than the transmit buffer; a longer buffer is refused
     // rather than cut, so that no half frame goes out.
     if (length > COMM_BUFFER_SIZE)
     {
-        COMNT_TRACE(TRC_WARNING, "SendBuf()", "SendBufferLength = %u too long", static_cast<unsigned>(length));
+        COMNT_TRACE(TRC_WARNING, kFn, "SendBufferLength = %u too long", static_cast<unsigned>(length));
         return;
     }
-    Transmit(data, length, "SendBuf()");
+    COMNT_TRACE(TRC_DETAIL, kFn, "SendBufferLength = %d Control = 0x%02x", static_cast<int>(length),
+                length > 1 ? data[1] : 0);
+    Transmit(data, length, kFn);
 }
 
 void CommPort::Transmit(const BYTE* data, size_t length, const char* function)
 {
-    if (!HasPort())
-    {
-        m_link.BrcException(1);
-        COMNT_TRACE(TRC_WARNING, function, "**** %s after CommExit ! ***", function);
-        return;
-    }
     if (m_txNotifyOff)
         TxIntEnable();
+    ULONG number = 0;
     {
         std::lock_guard<std::mutex> guard(m_writeLock);
-        m_writes.push_back(WriteRequest{std::vector<BYTE>(data, data + length)});
+        number = ++m_writeNumber;
+        m_writes.push_back(WriteRequest{std::vector<BYTE>(data, data + length), number});
     }
+    COMNT_TRACE(TRC_DETAIL, function, "IRP: 0x%8x", static_cast<unsigned>(number));
     m_writeWake.notify_one();
 }
 
 void CommPort::WriteThread()
 {
+    static const char* const kFn = "WriteThread()";
     for (;;)
     {
         WriteRequest request;
@@ -564,32 +764,58 @@ void CommPort::WriteThread()
             request = std::move(m_writes.front());
             m_writes.pop_front();
         }
-        EventNotifyProc(kSendTag, m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs),
-                        request.data.size());
+        const serial::IoResult result = m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs);
+        const unsigned status = static_cast<unsigned>(CommStatusOf(result));
+        if (result != serial::IoResult::Ok)
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on IRP_MJ_WRITE !");
+            COMNT_TRACE(TRC_WARNING, kFn, "Status = 0x%08x", status);
+        }
+        else
+        {
+            COMNT_TRACE(TRC_INFO, kFn, "Status = 0x%08x", status);
+        }
+        EventNotifyProc(kSendTag, result, request.data.size());
     }
 }
 
 void CommPort::ReadThread()
 {
+    static const char* const kFn = "ReadThread()";
+    COMNT_TRACE(TRC_DETAIL, kFn, "ReadThread started!.. Pldi=0x%08x Irql=0x%2.2x", CommLow32(this),
+                static_cast<unsigned>(KeGetCurrentIrql()));
     while (!m_readStop)
     {
         size_t got = 0;
-        if (!AsyncReadChr(&got))
+        bool completed = false;
+        if (!AsyncReadChr(&got, &completed))
         {
+            if (!m_readFailing)
+                COMNT_TRACE(TRC_WARNING, kFn, "ERROR in AsyncReadChr !");
+            m_readFailing = true;
             // A failed read is not delivered; wait a moment so that a dead line does not spin.
             CommWait(kCommPollMs);
             continue;
         }
+        m_readFailing = false;
+        if (!completed)
+            continue;
         if (got == 0)
         {
-            COMNT_TRACE(TRC_DETAIL, "ReadThread()", "Information = %zu!", got);
+            COMNT_TRACE(TRC_DETAIL, kFn, "Information = %zu!", got);
             continue;
         }
         if (m_receptionGate != 0)
             continue; // read and dropped before the link is enabled
+        if (m_receiveBuffer[0] == 0x7E && got > 1)
+            COMNT_TRACE(TRC_DETAIL, kFn, "ReceiveBufferLength = %d Control = 0x%02x", static_cast<int>(got),
+                        m_receiveBuffer[1]);
+        else
+            COMNT_TRACE(TRC_DETAIL, kFn, "ReceiveBufferLength = %d Control = 0xXX", static_cast<int>(got));
         for (size_t i = 0; i < got && !m_readStop; ++i)
             m_link.ChrReceived(m_receiveBuffer[i]);
     }
+    COMNT_TRACE(TRC_DETAIL, kFn, "ReadThread: killing myself");
 }
 
 void CommPort::EventThread()
@@ -601,18 +827,42 @@ void CommPort::EventThread()
         std::unique_lock<std::mutex> guard(m_eventLock);
         m_eventWake.wait_for(guard, std::chrono::milliseconds(kCommPollMs), [this] { return m_eventStop.load(); });
     }
+    COMNT_TRACE(TRC_DETAIL, "EventThread()", "DisableEventNotification == TRUE");
+    COMNT_TRACE(TRC_DETAIL, "EventThread()", "killing myself");
 }
 
 void CommPort::GetLastCommError()
 {
+    static const char* const kFn = "GetLastCommError()";
     DWORD errors = 0;
     if (!m_port->TakeLineErrors(&errors))
         return; // the port cannot tell (a pseudo-terminal)
+    if (errors == 0)
+        return; // nothing happened on the line since the last look
+    // A line event: what the event thread would have been woken for.
+    COMNT_TRACE(TRC_DETAIL, "EventThread()", "DisableEventNotification == FALSE");
+    COMNT_TRACE(TRC_DETAIL, "EventThread()", "EventStatus = 0x%08X", static_cast<unsigned>(STATUS_SUCCESS));
+    COMNT_TRACE(TRC_DETAIL, "EventThread()", "SubEvent = 0x%08X",
+                static_cast<unsigned>((errors & serial::kLineBreak) ? SERIAL_EV_BREAK : SERIAL_EV_ERR));
+    COMNT_TRACE(TRC_DETAIL, kFn, "IOCTL_SERIAL_GET_COMMSTATUS returned Status = 0x%08x",
+                static_cast<unsigned>(STATUS_SUCCESS));
     ClearCommError(errors);
 }
 
 void CommPort::ClearCommError(DWORD errors)
 {
+    static const char* const kFn = "ClearCommError()";
+    COMNT_TRACE(TRC_DETAIL, kFn, "CommErrors = 0x%08X", static_cast<unsigned>(CommSerialErrorsOf(errors)));
+    if (errors & serial::kLineRxOver)
+        COMNT_TRACE(TRC_INFO, kFn, "SERIAL_ERROR_QUEUEOVERRUN");
+    if (errors & serial::kLineOverrun)
+        COMNT_TRACE(TRC_INFO, kFn, "SERIAL_ERROR_OVERRUN");
+    if (errors & serial::kLineParity)
+        COMNT_TRACE(TRC_INFO, kFn, "SERIAL_ERROR_PARITY");
+    if (errors & serial::kLineFrame)
+        COMNT_TRACE(TRC_INFO, kFn, "SERIAL_ERROR_FRAMING");
+    if (errors & serial::kLineBreak)
+        COMNT_TRACE(TRC_INFO, kFn, "SERIAL_ERROR_BREAK");
     if (errors & serial::kLineFrame)
         ++m_stats.frameErrorCount;
     if (errors & serial::kLineOverrun)
@@ -624,50 +874,56 @@ void CommPort::ClearCommError(DWORD errors)
     BYTE flags = LineStatusOf(errors);
     if (flags != 0 && m_receptionGate == 0)
     {
-        COMNT_TRACE(TRC_INFO, "ClearCommError()", "Calling ChrState(0x%02X)", flags);
+        COMNT_TRACE(TRC_INFO, kFn, "Calling ChrState(0x%02X)", flags);
         m_link.ChrState(flags);
     }
 }
 
 void CommPort::CommClearRcvQ()
 {
+    static const char* const kFn = "CommClearRcvQ()";
+    COMNT_TRACE(TRC_DETAIL, kFn, "Start");
     if (!HasPort())
     {
         m_link.BrcException(1);
-        COMNT_TRACE(TRC_WARNING, "CommClearRcvQ()", "**** CommClearRcvQ after CommExit ! ***");
+        COMNT_TRACE(TRC_WARNING, kFn, "**** CommClearRcvQ after CommExit ! ***");
         return;
     }
     if (!PurgeComm(SERIAL_PURGE_RXABORT | SERIAL_PURGE_RXCLEAR))
-        COMNT_TRACE(TRC_WARNING, "CommClearRcvQ()", "ERROR in PurgeComm !");
+        COMNT_TRACE(TRC_WARNING, kFn, "ERROR in PurgeComm !");
 }
 
 void CommPort::CommSetDTR(BYTE level)
 {
+    static const char* const kFn = "CommSetDTR()";
     if (level > 1)
     {
-        COMNT_TRACE(TRC_WARNING, "CommSetDTR()", "STATUS_INVALID_PARAMETER!");
+        COMNT_TRACE(TRC_WARNING, kFn, "STATUS_INVALID_PARAMETER!");
         return;
     }
+    COMNT_TRACE(TRC_INFO, kFn, "%s", level == 0 ? "IOCTL_SERIAL_SET_DTR" : "IOCTL_SERIAL_CLR_DTR");
     std::lock_guard<std::recursive_mutex> hold(m_portLock);
     if (m_port && !m_port->SetDtr(level == 0))
-        COMNT_TRACE(TRC_WARNING, "CommSetDTR()", "Driver returned ERROR on IOCTL_SERIAL_%s_DTR !",
-                    level == 0 ? "SET" : "CLR");
+        COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on IOCTL_SERIAL_SET/CLR_DTR !");
 }
 
 void CommPort::CommSetRTS(BYTE level)
 {
+    static const char* const kFn = "CommSetRTS()";
     if (level > 1)
     {
-        COMNT_TRACE(TRC_WARNING, "CommSetRTS()", "STATUS_INVALID_PARAMETER!");
+        COMNT_TRACE(TRC_WARNING, kFn, "STATUS_INVALID_PARAMETER!");
         return;
     }
+    COMNT_TRACE(TRC_INFO, kFn, "%s", level == 0 ? "IOCTL_SERIAL_SET_RTS" : "IOCTL_SERIAL_CLR_RTS");
     std::lock_guard<std::recursive_mutex> hold(m_portLock);
     if (m_port && !m_port->SetRts(level == 0))
-        COMNT_TRACE(TRC_WARNING, "CommSetRTS()", "Driver returned ERROR on IOCTL_SERIAL_%s_RTS !",
-                    level == 0 ? "SET" : "CLR");
+        COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on IOCTL_SERIAL_SET/CLR_RTS !");
 }
 
 void CommPort::CommWait(ULONG milliseconds)
 {
+    COMNT_TRACE(TRC_DETAIL, "CommWait()", "function start");
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    COMNT_TRACE(TRC_DETAIL, "CommWait()", "function end");
 }

@@ -8,6 +8,7 @@
 
 #include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/KeSync.h>
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -152,6 +154,12 @@ struct LDI
     bool fdlOutstanding = false;
 };
 
+// The low word of an address, as the traces show packets and objects.
+unsigned Low32Of(const void* address)
+{
+    return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(address));
+}
+
 LDI* LdiOf(DEVICE_OBJECT* device)
 {
     return static_cast<LDI*>(device->DeviceExtension);
@@ -273,9 +281,11 @@ void ts_signal(LDI* ldi, IRP* irp)
     }
     if (record->cancelled)
         return;
+    MAI6_TRACE(TRC_DETAIL, "drv_signal", "- - - S T A R T - - -");
     KIRQL irql;
     IoAcquireCancelSpinLock(&irql);
     const bool mine = IoSetCancelRoutine(irp, nullptr) != nullptr;
+    MAI6_TRACE(TRC_DETAIL, "drv_signal", "CancelRoutine for IRP : 0x%08x set NULL.", Low32Of(irp));
     IoReleaseCancelSpinLock(irql);
     if (!mine)
         return; // being cancelled
@@ -1637,7 +1647,7 @@ NTSTATUS L2Request(LDI* ldi, IRP* irp, BYTE* buffer)
     return STATUS_PENDING;
 }
 
-NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
+NTSTATUS DeviceControlBody(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
 {
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     const ULONG input = stack->Parameters.DeviceIoControl.InputBufferLength;
@@ -1671,6 +1681,8 @@ NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
         return TsRequest(ldi, irp, buffer);
     case IOCTL_L2_OPEN:
     {
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Open", "Qnl2_Open: start ... Irql=0x%2.2x",
+                   static_cast<unsigned>(KeGetCurrentIrql()));
         if (input != 8)
             return Complete(irp, STATUS_INVALID_PARAMETER, 0);
         std::string name;
@@ -1725,20 +1737,87 @@ NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
     }
 }
 
+// The entry and end lines of a device control, named after the control.
+struct ControlTraces
+{
+    const char* start;
+    const char* end;
+};
+
+ControlTraces TracesOf(ULONG code)
+{
+    switch (code)
+    {
+    case IOCTL_L2_OPEN:
+        return {"-IOCTL_L2_OPEN- IRP=0x%x", "-IOCTL_L2_OPEN-END"};
+    case IOCTL_L2_CLOSE:
+        return {"-IOCTL_L2_CLOSE- IRP=0x%x", "-IOCTL_L2_CLOSE-END"};
+    case IOCTL_L2_REQUEST:
+        return {"-IOCTL_L2_REQUEST- IRP=0x%x", "-IOCTL_L2_REQUEST-END"};
+    case IOCTL_L2_ALLOC_APB:
+        return {"-IOCTL_L2_ALLOC_APB- IRP=0x%x", "-IOCTL_L2_ALLOC_APB-END"};
+    case IOCTL_L2_FREE_APB:
+        return {"-IOCTL_L2_FREE_APB- IRP=0x%x", "-IOCTL_L2_FREE_APB-END"};
+    case IOCTL_L2_TS_OPEN:
+        return {"-IOCTL_L2_TS_OPEN- IRP=0x%x", "-IOCTL_L2_TS_OPEN-END"};
+    case IOCTL_L2_TS_CLOSE:
+        return {"-IOCTL_L2_TS_CLOSE- IRP=0x%x", "-IOCTL_L2_TS_CLOSE-END"};
+    case IOCTL_L2_TS_CANCEL:
+        return {"-IOCTL_L2_TS_CANCEL- IRP=0x%x", "-IOCTL_L2_TS_CANCEL-END"};
+    case IOCTL_L2_TS_REQUEST:
+        return {"-IOCTL_L2_TS_REQUEST- IRP=0x%x", "-IOCTL_L2_TS_REQUEST-END"};
+    case IOCTL_L2_OPEN_ASYNC:
+        return {"-IOCTL_L2_OPEN_ASYNC- IRP=0x%x", "-IOCTL_L2_OPEN_ASYNC-END"};
+    default:
+        return {nullptr, nullptr};
+    }
+}
+
+NTSTATUS DeviceControl(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    const ControlTraces traces = TracesOf(stack->Parameters.DeviceIoControl.IoControlCode);
+    if (traces.start != nullptr)
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", traces.start, Low32Of(irp));
+    const NTSTATUS status = DeviceControlBody(ldi, irp, stack);
+    if (traces.end != nullptr)
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "%s", traces.end);
+    return status;
+}
+
+NTSTATUS DispatchBody(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack);
+
 NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
 {
     LDI* ldi = LdiOf(device);
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    const unsigned packet = Low32Of(irp); // the packet may be gone once it is completed
+    const NTSTATUS status = DispatchBody(ldi, irp, stack);
+    if (status == STATUS_PENDING)
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "---END--- return asynch. Status 0x%08x, IRP=0x%x",
+                   static_cast<unsigned>(status), packet);
+    else
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "---END--- return synch. Status 0x%08x, IRP=0x%x",
+                   static_cast<unsigned>(status), packet);
+    return status;
+}
+
+NTSTATUS DispatchBody(LDI* ldi, IRP* irp, IO_STACK_LOCATION* stack)
+{
     if (ldi->deviceState != (kStateInitialised | kStateStarted))
     {
-        MAI6_TRACE(TRC_WARNING, "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x", 0u);
+        MAI6_TRACE(TRC_WARNING, "Qnl2_Dispatch", "---Device not ready! --- return synch , IRP=0x%x", Low32Of(irp));
         return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
     }
+    MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "Qnl2_Dispatch...Code: 0x%08x Irql=0x%2.2x",
+               static_cast<unsigned>(stack->MajorFunction), static_cast<unsigned>(KeGetCurrentIrql()));
     switch (stack->MajorFunction)
     {
     case IRP_MJ_CREATE:
     {
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "-IRP_MJ_CREATE- IRP=0x%x", Low32Of(irp));
         std::lock_guard<std::mutex> guard(ldi->createClose);
+        if (ldi->openCount != 0)
+            MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "device already created");
         if (ldi->openCount == 0)
         {
             // new_device: the device context with its channels.
@@ -1748,12 +1827,17 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
             DeviceTableEntry& entry = DeviceTableOf(ldi->tsadk);
             entry.context = ldi->stack.get();
             entry.state = 2;
+            MAI6_TRACE(TRC_DETAIL, "new_device", "Pldi       = 0x%8x", Low32Of(ldi));
+            MAI6_TRACE(TRC_DETAIL, "new_device", "dev_father = 0x%8x", Low32Of(&entry));
+            MAI6_TRACE(TRC_DETAIL, "new_device", "dev        = 0x%8x", Low32Of(ldi->stack.get()));
         }
         ++ldi->openCount;
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "-IRP_MJ_CREATE-END");
         return Complete(irp, STATUS_SUCCESS, 0);
     }
     case IRP_MJ_CLOSE:
     {
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "-IRP_MJ_CLOSE- IRP=0x%x", Low32Of(irp));
         std::unique_ptr<AdapterStack> gone;
         {
             std::lock_guard<std::mutex> guard(ldi->createClose);
@@ -1770,6 +1854,7 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
                 }
                 for (ULONG handle : open)
                     close_channel(ldi, handle);
+                MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "Kill DpcThread ...");
                 DeviceTableEntry& entry = DeviceTableOf(ldi->tsadk);
                 entry.state = 1;
                 entry.context = nullptr;
@@ -1786,6 +1871,7 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
                 LowMemoryArena::Free(apb);
             ldi->apbs.clear();
         }
+        MAI6_TRACE(TRC_DETAIL, "Qnl2_Dispatch", "-IRP_MJ_CLOSE-END");
         return Complete(irp, STATUS_SUCCESS, 0);
     }
     case IRP_MJ_CLEANUP:
@@ -1801,19 +1887,32 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
 
 void Qnl2_SetIf(LDI* ldi, BOOLEAN enable)
 {
-    IoSetDeviceInterfaceState(ldi->sulvicLink, enable);
-    if (!ldi->tsadk)
-        IoSetDeviceInterfaceState(ldi->dpLink, enable);
+    const NTSTATUS sulvic = IoSetDeviceInterfaceState(ldi->sulvicLink, enable);
+    if (ldi->tsadk)
+        return; // one interface, set without traces
+    if (NT_SUCCESS(sulvic))
+        MAI6_TRACE(TRC_INFO, "Qnl2_SetIf", "STANDARD_Sulvic IF Set to %d", static_cast<int>(enable));
+    else
+        MAI6_TRACE(TRC_WARNING, "Qnl2_SetIf", "Could not Set STANDARD_Sulvic IF to %d", static_cast<int>(enable));
+    if (NT_SUCCESS(IoSetDeviceInterfaceState(ldi->dpLink, enable)))
+        MAI6_TRACE(TRC_INFO, "Qnl2_SetIf", "STANDARD_DP IF Set to %d", static_cast<int>(enable));
+    else
+        MAI6_TRACE(TRC_WARNING, "Qnl2_SetIf", "Could not Set STANDARD_DP IF to %d", static_cast<int>(enable));
 }
 
 void Qnl2_StartDevice(LDI* ldi)
 {
+    MAI6_TRACE(TRC_INFO, "Qnl2_StartDevice", "device starts");
     Qnl2_SetIf(ldi, TRUE);
     ldi->deviceState |= kStateStarted;
+    MAI6_TRACE(TRC_INFO, "Qnl2_StartDevice", "OK! device state %d (DevState at %x!)",
+               static_cast<int>(ldi->deviceState), Low32Of(&ldi->deviceState));
 }
 
 void Qnl2_RemoveDevice(DEVICE_OBJECT* device, LDI* ldi, DEVICE_OBJECT* lower)
 {
+    MAI6_TRACE(TRC_DETAIL, "Qnl2_RemoveDevice", "- - - S T A R T - - -");
+    MAI6_TRACE(TRC_DETAIL, "Qnl2_RemoveDevice", "device Object 0x%08x", Low32Of(device));
     Qnl2_SetIf(ldi, FALSE);
     ldi->deviceState = 0;
     DeviceTableEntry& entry = DeviceTableOf(ldi->tsadk);
@@ -1879,6 +1978,8 @@ NTSTATUS Qnl2_InitWdmDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice
     entry.state = 1;
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
     ldi->deviceState |= kStateInitialised;
+    MAI6_TRACE(TRC_INFO, "Qnl2_InitWdmDevice", "device state %d (DevState at %x!)", static_cast<int>(ldi->deviceState),
+               Low32Of(&ldi->deviceState));
     return STATUS_SUCCESS;
 }
 

@@ -90,6 +90,7 @@ NTSTATUS CRTL_BuildDevice(DRIVER_OBJECT* driver, USHORT number, CRTL_EXT** built
     DEVICE_OBJECT* device = nullptr;
     const bool named = g_build != SlotBuild::Slotk32;
     const std::u16string deviceName = WithDigit(u"\\Device\\sbush", number - 1);
+    SHELL_TRACE(TRC_INFO, "CRTL_BuildDevice", "Try to Create Device.");
     NTSTATUS status = IoCreateDevice(driver, sizeof(CRTL_EXT), named ? &deviceName : nullptr, CRTL_DEVICE_TYPE,
                                      named ? 0 : FILE_DEVICE_SECURE_OPEN, FALSE, &device);
     if (!NT_SUCCESS(status))
@@ -98,6 +99,7 @@ NTSTATUS CRTL_BuildDevice(DRIVER_OBJECT* driver, USHORT number, CRTL_EXT** built
             CRPL_EventLog(EVT_NO_DEVICE, 8, status, driver, &deviceName);
         return status;
     }
+    SHELL_TRACE(TRC_INFO, "CRTL_BuildDevice", "Create Device successful.");
     auto* ext = new (device->DeviceExtension) CRTL_EXT;
     ext->driver = driver;
     ext->self = device;
@@ -117,6 +119,7 @@ NTSTATUS CRTL_BuildDevice(DRIVER_OBJECT* driver, USHORT number, CRTL_EXT** built
     KeInitializeSemaphore(&ext->pnpSem, 1, 1);
     KeInitializeEvent(&ext->removeEvent, NotificationEvent, TRUE);
     ext->adapterIndex = static_cast<USHORT>(number - 1);
+    SHELL_TRACE(TRC_INFO, "CRTL_BuildDevice", "Device ready ! Index = %x", static_cast<unsigned>(ext->adapterIndex));
     *built = ext;
     return STATUS_SUCCESS;
 }
@@ -124,10 +127,15 @@ NTSTATUS CRTL_BuildDevice(DRIVER_OBJECT* driver, USHORT number, CRTL_EXT** built
 void CRTL_DeleteDevice(CRTL_EXT* ext)
 {
     if (g_build != SlotBuild::Slotk32)
+    {
+        SHELL_TRACE(TRC_INFO, "CRTL_DeleteDevice", "Delete Symbolic Link of Device.");
         IoDeleteSymbolicLink(ext->link);
+    }
     DEVICE_OBJECT* device = ext->self;
     ext->~CRTL_EXT();
+    SHELL_TRACE(TRC_INFO, "CRTL_DeleteDevice", "Delete DeviceObject.");
     IoDeleteDevice(device);
+    SHELL_TRACE(TRC_INFO, "CRTL_DeleteDevice", "Device gone.");
 }
 
 void CRTL_FreeResources(CRTL_EXT* ext)
@@ -322,11 +330,14 @@ void CRTL_PowerUp(PVOID context)
     auto* ext = static_cast<CRTL_EXT*>(context);
     KeWaitForSingleObject(&ext->deviceLock, Executive, KernelMode, FALSE, nullptr);
     blocking(ext, 0);
+    SHELL_TRACE(TRC_INFO, "CRTL_PowerUp", "PowerUpThread gestartet");
     KeWaitForSingleObject(&ext->restartSemaphore, Executive, KernelMode, FALSE, nullptr);
+    SHELL_TRACE(TRC_INFO, "CRTL_PowerUp", "Neuanlauf gestartet");
     if (ext->removed == 0 && (ext->pnpState & 1) != 0)
         CRTL_ConnectSoftbus(ext);
     unblocking(ext, 0);
     KeReleaseSemaphore(&ext->deviceLock, 0, 1, FALSE);
+    SHELL_TRACE(TRC_INFO, "CRTL_PowerUp", " - - - kill myself - - -");
 }
 
 void CRTL_PowerDown(CRTL_EXT* ext)
@@ -660,6 +671,13 @@ NTSTATUS CRTL_Dispatch(DEVICE_OBJECT* device, IRP* irp)
         return CRTL_CompleteRequest(irp, STATUS_DEVICE_NOT_READY);
     }
     CRTL_IoIncrement(ext);
+    if ((trc_level() & TRC_DETAIL) != 0)
+    {
+        char unit[12] = {};
+        for (size_t i = 0; i < 11 && ext->unit[i] != 0; ++i)
+            unit[i] = static_cast<char>(ext->unit[i] & 0xFF);
+        SHELL_TRACE(TRC_DETAIL, "CRTL_Dispatch", "CRTL_Dispatch for Device %s", unit);
+    }
     irp->IoStatus.Information = 0;
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
     NTSTATUS status = STATUS_SUCCESS;
@@ -687,6 +705,7 @@ NTSTATUS CRTL_Dispatch(DEVICE_OBJECT* device, IRP* irp)
         break;
     }
     irp->IoStatus.Status = status;
+    SHELL_TRACE(TRC_DETAIL, "CRTL_Dispatch", "---END--- return synch. (0x%08x)", static_cast<unsigned>(status));
     IoCompleteRequest(irp, IO_NO_INCREMENT);
     CRTL_IoDecrement(ext);
     return status;

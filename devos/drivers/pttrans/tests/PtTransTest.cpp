@@ -9,12 +9,16 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -584,6 +588,155 @@ TEST_F(PtTrans, AReceivePollsEveryTwoTicksUntilDataAndACloseEndsIt)
     ASSERT_TRUE(closed);
     EXPECT_EQ(Response(*closed), 7);
     EXPECT_EQ(t_connection_state(0), 0);
+}
+
+// Every trace line of the NT layer from the driver's load to its unload, all levels on.
+class TraceCapture
+{
+public:
+    TraceCapture() : m_level(trc_level())
+    {
+        trc_set_level(TRC_NT_LAYER | 0xFF);
+        m_previous = ZelSetDebugOutputHook(
+            [this](const char* text)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_text += text;
+            });
+    }
+    ~TraceCapture()
+    {
+        ZelSetDebugOutputHook(m_previous);
+        trc_set_level(m_level);
+    }
+    // A line "<tag>/<function>:<text>" of this function that begins with the text.
+    bool Has(const std::string& function, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text.find("/" + function + ":" + text) != std::string::npos;
+    }
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text;
+    }
+
+private:
+    ULONG m_level;
+    ZelDebugOutputHook m_previous;
+    std::mutex m_lock;
+    std::string m_text;
+};
+
+// The traced fixture: the capture lives from before the driver is loaded until after its unload.
+class PtTransTraced : public PtTrans
+{
+protected:
+    PtTransTraced()
+    {
+        // The driver reads its trace level from its parameters when it is loaded.
+        KhRegSetString("\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\pttrans32\\TrcParams", "Level",
+                       u"0x400000FF");
+    }
+    void TearDown() override
+    {
+        PtTrans::TearDown();
+        const struct
+        {
+            const char* function;
+            const char* text;
+        } stops[] = {
+            {"KillWorkerThreads()", "Awaiting T_TimeCop ..."},
+            {"KillWorkerThreads()", "Awaiting T_Completion ..."},
+            {"KillWorkerThreads()", "Wait satisfied with Status=0x00000000"},
+        };
+        for (const auto& line : stops)
+            EXPECT_TRUE(m_trace.Has(line.function, line.text)) << line.text;
+    }
+    // Ticks the stepped clock until the held poll goes out again.
+    void TickUntilThePollIsOutAgain(KhManualClock& clock)
+    {
+        const size_t polls = fakel2::Jobs().size();
+        for (int i = 0; i < 10 && fakel2::Jobs().size() == polls; ++i)
+        {
+            const WORD before = st_ticks_now();
+            do
+                clock.Advance(10);
+            while (!fakel2::Eventually([&] { return st_ticks_now() != before; }, 100));
+            fakel2::Eventually([&] { return fakel2::Jobs().size() != polls; }, 100);
+        }
+        ASSERT_EQ(fakel2::Jobs().size(), polls + 1);
+    }
+    TraceCapture m_trace;
+};
+
+// The paths of a receive poll, of the completions and of the ready signal each leave their line.
+TEST_F(PtTransTraced, PollsCompletionsAndSignalsWriteTheirLines)
+{
+    KhManualClock clock;
+    Transport user = NewUser();
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    const WORD conId = Connected(user, 2);
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 7, conId, {}, 200)), kOk);
+    ASSERT_TRUE(fakel2::Eventually([] { return fakel2::HeldCount() == 1; }));
+    fakel2::Confirm(0x80); // no data yet: the poll timer starts
+    ASSERT_TRUE(fakel2::Eventually([] { return !t_apb_active(); }));
+    TickUntilThePollIsOutAgain(clock);
+    fakel2::Confirm(0x00); // the station has nothing: polled again
+    ASSERT_TRUE(fakel2::Eventually([] { return !t_apb_active(); }));
+    TickUntilThePollIsOutAgain(clock);
+    fakel2::Confirm(0x9F); // no answer from the station: the receive ends
+    auto ended = user.Next();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Response(*ended), 16);
+    ASSERT_EQ(user.Send(ScpBlock(SUBSYS_TRANSPORT, 3, 1)), kOk); // a ready signal nobody awaits
+    // The awaits take the signals counted so far; the next one pends.
+    ULONG returned = 0;
+    KhOverlapped pending;
+    NTSTATUS awaited = STATUS_SUCCESS;
+    for (int i = 0; i < 20 && awaited == STATUS_SUCCESS; ++i)
+        awaited = KhDeviceIoControl(user.File(), SCP_AWAIT_VARNE_MSG, nullptr, 0, nullptr, 0, &returned, &pending);
+    ASSERT_EQ(awaited, STATUS_PENDING);
+    CloseUser(user); // the cleanup cancels the await that still pends
+    LARGE_INTEGER wait;
+    wait.QuadPart = RelativeMilliseconds(3000);
+    EXPECT_EQ(KhWaitOverlapped(&pending, &wait, &returned), STATUS_CANCELLED);
+
+    const struct
+    {
+        const char* function;
+        const char* text;
+    } lines[] = {
+        {"T_TimeCop()", "IRQL="},
+        {"T_Completion()", "IRQL="},
+        {"CallL2VxDOpen()", "---START: profile="},
+        {"CallL2VxDOpen()", "SyncCallL2..."},
+        {"CallL2VxDOpen()", "...returned 0x00000000"},
+        {"QnL4Completion()", "---COMPLETION--- (IRP=0x"},
+        {"CompletionHelper()", "MxCallback > > > > >"},
+        {"CompletionHelper()", "> > > > > MxCallback(0x00000000)"},
+        {"CompletionHelper()", "MxCallback < < < < <"},
+        {"CompletionHelper()", "< < < < < MxCallback"},
+        {"poll_confirmation", "START_TIM(poll1) "},
+        {"t_timeout", "sys_timer_id == cn->timer_id"},
+        {"poll_confirmation", "RESP_REMOTE = 0x00"},
+        {"poll_confirmation", "START_TIM(poll2) "},
+        {"poll_confirmation", "LOC_TIMEOUT resp_status=0x9F"},
+        {"signal_l4_ready()", "counter new value: 1"},
+        {"QnL4Create()", "Alloc Pool for User-specific Info..."},
+        {"QnL4ScpOpen()", "IRP/Stack=0x"},
+        {"QnL4ScpOpen()", ">>>>>>>>>>MxGlobal(0x00000000)"},
+        {"QnL4ScpOpen()", "<<<<<<<<<<MxGlobal"},
+        {"QnL4AwaitVarneMessage()", "> > > > > MxCallback(0x00000000)"},
+        {"QnL4Cleanup()", "IRP(0x"},
+        {"QnL4Cleanup()", "SET CANCEL!"},
+        {"QnL4Close()", "get all outstanding SCP-RBs..."},
+        {"QnL4Close()", "SCP_close() successful. Close L2-Driver..."},
+    };
+    for (const auto& line : lines)
+        EXPECT_TRUE(fakel2::Eventually([&] { return m_trace.Has(line.function, line.text); }))
+            << line.function << " " << line.text << "\n"
+            << m_trace.Text();
 }
 
 TEST_F(PtTrans, AShortReceiveBufferDropsTheBlockAndReportsItsSize)

@@ -3,7 +3,9 @@
 // on an in-memory port for the line errors a pseudo-terminal cannot show.
 #include <seradk/CommPort.h>
 
+#include <ktrace/KTrace.h>
 #include <serial/FakeSerialPort.h>
+#include <win/DebugOutput.h>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -13,7 +15,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace
@@ -165,6 +169,186 @@ private:
     std::atomic<DWORD>* m_errors;
     serial::Settings m_settings;
 };
+
+// An in-memory port whose writes and reads end as the test says.
+class FailingPort final : public serial::ISerialPort
+{
+public:
+    FailingPort(serial::IoResult write, serial::IoResult read) : m_write(write), m_read(read) {}
+    bool Configure(const serial::Settings&) override { return true; }
+    bool GetSettings(serial::Settings*) override { return true; }
+    serial::IoResult Write(const BYTE*, size_t, int) override { return m_write; }
+    serial::IoResult WaitReadable(int timeoutMs) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return m_read;
+    }
+    serial::IoResult Read(BYTE*, size_t, size_t* got) override
+    {
+        *got = 0;
+        return m_read;
+    }
+    int QueuedInput() override { return 0; }
+    void PurgeInput() override {}
+    void PurgeOutput() override {}
+    bool TakeLineErrors(DWORD* flags) override
+    {
+        *flags = m_errors.exchange(0);
+        return true;
+    }
+    bool SetRts(bool) override { return true; }
+    bool SetDtr(bool) override { return true; }
+    bool GetDsr(bool* on) override
+    {
+        *on = false;
+        return true;
+    }
+    std::atomic<DWORD> m_errors{0};
+
+private:
+    serial::IoResult m_write;
+    serial::IoResult m_read;
+};
+
+// Every trace line of the port layer while it lives, with all levels switched on.
+class TraceCapture
+{
+public:
+    TraceCapture() : m_level(trc_level())
+    {
+        trc_set_level(TRC_LAYER2 | 0xFF);
+        m_previous = ZelSetDebugOutputHook(
+            [this](const char* text)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_text += text;
+            });
+    }
+    ~TraceCapture()
+    {
+        ZelSetDebugOutputHook(m_previous);
+        trc_set_level(m_level);
+    }
+    bool Has(const std::string& line)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text.find(":" + line + "\n") != std::string::npos;
+    }
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_text;
+    }
+
+private:
+    ULONG m_level;
+    ZelDebugOutputHook m_previous;
+    std::mutex m_lock;
+    std::string m_text;
+};
+
+// The error, cancel and close paths of the layer each leave their line in the trace.
+TEST(CommPortTrace, ErrorAndClosePathsWriteTheirLines)
+{
+    using Io = serial::IoResult;
+    const struct
+    {
+        const char* name;
+        bool failingPort; // the port fails its writes and reads; else it works and stays quiet
+        std::function<void(CommPort&, FailingPort*&)> run;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"calls on a closed port",
+         false,
+         [](CommPort& port, FailingPort*&)
+         {
+             port.SendChr(0x10);
+             const BYTE frame[] = {0x7E, 0x21};
+             port.SendBuf(frame, sizeof(frame));
+             port.CommClearRcvQ();
+         },
+         {"**** SendChr after CommExit ! ***", "**** SendBuf after CommExit ! ***",
+          "**** CommClearRcvQ after CommExit ! ***"}},
+        {"a handle that is no open descriptor",
+         false,
+         [](CommPort& port, FailingPort*&) { EXPECT_EQ(port.CommInit(0, -1, 0, ""), COMM_BAD_HANDLE); },
+         {"ERROR on ObReferenceObjectByHandle !", "Status : 0xc0000008"}},
+        {"unknown line codes and levels",
+         false,
+         [](CommPort& port, FailingPort*&)
+         {
+             ASSERT_EQ(port.CommInit(1, -1, 0, ""), COMM_OK);
+             EXPECT_EQ(port.CommOpen(10, 8), COMM_OPEN_FAILED);
+             EXPECT_EQ(port.CommOpen(3, 16), COMM_OPEN_FAILED);
+             port.CommSetDTR(2);
+             port.CommExit();
+         },
+         {"Baudrate CONV_ERROR", "SERIAL_BAUD_19200", "Parity CONV_ERROR", "STATUS_INVALID_PARAMETER!"}},
+        {"a write the port refuses",
+         true,
+         [](CommPort& port, FailingPort*&)
+         {
+             ASSERT_EQ(port.CommInit(1, -1, 0, ""), COMM_OK);
+             ASSERT_EQ(port.CommOpen(2, 8), COMM_OPEN_OK);
+             port.SendChr(0x55);
+         },
+         {"Start SendChr() !", "SendBuffer[0] = 0x55", "Driver returned ERROR on IRP_MJ_WRITE !", "Status = 0xc0000001",
+          "Start SEND_CALLBACK! Status = 0xC0000001", "Callback completed !"}},
+        {"a read the port fails",
+         true,
+         [](CommPort& port, FailingPort*&)
+         {
+             ASSERT_EQ(port.CommInit(1, -1, 0, ""), COMM_OK);
+             ASSERT_EQ(port.CommOpen(2, 8), COMM_OPEN_OK);
+         },
+         {"Start AsyncReadChr()", "Driver returned ERROR on IRP_MJ_READ !",
+          "Start RECEIVE_CALLBACK! Status = 0xc0000001", "ERROR in AsyncReadChr !"}},
+        {"line errors",
+         false,
+         [](CommPort& port, FailingPort*& opened)
+         {
+             ASSERT_EQ(port.CommInit(1, -1, 0, ""), COMM_OK);
+             ASSERT_EQ(port.CommOpen(2, 8), COMM_OPEN_OK);
+             port.CommEnable();
+             opened->m_errors = serial::kLineParity | serial::kLineBreak;
+         },
+         {"CommErrors = 0x00000011", "SERIAL_ERROR_PARITY", "SERIAL_ERROR_BREAK", "Calling ChrState(0x14)"}},
+        {"closing a modem line",
+         false,
+         [](CommPort& port, FailingPort*&)
+         {
+             const int fd = ::open("/dev/null", O_RDWR);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(port.CommInit(0, fd, 0, ""), COMM_OK);
+             ASSERT_EQ(port.CommOpen(2, 8), COMM_OPEN_OK);
+             port.CommExit();
+         },
+         {"WaitForReadThread: OK", "Cancelling CurrentReadIrp", "Cancel CurrentReadIrp: OK", "SetCommEventMask(0) OK",
+          "... WaitForEventThread: OK", "DisableEventNotification == TRUE", "Return FileObject !", "Return Handle !"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TraceCapture trace;
+        RecordingLink link;
+        FailingPort* opened = nullptr;
+        {
+            CommPort port(link);
+            auto open = [&]() -> std::unique_ptr<serial::ISerialPort>
+            {
+                auto made = c.failingPort ? std::make_unique<FailingPort>(Io::Failed, Io::Failed)
+                                          : std::make_unique<FailingPort>(Io::Ok, Io::TimedOut);
+                opened = made.get();
+                return made;
+            };
+            port.SetOpener([&](const std::string&) { return open(); });
+            port.SetBorrower([&](int handle) { return handle >= 0 ? open() : nullptr; });
+            c.run(port, opened);
+            for (const auto& line : c.lines)
+                EXPECT_TRUE(Eventually([&] { return trace.Has(line); })) << line << "\n" << trace.Text();
+        }
+    }
+}
 
 TEST(CommPortCodes, PortNumbersNameTheSerialDevices)
 {

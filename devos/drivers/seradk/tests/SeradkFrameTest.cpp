@@ -10,14 +10,18 @@
 #include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
 #include <l2shell/L2Apb.h>
 #include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -68,6 +72,53 @@ TEST(SeradkFrame, InterfacesOfBothBuilds)
         EXPECT_EQ(unit, tsadk ? std::u16string(kTsadkUnit) : std::u16string(kSeradkUnit));
         Unload(loaded);
     }
+}
+
+// The dispatch paths of a second open, an unserved control and the last close, and the
+// device's start and removal, each leave their line in the trace.
+TEST(SeradkFrame, DispatchPathsWriteTheirLines)
+{
+    zeltest::ScopedRegistry registry;
+    std::mutex lock;
+    std::string text;
+    const ULONG level = trc_level();
+    trc_set_level(TRC_LAYER2 | 0xFF);
+    const ZelDebugOutputHook previous = ZelSetDebugOutputHook(
+        [&](const char* line)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            text += line;
+        });
+    Loaded loaded = Load(false);
+    FILE_OBJECT* first = nullptr;
+    FILE_OBJECT* second = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &first), STATUS_SUCCESS);
+    ASSERT_EQ(KhOpenDeviceInterface(loaded.link, KernelMode, &second), STATUS_SUCCESS);
+    BYTE buffer[8] = {};
+    ULONG returned = 0;
+    EXPECT_EQ(KhDeviceIoControl(first, IOCTL_L2_OPEN_ASYNC, buffer, sizeof buffer, buffer, sizeof buffer, &returned),
+              STATUS_NOT_IMPLEMENTED);
+    EXPECT_EQ(KhCloseFile(second), STATUS_SUCCESS);
+    EXPECT_EQ(KhCloseFile(first), STATUS_SUCCESS);
+    Unload(loaded);
+    ZelSetDebugOutputHook(previous);
+    trc_set_level(level);
+
+    const char* const lines[] = {
+        "Qnl2_SetIf:STANDARD_Sulvic IF Set to 1",
+        "Qnl2_StartDevice:OK! device state 5 (DevState at ",
+        "Qnl2_Dispatch:-IRP_MJ_CREATE- IRP=0x",
+        "new_device:Pldi       = 0x",
+        "Qnl2_Dispatch:device already created",
+        "Qnl2_Dispatch:-IOCTL_L2_OPEN_ASYNC- IRP=0x",
+        "Qnl2_Dispatch:---END--- return synch. Status 0xc0000002, IRP=0x",
+        "Qnl2_Dispatch:Kill DpcThread ...",
+        "Qnl2_Dispatch:-IRP_MJ_CLOSE-END",
+        "Qnl2_RemoveDevice:device Object 0x",
+        "Qnl2_SetIf:STANDARD_DP IF Set to 0",
+    };
+    for (const char* line : lines)
+        EXPECT_NE(text.find(std::string("**MAI6/") + line), std::string::npos) << line << "\n" << text;
 }
 
 class FrameUser

@@ -147,8 +147,11 @@ LDI* GlobalLdi();
 // 1 while a thread is inside the transport library.
 BYTE InLibrary();
 void SetInLibrary(BYTE value);
-void TakeMxCallback();
+NTSTATUS TakeMxCallback(); // the status of the wait for it
 void ReleaseMxCallback();
+// The same with the lock traces of the routines that enter the library ("MxCallback > > > > >").
+void TakeMxCallbackTraced(const char* function);
+void ReleaseMxCallbackTraced(const char* function);
 
 // Layer-2 binding.
 NTSTATUS RegInitKey(const std::u16string& name);

@@ -185,6 +185,7 @@ private:
     struct WriteRequest
     {
         std::vector<BYTE> data;
+        ULONG number = 0; // the request's number in the traces
     };
 
     // Tags that tell the completion of a write from that of a read.
@@ -198,8 +199,11 @@ private:
     bool StartReadThread();
     bool EnableCommNotification();
     void DisableCommNotification();
-    // One read of up to 512 octets into the receive buffer; false when the port failed.
-    bool AsyncReadChr(size_t* got);
+    // One look at the outstanding read of up to 512 octets into the receive buffer: true
+    // with `completed` when it was delivered, true without when it is still outstanding,
+    // false when the port failed.
+    bool AsyncReadChr(size_t* got, bool* completed);
+    void IssueRead();
     // The completion of a write (send tag) or a read (receive tag).
     void EventNotifyProc(ULONG tag, serial::IoResult result, size_t count);
     void GetLastCommError();
@@ -238,10 +242,13 @@ private:
     std::condition_variable m_writeWake;
     std::deque<WriteRequest> m_writes;
     bool m_writeStop = false;
+    ULONG m_writeNumber = 0;
     std::thread m_writeThread;
 
     std::atomic<bool> m_readStop{false};
     bool m_lineEnded = false; // the reader found the line hung up and has reported it
+    bool m_readFailing = false;            // the last read failed; the reader retries without tracing
+    std::atomic<bool> m_readIssued{false}; // a read is outstanding (issued, not completed)
     std::thread m_readThread;
     std::atomic<bool> m_eventStop{true};
     // The event thread's pause between its looks at the line, which its stop cuts short.
