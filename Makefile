@@ -156,10 +156,16 @@ plcsim: deps
 	cmake --build build -j $(JOBS) --target PlcSimPeer
 	@exec testing/plcsim/plcsim.sh build/bin/PlcSimPeer $(PLCSIM_ARGS)
 
+# Each benchmark runs with a class registry of its own, in an empty temporary folder removed
+# after it: a benchmark never reads or changes the user's settings, and what one registers
+# cannot change what the next one measures.
 bench: deps
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF -DZEL_BENCHMARKS=ON $(UNITY)
 	cmake --build build -j $(JOBS)
-	@set -e; for b in build/bin/*Bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
+	@set -e; for b in build/bin/*Bench; do [ -x "$$b" ] || continue; echo "== $$b"; \
+	    registry=$$(mktemp -d "$${TMPDIR:-/tmp}/zel-bench-registry.XXXXXX"); \
+	    rc=0; ZEL_REGISTRY_DIR="$$registry" "$$b" || rc=$$?; rm -rf "$$registry"; \
+	    [ $$rc -eq 0 ] || exit $$rc; done
 
 # libFuzzer targets, built with clang in their own tree, each starting from the seed corpus
 # that the build writes (build-fuzz/fuzz-seeds). FUZZ_SECONDS bounds each run. Each target

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -232,13 +233,19 @@ void FillSaveProject(PdProject& project, int scale)
     }
 }
 
-// One opening, out of line so that a profile can collect it alone
-// (--toggle-collect=*OpenPass*).
-[[gnu::noinline]] void OpenPass(const CString& path, benchmark::State& state)
+// One opening and one closing, each out of line so that a profile can collect it alone
+// (--toggle-collect=*OpenPass* or *ClosePass*).
+[[gnu::noinline]] std::unique_ptr<PdProject> OpenPass(const CString& path, benchmark::State& state)
 {
-    PdProject project;
-    if (project.OpenPrj(path, "", "") != 0)
+    auto project = std::make_unique<PdProject>();
+    if (project->OpenPrj(path, "", "") != 0)
         state.SkipWithError("open failed");
+    return project;
+}
+
+[[gnu::noinline]] void ClosePass(std::unique_ptr<PdProject> project)
+{
+    project.reset();
 }
 
 void BM_SaveLargeProject(benchmark::State& state)
@@ -256,25 +263,63 @@ void BM_SaveLargeProject(benchmark::State& state)
 }
 BENCHMARK(BM_SaveLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// The opening of the same project from its file; the argument multiplies every part (goal:
-// under 50 ms at 1, and linear: the time per unit stays the same as the project grows).
-void BM_OpenLargeProject(benchmark::State& state)
+// The large project's file, saved at the scale, in a folder removed with it.
+class SavedProject final
 {
-    BenchDir dir;
-    const int scale = static_cast<int>(state.range(0));
-    const CString path((dir / "open.pdp").c_str());
+public:
+    SavedProject(int scale, benchmark::State& state) : m_path((m_dir / "open.pdp").c_str())
     {
         PdProject project;
         FillSaveProject(project, scale);
-        if (project.SavePrj(path) != 0)
+        if (project.SavePrj(m_path) != 0)
             state.SkipWithError("save failed");
     }
-    for (auto _ : state)
-        OpenPass(path, state);
+    const CString& Path() const { return m_path; }
+
+private:
+    BenchDir m_dir;
+    CString m_path;
+};
+
+void CountUnits(benchmark::State& state, int scale)
+{
     state.counters["units"] = 64.0 * scale;
     state.counters["ms_per_unit"] = benchmark::Counter(64.0 * scale * static_cast<double>(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_OpenLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The opening of the same project from its file, up to the project in memory (goal: under
+// 20 ms at 1, and linear: the time per unit stays the same as the project grows to 512 units).
+void BM_OpenLargeProject(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const SavedProject saved(scale, state);
+    for (auto _ : state)
+    {
+        auto project = OpenPass(saved.Path(), state);
+        state.PauseTiming();
+        ClosePass(std::move(project));
+        state.ResumeTiming();
+    }
+    CountUnits(state, scale);
+}
+BENCHMARK(BM_OpenLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The closing of the opened project: everything it holds destroyed (goal: under 5 ms at 1,
+// and linear).
+void BM_CloseLargeProject(benchmark::State& state)
+{
+    const int scale = static_cast<int>(state.range(0));
+    const SavedProject saved(scale, state);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto project = OpenPass(saved.Path(), state);
+        state.ResumeTiming();
+        ClosePass(std::move(project));
+    }
+    CountUnits(state, scale);
+}
+BENCHMARK(BM_CloseLargeProject)->ArgName("scale")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 } // namespace

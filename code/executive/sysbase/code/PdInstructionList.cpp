@@ -439,6 +439,8 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
         stream.ReadByte();
         const int count = stream.ReadWord();
         ReserveEntries(count);
+        // A list read into an empty pool takes its instructions from one block.
+        m_Pool.Reserve(count);
         for (int i = 0; i < count; ++i)
         {
             if (stream.ReadWord() == 0xFFFF)

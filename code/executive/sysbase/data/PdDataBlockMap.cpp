@@ -110,7 +110,11 @@ void PdDataBlockMap::Empty()
 
 BOOL PdDataBlockMap::InsertAt(const Pd_ID& id, const PdDataBlock* pBlock)
 {
-    PdDataBlock* pCopy = MakeCopy(pBlock);
+    return Adopt(id, MakeCopy(pBlock));
+}
+
+BOOL PdDataBlockMap::Adopt(const Pd_ID& id, PdDataBlock* pCopy)
+{
     if (pCopy == nullptr)
         return FALSE;
     if (m_Entries.FindNode(PdDBKey{id}) != nullptr || m_Entries.SetAt(PdDBKey{id}, pCopy) == 0)
@@ -352,20 +356,29 @@ void PdDataBlockMap::Retrieve(CCompMemFile& file)
     const int count = file.ReadWord();
     // Every block takes at least its 4-byte id and a version byte.
     file.RequireBytes(static_cast<ULONGLONG>(count), 5);
-    PdDataBlock block(this);
     for (int i = 0; i < count; ++i)
     {
         Pd_ID id = PdIdRecord::Retrieve(file, version > 1);
         // The first form held only data blocks.
         if (version == 0)
             id.type = PD_IDTYPE_DB;
-        block.Retrieve(file);
+        // Each block is read into the map's own storage and kept there: no copy of its lines.
+        PdDataBlock* pBlock = New();
+        try
+        {
+            pBlock->Retrieve(file);
+        }
+        catch (...)
+        {
+            FreeCopy(pBlock);
+            throw;
+        }
         if (version < 2)
         {
-            id.protection = Pd_ID::ChangeProtection(id.protection, block.GetProtection());
-            id.guid = block.GetGUID();
+            id.protection = Pd_ID::ChangeProtection(id.protection, pBlock->GetProtection());
+            id.guid = pBlock->GetGUID();
         }
-        InsertAt(id, &block);
+        Adopt(id, pBlock);
     }
 }
 

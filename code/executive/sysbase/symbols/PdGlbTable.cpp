@@ -427,12 +427,25 @@ void PdGlbTable::Retrieve(CCompMemFile& file)
     file.ReadByteArray(m_Password);
     const DWORD count = file.ReadDWord();
     file.RequireBytes(count, MinRowBytes);
-    PdGlobal row;
+    // Each row is read into the slot the table keeps it in (a row read is what a copy of it
+    // holds: name, value, type, comment, bad value and flags), and the change counted once.
     for (DWORD i = 0; i < count; ++i)
     {
-        row.Retrieve(file);
-        Add(row);
+        PdGlobal* pRow = m_Pool.Construct(this);
+        try
+        {
+            pRow->Retrieve(file);
+            m_Rows.InsertAt(GetSize(), pRow);
+        }
+        catch (...)
+        {
+            FreeRow(pRow);
+            throw;
+        }
+        Index(pRow);
     }
+    if (count > 0)
+        Touch();
 }
 
 bool PdGlbTable::operator==(const PdGlbTable& other) const

@@ -1,6 +1,7 @@
 // Tests of the project file: round trips of whole projects, the written file read by an
 // independent Python reader, hand-built older headers and bodies, every refusal of opening,
 // saves that fail without harm, library files and the wizard configuration records.
+#include <Sysbase/data/PdDBLine.h>
 #include <Sysbase/data/PdDataBlock.h>
 #include <Sysbase/data/PdDataBlockMap.h>
 #include <Sysbase/symbols/PdGlbTableMap.h>
@@ -193,6 +194,120 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
     EXPECT_EQ(Text(pWizards->GetAt(0)->GetKindData()), "pid data");
     EXPECT_TRUE(pWizards->GetAt(1)->IsRawRecord());
     EXPECT_EQ(pWizards->GetAt(1)->GetConfigType(), 200);
+}
+
+// A project opened and saved again writes the file it was opened from, byte for byte: units
+// of every language with texts and compiled instructions, a data block with lines and an empty
+// slot, and a symbol table whose names
+// differ only in case, repeat, or have no value, whose addresses overlap, with constants and
+// comments. The opened table finds every row by its exact name and address, with the overlap
+// counts the saved one had.
+TEST_F(ProjectFileTest, AnOpenedProjectSavesTheFileItWasOpenedFrom)
+{
+    PdProject source;
+    zeltest::FillProject(source);
+    auto* pPous = static_cast<PdPouMap*>(source.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    PdInstructionList instructions;
+    PdInstruction instruction;
+    for (WORD id = 500; id < 506; ++id)
+    {
+        instruction.SetID(id);
+        instructions.Add(instruction);
+    }
+    const LANGUAGE languages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
+    for (WORD u = 0; u < 6; ++u)
+    {
+        PdPou unit;
+        unit.InsertNetwork(0, languages[u % 3], 4);
+        for (WORD n = 0; n < 4; ++n)
+        {
+            unit.GetNetwork(n)->ReplaceCompInsts(instructions);
+            unit.GetNetwork(n)->SetComment(PdString(("Comment " + std::to_string(n)).c_str()));
+        }
+        pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(10 + u), PD_PROT_DEFAULT, GUID_NULL), &unit);
+    }
+
+    struct Row
+    {
+        const char* name;
+        int kind; // 0 an address (area V, size, byte offset), 1 a constant, 2 no value
+        OPERAND_SIZE size;
+        DWORD offset;
+    };
+    const Row rows[] = {
+        {"Motor", 0, OPSIZE_WORD, 0},   {"motor", 0, OPSIZE_BYTE, 1},  {"MOTOR", 0, OPSIZE_DWORD, 0},
+        {"Motor_2", 0, OPSIZE_WORD, 8}, {"Motor", 0, OPSIZE_WORD, 20}, {"a", 1, OPSIZE_WORD, 0},
+        {"B", 2, OPSIZE_WORD, 0},       {"_x", 0, OPSIZE_BYTE, 9},     {"zeta", 0, OPSIZE_WORD, 30},
+        {"Zeta", 0, OPSIZE_WORD, 30},   {"b", 1, OPSIZE_WORD, 0},      {"motor_1", 0, OPSIZE_BYTE, 40},
+    };
+    PdGlbTable table;
+    for (const Row& row : rows)
+    {
+        PdGlobal symbol;
+        symbol.SetName(PdString(row.name));
+        symbol.SetComment(PdString((std::string("Comment of ") + row.name).c_str()));
+        if (row.kind == 0)
+            symbol.SetAddress(ADDRESS_STRUCT{ADDR_DIRECT, row.size, AREA_V, row.offset});
+        else if (row.kind == 1)
+            symbol.SetLiteral(LITERAL_STRUCT{});
+        ASSERT_TRUE(table.Add(symbol));
+    }
+    auto* pTables = static_cast<PdGlbTableMap*>(source.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID));
+    const Pd_ID tableId(PD_IDTYPE_SYM_LAST, 7, PD_PROT_DEFAULT, GUID_NULL);
+    ASSERT_TRUE(pTables->InsertAt(tableId, table));
+    PdDataBlock* pBlock = nullptr;
+    ASSERT_TRUE(DataBlocks(source).GetAt(DataBlocks(source).Add(5000), pBlock));
+    PdDBLine line;
+    for (WORD n = 0; n < 6; ++n)
+    {
+        line.SetID(static_cast<WORD>(n % 2 == 0 ? PD_DBLINE_BYTE : PD_DBLINE_WORD));
+        line.SetExtra(static_cast<DWORD>(100 + n));
+        ASSERT_TRUE(pBlock->InsertAt(n, &line));
+    }
+    ASSERT_TRUE(pBlock->InsertAt(3, nullptr));
+
+    // The project takes its name from its file: the second save goes to a file of the same
+    // name in another folder.
+    ASSERT_EQ(source.SavePrj(PathOf("Plant.pdp")), 0);
+
+    PdProject read;
+    ASSERT_EQ(read.OpenPrj(PathOf("Plant.pdp"), "secret", "entry"), 0);
+    std::filesystem::create_directory(dir / "again");
+    ASSERT_EQ(read.SavePrj(PathOf("again/Plant.pdp")), 0);
+    const std::string saved = ReadFileBytes(dir / "Plant.pdp");
+    EXPECT_GT(saved.size(), 0u);
+    EXPECT_TRUE(saved == ReadFileBytes(dir / "again" / "Plant.pdp")) << "the opened project saves other bytes";
+
+    PdGlbTable* pSaved = nullptr;
+    PdGlbTable* pRead = nullptr;
+    ASSERT_TRUE(pTables->GetAt(tableId, pSaved));
+    ASSERT_TRUE(
+        static_cast<PdGlbTableMap*>(read.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID))->GetAt(tableId, pRead));
+    ASSERT_EQ(pRead->GetSize(), pSaved->GetSize());
+    for (int i = 0; i < pRead->GetSize(); ++i)
+    {
+        const PdGlobal* pRow = pRead->GetAt(i);
+        SCOPED_TRACE(pRow->GetName().m_Text.GetString());
+        EXPECT_TRUE(*pRow == *pSaved->GetAt(i));
+        EXPECT_EQ(pRow->GetAddressOverlapping(), pSaved->GetAt(i)->GetAddressOverlapping());
+        const PdGlobal* pByName = pRead->FindName(pRow->GetName());
+        ASSERT_NE(pByName, nullptr);
+        EXPECT_EQ(std::string(pByName->GetName().m_Text.GetString()), pRow->GetName().m_Text.GetString());
+        if (i != 4)
+        {
+            EXPECT_EQ(pByName, pRow);
+        }
+        if (pRow->IsAddress())
+        {
+            const PdGlobal* pByAddress = pRead->FindAddress(pRow->GetAddress(), 1);
+            ASSERT_NE(pByAddress, nullptr);
+            EXPECT_TRUE(pByAddress->GetAddress() == pRow->GetAddress());
+        }
+    }
+    // The first of two rows of one name is the one found, in both tables.
+    EXPECT_EQ(pRead->FindName(PdString("Motor")), pRead->GetAt(0));
+    EXPECT_EQ(pSaved->FindName(PdString("Motor")), pSaved->GetAt(0));
+    EXPECT_EQ(pRead->FindName(PdString("mOTOR")), nullptr);
 }
 
 TEST_F(ProjectFileTest, PythonReadsTheHeaderAndInflatesTheBody)

@@ -303,3 +303,48 @@ TEST(CDataBlockPoolTest, DestroyAllKeepsTheBlocksForTheNextObjects)
         EXPECT_EQ(Counted::s_nLive, nBefore) << nSlots;
     }
 }
+
+// A reserve gives an empty pool one first block of the room asked for (at most kMaxReserve
+// slots): the objects up to it take no other block, the next one opens a block of the usual
+// size. A pool that has a block already, and a reserve within one block, change nothing.
+TEST(CDataBlockPoolTest, AReserveOpensOneFirstBlockForThatManyObjects)
+{
+    constexpr int kMax = CDataBlockPool<Counted>::kMaxReserve;
+    struct Case
+    {
+        int nReserve;
+        bool bFilledFirst;
+        int nRoom; // objects that fit in the first block
+    };
+    const Case cases[] = {{20, false, 20},          {9, false, 9}, {8, false, 8}, {3, false, 8},
+                          {kMax + 50, false, kMax}, {20, true, 8}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "reserve " << c.nReserve << (c.bFilledFirst ? " after an object" : ""));
+        const int nBefore = Counted::s_nLive;
+        {
+            CDataBlockPool<Counted> pool(8, true, false);
+            std::vector<Counted*> objects;
+            if (c.bFilledFirst)
+                objects.push_back(pool.Construct(-0));
+            pool.Reserve(c.nReserve);
+            EXPECT_EQ(pool.GetBlockCount(), c.bFilledFirst || c.nReserve > 8 ? 1 : 0);
+            while (static_cast<int>(objects.size()) < c.nRoom)
+                objects.push_back(pool.Construct(static_cast<int>(objects.size())));
+            EXPECT_EQ(pool.GetBlockCount(), 1);
+            objects.push_back(pool.Construct(1000));
+            EXPECT_EQ(pool.GetBlockCount(), 2);
+            EXPECT_EQ(pool.GetBlock(1)->m_nSlots, 8);
+            for (size_t i = 0; i < objects.size(); ++i)
+                EXPECT_EQ(objects[i]->m_n, i + 1 == objects.size() ? 1000 : static_cast<int>(i));
+            for (Counted* p : objects)
+                pool.Delete(p);
+            EXPECT_EQ(Counted::s_nLive, nBefore);
+            // Emptied, it takes a reserve again.
+            pool.RemoveAll();
+            pool.Reserve(c.nReserve);
+            EXPECT_EQ(pool.GetBlockCount(), c.nReserve > 8 ? 1 : 0);
+        }
+        EXPECT_EQ(Counted::s_nLive, nBefore);
+    }
+}

@@ -74,7 +74,7 @@ protected:
     // no text, by "Translation Required! ID=0x<hex> (<decimal>)".
     void GetString(int id);
 
-private:
-    // The order of <, >, <= and >=: <0, 0 or >0.
+public:
+    // The order of <, >, <= and >=: <0, 0 or >0 (case-blind first, then exact).
     static int Order(const char* own, const char* other);
 };

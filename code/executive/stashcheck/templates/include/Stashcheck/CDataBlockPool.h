@@ -133,6 +133,20 @@ public:
         }
     }
 
+    // Room for nSlots objects (at most kMaxReserve) in one first block when the pool has no
+    // block yet and more than a block's worth is asked for: an owner about to be filled with
+    // that many objects (a list read from a file) takes one allocation instead of one for
+    // every block.
+    static constexpr int kMaxReserve = 64;
+    void Reserve(int nSlots)
+    {
+        if (m_Blocks.size() != 0 || nSlots <= m_nBlockSize)
+            return;
+        m_Blocks.push_back(NewBlockOf(nSlots < kMaxReserve ? nSlots : kMaxReserve));
+        m_nFirstFree = 0;
+        m_nLastFound = 0;
+    }
+
     // Exchanges the blocks, and so the objects, of the two pools; the objects stay where
     // they are.
     void Swap(CDataBlockPool& other) noexcept
@@ -238,20 +252,24 @@ private:
     static constexpr std::size_t HeaderSize =
         (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
-    Block* NewBlock() const
+    Block* NewBlock() const { return NewBlockOf(m_nBlockSize); }
+
+    Block* NewBlockOf(int nSlots) const
     {
         static_assert(alignof(T) <= alignof(std::max_align_t), "pool objects need no extended alignment");
-        void* p = TakeSpareMemory(m_nBlockSize);
+        void* p = TakeSpareMemory(nSlots);
         if (p == nullptr)
-            p = ::operator new(HeaderSize + Block::StorageSize(m_nBlockSize));
-        return new (p) Block(m_nBlockSize, static_cast<char*>(p) + HeaderSize, m_bZeroSlots);
+            p = ::operator new(HeaderSize + Block::StorageSize(nSlots));
+        return new (p) Block(nSlots, static_cast<char*>(p) + HeaderSize, m_bZeroSlots);
     }
 
-    static void DeleteBlock(Block* pBlock)
+    // Only the memory of a block of the pool's own size is kept for the next blocks: a first
+    // block of another size (Reserve) would stand in the way of the blocks of the usual size.
+    void DeleteBlock(Block* pBlock) const
     {
         const int nSlots = pBlock->m_nSlots;
         pBlock->~Block();
-        if (!KeepSpareMemory(pBlock, nSlots))
+        if (nSlots != m_nBlockSize || !KeepSpareMemory(pBlock, nSlots))
             ::operator delete(static_cast<void*>(pBlock));
     }
 

@@ -9,7 +9,10 @@
 
 // How CTree orders its keys: pointers as unsigned addresses, whole numbers as unsigned
 // numbers, every other type with its own less-than and greater-than operators. A key type
-// with another order specialises this template.
+// with another order specialises this template; a specialisation may add a static
+// Compare(a, b) (negative, 0 or positive, in the same order as Less and Greater), which the
+// tree's walks then call once a node instead of Greater and Less (for keys such as texts,
+// whose every comparison costs a walk along both).
 template <class KEY> struct CTreeKeyOrder
 {
     static bool Less(const KEY& a, const KEY& b)
@@ -46,6 +49,16 @@ template <class KEY, class ARG_KEY, class VALUE, class ARG_VALUE, int FLAGS = 0>
 public:
     using KeyType = std::remove_cv_t<KEY>;
     using Order = CTreeKeyOrder<KeyType>;
+
+    // The order of a key against a node's key: negative when it is less, positive when it
+    // is greater, 0 when they are equal.
+    static int CompareKeys(const KeyType& a, const KeyType& b)
+    {
+        if constexpr (requires { Order::Compare(a, b); })
+            return Order::Compare(a, b);
+        else
+            return Order::Greater(a, b) ? 1 : Order::Less(a, b) ? -1 : 0;
+    }
 
     struct SNode
     {
@@ -187,9 +200,10 @@ public:
         SNode* pCur = m_pRoot;
         while (pCur != nullptr)
         {
-            if (Order::Greater(key, pCur->key))
+            const int order = CompareKeys(key, pCur->key);
+            if (order > 0)
                 pCur = pCur->pRight;
-            else if (Order::Less(key, pCur->key))
+            else if (order < 0)
                 pCur = pCur->pLeft;
             else
                 return pCur;
@@ -204,11 +218,12 @@ public:
         SNode* pCur = m_pRoot;
         while (pCur != nullptr)
         {
-            if (Order::Greater(key, pCur->key))
+            const int order = CompareKeys(key, pCur->key);
+            if (order > 0)
             {
                 pCur = pCur->pRight;
             }
-            else if (Order::Less(key, pCur->key))
+            else if (order < 0)
             {
                 pBest = pCur;
                 pCur = pCur->pLeft;
@@ -228,11 +243,12 @@ public:
         SNode* pCur = m_pRoot;
         while (pCur != nullptr)
         {
-            if (Order::Less(key, pCur->key))
+            const int order = CompareKeys(key, pCur->key);
+            if (order < 0)
             {
                 pCur = pCur->pLeft;
             }
-            else if (Order::Greater(key, pCur->key))
+            else if (order > 0)
             {
                 pBest = pCur;
                 pCur = pCur->pRight;
@@ -444,12 +460,13 @@ private:
         while (pCur != nullptr)
         {
             pParent = pCur;
-            if (Order::Greater(key, pCur->key))
+            const int order = CompareKeys(key, pCur->key);
+            if (order > 0)
             {
                 pCur = pCur->pRight;
                 bLeft = false;
             }
-            else if (Order::Less(key, pCur->key))
+            else if (order < 0)
             {
                 pCur = pCur->pLeft;
                 bLeft = true;

@@ -84,4 +84,6 @@ protected:
 
 private:
     bool HasName(const CString& name) const;
+    // Keeps the block, made by New or MakeCopy, as the id's (or frees it when the id is taken).
+    BOOL Adopt(const Pd_ID& id, PdDataBlock* pBlock);
 };

@@ -4,10 +4,65 @@
 
 #include <Stashcheck/CVector.h>
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class PdSymbol;
+
+// The entries of a symbol list. Nearly every key of a table lists one symbol: that one is
+// held in place, and only a second one moves the entries to the heap.
+class PdSymbolSlots
+{
+public:
+    int GetSize() const { return m_nSize; }
+    PdSymbol* ElementAt(int nIndex) const { return m_nSize == 1 ? m_pOne : m_Many[static_cast<std::size_t>(nIndex)]; }
+    void Add(PdSymbol* pSymbol)
+    {
+        if (m_nSize == 0)
+            m_pOne = pSymbol;
+        else if (m_nSize == 1)
+        {
+            std::vector<PdSymbol*> many;
+            many.reserve(4);
+            many.push_back(m_pOne);
+            many.push_back(pSymbol);
+            m_Many.swap(many);
+            m_pOne = nullptr;
+        }
+        else
+            m_Many.push_back(pSymbol);
+        ++m_nSize;
+    }
+    void RemoveAt(int nIndex)
+    {
+        if (m_nSize == 1)
+            m_pOne = nullptr;
+        else
+        {
+            m_Many.erase(m_Many.begin() + nIndex);
+            if (m_nSize == 2)
+            {
+                m_pOne = m_Many.front();
+                std::vector<PdSymbol*>().swap(m_Many);
+            }
+        }
+        --m_nSize;
+    }
+    void RemoveAll()
+    {
+        std::vector<PdSymbol*>().swap(m_Many);
+        m_pOne = nullptr;
+        m_nSize = 0;
+    }
+
+private:
+    // One entry: m_pOne; two or more: m_Many.
+    PdSymbol* m_pOne = nullptr;
+    std::vector<PdSymbol*> m_Many;
+    int m_nSize = 0;
+};
 
 class PdSymBaseList
 {
@@ -34,7 +89,7 @@ public:
 
 protected:
     // Entries are added and removed through Add and Remove only, which keep the counts.
-    CVector<PdSymbol*, PdSymbol*> m_Symbols{8, 8};
+    PdSymbolSlots m_Symbols;
 
 private:
     // From kCountedSize entries on, a list counts its entries by symbol: a symbol listed once

@@ -22,6 +22,18 @@ struct PdSymNameKey
     bool operator>(const PdSymNameKey& other) const { return m_Text > other.m_Text; }
 };
 
+// The name trees compare two names once a node (a comparison of texts costs a case-blind walk
+// along both, and an exact one when they are equal but for case).
+template <> struct CTreeKeyOrder<PdSymNameKey>
+{
+    static int Compare(const PdSymNameKey& a, const PdSymNameKey& b)
+    {
+        return EXString::Order(a.m_Text.GetString(), b.m_Text.GetString());
+    }
+    static bool Less(const PdSymNameKey& a, const PdSymNameKey& b) { return Compare(a, b) < 0; }
+    static bool Greater(const PdSymNameKey& a, const PdSymNameKey& b) { return Compare(a, b) > 0; }
+};
+
 // A tree from key to a list of the symbols under it; the map owns its lists, every key has a
 // list with at least one symbol, and key and list go together when the last symbol leaves.
 template <class KEY, class LIST> class PdSymMap
