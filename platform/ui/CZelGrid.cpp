@@ -4,15 +4,20 @@
 #include <ui/CWinApp.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstring>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
 #include <QStyleFactory>
+#include <QWheelEvent>
 
 void CZelGridStyle::Merge(const CZelGridStyle& o)
 {
@@ -483,10 +488,55 @@ public:
 };
 
 // The table view: keys reach the grid first.
+class CZelGridFrozenView;
+
 class CZelGridViewWidget final : public QTableView
 {
 public:
     CZelGridViewWidget(CZelGrid* pGrid, QWidget* parent) : QTableView(parent), m_pGrid(pGrid) {}
+
+    // The frozen columns: their view over this one is made, or removed for 0.
+    void Freeze(int nCols);
+    QTableView* Frozen() const;
+    // Pixels the frozen columns take (hidden ones take none).
+    int FrozenWidth() const
+    {
+        int width = 0;
+        for (int c = 0; c < m_nFrozen && c < model()->columnCount(); ++c)
+            if (!isColumnHidden(c))
+                width += columnWidth(c);
+        return width;
+    }
+    // The frozen view's place, header height, row sizes and columns, after the grid's changed.
+    void LayOutFrozen();
+    // An edit that starts on the frozen view: the editor is this view's, on the cell itself.
+    bool EditFromFrozen(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+    {
+        return edit(index, trigger, event);
+    }
+
+    // The current cell is brought into sight beside the frozen columns, not under them; a
+    // frozen cell is always in sight sideways.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
+    {
+        if (m_nFrozen == 0 || !index.isValid())
+        {
+            QTableView::scrollTo(index, hint);
+            return;
+        }
+        QScrollBar* bar = horizontalScrollBar();
+        const int keep = bar->value();
+        QTableView::scrollTo(index, hint);
+        if (index.column() < m_nFrozen)
+        {
+            bar->setValue(keep);
+            return;
+        }
+        const int left = visualRect(index).left();
+        const int frozen = FrozenWidth();
+        if (left < frozen)
+            bar->setValue(bar->value() - (frozen - left));
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -518,12 +568,163 @@ protected:
 
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
     {
-        return QTableView::edit(index, trigger, event);
+        const bool result = QTableView::edit(index, trigger, event);
+        // The editor of a frozen cell opens on this view: scrolled to its start, the cell lies
+        // where the frozen view shows it, which stands aside while the editor is open.
+        if (m_nFrozen > 0 && index.isValid() && index.column() < m_nFrozen && state() == EditingState)
+        {
+            horizontalScrollBar()->setValue(0);
+            updateEditorGeometries();
+            if (QTableView* frozen = Frozen())
+                frozen->hide();
+        }
+        return result;
+    }
+
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        QTableView::closeEditor(editor, hint);
+        LayOutFrozen();
+    }
+
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QTableView::resizeEvent(e);
+        LayOutFrozen();
+    }
+
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        LayOutFrozen();
     }
 
 private:
     CZelGrid* m_pGrid;
+    int m_nFrozen = 0;
+    QPointer<CZelGridFrozenView> m_pFrozen;
 };
+
+// The frozen columns' own view: the grid's model, selection and cell painting; no scroll bars
+// of its own (it follows the grid's rows), no focus (keys go to the grid), and editing on the
+// grid's view.
+class CZelGridFrozenView final : public QTableView
+{
+public:
+    CZelGridFrozenView(CZelGridViewWidget* pMain, CZelGrid* pGrid) : QTableView(pMain), m_pMain(pMain)
+    {
+        setObjectName(QStringLiteral("ZelGridFrozenColumns"));
+        setModel(pMain->model());
+        setSelectionModel(pMain->selectionModel());
+        setItemDelegate(new CZelGridDelegate(pGrid, this));
+        auto* header = new CZelGridHeader(Qt::Horizontal, pGrid, this);
+        setHorizontalHeader(header);
+        verticalHeader()->hide();
+        setFocusPolicy(Qt::NoFocus);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollMode(ScrollPerPixel);
+        setVerticalScrollMode(pMain->verticalScrollMode());
+        setSelectionMode(pMain->selectionMode());
+        setEditTriggers(pMain->editTriggers());
+        setWordWrap(false);
+        setStyle(pMain->style());
+        // A header click does what it does on the grid's own header.
+        QObject::disconnect(header, SIGNAL(sectionPressed(int)), this, nullptr);
+        QObject::disconnect(header, SIGNAL(sectionEntered(int)), this, nullptr);
+        QObject::connect(header, &QHeaderView::sectionClicked, this,
+                         [pMain](int logical) { emit pMain->horizontalHeader()->sectionClicked(logical); });
+        // Columns the model gains show only once they are frozen ones.
+        QObject::connect(header, &QHeaderView::sectionCountChanged, this,
+                         [this](int, int) { m_pMain->LayOutFrozen(); });
+        QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, pMain->verticalScrollBar(),
+                         &QScrollBar::setValue);
+        QObject::connect(pMain->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+                         &QScrollBar::setValue);
+        QObject::connect(pMain->verticalHeader(), &QHeaderView::sectionResized, this,
+                         [this](int logical, int, int size) { setRowHeight(logical, size); });
+        QObject::connect(pMain->horizontalHeader(), &QHeaderView::sectionResized, this,
+                         [this](int logical, int, int size)
+                         {
+                             setColumnWidth(logical, size);
+                             m_pMain->LayOutFrozen();
+                         });
+    }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override
+    {
+        if (trigger == NoEditTriggers || !index.isValid())
+            return false;
+        return m_pMain->EditFromFrozen(index, trigger, event);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QTableView::mousePressEvent(e);
+        m_pMain->setFocus(Qt::MouseFocusReason);
+    }
+    void wheelEvent(QWheelEvent* e) override { QCoreApplication::sendEvent(m_pMain->viewport(), e); }
+
+private:
+    CZelGridViewWidget* m_pMain;
+};
+
+QTableView* CZelGridViewWidget::Frozen() const
+{
+    return m_pFrozen.data();
+}
+
+void CZelGridViewWidget::Freeze(int nCols)
+{
+    m_nFrozen = std::max(nCols, 0);
+    if (m_nFrozen == 0)
+    {
+        delete m_pFrozen.data();
+        return;
+    }
+    setHorizontalScrollMode(ScrollPerPixel);
+    if (!m_pFrozen)
+    {
+        m_pFrozen = new CZelGridFrozenView(this, m_pGrid);
+        viewport()->stackUnder(m_pFrozen);
+        m_pFrozen->show();
+    }
+    for (int r = 0; r < model()->rowCount(); ++r)
+    {
+        m_pFrozen->setRowHeight(r, rowHeight(r));
+        m_pFrozen->setRowHidden(r, isRowHidden(r));
+    }
+    for (int c = 0; c < m_nFrozen && c < model()->columnCount(); ++c)
+        m_pFrozen->setColumnWidth(c, columnWidth(c));
+    m_pFrozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    LayOutFrozen();
+}
+
+void CZelGridViewWidget::LayOutFrozen()
+{
+    CZelGridFrozenView* frozen = m_pFrozen.data();
+    if (frozen == nullptr || m_nFrozen == 0)
+        return;
+    const int columns = model()->columnCount();
+    for (int c = 0; c < columns; ++c)
+    {
+        const bool hide = c >= m_nFrozen || isColumnHidden(c);
+        if (frozen->isColumnHidden(c) != hide)
+            frozen->setColumnHidden(c, hide);
+    }
+    frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    frozen->horizontalHeader()->setVisible(!horizontalHeader()->isHidden());
+    frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    const int left = frameWidth() + (verticalHeader()->isHidden() ? 0 : verticalHeader()->width());
+    const int top = frameWidth();
+    const int height = viewport()->height() + (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height());
+    frozen->setGeometry(left, top, std::min(FrozenWidth(), viewport()->width()), height);
+    frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    // Stood aside for an editor of a frozen cell, it comes back when that has closed.
+    if (frozen->isHidden() && state() != EditingState)
+        frozen->show();
+}
 
 // --- CZelGrid
 
@@ -531,6 +732,8 @@ CZelGrid::CZelGrid() : m_pModel(std::make_unique<CZelGridModel>(this)) {}
 
 CZelGrid::~CZelGrid()
 {
+    if (QTableView* frozen = GetFrozenView())
+        frozen->setModel(nullptr);
     if (QTableView* view = GetView())
         view->setModel(nullptr);
 }
@@ -581,6 +784,8 @@ QWidget* CZelGrid::CreateWidget(QWidget* pParent)
         plain->setParent(view);
         view->setStyle(plain);
     }
+    if (m_nFrozenCols > 0)
+        view->Freeze(m_nFrozenCols);
     return view;
 }
 
@@ -669,8 +874,13 @@ BOOL CZelGrid::HideRows(int nFrom, int nTo, BOOL bHide)
     QTableView* view = GetView();
     if (!view || nFrom < 1 || nTo > GetRowCount() || nFrom > nTo)
         return FALSE;
+    QTableView* frozen = GetFrozenView();
     for (int r = nFrom; r <= nTo; ++r)
+    {
         view->setRowHidden(r - 1, bHide != 0);
+        if (frozen)
+            frozen->setRowHidden(r - 1, bHide != 0);
+    }
     return TRUE;
 }
 
@@ -723,6 +933,19 @@ int CZelGrid::GetRowHeaderWidth() const
 {
     QTableView* view = GetView();
     return view && !view->verticalHeader()->isHidden() ? view->verticalHeader()->width() : 0;
+}
+
+void CZelGrid::SetFrozenCols(int nCols)
+{
+    m_nFrozenCols = std::max(nCols, 0);
+    if (auto* view = dynamic_cast<CZelGridViewWidget*>(GetView()))
+        view->Freeze(m_nFrozenCols);
+}
+
+QTableView* CZelGrid::GetFrozenView() const
+{
+    auto* view = dynamic_cast<CZelGridViewWidget*>(GetView());
+    return view ? view->Frozen() : nullptr;
 }
 
 void CZelGrid::SetDefaultRowHeight(int nHeight)
@@ -1144,6 +1367,10 @@ BOOL CZelGrid::HitTest(CPoint point, int& nRow, int& nCol) const
 {
     QTableView* view = GetView();
     QModelIndex i = view ? view->indexAt(point.ToQt()) : QModelIndex();
+    // Over the frozen columns the cell is the one they show there.
+    if (auto* grid = dynamic_cast<CZelGridViewWidget*>(view);
+        grid && grid->Frozen() && grid->Frozen()->isVisible() && point.x >= 0 && point.x < grid->FrozenWidth())
+        i = grid->Frozen()->indexAt(point.ToQt());
     if (!i.isValid())
         return FALSE;
     nRow = i.row() + 1;

@@ -603,6 +603,148 @@ TEST_F(UpDownProject, ProgramBlockWizardsComeBackFromTheControllerByteForByte)
     EXPECT_EQ(target.GetUnknownParms().GetSize(), 0);
 }
 
+// The run reads each recipe's data sets and each data log's records from its configuration:
+// their counts, their encoded sizes and the log's options, beside name, number and times.
+TEST_F(UpDownProject, RecipesAndDataLogsGiveTheRunTheirDataSetsAndRecords)
+{
+    PdProject project;
+    PdWizardConfigList& list = *project.GetWizardListPointer();
+    auto recipe = MakeRecipe();
+    auto& bread = static_cast<EX_RecipeWizardConfiguration&>(*recipe);
+    bread.SetIdentifier(2);
+    bread.AddDefaultDataSet(bread.GetIdentifier(), -1);
+    bread.SetDataSetNameAt(1, "Rolls");
+    list.StoreConfig(recipe.get(), 0);
+    auto empty = MakeEmptyRecipe();
+    static_cast<EX_RecipeWizardConfiguration&>(*empty).SetIdentifier(0);
+    list.StoreConfig(empty.get(), 0);
+    auto stamped = MakeDataLog();
+    auto& oven = static_cast<EX_DataLogWizardConfiguration&>(*stamped);
+    oven.SetDataLogNumber(1);
+    oven.SetUseTimeStamp(1);
+    oven.SetUseDateStamp(1);
+    oven.SetClearOnUpload(0);
+    oven.SetMaxRecords(99);
+    list.StoreConfig(stamped.get(), 0);
+    auto plain = MakeDataLog();
+    auto& flat = static_cast<EX_DataLogWizardConfiguration&>(*plain);
+    flat.SetDataLogNumber(3);
+    flat.SetUseDateStamp(0);
+    list.StoreConfig(plain.get(), 0);
+
+    PdUpDownProjectModel model(project, m_pBuilder, m_pSig, m_features);
+    g_pProject = &project;
+    UDM_WIZARD_INFO info;
+    EXPECT_EQ(model.GetWizardInfo(&info), 0);
+    g_pProject = nullptr;
+
+    struct Expected
+    {
+        const std::vector<UDM_WIZARD_ITEM>& items;
+        WIZARD_CONFIG_TYPE type;
+        int index;
+        DWORD count;
+        BOOL clear;
+        BOOL time;
+        BOOL date;
+    };
+    const Expected cases[] = {
+        {info.recipes, 130, 0, 2, FALSE, FALSE, FALSE},
+        {info.recipes, 130, 1, 0, FALSE, FALSE, FALSE},
+        {info.dataLogs, 131, 0, 99, FALSE, TRUE, TRUE},
+        {info.dataLogs, 131, 1, 500, TRUE, FALSE, FALSE},
+    };
+    ASSERT_EQ(info.recipes.size(), 2u);
+    ASSERT_EQ(info.dataLogs.size(), 2u);
+    for (const Expected& c : cases)
+    {
+        const PdWizardConfiguration* pStored = list.GetWizardConfigOfTypeAtIndex(c.type, c.index);
+        ASSERT_NE(pStored, nullptr);
+        const UDM_WIZARD_ITEM& item = c.items[static_cast<size_t>(c.index)];
+        SCOPED_TRACE(static_cast<const char*>(item.strName));
+        EXPECT_EQ(item.nIdentifier, pStored->GetUniqueIdentifier());
+        EXPECT_EQ(item.dwCount, c.count);
+        const int setSize = c.type == 130
+                                ? static_cast<const EX_RecipeWizardConfiguration*>(pStored)->GetEncodedDataSetSize()
+                                : static_cast<const EX_DataLogWizardConfiguration*>(pStored)->GetEncodedDataSetSize();
+        EXPECT_EQ(item.dwSetSize, static_cast<DWORD>(setSize));
+        EXPECT_EQ(item.bClearOnUpload, c.clear);
+        EXPECT_EQ(item.bTimeStamp, c.time);
+        EXPECT_EQ(item.bDateStamp, c.date);
+    }
+    // Two stamps of three bytes each make the stamped log's records larger than the other's.
+    EXPECT_EQ(info.dataLogs[0].dwSetSize, info.dataLogs[1].dwSetSize + 6);
+    EXPECT_GT(info.recipes[0].dwSetSize, 2u);
+}
+
+// A download of the recipes and data logs alone, through the block builder to the simulated
+// controller: the cartridge's directory block describes each by its data sets or records.
+TEST_F(UpDownProject, DownloadOfRecipesAndDataLogsDescribesTheirDataSetsAndRecords)
+{
+    PdProject project;
+    MadeFor(project);
+    PdWizardConfigList& list = *project.GetWizardListPointer();
+    auto recipe = MakeRecipe();
+    auto& bread = static_cast<EX_RecipeWizardConfiguration&>(*recipe);
+    bread.SetIdentifier(2);
+    bread.AddDefaultDataSet(bread.GetIdentifier(), -1);
+    bread.AddDefaultDataSet(bread.GetIdentifier(), -1);
+    list.StoreConfig(recipe.get(), 0);
+    auto log = MakeDataLog();
+    auto& oven = static_cast<EX_DataLogWizardConfiguration&>(*log);
+    oven.SetDataLogNumber(1);
+    oven.SetUseDateStamp(1);
+    list.StoreConfig(log.get(), 0);
+    const auto& storedRecipe =
+        *static_cast<const EX_RecipeWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(130, 0));
+    const auto& storedLog =
+        *static_cast<const EX_DataLogWizardConfiguration*>(list.GetWizardConfigOfTypeAtIndex(131, 0));
+    ASSERT_EQ(storedRecipe.GetNumberDataSets(), 3);
+
+    project.SetSigServer(m_pSig);
+    PdUpDownProjectModel model(project, m_pBuilder, m_pSig, m_features);
+    UDM_SetProject(&model);
+    g_pProject = &project;
+    g_sState = UDMGR_DATA();
+    g_sState.m_bDownload = 1;
+    UDMGR_DATA::sSelectedCacheDownloading = {1, 1, 0, 0, 0, 0};
+    UDM_SetState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bRecipes);
+    ASSERT_TRUE(g_sState.m_bDataLogs);
+    ASSERT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    UDM_SetProject(nullptr);
+    g_pProject = nullptr;
+    EXPECT_TRUE(g_sState.m_bSucceeded);
+
+    ASSERT_TRUE(m_plc->HasBlock('A', 0xFF00 + 2, 'A'));
+    ASSERT_TRUE(m_plc->HasBlock('A', 0xFF80 + 1, 'A'));
+    const std::vector<BYTE> directory = m_plc->Block('A', 0xFFFF, 'A');
+    ASSERT_FALSE(directory.empty());
+    CComPtr<IGPBZel> read;
+    CComPtr<CBlockZel> builder = NewBlockZel();
+    ASSERT_EQ(builder->QueryInterface(IGPBZel::iid, reinterpret_cast<void**>(&read)), S_OK);
+    ASSERT_EQ(read->SetGPB(directory.data(), static_cast<LONG>(directory.size())), S_OK);
+    sGPBZel_RECIPE_INFO recipeInfo;
+    ASSERT_EQ(read->GetRecipe(2, &recipeInfo), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(recipeInfo.byaName), "Recipes");
+    EXPECT_EQ(recipeInfo.dwDataSetCount, 3u);
+    EXPECT_EQ(recipeInfo.dwDataSetSize, static_cast<DWORD>(storedRecipe.GetEncodedDataSetSize()));
+    EXPECT_EQ(recipeInfo.dwSize, static_cast<DWORD>(m_plc->Block('A', 0xFF00 + 2, 'A').size()));
+    sGPBZel_DATA_LOG_INFO logInfo;
+    ASSERT_EQ(read->GetDataLog(1, &logInfo), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(logInfo.byaName), "Log");
+    const DWORD records = static_cast<DWORD>(storedLog.GetMaxRecords()) + 1;
+    const DWORD recordSize = static_cast<DWORD>(storedLog.GetEncodedDataSetSize());
+    EXPECT_EQ(logInfo.dwMaxRecords, records);
+    EXPECT_EQ(logInfo.dwRecordSize, recordSize);
+    // The log's block and the data area its records fill on the cartridge.
+    EXPECT_EQ(logInfo.dwSize, m_plc->Block('A', 0xFF80 + 1, 'A').size() + records * recordSize);
+    EXPECT_TRUE(logInfo.bDoesClearOnUpload);
+    EXPECT_TRUE(logInfo.bDateStampEnabled);
+    EXPECT_FALSE(logInfo.bTimeStampEnabled);
+}
+
 // A recipe and a data log give their cartridge blocks' data: the definition is the
 // configuration's description, the recipe's data sets its instance data; the block number
 // names the configuration by its number.

@@ -10,8 +10,10 @@
 #include <Datawarden/documents/PdXrefDataMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
+#include <Ifaceset/wizard/EX_DataLogWizardConfiguration.h>
 #include <Ifaceset/wizard/EX_IMWizardInfoArray.h>
 #include <Ifaceset/wizard/EX_InternetWizardConfiguration.h>
+#include <Ifaceset/wizard/EX_RecipeWizardConfiguration.h>
 #include <Ifaceset/wizard/PdWizardConfigList.h>
 #include <Sysbase/data/PdDataBlock.h>
 #include <Sysbase/data/PdDataBlockMap.h>
@@ -36,6 +38,7 @@
 #include <com/ComPtr.h>
 #include <win/TaskMem.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -159,13 +162,31 @@ void TakeWizardItems(PdProject& project, WIZARD_CONFIG_TYPE type, std::vector<UD
         }
         if (!pConfig)
             continue;
-        // The base record gives identity, name and times; data-set counts and sizes come
-        // with the wizard model's own records.
+        // The base record gives identity, name and times; a recipe adds its data sets, a data
+        // log its records and their options.
         UDM_WIZARD_ITEM item;
         item.nIdentifier = pConfig->GetUniqueIdentifier();
         pConfig->GetConfigurationName(item.strName);
         item.sCreated = ToBlockTime(pConfig->GetTimeCreated());
         item.sModified = ToBlockTime(pConfig->GetTimeModified());
+        if (type == 130)
+        {
+            if (const auto* pRecipe = static_cast<const EX_RecipeWizardConfiguration*>(
+                    pConfig->QueryBase(g_exRecipeWizardConfigurationID)))
+            {
+                item.dwCount = static_cast<DWORD>(pRecipe->GetNumberDataSets());
+                item.dwSetSize = static_cast<DWORD>(pRecipe->EX_MemCartridgeRecord::GetEncodedDataSetSize());
+            }
+        }
+        else if (const auto* pLog = static_cast<const EX_DataLogWizardConfiguration*>(
+                     pConfig->QueryBase(g_exDataLogWizardConfigurationID)))
+        {
+            item.dwCount = static_cast<DWORD>(std::max<LONG>(pLog->GetMaxRecords(), 0));
+            item.dwSetSize = static_cast<DWORD>(pLog->GetEncodedDataSetSize());
+            item.bClearOnUpload = pLog->GetClearOnUpload() != 0;
+            item.bTimeStamp = pLog->GetUseTimeStamp() != 0;
+            item.bDateStamp = pLog->GetUseDateStamp() != 0;
+        }
         items.push_back(item);
     }
 }

@@ -50,6 +50,14 @@ void InfoTrace(LONG status, int nLine)
     TraceStatusCode(status, nLine, "DialogInformation");
 }
 
+// A module record gives a discrete module's first input and output bit and an analog module's
+// first byte; the address texts are built from byte numbers.
+bool InfoStartsInBits(LONG kind)
+{
+    return kind == eCOMMZel_MODULE_IS_DISCRETE || kind == eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE ||
+           kind == eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE;
+}
+
 // Raised inside a refresh: a status code that ends it and is reported.
 struct InfoFailure
 {
@@ -357,9 +365,11 @@ void CDialogInformation::Refresh()
             {
                 CString inputs;
                 CString outputs;
+                const DWORD scale = InfoStartsInBits(kind) ? 8 : 1;
                 online.GetModuleInformation(
                     static_cast<eCOMMZel_MODULE_TYPES>(m.eModuleType == eCOMMZel_MODULE_IS_CPU ? 1 : m.eModuleType),
-                    static_cast<DWORD>(m.nInputStart), static_cast<DWORD>(m.nOutputStart), inputs, outputs);
+                    static_cast<DWORD>(m.nInputStart) / scale, static_cast<DWORD>(m.nOutputStart) / scale, inputs,
+                    outputs);
                 row.columns[2] = QString::number(m.nInputPoints);
                 row.columns[3] = ZelQString(inputs);
                 row.columns[4] = QString::number(m.nOutputPoints);

@@ -150,6 +150,12 @@ public:
     void SetRowHeaderWidth(int nWidth);
     int GetRowHeaderWidth() const;
     void SetDefaultRowHeight(int nHeight);
+    // Columns 1 to nCols stay in place beside the row header while the others scroll sideways
+    // under them (0: none). They are drawn by a view of their own over the grid's, which
+    // GetFrozenView gives (null while none are frozen).
+    void SetFrozenCols(int nCols);
+    int GetFrozenCols() const { return m_nFrozenCols; }
+    QTableView* GetFrozenView() const;
     // Rows of their own height (a trend row, a wrapped comment); the header row is row 0.
     void SetRowHeight(int nRow, int nHeight);
     int GetRowHeight(int nRow) const;
@@ -254,6 +260,7 @@ private:
     std::optional<COLORREF> m_currentRowText;
     CZelGridStyle m_standard;
     int m_nLock = 0;
+    int m_nFrozenCols = 0;
     std::vector<std::vector<CString>> m_clip;
 };
 

@@ -234,7 +234,7 @@ public:
     LONG GetModuleInformation(eCOMMZel_MODULE_TYPES, DWORD inputStart, DWORD, CString& inputs,
                               CString& outputs) override
     {
-        inputs.Format("I%d.0", static_cast<int>(inputStart / 8));
+        inputs.Format("I%d.0", static_cast<int>(inputStart));
         outputs = "Q0.0";
         return 0;
     }

@@ -20,6 +20,7 @@
 #include <Execgate/ExecSys.h>
 #include <Execgate/ExecTxt.h>
 #include <IsoTcpServer/CIsoTcpServer.h>
+#include <PlcSim/CSimRack.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/project/PdProject.h>
 #include <Sysbase/project/PdProjectList.h>
@@ -48,6 +49,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -432,6 +434,85 @@ TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
     ASSERT_FALSE(different.data.empty());
     EXPECT_EQ(different.dataColour, CDialogCompare::kDifferent) << different.data[0];
 
+    EXPECT_TRUE(m_services.m_reports.empty());
+}
+
+// The rack as the simulator's user starts it, the controller a big brick of 24 inputs and 16
+// outputs and a plain analog module of 4 inputs and 2 outputs at position 6 (AIW16, AQW16). The
+// controller's I/O table holds a discrete module's first input and output bit and an analog
+// module's first byte; the dialog shows each module's first addresses as the rack places them.
+TEST_F(CableRoad, InformationShowsTheAddressesOfTheRacksDiscreteAndAnalogModules)
+{
+    ASSERT_EQ(m_started, 0);
+    std::unique_ptr<CSimRack> rack;
+    // The rack leaves the controller while no exchange runs, whatever ends the test.
+    struct RackOut
+    {
+        CBrightPeer& station;
+        std::unique_ptr<CSimRack>& rack;
+        ~RackOut()
+        {
+            station.Configure([this](CSimController&) { rack.reset(); });
+        }
+    } rackOut{m_station, rack};
+    m_station.Configure(
+        [&rack](CSimController& plc)
+        {
+            CSimRack::Options options;
+            options.pidTables.clear();
+            rack = std::make_unique<CSimRack>(plc, options);
+            BYTE* ids = plc.Area(5).data() + 6;
+            ids[0] = 0x80;
+            ids[1] = 0x32;
+            ids[14] = 0x19;
+            ids[15] = 0;
+            auto word = [&plc](size_t at, int value)
+            {
+                plc.Area(3)[at] = static_cast<BYTE>(value >> 8);
+                plc.Area(3)[at + 1] = static_cast<BYTE>(value);
+            };
+            word(26 + 6 * 7, 16);
+            word(28 + 6 * 7, 16);
+        });
+    NewProject(1);
+    PdNetworkInfo target;
+    ASSERT_EQ(COM_GetRemoteAddress(target), 0);
+
+    struct Expected
+    {
+        const char* inputs;
+        const char* outputs;
+    };
+    // Row 0 the controller, then positions 0 to 6.
+    const std::vector<Expected> expected = {{"I0.0", "Q0.0"}, {"I3.0", "Q2.0"}, {"I4.0", "Q3.0"}, {"I5.0", "Q4.0"},
+                                            {"I6.0", "Q5.0"}, {"I7.0", "Q6.0"}, {"AIW0", "AQW0"}, {"AIW16", "AQW16"}};
+    std::vector<std::array<std::string, 4>> rows;
+    CDialogInformation information(target, &m_parent);
+    m_script.Then(
+        [&](CDialog& d)
+        {
+            QTreeWidget* list = information.GetList();
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+            {
+                const QTreeWidgetItem* item = list->topLevelItem(r);
+                rows.push_back({item->text(2).toStdString(), item->text(3).toStdString(), item->text(4).toStdString(),
+                                item->text(5).toStdString()});
+            }
+            Screenshot(d, "information-rack");
+            return IDOK;
+        });
+    information.DoModal();
+
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+    {
+        EXPECT_EQ(rows[r][1], expected[r].inputs) << "row " << r;
+        EXPECT_EQ(rows[r][3], expected[r].outputs) << "row " << r;
+    }
+    EXPECT_EQ(rows[0][0], "24");
+    EXPECT_EQ(rows[0][2], "16");
+    EXPECT_EQ(rows[7][0], "4");
+    EXPECT_EQ(rows[7][2], "2");
     EXPECT_TRUE(m_services.m_reports.empty());
 }
 

@@ -308,6 +308,8 @@ BOOL CRecipeDefineDataSets::OnInitDialog()
         m_Grid.SetColWidth(m_Grid.GetColCount(), setwiz::kCommentWidth);
         if (QTableView* view = m_Grid.GetView())
             view->horizontalHeader()->setMinimumHeight(22);
+        // The field's name and type stay beside the data sets as they scroll.
+        m_Grid.SetFrozenCols(2);
     }
     m_bLayoutReady = 1;
     if (QDialog* dialog = GetDialog())

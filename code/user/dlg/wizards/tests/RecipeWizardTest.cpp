@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace
@@ -478,6 +479,97 @@ TEST_F(RecipeWizard, TheEditorsButtonsAndCount)
                   }),
               IDCANCEL);
     EXPECT_EQ(RecipeCount(), 0);
+}
+
+// The data set grid keeps the field's name and type beside the row numbers while the data sets
+// scroll sideways: many data sets, the last one made current, then the keyboard back to the
+// first; a click on a name makes that cell current and keeps the keys on the grid.
+TEST_F(RecipeWizard, TheNameAndTypeColumnsStayWhileTheDataSetsScroll)
+{
+    StartWithCartridge();
+    EXPECT_EQ(Run(kRecipeWizard,
+                  [this](QWidget* dialog)
+                  {
+                      Next(dialog);
+                      TypeCell(dialog, 1, 1, "Level");
+                      TypeCell(dialog, 1, 2, "WORD");
+                      TypeCell(dialog, 2, 1, "Flow");
+                      TypeCell(dialog, 2, 2, "INT");
+                      OnEditor(
+                          [this](QWidget* d)
+                          {
+                              Editor& editor = EditorOf(d);
+                              PdGridControl& grid = editor.m_Grid;
+                              QTableView* view = grid.GetView();
+                              TypeCount(d, "14");
+                              ASSERT_TRUE(grid.SetCurrentCell(1, 3));
+                              editor.UpdateButtons();
+                              Click(d, Editor::IDC_NEW);
+                              editor.m_Grid.EndHeaderEditing(TRUE);
+                              ASSERT_EQ(grid.GetColCount(), 18) << "fifteen data sets";
+                              QTableView* frozen = grid.GetFrozenView();
+                              ASSERT_NE(frozen, nullptr);
+                              ASSERT_TRUE(frozen->isVisible());
+                              for (int c = 0; c < grid.GetColCount(); ++c)
+                                  EXPECT_EQ(frozen->isColumnHidden(c), c >= 2) << "column " << c + 1;
+                              const int frozenWidth = grid.GetColWidth(1) + grid.GetColWidth(2);
+                              ASSERT_LT(frozenWidth, view->viewport()->width() / 2);
+                              // Beside the row numbers, as high as the grid's view.
+                              EXPECT_EQ(frozen->mapTo(view, QPoint(0, 0)).x(),
+                                        view->viewport()->mapTo(view, QPoint(0, 0)).x());
+                              EXPECT_EQ(frozen->width(), frozenWidth);
+                              EXPECT_EQ(frozen->viewport()->height(), view->viewport()->height());
+
+                              // The last data set: the grid scrolls, the name and type stay on top.
+                              ASSERT_TRUE(grid.SetCurrentCell(1, 17));
+                              view->setFocus();
+                              view->scrollTo(view->currentIndex());
+                              ASSERT_GT(view->horizontalScrollBar()->value(), 0) << "the data sets scrolled";
+                              const QPoint name(grid.GetColWidth(1) / 2, view->rowViewportPosition(1) + 5);
+                              const QPoint type(grid.GetColWidth(1) + grid.GetColWidth(2) / 2, name.y());
+                              for (const QPoint& at : {name, type})
+                              {
+                                  QWidget* top = view->childAt(view->viewport()->mapTo(view, at));
+                                  EXPECT_TRUE(top == frozen->viewport() || top == frozen) << at.x();
+                              }
+                              int row = 0;
+                              int col = 0;
+                              ASSERT_TRUE(grid.HitTest(CPoint(name.x(), name.y()), row, col));
+                              EXPECT_EQ(row, 2);
+                              EXPECT_EQ(col, 1);
+                              ASSERT_TRUE(grid.HitTest(CPoint(type.x(), type.y()), row, col));
+                              EXPECT_EQ(col, 2);
+
+                              // Back to the first data set with the keyboard: no current cell
+                              // goes under the frozen columns.
+                              for (int k = 17; k > 3; --k)
+                              {
+                                  QTest::keyClick(view, Qt::Key_Left);
+                                  ASSERT_TRUE(grid.GetCurrentCell(row, col));
+                                  ASSERT_EQ(col, k - 1);
+                                  EXPECT_GE(view->visualRect(view->currentIndex()).left(), frozenWidth)
+                                      << "column " << col;
+                              }
+                              EXPECT_EQ(view->horizontalScrollBar()->value(), 0);
+
+                              // A click on the second field's name.
+                              ASSERT_TRUE(grid.SetCurrentCell(1, 17));
+                              view->scrollTo(view->currentIndex());
+                              QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, name);
+                              ASSERT_TRUE(grid.GetCurrentCell(row, col));
+                              EXPECT_EQ(row, 2);
+                              EXPECT_EQ(col, 1);
+                              EXPECT_EQ(view->window()->focusWidget(), view) << "the keys stay on the grid";
+                              EXPECT_GT(view->horizontalScrollBar()->value(), 0)
+                                  << "the data sets stay where they were";
+                              Click(d, IDOK);
+                          });
+                      Next(dialog);
+                      ASSERT_EQ(ActiveTemplate(dialog), 641u);
+                      EXPECT_EQ(Sheet(dialog).m_Config.GetNumberDataSets(), 15);
+                      Cancel(dialog);
+                  }),
+              IDCANCEL);
 }
 
 // The grids' context menus as the program builds them: Insert Field from the field grid's
