@@ -19,6 +19,7 @@
 #include <PlcSim/CSimProgramDecode.h>
 #include <Controls/PdColor.h>
 #include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdTabManager.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecGrid.h>
@@ -42,6 +43,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -1275,6 +1277,8 @@ struct Watched
     const char* address;
     Shown kind;
     double expected; // a rising value: the least the controller must have reached
+    // The program unit the network is in: the main program, or interrupt routine 0 (1002).
+    Pd_IDType unit = 1000;
 };
 
 struct ImportedFamily
@@ -1316,6 +1320,47 @@ const ImportedFamily kImportedFamilies[] = {
     {"Counters",
      "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.5\nLD I0.1\nCTU C5, 1000\nEND_ORGANIZATION_BLOCK\n",
      {{0, "C5", Shown::Rising, 2}}},
+    // I0.0 is on: the jump leaves network 2 out; the network after the label runs.
+    {"Jumps",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nJMP 1\nNetwork 2\nLD SM0.0\nMOVW +99, VW0\n"
+     "Network 3\nLBL 1\nNetwork 4\nLD SM0.0\nMOVW +5, VW2\n+I +3, VW2\nEND_ORGANIZATION_BLOCK\n",
+     {{3, "VW2", Shown::Word, 8}}},
+    // The loop body runs four times a scan; the index ends one past its end, which the word
+    // after the loop takes.
+    {"Loops",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +0, VW20\nFOR VW22, +1, +4\nNetwork 2\n"
+     "LD SM0.0\n+I +3, VW20\nNetwork 3\nNEXT\nNetwork 4\nLD SM0.0\nMOVW VW20, VW24\nMOVW VW22, VW26\n"
+     "END_ORGANIZATION_BLOCK\n",
+     {{1, "VW20", Shown::Word, 12}, {3, "VW24", Shown::Word, 12}, {3, "VW26", Shown::Word, 5}}},
+    // The first scan starts step 1, which passes to step 2 at once; step 2 stays.
+    {"Segments",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.1\nS S0.0, 1\nNetwork 2\nLSCR S0.0\nNetwork 3\n"
+     "LD SM0.0\nMOVW +1, VW30\nNetwork 4\nLD SM0.0\nSCRT S0.1\nNetwork 5\nSCRE\nNetwork 6\nLSCR S0.1\n"
+     "Network 7\nLD SM0.0\nMOVW +2, VW32\nNetwork 8\nSCRE\nNetwork 9\nLD SM0.0\nMOVW +3, VW34\n"
+     "END_ORGANIZATION_BLOCK\n",
+     {{6, "VW32", Shown::Word, 2}, {8, "VW34", Shown::Word, 3}, {5, "S0.1", Shown::Bit, 1}}},
+    // A timed interrupt every 20 ms counts in its first network and moves in its second.
+    {"Interrupts",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD SM0.1\nMOVB 20, SMB34\nATCH INT0, 10\nENI\n"
+     "Network 2\nLD SM0.0\nMOVW +4, VW44\nEND_ORGANIZATION_BLOCK\nINTERRUPT_BLOCK TICK:INT0\nBEGIN\n"
+     "Network 1\nLD SM0.0\nINCW VW40\nMOVW VW40, VW46\nNetwork 2\nLD SM0.0\nMOVW +7, VW42\n"
+     "END_INTERRUPT_BLOCK\n",
+     {{1, "VW44", Shown::Word, 4}, {0, "VW46", Shown::Rising, 1, 1002}, {1, "VW42", Shown::Word, 7, 1002}}},
+    // The logic stack, an edge and the bit logic of two loads; the last coil's bit moves a word.
+    {"BitLogic",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nLPS\nA I0.0\n= Q0.0\nLPP\nAN I0.1\nEU\n"
+     "S Q0.3, 1\nNetwork 2\nLD I0.0\nO I0.1\nLD I0.0\nON I0.2\nALD\nNOT\n= Q0.4\nNetwork 3\n"
+     "LDN Q0.4\nMOVW +9, VW60\nEND_ORGANIZATION_BLOCK\n",
+     {{0, "Q0.0", Shown::Bit, 1}, {0, "Q0.3", Shown::Bit, 1}, {1, "Q0.4", Shown::Bit, 0}, {2, "VW60", Shown::Word, 9}}},
+    // Increments, word logic and shifts in the international mnemonics of a new installation.
+    {"IncrementsLogicShifts",
+     "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNetwork 1\nLD I0.0\nMOVW +10, VW70\nINCW VW70\nDECW VW70\nINCW VW70\n"
+     "Network 2\nLD I0.0\nMOVW 16#00F0, VW72\nWORW 16#000F, VW72\nWXORW 16#0003, VW72\nNetwork 3\nLD I0.0\n"
+     "MOVB 1, VB74\nSHL_B VB74, 3\nMOVW 16#8001, VW76\nROL_W VW76, 1\nEND_ORGANIZATION_BLOCK\n",
+     {{0, "VW70", Shown::Word, 11},
+      {1, "VW72", Shown::Word, 252},
+      {2, "VB74", Shown::Word, 8},
+      {2, "VW76", Shown::Word, 3}}},
 };
 
 class ImportedFamilyStatusSim : public TimerStatusSim, public ::testing::WithParamInterface<ImportedFamily>
@@ -1355,6 +1400,18 @@ protected:
         ChooseMenu(ID_PD_VIEW_STL);
         ChooseMenu(ID_PD_PLC_COMPILE);
         ASSERT_TRUE(m_boxes.empty()) << Texts();
+        // A network that does not compile is told in the output window only, and the download
+        // would leave it out.
+        unsigned short compileErrors = 0;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePous(compileErrors, size, 0), 0);
+        if (compileErrors != 0)
+        {
+            std::string output;
+            for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
+                output += std::string(Frame().GetOutputWindow().GetLine(i).GetString()) + "\n";
+            FAIL() << compileErrors << " compile errors: " << output;
+        }
         ASSERT_EQ(Download(), 0);
         m_station.Configure(
             [&](CSimController& plc)
@@ -1374,8 +1431,8 @@ protected:
             active->showMaximized();
     }
 
-    // The status text of the first operand naming `address` in a network of the main program.
-    CString StatusText(UINT view, unsigned short network, const char* address)
+    // The status text of the first operand naming `address` in a network of a program unit.
+    CString StatusText(UINT view, const Pd_ID& unit, unsigned short network, const char* address)
     {
         if (view == ID_PD_VIEW_STL)
         {
@@ -1383,12 +1440,15 @@ protected:
                 for (int column = 0; column < 24; ++column)
                 {
                     OPERAND_ELEMENT operand;
-                    if (TXT_GetOperand(m_main, network, line, column, operand) == 0 && operand.address == address)
+                    if (TXT_GetOperand(unit, network, line, column, operand) == 0 && operand.address == address)
                         return operand.value;
                 }
         }
         else
         {
+            // The first pin naming the address that shows a value: a box that works in place
+            // names the address at an input and at its output, and shows the value at one.
+            CString shown = CString("(no operand ") + address + ")";
             for (BYTE row = 0; row < 16; ++row)
                 for (BYTE column = 0; column < 16; ++column)
                     for (BYTE region = 0; region < 4; ++region)
@@ -1398,9 +1458,13 @@ protected:
                         location.cell.column = column;
                         location.region = region;
                         OPERAND_ELEMENT operand;
-                        if (GRID_GetOperand(m_main, network, location, operand) == 0 && operand.address == address)
+                        if (GRID_GetOperand(unit, network, location, operand) != 0 || operand.address != address)
+                            continue;
+                        if (!operand.value.IsEmpty())
                             return operand.value;
+                        shown = operand.value;
                     }
+            return shown;
         }
         return CString("(no operand ") + address + ")";
     }
@@ -1434,7 +1498,7 @@ protected:
                     return;
                 }
                 const size_t offset = static_cast<size_t>(std::atoi(text.c_str() + 2));
-                const int width = text[1] == 'W' ? 2 : 4;
+                const int width = text[1] == 'B' ? 1 : text[1] == 'W' ? 2 : 4;
                 DWORD bits = 0;
                 for (int k = 0; k < width; ++k)
                     bits = (bits << 8) | bytes[offset + static_cast<size_t>(k)];
@@ -1445,13 +1509,16 @@ protected:
                     value = real;
                 }
                 else
-                    value = width == 2 ? static_cast<SHORT>(bits) : static_cast<LONG>(bits);
+                    value = width == 1   ? static_cast<double>(bits)
+                            : width == 2 ? static_cast<SHORT>(bits)
+                                         : static_cast<LONG>(bits);
             });
         return value;
     }
 
-    // A status text as a number: "+12", "-3", "6.0", "+300.0"; bits "ON"/"OFF" (the statement
-    // list) or "2#1"/"2#0" (the chart) as 1 and 0; NaN for anything else.
+    // A status text as a number: "+12", "-3", "6.0", "+300.0", a word of the logic family in
+    // hexadecimal ("16#00FC"); bits "ON"/"OFF" (the statement list) or "2#1"/"2#0" (the chart)
+    // as 1 and 0; NaN for anything else.
     static double Parsed(const CString& shown)
     {
         const std::string s = shown.GetString();
@@ -1459,6 +1526,12 @@ protected:
             return 1;
         if (s == "OFF" || s == "2#0")
             return 0;
+        if (s.rfind("16#", 0) == 0 && s.size() > 3)
+        {
+            char* end = nullptr;
+            const long value = std::strtol(s.c_str() + 3, &end, 16);
+            return *end == '\0' ? static_cast<double>(value) : std::nan("");
+        }
         char* end = nullptr;
         const double value = std::strtod(s.c_str(), &end);
         return s.empty() || end == s.c_str() ? std::nan("") : value;
@@ -1492,40 +1565,60 @@ TEST_P(ImportedFamilyStatusSim, StatusShowsWhatTheControllerHolds)
         UINT view;
         const char* name;
     } languages[] = {{ID_PD_VIEW_LADDER, "LAD"}, {ID_PD_VIEW_FBD, "FBD"}, {ID_PD_VIEW_STL, "STL"}};
+    // The units the family watches, the main program first.
+    std::vector<Pd_IDType> units;
+    for (const Watched& w : c.watched)
+        if (std::find(units.begin(), units.end(), w.unit) == units.end())
+            units.push_back(w.unit);
     for (const auto& language : languages)
     {
         SCOPED_TRACE(language.name);
         ChooseMenu(language.view);
         ASSERT_TRUE(m_boxes.empty()) << "after the view switch: " << Texts();
-        WatchStatusData();
-        bool asked = false;
-        m_dialogs.push_back(
-            [&](QWidget*)
-            {
-                asked = true;
-                return IDCANCEL;
-            });
-        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
-        m_dialogs.clear();
-        EXPECT_FALSE(asked) << "the view switch changed the program";
-        ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
-        for (const Watched& w : c.watched)
+        for (const Pd_IDType type : units)
         {
-            // The network in view: status reads what the editor shows.
-            m_pView->SelectRange(w.network, w.network);
-            // Ladder and FBD show a bit as power flow, not as a text.
-            if (w.kind == Shown::Bit && language.view != ID_PD_VIEW_STL)
-                continue;
-            EXPECT_TRUE(Eventually([&] { return Agrees(w, Parsed(StatusText(language.view, w.network, w.address))); }))
-                << w.address << " in network " << w.network + 1 << " shows \""
-                << StatusText(language.view, w.network, w.address).GetString() << "\", the controller holds "
-                << Held(w);
+            SCOPED_TRACE(type);
+            const Pd_ID unit = type == m_main.type ? m_main : PdGetObjectId(type, 0);
+            // The unit's tab in front, as the user clicks it.
+            PdTabManager* tabs = PdGetEditorTabManager(0);
+            ASSERT_NE(tabs, nullptr);
+            tabs->ActivateObject(unit, 1);
+            QApplication::processEvents();
+            WatchStatusData();
+            bool asked = false;
+            m_dialogs.push_back(
+                [&](QWidget*)
+                {
+                    asked = true;
+                    return IDCANCEL;
+                });
+            ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+            m_dialogs.clear();
+            EXPECT_FALSE(asked) << "the view switch changed the program";
+            ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
+            for (const Watched& w : c.watched)
+            {
+                if (w.unit != type)
+                    continue;
+                // The network brought into view as the user does it (Go To): status reads the
+                // networks the editor shows, and a network further down is out of view.
+                m_pView->GoTo(w.network);
+                // Ladder and FBD show a bit as power flow, not as a text.
+                if (w.kind == Shown::Bit && language.view != ID_PD_VIEW_STL)
+                    continue;
+                auto shown = [&] { return StatusText(language.view, unit, w.network, w.address); };
+                EXPECT_TRUE(Eventually([&] { return Agrees(w, Parsed(shown())); }))
+                    << w.address << " in network " << w.network + 1 << " shows \"" << shown().GetString()
+                    << "\", the controller holds " << Held(w);
+            }
+            FlowPixels((std::string("family_") + c.name + "_" + language.name + "_" + std::to_string(type)).c_str());
+            ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+            EXPECT_FALSE(PdIsProgramStatusOn());
+            EXPECT_TRUE(m_boxes.empty()) << Texts();
+            m_boxes.clear();
         }
-        FlowPixels((std::string("family_") + c.name + "_" + language.name).c_str());
-        ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
-        EXPECT_FALSE(PdIsProgramStatusOn());
-        EXPECT_TRUE(m_boxes.empty()) << Texts();
-        m_boxes.clear();
+        if (HasFatalFailure())
+            return;
     }
 
     // The same addresses in the status chart (a real in the chart's own floating-point format).
@@ -1692,10 +1785,12 @@ TEST_F(TryWithoutAControllerSim, TheMixerExampleRunsOnTheSimulator)
     // program as the program talks to it.
     Pd_ID chart;
     ASSERT_EQ(TAB_GetId(PD_IDTYPE_CHART_KIND, 0, chart), 0);
-    const char* const addresses[] = {"VW0", "VW2", "VB4", "VW6"};
-    ASSERT_EQ(CHT_InsertRow(chart, 0, 4), 0);
-    for (unsigned short row = 0; row < 4; ++row)
+    const char* const addresses[] = {"VW0", "VW2", "VB4", "VW6", "VB4"};
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 5), 0);
+    for (unsigned short row = 0; row < 5; ++row)
         ASSERT_EQ(CHT_SetAddress(chart, row, addresses[row]), 0);
+    // A second row of VB4, in the signed format.
+    ASSERT_EQ(CHT_SetFormat(chart, 4, CString("Signed")), 0);
     Frame().RefreshAll(0);
     ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
     ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
@@ -1704,11 +1799,13 @@ TEST_F(TryWithoutAControllerSim, TheMixerExampleRunsOnTheSimulator)
         CHT_ELEMENT element;
         return CHT_GetRow(chart, row, element, CHT_REFRESH_NO_TREND) < 0 ? CString("?") : element.currentText;
     };
-    // The chart's signed format: a word with its sign, a byte without.
+    // The chart's default formats: a word signed, with its sign; a byte unsigned, without; the
+    // same byte in the signed format has its sign.
     EXPECT_TRUE(Eventually([&] { return current(2) == CString("2"); }))
         << "VB4 shows \"" << current(2).GetString() << "\", VW0 \"" << current(0).GetString() << "\"";
     EXPECT_EQ(current(1), CString("+22"));
     EXPECT_EQ(current(3), CString("+8"));
+    EXPECT_TRUE(Eventually([&] { return current(4) == CString("+2"); })) << current(4).GetString();
     EXPECT_GE(std::atoi(current(0).GetString()), 10);
     // The values the program computes: the ticks of the timed interrupt (VW0), the dose
     // (VW2 = 22), the SCR step (VB4 = 2 after ten ticks) and the stirring time (VW6 = 8).
