@@ -80,7 +80,15 @@ bool CZelGridModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    return m_pGrid->StoreValue(index.row() + 1, index.column() + 1, ZelCString(value.toString()), TRUE);
+    // A letter that the cell's code page cannot hold would be stored as another one: the
+    // cell keeps its value and the owner says why.
+    const QString text = value.toString();
+    if (!ZelTextFitsCodePage(text))
+    {
+        m_pGrid->OnTextNotInCodePage(index.row() + 1, index.column() + 1);
+        return false;
+    }
+    return m_pGrid->StoreValue(index.row() + 1, index.column() + 1, ZelCString(text), TRUE);
 }
 
 Qt::ItemFlags CZelGridModel::flags(const QModelIndex& index) const
@@ -1336,6 +1344,12 @@ BOOL CZelGrid::Paste()
     QString text = cb ? cb->text() : QString();
     if (!text.isEmpty())
     {
+        // Nothing of a block with letters the code page cannot hold is pasted.
+        if (!ZelTextFitsCodePage(text))
+        {
+            OnTextNotInCodePage(row, col);
+            return FALSE;
+        }
         for (const QString& line : text.split(QLatin1Char('\n')))
         {
             std::vector<CString> cells;

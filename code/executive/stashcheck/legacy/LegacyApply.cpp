@@ -6,6 +6,7 @@
 
 #include <Ifaceset/sysblock/EXSBData.h>
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/project/PdProjectFileHeader.h>
 #include <Sysbase/project/PdString.h>
 
 #include <cstring>
@@ -45,10 +46,15 @@ LONG CreateAndApply(PdPrjObjMgr& prj, const CString& path, const char* pszModel,
     const LONG status = ZelCatchStatus(
         [&]() -> LONG
         {
+            // The project takes the set's base name in its code page; a name it cannot hold
+            // is refused before a project is made.
+            const LegacyPath parts = SplitLegacyPath(path);
+            CString name;
+            if (!PdProjectNameFromFileName(parts.m_strName, name))
+                return SC_PRJ_NAME_NOT_IN_CODE_PAGE;
             Check(prj.Add(created, CString(pszModel), CString(pszVersion)));
             Check(prj.SetCurrentProject(created));
-            const LegacyPath parts = SplitLegacyPath(path);
-            Check(prj.SetName(parts.m_strName));
+            Check(prj.SetName(name));
             Check(prj.SetPath(parts.m_strFolder));
             steps();
             return 0;

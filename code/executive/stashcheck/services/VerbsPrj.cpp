@@ -265,7 +265,18 @@ long PdRetrieve::SRV_PRJ_Save()
     // would lead out of the project's folder is refused.
     if (!IsPlainFileName(name))
         return SC_PRJ_FILE_ERROR;
-    const CString file = PdFileNameFromProjectName(name) + ".pdp";
+    // The file it was read from or saved as is written again while the project keeps the
+    // name that file gave it, letter for letter in the file system's bytes (a name from an
+    // older file system that is not UTF-8 would otherwise be written anew beside it).
+    CString stem = PdFileNameFromProjectName(name);
+    if (g_pProject != nullptr)
+    {
+        const CString own = g_pProject->GetFileName();
+        CString ownName;
+        if (!own.IsEmpty() && PdProjectNameFromFileName(own, ownName) && ownName == name)
+            stem = own;
+    }
+    const CString file = stem + ".pdp";
     return PdPrjObjMgr().SavePrj(folder.IsEmpty() ? file : folder + "/" + file);
 }
 
@@ -279,7 +290,8 @@ long PdRetrieve::SRV_PRJ_SaveAs(const CString& path)
     // The project's name is the file's base name in the project's code page; a file name
     // with a letter the project cannot hold is refused before anything changes.
     CString name;
-    if (!PdProjectNameFromFileName(slash < 0 ? stem : stem.Mid(slash + 1), name))
+    const CString fileName = slash < 0 ? stem : stem.Mid(slash + 1);
+    if (!PdProjectNameFromFileName(fileName, name))
         return SC_PRJ_NAME_NOT_IN_CODE_PAGE;
     const CString folder = slash < 0 ? CString() : stem.Left(slash);
     // The file carries the new name, so it is set for the save; a save that fails gives the
@@ -304,6 +316,8 @@ long PdRetrieve::SRV_PRJ_SaveAs(const CString& path)
         status = g_PrjDataMgr.SetPath(folder);
     if (status == 0)
         status = PdPrjObjMgr().SavePrj(path);
+    if (status == 0 && g_pProject != nullptr)
+        g_pProject->SetFileName(fileName);
     if (status != 0)
     {
         g_PrjDataMgr.SetName(oldName);

@@ -20,6 +20,8 @@
 
 #include "SigServerLoader.h"
 
+#include <testing/TestLocale.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -341,6 +343,84 @@ TEST_F(LegacyConvertTest, Pre30SetConvertsWithSymbolsDataBlockAndChart)
     EXPECT_EQ("V10.3", element.operandText.Str());
     ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 2, element, 1));
     EXPECT_EQ("VW4", element.operandText.Str());
+}
+
+// A pre-3.0 set named "Prüfstand" in a folder "Anlage Süd" (the file system's UTF-8), under
+// every number locale: the project is named "Prüfstand" in its code page with the folder as
+// the file system names it, the program and the data block are read from beside it, and the
+// real in the data block keeps its point. A set whose name the project cannot hold is not
+// converted, and the project that was open stays.
+TEST_F(LegacyConvertTest, Pre30SetBeyondAsciiConvertsUnderEveryLocale)
+{
+    const std::filesystem::path folder = m_Dir / "Anlage S\xC3\xBC"
+                                                 "d";
+    std::filesystem::create_directories(folder);
+    const std::string base = "Pr\xC3\xBC"
+                             "fstand";
+    const auto write = [&](const std::string& file, const std::optional<Bytes>& bytes)
+    {
+        std::ofstream out(folder / file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+    };
+    Pre30Files set = legacyfix::Pre30Set();
+    const std::string db = "VB0 1\r\nVD4 1.5\r\n";
+    set.m_db1 = Bytes(db.begin(), db.end());
+    const std::string program = "ORGANIZATION_BLOCK MAIN:OB1\r\nBEGIN\r\nNetwork 1 \r\nLD I0.0\r\n= Q0.1\r\n"
+                                "END_ORGANIZATION_BLOCK\r\n";
+    for (const char* greek : {"\xCE\x94\xCE\xBF\xCE\xBA", ""})
+    {
+        const std::string name = *greek ? greek : base;
+        write(name + ".obc", set.m_obc);
+        write(name + ".sym", set.m_sym);
+        write(name + ".db1", set.m_db1);
+        write(name + ".cht", set.m_cht);
+        write(name + ".cfg", set.m_cfg);
+        write(name + ".ob1", Bytes(program.begin(), program.end()));
+    }
+
+    testing_locale::ForEachNumberLocale(
+        [&](const char*)
+        {
+            WORD handle = 0;
+            ASSERT_EQ(0, g_Retrieve.SRV_PRJ_Open(CString((folder / (base + ".prj")).string().c_str()), "", "", handle));
+            CString name;
+            ASSERT_EQ(0, g_Retrieve.SRV_PRJ_GetName(name));
+            EXPECT_EQ("Pr\xFC"
+                      "fstand",
+                      name.Str());
+            PdString path;
+            ASSERT_EQ(0, g_Retrieve.SRV_PRJ_GetPath(path));
+            EXPECT_EQ(folder.string(), CString(path.m_Text).Str());
+            PdInstructionList list;
+            ASSERT_EQ(0, PdPouObjMgr().GetInstructions(First(kMain), 0, list));
+            EXPECT_EQ(2, list.GetSize()) << "the program beside the set was not read";
+            Pd_ID block;
+            ASSERT_EQ(0, g_Retrieve.SRV_DB_GetId(kDb, 0, block));
+            int lines = 0;
+            ASSERT_EQ(0, g_Store.DBGetLineCnt(block, lines));
+            CString real;
+            for (int i = 0; i <= lines; ++i)
+            {
+                CString line;
+                if (g_Store.DBGetLine(block, i, line) >= 0 && line.Str().find("VD4") != std::string::npos)
+                    real = line;
+            }
+            EXPECT_NE(std::string::npos, real.Str().find("1.5")) << real.Str();
+            EXPECT_EQ(std::string::npos, real.Str().find("1,5")) << real.Str();
+
+            WORD refused = 1234;
+            EXPECT_EQ(ZelResult(0xA00003ED),
+                      g_Retrieve.SRV_PRJ_Open(CString((folder / "\xCE\x94\xCE\xBF\xCE\xBA.prj").string().c_str()), "",
+                                              "", refused));
+            WORD current = 0;
+            ASSERT_EQ(0, g_Retrieve.SRV_PRJ_GetCurrentProject(current));
+            EXPECT_EQ(handle, current);
+            ASSERT_EQ(0, g_Retrieve.SRV_PRJ_GetName(name));
+            EXPECT_EQ("Pr\xFC"
+                      "fstand",
+                      name.Str());
+            ASSERT_EQ(0, g_Store.SRV_PRJ_Close(handle));
+        });
 }
 
 // A LAD-edited PlinDOS set opens with its networks drawn as ladders; a network that no

@@ -217,6 +217,51 @@ TEST_F(ProjectVerbTest, NamesOfProjectFilesBeyondAscii)
                                    "fstand");
 }
 
+// A file named on an older file system, "Prüfstand.pdp" in Latin-1 bytes (not UTF-8): it is
+// opened under that name, and its saves write that same file, not a UTF-8 "Prüfstand.pdp"
+// beside it; a Save As to a UTF-8 name writes that name from then on.
+TEST_F(ProjectVerbTest, AFileNameThatIsNotUtf8IsSavedUnderItsOwnBytes)
+{
+    const std::filesystem::path latin1 = m_Dir / "Pr\xFC"
+                                                 "fstand.pdp";
+    const std::filesystem::path utf8 = m_Dir / "Pr\xC3\xBC"
+                                               "fstand.pdp";
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_SaveAs(CString(utf8.string().c_str())), 0);
+    WORD handle = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+    std::filesystem::rename(utf8, latin1);
+    const auto filesInFolder = [this]
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Dir))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+
+    WORD opened = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Open(CString(latin1.string().c_str()), "", "", opened), 0);
+    CString name;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetName(name), 0);
+    EXPECT_STREQ(name.GetString(), "Pr\xFC"
+                                   "fstand");
+    // Twice: the first save must not change where the second goes.
+    for (int i = 0; i < 2; ++i)
+    {
+        std::filesystem::remove(latin1);
+        ASSERT_EQ(g_Retrieve.SRV_PRJ_Save(), 0) << i;
+        EXPECT_TRUE(std::filesystem::is_regular_file(latin1)) << i;
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{latin1.filename().string()}) << i;
+    }
+
+    // Saved as the UTF-8 name, the project's next Save goes there.
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_SaveAs(CString(utf8.string().c_str())), 0);
+    std::filesystem::remove(utf8);
+    std::filesystem::remove(latin1);
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Save(), 0);
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{utf8.filename().string()});
+}
+
 TEST_F(ProjectVerbTest, DeviceIdsGetTheirPointAndRelease)
 {
     struct Case

@@ -15,7 +15,10 @@
 #include <testing/TestTimeZone.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 
@@ -700,6 +703,57 @@ TEST_F(ChartVerbTest, TrendClockShowsTheLocalTimeOfThePcsZone)
                 shown = shown || row.timeText == local(t);
             EXPECT_TRUE(shown) << row.timeText.GetString() << " is not the local time " << local(before).GetString();
         });
+}
+
+// Across a change to daylight saving time the trend's clock moves on by the hour with it. The
+// zone's rule puts the change a few seconds after the test starts (standard time is UTC, summer
+// time an hour ahead), so that the clock the trend reads is seen on both sides of it.
+TEST_F(ChartVerbTest, TrendClockFollowsAChangeToDaylightSavingTime)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VW10"), 0);
+    ASSERT_EQ(g_ChtDataMgr.SetViewType(m_Chart, 1), 0);
+    const std::time_t change = std::time(nullptr) + 3;
+    std::tm at{};
+    gmtime_r(&change, &at);
+    // Summer time from the change until late the next day (a zero-based day of the year, and
+    // an hour count beyond 24 as the C library takes it).
+    char rule[64] = {};
+    std::snprintf(rule, sizeof rule, "STD0DST-1,%d/%02d:%02d:%02d,%d/47", at.tm_yday, at.tm_hour, at.tm_min, at.tm_sec,
+                  at.tm_yday);
+    testing_timezone::ScopedTimeZone zone(rule);
+    // The clock as the trend shows it for a moment, `offset` seconds ahead of UTC.
+    const auto clockAt = [](std::time_t t, int offset)
+    {
+        const std::time_t shifted = t + offset;
+        std::tm tm{};
+        gmtime_r(&shifted, &tm);
+        char text[16] = {};
+        std::strftime(text, sizeof text, "%H:%M:%S", &tm);
+        return CString(text);
+    };
+    // Reads the row and says whether its clock is one of the moments of the read.
+    const auto readShows = [&](int offset, CString& shown)
+    {
+        const std::time_t before = std::time(nullptr);
+        CHT_ELEMENT row;
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 1), 0);
+        const std::time_t after = std::time(nullptr);
+        shown = row.timeText;
+        bool found = false;
+        for (std::time_t t = before; t <= after; ++t)
+            found = found || row.timeText == clockAt(t, offset);
+        return found;
+    };
+    CString shown;
+    if (std::time(nullptr) < change - 1)
+    {
+        EXPECT_TRUE(readShows(0, shown)) << shown.GetString() << " before the change is not UTC";
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::time(nullptr) <= change && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GT(std::time(nullptr), change);
+    EXPECT_TRUE(readShows(3600, shown)) << shown.GetString() << " after the change is not an hour ahead of UTC";
 }
 
 TEST_F(ChartVerbTest, SortPutsEmptyRowsLastInBothOrdersAndIgnoresCase)

@@ -308,6 +308,7 @@ PdProject& PdProject::operator=(const PdProject& other)
     m_bComparedWithMx = other.m_bComparedWithMx;
     m_strVersion = other.m_strVersion;
     m_strPath = other.m_strPath;
+    m_strFileName = other.m_strFileName;
     m_nAddressMode = other.m_nAddressMode;
     m_nEditor = other.m_nEditor;
     m_nStatusMode = other.m_nStatusMode;

@@ -24,8 +24,9 @@ STATUSCODE OpenErrorCode(CFileException* e)
 // The project's name from the file name: the text between the last separator and the last
 // full stop ("a.b.pdp" gives "a.b"), in the code page the project keeps its texts in; the
 // folder, in the file system's bytes, without its final separator. False when the base name
-// cannot be the project's name.
-bool SplitProjectPath(const CString& path, CString& name, CString& folder)
+// cannot be the project's name. The base name itself, in the file system's bytes, goes to
+// fileName.
+bool SplitProjectPath(const CString& path, CString& name, CString& folder, CString& fileName)
 {
     const std::string text(path.GetString(), static_cast<size_t>(path.GetLength()));
     const size_t slash = text.find_last_of("/\\");
@@ -33,7 +34,8 @@ bool SplitProjectPath(const CString& path, CString& name, CString& folder)
     const size_t dot = text.find_last_of('.');
     const size_t end = dot == std::string::npos || dot < start ? text.size() : dot;
     folder = slash == std::string::npos ? CString() : CString(text.c_str(), static_cast<int>(slash));
-    return PdProjectNameFromFileName(CString(text.c_str() + start, static_cast<int>(end - start)), name);
+    fileName = CString(text.c_str() + start, static_cast<int>(end - start));
+    return PdProjectNameFromFileName(fileName, name);
 }
 
 } // namespace
@@ -91,9 +93,10 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
             PdCheckProjectFileKind(path);
             CString name;
             CString folder;
+            CString fileName;
             // The project takes its file's name: a name it cannot hold is refused before
             // anything is read.
-            if (!SplitProjectPath(path, name, folder))
+            if (!SplitProjectPath(path, name, folder, fileName))
                 return SC_PRJ_NAME_NOT_IN_CODE_PAGE;
             CFile file;
             CFileException error;
@@ -138,6 +141,7 @@ long PdProject::OpenPrj(const CString& path, const CString& password, const CStr
             SetProtectionLevel(plain.GetSize() > 0 ? 0x800 : PD_PROT_DEFAULT, plain);
             SetName(EXString(name));
             SetPath(folder);
+            SetFileName(fileName);
             return 0;
         });
     if (rc == 0)

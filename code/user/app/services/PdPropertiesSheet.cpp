@@ -172,13 +172,14 @@ BOOL PdObjPropsDialog::OnApply()
         PdReportError(IDS_PD_GENERAL, status);
     OBJECT_PROPERTIES properties{};
     // A letter that the project cannot hold is refused, not stored as another one.
-    if (!ZelTextFitsCodePage(m_pName->text()))
-    {
-        PdReportError(IDS_PD_GENERAL, SC_NAME_NOT_IN_CODE_PAGE);
-        m_pName->setFocus();
-        m_pName->selectAll();
-        return FALSE;
-    }
+    for (QLineEdit* edit : {m_pName, m_pAuthor})
+        if (!ZelTextFitsCodePage(edit->text()))
+        {
+            PdReportError(IDS_PD_GENERAL, SC_NAME_NOT_IN_CODE_PAGE);
+            edit->setFocus();
+            edit->selectAll();
+            return FALSE;
+        }
     const CString author = ZelCString(m_pAuthor->text()).Left(47);
     CString name = ZelCString(m_pName->text()).Left(23);
     if (name != m_strName)

@@ -16,6 +16,7 @@
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
+#include <testing/TestLocale.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
 #include <texts/Resbroker.h>
@@ -173,6 +174,55 @@ TEST_F(HostApp, AnIntegratedStartUsesTheHostsDialogAndGivesItsSettingsBack)
     m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_OPEN);
     EXPECT_EQ(m_fileDialogs, 0);
     EXPECT_STREQ(m_app->GetProjectPath().GetString(), before.GetString());
+}
+
+// The host's dialog program in a folder beyond ASCII names a project in "Anlage Süd" under a
+// German locale: Save As writes "Prüfstand.pdp" there, the project is named so, and Save
+// writes the same file again.
+TEST_F(HostApp, AnIntegratedSaveAsBeyondAsciiUnderAGermanLocale)
+{
+    testing_locale::ScopedLocale german("de_DE.UTF-8");
+    if (!german.Selected())
+        GTEST_SKIP() << "this machine lacks the locale de_DE.UTF-8 (make deps generates it)";
+    const fs::path host = m_dir / "Werkzeug S\xC3\xBC"
+                                  "d";
+    const fs::path folder = m_dir / "Anlage S\xC3\xBC"
+                                    "d";
+    fs::create_directories(host);
+    fs::create_directories(folder);
+    const fs::path file = folder / "Pr\xC3\xBC"
+                                   "fstand.pdp";
+    std::ofstream(host / "choice-1") << file.string();
+    WriteScript(host / "Plindoradlg.exe",
+                "ini=\"${ZEL_REGISTRY_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/zelkor}/plindora.ini\"\n"
+                "mode=$(sed -n 's/^RunMode=//p' \"$ini\")\n"
+                "sed -i '/^PrjName=/d' \"$ini\"\n"
+                "printf '[VERRICKINFO]\\nPrjName=%s\\n' \"$(cat \"$(dirname \"$0\")/choice-$mode\")\" >> \"$ini\"\n");
+    SetMachineString(std::string(kProduct) + "\\HostTool\\Install", "VERRICK_Dir", host.string());
+
+    Start({"*"});
+    ASSERT_TRUE(m_app->IsIntegrated());
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_SAVE_AS);
+    EXPECT_EQ(m_fileDialogs, 0);
+    ASSERT_TRUE(fs::is_regular_file(file));
+    EXPECT_EQ(m_app->GetProjectPath().Str(), file.string());
+    CString name;
+    ASSERT_GE(PRJ_GetName(name), 0);
+    EXPECT_STREQ(name.GetString(), "Pr\xFC"
+                                   "fstand");
+
+    // A save writes a new file in the old one's place (another inode).
+    struct stat before = {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_SAVE);
+    struct stat after = {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_NE(before.st_ino, after.st_ino) << "Save did not write the file";
+    size_t projects = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".pdp")
+            ++projects;
+    EXPECT_EQ(projects, 1u) << "the save wrote beside the file";
 }
 
 TEST_F(HostApp, ComponentApplicationsStartWithTheirArgumentListAndNoShell)

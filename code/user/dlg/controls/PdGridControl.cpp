@@ -3,6 +3,8 @@
 
 #include <Controls/PdListControl.h>
 
+#include <Ifaceset/object/EXString.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <registry/Registry.h>
 #include <ui/CMenu.h>
 #include <ui/CWinApp.h>
@@ -566,4 +568,9 @@ int PdDrawingAndFormatting::DrawMultiLineText(CDC* pDC, const CString& text, int
         }
     }
     return std::max<int>(1, static_cast<int>(lines.size()));
+}
+
+void PdGridControl::OnTextNotInCodePage(int nRow, int nCol)
+{
+    AfxMessageBox(CString(EXString(static_cast<int>(SC_NAME_NOT_IN_CODE_PAGE))), MB_OK | MB_ICONWARNING);
 }

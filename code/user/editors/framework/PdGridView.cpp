@@ -9,6 +9,7 @@
 #include <EditorFramework/PdEditorMenus.h>
 #include <EditorFramework/PdGridCellControls.h>
 #include <EditorFramework/PdTabManager.h>
+#include <Ifaceset/object/StatusCode.h>
 #include <PrintView/PdPrintOptions.h>
 #include <registry/RegistryWriteBatch.h>
 #include <ui/CWinApp.h>
@@ -164,6 +165,12 @@ void PdGridCore::OnColWidthDragged(int nCol, int nWidth)
     m_pView->SaveColumnWidths(nCol, nWidth);
     if (!m_pView->IsFitting())
         m_pView->FitColumns();
+}
+
+void PdGridCore::OnTextNotInCodePage(int nRow, int nCol)
+{
+    // The message the project gives for such a name wherever it is typed.
+    PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, SC_NAME_NOT_IN_CODE_PAGE);
 }
 
 void PdGridCore::OnContextMenu(CWnd* pWnd, CPoint point)

@@ -3,6 +3,8 @@
 
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorIds.h>
+#include <Ifaceset/object/StatusCode.h>
+#include <ui/UiTypes.h>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -272,6 +274,15 @@ void PdSymbolDialogBase::FocusRefused(LONG status)
 
 void PdSymbolDialogBase::OnOK()
 {
+    // A letter that the project's code page cannot hold would be stored as another one.
+    for (QLineEdit* edit : {m_pName, m_pAddress, m_pComment})
+        if (edit && !ZelTextFitsCodePage(edit->text()))
+        {
+            PdGetEditorHost().ReportError(IDS_PD_SYMBOL_OPS, SC_NAME_NOT_IN_CODE_PAGE);
+            edit->setFocus();
+            edit->selectAll();
+            return;
+        }
     ReadControls();
     const LONG status = StoreRow();
     if (status != 0)

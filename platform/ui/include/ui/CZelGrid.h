@@ -233,6 +233,10 @@ public:
     virtual void OnHeaderClick(int nCol, BOOL bRight) {}
     // The user finished dragging a column border.
     virtual void OnColWidthDragged(int nCol, int nWidth) {}
+    // A typed or pasted text was refused because a letter of it has no place in the code
+    // page the cells keep their texts in (the cells kept their values); the owner tells the
+    // user.
+    virtual void OnTextNotInCodePage(int nRow, int nCol) {}
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;

@@ -7,10 +7,12 @@
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
+#include <Ifaceset/object/StatusCode.h>
 
 #include <ui/CDC.h>
 #include <ui/CGdiObject.h>
 #include <ui/CMenu.h>
+#include <ui/UiTypes.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -342,6 +344,14 @@ BOOL PETextBaseCtrl::Commit()
     if (!m_bModified)
         return TRUE;
     m_bModified = FALSE;
+    // A letter that the project's code page cannot hold would be stored as another one: the
+    // model keeps its text, and the part shows it again.
+    if (!ZelTextFitsCodePage(Text()))
+    {
+        ReportError(SC_NAME_NOT_IN_CODE_PAGE);
+        Reload();
+        return TRUE;
+    }
     if (const LONG rc = StoreText(PEToModelText(Text())); rc != 0)
         ReportError(rc);
     return TRUE;

@@ -167,6 +167,34 @@ TEST_F(SymbolDialogsTest, ARefusedInsertKeepsTheDialogOpenAndFocusesTheNamedFiel
     EXPECT_EQ(model.tables[0].size(), 1u);
 }
 
+// A Greek letter in the comment (or the name) is refused on OK with the code-page status and
+// the field focused, nothing inserted; umlauts are inserted as the code page holds them.
+TEST_F(SymbolDialogsTest, LettersTheCodePageLacksAreRefusedOnOk)
+{
+    PdDefineSymbol dlg;
+    dlg.SetAddress("Q0.3");
+    bool commentFocused = false;
+    ScriptedRun run(
+        [&](QWidget* d)
+        {
+            TypeInto(d, IDC_PD_SYM_NAME, "Fan");
+            auto* comment = Child<QLineEdit>(d, IDC_PD_SYM_COMMENT);
+            comment->setText(QStringLiteral("L\u00FCfter \u0394"));
+            Press(d, IDOK);
+            commentFocused = d->focusWidget() == comment;
+            EXPECT_TRUE(model.tables[0].empty());
+            comment->setText(QStringLiteral("L\u00FCfter"));
+            Press(d, IDOK);
+        });
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(commentFocused);
+    ASSERT_GE(host.reports.size(), 1u);
+    EXPECT_EQ(host.reports[0].status, ZelResult(0xA0000729));
+    ASSERT_EQ(model.tables[0].size(), 1u);
+    EXPECT_STREQ(model.tables[0][0].strComment.GetString(), "L\xFC"
+                                                            "fter");
+}
+
 TEST_F(SymbolDialogsTest, EditKeepsTheOperandsOwnSideAndPutsThePrefixBack)
 {
     model.Add(0, "Level", "VW10", "tank");

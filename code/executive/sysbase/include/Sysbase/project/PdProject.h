@@ -76,6 +76,11 @@ public:
 
     CString GetPath() const { return m_strPath.m_Text; }
     void SetPath(const CString& path) { m_strPath = path; }
+    // The base name of the file the project was read from or saved as, in the file system's
+    // bytes (a name from an older file system need not be UTF-8): a save under the same
+    // project name writes that file again, not one of another name beside it.
+    CString GetFileName() const { return m_strFileName; }
+    void SetFileName(const CString& fileName) { m_strFileName = fileName; }
     GUID GetGuid() const { return m_Guid; }
     void SetGuid(const GUID& guid) { m_Guid = guid; }
     BOOL DefaultName() const { return m_bDefaultName; }
@@ -507,6 +512,7 @@ private:
     CByteArray m_Password;
     PdString m_strVersion;
     PdString m_strPath;
+    CString m_strFileName;
     PROGRAMMING_EDITOR m_nEditor = 0;
     PLIND_PROJECT_TYPE m_nProjectType = 0;
     GUID m_Guid = GUID_NULL;

@@ -79,6 +79,8 @@ public:
 
     BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnModifyCell(int nRow, int nCol) override;
+    // Says that the text had a letter the project's code page cannot hold.
+    void OnTextNotInCodePage(int nRow, int nCol) override;
     // Tab and Shift+Tab as the grid core moves them.
     void MoveTab(BOOL bBack);
 

@@ -48,6 +48,7 @@ public:
     void OnCurrentCellChanged(int nRow, int nCol) override;
     void OnHeaderClick(int nCol, BOOL bRight) override;
     void OnColWidthDragged(int nCol, int nWidth) override;
+    void OnTextNotInCodePage(int nRow, int nCol) override;
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
