@@ -1219,6 +1219,45 @@ TEST_F(LanguageSwitchSim, StatusOnAProtectedControllerAsksThePassword)
     m_answers.clear();
 }
 
+// A program edited after the download, on a controller protected against reads: the
+// comparison needs the password, and once it is given the start compares as any start does.
+// The programs differ, so the user is asked about them before status runs; Cancel leaves
+// status off.
+TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutAfterThePassword)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, false);
+    if (HasFatalFailure())
+        return;
+    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
+    ChooseMenu(ID_PD_VIEW_STL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    WatchStatusData();
+    m_station.Configure([](CSimController& plc) { plc.SetProtection(3, "Kessel7"); });
+    int passwordAsked = 0;
+    bool stampsAsked = false;
+    m_dialogs.push_back(shelltest::AnswerPasswordPrompt("KESSEL7", &passwordAsked));
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            // The question about the programs: it offers a Compare.
+            stampsAsked = Control<QPushButton>(dialog, 2454) != nullptr;
+            return IDCANCEL;
+        });
+    m_answers.assign(4, IDOK);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_EQ(passwordAsked, 1) << Texts();
+    EXPECT_TRUE(stampsAsked) << "the start after the password did not compare the programs; status on: "
+                             << PdIsProgramStatusOn() << "; " << Texts();
+    EXPECT_TRUE(Eventually([&] { return !PdIsProgramStatusOn(); })) << Texts();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    m_dialogs.clear();
+    m_answers.clear();
+}
+
 } // namespace
 
 namespace
