@@ -95,9 +95,19 @@ HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int
     // The program is started detached from us: a child that we reap at once, and the
     // server it starts lives on by itself.
     const char* argv[] = {program.c_str(), "--socket", socketPath.c_str(), nullptr};
+    // It gets nothing of ours but the standard streams: a descriptor it inherited would stay
+    // open for as long as it runs, and a line or device it held would not end when we let it
+    // go (a pulled adapter would not hang up for the server that drives it).
+    posix_spawn_file_actions_t actions;
+    if (const int error = ::posix_spawn_file_actions_init(&actions); error != 0)
+        return Fail(ZEL_E_SERVER_NOT_STARTED,
+                    "The program " + program + " cannot be started: " + std::strerror(error) + ".");
+    int error = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t child = 0;
-    if (const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ);
-        error != 0)
+    if (error == 0)
+        error = ::posix_spawn(&child, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
         return Fail(ZEL_E_SERVER_NOT_STARTED,
                     "The program " + program + " cannot be started: " + std::strerror(error) + ".");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);

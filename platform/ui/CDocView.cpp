@@ -7,19 +7,71 @@
 #include <registry/RegistryWriteBatch.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 namespace
 {
 const char* const kCommandProperty = "zelCmd";
-}
+
+// Qt shows the prompt of the menu entry under the mouse only while the entry is enabled; a
+// greyed entry shows its prompt too, which may say why it is grey.
+class GreyedEntryPrompt final : public QObject
+{
+public:
+    GreyedEntryPrompt(QMainWindow* main, QObject* parent) : QObject(parent), m_main(main) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu == nullptr || m_main == nullptr)
+            return false;
+        if (event->type() == QEvent::MouseMove)
+        {
+            QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (action != nullptr && !action->isEnabled() && !action->isSeparator() && !action->statusTip().isEmpty())
+            {
+                Show(action->statusTip());
+                m_bShown = true;
+            }
+            else if (m_bShown && (action == nullptr || !action->isEnabled()))
+            {
+                // An enabled entry shows its own prompt.
+                Show(QString());
+                m_bShown = false;
+            }
+        }
+        else if (event->type() == QEvent::Hide && m_bShown)
+        {
+            Show(QString());
+            m_bShown = false;
+        }
+        return false;
+    }
+
+private:
+    // The menu is a window of its own, where a prompt would stop: it goes to the frame.
+    void Show(const QString& text)
+    {
+        QStatusTipEvent tip(text);
+        QCoreApplication::sendEvent(m_main, &tip);
+    }
+
+    QPointer<QMainWindow> m_main;
+    bool m_bShown = false;
+};
+} // namespace
 
 // --- CDocument
 
@@ -129,6 +181,7 @@ QMenu* CFrameWnd::AddMenu(const CString& title)
     if (!main)
         return nullptr;
     QMenu* menu = main->menuBar()->addMenu(ZelQString(title));
+    menu->installEventFilter(new GreyedEntryPrompt(main, menu));
     // Menus are brought up to date right before they open.
     QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { ZelGuard([this] { UpdateCommandUI(); }); });
     return menu;

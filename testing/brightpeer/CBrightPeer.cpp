@@ -23,11 +23,13 @@ CBrightPeer::CBrightPeer(DWORD rate, int idleSeconds) : m_rate(rate), m_idleSeco
 
 bool CBrightPeer::OpenLine()
 {
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // Neither end goes to the programs a test starts: a copy held there would keep the line
+    // up when the cable hangs up.
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
         return false;
     m_slavePath = ::ptsname(m_master);
-    m_slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY);
+    m_slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     struct termios2 tio
     {
     };

@@ -381,7 +381,10 @@ HRESULT CBrightcord::SetNetworkParams()
 
 HRESULT CBrightcord::ReinitCable()
 {
-    if (m_hPort == nullptr && FAILED(ReopenPort()))
+    // A cable that stopped answering is sought on the port opened anew: an adapter plugged in
+    // again comes back as a new device under the port's name, which the old handle never
+    // reaches.
+    if ((m_hPort == nullptr || m_bCableLost) && FAILED(ReopenPort()))
         return eCOMMZel_ERROR_NOTOPEN;
     if (FAILED(SendCloseRequest()))
         return eCOMMZel_ERROR_TIMEOUT;
@@ -529,7 +532,7 @@ HRESULT CBrightcord::ConnectStation(const CDestInfo& destination, bool permanent
     m_currentDest.Clear();
     if (GetConnectionCount() >= bright::kMaxConnections)
         return eCOMMZel_ERROR_NO_MORE_CONNECTIONS;
-    if (m_hPort == nullptr && FAILED(ReinitCable()))
+    if ((m_hPort == nullptr || m_bCableLost) && FAILED(ReinitCable()))
         return eCOMMZel_ERROR_NOTOPEN;
     std::string name(m_sAPData.m_szName, strnlen(m_sAPData.m_szName, sizeof(m_sAPData.m_szName)));
     std::transform(name.begin(), name.end(), name.begin(),

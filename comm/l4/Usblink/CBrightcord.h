@@ -63,7 +63,7 @@ protected:
     virtual HRESULT CheckDataAnswer(const std::vector<BYTE>& message) { return S_OK; }
     // Opens the port again after it was closed, at the rate it last worked at.
     virtual HRESULT ReopenPort() { return OpenPortAtRate(m_lRate); }
-    // Opens the port when it was closed and sends the close request and the network
+    // Opens the port when it was closed or the cable was lost, and sends the close request and the network
     // parameters again; failure gives eCOMMZel_ERROR_TIMEOUT.
     virtual HRESULT ReinitCable();
     // Called before every frame goes out (a variant reopens a device that an I/O error closed).

@@ -254,6 +254,44 @@ TEST_F(CableOnPty, AHungUpLineLosesTheConnectionsAndTheLineBackOpensAgain)
     m_cable->SCP_Close();
 }
 
+// The cable stops answering on a line that does not hang up (the adapter's old terminal is
+// still held somewhere) and comes back as a new device under the port's name: the request
+// after the loss opens the port anew and reads at once, on the station's permanent
+// connection as on a passing one.
+TEST_F(CableOnPty, ACableLostInSilenceIsSoughtOnThePortOpenedAnew)
+{
+    using namespace std::chrono_literals;
+    for (const bool permanent : {false, true})
+    {
+        SCOPED_TRACE(permanent ? "permanent connection" : "passing connection");
+        CBrightPeer first{57600};
+        CBrightPeer back{57600};
+        for (CBrightPeer* peer : {&first, &back})
+            peer->Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x55); });
+        serial::SetPortPath(9, first.DevicePath());
+        ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+        if (permanent)
+        {
+            ASSERT_EQ(m_cable->ConnectAddress(Station(2)), S_OK);
+        }
+        BYTE value = 0;
+        ASSERT_EQ(Read(2, &value), S_OK);
+        first.SetSilent(true);
+        EXPECT_TRUE(FAILED(zeltest::Within(60s, "a read from a silent cable", [&] { return Read(2, &value); })));
+        serial::SetPortPath(9, back.DevicePath());
+        if (permanent)
+        {
+            EXPECT_EQ(m_cable->ConnectAddress(Station(2)), S_OK);
+        }
+        value = 0;
+        EXPECT_EQ(zeltest::Within(60s, "the first read after the cable came back", [&] { return Read(2, &value); }),
+                  S_OK);
+        EXPECT_EQ(value, 0x55);
+        EXPECT_EQ(back.NetworkParameterRequests(), 1);
+        m_cable->SCP_Close();
+    }
+}
+
 TEST_F(CableOnPty, TheLifeListReportsTheStationsTheCableSees)
 {
     ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);

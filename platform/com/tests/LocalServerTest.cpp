@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -63,6 +66,35 @@ TEST(LocalServer, AServerThatDoesNotComeUpSaysWhy)
             EXPECT_NE(problem.find(c.program), std::string::npos) << problem;
         }
     }
+}
+
+// The server program is started with the standard streams only: a file the starter holds
+// open (not closed on exec) is not held by the server too.
+TEST(LocalServer, TheServerGetsNoDescriptorOfTheStarter)
+{
+    zeltest::ScopedRegistry registry;
+    zeltest::TempDir dir;
+    const auto socket = (dir / "server.sock").string();
+    const auto held = dir / "held-by-the-starter";
+    zeltest::WriteFileBytes(held, "x");
+    const int fd = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    const auto seen = dir / "seen";
+    WriteScript(dir / "lists", "ls -l /proc/$$/fd > '" + seen.string() + "'\nexit 3");
+    const ZelClassRegistration entry{kServer, "Zelkor.TestLocal.1", nullptr, "Test", nullptr};
+    ASSERT_EQ(ZelRegisterLocalServer(entry, (dir / "lists").c_str()), S_OK);
+    int server = -1;
+    EXPECT_EQ(ZelConnectLocalServer(kServer, socket, 300, &server), ZEL_E_SERVER_NOT_STARTED);
+    // The listing names the file it is written to, once the server has written it.
+    std::string listing;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((listing = zeltest::ReadFileBytes(seen)).find(seen.filename().string()) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(fd);
+    ZelUnregisterClass(entry);
+    ASSERT_NE(listing.find(seen.filename().string()), std::string::npos) << "the server listed nothing: " << listing;
+    EXPECT_EQ(listing.find(held.filename().string()), std::string::npos) << listing;
 }
 
 TEST(LocalServer, ARefusedRuntimeFolderIsNamedWithItsReason)

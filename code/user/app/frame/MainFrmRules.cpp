@@ -26,6 +26,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStringList>
+#include <QVariant>
 #include <QTimer>
 #include <QEvent>
 #include <QToolBar>
@@ -244,6 +246,30 @@ void CMainFrame::MarkUnbuiltCommands()
             continue;
         action->setToolTip(why);
         action->setStatusTip(why);
+    }
+}
+
+void CMainFrame::MarkPrintingOffForStatus(UINT nID, bool bOff)
+{
+    constexpr const char* kOwnTips = "zelOwnTips";
+    for (QAction* action : FindActions(nID))
+    {
+        const QVariant own = action->property(kOwnTips);
+        if (bOff)
+        {
+            if (!own.isValid())
+                action->setProperty(kOwnTips, QStringList{action->toolTip(), action->statusTip()});
+            const QString why = ZelQString(PdLoadText(IDS_PD_PRINT_OFF_FOR_STATUS));
+            action->setToolTip(why);
+            action->setStatusTip(why);
+        }
+        else if (own.isValid())
+        {
+            const QStringList tips = own.toStringList();
+            action->setToolTip(tips.value(0));
+            action->setStatusTip(tips.value(1));
+            action->setProperty(kOwnTips, QVariant());
+        }
     }
 }
 
@@ -630,9 +656,13 @@ void CMainFrame::BindCommandRules()
             OnUpdateCommandUI(id,
                               [this](CCmdUI* pCmdUI)
                               {
-                                  PdApplyCommandRule(pCmdUI->m_nID, GetCommandState(), *pCmdUI);
+                                  const PdCommandState& state = GetCommandState();
+                                  PdApplyCommandRule(pCmdUI->m_nID, state, *pCmdUI);
                                   PdRule rule{};
                                   PdFindCommandRule(pCmdUI->m_nID, rule);
+                                  if (rule == PdRule::NoStatusNoPreview && IsCommandBuilt(pCmdUI->m_nID))
+                                      MarkPrintingOffForStatus(pCmdUI->m_nID,
+                                                               state.nProgramStatus || state.nChartStatus);
                                   if (!IsCommandBuilt(pCmdUI->m_nID) && rule != PdRule::UserTool &&
                                       rule != PdRule::EditModeText)
                                       pCmdUI->Enable(FALSE);

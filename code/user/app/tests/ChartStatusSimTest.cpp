@@ -330,6 +330,46 @@ TEST_F(ChartStatusSim, ALostControllerIsReportedAndStatusResumesWhenStartedAgain
     EXPECT_TRUE(m_boxes.empty()) << Texts();
 }
 
+// The cable is pulled out while chart status runs (the line hangs up, the adapter's device
+// goes): status stops and the loss is told. Once the cable is back under its old name, the
+// first Start Chart Status opens the line again and brings current values, without a second try.
+TEST_F(ChartStatusSim, AfterAPulledCableIsBackTheFirstStartWorks)
+{
+    NameCableByLink();
+    StartWithChart();
+    if (HasFatalFailure())
+        return;
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    ASSERT_TRUE(Eventually([&] { return Current(0) == CString("+4660"); })) << Current(0).GetString();
+
+    m_answers.assign(8, IDOK);
+    PullCable();
+    ASSERT_TRUE(Eventually([&] { return CableGone(); })) << "the line did not hang up";
+    ASSERT_TRUE(Eventually([&] { return !PdIsChartStatusOn() && !m_boxes.empty(); }))
+        << "status went on without the cable: " << Texts();
+    EXPECT_NE(Texts().find("does not answer"), std::string::npos) << Texts();
+
+    ASSERT_TRUE(PlugCableIn());
+    m_station.Configure(
+        [](CSimController& plc)
+        {
+            plc.Area(kSimAreaV)[10] = 0x00;
+            plc.Area(kSimAreaV)[11] = 0x07;
+        });
+    m_boxes.clear();
+    m_answers.assign(8, IDOK);
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_TRUE(m_boxes.empty()) << "the first start after the cable came back failed: " << Texts();
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    EXPECT_TRUE(Eventually([&] { return Current(0) == CString("+7"); })) << Current(0).GetString();
+    const std::string bar = Frame().GetMessageText().GetString();
+    EXPECT_EQ(bar.find("does not answer"), std::string::npos) << bar;
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    EXPECT_FALSE(PdIsChartStatusOn());
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+}
+
 // Writing and forcing while chart status runs, as a user does it from the chart: Write All
 // writes every New Value, Force forces the selected row's value typed as 2#1, the Write
 // dialog's request on a symbol row writes 1 and 2#1 to the symbol's address, and View >

@@ -42,6 +42,9 @@
 #include <QMdiSubWindow>
 #include <QThread>
 #include <QTimer>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +54,7 @@
 #include <sstream>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -1221,6 +1225,45 @@ TEST_F(LanguageSwitchSim, StatusOnAProtectedControllerAsksThePassword)
     m_answers.clear();
 }
 
+// A program edited after the download, on a controller protected against reads: the
+// comparison needs the password, and once it is given the start compares as any start does.
+// The programs differ, so the user is asked about them before status runs; Cancel leaves
+// status off.
+TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutAfterThePassword)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, false);
+    if (HasFatalFailure())
+        return;
+    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
+    ChooseMenu(ID_PD_VIEW_STL);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
+    ChooseMenu(ID_PD_VIEW_LADDER);
+    WatchStatusData();
+    m_station.Configure([](CSimController& plc) { plc.SetProtection(3, "Kessel7"); });
+    int passwordAsked = 0;
+    bool stampsAsked = false;
+    m_dialogs.push_back(shelltest::AnswerPasswordPrompt("KESSEL7", &passwordAsked));
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            // The question about the programs: it offers a Compare.
+            stampsAsked = Control<QPushButton>(dialog, 2454) != nullptr;
+            return IDCANCEL;
+        });
+    m_answers.assign(4, IDOK);
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_EQ(passwordAsked, 1) << Texts();
+    EXPECT_TRUE(stampsAsked) << "the start after the password did not compare the programs; status on: "
+                             << PdIsProgramStatusOn() << "; " << Texts();
+    EXPECT_TRUE(Eventually([&] { return !PdIsProgramStatusOn(); })) << Texts();
+    EXPECT_TRUE(m_boxes.empty()) << Texts();
+    m_dialogs.clear();
+    m_answers.clear();
+}
+
 } // namespace
 
 namespace
@@ -1252,6 +1295,87 @@ TEST_F(TimerStatusSim, ProgramAndChartStatusStopInEitherOrder)
         EXPECT_TRUE(m_boxes.empty()) << Texts();
         m_boxes.clear();
     }
+}
+
+// While chart status runs, Upload stays on offer, reads the controller's blocks and leaves
+// status running; printing is off, and its commands say why in their tool tip and prompt (the
+// status bar shows it when the user points at the greyed entry) until status ends.
+TEST_F(TimerStatusSim, WhileChartStatusRunsUploadWorksAndPrintingSaysWhyItIsOff)
+{
+    LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_STL, true, true);
+    if (HasFatalFailure())
+        return;
+    const UINT printing[] = {ID_PD_FILE_PRINT, ID_PD_PRINT_PREVIEW, ID_PD_PAGE_SETUP};
+    Frame().UpdateCommandUI();
+    std::map<QAction*, std::pair<QString, QString>> own;
+    for (UINT id : printing)
+    {
+        ASSERT_FALSE(Frame().FindActions(id).empty()) << id;
+        for (QAction* action : Frame().FindActions(id))
+            own[action] = {action->toolTip(), action->statusTip()};
+    }
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_TRUE(PdIsChartStatusOn()) << Texts();
+    Frame().UpdateCommandUI();
+    const QString why = ZelQString(PdLoadText(IDS_PD_PRINT_OFF_FOR_STATUS));
+    for (UINT id : printing)
+        for (QAction* action : Frame().FindActions(id))
+        {
+            EXPECT_FALSE(action->isEnabled()) << id;
+            EXPECT_EQ(action->toolTip().toStdString(), why.toStdString()) << id;
+            EXPECT_EQ(action->statusTip().toStdString(), why.toStdString()) << id;
+        }
+    // The user who points at the greyed menu entry reads why in the status bar.
+    QAction* print = MenuAction(ID_PD_FILE_PRINT);
+    auto* menu = qobject_cast<QMenu*>(print->parent());
+    ASSERT_NE(menu, nullptr);
+    menu->popup(Window()->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(Eventually([&] { return menu->isVisible(); }));
+    QTest::mouseMove(menu, menu->actionGeometry(print).center());
+    QApplication::processEvents();
+    QStatusBar* bar = Window()->findChild<QStatusBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->currentMessage().toStdString(), why.toStdString());
+    menu->hide();
+
+    m_station.Configure([](CSimController& plc) { plc.ClearJournal(); });
+    m_answers = {IDNO}; // the changed project is not saved first
+    bool shown = false;
+    m_dialogs.push_back(
+        [&](QWidget* dialog)
+        {
+            shown = true;
+            for (QWidget* child : dialog->findChildren<QWidget*>())
+                if (ZelGetCtrlId(child) == 3970)
+                    if (auto* begin = qobject_cast<QPushButton*>(child))
+                        begin->click();
+            return IDOK;
+        });
+    ChooseMenu(ID_PD_UPLOAD);
+    EXPECT_TRUE(shown) << "no upload dialog: " << Texts();
+    int uploaded = 0;
+    m_station.Configure(
+        [&](CSimController& plc)
+        {
+            for (const std::string& job : plc.Journal())
+                uploaded += job.rfind("1E", 0) == 0 ? 1 : 0;
+        });
+    EXPECT_GT(uploaded, 0) << "nothing was uploaded; " << Texts();
+    EXPECT_EQ(m_boxes.size(), 1u) << Texts();
+    EXPECT_TRUE(PdIsChartStatusOn()) << "the upload stopped chart status";
+    m_dialogs.clear();
+    m_answers.clear();
+
+    ChooseMenu(ID_PD_DEBUG_CHART_STATUS);
+    ASSERT_FALSE(PdIsChartStatusOn());
+    Frame().UpdateCommandUI();
+    for (UINT id : printing)
+        for (QAction* action : Frame().FindActions(id))
+        {
+            EXPECT_TRUE(action->isEnabled()) << id;
+            EXPECT_EQ(action->toolTip().toStdString(), own[action].first.toStdString()) << id;
+            EXPECT_EQ(action->statusTip().toStdString(), own[action].second.toStdString()) << id;
+        }
 }
 
 } // namespace

@@ -544,8 +544,9 @@ int PdEditorView::ToggleProgramStatus()
                     ReportError(auth);
                     return 0;
                 }
+                // The controller now gives what it refused: the start is made again as it was,
+                // the comparison of the programs included (unless the user already answered it).
                 passwordGiven = true;
-                retry = confirmed = 1;
             }
             else
             {

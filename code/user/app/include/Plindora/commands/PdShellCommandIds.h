@@ -148,5 +148,7 @@ inline constexpr UINT PD_MB_DEFBUTTON2 = 0x0100;
 
 // The tool tip and prompt of a command whose dialog or editor is not part of the program yet.
 inline constexpr UINT IDS_PD_NOT_BUILT = 19300;
+// The tool tip and prompt of a printing command while program or chart status runs.
+inline constexpr UINT IDS_PD_PRINT_OFF_FOR_STATUS = 19798;
 // The status-bar line of a help command whose page the help book lacks.
 inline constexpr UINT IDS_PD_NO_HELP_PAGE = 19695;

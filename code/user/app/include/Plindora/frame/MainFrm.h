@@ -187,6 +187,9 @@ private:
     void BuildRecentFileMenu();
     void RebuildToolsMenu(QMenu* pTools);
     void MarkUnbuiltCommands();
+    // The printing commands, greyed while a status runs, say so in their tool tip and prompt;
+    // once status has ended they have their own back.
+    void MarkPrintingOffForStatus(UINT nID, bool bOff);
     void CreateBars();
     void CreateShellBars();
     void ReadCommandState(PdCommandState& state);
