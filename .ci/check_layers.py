@@ -7,8 +7,8 @@
 # (plus the model headers listed below, each with its reason): the main program's libraries are the
 # ones named Plindora*; and the executive's public headers expand no verb table of the service
 # layer and include no model header. The device operating system's libraries reach beside
-# themselves only the platform. Exits with 1 and one line per offending include when one
-# goes the wrong way.
+# themselves only the platform, and the headers a library keeps beside its sources are its own.
+# Exits with 1 and one line per offending include when one goes the wrong way.
 import os
 import re
 import sys
@@ -79,10 +79,10 @@ LIBRARIES = [
     ("Signserver", 6, "model", ["servers/signature"], []),
     ("Featserver", 6, "model", ["servers/features"], []),
     ("Blockwright", 6, "model", ["servers/blocks"], []),
-    ("Linkseven", 6, "model", ["comm/l7"], ["comm/l7"]),
+    ("Linkseven", 6, "model", ["comm/l7"], []),
     ("Transports", 7, "model", ["comm/l4"], []),
-    ("Linkeight", 7, "model", ["comm/l8"], ["comm/l8"]),
-    ("Linkeighthost", 8, "model", ["comm/l8host"], ["comm/l8host"]),
+    ("Linkeight", 7, "model", ["comm/l8"], []),
+    ("Linkeighthost", 8, "model", ["comm/l8host"], []),
     # Layers 9 to 15: the project model, object managers, compilers, data managers, service
     # layer with the legacy readers, and the executive interface.
     ("Sysbase", 9, "model", ["code/executive/sysbase"], ["code/executive/sysbase/include"]),
@@ -139,6 +139,28 @@ UPWARD_TOLERATED = set()
 EXEC_PUBLIC = "code/executive/source/include/"
 VERB_TABLES = "Stashcheck/verbs/"
 
+# The libraries whose own headers sit beside their sources: the folders they include them from,
+# private to them (their tests, benchmarks and fuzz targets aside).
+PRIVATE_HEADERS = {"Linkseven": ["comm/l7"], "Linkeight": ["comm/l8"], "Linkeighthost": ["comm/l8host"]}
+
+# Private headers that another library still includes, each with its reason: the connection
+# server's windows take the server's connection records, secret store, settings and modem
+# line, the server object whose dialogs they install, and the host's thread that the tray icon
+# runs, for want of a public interface of the server.
+PRIVATE_TOLERATED = {
+    ("comm/l8ui/CModemSettingsSheet.cpp", "CCommZelSettings.h"),
+    ("comm/l8ui/CModemSettingsSheet.cpp", "CConnectionRecord.h"),
+    ("comm/l8ui/CModemConnectDlg.cpp", "CCommZelSettings.h"),
+    ("comm/l8ui/CModemConnectDlg.cpp", "CModemLine.h"),
+    ("comm/l8ui/CModemConnectDlg.cpp", "CSecretStore.h"),
+    ("comm/l8ui/CommZelUi.cpp", "CCommZel.h"),
+    ("comm/l8ui/CModemDialogs.cpp", "CSecretStore.h"),
+    ("comm/l8ui/include/CommZelUi/CModemConnectDlg.h", "CConnectionRecord.h"),
+    ("comm/l8ui/include/CommZelUi/CWiz2000Sheet.h", "CConnectionRecord.h"),
+    ("comm/l8ui/include/CommZelUi/CModemDialogs.h", "CConnectionRecord.h"),
+    ("comm/l8ui/include/CommZelUi/CommZelUi.h", "CCommZelHostThrd.h"),
+}
+
 # The device operating system's libraries, which reach beside themselves only the platform.
 DEVOS = "devos/"
 PLATFORM = "platform/"
@@ -169,6 +191,15 @@ def file_owner_of(path):
     for lib in LIBRARIES:
         if path in lib[3]:
             return lib
+    return None
+
+
+def private_owner(included):
+    """The library whose private header an include names, or None."""
+    for lib in LIBRARIES:
+        for root in PRIVATE_HEADERS.get(lib[0], []):
+            if os.path.isfile(os.path.join(ROOT, root, included)):
+                return lib
     return None
 
 
@@ -229,7 +260,12 @@ def problems_of(rel, lib, lines=None):
             yield f"{where}: the executive's public headers give its callers no verb table"
             continue
         target = header_owner(included, quoted, os.path.dirname(rel))
-        if target is None or target is lib:
+        if target is None:
+            hidden = private_owner(included)
+            if hidden is not None and hidden is not lib and (rel, included) not in PRIVATE_TOLERATED:
+                yield f"{where}: {name} includes a private header of {hidden[0]}, which offers it no one"
+            continue
+        if target is lib:
             continue
         if (rel, included) in UPWARD_TOLERATED:
             continue

@@ -25,6 +25,9 @@ DRIVER_SOURCE = "devos/drivers/sbusk/SbusShell.cpp"
 LINK_DRIVER_SOURCE = "devos/drivers/l2shell/L2Core.cpp"
 PANEL_CORE_SOURCE = "devos/tools/tracepanel/PanelSettings.cpp"
 PANEL_WINDOW_SOURCE = "devos/tools/tracepanel/CTracePanelDlg.cpp"
+MODEL_SOURCE = "code/executive/sysbase/project/PdProject.cpp"
+CONNECTION_WINDOW_SOURCE = "comm/l8ui/CIPAddress.cpp"
+SERVER_SOURCE = "comm/l8/CCommZelModem.cpp"
 
 
 class LayerRules(unittest.TestCase):
@@ -65,6 +68,12 @@ class LayerRules(unittest.TestCase):
             (PANEL_CORE_SOURCE, "#include <tracepanel/CTracePanelDlg.h>", "which is not below it"),
             (PANEL_WINDOW_SOURCE, "#include <tracepanel/PanelSettings.h>", None),
             (PANEL_WINDOW_SOURCE, "#include <QWidget>", None),
+            # The headers beside a library's sources are its own; its interface folder is not.
+            (MODEL_SOURCE, "#include <CConnectionRecord.h>", "private header of Linkeight"),
+            (CONNECTION_WINDOW_SOURCE, "#include <CModemPort.h>", "private header of Linkeight"),
+            (CONNECTION_WINDOW_SOURCE, "#include <CCommZelHostThrd.h>", "private header of Linkeighthost"),
+            (CONNECTION_WINDOW_SOURCE, "#include <CommZel/ICommZel.h>", None),
+            (SERVER_SOURCE, "#include <CConnectionRecord.h>", None),
         ]
         for rel, line, words in cases:
             with self.subTest(file=rel, include=line):
