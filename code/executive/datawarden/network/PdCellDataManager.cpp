@@ -789,9 +789,9 @@ LONG PdCellDataManager::ValidatePOUCall(ISigZelSignature* pSignature, const PdOp
 {
     if (pSignature == nullptr)
         return SC_DW_GRID;
-    if (language != 1 && language != 2)
+    if (language != PD_LANG_FBD && language != PD_LANG_LAD)
         return SC_DW_LANGUAGE;
-    if (language == 1 && powerFlowPins == 0)
+    if (language == PD_LANG_FBD && powerFlowPins == 0)
         return SC_DW_GRID;
     int n = 0;
     DW_CHECK(pSignature->GetParameterCount(&n));
@@ -815,7 +815,7 @@ LONG PdCellDataManager::ValidatePOUCall(ISigZelSignature* pSignature, const PdOp
         return 0;
     }
     const int m = pOperands->GetCount();
-    if (language == 2)
+    if (language == PD_LANG_LAD)
     {
         if (m != n)
             return SC_LAD_CALL_MISMATCH;

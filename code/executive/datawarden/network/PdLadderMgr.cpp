@@ -106,7 +106,7 @@ LONG PdLadderMgr::OpenNetwork(const Pd_ID& pou, WORD network)
             int bEmpty = 0;
             DW_CHECK(IsNetworkEmpty(pou, last, &bEmpty));
             int bValid = 0;
-            m_PouMgr.IsValidNet(pou, last, bValid, 2);
+            m_PouMgr.IsValidNet(pou, last, bValid, PD_LANG_LAD);
             DW_CHECK(CloseNetwork());
         }
     }
@@ -117,7 +117,7 @@ LONG PdLadderMgr::OpenNetwork(const Pd_ID& pou, WORD network)
         DW_CHECK(CloseNetwork());
     }
     int bValid = 0;
-    DW_CHECK(m_PouMgr.IsValidNet(pou, network, bValid, 2));
+    DW_CHECK(m_PouMgr.IsValidNet(pou, network, bValid, PD_LANG_LAD));
     if (!bValid)
         return 0;
     PdCellElementMap* pCells = nullptr;
@@ -320,7 +320,7 @@ LONG PdLadderMgr::OpenPOU(const Pd_ID& pou, WORD network)
             {
                 const WORD net = static_cast<WORD>(n);
                 int bValid = 0;
-                if (m_PouMgr.IsValidNet(pou, net, bValid, 2) < 0 || !bValid)
+                if (m_PouMgr.IsValidNet(pou, net, bValid, PD_LANG_LAD) < 0 || !bValid)
                     continue;
                 status = OpenNetwork(pou, net);
                 if (status < 0)

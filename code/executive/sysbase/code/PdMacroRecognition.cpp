@@ -833,15 +833,15 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
     subId = 0;
     if (m_pServer == nullptr)
         return E_POINTER;
-    if (m_nLanguage != 1 && m_nLanguage != 2)
+    if (m_nLanguage != PD_LANG_FBD && m_nLanguage != PD_LANG_LAD)
         return SC_MACRO_BAD_OPERAND;
     int version = 0;
-    const HRESULT hr = FindVersion(native.GetID(), m_nLanguage == 1, version);
+    const HRESULT hr = FindVersion(native.GetID(), m_nLanguage == PD_LANG_FBD, version);
     if (FAILED(hr))
         return hr;
     if (m_nMode == 0)
     {
-        if (m_nLanguage == 2 && version < 0)
+        if (m_nLanguage == PD_LANG_LAD && version < 0)
             version = native.GetID();
         id = static_cast<WORD>(version);
         return 0;
@@ -849,7 +849,7 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
     if (m_nMode == 1)
     {
         const WORD editor = static_cast<WORD>(version);
-        id = m_nLanguage == 1 ? ConvertToIECFBD(editor) : ConvertToIECLD(editor);
+        id = m_nLanguage == PD_LANG_FBD ? ConvertToIECFBD(editor) : ConvertToIECLD(editor);
         return 0;
     }
     return SC_MACRO_BAD_OPERAND;

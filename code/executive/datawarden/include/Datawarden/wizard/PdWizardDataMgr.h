@@ -102,7 +102,6 @@ class PdWizardDataMgr
 {
 public:
     // Code values the generators use (the program's own numbers).
-    static constexpr LANGUAGE LanguageStl = 6;
     static constexpr Pd_PROTECTION GeneratedPouProtection = 1024;
     static constexpr Pd_PROTECTION GeneratedPageProtection = 64;
     static constexpr Pd_IDType DataPageType = 5000;
