@@ -4,6 +4,7 @@
 
 #include <Ifaceset/codec/CBaseOperand.h>
 #include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/code/PdCellNetwork.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdNetwork.h>
@@ -151,6 +152,38 @@ LONG PdCellDataManager::GetSignature(WORD instId, WORD subId, CComPtr<ISigZelSig
     if (FAILED(hr))
         return hr;
     return signature ? 0 : SC_DW_GRID;
+}
+
+LONG PdCellDataManager::LoadNetworkGrid(const Pd_ID& pou, WORD network, LANGUAGE language, const PdObjMgr& cells)
+{
+    int bValid = 0;
+    DW_CHECK(m_PouMgr.IsValidNet(pou, network, bValid, language));
+    if (!bValid)
+        return 0;
+    PdCellElementMap* pCells = nullptr;
+    DW_CHECK(cells.GetNetwork(pou, network, pCells));
+    if (pCells == nullptr)
+        return SC_DW_GRID;
+    m_Grid.Reset();
+    m_Grid.SetPOU_ID(pou);
+    m_Grid.SetNetNumber(network);
+    for (auto pos = pCells->GetStartPosition(); pos != nullptr;)
+    {
+        PdCellPos key;
+        PdCellElement* pCell = nullptr;
+        PdCellElementMap::GetNextAssoc(pos, key, pCell);
+        if (pCell == nullptr)
+        {
+            // A half-loaded grid must not survive into the next opening.
+            m_Grid.Reset();
+            return SC_DW_GRID;
+        }
+        m_Grid.AddElement(pCell->GetMatrixElement(), pCell->Row(), pCell->Col());
+    }
+    m_CurrentPou = pou;
+    m_nCurrentNetwork = network;
+    m_bNetworkOpen = 1;
+    return 0;
 }
 
 LONG PdCellDataManager::IsNetworkEmpty(const Pd_ID& pou, WORD network, int* pEmpty)
