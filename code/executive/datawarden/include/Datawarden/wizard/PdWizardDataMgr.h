@@ -77,7 +77,6 @@ public:
     virtual LONG EncodeASi(PdWizardConfiguration& config);
     virtual LONG EncodePID(PdWizardConfiguration& config);
     virtual LONG EncodeNET(PdWizardConfiguration& config);
-    virtual LONG EncodeHSC(PdWizardConfiguration& config);
     // A text display configuration of the first generation, in that generation's own format.
     virtual LONG EncodeOriginalTDQ3(PdWizardConfiguration& config);
 
