@@ -81,7 +81,8 @@ LIBRARIES = [
     ("Blockwright", 6, "model", ["servers/blocks"], []),
     ("Linkseven", 6, "model", ["comm/l7"], []),
     ("Transports", 7, "model", ["comm/l4"], []),
-    ("Linkeight", 7, "model", ["comm/l8"], []),
+    # The connection server's public headers (for its windows) sit in the interface's folder.
+    ("Linkeight", 7, "model", ["comm/l8", "comm/l8/include/Linkeight"], []),
     ("Linkeighthost", 8, "model", ["comm/l8host"], []),
     # Layers 9 to 15: the project model, object managers, compilers, data managers, service
     # layer with the legacy readers, and the executive interface.
@@ -143,23 +144,6 @@ VERB_TABLES = "Stashcheck/verbs/"
 # private to them (their tests, benchmarks and fuzz targets aside).
 PRIVATE_HEADERS = {"Linkseven": ["comm/l7"], "Linkeight": ["comm/l8"], "Linkeighthost": ["comm/l8host"]}
 
-# Private headers that another library still includes, each with its reason: the connection
-# server's windows take the server's connection records, secret store, settings and modem
-# line, the server object whose dialogs they install, and the host's thread that the tray icon
-# runs, for want of a public interface of the server.
-PRIVATE_TOLERATED = {
-    ("comm/l8ui/CModemSettingsSheet.cpp", "CCommZelSettings.h"),
-    ("comm/l8ui/CModemSettingsSheet.cpp", "CConnectionRecord.h"),
-    ("comm/l8ui/CModemConnectDlg.cpp", "CCommZelSettings.h"),
-    ("comm/l8ui/CModemConnectDlg.cpp", "CModemLine.h"),
-    ("comm/l8ui/CModemConnectDlg.cpp", "CSecretStore.h"),
-    ("comm/l8ui/CommZelUi.cpp", "CCommZel.h"),
-    ("comm/l8ui/CModemDialogs.cpp", "CSecretStore.h"),
-    ("comm/l8ui/include/CommZelUi/CModemConnectDlg.h", "CConnectionRecord.h"),
-    ("comm/l8ui/include/CommZelUi/CWiz2000Sheet.h", "CConnectionRecord.h"),
-    ("comm/l8ui/include/CommZelUi/CModemDialogs.h", "CConnectionRecord.h"),
-    ("comm/l8ui/include/CommZelUi/CommZelUi.h", "CCommZelHostThrd.h"),
-}
 
 # The device operating system's libraries, which reach beside themselves only the platform.
 DEVOS = "devos/"
@@ -186,12 +170,15 @@ def in_part(lib, prefix):
     return bool(lib[3]) and all(folder.startswith(prefix) for folder in lib[3])
 
 
-def file_owner_of(path):
-    """The library that names the file itself among its files, or None."""
+def inner_owner_of(header, root):
+    """The library whose own folder or file inside the include folder holds the header, or None."""
+    best = None
     for lib in LIBRARIES:
-        if path in lib[3]:
-            return lib
-    return None
+        for folder in lib[3]:
+            inside = folder.startswith(root + "/")
+            if inside and (header == folder or header.startswith(folder + "/")) and (best is None or len(folder) > best[0]):
+                best = (len(folder), lib)
+    return best[1] if best else None
 
 
 def private_owner(included):
@@ -210,12 +197,12 @@ def header_owner(included, quoted, including_dir):
         if os.path.isfile(os.path.join(ROOT, beside)):
             return owner_of(beside)
     # A header on an include folder belongs to the library that offers that folder, unless a
-    # library names the header itself among its files.
+    # library names the header, or a folder of the include folder that holds it, as its own.
     for lib in LIBRARIES:
         for root in lib[4]:
             header = os.path.normpath(os.path.join(root, included))
             if os.path.isfile(os.path.join(ROOT, header)):
-                return file_owner_of(header) or lib
+                return inner_owner_of(header, root) or lib
     return None
 
 
@@ -262,7 +249,7 @@ def problems_of(rel, lib, lines=None):
         target = header_owner(included, quoted, os.path.dirname(rel))
         if target is None:
             hidden = private_owner(included)
-            if hidden is not None and hidden is not lib and (rel, included) not in PRIVATE_TOLERATED:
+            if hidden is not None and hidden is not lib:
                 yield f"{where}: {name} includes a private header of {hidden[0]}, which offers it no one"
             continue
         if target is lib:

@@ -28,6 +28,7 @@ PANEL_WINDOW_SOURCE = "devos/tools/tracepanel/CTracePanelDlg.cpp"
 MODEL_SOURCE = "code/executive/sysbase/project/PdProject.cpp"
 CONNECTION_WINDOW_SOURCE = "comm/l8ui/CIPAddress.cpp"
 SERVER_SOURCE = "comm/l8/CCommZelModem.cpp"
+PROTOCOL_SERVER_SOURCE = "comm/l7/CCommZelL7.cpp"
 
 
 class LayerRules(unittest.TestCase):
@@ -69,7 +70,11 @@ class LayerRules(unittest.TestCase):
             (PANEL_WINDOW_SOURCE, "#include <tracepanel/PanelSettings.h>", None),
             (PANEL_WINDOW_SOURCE, "#include <QWidget>", None),
             # The headers beside a library's sources are its own; its interface folder is not.
-            (MODEL_SOURCE, "#include <CConnectionRecord.h>", "private header of Linkeight"),
+            (MODEL_SOURCE, "#include <CModemLine.h>", "private header of Linkeight"),
+            # The connection server's public headers are the server's, not its interface's.
+            (CONNECTION_WINDOW_SOURCE, "#include <Linkeight/CConnectionRecord.h>", None),
+            (PROTOCOL_SERVER_SOURCE, "#include <Linkeight/CConnectionRecord.h>", "which is not below it"),
+            (PROTOCOL_SERVER_SOURCE, "#include <CommZel/ICommZel.h>", None),
             (CONNECTION_WINDOW_SOURCE, "#include <CModemPort.h>", "private header of Linkeight"),
             (CONNECTION_WINDOW_SOURCE, "#include <CCommZelHostThrd.h>", "private header of Linkeighthost"),
             (CONNECTION_WINDOW_SOURCE, "#include <CommZel/ICommZel.h>", None),
