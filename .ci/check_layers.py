@@ -6,8 +6,9 @@
 # interface and its interface-only records, the core classes, the registry and the event log
 # (plus the model headers listed below, each with its reason): the main program's libraries are the
 # ones named Plindora*; and the executive's public headers expand no verb table of the service
-# layer and include no model header. Exits with 1 and one line per offending include when one
-# goes the wrong way.
+# layer and include no model header. The device operating system's libraries reach beside
+# themselves only the platform, and the headers a library keeps beside its sources are its own.
+# Exits with 1 and one line per offending include when one goes the wrong way.
 import os
 import re
 import sys
@@ -26,6 +27,37 @@ LIBRARIES = [
       "platform/com/include", "platform/serial/include", "platform/telephony/include",
       "platform/kernel/include"]),
     ("PlatformUi", 2, "ui", ["platform/ui"], ["platform/ui/include"]),
+    # Beside the layers: the device operating system's drivers, its online interface and its
+    # tools. They know the platform and each other only (DEVOS below), in this order; the
+    # transports above include the online interface and the host that loads the drivers.
+    ("KTrace", 2, "model", ["devos/common/ktrace"], ["devos/common/ktrace/include"]),
+    ("Onlinegate", 2, "model", ["devos/onlinegate"], ["devos/onlinegate/include"]),
+    ("TraceClient", 2, "model", ["devos/tools/trace"], ["devos/tools/trace/include"]),
+    ("sbusk", 3, "model", ["devos/drivers/sbusk"], ["devos/drivers/sbusk/include"]),
+    ("mtransk", 3, "model", ["devos/drivers/mtransk"], ["devos/drivers/mtransk/include"]),
+    ("l2shell", 3, "model", ["devos/drivers/l2shell"], ["devos/drivers/l2shell/include"]),
+    ("slotk", 3, "model", ["devos/drivers/slotk"], ["devos/drivers/slotk/include"]),
+    ("seradk", 4, "model", ["devos/drivers/seradk"], ["devos/drivers/seradk/include"]),
+    ("ptplain", 4, "model", ["devos/drivers/ptplain"], ["devos/drivers/ptplain/include"]),
+    ("nodenamek", 4, "model", ["devos/drivers/nodenamek"], ["devos/drivers/nodenamek/include"]),
+    ("pcicardk", 4, "model", ["devos/drivers/pcicardk"], ["devos/drivers/pcicardk/include"]),
+    ("pttrans", 5, "model", ["devos/drivers/pttrans"], ["devos/drivers/pttrans/include"]),
+    ("Devoshost", 4, "model", ["devos/host"], ["devos/host/include"]),
+    ("TracepanelCore", 3, "model", ["devos/tools/tracepanel"], ["devos/tools/tracepanel/include"]),
+    ("TracepanelUi", 4, "ui", ["devos/tools/tracepanel/" + f for f in (
+        "CTracePanelDlg.cpp", "TracePanelDialogs.cpp", "TracePanelPages.cpp", "Tracepanel.cpp",
+        "include/tracepanel/CTracePanelDlg.h", "include/tracepanel/TracePanelDialogs.h",
+        "include/tracepanel/TracePanelPages.h")], []),
+    ("IfserviceCore", 3, "model", ["devos/tools/ifservice"], ["devos/tools/ifservice/include"]),
+    ("SetupparseCore", 3, "model", ["devos/tools/setupparse"], ["devos/tools/setupparse/include"]),
+    ("CoinstCore", 3, "model", ["devos/tools/coinst"], ["devos/tools/coinst/include"]),
+    ("CardprogCore", 3, "model", ["devos/tools/cardprog"], ["devos/tools/cardprog/include"]),
+    ("Cardprog", 4, "ui", ["devos/tools/cardprog/" + f for f in (
+        "CCardprogApp.cpp", "CDialogResources.cpp", "CEpromDlg.cpp", "CardprogApplet.cpp", "cardprogcpl.cpp",
+        "include/cardprog/CCardprogApp.h", "include/cardprog/CDialogResources.h",
+        "include/cardprog/CEpromDlg.h", "include/cardprog/CardprogApplet.h")], []),
+    ("TraywatchCore", 4, "model", ["devos/tools/traywatch"], ["devos/tools/traywatch/include"]),
+    ("Traywatch", 5, "ui", ["devos/tools/traywatch/traywatch.cpp"], []),
     # Layer 2: registry declarations.
     ("Regcommon", 2, "model", ["utils/registry"], ["utils/registry/include", "utils/registry/regbroker/include"]),
     # Layer 3: the container templates, and the interface-only targets of the servers (their COM
@@ -47,10 +79,11 @@ LIBRARIES = [
     ("Signserver", 6, "model", ["servers/signature"], []),
     ("Featserver", 6, "model", ["servers/features"], []),
     ("Blockwright", 6, "model", ["servers/blocks"], []),
-    ("Linkseven", 6, "model", ["comm/l7"], ["comm/l7"]),
+    ("Linkseven", 6, "model", ["comm/l7"], []),
     ("Transports", 7, "model", ["comm/l4"], []),
-    ("Linkeight", 7, "model", ["comm/l8"], ["comm/l8"]),
-    ("Linkeighthost", 8, "model", ["comm/l8host"], ["comm/l8host"]),
+    # The connection server's public headers (for its windows) sit in the interface's folder.
+    ("Linkeight", 7, "model", ["comm/l8", "comm/l8/include/Linkeight"], []),
+    ("Linkeighthost", 8, "model", ["comm/l8host"], []),
     # Layers 9 to 15: the project model, object managers, compilers, data managers, service
     # layer with the legacy readers, and the executive interface.
     ("Sysbase", 9, "model", ["code/executive/sysbase"], ["code/executive/sysbase/include"]),
@@ -107,7 +140,16 @@ UPWARD_TOLERATED = set()
 EXEC_PUBLIC = "code/executive/source/include/"
 VERB_TABLES = "Stashcheck/verbs/"
 
-SKIPPED_PARTS = {"tests", "testing", "bench", "fuzz", "build", "devos"}
+# The libraries whose own headers sit beside their sources: the folders they include them from,
+# private to them (their tests, benchmarks and fuzz targets aside).
+PRIVATE_HEADERS = {"Linkseven": ["comm/l7"], "Linkeight": ["comm/l8"], "Linkeighthost": ["comm/l8host"]}
+
+
+# The device operating system's libraries, which reach beside themselves only the platform.
+DEVOS = "devos/"
+PLATFORM = "platform/"
+
+SKIPPED_PARTS = {"tests", "testing", "bench", "fuzz", "build"}
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HEADER = re.compile(r"^Q[A-Z]\w*$|^Qt\w*/")
@@ -123,23 +165,55 @@ def owner_of(path):
     return best[1] if best else None
 
 
+def in_part(lib, prefix):
+    """Whether the library's code lies in the given part of the tree."""
+    return bool(lib[3]) and all(folder.startswith(prefix) for folder in lib[3])
+
+
+def inner_owner_of(header, root):
+    """The library whose own folder or file inside the include folder holds the header, or None."""
+    best = None
+    for lib in LIBRARIES:
+        for folder in lib[3]:
+            inside = folder.startswith(root + "/")
+            if inside and (header == folder or header.startswith(folder + "/")) and (best is None or len(folder) > best[0]):
+                best = (len(folder), lib)
+    return best[1] if best else None
+
+
+def private_owner(included):
+    """The library whose private header an include names, or None."""
+    for lib in LIBRARIES:
+        for root in PRIVATE_HEADERS.get(lib[0], []):
+            if os.path.isfile(os.path.join(ROOT, root, included)):
+                return lib
+    return None
+
+
 def header_owner(included, quoted, including_dir):
     """The library of the header an include names, or None for a system or outside header."""
     if quoted:
         beside = os.path.normpath(os.path.join(including_dir, included))
         if os.path.isfile(os.path.join(ROOT, beside)):
             return owner_of(beside)
-    # A header on an include folder belongs to the library that offers that folder.
+    # A header on an include folder belongs to the library that offers that folder, unless a
+    # library names the header, or a folder of the include folder that holds it, as its own.
     for lib in LIBRARIES:
         for root in lib[4]:
-            if os.path.isfile(os.path.join(ROOT, root, included)):
-                return lib
+            header = os.path.normpath(os.path.join(root, included))
+            if os.path.isfile(os.path.join(ROOT, header)):
+                return inner_owner_of(header, root) or lib
     return None
 
 
 def source_files():
     for folder_lib in LIBRARIES:
         for folder in folder_lib[3]:
+            # A library may name single files of a folder that another library holds.
+            if os.path.isfile(os.path.join(ROOT, folder)):
+                if folder.endswith(SOURCE_SUFFIXES):
+                    yield folder, folder_lib
+                continue
             for dirpath, dirnames, filenames in os.walk(os.path.join(ROOT, folder)):
                 dirnames[:] = [d for d in dirnames if d not in SKIPPED_PARTS]
                 for name in filenames:
@@ -173,11 +247,18 @@ def problems_of(rel, lib, lines=None):
             yield f"{where}: the executive's public headers give its callers no verb table"
             continue
         target = header_owner(included, quoted, os.path.dirname(rel))
-        if target is None or target is lib:
+        if target is None:
+            hidden = private_owner(included)
+            if hidden is not None and hidden is not lib:
+                yield f"{where}: {name} includes a private header of {hidden[0]}, which offers it no one"
+            continue
+        if target is lib:
             continue
         if (rel, included) in UPWARD_TOLERATED:
             continue
-        if target[1] > layer or (target[1] == layer and target[0] != name):
+        if in_part(lib, DEVOS) and not in_part(target, DEVOS) and not in_part(target, PLATFORM):
+            yield f"{where}: {name} is a library of the device operating system and reaches {target[0]} beside it"
+        elif target[1] > layer or (target[1] == layer and target[0] != name):
             yield f"{where}: {name} (layer {layer}) includes {target[0]} (layer {target[1]}), which is not below it"
         elif tier != "ui" and target[2] == "ui":
             yield f"{where}: {name} is not a window library and includes the windows of {target[0]}"

@@ -21,6 +21,14 @@ DIALOG_OPTIONS = "code/executive/source/interfaces/include/Execgate/DialogOption
 CHART_RECORDS = "code/executive/source/interfaces/include/Execgate/ChartRecords.h"
 ONLINE_DIALOG = "code/user/dlg/online/CDialogCompare.cpp"
 SYSBASE_SOURCE = "code/executive/sysbase/project/PdProject.cpp"
+DRIVER_SOURCE = "devos/drivers/sbusk/SbusShell.cpp"
+LINK_DRIVER_SOURCE = "devos/drivers/l2shell/L2Core.cpp"
+PANEL_CORE_SOURCE = "devos/tools/tracepanel/PanelSettings.cpp"
+PANEL_WINDOW_SOURCE = "devos/tools/tracepanel/CTracePanelDlg.cpp"
+MODEL_SOURCE = "code/executive/sysbase/project/PdProject.cpp"
+CONNECTION_WINDOW_SOURCE = "comm/l8ui/CIPAddress.cpp"
+SERVER_SOURCE = "comm/l8/CCommZelModem.cpp"
+PROTOCOL_SERVER_SOURCE = "comm/l7/CCommZelL7.cpp"
 
 
 class LayerRules(unittest.TestCase):
@@ -50,6 +58,27 @@ class LayerRules(unittest.TestCase):
             (SYSBASE_SOURCE, "#include <Execgate/ExecCht.h>", "which is not below it"),
             (SYSBASE_SOURCE, "#include <Execgate/ChartRecords.h>", None),
             (SYSBASE_SOURCE, "#include <QWidget>", "includes Qt"),
+            # The device operating system knows the platform and its own lower libraries only.
+            (DRIVER_SOURCE, "#include <Plindora/app/PdPlindoraApp.h>", "reaches Plindora beside it"),
+            (DRIVER_SOURCE, "#include <Ifaceset/object/Pd_ID.h>", "reaches Ifaceset beside it"),
+            (DRIVER_SOURCE, "#include <ktrace/KTrace.h>", None),
+            (DRIVER_SOURCE, "#include <win/WinTypes.h>", None),
+            (LINK_DRIVER_SOURCE, "#include <seradk/CommPort.h>", "which is not below it"),
+            (LINK_DRIVER_SOURCE, "#include <QWidget>", "includes Qt"),
+            # A tool's windows and its core share an include folder; the core reaches no window.
+            (PANEL_CORE_SOURCE, "#include <tracepanel/CTracePanelDlg.h>", "which is not below it"),
+            (PANEL_WINDOW_SOURCE, "#include <tracepanel/PanelSettings.h>", None),
+            (PANEL_WINDOW_SOURCE, "#include <QWidget>", None),
+            # The headers beside a library's sources are its own; its interface folder is not.
+            (MODEL_SOURCE, "#include <CModemLine.h>", "private header of Linkeight"),
+            # The connection server's public headers are the server's, not its interface's.
+            (CONNECTION_WINDOW_SOURCE, "#include <Linkeight/CConnectionRecord.h>", None),
+            (PROTOCOL_SERVER_SOURCE, "#include <Linkeight/CConnectionRecord.h>", "which is not below it"),
+            (PROTOCOL_SERVER_SOURCE, "#include <CommZel/ICommZel.h>", None),
+            (CONNECTION_WINDOW_SOURCE, "#include <CModemPort.h>", "private header of Linkeight"),
+            (CONNECTION_WINDOW_SOURCE, "#include <CCommZelHostThrd.h>", "private header of Linkeighthost"),
+            (CONNECTION_WINDOW_SOURCE, "#include <CommZel/ICommZel.h>", None),
+            (SERVER_SOURCE, "#include <CConnectionRecord.h>", None),
         ]
         for rel, line, words in cases:
             with self.subTest(file=rel, include=line):

@@ -2,8 +2,8 @@
 // debounce and the interface-setting program.
 #include "CCommZel.h"
 
-#include "CCommZelSettings.h"
-#include "CConnectionRecord.h"
+#include <Linkeight/CCommZelSettings.h>
+#include <Linkeight/CConnectionRecord.h>
 
 #include <win/CodePage.h>
 #include <win/TaskMem.h>

@@ -1,5 +1,5 @@
 // The connection server's declared settings.
-#include "CCommZelSettings.h"
+#include <Linkeight/CCommZelSettings.h>
 
 #include <registry/Registry.h>
 #include <registry/RegistryWriteBatch.h>

@@ -1,7 +1,7 @@
 // The connection server's error texts: the status code's text in the caller's language.
 #include "CCommZel.h"
 
-#include "CCommZelSettings.h"
+#include <Linkeight/CCommZelSettings.h>
 
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>

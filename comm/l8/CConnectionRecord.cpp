@@ -1,7 +1,7 @@
 // Phone-book entries with sealed secrets.
-#include "CConnectionRecord.h"
+#include <Linkeight/CConnectionRecord.h>
 
-#include "CSecretStore.h"
+#include <Linkeight/CSecretStore.h>
 
 #include <registry/Registry.h>
 

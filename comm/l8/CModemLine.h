@@ -21,7 +21,7 @@
 
 class CDebounceThread;
 
-class CModemLine final : public ITelephonyCallSink, public ITelephonyLineSink
+class CModemLine final : public IModemLine, public ITelephonyCallSink, public ITelephonyLineSink
 {
 public:
     using Notify = CTapiThread::Notify;
@@ -35,9 +35,9 @@ public:
 
     // Where the messages go (the connection dialog; empty: no dialog is open); workers
     // started later use it.
-    void SetNotify(Notify notify);
+    void SetNotify(Notify notify) override;
     // The client's main window (WM_MODEM_REMOTE_HANGUP); empty when none.
-    void SetMainWindow(Notify notify);
+    void SetMainWindow(Notify notify) override;
 
     // The server's own interfaces (not counted) and the protocol server's modem side.
     // E_NOINTERFACE when either of the first two is null.
@@ -48,17 +48,17 @@ public:
 
     // eCOMMZel_ERROR_MODEM_BUSY while a modem connection is up. There is no telephony
     // service to set up here: the worker speaks to the modem itself.
-    HRESULT PrepareTelephony();
-    HRESULT ShutdownTelephony() { return S_OK; }
+    HRESULT PrepareTelephony() override;
+    HRESULT ShutdownTelephony() override { return S_OK; }
 
     // Places the call of `connection` (its dialable number) at `baud`; always S_OK, the
     // outcome comes as messages.
-    HRESULT PlaceCall(const sCOMMZel_MODEM_CONNECTION& connection, int baud, bool elevenBit);
-    HRESULT StartCellAuthorization();
-    HRESULT SendPin(const std::string& pinCommand, const std::string& pin, DWORD timeoutMs);
-    HRESULT SendPassword(const std::string& password);
-    HRESULT SendCallbackNumber(const std::string& number);
-    HRESULT SetAwaitingCallback(bool await)
+    HRESULT PlaceCall(const sCOMMZel_MODEM_CONNECTION& connection, int baud, bool elevenBit) override;
+    HRESULT StartCellAuthorization() override;
+    HRESULT SendPin(const std::string& pinCommand, const std::string& pin, DWORD timeoutMs) override;
+    HRESULT SendPassword(const std::string& password) override;
+    HRESULT SendCallbackNumber(const std::string& number) override;
+    HRESULT SetAwaitingCallback(bool await) override
     {
         m_bAwaitCallback = await;
         return S_OK;
@@ -66,20 +66,20 @@ public:
 
     // Hands the connected call to the protocol server; eCOMMZel_ERROR_NOT_CONNECTED when no
     // call was placed or its line carries no data.
-    HRESULT Connect();
-    HRESULT ConnectRadio(const sCOMMZel_MODEM_CONNECTION& connection);
+    HRESULT Connect() override;
+    HRESULT ConnectRadio(const sCOMMZel_MODEM_CONNECTION& connection) override;
     // The user's disconnect: the radio modem's record is withdrawn, a call is ended.
-    HRESULT Disconnect();
+    HRESULT Disconnect() override;
     // Ends the call. With a callback pending the worker stays and the line is opened again
     // for the module's call, which is answered and reported connected without module
     // dialogue; eCOMMZel_ERROR_NO_OPEN_INCOMING_LINE when the line cannot listen.
-    HRESULT EndCall();
+    HRESULT EndCall() override;
     HRESULT HangupCall();
     HRESULT DeallocateAndClose();
-    HRESULT DisconnectLayer7();
-    HRESULT IsModemConnected(LONG* pbConnected);
+    HRESULT DisconnectLayer7() override;
+    HRESULT IsModemConnected(LONG* pbConnected) override;
     // Gives back every authorisation of the server's connections.
-    void ReleaseAllAuthorizations();
+    void ReleaseAllAuthorizations() override;
 
     void PostStatusText(const std::string& text);
     void PostStatusId(LPARAM id);

@@ -1,5 +1,5 @@
 // Sealed secrets with a per-user key.
-#include "CSecretStore.h"
+#include <Linkeight/CSecretStore.h>
 
 #include <sodium.h>
 

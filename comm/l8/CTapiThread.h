@@ -11,6 +11,7 @@
 #include "CModemPort.h"
 
 #include <CommZel/ICommZel.h>
+#include <Linkeight/IModemLine.h>
 #include <telephony/TelephonyCall.h>
 
 #include <chrono>
@@ -22,19 +23,10 @@
 #include <string>
 #include <thread>
 
-// Messages to the connection dialog: (message, wParam, lParam).
-inline constexpr UINT WM_MODEM_STATUS = 0x501;
-inline constexpr UINT WM_MODEM_CONNECTED = 0x502;
-inline constexpr UINT WM_MODEM_CLOSED = 0x503;
-inline constexpr UINT WM_MODEM_PASSWORD = 0x504;
-inline constexpr UINT WM_MODEM_CALLBACK = 0x505;
-inline constexpr UINT WM_MODEM_PIN = 0x506;
-inline constexpr UINT WM_MODEM_REMOTE_HANGUP = 0x509;
-
 class CTapiThread final : public ITelephonyCallSink, public ITelephonyLineSink
 {
 public:
-    using Notify = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+    using Notify = IModemLine::Notify;
     // Opens the modem's port at a baud rate (tests hand in a pseudo-terminal's).
     using PortOpener = std::function<std::unique_ptr<IModemPort>(int baud)>;
 

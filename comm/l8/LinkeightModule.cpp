@@ -2,6 +2,7 @@
 #include "CCommZel.h"
 
 #include <CommZel/CommZelUserInterface.h>
+#include <Linkeight/CommZelServer.h>
 
 #include <com/ZelServerModule.h>
 
@@ -36,17 +37,5 @@ ZEL_COM_EXPORT HRESULT DllUnregisterServer()
 
 ZEL_COM_EXPORT void CommZelSetUserInterface(const CommZelUserInterface* pInterface)
 {
-    if (pInterface == nullptr)
-    {
-        CCommZel::SetModemDialogs(nullptr, nullptr);
-        CCommZel::SetIPAddressBrowser(nullptr);
-        return;
-    }
-    CCommZel::SetModemDialogs(pInterface->sheet, pInterface->dialog);
-    CCommZel::IPAddressBrowserRunner runner;
-    if (pInterface->browser)
-        runner = [browser = pInterface->browser](LONG locale, LONG helpContext, bool showSAPs,
-                                                 CCommZel::IPAddressChoice* choice)
-        { return browser(locale, helpContext, showSAPs, &choice->ipAddress, &choice->localTsap, &choice->remoteTsap); };
-    CCommZel::SetIPAddressBrowser(runner);
+    CommZelInstallUserInterface(pInterface);
 }

@@ -119,7 +119,7 @@ int main(int argc, char** argv)
         CCommZelHostThrd server(options);
         server.SetEvents(quit, nullptr);
 #ifdef ZEL_HOST_UI
-        hr = CommZelHostRun(server, quit, argc, argv);
+        hr = CommZelHostRun([&server] { return server.Run(); }, quit, argc, argv);
 #else
         hr = server.Run();
 #endif

@@ -5,9 +5,9 @@
 #include <CommZelUi/CModemSettingsSheet.h>
 #include <CommZelUi/CWiz2000Sheet.h>
 
-#include <CCommZelSettings.h>
-#include <CModemLine.h>
-#include <CSecretStore.h>
+#include <Linkeight/CCommZelSettings.h>
+#include <Linkeight/IModemLine.h>
+#include <Linkeight/CSecretStore.h>
 
 #include <telephony/Telephony.h>
 #include <ui/CWinApp.h>
@@ -76,7 +76,7 @@ struct CModemConnectDlg::Inbox
     bool open = true;
 };
 
-CModemConnectDlg::CModemConnectDlg(CModemLine* pLine, ICommZel* pComm, const HLANGLIB& hLangLib, LONG lLocaleID,
+CModemConnectDlg::CModemConnectDlg(IModemLine* pLine, ICommZel* pComm, const HLANGLIB& hLangLib, LONG lLocaleID,
                                    LONG hMainWnd, BOOL bSilent, CWnd* pParent)
     : CDialog(IDD, pParent), m_pLine(pLine), m_pComm(pComm), m_hLangLib(hLangLib), m_lLocaleID(lLocaleID),
       m_hMainWnd(hMainWnd), m_bSilent(bSilent), m_inbox(std::make_shared<Inbox>())

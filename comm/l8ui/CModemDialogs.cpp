@@ -1,7 +1,7 @@
 // The radio modem, password and callback dialogs.
 #include <CommZelUi/CModemDialogs.h>
 
-#include <CSecretStore.h>
+#include <Linkeight/CSecretStore.h>
 
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>

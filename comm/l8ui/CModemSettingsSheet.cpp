@@ -3,8 +3,8 @@
 
 #include <CommZelUi/CWiz2000Sheet.h>
 
-#include <CCommZelSettings.h>
-#include <CConnectionRecord.h>
+#include <Linkeight/CCommZelSettings.h>
+#include <Linkeight/CConnectionRecord.h>
 
 #include <telephony/Telephony.h>
 #include <ui/CWinApp.h>

@@ -6,7 +6,7 @@
 #include <CommZelUi/CModemConnectDlg.h>
 #include <CommZelUi/CModemSettingsSheet.h>
 
-#include <CCommZel.h>
+#include <Linkeight/CommZelServer.h>
 
 #include <com/ClassRegistry.h>
 #include <ui/CWinApp.h>
@@ -61,7 +61,7 @@ CommZelUserInterface CommZelUiRunners()
         OnWindowThread(
             [&]
             {
-                CModemConnectDlg dialog(&server->ModemLine(), static_cast<ICommZel*>(server),
+                CModemConnectDlg dialog(&CommZelModemLineOf(server), CommZelInterfaceOf(server),
                                         CommZelLanguageOfLocale(locale), locale, mainWnd, silent);
                 ok = dialog.DoModal() == IDOK;
             });
@@ -93,11 +93,7 @@ CommZelUserInterface CommZelUiRunners()
 void CommZelUiInstall()
 {
     const CommZelUserInterface ui = CommZelUiRunners();
-    CCommZel::SetModemDialogs(ui.sheet, ui.dialog);
-    CCommZel::SetIPAddressBrowser(
-        [browser = ui.browser](LONG locale, LONG helpContext, bool showSAPs, CCommZel::IPAddressChoice* choice) {
-            return browser(locale, helpContext, showSAPs, &choice->ipAddress, &choice->localTsap, &choice->remoteTsap);
-        });
+    CommZelInstallUserInterface(&ui);
 }
 
 namespace
@@ -145,13 +141,12 @@ void CommZelUiUninstallInProcess()
 
 void CommZelUiUninstall()
 {
-    CCommZel::SetModemDialogs(nullptr, nullptr);
-    CCommZel::SetIPAddressBrowser(nullptr);
+    CommZelInstallUserInterface(nullptr);
 }
 
-CCommZelHostThrd::ServerCreator CommZelHostServerCreator()
+std::function<HRESULT(ICommZel** ppComm)> CommZelHostServerCreator()
 {
-    return [](ICommZel** pp) { return ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(pp)); };
+    return [](ICommZel** pp) { return CommZelCreateServer(pp); };
 }
 
 bool CommZelHasDesktop()
@@ -166,10 +161,10 @@ bool CommZelHasDesktop()
     return false;
 }
 
-long CommZelHostRun(CCommZelHostThrd& server, void* hQuit, int& argc, char** argv)
+long CommZelHostRun(const std::function<HRESULT()>& serve, void* hQuit, int& argc, char** argv)
 {
     if (!CommZelHasDesktop())
-        return server.Run();
+        return serve();
     CWinApp app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     CommZelUiInstall();
@@ -182,7 +177,7 @@ long CommZelHostRun(CCommZelHostThrd& server, void* hQuit, int& argc, char** arg
     std::thread serving(
         [&]
         {
-            hr = server.Run();
+            hr = serve();
             QMetaObject::invokeMethod(
                 qApp, [] { QApplication::quit(); }, Qt::QueuedConnection);
         });

@@ -5,6 +5,8 @@
 #include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
 
+#include "ZelVirtualKey.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -27,48 +29,6 @@ namespace
 
 // Horizontal extent of the own scrolling mode, in characters.
 constexpr int kMaxLineLength = 300;
-
-UINT TextViewVirtualKey(int qtKey)
-{
-    switch (qtKey)
-    {
-    case Qt::Key_Backspace:
-        return VK_BACK;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return VK_RETURN;
-    case Qt::Key_Escape:
-        return VK_ESCAPE;
-    case Qt::Key_PageUp:
-        return VK_PRIOR;
-    case Qt::Key_PageDown:
-        return VK_NEXT;
-    case Qt::Key_End:
-        return VK_END;
-    case Qt::Key_Home:
-        return VK_HOME;
-    case Qt::Key_Left:
-        return VK_LEFT;
-    case Qt::Key_Up:
-        return VK_UP;
-    case Qt::Key_Right:
-        return VK_RIGHT;
-    case Qt::Key_Down:
-        return VK_DOWN;
-    case Qt::Key_Insert:
-        return VK_INSERT;
-    case Qt::Key_Delete:
-        return VK_DELETE;
-    default:
-        break;
-    }
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return static_cast<UINT>('A' + (qtKey - Qt::Key_A));
-    return 0;
-}
 
 // "\n" alone (text from other programs) becomes the model's "\r\n".
 CString TextViewLineBreaks(const CString& text)
@@ -1267,7 +1227,7 @@ void CZelTextView::KeyPress(int qtKey, Qt::KeyboardModifiers mods, const QString
 {
     const BOOL shift = (mods & Qt::ShiftModifier) != 0;
     const BOOL ctrl = (mods & Qt::ControlModifier) != 0;
-    const UINT vk = TextViewVirtualKey(qtKey == Qt::Key_Backtab ? Qt::Key_Tab : qtKey);
+    const UINT vk = ZelVirtualKeyOf(qtKey == Qt::Key_Backtab ? Qt::Key_Tab : qtKey);
     const UINT command = m_pController ? m_pController->TranslateKey(vk, shift || qtKey == Qt::Key_Backtab, ctrl)
                                        : CZelTextController(this).TranslateKey(vk, shift, ctrl);
     if (command)

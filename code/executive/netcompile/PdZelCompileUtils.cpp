@@ -462,9 +462,9 @@ LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE 
     if (status != 0)
         return status;
     PdCellElementMap* pCells = nullptr;
-    if (language == 1)
+    if (language == PD_LANG_FBD)
         status = PdFbdObjMgr(TRUE).GetNetwork(pou, network, pCells);
-    else if (language == 2)
+    else if (language == PD_LANG_LAD)
         status = PdLadObjMgr(TRUE).GetNetwork(pou, network, pCells);
     if (status != 0)
         return status;
@@ -526,7 +526,7 @@ LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE 
                 const GRID_REGION& pins = pBoxCell->GetRegion(region);
                 if (pins.tick1 != 0)
                 {
-                    if (language == 2 && pins.align1 == 2)
+                    if (language == PD_LANG_LAD && pins.align1 == 2)
                         --outputs;
                     else
                         --inputs;

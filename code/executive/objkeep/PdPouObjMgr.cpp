@@ -613,7 +613,7 @@ LONG PdPouObjMgr::IsValidNet(const Pd_ID& id, WORD network, int& bValid, LANGUAG
         [&]()
         {
             const PdNetwork* pNetwork = Pou(id).GetNetwork(network);
-            bValid = pNetwork != nullptr && (language == 0 || pNetwork->GetLanguage() == language) ? 1 : 0;
+            bValid = pNetwork != nullptr && (language == PD_LANG_NONE || pNetwork->GetLanguage() == language) ? 1 : 0;
         });
 }
 

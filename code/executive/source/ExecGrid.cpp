@@ -148,9 +148,9 @@ template <class Fbd, class Lad> long GraphicOnly(Fbd&& fbd, Lad&& lad)
     const ExecLanguage asked = ExecAskLanguage();
     if (asked.status < 0)
         return FilterStatus(asked.status);
-    if (asked.language == EXEC_LANG_FBD)
+    if (asked.language == PD_LANG_FBD)
         return FilterStatus(fbd());
-    if (asked.language == EXEC_LANG_LAD)
+    if (asked.language == PD_LANG_LAD)
         return FilterStatus(lad());
     return FilterStatus(EXEC_KIND_NOT_SERVED);
 }
@@ -343,9 +343,9 @@ long GRID_DeleteSelection(Pd_ID unit, GRID_RECTANGLE rect)
     const ExecLanguage asked = ExecAskLanguage();
     if (asked.status != 0)
         return FilterStatus(asked.status);
-    if (asked.language == EXEC_LANG_FBD)
+    if (asked.language == PD_LANG_FBD)
         return FilterStatus(0);
-    if (asked.language == EXEC_LANG_LAD)
+    if (asked.language == PD_LANG_LAD)
         return FilterStatus(ExecStore().SRV_LAD_DeleteSelection(unit, rect));
     return FilterStatus(EXEC_KIND_NOT_SERVED);
 }

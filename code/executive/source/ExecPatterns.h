@@ -6,11 +6,6 @@
 
 #include <utility>
 
-// The languages of the program editor that the grid functions tell apart.
-inline constexpr LANGUAGE EXEC_LANG_FBD = 1;
-inline constexpr LANGUAGE EXEC_LANG_LAD = 2;
-inline constexpr LANGUAGE EXEC_LANG_STL = 6;
-
 // The object-kind ranges of the table functions.
 enum class ExecKind
 {
@@ -103,11 +98,11 @@ template <class Fbd, class Lad, class Stl> long ExecDispatchLanguage(Fbd&& fbd, 
         return FilterStatus(asked.status);
     switch (asked.language)
     {
-    case EXEC_LANG_FBD:
+    case PD_LANG_FBD:
         return FilterStatus(std::forward<Fbd>(fbd)());
-    case EXEC_LANG_LAD:
+    case PD_LANG_LAD:
         return FilterStatus(std::forward<Lad>(lad)());
-    case EXEC_LANG_STL:
+    case PD_LANG_STL:
         return FilterStatus(std::forward<Stl>(stl)());
     default:
         return FilterStatus(EXEC_KIND_NOT_SERVED);

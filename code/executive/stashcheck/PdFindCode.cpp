@@ -23,10 +23,6 @@
 
 namespace
 {
-
-constexpr LONG kLangFbd = 1;
-constexpr LONG kLangLad = 2;
-constexpr LONG kLangStl = 6;
 // The signature server's answer for an instruction it does not know.
 constexpr HRESULT kSigUnknownInstruction = static_cast<HRESULT>(0xA0030001);
 // An operand text longer than this (this with a double quote in it) does not fit an operand.
@@ -68,7 +64,7 @@ long PdFindReplace::SearchCodeElement()
 {
     GRID_FIND_LOCATION& g = gridLocation;
     GRID_FIND_LOCATION_POSITION& p = g.position;
-    if (g.language == kLangStl)
+    if (g.language == PD_LANG_STL)
     {
         CString text;
         const long status = g_Store.TxtGetLine(p.pou, static_cast<WORD>(p.network), p.row, text, 0);
@@ -229,7 +225,7 @@ long PdFindReplace::GetCurrentOperandText(CString& text)
         const bool bit = value.m_nKind == OPERAND_ADDRESS &&
                          (value.m_Address.m_eSize == OPSIZE_BIT || static_cast<int>(value.m_Address.m_eSize) == 32);
         text = bit ? "??.?" : "????";
-        if (bit && g.language == kLangFbd && g_pISigServer != nullptr)
+        if (bit && g.language == PD_LANG_FBD && g_pISigServer != nullptr)
         {
             // A power-flow pin of a box: "<<" on an input, ">|" on an output of a box that
             // sets ENO, else ">>".
@@ -291,7 +287,7 @@ long PdFindReplace::GetCurrentOperandText(CString& text)
 void PdFindReplace::PrepareOperandMap()
 {
     const GRID_FIND_LOCATION& g = gridLocation;
-    operandMap.rowsPerElement = g.language == kLangLad ? 3 : 1;
+    operandMap.rowsPerElement = g.language == PD_LANG_LAD ? 3 : 1;
     if (g.elementMap == nullptr)
     {
         operandMap.Empty();
@@ -308,7 +304,7 @@ void PdFindReplace::BuildOperandMap()
     operandMap.builtFor = g.elementMap;
     operandMap.builtLanguage = g.language;
     const PdCellElementMap& map = *g.elementMap;
-    const bool lad = g.language == kLangLad;
+    const bool lad = g.language == PD_LANG_LAD;
     using Cell = OperandCellMap::Cell;
     using Position = OperandCellMap::Position;
     for (const auto& [key, pElement] : CellsOf(map))
@@ -425,7 +421,7 @@ long PdFindReplace::SetCodeElement(LONG row, LONG column, bool restart)
 {
     GRID_FIND_LOCATION& g = gridLocation;
     GRID_FIND_LOCATION_POSITION& p = g.position;
-    if (g.language == kLangStl)
+    if (g.language == PD_LANG_STL)
     {
         if (row < 0 || row >= g.lineCount)
             return SC_FIND_NOTHING_MORE;
@@ -520,7 +516,7 @@ long PdFindReplace::NextCodeElement()
 {
     GRID_FIND_LOCATION& g = gridLocation;
     GRID_FIND_LOCATION_POSITION& p = g.position;
-    if (g.language == kLangStl)
+    if (g.language == PD_LANG_STL)
         return SetCodeElement(p.row + (Backward() ? -1 : 1), 0, true);
     if (g.elementMap == nullptr)
         return SC_FIND_NOTHING_MORE;
@@ -608,7 +604,7 @@ long PdFindReplace::SetUpCodeRegion()
 {
     GRID_FIND_LOCATION& g = gridLocation;
     GRID_FIND_LOCATION_POSITION& p = g.position;
-    if (g.language == kLangStl)
+    if (g.language == PD_LANG_STL)
     {
         int lines = 0;
         const long status = g_TxtDataMgr.GetLineCnt(p.pou, static_cast<WORD>(std::max<LONG>(p.network, 0)), lines);
@@ -635,7 +631,7 @@ long PdFindReplace::InitCodeSearchPass(bool movedIntoRange)
 {
     GRID_FIND_LOCATION& g = gridLocation;
     GRID_FIND_LOCATION_POSITION& p = g.position;
-    if (g.language == kLangStl)
+    if (g.language == PD_LANG_STL)
     {
         if (!passIsFirst)
         {
@@ -721,7 +717,7 @@ long PdFindReplace::ReplaceInCode()
     GRID_FIND_LOCATION& g = gridLocation;
     GRID_FIND_LOCATION_POSITION& p = g.position;
     const WORD network = static_cast<WORD>(std::max<LONG>(p.network, 0));
-    if (g.language == kLangStl)
+    if (g.language == PD_LANG_STL)
     {
         CString text;
         long status = g_Store.TxtGetLine(p.pou, network, p.row, text, 0);
@@ -772,7 +768,7 @@ long PdFindReplace::ReplaceInCode()
     const LONG limit = text.Find('"') >= 0 ? kQuotedOperandLength : kOperandLength;
     if (text.GetLength() > limit)
         return SC_FIND_OPERAND_TOO_LONG;
-    if (g.language == kLangLad)
+    if (g.language == PD_LANG_LAD)
     {
         GRID_OPERAND_LOCATION location;
         location.cell.row = static_cast<BYTE>(p.operandRow);

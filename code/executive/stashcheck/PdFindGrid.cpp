@@ -19,9 +19,6 @@ namespace
 {
 
 constexpr Pd_IDType kPouTree = 1004;
-constexpr LONG kLangFbd = 1;
-constexpr LONG kLangLad = 2;
-constexpr LONG kLangStl = 6;
 
 std::string LowerText(std::string text)
 {
@@ -125,24 +122,9 @@ long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, GRID_FIND_LOCAT
     if (g_pProject == nullptr)
         return SC_OBJ_NO_PROJECT;
     const PROGRAMMING_EDITOR editor = g_pProject->GetEditor();
-    LONG language = 0;
-    switch (editor)
-    {
-    case 0:
-    case 3:
-        language = kLangLad;
-        break;
-    case 1:
-    case 7:
-        language = kLangStl;
-        break;
-    case 2:
-    case 4:
-        language = kLangFbd;
-        break;
-    default:
+    const LANGUAGE language = PdEditorLanguage(editor);
+    if (language == PD_LANG_NONE)
         return SC_FIND_BAD_EDITOR;
-    }
     editorAtStart = editor;
     lastPouPass = 0;
 
@@ -150,9 +132,9 @@ long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, GRID_FIND_LOCAT
     GRID_FIND_LOCATION location;
     location.position = given.position;
     GRID_FIND_LOCATION_POSITION& p = location.position;
-    options.isLad = language == kLangLad ? 1 : 0;
-    options.isFbd = language == kLangFbd ? 1 : 0;
-    options.isStl = language == kLangStl ? 1 : 0;
+    options.isLad = language == PD_LANG_LAD ? 1 : 0;
+    options.isFbd = language == PD_LANG_FBD ? 1 : 0;
+    options.isStl = language == PD_LANG_STL ? 1 : 0;
     location.language = language;
     p.inStl = options.isStl;
 
@@ -805,7 +787,7 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
         SetRegion(Backward() ? EDT_REGION_NET_COMMENT : EDT_REGION_NET_SIT, true);
         return 0;
     }
-    if (g.language == kLangStl)
+    if (g.language == PD_LANG_STL)
     {
         status = 0;
         if (p.region == EDT_REGION_NET_CODE)

@@ -1,6 +1,6 @@
 // The connection server's modem interfaces, the interface-setting program and the current
 // connection of the phone book, over the protocol server and the simulated controller.
-#include "CConnectionRecord.h"
+#include <Linkeight/CConnectionRecord.h>
 #include "CommZelFixture.h"
 
 #include <registry/Registry.h>

@@ -1,7 +1,7 @@
 // The phone book's connection records: numbering, the current and default connection, the
 // values kept only under their switches, and names.
-#include "CCommZelSettings.h"
-#include "CConnectionRecord.h"
+#include <Linkeight/CCommZelSettings.h>
+#include <Linkeight/CConnectionRecord.h>
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>

@@ -1,6 +1,6 @@
 // Sealed secrets and the phone-book records that hold them.
-#include "CConnectionRecord.h"
-#include "CSecretStore.h"
+#include <Linkeight/CConnectionRecord.h>
+#include <Linkeight/CSecretStore.h>
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>

@@ -16,7 +16,7 @@
 
 #include <AtModem/CFakeAtModem.h>
 
-#include <CCommZelSettings.h>
+#include <Linkeight/CCommZelSettings.h>
 
 #include <registry/Registry.h>
 #include <serial/SerialPort.h>

@@ -8,7 +8,7 @@
 
 #include "UiScript.h"
 
-#include <CConnectionRecord.h>
+#include <Linkeight/CConnectionRecord.h>
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>

@@ -524,33 +524,7 @@ LONG PdChtDataMgr::CompareAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT&
 {
     const LONG set = COperandTextSettings::GetMnemonicSet();
     auto rank = [set](DWORD area) { return area == 0 ? 0 : PdSymDataMgr::AreaRank(area, set); };
-    const int areaA = rank(a.m_eArea);
-    const int areaB = rank(b.m_eArea);
-    if (areaA != areaB)
-        return areaA > areaB ? 1 : -1;
-    auto sizeRank = [](const ADDRESS_STRUCT& x, int areaRank)
-    {
-        switch (x.m_eSize)
-        {
-        case OPSIZE_BIT:
-            return 0;
-        case OPSIZE_BYTE:
-            return 1;
-        case OPSIZE_DWORD:
-            return 2;
-        case OPSIZE_WORD:
-            return 3;
-        default:
-            return areaRank;
-        }
-    };
-    const int sizeA = sizeRank(a, areaA);
-    const int sizeB = sizeRank(b, areaB);
-    if (sizeA != sizeB)
-        return sizeA > sizeB ? 1 : -1;
-    if (a.m_ulOffset != b.m_ulOffset)
-        return a.m_ulOffset > b.m_ulOffset ? 1 : -1;
-    return 0;
+    return PdSymDataMgr::CompareRankedAddress(a, b, rank(a.m_eArea), rank(b.m_eArea));
 }
 
 LONG PdChtDataMgr::Sort(const Pd_ID& id, WORD, WORD, SORT_ORDER order)

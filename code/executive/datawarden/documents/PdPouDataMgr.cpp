@@ -64,7 +64,7 @@ PdString Text(int textId)
 
 bool IsLanguage(LANGUAGE language)
 {
-    return language == 1 || language == 2 || language == 6;
+    return language == PD_LANG_FBD || language == PD_LANG_LAD || language == PD_LANG_STL;
 }
 
 // The first four characters of the text, padded with zero bytes.
@@ -616,24 +616,6 @@ bool PdPouDataMgr::TurnStatusOff()
 
 // ---- Compilation ----
 
-LANGUAGE PdPouDataMgr::EditorLanguage(PROGRAMMING_EDITOR editor)
-{
-    switch (editor)
-    {
-    case 0:
-    case 3:
-        return 2;
-    case 1:
-    case 7:
-        return 6;
-    case 2:
-    case 4:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 LONG PdPouDataMgr::CompileNetwork(const Pd_ID& id, WORD network, WORD& errors, WORD& size, int stamp,
                                   LANGUAGE* pLanguage)
 {
@@ -802,7 +784,7 @@ LONG PdPouDataMgr::CompileQuiet(const Pd_ID& id, WORD network)
 
 LONG PdPouDataMgr::ReverseCompileNetwork(const Pd_ID& id, WORD network, LANGUAGE language)
 {
-    if (language == 0)
+    if (language == PD_LANG_NONE)
     {
         const LONG status = ProjectLanguage(language);
         if (status < 0)
@@ -875,7 +857,7 @@ LONG PdPouDataMgr::ReverseCompilePou(const Pd_ID& id, LANGUAGE language)
 
 void PdPouDataMgr::ReportNotShowable(const Pd_ID& id, WORD network, LANGUAGE language) const
 {
-    if (language == 0 && ProjectLanguage(language) < 0)
+    if (language == PD_LANG_NONE && ProjectLanguage(language) < 0)
         return;
     if (language == PD_LANG_FBD)
         LOG_SendFBDEvent(SC_DW_NOT_SHOWABLE, id, network, 255, 255, -1);
@@ -905,12 +887,12 @@ LONG PdPouDataMgr::ReverseCompilePous(LANGUAGE language)
 
 LONG PdPouDataMgr::PrepPouForEditor(const Pd_ID& id, PROGRAMMING_EDITOR editor)
 {
-    return m_Pou.PrepPouForEditor(id, EditorLanguage(editor));
+    return m_Pou.PrepPouForEditor(id, PdEditorLanguage(editor));
 }
 
 LONG PdPouDataMgr::PrepPousForEditor(PROGRAMMING_EDITOR editor)
 {
-    return m_Pou.PrepPousForEditor(EditorLanguage(editor));
+    return m_Pou.PrepPousForEditor(PdEditorLanguage(editor));
 }
 
 // ---- Names ----
@@ -960,7 +942,7 @@ LONG PdPouDataMgr::UpdateNetWithSbrId(const Pd_ID& id, WORD network, const CStri
         return status;
     // STL calls name their subroutine by operand and are left alone.
     auto* pCells = dynamic_cast<PdCellNetwork*>(pNetwork);
-    if (pCells == nullptr || (pNetwork->GetLanguage() != 1 && pNetwork->GetLanguage() != 2))
+    if (pCells == nullptr || (pNetwork->GetLanguage() != PD_LANG_FBD && pNetwork->GetLanguage() != PD_LANG_LAD))
         return status;
     PdCellElementMap& cells = pCells->GetElements();
     std::vector<std::pair<WORD, WORD>> tops;
@@ -1071,7 +1053,7 @@ LONG PdPouDataMgr::GenerateDependencyList(const Pd_ID& id)
                 if (m_Pou.GetNetwork(id, n, pNetwork) < 0 || pNetwork == nullptr)
                     return SC_DW_GRID;
                 const LANGUAGE language = pNetwork->GetLanguage();
-                if (language == 1 || language == 2)
+                if (language == PD_LANG_FBD || language == PD_LANG_LAD)
                 {
                     auto* pCells = dynamic_cast<PdCellNetwork*>(pNetwork);
                     if (pCells == nullptr)
@@ -1098,7 +1080,7 @@ LONG PdPouDataMgr::GenerateDependencyList(const Pd_ID& id)
                             }
                         });
                 }
-                else if (language == 6)
+                else if (language == PD_LANG_STL)
                 {
                     auto* pLines = dynamic_cast<PdLineNetwork*>(pNetwork);
                     if (pLines == nullptr)

@@ -694,8 +694,11 @@ int PdSymDataMgr::AreaRank(DWORD area, LONG mnemonicSet)
 
 LONG PdSymDataMgr::CompareAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b, LONG mnemonicSet)
 {
-    const int areaA = AreaRank(a.m_eArea, mnemonicSet);
-    const int areaB = AreaRank(b.m_eArea, mnemonicSet);
+    return CompareRankedAddress(a, b, AreaRank(a.m_eArea, mnemonicSet), AreaRank(b.m_eArea, mnemonicSet));
+}
+
+LONG PdSymDataMgr::CompareRankedAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b, int areaA, int areaB)
+{
     if (areaA != areaB)
         return areaA > areaB ? 1 : -1;
     auto sizeRank = [](const ADDRESS_STRUCT& x, int areaRank)

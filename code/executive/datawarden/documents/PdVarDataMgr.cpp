@@ -192,7 +192,7 @@ bool PdVarDataMgr::AdjustRowIndex(const Pd_ID& id, WORD& row) const
     if (id.type != PD_IDTYPE_SBR)
         return false;
     LANGUAGE language = 0;
-    if (g_PrjDataMgr.GetLang(language) < 0 || language != 6)
+    if (g_PrjDataMgr.GetLang(language) < 0 || language != PD_LANG_STL)
         return false;
     ++row;
     return true;

@@ -4,6 +4,7 @@
 
 #include <Ifaceset/codec/CBaseOperand.h>
 #include <Sysbase/code/PdAddressOperand.h>
+#include <Sysbase/code/PdCellElementMap.h>
 #include <Sysbase/code/PdCellNetwork.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdNetwork.h>
@@ -151,6 +152,38 @@ LONG PdCellDataManager::GetSignature(WORD instId, WORD subId, CComPtr<ISigZelSig
     if (FAILED(hr))
         return hr;
     return signature ? 0 : SC_DW_GRID;
+}
+
+LONG PdCellDataManager::LoadNetworkGrid(const Pd_ID& pou, WORD network, LANGUAGE language, const PdObjMgr& cells)
+{
+    int bValid = 0;
+    DW_CHECK(m_PouMgr.IsValidNet(pou, network, bValid, language));
+    if (!bValid)
+        return 0;
+    PdCellElementMap* pCells = nullptr;
+    DW_CHECK(cells.GetNetwork(pou, network, pCells));
+    if (pCells == nullptr)
+        return SC_DW_GRID;
+    m_Grid.Reset();
+    m_Grid.SetPOU_ID(pou);
+    m_Grid.SetNetNumber(network);
+    for (auto pos = pCells->GetStartPosition(); pos != nullptr;)
+    {
+        PdCellPos key;
+        PdCellElement* pCell = nullptr;
+        PdCellElementMap::GetNextAssoc(pos, key, pCell);
+        if (pCell == nullptr)
+        {
+            // A half-loaded grid must not survive into the next opening.
+            m_Grid.Reset();
+            return SC_DW_GRID;
+        }
+        m_Grid.AddElement(pCell->GetMatrixElement(), pCell->Row(), pCell->Col());
+    }
+    m_CurrentPou = pou;
+    m_nCurrentNetwork = network;
+    m_bNetworkOpen = 1;
+    return 0;
 }
 
 LONG PdCellDataManager::IsNetworkEmpty(const Pd_ID& pou, WORD network, int* pEmpty)
@@ -789,9 +822,9 @@ LONG PdCellDataManager::ValidatePOUCall(ISigZelSignature* pSignature, const PdOp
 {
     if (pSignature == nullptr)
         return SC_DW_GRID;
-    if (language != 1 && language != 2)
+    if (language != PD_LANG_FBD && language != PD_LANG_LAD)
         return SC_DW_LANGUAGE;
-    if (language == 1 && powerFlowPins == 0)
+    if (language == PD_LANG_FBD && powerFlowPins == 0)
         return SC_DW_GRID;
     int n = 0;
     DW_CHECK(pSignature->GetParameterCount(&n));
@@ -815,7 +848,7 @@ LONG PdCellDataManager::ValidatePOUCall(ISigZelSignature* pSignature, const PdOp
         return 0;
     }
     const int m = pOperands->GetCount();
-    if (language == 2)
+    if (language == PD_LANG_LAD)
     {
         if (m != n)
             return SC_LAD_CALL_MISMATCH;

@@ -129,33 +129,7 @@ LONG PdFbdDataMgr::OpenNetwork(const Pd_ID& pou, WORD network)
             return 0;
         DW_CHECK(CloseNetwork());
     }
-    int bValid = 0;
-    DW_CHECK(m_PouMgr.IsValidNet(pou, network, bValid, PD_LANG_FBD));
-    if (!bValid)
-        return 0;
-    PdCellElementMap* pCells = nullptr;
-    DW_CHECK(m_pFbdObjMgr->GetNetwork(pou, network, pCells));
-    if (pCells == nullptr)
-        return SC_DW_GRID;
-    m_Grid.Reset();
-    m_Grid.SetPOU_ID(pou);
-    m_Grid.SetNetNumber(network);
-    for (auto pos = pCells->GetStartPosition(); pos != nullptr;)
-    {
-        PdCellPos key;
-        PdCellElement* pCell = nullptr;
-        PdCellElementMap::GetNextAssoc(pos, key, pCell);
-        if (pCell == nullptr)
-        {
-            m_Grid.Reset();
-            return SC_DW_GRID;
-        }
-        m_Grid.AddElement(pCell->GetMatrixElement(), pCell->Row(), pCell->Col());
-    }
-    m_CurrentPou = pou;
-    m_nCurrentNetwork = network;
-    m_bNetworkOpen = 1;
-    return 0;
+    return LoadNetworkGrid(pou, network, PD_LANG_FBD, *m_pFbdObjMgr);
 }
 
 LONG PdFbdDataMgr::OpenOperands(const Pd_ID& pou, WORD network, BYTE row, BYTE column, int)

@@ -106,7 +106,7 @@ LONG PdLadderMgr::OpenNetwork(const Pd_ID& pou, WORD network)
             int bEmpty = 0;
             DW_CHECK(IsNetworkEmpty(pou, last, &bEmpty));
             int bValid = 0;
-            m_PouMgr.IsValidNet(pou, last, bValid, 2);
+            m_PouMgr.IsValidNet(pou, last, bValid, PD_LANG_LAD);
             DW_CHECK(CloseNetwork());
         }
     }
@@ -116,34 +116,7 @@ LONG PdLadderMgr::OpenNetwork(const Pd_ID& pou, WORD network)
             return 0;
         DW_CHECK(CloseNetwork());
     }
-    int bValid = 0;
-    DW_CHECK(m_PouMgr.IsValidNet(pou, network, bValid, 2));
-    if (!bValid)
-        return 0;
-    PdCellElementMap* pCells = nullptr;
-    DW_CHECK(m_pLadObjMgr->GetNetwork(pou, network, pCells));
-    if (pCells == nullptr)
-        return SC_DW_GRID;
-    m_Grid.Reset();
-    m_Grid.SetPOU_ID(pou);
-    m_Grid.SetNetNumber(network);
-    for (auto pos = pCells->GetStartPosition(); pos != nullptr;)
-    {
-        PdCellPos key;
-        PdCellElement* pCell = nullptr;
-        PdCellElementMap::GetNextAssoc(pos, key, pCell);
-        if (pCell == nullptr)
-        {
-            // A half-loaded grid must not survive into the next opening.
-            m_Grid.Reset();
-            return SC_DW_GRID;
-        }
-        m_Grid.AddElement(pCell->GetMatrixElement(), pCell->Row(), pCell->Col());
-    }
-    m_CurrentPou = pou;
-    m_nCurrentNetwork = network;
-    m_bNetworkOpen = 1;
-    return 0;
+    return LoadNetworkGrid(pou, network, PD_LANG_LAD, *m_pLadObjMgr);
 }
 
 LONG PdLadderMgr::OpenOperands(const Pd_ID& pou, WORD network, BYTE row, BYTE column)
@@ -320,7 +293,7 @@ LONG PdLadderMgr::OpenPOU(const Pd_ID& pou, WORD network)
             {
                 const WORD net = static_cast<WORD>(n);
                 int bValid = 0;
-                if (m_PouMgr.IsValidNet(pou, net, bValid, 2) < 0 || !bValid)
+                if (m_PouMgr.IsValidNet(pou, net, bValid, PD_LANG_LAD) < 0 || !bValid)
                     continue;
                 status = OpenNetwork(pou, net);
                 if (status < 0)

@@ -1405,7 +1405,7 @@ LONG PdLadderMgr::EnsureLadder(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
     LONG status = m_PouMgr.GetLanguage(pou, network, language);
     if (status < 0)
         return AbortFunction(status, 0);
-    if (language == 2)
+    if (language == PD_LANG_LAD)
     {
         status = OpenNetwork(pou, network);
         return status < 0 ? AbortFunction(status, 0) : 0;
@@ -1421,7 +1421,7 @@ LONG PdLadderMgr::EnsureLadder(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
         return AbortFunction(status, 0);
     // The language change and the power-flow wires of the new ladder network are one undo
     // step of their own, before the element's.
-    status = m_PouMgr.SetLanguage(pou, network, 2);
+    status = m_PouMgr.SetLanguage(pou, network, PD_LANG_LAD);
     if (status >= 0)
         status = OpenEditable(pou, network);
     if (status >= 0)

@@ -632,7 +632,7 @@ TEST_F(DocumentTest, EditorsMapToTheirLanguages)
 {
     const std::pair<PROGRAMMING_EDITOR, LANGUAGE> table[] = {{0, 2}, {3, 2}, {1, 6}, {7, 6}, {2, 1}, {4, 1}, {5, 0}};
     for (auto [editor, language] : table)
-        EXPECT_EQ(PdPouDataMgr::EditorLanguage(editor), language) << editor;
+        EXPECT_EQ(PdEditorLanguage(editor), language) << editor;
 }
 
 // ---- Clipboard between two projects ----

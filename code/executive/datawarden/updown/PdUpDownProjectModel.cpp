@@ -696,7 +696,7 @@ HRESULT PdUpDownProjectModel::FinishProgramUpload(const UDM_OB_UPLOAD& upload)
     // Every unit as its editor shows it: the networks in the editor's language where they
     // are empty, and the text of every network from its compiled code.
     const PROGRAMMING_EDITOR editor = m_project.GetEditor();
-    const LANGUAGE language = PdPouDataMgr::EditorLanguage(editor);
+    const LANGUAGE language = PdEditorLanguage(editor);
     for (const Pd_ID& id : PouIds(m_project))
     {
         if ((hr = Checked(g_PouDataMgr.PrepPouForEditor(id, editor))) != 0)

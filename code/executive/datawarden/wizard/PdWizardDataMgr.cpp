@@ -64,10 +64,6 @@ LONG IPdWizardGenerators::EncodeNET(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardGenerators::EncodeHSC(PdWizardConfiguration&)
-{
-    return SC_DW_WIZARD_NOT_AVAILABLE;
-}
 LONG IPdWizardGenerators::EncodeOriginalTDQ3(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
@@ -208,12 +204,12 @@ LONG PdWizardDataMgr::EncodeNET(PdWizardConfiguration& config)
 {
     WIZ_FORWARD(EncodeNET(config));
 }
-// The counter's own class is generated here; any other configuration goes to the generators.
+// The counter's own class is generated here; no generator knows any other configuration.
 LONG PdWizardDataMgr::EncodeHSC(PdWizardConfiguration& config)
 {
     if (auto* pCounter = dynamic_cast<EXHSCWizardConfiguration*>(&config))
         return EncodeHSC(*pCounter);
-    WIZ_FORWARD(EncodeHSC(config));
+    return SC_DW_WIZARD_NOT_AVAILABLE;
 }
 LONG PdWizardDataMgr::EncodeOriginalTDQ3(PdWizardConfiguration& config)
 {

@@ -2,6 +2,7 @@
 // its program units line by line in STL.
 #include <Datawarden/wizard/PdWizardDataMgr.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Datawarden/documents/PdPrjDataMgr.h>
 #include <Datawarden/documents/PdVarDataMgr.h>
@@ -43,7 +44,8 @@ template <size_t N> void CopyCutField(char (&field)[N], const CString& text)
 
 bool IsGraphicalEditorCode(PROGRAMMING_EDITOR editor)
 {
-    return editor == 0 || editor == 2 || editor == 3 || editor == 4;
+    return editor == PD_EDITOR_LAD || editor == PD_EDITOR_FBD || editor == PD_EDITOR_IEC_LD ||
+           editor == PD_EDITOR_IEC_FBD;
 }
 
 } // namespace
@@ -63,7 +65,7 @@ void PdWizardDataMgr::ValidateGeneratedName(const CString& name)
 
 void PdWizardDataMgr::GeneratePOU(Pd_IDType type, const char* name, Pd_ID& id)
 {
-    WIZ_CODE_CHECK(g_PouDataMgr.Insert(type, id, LanguageStl));
+    WIZ_CODE_CHECK(g_PouDataMgr.Insert(type, id, PD_LANG_STL));
     WIZ_CODE_CHECK(g_PouDataMgr.SetName(id, PdString(name)));
     WORD count = 0;
     WIZ_CODE_CHECK(m_Pou.GetNetCnt(id, count));
@@ -167,7 +169,7 @@ void PdWizardDataMgr::GenerateNetwork(const Pd_ID& pou, WORD network, const CStr
 
 void PdWizardDataMgr::GenerateNetwork(const Pd_ID& pou, WORD network)
 {
-    WIZ_CODE_CHECK(m_Pou.Insert(pou, network, 1, LanguageStl));
+    WIZ_CODE_CHECK(m_Pou.Insert(pou, network, 1, PD_LANG_STL));
 }
 
 void PdWizardDataMgr::SetNetworkComment(const Pd_ID& pou, WORD network, const CString& comment)

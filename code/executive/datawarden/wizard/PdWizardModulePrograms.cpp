@@ -3,6 +3,7 @@
 // data log, recipe and text display routines.
 #include <Datawarden/wizard/PdWizardModulePrograms.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Datawarden/documents/PdPouDataMgr.h>
 #include <Ifaceset/object/EXString.h>
 #include <Ifaceset/textdisplay/EX_TDQ3WizardConfiguration.h>
@@ -115,7 +116,7 @@ void MpCollectLineEdges(std::set<DWORD>& used, const CString& replacing)
                 // Graphical networks are in the cross reference once compiled.
                 LANGUAGE language = 0;
                 int lines = 0;
-                if (pou.GetLanguage(unit, n, language) != 0 || language != PdWizardDataMgr::LanguageStl ||
+                if (pou.GetLanguage(unit, n, language) != 0 || language != PD_LANG_STL ||
                     text.GetLineCnt(unit, n, lines) != 0)
                     continue;
                 for (int l = 0; l < lines; ++l)
@@ -182,7 +183,7 @@ PdWizardModulePrograms& PdGetWizardModulePrograms()
 
 WORD PdWizardModulePrograms::ParameterRow(WORD stlRow) const
 {
-    return static_cast<WORD>(m_Manager.editor == 1 ? stlRow : stlRow + 1);
+    return static_cast<WORD>(m_Manager.editor == PD_EDITOR_STL ? stlRow : stlRow + 1);
 }
 
 LONG PdWizardModulePrograms::RunBlock(const std::function<void()>& body)

@@ -40,7 +40,6 @@ constexpr Pd_IDType kSymbolTable = 3000;
 constexpr Pd_IDType kPouSymbolTable = 3001;
 constexpr Pd_IDType kStatusChart = 4000;
 constexpr Pd_IDType kDataBlock = 5000;
-constexpr LANGUAGE kLanguageStl = 6;
 
 // Instruction identifiers of the code model that the program split looks at.
 constexpr WORD kOpenInterrupt = 0x2EE;
@@ -322,7 +321,7 @@ void PdFolderConvert::OpenProgramBlock(const PlinDOSProject& project)
             DecodeNetwork(project.m_Program.m_Networks[network.m_nSource], main, list);
             if (network.m_bEmptied)
                 list.Empty();
-            Check(g_Store.SRV_POU_Insert(id, number, 1, kLanguageStl));
+            Check(g_Store.SRV_POU_Insert(id, number, 1, PD_LANG_STL));
             Check(pous.SetInstructions(id, number, list));
             ++number;
         }

@@ -27,9 +27,9 @@ bool AnyStatusOn()
 bool LanguageStatusOn(LONG language, int& exe)
 {
     int running = 0;
-    if (language == 2)
+    if (language == PD_LANG_LAD)
         g_StatusLoopMgr.IsLADStatusOn(running);
-    else if (language == 1)
+    else if (language == PD_LANG_FBD)
         g_StatusLoopMgr.IsFBDStatusOn(running);
     else
         g_StatusLoopMgr.IsSTLStatusOn(running);

@@ -313,7 +313,7 @@ long PdRetrieve::SRV_POU_IsEXEStatusOn(BOOL& on)
     LONG status = g_PrjDataMgr.GetLang(language);
     if (status != 0)
         return status;
-    if (language != 1 && language != 2 && language != 6)
+    if (language != PD_LANG_FBD && language != PD_LANG_LAD && language != PD_LANG_STL)
         return SC_SRV_NOTHING_USABLE;
     int exe = 0;
     if (SrvStatusLoop::LanguageStatusOn(language, exe))
@@ -338,7 +338,7 @@ long PdRetrieve::SRV_POU_IsEXEStatusOn(BOOL& on)
     status = pDevice->IsExecutionStatusSupported(&supported);
     if (status == 0)
         on = supported;
-    if (status == 0 && !supported && language == 6)
+    if (status == 0 && !supported && language == PD_LANG_STL)
     {
         status = pDevice->IsSTLStatusSupported(&supported);
         if (status == 0)

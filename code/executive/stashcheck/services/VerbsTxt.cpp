@@ -830,7 +830,7 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
         if (i > 0)
         {
             if (networks > 2)
-                status = PouMgr().Insert(id, target, 1, 6);
+                status = PouMgr().Insert(id, target, 1, PD_LANG_STL);
             if (status >= 0)
                 status = PouMgr().SetComment(id, target, PdString(CString(*g_Parser.GetNetworkComment(i))));
             if (status >= 0)

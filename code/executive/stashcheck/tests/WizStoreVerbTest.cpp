@@ -24,8 +24,6 @@ namespace
 
 class FakeGenerators final : public RecordingWizardGenerators
 {
-public:
-    LONG EncodeHSC(PdWizardConfiguration&) override { return Called("EncodeHSC"); }
 };
 
 class WizStoreVerbTest : public DocumentTest

@@ -178,11 +178,9 @@ int PdCellElement::SetMatrixElement(const GRID_MATRIX_ELEMENT& element)
 
 int PdCellElement::IsTopElement(LANGUAGE language) const
 {
-    constexpr LANGUAGE LANG_FBD = 1;
-    constexpr LANGUAGE LANG_LAD = 2;
-    if (language == LANG_FBD)
+    if (language == PD_LANG_FBD)
         return (m_eGraphic == BOX_POWER || m_eGraphic == BOX_NO_POWER) && m_eBoxTop != 0 ? 1 : 0;
-    if (language != LANG_LAD)
+    if (language != PD_LANG_LAD)
         return 0;
     const WORD id = GetInstId();
     if (m_eGraphic == BOX_POWER || m_eGraphic == CONTACT || m_eGraphic == COIL)

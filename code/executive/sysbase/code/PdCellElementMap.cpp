@@ -14,7 +14,6 @@ PD_REGISTER_FACTORY(PdCellElementMap, g_pdCellElementMapID)
 namespace
 {
 constexpr BYTE MAP_VERSION = 1;
-constexpr LANGUAGE LANG_LAD = 2;
 
 void StoreKey(CCompMemFile& file, const PdCellPos& key)
 {
@@ -215,7 +214,7 @@ PdCellElement* PdCellElementMap::GetElementWithOperands(WORD row, WORD col, LANG
         PdCellElement* pCell = GetAt(rowOut, col);
         if (pCell == nullptr)
             return nullptr;
-        if (pCell->GetOperandCnt() > 0 || language == LANG_LAD)
+        if (pCell->GetOperandCnt() > 0 || language == PD_LANG_LAD)
             return pCell;
     }
     return nullptr;

@@ -27,9 +27,6 @@ struct LoopList
     CComPtr<ISigZelServer>* m_pServer = nullptr;
 };
 thread_local LoopList t_Loop;
-
-constexpr LANGUAGE LANG_FBD = 1;
-constexpr LANGUAGE LANG_LAD = 2;
 } // namespace
 
 PdInstructionList::PdInstructionList(PdObject* pContainer)
@@ -409,9 +406,9 @@ LONG PdInstructionList::LogError(LONG code, LONG row, LONG column, LONG extra)
     m_aErrorCodes.Add(static_cast<WORD>(code & 0xFFFF));
     const BYTE eventRow = static_cast<BYTE>(row & 0xFF);
     const BYTE eventColumn = static_cast<BYTE>(column & 0xFF);
-    if (m_nLanguage == LANG_FBD)
+    if (m_nLanguage == PD_LANG_FBD)
         LOG_SendFBDEvent(code, m_PouId, m_nNetwork, eventRow, eventColumn, extra);
-    else if (m_nLanguage == LANG_LAD)
+    else if (m_nLanguage == PD_LANG_LAD)
         LOG_SendLADEvent(code, m_PouId, m_nNetwork, eventRow, eventColumn, extra);
     return code;
 }

@@ -334,9 +334,9 @@ LONG PdMacroExpansion::ExpandSelector(const PdInstruction& instruction, int eno)
     if (PdMacroOperand::ResolveLiteral(Operand(instruction, 4), selector))
         value = static_cast<LONG>(selector.m_Data.m_ulValue);
     const LANGUAGE language = m_List.GetProgLang();
-    const bool ladOrFbd = language == 1 || language == 2;
+    const bool ladOrFbd = language == PD_LANG_FBD || language == PD_LANG_LAD;
     if (ladOrFbd && (value < 1 || value > 4))
-        return m_Log.LogAtElement(SC_MACRO_SELECTOR_RANGE, language == 1 ? 4 : 3);
+        return m_Log.LogAtElement(SC_MACRO_SELECTOR_RANGE, language == PD_LANG_FBD ? 4 : 3);
     int native = 0;
     const HRESULT hr = m_pServer->GetSTLConversionVersion(494, value - 1, &native);
     if (FAILED(hr))

@@ -163,6 +163,10 @@ constexpr WORD kMultiplyWords = 729;
 constexpr WORD kDivideWords = 732;
 constexpr WORD kSelectFirst = 842;
 constexpr WORD kSelectLast = 845;
+// The IEC bistables (SR, RS) and counters in their one-instruction forms.
+constexpr WORD kIecSetReset = 870;
+constexpr WORD kIecResetSet = 871;
+constexpr WORD kIecSingleLast = 874;
 
 constexpr SingleRow Row(WORD first, WORD last, SingleForm form, int version = -1, int eno = -1)
 {
@@ -833,15 +837,15 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
     subId = 0;
     if (m_pServer == nullptr)
         return E_POINTER;
-    if (m_nLanguage != 1 && m_nLanguage != 2)
+    if (m_nLanguage != PD_LANG_FBD && m_nLanguage != PD_LANG_LAD)
         return SC_MACRO_BAD_OPERAND;
     int version = 0;
-    const HRESULT hr = FindVersion(native.GetID(), m_nLanguage == 1, version);
+    const HRESULT hr = FindVersion(native.GetID(), m_nLanguage == PD_LANG_FBD, version);
     if (FAILED(hr))
         return hr;
     if (m_nMode == 0)
     {
-        if (m_nLanguage == 2 && version < 0)
+        if (m_nLanguage == PD_LANG_LAD && version < 0)
             version = native.GetID();
         id = static_cast<WORD>(version);
         return 0;
@@ -849,7 +853,7 @@ LONG PdMacroRecognition::GetTargetId(const PdInstruction& native, WORD& id, int&
     if (m_nMode == 1)
     {
         const WORD editor = static_cast<WORD>(version);
-        id = m_nLanguage == 1 ? ConvertToIECFBD(editor) : ConvertToIECLD(editor);
+        id = m_nLanguage == PD_LANG_FBD ? ConvertToIECFBD(editor) : ConvertToIECLD(editor);
         return 0;
     }
     return SC_MACRO_BAD_OPERAND;
@@ -1393,9 +1397,9 @@ LONG PdMacroRecognition::RecognizeSingleIEC(PdInstruction& instruction, int& eno
     const WORD n = native.GetID();
     version = 0;
     instruction.CopyExeStatus(native);
-    if (n == 870 || n == 871)
+    if (n == kIecSetReset || n == kIecResetSet)
     {
-        BuildSetReset(instruction, n == 870 ? 140 : 141, Op(0, 0), 1, eno);
+        BuildSetReset(instruction, n == kIecSetReset ? 140 : 141, Op(0, 0), 1, eno);
         return 0;
     }
     instruction.SetID(static_cast<WORD>(300 + (n - 872)));
@@ -1507,7 +1511,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(const PdInstruction& nati
         instruction.CopyExeStatus(native);
         return RecognizeCall(instruction);
     }
-    if (In(n, 870, 874))
+    if (In(n, kIecSetReset, kIecSingleLast))
         return RecognizeSingleIEC(instruction, eno, version);
 
     const bool fbd = Fbd();

@@ -1,6 +1,7 @@
 // PdCrossRefElementList: placing uses, the reference index and the usage maps.
 #include "Sysbase/data/PdCrossRefElementList.h"
 
+#include <Execgate/ProjectSettings.h>
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <algorithm>
@@ -583,12 +584,12 @@ STATUSCODE PdCrossRefElementList::GetEdgeUsageRow(int nLine, DWORD& nFirst, CStr
     nFirst = static_cast<DWORD>(w) * static_cast<DWORD>(nLine);
     char positive = ' ';
     char negative = ' ';
-    if (editor == 0 || editor == 2 || editor == 3 || editor == 4)
+    if (editor == PD_EDITOR_LAD || editor == PD_EDITOR_FBD || editor == PD_EDITOR_IEC_LD || editor == PD_EDITOR_IEC_FBD)
     {
         positive = 'P';
         negative = 'N';
     }
-    else if (editor == 1 || editor == 7)
+    else if (editor == PD_EDITOR_STL || editor == PD_EDITOR_IEC_STL)
     {
         positive = 'U';
         negative = 'D';

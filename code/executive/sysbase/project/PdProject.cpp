@@ -119,29 +119,11 @@ CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* MachineGeneral()
 }
 } // namespace
 
-LANGUAGE PdEditorLanguage(PROGRAMMING_EDITOR editor)
-{
-    switch (editor)
-    {
-    case 0:
-    case 3:
-        return 2;
-    case 1:
-    case 7:
-        return 6;
-    case 2:
-    case 4:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 PROGRAMMING_MODE PdEditorMode(PROGRAMMING_EDITOR editor)
 {
-    if (editor >= 0 && editor <= 2)
+    if (editor >= PD_EDITOR_LAD && editor <= PD_EDITOR_FBD)
         return 0;
-    if (editor == 3 || editor == 4 || editor == 7)
+    if (editor == PD_EDITOR_IEC_LD || editor == PD_EDITOR_IEC_FBD || editor == PD_EDITOR_IEC_STL)
         return 1;
     return 2;
 }
@@ -152,12 +134,12 @@ PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode)
         return -1;
     switch (lang)
     {
-    case 1:
-        return mode == 0 ? 2 : 4;
-    case 2:
-        return mode == 0 ? 0 : 3;
-    case 6:
-        return mode == 0 ? 1 : 7;
+    case PD_LANG_FBD:
+        return mode == 0 ? PD_EDITOR_FBD : PD_EDITOR_IEC_FBD;
+    case PD_LANG_LAD:
+        return mode == 0 ? PD_EDITOR_LAD : PD_EDITOR_IEC_LD;
+    case PD_LANG_STL:
+        return mode == 0 ? PD_EDITOR_STL : PD_EDITOR_IEC_STL;
     default:
         return -1;
     }

@@ -1,6 +1,7 @@
 // PdProjectCompare: comparison of the project with the controller's program.
 #include "Sysbase/project/PdProjectCompare.h"
 
+#include <Execgate/ProjectSettings.h>
 #include <Sysbase/project/PdComServers.h>
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/code/PdLineElement.h>
@@ -713,7 +714,7 @@ int PdProjectCompare::ComparePou(PdPou& own, PdPou& other, OBCompareResultStruct
         const PdInstructionList& ownList = pOwnNet->GetCompInsts();
         const PdInstructionList& otherList = pOtherNet->GetCompInsts();
         record.m_nNetwork = k;
-        const bool stl = pOwnNet->GetLanguage() == 6;
+        const bool stl = pOwnNet->GetLanguage() == PD_LANG_STL;
         int stop = 0;
         if (ownList.GetSize() != otherList.GetSize() && !stl)
         {
@@ -755,7 +756,7 @@ CString PdProjectCompare::FormatResult(const OBCompareResultStruct& record, PdPr
     switch (record.m_eError)
     {
     case eCompNetworkDiffers:
-        if (m_Project.GetEditor() == 1)
+        if (m_Project.GetEditor() == PD_EDITOR_STL)
             line.Format(EXString(12116), record.m_nInstruction + 1, record.m_nNetwork + 1,
                         static_cast<const char*>(label));
         else

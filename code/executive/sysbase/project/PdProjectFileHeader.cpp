@@ -2,6 +2,7 @@
 // scramble key setting and the mapping of file errors to status codes.
 #include "Sysbase/project/PdProjectFileHeader.h"
 
+#include <Execgate/ProjectSettings.h>
 #include "Sysbase/project/PdPasswordScrambler.h"
 
 #include <Ifaceset/object/CCompMemFile.h>
@@ -135,7 +136,7 @@ CString PdFileNameFromProjectName(const CString& name)
 
 bool PdIsKnownEditor(LONG nEditor)
 {
-    return (nEditor >= 0 && nEditor <= 4) || nEditor == 7;
+    return (nEditor >= PD_EDITOR_LAD && nEditor <= PD_EDITOR_IEC_FBD) || nEditor == PD_EDITOR_IEC_STL;
 }
 
 void PdCheckProjectFileKind(const CString& target)

@@ -347,11 +347,11 @@ void PdProjectList::InitSignatures(ISigZelServer* pServer)
     }
     // Each language folder picks up the favourites of its own editor.
     const PROGRAMMING_EDITOR editor = GetEditor();
-    SetLang(6);
+    SetLang(PD_LANG_STL);
     InitLang(m_StlFolder.GetHandle(), stl);
-    SetLang(2);
+    SetLang(PD_LANG_LAD);
     InitLang(m_LadFolder.GetHandle(), lad);
-    SetLang(1);
+    SetLang(PD_LANG_FBD);
     InitLang(m_FbdFolder.GetHandle(), fbd);
     SetEditor(editor);
 }
@@ -562,8 +562,6 @@ DWORD PdProjectList::DelSbr(DWORD nHandle)
 
 namespace
 {
-
-constexpr int StlLanguage = 6;
 constexpr int IecMode = 1;
 // Instruction sets bit of the IEC instructions that the standard does not define.
 constexpr int NonStandardIec = 4;
@@ -633,7 +631,7 @@ DWORD InitCmd(DWORD nHandle)
         FAILED(pServer->GetInstructionSets(nInst, nSub, &sets)) ||
         FAILED(pServer->GetSignatureName(nInst, nSub, &name)) || FAILED(pServer->GetSupported(nInst, nSub, &supported)))
         return nHandle;
-    const bool stl = g_Projects.GetLang() == StlLanguage;
+    const bool stl = g_Projects.GetLang() == PD_LANG_STL;
     const bool nonStandard = g_Projects.GetMode() == IecMode && (sets & NonStandardIec) != 0;
     pNode->SetNodeType(CommandNodeType(type, stl, nonStandard, supported != 0));
     pNode->SetName(CommandDisplayName(type, stl, EXString(name.m_str)));

@@ -1,6 +1,7 @@
 // The frame's command rules: the table and the one function that applies a rule.
 #include <Plindora/commands/PdCommandRules.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <ui/CCmdTarget.h>
 
 #include <algorithm>
@@ -224,14 +225,14 @@ BOOL PdApplyCommandRule(UINT nID, const PdCommandState& s, CCmdUI& ui)
         EnableCheck(ui, !s.nProgramStatus && s.nProgrammingMode == 0, s.nAddressMode == 0 ? 1 : 0);
         break;
     case R::Stl:
-        EnableCheck(ui, s.nProgrammingMode != 1 || s.nEnableSTL != 0, s.nEditor == 1 ? 1 : 0);
+        EnableCheck(ui, s.nProgrammingMode != 1 || s.nEnableSTL != 0, s.nEditor == PD_EDITOR_STL ? 1 : 0);
         break;
     case R::Ladder:
-        EnableCheck(ui, TRUE, s.nEditor == 0 || s.nEditor == 3 ? 1 : 0);
+        EnableCheck(ui, TRUE, s.nEditor == PD_EDITOR_LAD || s.nEditor == PD_EDITOR_IEC_LD ? 1 : 0);
         ui.SetText(s.strLadderText);
         break;
     case R::Fbd:
-        EnableCheck(ui, TRUE, s.nEditor == 2 || s.nEditor == 4 ? 1 : 0);
+        EnableCheck(ui, TRUE, s.nEditor == PD_EDITOR_FBD || s.nEditor == PD_EDITOR_IEC_FBD ? 1 : 0);
         ui.SetText(s.strFbdText);
         break;
     case R::NeverCheckSIT:
@@ -262,7 +263,7 @@ BOOL PdApplyCommandRule(UINT nID, const PdCommandState& s, CCmdUI& ui)
         ui.SetCheck(s.bToolBarVisible[2] ? 1 : 0);
         break;
     case R::InstructionToolBar:
-        EnableCheck(ui, s.nEditor != 1, s.bToolBarVisible[3] ? 1 : 0);
+        EnableCheck(ui, s.nEditor != PD_EDITOR_STL, s.bToolBarVisible[3] ? 1 : 0);
         break;
     case R::FindTarget:
         ui.Enable(s.nFindKind != 0);

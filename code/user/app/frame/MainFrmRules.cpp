@@ -3,6 +3,7 @@
 // their tool tips and look, and the Tools menu with the user tools.
 #include <Plindora/frame/MainFrm.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Execgate/ExecWiz.h>
 
 #include <Plindora/commands/PdCommandIds.h>
@@ -381,9 +382,9 @@ void CMainFrame::UpdateInstructionToolBar()
     if (!has(33216))
         return;
     const int editor = PdGetEditor();
-    const bool ladder = editor == 0 || editor == 3;
-    const bool fbd = editor == 2 || editor == 4;
-    const bool stl = editor == 1 || editor == 7;
+    const bool ladder = editor == PD_EDITOR_LAD || editor == PD_EDITOR_IEC_LD;
+    const bool fbd = editor == PD_EDITOR_FBD || editor == PD_EDITOR_IEC_FBD;
+    const bool stl = editor == PD_EDITOR_STL || editor == PD_EDITOR_IEC_STL;
     std::vector<QAction*> separators;
     for (QAction* a : bar->actions())
     {

@@ -5,6 +5,7 @@
 // user tools, and the services the sheets and wizards ask of the program.
 #include <Plindora/frame/PdToolsCommands.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Plindora/frame/PdFrameHost.h>
 #include <Plindora/frame/PdPlcCommands.h>
 
@@ -487,7 +488,8 @@ void PdToolsCommands::OnCustomize()
             if (ids.empty())
                 continue;
             if (bar->objectName() == QStringLiteral("bar%1").arg(ID_PD_TOOLBAR_INSTRUCTION) &&
-                !(editor == 0 || editor == 2 || editor == 3 || editor == 4))
+                !(editor == PD_EDITOR_LAD || editor == PD_EDITOR_FBD || editor == PD_EDITOR_IEC_LD ||
+                  editor == PD_EDITOR_IEC_FBD))
                 continue;
             groups.push_back(ids);
             sheet.m_commands.AddButtonGroup(ZelCString(bar->windowTitle()), static_cast<int>(ids.size()),

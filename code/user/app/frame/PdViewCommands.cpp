@@ -4,6 +4,7 @@
 // an event in its editor.
 #include <Plindora/frame/PdViewCommands.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Plindora/frame/PdFrameHost.h>
 #include <Plindora/frame/PdPlcCommands.h>
 
@@ -44,20 +45,11 @@ constexpr int kShowNormal = 1;
 constexpr int kShow = 5;
 constexpr int kRestore = 9;
 
-// The program language of a program editor code: 2 ladder, 6 statement list, 1 FBD.
+// The program language of a program editor code; ladder for a code that names no editor.
 LANGUAGE EditorLanguageOf(int nEditorCode)
 {
-    switch (nEditorCode)
-    {
-    case 1:
-    case 7:
-        return 6;
-    case 2:
-    case 4:
-        return 1;
-    default:
-        return 2;
-    }
+    const LANGUAGE language = PdEditorLanguage(nEditorCode);
+    return language == PD_LANG_NONE ? PD_LANG_LAD : language;
 }
 
 // The editor child frames in the frame's window order: the active one first, then the ones

@@ -1,6 +1,7 @@
 // The output window: the event log's lines, their records, and the way to their locations.
 #include <Plindora/navigation/PdOutputWindow.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Plindora/frame/MainFrm.h>
 #include <Plindora/commands/PdCommandIds.h>
 #include <Plindora/app/PdHelpers.h>
@@ -185,7 +186,9 @@ void PdOutputWindow::GoToSelectedLocation()
         // A unit protected from display opens at its start in the project's language.
         EVENT_PATH_UNION substitute;
         const int language = PdGetLanguage();
-        substitute.pathType = language == 6 ? EVENT_PATH_STL : language == 1 ? EVENT_PATH_FBD : EVENT_PATH_LAD;
+        substitute.pathType = language == PD_LANG_STL   ? EVENT_PATH_STL
+                              : language == PD_LANG_FBD ? EVENT_PATH_FBD
+                                                        : EVENT_PATH_LAD;
         if (substitute.pathType == EVENT_PATH_STL)
             substitute.stl.pouId = unit;
         else

@@ -2,6 +2,7 @@
 // place, delete, clipboard, drag and drop and favourites.
 #include <Plindora/navigation/PdTreeCtrl.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdTabManager.h>
 
@@ -1175,7 +1176,7 @@ QMimeData* PdTreeCtrl::MakeDragData(unsigned long node)
     m_bDragging = TRUE;
     auto* data = new QMimeData;
     data->setData(QString::fromLatin1(PD_TREE_SOURCE_FORMAT), SourceToken(this).toLatin1());
-    if (PdGetLanguage() == 6)
+    if (PdGetLanguage() == PD_LANG_STL)
     {
         CString text = GetNodeName(node, TRUE);
         if (id.type == 1001 || InRange(id.type, 2000, 2999))

@@ -1,6 +1,7 @@
 // The Options sheet's previews, painted from the edit copies of the colour and font tables.
 #include <Sheets/PdOptionPreviews.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 
@@ -119,8 +120,8 @@ void PdMatrixSampleBox::Paint(CDC* pDC, const CRect& client)
 
 void PdMatrixSampleBox::PaintNetwork(CDC* pDC, const CRect& client, int nEditor)
 {
-    const bool ladder = nEditor == 0 || nEditor == 3;
-    const bool fbd = nEditor == 2 || nEditor == 4;
+    const bool ladder = nEditor == PD_EDITOR_LAD || nEditor == PD_EDITOR_IEC_LD;
+    const bool fbd = nEditor == PD_EDITOR_FBD || nEditor == PD_EDITOR_IEC_FBD;
     if (!ladder && !fbd)
         return;
     PdOptionsData options;

@@ -1,6 +1,7 @@
 // The Options sheet and its General, Project, Colours and STL status pages.
 #include <Sheets/PdOptionSheet.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 
@@ -462,11 +463,11 @@ void PdGeneralPrefsPage::UpdateControls()
     Check(1023, PdOptionsData::Mnemonic == 1);
     Check(1024, PdOptionsData::Mnemonic != 1);
     int& editor = PdOptionsData::DefaultEditor;
-    if ((editor == 1 || editor == 7) && iec)
+    if ((editor == PD_EDITOR_STL || editor == PD_EDITOR_IEC_STL) && iec)
         editor = 3;
-    const int ladder = editor == 0 || editor == 3;
-    const int stl = editor == 1 || editor == 7;
-    const int fbd = editor == 2 || editor == 4;
+    const int ladder = editor == PD_EDITOR_LAD || editor == PD_EDITOR_IEC_LD;
+    const int stl = editor == PD_EDITOR_STL || editor == PD_EDITOR_IEC_STL;
+    const int fbd = editor == PD_EDITOR_FBD || editor == PD_EDITOR_IEC_FBD;
     Check(1021, ladder);
     Check(1020, stl);
     Check(1022, fbd);

@@ -2,6 +2,7 @@
 // and the preview of the selected category; the nine pages answer from tables.
 #include <Sheets/PdOptionPages.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <Sheets/PdOptionsData.h>
 #include <Sheets/PdSheetServices.h>
 
@@ -493,7 +494,7 @@ int PdOptionsEditorPETab::GetCategoryCount() const
 PdOptionsEditorTab::Category PdOptionsEditorPETab::GetCategory(int n) const
 {
     const int editor = CurrentEditor();
-    const int stl = editor == 1 || editor == 7;
+    const int stl = editor == PD_EDITOR_STL || editor == PD_EDITOR_IEC_STL;
     static const Category table[16] = {
         {13259, 1, 1, 0},  {13310, 2, 6, 1},  {13311, 3, 6, 1},  {13261, 4, 2, 2},
         {13262, 5, 2, 2},  {13263, 6, 3, 2},  {13264, 7, 3, 3},  {13265, 8, 3, 4},
@@ -514,8 +515,9 @@ void PdOptionsEditorPETab::GetGridVisibility(int& bSymbolic, int& bStatus, int& 
     const int editor = CurrentEditor();
     const int network = n == 0 || n == 9 || n == 10;
     bSymbolic = network || n == 13 || n == 14 || n == 15;
-    bStatus = network && !(editor == 1 || editor == 2 || editor == 4 || editor == 7);
-    bWidth = network && editor != 1;
+    bStatus = network && !(editor == PD_EDITOR_STL || editor == PD_EDITOR_FBD || editor == PD_EDITOR_IEC_FBD ||
+                           editor == PD_EDITOR_IEC_STL);
+    bWidth = network && editor != PD_EDITOR_STL;
     bGroup = bSymbolic || bWidth;
 }
 

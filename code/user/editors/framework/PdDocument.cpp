@@ -51,6 +51,60 @@ void PdDocument::ShowPreviewPageNumber(UINT nPage)
     PdPrintSetPageCount(static_cast<UINT>(total));
 }
 
+void PdDocument::PrintTabPage(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!pInfo)
+        return;
+    const UINT page = pInfo->m_nCurPage;
+    ShowPreviewPageNumber(page);
+    UINT first = 1;
+    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
+    {
+        const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
+        if (page >= first && page < first + count && m_TabPrintViews[i])
+        {
+            pInfo->m_nCurPage = page - first + 1;
+            m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
+            pInfo->m_nCurPage = page;
+            return;
+        }
+        first += count;
+    }
+}
+
+bool PdDocument::ChooseTablePrintRange(std::size_t nList, const std::function<WORD()>& count,
+                                       const std::function<Pd_ID(WORD)>& idOf,
+                                       const std::function<bool(const Pd_ID&, WORD&)>& rowsOf)
+{
+    PdPrintOptions* app = PdGetAppPrintOptions();
+    std::vector<Pd_ID>& tables = m_PrintOptions.m_Ids[nList];
+    if (app && PdAppPrintsAll(*app))
+    {
+        tables.clear();
+        const WORD tableCount = count();
+        for (WORD i = 0; i < tableCount; ++i)
+            tables.push_back(idOf(i));
+        // Every row of every table: no row range, with one table as with several.
+        m_PrintOptions.m_nFirstRow = -1;
+        m_PrintOptions.m_nLastRow = -1;
+        if (tableCount == 1)
+        {
+            WORD rows = 0;
+            if (!rowsOf(tables[0], rows))
+                return false;
+            m_PrintOptions.m_nFirstRow = 1;
+            m_PrintOptions.m_nLastRow = rows;
+        }
+    }
+    else if (app)
+    {
+        tables = app->m_Ids[nList];
+        m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
+        m_PrintOptions.m_nLastRow = app->m_nLastRow;
+    }
+    return true;
+}
+
 void PdDocument::OnPrintPreview()
 {
     PdTabManager* manager = GetTabManager();

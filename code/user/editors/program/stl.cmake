@@ -19,7 +19,7 @@ if(ZEL_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
     zel_add_test(StlEditorTests
         SOURCES
-            ${CMAKE_SOURCE_DIR}/platform/ui/tests/ScriptedTestMain.cpp
+            ${CMAKE_SOURCE_DIR}/testing/ScriptedTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/SitCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlGoldenTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp
@@ -40,7 +40,7 @@ endif()
 if(ZEL_TESTS)
     zel_add_test(StlStatusSimTests
         SOURCES
-            ${CMAKE_SOURCE_DIR}/platform/ui/tests/ScriptedTestMain.cpp
+            ${CMAKE_SOURCE_DIR}/testing/ScriptedTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlStatusSimTest.cpp
             ${CMAKE_SOURCE_DIR}/code/executive/source/tests/ExecPlcRoadRecord.cpp
         DEPENDS PlindoraProgramEditor Execgate Eventkeep BrightPeer Qt6::Test

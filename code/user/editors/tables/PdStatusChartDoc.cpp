@@ -260,56 +260,27 @@ WORD PdStatusChartDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBot
 
 void PdStatusChartDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
-    PdPrintOptions* app = PdGetAppPrintOptions();
     IPdTableShell& shell = PdGetTableShell();
-    if (app && PdAppPrintsAll(*app))
-    {
-        m_PrintOptions.m_Ids[2].clear();
-        const WORD count = shell.GetObjectCount(PD_IDTYPE_CHART_KIND);
-        for (WORD i = 0; i < count; ++i)
-            m_PrintOptions.m_Ids[2].push_back(shell.GetObjectId(PD_IDTYPE_CHART_KIND, i));
-        m_PrintOptions.m_nFirstRow = -1;
-        m_PrintOptions.m_nLastRow = -1;
-        if (count == 1)
+    // The charts are the print options' third list.
+    const bool chosen = ChooseTablePrintRange(
+        2, [&] { return shell.GetObjectCount(PD_IDTYPE_CHART_KIND); },
+        [&](WORD i) { return shell.GetObjectId(PD_IDTYPE_CHART_KIND, i); },
+        [&](const Pd_ID& chart, WORD& rows)
         {
-            WORD rows = 0;
-            if (const LONG status = PdGetChartExec().GetNumberRows(m_PrintOptions.m_Ids[2][0], rows); status < 0)
+            if (const LONG status = PdGetChartExec().GetNumberRows(chart, rows); status < 0)
             {
                 shell.ReportError(IDS_PD_EDITOR_FAILED, status);
-                return;
+                return false;
             }
-            m_PrintOptions.m_nFirstRow = 1;
-            m_PrintOptions.m_nLastRow = rows;
-        }
-    }
-    else if (app)
-    {
-        m_PrintOptions.m_Ids[2] = app->m_Ids[2];
-        m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
-        m_PrintOptions.m_nLastRow = app->m_nLastRow;
-    }
-    PdDocument::SetPrintPageRange(pInfo);
+            return true;
+        });
+    if (chosen)
+        PdDocument::SetPrintPageRange(pInfo);
 }
 
 void PdStatusChartDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (!pInfo)
-        return;
-    const UINT page = pInfo->m_nCurPage;
-    ShowPreviewPageNumber(page);
-    UINT first = 1;
-    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
-    {
-        const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
-        if (page >= first && page < first + count && m_TabPrintViews[i])
-        {
-            pInfo->m_nCurPage = page - first + 1;
-            m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
-            pInfo->m_nCurPage = page;
-            return;
-        }
-        first += count;
-    }
+    PrintTabPage(pDC, pInfo);
 }
 
 int PdStatusChartDoc::OnStartStatus(int nKind)

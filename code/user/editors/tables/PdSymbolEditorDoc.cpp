@@ -281,59 +281,28 @@ WORD PdSymbolEditorDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBo
 
 void PdSymbolEditorDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
-    PdPrintOptions* app = PdGetAppPrintOptions();
     PdEditorHost& host = PdGetEditorHost();
-    if (app && PdAppPrintsAll(*app))
-    {
-        m_PrintOptions.m_Ids[1].clear();
-        const WORD count = host.GetObjectCount(3003);
-        for (WORD i = 0; i < count; ++i)
-            m_PrintOptions.m_Ids[1].push_back(host.GetObjectId(3003, i));
-        // Every row of every table: no row range, with one table as with several.
-        m_PrintOptions.m_nFirstRow = -1;
-        m_PrintOptions.m_nLastRow = -1;
-        if (count == 1)
+    // The symbol tables are the print options' second list.
+    const bool chosen = ChooseTablePrintRange(
+        1, [&] { return host.GetObjectCount(3003); }, [&](WORD i) { return host.GetObjectId(3003, i); },
+        [&](const Pd_ID& table, WORD& rows)
         {
-            WORD rows = 0;
             PdSymbolAccess* access = PdGetSymbolAccess();
-            const LONG status = access ? access->GetNumberRows(m_PrintOptions.m_Ids[1][0], rows) : kNoSymbolAccess;
+            const LONG status = access ? access->GetNumberRows(table, rows) : kNoSymbolAccess;
             if (status != 0)
             {
                 host.ReportError(IDS_PD_EDITOR_GENERAL, status);
-                return;
+                return false;
             }
-            m_PrintOptions.m_nFirstRow = 1;
-            m_PrintOptions.m_nLastRow = rows;
-        }
-    }
-    else if (app)
-    {
-        m_PrintOptions.m_Ids[1] = app->m_Ids[1];
-        m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
-        m_PrintOptions.m_nLastRow = app->m_nLastRow;
-    }
-    PdDocument::SetPrintPageRange(pInfo);
+            return true;
+        });
+    if (chosen)
+        PdDocument::SetPrintPageRange(pInfo);
 }
 
 void PdSymbolEditorDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (!pInfo)
-        return;
-    const UINT page = pInfo->m_nCurPage;
-    ShowPreviewPageNumber(page);
-    UINT first = 1;
-    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
-    {
-        const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
-        if (page >= first && page < first + count && m_TabPrintViews[i])
-        {
-            pInfo->m_nCurPage = page - first + 1;
-            m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
-            pInfo->m_nCurPage = page;
-            return;
-        }
-        first += count;
-    }
+    PrintTabPage(pDC, pInfo);
 }
 
 void PdSymbolEditorDoc::NotifyViews(LPARAM lHint)

@@ -122,23 +122,7 @@ WORD PdxRefDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CD
 
 void PdxRefDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
 {
-    if (!pInfo)
-        return;
-    const UINT page = pInfo->m_nCurPage;
-    ShowPreviewPageNumber(page);
-    UINT first = 1;
-    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
-    {
-        const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
-        if (page >= first && page < first + count && m_TabPrintViews[i])
-        {
-            pInfo->m_nCurPage = page - first + 1;
-            m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
-            pInfo->m_nCurPage = page;
-            return;
-        }
-        first += count;
-    }
+    PrintTabPage(pDC, pInfo);
 }
 
 PdxRefFrame::PdxRefFrame(IPdXRefExec* pExec) : m_TabManager(pExec), m_pExec(pExec) {}

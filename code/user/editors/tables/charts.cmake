@@ -40,7 +40,7 @@ if(ZEL_TESTS)
             ${PD_CHARTS_DIR}/tests/VarGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/XRefGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/XRefViewTest.cpp
-            ${CMAKE_SOURCE_DIR}/platform/ui/tests/ScriptedTestMain.cpp
+            ${CMAKE_SOURCE_DIR}/testing/ScriptedTestMain.cpp
         # The project and its servers that the chart tests set up.
         DEPENDS PlindoraTableEditors Sysbase BrightPeer PlatformRegistry PlatformTexts Qt6::Test
         LABELS gui

@@ -8,7 +8,7 @@
 
 #include <CommZelUi/CLangString.h>
 
-#include <CConnectionRecord.h>
+#include <Linkeight/CConnectionRecord.h>
 
 #include <CommZel/ICommZel.h>
 #include <ui/CRangeEdit.h>
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class CModemLine;
+class IModemLine;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -30,7 +30,7 @@ class CModemConnectDlg : public CDialog
 {
 public:
     static constexpr UINT IDD = 203;
-    CModemConnectDlg(CModemLine* pLine, ICommZel* pComm, const HLANGLIB& hLangLib, LONG lLocaleID, LONG hMainWnd,
+    CModemConnectDlg(IModemLine* pLine, ICommZel* pComm, const HLANGLIB& hLangLib, LONG lLocaleID, LONG hMainWnd,
                      BOOL bSilent, CWnd* pParent = nullptr);
     ~CModemConnectDlg() override;
 
@@ -67,7 +67,7 @@ public:
         int flag = 0;
     };
 
-    CModemLine* m_pLine;
+    IModemLine* m_pLine;
     ICommZel* m_pComm;
     HLANGLIB m_hLangLib;
     LONG m_lLocaleID;

@@ -5,7 +5,7 @@
 
 #include <CommZelUi/CLangString.h>
 
-#include <CConnectionRecord.h>
+#include <Linkeight/CConnectionRecord.h>
 
 #include <ui/CDialog.h>
 

@@ -7,7 +7,7 @@
 
 #include <CommZelUi/CLangString.h>
 
-#include <CConnectionRecord.h>
+#include <Linkeight/CConnectionRecord.h>
 
 #include <ui/CRangeEdit.h>
 

@@ -3,8 +3,8 @@
 // on another thread than the windows' runs its window there and waits for it.
 #pragma once
 
-#include <CCommZelHostThrd.h>
 #include <CommZel/CommZelUserInterface.h>
+#include <CommZel/ICommZel.h>
 
 #include <functional>
 
@@ -18,12 +18,12 @@ bool CommZelUiInstallInProcess();
 void CommZelUiUninstallInProcess();
 
 // The host's run with its windows: where a desktop is there (a display, or a platform named
-// by QT_QPA_PLATFORM that shows its windows) the host serves on a thread of its own while this thread runs the
-// windows and the tray icon, whose Exit sets `hQuit`; else it only serves. Answers Run's
-// result.
-long CommZelHostRun(CCommZelHostThrd& server, void* hQuit, int& argc, char** argv);
+// by QT_QPA_PLATFORM that shows its windows) the host serves (`serve`, its server's Run) on a
+// thread of its own while this thread runs the windows and the tray icon, whose Exit sets
+// `hQuit`; else it only serves. Answers the serving's result.
+long CommZelHostRun(const std::function<HRESULT()>& serve, void* hQuit, int& argc, char** argv);
 // The host's connection servers with these windows: made from the server linked here, whose
 // runners CommZelUiInstall sets.
-CCommZelHostThrd::ServerCreator CommZelHostServerCreator();
+std::function<HRESULT(ICommZel** ppComm)> CommZelHostServerCreator();
 // Whether the process has a desktop to show windows on.
 bool CommZelHasDesktop();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <shelltest/ShellFixture.h>
-#include "../../../../code/user/dlg/sheets/tests/GoldenImage.h"
+#include <testing/SheetsGoldenImage.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>

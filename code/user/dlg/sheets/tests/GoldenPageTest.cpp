@@ -2,7 +2,7 @@
 // controller type has every block, rendered at a fixed size and compared with its committed
 // reference within a small tolerance. A mismatch writes the new picture and the difference into
 // the build tree; ZEL_UPDATE_GOLDEN=1 writes the references instead.
-#include "GoldenImage.h"
+#include <testing/SheetsGoldenImage.h>
 
 #include <Sheets/SBSheet.h>
 

@@ -1,7 +1,7 @@
 // The options: Apply writes exactly the values the pages hold and nothing before it; Reset All
 // followed by Cancel changes nothing; the language rule goes by language id; the sheet's topics,
 // the General page's mode rules, the STL status page and the network preview's picture.
-#include "GoldenImage.h"
+#include <testing/SheetsGoldenImage.h>
 
 #include <Sheets/PdOptionSheet.h>
 #include <Sheets/PdOptionsData.h>

@@ -5,7 +5,7 @@
 #include <shelltest/ShellFixture.h>
 #include "AddressBookBrowser.h"
 #include "TransferPictureCheck.h"
-#include "../../sheets/tests/GoldenImage.h"
+#include <testing/SheetsGoldenImage.h>
 
 #include <Plindora/services/PdWizardLauncher.h>
 

@@ -432,7 +432,7 @@ void PECodeGraphicsCtrl::OnPaint()
     QWidget* widget = GetWidget();
     if (widget == nullptr)
         return;
-    if (PEModel().GetLanguage() == 6)
+    if (PEModel().GetLanguage() == PD_LANG_STL)
     {
         // Nothing is drawn for statement-list programs; the paint pass still ends here, so
         // the area does not stay invalid.

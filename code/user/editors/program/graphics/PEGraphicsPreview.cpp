@@ -3,6 +3,7 @@
 // operands, drawn by the network painter in preview mode.
 #include <ProgramEditor/graphics/PECodeGraphicsMatrix.h>
 
+#include <Execgate/ProjectSettings.h>
 #include <ProgramEditor/model/PEExecNetworkModel.h>
 #include <ProgramEditor/graphics/PEGraphicsProperties.h>
 
@@ -111,7 +112,7 @@ public:
     BOOL IsProgramStatusOn() override { return FALSE; }
     BOOL IsExecutionStatusOn() override { return FALSE; }
     BOOL IsAnyStatusOn() override { return FALSE; }
-    int GetLanguage() override { return m_bFbd ? 1 : 2; }
+    int GetLanguage() override { return m_bFbd ? PD_LANG_FBD : PD_LANG_LAD; }
     // The preview reports nothing: a sample that cannot be drawn is simply missing.
     void ReportError(UINT, LONG) override {}
 
@@ -214,8 +215,8 @@ BOOL PECodeGraphicsMatrix::GetSampleOperand(int n, PE_OPERAND& operand)
 
 void PECodeGraphicsMatrix::PaintPreview(CDC* pDC, const CRect& client, int nEditor)
 {
-    const bool fbd = nEditor == 2 || nEditor == 4;
-    if (!fbd && nEditor != 0 && nEditor != 3)
+    const bool fbd = nEditor == PD_EDITOR_FBD || nEditor == PD_EDITOR_IEC_FBD;
+    if (!fbd && nEditor != PD_EDITOR_LAD && nEditor != PD_EDITOR_IEC_LD)
         return;
     QPainter* painter = pDC ? pDC->GetPainter() : nullptr;
     if (!painter)

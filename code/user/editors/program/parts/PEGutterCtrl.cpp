@@ -114,7 +114,7 @@ void PEGutterCtrl::AddLineBookmark(int nRow, int y)
 
 BOOL PEGutterCtrl::ShowsPowerRail()
 {
-    return !PEIsDataBlock(m_pouId) && PEGetShell().GetLanguage() == 2 && GetScrollPosition(FALSE) == 0;
+    return !PEIsDataBlock(m_pouId) && PEGetShell().GetLanguage() == PD_LANG_LAD && GetScrollPosition(FALSE) == 0;
 }
 
 void PEGutterCtrl::DrawMarks(CDC* pDC)
@@ -192,7 +192,7 @@ void PEGutterCtrl::Draw(CDC* pDC)
         p->drawArc(-18, m_nPrintTop + 2, 9, 12, 0, 180 * 16);
         return;
     }
-    if (PEIsProgramUnit(m_pouId) && PEGetShell().GetLanguage() == 2)
+    if (PEIsProgramUnit(m_pouId) && PEGetShell().GetLanguage() == PD_LANG_LAD)
     {
         const int color = PEGetShell().IsPrintInColor() ? 41 : 272;
         p->setPen(QPen(PEColor(color), 2));

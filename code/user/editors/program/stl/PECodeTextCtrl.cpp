@@ -463,7 +463,7 @@ void PECodeTextCtrl::CheckLine(int nLine, BOOL bForce)
     {
         buffer->FormatLine(currentLine);
         // Formatting may change the line count: the view lays out when it shows STL or a page.
-        if (PEGetShell().GetLanguage() == 6 || PEIsDataBlock(m_pouId))
+        if (PEGetShell().GetLanguage() == PD_LANG_STL || PEIsDataBlock(m_pouId))
             if (CWnd* host = GetHostWnd())
                 host->SendMessage(WM_PE_LAYOUT);
         editModel->NotifyObservers();

@@ -345,7 +345,7 @@ void PEPOUScrollBarTable::RefreshTemplate(BOOL updateScrollBars)
     }
     // Carry the statement-list heights across a switch of program status, so that the
     // layout does not jump.
-    if (editor == 1 && codeKind != m_nStlKind)
+    if (editor == PD_EDITOR_STL && codeKind != m_nStlKind)
     {
         const bool oldVisible = m_template[static_cast<size_t>(m_nStlKind)] != 0;
         for (PENetworkInfo& info : m_infos)

@@ -572,7 +572,7 @@ int PdEditorView::ToggleProgramStatus()
         ReportError(rc);
         return 0;
     }
-    if (shell.GetEditor() == 1)
+    if (shell.GetEditor() == PD_EDITOR_STL)
         OnDocumentHint(15);
     shell.SendToMainFrame(WM_PE_MF_REFRESH_ALL, 0, 0);
     return 1;
@@ -587,7 +587,7 @@ void PdEditorView::UpdateStatusRegion()
     region.nLastNetwork = std::max(m_nLastStatus, 0);
     region.nFirstLine = 0;
     region.nLastLine = 0;
-    if (PEGetShell().GetEditor() == 1)
+    if (PEGetShell().GetEditor() == PD_EDITOR_STL)
     {
         auto line = [this](int network, bool first)
         {
@@ -678,7 +678,7 @@ LONG PdEditorView::RunFind(BOOL bNewSearch, const FIND_REPLACE_OPTIONS& options,
     IPEModel& model = PEGetModel();
     m_bForeignMatch = FALSE;
     const Pd_IDType kind = PEIsDataBlock(m_pouId) ? 5002 : 1004;
-    const BOOL stlStatus = PEGetShell().GetEditor() == 1 && PEGetShell().IsProgramStatusOn();
+    const BOOL stlStatus = PEGetShell().GetEditor() == PD_EDITOR_STL && PEGetShell().IsProgramStatusOn();
     EDT_PATH start = GetCursorPath();
     if (stlStatus && start.region == 4)
     {

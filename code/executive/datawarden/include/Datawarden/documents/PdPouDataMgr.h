@@ -122,7 +122,6 @@ public:
     LONG ReverseCompilePous(LANGUAGE language);
     LONG PrepPouForEditor(const Pd_ID& id, PROGRAMMING_EDITOR editor);
     LONG PrepPousForEditor(PROGRAMMING_EDITOR editor);
-    static LANGUAGE EditorLanguage(PROGRAMMING_EDITOR editor);
 
     // ---- Names and references ----
     // Renames the unit (an empty old name: the unit's name is already entered).

@@ -145,6 +145,9 @@ public:
     static int AreaRank(DWORD area, LONG mnemonicSet);
     // Two addresses: area rank, size rank, offset.
     static LONG CompareAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b, LONG mnemonicSet);
+    // The order of two addresses whose areas have the ranks given: area, then size (a size
+    // without a rank of its own takes the area's), then offset.
+    static LONG CompareRankedAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b, int areaA, int areaB);
     LONG IsUndoAvailable(const Pd_ID& id, int& bAvailable) const { return m_Sym.IsUndoAvailable(id, bAvailable); }
     // Types 3000 and 3001 take 32 tables, 3002 65534.
     LONG IsInsertAvailable(Pd_IDType type, int& bAvailable) const;

@@ -100,6 +100,10 @@ protected:
                    : SC_DW_LANGUAGE;
     }
     LONG IsNetworkEmpty(const Pd_ID& pou, WORD network, int* pEmpty);
+    // Loads a network of the language from the object manager that keeps its cells into the
+    // grid and makes it the open network; a network that is not one of the language stays
+    // closed (0).
+    LONG LoadNetworkGrid(const Pd_ID& pou, WORD network, LANGUAGE language, const PdObjMgr& cells);
     static int CellIsEmpty(const PdGridMatrixElement* pElement)
     {
         return pElement == nullptr || pElement->IsCellEmpty() ? 1 : 0;

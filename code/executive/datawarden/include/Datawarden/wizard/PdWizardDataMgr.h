@@ -77,7 +77,6 @@ public:
     virtual LONG EncodeASi(PdWizardConfiguration& config);
     virtual LONG EncodePID(PdWizardConfiguration& config);
     virtual LONG EncodeNET(PdWizardConfiguration& config);
-    virtual LONG EncodeHSC(PdWizardConfiguration& config);
     // A text display configuration of the first generation, in that generation's own format.
     virtual LONG EncodeOriginalTDQ3(PdWizardConfiguration& config);
 
@@ -102,7 +101,6 @@ class PdWizardDataMgr
 {
 public:
     // Code values the generators use (the program's own numbers).
-    static constexpr LANGUAGE LanguageStl = 6;
     static constexpr Pd_PROTECTION GeneratedPouProtection = 1024;
     static constexpr Pd_PROTECTION GeneratedPageProtection = 64;
     static constexpr Pd_IDType DataPageType = 5000;

@@ -4,11 +4,54 @@
 
 #include <win/WinTypes.h>
 
-// Programming editor: 0 LAD, 1 STL, 2 FBD (own set); 3 LD, 4 FBD, 7 STL (IEC set).
+// Programming editor: one of ProgrammingEditorKind.
 using PROGRAMMING_EDITOR = LONG;
-// Language: 0 none, 1 FBD, 2 LAD, 6 STL. Mode: 0 own set, 1 IEC set, 2 none.
+// Language of a unit or network: one of ProgramLanguage. Mode: 0 own set, 1 IEC set, 2 none.
 using LANGUAGE = LONG;
 using PROGRAMMING_MODE = LONG;
+
+// The languages of units and networks, with the numbers the project files store.
+enum ProgramLanguage : LANGUAGE
+{
+    PD_LANG_NONE = 0,
+    PD_LANG_FBD = 1,
+    PD_LANG_LAD = 2,
+    PD_LANG_ST = 3,
+    PD_LANG_IL = 4,
+    PD_LANG_SFC = 5,
+    PD_LANG_STL = 6,
+};
+
+// The programming editors of the project, with the numbers the project files store: the own
+// set (ladder, statement list, FBD) and the IEC set.
+enum ProgrammingEditorKind : PROGRAMMING_EDITOR
+{
+    PD_EDITOR_LAD = 0,
+    PD_EDITOR_STL = 1,
+    PD_EDITOR_FBD = 2,
+    PD_EDITOR_IEC_LD = 3,
+    PD_EDITOR_IEC_FBD = 4,
+    PD_EDITOR_IEC_STL = 7,
+};
+
+// The language an editor writes; none for a number that names no editor.
+constexpr LANGUAGE PdEditorLanguage(PROGRAMMING_EDITOR editor)
+{
+    switch (editor)
+    {
+    case PD_EDITOR_LAD:
+    case PD_EDITOR_IEC_LD:
+        return PD_LANG_LAD;
+    case PD_EDITOR_STL:
+    case PD_EDITOR_IEC_STL:
+        return PD_LANG_STL;
+    case PD_EDITOR_FBD:
+    case PD_EDITOR_IEC_FBD:
+        return PD_LANG_FBD;
+    default:
+        return PD_LANG_NONE;
+    }
+}
 // 0 project, 1 instruction library.
 using PLIND_PROJECT_TYPE = LONG;
 // How operands and status values are shown; 0 by default.

@@ -143,7 +143,7 @@ private:
     bool IdAt(int index, WORD id) const;
     const CBaseOperand* Op(int index, int operand) const;
     static void Place(PdInstruction& instruction, int position, const CBaseOperand* pOperand);
-    bool Fbd() const { return m_nLanguage == 1; }
+    bool Fbd() const { return m_nLanguage == PD_LANG_FBD; }
     bool Iec() const { return m_nMode == 1; }
     int Last() const { return m_List.GetSize() - 1; }
 

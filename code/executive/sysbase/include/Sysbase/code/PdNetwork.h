@@ -1,6 +1,7 @@
 // PdNetwork: one network of a unit: texts, language, compiled instructions and bookmark.
 #pragma once
 
+#include <Execgate/ProjectSettings.h>
 #include <Sysbase/project/PdCommentList.h>
 #include <Sysbase/code/PdInstructionList.h>
 #include <Sysbase/project/PdString.h>
@@ -15,15 +16,6 @@ extern const GUID g_pdNetworkID;
 
 class PdOperandList;
 class PdPou;
-
-// Languages of networks.
-inline constexpr LANGUAGE PD_LANG_NONE = 0;
-inline constexpr LANGUAGE PD_LANG_FBD = 1;
-inline constexpr LANGUAGE PD_LANG_LAD = 2;
-inline constexpr LANGUAGE PD_LANG_ST = 3;
-inline constexpr LANGUAGE PD_LANG_IL = 4;
-inline constexpr LANGUAGE PD_LANG_SFC = 5;
-inline constexpr LANGUAGE PD_LANG_STL = 6;
 
 inline bool PdIsCellLanguage(LANGUAGE language)
 {

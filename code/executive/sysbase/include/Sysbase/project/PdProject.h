@@ -24,7 +24,6 @@ inline constexpr int PD_BLOCKTYPE_OB = 1;
 inline constexpr int PD_BLOCKTYPE_DB = 2;
 
 // The mapping between editor, language and mode shared by the project and the project list.
-LANGUAGE PdEditorLanguage(PROGRAMMING_EDITOR editor);
 PROGRAMMING_MODE PdEditorMode(PROGRAMMING_EDITOR editor);
 // The editor for a language in a mode, or -1 when the pair names none.
 PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode);

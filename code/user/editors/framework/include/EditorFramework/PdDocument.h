@@ -9,6 +9,8 @@
 #include <PrintView/PdPrintOptions.h>
 #include <ui/CDocView.h>
 
+#include <functional>
+
 class PdTabManager;
 class PdView;
 
@@ -81,6 +83,18 @@ public:
     // The frame that shows the document (set when the frame builds its client area).
     void SetFrame(class PdChildFrame* pFrame) { m_pFrame = pFrame; }
     class PdChildFrame* GetFrame() const { return m_pFrame; }
+
+protected:
+    // Prints the page pInfo names of the tab whose pages hold it (the tabs' page counts and
+    // views as CountPrintPages left them).
+    void PrintTabPage(CDC* pDC, CPrintInfo* pInfo);
+    // What a document of tables prints, its tables being the print options' list nList: with
+    // the application's print-everything every table of the project (count, idOf) and, when
+    // there is one only, all its rows (rowsOf; false when it reported that it could not count
+    // them); else the application's choice. False when the rows could not be counted.
+    bool ChooseTablePrintRange(std::size_t nList, const std::function<WORD()>& count,
+                               const std::function<Pd_ID(WORD)>& idOf,
+                               const std::function<bool(const Pd_ID&, WORD&)>& rowsOf);
 
 private:
     CRect m_printableRect;

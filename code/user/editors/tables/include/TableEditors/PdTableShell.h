@@ -7,6 +7,7 @@
 // the editors' tests replace.
 #pragma once
 
+#include <Execgate/ProjectSettings.h>
 #include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
@@ -53,7 +54,7 @@ public:
     virtual int IsAnyStatusOn() { return IsChartStatusOn() || IsProgramStatusOn(); }
     virtual int InRunModeEdit() { return 0; }
     // The program language: 1 FBD, 2 LAD, 6 STL.
-    virtual int GetLanguage() { return 2; }
+    virtual int GetLanguage() { return PD_LANG_LAD; }
     virtual int IsTrendPaused() { return 0; }
     virtual void SetTrendPaused(int bPaused) { (void)bPaused; }
     virtual int GetChartViewType(const Pd_ID& chart)

@@ -4,6 +4,7 @@
 // executive's form; tests install fakes that fail or record on demand.
 #pragma once
 
+#include <Execgate/ProjectSettings.h>
 #include <Execgate/GridRecords.h>
 #include <Ifaceset/object/Pd_ID.h>
 #include <afx/CString.h>
