@@ -322,6 +322,8 @@ OM_EXPORT LONG OMSetCurrentObjectSet(void* set)
     auto* wanted = static_cast<HbObjectSet*>(set);
     if (wanted == nullptr || !HbObjectSet::IsOpen(wanted))
         return Reporter().Report(32);
+    TraceLineAt(kHbTraceProgress, "%s: OMSetCurrentObjectSet, ObjectSet-Id = %p\n", kHbModuleName,
+                static_cast<void*>(wanted));
     HbObjectSet::SetCurrent(wanted);
     return 0;
 }
