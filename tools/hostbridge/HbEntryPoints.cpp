@@ -717,6 +717,9 @@ OM_EXPORT LONG OMRemoveLink(HSTOBJ source, LONG relation, HSTOBJ target)
 OM_EXPORT LONG OMGetLinks(HSTOBJ source, HSTARRAY relations, HSTOBJ target)
 {
     EntryTrace("OMGetLinks");
+    const HSTOBJ live = HbLiveHandle(source);
+    TraceLineAt(kHbTraceProgress, "%s: GetLinks: type = %ld\n", kHbModuleName,
+                static_cast<long>(live != nullptr ? live->objType : 0));
     return Guarded(
         [&]() -> LONG
         {

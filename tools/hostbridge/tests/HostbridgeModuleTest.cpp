@@ -1948,9 +1948,13 @@ TEST_F(HostbridgeModuleTest, ObjectSetAndShelfStepsAreTracedAndAVanishedFileLose
              ASSERT_EQ(m_om.SetCurrent(m_set), 0);
              HSTOBJ project = hostfake::FakeHost::Instance().AddObject(0x3002, 31, "project");
              ASSERT_EQ(m_om.AddLink(station, 7, project), 0);
+             hostfake::FakeArray relations;
+             ASSERT_EQ(m_om.GetLinks(station, &relations, project), 0);
+             EXPECT_EQ(relations.ids, (std::vector<LONG>{7}));
              ASSERT_EQ(m_om.Delete(station), 0);
          },
-         {"ZelkorOMX: try to delete a link\n", "ZelkorOMX: link deleted successfully\n"}},
+         {"ZelkorOMX: GetLinks: type = " + std::to_string(kStation) + "\n", "ZelkorOMX: try to delete a link\n",
+          "ZelkorOMX: link deleted successfully\n"}},
         {"reopen for reading",
          [&] { ASSERT_EQ(m_om.Reopen(2), 0); },
          {"ZelkorOMX: CNetShelf::ReopenObjectSet: ReloadObjects, Lock was set\n"}},
