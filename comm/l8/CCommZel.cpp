@@ -7,6 +7,7 @@
 #include <com/ZelModule.h>
 #include <com/ZelEnumConnectionPoints.h>
 #include <serial/SerialPort.h>
+#include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
 #include <algorithm>
@@ -101,12 +102,18 @@ CCommZel::CCommZel()
 
 CCommZel::~CCommZel()
 {
+    OutputDebugStringA(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>Entering CCommZel::FinalRelease()...\n");
     // The debounce worker's reference is gone by now (or this runs on the worker, in its
     // last release); it must not take one again.
     if (m_pDebounce != nullptr)
     {
         m_pDebounce->SetOwnerReleased();
+        const bool running = m_pDebounce->IsRunning();
+        if (running)
+            OutputDebugStringA(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>Stopping Debounce thread...\n");
         m_pDebounce->Stop();
+        if (running)
+            OutputDebugStringA(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>Debounce thread stopped...\n");
         m_modemLine.SetDebounce(nullptr);
         m_pDebounce.reset();
     }
@@ -130,6 +137,7 @@ CCommZel::~CCommZel()
         m_relay->Detach();
         m_relay->Release();
     }
+    OutputDebugStringA("<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<Exiting CCommZel::FinalRelease()\n");
 }
 
 HRESULT CCommZel::FinalConstruct()

@@ -13,8 +13,9 @@ namespace
 
 namespace fs = std::filesystem;
 
-// The file's last-write time; the file is created empty when it is missing.
-bool TableFileTime(const std::string& path, fs::file_time_type& time)
+// The file's last-write time; the file is created empty when it is missing. The operation names
+// the trace line of a failure.
+bool TableFileTime(const std::string& path, fs::file_time_type& time, const char* operation)
 {
     std::error_code error;
     if (!fs::exists(path, error))
@@ -23,6 +24,8 @@ bool TableFileTime(const std::string& path, fs::file_time_type& time)
     if (!error)
         return true;
     HbReporter::Instance().ReportWithText(57, path);
+    TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::%s: Something wrong( path = %s ) \n", kHbModuleName, operation,
+                path.c_str());
     return false;
 }
 
@@ -48,7 +51,10 @@ void CDocumentMgr::ReadFile(MasterCopy& master)
 {
     std::ifstream in(master.path, std::ios::binary);
     if (!in)
+    {
+        TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::GetMasterCopy: document could not be opened\n", kHbModuleName);
         return;
+    }
     std::ostringstream bytes;
     bytes << in.rdbuf();
     master.content = bytes.str();
@@ -60,7 +66,7 @@ std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LON
                                                          LONG kind)
 {
     fs::file_time_type time{};
-    const bool timed = TableFileTime(path, time);
+    const bool timed = TableFileTime(path, time, "GetMasterCopy");
     MasterCopy* master = Find(containerType, containerId, path);
     if (master == nullptr)
     {
@@ -70,12 +76,21 @@ std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LON
         master = &m_masters.front();
         ReadFile(*master);
     }
-    else if (timed && time != master->time)
+    else
     {
-        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: master copy is obsolete, read once again\n",
-                    kHbModuleName);
-        master->time = time;
-        ReadFile(*master);
+        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: already read once before\n", kHbModuleName);
+        if (timed && time != master->time)
+        {
+            TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: master copy is obsolete, read once again\n",
+                        kHbModuleName);
+            master->time = time;
+            ReadFile(*master);
+        }
+        else if (timed)
+        {
+            TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: master copy is up to date\n",
+                        kHbModuleName);
+        }
     }
     master->kind = kind;
     auto document = std::make_unique<TableDocument>();
@@ -135,7 +150,7 @@ void CDocumentMgr::SaveMasterCopy(LONG containerType, LONG containerId, const st
         return;
     }
     fs::file_time_type time{};
-    if (TableFileTime(path, time) && time != master->time)
+    if (TableFileTime(path, time, "SaveMasterCopy") && time != master->time)
     {
         TraceLineAt(kHbTraceProgress,
                     "%s: CDocumentMgr::SaveMasterCopy: master copy is obsolete, copy saved document instead of "

@@ -189,7 +189,7 @@ LONG CNetShelf::Open()
         if (fs::exists(PathOf(".dbf"), error) || table->Create() == 0)
             m_pLinkTable = std::move(table);
     }
-    if (const LONG result = UpdateDocument(); result != 0)
+    if (const LONG result = LoadDocument(); result != 0)
         return result;
     if (m_pSet != nullptr && m_pSet->Mode() == 1 && Lock() == 0)
         m_lockState = 1;
@@ -210,6 +210,21 @@ void CNetShelf::LeaveSheet(CMyPropertySheet* sheet)
 }
 
 LONG CNetShelf::UpdateDocument()
+{
+    // A table file that is gone leaves the shelf with what it holds: an empty document in its
+    // place would lose every station of the container.
+    const std::string path = PathOf(".tab");
+    if (m_pDocument != nullptr && !std::ifstream(path, std::ios::binary))
+    {
+        TraceLineAt(kHbTraceProgress, "%s: Nothing to Reload due to no data file exists\n", kHbModuleName);
+        return 0;
+    }
+    TraceLineAt(kHbTraceProgress, "%s: UpdateDocumentOmods, ObjectSet-Id = %p, Shelf-Id = %d\n", kHbModuleName,
+                static_cast<void*>(m_pSet), m_containerId);
+    return LoadDocument();
+}
+
+LONG CNetShelf::LoadDocument()
 {
     m_pDocument = CDocumentMgr::Instance().GetDocument(m_containerType, m_containerId, PathOf(".tab"), m_kind);
     BindRecords();
@@ -663,7 +678,10 @@ LONG CNetShelf::Reload()
 LONG CNetShelf::ReopenObjectSet(LONG lastMode)
 {
     if (lastMode == 1 || lastMode == 2)
+    {
+        TraceLineAt(kHbTraceProgress, "%s: CNetShelf::ReopenObjectSet: ReloadObjects, Lock was set\n", kHbModuleName);
         return UpdateDocument();
+    }
     if (lastMode != 3)
         return 0;
     if (Unlock() != 0)

@@ -35,6 +35,29 @@ LinkMGR* OlderLinkTable(const HbRecord* record)
     return record->m_pShelf->LinkTable();
 }
 
+// The outcome of one link's deletion, traced; a failure is reported and gives its result.
+LONG DeepLinkDeleted(bool deleted)
+{
+    if (deleted)
+    {
+        TraceLineAt(kHbTraceProgress, "%s: deep link deleted successfully\n", kHbModuleName);
+        return 0;
+    }
+    TraceLineAt(kHbTraceTrouble, "%s: deep link deletion error\n", kHbModuleName);
+    return HbReporter::Instance().Report(13);
+}
+
+LONG LinkDeleted(bool deleted)
+{
+    if (deleted)
+    {
+        TraceLineAt(kHbTraceProgress, "%s: link deleted successfully\n", kHbModuleName);
+        return 0;
+    }
+    TraceLineAt(kHbTraceTrouble, "%s: link deletion error\n", kHbModuleName);
+    return HbReporter::Instance().Report(13);
+}
+
 } // namespace
 
 LONG NamedTableElement::LoadLinkStore()
@@ -313,13 +336,11 @@ LONG NamedTableElement::Delete()
             if (it->deep)
             {
                 TraceLineAt(kHbTraceProgress, "%s: try to delete a deep link\n", kHbModuleName);
-                if (HbHost().DeleteObject == nullptr || HbHost().DeleteObject(it->object) < 0)
-                    result = HbReporter::Instance().Report(13);
+                result = DeepLinkDeleted(HbHost().DeleteObject != nullptr && HbHost().DeleteObject(it->object) >= 0);
                 continue;
             }
             TraceLineAt(kHbTraceProgress, "%s: try to delete a link\n", kHbModuleName);
-            if (table->RemoveLink(*m_pRecord, it->relation, it->object) != 0)
-                result = HbReporter::Instance().Report(13);
+            result = LinkDeleted(table->RemoveLink(*m_pRecord, it->relation, it->object) == 0);
         }
         TraceLineAt(kHbTraceProgress, "%s: links deleted\n", kHbModuleName);
     }
@@ -336,16 +357,11 @@ LONG NamedTableElement::Delete()
             if ((it->flag & 2) != 0 && target != nullptr)
             {
                 TraceLineAt(kHbTraceProgress, "%s: try to delete a deep link\n", kHbModuleName);
-                if (HbHost().DeleteObject == nullptr || HbHost().DeleteObject(target) < 0)
-                {
-                    TraceLineAt(kHbTraceTrouble, "%s: deep link deletion error\n", kHbModuleName);
-                    result = HbReporter::Instance().Report(13);
-                }
+                result = DeepLinkDeleted(HbHost().DeleteObject != nullptr && HbHost().DeleteObject(target) >= 0);
                 continue;
             }
             TraceLineAt(kHbTraceProgress, "%s: try to delete a link\n", kHbModuleName);
-            if (m_pLinks->RemoveLink(*it, it->relation) != 0)
-                result = HbReporter::Instance().Report(13);
+            result = LinkDeleted(m_pLinks->RemoveLink(*it, it->relation) == 0);
         }
         TraceLineAt(kHbTraceProgress, "%s: links deleted\n", kHbModuleName);
     }

@@ -322,6 +322,8 @@ OM_EXPORT LONG OMSetCurrentObjectSet(void* set)
     auto* wanted = static_cast<HbObjectSet*>(set);
     if (wanted == nullptr || !HbObjectSet::IsOpen(wanted))
         return Reporter().Report(32);
+    TraceLineAt(kHbTraceProgress, "%s: OMSetCurrentObjectSet, ObjectSet-Id = %p\n", kHbModuleName,
+                static_cast<void*>(wanted));
     HbObjectSet::SetCurrent(wanted);
     return 0;
 }
@@ -715,6 +717,9 @@ OM_EXPORT LONG OMRemoveLink(HSTOBJ source, LONG relation, HSTOBJ target)
 OM_EXPORT LONG OMGetLinks(HSTOBJ source, HSTARRAY relations, HSTOBJ target)
 {
     EntryTrace("OMGetLinks");
+    const HSTOBJ live = HbLiveHandle(source);
+    TraceLineAt(kHbTraceProgress, "%s: GetLinks: type = %ld\n", kHbModuleName,
+                static_cast<long>(live != nullptr ? live->objType : 0));
     return Guarded(
         [&]() -> LONG
         {

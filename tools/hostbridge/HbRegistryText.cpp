@@ -10,9 +10,40 @@
 namespace
 {
 
-void RegistryTrouble(const char* what, const std::string& item)
+// One trouble line: the module name twice, then the line with the named key or value in it.
+enum class Trouble
 {
-    TraceLineAt(kHbTraceTrouble, "%s: %s: %s %s\n", kHbModuleName, kHbModuleName, what, item.c_str());
+    MachineKey,
+    Subkey,
+    NoText,
+    Unreadable,
+    Empty
+};
+
+void RegistryTrouble(Trouble trouble, const std::string& item)
+{
+    const char* name = item.c_str();
+    switch (trouble)
+    {
+    case Trouble::MachineKey:
+        TraceLineAt(kHbTraceTrouble, "%s: %s: can't open registry key %s on LOCAL_MACHINE\n", kHbModuleName,
+                    kHbModuleName, name);
+        break;
+    case Trouble::Subkey:
+        TraceLineAt(kHbTraceTrouble, "%s: %s: can't open registry key %s\n", kHbModuleName, kHbModuleName, name);
+        break;
+    case Trouble::NoText:
+        TraceLineAt(kHbTraceTrouble, "%s: %s: can't fetch registry string value %s\n", kHbModuleName, kHbModuleName,
+                    name);
+        break;
+    case Trouble::Unreadable:
+        TraceLineAt(kHbTraceTrouble, "%s: %s: can't get registry string value %s\n", kHbModuleName, kHbModuleName,
+                    name);
+        break;
+    case Trouble::Empty:
+        TraceLineAt(kHbTraceTrouble, "%s: %s: registry value %s is empty\n", kHbModuleName, kHbModuleName, name);
+        break;
+    }
 }
 
 } // namespace
@@ -23,7 +54,7 @@ bool ReadRegistryText(const std::string& keyPath, const char* subkey, const std:
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
     {
-        RegistryTrouble("can't open registry key on LOCAL_MACHINE", keyPath);
+        RegistryTrouble(Trouble::MachineKey, keyPath);
         return false;
     }
     HKEY sub = nullptr;
@@ -33,7 +64,7 @@ bool ReadRegistryText(const std::string& keyPath, const char* subkey, const std:
         RegCloseKey(key);
         if (opened != ERROR_SUCCESS)
         {
-            RegistryTrouble("can't open registry key", subkey);
+            RegistryTrouble(Trouble::Subkey, subkey);
             return false;
         }
         key = sub;
@@ -43,7 +74,7 @@ bool ReadRegistryText(const std::string& keyPath, const char* subkey, const std:
     if (RegQueryValueExA(key, valueName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
     {
         RegCloseKey(key);
-        RegistryTrouble("can't fetch registry string value", valueName);
+        RegistryTrouble(Trouble::NoText, valueName);
         return false;
     }
     std::vector<char> buffer(size + 1, '\0');
@@ -52,13 +83,13 @@ bool ReadRegistryText(const std::string& keyPath, const char* subkey, const std:
     RegCloseKey(key);
     if (read != ERROR_SUCCESS)
     {
-        RegistryTrouble("can't get registry string value", valueName);
+        RegistryTrouble(Trouble::Unreadable, valueName);
         return false;
     }
     text.assign(buffer.data());
     if (mustNotBeEmpty && text.empty())
     {
-        RegistryTrouble("registry value is empty", valueName);
+        RegistryTrouble(Trouble::Empty, valueName);
         return false;
     }
     return true;

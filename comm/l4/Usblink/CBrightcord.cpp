@@ -462,13 +462,20 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
                 break;
             }
         }
-        for (LONG i = 0; i < std::max<LONG>(1, m_sAPData.m_sRetries.BC_AUTOBAUD_RETRIES); ++i)
+        const LONG autobaud = std::max<LONG>(1, m_sAPData.m_sRetries.BC_AUTOBAUD_RETRIES);
+        char line[64];
+        std::snprintf(line, sizeof(line), "Send %d close requests to autobaud...", static_cast<int>(autobaud));
+        TraceString(line);
+        for (LONG i = 0; i < autobaud; ++i)
             hr = SendCloseRequest();
         if (FAILED(hr))
         {
             ClosePort();
             continue;
         }
+        std::snprintf(line, sizeof(line), "Send %d close requests for verification...",
+                      static_cast<int>(m_sAPData.m_sRetries.BC_SNP_RETRIES));
+        TraceString(line);
         for (LONG i = 0; i < m_sAPData.m_sRetries.BC_SNP_RETRIES && SUCCEEDED(hr); ++i)
             hr = SendCloseRequest();
         if (FAILED(hr))
@@ -478,7 +485,6 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
             continue;
         }
         m_lRate = rate;
-        char line[64];
         std::snprintf(line, sizeof(line), "\n\n\nCOM%d opened/tested at %s\n", static_cast<int>(m_sAPData.m_nComPort),
                       RateText(rate));
         TraceString(line);

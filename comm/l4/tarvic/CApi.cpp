@@ -323,7 +323,13 @@ HRESULT CApi::VerifyFrameChecksum(const tarvic::Frame& frame)
         TraceString("Invalid start delimiter!!\n\n");
         return eCOMMZel_ERROR_RECEIVE_ERROR;
     default:
-        TraceString("Got a frame, but its length, length repeat or end_delim is bad!!\n\n");
+        // The frame's start tells which kind of frame came out wrong.
+        if (m_nFrameLength > 0 && m_abyReceiveBuffer[0] == tarvic::kShortAck)
+            TraceString("Got a single ACK, but received more than 1 byte!!\n\n");
+        else if (m_nFrameLength > 0 && m_abyReceiveBuffer[0] == tarvic::kSD1)
+            TraceString("Got SD1 frame, but length or end_delim is bad!!\n\n");
+        else
+            TraceString("Got SD2 frame, but length or end_delim is bad!!\n\n");
         return eCOMMZel_ERROR_RECEIVE_ERROR;
     }
 }

@@ -10,6 +10,7 @@
 #include <BrightPeer/CBrightPeer.h>
 
 #include <registry/Registry.h>
+#include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
 #include <serial/SerialPort.h>
@@ -90,6 +91,22 @@ TEST_F(CableOnPty, AutobaudFallsBackToTheCablesRate)
     EXPECT_EQ(m_cable->GetPDUSize(Station(2), &pdu), S_OK);
     EXPECT_EQ(pdu, 240);
     EXPECT_EQ(m_cable->SCP_Close(), S_OK);
+}
+
+// With tracing on, the open says how many close requests it sends for each purpose and at
+// which rate the cable answered.
+TEST_F(CableOnPty, TheOpenTracesItsCloseRequestsAndTheRateFound)
+{
+    m_record.m_nDebugLevel = 1;
+    std::string trace;
+    auto previous = ZelSetDebugOutputHook([&](const char* text) { trace += text; });
+    const HRESULT opened = m_cable->SCP_Open(&m_record);
+    for (const char* line : {"Send 2 close requests to autobaud...", "Send 2 close requests for verification...",
+                             "COM9 opened/tested at 57.6 kbps"})
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
+    EXPECT_EQ(m_cable->SCP_Close(), S_OK);
+    ZelSetDebugOutputHook(previous);
+    EXPECT_EQ(opened, S_OK);
 }
 
 namespace

@@ -6,6 +6,7 @@
 #include <serial/FakeSerialPort.h>
 #include <serial/SerialPort.h>
 
+#include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
@@ -296,6 +297,53 @@ TEST_F(FakeLink, RefusedAnswersEndInTheirErrorAfterTheRetries)
         EXPECT_EQ(Fc(m_port->Written()[before + 1]), Fc(m_port->Written()[before + 3])) << c.name;
         // The next frame to the station starts the count afresh.
         EXPECT_EQ(Fc(m_port->Written().back()), 0x6C) << c.name;
+    }
+}
+
+// The same link with its trace on.
+class TracingFakeLink : public FakeLink
+{
+protected:
+    void SetUp() override
+    {
+        m_record.m_nDebugLevel = 1;
+        FakeLink::SetUp();
+    }
+};
+
+TEST_F(TracingFakeLink, AMalformedAnswerIsTracedByTheKindOfFrameItStarts)
+{
+    const struct
+    {
+        const char* line;
+        std::function<Bytes(const Bytes& answer)> tamper;
+    } cases[] = {
+        {"Got a single ACK, but received more than 1 byte!!",
+         [](const Bytes& a) {
+             return a.size() == 1 ? Bytes{tarvic::kShortAck, tarvic::kShortAck} : a;
+         }},
+        {"Got SD1 frame, but length or end_delim is bad!!",
+         [](const Bytes& a) { return a.size() == 1 ? Bytes{tarvic::kSD1, 0x00, 0x02, 0x08, 0x0A, 0x17} : a; }},
+        {"Got SD2 frame, but length or end_delim is bad!!",
+         [](const Bytes& a)
+         {
+             Bytes b = a;
+             if (b.size() > 1)
+                 b.back() = 0x17;
+             return b;
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        m_pending.clear();
+        m_frames = 0;
+        Station([&](int, const Bytes&, Bytes answer) { return c.tamper(answer); });
+        std::string trace;
+        auto previous = ZelSetDebugOutputHook([&](const char* text) { trace += text; });
+        const HRESULT hr = Request(2, 0x0401);
+        ZelSetDebugOutputHook(previous);
+        EXPECT_EQ(hr, eCOMMZel_ERROR_RECEIVE_ERROR) << c.line;
+        EXPECT_NE(trace.find(c.line), std::string::npos) << c.line;
     }
 }
 

@@ -2,11 +2,13 @@
 #include "CommZelFixture.h"
 
 #include <com/ConnectionPoint.h>
+#include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
 #include <testing/ConnectionPointChecks.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -57,6 +59,26 @@ std::vector<BYTE> Bytes(int size)
     std::vector<BYTE> block(static_cast<size_t>(size));
     std::iota(block.begin(), block.end(), static_cast<BYTE>(3));
     return block;
+}
+
+// The server's release is traced on entry and on exit, with nothing to say of a countdown that
+// never ran.
+TEST_F(CommZel, ItsReleaseIsTracedFromEntryToExit)
+{
+    std::vector<std::string> lines;
+    auto previous = ZelSetDebugOutputHook([&](const char* text) { lines.emplace_back(text); });
+    m_comm.Release();
+    m_impl = nullptr;
+    ZelSetDebugOutputHook(previous);
+    const std::string entering = ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>Entering CCommZel::FinalRelease()...\n";
+    const std::string exiting = "<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<Exiting CCommZel::FinalRelease()\n";
+    const auto first = std::find(lines.begin(), lines.end(), entering);
+    const auto last = std::find(lines.begin(), lines.end(), exiting);
+    ASSERT_NE(first, lines.end());
+    ASSERT_NE(last, lines.end());
+    EXPECT_LT(first, last);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("Debounce thread"), std::string::npos) << line;
 }
 
 TEST_F(CommZel, EnumeratesItsOneConnectionPoint)

@@ -1,12 +1,20 @@
 // Table documents and their master copies: what a document file holds for each shelf kind, and
 // that the master copy holds the file's bytes as they are.
 #include "Hostbridge/CDocumentMgr.h"
+#include "Hostbridge/HbTrace.h"
 #include "Hostbridge/Stations.h"
 #include "Hostbridge/TableDocument.h"
 
+#include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"
 
+#include <registry/Registry.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -70,6 +78,101 @@ TEST(CDocumentMgrTest, TheMasterCopyHoldsTheFilesBytesAndIsReadOnce)
     std::unique_ptr<TableDocument> second = manager.GetDocument(0x145201, 5, path, 3);
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(manager.FileReads(), reads + 1);
+    manager.Clear();
+}
+
+// Switches the module's trace on, every level, into the given file.
+void TraceEveryLevelTo(const std::string& file)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\HBRIDG\\Debug", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD values[] = {1, 0, 1000};
+    const char* const names[] = {"DoTrace", "LevelMin", "LevelMax"};
+    for (int i = 0; i < 3; ++i)
+        RegSetValueExA(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]), sizeof values[i]);
+    RegSetValueExA(key, "TraceFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+                   static_cast<DWORD>(file.size() + 1));
+    RegCloseKey(key);
+    HbTrace::Instance().Start();
+}
+
+// Each way through the master copy leaves its own line in the trace, and only that one.
+TEST(CDocumentMgrTest, EachWayThroughTheMasterCopyIsTraced)
+{
+    zeltest::ScopedRegistry registry;
+    zeltest::TempDir dir;
+    const std::string trace = (dir / "trace.txt").string();
+    const std::string path = (dir / "ZelkorOMX.tab").string();
+    const std::string unreachable = (dir / "missing" / "ZelkorOMX.tab").string();
+    CDocumentMgr& manager = CDocumentMgr::Instance();
+    manager.Clear();
+    hostfake::FakeHost::Instance().Reset();
+    TraceEveryLevelTo(trace);
+    ASSERT_TRUE(HbTrace::Instance().IsOn());
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> lines;
+        std::vector<std::string> absent;
+    };
+    const std::string prefix = "ZelkorOMX: CDocumentMgr::";
+    const Step steps[] = {
+        {"first opening",
+         [&] { manager.GetDocument(0x145201, 5, path, 3); },
+         {"GetMasterCopy: no master copy found, create one\n"},
+         {"already read once before", "document could not be opened"}},
+        {"same file again",
+         [&] { manager.GetDocument(0x145201, 5, path, 3); },
+         {"GetMasterCopy: already read once before\n", "GetMasterCopy: master copy is up to date\n"},
+         {"obsolete"}},
+        {"file changed by another process",
+         [&]
+         {
+             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
+             manager.GetDocument(0x145201, 5, path, 3);
+         },
+         {"GetMasterCopy: already read once before\n", "GetMasterCopy: master copy is obsolete, read once again\n"},
+         {"up to date"}},
+        {"file in a folder that is not there",
+         [&] { manager.GetDocument(0x145201, 6, unreachable, 3); },
+         {"GetMasterCopy: Something wrong( path = " + unreachable + " ) \n",
+          "GetMasterCopy: document could not be opened\n"},
+         {}},
+        {"save over a changed file",
+         [&]
+         {
+             std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
+             manager.SaveMasterCopy(0x145201, 5, path, 3, "x");
+         },
+         {"SaveMasterCopy: master copy is obsolete, copy saved document instead of read from file\n"},
+         {"SaveMasterCopy: master copy is up to date"}},
+        {"save into a folder that is not there",
+         [&] { manager.SaveMasterCopy(0x145201, 6, unreachable, 3, "x"); },
+         {"SaveMasterCopy: Something wrong( path = " + unreachable + " ) \n"},
+         {}},
+    };
+    for (const Step& step : steps)
+    {
+        step.act();
+        // Each start of the trace begins the file anew: it holds what this step wrote.
+        HbTrace::Instance().Stop();
+        const std::string added = zeltest::ReadFileBytes(trace);
+        for (const std::string& line : step.lines)
+            EXPECT_NE(added.find(prefix + line), std::string::npos) << step.what << ": " << line << "\n" << added;
+        for (const std::string& text : step.absent)
+            EXPECT_EQ(added.find(text), std::string::npos) << step.what << ": " << text << "\n" << added;
+        HbTrace::Instance().Start();
+    }
+    // The unreadable file time is reported to the user too, once for each of the two ways.
+    size_t reports = 0;
+    for (const hostfake::LoggedError& logged : hostfake::FakeHost::Instance().errors)
+        reports += logged.number == 57 ? 1 : 0;
+    EXPECT_EQ(reports, 2u);
+    HbTrace::Instance().Stop();
     manager.Clear();
 }
 

@@ -1,5 +1,6 @@
 // The module's trace: switched on only by a complete set of settings, filtered by level, and
 // lines cut to 511 characters.
+#include "Hostbridge/HbRegistryText.h"
 #include "Hostbridge/HbTrace.h"
 
 #include "testing/TempDir.h"
@@ -65,6 +66,50 @@ TEST_F(HbTraceTest, IncompleteSettingsLeaveTheTraceOff)
     Configure(false);
     EXPECT_FALSE(HbTrace::Instance().IsOn());
     EXPECT_FALSE(std::filesystem::exists(m_file));
+}
+
+// Each way a registry text cannot be had answers false and names the key or value in its line.
+TEST_F(HbTraceTest, RegistryTextFailuresNameTheirKeyOrValue)
+{
+    constexpr const char* kTexts = "Software\\Halvren\\TextsOfTest";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTexts, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    SetNumber(key, "Number", 7);
+    RegSetValueExA(key, "Blank", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+    RegSetValueExA(key, "Word", 0, REG_SZ, reinterpret_cast<const BYTE*>("w"), 2);
+    RegCloseKey(key);
+    struct Case
+    {
+        const char* key;
+        const char* subkey;
+        const char* value;
+        bool mustNotBeEmpty;
+        const char* line; // empty: the text is had and nothing is traced
+    };
+    const Case cases[] = {
+        {"Software\\Halvren\\NoSuchKey", nullptr, "Word", false,
+         "can't open registry key Software\\Halvren\\NoSuchKey on LOCAL_MACHINE\n"},
+        {kTexts, "NoSuchSubkey", "Word", false, "can't open registry key NoSuchSubkey\n"},
+        {kTexts, nullptr, "Number", false, "can't fetch registry string value Number\n"},
+        {kTexts, nullptr, "Missing", false, "can't fetch registry string value Missing\n"},
+        {kTexts, nullptr, "Blank", true, "registry value Blank is empty\n"},
+        {kTexts, nullptr, "Blank", false, ""},
+        {kTexts, nullptr, "Word", true, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Configure(true);
+        std::string text;
+        EXPECT_EQ(ReadRegistryText(c.key, c.subkey, c.value, text, c.mustNotBeEmpty), *c.line == 0) << c.value;
+        HbTrace::Instance().Stop();
+        const std::string traced = zeltest::ReadFileBytes(m_file);
+        if (*c.line != 0)
+            EXPECT_NE(traced.find(std::string("ZelkorOMX: ZelkorOMX: ") + c.line), std::string::npos) << c.line << "\n"
+                                                                                                      << traced;
+        else
+            EXPECT_EQ(traced.find("registry"), std::string::npos) << c.value << "\n" << traced;
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 namespace
@@ -133,6 +134,7 @@ struct ModuleExports
         ObjectType = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectType");
         ObjectId = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectID");
         Reload = module.Get<LONG (*)(LONG)>("OMReloadObjectSet");
+        Reopen = module.Get<LONG (*)(LONG)>("OMReopenObjectSet");
         Move = module.Get<HSTOBJ (*)(HSTOBJ, LONG*, HSTOBJ)>("OMMoveObjectDuplicate");
         MoveDone = module.Get<LONG (*)(HSTOBJ)>("OMMoveObjectDone");
         TypeVerb = module.Get<LONG (*)(LONG, LONG, LONG, LONG, LONG, LONG, LONG)>("OMDoTypeVerb");
@@ -166,6 +168,7 @@ struct ModuleExports
     LONG (*ObjectType)(HSTOBJ);
     LONG (*ObjectId)(HSTOBJ);
     LONG (*Reload)(LONG);
+    LONG (*Reopen)(LONG);
     LONG (*TypeVerb)(LONG, LONG, LONG, LONG, LONG, LONG, LONG);
     HSTOBJ (*Move)(HSTOBJ, LONG*, HSTOBJ);
     LONG (*MoveDone)(HSTOBJ);
@@ -1856,6 +1859,117 @@ TEST_F(HostbridgeModuleTest, TheProgramFolderIsReadAsTextWhateverTheValuesRegist
     EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\General\\PhoneBook", 0, KEY_READ,
                             &other),
               ERROR_SUCCESS);
+}
+
+// The module's trace on at every level into a file of the test's folder, and off again at the end.
+class ModuleTraceScope
+{
+public:
+    explicit ModuleTraceScope(const fs::path& file) : m_file(file)
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kTraceKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD values[] = {1, 0, 1000};
+        const char* const names[] = {"DoTrace", "LevelMin", "LevelMax"};
+        for (int i = 0; i < 3; ++i)
+            RegSetValueExA(key, names[i], 0, REG_DWORD, reinterpret_cast<const BYTE*>(&values[i]), sizeof values[i]);
+        const std::string name = file.string();
+        RegSetValueExA(key, "TraceFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                       static_cast<DWORD>(name.size() + 1));
+        RegCloseKey(key);
+        HbTrace::Instance().Start();
+    }
+    ~ModuleTraceScope()
+    {
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTraceKey);
+        HbTrace::Instance().Start();
+    }
+    // What was traced since the last call (each start begins the file anew).
+    std::string Take()
+    {
+        HbTrace::Instance().Stop();
+        std::ifstream in(m_file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        HbTrace::Instance().Start();
+        return text;
+    }
+
+private:
+    static constexpr const char* kTraceKey = "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\HBRIDG\\Debug";
+    fs::path m_file;
+};
+
+// Choosing a set, reloading it, reopening it and deleting a station's links each leave their
+// lines in the trace; a reload after the table file went keeps the stations the set holds.
+TEST_F(HostbridgeModuleTest, ObjectSetAndShelfStepsAreTracedAndAVanishedFileLosesNoStation)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "Kept"), 0);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    void* reader = m_om.Open(3);
+    ASSERT_NE(reader, nullptr);
+    HSTOBJ seen = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(seen, nullptr);
+    std::vector<fs::path> tables;
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir.Path()))
+        if (entry.path().extension() == ".tab")
+            tables.push_back(entry.path());
+    ASSERT_EQ(tables.size(), 1u);
+    const std::string table = zeltest::ReadFileBytes(tables.front().string());
+
+    ModuleTraceScope trace(m_dir / "module-trace.txt");
+    char setLine[80];
+    std::snprintf(setLine, sizeof setLine, "ZelkorOMX: OMSetCurrentObjectSet, ObjectSet-Id = %p\n", reader);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> lines;
+    };
+    const Step steps[] = {
+        {"set chosen", [&] { ASSERT_EQ(m_om.SetCurrent(reader), 0); }, {setLine}},
+        {"reload", [&] { ASSERT_EQ(m_om.Reload(0), 0); }, {"ZelkorOMX: UpdateDocumentOmods, ObjectSet-Id = "}},
+        {"reload without a table file",
+         [&]
+         {
+             fs::remove(tables.front());
+             ASSERT_EQ(m_om.Reload(0), 0);
+             EXPECT_EQ(Name(seen), "Kept");
+             EXPECT_FALSE(fs::exists(tables.front()));
+             zeltest::WriteFileBytes(tables.front().string(), table);
+         },
+         {"ZelkorOMX: Nothing to Reload due to no data file exists\n"}},
+        {"a station deleted with its link",
+         [&]
+         {
+             ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+             HSTOBJ project = hostfake::FakeHost::Instance().AddObject(0x3002, 31, "project");
+             ASSERT_EQ(m_om.AddLink(station, 7, project), 0);
+             hostfake::FakeArray relations;
+             ASSERT_EQ(m_om.GetLinks(station, &relations, project), 0);
+             EXPECT_EQ(relations.ids, (std::vector<LONG>{7}));
+             ASSERT_EQ(m_om.Delete(station), 0);
+         },
+         {"ZelkorOMX: GetLinks: type = " + std::to_string(kStation) + "\n", "ZelkorOMX: try to delete a link\n",
+          "ZelkorOMX: link deleted successfully\n"}},
+        {"reopen for reading",
+         [&] { ASSERT_EQ(m_om.Reopen(2), 0); },
+         {"ZelkorOMX: CNetShelf::ReopenObjectSet: ReloadObjects, Lock was set\n"}},
+    };
+    for (const Step& step : steps)
+    {
+        step.act();
+        const std::string text = trace.Take();
+        for (const std::string& line : step.lines)
+            EXPECT_NE(text.find(line), std::string::npos) << step.what << ": " << line << "\n" << text;
+    }
+    EXPECT_EQ(trace.Take().find("deletion error"), std::string::npos);
+    ASSERT_EQ(m_om.SetCurrent(reader), 0);
+    m_om.Close();
+    m_om.SetCurrent(m_set);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ public:
     // Queued host notifications, sent after a save.
     void Notify(HSTOBJ object, HSTOBJ second, LONG code);
 
-    // Re-reads the table file into a new document.
+    // Re-reads the table file into a new document; a missing file keeps the document there is.
     LONG UpdateDocument();
 
     // The property sheets open on the shelf's objects, the newest first. A sheet enters itself
@@ -86,6 +86,8 @@ public:
     void LeaveSheet(CMyPropertySheet* sheet);
 
 private:
+    // Gets the document from the document manager (which creates a missing table file).
+    LONG LoadDocument();
     std::string PathOf(const char* extension) const;
     LONG ReadCounter(DWORD& value);
     void BindRecords();
