@@ -3,6 +3,7 @@
 #include <ui/CZelTextView.h>
 
 #include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
 #include <ui/ZelClipboard.h>
 
 #include "ZelVirtualKey.h"
@@ -369,6 +370,12 @@ protected:
                 int line = 0;
                 int column = 0;
                 m_pView->PointToPosition(CPoint(e->position().toPoint()), line, column);
+                if (!ZelTextFitsCodePage(e->mimeData()->text()))
+                {
+                    if (controller)
+                        controller->OnTextNotInCodePage();
+                    return;
+                }
                 const CString text = ZelCString(e->mimeData()->text());
                 if (controller)
                     controller->OnDrop(line, column, text, move && fromHere);
@@ -897,7 +904,14 @@ BOOL CZelTextView::TypeChar(UINT nChar)
 {
     if (!m_pModel || m_pModel->IsReadOnly())
         return FALSE;
-    const CString text = ZelCString(QString(QChar(static_cast<char16_t>(nChar))));
+    const QString typed(QChar(static_cast<char16_t>(nChar)));
+    if (!ZelTextFitsCodePage(typed))
+    {
+        if (m_pController)
+            m_pController->OnTextNotInCodePage();
+        return FALSE;
+    }
+    const CString text = ZelCString(typed);
     if (text.IsEmpty())
         return FALSE;
     if (!HasSelection() && m_pModel->IsOvertype() && m_nCaretColumn < m_pModel->GetLineLength(m_nCaretLine))
@@ -994,6 +1008,12 @@ BOOL CZelTextView::Cut()
 
 BOOL CZelTextView::Paste()
 {
+    if (!ZelClipboardTextFitsCodePage())
+    {
+        if (m_pController)
+            m_pController->OnTextNotInCodePage();
+        return FALSE;
+    }
     const CString text = ZelGetClipboardText();
     if (text.IsEmpty())
         return FALSE;

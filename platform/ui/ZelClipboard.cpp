@@ -53,6 +53,12 @@ CString ZelGetClipboardText()
     return board ? ZelCString(board->text()) : CString();
 }
 
+bool ZelClipboardTextFitsCodePage()
+{
+    QClipboard* board = Board();
+    return !board || ZelTextFitsCodePage(board->text());
+}
+
 UINT ZelRegisterClipboardFormat(const char* name)
 {
     if (!name || !*name)

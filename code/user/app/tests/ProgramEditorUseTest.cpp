@@ -25,9 +25,11 @@
 #include <ProgramEditor/view/PdEditorView.h>
 #include <Sysbase/code/PdCellElement.h>
 #include <Eventkeep/Eventkeep.h>
+#include <testing/TypeKeys.h>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -1079,6 +1081,38 @@ TEST_F(ProgramEditorUse, GoToNetworkInStlPutsTheCursorInThatNetwork)
 // Edge instructions typed in STL without their edge number, as a user writes them, shown in
 // ladder and FBD and back in STL: each view takes the network without a message, it is a valid
 // network there, it compiles, and STL shows the typed lines again.
+// A comment typed on an STL line takes an umlaut, which the project's code page holds, and
+// refuses a Greek letter with the message that names the reason: the line keeps what it held
+// (the letter would have been stored as a question mark). The same for a pasted text.
+TEST_F(ProgramEditorUse, AnStlCommentRefusesLettersTheCodePageLacks)
+{
+    Start();
+    OpenMain();
+    ChooseMenu(ID_PD_VIEW_STL);
+    RunModalLoop();
+    ASSERT_TRUE(FocusStl(0));
+    Type("LD I0.0 // Pr");
+    zeltest::TypeKeys(QApplication::focusWidget(), QStringLiteral("\u00FCfen"));
+    EXPECT_TRUE(m_boxes.empty()) << BoxTexts().GetString();
+    const QString greek = QStringLiteral("\u0394");
+    m_answers.push_back(IDOK);
+    zeltest::TypeKeys(QApplication::focusWidget(), greek);
+    RunModalLoop();
+    ASSERT_EQ(m_boxes.size(), 1u) << BoxTexts().GetString();
+    EXPECT_GE(m_boxes[0].text.Find(PdStatusText(static_cast<LONG>(0xA0000729))), 0) << m_boxes[0].text.GetString();
+    m_boxes.clear();
+    QApplication::clipboard()->setText(QStringLiteral(" x") + greek);
+    m_answers.push_back(IDOK);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    RunModalLoop();
+    ASSERT_EQ(m_boxes.size(), 1u) << "pasted: " << BoxTexts().GetString();
+    m_boxes.clear();
+    Key(Qt::Key_Return);
+    RunModalLoop();
+    EXPECT_EQ(NetworkLines(m_main, 0), (std::vector<std::string>{"LD I0.0 // Pr\xFC"
+                                                                 "fen"}));
+}
+
 TEST_F(ProgramEditorUse, EdgesTypedInStlGoThroughLadAndFbdAndBack)
 {
     Start();

@@ -33,6 +33,12 @@ void DBController::Report(LONG status)
     PEGetShell().ReportError(kDbcGeneralFailure, status);
 }
 
+void DBController::OnTextNotInCodePage()
+{
+    // The message the project gives for such a name or comment wherever it is typed.
+    Report(SC_NAME_NOT_IN_CODE_PAGE);
+}
+
 BOOL DBController::IsReadOnly()
 {
     IPEShell& shell = PEGetShell();

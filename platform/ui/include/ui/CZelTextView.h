@@ -180,6 +180,9 @@ public:
     // The characters that separate words.
     virtual CString GetWhitespaceDelimiters() const { return " \t\r\n"; }
     virtual CString GetPunctuationDelimiters() const { return ".,;:()[]{}+-*/=<>"; }
+    // Typed, pasted or dropped text held a letter the project's code page cannot hold: the
+    // view took none of it (it would have been stored as another letter); say why.
+    virtual void OnTextNotInCodePage() {}
 
 private:
     CZelTextView* m_pView;

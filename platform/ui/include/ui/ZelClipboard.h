@@ -10,6 +10,8 @@
 // Puts text (model text, converted to Unicode) on the clipboard; FALSE without a clipboard.
 BOOL ZelSetClipboardText(const CString& text);
 CString ZelGetClipboardText();
+// Whether the clipboard's text fits the project's code page (an empty clipboard does).
+bool ZelClipboardTextFitsCodePage();
 // Registers a named format and answers its id (the same id for the same name, from 0xC000).
 UINT ZelRegisterClipboardFormat(const char* name);
 BOOL ZelSetClipboardData(UINT nFormat, const std::string& bytes);

@@ -394,6 +394,12 @@ BOOL PEController::ReplaceSelection(const CString& text)
     return done;
 }
 
+void PEController::OnTextNotInCodePage()
+{
+    // The message the project gives for such a name or comment wherever it is typed.
+    ReportError(SC_NAME_NOT_IN_CODE_PAGE);
+}
+
 BOOL PEController::OnDrop(int nLine, int nColumn, const CString& text, BOOL bMove)
 {
     if (PECodeTextBlockBuffer* buffer = owner->GetTextBuffer())

@@ -61,6 +61,7 @@ public:
     void OnKillFocus() override;
     void OnContextMenu(CPoint screenPoint) override;
     CString GetPunctuationDelimiters() const override { return CString(); }
+    void OnTextNotInCodePage() override;
 
 private:
     void Report(LONG status);

@@ -40,6 +40,7 @@ public:
     BOOL OnDrop(int nLine, int nColumn, const CString& text, BOOL bMove) override;
     // An operand is one word, whatever characters it holds.
     CString GetPunctuationDelimiters() const override { return CString(); }
+    void OnTextNotInCodePage() override;
 
     // Whether a command is enabled now (the update handlers).
     BOOL IsCommandEnabled(UINT nID);
