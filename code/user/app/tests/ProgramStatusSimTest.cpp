@@ -973,6 +973,11 @@ TEST_P(SwitchedLanguageStatusSim, StatusGoesOnInTheNewLanguage)
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
     ASSERT_TRUE(PdIsProgramStatusOn()) << Texts();
     EXPECT_TRUE(Eventually([&] { return FlowPixelsBesideRail("switched_language_ladder") > 50; }));
+    // Status colours the networks it shows: nothing of that is an edit to undo, so the switch
+    // below has no undo list to end and asks nothing.
+    int undo = 1;
+    ASSERT_EQ(TAB_IsUndoAvailable(m_main, undo), 0);
+    EXPECT_EQ(undo, 0) << "program status left steps to undo";
     // The project's times count whole seconds: the switch comes in a later second than the
     // download, as the user's does.
     const qint64 loaded = QDateTime::currentSecsSinceEpoch();
