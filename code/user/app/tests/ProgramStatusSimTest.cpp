@@ -152,7 +152,7 @@ protected:
         int endLine = 0;
         int endColumn = 0;
         ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
-        ChooseMenu(ID_PD_VIEW_LADDER);
+        ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
         m_pView = dynamic_cast<PdPEView*>(Frame().GetActiveView());
         ASSERT_NE(m_pView, nullptr);
         m_pView->GetWidget()->resize(900, 500);
@@ -318,7 +318,7 @@ TEST_F(ProgramStatusSim, WithoutADownloadStatusSaysTheControllerDiffers)
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(m_main, 0, 0, 0, endLine, endColumn, CString("LD I0.0\r\n= Q0.0\r\n")), 0);
-    ChooseMenu(ID_PD_VIEW_LADDER);
+    ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
     ChooseMenu(ID_PD_PLC_COMPILE);
     ASSERT_TRUE(m_boxes.empty()) << m_boxes.front().text.GetString();
     ASSERT_EQ(COM_SetOpMode(1), 0);
@@ -1035,7 +1035,7 @@ TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutWithTheControllersTimesAndC
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
-    ChooseMenu(ID_PD_VIEW_LADDER);
+    ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
     WatchStatusData();
     CString plcCreated;
     CString plcModified;
