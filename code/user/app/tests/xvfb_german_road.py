@@ -68,26 +68,6 @@ class GermanRoad(StatusRoad):
         super().__init__(*args)
         self.first = os.path.join(self.work, "reals.pdp")
 
-    def expect(self, condition, seen):
-        if not condition:
-            self.shot("failed")
-            raise StepFailed(seen)
-
-    def expect_soon(self, condition, seen):
-        """Polls the condition until it holds, at most x.WAIT seconds; gives back what it gave."""
-        result = None
-
-        def holds():
-            nonlocal result
-            result = condition()
-            return result
-
-        try:
-            x.wait_until(holds, x.WAIT, seen)
-        except RuntimeError:
-            raise StepFailed("%s (waited %d s)" % (seen, x.WAIT))
-        return result
-
     def network_cell(self, column, network=None):
         """The middle of a ladder cell on the first rung row of a network: under its comment bar,
         whose left end is where the rung begins. The network is given by the place of its bar

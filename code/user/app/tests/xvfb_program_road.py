@@ -92,27 +92,6 @@ class ProgramRoad(StatusRoad):
         self.number += 1
         return x.screenshot(os.path.join(self.shots, "program-road-%02d-%s.png" % (self.number, what)))
 
-    def expect(self, condition, seen):
-        if not condition:
-            self.shot("failed")
-            raise StepFailed(seen)
-
-    def expect_soon(self, condition, seen):
-        """Polls the condition until it holds, at most x.WAIT seconds; gives back what it gave."""
-        result = None
-
-        def holds():
-            nonlocal result
-            result = condition()
-            return result
-
-        try:
-            x.wait_until(holds, x.WAIT, seen)
-        except RuntimeError:
-            self.shot("timeout")
-            raise StepFailed("%s (waited %d s)" % (seen, x.WAIT))
-        return result
-
     def box_up(self):
         """A message box or a dialog is up: a window beside the main window (the grey of a box's
         face would be taken for the grey heads of the network symbol tables)."""

@@ -16,14 +16,38 @@ import os
 import shutil
 
 import xvfb_driver as x
+import xvfb_edit_road
 from xvfb_driver import key, run
 from xvfb_road import OnlineRoad, run_online_road
+
+StepFailed = xvfb_edit_road.StepFailed
 
 
 class StatusRoad(OnlineRoad):
     # Right of the power rail and the stub that leaves it, the editor maximized: the contacts,
     # coils and wires of the first networks.
     ELEMENTS = (330, 205, 1265, 520)
+
+    def expect(self, condition, seen):
+        if not condition:
+            self.shot("failed")
+            raise StepFailed(seen)
+
+    def expect_soon(self, condition, seen):
+        """Polls the condition until it holds, at most x.WAIT seconds; gives back what it gave."""
+        result = None
+
+        def holds():
+            nonlocal result
+            result = condition()
+            return result
+
+        try:
+            x.wait_until(holds, x.WAIT, seen)
+        except RuntimeError:
+            self.shot("timeout")
+            raise StepFailed("%s (waited %d s)" % (seen, x.WAIT))
+        return result
 
     def dialog_up(self):
         """A window beside the main window (a dialog or a message box) is showing."""
