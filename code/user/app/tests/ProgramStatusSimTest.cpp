@@ -891,6 +891,19 @@ namespace
 class LanguageSwitchSim : public TimerStatusSim
 {
 protected:
+    // The user edits a while after the download (the project's times count whole seconds): a
+    // line added to network 1 in STL, then back to ladder, which compiles it.
+    void EditAWhileAfterTheDownload()
+    {
+        const qint64 loaded = QDateTime::currentSecsSinceEpoch();
+        ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
+        ChooseMenu(ID_PD_VIEW_STL);
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
+        ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
+    }
+
     // The control of a dialog with the id the dialog gave it.
     template <class W = QWidget> static W* Control(QWidget* dialog, int id)
     {
@@ -1034,14 +1047,7 @@ TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutWithTheControllersTimesAndC
     LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, false);
     if (HasFatalFailure())
         return;
-    // The user edits a while after the download: the project's times count whole seconds.
-    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
-    ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
-    ChooseMenu(ID_PD_VIEW_STL);
-    int endLine = 0;
-    int endColumn = 0;
-    ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
-    ChooseLanguageAfterEdits(ID_PD_VIEW_LADDER);
+    ASSERT_NO_FATAL_FAILURE(EditAWhileAfterTheDownload());
     WatchStatusData();
     CString plcCreated;
     CString plcModified;
@@ -1239,13 +1245,7 @@ TEST_F(LanguageSwitchSim, AChangedProgramIsAskedAboutAfterThePassword)
     LoadAndRunTimer("LD I0.0\r\n= Q0.0\r\n", ID_PD_VIEW_LADDER, true, false);
     if (HasFatalFailure())
         return;
-    const qint64 loaded = QDateTime::currentSecsSinceEpoch();
-    ASSERT_TRUE(Eventually([&] { return QDateTime::currentSecsSinceEpoch() > loaded + 1; }));
-    ChooseMenu(ID_PD_VIEW_STL);
-    int endLine = 0;
-    int endColumn = 0;
-    ASSERT_EQ(TXT_InsBlock(m_main, 0, 2, 0, endLine, endColumn, CString("= Q0.1\r\n")), 0);
-    ChooseMenu(ID_PD_VIEW_LADDER);
+    ASSERT_NO_FATAL_FAILURE(EditAWhileAfterTheDownload());
     WatchStatusData();
     m_station.Configure([](CSimController& plc) { plc.SetProtection(3, "Kessel7"); });
     int passwordAsked = 0;
