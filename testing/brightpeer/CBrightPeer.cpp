@@ -122,9 +122,10 @@ void CBrightPeer::Run()
             continue;
         if (m_bHangUp.exchange(false))
         {
-            // On the peer's own thread: the line goes and the thread ends.
-            CloseLine();
+            // On the peer's own thread: the line goes and the thread ends. Hung up is said
+            // first: the cable may see the line gone before the close returns here.
             m_bHungUp = true;
+            CloseLine();
             break;
         }
         std::vector<BYTE> answer;
